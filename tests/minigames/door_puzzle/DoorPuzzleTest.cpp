@@ -133,9 +133,14 @@ TEST_F(DoorPuzzleTest, TheHandleDoesNotTurnBeforeTheLaunchNorAfterTheFinish)
     EXPECT_EQ(Piece("Handle")->GetRotation(), open);
 }
 
-// The standard row: the handle turned once, saved and reloaded, then the
-// lever opens the door; the wrong last move turns the handle instead.
-const SMinigameRow kRow = [] {
+} // namespace DoorPuzzleTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): the handle turned
+// once, saved and reloaded, then the lever opens the door; the wrong last move
+// turns the handle instead.
+Tarvo::Test::SMinigameRow DoorPuzzleRow()
+{
+    using namespace DoorPuzzleTests;
     SMinigameRow row;
     row.name = "DoorPuzzle";
     row.scene = "door_puzzle.kelmmap";
@@ -156,16 +161,4 @@ const SMinigameRow kRow = [] {
     row.finish = ERigFinish::ContentWired;
     row.minigame = kMinigame;
     return row;
-}();
-
-class DoorPuzzleTableTest : public MinigameTableTest
-{
-};
-
-TEST_P(DoorPuzzleTableTest, PassesTheStandardChecks)
-{
-    RunStandardChecks(GetParam());
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, DoorPuzzleTableTest, testing::Values(kRow), RowName);
-} // namespace DoorPuzzleTests

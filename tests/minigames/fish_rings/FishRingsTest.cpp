@@ -226,10 +226,15 @@ TEST_F(FishRingsTest, ARingDoesNotTurnBeforeTheLaunchNorAfterTheFinish)
     EXPECT_EQ(Ring(0)->GetRotation(), solved);
 }
 
-// The standard row: the launch deals from the seed; each ring's presses are
-// read when its step comes; saved and reloaded before the inner ring; the
-// wrong last move is the inmost ring one press short.
-const SMinigameRow kRow = [] {
+} // namespace FishRingsTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): the launch deals
+// from the seed; each ring's presses are read when its step comes; saved and
+// reloaded before the inner ring; the wrong last move is the inmost ring one
+// press short.
+Tarvo::Test::SMinigameRow FishRingsRow()
+{
+    using namespace FishRingsTests;
     SMinigameRow row;
     row.name = "FishRings";
     row.scene = "fish_rings.kelmmap";
@@ -241,16 +246,4 @@ const SMinigameRow kRow = [] {
     row.saveIndex = 3;
     row.minigame = kMinigame;
     return row;
-}();
-
-class FishRingsTableTest : public MinigameTableTest
-{
-};
-
-TEST_P(FishRingsTableTest, PassesTheStandardChecks)
-{
-    RunStandardChecks(GetParam());
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, FishRingsTableTest, testing::Values(kRow), RowName);
-} // namespace FishRingsTests

@@ -200,9 +200,14 @@ TEST_F(LanternTest, APartDoesNotTurnBeforeTheLaunchNorAfterTheFinish)
     EXPECT_EQ(Part("Top")->GetCurrentPosition(), 0);
 }
 
-// The standard row: saved and reloaded in the middle of Bottom's clicks; the
-// wrong last move turns Top away from 0 instead.
-const SMinigameRow kRow = [] {
+} // namespace LanternTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): saved and reloaded
+// in the middle of Bottom's clicks; the wrong last move turns Top away from 0
+// instead.
+Tarvo::Test::SMinigameRow LanternRow()
+{
+    using namespace LanternTests;
     SMinigameRow row;
     row.name = "Lantern";
     row.scene = "lantern.kelmmap";
@@ -216,16 +221,4 @@ const SMinigameRow kRow = [] {
     row.saveIndex = 4;
     row.minigame = kMinigame;
     return row;
-}();
-
-class LanternTableTest : public MinigameTableTest
-{
-};
-
-TEST_P(LanternTableTest, PassesTheStandardChecks)
-{
-    RunStandardChecks(GetParam());
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, LanternTableTest, testing::Values(kRow), RowName);
-} // namespace LanternTests

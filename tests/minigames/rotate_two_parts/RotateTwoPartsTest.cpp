@@ -181,9 +181,14 @@ TEST_F(RotateTwoPartsTest, ASkipDuringAStepPutsEveryPartRightWithoutTheSolvedEve
     EXPECT_EQ(Finishes(), 1);
 }
 
-// The standard row: saved and reloaded before the third command; the wrong
-// last move turns the right side instead of the left.
-const SMinigameRow kRow = [] {
+} // namespace RotateTwoPartsTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): saved and reloaded
+// before the third command; the wrong last move turns the right side instead
+// of the left.
+Tarvo::Test::SMinigameRow RotateTwoPartsRow()
+{
+    using namespace RotateTwoPartsTests;
     SMinigameRow row;
     row.name = "RotateTwoParts";
     row.scene = "rotate_two_parts.kelmmap";
@@ -198,16 +203,4 @@ const SMinigameRow kRow = [] {
     row.saveIndex = 3;
     row.minigame = kMinigame;
     return row;
-}();
-
-class RotateTwoPartsTableTest : public MinigameTableTest
-{
-};
-
-TEST_P(RotateTwoPartsTableTest, PassesTheStandardChecks)
-{
-    RunStandardChecks(GetParam());
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, RotateTwoPartsTableTest, testing::Values(kRow), RowName);
-} // namespace RotateTwoPartsTests

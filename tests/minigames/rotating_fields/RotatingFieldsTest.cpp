@@ -214,9 +214,14 @@ TEST_F(RotatingFieldsTest, AGameSavedMidRollReloadsOnTheEarlierPictureWithTheBut
     EXPECT_EQ(Finishes(), 1);
 }
 
-// The standard row: launched at the plaque; the wrong last move rolls A once
-// more before the check; saved and reloaded before the second roll of B.
-const SMinigameRow kRow = [] {
+} // namespace RotatingFieldsTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): launched at the
+// plaque; the wrong last move rolls A once more before the check; saved and
+// reloaded before the second roll of B.
+Tarvo::Test::SMinigameRow RotatingFieldsRow()
+{
+    using namespace RotatingFieldsTests;
     SMinigameRow row;
     row.name = "RotatingFields";
     row.scene = "rotating_fields.kelmmap";
@@ -234,16 +239,4 @@ const SMinigameRow kRow = [] {
     row.saveIndex = 3;
     row.minigame = kMinigame;
     return row;
-}();
-
-class RotatingFieldsTableTest : public MinigameTableTest
-{
-};
-
-TEST_P(RotatingFieldsTableTest, PassesTheStandardChecks)
-{
-    RunStandardChecks(GetParam());
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, RotatingFieldsTableTest, testing::Values(kRow), RowName);
-} // namespace RotatingFieldsTests

@@ -172,9 +172,13 @@ TEST_F(StarfishTest, TheFirstLoadStartsAtTheInitialStateOrARandomMiddleStep)
     EXPECT_EQ(b->GetCurrentStep(), 4);
 }
 
-// The standard row: saved and reloaded before A's turns; the wrong last move
-// turns B on instead of A.
-const SMinigameRow kRow = [] {
+} // namespace StarfishTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): saved and reloaded
+// before A's turns; the wrong last move turns B on instead of A.
+Tarvo::Test::SMinigameRow StarfishRow()
+{
+    using namespace StarfishTests;
     SMinigameRow row;
     row.name = "Starfish";
     row.scene = "starfish.kelmmap";
@@ -187,16 +191,4 @@ const SMinigameRow kRow = [] {
     row.saveIndex = 4;
     row.minigame = kMinigame;
     return row;
-}();
-
-class StarfishTableTest : public MinigameTableTest
-{
-};
-
-TEST_P(StarfishTableTest, PassesTheStandardChecks)
-{
-    RunStandardChecks(GetParam());
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, StarfishTableTest, testing::Values(kRow), RowName);
-} // namespace StarfishTests

@@ -7,6 +7,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
+#include "input/GestureEvents.h"
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassTypeInfo.h"
