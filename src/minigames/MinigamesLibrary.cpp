@@ -9,6 +9,12 @@
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
+#include "minigames/door_puzzle/DoorPuzzle.h"
+#include "minigames/fish_rings/FishRings.h"
+#include "minigames/lantern/Lantern.h"
+#include "minigames/rotate_two_parts/RotateTwoParts.h"
+#include "minigames/rotating_fields/RotatingFields.h"
+#include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
@@ -94,12 +100,18 @@ void RegisterMinigameFolders()
     RegisterPicrossClasses();
     RegisterLampsClasses();
     RegisterButtonsMinigameClasses();
+    RegisterDoorPuzzleClasses();
+    RegisterStarfishClasses();
     RegisterPathpointClasses();
+    RegisterFishRingsClasses();
+    RegisterLanternClasses();
     RegisterMemoClasses();
     RegisterDiceMinigameClasses();
     RegisterCrossedWiresClasses();
+    RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterRotatingFieldsClasses();
 }
 } // namespace
 

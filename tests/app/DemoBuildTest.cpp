@@ -292,6 +292,6 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "hall", "intro", "menu", "pantry",
-                                        "study", "toggles", "tower", "trophies"}));
+                                        "study", "toggles", "tower", "trophies", "wing"}));
     tree->Finalize();
 }

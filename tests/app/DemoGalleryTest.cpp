@@ -83,6 +83,7 @@ constexpr SRect kPlaqueRect{452, 150, 120, 90};
 // The doors hang in the alcoves at their natural size.
 constexpr SRect kToggleWingDoor{72, 330, 120, 200};
 constexpr SRect kMemoryWingDoor{262, 330, 120, 200};
+constexpr SRect kRotationWingDoor{452, 330, 120, 200};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -110,7 +111,9 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     const std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "gallery", shotFault);
     ASSERT_EQ(shotFault, "") << "\n" << log;
     const SPicture room = ComposeLocation(folder, "gallery.png", kToggleWingDoor,
-                                          {{"gallery_plaque.png", kPlaqueRect}, {"door.png", kMemoryWingDoor}});
+                                          {{"gallery_plaque.png", kPlaqueRect},
+                                           {"door.png", kMemoryWingDoor},
+                                           {"door.png", kRotationWingDoor}});
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 

@@ -124,6 +124,11 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"door.png", "a door: leads into the room behind it"},
         {"hint_button.png", "a glowing lamp: gives a hint"},
         {"tw_light_off.png", "a dark lamp of the lights-out panel: switches it and its neighbours"},
+        {"fish_ring_1.png", "the outmost fish ring: turns it"},
+        {"fish_ring_2.png", "the outer fish ring: turns it"},
+        {"fish_ring_3.png", "the inner fish ring: turns it"},
+        {"fish_ring_4.png", "the inmost fish ring: turns it"},
+        {"door_lever.png", "a lever: opens the door"},
     };
     return pictures;
 }

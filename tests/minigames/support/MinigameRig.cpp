@@ -474,11 +474,10 @@ void MinigameRig::SaveAndReload()
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
     m_probe.reset();
-    // The location is left as a load leaves it, so that the entry below is
-    // a real one: the read objects then enter it (and minigames initialize).
+    // The location is left as a load leaves it (so that the entry below is
+    // a new one, which sets up the minigames again), read back in full into
+    // the same scene (its objects ended first), then entered again.
     scene->LeaveLocation();
-    // Read back in full into the same scene (its objects ended first), then
-    // entered again as a location is.
     ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "puzzle.kelmbin"), true));
     scene->EnterLocation();
     m_scene = scene;
@@ -540,6 +539,11 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
         row.solve.front()(*this); // the launch
     Skip();
     Frames(row.skipFrames);
+    // A skip that animates its pieces into place finishes when they arrive.
+    if (const auto minigame = Find<CBaseMinigame>(row.minigame))
+        for (int frame = 0; frame < kSkipAnimationFrames && minigame->IsMinigameBusy(); ++frame)
+            Frames(1);
+    Frames(2);
     EXPECT_EQ(Count("trigger", skipped), 1) << row.name << "\n" << testing::PrintToString(m_journal);
     EXPECT_EQ(Count("trigger", finished), 1) << row.name;
     const std::vector<std::string> events = AchievementEvents();

@@ -28,6 +28,8 @@
 // RunStandardChecks(row) runs the checks every puzzle owes (see below).
 #include "support/WindowedProject.h"
 
+#include <gtest/gtest.h>
+
 #include "reflection/ClassRegistration.h"
 #include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
@@ -142,6 +144,8 @@ class MinigameRig : public WindowedProjectTest
 {
 public:
     static constexpr uint64_t kFrameNanoseconds = 15625000;
+    // The longest a skip's animation may take in the standard checks (30 s).
+    static constexpr int kSkipAnimationFrames = 64 * 30;
 
     // ---- Boot
     // Starts the project around the fixture (tests/fixtures/minigames/<scene>).
@@ -201,8 +205,9 @@ public:
     // tag) and no "Minigame skipped", with a save and reload where the row
     // asks; the script with its last step replaced by the wrong move (or
     // without it) does not finish, and notes the failure tag where the row
-    // has one; a skip finishes with the Skip attribute and leaves every piece
-    // that answers IsSolved solved.
+    // has one; a skip finishes with the Skip attribute (once the minigame is
+    // no longer busy, for a skip that animates) and leaves every piece that
+    // answers IsSolved solved.
     void RunStandardChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
@@ -226,4 +231,13 @@ private:
     std::shared_ptr<class RigAchievementRecorder> m_achievements;
     std::shared_ptr<CHierarchyObject> m_probe;
 };
+// The fixture of a minigame's standard-table test (each test file derives a
+// class of its own), and a row's name as its test's name.
+class MinigameTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+{
+};
+inline std::string RowName(const testing::TestParamInfo<SMinigameRow>& info)
+{
+    return info.param.name;
+}
 } // namespace Tarvo::Test

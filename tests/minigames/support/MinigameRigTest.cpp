@@ -7,11 +7,13 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
+#include "input/GestureEvents.h"
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "scene2d/BaseScene2D.h"
+#include "support/LogCapture.h"
 
 #include <cmath>
 #include <limits>
@@ -159,6 +161,16 @@ TEST_F(SmokeRigTest, SavedAndReloadedAfterTheLaunchOneClickFinishesOnce)
 
 // A piece whose x becomes NaN fails the frame's check, which names the piece
 // and the frame.
+// The reload is a new entry of the location (which sets its minigames up
+// again), not a second entry without a leave.
+TEST_F(SmokeRigTest, ASaveAndReloadEntersTheLocationAnew)
+{
+    LogCapture log;
+    SaveAndReload();
+    EXPECT_EQ(log.Count("second call without LeaveLocation"), 0u) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(m_scene->IsInLocation());
+}
+
 TEST_F(SmokeRigTest, APieceWithANonFinitePositionFailsTheFrameCheckNamingIt)
 {
     CollectFrameFaults(true);

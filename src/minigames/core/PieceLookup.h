@@ -1,0 +1,36 @@
+#pragma once
+// Lookups a minigame's pieces share: a piece's owning minigame of a class,
+// found up its parent chain and cached; and the objects of a class in a
+// subtree.
+#include "scene/HierarchyObject.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+// The nearest ancestor of the piece that is a T (the cache while it lives;
+// an empty result is cached too, so the walk runs again next time).
+template <class T> std::shared_ptr<T> FindOwningMinigame(const CHierarchyObject& piece, std::weak_ptr<T>& cache)
+{
+    if (std::shared_ptr<T> owner = cache.lock())
+        return owner;
+    std::shared_ptr<T> found;
+    for (std::shared_ptr<CHierarchyObject> node = piece.GetParentObject(); node && !found;
+         node = node->GetParentObject())
+        found = std::dynamic_pointer_cast<T>(node);
+    cache = found;
+    return found;
+}
+
+// The objects of the subtree (the root first, each before its children) that
+// are a T, appended to the list as the list holds them (shared or weak).
+template <class T, class List> void CollectOfClass(CHierarchyObject& root, List& out)
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    root.CollectSubtree(subtree);
+    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
+        if (auto piece = std::dynamic_pointer_cast<T>(object))
+            out.push_back(piece);
+}
+} // namespace Tarvo

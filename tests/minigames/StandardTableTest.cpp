@@ -1,0 +1,29 @@
+// The minigames' standard table: one row per puzzle (each defined beside the
+// puzzle's own tests), every row through the rig's standard checks.
+#include "minigames/support/MinigameRig.h"
+
+Tarvo::Test::SMinigameRow RotatingFieldsRow();
+Tarvo::Test::SMinigameRow RotateTwoPartsRow();
+Tarvo::Test::SMinigameRow LanternRow();
+Tarvo::Test::SMinigameRow FishRingsRow();
+Tarvo::Test::SMinigameRow DoorPuzzleRow();
+Tarvo::Test::SMinigameRow StarfishRow();
+
+namespace StandardTableTests
+{
+using namespace Tarvo::Test;
+
+class StandardTableTest : public MinigameTableTest
+{
+};
+
+TEST_P(StandardTableTest, PassesTheStandardChecks)
+{
+    RunStandardChecks(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
+                         testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
+                                         DoorPuzzleRow(), StarfishRow()),
+                         RowName);
+} // namespace StandardTableTests

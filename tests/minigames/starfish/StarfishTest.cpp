@@ -1,0 +1,194 @@
+// The starfish puzzle through the rig (tests/fixtures/minigames/starfish.kelmmap):
+// starfish A, B and C dealt at steps 3, 1 and 2, one turn a step down per
+// click, "Rotation time" 1 s; only step 0 everywhere matches the three pairs.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/starfish/Starfish.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+
+namespace StarfishTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kMinigame = "Screen.Starfish";
+constexpr float kStep = 6.2831855f / 5.0f;
+
+// A click on the starfish, then its turn (1 s) and a little more.
+void Turn(MinigameRig& rig, const std::string& starfish)
+{
+    rig.Click(kMinigame + "." + starfish);
+    rig.Seconds(1.1f);
+}
+
+class StarfishTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("starfish.kelmmap", 17);
+        if (HasFatalFailure())
+            return;
+    }
+    void Launch()
+    {
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Starfish"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CStarfishObject> Star(const std::string& name) const
+    {
+        return Find<CStarfishObject>(kMinigame + "." + name);
+    }
+    std::shared_ptr<CStarfishNotifier> Notifier(const std::string& name) const
+    {
+        return Find<CStarfishNotifier>(kMinigame + "." + name);
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Starfish"); }
+};
+
+TEST_F(StarfishTest, TurningEveryStarfishToStepZeroMatchesEachPairOnceAndFinishesAfterTheLast)
+{
+    Launch();
+    Turn(*this, "B");
+    Turn(*this, "C");
+    EXPECT_EQ(Count("tag", "gained 2a"), 0);
+    Turn(*this, "C");
+    EXPECT_EQ(Count("tag", "gained 2a"), 1) << "B and C meet with q.png";
+    EXPECT_EQ(Count("tag", "gained 2b"), 1);
+    Turn(*this, "A");
+    Turn(*this, "A");
+    EXPECT_EQ(Finishes(), 0);
+    Turn(*this, "A");
+    for (const char* name : {"1a", "1b", "2a", "2b", "3a", "3b"})
+    {
+        EXPECT_EQ(Count("tag", std::string("gained ") + name), 1) << name;
+        EXPECT_EQ(Count("tag", std::string("lost ") + name), 0) << name;
+    }
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Count("tag", "starfish finished"), 1);
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_TRUE(Star(name)->IsSolved()) << name;
+}
+
+// From step 3 at 1 s a turn: the angle of step 2.75 after 16 frames, 2.5
+// after 32; frame 64 reaches 1 s exactly and the turn ends in frame 65, at
+// step 2. A's notifiers fade out, take the arriving gem at half time, and
+// fade back in.
+TEST_F(StarfishTest, ATurnRunsItsTimeAndItsNotifiersFadeThroughTheSwap)
+{
+    Launch();
+    const std::shared_ptr<CStarfishObject> a = Star("A");
+    const std::shared_ptr<CStarfishNotifier> first = Notifier("3b");
+    ASSERT_EQ(first->GetTextureName(), "a2.png") << "arm 0 at step 3";
+    a->Click(ClickLeft, vec2());
+    ASSERT_TRUE(a->IsRotating());
+    ASSERT_TRUE(first->IsFading());
+    Frames(16);
+    EXPECT_NEAR(a->GetGlobalRotation(), 2.75f * kStep, 1e-5f);
+    EXPECT_FLOAT_EQ(first->GetColor().a, 0.5f);
+    EXPECT_EQ(first->GetTextureName(), "a2.png");
+    Frames(16);
+    EXPECT_NEAR(a->GetGlobalRotation(), 2.5f * kStep, 1e-5f);
+    EXPECT_FLOAT_EQ(first->GetColor().a, 0.0f);
+    EXPECT_EQ(first->GetTextureName(), "a3.png") << "the gem arriving at step 2";
+    Frames(16);
+    EXPECT_FLOAT_EQ(first->GetColor().a, 0.5f);
+    Frames(16);
+    EXPECT_FLOAT_EQ(first->GetColor().a, 1.0f);
+    EXPECT_TRUE(a->IsRotating()) << "1 s exactly is not past the turn's time";
+    Frames(1);
+    EXPECT_FALSE(a->IsRotating());
+    EXPECT_EQ(a->GetCurrentStep(), 2);
+    EXPECT_NEAR(a->GetGlobalRotation(), 2.0f * kStep, 1e-5f);
+    EXPECT_FALSE(first->IsFading());
+    EXPECT_EQ(Count("tag", "turn A"), 1);
+}
+
+TEST_F(StarfishTest, AtStepOneTheFirstConnectionShowsTheFifthGem)
+{
+    ASSERT_EQ(Star("B")->GetCurrentStep(), 1);
+    EXPECT_EQ(Star("B")->GetConnectionGem(0), "b4.png");
+    EXPECT_EQ(Notifier("1b")->GetTextureName(), "b4.png");
+}
+
+TEST_F(StarfishTest, AClickDuringATurnOrBeforeTheLaunchTurnsNothing)
+{
+    Click(kMinigame + ".A");
+    Frames(2);
+    EXPECT_FALSE(Star("A")->IsRotating());
+    Launch();
+    Star("A")->Click(ClickLeft, vec2());
+    Frames(10);
+    Star("A")->Click(ClickLeft, vec2());
+    Seconds(1.2f);
+    EXPECT_EQ(Star("A")->GetCurrentStep(), 2);
+    EXPECT_EQ(Count("tag", "turn A"), 1);
+}
+
+class StarfishTimeTest : public StarfishTest, public testing::WithParamInterface<const char*>
+{
+};
+
+// A rotation time not above 0 ends the turn in its first frame, and the
+// notifiers' fade with the arriving gem fully shown.
+TEST_P(StarfishTimeTest, ATurnWithoutTimeEndsAtOnce)
+{
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Star("A"), "Rotation time", std::string(GetParam())));
+    Star("A")->Click(ClickLeft, vec2());
+    Frames(1);
+    EXPECT_FALSE(Star("A")->IsRotating());
+    EXPECT_EQ(Star("A")->GetCurrentStep(), 2);
+    EXPECT_NEAR(Star("A")->GetGlobalRotation(), 2.0f * kStep, 1e-5f);
+    for (const char* name : {"3b", "1a"})
+    {
+        EXPECT_FALSE(Notifier(name)->IsFading()) << name;
+        EXPECT_EQ(Notifier(name)->GetColor().a, 1.0f) << name;
+    }
+    EXPECT_EQ(Notifier("3b")->GetTextureName(), "a3.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, StarfishTimeTest, testing::Values("0", "-1"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param[0] == '-' ? "Negative" : "Zero"); });
+
+// Not dealt yet: the first load starts at "Initial state", or at a random
+// step 1..3, and takes the placement as step 0.
+TEST_F(StarfishTest, TheFirstLoadStartsAtTheInitialStateOrARandomMiddleStep)
+{
+    const std::shared_ptr<CStarfishObject> a = Star("A");
+    ASSERT_TRUE(SetPropertyValue(*a, "initialized_starfish", std::string("0")));
+    a->SetGlobalRotation(0.5f);
+    a->OnLoad();
+    EXPECT_GE(a->GetCurrentStep(), 1);
+    EXPECT_LE(a->GetCurrentStep(), 3);
+    EXPECT_NEAR(a->GetGlobalRotation(), 0.5f + float(a->GetCurrentStep()) * kStep, 1e-5f);
+    const std::shared_ptr<CStarfishObject> b = Star("B");
+    ASSERT_TRUE(SetPropertyValue(*b, "initialized_starfish", std::string("0")));
+    ASSERT_TRUE(SetPropertyValue(*b, "Initial state", 4));
+    b->OnLoad();
+    EXPECT_EQ(b->GetCurrentStep(), 4);
+}
+
+} // namespace StarfishTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): saved and reloaded
+// before A's turns; the wrong last move turns B on instead of A.
+Tarvo::Test::SMinigameRow StarfishRow()
+{
+    using namespace StarfishTests;
+    SMinigameRow row;
+    row.name = "Starfish";
+    row.scene = "starfish.kelmmap";
+    row.seed = 17;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }};
+    for (const char* name : {"B", "C", "C", "A", "A", "A"})
+        row.solve.push_back([name](MinigameRig& rig) { Turn(rig, name); });
+    row.wrongMove = [](MinigameRig& rig) { Turn(rig, "B"); };
+    row.solvedPieces = {kMinigame + ".A", kMinigame + ".B", kMinigame + ".C"};
+    row.saveIndex = 4;
+    row.minigame = kMinigame;
+    return row;
+}
