@@ -1,0 +1,48 @@
+#include "game/map/MapClasses.h"
+
+#include "game/map/GameMap.h"
+#include "game/map/ProgressControllers.h"
+#include "game/services/HintSources.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "objects/HintSearch.h"
+
+namespace Tarvo
+{
+namespace
+{
+// The hint search asks whether the scene's map names a place to travel to.
+class CMapHintSource final : public IHintMapSource
+{
+public:
+    std::shared_ptr<CHierarchyObject> FindTravelHintMap(const std::shared_ptr<IHierarchy>& scene) override
+    {
+        const std::shared_ptr<CGameMap> map = FindGameMap(scene);
+        return map && map->HasHint() ? map : nullptr;
+    }
+};
+
+bool PlayMapHint(const SHintData& hint)
+{
+    const auto map = std::dynamic_pointer_cast<CGameMap>(hint.GameMap);
+    if (!map)
+        return false;
+    if (!map->FastForwardWouldAct())
+    {
+        TARVO_LOG_WARNING(1, "Fast forward: the game map %s neither shows itself nor travels",
+                          map->GetFullName().c_str());
+        return false;
+    }
+    map->FastForwardStep();
+    return true;
+}
+} // namespace
+
+void RegisterMapClasses()
+{
+    RegisterGameMapClasses();
+    RegisterProgressControllerClasses();
+    SetHintMapSource(std::make_shared<CMapHintSource>());
+    SetMapHintPlayer(&PlayMapHint);
+}
+} // namespace Tarvo
