@@ -1,0 +1,586 @@
+// The game map: spots that follow their scenes (entering marks them visited
+// and current and reveals their switcher-linked neighbours), reachability
+// along the roads, travel by click, showing and hiding through progress
+// controllers, the map's hint and fast-forward step, the map lookup and the
+// Escape step.
+//
+// Fixture: location scenes A, B and C with switchers A to B, B to A, B to C
+// and C to B; a map scene M with the map, spots LA, LB, LC and the roads AB
+// (two-way) and BC (one way, B to C).
+#include "core/Kelm.h"
+#include "game/map/GameMap.h"
+#include "game/map/ProgressControllers.h"
+#include "game/services/HintService.h"
+#include "io/IHierarchy.h"
+#include "objects/HierarchySwitcher.h"
+#include "project/ProjectNodes.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
+#include "widgets/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+namespace
+{
+// The project the scenes belong to: it knows which scene a node stands for.
+class CMapProbeProject final : public IHierarchyProject
+{
+public:
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
+    std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override
+    {
+        const auto found = scenes.find(node.get());
+        return found == scenes.end() ? nullptr : found->second.lock();
+    }
+    std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> scenes;
+};
+
+// The hints: the scenes named hold something to do. Records whether the map
+// took part in hints while a spot asked.
+class CMapProbeHints final : public IHintService
+{
+public:
+    bool HasHintIn(const std::shared_ptr<IHierarchy>& scene) override
+    {
+        mapHintDuringProbe.push_back(CGameMap::IsMapHintEnabled());
+        return scene && withHint.count(scene.get()) != 0;
+    }
+    std::set<const IHierarchy*> withHint;
+    std::vector<bool> mapHintDuringProbe;
+};
+
+template <class T> void Set(CHierarchyObject& object, const std::string& field, const T& value)
+{
+    const auto property = object.FindProperty(field, "");
+    ASSERT_NE(property, nullptr) << object.GetName() << "." << field;
+    ASSERT_TRUE(property->SetValue(value)) << object.GetName() << "." << field;
+}
+
+void SetRef(CHierarchyObject& object, const std::string& field, const std::shared_ptr<CHierarchyObject>& target)
+{
+    Set(object, field, target ? target->GetGUID() : KELM_GUID());
+}
+
+class GameMapTest : public ::testing::Test
+{
+public: // the case tables' lambdas reach the fixture
+    void SetUp() override
+    {
+        static const bool registered = []
+        {
+            CKelm::RegisterEngineClasses();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        m_hints = std::make_shared<CMapProbeHints>();
+        SetHintService(m_hints);
+
+        m_nodes = NewScene("Project");
+        for (const char* name : {"A", "B", "C", "M"})
+        {
+            m_node[name] = Make<CProject_Location>(m_nodes, name, "CProject_Location");
+            m_scene[name] = NewScene(name);
+            m_project->scenes[m_node[name].get()] = m_scene[name];
+        }
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"A", "B"}, {"B", "A"}, {"B", "C"}, {"C", "B"}})
+        {
+            auto switcher = Make<CLocationSwitcher>(m_scene[from], from + "To" + to, "CLocationSwitcher");
+            switcher->SetTarget(m_node[to]);
+            m_switcher[from + "To" + to] = switcher;
+        }
+
+        const std::shared_ptr<CHierarchy>& m = m_scene["M"];
+        m_map = Make<CGameMap>(m, "Map", "CGameMap");
+        for (const char* name : {"A", "B", "C"})
+        {
+            auto spot = Make<CGameMapLocation>(m, std::string("L") + name, "CGameMapLocation", m_map);
+            SetRef(*spot, "Location Reference", m_node[name]);
+            Set(*spot, "Normal Texture", std::string("normal.png"));
+            Set(*spot, "Grey Texture", std::string("grey.png"));
+            Set(*spot, "Locked Texture", std::string("locked.png"));
+            m_spot[name] = spot;
+        }
+        m_road["AB"] = Road("AB", "A", "B", false);
+        m_road["BC"] = Road("BC", "B", "C", true);
+        m_mainSwitcher = Make<CLocationSwitcher>(m, "Travel", "CLocationSwitcher");
+        m_travelButton = Make<CPanel>(m, "TravelButton", "CPanel");
+        m_showMapButton = Make<CPanel>(m, "ShowMapButton", "CPanel");
+        SetRef(*m_map, "Main Switcher Reference", m_mainSwitcher);
+        SetRef(*m_map, "Travel Switcher Reference", m_mainSwitcher);
+        SetRef(*m_map, "Travel Button Reference", m_travelButton);
+        SetRef(*m_map, "Show Map button", m_showMapButton);
+        m_travelButton->SetVisible(false);
+
+        for (const auto& [name, spot] : m_spot)
+            spot->OnLoad();
+        for (const auto& [name, road] : m_road)
+            road->OnLoad();
+        m_map->OnLoad();
+    }
+
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene->IsAlive())
+                scene->Finalize();
+        m_scenes.clear();
+        SetHintService(nullptr);
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+
+    std::shared_ptr<CHierarchy> NewScene(const std::string& name)
+    {
+        m_scenes.push_back(CreateHierarchy(false));
+        m_scenes.back()->SetName(name);
+        m_scenes.back()->SetProject(m_project);
+        return m_scenes.back();
+    }
+
+    template <class T>
+    static std::shared_ptr<T> Make(const std::shared_ptr<CHierarchy>& scene, const std::string& name,
+                                   const std::string& className,
+                                   const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto object = std::dynamic_pointer_cast<T>(scene->CreateObject(name, className, parent));
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+
+    std::shared_ptr<CGameMapConnector> Road(const std::string& name, const std::string& from, const std::string& to,
+                                            bool oneWay)
+    {
+        auto road = Make<CGameMapConnector>(m_scene["M"], name, "CGameMapConnector", m_map);
+        SetRef(*road, "Start Location", m_spot[from]);
+        SetRef(*road, "End Location", m_spot[to]);
+        Set(*road, "One Way Connection", oneWay);
+        road->SetVisible(true);
+        return road;
+    }
+
+    // The player goes from the scene played now into another one.
+    void Enter(const std::string& name)
+    {
+        if (!m_playing.empty())
+            m_scene[m_playing]->LeaveLocation();
+        m_playing = name;
+        m_scene[name]->EnterLocation();
+    }
+
+    std::string Reachable()
+    {
+        std::string names;
+        for (const auto& [name, spot] : m_spot)
+            if (spot->IsReachable())
+                names += name;
+        return names;
+    }
+
+    std::shared_ptr<CMapProbeProject> m_project = std::make_shared<CMapProbeProject>();
+    std::shared_ptr<CMapProbeHints> m_hints;
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+    std::shared_ptr<CHierarchy> m_nodes;
+    std::map<std::string, std::shared_ptr<CProject_Location>> m_node;
+    std::map<std::string, std::shared_ptr<CHierarchy>> m_scene;
+    std::map<std::string, std::shared_ptr<CLocationSwitcher>> m_switcher;
+    std::map<std::string, std::shared_ptr<CGameMapLocation>> m_spot;
+    std::map<std::string, std::shared_ptr<CGameMapConnector>> m_road;
+    std::shared_ptr<CGameMap> m_map;
+    std::shared_ptr<CLocationSwitcher> m_mainSwitcher;
+    std::shared_ptr<CPanel> m_travelButton;
+    std::shared_ptr<CPanel> m_showMapButton;
+    std::string m_playing;
+};
+
+TEST_F(GameMapTest, EnteringLocationsMarksThemVisitedAndCurrentAndRevealsTheirSwitcherLinkedNeighbours)
+{
+    // Loaded for play, every spot and road starts hidden.
+    for (const auto& [name, spot] : m_spot)
+        EXPECT_FALSE(spot->GetVisibleFlag()) << name;
+    for (const auto& [name, road] : m_road)
+        EXPECT_FALSE(road->GetVisibleFlag()) << name;
+
+    LogCapture log;
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    EXPECT_EQ(log.Count("Attempt to connect to location A: succedeed, succedeed !"), 2u);
+    Enter("A");
+    // Two entries of the map scene connected the spot to its scene once.
+    EXPECT_EQ(log.Count("Ha !, current location is M"), 2u) << "one per entry of A";
+
+    const auto& la = m_spot["A"];
+    const auto& lb = m_spot["B"];
+    const auto& lc = m_spot["C"];
+    EXPECT_TRUE(la->IsVisited());
+    EXPECT_TRUE(la->IsCurrentLocation());
+    EXPECT_EQ(m_map->GetCurrentLocation(), la);
+    EXPECT_TRUE(lb->IsRevealed());
+    EXPECT_TRUE(lb->IsReachable());
+    EXPECT_FALSE(lb->IsVisited());
+    EXPECT_EQ(lb->GetTextureName(), "grey.png");
+    EXPECT_TRUE(m_road["AB"]->GetVisibleFlag());
+    EXPECT_FALSE(lc->IsRevealed());
+    EXPECT_FALSE(lc->GetVisibleFlag());
+    EXPECT_FALSE(m_road["BC"]->GetVisibleFlag());
+
+    Enter("B");
+    EXPECT_TRUE(log.Contains("Location C is now reachable"));
+    EXPECT_FALSE(la->IsCurrentLocation());
+    EXPECT_TRUE(lb->IsCurrentLocation());
+    EXPECT_EQ(la->GetTextureName(), "normal.png");
+    EXPECT_EQ(lc->GetTextureName(), "grey.png");
+    EXPECT_EQ(Reachable(), "ABC");
+}
+
+TEST_F(GameMapTest, OnlyEntriesAfterTheFirstMapEntryReachTheSpotOnceEach)
+{
+    Enter("M");
+    Enter("M"); // left and entered again
+    LogCapture log;
+    Enter("A");
+    EXPECT_EQ(log.Count("Ha !, current location is M"), 1u);
+}
+
+TEST_F(GameMapTest, ReachabilityFollowsActiveSwitchersAndUnlockedRoadsAndSpots)
+{
+    struct Case
+    {
+        const char* what;
+        const char* current;
+        std::function<void(GameMapTest&)> change;
+        std::function<void(GameMapTest&)> undo;
+        const char* reachable;
+    };
+    const auto nothing = [](GameMapTest&) {};
+    const Case cases[] = {
+        {"along both roads", "A", nothing, nothing, "ABC"},
+        {"A's switcher off: only A", "A", [](GameMapTest& t) { t.m_switcher["AToB"]->Deactivate(); },
+         [](GameMapTest& t) { t.m_switcher["AToB"]->Activate(); }, "A"},
+        {"C current, the road from B is one way: only C", "C", nothing, nothing, "C"},
+        {"B current: both ways of AB and the way into C", "B", nothing, nothing, "ABC"},
+        {"a locked road carries nothing", "A", [](GameMapTest& t) { t.m_road["AB"]->Lock(); },
+         [](GameMapTest& t) { t.m_road["AB"]->Unlock(); }, "A"},
+        {"a locked end is not reached", "A", [](GameMapTest& t) { t.m_spot["B"]->Lock(); },
+         [](GameMapTest& t) { t.m_spot["B"]->Unlock(); }, "A"},
+        {"a locked far end stops the way beyond", "B", [](GameMapTest& t) { t.m_spot["C"]->Lock(); },
+         [](GameMapTest& t) { t.m_spot["C"]->Unlock(); }, "AB"},
+    };
+    Enter("M");
+    for (const auto& [name, spot] : m_spot)
+        spot->MarkAsVisited();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change(*this);
+        m_map->SetCurrentLocation(m_spot[c.current]);
+        EXPECT_EQ(Reachable(), c.reachable);
+        c.undo(*this);
+    }
+}
+
+TEST_F(GameMapTest, TeleportKeepsWhatWasReachedLosesLockedSpotsAndGainsNothing)
+{
+    Set(*m_map, "Travel Method", int(kTravelTeleport));
+    Enter("M");
+    Enter("A");
+    // A visited, B reached once; C never.
+    m_spot["C"]->RevealLocation();
+    m_spot["B"]->Lock();
+    m_map->UpdateReachability();
+    EXPECT_EQ(Reachable(), "A");
+    EXPECT_EQ(m_spot["B"]->GetTextureName(), "locked.png");
+    m_spot["B"]->Unlock();
+    m_spot["B"]->SetReachable(true);
+    m_map->UpdateReachability();
+    EXPECT_EQ(Reachable(), "AB") << "an unlocked reachable spot stays; C is not gained";
+}
+
+TEST_F(GameMapTest, RefreshRevealsAHiddenNeighbourJoinedByARoadAndAnExit)
+{
+    Enter("M");
+    m_spot["B"]->MarkAsVisited();
+    m_map->SetCurrentLocation(m_spot["B"]);
+    m_spot["C"]->HideLocation();
+    ASSERT_FALSE(m_spot["C"]->IsRevealed());
+    m_map->RefreshMap();
+    EXPECT_TRUE(m_spot["C"]->IsRevealed());
+    EXPECT_TRUE(m_spot["C"]->IsReachable());
+    EXPECT_TRUE(m_road["BC"]->GetVisibleFlag());
+}
+
+TEST_F(GameMapTest, AClickTravelsOnlyFromAVisitedReachableSpotAsTheClickActionSays)
+{
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    struct Case
+    {
+        const char* what;
+        int clickAction;
+        int travelMethod;
+        const char* spot;
+        bool logged;
+        bool switched;
+        bool armed;
+        bool buttonShown;
+    };
+    const Case cases[] = {
+        {"an unvisited spot does not reach the map", kMapClickSwitch, kTravelFast, "B", false, false, false, false},
+        {"Switch: a real switch to A", kMapClickSwitch, kTravelFast, "A", true, true, true, false},
+        {"Switch without a travel method: nothing", kMapClickSwitch, kTravelNothing, "A", true, false, false, false},
+        {"Switch Target: armed and the button shown", kMapClickSwitchTarget, kTravelFast, "A", true, false, true,
+         true},
+        {"Nothing", kMapClickNothing, kTravelFast, "A", true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(*m_map, "Map Click Action Type", c.clickAction);
+        Set(*m_map, "Travel Method", c.travelMethod);
+        Set(*m_mainSwitcher, "Target", KELM_GUID());
+        m_mainSwitcher->SetObjectFlags(m_mainSwitcher->GetObjectFlags() & ~CHierarchySwitcher::kActiveFlag);
+        m_travelButton->SetVisible(false);
+
+        LogCapture log;
+        m_spot[c.spot]->Click(ClickLeft, vec2(0.0f, 0.0f));
+        EXPECT_EQ(log.Contains("Location clicked !"), c.logged);
+        EXPECT_EQ(m_mainSwitcher->IsActiveRequest(), c.switched);
+        EXPECT_EQ(m_mainSwitcher->GetTarget() == std::static_pointer_cast<CHierarchyObject>(m_node["A"]), c.armed);
+        EXPECT_EQ(m_travelButton->GetVisibleFlag(), c.buttonShown);
+    }
+}
+
+TEST_F(GameMapTest, ATapFirstOnlyMarksTheSpotAndTheSecondTapTravels)
+{
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    Set(*m_map, "Map Click Action Type", int(kMapClickSwitch));
+    m_spot["A"]->Click(ClickTouch, vec2(0.0f, 0.0f));
+    EXPECT_FALSE(m_mainSwitcher->IsActiveRequest());
+    m_spot["A"]->Click(ClickTouch, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
+}
+
+TEST_F(GameMapTest, ShowingAndHidingFollowTheControllersDurationFrameByFrame)
+{
+    auto controller = Make<CColorProgressControler>(m_scene["M"], "Fade", "CColorProgressControler");
+    auto panel = Make<CPanel>(m_scene["M"], "Panel", "CPanel");
+    Set(*controller, "Time", 2.0f);
+    Set(*controller, "Start", color(0.0f, 0.0f, 0.0f, 0.0f));
+    Set(*controller, "End", color(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRef(*m_map, "Progress Controler", controller);
+    SetRef(*m_map, "Progress target", panel);
+    Enter("M");
+    EXPECT_EQ(panel->GetColor().a, 0.0f) << "entering the map applies progress 0";
+
+    const float frame = 1.0f / 64.0f;
+    m_map->ShowMap(false);
+    EXPECT_TRUE(m_map->IsShown());
+    for (int i = 0; i < 64; ++i)
+        m_map->Update(frame);
+    EXPECT_EQ(m_map->GetProgress(), 0.5f);
+    EXPECT_EQ(panel->GetColor().a, 0.5f);
+    for (int i = 0; i < 63; ++i)
+        m_map->Update(frame);
+    EXPECT_LT(m_map->GetProgress(), 1.0f);
+    m_map->Update(frame);
+    EXPECT_EQ(m_map->GetProgress(), 1.0f) << "frame 128 ends the show";
+    EXPECT_EQ(panel->GetColor().a, 1.0f);
+
+    // Hidden at frame 48 of a new show: back at 0 after as many frames.
+    m_map->HideMap(true);
+    EXPECT_EQ(panel->GetColor().a, 0.0f) << "an instant hide jumps";
+    m_map->ShowMap(false);
+    for (int i = 0; i < 48; ++i)
+        m_map->Update(frame);
+    m_map->HideMap(false);
+    EXPECT_FALSE(m_map->IsShown());
+    for (int i = 0; i < 47; ++i)
+        m_map->Update(frame);
+    EXPECT_GT(m_map->GetProgress(), 0.0f);
+    m_map->Update(frame);
+    EXPECT_EQ(m_map->GetProgress(), 0.0f);
+    EXPECT_EQ(panel->GetColor().a, 0.0f);
+}
+
+TEST_F(GameMapTest, WithoutAControllerOrWithASwitchControllerTheMapJumpsToItsEnd)
+{
+    Enter("M");
+    m_map->ShowMap(false);
+    EXPECT_EQ(m_map->GetProgress(), 1.0f);
+    m_map->HideMap(false);
+    EXPECT_EQ(m_map->GetProgress(), 0.0f);
+
+    auto controller = Make<CHierarchySwitchController>(m_scene["M"], "Switch", "CHierarchySwitchController");
+    auto toMap = Make<CLocationSwitcher>(m_scene["A"], "ToMap", "CLocationSwitcher");
+    auto back = Make<CLocationSwitcher>(m_scene["M"], "Back", "CLocationSwitcher");
+    toMap->SetTarget(m_node["M"]);
+    back->SetTarget(m_node["A"]);
+    SetRef(*controller, "Map Switcher", toMap);
+    SetRef(*controller, "Back Switcher", back);
+    SetRef(*m_map, "Progress Controler", controller);
+    Set(*m_map, "Hide On Enter", false);
+    m_map->ShowMap(false);
+    EXPECT_TRUE(toMap->IsActiveRequest());
+    EXPECT_FALSE(back->IsActiveRequest());
+    m_map->HideMap(false);
+    EXPECT_TRUE(back->IsActiveRequest());
+}
+
+TEST_F(GameMapTest, TheColourControllerBlendsTheClampedProgressAndIgnoresTargetsWithoutATransform)
+{
+    auto controller = Make<CColorProgressControler>(m_scene["M"], "Fade", "CColorProgressControler");
+    auto panel = Make<CPanel>(m_scene["M"], "Panel", "CPanel");
+    Set(*controller, "Start", color(0.0f, 0.0f, 0.0f, 1.0f));
+    Set(*controller, "End", color(1.0f, 1.0f, 1.0f, 1.0f));
+    const std::pair<float, color> cases[] = {
+        {0.25f, color(0.25f, 0.25f, 0.25f, 1.0f)},
+        {2.0f, color(1.0f, 1.0f, 1.0f, 1.0f)},
+        {-1.0f, color(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    for (const auto& [progress, expected] : cases)
+    {
+        controller->ApplyProgress(progress, panel);
+        EXPECT_EQ(panel->GetColor(), expected) << progress;
+    }
+    controller->ApplyProgress(0.5f, m_map); // not a 2D object
+    controller->ApplyProgress(0.5f, nullptr);
+    EXPECT_EQ(CProgressControler().GetDuration(), 1.0f);
+    EXPECT_EQ(CScenarioProgressControler().GetDuration(), 0.0f) << "without a scenario";
+}
+
+TEST_F(GameMapTest, EnablingMapElementsRevealsHidesAndMarksAsAsked)
+{
+    Enter("M");
+    Set(*m_map, "Auto Show Connections", false);
+    m_map->EnableMapElement(true, m_road["AB"], false);
+    EXPECT_FALSE(m_road["AB"]->GetVisibleFlag()) << "auto show off";
+    Set(*m_map, "Auto Show Connections", true);
+    m_map->EnableMapElement(true, m_road["AB"], false);
+    EXPECT_TRUE(m_road["AB"]->GetVisibleFlag());
+    m_map->EnableMapElement(false, m_road["AB"], false);
+    EXPECT_FALSE(m_road["AB"]->GetVisibleFlag());
+
+    m_map->EnableMapElement(true, m_spot["C"], false);
+    EXPECT_TRUE(m_spot["C"]->IsRevealed());
+    EXPECT_FALSE(m_spot["C"]->IsVisited());
+    // The map's whole subtree, marked visited.
+    m_map->EnableMapElement(true, m_map, true);
+    for (const auto& [name, spot] : m_spot)
+        EXPECT_TRUE(spot->IsVisited() && spot->IsRevealed() && spot->IsReachable()) << name;
+    m_map->EnableMapElement(false, m_spot["B"], false);
+    EXPECT_FALSE(m_spot["B"]->IsRevealed());
+    EXPECT_FALSE(m_spot["B"]->IsReachable());
+    m_map->EnableMapElement(true, nullptr, true); // nothing
+}
+
+TEST_F(GameMapTest, TheHiddenMapPointsAtItsButtonAndTheShownMapAtAVisitedSpotWithSomethingToDo)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    // Every spot's probe ran with the map out of the hints, and put it back.
+    ASSERT_FALSE(m_hints->mapHintDuringProbe.empty());
+    for (const bool during : m_hints->mapHintDuringProbe)
+        EXPECT_FALSE(during);
+    EXPECT_TRUE(CGameMap::IsMapHintEnabled());
+
+    std::vector<std::shared_ptr<CHierarchyObject>> pointed;
+    const auto pointAt = [&pointed](const std::shared_ptr<CHierarchyObject>& object) { pointed.push_back(object); };
+    EXPECT_TRUE(m_map->HasHint()) << "hidden: the show-map button";
+    m_map->ProvideHint(pointAt);
+    ASSERT_EQ(pointed.size(), 1u);
+    EXPECT_EQ(pointed[0], m_showMapButton);
+
+    m_map->ShowMap(true);
+    EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
+    EXPECT_TRUE(m_map->HasHint());
+    m_hints->withHint.clear();
+    m_map->RefreshMap();
+    EXPECT_FALSE(m_map->HasHint()) << "nothing left anywhere";
+
+    Set(*m_map, "Use Hints", false);
+    m_map->HideMap(true);
+    EXPECT_FALSE(m_map->HasHint());
+}
+
+TEST_F(GameMapTest, TheFastForwardStepShowsAHiddenMapThenTeleportsToTheFirstSpotWithSomethingToDo)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    Set(*m_map, "Map Click Action Type", int(kMapClickSwitch));
+    Enter("M");
+    Enter("A");
+    Enter("M");
+
+    EXPECT_TRUE(m_map->FastForwardWouldAct());
+    m_map->FastForwardStep();
+    EXPECT_TRUE(m_map->IsShown());
+    EXPECT_FALSE(m_mainSwitcher->IsActiveRequest()) << "showing is the whole step";
+
+    // "Fast Travel": a shown map has nothing to do.
+    EXPECT_FALSE(m_map->FastForwardWouldAct());
+    m_map->FastForwardStep();
+    EXPECT_FALSE(m_mainSwitcher->IsActiveRequest());
+
+    Set(*m_map, "Travel Method", int(kTravelTeleport));
+    EXPECT_TRUE(m_map->FastForwardWouldAct());
+    m_map->FastForwardStep();
+    EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
+    EXPECT_EQ(m_mainSwitcher->GetTarget(), std::static_pointer_cast<CHierarchyObject>(m_node["A"]));
+}
+
+TEST_F(GameMapTest, FindGameMapTakesTheFirstPointerEvenAnUnsetOneBeforeAMapObject)
+{
+    auto other = NewScene("Other");
+    EXPECT_EQ(FindGameMap(other), nullptr);
+    EXPECT_EQ(FindGameMap(m_scene["M"]), m_map);
+    auto first = Make<CGameMapPointer>(other, "First", "CGameMapPointer");
+    auto second = Make<CGameMapPointer>(other, "Second", "CGameMapPointer");
+    SetRef(*second, "Game Map", m_map);
+    EXPECT_EQ(FindGameMap(other), nullptr) << "the first pointer is unset";
+    SetRef(*first, "Game Map", m_map);
+    EXPECT_EQ(FindGameMap(other), m_map);
+    auto unset = Make<CGameMapPointer>(m_scene["M"], "Unset", "CGameMapPointer");
+    EXPECT_EQ(FindGameMap(m_scene["M"]), nullptr) << "a pointer wins over the map object itself";
+}
+
+TEST_F(GameMapTest, TheBackKeyClosesAnOpenMapOnly)
+{
+    Enter("M");
+    for (const bool deviceBack : {false, true})
+    {
+        EXPECT_FALSE(m_map->HandleBackKey(deviceBack));
+        m_map->ShowMap(true);
+        EXPECT_TRUE(m_map->HandleBackKey(deviceBack));
+        EXPECT_FALSE(m_map->IsShown());
+    }
+}
+
+TEST_F(GameMapTest, AFinalisedLocationSceneLeavesNoneOfItsSwitchersAlive)
+{
+    Enter("M");
+    std::weak_ptr<CHierarchySwitcher> watched = m_switcher["CToB"];
+    m_switcher.erase("CToB");
+    m_scene["C"]->Finalize();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(m_spot["C"]->FindSwitcherTo(m_spot["B"]), nullptr);
+}
+} // namespace
+} // namespace Tarvo::Test
