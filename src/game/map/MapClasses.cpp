@@ -1,6 +1,7 @@
 #include "game/map/MapClasses.h"
 
 #include "game/map/GameMap.h"
+#include "game/map/MapActions.h"
 #include "game/map/ProgressControllers.h"
 #include "game/services/HintSources.h"
 #include "io/IHierarchy.h"
@@ -42,6 +43,7 @@ void RegisterMapClasses()
 {
     RegisterGameMapClasses();
     RegisterProgressControllerClasses();
+    RegisterMapActionClasses();
     SetHintMapSource(std::make_shared<CMapHintSource>());
     SetMapHintPlayer(&PlayMapHint);
 }

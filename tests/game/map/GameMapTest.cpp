@@ -9,6 +9,7 @@
 // (two-way) and BC (one way, B to C).
 #include "core/Kelm.h"
 #include "game/map/GameMap.h"
+#include "game/map/MapActions.h"
 #include "game/map/ProgressControllers.h"
 #include "game/services/HintService.h"
 #include "io/IHierarchy.h"
@@ -16,6 +17,7 @@
 #include "project/ProjectNodes.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Panel.h"
@@ -581,6 +583,86 @@ TEST_F(GameMapTest, AFinalisedLocationSceneLeavesNoneOfItsSwitchersAlive)
     m_scene["C"]->Finalize();
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(m_spot["C"]->FindSwitcherTo(m_spot["B"]), nullptr);
+}
+
+TEST_F(GameMapTest, TheMapActionsDriveTheMapAndSkipWhatIsNotAMapElement)
+{
+    Enter("M");
+    const auto fire = [](const std::shared_ptr<CActionLogic>& action) { return action->FireAction(); };
+    const auto addTarget = [](CHierarchyObject& action, const KELM_GUID& guid)
+    {
+        const auto targets = action.FindProperty("Targets", "");
+        ASSERT_NE(targets, nullptr);
+        ASSERT_TRUE(targets->InsertElementFromReference(0, guid));
+    };
+
+    // Locking a mixed list: a spot, a road, a plain object and a dangling entry.
+    auto lock = Make<CActionLogic>(m_scene["M"], "Lock", "CLockMapElementsAction");
+    auto plain = Make<CHierarchyObject>(m_scene["M"], "Plain", "CHierarchyObject");
+    auto gone = Make<CHierarchyObject>(m_scene["M"], "Gone", "CHierarchyObject");
+    const KELM_GUID goneId = gone->GetGUID();
+    m_scene["M"]->DestroyObject(gone);
+    gone.reset();
+    for (const KELM_GUID& id : {goneId, plain->GetGUID(), m_road["AB"]->GetGUID(), m_spot["A"]->GetGUID()})
+        addTarget(*lock, id);
+    EXPECT_TRUE(fire(lock));
+    EXPECT_TRUE(m_spot["A"]->IsLocked());
+    EXPECT_TRUE(m_road["AB"]->IsLocked());
+    EXPECT_FALSE(m_spot["B"]->IsLocked());
+    Set(*lock, "Lock", false);
+    EXPECT_TRUE(fire(lock));
+    EXPECT_FALSE(m_spot["A"]->IsLocked());
+    EXPECT_FALSE(m_road["AB"]->IsLocked());
+
+    auto mark = Make<CActionLogic>(m_scene["M"], "Mark", "CMarkAsVisitedAction");
+    addTarget(*mark, m_spot["C"]->GetGUID());
+    addTarget(*mark, plain->GetGUID());
+    EXPECT_TRUE(fire(mark));
+    EXPECT_TRUE(m_spot["C"]->IsVisited());
+    EXPECT_TRUE(m_spot["C"]->GetVisibleFlag());
+
+    auto force = Make<CActionLogic>(m_scene["M"], "Force", "CForceCurrentMapLocationAction");
+    EXPECT_TRUE(fire(force)) << "unset: nothing";
+    EXPECT_EQ(m_map->GetCurrentLocation(), nullptr);
+    SetRef(*force, "Location", m_spot["C"]);
+    EXPECT_TRUE(fire(force));
+    EXPECT_EQ(m_map->GetCurrentLocation(), m_spot["C"]);
+    EXPECT_TRUE(m_spot["C"]->IsCurrentLocation());
+
+    // Toggle, in the map's own scene and from a scene that points at it.
+    auto toggle = Make<CActionLogic>(m_scene["M"], "Toggle", "CControlMapAction");
+    EXPECT_TRUE(fire(toggle));
+    EXPECT_TRUE(m_map->IsShown());
+    EXPECT_TRUE(fire(toggle));
+    EXPECT_FALSE(m_map->IsShown());
+    auto hide = Make<CActionLogic>(m_scene["A"], "Hide", "CControlMapAction");
+    Set(*hide, "Control Type", 1);
+    auto pointer = Make<CGameMapPointer>(m_scene["A"], "Pointer", "CGameMapPointer");
+    m_map->ShowMap(true);
+    EXPECT_TRUE(fire(hide)) << "an unset pointer: no map";
+    EXPECT_TRUE(m_map->IsShown());
+    SetRef(*pointer, "Game Map", m_map);
+    EXPECT_TRUE(fire(hide));
+    EXPECT_FALSE(m_map->IsShown());
+
+    // Enabling: a road stays hidden with "Auto Show Connections" off; a
+    // "Map Reference" that is not a map does nothing.
+    auto enable = Make<CActionLogic>(m_scene["M"], "Enable", "CEnableMapElementsAction");
+    Set(*m_map, "Auto Show Connections", false);
+    m_road["BC"]->SetVisible(true);
+    SetRef(*enable, "Map Objects Reference", m_road["BC"]);
+    SetRef(*enable, "Map Reference", plain);
+    EXPECT_TRUE(fire(enable));
+    EXPECT_TRUE(m_road["BC"]->GetVisibleFlag()) << "not a map: untouched";
+    SetRef(*enable, "Map Reference", m_map);
+    EXPECT_TRUE(fire(enable));
+    EXPECT_FALSE(m_road["BC"]->GetVisibleFlag());
+    m_spot["B"]->HideLocation();
+    SetRef(*enable, "Map Objects Reference", m_spot["B"]);
+    Set(*enable, "Mark As Visited", true);
+    EXPECT_TRUE(fire(enable));
+    EXPECT_TRUE(m_spot["B"]->IsRevealed());
+    EXPECT_TRUE(m_spot["B"]->IsVisited());
 }
 } // namespace
 } // namespace Tarvo::Test
