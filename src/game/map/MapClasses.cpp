@@ -21,6 +21,12 @@ public:
         const std::shared_ptr<CGameMap> map = FindGameMap(scene);
         return map && map->HasHint() ? map : nullptr;
     }
+    void ProvideTravelHint(const std::shared_ptr<CHierarchyObject>& map,
+                           const std::function<void(const std::shared_ptr<CHierarchyObject>&)>& pointAt) override
+    {
+        if (const auto gameMap = std::dynamic_pointer_cast<CGameMap>(map))
+            gameMap->ProvideHint(pointAt);
+    }
 };
 
 bool PlayMapHint(const SHintData& hint)

@@ -12,6 +12,8 @@
 #include "game/map/MapActions.h"
 #include "game/map/ProgressControllers.h"
 #include "game/services/HintService.h"
+#include "game/services/HintSources.h"
+#include "objects/HintSearch.h"
 #include "io/IHierarchy.h"
 #include "objects/HierarchySwitcher.h"
 #include "project/ProjectNodes.h"
@@ -56,10 +58,15 @@ public:
     bool HasHintIn(const std::shared_ptr<IHierarchy>& scene) override
     {
         mapHintDuringProbe.push_back(CGameMap::IsMapHintEnabled());
+        if (mapScene)
+            mapFoundDuringProbe.push_back(GetHintMapSource().FindTravelHintMap(mapScene) != nullptr);
         return scene && withHint.count(scene.get()) != 0;
     }
     std::set<const IHierarchy*> withHint;
     std::vector<bool> mapHintDuringProbe;
+    // Asked for a map hint in this scene during each probe.
+    std::shared_ptr<IHierarchy> mapScene;
+    std::vector<bool> mapFoundDuringProbe;
 };
 
 template <class T> void Set(CHierarchyObject& object, const std::string& field, const T& value)
@@ -663,6 +670,49 @@ TEST_F(GameMapTest, TheMapActionsDriveTheMapAndSkipWhatIsNotAMapElement)
     EXPECT_TRUE(fire(enable));
     EXPECT_TRUE(m_spot["B"]->IsRevealed());
     EXPECT_TRUE(m_spot["B"]->IsVisited());
+}
+
+TEST_F(GameMapTest, TheHintSearchAndTheFastForwardReachTheMapThroughItsInstalledAnswers)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    m_hints->mapScene = m_scene["M"];
+    Set(*m_map, "Map Click Action Type", int(kMapClickSwitch));
+    Set(*m_map, "Travel Method", int(kTravelTeleport));
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    // A spot's probe of its own scene never finds the map's hint.
+    ASSERT_FALSE(m_hints->mapFoundDuringProbe.empty());
+    for (const bool found : m_hints->mapFoundDuringProbe)
+        EXPECT_FALSE(found);
+
+    auto pointer = Make<CGameMapPointer>(m_scene["A"], "Pointer", "CGameMapPointer");
+    SetRef(*pointer, "Game Map", m_map);
+    EXPECT_EQ(GetHintMapSource().FindTravelHintMap(m_scene["A"]), m_map);
+    std::vector<std::shared_ptr<CHierarchyObject>> pointed;
+    GetHintMapSource().ProvideTravelHint(m_map, [&pointed](const std::shared_ptr<CHierarchyObject>& object)
+                                         { pointed.push_back(object); });
+    EXPECT_EQ(pointed, std::vector<std::shared_ptr<CHierarchyObject>>{m_showMapButton});
+
+    // The fast forward's map step: shows the map, then travels, then (nothing
+    // left to travel to) reports a step without an action.
+    const MapHintPlayer play = GetMapHintPlayer();
+    ASSERT_NE(play, nullptr);
+    SHintData hint;
+    hint.Type = int32_t(EHintType::GameMap);
+    hint.GameMap = m_map;
+    EXPECT_TRUE(play(hint));
+    EXPECT_TRUE(m_map->IsShown());
+    m_map->RefreshMap();
+    EXPECT_TRUE(play(hint));
+    EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
+    m_hints->withHint.clear();
+    m_map->RefreshMap();
+    LogCapture log;
+    EXPECT_FALSE(play(hint));
+    EXPECT_TRUE(log.Contains("neither shows itself nor travels"));
+    hint.GameMap = nullptr;
+    EXPECT_FALSE(play(hint));
 }
 } // namespace
 } // namespace Tarvo::Test
