@@ -16,16 +16,22 @@
 #include "objects/HintSearch.h"
 #include "io/IHierarchy.h"
 #include "objects/HierarchySwitcher.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
 #include "project/ProjectNodes.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -713,6 +719,78 @@ TEST_F(GameMapTest, TheHintSearchAndTheFastForwardReachTheMapThroughItsInstalled
     EXPECT_TRUE(log.Contains("neither shows itself nor travels"));
     hint.GameMap = nullptr;
     EXPECT_FALSE(play(hint));
+}
+
+// The same, with a player whose difficulty the markers follow.
+class GameMapProfileTest : public GameMapTest
+{
+public:
+    void SetUp() override
+    {
+        GameMapTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        namespace fs = std::filesystem;
+        for (const char* folder : {"Game", "home", "config"})
+            fs::create_directories(m_dir.Path() / folder);
+        CKelm::GetServiceSlots().fileSystem = MakeFileSystem((m_dir.Path() / "Game").string());
+        CProfileManager::CreateInstance();
+        const auto profiles = CProfileManager::GetInstance();
+        ASSERT_NE(profiles, nullptr);
+        m_profile = profiles->CreateNewProfile("alice");
+        ASSERT_NE(m_profile, nullptr);
+        profiles->SetCurrentProfile(m_profile);
+    }
+    void TearDown() override
+    {
+        CProfileManager::ReleaseInstance();
+        GameMapTest::TearDown();
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_home{"HOME", (m_dir.Path() / "home").string()};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", (m_dir.Path() / "config").string()};
+    std::shared_ptr<IProfile> m_profile;
+};
+
+TEST_F(GameMapProfileTest, TheHardestDifficultyHidesTheMarkersAndAChangeWhileTheMapIsEnteredRecomputesEverySpot)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    m_hints->withHint.insert(m_scene["C"].get());
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
+    ASSERT_FALSE(m_spot["C"]->IsReachable());
+
+    struct Case
+    {
+        int32_t difficulty;
+        size_t probes; // spots asked again
+        bool shown;
+    };
+    const Case cases[] = {
+        {3, 3, false}, // every spot, the unreachable C too
+        {3, 0, false}, // the same value: nothing
+        {2, 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.difficulty);
+        const size_t before = m_hints->mapHintDuringProbe.size();
+        m_profile->SetDifficulty(c.difficulty);
+        EXPECT_EQ(m_hints->mapHintDuringProbe.size() - before, c.probes);
+        EXPECT_EQ(m_spot["A"]->IsActionAvailable(), c.shown);
+        EXPECT_EQ(m_spot["C"]->IsActionAvailable(), c.shown);
+        EXPECT_TRUE(m_spot["A"]->HasHint());
+    }
+
+    // The map's scene left: a change reaches no spot.
+    Enter("A");
+    const size_t before = m_hints->mapHintDuringProbe.size();
+    m_profile->SetDifficulty(3);
+    EXPECT_EQ(m_hints->mapHintDuringProbe.size(), before);
+    EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
 }
 } // namespace
 } // namespace Tarvo::Test
