@@ -76,8 +76,15 @@ HoHintPlayer GetHoHintPlayer();
 
 // Plays a game-map hint of a fast-forward run: the map named by the hint
 // shows itself or travels. Installed by the map's area; empty without one.
-// False when the map had nothing to do (a step without an action).
-using MapHintPlayer = bool (*)(const SHintData& hint);
+// Answers kMapHintPlayed, kMapHintIdle (the map had nothing to do: a step
+// without an action) or kMapHintNoMap (the hint names no game map).
+enum EMapHintResult : int
+{
+    kMapHintNoMap = -1,
+    kMapHintIdle = 0,
+    kMapHintPlayed = 1,
+};
+using MapHintPlayer = EMapHintResult (*)(const SHintData& hint);
 void SetMapHintPlayer(MapHintPlayer player);
 MapHintPlayer GetMapHintPlayer();
 

@@ -299,7 +299,9 @@ void CProject::ExecuteFastForwardStep(const std::shared_ptr<SHintData>& hint)
     case EHintType::GameMap:
         if (const MapHintPlayer play = GetMapHintPlayer(); !play)
             fail("needs a game map, which this game does not have");
-        else if (!play(*hint))
+        else if (const EMapHintResult result = play(*hint); result == kMapHintNoMap)
+            fail("names no game map");
+        else if (result == kMapHintIdle)
             m_fastForwardStepIdle = true;
         return;
     case EHintType::UseItemV2OnObject:

@@ -29,19 +29,19 @@ public:
     }
 };
 
-bool PlayMapHint(const SHintData& hint)
+EMapHintResult PlayMapHint(const SHintData& hint)
 {
     const auto map = std::dynamic_pointer_cast<CGameMap>(hint.GameMap);
     if (!map)
-        return false;
+        return kMapHintNoMap;
     if (!map->FastForwardWouldAct())
     {
         TARVO_LOG_WARNING(1, "Fast forward: the game map %s neither shows itself nor travels",
                           map->GetFullName().c_str());
-        return false;
+        return kMapHintIdle;
     }
     map->FastForwardStep();
-    return true;
+    return kMapHintPlayed;
 }
 } // namespace
 

@@ -707,18 +707,20 @@ TEST_F(GameMapTest, TheHintSearchAndTheFastForwardReachTheMapThroughItsInstalled
     SHintData hint;
     hint.Type = int32_t(EHintType::GameMap);
     hint.GameMap = m_map;
-    EXPECT_TRUE(play(hint));
+    EXPECT_EQ(play(hint), kMapHintPlayed);
     EXPECT_TRUE(m_map->IsShown());
     m_map->RefreshMap();
-    EXPECT_TRUE(play(hint));
+    EXPECT_EQ(play(hint), kMapHintPlayed);
     EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
     m_hints->withHint.clear();
     m_map->RefreshMap();
     LogCapture log;
-    EXPECT_FALSE(play(hint));
+    EXPECT_EQ(play(hint), kMapHintIdle);
     EXPECT_TRUE(log.Contains("neither shows itself nor travels"));
+    hint.GameMap = m_spot["A"];
+    EXPECT_EQ(play(hint), kMapHintNoMap) << "not a map";
     hint.GameMap = nullptr;
-    EXPECT_FALSE(play(hint));
+    EXPECT_EQ(play(hint), kMapHintNoMap);
 }
 
 // The same, with a player whose difficulty the markers follow.
