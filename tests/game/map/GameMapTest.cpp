@@ -794,5 +794,44 @@ TEST_F(GameMapProfileTest, TheHardestDifficultyHidesTheMarkersAndAChangeWhileThe
     EXPECT_EQ(m_hints->mapHintDuringProbe.size(), before);
     EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
 }
+
+TEST_F(GameMapTest, AnEditorSceneHidesNothingAndGivesMissingMarkersTheirStandInSize)
+{
+    m_scenes.push_back(CreateHierarchy(true));
+    const std::shared_ptr<CHierarchy> editor = m_scenes.back();
+    auto map = Make<CGameMap>(editor, "Map", "CGameMap");
+    auto spot = Make<CGameMapLocation>(editor, "Spot", "CGameMapLocation", map);
+    auto road = Make<CGameMapConnector>(editor, "Road", "CGameMapConnector", map);
+    Set(*map, "You Are Here Texture", std::string("no_such_marker.png"));
+    spot->SetVisible(true);
+    road->SetVisible(true);
+    spot->OnLoad();
+    road->OnLoad();
+    map->OnLoad();
+    EXPECT_TRUE(spot->GetVisibleFlag());
+    EXPECT_TRUE(road->GetVisibleFlag());
+    bool firstLoad = false;
+    ASSERT_TRUE(road->FindProperty("First Load", "")->GetValue(firstLoad));
+    EXPECT_TRUE(firstLoad) << "only a game scene clears it";
+    ASSERT_TRUE(spot->FindProperty("First Load", "")->GetValue(firstLoad));
+    EXPECT_TRUE(firstLoad);
+    std::string texture;
+    vec2 size;
+    map->GetYouAreHereMarker(texture, size);
+    EXPECT_EQ(size, vec2(20.0f, 20.0f));
+    map->GetActionAvailableMarker(texture, size);
+    EXPECT_EQ(size, vec2(20.0f, 20.0f));
+    EXPECT_TRUE(map->GetLocations().empty()) << "an editor scene does not play the map";
+    KELM_GUID target;
+    ASSERT_TRUE(map->FindProperty("Progress target", "")->GetValue(target));
+    EXPECT_EQ(target, map->GetGUID()) << "an unset target points at the map";
+
+    // A game scene: the first load hides spots and roads and clears the flags.
+    EXPECT_FALSE(m_spot["A"]->GetVisibleFlag());
+    ASSERT_TRUE(m_road["AB"]->FindProperty("First Load", "")->GetValue(firstLoad));
+    EXPECT_FALSE(firstLoad);
+    EXPECT_EQ(m_map->GetLocations().size(), 3u);
+    EXPECT_EQ(m_map->GetConnectors().size(), 2u);
+}
 } // namespace
 } // namespace Tarvo::Test
