@@ -2,7 +2,10 @@
 
 #include "core/Kelm.h"
 #include "game/map/ProgressControllers.h"
+#include "game/services/HUDService.h"
 #include "game/services/HintService.h"
+#include "gfx/GfxImage2D.h"
+#include "input/Cursor.h"
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -380,9 +383,11 @@ void CGameMapLocation::Click(int kind, const vec2& position)
     {
         if (m_unzoomed)
         {
+            Zoom();
             m_unzoomed = false;
             return;
         }
+        Unzoom();
         m_unzoomed = true;
     }
     if (m_reachable && m_visited)
@@ -390,6 +395,92 @@ void CGameMapLocation::Click(int kind, const vec2& position)
         map->LocationClicked(std::static_pointer_cast<CGameMapLocation>(GetSelf()));
         m_unzoomed = true;
     }
+}
+
+namespace
+{
+constexpr int32_t kMapCursorLayer = 6;
+
+std::shared_ptr<ICursor> Cursor()
+{
+    CKelm* const core = CKelm::GetCurrent();
+    return core ? core->GetCursor() : nullptr;
+}
+} // namespace
+
+void CGameMapLocation::Zoom()
+{
+    if (const std::shared_ptr<CGameMap> map = GetMap(); map && m_reachable)
+    {
+        m_zoomSpeed = map->GetMouseOverSpeed();
+        if (const std::shared_ptr<ICursor> cursor = Cursor())
+            cursor->SetLayerCursorById(kMapCursorLayer, map->GetMapCursorType());
+    }
+    GetHUDService().ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
+    FireActionsOfProperty("OnLocationZoomed");
+}
+
+void CGameMapLocation::Unzoom()
+{
+    if (const std::shared_ptr<CGameMap> map = GetMap(); map && m_reachable)
+    {
+        m_zoomSpeed = -map->GetMouseOverSpeed();
+        if (const std::shared_ptr<ICursor> cursor = Cursor())
+            cursor->SetLayerCursor(kMapCursorLayer, std::string());
+    }
+    GetHUDService().HideCursorContextText();
+    FireActionsOfProperty("OnLocationUnzoomed");
+}
+
+void CGameMapLocation::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    const std::shared_ptr<CGameMap> map = GetMap();
+    if (!map || m_zoomSpeed == 0.0f)
+        return;
+    m_zoomProgress += timeStep * m_zoomSpeed;
+    if (m_zoomSpeed > 0.0f && m_zoomProgress >= 1.0f)
+    {
+        m_zoomProgress = 1.0f;
+        m_zoomSpeed = 0.0f;
+    }
+    else if (m_zoomSpeed < 0.0f && m_zoomProgress <= 0.0f)
+    {
+        m_zoomProgress = 0.0f;
+        m_zoomSpeed = 0.0f;
+    }
+    if (const std::shared_ptr<IGfxImage2D>& image = GetImage())
+        image->SetTransform(GetZoomTransform());
+}
+
+matrix4 CGameMapLocation::GetZoomTransform() const
+{
+    matrix4 about;
+    const std::shared_ptr<CGameMap> map = GetMap();
+    if (!map)
+        return about;
+    const vec2& end = map->GetMouseOverEndScale();
+    const float fx = 1.0f + (end.x - 1.0f) * m_zoomProgress;
+    const float fy = 1.0f + (end.y - 1.0f) * m_zoomProgress;
+    // A scaling about the spot's centre (points are row vectors).
+    about.SetScale(vec3(fx, fy, 1.0f));
+    about.m[3][0] = GetWidth() / 2.0f * (1.0f - fx);
+    about.m[3][1] = GetHeight() / 2.0f * (1.0f - fy);
+    return about;
+}
+
+void CGameMapLocation::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
+{
+    CPanel::MouseEnter(previous, position);
+    if (m_visited && m_revealed)
+        Zoom();
+}
+
+void CGameMapLocation::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
+{
+    CPanel::MouseLeave(next, position);
+    if (m_visited && m_revealed)
+        Unzoom();
 }
 
 // ---- CGameMapConnector

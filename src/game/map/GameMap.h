@@ -18,6 +18,7 @@
 // CGameMapPointer placed in the scene.
 //
 // Main thread only.
+#include "kernel/Matrix4.h"
 #include "project/ProfileManager.h"
 #include "reflection/Reference.h"
 #include "scene/HierarchyObject.h"
@@ -120,10 +121,26 @@ public:
     void SetCurrentLocationFlag(bool current) { m_youAreHere = current; }
     std::shared_ptr<CGameMap> GetMap() const { return m_map.lock(); }
 
+    // ---- Hover
+    // Starts the hover in (a reachable spot grows towards the map's "Mouse
+    // Over End Scale" about its centre, puts the map's cursor on layer 6 and
+    // shows "Context String" by the pointer) or out; fires "OnLocationZoomed"
+    // or "OnLocationUnzoomed".
+    virtual void Zoom();
+    virtual void Unzoom();
+    // 0 at rest, 1 fully hovered.
+    float GetZoomProgress() const { return m_zoomProgress; }
+    // The hover's scaling about the spot's centre at the present progress,
+    // which the spot's image takes (identity without a map).
+    matrix4 GetZoomTransform() const;
+
     // ---- Overrides
     void OnLoad() override;
     void EnterLocation() override;
     void Destroy() override;
+    void Update(float timeStep) override;
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     // Hands a click on a visited, reachable spot to the map; on a touch
     // screen the first tap only marks the spot.
     void Click(int kind, const vec2& position) override;
@@ -153,6 +170,8 @@ private:
     bool m_actionAvailable = false;
     bool m_unzoomed = true;
     bool m_locked = false;
+    float m_zoomSpeed = 0.0f;
+    float m_zoomProgress = 0.0f;
     std::vector<std::weak_ptr<CHierarchySwitcher>> m_switchers;
     std::vector<std::shared_ptr<CGameMapLocation>> m_neighbours;
 };

@@ -11,7 +11,9 @@
 #include "game/map/GameMap.h"
 #include "game/map/MapActions.h"
 #include "game/map/ProgressControllers.h"
+#include "game/services/HUDService.h"
 #include "game/services/HintService.h"
+#include "kernel/Matrix4.h"
 #include "game/services/HintSources.h"
 #include "objects/HintSearch.h"
 #include "io/IHierarchy.h"
@@ -832,6 +834,63 @@ TEST_F(GameMapTest, AnEditorSceneHidesNothingAndGivesMissingMarkersTheirStandInS
     EXPECT_FALSE(firstLoad);
     EXPECT_EQ(m_map->GetLocations().size(), 3u);
     EXPECT_EQ(m_map->GetConnectors().size(), 2u);
+}
+
+// The HUD's context label as the spots use it.
+class CMapProbeHUD final : public IHUDService
+{
+public:
+    void ShowCursorContextText(const std::string& key, const color&, const std::string&) override { shown = key; }
+    void HideCursorContextText() override { shown.clear(); }
+    std::string shown;
+};
+
+TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
+{
+    auto hud = std::make_shared<CMapProbeHUD>();
+    SetHUDService(hud);
+    Set(*m_map, "Mouse Over Fade Time", 0.5f);
+    Set(*m_map, "Map Cursor Type", 2);
+    Set(*m_spot["A"], "Context String", std::string("To the gate"));
+    m_spot["A"]->SetWidth(100.0f);
+    m_spot["A"]->SetHeight(50.0f);
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    const float frame = 1.0f / 64.0f;
+
+    // Not yet visited: nothing.
+    m_spot["B"]->MouseEnter(nullptr, vec2(0.0f, 0.0f));
+    for (int i = 0; i < 16; ++i)
+        m_spot["B"]->Update(frame);
+    EXPECT_EQ(m_spot["B"]->GetZoomProgress(), 0.0f);
+    EXPECT_TRUE(hud->shown.empty());
+
+    const auto& spot = m_spot["A"];
+    spot->MouseEnter(nullptr, vec2(0.0f, 0.0f));
+    for (int i = 0; i < 16; ++i)
+        spot->Update(frame);
+    EXPECT_EQ(spot->GetZoomProgress(), 0.5f);
+    EXPECT_EQ(hud->shown, "To the gate");
+    {
+        // Scaled 1.1 about the centre (50, 25).
+        const matrix4 m = spot->GetZoomTransform();
+        EXPECT_FLOAT_EQ(m.m[0][0], 1.1f);
+        EXPECT_FLOAT_EQ(m.m[1][1], 1.1f);
+        EXPECT_FLOAT_EQ(m.m[3][0], -5.0f);
+        EXPECT_FLOAT_EQ(m.m[3][1], -2.5f);
+    }
+    for (int i = 0; i < 32; ++i)
+        spot->Update(frame);
+    EXPECT_EQ(spot->GetZoomProgress(), 1.0f) << "stops at the end";
+
+    spot->MouseLeave(nullptr, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(hud->shown.empty());
+    for (int i = 0; i < 32; ++i)
+        spot->Update(frame);
+    EXPECT_EQ(spot->GetZoomProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(spot->GetZoomTransform().m[0][0], 1.0f);
+    SetHUDService(nullptr);
 }
 } // namespace
 } // namespace Tarvo::Test
