@@ -11,6 +11,7 @@
 #include "kernel/Log.h"
 #include "objects/HierarchySwitcher.h"
 #include "project/Profile.h"
+#include "project/Project.h"
 #include "project/ProjectNodes.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -993,6 +994,13 @@ std::shared_ptr<CGameMap> FindGameMap(const std::shared_ptr<IHierarchy>& hierarc
     }
     const std::shared_ptr<IHierarchyObjectCollection> maps = hierarchy->FindObjectsOfType(CGameMap::GetStaticTypeInfo());
     return maps && maps->GetCount() > 0 ? std::dynamic_pointer_cast<CGameMap>(maps->GetObject(0)) : nullptr;
+}
+
+bool CloseShownGameMap(bool deviceBack)
+{
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    const std::shared_ptr<CGameMap> map = project ? FindGameMap(project->GetActiveSceneHierarchy()) : nullptr;
+    return map && map->HandleBackKey(deviceBack);
 }
 
 void RegisterGameMapClasses()

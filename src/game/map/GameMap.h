@@ -332,5 +332,10 @@ private:
 // a pointer (even an empty one), else the scene's first CGameMap.
 std::shared_ptr<CGameMap> FindGameMap(const std::shared_ptr<IHierarchy>& hierarchy);
 
+// The Escape and device-back step: closes the shown map of the scene the
+// project plays (its own or the one its pointer names); answers whether it
+// took the key.
+bool CloseShownGameMap(bool deviceBack);
+
 void RegisterGameMapClasses();
 } // namespace Tarvo

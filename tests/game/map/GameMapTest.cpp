@@ -20,7 +20,9 @@
 #include "objects/HierarchySwitcher.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
+#include "project/Project.h"
 #include "project/ProjectNodes.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
@@ -40,6 +42,24 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Tarvo
+{
+// A project that plays a given scene.
+class CMapProbeGameProject : public CProject
+{
+    TARVO_DECLARE_CLASS(CMapProbeGameProject, CProject)
+
+public:
+    std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const override { return playing.lock(); }
+    std::weak_ptr<IHierarchy> playing;
+};
+TARVO_IMPLEMENT_CLASS(CMapProbeGameProject, 0)
+bool CMapProbeGameProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
 
 namespace Tarvo::Test
 {
@@ -97,6 +117,7 @@ public: // the case tables' lambdas reach the fixture
         static const bool registered = []
         {
             CKelm::RegisterEngineClasses();
+            CMapProbeGameProject::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -580,7 +601,19 @@ TEST_F(GameMapTest, FindGameMapTakesTheFirstPointerEvenAnUnsetOneBeforeAMapObjec
 
 TEST_F(GameMapTest, TheBackKeyClosesAnOpenMapOnly)
 {
+    auto game = Make<CMapProbeGameProject>(m_nodes, "Game", "CMapProbeGameProject");
+    ASSERT_EQ(CProject::GetInstance(), game);
+    game->playing = m_scene["M"];
     Enter("M");
+    EXPECT_FALSE(CloseShownGameMap(false)) << "a hidden map leaves the key";
+    m_map->ShowMap(true);
+    EXPECT_TRUE(CloseShownGameMap(true));
+    EXPECT_FALSE(m_map->IsShown());
+    game->playing = m_scene["A"];
+    m_map->ShowMap(true);
+    EXPECT_FALSE(CloseShownGameMap(false)) << "a scene without a map or pointer";
+    m_map->HideMap(true);
+
     for (const bool deviceBack : {false, true})
     {
         EXPECT_FALSE(m_map->HandleBackKey(deviceBack));
