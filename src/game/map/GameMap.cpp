@@ -328,13 +328,18 @@ void CGameMapLocation::UpdateActionAvailable()
     m_actionAvailable = m_hasHint && !(known && difficulty == kExpertDifficulty);
 }
 
+std::string CGameMapLocation::LocationSceneName()
+{
+    const std::shared_ptr<CHierarchyRoot> root = GetLocationRoot();
+    const std::shared_ptr<IHierarchy> scene = root ? root->GetHierarchy() : nullptr;
+    return scene ? scene->GetName() : std::string("<unknown>");
+}
+
 void CGameMapLocation::RevealLocation()
 {
     m_revealed = true;
     SetVisible(true);
-    const std::shared_ptr<CHierarchyRoot> root = GetLocationRoot();
-    const std::shared_ptr<IHierarchy> scene = root ? root->GetHierarchy() : nullptr;
-    TARVO_LOG_WARNING(0, "Location %s is now reachable", scene ? scene->GetName().c_str() : "<unknown>");
+    TARVO_LOG_WARNING(0, "Location %s is now reachable", LocationSceneName().c_str());
     UpdateAppearance();
 }
 
@@ -343,9 +348,7 @@ void CGameMapLocation::HideLocation()
     m_reachable = false;
     m_revealed = false;
     SetVisible(false);
-    const std::shared_ptr<CHierarchyRoot> root = GetLocationRoot();
-    const std::shared_ptr<IHierarchy> scene = root ? root->GetHierarchy() : nullptr;
-    TARVO_LOG_WARNING(0, "Location %s is now unreachable", scene ? scene->GetName().c_str() : "<unknown>");
+    TARVO_LOG_WARNING(0, "Location %s is now unreachable", LocationSceneName().c_str());
     UpdateAppearance();
 }
 

@@ -146,6 +146,9 @@ public:
     void Click(int kind, const vec2& position) override;
 
 private:
+    // The name of the location scene, "<unknown>" while it is not found.
+    std::string LocationSceneName();
+
     std::string m_normalTexture;
     std::string m_overTexture;
     std::string m_greyTexture;
