@@ -53,6 +53,7 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/actions/ActivationActions.h"
+#include "game/map/MapClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -254,6 +255,7 @@ void CKelm::RegisterEngineClasses()
     RegisterConditionClasses();
     RegisterAchievementClasses();
     RegisterHiddenObjectClasses();
+    RegisterMapClasses();
     AddHiddenObjectActivationRow();
     CRTTISystem::Get()._RegisterStaticTypes();
 }

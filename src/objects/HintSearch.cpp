@@ -8,6 +8,7 @@ namespace
 {
 std::weak_ptr<IHintSearch> g_hintSearch;
 HoHintPlayer g_hoHintPlayer = nullptr;
+MapHintPlayer g_mapHintPlayer = nullptr;
 bool g_customSeedMode = false;
 
 int32_t& SeedState()
@@ -36,6 +37,16 @@ void SetHoHintPlayer(HoHintPlayer player)
 HoHintPlayer GetHoHintPlayer()
 {
     return g_hoHintPlayer;
+}
+
+void SetMapHintPlayer(MapHintPlayer player)
+{
+    g_mapHintPlayer = player;
+}
+
+MapHintPlayer GetMapHintPlayer()
+{
+    return g_mapHintPlayer;
 }
 
 int32_t GetHintSeed()

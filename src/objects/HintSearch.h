@@ -74,6 +74,20 @@ using HoHintPlayer = bool (*)(const SHintData& hint);
 void SetHoHintPlayer(HoHintPlayer player);
 HoHintPlayer GetHoHintPlayer();
 
+// Plays a game-map hint of a fast-forward run: the map named by the hint
+// shows itself or travels. Installed by the map's area; empty without one.
+// Answers kMapHintPlayed, kMapHintIdle (the map had nothing to do: a step
+// without an action) or kMapHintNoMap (the hint names no game map).
+enum EMapHintResult : int
+{
+    kMapHintNoMap = -1,
+    kMapHintIdle = 0,
+    kMapHintPlayed = 1,
+};
+using MapHintPlayer = EMapHintResult (*)(const SHintData& hint);
+void SetMapHintPlayer(MapHintPlayer player);
+MapHintPlayer GetMapHintPlayer();
+
 // ---- The hint search's random numbers
 // The process-wide seed state: the first value of the engine's random source
 // at start-up, replaced by the fast-forward seed option.

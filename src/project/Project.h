@@ -616,6 +616,8 @@ private:
     bool m_fastForwardWithResources = true;
     bool m_fastForwardAutomatic = false;
     int32_t m_fastForwardNoActionCount = 0;
+    // The step just performed found nothing to do.
+    bool m_fastForwardStepIdle = false;
     int32_t m_fastForwardStepCount = 0;
     int32_t m_fastForwardStepLimit = 0;
     std::weak_ptr<CHierarchyObject> m_fastForwardAction;

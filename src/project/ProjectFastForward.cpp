@@ -204,8 +204,22 @@ bool CProject::DoFastForwardStep()
     }
 
     // 7. The last hint found is performed; a single step ends here.
+    const int32_t withoutActionBefore = m_fastForwardNoActionCount;
     m_fastForwardNoActionCount = 0;
+    m_fastForwardStepIdle = false;
     ExecuteFastForwardStep(hints.back());
+    // A step that found nothing to do (a game map that neither shows itself
+    // nor travels) counts as a step without an action.
+    if (m_fastForwardStepIdle)
+    {
+        m_fastForwardNoActionCount = withoutActionBefore + 1;
+        if (m_fastForwardNoActionCount > kMaxStepsWithoutAction)
+        {
+            TARVO_LOG_ERROR(1, "HintSystem found no action to take! Stop FastForward!");
+            EndFastForward();
+            return false;
+        }
+    }
     if (m_fastForwardNextStep)
     {
         m_fastForwardNextStep = false;
@@ -283,7 +297,12 @@ void CProject::ExecuteFastForwardStep(const std::shared_ptr<SHintData>& hint)
             shown->Hide();
         return;
     case EHintType::GameMap:
-        fail("needs a game map, which this game does not have");
+        if (const MapHintPlayer play = GetMapHintPlayer(); !play)
+            fail("needs a game map, which this game does not have");
+        else if (const EMapHintResult result = play(*hint); result == kMapHintNoMap)
+            fail("names no game map");
+        else if (result == kMapHintIdle)
+            m_fastForwardStepIdle = true;
         return;
     case EHintType::UseItemV2OnObject:
         if (!hint->Object)

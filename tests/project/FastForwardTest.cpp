@@ -504,6 +504,46 @@ TEST_F(FastForwardTest, TheEleventhStepWithoutAnActionEndsTheRunAndTheCountIsKep
     EXPECT_TRUE(log.Contains("FastForward Step #18"));
 }
 
+// A game-map step that neither shows the map nor travels counts as a step
+// without an action: an automatic run that only finds such steps ends by the
+// same rule instead of going on for ever; a map step that acts clears the count.
+TEST_F(FastForwardTest, AMapStepWithNothingToDoCountsAsAStepWithoutAnAction)
+{
+    Start();
+    const auto map = Add<CFastForwardTestObject>("CFastForwardTestObject", "Map");
+    ASSERT_NE(map, nullptr);
+    static int played = 0;
+    static EMapHintResult answer = kMapHintIdle;
+    played = 0;
+    const MapHintPlayer previous = GetMapHintPlayer();
+    SetMapHintPlayer(
+        [](const SHintData&)
+        {
+            ++played;
+            return answer;
+        });
+    auto step = Hint(EHintType::GameMap);
+    step->GameMap = map;
+
+    Tarvo::Test::LogCapture log;
+    m_project->FastForward({}, true);
+    answer = kMapHintPlayed;
+    m_search->script.push_back(step);
+    Frames(1);
+    EXPECT_EQ(m_project->GetFastForwardNoActionCount(), 0);
+    answer = kMapHintIdle;
+    for (int i = 0; i < 11; ++i)
+        m_search->script.push_back(step);
+    Frames(10);
+    EXPECT_TRUE(m_project->IsFastForwarding());
+    EXPECT_EQ(m_project->GetFastForwardNoActionCount(), 10);
+    Frames(1);
+    EXPECT_FALSE(m_project->IsFastForwarding());
+    EXPECT_EQ(played, 12);
+    EXPECT_EQ(log.Count("HintSystem found no action to take! Stop FastForward!"), 1u);
+    SetMapHintPlayer(previous);
+}
+
 // The action that started a run is asked before each step, after the wait
 // outside a game: once its stop test holds, the run ends before that step is
 // counted and the action is forgotten (a resumed run has no stop test). An
@@ -595,8 +635,8 @@ TEST_F(FastForwardTest, EachKindActsThroughItsReferenceAndBrokenHintsEndTheRun)
         {"minigame, empty", EHintType::Minigame, [](SHintData&) {}, false, false, "names no minigame"},
         {"hidden-object scene, not a run", EHintType::HoInstance, [&](SHintData& h) { h.HoInstance = target; }, false,
          false, "names no hidden-object item left to find"},
-        {"game map", EHintType::GameMap, [&](SHintData& h) { h.GameMap = target; }, false, false,
-         "needs a game map"},
+        {"game map, not a map", EHintType::GameMap, [&](SHintData& h) { h.GameMap = target; }, false, false,
+         "names no game map"},
         {"item instance, empty", EHintType::UseItemV2OnObject, [&](SHintData& h) { h.Object = target; }, false,
          false, "names no item instance"},
         {"pick up item instance, empty", EHintType::CollectItemV2, [](SHintData&) {}, false, false,

@@ -54,6 +54,5 @@ void RegisterActionClasses()
     COpenURLAction::GetStaticTypeInfo();
     CSaveWallpaperAction::GetStaticTypeInfo();
     CSaveSoundtrackAction::GetStaticTypeInfo();
-    CEnableMapElementsAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -15,7 +15,6 @@ namespace Tarvo
 TARVO_IMPLEMENT_CLASS(CPushGameProgressAction, 0)
 TARVO_IMPLEMENT_CLASS(CSetDifficultyAction, 0)
 TARVO_IMPLEMENT_CLASS(CFastForwardAction, 0)
-TARVO_IMPLEMENT_CLASS(CEnableMapElementsAction, 0)
 
 namespace
 {
@@ -113,27 +112,5 @@ bool CFastForwardAction::DoFireAction()
 bool CFastForwardAction::CheckStopConditions()
 {
     return CheckConditionGroup(*this, kStopConditions, true);
-}
-
-// ---- CEnableMapElementsAction
-
-bool CEnableMapElementsAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CEnableMapElementsAction;
-    type->AddField(CreateClassField("", "Map Objects Reference", &C::m_mapObjects));
-    type->AddField(CreateClassField("", "Map Reference", &C::m_map));
-    type->AddField(CreateClassField("", "Enable", &C::m_enable));
-    type->AddField(CreateClassField("", "Mark As Visited", &C::m_markAsVisited));
-    return true;
-}
-
-CEnableMapElementsAction::CEnableMapElementsAction() = default;
-CEnableMapElementsAction::~CEnableMapElementsAction() = default;
-
-bool CEnableMapElementsAction::DoFireAction()
-{
-    // No object of the game is a map yet, so whatever "Map Reference" names
-    // there is nothing to reveal or hide.
-    return true;
 }
 } // namespace Tarvo

@@ -16,9 +16,6 @@
 // holds (an empty group holds at once). The project keeps the action weakly:
 // once it is destroyed, its conditions stop nothing. False outside a project.
 //
-// CEnableMapElementsAction: reveals or hides game-map elements. The game has
-// no map yet: the action does nothing and answers true.
-//
 // None has a dry-run part of its own: in the hint search they change nothing.
 #include "project/FastForwardStop.h"
 #include "reflection/Reference.h"
@@ -70,22 +67,5 @@ public:
 
 private:
     bool m_withResources = false;
-};
-
-class CEnableMapElementsAction : public CActionLogic
-{
-    TARVO_DECLARE_CLASS(CEnableMapElementsAction, CActionLogic)
-
-public:
-    CEnableMapElementsAction();
-    ~CEnableMapElementsAction() override;
-
-    bool DoFireAction() override;
-
-private:
-    reference_ptr<CHierarchyObject> m_mapObjects;
-    reference_ptr<CHierarchyObject> m_map;
-    bool m_enable = true;
-    bool m_markAsVisited = false;
 };
 } // namespace Tarvo

@@ -305,6 +305,16 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
             game->ShowHint();
         main = As<CHierarchyObject2D>(hint.Minigame);
         break;
+    case EHintType::GameMap:
+        // The hidden map's show-map button gets the switcher's effect.
+        GetHintMapSource().ProvideTravelHint(hint.GameMap,
+                                             [this, &main](const std::shared_ptr<CHierarchyObject>& object)
+                                             {
+                                                 main = As<CHierarchyObject2D>(object);
+                                                 Highlight(main);
+                                                 PlaceHintEffect(m_locationSwitcherHintScenario, main, nullptr);
+                                             });
+        break;
     case EHintType::CloseZoom:
         if (const auto content = std::dynamic_pointer_cast<IZoomContent>(GetGameObjectServices().GetShownZoomContent()))
             PlayFlyingHint(m_zoomSwitcherHintScenario, As<CHierarchyObject2D>(content->GetHintFrameObject()), start,

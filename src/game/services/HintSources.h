@@ -5,6 +5,7 @@
 // without that area: no run, no item instance, no pickup, no map to travel by.
 //
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,12 @@ public:
     virtual std::shared_ptr<CHierarchyObject> FindTravelHintMap(const std::shared_ptr<IHierarchy>& /*scene*/)
     {
         return nullptr;
+    }
+    // Presents the map's hint: a hidden map hands its show-map button to
+    // pointAt; a shown one fires its own hint actions. Default: nothing.
+    virtual void ProvideTravelHint(const std::shared_ptr<CHierarchyObject>& /*map*/,
+                                   const std::function<void(const std::shared_ptr<CHierarchyObject>&)>& /*pointAt*/)
+    {
     }
 };
 void SetHintMapSource(std::shared_ptr<IHintMapSource> answers);

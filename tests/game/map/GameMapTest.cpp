@@ -1,0 +1,937 @@
+// The game map: spots that follow their scenes (entering marks them visited
+// and current and reveals their switcher-linked neighbours), reachability
+// along the roads, travel by click, showing and hiding through progress
+// controllers, the map's hint and fast-forward step, the map lookup and the
+// Escape step.
+//
+// Fixture: location scenes A, B and C with switchers A to B, B to A, B to C
+// and C to B; a map scene M with the map, spots LA, LB, LC and the roads AB
+// (two-way) and BC (one way, B to C).
+#include "core/Kelm.h"
+#include "game/map/GameMap.h"
+#include "game/map/MapActions.h"
+#include "game/map/ProgressControllers.h"
+#include "game/services/HUDService.h"
+#include "game/services/HintService.h"
+#include "kernel/Matrix4.h"
+#include "game/services/HintSources.h"
+#include "objects/HintSearch.h"
+#include "io/IHierarchy.h"
+#include "objects/HierarchySwitcher.h"
+#include "project/BackKeyChain.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
+#include "project/Project.h"
+#include "project/ProjectNodes.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/ActionLogic.h"
+#include "scene/Hierarchy.h"
+#include "support/FileSystem.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "widgets/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+// A project that plays a given scene.
+class CMapProbeGameProject : public CProject
+{
+    TARVO_DECLARE_CLASS(CMapProbeGameProject, CProject)
+
+public:
+    std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const override { return playing.lock(); }
+    std::weak_ptr<IHierarchy> playing;
+};
+TARVO_IMPLEMENT_CLASS(CMapProbeGameProject, 0)
+bool CMapProbeGameProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
+
+namespace Tarvo::Test
+{
+namespace
+{
+// The project the scenes belong to: it knows which scene a node stands for.
+class CMapProbeProject final : public IHierarchyProject
+{
+public:
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
+    std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override
+    {
+        const auto found = scenes.find(node.get());
+        return found == scenes.end() ? nullptr : found->second.lock();
+    }
+    std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> scenes;
+};
+
+// The hints: the scenes named hold something to do. Records whether the map
+// took part in hints while a spot asked.
+class CMapProbeHints final : public IHintService
+{
+public:
+    bool HasHintIn(const std::shared_ptr<IHierarchy>& scene) override
+    {
+        mapHintDuringProbe.push_back(CGameMap::IsMapHintEnabled());
+        if (mapScene)
+            mapFoundDuringProbe.push_back(GetHintMapSource().FindTravelHintMap(mapScene) != nullptr);
+        return scene && withHint.count(scene.get()) != 0;
+    }
+    std::set<const IHierarchy*> withHint;
+    std::vector<bool> mapHintDuringProbe;
+    // Asked for a map hint in this scene during each probe.
+    std::shared_ptr<IHierarchy> mapScene;
+    std::vector<bool> mapFoundDuringProbe;
+};
+
+template <class T> void Set(CHierarchyObject& object, const std::string& field, const T& value)
+{
+    const auto property = object.FindProperty(field, "");
+    ASSERT_NE(property, nullptr) << object.GetName() << "." << field;
+    ASSERT_TRUE(property->SetValue(value)) << object.GetName() << "." << field;
+}
+
+void SetRef(CHierarchyObject& object, const std::string& field, const std::shared_ptr<CHierarchyObject>& target)
+{
+    Set(object, field, target ? target->GetGUID() : KELM_GUID());
+}
+
+class GameMapTest : public ::testing::Test
+{
+public: // the case tables' lambdas reach the fixture
+    void SetUp() override
+    {
+        static const bool registered = []
+        {
+            CKelm::RegisterEngineClasses();
+            CMapProbeGameProject::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        m_hints = std::make_shared<CMapProbeHints>();
+        SetHintService(m_hints);
+
+        m_nodes = NewScene("Project");
+        for (const char* name : {"A", "B", "C", "M"})
+        {
+            m_node[name] = Make<CProject_Location>(m_nodes, name, "CProject_Location");
+            m_scene[name] = NewScene(name);
+            m_project->scenes[m_node[name].get()] = m_scene[name];
+        }
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"A", "B"}, {"B", "A"}, {"B", "C"}, {"C", "B"}})
+        {
+            auto switcher = Make<CLocationSwitcher>(m_scene[from], from + "To" + to, "CLocationSwitcher");
+            switcher->SetTarget(m_node[to]);
+            m_switcher[from + "To" + to] = switcher;
+        }
+
+        const std::shared_ptr<CHierarchy>& m = m_scene["M"];
+        m_map = Make<CGameMap>(m, "Map", "CGameMap");
+        for (const char* name : {"A", "B", "C"})
+        {
+            auto spot = Make<CGameMapLocation>(m, std::string("L") + name, "CGameMapLocation", m_map);
+            SetRef(*spot, "Location Reference", m_node[name]);
+            Set(*spot, "Normal Texture", std::string("normal.png"));
+            Set(*spot, "Grey Texture", std::string("grey.png"));
+            Set(*spot, "Locked Texture", std::string("locked.png"));
+            m_spot[name] = spot;
+        }
+        m_road["AB"] = Road("AB", "A", "B", false);
+        m_road["BC"] = Road("BC", "B", "C", true);
+        m_mainSwitcher = Make<CLocationSwitcher>(m, "Travel", "CLocationSwitcher");
+        m_travelButton = Make<CPanel>(m, "TravelButton", "CPanel");
+        m_showMapButton = Make<CPanel>(m, "ShowMapButton", "CPanel");
+        SetRef(*m_map, "Main Switcher Reference", m_mainSwitcher);
+        SetRef(*m_map, "Travel Switcher Reference", m_mainSwitcher);
+        SetRef(*m_map, "Travel Button Reference", m_travelButton);
+        SetRef(*m_map, "Show Map button", m_showMapButton);
+        m_travelButton->SetVisible(false);
+
+        for (const auto& [name, spot] : m_spot)
+            spot->OnLoad();
+        for (const auto& [name, road] : m_road)
+            road->OnLoad();
+        m_map->OnLoad();
+    }
+
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene->IsAlive())
+                scene->Finalize();
+        m_scenes.clear();
+        SetHintService(nullptr);
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+
+    std::shared_ptr<CHierarchy> NewScene(const std::string& name)
+    {
+        m_scenes.push_back(CreateHierarchy(false));
+        m_scenes.back()->SetName(name);
+        m_scenes.back()->SetProject(m_project);
+        return m_scenes.back();
+    }
+
+    template <class T>
+    static std::shared_ptr<T> Make(const std::shared_ptr<CHierarchy>& scene, const std::string& name,
+                                   const std::string& className,
+                                   const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto object = std::dynamic_pointer_cast<T>(scene->CreateObject(name, className, parent));
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+
+    std::shared_ptr<CGameMapConnector> Road(const std::string& name, const std::string& from, const std::string& to,
+                                            bool oneWay)
+    {
+        auto road = Make<CGameMapConnector>(m_scene["M"], name, "CGameMapConnector", m_map);
+        SetRef(*road, "Start Location", m_spot[from]);
+        SetRef(*road, "End Location", m_spot[to]);
+        Set(*road, "One Way Connection", oneWay);
+        road->SetVisible(true);
+        return road;
+    }
+
+    // The player goes from the scene played now into another one.
+    void Enter(const std::string& name)
+    {
+        if (!m_playing.empty())
+            m_scene[m_playing]->LeaveLocation();
+        m_playing = name;
+        m_scene[name]->EnterLocation();
+    }
+
+    std::string Reachable()
+    {
+        std::string names;
+        for (const auto& [name, spot] : m_spot)
+            if (spot->IsReachable())
+                names += name;
+        return names;
+    }
+
+    std::shared_ptr<CMapProbeProject> m_project = std::make_shared<CMapProbeProject>();
+    std::shared_ptr<CMapProbeHints> m_hints;
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+    std::shared_ptr<CHierarchy> m_nodes;
+    std::map<std::string, std::shared_ptr<CProject_Location>> m_node;
+    std::map<std::string, std::shared_ptr<CHierarchy>> m_scene;
+    std::map<std::string, std::shared_ptr<CLocationSwitcher>> m_switcher;
+    std::map<std::string, std::shared_ptr<CGameMapLocation>> m_spot;
+    std::map<std::string, std::shared_ptr<CGameMapConnector>> m_road;
+    std::shared_ptr<CGameMap> m_map;
+    std::shared_ptr<CLocationSwitcher> m_mainSwitcher;
+    std::shared_ptr<CPanel> m_travelButton;
+    std::shared_ptr<CPanel> m_showMapButton;
+    std::string m_playing;
+};
+
+TEST_F(GameMapTest, EnteringLocationsMarksThemVisitedAndCurrentAndRevealsTheirSwitcherLinkedNeighbours)
+{
+    // Loaded for play, every spot and road starts hidden.
+    for (const auto& [name, spot] : m_spot)
+        EXPECT_FALSE(spot->GetVisibleFlag()) << name;
+    for (const auto& [name, road] : m_road)
+        EXPECT_FALSE(road->GetVisibleFlag()) << name;
+
+    LogCapture log;
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    EXPECT_EQ(log.Count("Attempt to connect to location A: succedeed, succedeed !"), 2u);
+    Enter("A");
+    // Two entries of the map scene connected the spot to its scene once.
+    EXPECT_EQ(log.Count("Ha !, current location is M"), 2u) << "one per entry of A";
+
+    const auto& la = m_spot["A"];
+    const auto& lb = m_spot["B"];
+    const auto& lc = m_spot["C"];
+    EXPECT_TRUE(la->IsVisited());
+    EXPECT_TRUE(la->IsCurrentLocation());
+    EXPECT_EQ(m_map->GetCurrentLocation(), la);
+    EXPECT_TRUE(lb->IsRevealed());
+    EXPECT_TRUE(lb->IsReachable());
+    EXPECT_FALSE(lb->IsVisited());
+    EXPECT_EQ(lb->GetTextureName(), "grey.png");
+    EXPECT_TRUE(m_road["AB"]->GetVisibleFlag());
+    EXPECT_FALSE(lc->IsRevealed());
+    EXPECT_FALSE(lc->GetVisibleFlag());
+    EXPECT_FALSE(m_road["BC"]->GetVisibleFlag());
+
+    Enter("B");
+    EXPECT_TRUE(log.Contains("Location C is now reachable"));
+    EXPECT_FALSE(la->IsCurrentLocation());
+    EXPECT_TRUE(lb->IsCurrentLocation());
+    EXPECT_EQ(la->GetTextureName(), "normal.png");
+    EXPECT_EQ(lc->GetTextureName(), "grey.png");
+    EXPECT_EQ(Reachable(), "ABC");
+}
+
+TEST_F(GameMapTest, OnlyEntriesAfterTheFirstMapEntryReachTheSpotOnceEach)
+{
+    Enter("M");
+    Enter("M"); // left and entered again
+    LogCapture log;
+    Enter("A");
+    EXPECT_EQ(log.Count("Ha !, current location is M"), 1u);
+}
+
+TEST_F(GameMapTest, ReachabilityFollowsActiveSwitchersAndUnlockedRoadsAndSpots)
+{
+    struct Case
+    {
+        const char* what;
+        const char* current;
+        std::function<void(GameMapTest&)> change;
+        std::function<void(GameMapTest&)> undo;
+        const char* reachable;
+    };
+    const auto nothing = [](GameMapTest&) {};
+    const Case cases[] = {
+        {"along both roads", "A", nothing, nothing, "ABC"},
+        {"A's switcher off: only A", "A", [](GameMapTest& t) { t.m_switcher["AToB"]->Deactivate(); },
+         [](GameMapTest& t) { t.m_switcher["AToB"]->Activate(); }, "A"},
+        {"C current, the road from B is one way: only C", "C", nothing, nothing, "C"},
+        {"B current: both ways of AB and the way into C", "B", nothing, nothing, "ABC"},
+        {"a locked road carries nothing", "A", [](GameMapTest& t) { t.m_road["AB"]->Lock(); },
+         [](GameMapTest& t) { t.m_road["AB"]->Unlock(); }, "A"},
+        {"a locked end is not reached", "A", [](GameMapTest& t) { t.m_spot["B"]->Lock(); },
+         [](GameMapTest& t) { t.m_spot["B"]->Unlock(); }, "A"},
+        {"a locked far end stops the way beyond", "B", [](GameMapTest& t) { t.m_spot["C"]->Lock(); },
+         [](GameMapTest& t) { t.m_spot["C"]->Unlock(); }, "AB"},
+    };
+    Enter("M");
+    for (const auto& [name, spot] : m_spot)
+        spot->MarkAsVisited();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change(*this);
+        m_map->SetCurrentLocation(m_spot[c.current]);
+        EXPECT_EQ(Reachable(), c.reachable);
+        c.undo(*this);
+    }
+}
+
+TEST_F(GameMapTest, TeleportKeepsWhatWasReachedLosesLockedSpotsAndGainsNothing)
+{
+    Set(*m_map, "Travel Method", int(kTravelTeleport));
+    Enter("M");
+    Enter("A");
+    // A visited, B reached once; C never.
+    m_spot["C"]->RevealLocation();
+    m_spot["B"]->Lock();
+    m_map->UpdateReachability();
+    EXPECT_EQ(Reachable(), "A");
+    EXPECT_EQ(m_spot["B"]->GetTextureName(), "locked.png");
+    m_spot["B"]->Unlock();
+    m_spot["B"]->SetReachable(true);
+    m_map->UpdateReachability();
+    EXPECT_EQ(Reachable(), "AB") << "an unlocked reachable spot stays; C is not gained";
+}
+
+TEST_F(GameMapTest, RefreshRevealsAHiddenNeighbourJoinedByARoadAndAnExit)
+{
+    Enter("M");
+    m_spot["B"]->MarkAsVisited();
+    m_map->SetCurrentLocation(m_spot["B"]);
+    m_spot["C"]->HideLocation();
+    ASSERT_FALSE(m_spot["C"]->IsRevealed());
+    m_map->RefreshMap();
+    EXPECT_TRUE(m_spot["C"]->IsRevealed());
+    EXPECT_TRUE(m_spot["C"]->IsReachable());
+    EXPECT_TRUE(m_road["BC"]->GetVisibleFlag());
+}
+
+TEST_F(GameMapTest, AClickTravelsOnlyFromAVisitedReachableSpotAsTheClickActionSays)
+{
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    struct Case
+    {
+        const char* what;
+        int clickAction;
+        int travelMethod;
+        const char* spot;
+        bool logged;
+        bool switched;
+        bool armed;
+        bool buttonShown;
+    };
+    const Case cases[] = {
+        {"an unvisited spot does not reach the map", kMapClickSwitch, kTravelFast, "B", false, false, false, false},
+        {"Switch: a real switch to A", kMapClickSwitch, kTravelFast, "A", true, true, true, false},
+        {"Switch without a travel method: nothing", kMapClickSwitch, kTravelNothing, "A", true, false, false, false},
+        {"Switch Target: armed and the button shown", kMapClickSwitchTarget, kTravelFast, "A", true, false, true,
+         true},
+        {"Nothing", kMapClickNothing, kTravelFast, "A", true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(*m_map, "Map Click Action Type", c.clickAction);
+        Set(*m_map, "Travel Method", c.travelMethod);
+        Set(*m_mainSwitcher, "Target", KELM_GUID());
+        m_mainSwitcher->SetObjectFlags(m_mainSwitcher->GetObjectFlags() & ~CHierarchySwitcher::kActiveFlag);
+        m_travelButton->SetVisible(false);
+
+        LogCapture log;
+        m_spot[c.spot]->Click(ClickLeft, vec2(0.0f, 0.0f));
+        EXPECT_EQ(log.Contains("Location clicked !"), c.logged);
+        EXPECT_EQ(m_mainSwitcher->IsActiveRequest(), c.switched);
+        EXPECT_EQ(m_mainSwitcher->GetTarget() == std::static_pointer_cast<CHierarchyObject>(m_node["A"]), c.armed);
+        EXPECT_EQ(m_travelButton->GetVisibleFlag(), c.buttonShown);
+    }
+}
+
+TEST_F(GameMapTest, ATapFirstOnlyMarksTheSpotAndTheSecondTapTravels)
+{
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    Set(*m_map, "Map Click Action Type", int(kMapClickSwitch));
+    m_spot["A"]->Click(ClickTouch, vec2(0.0f, 0.0f));
+    EXPECT_FALSE(m_mainSwitcher->IsActiveRequest());
+    m_spot["A"]->Click(ClickTouch, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
+}
+
+TEST_F(GameMapTest, ShowingAndHidingFollowTheControllersDurationFrameByFrame)
+{
+    auto controller = Make<CColorProgressControler>(m_scene["M"], "Fade", "CColorProgressControler");
+    auto panel = Make<CPanel>(m_scene["M"], "Panel", "CPanel");
+    Set(*controller, "Time", 2.0f);
+    Set(*controller, "Start", color(0.0f, 0.0f, 0.0f, 0.0f));
+    Set(*controller, "End", color(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRef(*m_map, "Progress Controler", controller);
+    SetRef(*m_map, "Progress target", panel);
+    Enter("M");
+    EXPECT_EQ(panel->GetColor().a, 0.0f) << "entering the map applies progress 0";
+
+    const float frame = 1.0f / 64.0f;
+    m_map->ShowMap(false);
+    EXPECT_TRUE(m_map->IsShown());
+    for (int i = 0; i < 64; ++i)
+        m_map->Update(frame);
+    EXPECT_EQ(m_map->GetProgress(), 0.5f);
+    EXPECT_EQ(panel->GetColor().a, 0.5f);
+    for (int i = 0; i < 63; ++i)
+        m_map->Update(frame);
+    EXPECT_LT(m_map->GetProgress(), 1.0f);
+    m_map->Update(frame);
+    EXPECT_EQ(m_map->GetProgress(), 1.0f) << "frame 128 ends the show";
+    EXPECT_EQ(panel->GetColor().a, 1.0f);
+
+    // Hidden at frame 48 of a new show: back at 0 after as many frames.
+    m_map->HideMap(true);
+    EXPECT_EQ(panel->GetColor().a, 0.0f) << "an instant hide jumps";
+    m_map->ShowMap(false);
+    for (int i = 0; i < 48; ++i)
+        m_map->Update(frame);
+    m_map->HideMap(false);
+    EXPECT_FALSE(m_map->IsShown());
+    for (int i = 0; i < 47; ++i)
+        m_map->Update(frame);
+    EXPECT_GT(m_map->GetProgress(), 0.0f);
+    m_map->Update(frame);
+    EXPECT_EQ(m_map->GetProgress(), 0.0f);
+    EXPECT_EQ(panel->GetColor().a, 0.0f);
+}
+
+TEST_F(GameMapTest, WithoutAControllerOrWithASwitchControllerTheMapJumpsToItsEnd)
+{
+    Enter("M");
+    m_map->ShowMap(false);
+    EXPECT_EQ(m_map->GetProgress(), 1.0f);
+    m_map->HideMap(false);
+    EXPECT_EQ(m_map->GetProgress(), 0.0f);
+
+    auto controller = Make<CHierarchySwitchController>(m_scene["M"], "Switch", "CHierarchySwitchController");
+    auto toMap = Make<CLocationSwitcher>(m_scene["A"], "ToMap", "CLocationSwitcher");
+    auto back = Make<CLocationSwitcher>(m_scene["M"], "Back", "CLocationSwitcher");
+    toMap->SetTarget(m_node["M"]);
+    back->SetTarget(m_node["A"]);
+    SetRef(*controller, "Map Switcher", toMap);
+    SetRef(*controller, "Back Switcher", back);
+    SetRef(*m_map, "Progress Controler", controller);
+    Set(*m_map, "Hide On Enter", false);
+    m_map->ShowMap(false);
+    EXPECT_TRUE(toMap->IsActiveRequest());
+    EXPECT_FALSE(back->IsActiveRequest());
+    m_map->HideMap(false);
+    EXPECT_TRUE(back->IsActiveRequest());
+}
+
+TEST_F(GameMapTest, TheColourControllerBlendsTheClampedProgressAndIgnoresTargetsWithoutATransform)
+{
+    auto controller = Make<CColorProgressControler>(m_scene["M"], "Fade", "CColorProgressControler");
+    auto panel = Make<CPanel>(m_scene["M"], "Panel", "CPanel");
+    Set(*controller, "Start", color(0.0f, 0.0f, 0.0f, 1.0f));
+    Set(*controller, "End", color(1.0f, 1.0f, 1.0f, 1.0f));
+    const std::pair<float, color> cases[] = {
+        {0.25f, color(0.25f, 0.25f, 0.25f, 1.0f)},
+        {2.0f, color(1.0f, 1.0f, 1.0f, 1.0f)},
+        {-1.0f, color(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    for (const auto& [progress, expected] : cases)
+    {
+        controller->ApplyProgress(progress, panel);
+        EXPECT_EQ(panel->GetColor(), expected) << progress;
+    }
+    controller->ApplyProgress(0.5f, m_map); // not a 2D object
+    controller->ApplyProgress(0.5f, nullptr);
+    EXPECT_EQ(CProgressControler().GetDuration(), 1.0f);
+    EXPECT_EQ(CScenarioProgressControler().GetDuration(), 0.0f) << "without a scenario";
+}
+
+TEST_F(GameMapTest, EnablingMapElementsRevealsHidesAndMarksAsAsked)
+{
+    Enter("M");
+    Set(*m_map, "Auto Show Connections", false);
+    m_map->EnableMapElement(true, m_road["AB"], false);
+    EXPECT_FALSE(m_road["AB"]->GetVisibleFlag()) << "auto show off";
+    Set(*m_map, "Auto Show Connections", true);
+    m_map->EnableMapElement(true, m_road["AB"], false);
+    EXPECT_TRUE(m_road["AB"]->GetVisibleFlag());
+    m_map->EnableMapElement(false, m_road["AB"], false);
+    EXPECT_FALSE(m_road["AB"]->GetVisibleFlag());
+
+    m_map->EnableMapElement(true, m_spot["C"], false);
+    EXPECT_TRUE(m_spot["C"]->IsRevealed());
+    EXPECT_FALSE(m_spot["C"]->IsVisited());
+    // The map's whole subtree, marked visited.
+    m_map->EnableMapElement(true, m_map, true);
+    for (const auto& [name, spot] : m_spot)
+        EXPECT_TRUE(spot->IsVisited() && spot->IsRevealed() && spot->IsReachable()) << name;
+    m_map->EnableMapElement(false, m_spot["B"], false);
+    EXPECT_FALSE(m_spot["B"]->IsRevealed());
+    EXPECT_FALSE(m_spot["B"]->IsReachable());
+    m_map->EnableMapElement(true, nullptr, true); // nothing
+}
+
+TEST_F(GameMapTest, TheHiddenMapPointsAtItsButtonAndTheShownMapAtAVisitedSpotWithSomethingToDo)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    // Every spot's probe ran with the map out of the hints, and put it back.
+    ASSERT_FALSE(m_hints->mapHintDuringProbe.empty());
+    for (const bool during : m_hints->mapHintDuringProbe)
+        EXPECT_FALSE(during);
+    EXPECT_TRUE(CGameMap::IsMapHintEnabled());
+
+    std::vector<std::shared_ptr<CHierarchyObject>> pointed;
+    const auto pointAt = [&pointed](const std::shared_ptr<CHierarchyObject>& object) { pointed.push_back(object); };
+    EXPECT_TRUE(m_map->HasHint()) << "hidden: the show-map button";
+    m_map->ProvideHint(pointAt);
+    ASSERT_EQ(pointed.size(), 1u);
+    EXPECT_EQ(pointed[0], m_showMapButton);
+
+    m_map->ShowMap(true);
+    EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
+    EXPECT_TRUE(m_map->HasHint());
+    m_hints->withHint.clear();
+    m_map->RefreshMap();
+    EXPECT_FALSE(m_map->HasHint()) << "nothing left anywhere";
+
+    Set(*m_map, "Use Hints", false);
+    m_map->HideMap(true);
+    EXPECT_FALSE(m_map->HasHint());
+}
+
+TEST_F(GameMapTest, TheFastForwardStepShowsAHiddenMapThenTeleportsToTheFirstSpotWithSomethingToDo)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    Set(*m_map, "Map Click Action Type", int(kMapClickSwitch));
+    Enter("M");
+    Enter("A");
+    Enter("M");
+
+    EXPECT_TRUE(m_map->FastForwardWouldAct());
+    m_map->FastForwardStep();
+    EXPECT_TRUE(m_map->IsShown());
+    EXPECT_FALSE(m_mainSwitcher->IsActiveRequest()) << "showing is the whole step";
+
+    // "Fast Travel": a shown map has nothing to do.
+    EXPECT_FALSE(m_map->FastForwardWouldAct());
+    m_map->FastForwardStep();
+    EXPECT_FALSE(m_mainSwitcher->IsActiveRequest());
+
+    Set(*m_map, "Travel Method", int(kTravelTeleport));
+    EXPECT_TRUE(m_map->FastForwardWouldAct());
+    m_map->FastForwardStep();
+    EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
+    EXPECT_EQ(m_mainSwitcher->GetTarget(), std::static_pointer_cast<CHierarchyObject>(m_node["A"]));
+}
+
+TEST_F(GameMapTest, FindGameMapTakesTheFirstPointerEvenAnUnsetOneBeforeAMapObject)
+{
+    auto other = NewScene("Other");
+    EXPECT_EQ(FindGameMap(other), nullptr);
+    EXPECT_EQ(FindGameMap(m_scene["M"]), m_map);
+    auto first = Make<CGameMapPointer>(other, "First", "CGameMapPointer");
+    auto second = Make<CGameMapPointer>(other, "Second", "CGameMapPointer");
+    SetRef(*second, "Game Map", m_map);
+    EXPECT_EQ(FindGameMap(other), nullptr) << "the first pointer is unset";
+    SetRef(*first, "Game Map", m_map);
+    EXPECT_EQ(FindGameMap(other), m_map);
+    auto unset = Make<CGameMapPointer>(m_scene["M"], "Unset", "CGameMapPointer");
+    EXPECT_EQ(FindGameMap(m_scene["M"]), nullptr) << "a pointer wins over the map object itself";
+}
+
+TEST_F(GameMapTest, TheBackKeyClosesAnOpenMapOnly)
+{
+    auto game = Make<CMapProbeGameProject>(m_nodes, "Game", "CMapProbeGameProject");
+    ASSERT_EQ(CProject::GetInstance(), game);
+    game->playing = m_scene["M"];
+    Enter("M");
+    EXPECT_FALSE(CloseShownGameMap(false)) << "a hidden map leaves the key";
+    m_map->ShowMap(true);
+    EXPECT_TRUE(CloseShownGameMap(true));
+    EXPECT_FALSE(m_map->IsShown());
+    game->playing = m_scene["A"];
+    m_map->ShowMap(true);
+    EXPECT_FALSE(CloseShownGameMap(false)) << "a scene without a map or pointer";
+    m_map->HideMap(true);
+
+    for (const bool deviceBack : {false, true})
+    {
+        EXPECT_FALSE(m_map->HandleBackKey(deviceBack));
+        m_map->ShowMap(true);
+        EXPECT_TRUE(m_map->HandleBackKey(deviceBack));
+        EXPECT_FALSE(m_map->IsShown());
+    }
+
+    // Escape reaches the map through the project's back-key chain.
+    game->playing = m_scene["M"];
+    m_map->ShowMap(true);
+    EXPECT_TRUE(RunBackKeySteps(false));
+    EXPECT_FALSE(m_map->IsShown());
+    EXPECT_FALSE(RunBackKeySteps(false)) << "a hidden map leaves the key to the project's own steps";
+}
+
+TEST_F(GameMapTest, AFinalisedLocationSceneLeavesNoneOfItsSwitchersAlive)
+{
+    Enter("M");
+    std::weak_ptr<CHierarchySwitcher> watched = m_switcher["CToB"];
+    m_switcher.erase("CToB");
+    m_scene["C"]->Finalize();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(m_spot["C"]->FindSwitcherTo(m_spot["B"]), nullptr);
+}
+
+TEST_F(GameMapTest, TheMapActionsDriveTheMapAndSkipWhatIsNotAMapElement)
+{
+    Enter("M");
+    const auto fire = [](const std::shared_ptr<CActionLogic>& action) { return action->FireAction(); };
+    const auto addTarget = [](CHierarchyObject& action, const KELM_GUID& guid)
+    {
+        const auto targets = action.FindProperty("Targets", "");
+        ASSERT_NE(targets, nullptr);
+        ASSERT_TRUE(targets->InsertElementFromReference(0, guid));
+    };
+
+    // Locking a mixed list: a spot, a road, a plain object and a dangling entry.
+    auto lock = Make<CActionLogic>(m_scene["M"], "Lock", "CLockMapElementsAction");
+    auto plain = Make<CHierarchyObject>(m_scene["M"], "Plain", "CHierarchyObject");
+    auto gone = Make<CHierarchyObject>(m_scene["M"], "Gone", "CHierarchyObject");
+    const KELM_GUID goneId = gone->GetGUID();
+    m_scene["M"]->DestroyObject(gone);
+    gone.reset();
+    for (const KELM_GUID& id : {goneId, plain->GetGUID(), m_road["AB"]->GetGUID(), m_spot["A"]->GetGUID()})
+        addTarget(*lock, id);
+    EXPECT_TRUE(fire(lock));
+    EXPECT_TRUE(m_spot["A"]->IsLocked());
+    EXPECT_TRUE(m_road["AB"]->IsLocked());
+    EXPECT_FALSE(m_spot["B"]->IsLocked());
+    Set(*lock, "Lock", false);
+    EXPECT_TRUE(fire(lock));
+    EXPECT_FALSE(m_spot["A"]->IsLocked());
+    EXPECT_FALSE(m_road["AB"]->IsLocked());
+
+    auto mark = Make<CActionLogic>(m_scene["M"], "Mark", "CMarkAsVisitedAction");
+    addTarget(*mark, m_spot["C"]->GetGUID());
+    addTarget(*mark, plain->GetGUID());
+    EXPECT_TRUE(fire(mark));
+    EXPECT_TRUE(m_spot["C"]->IsVisited());
+    EXPECT_TRUE(m_spot["C"]->GetVisibleFlag());
+
+    auto force = Make<CActionLogic>(m_scene["M"], "Force", "CForceCurrentMapLocationAction");
+    EXPECT_TRUE(fire(force)) << "unset: nothing";
+    EXPECT_EQ(m_map->GetCurrentLocation(), nullptr);
+    SetRef(*force, "Location", m_spot["C"]);
+    EXPECT_TRUE(fire(force));
+    EXPECT_EQ(m_map->GetCurrentLocation(), m_spot["C"]);
+    EXPECT_TRUE(m_spot["C"]->IsCurrentLocation());
+
+    // Toggle, in the map's own scene and from a scene that points at it.
+    auto toggle = Make<CActionLogic>(m_scene["M"], "Toggle", "CControlMapAction");
+    EXPECT_TRUE(fire(toggle));
+    EXPECT_TRUE(m_map->IsShown());
+    EXPECT_TRUE(fire(toggle));
+    EXPECT_FALSE(m_map->IsShown());
+    auto hide = Make<CActionLogic>(m_scene["A"], "Hide", "CControlMapAction");
+    Set(*hide, "Control Type", 1);
+    auto pointer = Make<CGameMapPointer>(m_scene["A"], "Pointer", "CGameMapPointer");
+    m_map->ShowMap(true);
+    EXPECT_TRUE(fire(hide)) << "an unset pointer: no map";
+    EXPECT_TRUE(m_map->IsShown());
+    SetRef(*pointer, "Game Map", m_map);
+    EXPECT_TRUE(fire(hide));
+    EXPECT_FALSE(m_map->IsShown());
+
+    // Enabling: a road stays hidden with "Auto Show Connections" off; a
+    // "Map Reference" that is not a map does nothing.
+    auto enable = Make<CActionLogic>(m_scene["M"], "Enable", "CEnableMapElementsAction");
+    Set(*m_map, "Auto Show Connections", false);
+    m_road["BC"]->SetVisible(true);
+    SetRef(*enable, "Map Objects Reference", m_road["BC"]);
+    SetRef(*enable, "Map Reference", plain);
+    EXPECT_TRUE(fire(enable));
+    EXPECT_TRUE(m_road["BC"]->GetVisibleFlag()) << "not a map: untouched";
+    SetRef(*enable, "Map Reference", m_map);
+    EXPECT_TRUE(fire(enable));
+    EXPECT_FALSE(m_road["BC"]->GetVisibleFlag());
+    m_spot["B"]->HideLocation();
+    SetRef(*enable, "Map Objects Reference", m_spot["B"]);
+    Set(*enable, "Mark As Visited", true);
+    EXPECT_TRUE(fire(enable));
+    EXPECT_TRUE(m_spot["B"]->IsRevealed());
+    EXPECT_TRUE(m_spot["B"]->IsVisited());
+}
+
+TEST_F(GameMapTest, TheHintSearchAndTheFastForwardReachTheMapThroughItsInstalledAnswers)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    m_hints->mapScene = m_scene["M"];
+    Set(*m_map, "Map Click Action Type", int(kMapClickSwitch));
+    Set(*m_map, "Travel Method", int(kTravelTeleport));
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    // A spot's probe of its own scene never finds the map's hint.
+    ASSERT_FALSE(m_hints->mapFoundDuringProbe.empty());
+    for (const bool found : m_hints->mapFoundDuringProbe)
+        EXPECT_FALSE(found);
+
+    auto pointer = Make<CGameMapPointer>(m_scene["A"], "Pointer", "CGameMapPointer");
+    SetRef(*pointer, "Game Map", m_map);
+    EXPECT_EQ(GetHintMapSource().FindTravelHintMap(m_scene["A"]), m_map);
+    std::vector<std::shared_ptr<CHierarchyObject>> pointed;
+    GetHintMapSource().ProvideTravelHint(m_map, [&pointed](const std::shared_ptr<CHierarchyObject>& object)
+                                         { pointed.push_back(object); });
+    EXPECT_EQ(pointed, std::vector<std::shared_ptr<CHierarchyObject>>{m_showMapButton});
+
+    // The fast forward's map step: shows the map, then travels, then (nothing
+    // left to travel to) reports a step without an action.
+    const MapHintPlayer play = GetMapHintPlayer();
+    ASSERT_NE(play, nullptr);
+    SHintData hint;
+    hint.Type = int32_t(EHintType::GameMap);
+    hint.GameMap = m_map;
+    EXPECT_EQ(play(hint), kMapHintPlayed);
+    EXPECT_TRUE(m_map->IsShown());
+    m_map->RefreshMap();
+    EXPECT_EQ(play(hint), kMapHintPlayed);
+    EXPECT_TRUE(m_mainSwitcher->IsActiveRequest());
+    m_hints->withHint.clear();
+    m_map->RefreshMap();
+    LogCapture log;
+    EXPECT_EQ(play(hint), kMapHintIdle);
+    EXPECT_TRUE(log.Contains("neither shows itself nor travels"));
+    hint.GameMap = m_spot["A"];
+    EXPECT_EQ(play(hint), kMapHintNoMap) << "not a map";
+    hint.GameMap = nullptr;
+    EXPECT_EQ(play(hint), kMapHintNoMap);
+}
+
+// The same, with a player whose difficulty the markers follow.
+class GameMapProfileTest : public GameMapTest
+{
+public:
+    void SetUp() override
+    {
+        GameMapTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        namespace fs = std::filesystem;
+        for (const char* folder : {"Game", "home", "config"})
+            fs::create_directories(m_dir.Path() / folder);
+        CKelm::GetServiceSlots().fileSystem = MakeFileSystem((m_dir.Path() / "Game").string());
+        CProfileManager::CreateInstance();
+        const auto profiles = CProfileManager::GetInstance();
+        ASSERT_NE(profiles, nullptr);
+        m_profile = profiles->CreateNewProfile("alice");
+        ASSERT_NE(m_profile, nullptr);
+        profiles->SetCurrentProfile(m_profile);
+    }
+    void TearDown() override
+    {
+        CProfileManager::ReleaseInstance();
+        GameMapTest::TearDown();
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_home{"HOME", (m_dir.Path() / "home").string()};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", (m_dir.Path() / "config").string()};
+    std::shared_ptr<IProfile> m_profile;
+};
+
+TEST_F(GameMapProfileTest, TheHardestDifficultyHidesTheMarkersAndAChangeWhileTheMapIsEnteredRecomputesEverySpot)
+{
+    m_hints->withHint.insert(m_scene["A"].get());
+    m_hints->withHint.insert(m_scene["C"].get());
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
+    ASSERT_FALSE(m_spot["C"]->IsReachable());
+
+    struct Case
+    {
+        int32_t difficulty;
+        size_t probes; // spots asked again
+        bool shown;
+    };
+    const Case cases[] = {
+        {3, 3, false}, // every spot, the unreachable C too
+        {3, 0, false}, // the same value: nothing
+        {2, 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.difficulty);
+        const size_t before = m_hints->mapHintDuringProbe.size();
+        m_profile->SetDifficulty(c.difficulty);
+        EXPECT_EQ(m_hints->mapHintDuringProbe.size() - before, c.probes);
+        EXPECT_EQ(m_spot["A"]->IsActionAvailable(), c.shown);
+        EXPECT_EQ(m_spot["C"]->IsActionAvailable(), c.shown);
+        EXPECT_TRUE(m_spot["A"]->HasHint());
+    }
+
+    // The map's scene left: a change reaches no spot.
+    Enter("A");
+    const size_t before = m_hints->mapHintDuringProbe.size();
+    m_profile->SetDifficulty(3);
+    EXPECT_EQ(m_hints->mapHintDuringProbe.size(), before);
+    EXPECT_TRUE(m_spot["A"]->IsActionAvailable());
+}
+
+TEST_F(GameMapTest, AnEditorSceneHidesNothingAndGivesMissingMarkersTheirStandInSize)
+{
+    m_scenes.push_back(CreateHierarchy(true));
+    const std::shared_ptr<CHierarchy> editor = m_scenes.back();
+    auto map = Make<CGameMap>(editor, "Map", "CGameMap");
+    auto spot = Make<CGameMapLocation>(editor, "Spot", "CGameMapLocation", map);
+    auto road = Make<CGameMapConnector>(editor, "Road", "CGameMapConnector", map);
+    Set(*map, "You Are Here Texture", std::string("no_such_marker.png"));
+    spot->SetVisible(true);
+    road->SetVisible(true);
+    spot->OnLoad();
+    road->OnLoad();
+    map->OnLoad();
+    EXPECT_TRUE(spot->GetVisibleFlag());
+    EXPECT_TRUE(road->GetVisibleFlag());
+    bool firstLoad = false;
+    ASSERT_TRUE(road->FindProperty("First Load", "")->GetValue(firstLoad));
+    EXPECT_TRUE(firstLoad) << "only a game scene clears it";
+    ASSERT_TRUE(spot->FindProperty("First Load", "")->GetValue(firstLoad));
+    EXPECT_TRUE(firstLoad);
+    std::string texture;
+    vec2 size;
+    map->GetYouAreHereMarker(texture, size);
+    EXPECT_EQ(size, vec2(20.0f, 20.0f));
+    map->GetActionAvailableMarker(texture, size);
+    EXPECT_EQ(size, vec2(20.0f, 20.0f));
+    EXPECT_TRUE(map->GetLocations().empty()) << "an editor scene does not play the map";
+    KELM_GUID target;
+    ASSERT_TRUE(map->FindProperty("Progress target", "")->GetValue(target));
+    EXPECT_EQ(target, map->GetGUID()) << "an unset target points at the map";
+
+    // A game scene: the first load hides spots and roads and clears the flags.
+    EXPECT_FALSE(m_spot["A"]->GetVisibleFlag());
+    ASSERT_TRUE(m_road["AB"]->FindProperty("First Load", "")->GetValue(firstLoad));
+    EXPECT_FALSE(firstLoad);
+    EXPECT_EQ(m_map->GetLocations().size(), 3u);
+    EXPECT_EQ(m_map->GetConnectors().size(), 2u);
+}
+
+// The HUD's context label as the spots use it.
+class CMapProbeHUD final : public IHUDService
+{
+public:
+    void ShowCursorContextText(const std::string& key, const color&, const std::string&) override { shown = key; }
+    void HideCursorContextText() override { shown.clear(); }
+    std::string shown;
+};
+
+TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
+{
+    auto hud = std::make_shared<CMapProbeHUD>();
+    SetHUDService(hud);
+    Set(*m_map, "Mouse Over Fade Time", 0.5f);
+    Set(*m_map, "Map Cursor Type", 2);
+    Set(*m_spot["A"], "Context String", std::string("To the gate"));
+    m_spot["A"]->SetWidth(100.0f);
+    m_spot["A"]->SetHeight(50.0f);
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    const float frame = 1.0f / 64.0f;
+
+    // Not yet visited: nothing.
+    m_spot["B"]->MouseEnter(nullptr, vec2(0.0f, 0.0f));
+    for (int i = 0; i < 16; ++i)
+        m_spot["B"]->Update(frame);
+    EXPECT_EQ(m_spot["B"]->GetZoomProgress(), 0.0f);
+    EXPECT_TRUE(hud->shown.empty());
+
+    const auto& spot = m_spot["A"];
+    spot->MouseEnter(nullptr, vec2(0.0f, 0.0f));
+    for (int i = 0; i < 16; ++i)
+        spot->Update(frame);
+    EXPECT_EQ(spot->GetZoomProgress(), 0.5f);
+    EXPECT_EQ(hud->shown, "To the gate");
+    {
+        // Scaled 1.1 about the centre (50, 25).
+        const matrix4 m = spot->GetZoomTransform();
+        EXPECT_FLOAT_EQ(m.m[0][0], 1.1f);
+        EXPECT_FLOAT_EQ(m.m[1][1], 1.1f);
+        EXPECT_FLOAT_EQ(m.m[3][0], -5.0f);
+        EXPECT_FLOAT_EQ(m.m[3][1], -2.5f);
+    }
+    for (int i = 0; i < 32; ++i)
+        spot->Update(frame);
+    EXPECT_EQ(spot->GetZoomProgress(), 1.0f) << "stops at the end";
+
+    spot->MouseLeave(nullptr, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(hud->shown.empty());
+    for (int i = 0; i < 32; ++i)
+        spot->Update(frame);
+    EXPECT_EQ(spot->GetZoomProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(spot->GetZoomTransform().m[0][0], 1.0f);
+    SetHUDService(nullptr);
+}
+} // namespace
+} // namespace Tarvo::Test
