@@ -50,6 +50,7 @@
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/achievements/AchievementClasses.h"
+#include "game/diary/DiaryClasses.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/actions/ActivationActions.h"
@@ -254,6 +255,7 @@ void CKelm::RegisterEngineClasses()
     RegisterConditionClasses();
     RegisterAchievementClasses();
     RegisterHiddenObjectClasses();
+    RegisterDiaryClasses();
     AddHiddenObjectActivationRow();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
