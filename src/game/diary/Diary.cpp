@@ -5,10 +5,13 @@
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
 #include "game/services/InventoryService.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 
 namespace Tarvo
@@ -189,6 +192,21 @@ bool CDiary::HandleBackKey()
         return false;
     button->CloseDiary();
     return true;
+}
+
+std::shared_ptr<CDiary> FindDiaryInHierarchy(const std::shared_ptr<IHierarchy>& hierarchy, const char* who)
+{
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        hierarchy ? hierarchy->FindObjectsOfType(CDiary::GetStaticTypeInfo()) : nullptr;
+    const int count = found ? found->GetCount() : 0;
+    if (count == 0)
+    {
+        TARVO_LOG_WARNING(2, "%s could not find diary!", who);
+        return nullptr;
+    }
+    if (count > 1)
+        TARVO_LOG_WARNING(3, "%s found more than one diary! Selecting first found...", who);
+    return std::dynamic_pointer_cast<CDiary>(found->GetObject(0));
 }
 
 bool CloseShownDiary(bool /*deviceBack*/)

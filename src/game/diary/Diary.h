@@ -60,6 +60,12 @@ private:
     bool m_gameInitialized = false;
 };
 
+// The diary of a scene, for an object that finds it by searching: the
+// first one, with the warning "<who> could not find diary!" (level 2) when
+// there is none and "<who> found more than one diary! Selecting first
+// found..." (level 3) when there are several.
+std::shared_ptr<CDiary> FindDiaryInHierarchy(const std::shared_ptr<IHierarchy>& hierarchy, const char* who);
+
 // The back key's diary step for the project's chain: closes the shown
 // diary of the game; true when it took the key.
 bool CloseShownDiary(bool deviceBack);

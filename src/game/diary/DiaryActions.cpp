@@ -4,12 +4,9 @@
 #include "game/diary/DiaryButton.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryTab.h"
-#include "io/IHierarchy.h"
-#include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
-#include "scene/ObjectCollection.h"
 
 namespace Tarvo
 {
@@ -138,18 +135,7 @@ std::shared_ptr<CDiary> CActivateDiaryButtonAction::GetDiary()
 {
     if (std::shared_ptr<CDiary> diary = m_diary.lock())
         return diary;
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    const std::shared_ptr<IHierarchyObjectCollection> found =
-        hierarchy ? hierarchy->FindObjectsOfType(CDiary::GetStaticTypeInfo()) : nullptr;
-    const int count = found ? found->GetCount() : 0;
-    if (count == 0)
-    {
-        TARVO_LOG_WARNING(2, "CActivateDiaryButtonAction could not find diary!");
-        return nullptr;
-    }
-    if (count > 1)
-        TARVO_LOG_WARNING(3, "CActivateDiaryButtonAction found more than one diary! Selecting first found...");
-    std::shared_ptr<CDiary> diary = std::dynamic_pointer_cast<CDiary>(found->GetObject(0));
+    std::shared_ptr<CDiary> diary = FindDiaryInHierarchy(GetHierarchy(), "CActivateDiaryButtonAction");
     m_diary = diary;
     return diary;
 }

@@ -57,26 +57,17 @@ std::shared_ptr<CDiary> CDiaryButton::GetDiary()
 {
     if (std::shared_ptr<CDiary> diary = m_diary.lock())
         return diary;
+    // A HUD button works for the diary of another scene: the game's diary,
+    // when it names this button.
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     const std::shared_ptr<IHierarchyObjectCollection> found =
         hierarchy ? hierarchy->FindObjectsOfType(CDiary::GetStaticTypeInfo()) : nullptr;
-    const int count = found ? found->GetCount() : 0;
-    if (count == 0)
-    {
-        // A HUD button works for the diary of another scene: the game's
-        // diary, when it names this button.
-        if (std::shared_ptr<CDiary> registered = CDiary::GetInstance();
-            registered && registered->GetDiaryButton().get() == this)
-        {
-            m_diary = registered;
-            return registered;
-        }
-        TARVO_LOG_WARNING(2, "Diary button could not find diary!");
-        return nullptr;
-    }
-    if (count > 1)
-        TARVO_LOG_WARNING(3, "Diary button found more than one diary! Selecting first found...");
-    std::shared_ptr<CDiary> diary = std::dynamic_pointer_cast<CDiary>(found->GetObject(0));
+    std::shared_ptr<CDiary> diary;
+    if (const std::shared_ptr<CDiary> registered = CDiary::GetInstance();
+        (!found || found->GetCount() == 0) && registered && registered->GetDiaryButton().get() == this)
+        diary = registered;
+    else
+        diary = FindDiaryInHierarchy(hierarchy, "Diary button");
     m_diary = diary;
     return diary;
 }

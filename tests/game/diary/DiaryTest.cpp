@@ -22,6 +22,7 @@
 #include "scene2d/Scene2DGameState.h"
 #include "support/LogCapture.h"
 #include "support/ScenarioXml.h"
+#include "support/SceneXml.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,10 @@ std::string Guid(int n)
     return "5100:0:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
 }
 
-std::string Prop(const std::string& name, const std::string& value)
-{
-    return "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
-}
-
 std::string Obj(const std::string& name, const std::string& className, int guid, const std::string& schema,
                 const std::string& children = "")
 {
-    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + Guid(guid) + "\"><SCHEMA>" +
-           schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
+    return XmlObject(name, className, Guid(guid), schema, children);
 }
 
 std::string Recorder(const std::string& name, int guid)
@@ -61,7 +56,7 @@ std::string Recorder(const std::string& name, int guid)
 std::string Label(const std::string& name, int guid, int type, bool count)
 {
     return Obj(name, "CDiaryPageNumber", guid,
-               Prop("Page number type", std::to_string(type)) + Prop("Display Page Count", count ? "1" : "0"));
+               XmlProperty("Page number type", std::to_string(type)) + XmlProperty("Display Page Count", count ? "1" : "0"));
 }
 
 // The diary D (with recorders of its events), the button B, tab J with
@@ -81,18 +76,18 @@ std::string DiaryScene()
         jEvents += Recorder(std::string(event) + "_J", n++);
     const std::string j =
         Obj("J", "CDiaryTab", 10,
-            Prop("Switch page scenario", Guid(60)) + Prop("Active page widget", Guid(11)) +
-                Prop("All pages widget", Guid(12)),
+            XmlProperty("Switch page scenario", Guid(60)) + XmlProperty("Active page widget", Guid(11)) +
+                XmlProperty("All pages widget", Guid(12)),
             Obj("Active", "CWidget", 11, "") + Obj("All", "CWidget", 12, "", pages) + Label("Left", 13, 0, true) +
                 Label("Right", 14, 1, true) + Label("Spread", 15, 2, true) + jEvents);
     const std::string t = Obj("T", "CDiaryTab", 16, "",
                               Label("Left", 17, 0, true) + Label("Right", 18, 1, true) + Label("Spread", 19, 2, true));
-    const std::string diary = Obj("Diary", "CDiary", 2, Prop("Diary button", Guid(3)),
+    const std::string diary = Obj("Diary", "CDiary", 2, XmlProperty("Diary button", Guid(3)),
                                   j + t + Recorder("OnContentRead_D", 50));
     const std::string button =
         Obj("Button", "CDiaryButton", 3, "", Recorder("OnDiaryShow_B", 51) + Recorder("OnDiaryHide_B", 52));
     std::string flip = SlidingScenarioXml("Flip", Guid, 60, 70, 0.25f);
-    flip.insert(flip.rfind("</OBJECT>"), Obj("OnEnd_Switch", "CSwitchDiaryPageAction", 65, Prop("Diary tab", Guid(10))));
+    flip.insert(flip.rfind("</OBJECT>"), Obj("OnEnd_Switch", "CSwitchDiaryPageAction", 65, XmlProperty("Diary tab", Guid(10))));
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
            Obj("Root", "CHierarchyRoot", 1, "", diary + button + flip + Obj("Slider", "CWidget", 70, "")) +
            "</HIERARCHY>\n";
