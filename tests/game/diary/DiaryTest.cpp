@@ -6,6 +6,7 @@
 // button walks its states in 0.05 s steps; the diary actions refuse an
 // unresolved target.
 #include "game/actions/ActionTestSupport.h"
+#include "core/Kelm.h"
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
@@ -27,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -455,3 +459,83 @@ TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
     EXPECT_FALSE(Button()->AcceptsInput());
 }
 } // namespace Tarvo::Test
+
+#ifdef TARVO_DEMO_DIR
+namespace Tarvo::Test
+{
+namespace
+{
+// The demo's HUD and hall as the game loads them.
+class DemoDiaryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+        m_log = std::make_unique<LogCapture>();
+        for (const char* file : {"hud.kelmmap", "hall.kelmmap"})
+        {
+            std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(bytes.empty()) << file;
+            std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+            ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, file), true)) << file;
+            m_scenes.push_back(scene);
+        }
+    }
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene->IsAlive())
+                scene->Finalize();
+        m_scenes.clear();
+        m_log.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    template <class T> static std::shared_ptr<T> ByGuid(const std::string& guid)
+    {
+        auto object = MakeReferenceFromGuid<T>(guid).lock();
+        EXPECT_NE(object, nullptr) << guid;
+        return object;
+    }
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+    std::unique_ptr<LogCapture> m_log;
+};
+} // namespace
+
+// The hall's lamps and the whole gem write their pages into the Journal; the
+// button's spark waits for the player; a click on the button shows the
+// diary (read), the Close button hides it again.
+TEST_F(DemoDiaryTest, TheLampsAndTheGemWriteTheJournalAndTheButtonOpensIt)
+{
+    const auto diary = ByGuid<CDiary>("4096:4:0:0:0:0:0:0:91:20:0");
+    const auto journal = ByGuid<CDiaryTab>("4096:4:0:0:0:0:0:0:91:30:0");
+    const auto button = ByGuid<CDiaryButton>("4096:4:0:0:0:0:0:0:91:1:0");
+    ASSERT_TRUE(diary && journal && button);
+    EXPECT_EQ(CDiary::GetInstance(), diary);
+    EXPECT_FALSE(diary->GetVisibleFlag()) << "a new game starts with the diary closed";
+    EXPECT_EQ(button->GetDiary(), diary);
+
+    for (const char* write : {"4096:2:0:0:0:0:0:0:91:1:0", "4096:4:0:0:0:0:0:0:91:80:0"})
+        ASSERT_TRUE(ByGuid<CActionLogic>(write)->DoFireAction()) << write;
+    std::vector<std::string> order;
+    for (const auto& page : journal->GetReadingOrder())
+        order.push_back(page->GetName());
+    EXPECT_EQ(order, (std::vector<std::string>{"Lamps Page", "Gem Page"}));
+    EXPECT_TRUE(diary->HasUnreadContent());
+    EXPECT_TRUE(button->IsNewContentWanted());
+
+    button->Click(0, vec2{});
+    EXPECT_TRUE(diary->IsFullyShown());
+    EXPECT_FALSE(diary->HasUnreadContent());
+    EXPECT_FALSE(button->IsNewContentWanted());
+    ASSERT_TRUE(ByGuid<CActionLogic>("4096:4:0:0:0:0:0:0:91:58:0")->DoFireAction());
+    EXPECT_FALSE(diary->IsShown());
+    for (const std::string& line : m_log->Lines())
+        if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+            EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+}
+} // namespace Tarvo::Test
+#endif
