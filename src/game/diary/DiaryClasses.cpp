@@ -3,9 +3,11 @@
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
+#include "game/diary/DiaryObjective.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
+#include "game/services/DiaryService.h"
 #include "scene2d/Scene2DGameState.h"
 
 namespace Tarvo
@@ -30,6 +32,16 @@ public:
 private:
     std::shared_ptr<IScene2DGameState> m_below;
 };
+
+class CDiaryAnswers final : public IDiaryService
+{
+public:
+    std::optional<int> GetObjectiveState(const CHierarchyObject& object) override
+    {
+        const auto* const objective = dynamic_cast<const CDiaryObjective*>(&object);
+        return objective ? std::optional<int>(objective->GetState()) : std::nullopt;
+    }
+};
 } // namespace
 
 void RegisterDiaryClasses()
@@ -46,6 +58,9 @@ void RegisterDiaryClasses()
     CSwitchDiaryPageAction::GetStaticTypeInfo();
     CChangeDiaryPageAction::GetStaticTypeInfo();
     CActivateDiaryButtonAction::GetStaticTypeInfo();
+    CDiaryObjective::GetStaticTypeInfo();
+    CDiaryObjectiveStyle::GetStaticTypeInfo();
+    SetDiaryService(std::make_shared<CDiaryAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CDiaryGameState>(below))
         SetScene2DGameState(std::make_shared<CDiaryGameState>(std::move(below)));

@@ -11,10 +11,12 @@
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
 #include "game/diary/DiaryClasses.h"
+#include "game/diary/DiaryObjective.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
 #include "game/services/HintService.h"
+#include "game/zoom/ZoomConditions.h"
 #include "game/services/InventoryService.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
@@ -457,6 +459,37 @@ TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
     SetText(*activate, "Activate", "0");
     EXPECT_TRUE(activate->DoFireAction());
     EXPECT_FALSE(Button()->AcceptsInput());
+}
+
+// The objective-state condition reads the state of a real objective; a
+// target that is gone or no objective leaves it undecided.
+TEST_F(DiaryTest, TheObjectiveConditionReadsARealObjectivesState)
+{
+    auto objective = Make<CDiaryObjective>("Task", "CDiaryObjective");
+    auto condition = Make<CObjectiveStateCondition>("Is", "CObjectiveStateCondition");
+    ASSERT_TRUE(objective && condition);
+    Refer(*condition, "Target", objective);
+    for (const int state : {0, 1, 2})
+        for (const int asked : {0, 1, 2})
+        {
+            SCOPED_TRACE(std::to_string(state) + " asked " + std::to_string(asked));
+            objective->SetState(state);
+            SetText(*condition, "Objective state", std::to_string(asked));
+            EXPECT_EQ(condition->CheckCondition(), state == asked);
+        }
+    std::vector<std::string> fonts;
+    EXPECT_TRUE(objective->GetTextFontName("Title", 1, fonts, ""));
+    EXPECT_EQ(fonts, (std::vector<std::string>{"DiaryObjectiveTitleActive_CE", "DiaryObjectiveTitleInactive_CE"}));
+
+    SetText(*condition, "Objective state", "0");
+    for (const std::shared_ptr<IHierarchyObject>& target : {std::shared_ptr<IHierarchyObject>(), m_scene->FindObjectByPath("Diary")})
+        for (const bool reversed : {false, true})
+        {
+            SCOPED_TRACE(reversed ? "reversed" : "plain");
+            Refer(*condition, "Target", target);
+            condition->SetReversed(reversed);
+            EXPECT_EQ(condition->CheckCondition(), reversed) << "undecided";
+        }
 }
 } // namespace Tarvo::Test
 
