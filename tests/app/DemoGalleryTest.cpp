@@ -111,7 +111,6 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     ASSERT_TRUE(Place(room, (game / "gallery_plaque.png").string(), kPlaqueRect.left, kPlaqueRect.top));
     ASSERT_TRUE(Place(room, (game / "back.png").string(), kBackArrow.left, kBackArrow.top));
     ASSERT_TRUE(Place(room, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top));
-    ASSERT_TRUE(Place(room, (game / "story_up.png").string(), kDiaryButton.left, kDiaryButton.top));
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 
     SPicture closeUp = taken[1];
