@@ -50,6 +50,7 @@
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/achievements/AchievementClasses.h"
+#include "game/diary/DiaryClasses.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/actions/ActivationActions.h"
@@ -256,6 +257,7 @@ void CKelm::RegisterEngineClasses()
     RegisterAchievementClasses();
     RegisterHiddenObjectClasses();
     RegisterMapClasses();
+    RegisterDiaryClasses();
     AddHiddenObjectActivationRow();
     CRTTISystem::Get()._RegisterStaticTypes();
 }

@@ -422,6 +422,10 @@ constexpr SRect kHintButton{936, 676, 72, 72};
 constexpr SRect kHintCharge{936, 752, 72, 8};
 constexpr SRect kHintCompass{860, 680, 64, 64};
 constexpr SRect kHintCompassArrow{887, 688, 10, 48};
+// The HUD's diary button (story_up.png, 120 x 48 at 888:620), over every
+// location; its spark (hint_spark.png at 990:606) shows only while new
+// pages wait unread.
+constexpr SRect kDiaryButton{888, 620, 120, 48};
 // The tower's cabinet (tower.kelmmap: cabinet.png, 140 x 180 at 120:300), opaque.
 constexpr SRect kTowerCabinet{120, 300, 140, 180};
 // The tower's cupboard, shut (tower.kelmmap: cupboard.png, 100 x 120 at
@@ -477,7 +481,8 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
         !Place(expected, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top))
         return {};
     for (const SPiece& hud : {SPiece{"hint_button.png", kHintButton}, SPiece{"hint_charge.png", kHintCharge},
-                              SPiece{"compass_face.png", kHintCompass}, SPiece{"compass_arrow.png", kHintCompassArrow}})
+                              SPiece{"compass_face.png", kHintCompass}, SPiece{"compass_arrow.png", kHintCompassArrow},
+                              SPiece{"story_up.png", kDiaryButton}})
         if (!Place(expected, (game / hud.file).string(), hud.place.left, hud.place.top))
             return {};
     return expected;

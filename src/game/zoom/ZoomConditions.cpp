@@ -1,6 +1,7 @@
 #include "game/zoom/ZoomConditions.h"
 
 #include "game/zoom/ZoomContent.h"
+#include "game/services/DiaryService.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
@@ -90,8 +91,11 @@ bool CZoomCurrentlyOpenCondition::CheckCondition()
 
 bool CObjectiveStateCondition::CheckCondition()
 {
-    // No object of the game is a diary objective yet: nothing to compare.
-    return IsReversed();
+    const std::shared_ptr<CHierarchyObject> target = m_target.lock();
+    const std::optional<int> state = target ? GetDiaryService().GetObjectiveState(*target) : std::nullopt;
+    if (!state)
+        return IsReversed();
+    return *state == m_objectiveState;
 }
 
 bool CIsLocationVisitedCondition::CheckCondition()

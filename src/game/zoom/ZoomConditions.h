@@ -8,8 +8,8 @@
 //  - CZoomCurrentlyOpenCondition: the "Zoom" content is visible now (its
 //    force-visible flag counts).
 //  - CObjectiveStateCondition: the "Target" diary objective is in "Objective
-//    state"; while the game has no diary, no objective can be named and the
-//    condition is undecided.
+//    state" (asked through the diary's service); a target that does not
+//    resolve or is no objective leaves the condition undecided.
 //  - CIsLocationVisitedCondition: the "Location" node's scene is loaded and
 //    visited; undecided when the node has no project or its scene is not loaded.
 //

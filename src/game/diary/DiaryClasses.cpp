@@ -1,0 +1,71 @@
+#include "game/diary/DiaryClasses.h"
+
+#include "game/diary/Diary.h"
+#include "game/diary/DiaryActions.h"
+#include "game/diary/DiaryButton.h"
+#include "game/diary/DiaryObjective.h"
+#include "game/diary/DiaryPage.h"
+#include "game/diary/DiaryPageNumber.h"
+#include "game/diary/DiaryTab.h"
+#include "game/services/DiaryService.h"
+#include "project/BackKeyChain.h"
+#include "scene2d/Scene2DGameState.h"
+
+namespace Tarvo
+{
+namespace
+{
+// Wraps the answers installed before: a shown diary catches the input, so a
+// scene refuses drag and pinch meanwhile.
+class CDiaryGameState final : public IScene2DGameState
+{
+public:
+    explicit CDiaryGameState(std::shared_ptr<IScene2DGameState> below) : m_below(std::move(below)) {}
+    bool IsZoomShown() override { return m_below && m_below->IsZoomShown(); }
+    bool IsHiddenObjectHoldingInput() override { return m_below && m_below->IsHiddenObjectHoldingInput(); }
+    bool IsDiaryCatchingInput() override
+    {
+        const std::shared_ptr<CDiary> diary = CDiary::GetInstance();
+        return (diary && diary->IsShown()) || (m_below && m_below->IsDiaryCatchingInput());
+    }
+    bool DoesGrabPanScene() override { return m_below && m_below->DoesGrabPanScene(); }
+
+private:
+    std::shared_ptr<IScene2DGameState> m_below;
+};
+
+class CDiaryAnswers final : public IDiaryService
+{
+public:
+    std::optional<int> GetObjectiveState(const CHierarchyObject& object) override
+    {
+        const auto* const objective = dynamic_cast<const CDiaryObjective*>(&object);
+        return objective ? std::optional<int>(objective->GetState()) : std::nullopt;
+    }
+};
+} // namespace
+
+void RegisterDiaryClasses()
+{
+    CDiary::GetStaticTypeInfo();
+    CDiaryButton::GetStaticTypeInfo();
+    CDiaryTab::GetStaticTypeInfo();
+    CDiaryPage::GetStaticTypeInfo();
+    CDiaryPageContent::GetStaticTypeInfo();
+    CDiaryPageNumber::GetStaticTypeInfo();
+    CUnlockDiaryEntryAction::GetStaticTypeInfo();
+    COpenCloseDiaryAction::GetStaticTypeInfo();
+    CShowDiaryTabAction::GetStaticTypeInfo();
+    CSwitchDiaryPageAction::GetStaticTypeInfo();
+    CChangeDiaryPageAction::GetStaticTypeInfo();
+    CActivateDiaryButtonAction::GetStaticTypeInfo();
+    CDiaryObjective::GetStaticTypeInfo();
+    CDiaryObjectiveStyle::GetStaticTypeInfo();
+    SetDiaryService(std::make_shared<CDiaryAnswers>());
+    std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
+    if (!std::dynamic_pointer_cast<CDiaryGameState>(below))
+        SetScene2DGameState(std::make_shared<CDiaryGameState>(std::move(below)));
+    // Escape and Device Back close a shown diary.
+    InstallBackKeyStep("diary", kBackKeyStepDiary, [](bool deviceBack) { return CloseShownDiary(deviceBack); });
+}
+} // namespace Tarvo

@@ -1,0 +1,95 @@
+#pragma once
+// CDiaryTab: one section of the diary. It owns the pages of its subtree and
+// shows one of them at a time: the shown page sits under "Active page
+// widget", every other under "All pages widget". A page joins the reading
+// order when it is unlocked; the order survives saves through each page's
+// "page_number". A turn ("ShowNextPage", "ShowPreviousPage") changes the
+// index and plays "Switch page scenario"; the scenario calls "SwitchPages",
+// which swaps the pages and fires the first/last-page events.
+//
+// Main thread only.
+#include "reflection/Reference.h"
+#include "widgets/Widget.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+class CDiary;
+class CDiaryPage;
+class CScenario;
+class CCustomAction;
+
+class CDiaryTab : public CWidget
+{
+    TARVO_DECLARE_CLASS(CDiaryTab, CWidget)
+
+public:
+    CDiaryTab();
+    ~CDiaryTab() override;
+
+    bool IsBusy() const override;
+    using CWidget::IsBusy;
+    void FastForward() override;
+    void EnterLocation() override;
+    void LeaveLocation() override {}
+    void OnLoad() override;
+
+    virtual void ShowNextPage();
+    virtual void ShowPreviousPage();
+    // Makes the page the shown one at once (no scenario); false when it is
+    // not in the reading order.
+    virtual bool ShowPage(const std::shared_ptr<CDiaryPage>& page);
+    // Makes the page at the index current and plays the scenario.
+    virtual bool ShowPageAt(int index);
+    virtual bool CanShowNextPage() const;
+    virtual bool CanShowPreviousPage() const;
+    // Moves the current page under the active page widget.
+    virtual void SwitchPages();
+    virtual void PlaySwitchPageScenario();
+    // A page of this tab was unlocked (empty: news without a page).
+    virtual void NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page);
+    virtual std::shared_ptr<CDiary> GetDiary();
+
+    // Aliases the actions use.
+    bool HasNextPage() const { return CanShowNextPage(); }
+    bool HasPreviousPage() const { return CanShowPreviousPage(); }
+
+    int GetCurrentPage() const { return m_currentPage; }
+    int GetPageCount() const { return m_pageCount; }
+    // Asks the diary to show this tab and hide its others.
+    void ShowInDiary();
+    void ShowTab() { ShowInDiary(); }
+    void ShowTemplatePage();
+    std::shared_ptr<CScenario> GetContentChangedScenario() const;
+    void RefreshPageNumbers();
+    // The unlocked pages in reading order.
+    std::vector<std::shared_ptr<CDiaryPage>> GetReadingOrder() const;
+
+private:
+    void CollectPages();
+    void EnsureCurrentPage();
+    void RenumberPages();
+    bool HasCurrentPage() const { return GetCurrentPage() >= 0; }
+    bool HasPendingQuitActions() const;
+    const std::vector<std::weak_ptr<CDiaryPage>>& PagesInUse() const;
+    void FireEvent(const char* name) { FireActionsOfProperty(name); }
+    int UnlockedCount() const { return static_cast<int>(m_unlockedPages.size()); }
+
+    mutable reference_ptr<CScenario> m_switchScenario;
+    reference_ptr<IHierarchyObject> m_activePageWidget;
+    reference_ptr<IHierarchyObject> m_allPagesWidget;
+    mutable reference_ptr<CScenario> m_contentChangedScenario;
+    reference_ptr<CWidget> m_templatePage;
+    int m_currentPage = -1;
+    mutable reference_ptr<CCustomAction> m_quitActions;
+
+    bool m_entered = false;
+    std::weak_ptr<CDiary> m_diary;
+    std::vector<std::weak_ptr<CDiaryPage>> m_allPages;
+    std::vector<std::weak_ptr<CDiaryPage>> m_unlockedPages;
+    bool m_quitActionsFired = false;
+    int m_pageCount = 0;
+};
+} // namespace Tarvo

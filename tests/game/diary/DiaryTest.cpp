@@ -1,0 +1,575 @@
+// The diary in a played scene: pages join their tab's reading order in the
+// order their contents are unlocked and keep it across a reload; a turn
+// plays the page-flip scenario, whose end switches the pages; the
+// page-number labels count spreads; the diary shows the tab and page that
+// gained content, tracks unread content and closes through its button; the
+// button walks its states in 0.05 s steps; the diary actions refuse an
+// unresolved target.
+#include "game/actions/ActionTestSupport.h"
+#include "core/Kelm.h"
+#include "game/diary/Diary.h"
+#include "game/diary/DiaryActions.h"
+#include "game/diary/DiaryButton.h"
+#include "game/diary/DiaryClasses.h"
+#include "game/diary/DiaryObjective.h"
+#include "game/diary/DiaryPage.h"
+#include "game/diary/DiaryPageNumber.h"
+#include "game/diary/DiaryTab.h"
+#include "game/services/HintService.h"
+#include "game/zoom/ZoomConditions.h"
+#include "game/services/InventoryService.h"
+#include "io/MemoryStream.h"
+#include "project/BackKeyChain.h"
+#include "scene/Hierarchy.h"
+#include "objects/Scenario.h"
+#include "reflection/Property.h"
+#include "scene2d/Scene2DGameState.h"
+#include "support/LogCapture.h"
+#include "support/ScenarioXml.h"
+#include "support/SceneXml.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+namespace
+{
+constexpr float kFrame = 1.0f / 64.0f;
+
+std::string Guid(int n)
+{
+    return "5100:0:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
+}
+
+std::string Obj(const std::string& name, const std::string& className, int guid, const std::string& schema,
+                const std::string& children = "")
+{
+    return XmlObject(name, className, Guid(guid), schema, children);
+}
+
+std::string Recorder(const std::string& name, int guid)
+{
+    return Obj(name, "CFlowRecordingAction", guid, "");
+}
+
+std::string Label(const std::string& name, int guid, int type, bool count)
+{
+    return Obj(name, "CDiaryPageNumber", guid,
+               XmlProperty("Page number type", std::to_string(type)) + XmlProperty("Display Page Count", count ? "1" : "0"));
+}
+
+// The diary D (with recorders of its events), the button B, tab J with
+// pages P1-P3 (a content each), the 0.25 s page-flip scenario "Flip" whose
+// end switches J's pages, and three number labels; tab T has no pages and
+// three labels too.
+std::string DiaryScene()
+{
+    std::string pages;
+    for (int i = 1; i <= 3; ++i)
+        pages += Obj("P" + std::to_string(i), "CDiaryPage", 20 + i, "",
+                     Obj("C" + std::to_string(i), "CDiaryPageContent", 30 + i, ""));
+    std::string jEvents;
+    int n = 40;
+    for (const char* event :
+         {"OnContentChanged", "OnFirstPageReached", "OnLastPageReached", "OnFirstPageLeaved", "OnLastPageLeaved"})
+        jEvents += Recorder(std::string(event) + "_J", n++);
+    const std::string j =
+        Obj("J", "CDiaryTab", 10,
+            XmlProperty("Switch page scenario", Guid(60)) + XmlProperty("Active page widget", Guid(11)) +
+                XmlProperty("All pages widget", Guid(12)),
+            Obj("Active", "CWidget", 11, "") + Obj("All", "CWidget", 12, "", pages) + Label("Left", 13, 0, true) +
+                Label("Right", 14, 1, true) + Label("Spread", 15, 2, true) + jEvents);
+    const std::string t = Obj("T", "CDiaryTab", 16, "",
+                              Label("Left", 17, 0, true) + Label("Right", 18, 1, true) + Label("Spread", 19, 2, true));
+    const std::string diary = Obj("Diary", "CDiary", 2, XmlProperty("Diary button", Guid(3)),
+                                  j + t + Recorder("OnContentRead_D", 50));
+    const std::string button =
+        Obj("Button", "CDiaryButton", 3, "", Recorder("OnDiaryShow_B", 51) + Recorder("OnDiaryHide_B", 52));
+    std::string flip = SlidingScenarioXml("Flip", Guid, 60, 70, 0.25f);
+    flip.insert(flip.rfind("</OBJECT>"), Obj("OnEnd_Switch", "CSwitchDiaryPageAction", 65, XmlProperty("Diary tab", Guid(10))));
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
+           Obj("Root", "CHierarchyRoot", 1, "", diary + button + flip + Obj("Slider", "CWidget", 70, "")) +
+           "</HIERARCHY>\n";
+}
+
+class DiaryTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        RegisterDiaryClasses();
+        const std::string xml = DiaryScene();
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "diary"), true));
+        TakeFlowJournal();
+    }
+    void TearDown() override
+    {
+        SetHintService(nullptr);
+        SetInventoryService(nullptr);
+        ActionFixture::TearDown();
+    }
+
+    template <class T = CHierarchyObject> std::shared_ptr<T> At(const std::string& path) const
+    {
+        auto object = std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath(path));
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+    std::shared_ptr<CDiary> Diary() const { return At<CDiary>("Diary"); }
+    std::shared_ptr<CDiaryTab> J() const { return At<CDiaryTab>("Diary.J"); }
+    std::shared_ptr<CDiaryButton> Button() const { return At<CDiaryButton>("Button"); }
+    std::shared_ptr<CDiaryPage> Page(int i) const
+    {
+        // A page lives under either widget of its tab.
+        for (const char* parent : {"Diary.J.All.P", "Diary.J.Active.P"})
+            if (auto page = std::dynamic_pointer_cast<CDiaryPage>(
+                    m_scene->FindObjectByPath(parent + std::to_string(i))))
+                return page;
+        ADD_FAILURE() << "no page P" << i;
+        return nullptr;
+    }
+    std::shared_ptr<CDiaryPageContent> Content(int i) const
+    {
+        const std::shared_ptr<CDiaryPage> page = Page(i);
+        return page ? std::dynamic_pointer_cast<CDiaryPageContent>(page->FindChildByName("C" + std::to_string(i)))
+                    : nullptr;
+    }
+    // The names of the pages under J's active page widget.
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> names;
+        for (const auto& child : At("Diary.J.Active")->GetChildren())
+            names.push_back(child->GetName());
+        return names;
+    }
+    std::vector<std::string> Order() const
+    {
+        std::vector<std::string> names;
+        for (const auto& page : J()->GetReadingOrder())
+            names.push_back(page->GetName());
+        return names;
+    }
+    std::string LabelText(const std::string& path) const
+    {
+        const auto label = At<CDiaryPageNumber>(path);
+        return label ? label->GetText() : "<none>";
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_scene->Update(kFrame);
+    }
+};
+
+// Records the hint cancels and the inventory's locks.
+class RecordingHints : public IHintService
+{
+public:
+    void CancelHint() override { ++cancels; }
+    int cancels = 0;
+};
+
+class RecordingInventory : public IInventoryService
+{
+public:
+    bool HasInventory() override { return true; }
+    std::shared_ptr<CHierarchyObject> GetPickedItem() override { return picked; }
+    void LockInventory(const std::shared_ptr<CHierarchyObject>& holder) override
+    {
+        if (std::find(holders.begin(), holders.end(), holder) == holders.end())
+            holders.push_back(holder);
+    }
+    void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder) override
+    {
+        holders.erase(std::remove(holders.begin(), holders.end(), holder), holders.end());
+    }
+    std::shared_ptr<CHierarchyObject> picked;
+    std::vector<std::shared_ptr<CHierarchyObject>> holders;
+};
+} // namespace
+
+// A new game: the diary hides itself once; every page and content starts
+// hidden; the tabs have no current page.
+TEST_F(DiaryTest, ANewGameStartsWithTheDiaryAndItsLockedPagesHidden)
+{
+    EXPECT_EQ(CDiary::GetInstance(), Diary());
+    EXPECT_FALSE(Diary()->GetVisibleFlag());
+    EXPECT_EQ(Text(*Diary(), "GameInitialized"), "1");
+    for (int i = 1; i <= 3; ++i)
+    {
+        EXPECT_FALSE(Page(i)->GetVisibleFlag()) << i;
+        EXPECT_FALSE(Content(i)->GetVisibleFlag()) << i;
+    }
+    EXPECT_EQ(J()->GetCurrentPage(), -1);
+    EXPECT_TRUE(Order().empty());
+    EXPECT_EQ(Diary()->GetDiaryButton(), Button());
+}
+
+// Unlocking P3's, P1's and P2's contents: the reading order is the unlock
+// order, each new page is shown in J, "OnContentChanged" fires each time,
+// the diary holds unread content; a second unlock of a known page adds
+// nothing to the order but still reaches the diary.
+TEST_F(DiaryTest, UnlockingContentsBuildsTheReadingOrderAndShowsEachNewPage)
+{
+    for (const int i : {3, 1, 2})
+    {
+        SCOPED_TRACE(i);
+        Content(i)->Unlock();
+        EXPECT_TRUE(Content(i)->GetVisibleFlag());
+        EXPECT_TRUE(Page(i)->IsUnlocked());
+        EXPECT_TRUE(Page(i)->GetVisibleFlag());
+        EXPECT_EQ(Shown(), std::vector<std::string>{"P" + std::to_string(i)});
+        const std::vector<std::string> journal = TakeFlowJournal();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "fire OnContentChanged_J"), 1);
+    }
+    EXPECT_EQ(Order(), (std::vector<std::string>{"P3", "P1", "P2"}));
+    EXPECT_EQ(Page(3)->GetPageNumber(), 0);
+    EXPECT_EQ(Page(1)->GetPageNumber(), 1);
+    EXPECT_EQ(Page(2)->GetPageNumber(), 2);
+    EXPECT_EQ(J()->GetCurrentPage(), 2);
+    EXPECT_TRUE(Diary()->HasUnreadContent());
+    EXPECT_TRUE(J()->GetVisibleFlag());
+    EXPECT_FALSE(At<CDiaryTab>("Diary.T")->GetVisibleFlag()) << "the diary shows the tab that gained content";
+
+    Content(1)->Unlock();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"P3", "P1", "P2"}));
+    const std::vector<std::string> journal = TakeFlowJournal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "fire OnContentChanged_J"), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"P1"}) << "the diary still shows the page that gained content";
+}
+
+// Made visible, the diary marks its content read and fires "OnContentRead"
+// once; shown again, nothing.
+TEST_F(DiaryTest, ShowingTheDiaryReadsItsContentOnce)
+{
+    Content(2)->Unlock();
+    TakeFlowJournal();
+    Diary()->SetVisible(true);
+    EXPECT_FALSE(Diary()->HasUnreadContent());
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnContentRead_D"});
+    Diary()->SetVisible(false);
+    Diary()->SetVisible(true);
+    EXPECT_TRUE(TakeFlowJournal().empty());
+}
+
+// A binary reload keeps the reading order, the pages' visibility and the
+// diary's "GameInitialized" (it does not hide itself again).
+TEST_F(DiaryTest, AReloadKeepsTheReadingOrderVisibilityAndTheInitialisedDiary)
+{
+    for (const int i : {3, 1})
+        Content(i)->Unlock();
+    Diary()->SetVisible(true);
+    for (const bool binary : {true, false})
+    {
+        SCOPED_TRACE(binary ? "binary" : "xml");
+        ReloadScene(binary);
+        EXPECT_EQ(Order(), (std::vector<std::string>{"P3", "P1"}));
+        EXPECT_TRUE(Page(3)->GetVisibleFlag());
+        EXPECT_TRUE(Page(1)->GetVisibleFlag());
+        EXPECT_FALSE(Page(2)->GetVisibleFlag());
+        EXPECT_FALSE(Content(2)->GetVisibleFlag());
+        EXPECT_TRUE(Diary()->GetVisibleFlag()) << "a loaded diary keeps its saved visibility";
+        EXPECT_EQ(CDiary::GetInstance(), Diary());
+    }
+}
+
+// A turn back from index 2: the index drops at once and "OnLastPageLeaved"
+// fires; the page-flip scenario plays and only its end shows P1; a turn
+// meanwhile is ignored.
+TEST_F(DiaryTest, ATurnChangesTheIndexAtOnceAndTheScenarioEndSwitchesThePages)
+{
+    for (const int i : {1, 2, 3})
+        Content(i)->Unlock();
+    ASSERT_EQ(J()->GetCurrentPage(), 2);
+    TakeFlowJournal();
+
+    J()->ShowPreviousPage();
+    EXPECT_EQ(J()->GetCurrentPage(), 1);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnLastPageLeaved_J"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"P3"}) << "the swap waits for the scenario";
+    EXPECT_EQ(LabelText("Diary.J.Left"), "5 / 6");
+
+    J()->ShowPreviousPage();
+    EXPECT_EQ(J()->GetCurrentPage(), 1) << "a turn while the scenario plays is ignored";
+    Frames(17); // 0.25 s and a frame
+    EXPECT_EQ(Shown(), std::vector<std::string>{"P2"});
+    EXPECT_EQ(LabelText("Diary.J.Left"), "3 / 6");
+    EXPECT_EQ(LabelText("Diary.J.Right"), "4 / 6");
+    EXPECT_EQ(LabelText("Diary.J.Spread"), "2 / 3");
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "index 1 of 3 reaches no end";
+
+    J()->ShowPreviousPage();
+    Frames(17);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"P1"});
+    const std::vector<std::string> journal = TakeFlowJournal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "fire OnFirstPageReached_J"), journal.end());
+    EXPECT_FALSE(J()->CanShowPreviousPage());
+    EXPECT_TRUE(J()->CanShowNextPage());
+}
+
+// The labels of a tab without pages count one spread.
+TEST_F(DiaryTest, AnEmptyTabsLabelsCountOneSpread)
+{
+    Diary()->RefreshPageNumbers();
+    EXPECT_EQ(LabelText("Diary.T.Left"), "1 / 2");
+    EXPECT_EQ(LabelText("Diary.T.Right"), "2 / 2");
+    EXPECT_EQ(LabelText("Diary.T.Spread"), "1 / 1");
+    const auto tab = At<CDiaryTab>("Diary.T");
+    EXPECT_FALSE(tab->ShowPageAt(-1));
+    EXPECT_FALSE(tab->ShowPageAt(0));
+    EXPECT_FALSE(tab->ShowPage(Page(1))) << "a page of another tab";
+}
+
+// The button: a click opens the diary (its "OnDiaryShow" actions, the
+// inventory locked by the button, the hint cancelled); with an item on the
+// pointer nothing; showing the diary then reads its content; a left click on
+// the diary's background closes it through the button, a right click not.
+TEST_F(DiaryTest, TheButtonOpensTheDiaryAndItsBackgroundClosesIt)
+{
+    auto hints = std::make_shared<RecordingHints>();
+    auto inventory = std::make_shared<RecordingInventory>();
+    SetHintService(hints);
+    SetInventoryService(inventory);
+    Content(1)->Unlock();
+    TakeFlowJournal();
+
+    inventory->picked = At("Slider");
+    Button()->Click(0, vec2{});
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "a held item keeps the diary closed";
+    inventory->picked.reset();
+
+    Button()->Click(0, vec2{});
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnDiaryShow_B"});
+    EXPECT_EQ(inventory->holders, std::vector<std::shared_ptr<CHierarchyObject>>{Button()});
+    EXPECT_EQ(hints->cancels, 1);
+
+    // Content's "OnDiaryShow" actions would fade it in.
+    Diary()->SetVisible(true);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnContentRead_D"});
+    EXPECT_TRUE(GetScene2DGameState().IsDiaryCatchingInput()) << "a shown diary refuses pinch and drag";
+
+    Diary()->Click(1, vec2{});
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "a right click does not close";
+    Diary()->Click(0, vec2{});
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnDiaryHide_B"});
+    EXPECT_TRUE(inventory->holders.empty());
+}
+
+// The back key closes a shown diary through its button and leaves a hidden
+// or transparent one alone.
+TEST_F(DiaryTest, TheBackKeyClosesOnlyAShownDiary)
+{
+    EXPECT_FALSE(CloseShownDiary(false));
+    Diary()->SetVisible(true);
+    Diary()->SetAlpha(0.01f);
+    EXPECT_FALSE(Diary()->IsShown()) << "alpha 0.01 is not shown";
+    EXPECT_FALSE(CloseShownDiary(true));
+    Diary()->SetAlpha(1.0f);
+    EXPECT_TRUE(Diary()->IsFullyShown());
+    TakeFlowJournal();
+    EXPECT_TRUE(RunBackKeySteps(false)) << "Escape reaches the diary through the back key's chain";
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnDiaryHide_B"});
+}
+
+// Without scenarios the button reaches its wanted states in 0.05 s steps:
+// open within 4 updates of 1/64 s; new content waits while highlighted;
+// fast forward while open starts the close.
+TEST_F(DiaryTest, WithoutScenariosTheButtonReachesItsStatesStepByStep)
+{
+    Button()->OpenDiary();
+    Frames(3);
+    EXPECT_FALSE(Button()->IsOpenShown());
+    Frames(1);
+    EXPECT_TRUE(Button()->IsOpenShown()) << "the fourth update of 1/64 s runs a step";
+
+    Button()->FastForward();
+    EXPECT_FALSE(Button()->IsOpenShown()) << "fast forward closes an open button at once";
+
+    Button()->EnableHighlight();
+    Frames(4);
+    EXPECT_TRUE(Button()->IsHighlightShown());
+    Content(1)->Unlock();
+    Frames(16);
+    EXPECT_TRUE(Button()->IsNewContentWanted());
+    EXPECT_FALSE(Button()->IsNewContentShown()) << "the notice waits while the button is highlighted";
+    Button()->DisableHighlight();
+    Frames(16);
+    EXPECT_FALSE(Button()->IsHighlightShown());
+    EXPECT_TRUE(Button()->IsNewContentShown());
+}
+
+// The actions: an unresolved target fails and changes nothing; a page (not a
+// content) is refused by the unlock; a resolved one does its work.
+TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
+{
+    struct Case
+    {
+        const char* className;
+        const char* field;
+        std::string target;
+        bool result;
+    };
+    const std::vector<Case> cases = {
+        {"CUnlockDiaryEntryAction", "Target", "", false},
+        {"CUnlockDiaryEntryAction", "Target", "Diary.J.All.P1", false},
+        {"CUnlockDiaryEntryAction", "Target", "Diary.J.All.P2.C2", true},
+        {"COpenCloseDiaryAction", "Diary button", "", false},
+        {"COpenCloseDiaryAction", "Diary button", "Button", true},
+        {"CShowDiaryTabAction", "Target", "", false},
+        {"CShowDiaryTabAction", "Target", "Diary.T", true},
+        {"CSwitchDiaryPageAction", "Diary tab", "", false},
+        {"CSwitchDiaryPageAction", "Diary tab", "Diary.J", true},
+        {"CChangeDiaryPageAction", "Diary tab", "", false},
+        {"CChangeDiaryPageAction", "Diary tab", "Diary.T", true},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " -> " + c.target);
+        auto action = Make<CActionLogic>("A" + std::to_string(n++), c.className);
+        ASSERT_NE(action, nullptr);
+        Refer(*action, c.field, c.target.empty() ? nullptr : m_scene->FindObjectByPath(c.target));
+        EXPECT_EQ(action->DoFireAction(), c.result);
+    }
+    EXPECT_FALSE(Page(1)->IsUnlocked()) << "the unlock aimed at a page changed nothing";
+    EXPECT_TRUE(Page(2)->IsUnlocked());
+    EXPECT_TRUE(At<CDiaryTab>("Diary.T")->GetVisibleFlag());
+    EXPECT_FALSE(J()->GetVisibleFlag());
+
+    // Outside any diary's scene the activate action finds none and warns.
+    LogCapture log;
+    const std::shared_ptr<CHierarchy> other = CHierarchy::Create(false);
+    auto lone = std::dynamic_pointer_cast<CActivateDiaryButtonAction>(
+        other->CreateObject("Lone", "CActivateDiaryButtonAction", nullptr));
+    ASSERT_NE(lone, nullptr);
+    EXPECT_FALSE(lone->DoFireAction());
+    EXPECT_TRUE(log.Contains("CActivateDiaryButtonAction could not find diary!"));
+    other->Finalize();
+
+    auto activate = Make<CActivateDiaryButtonAction>("Activate", "CActivateDiaryButtonAction");
+    SetText(*activate, "Activate", "0");
+    EXPECT_TRUE(activate->DoFireAction());
+    EXPECT_FALSE(Button()->AcceptsInput());
+}
+
+// The objective-state condition reads the state of a real objective; a
+// target that is gone or no objective leaves it undecided.
+TEST_F(DiaryTest, TheObjectiveConditionReadsARealObjectivesState)
+{
+    auto objective = Make<CDiaryObjective>("Task", "CDiaryObjective");
+    auto condition = Make<CObjectiveStateCondition>("Is", "CObjectiveStateCondition");
+    ASSERT_TRUE(objective && condition);
+    Refer(*condition, "Target", objective);
+    for (const int state : {0, 1, 2})
+        for (const int asked : {0, 1, 2})
+        {
+            SCOPED_TRACE(std::to_string(state) + " asked " + std::to_string(asked));
+            objective->SetState(state);
+            SetText(*condition, "Objective state", std::to_string(asked));
+            EXPECT_EQ(condition->CheckCondition(), state == asked);
+        }
+    std::vector<std::string> fonts;
+    EXPECT_TRUE(objective->GetTextFontName("Title", 1, fonts, ""));
+    EXPECT_EQ(fonts, (std::vector<std::string>{"DiaryObjectiveTitleActive_CE", "DiaryObjectiveTitleInactive_CE"}));
+
+    SetText(*condition, "Objective state", "0");
+    for (const std::shared_ptr<IHierarchyObject>& target : {std::shared_ptr<IHierarchyObject>(), m_scene->FindObjectByPath("Diary")})
+        for (const bool reversed : {false, true})
+        {
+            SCOPED_TRACE(reversed ? "reversed" : "plain");
+            Refer(*condition, "Target", target);
+            condition->SetReversed(reversed);
+            EXPECT_EQ(condition->CheckCondition(), reversed) << "undecided";
+        }
+}
+} // namespace Tarvo::Test
+
+#ifdef TARVO_DEMO_DIR
+namespace Tarvo::Test
+{
+namespace
+{
+// The demo's HUD and hall as the game loads them.
+class DemoDiaryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+        m_log = std::make_unique<LogCapture>();
+        for (const char* file : {"hud.kelmmap", "hall.kelmmap"})
+        {
+            std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(bytes.empty()) << file;
+            std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+            ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, file), true)) << file;
+            m_scenes.push_back(scene);
+        }
+    }
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene->IsAlive())
+                scene->Finalize();
+        m_scenes.clear();
+        m_log.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    template <class T> static std::shared_ptr<T> ByGuid(const std::string& guid)
+    {
+        auto object = MakeReferenceFromGuid<T>(guid).lock();
+        EXPECT_NE(object, nullptr) << guid;
+        return object;
+    }
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+    std::unique_ptr<LogCapture> m_log;
+};
+} // namespace
+
+// The hall's lamps and the whole gem write their pages into the Journal; the
+// button's spark waits for the player; a click on the button shows the
+// diary (read), the Close button hides it again.
+TEST_F(DemoDiaryTest, TheLampsAndTheGemWriteTheJournalAndTheButtonOpensIt)
+{
+    const auto diary = ByGuid<CDiary>("4096:4:0:0:0:0:0:0:91:20:0");
+    const auto journal = ByGuid<CDiaryTab>("4096:4:0:0:0:0:0:0:91:30:0");
+    const auto button = ByGuid<CDiaryButton>("4096:4:0:0:0:0:0:0:91:1:0");
+    ASSERT_TRUE(diary && journal && button);
+    EXPECT_EQ(CDiary::GetInstance(), diary);
+    EXPECT_FALSE(diary->GetVisibleFlag()) << "a new game starts with the diary closed";
+    EXPECT_EQ(button->GetDiary(), diary);
+
+    for (const char* write : {"4096:2:0:0:0:0:0:0:91:1:0", "4096:4:0:0:0:0:0:0:91:80:0"})
+        ASSERT_TRUE(ByGuid<CActionLogic>(write)->DoFireAction()) << write;
+    std::vector<std::string> order;
+    for (const auto& page : journal->GetReadingOrder())
+        order.push_back(page->GetName());
+    EXPECT_EQ(order, (std::vector<std::string>{"Lamps Page", "Gem Page"}));
+    EXPECT_TRUE(diary->HasUnreadContent());
+    EXPECT_TRUE(button->IsNewContentWanted());
+
+    button->Click(0, vec2{});
+    EXPECT_TRUE(diary->IsFullyShown());
+    EXPECT_FALSE(diary->HasUnreadContent());
+    EXPECT_FALSE(button->IsNewContentWanted());
+    ASSERT_TRUE(ByGuid<CActionLogic>("4096:4:0:0:0:0:0:0:91:58:0")->DoFireAction());
+    EXPECT_FALSE(diary->IsShown());
+    for (const std::string& line : m_log->Lines())
+        if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+            EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+}
+} // namespace Tarvo::Test
+#endif
