@@ -127,6 +127,11 @@ struct SMinigameRow
     std::string minigame;
     // For ERigFinish::SolvedEvent: the tag its solved event notes.
     std::string solvedTag;
+    // How long a skip may animate before its finish is checked.
+    float skipSeconds = 0.0f;
+    // Checks of the pieces after the skip (faces, switches, places) where
+    // they answer no IsSolved.
+    RigStep afterSkip;
 };
 
 // A row prints as its name in a failure's parameter line.
@@ -198,8 +203,9 @@ public:
     // tag) and no "Minigame skipped", with a save and reload where the row
     // asks; the script with its last step replaced by the wrong move (or
     // without it) does not finish, and notes the failure tag where the row
-    // has one; a skip finishes with the Skip attribute and leaves every piece
-    // that answers IsSolved solved.
+    // has one (with a wrong move, the script without its last step is played
+    // too); a skip finishes with the Skip attribute and leaves every piece
+    // that answers IsSolved solved, and passes the row's afterSkip checks.
     void RunStandardChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
