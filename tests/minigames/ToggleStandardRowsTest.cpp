@@ -170,14 +170,15 @@ const SMinigameRow kLampsRow = []
     row.afterSkip = [](MinigameRig& rig)
     {
         std::vector<std::string> places;
-        for (const char* lantern : {kLantern0, kLantern1})
+        for (const char* name : {kLantern0, kLantern1})
         {
-            ASSERT_NE(rig.Object(lantern), nullptr) << lantern;
-            const vec2 at = rig.ScreenCentre(lantern);
+            const auto lantern = rig.Find<CLampsLantern>(name);
+            ASSERT_NE(lantern, nullptr) << name;
+            const vec2 at = lantern->GetGlobalPosition();
             for (const char* tile : {"T00", "T22"})
             {
-                const vec2 centre = rig.ScreenCentre(std::string("Screen.Lamps.Tiles.") + tile);
-                if (std::fabs(at.x - centre.x) < 0.5f && std::fabs(at.y - centre.y) < 0.5f)
+                const vec2 place = rig.Find<CLampsTile>(std::string("Screen.Lamps.Tiles.") + tile)->GetGlobalPosition();
+                if (std::fabs(at.x - place.x) < 0.5f && std::fabs(at.y - place.y) < 0.5f)
                     places.push_back(tile);
             }
         }
@@ -197,7 +198,7 @@ TEST_P(ToggleStandardRowsTest, PassesTheStandardChecks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToggleStandardRowsTest,
-                         testing::Values(kButtonsRow, kDiceRow, kCrossedWiresRow),
+                         testing::Values(kButtonsRow, kCheckConditionsRow, kDiceRow, kCrossedWiresRow, kLampsRow),
                          [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
 
 class LadderRowTest : public MinigameRig
