@@ -512,22 +512,28 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
     EXPECT_EQ(Count("trigger", skipped), 0) << row.name;
     Shutdown();
 
-    // One move short, or a wrong last move: not solved, the failure noted.
-    Boot(row.scene, row.seed);
-    if (HasFatalFailure())
-        return;
-    for (size_t step = 0; step + 1 < row.solve.size(); ++step)
-        row.solve[step](*this);
-    if (row.wrongMove)
-        row.wrongMove(*this);
-    Frames(4);
-    EXPECT_EQ(Count(kind, finished), 0) << row.name << ": not solved without the last move\n"
-                                        << testing::PrintToString(m_journal);
-    if (!row.failureTag.empty())
+    // One move short, and a wrong last move: not solved, the failure noted.
+    const auto unsolved = [&](const RigStep& last, const char* what)
     {
-        EXPECT_GE(Count("tag", row.failureTag), 1) << row.name << ": the failure is noted";
-    }
-    Shutdown();
+        Boot(row.scene, row.seed);
+        if (HasFatalFailure())
+            return;
+        for (size_t step = 0; step + 1 < row.solve.size(); ++step)
+            row.solve[step](*this);
+        if (last)
+            last(*this);
+        Frames(4);
+        EXPECT_EQ(Count(kind, finished), 0) << row.name << ": not solved " << what << "\n"
+                                            << testing::PrintToString(m_journal);
+        if (last && !row.failureTag.empty())
+        {
+            EXPECT_GE(Count("tag", row.failureTag), 1) << row.name << ": the failure is noted";
+        }
+        Shutdown();
+    };
+    unsolved(nullptr, "without the last move");
+    if (row.wrongMove)
+        unsolved(row.wrongMove, "with the wrong last move");
 
     // A skip puts every piece that answers IsSolved into its solved state.
     if (row.finish == ERigFinish::SolvedEvent)
@@ -538,6 +544,7 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
     if (!row.solve.empty())
         row.solve.front()(*this); // the launch
     Skip();
+    Seconds(row.skipSeconds);
     Frames(row.skipFrames);
     // A skip that animates its pieces into place finishes when they arrive.
     if (const auto minigame = Find<CBaseMinigame>(row.minigame))
@@ -556,6 +563,8 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
         ASSERT_NE(piece, nullptr) << row.name << ": no piece " << path;
         EXPECT_TRUE(piece->IsSolved()) << row.name << ": " << path << " is solved after the skip";
     }
+    if (row.afterSkip)
+        row.afterSkip(*this);
     Shutdown();
 }
 } // namespace Tarvo::Test

@@ -132,6 +132,11 @@ struct SMinigameRow
     // Frames played after a skip before its finish is looked for (a skip
     // that ends in animations takes their time).
     int skipFrames = 4;
+    // How long a skip may animate before its finish is checked.
+    float skipSeconds = 0.0f;
+    // Checks of the pieces after the skip (faces, switches, places) where
+    // they answer no IsSolved.
+    RigStep afterSkip;
 };
 
 // A row prints as its name in a failure's parameter line.
@@ -205,9 +210,10 @@ public:
     // tag) and no "Minigame skipped", with a save and reload where the row
     // asks; the script with its last step replaced by the wrong move (or
     // without it) does not finish, and notes the failure tag where the row
-    // has one; a skip finishes with the Skip attribute (once the minigame is
-    // no longer busy, for a skip that animates) and leaves every piece that
-    // answers IsSolved solved.
+    // has one (with a wrong move, the script without its last step is played
+    // too); a skip finishes with the Skip attribute (once the minigame is no
+    // longer busy, for a skip that animates), leaves every piece that answers
+    // IsSolved solved, and passes the row's afterSkip checks.
     void RunStandardChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
