@@ -3,6 +3,7 @@
 #include "../PuzzleSceneXml.h"
 
 #include "minigames/dice/DiceMinigame.h"
+#include "reflection/Property.h"
 #include "widgets/WidgetSupport.h"
 
 namespace DiceMinigameTests
