@@ -13,6 +13,7 @@
 // frame limit ends the game; the log, the scene the game ended in and the
 // player's files tell how the run went.
 #include "support/Files.h"
+#include "support/FastForwardSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -90,24 +91,7 @@ SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames"
 // the way and names the switcher to it last), repeats merged.
 std::vector<std::string> PerformedSteps(const std::string& log)
 {
-    std::vector<std::string> steps;
-    const std::string stepMark = "FastForward Step #";
-    const std::string foundMark = "Found Hint ";
-    for (size_t step = log.find(stepMark); step != std::string::npos;)
-    {
-        const size_t next = log.find(stepMark, step + stepMark.size());
-        const std::string chunk = log.substr(step, next == std::string::npos ? std::string::npos : next - step);
-        const size_t found = chunk.rfind(foundMark);
-        if (found != std::string::npos)
-        {
-            const size_t end = chunk.find('\n', found);
-            const std::string hint = chunk.substr(found + foundMark.size(), end - found - foundMark.size());
-            if (steps.empty() || steps.back() != hint)
-                steps.push_back(hint);
-        }
-        step = next;
-    }
-    return steps;
+    return Tarvo::Test::PerformedFastForwardSteps(log, true);
 }
 
 // The text of a profile field ("<missing>" without it).

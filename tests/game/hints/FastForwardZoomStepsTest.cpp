@@ -13,6 +13,7 @@
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "objects/HintSearch.h"
+#include "support/FastForwardSteps.h"
 #include "support/WindowedProject.h"
 #include "values/ValueText.h"
 #include "widgets/HUDLink.h"
@@ -135,22 +136,7 @@ public:
 // found none left out.
 std::vector<std::string> PerformedSteps(const std::string& log)
 {
-    std::vector<std::string> steps;
-    const std::string stepMark = "FastForward Step #";
-    const std::string foundMark = "Found Hint ";
-    for (size_t step = log.find(stepMark); step != std::string::npos;)
-    {
-        const size_t next = log.find(stepMark, step + stepMark.size());
-        const std::string chunk = log.substr(step, next == std::string::npos ? std::string::npos : next - step);
-        const size_t found = chunk.rfind(foundMark);
-        if (found != std::string::npos)
-        {
-            const size_t end = chunk.find('\n', found);
-            steps.push_back(chunk.substr(found + foundMark.size(), end - found - foundMark.size()));
-        }
-        step = next;
-    }
-    return steps;
+    return Tarvo::Test::PerformedFastForwardSteps(log, false);
 }
 
 class FastForwardZoomStepsTest : public Tarvo::Test::WindowedProjectTest
