@@ -13,6 +13,7 @@
 // frame limit ends the game; the log, the scene the game ended in and the
 // player's files tell how the run went.
 #include "support/Files.h"
+#include "support/FastForwardSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,20 @@ struct SAutoRun
     std::map<std::string, std::string> data; // the player's files by path below the data folder
 };
 
-SAutoRun RunAutoPlay(int seed)
+// The run from the main menu, or, with start options (such as "-location
+// tower"), from where they put the player, to the frame limit.
+SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames", kClicks},
+                     int frameLimit = kFrameLimit)
 {
     GameFolder folder;
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
-    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", std::to_string(kFrameLimit), "-click_frames", kClicks, "-ffauto",
-                              "-ffseed", std::to_string(seed)});
+    std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                          "-frame_limit", std::to_string(frameLimit), "-ffauto", "-ffseed",
+                                          std::to_string(seed)};
+    arguments.insert(arguments.end(), start.begin(), start.end());
+    GameProcess game(folder, arguments);
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
@@ -75,7 +81,7 @@ SAutoRun RunAutoPlay(int seed)
          it.increment(error))
         if (it->is_regular_file())
             run.data[fs::relative(it->path(), folder.DataHome()).string()] = Tarvo::Test::ReadFile(it->path());
-    EXPECT_NE(run.log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
+    EXPECT_NE(run.log.find("Frame limit reached: " + std::to_string(frameLimit) + " frames"), std::string::npos)
         << run.log;
     return run;
 }
@@ -85,24 +91,7 @@ SAutoRun RunAutoPlay(int seed)
 // the way and names the switcher to it last), repeats merged.
 std::vector<std::string> PerformedSteps(const std::string& log)
 {
-    std::vector<std::string> steps;
-    const std::string stepMark = "FastForward Step #";
-    const std::string foundMark = "Found Hint ";
-    for (size_t step = log.find(stepMark); step != std::string::npos;)
-    {
-        const size_t next = log.find(stepMark, step + stepMark.size());
-        const std::string chunk = log.substr(step, next == std::string::npos ? std::string::npos : next - step);
-        const size_t found = chunk.rfind(foundMark);
-        if (found != std::string::npos)
-        {
-            const size_t end = chunk.find('\n', found);
-            const std::string hint = chunk.substr(found + foundMark.size(), end - found - foundMark.size());
-            if (steps.empty() || steps.back() != hint)
-                steps.push_back(hint);
-        }
-        step = next;
-    }
-    return steps;
+    return Tarvo::Test::PerformedFastForwardSteps(log, true);
 }
 
 // The text of a profile field ("<missing>" without it).
@@ -221,6 +210,52 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     const auto order = [&](const std::vector<std::string>& steps)
     { return std::find(steps.begin(), steps.end(), key) < std::find(steps.rbegin(), steps.rend(), hallGem).base(); };
     EXPECT_NE(order(stepsOf[7]), order(stepsOf[1]));
+}
+
+// Started in the tower with nothing in hand, the run finds nothing to do
+// there and walks the switchers, the pantry's door (a hidden-object switcher)
+// first: the pantry's waiting search is that scene's hint. Inside, the
+// search's slots wait for the apple and the bread; the run picks what a slot
+// waits for, uses the bread lying in its slot on the basket (the freed slot
+// then waits for the key), and the key, the search's final item, ends the
+// search and leads back. From there the run plays the rest of the game
+// through to its end.
+TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishesTheGame)
+{
+    const SAutoRun run = RunAutoPlay(7, {"-location", "tower"}, 900);
+    const std::vector<std::string> steps = PerformedSteps(run.log);
+    const auto position = [&](const std::string& step)
+    { return size_t(std::find(steps.begin(), steps.end(), step) - steps.begin()); };
+    const size_t door = position("on Location switcher: Pantry Door, target: Standard.Pantry");
+    ASSERT_LT(door, steps.size()) << run.log;
+    EXPECT_EQ(door, 0u) << "the pantry comes first\n" << run.log;
+    // The bread used from its slot: the step names the instance by its own
+    // (generated) name and its definition.
+    const auto basket = std::find_if(steps.begin(), steps.end(),
+                                     [](const std::string& step)
+                                     {
+                                         return step.rfind("Item on Object: ", 0) == 0 &&
+                                                step.size() > 17 &&
+                                                step.compare(step.size() - 17, 17, "(Bread) on Basket") == 0;
+                                     });
+    ASSERT_NE(basket, steps.end()) << run.log;
+    const size_t used = size_t(basket - steps.begin());
+    const size_t bread = position("Pick ItemObject : Bread(Bread)");
+    const size_t key = position("Pick ItemObject : Key(Key)");
+    EXPECT_LT(door, bread) << run.log;
+    EXPECT_LT(bread, used) << run.log;
+    EXPECT_LT(used, key) << "the key waits for a freed slot\n" << run.log;
+    // Two slots made, filled as the search goes, the search ended and left.
+    EXPECT_NE(run.log.find("Generating slots ..."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Found 1 active IHOS items ..."), std::string::npos) << "the freed slot\n" << run.log;
+    const size_t done = run.log.find("The pantry's search is done");
+    ASSERT_NE(done, std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("The pantry's search is done", done + 1), std::string::npos) << run.log;
+    EXPECT_LT(key, position("Item on Object: Chest Key(DEMO_CHEST_KEY) on Chest")) << run.log;
+    EXPECT_NE(run.log.find("GameContent: GameFinished"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("Fast forward: the hint"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("HintSystem found no action to take!"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;
 }
 
 // One seed gives one play: the same log, the same player's files (the

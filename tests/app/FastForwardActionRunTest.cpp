@@ -10,9 +10,11 @@
 // outside the game, where the run waits); an action that is gone stops
 // nothing, even with an empty group.
 #include "support/Files.h"
+#include "support/FastForwardSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -86,23 +88,19 @@ std::string RunGate(const std::string& gateEntry)
 // The hints the steps performed, in order (the last hint each step found).
 std::vector<std::string> PerformedSteps(const std::string& log)
 {
-    std::vector<std::string> steps;
-    const std::string stepMark = "FastForward Step #";
-    const std::string foundMark = "Found Hint ";
-    for (size_t step = log.find(stepMark); step != std::string::npos;)
-    {
-        const size_t next = log.find(stepMark, step + stepMark.size());
-        const std::string chunk =
-            log.substr(step, next == std::string::npos ? std::string::npos : next - step);
-        const size_t found = chunk.rfind(foundMark);
-        if (found != std::string::npos)
-        {
-            const size_t end = chunk.find('\n', found);
-            steps.push_back(chunk.substr(found + foundMark.size(), end - found - foundMark.size()));
-        }
-        step = next;
-    }
-    return steps;
+    return Tarvo::Test::PerformedFastForwardSteps(log, false);
+}
+
+// The chest's step ends the puzzle chain: the only step after it is the
+// one into the pantry, the search the chain does not need, which the run
+// finds while the game fades out for its end.
+void ExpectTheChestEndsTheChain(const std::vector<std::string>& steps, const std::string& log)
+{
+    const auto chest = std::find(steps.begin(), steps.end(), kChestStep);
+    ASSERT_NE(chest, steps.end()) << log;
+    for (auto after = chest + 1; after != steps.end(); ++after)
+        EXPECT_EQ(*after, "on Location switcher: Pantry Door, target: Standard.Pantry") << log;
+    EXPECT_LE(steps.end() - chest, 2) << log;
 }
 
 size_t Count(const std::string& log, const std::string& text)
@@ -137,8 +135,7 @@ TEST(FastForwardActionRun, AStopConditionThatNeverHoldsLeavesTheRunToItsOwnEnd)
         "<SCHEMA><PROPERTY NAME=\"Reverse\">1</PROPERTY></SCHEMA></OBJECT>\n"));
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
     const std::vector<std::string> steps = PerformedSteps(log);
-    ASSERT_FALSE(steps.empty()) << log;
-    EXPECT_EQ(steps.back(), kChestStep) << log;
+    ExpectTheChestEndsTheChain(steps, log);
     EXPECT_EQ(log.find(kStopLine), std::string::npos) << log;
     EXPECT_EQ(Count(log, kNoActionStop), 0u) << log;
     const size_t left = log.find(kLeftTheGame);
@@ -162,9 +159,7 @@ TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
         FastForwardAction("") + "</OBJECT>\n</OBJECT>\n");
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
     EXPECT_EQ(log.find(kStopLine), std::string::npos) << "an empty group would have held\n" << log;
-    const std::vector<std::string> steps = PerformedSteps(log);
-    ASSERT_FALSE(steps.empty()) << log;
-    EXPECT_EQ(steps.back(), kChestStep) << log;
+    ExpectTheChestEndsTheChain(PerformedSteps(log), log);
     EXPECT_EQ(Count(log, kNoActionStop), 0u) << log;
     const size_t left = log.find(kLeftTheGame);
     ASSERT_NE(left, std::string::npos) << "the game was not left for the end scene\n" << log;

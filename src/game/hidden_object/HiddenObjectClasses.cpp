@@ -10,6 +10,7 @@
 #include "game/hidden_object/HOFrog.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/HintSources.h"
+#include "game/services/InteractiveSceneService.h"
 #include "game/services/TutorialLabels.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
@@ -34,6 +35,10 @@ bool PlayHoHint(const SHintData& hint)
         return item->IsFound();
     }
     std::shared_ptr<CHOInstance> instance = std::dynamic_pointer_cast<CHOInstance>(hint.HoInstance);
+    // An interactive search waiting in the current scene starts; its items
+    // are then found by the pick and use steps.
+    if (hint.HoInstance && !instance)
+        return GetInteractiveSceneService().StartSearch(hint.HoInstance);
     const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
     if (!instance && inventory)
         instance = inventory->GetCurrentHoInstance();
@@ -86,6 +91,9 @@ public:
         for (const std::shared_ptr<CHOInstance>& instance : CHOInstance::GetRegisteredInstances())
             if (instance->IsActiveOrAutoLaunched())
                 out.push_back(instance);
+        // An interactive search that waits for its scene to be entered is the
+        // hint of that scene; once it runs, its pickups and slots answer.
+        GetInteractiveSceneService().CollectWaitingSearches(out);
     }
     bool IsInstanceRunning(CHierarchyObject& instance) override
     {

@@ -83,6 +83,14 @@ public:
         const auto instance = std::dynamic_pointer_cast<CIHOSInstance>(search);
         return instance && instance->StartInstance();
     }
+    void CollectWaitingSearches(std::vector<std::shared_ptr<CHierarchyObject>>& out) override
+    {
+        for (int i = 0; i < CIHOSInstance::GetInstanceCount(); ++i)
+            if (const std::shared_ptr<CIHOSInstance> instance = CIHOSInstance::GetInstance(i))
+                if (!instance->IsRunning() && !instance->IsFinished() &&
+                    (instance->IsEnabled() || instance->IsAutoStart()))
+                    out.push_back(instance);
+    }
     // The HUD's own slot inventory when its scene holds one; else (a HUD in
     // a scene of its own) the inventories of the searches that do not run.
     void HideSearchInventory(const std::shared_ptr<IHierarchy>& hierarchy) override

@@ -1,7 +1,9 @@
 // What the hint search asks of the second item system: the instances that
 // lie in the scene's item inventories and the pickups that still hold an item.
+// A search's item in its slot is an item to use, not one to pick up.
 #include "game/items2/ItemV2Classes.h"
 
+#include "game/items2/IHOS.h"
 #include "game/items2/ItemDef.h"
 #include "game/items2/ItemOwner.h"
 #include "game/items2/ItemPickup.h"
@@ -38,8 +40,13 @@ public:
             if (inventory->IsActive())
                 inventory->GetItems(out);
     }
-    // A plain instance is always something to pick up.
-    bool IsPickupHint(CItemV2Instance& /*instance*/) override { return true; }
+    // A plain instance is always something to pick up; a search's item is
+    // one until it lies in its slot, and from then on something to use.
+    bool IsPickupHint(CItemV2Instance& instance) override
+    {
+        const auto* const searchItem = dynamic_cast<CIHOSItemInstance*>(&instance);
+        return !searchItem || !std::dynamic_pointer_cast<CItemV2InvSlot>(searchItem->GetOwner());
+    }
     void CollectPickups(CHierarchyObject& root, std::vector<std::shared_ptr<CHierarchyObject>>& out) override
     {
         for (const std::shared_ptr<CItemV2Pickup>& pickup :

@@ -32,6 +32,11 @@ public:
     // Requests the search (it starts now in the current location, else when
     // its location is entered); false when it cannot start. Default: false.
     virtual bool StartSearch(const std::shared_ptr<CHierarchyObject>& /*search*/) { return false; }
+    // Appends the live searches that wait for their location to be entered:
+    // neither running nor ended, and either started before (left, or started
+    // from elsewhere) or starting by themselves on entry; in the order they
+    // were created or loaded. Default: nothing.
+    virtual void CollectWaitingSearches(std::vector<std::shared_ptr<CHierarchyObject>>& /*out*/) {}
     // The HUD leaves its mode for these searches: hides the first slot
     // inventory of the HUD's hierarchy, or, when it holds none (a HUD in a
     // scene of its own), the inventories of the searches not running.

@@ -59,7 +59,10 @@ TEST_F(SuddenZoomTest, ShowsTheMagnifiedAreaUntilItsScenarioEndsThenGivesEveryth
         EXPECT_TRUE(log.Contains("already started!"));
     }
     const vec2 size = m_view->GetViewSize();
-    // The scenario ends in the first frame past its second.
+    // The zoom ends with its scenario's "OnEnd", and a scenario ends when its
+    // clock passes its length: after frame 64 the clock stands at exactly
+    // 1 s (64 steps of 1/64 s add up without rounding) and the scenario still
+    // plays; frame 65 passes the second and ends both.
     for (int frame = 1; frame <= 64; ++frame)
     {
         Frame();
@@ -71,7 +74,10 @@ TEST_F(SuddenZoomTest, ShowsTheMagnifiedAreaUntilItsScenarioEndsThenGivesEveryth
         ASSERT_FLOAT_EQ(m_view->GetViewSize().x, w) << frame;
     }
     EXPECT_TRUE(TakeFlowJournal().empty());
+    EXPECT_EQ(m_scenario->GetTime(), 1.0f);
+    EXPECT_TRUE(m_scenario->IsPlaying());
     Frame();
+    EXPECT_FALSE(m_scenario->IsPlaying());
     EXPECT_FALSE(m_zoom->IsRunning());
     EXPECT_EQ(m_view->GetViewPosition().x, 0.0f);
     EXPECT_EQ(m_view->GetViewSize().x, size.x);

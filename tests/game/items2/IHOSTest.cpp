@@ -16,6 +16,7 @@
 #include "game/items2/ItemPickup.h"
 #include "game/items2/ItemV2Classes.h"
 #include "game/items2/ItemWidget.h"
+#include "game/services/HintSources.h"
 #include "game/services/InteractiveSceneService.h"
 #include "io/MemoryStream.h"
 #include "objects/HierarchySwitcher.h"
@@ -606,5 +607,37 @@ TEST_F(IHOSTest, ThePlayThroughsPickAndUseStepsPlayTheSearchThrough)
     EXPECT_TRUE(services.FastForwardPickItem(m_breadPickup->GetItemInstance()));
     EXPECT_TRUE(services.FastForwardPickItem(m_keyPickup->GetItemInstance()));
     EXPECT_TRUE(m_instance->IsFinished());
+}
+
+// What the hint search reads: a search that waits for its scene to be
+// entered (left unfinished) is listed, a running or finished one is not; a
+// search's item is something to pick up while it lies in its pickup and
+// something to use once it lies in its slot.
+TEST_F(IHOSTest, TheHintSearchSeesAWaitingSearchAndTheItemsInItsSlotsAsItemsToUse)
+{
+    BuildPantry();
+    IInteractiveSceneService& searches = GetInteractiveSceneService();
+    std::vector<std::shared_ptr<CHierarchyObject>> waiting;
+    searches.CollectWaitingSearches(waiting);
+    EXPECT_TRUE(waiting.empty()) << "a running search is played through its pickups";
+    IHintItemsV2& items = GetHintItemsV2();
+    const std::shared_ptr<CItemV2Instance> apple = m_applePickup->GetItemInstance();
+    ASSERT_NE(apple, nullptr);
+    EXPECT_TRUE(items.IsPickupHint(*apple)) << "in its pickup";
+    Take(m_applePickup);
+    ASSERT_EQ(Held(0), "Apple");
+    EXPECT_FALSE(items.IsPickupHint(*Slot(0)->GetItemInstance())) << "in its slot";
+
+    m_scene->LeaveLocation();
+    searches.CollectWaitingSearches(waiting);
+    EXPECT_EQ(waiting, (std::vector<std::shared_ptr<CHierarchyObject>>{m_instance})) << "left unfinished";
+    waiting.clear();
+    m_scene->EnterLocation();
+    searches.CollectWaitingSearches(waiting);
+    EXPECT_TRUE(waiting.empty()) << "continued on entry";
+    m_instance->FinishInstance();
+    m_scene->LeaveLocation();
+    searches.CollectWaitingSearches(waiting);
+    EXPECT_TRUE(waiting.empty()) << "a finished search waits for nothing";
 }
 } // namespace
