@@ -7,6 +7,7 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/hidden_object/HoMinigame.h"
+#include "game/hidden_object/HOReliefMinigame.h"
 #include "game/hidden_object/HOFrog.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/HintSources.h"
@@ -146,6 +147,7 @@ void RegisterHiddenObjectClasses()
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
     RegisterHoMinigameClasses();
+    RegisterHOReliefClasses();
     RegisterHOFrogClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     // The labels a tutorial keeps usable: those of the items of the run being played.
