@@ -88,6 +88,21 @@ bool ParseArrangement(const std::string& text, int columns, int rows, std::vecto
     }
     return keys.size() == count;
 }
+
+// A text field holding a file name, offered with the filter.
+template <class C>
+void AddFileField(const std::shared_ptr<CClassTypeInfo>& type, const char* name, std::string C::*member,
+                  const char* filter)
+{
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName), filter);
+}
+
+// The board's three events, declared on the settings object too.
+void AddReliefEvents(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    for (const char* event : {"OnSelect", "OnDeselect", "OnSwap"})
+        AddHOEventField(type, event);
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CHOReliefMinigameConfig, 0)
@@ -98,19 +113,14 @@ TARVO_IMPLEMENT_CLASS(CHOReliefMinigame, 0)
 bool CHOReliefMinigameConfig::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOReliefMinigameConfig;
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Select Image", &C::m_selectImage)),
-                                       kFieldFileName),
-                       kReliefImageFilter);
+    AddFileField(type, "Select Image", &C::m_selectImage, kReliefImageFilter);
     type->AddField(CreateClassField("", "Additive Select Image", &C::m_additiveSelectImage));
     type->AddField(CreateClassField("", "Piece Move Speed", &C::m_pieceMoveSpeed));
     type->AddField(CreateClassField("", "Max Move Time", &C::m_maxMoveTime));
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Swap Sound", &C::m_swapSound)),
-                                       kFieldFileName),
-                       kReliefSoundFilter);
+    AddFileField(type, "Swap Sound", &C::m_swapSound, kReliefSoundFilter);
     type->AddField(CreateClassField("", "Select Color", &C::m_selectColor));
     type->AddField(CreateClassField("", "Debug Label", &C::m_debugLabel));
-    for (const char* event : {"OnSelect", "OnDeselect", "OnSwap"})
-        AddHOEventField(type, event);
+    AddReliefEvents(type);
     return true;
 }
 
@@ -237,17 +247,14 @@ void CHOReliefPiece::ApplyTransform(float scale)
 bool CHOReliefMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOReliefMinigame;
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Relief Image", &C::m_reliefImage)),
-                                       kFieldFileName),
-                       kReliefImageFilter);
+    AddFileField(type, "Relief Image", &C::m_reliefImage, kReliefImageFilter);
     type->AddField(CreateClassField("", "Horizontal Pieces", &C::m_columns));
     type->AddField(CreateClassField("", "Vertical Pieces", &C::m_rows));
     type->AddField(CreateClassField("", "Space", &C::m_space));
     type->AddField(CreateClassField("", "Randomize On Create", &C::m_randomizeOnCreate));
     // The solved state is the base's "Finished".
     ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kFieldReadOnly);
-    for (const char* event : {"OnSelect", "OnDeselect", "OnSwap"})
-        AddHOEventField(type, event);
+    AddReliefEvents(type);
     return true;
 }
 
