@@ -448,3 +448,24 @@ TEST_F(HOReliefTest, PiecesGlideWithinTheLongestMoveTime)
     EXPECT_EQ(piece.GetCellKey(), 1);
 }
 } // namespace
+
+namespace
+{
+// Editing the gap lays the pieces out again in their own cells; editing a
+// count rebuilds them, in their own cells too.
+TEST_F(HOReliefTest, EditingTheBoardPutsThePiecesHome)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    ASSERT_FALSE(m_relief->IsPuzzleSolved());
+    SetText(*m_relief, "Space", "4");
+    EXPECT_EQ(Positions(), (std::vector<vec2>{vec2(2, 2), vec2(102, 2), vec2(2, 102), vec2(102, 102)}));
+    EXPECT_FLOAT_EQ(m_relief->GetPieces()[0]->image->GetWidth(), 96.0f);
+    SetText(*m_relief, "Horizontal Pieces", "4");
+    ASSERT_EQ(m_relief->GetPieces().size(), 8u);
+    EXPECT_EQ(m_relief->GetPieces()[7]->GetPosition(), vec2(152, 102));
+    EXPECT_FLOAT_EQ(m_relief->GetPieces()[7]->image->GetWidth(), 46.0f);
+    EXPECT_TRUE(m_relief->IsPuzzleSolved());
+    m_relief->SaveArrangement();
+    EXPECT_EQ(m_relief->GetSaveString(), "0:1:2:3:256:257:258:259");
+}
+} // namespace
