@@ -8,6 +8,7 @@
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/hidden_object/HoMinigame.h"
 #include "game/hidden_object/HOReliefMinigame.h"
+#include "game/hidden_object/HOSurvey.h"
 #include "game/hidden_object/HOFrog.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/HintSources.h"
@@ -148,6 +149,7 @@ void RegisterHiddenObjectClasses()
     RegisterHOSwitcherClasses();
     RegisterHoMinigameClasses();
     RegisterHOReliefClasses();
+    RegisterHOSurveyClasses();
     RegisterHOFrogClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     // The labels a tutorial keeps usable: those of the items of the run being played.
