@@ -139,12 +139,13 @@ TEST_F(HOSurveyTest, AnAnswerAppendsOneLineAndFindsTheItem)
     EXPECT_EQ(fields[6], "0") << "one click counted from the entry, less the button's";
 
     m_items[1]->Click(ClickLeft, vec2());
-    Answer(m_button);
+    m_button->Click(ClickLeft, vec2()); // the button's own click answers
     lines = SurveyLines(m_path);
     ASSERT_EQ(lines.size(), 2u);
     fields = SurveyFields(lines[1]);
     ASSERT_EQ(fields.size(), 7u) << lines[1];
     EXPECT_EQ(fields[4], "\"Coin \"\"old\"\"\"") << "inner quotes doubled";
+    EXPECT_EQ(fields[5], "\"Easy\"") << "the clicked button is the sender";
     EXPECT_EQ(fields[6], "-1") << "no click since the last line";
     EXPECT_TRUE(m_items[1]->IsFound());
 }
