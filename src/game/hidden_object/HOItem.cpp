@@ -1,4 +1,5 @@
 #include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOSurvey.h"
 
 #include "core/Kelm.h"
 #include "gfx/GfxImage2D.h"
@@ -218,6 +219,12 @@ void CHOItemBase::Click(int kind, const vec2& position)
         return;
     if (!IsItemActive())
         return;
+    // A play-test survey asks first, and finds the item once answered.
+    if (const std::shared_ptr<CHOSurvey> survey = CHOSurvey::GetCurrentSurvey(); survey && survey->IsConnected())
+    {
+        survey->ShowFor(std::dynamic_pointer_cast<CHOItemBase>(GetSelf()));
+        return;
+    }
     PickItem();
 }
 

@@ -7,6 +7,8 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/hidden_object/HoMinigame.h"
+#include "game/hidden_object/HOReliefMinigame.h"
+#include "game/hidden_object/HOSurvey.h"
 #include "game/hidden_object/HOFrog.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/HintSources.h"
@@ -154,6 +156,8 @@ void RegisterHiddenObjectClasses()
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
     RegisterHoMinigameClasses();
+    RegisterHOReliefClasses();
+    RegisterHOSurveyClasses();
     RegisterHOFrogClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     // The labels a tutorial keeps usable: those of the items of the run being played.

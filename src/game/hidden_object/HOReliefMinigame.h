@@ -1,0 +1,188 @@
+#pragma once
+// The relief: a hidden-object minigame in which one picture ("Relief Image")
+// is cut into a grid of pieces ("Horizontal Pieces" x "Vertical Pieces",
+// "Space" pixels apart) that start in swapped places; the player exchanges
+// two pieces by dragging one onto the other or by tapping one and then the
+// other (a tap on the selected piece drops the selection). An exchanged pair
+// glides to its new cells, swelling on the way. Once every piece lies in its
+// own cell the puzzle is solved and won ("OnWin"; the run goes on).
+//
+//  - Cells: a cell is width / columns by height / rows; the piece of cell
+//    (c, r) stands at (Space / 2 + c * cell width, Space / 2 + r * cell
+//    height), (cell - Space) in size, showing its part of the picture.
+//  - "Save String" holds the cell of each piece's target, in piece order
+//    (row by row), as row * 256 + column joined by ":". It is rebuilt after
+//    every exchange and restored at load only when it names every cell once;
+//    any other text is logged and the pieces are shuffled instead.
+//  - Shuffle: the pieces are taken out of a working list in random pairs
+//    (kernel/Random.h, so a seeded run repeats) and each pair exchanges
+//    places; with "Randomize On Create" at once when loaded, otherwise
+//    gliding when the puzzle starts (not when an arrangement was restored).
+//  - A board with a count below 1 has no pieces and refuses to start (the
+//    error names it). The settings come from "Config Object" when that is a
+//    CHOReliefMinigameConfig, else from a default configuration.
+//  - Fast forward lands every gliding piece at once; the puzzle cannot be
+//    skipped (the base's warning).
+//
+// Main thread only.
+#include "game/hidden_object/HoMinigame.h"
+#include "values/MathTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CLabel;
+class IGfxImage2D;
+struct SDragGestureEventInfo;
+
+class CHOReliefMinigameConfig : public CHoMinigameConfig
+{
+    TARVO_DECLARE_CLASS(CHOReliefMinigameConfig, CHoMinigameConfig)
+
+public:
+    CHOReliefMinigameConfig();
+    ~CHOReliefMinigameConfig() override;
+
+    bool m_additiveSelectImage = false;
+    float m_pieceMoveSpeed = 200.0f;
+    float m_maxMoveTime = 1.5f;
+    color m_selectColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::string m_selectImage;
+    std::string m_swapSound;
+    reference_ptr<CLabel> m_debugLabel;
+};
+
+// One piece of the board: its home cell, its cell size, its drawable and its glide.
+class CHOReliefPiece
+{
+public:
+    // The speed floor (at least 1 pixel per second) and the longest glide
+    // (at least 0.1 s), shared by every board.
+    static void SetMoveSettings(float speed, float maxTime);
+    static float MinSpeed();
+    static float MaxMoveTime();
+
+    int column = 0;
+    int row = 0;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::shared_ptr<IGfxImage2D> image;
+
+    // Stands at the point at once, not moving.
+    void PlaceAt(const vec2& point);
+    // Glides to the point: at the speed floor, faster when that would take
+    // longer than the longest glide.
+    void StartMove(const vec2& target);
+    // StartMove unless the piece stands there already.
+    void GlideTo(const vec2& target);
+    // Both pieces glide to each other's place; nothing for itself, an empty
+    // partner or while either glides.
+    void SwapWith(const std::shared_ptr<CHOReliefPiece>& other);
+    // One step of the glide; true when it arrived in this step.
+    bool Update(float dt);
+    // Lands on the target at once.
+    void FinishMove();
+    void SetColor(const color& value);
+
+    bool IsMoving() const { return m_moving; }
+    const vec2& GetPosition() const { return m_position; }
+    const vec2& GetTarget() const { return m_target; }
+    // The cell of the current position is the home cell.
+    bool IsInPlace() const;
+    // row * 256 + column of the target's cell.
+    int GetCellKey() const;
+
+private:
+    void ApplyTransform(float scale);
+
+    bool m_moving = false;
+    float m_moveLength = 0.0f;
+    float m_speed = 200.0f;
+    vec2 m_position;
+    vec2 m_target;
+};
+
+class CHOReliefMinigame : public CHoMinigameBase
+{
+    TARVO_DECLARE_CLASS(CHOReliefMinigame, CHoMinigameBase)
+
+public:
+    CHOReliefMinigame();
+    ~CHOReliefMinigame() override;
+
+    // Every piece glides home; input is refused until the puzzle is won.
+    virtual void AutoSolve();
+    virtual void LayoutPieces();
+    virtual void ApplyReliefImage();
+    virtual void ApplySelectImage();
+    // Exchanges the pieces in random pairs (at once with "Randomize On Create").
+    virtual void ShufflePieces();
+    virtual void OnPuzzleSolved();
+    virtual bool IsPuzzleSolved() const;
+    virtual void CreatePieces();
+    virtual void DestroyPieces();
+    // The first resting piece (other than exclude) whose position lies in the cell.
+    virtual std::shared_ptr<CHOReliefPiece> FindPieceAt(int column, int row,
+                                                        const std::shared_ptr<CHOReliefPiece>& exclude = nullptr) const;
+    virtual void SaveArrangement();
+    // Restores "Save String" when it names every cell once; false otherwise.
+    virtual bool LoadArrangement();
+
+    const std::vector<std::shared_ptr<CHOReliefPiece>>& GetPieces() const { return m_pieces; }
+    std::shared_ptr<CHOReliefPiece> GetSelection() const { return m_selection; }
+    std::shared_ptr<IGfxImage2D> GetSelectionFrame() const { return m_selectionFrame; }
+    const std::string& GetSaveString() const { return m_saveString; }
+    bool IsSolved() const { return m_solved; }
+    // The configuration in use: "Config Object" when it is a relief's, else the defaults.
+    std::shared_ptr<CHOReliefMinigameConfig> GetReliefConfig();
+
+    bool DoStartMinigame() override;
+    bool IsBusy() const override;
+    using CHoMinigameBase::IsBusy;
+    void FastForward() override;
+    void Update(float timeStep) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void ApplyDrawOrder(bool changed) override;
+    void Click(int kind, const vec2& position) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
+
+private:
+    bool IsPlayable() const;
+    bool IsFinishedBoard() const { return m_solved || IsMinigameFinished(); }
+    vec2 CellSize() const;
+    vec2 HomePosition(const CHOReliefPiece& piece) const;
+    vec2 ToLocal(const vec2& global) const;
+    void SetPieceImageArea(CHOReliefPiece& piece, const vec2& cell);
+    void HideSelectionFrame();
+    // Takes the drawables out of the drawing list and appends them in this order.
+    void BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images);
+    void PlaySwapSound();
+
+    std::shared_ptr<CHOReliefPiece> m_selection;
+    vec2 m_dragStart;
+    std::shared_ptr<IGfxImage2D> m_selectionFrame;
+    int m_columns = 4;
+    int m_rows = 3;
+    int m_space = 2;
+    bool m_randomizeOnCreate = false;
+    bool m_solved = false;
+    bool m_assembling = false;
+    // An arrangement was restored (or shuffled at load): the start keeps it.
+    bool m_arranged = false;
+    std::string m_reliefImage;
+    std::string m_saveString;
+    std::vector<std::shared_ptr<CHOReliefPiece>> m_pieces;
+    std::vector<std::shared_ptr<IGfxImage2D>> m_images;
+    std::shared_ptr<CHOReliefMinigameConfig> m_defaultConfig;
+};
+
+void RegisterHOReliefClasses();
+} // namespace Tarvo

@@ -1,0 +1,471 @@
+// The relief minigame: the board's cells and pieces, the stored arrangement
+// and its fallback shuffle, tap and drag exchanges with their events and
+// sound, the glide of the pieces and the win that ends the run.
+#include "../../support/LogCapture.h"
+#include "../actions/ActionTestSupport.h"
+#include "core/Kelm.h"
+#include "core/KelmEnums.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOReliefMinigame.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "input/GestureEvents.h"
+#include "kernel/Random.h"
+#include "project/Project.h"
+#include "scene/HierarchyHost.h"
+#include "scene/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+constexpr float kReliefFrame = 1.0f / 64.0f;
+
+// Notes the sounds played; the rest answers as an engine without those services.
+class ReliefSoundHost final : public IHierarchyHost
+{
+public:
+    bool HasRenderer() override { return false; }
+    void SetNextDrawId(int) override {}
+    void RenderFrame() override {}
+    int32_t TakeDrawCount() override { return 0; }
+    bool WasPointerLastInside() override { return true; }
+    bool IsSystemCursorDrawn() override { return false; }
+    void ResetInput(bool) override {}
+    std::shared_ptr<ISoundInstance> PlaySound(const std::string& name) override
+    {
+        sounds.push_back(name);
+        return nullptr;
+    }
+    std::vector<std::string> sounds;
+};
+
+// Notes whether a hidden-object run finished as skipped.
+class ReliefRunProject : public CProject
+{
+public:
+    void NotifyAchievementEvent(int event, int attribute, int category, const std::shared_ptr<IHierarchyObject>&,
+                                float) override
+    {
+        if (category == EAchievementCategory::HiddenObject && event == EAchievementEvent::Finish)
+            finishes.push_back(attribute == EAchievementEventAttribute::Skip ? "skipped" : "finished");
+        if (category == EAchievementCategory::Minigame && event == EAchievementEvent::Move)
+            ++moves;
+    }
+    std::vector<std::string> finishes;
+    int moves = 0;
+};
+
+// The keys of the text, sorted: a permutation of a 2 x 2 board reads 0 1 256 257.
+std::vector<int> SortedCellKeys(const std::string& text)
+{
+    std::vector<int> keys;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ':'))
+        keys.push_back(std::stoi(part));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+class HOReliefTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        m_previousHost = HierarchyHost::Get();
+        HierarchyHost::Set(&m_host);
+        m_project = std::make_shared<ReliefRunProject>();
+        m_scene->SetProject(m_project);
+        m_scene->EnterLocation();
+    }
+    void TearDown() override
+    {
+        HierarchyHost::Set(m_previousHost);
+        ActionFixture::TearDown();
+        if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+    }
+
+    // A running search whose puzzle is a relief of the size on its own
+    // background, loaded with the stored arrangement.
+    void Build(int columns, int rows, float width, float height, const std::string& stored,
+               bool randomize = false)
+    {
+        m_room = Make<CWidget>("Room", "CWidget");
+        m_root = Make<CWidget>("Scene", "CWidget", m_room);
+        m_run = Make<CHOInstance>("Run", "CHOInstance", m_room);
+        Refer(*m_run, "HO Scene Root", m_root);
+        m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+        m_background = Make<CHoMinigameBackground>("Board", "CHoMinigameBackground", m_room);
+        m_config = Make<CHOReliefMinigameConfig>("Relief settings", "CHOReliefMinigameConfig", m_room);
+        SetText(*m_config, "Swap Sound", "swap.wav");
+        SetText(*m_config, "Select Color", "1:0.5:0.5:1");
+        m_relief = Make<CHOReliefMinigame>("Relief", "CHOReliefMinigame", m_background);
+        Refer(*m_relief, "Background Object", m_background);
+        Refer(*m_relief, "Config Object", m_config);
+        SetText(*m_relief, "Horizontal Pieces", std::to_string(columns));
+        SetText(*m_relief, "Vertical Pieces", std::to_string(rows));
+        SetText(*m_relief, "Space", "2");
+        SetText(*m_relief, "Relief Image", "painting.png");
+        SetText(*m_relief, "Randomize On Create", randomize ? "true" : "false");
+        m_relief->SetWidth(width);
+        m_relief->SetHeight(height);
+        SetText(*m_relief, "Save String", stored);
+        m_relief->OnLoad();
+        m_run->SetRequiredItemsCount(0);
+        m_run->StartHoGame();
+        ASSERT_TRUE(m_run->IsRunning());
+        m_relief->SetHoInstance(m_run);
+        m_background->AttachMinigame(m_relief);
+    }
+    void Start()
+    {
+        m_relief->ShowBackground();
+        m_relief->StartMinigame();
+    }
+    // The global point at the centre of the cell.
+    vec2 Cell(int column, int row) const
+    {
+        const float w = m_relief->GetWidth() / static_cast<float>(CountOf("Horizontal Pieces"));
+        const float h = m_relief->GetHeight() / static_cast<float>(CountOf("Vertical Pieces"));
+        vec2 global;
+        m_relief->LocalToGlobal(global, vec2((static_cast<float>(column) + 0.5f) * w, (static_cast<float>(row) + 0.5f) * h),
+                                true);
+        return global;
+    }
+    int CountOf(const std::string& field) const { return std::stoi(Text(*m_relief, field)); }
+    std::vector<vec2> Positions() const
+    {
+        std::vector<vec2> out;
+        for (const auto& piece : m_relief->GetPieces())
+            out.push_back(piece->GetPosition());
+        return out;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_relief->Update(kReliefFrame);
+    }
+
+    ReliefSoundHost m_host;
+    IHierarchyHost* m_previousHost = nullptr;
+    std::shared_ptr<IGfxRenderer> m_renderer;
+    std::shared_ptr<ReliefRunProject> m_project;
+    std::shared_ptr<CWidget> m_room, m_root;
+    std::shared_ptr<CHOInstance> m_run;
+    std::shared_ptr<CHOInventory> m_inventory;
+    std::shared_ptr<CHoMinigameBackground> m_background;
+    std::shared_ptr<CHOReliefMinigameConfig> m_config;
+    std::shared_ptr<CHOReliefMinigame> m_relief;
+};
+
+// A 4 x 3 board of 400 x 300 with gap 2: cells of 100, pieces of 98 at
+// (1 + 100 c, 1 + 100 r), each showing its part of the picture inset by
+// half the gap.
+TEST_F(HOReliefTest, TheBoardCutsThePictureIntoCellsWithGaps)
+{
+    Build(4, 3, 400.0f, 300.0f, "");
+    const auto& pieces = m_relief->GetPieces();
+    ASSERT_EQ(pieces.size(), 12u);
+    for (const auto& piece : pieces)
+    {
+        SCOPED_TRACE(testing::Message() << "piece " << piece->column << ", " << piece->row);
+        ASSERT_NE(piece->image, nullptr);
+        EXPECT_FLOAT_EQ(piece->GetPosition().x, 1.0f + 100.0f * static_cast<float>(piece->column));
+        EXPECT_FLOAT_EQ(piece->GetPosition().y, 1.0f + 100.0f * static_cast<float>(piece->row));
+        EXPECT_FLOAT_EQ(piece->image->GetWidth(), 98.0f);
+        EXPECT_FLOAT_EQ(piece->image->GetHeight(), 98.0f);
+        EXPECT_EQ(piece->image->GetTextureName(), "painting.png");
+        EXPECT_FLOAT_EQ(piece->image->GetTransform().m[3][0], piece->GetPosition().x);
+        const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->image);
+        ASSERT_NE(image, nullptr);
+        const vec2* uv = image->GetTextureCoords();
+        EXPECT_NEAR(uv[0].x, static_cast<float>(piece->column) / 4.0f + 1.0f / 400.0f, 1e-6f);
+        EXPECT_NEAR(uv[0].y, static_cast<float>(piece->row) / 3.0f + 1.0f / 300.0f, 1e-6f);
+        EXPECT_NEAR(uv[3].x, static_cast<float>(piece->column + 1) / 4.0f - 1.0f / 400.0f, 1e-6f);
+        EXPECT_NEAR(uv[3].y, static_cast<float>(piece->row + 1) / 3.0f - 1.0f / 300.0f, 1e-6f);
+    }
+    EXPECT_EQ(pieces[5]->column, 1);
+    EXPECT_EQ(pieces[5]->row, 1) << "row by row";
+    EXPECT_TRUE(m_relief->IsPuzzleSolved()) << "unshuffled until it starts";
+}
+
+// The stored arrangement puts the top pieces swapped; a tap on each
+// exchanges them back (select, swap, sound, the saved text at once); the
+// gliding pieces enter their cells in the 32nd frame (100 px at 200 px/s),
+// which wins the puzzle and ends the run as skipped. A drag does the same.
+TEST_F(HOReliefTest, TapsOrADragRestoreThePictureAndTheWinEndsTheRun)
+{
+    for (const bool drag : {false, true})
+    {
+        SCOPED_TRACE(drag ? "drag" : "taps");
+        Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+        const auto select = Recorder("OnSelect_Record", m_relief);
+        const auto swap = Recorder("OnSwap_Record", m_relief);
+        const auto deselect = Recorder("OnDeselect_Record", m_relief);
+        const auto won = Make<CFlowValueReceiver>("Won", "CFlowValueReceiver", m_room);
+        ASSERT_TRUE(m_relief->ConnectTriggerTo("OnWin", won, "Ping"));
+        ASSERT_EQ(Positions(), (std::vector<vec2>{vec2(101, 1), vec2(1, 1), vec2(1, 101), vec2(101, 101)}));
+        Start();
+        ASSERT_TRUE(m_relief->IsMinigameActive());
+        EXPECT_EQ(m_relief->GetSaveString(), "1:0:256:257") << "a restored arrangement is not shuffled again";
+        std::set<int> gestures;
+        m_relief->GetExpectedGestures(gestures);
+        EXPECT_EQ(gestures, (std::set<int>{EGestureType::Tap, EGestureType::Drag}));
+        m_host.sounds.clear();
+        if (drag)
+        {
+            SDragGestureEventInfo info;
+            info.position = Cell(0, 0);
+            m_relief->DragStart(&info);
+            EXPECT_EQ(select->firings, 1);
+            info.position = Cell(1, 0);
+            m_relief->DragUpdate(&info);
+            EXPECT_EQ(m_relief->GetSelection()->GetPosition(), vec2(100, 0)) << "the centre follows the pointer";
+            m_relief->DragEnd(&info);
+        }
+        else
+        {
+            m_relief->Click(ClickLeft, Cell(0, 0));
+            EXPECT_EQ(select->firings, 1);
+            EXPECT_EQ(m_relief->GetSelection(), m_relief->GetPieces()[1]);
+            EXPECT_EQ(m_relief->GetPieces()[1]->image->GetColor(), (color{1.0f, 0.5f, 0.5f, 1.0f}));
+            m_relief->Click(ClickLeft, Cell(1, 0));
+            EXPECT_EQ(m_project->moves, 1) << "a tap exchange is a move";
+        }
+        EXPECT_EQ(swap->firings, 1);
+        EXPECT_EQ(deselect->firings, 0);
+        EXPECT_EQ(m_host.sounds, std::vector<std::string>{"swap.wav"});
+        EXPECT_EQ(m_relief->GetSaveString(), "0:1:256:257") << "the targets are saved at once";
+        EXPECT_FALSE(m_relief->GetSelection());
+        EXPECT_EQ(m_relief->GetPieces()[1]->image->GetColor(), (color{1.0f, 1.0f, 1.0f, 1.0f}));
+        EXPECT_TRUE(m_relief->IsBusy());
+        if (!drag)
+        {
+            Frames(31);
+            EXPECT_FALSE(m_relief->IsMinigameFinished()) << "31 frames: the right piece is still in the left cell";
+            EXPECT_EQ(won->pings, 0);
+            Frames(1);
+        }
+        else
+            Frames(32);
+        EXPECT_TRUE(m_relief->IsMinigameFinished());
+        EXPECT_TRUE(m_relief->IsSolved());
+        EXPECT_EQ(Text(*m_relief, "Finished"), "1");
+        EXPECT_EQ(won->pings, 1);
+        EXPECT_FALSE(m_background->GetParent()) << "the won puzzle's background is gone";
+        EXPECT_FALSE(m_run->IsRunning());
+        EXPECT_EQ(m_project->finishes, std::vector<std::string>{"skipped"});
+        std::set<int> after;
+        m_relief->GetExpectedGestures(after);
+        EXPECT_TRUE(after.empty()) << "a solved board takes no input";
+        m_project->finishes.clear();
+        m_project->moves = 0;
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
+}
+
+// A stored text that does not name every cell once is logged and replaced
+// by a shuffle drawn from the seeded source: the same seed, the same
+// arrangement, always a permutation of the cells and never the solved one.
+TEST_F(HOReliefTest, AStoredTextThatDoesNotFitGivesASeededShuffle)
+{
+    std::string first;
+    for (const char* stored : {"1:0", "0:0:256:257", "a:b:c:d", "0:1:256:70000", "0:1:256:"})
+    {
+        SCOPED_TRACE(stored);
+        SeedRandom(7);
+        LogCapture log;
+        Build(2, 2, 200.0f, 200.0f, stored);
+        EXPECT_TRUE(log.Contains("Relief 'Relief'")) << "the warning names the board";
+        const std::string shuffled = m_relief->GetSaveString();
+        EXPECT_EQ(SortedCellKeys(shuffled), (std::vector<int>{0, 1, 256, 257}));
+        EXPECT_FALSE(m_relief->IsPuzzleSolved());
+        if (first.empty())
+            first = shuffled;
+        EXPECT_EQ(shuffled, first) << "seeded";
+        Start();
+        EXPECT_EQ(m_relief->GetSaveString(), shuffled) << "the start keeps the fresh arrangement";
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
+}
+
+// Without a stored text the start shuffles with glides: every piece of a
+// 4 x 3 board leaves its cell (six pairs); of 5 pieces one stays.
+TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
+{
+    struct Case
+    {
+        int columns, rows;
+        int staying;
+    };
+    for (const Case& c : {Case{4, 3, 0}, Case{5, 1, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        Build(c.columns, c.rows, 100.0f * static_cast<float>(c.columns), 100.0f * static_cast<float>(c.rows), "");
+        Start();
+        int staying = 0;
+        for (const auto& piece : m_relief->GetPieces())
+            if (piece->GetCellKey() == piece->row * 256 + piece->column)
+                ++staying;
+        EXPECT_EQ(staying, c.staying);
+        EXPECT_TRUE(m_relief->IsBusy()) << "the pieces glide into their places";
+        m_relief->FastForward();
+        EXPECT_FALSE(m_relief->IsBusy());
+        EXPECT_FALSE(m_relief->IsPuzzleSolved());
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
+}
+
+// A board with a count below 1 has no pieces and does not start.
+TEST_F(HOReliefTest, ABoardWithoutColumnsDoesNotStart)
+{
+    Build(0, 2, 200.0f, 200.0f, "");
+    EXPECT_TRUE(m_relief->GetPieces().empty());
+    LogCapture log;
+    Start();
+    EXPECT_TRUE(log.Contains("Relief 'Relief' has 0 x 2 pieces; it does not start"));
+    EXPECT_FALSE(m_relief->IsMinigameActive());
+    Frames(2);
+    EXPECT_FALSE(m_relief->IsMinigameFinished());
+}
+
+// A tap on the selected piece drops it; a drop on its own cell glides the
+// piece back to where it was picked up; neither exchanges or saves.
+TEST_F(HOReliefTest, ATapOnTheSelectionOrADropWithoutPartnerDeselects)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    Start();
+    const auto select = Recorder("OnSelect_Record", m_relief);
+    const auto deselect = Recorder("OnDeselect_Record", m_relief);
+    const auto swap = Recorder("OnSwap_Record", m_relief);
+    m_relief->Click(ClickLeft, Cell(1, 1));
+    m_relief->Click(ClickRight, Cell(0, 1));
+    EXPECT_EQ(m_relief->GetSelection(), m_relief->GetPieces()[3]) << "a right click does nothing";
+    m_relief->Click(ClickTouch, Cell(1, 1));
+    EXPECT_FALSE(m_relief->GetSelection());
+    EXPECT_EQ(m_relief->GetPieces()[3]->image->GetColor(), (color{1.0f, 1.0f, 1.0f, 1.0f}));
+
+    SDragGestureEventInfo info;
+    info.position = Cell(0, 1);
+    m_relief->DragStart(&info);
+    info.position = Cell(0, 1) + vec2(30.0f, 20.0f);
+    m_relief->DragUpdate(&info);
+    m_relief->DragCancel(&info);
+    EXPECT_EQ(select->firings, 2);
+    EXPECT_EQ(deselect->firings, 2);
+    EXPECT_EQ(swap->firings, 0);
+    EXPECT_EQ(m_host.sounds, std::vector<std::string>{});
+    EXPECT_EQ(m_relief->GetSaveString(), "1:0:256:257");
+    EXPECT_TRUE(m_relief->GetPieces()[2]->IsMoving()) << "it glides back";
+    Frames(64);
+    EXPECT_EQ(m_relief->GetPieces()[2]->GetPosition(), vec2(1, 101));
+    EXPECT_FALSE(m_relief->IsMinigameFinished());
+}
+
+// A drag beyond the board keeps the piece's centre inside; the frame marks
+// the cell under the pointer and hides past the right edge.
+TEST_F(HOReliefTest, ADraggedPieceStaysOnTheBoard)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    SetText(*m_config, "Select Image", "frame.png");
+    m_relief->OnLoad();
+    ASSERT_NE(m_relief->GetSelectionFrame(), nullptr);
+    Start();
+    SDragGestureEventInfo info;
+    info.position = Cell(0, 0);
+    m_relief->DragStart(&info);
+    info.position = Cell(0, 0) + vec2(-80.0f, 0.0f);
+    m_relief->DragUpdate(&info);
+    EXPECT_EQ(m_relief->GetSelection()->GetPosition(), vec2(0, 0));
+    EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[0][0], 1.0f) << "left of the board: column 0";
+    info.position = Cell(1, 1) + vec2(80.0f, 0.0f);
+    m_relief->DragUpdate(&info);
+    EXPECT_EQ(m_relief->GetSelection()->GetPosition(), vec2(100, 100));
+    EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[0][0], 0.0f) << "past the right edge: hidden";
+    EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[3][3], 0.0f);
+}
+
+// The glide: short moves at the speed floor, long ones within the longest
+// time; the piece swells to 1.25 at the middle and lands exactly.
+TEST_F(HOReliefTest, PiecesGlideWithinTheLongestMoveTime)
+{
+    struct Case
+    {
+        float speed, maxTime, distance;
+        float seconds;
+    };
+    for (const Case& c : {Case{200.0f, 1.5f, 100.0f, 0.5f}, Case{200.0f, 1.5f, 600.0f, 1.5f},
+                         Case{0.0f, 1000.0f, 2.0f, 2.0f}, Case{200.0f, 0.05f, 600.0f, 0.1f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.speed << " " << c.maxTime << " " << c.distance);
+        CHOReliefPiece::SetMoveSettings(c.speed, c.maxTime);
+        CHOReliefPiece piece;
+        piece.width = 100.0f;
+        piece.height = 100.0f;
+        piece.PlaceAt(vec2(0.0f, 0.0f));
+        piece.GlideTo(vec2(0.0f, 0.0f));
+        EXPECT_FALSE(piece.IsMoving()) << "already there";
+        piece.StartMove(vec2(c.distance, 0.0f));
+        EXPECT_FALSE(piece.Update(c.seconds * 0.999f)) << "not before its time";
+        EXPECT_TRUE(piece.IsMoving());
+        EXPECT_TRUE(piece.Update(c.seconds * 0.002f)) << "lands on time";
+        EXPECT_EQ(piece.GetPosition(), vec2(c.distance, 0.0f));
+        EXPECT_FALSE(piece.IsMoving());
+    }
+    CHOReliefPiece::SetMoveSettings(200.0f, 1.5f);
+    CHOReliefPiece piece;
+    piece.width = 100.0f;
+    piece.height = 100.0f;
+    piece.image = std::dynamic_pointer_cast<IGfxImage2D>(m_renderer->CreateImage2D());
+    ASSERT_NE(piece.image, nullptr);
+    piece.PlaceAt(vec2(0.0f, 0.0f));
+    piece.StartMove(vec2(100.0f, 0.0f));
+    for (int i = 0; i < 16; ++i)
+        piece.Update(kReliefFrame);
+    const matrix4& m = piece.image->GetTransform();
+    EXPECT_NEAR(m.m[0][0], 1.25f, 1e-3f) << "swollen at the middle";
+    EXPECT_NEAR(m.m[3][0], 50.0f + 50.0f - 50.0f * m.m[0][0], 1e-3f) << "about its centre";
+    EXPECT_EQ(piece.GetCellKey(), 1);
+}
+} // namespace
+
+namespace
+{
+// Editing the gap lays the pieces out again in their own cells; editing a
+// count rebuilds them, in their own cells too.
+TEST_F(HOReliefTest, EditingTheBoardPutsThePiecesHome)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    ASSERT_FALSE(m_relief->IsPuzzleSolved());
+    SetText(*m_relief, "Space", "4");
+    EXPECT_EQ(Positions(), (std::vector<vec2>{vec2(2, 2), vec2(102, 2), vec2(2, 102), vec2(102, 102)}));
+    EXPECT_FLOAT_EQ(m_relief->GetPieces()[0]->image->GetWidth(), 96.0f);
+    SetText(*m_relief, "Horizontal Pieces", "4");
+    ASSERT_EQ(m_relief->GetPieces().size(), 8u);
+    EXPECT_EQ(m_relief->GetPieces()[7]->GetPosition(), vec2(152, 102));
+    EXPECT_FLOAT_EQ(m_relief->GetPieces()[7]->image->GetWidth(), 46.0f);
+    EXPECT_TRUE(m_relief->IsPuzzleSolved());
+    m_relief->SaveArrangement();
+    EXPECT_EQ(m_relief->GetSaveString(), "0:1:2:3:256:257:258:259");
+}
+} // namespace

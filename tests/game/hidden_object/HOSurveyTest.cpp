@@ -1,0 +1,178 @@
+// The play-test survey: an item click shows the dialog instead of finding the
+// item; an answer appends one line to the survey file and finds the item.
+#include "../../support/LogCapture.h"
+#include "../actions/ActionTestSupport.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOSurvey.h"
+#include "project/Project.h"
+#include "reflection/Trigger.h"
+#include "scene/Hierarchy.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+std::vector<std::string> SurveyLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SurveyFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ';'))
+        fields.push_back(field);
+    return fields;
+}
+
+class HOSurveyTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        m_path = ::testing::TempDir() + "survey_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
+        std::remove(m_path.c_str());
+        m_scene->SetProject(std::make_shared<CProject>());
+        m_scene->EnterLocation();
+        const auto room = Make<CWidget>("Room", "CWidget");
+        m_root = Make<CWidget>("Scene", "CWidget", room);
+        m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+        m_run = Make<CHOInstance>("Run", "CHOInstance", room);
+        Refer(*m_run, "HO Scene Root", m_root);
+        for (const char* name : {"Vase", "Coin \"old\""})
+        {
+            const auto item = Make<CHOItem>(name, "CHOItem", m_root);
+            item->SetWidth(200.0f);
+            item->SetHeight(100.0f);
+            SetText(*item, "Texture Name", "study_vase.png");
+            m_items.push_back(item);
+        }
+        Refer(*m_run, "Required item 1", m_items[0]);
+        Refer(*m_run, "Required item 2", m_items[1]);
+        m_run->SetRequiredItemsCount(2);
+        m_run->LinkItems();
+        m_run->StartHoGame();
+        ASSERT_TRUE(m_run->IsRunning());
+
+        m_survey = Make<CHOSurvey>("Survey", "CHOSurvey");
+        const auto frame = Make<CWidget>("Frame", "CWidget", m_survey);
+        frame->SetWidth(80.0f);
+        frame->SetHeight(80.0f);
+        m_picture = Make<CPanel>("Picture", "CPanel", frame);
+        m_label = Make<CLabel>("Name", "CLabel", m_survey);
+        m_button = Make<CButton>("Easy", "CButton", m_survey);
+        Refer(*m_survey, "HO Image Panel", m_picture);
+        Refer(*m_survey, "HO Label", m_label);
+        Refer(*m_survey, "HO Dialog", m_survey);
+        m_survey->OnLoad();
+        m_survey->SetFileName(m_path);
+        m_survey->EnterLocation();
+        m_survey->Hide();
+    }
+    void TearDown() override
+    {
+        std::remove(m_path.c_str());
+        ActionFixture::TearDown();
+    }
+    void Answer(const std::shared_ptr<CButton>& button)
+    {
+        SEventCallInfo info;
+        info.sender = button;
+        m_survey->LogSurvey(info);
+    }
+
+    std::string m_path;
+    std::shared_ptr<CWidget> m_root;
+    std::shared_ptr<CHOInventory> m_inventory;
+    std::shared_ptr<CHOInstance> m_run;
+    std::vector<std::shared_ptr<CHOItem>> m_items;
+    std::shared_ptr<CHOSurvey> m_survey;
+    std::shared_ptr<CPanel> m_picture;
+    std::shared_ptr<CLabel> m_label;
+    std::shared_ptr<CButton> m_button;
+};
+
+// A click shows the dialog with the picture shrunk to fit; the answer
+// appends one seven-field line and finds the item; a quote in a name is
+// doubled; two answers, two lines.
+TEST_F(HOSurveyTest, AnAnswerAppendsOneLineAndFindsTheItem)
+{
+    ASSERT_TRUE(m_survey->IsConnected());
+    m_items[0]->Click(ClickLeft, vec2());
+    EXPECT_FALSE(m_items[0]->IsFound()) << "the survey asks first";
+    EXPECT_TRUE(m_survey->IsVisible());
+    EXPECT_EQ(m_picture->GetTextureName(), "study_vase.png");
+    EXPECT_FLOAT_EQ(m_picture->GetWidth(), 80.0f);
+    EXPECT_FLOAT_EQ(m_picture->GetHeight(), 40.0f);
+    Answer(m_button);
+    EXPECT_TRUE(m_items[0]->IsFound());
+    EXPECT_FALSE(m_survey->IsVisible());
+    std::vector<std::string> lines = SurveyLines(m_path);
+    ASSERT_EQ(lines.size(), 1u);
+    std::vector<std::string> fields = SurveyFields(lines[0]);
+    ASSERT_EQ(fields.size(), 7u) << lines[0];
+    EXPECT_GT(std::stoll(fields[0]), 1600000000LL) << "calendar seconds";
+    EXPECT_EQ(fields[4], "\"Vase\"");
+    EXPECT_EQ(fields[5], "\"Easy\"");
+    EXPECT_EQ(fields[6], "0") << "one click counted from the entry, less the button's";
+
+    m_items[1]->Click(ClickLeft, vec2());
+    m_button->Click(ClickLeft, vec2()); // the button's own click answers
+    lines = SurveyLines(m_path);
+    ASSERT_EQ(lines.size(), 2u);
+    fields = SurveyFields(lines[1]);
+    ASSERT_EQ(fields.size(), 7u) << lines[1];
+    EXPECT_EQ(fields[4], "\"Coin \"\"old\"\"\"") << "inner quotes doubled";
+    EXPECT_EQ(fields[5], "\"Easy\"") << "the clicked button is the sender";
+    EXPECT_EQ(fields[6], "-1") << "no click since the last line";
+    EXPECT_TRUE(m_items[1]->IsFound());
+}
+
+// A file that cannot be written logs one error naming it; the item is found.
+TEST_F(HOSurveyTest, AnUnwritableFileLogsOneErrorAndTheItemIsStillFound)
+{
+    const std::string bad = ::testing::TempDir() + "no-such-folder/survey.csv";
+    m_survey->SetFileName(bad);
+    m_items[0]->Click(ClickLeft, vec2());
+    LogCapture log;
+    Answer(m_button);
+    EXPECT_TRUE(m_items[0]->IsFound());
+    EXPECT_TRUE(log.Contains(bad));
+    size_t errors = 0;
+    for (const std::string& line : log.Lines())
+        if (line.find(":E:") != std::string::npos && line.find(bad) != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 1u) << "one error names the file";
+    EXPECT_TRUE(log.Contains("Survey: the line for 'Vase' is lost"));
+}
+
+// Project names keep letters, digits, "-" and "_", at most 25 characters.
+TEST(HOSurveyText, TheFileNamePartKeepsSafeCharacters)
+{
+    EXPECT_EQ(SurveyFilePart("My Game: \"Part/2\"_x-y"), "MyGamePart2_x-y");
+    EXPECT_EQ(SurveyFilePart(std::string(30, 'a')), std::string(25, 'a'));
+    EXPECT_EQ(SurveyFilePart("../../etc"), "etc");
+}
+} // namespace
