@@ -32,7 +32,7 @@ constexpr int kAdditiveBlend = 2;
 constexpr const char* kRotationEnd = "OnRotationEnd";
 constexpr const char* kExpectedGestures = "OnGetExpectedGestures";
 
-std::shared_ptr<ICursor> Cursor()
+std::shared_ptr<ICursor> MinigameCursor()
 {
     IKelm* const kelm = CKelm::Kelm();
     return kelm ? kelm->GetCursor() : nullptr;
@@ -188,7 +188,7 @@ void CMinigameObject::DragCancel(SDragGestureEventInfo* /*info*/)
 void CMinigameObject::GrabStart(SGrabGestureEventInfo* /*info*/)
 {
     if (m_hideCursorOnGrab)
-        if (const std::shared_ptr<ICursor> cursor = Cursor())
+        if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->SetLayerVisible(kMinigameCursorLayer, false);
 }
 
@@ -201,14 +201,14 @@ void CMinigameObject::GrabUpdate(SGrabGestureEventInfo* info)
 void CMinigameObject::GrabEnd(SGrabGestureEventInfo* info)
 {
     if (m_hideCursorOnGrab && info && !info->keepGrabbed)
-        if (const std::shared_ptr<ICursor> cursor = Cursor())
+        if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->RemoveLayer(kMinigameCursorLayer);
 }
 
 void CMinigameObject::GrabCancel(SGrabGestureEventInfo* /*info*/)
 {
     if (m_hideCursorOnGrab)
-        if (const std::shared_ptr<ICursor> cursor = Cursor())
+        if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->RemoveLayer(kMinigameCursorLayer);
 }
 
@@ -256,7 +256,7 @@ void CMinigameObject::RefreshOverCursor()
 {
     if (m_overCursor == 0)
         return;
-    const std::shared_ptr<ICursor> cursor = Cursor();
+    const std::shared_ptr<ICursor> cursor = MinigameCursor();
     if (!cursor)
         return;
     if (!m_pointerOver)
@@ -269,7 +269,7 @@ void CMinigameObject::SetOverCursorState(int cursorKind)
 {
     if (cursorKind == m_overCursor)
         return;
-    if (const std::shared_ptr<ICursor> cursor = Cursor())
+    if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
         cursor->SetLayerCursor(kOverCursorLayer, std::string());
     m_overCursor = cursorKind;
     RefreshOverCursor();

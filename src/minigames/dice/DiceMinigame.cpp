@@ -15,7 +15,7 @@ TARVO_IMPLEMENT_CLASS(CDiceMinigame, 0)
 
 namespace
 {
-constexpr int kLeftClick = 0;
+constexpr int kDiceLeftClick = 0;
 constexpr int kTouchClick = 3;
 
 // Every object of the class in the minigame's scene, as weak references.
@@ -63,7 +63,7 @@ void CDiceObject::ShowSkipValue()
 void CDiceObject::Click(int kind, const vec2& position)
 {
     CPanel::Click(kind, position);
-    if ((kind != kLeftClick && kind != kTouchClick) || m_locked)
+    if ((kind != kDiceLeftClick && kind != kTouchClick) || m_locked)
         return;
     ++m_value;
     if (m_value >= m_textures.size())

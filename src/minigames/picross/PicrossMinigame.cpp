@@ -26,7 +26,7 @@ TARVO_IMPLEMENT_CLASS(CPicrossMinigame, 0)
 namespace
 {
 constexpr const char* kOnTilePressed = "OnTilePressed";
-constexpr const char* kSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
+constexpr const char* kPicrossSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
 bool PieceState(const std::shared_ptr<CMinigameObject>& piece, unsigned index)
 {
@@ -198,7 +198,7 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     type->AddField(CreateClassField("", "Solved Disabled tile color", &C::m_solvedDisabledTileColor));
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Error sound", &C::m_errorSound)), kFieldFileName),
-        kSoundFilter);
+        kPicrossSoundFilter);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Active Stage No", &C::m_activeStage)), kFieldReadOnly);
     AddActionListField(type, kOnTilePressed);
     type->AddFunction(CreateFunctionDef("TilePressed", &C::TilePressed, 0));

@@ -17,7 +17,7 @@ TARVO_IMPLEMENT_CLASS(CRotateTwoPartsMinigame, 0)
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
+constexpr float kTwoPartsPi = 3.1415927f;
 // A fast forward ends a running step at once.
 constexpr float kFastForwardStep = 1000.0f;
 
@@ -67,13 +67,13 @@ void CRotatingPart::SetAngles(int current, int correct)
 {
     m_currentAngle = current;
     m_correctAngle = correct;
-    SetRotation(float(current) * kPi / 180.0f);
+    SetRotation(float(current) * kTwoPartsPi / 180.0f);
 }
 
 void CRotatingPart::SnapToCorrectAngle()
 {
     m_currentAngle = m_correctAngle;
-    SetRotation(float(m_correctAngle) * kPi / 180.0f);
+    SetRotation(float(m_correctAngle) * kTwoPartsPi / 180.0f);
     m_remaining = 0.0f;
 }
 
@@ -109,7 +109,7 @@ void CRotatingPart::AdvanceRotation(float step)
 void CRotatingPart::OnRotationFinished()
 {
     m_remaining = 0.0f;
-    const int degrees = int(std::floor(GetRotation() * 180.0f / kPi + 0.5f));
+    const int degrees = int(std::floor(GetRotation() * 180.0f / kTwoPartsPi + 0.5f));
     m_currentAngle = ((degrees % 360) + 360) % 360;
     if (const std::shared_ptr<CRotateTwoPartsMinigame> owner = GetMinigame())
         owner->CheckSolution();
