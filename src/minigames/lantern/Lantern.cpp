@@ -3,7 +3,7 @@
 #include "core/Kelm.h"
 #include "input/Cursor.h"
 #include "kernel/Random.h"
-#include "minigames/core/PieceLookup.h"
+#include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

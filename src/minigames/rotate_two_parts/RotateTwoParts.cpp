@@ -1,7 +1,7 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 
 #include "kernel/Random.h"
-#include "minigames/core/PieceLookup.h"
+#include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

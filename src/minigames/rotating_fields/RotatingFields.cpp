@@ -2,7 +2,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
-#include "minigames/core/PieceLookup.h"
+#include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

@@ -2,7 +2,7 @@
 
 #include "io/IHierarchy.h"
 #include "kernel/Random.h"
-#include "minigames/core/PieceLookup.h"
+#include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
