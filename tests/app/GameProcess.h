@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -32,8 +34,11 @@ extern char** environ;
 namespace Tarvo::Test
 {
 using Clock = std::chrono::steady_clock;
-// The bound of every wait on the game.
+// The bound of every wait on the game, counted in the processor time the game
+// itself gets: on a machine busy with other work the game gets less of it per
+// second, and the wait lasts longer in wall time accordingly, up to kWallBound.
 constexpr auto kBound = std::chrono::seconds(20);
+constexpr auto kWallBound = std::chrono::seconds(150);
 
 // A copy of the demo with the game beside its settings file ("tarvo_game.kelm")
 // and the "out" folder the game logs into (the folder is left out on request).
@@ -275,18 +280,32 @@ public:
 
     // Waits within the bound until done() holds, asking again whenever the log
     // folder changes or the process ends; false when the bound passed first.
+    // The bound is the game's processor time: the wait ends once the game has
+    // used kBound of it since the wait began (or at kWallBound of wall time).
     bool WaitFor(const std::function<bool()>& done)
     {
-        const auto deadline = Clock::now() + kBound;
+        const auto start = Clock::now();
+        const auto wallDeadline = start + kWallBound;
+        const std::optional<Clock::duration> cpuAtStart = CpuTime();
         for (;;)
         {
             if (done())
                 return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (m_pid <= 0 || left.count() <= 0)
+            const auto now = Clock::now();
+            if (m_pid <= 0 || now >= wallDeadline)
                 return false;
+            // Without a readable processor time (the process has ended, or no
+            // /proc), the bound is plain wall time.
+            const std::optional<Clock::duration> cpu = CpuTime();
+            const Clock::duration used = (cpu && cpuAtStart) ? *cpu - *cpuAtStart : now - start;
+            if (used >= kBound)
+                return false;
+            // Look again at least once a second so that the processor time is
+            // followed while nothing changes in the log folder.
+            const auto left = std::min<Clock::duration>({kBound - used, wallDeadline - now, std::chrono::seconds(1)});
+            const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
             pollfd events[2] = {{m_changes, POLLIN, 0}, {m_status ? -1 : m_ended, POLLIN, 0}};
-            poll(events, 2, int(left.count()));
+            poll(events, 2, waitMs);
             char buffer[4096];
             while (m_changes >= 0 && read(m_changes, buffer, sizeof(buffer)) > 0)
             {
@@ -295,6 +314,35 @@ public:
             if (!m_status && (events[1].revents & POLLIN) != 0 && waitpid(m_pid, &status, 0) == m_pid)
                 m_status = status;
         }
+    }
+
+    // The processor time (user and system) the running game has used so far;
+    // empty once it has ended or when /proc cannot tell.
+    std::optional<Clock::duration> CpuTime() const
+    {
+        if (m_pid <= 0 || m_status)
+            return std::nullopt;
+        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The command name (field 2) is in parentheses and may hold spaces:
+        // the fields are counted after its closing one.
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            return std::nullopt;
+        std::istringstream fields(text.substr(close + 1));
+        std::string field;
+        unsigned long long user = 0;
+        unsigned long long system = 0;
+        // Fields 3..13 come first; utime and stime are fields 14 and 15.
+        for (int index = 3; index <= 13 && (fields >> field); ++index)
+        {
+        }
+        if (!(fields >> user >> system))
+            return std::nullopt;
+        const long ticks = sysconf(_SC_CLK_TCK);
+        if (ticks <= 0)
+            return std::nullopt;
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(user + system) / double(ticks)));
     }
 
     std::filesystem::path Log() const { return m_folder.LogOf(m_pid); }

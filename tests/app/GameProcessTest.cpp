@@ -151,7 +151,13 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     // The lock comes first: the refused instance started no engine and saved nothing.
     EXPECT_EQ(secondLog.find("Core was successfully initialized."), std::string::npos) << secondLog;
     EXPECT_EQ(secondLog.find("Project closed"), std::string::npos) << secondLog;
-    EXPECT_TRUE(before == after) << "the first instance's log changed: " << after.substr(std::min(before.size(), after.size()));
+    // The first instance goes on and may log on; its log is neither cut nor
+    // written to by the refused one.
+    ASSERT_GE(after.size(), before.size()) << "the first instance's log was cut";
+    EXPECT_EQ(after.substr(0, before.size()), before) << "the first instance's log was rewritten";
+    const std::string added = after.substr(before.size());
+    EXPECT_EQ(added.find("Another instance"), std::string::npos) << added;
+    EXPECT_EQ(added.find("initialization"), std::string::npos) << added;
     EXPECT_TRUE(fs::exists(lock)) << "the refused instance leaves the holder's lock file";
 
     ASSERT_EQ(kill(first.Pid(), SIGINT), 0);
