@@ -8,6 +8,7 @@
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "objects/TrackData.h"
+#include "objects/TweenAction.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ObjectRegistry.h"
@@ -1044,6 +1045,54 @@ TEST_F(TrackDataTest, BinaryScenesKeepTheKeysOfPlainScenariosCompactly)
     }
     EXPECT_EQ(replay(*loaded, "Plain"), before);
     EXPECT_EQ(replay(*loaded, "Kept"), before);
+}
+
+// A track of a plain scenario whose only child is a tween action has no keys
+// to make compact: the binary scene keeps the action, and it plays after
+// loading as it did before saving.
+TEST_F(TrackDataTest, BinaryScenesKeepATrackWhoseOnlyChildIsATweenAction)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    auto plain = Make("Plain", "CScenario");
+    auto fade = MakeTrack("Fade", target, "Tint", plain);
+    auto tween = Make<CAction>("Tween", "CActionColor", fade);
+    ASSERT_NE(tween, nullptr);
+    tween->SetDuration(0.5f);
+    ASSERT_TRUE(tween->FindProperty("Color", "")->SetFromString("1:1:1:0"));
+    const auto play = [](CHierarchy& scene)
+    {
+        auto object = std::dynamic_pointer_cast<CTrackTestTarget>(scene.FindObjectByPath("Town.Target"));
+        auto track = std::dynamic_pointer_cast<CTrack>(scene.FindObjectByPath("Town.Plain.Fade"));
+        EXPECT_TRUE(object && track);
+        if (!object || !track)
+            return std::vector<float>();
+        EXPECT_EQ(track->GetActionCount(), 1u);
+        object->tint = color(1, 1, 1, 1);
+        std::vector<float> alphas;
+        track->Start(0.0f, true);
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            track->Update(kTrackFrame);
+            alphas.push_back(object->tint.a);
+        }
+        return alphas;
+    };
+    const std::vector<float> before = play(*m_scene);
+    ASSERT_EQ(before.size(), 40u);
+    EXPECT_LT(before[10], 1.0f) << "the tween fades the colour";
+    EXPECT_EQ(before.back(), 0.0f) << "and reaches its target";
+
+    std::vector<uint8_t> bytes;
+    {
+        LogCapture log;
+        ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        EXPECT_FALSE(log.Contains("Failed to create Track binary data"));
+    }
+    m_scene->Finalize();
+    auto loaded = NewScene();
+    ASSERT_TRUE(loaded->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), true));
+    ASSERT_NE(loaded->FindObjectByPath("Town.Plain.Fade.Tween"), nullptr) << "the binary scene lost the tween";
+    EXPECT_EQ(play(*loaded), before);
 }
 
 // The payload of a float track with three keys: 8 + 3 * 4 + 3 * 8 = 44 bytes,
