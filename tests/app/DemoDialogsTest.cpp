@@ -68,7 +68,7 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
                                            {"rope.png", kGateRope},
                                            {"sign.png", kGateSign},
                                            {"trophy_board.png", kGateTrophyBoard},
-                                           {"keeper.png", kGateKeeper}});
+                                           {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
     ASSERT_EQ(gate.width, kWidth);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);

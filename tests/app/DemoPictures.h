@@ -405,6 +405,9 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
 constexpr SRect kGateDoor{410, 420, 120, 200};
 constexpr SRect kTowerDoor{820, 340, 120, 200};
 constexpr SRect kBackArrow{24, 680, 64, 64};
+// The gate's to-do mark (gate.kelmmap: hint_spark.png, 32 x 32 at 48:64),
+// shown while the gate's group of locations holds something to do.
+constexpr SRect kGateToDoMark{48, 64, 32, 32};
 
 // The tower's chest (tower.kelmmap: chest.png, 160 x 88 at 400:520), shut,
 // and its locked old chest (chest_small.png, 112 x 62 at 150:610).

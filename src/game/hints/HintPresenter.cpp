@@ -16,6 +16,7 @@
 #include "scene/ObjectCollection.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 #include <cmath>
@@ -280,15 +281,7 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
     {
         main = hint.Switcher;
         Highlight(main);
-        // With flights, the switcher's own effect starts when the flight arrives.
-        const float arrival =
-            m_floating ? PlayFlyingHint(m_flyToLocationSwitcherScenario, main, start, 0.0f) : 0.0f;
-        if (const auto clone = As<CScenario>(PlaceHintEffect(m_locationSwitcherHintScenario, main, nullptr));
-            clone && arrival > 0.0f)
-        {
-            clone->Stop();
-            PlayDelayed(clone, arrival);
-        }
+        ShowLocationSwitcherHint(start, hint.Switcher);
         // The comment tells what waits behind the switcher.
         if (results.size() >= 2 && results[results.size() - 2])
         {
@@ -326,6 +319,41 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
     if (main)
         if (const std::shared_ptr<CBaseScene2D> scene = main->GetParentScene())
             scene->ZoomToAnchor(kZoomBackTime);
+}
+
+void CHintPresenter::ShowLocationSwitcherHint(const std::shared_ptr<CHierarchyObject2D>& start,
+                                              const std::shared_ptr<CHierarchySwitcher>& switcher)
+{
+    if (!switcher)
+        return;
+    // The way into a hidden-object scene has an effect of its own.
+    if (GetHintHiddenObjects().IsHoSwitcher(*switcher))
+    {
+        PlayFlyingHint(m_hoSwitcherHintScenario, switcher, nullptr, 0.0f);
+        return;
+    }
+    // With flights, the switcher's own effect starts when the flight arrives.
+    const float arrival = m_floating ? PlayFlyingHint(m_flyToLocationSwitcherScenario, switcher, start, 0.0f) : 0.0f;
+    const auto clone = As<CScenario>(PlaceHintEffect(m_locationSwitcherHintScenario, switcher, nullptr));
+    if (!clone)
+        return;
+    // The switcher's hint image (its own, else the picture of its cursor)
+    // goes on the effect's panel, and the effect stays on the switcher.
+    if (const std::string image = switcher->GetHintImage(); !image.empty())
+        if (const std::shared_ptr<CTrack> track = clone->GetTrack(0))
+        {
+            if (const auto panel = std::dynamic_pointer_cast<CPanel>(track->GetTarget()))
+                panel->SetTextureName(image);
+            if (const unsigned keys = track->GetKeyCount(); keys > 0)
+                for (const unsigned index : {0u, keys - 1})
+                    if (const auto key = std::dynamic_pointer_cast<CKeyVec2>(track->GetKey(index)))
+                        m_followKeys.push_back({key, switcher, vec2(0.0f, 0.0f)});
+        }
+    if (m_floating)
+    {
+        clone->Stop();
+        PlayDelayed(clone, arrival);
+    }
 }
 
 void CHintPresenter::Update(float timeStep)
@@ -400,6 +428,12 @@ void CHintPresenter::CancelHint()
             scenario->FastForward();
         }
     }
+    // Particle effects placed as hints stop emitting; the live particles run
+    // out and, auto-deleting, the effects go.
+    if (const auto effect = As<CParticleEffect2D>(container))
+        effect->StopEmitters();
+    for (const std::shared_ptr<CParticleEffect2D>& effect : ObjectsUnder<CParticleEffect2D>(*container))
+        effect->StopEmitters();
     for (const std::shared_ptr<CWidget>& widget : ObjectsUnder<CWidget>(*container))
     {
         if (widget == container)

@@ -11,8 +11,9 @@
 // takes the minimum). An item hint flies to the item, then, on arrival, a
 // second leg to the object it is used on. It also moves a flashlight's spot
 // to the target, shows the target's hint text as a comment and zooms the
-// target's scene back to its anchor. CancelHint ends all of it (glimmer
-// cues, played next to their objects, go on).
+// target's scene back to its anchor. CancelHint ends all of it: scenarios
+// stop, particle effects stop emitting, widgets fade out (glimmer cues,
+// played next to their objects, go on).
 //
 // Main thread only.
 #include "objects/HintSearch.h"
@@ -27,6 +28,7 @@ namespace Tarvo
 class CClassTypeInfo;
 class CHierarchyObject;
 class CHierarchyObject2D;
+class CHierarchySwitcher;
 class CKeyVec2;
 class CScenario;
 
@@ -78,6 +80,10 @@ private:
     };
 
     void PlayDelayed(const std::shared_ptr<CScenario>& clone, float delay);
+    // A hidden-object switcher: its own effect. Another: the flight to it
+    // (with flights), then its effect placed on it, showing its hint image.
+    void ShowLocationSwitcherHint(const std::shared_ptr<CHierarchyObject2D>& start,
+                                  const std::shared_ptr<CHierarchySwitcher>& switcher);
     void UpdateFollowers();
     void UpdateDelayed(float timeStep);
     void Highlight(const std::shared_ptr<CHierarchyObject2D>& object);

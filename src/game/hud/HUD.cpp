@@ -3,6 +3,7 @@
 #include "game/hud/HUDMinigame.h"
 #include "game/hud/HUDModes.h"
 #include "game/services/HiddenObjectService.h"
+#include "game/services/HintService.h"
 
 #include "core/Kelm.h"
 #include "input/Cursor.h"
@@ -188,6 +189,9 @@ void CHUD::SetMgButtonsVisible(bool show)
             guidelines->FadeIn(0.5f);
         else
             guidelines->FadeOut(0.5f);
+        // The guidelines take the hint button's place while the minigame
+        // buttons show; the button's recharge waits meanwhile.
+        GetHintService().ShowHintButton(!show);
     }
 }
 

@@ -86,7 +86,8 @@ public:
     float GetRestoredSkipProgress() const { return m_restoredSkipProgress; }
     bool IsRestoreSkipTime() const { return m_restoreSkipTime; }
     // "MG Skip parent" shown or hidden; "MG guidelines button" faded in or
-    // out over 0.5 s.
+    // out over 0.5 s, and then the hint button the other way (without a
+    // guidelines button the hint button is left alone).
     void SetMgButtonsVisible(bool show);
     void HideMgButtons() { SetMgButtonsVisible(false); }
     // The skip button ignores input / takes it again.

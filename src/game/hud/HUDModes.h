@@ -13,7 +13,9 @@
 //    resumes at min(progress, skip time - 0.5)); its end enables the skip
 //    button. Leave forgets the minigame, stops the timer and hides the
 //    buttons at the end of the show-skip scenario's backward run (at once
-//    with the flag, or without that scenario), and hides the help;
+//    with the flag, or without that scenario), and hides the help. With a
+//    guidelines button, the hint button fades out (its recharge paused)
+//    while the minigame buttons show and back in when they hide;
 //  - hidden-object scene: nothing yet;
 //  - interactive hidden-object scene: enter does nothing; leave hides the
 //    first slot inventory of such scenes in the HUD's scene (through their

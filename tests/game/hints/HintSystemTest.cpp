@@ -6,6 +6,9 @@
 // their services (hidden-object runs, minigames, item-v2 instances and
 // pickups) and the hidden-object and minigame switchers.
 #include "core/Kelm.h"
+#include "effects/Curve.h"
+#include "effects/EffectManager.h"
+#include "effects/ParticleEffect2D.h"
 #include "game/actions/ActionTestSupport.h"
 #include "game/highlights/HighlightClasses.h"
 #include "game/hints/HintCompass.h"
@@ -30,10 +33,14 @@
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
+#include "support/EffectBytes.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
 #include "support/WindowedProject.h"
 #include "support/ReleasedKeysInput.h"
+#include "support/TempDir.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 #include "../../project/ProfileTestSupport.h"
@@ -41,6 +48,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -516,6 +525,38 @@ TEST_F(HintSystemTest, OnCasualEachObjectGlimmersOnceEveryFiveSecondsInASeededOr
     EXPECT_TRUE(play(7, 0, true).empty()) << "during a cutscene";
 }
 
+// The glimmer timer counts the time of updated frames. A fast-forward of the
+// scene (an automatic step, a skipped cutscene) passes no time, so it brings
+// no cue nearer, and a cue on screen is brought to its end by it.
+TEST_F(HintSystemTest, AFastForwardPassesNoGlimmerTimeAndEndsTheCueOnScreen)
+{
+    Player(0);
+    HintSystem(false);
+    auto lamp = Probe("Lamp");
+    auto glint = Make<CHierarchyObject2D>("Glint", "CHierarchyObject2D");
+    const auto cue = Scenario("Cue", glint, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    ASSERT_NE(cue, nullptr);
+    m_hints->m_glimmerScenario.SetGuid(cue->GetGUID());
+    const auto clones = [&]
+    {
+        int count = 0;
+        for (const std::shared_ptr<CHierarchyObject>& child : std::dynamic_pointer_cast<CHierarchyObject>(lamp->GetParent())->GetChildren())
+            count += child != cue && std::dynamic_pointer_cast<CScenario>(child) != nullptr ? 1 : 0;
+        return count;
+    };
+    LogCapture log;
+    Step(319);
+    for (int i = 0; i < 50; ++i)
+        m_scene->FastForward(8);
+    EXPECT_EQ(log.Count("root.Lamp is glimmering"), 0u) << "no time passed";
+    EXPECT_EQ(clones(), 0);
+    Step(1);
+    EXPECT_EQ(log.Count("root.Lamp is glimmering"), 1u) << "on the 320th updated frame";
+    ASSERT_EQ(clones(), 1) << "the cue plays next to the lamp";
+    m_scene->FastForward(8);
+    EXPECT_EQ(clones(), 0) << "the fast-forward ends the cue";
+}
+
 class HintCompassTest : public HintSystemTest
 {
 protected:
@@ -725,6 +766,177 @@ TEST_F(HintFlightTest, ASpeedNotAboveZeroTakesTheMinimumAndAFlatTemplateArrivesA
     reference_ptr<CHierarchyObject> effect;
     effect.SetGuid(flat->GetGUID());
     EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 0.0f), 0.0f);
+}
+
+// A location-switcher hint: the switcher's effect (a scenario moving a glow
+// panel of its own) shows the switcher's hint image and stays on the
+// switcher as it moves; with flights it starts when the flight to the
+// switcher arrives. A hidden-object switcher gets its own effect instead.
+TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
+{
+    const auto glow = Scenario("Glow", nullptr, {{0.0f, vec2(0.0f, 0.0f)}, {2.0f, vec2(0.0f, 0.0f)}});
+    const auto panel = Make<CPanel>("GlowPanel", "CPanel", glow);
+    ASSERT_TRUE(glow && panel);
+    panel->SetTextureName("glow.png");
+    glow->GetTrack(0)->SetTargetObject(panel);
+    const auto hoEffect = Scenario("HoGlow", m_spark, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    m_hints->m_locationSwitcherHintScenario.SetGuid(glow->GetGUID());
+    m_hints->m_flyToLocationSwitcherScenario.SetGuid(m_template->GetGUID());
+    m_hints->m_hoSwitcherHintScenario.SetGuid(hoEffect->GetGUID());
+    const auto runs = std::make_shared<CHintTestRuns>();
+    SetHintHiddenObjects(runs);
+    struct Case
+    {
+        const char* name;
+        const char* image; // the switcher's "Hint Image"
+        bool floating;
+        bool hiddenObject;
+    };
+    const Case cases[] = {
+        {"with an image", "door_hint.png", false, false},
+        {"with an image, flying", "door_hint.png", true, false},
+        {"without an image", "", false, false},
+        {"into a hidden-object scene", "door_hint.png", false, true},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = "Door" + std::to_string(number++);
+        const auto door = Make<CHintRouteSwitcher>(name, "CHintRouteSwitcher");
+        ASSERT_NE(door, nullptr);
+        door->SetGlobalPosition(vec2(600.0f, 100.0f));
+        SetText(*door, "Hint Image", c.image);
+        // The clones the last case left (a cancel stops them, they stay).
+        if (const std::shared_ptr<CHierarchyObject> old = m_hints->GetTempObjectsParent())
+            for (const std::shared_ptr<CHierarchyObject>& child : old->GetChildren())
+                m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(child));
+        runs->hoSwitchers = c.hiddenObject ? std::set<std::string>{name} : std::set<std::string>{};
+        m_hints->m_floating = c.floating;
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(EHintType::LocationSwitcher);
+        hint->Switcher = door;
+        m_hints->PresentHint({hint}, m_marker);
+        const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+        ASSERT_NE(container, nullptr);
+        const auto clone = std::dynamic_pointer_cast<CScenario>(container->FindChildByName("Glow"));
+        const auto hoClone = std::dynamic_pointer_cast<CScenario>(container->FindChildByName("HoGlow"));
+        if (c.hiddenObject)
+        {
+            EXPECT_EQ(clone, nullptr) << "no location effect";
+            ASSERT_NE(hoClone, nullptr);
+            EXPECT_TRUE(hoClone->IsPlaying());
+            m_hints->CancelHint();
+            Step(2);
+            continue;
+        }
+        EXPECT_EQ(hoClone, nullptr);
+        ASSERT_NE(clone, nullptr);
+        const auto shown = std::dynamic_pointer_cast<CPanel>(clone->GetTrack(0)->GetTarget());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown, panel) << "the clone moves a panel of its own";
+        EXPECT_EQ(shown->GetTextureName(), *c.image ? c.image : "glow.png");
+        // 500 units from the marker at 100 a second: the effect waits 5 s.
+        EXPECT_EQ(clone->IsPlaying(), !c.floating);
+        EXPECT_EQ(m_hints->IsBusy(), c.floating);
+        if (c.floating)
+        {
+            Step(318);
+            EXPECT_FALSE(clone->IsPlaying());
+            Step(4);
+            EXPECT_TRUE(clone->IsPlaying()) << "started on arrival";
+        }
+        door->SetGlobalPosition(vec2(640.0f, 260.0f));
+        Step(8);
+        if (*c.image)
+            EXPECT_EQ(shown->GetGlobalPosition(), vec2(640.0f, 260.0f)) << "the effect stays on the switcher";
+        m_hints->CancelHint();
+        EXPECT_FALSE(clone->IsPlaying());
+    }
+    SetHintHiddenObjects(nullptr);
+}
+
+// Hint effects that are particle effects: a spark that would emit for ten
+// seconds, placed on the target (no flights).
+class HintParticleTest : public HintFlightTest
+{
+protected:
+    void SetUp() override
+    {
+        HintFlightTest::SetUp();
+        std::filesystem::create_directories(m_dir.Path() / "Game");
+        m_fileSystem = MakeFileSystem((m_dir.Path() / "Game").string());
+        ASSERT_NE(m_fileSystem, nullptr);
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+        CKelm::GetServiceSlots().curveManager = std::make_shared<CCurveManager>();
+        CEffectManager::CreateInstance();
+        SEmitterBytes emitter;
+        emitter.texture = "spark.png";
+        emitter.frequency = 20.0f;
+        emitter.duration = 10.0f;
+        emitter.life = 0.5f;
+        const Bytes bytes = CompiledEffect({emitter});
+        std::ofstream file(m_dir.Path() / "Game" / "spark.tarvoeffect", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        file.close();
+        m_fileSystem->RefreshFileMap(nullptr);
+        m_sparkTemplate = Make<CParticleEffect2D>("SparkTemplate", "CParticleEffect2D");
+        ASSERT_NE(m_sparkTemplate, nullptr);
+        m_sparkTemplate->SetEffectFile("spark.tarvoeffect");
+        m_hints->m_floating = false;
+    }
+    void TearDown() override
+    {
+        HintFlightTest::TearDown();
+        CEffectManager::ReleaseInstance();
+    }
+    // The particle effects the presenter put in its container.
+    std::vector<std::shared_ptr<CParticleEffect2D>> Placed()
+    {
+        std::vector<std::shared_ptr<CParticleEffect2D>> placed;
+        const std::shared_ptr<IHierarchyObjectCollection> found =
+            m_hints->GetTempObjectsParent()->FindObjectsOfType(CParticleEffect2D::GetStaticTypeInfo());
+        for (int i = 0; found && i < found->GetCount(); ++i)
+            if (auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(found->GetObject(i)))
+                placed.push_back(std::move(effect));
+        return placed;
+    }
+    TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+    std::shared_ptr<CParticleEffect2D> m_sparkTemplate;
+};
+
+TEST_F(HintParticleTest, ACancelStopsTheHintsParticleEffectsButNotTheGlimmer)
+{
+    m_hints->m_aeHintScenario.SetGuid(m_sparkTemplate->GetGUID());
+    m_hints->m_glimmerScenario.SetGuid(m_sparkTemplate->GetGUID());
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::UseObject);
+    hint->Object = m_target;
+    m_hints->PresentHint({hint}, m_marker);
+    const std::vector<std::shared_ptr<CParticleEffect2D>> placed = Placed();
+    ASSERT_EQ(placed.size(), 1u);
+    const std::weak_ptr<CParticleEffect2D> spark = placed[0];
+    EXPECT_EQ(placed[0]->GetGlobalPosition(), vec2(400.0f, 500.0f)) << "on the target";
+    ASSERT_TRUE(m_hints->PlayGlimmer(m_target));
+    std::shared_ptr<CParticleEffect2D> glimmer;
+    for (const std::shared_ptr<CHierarchyObject>& child : std::dynamic_pointer_cast<CHierarchyObject>(m_target->GetParent())->GetChildren())
+        if (auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(child); effect && effect != m_sparkTemplate)
+            glimmer = effect;
+    ASSERT_NE(glimmer, nullptr) << "the glimmer plays next to its object";
+    Step(20);
+    ASSERT_TRUE(placed[0]->IsEmitting());
+    ASSERT_GT(placed[0]->GetLiveParticleCount(), 0u);
+    ASSERT_TRUE(glimmer->IsEmitting());
+
+    m_hints->CancelHint();
+    EXPECT_FALSE(placed[0]->IsEmitting());
+    EXPECT_TRUE(glimmer->IsEmitting()) << "the glimmer goes on";
+    // The live sparks run out within their half second; the effect then ends.
+    Step(40);
+    const std::shared_ptr<CParticleEffect2D> after = spark.lock();
+    EXPECT_TRUE(!after || (!after->IsPlaying() && after->GetLiveParticleCount() == 0u));
+    EXPECT_TRUE(glimmer->IsEmitting());
 }
 
 class HintRulesTest : public HintSystemTest

@@ -56,7 +56,8 @@ std::string NotingScenario(const std::string& name, int guid, float seconds, con
     return xml;
 }
 
-std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios = false)
+std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios = false, bool withHints = false,
+                     bool withGuidelines = false)
 {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
@@ -69,6 +70,8 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios 
         << "        <PROPERTY NAME=\"Restore Skip Time\">" << (restoreSkipTime ? 1 : 0) << "</PROPERTY>\n";
     if (withShowSkip)
         xml << "        <PROPERTY NAME=\"Show Skip Scenario\">" << Guid(20) << "</PROPERTY>\n";
+    if (withGuidelines)
+        xml << "        <PROPERTY NAME=\"MG guidelines button\">" << Guid(90) << "</PROPERTY>\n";
     xml << "        <PROPERTY NAME=\"Blackbars widget\">" << Guid(40) << "</PROPERTY>\n"
         << "      </SCHEMA>\n"
         << "      <OBJECT NAME=\"SkipParent\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(3) << "\">\n"
@@ -83,8 +86,17 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios 
         << (barScenarios ? NotingScenario("ShowScenario", 70, 1.0f, "show bars played") +
                                NotingScenario("HideScenario", 80, 1.0f, "hide bars played")
                          : std::string())
-        << "      </OBJECT>\n"
-        << "    </OBJECT>\n"
+        << "      </OBJECT>\n";
+    if (withGuidelines)
+        xml << "      <OBJECT NAME=\"Guidelines\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(90) << "\">\n"
+            << "        <SCHEMA><PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA>\n"
+            << "      </OBJECT>\n";
+    if (withHints)
+        xml << "      <OBJECT NAME=\"HintButton\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(91) << "\"/>\n"
+            << "      <OBJECT NAME=\"Hints\" CLASSNAME=\"CHintSystem\" GUID=\"" << Guid(92) << "\">\n"
+            << "        <SCHEMA><PROPERTY NAME=\"Hint button\">" << Guid(91) << "</PROPERTY></SCHEMA>\n"
+            << "      </OBJECT>\n";
+    xml << "    </OBJECT>\n"
         << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\"/>\n"
         << "    <OBJECT NAME=\"Puzzle\" CLASSNAME=\"CHierarchyObject\" GUID=\"" << Guid(60) << "\"/>\n"
         << "  </OBJECT>\n</HIERARCHY>\n";
@@ -107,10 +119,11 @@ protected:
         CKelm::DestroyCore();
         CKelm::GetServiceSlots() = SKelmServiceSlots();
     }
-    void Load(bool restoreSkipTime = true, bool withShowSkip = true, bool barScenarios = false)
+    void Load(bool restoreSkipTime = true, bool withShowSkip = true, bool barScenarios = false,
+              bool withHints = false, bool withGuidelines = false)
     {
         m_scene = CHierarchy::Create(false);
-        const std::string xml = HUDScene(restoreSkipTime, withShowSkip, barScenarios);
+        const std::string xml = HUDScene(restoreSkipTime, withShowSkip, barScenarios, withHints, withGuidelines);
         std::vector<uint8_t> bytes(xml.begin(), xml.end());
         ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
         m_hud = std::dynamic_pointer_cast<CHUD>(m_scene->FindObjectByPath("HUD"));
@@ -253,6 +266,31 @@ TEST_F(HUDModesTest, WithoutAShowSkipScenarioTheLeaveHidesTheButtonsAtOnce)
     ASSERT_TRUE(SkipGroupShown());
     ASSERT_TRUE(m_hud->SetHUDMode(0, false));
     EXPECT_FALSE(SkipGroupShown());
+}
+
+// While a minigame's buttons show with its guidelines button, the hint
+// button fades out; it fades back in when they hide. A HUD without a
+// guidelines button leaves the hint button alone.
+TEST_F(HUDModesTest, TheGuidelinesButtonTakesTheHintButtonsPlaceDuringAMinigame)
+{
+    for (const bool guidelines : {true, false})
+    {
+        SCOPED_TRACE(guidelines ? "with a guidelines button" : "without one");
+        TearDown();
+        SetUp();
+        Load(true, true, false, true, guidelines);
+        const auto button = Find<CWidget>("HUD.HintButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsVisible());
+        Attach(60.0f, 0.0f);
+        Step(40);
+        EXPECT_EQ(button->IsVisible(), !guidelines) << "during the minigame";
+        ASSERT_TRUE(m_hud->SetHUDMode(0, true));
+        Step(40);
+        EXPECT_TRUE(button->IsVisible()) << "after the minigame";
+        if (guidelines)
+            EXPECT_FALSE(Find<CWidget>("HUD.Guidelines")->IsVisible());
+    }
 }
 
 TEST_F(HUDModesTest, HidingTheBarsWithoutAHideScenarioHidesThemAndEmptiesTheirLabels)
