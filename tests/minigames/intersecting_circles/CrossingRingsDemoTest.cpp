@@ -6,8 +6,6 @@
 
 #include "input/GestureEvents.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
-#include "support/Files.h"
-#include "support/LogCapture.h"
 
 #include <cmath>
 
@@ -25,13 +23,7 @@ protected:
     void SetUp() override
     {
         MinigameSceneTest::SetUp();
-        m_project = std::make_shared<CRecordingProject>();
-        m_hudScene = LoadScene(HudScene(), "hud");
-        const LogCapture log;
-        m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "rotation_wing.kelmmap"),
-                            "rotation_wing.kelmmap");
-        for (const std::string& line : log.Lines())
-            EXPECT_EQ(line.find(":E:"), std::string::npos) << line;
+        LoadDemoLocation("rotation_wing.kelmmap");
     }
     std::shared_ptr<CCirclesMinigameElement> Ring(const char* name) const
     {
