@@ -187,8 +187,7 @@ TEST_F(IntersectingCirclesTest, AScrambledBoardComesBackFromASave)
     EXPECT_EQ(Finishes(), 0);
 }
 
-// Scrambled from a solved board: every ring holds each type as often as the
-// solved board does (turns only move pieces), and the seed decides the deal.
+// The scramble draws from the seeded generator: the same seed deals the same board.
 TEST_F(IntersectingCirclesTest, TheScrambleRepeatsWithTheSeed)
 {
     ASSERT_TRUE(SetPropertyValue(*Circles(), "Randomize On Start", true));
