@@ -49,7 +49,6 @@ float Distance(const vec2& a, const vec2& b)
 }
 } // namespace IntersectingCirclesFile
 
-
 // ---- CCirclesMinigameElement
 
 bool CCirclesMinigameElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -410,7 +409,8 @@ void CCirclesMinigameElement::DrawWireframe()
     if (!renderer)
         return;
     const std::shared_ptr<CIntersectingCirclesMinigame> owner = GetMinigame();
-    const std::vector<SCirclesConnection> connections = owner ? owner->GetConnections(this) : std::vector<SCirclesConnection>();
+    const std::vector<SCirclesConnection> connections =
+        owner ? owner->GetConnections(this) : std::vector<SCirclesConnection>();
     const color red(1.0f, 0.0f, 0.0f, 1.0f);
     const color green(0.0f, 1.0f, 0.0f, 1.0f);
     const color blue(0.0f, 0.0f, 1.0f, 1.0f);
@@ -550,9 +550,9 @@ bool CIntersectingCirclesMinigame::RegisterFields(const std::shared_ptr<CClassTy
     type->AddField(CreateClassField("", "Randomize On Start", &C::m_randomizeOnStart));
     SetFieldDescription(type->AddField(CreateClassField("", "Show Textures/Wireframe", &C::m_showTextures)),
                         "Toggles designer view between textured and wireframe version");
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Move Sound", &C::m_moveSound)),
-                                       kFieldFileName),
-                       IntersectingCirclesFile::kSoundFilter);
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Move Sound", &C::m_moveSound)), kFieldFileName),
+        IntersectingCirclesFile::kSoundFilter);
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Piece Type Textures", &C::m_textures)),
                         kFieldFileName),
@@ -600,8 +600,9 @@ bool CIntersectingCirclesMinigame::CirclesIntersect(const std::shared_ptr<CCircl
            a->GetCircleRadius() + b->GetCircleRadius() + 2.0f * m_pieceRadius;
 }
 
-std::vector<SCirclesConnection> CIntersectingCirclesMinigame::FindSharedPositions(
-    const std::shared_ptr<CCirclesMinigameElement>& a, const std::shared_ptr<CCirclesMinigameElement>& b)
+std::vector<SCirclesConnection>
+CIntersectingCirclesMinigame::FindSharedPositions(const std::shared_ptr<CCirclesMinigameElement>& a,
+                                                  const std::shared_ptr<CCirclesMinigameElement>& b)
 {
     std::vector<SCirclesConnection> shared;
     if (!a || !b || m_pieceRadius <= 0.1f)

@@ -67,8 +67,8 @@ vec2 ClampToGemBoundary(const GemBoundary& corners, const vec2& point)
     return clamped;
 }
 
-SGemStep StepGemPhysics(const vec2& position, const vec2& velocity, const GemBoundary& corners,
-                        const vec2& gravity, float keep, float dt)
+SGemStep StepGemPhysics(const vec2& position, const vec2& velocity, const GemBoundary& corners, const vec2& gravity,
+                        float keep, float dt)
 {
     using namespace GemPhysicsFile;
     constexpr int kMostEdgeTests = 50;

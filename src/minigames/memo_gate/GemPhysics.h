@@ -45,6 +45,6 @@ struct SGemStep
 // most 50 edge tests are made. After a bounce the gem rests at its old
 // position when its velocity with one more step of gravity is below 80 % of
 // that step's gain and the old position lies inside every edge.
-SGemStep StepGemPhysics(const vec2& position, const vec2& velocity, const GemBoundary& corners,
-                        const vec2& gravity, float keep, float dt);
+SGemStep StepGemPhysics(const vec2& position, const vec2& velocity, const GemBoundary& corners, const vec2& gravity,
+                        float keep, float dt);
 } // namespace Tarvo

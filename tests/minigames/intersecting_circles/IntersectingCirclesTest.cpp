@@ -346,15 +346,15 @@ TEST_P(CirclesSolvedTest, EverySlotNotExcludedHoldsTheOwnType)
     EXPECT_EQ(a->IsSolved(), c.solved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, CirclesSolvedTest,
-    testing::Values(SSolvedCase{"AllOwn", {2, 2, 2, 2, 2, 2}, {}, true},
-                    SSolvedCase{"OneForeign", {2, 0, 2, 2, 2, 2}, {}, false},
-                    SSolvedCase{"ExcludedForeign", {2, 2, 0, 2, 2, 1}, {2, 5}, true},
-                    SSolvedCase{"ExcludedOwn", {2, 2, 2, 2, 2, 2}, {2, 5}, true},
-                    SSolvedCase{"ExclusionOutsideTheSlots", {2, 2, 2, 2, 2, 2}, {1, 40}, true},
-                    SSolvedCase{"ForeignBesideAnOutsideExclusion", {2, 2, 2, 0, 2, 2}, {40}, false}),
-    [](const testing::TestParamInfo<SSolvedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, CirclesSolvedTest,
+                         testing::Values(SSolvedCase{"AllOwn", {2, 2, 2, 2, 2, 2}, {}, true},
+                                         SSolvedCase{"OneForeign", {2, 0, 2, 2, 2, 2}, {}, false},
+                                         SSolvedCase{"ExcludedForeign", {2, 2, 0, 2, 2, 1}, {2, 5}, true},
+                                         SSolvedCase{"ExcludedOwn", {2, 2, 2, 2, 2, 2}, {2, 5}, true},
+                                         SSolvedCase{"ExclusionOutsideTheSlots", {2, 2, 2, 2, 2, 2}, {1, 40}, true},
+                                         SSolvedCase{
+                                             "ForeignBesideAnOutsideExclusion", {2, 2, 2, 0, 2, 2}, {40}, false}),
+                         [](const testing::TestParamInfo<SSolvedCase>& info) { return std::string(info.param.name); });
 
 // Two rings of radius 100 with pieces of radius 20 are close up to 240 apart.
 TEST_F(IntersectingCirclesTest, RingsAreCloseUpToBothRadiiAndTwoPieces)
@@ -395,8 +395,7 @@ Tarvo::Test::SMinigameRow IntersectingCirclesRow()
     row.name = "IntersectingCircles";
     row.scene = "circles.kelmmap";
     row.seed = 5;
-    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
-                 [](MinigameRig& rig) { TurnA(rig, 30.0f); }};
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, [](MinigameRig& rig) { TurnA(rig, 30.0f); }};
     row.wrongMove = [](MinigameRig& rig) { TurnA(rig, -30.0f); };
     row.saveIndex = 1;
     row.minigame = kMinigame;

@@ -46,31 +46,86 @@ TEST_P(GemPhysicsStepTest, OneStepEndsWhereTheBoundaryPutsIt)
     EXPECT_TRUE(std::isfinite(step.velocity.x) && std::isfinite(step.velocity.y));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, GemPhysicsStepTest,
-    testing::Values(
-        // Inside: gravity and a straight step, no bounce.
-        SStepCase{"FreeFlight", {500.0f, 300.0f}, {64.0f, 0.0f}, kGravity, 0.75f, kStep,
-                  {501.0f, 300.48828f}, {64.0f, 31.25f}, 0, false},
-        // Half a pixel above the floor at 1000 px/s down: mirrored back up, a
-        // further 0.01 inside, three quarters of the speed kept.
-        SStepCase{"FloorBounce", {500.0f, 639.5f}, {0.0f, 1000.0f}, kGravity, 0.75f, kStep,
-                  {500.0f, 624.37672f}, {0.0f, -773.4375f}, 1, false},
-        // Lying on the floor without gravity: moved 0.01 inside, still at rest.
-        SStepCase{"RestingOnTheFloor", {500.0f, 640.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, 0.75f, kStep,
-                  {500.0f, 639.99f}, {0.0f, 0.0f}, 1, false},
-        // Into the corner: one bounce off each wall.
-        SStepCase{"CornerBounce", {890.0f, 634.0f}, {640.0f, 640.0f}, {0.0f, 0.0f}, 1.0f, kStep,
-                  {891.99f, 635.99f}, {-640.0f, -640.0f}, 2, false},
-        // A bounce above 1 keeps the full speed, below 0 keeps none.
-        SStepCase{"KeepAboveOne", {500.0f, 130.0f}, {0.0f, -640.0f}, {0.0f, 0.0f}, 3.0f, kStep,
-                  {500.0f, 136.01f}, {0.0f, 640.0f}, 1, false},
-        SStepCase{"KeepBelowZero", {500.0f, 130.0f}, {0.0f, -640.0f}, {0.0f, 0.0f}, -1.0f, kStep,
-                  {500.0f, 136.01f}, {0.0f, 0.0f}, 1, false},
-        // A slow bounce on the floor comes to rest where the gem was.
-        SStepCase{"SlowBounceRests", {500.0f, 639.9f}, {0.0f, 10.0f}, kGravity, 0.75f, kStep,
-                  {500.0f, 639.9f}, {0.0f, 0.0f}, 1, true}),
-    [](const testing::TestParamInfo<SStepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, GemPhysicsStepTest,
+                         testing::Values(
+                             // Inside: gravity and a straight step, no bounce.
+                             SStepCase{"FreeFlight",
+                                       {500.0f, 300.0f},
+                                       {64.0f, 0.0f},
+                                       kGravity,
+                                       0.75f,
+                                       kStep,
+                                       {501.0f, 300.48828f},
+                                       {64.0f, 31.25f},
+                                       0,
+                                       false},
+                             // Half a pixel above the floor at 1000 px/s down: mirrored back up, a
+                             // further 0.01 inside, three quarters of the speed kept.
+                             SStepCase{"FloorBounce",
+                                       {500.0f, 639.5f},
+                                       {0.0f, 1000.0f},
+                                       kGravity,
+                                       0.75f,
+                                       kStep,
+                                       {500.0f, 624.37672f},
+                                       {0.0f, -773.4375f},
+                                       1,
+                                       false},
+                             // Lying on the floor without gravity: moved 0.01 inside, still at rest.
+                             SStepCase{"RestingOnTheFloor",
+                                       {500.0f, 640.0f},
+                                       {0.0f, 0.0f},
+                                       {0.0f, 0.0f},
+                                       0.75f,
+                                       kStep,
+                                       {500.0f, 639.99f},
+                                       {0.0f, 0.0f},
+                                       1,
+                                       false},
+                             // Into the corner: one bounce off each wall.
+                             SStepCase{"CornerBounce",
+                                       {890.0f, 634.0f},
+                                       {640.0f, 640.0f},
+                                       {0.0f, 0.0f},
+                                       1.0f,
+                                       kStep,
+                                       {891.99f, 635.99f},
+                                       {-640.0f, -640.0f},
+                                       2,
+                                       false},
+                             // A bounce above 1 keeps the full speed, below 0 keeps none.
+                             SStepCase{"KeepAboveOne",
+                                       {500.0f, 130.0f},
+                                       {0.0f, -640.0f},
+                                       {0.0f, 0.0f},
+                                       3.0f,
+                                       kStep,
+                                       {500.0f, 136.01f},
+                                       {0.0f, 640.0f},
+                                       1,
+                                       false},
+                             SStepCase{"KeepBelowZero",
+                                       {500.0f, 130.0f},
+                                       {0.0f, -640.0f},
+                                       {0.0f, 0.0f},
+                                       -1.0f,
+                                       kStep,
+                                       {500.0f, 136.01f},
+                                       {0.0f, 0.0f},
+                                       1,
+                                       false},
+                             // A slow bounce on the floor comes to rest where the gem was.
+                             SStepCase{"SlowBounceRests",
+                                       {500.0f, 639.9f},
+                                       {0.0f, 10.0f},
+                                       kGravity,
+                                       0.75f,
+                                       kStep,
+                                       {500.0f, 639.9f},
+                                       {0.0f, 0.0f},
+                                       1,
+                                       true}),
+                         [](const testing::TestParamInfo<SStepCase>& info) { return std::string(info.param.name); });
 
 // A gem that would slide along the floor for ever stays within 50 edge tests
 // and keeps inside: a long run of steps never leaves the rectangle.

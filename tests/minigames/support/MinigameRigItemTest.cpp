@@ -28,7 +28,8 @@ protected:
         if (HasFatalFailure())
             return;
         Click("Screen.Plaque");
-        ASSERT_EQ(Count("trigger", "Minigame started Lock"), 1) << testing::PrintToString(Journal()) << testing::PrintToString(m_log->Lines());
+        ASSERT_EQ(Count("trigger", "Minigame started Lock"), 1)
+            << testing::PrintToString(Journal()) << testing::PrintToString(m_log->Lines());
     }
     std::string SlotItem(size_t index) const
     {
