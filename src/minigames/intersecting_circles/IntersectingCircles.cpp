@@ -158,8 +158,28 @@ void CCirclesMinigameElement::HidePiece(int slot)
 {
     if (slot < 0 || size_t(slot) >= m_types.size())
         return;
-    if (const std::shared_ptr<IGfxImage2D> image = GetPieceImage(slot))
-        image->SetVisible(false);
+    ShowPiece(size_t(slot), false);
+}
+
+void CCirclesMinigameElement::ShowPiece(size_t slot, bool shown)
+{
+    if (slot >= m_shown.size())
+        return;
+    m_shown[slot] = shown;
+    if (const std::shared_ptr<IGfxImage2D>& image = m_images[slot])
+        image->SetVisible(shown && IsVisible());
+}
+
+bool CCirclesMinigameElement::IsPieceShown(int slot) const
+{
+    return slot >= 0 && size_t(slot) < m_shown.size() && m_shown[size_t(slot)];
+}
+
+void CCirclesMinigameElement::UpdateVisibility()
+{
+    CPanel::UpdateVisibility();
+    for (size_t slot = 0; slot < m_shown.size(); ++slot)
+        ShowPiece(slot, m_shown[slot]);
 }
 
 void CCirclesMinigameElement::SetPieceRadius(float radius)
@@ -189,9 +209,8 @@ void CCirclesMinigameElement::StopTurning()
 
 void CCirclesMinigameElement::ClaimSharedPieces()
 {
-    for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-        if (image)
-            image->SetVisible(true);
+    for (size_t slot = 0; slot < m_shown.size(); ++slot)
+        ShowPiece(slot, true);
     if (const std::shared_ptr<CIntersectingCirclesMinigame> owner = GetMinigame())
         owner->HideSharedCopies(this);
 }
@@ -230,6 +249,7 @@ void CCirclesMinigameElement::CreatePieces()
             RemoveImage2D(image);
     m_images.clear();
     m_types.clear();
+    m_shown.clear();
     const bool design = IsDesignMode();
     // A ring saved mid-play comes back with its pieces as they were.
     const bool resumed = !design && owner->IsMinigameActive() && m_keptTypes.size() == m_pieceCount;
@@ -240,6 +260,7 @@ void CCirclesMinigameElement::CreatePieces()
         // puzzle plays the same, it only shows nothing there.
         const std::shared_ptr<IGfxImage2D> image = AddImage2D();
         m_images.push_back(image);
+        m_shown.push_back(true);
         int type = m_pieceType;
         if (i < m_startingTypes.size() && (!owner->GetRandomizeOnStart() || design))
             type = m_startingTypes[i];
@@ -255,13 +276,13 @@ void CCirclesMinigameElement::CreatePieces()
         image->SetBlendMode(AlphaBlend::Additive);
         image->SetColor(GetGlobalColor());
         image->SetSize(2.0f * m_pieceRadius, 2.0f * m_pieceRadius);
-        image->SetVisible(true);
+        image->SetVisible(IsVisible());
         image->SetFrame(0);
         image->SetTransform(matrix4());
     }
     for (const int slot : m_excluded)
-        if (slot >= 0 && size_t(slot) < m_images.size() && m_images[size_t(slot)])
-            m_images[size_t(slot)]->SetVisible(false);
+        if (slot >= 0)
+            ShowPiece(size_t(slot), false);
     m_piecesCreated = true;
     KeepTypes();
     PlacePieces(m_rotationOffset);
@@ -295,6 +316,8 @@ void CCirclesMinigameElement::Rotate(int steps)
             m_types.pop_back();
             m_images.push_front(m_images.back());
             m_images.pop_back();
+            m_shown.push_front(m_shown.back());
+            m_shown.pop_back();
         }
         else
         {
@@ -302,6 +325,8 @@ void CCirclesMinigameElement::Rotate(int steps)
             m_types.pop_front();
             m_images.push_back(m_images.front());
             m_images.pop_front();
+            m_shown.push_back(m_shown.front());
+            m_shown.pop_front();
         }
     }
     KeepTypes();
@@ -388,9 +413,8 @@ void CCirclesMinigameElement::UpdateDrawOrder()
     if (owner && owner->GetShowTextures())
     {
         PlacePieces(0.0f);
-        for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-            if (image)
-                image->SetVisible(true);
+        for (size_t slot = 0; slot < m_shown.size(); ++slot)
+            ShowPiece(slot, true);
         return;
     }
     DrawWireframe();
@@ -401,9 +425,8 @@ void CCirclesMinigameElement::DrawWireframe()
     const float radius = GetCircleRadius();
     if (radius <= 0.0f || m_pieceCount == 0)
         return;
-    for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-        if (image)
-            image->SetVisible(false);
+    for (size_t slot = 0; slot < m_shown.size(); ++slot)
+        ShowPiece(slot, false);
     IKelm* const kelm = CKelm::GetCurrent();
     const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
     if (!renderer)

@@ -145,8 +145,14 @@ public:
     void DragCancel(SDragGestureEventInfo* info) override;
     bool HitTest(float x, float y) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
+    // The pieces follow the ring's own visibility, each as far as it is shown.
+    void UpdateVisibility() override;
+    // The slot's piece is drawn by this ring (false: another ring draws it, or
+    // it is excluded here).
+    bool IsPieceShown(int slot) const;
 
 private:
+    void ShowPiece(size_t slot, bool shown);
     bool IsDesignMode() const;
     bool AcceptsDrag() const;
     vec2 ToPivotFrame(const vec2& global) const;
@@ -165,6 +171,8 @@ private:
     float m_pieceRadius = 20.0f;
     std::deque<int> m_types;
     std::deque<std::shared_ptr<IGfxImage2D>> m_images;
+    // Whether each slot's piece is drawn by this ring, parallel to the images.
+    std::deque<bool> m_shown;
     std::vector<vec2> m_positions;
     std::weak_ptr<CIntersectingCirclesMinigame> m_owner;
     float m_rotationTarget = 0.0f;

@@ -5,6 +5,7 @@
 // back one slot: one clockwise step of A solves it.
 #include "minigames/support/MinigameRig.h"
 
+#include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
@@ -423,4 +424,44 @@ TEST_P(CirclesStandardTest, PassesTheStandardChecks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CirclesStandardTest, testing::Values(IntersectingCirclesRow()), RowName);
+} // namespace IntersectingCirclesTests
+
+namespace IntersectingCirclesTests
+{
+// Each shared place is drawn by one ring: B draws A's excluded places until A
+// is taken by a drag, which then draws them and hides B's copies. A hidden
+// minigame shows no piece; shown again, each ring draws what it drew.
+TEST_F(IntersectingCirclesTest, EachSharedPlaceIsDrawnByOneRingAndHiddenRingsDrawNothing)
+{
+    Launch();
+    const auto a = Ring(kRingA);
+    const auto b = Ring(kRingB);
+    const auto drawn = [](const std::shared_ptr<CCirclesMinigameElement>& ring)
+    {
+        std::vector<int> slots;
+        for (int slot = 0; slot < 12; ++slot)
+        {
+            const std::shared_ptr<IGfxImage2D> image = ring->GetPieceImage(slot);
+            EXPECT_NE(image, nullptr) << slot;
+            if (image && image->IsVisible())
+                slots.push_back(slot);
+        }
+        return slots;
+    };
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    EXPECT_EQ(drawn(a), (std::vector<int>{0, 2, 3, 4, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(drawn(b), all);
+
+    Circles()->SetVisible(false);
+    Frames(1);
+    EXPECT_TRUE(drawn(a).empty());
+    EXPECT_TRUE(drawn(b).empty());
+    Circles()->SetVisible(true);
+    Frames(1);
+    EXPECT_EQ(drawn(b), all);
+
+    TurnA(*this, -30.0f);
+    EXPECT_EQ(drawn(a), all) << "the ring taken draws its shared places";
+    EXPECT_EQ(drawn(b), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10}));
+}
 } // namespace IntersectingCirclesTests
