@@ -1,6 +1,9 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
+#include "game/items/Inventory.h"
+#include "game/items/InventorySlot.h"
+#include "game/items/Item.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "minigames/MinigamesLibrary.h"
@@ -320,6 +323,11 @@ vec2 MinigameRig::ScreenCentre(const std::string& path) const
 {
     const auto piece = Find<CHierarchyObject2D>(path);
     EXPECT_NE(piece, nullptr) << "no 2D object " << path;
+    return ScreenCentreOf(piece);
+}
+
+vec2 MinigameRig::ScreenCentreOf(const std::shared_ptr<CHierarchyObject2D>& piece) const
+{
     if (!piece)
         return vec2(-1.0f, -1.0f);
     vec2 centre;
@@ -397,7 +405,11 @@ void MinigameRig::Grab(const std::string& path, vec2 to)
 
 void MinigameRig::Circle(const std::string& path, vec2 pivot, float degrees, int steps)
 {
-    const vec2 from = ScreenCentre(path);
+    CircleAt(ScreenCentre(path), pivot, degrees, steps);
+}
+
+void MinigameRig::CircleAt(vec2 from, vec2 pivot, float degrees, int steps)
+{
     const vec2 arm = from - pivot;
     const float radius = std::sqrt(arm.x * arm.x + arm.y * arm.y);
     const float start = std::atan2(arm.y, arm.x);
@@ -424,6 +436,64 @@ void MinigameRig::Key(SDL_Scancode code)
         Frames(1);
     }
     Frames(1);
+}
+
+namespace
+{
+std::shared_ptr<CItem> RigFindItem(const std::shared_ptr<IHierarchyObject>& root, const std::string& name)
+{
+    std::shared_ptr<CItem> found;
+    ForEachBelow(root,
+                 [&](const std::shared_ptr<IHierarchyObject>& object)
+                 {
+                     const auto item = std::dynamic_pointer_cast<CItem>(object);
+                     if (!found && item && item->GetName() == name)
+                         found = item;
+                 });
+    return found;
+}
+
+std::shared_ptr<CInventorySlot> RigSlotHolding(const std::shared_ptr<CItem>& item)
+{
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    if (!inventory || !item)
+        return nullptr;
+    for (const std::shared_ptr<CSlotBase>& base : inventory->GetSlots())
+        if (const auto slot = std::dynamic_pointer_cast<CInventorySlot>(base); slot && slot->GetItem() == item)
+            return slot;
+    return nullptr;
+}
+} // namespace
+
+void MinigameRig::GiveItem(const std::string& name)
+{
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveScene() : nullptr;
+    const std::shared_ptr<CItem> item = scene ? RigFindItem(scene->GetRoot(), name) : nullptr;
+    ASSERT_NE(item, nullptr) << "no item " << name << " in the location";
+    ASSERT_NE(CInventory::GetInstance(), nullptr) << "the location has no inventory for " << name;
+    SItemCollectRequest request;
+    request.flags = SItemCollectRequest::kInstant;
+    ASSERT_TRUE(item->Collect(request)) << name << " is not collected";
+    Frames(2);
+    ASSERT_NE(RigSlotHolding(item), nullptr) << name << " is in no slot after its collection";
+}
+
+void MinigameRig::UseItem(const std::string& name, const std::string& path)
+{
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveScene() : nullptr;
+    const std::shared_ptr<CItem> item = scene ? RigFindItem(scene->GetRoot(), name) : nullptr;
+    ASSERT_NE(item, nullptr) << "no item " << name << " in the location";
+    if (!RigSlotHolding(item))
+        GiveItem(name);
+    if (HasFatalFailure())
+        return;
+    const vec2 slot = ScreenCentreOf(RigSlotHolding(item));
+    ClickAt(slot.x, slot.y);
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    ASSERT_EQ(inventory ? inventory->GetPickedItem() : nullptr, item)
+        << name << " is not taken out of its slot" << (inventory && inventory->IsShown() ? " shown" : " hidden")
+        << (inventory && inventory->IsLocked() ? " locked" : " open");
+    Click(path);
 }
 
 void MinigameRig::Skip()

@@ -172,7 +172,16 @@ public:
     // Pressed at the centre, moved round the pivot (screen) by the degrees
     // (positive: the angle rises, y pointing down) in steps, released.
     void Circle(const std::string& path, vec2 pivot, float degrees, int steps);
+    // The same from a screen point (a piece drawn by its ring has no object).
+    void CircleAt(vec2 from, vec2 pivot, float degrees, int steps);
     void Key(SDL_Scancode code);
+    // The location's item of that name is collected into the inventory at
+    // once (no flight), as the player's find would end.
+    void GiveItem(const std::string& name);
+    // The item (given first when the inventory lacks it) is taken out of its
+    // slot by a click there and released on the object by a click at its
+    // centre.
+    void UseItem(const std::string& name, const std::string& path);
     // Fills the HUD's skip bar with the developer key H, then clicks the
     // HUD's skip button.
     void Skip();
@@ -204,6 +213,7 @@ public:
     }
     // The screen point of the object's global centre.
     vec2 ScreenCentre(const std::string& path) const;
+    vec2 ScreenCentreOf(const std::shared_ptr<CHierarchyObject2D>& piece) const;
 
     // ---- The standard table
     // For the row: the script fires "Minigame finished" once (or its solved

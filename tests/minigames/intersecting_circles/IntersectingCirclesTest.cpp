@@ -1,0 +1,467 @@
+// The intersecting-circles puzzle through the rig (tests/fixtures/minigames/
+// circles.kelmmap): rings A (own type 0) and B (own type 1) of 12 pieces,
+// radius 100, B 100 to the right of A; A's slots 1 and 5 are B's 11 and 7,
+// and A leaves both to B. The fixed start is the solved board with A turned
+// back one slot: one clockwise step of A solves it.
+#include "minigames/support/MinigameRig.h"
+
+#include "gfx/GfxImage2D.h"
+#include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
+#include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/BaseScene2D.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace IntersectingCirclesTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using Types = std::vector<int>;
+
+const std::string kMinigame = "Screen.Circles";
+const std::string kRingA = "Screen.Circles.RingA";
+const std::string kRingB = "Screen.Circles.RingB";
+constexpr float kPi = 3.1415927f;
+constexpr float kDegree = kPi / 180.0f;
+
+const Types kSolvedA = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+const Types kSolvedB = Types(12, 1);
+
+// The screen point of the ring's slot at the angle (degrees, clockwise from the top).
+vec2 RingPoint(MinigameRig& rig, const std::string& ring, float degrees)
+{
+    const vec2 centre = rig.ScreenCentre(ring);
+    return centre + vec2(100.0f * std::sin(degrees * kDegree), -100.0f * std::cos(degrees * kDegree));
+}
+
+// Drags A's ring clockwise (negative: anticlockwise) from its left slot by
+// the degrees in 10-degree steps, then lets the turn settle.
+void TurnA(MinigameRig& rig, float degrees)
+{
+    rig.CircleAt(RingPoint(rig, kRingA, 270.0f), rig.ScreenCentre(kRingA), degrees,
+                 int(std::lround(std::fabs(degrees) / 10.0f)));
+    rig.Seconds(0.5f);
+}
+
+class IntersectingCirclesTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("circles.kelmmap", 5); }
+    void Launch()
+    {
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Circles"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CIntersectingCirclesMinigame> Circles() const
+    {
+        return Find<CIntersectingCirclesMinigame>(kMinigame);
+    }
+    std::shared_ptr<CCirclesMinigameElement> Ring(const std::string& path) const
+    {
+        return Find<CCirclesMinigameElement>(path);
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Circles"); }
+};
+
+// The fixed start: A's starting types, B's shared places agreeing with A's.
+TEST_F(IntersectingCirclesTest, TheStartingTypesAreLaidOutAndTheSharedPlacesAgree)
+{
+    Launch();
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), (Types{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Ring(kRingB)->GetPieceTypes(), (Types{1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0}));
+    EXPECT_FALSE(Ring(kRingA)->IsSolved());
+    EXPECT_FALSE(Ring(kRingB)->IsSolved());
+}
+
+// The shared places of the layout, each listed from both sides, in order.
+TEST_F(IntersectingCirclesTest, TheLayoutHasFourConnectionRecordsInOrder)
+{
+    std::vector<std::string> records;
+    for (const SCirclesConnection& c : Circles()->GetAllConnections())
+        records.push_back(std::to_string(c.firstRing) + " " + std::to_string(c.firstPiece) + " " +
+                          std::to_string(c.secondRing) + " " + std::to_string(c.secondPiece));
+    EXPECT_EQ(records, (std::vector<std::string>{"0 1 1 11", "0 5 1 7", "1 7 0 5", "1 11 0 1"}));
+    EXPECT_EQ(Circles()->GetConnections(Ring(kRingB).get()).size(), 2u);
+}
+
+// A 30-degree drag on A's ring in three steps of 10 degrees turns A one slot
+// clockwise, the step carried out 0.15 s into the turn; B's places 11 and 7
+// take A's new types at 1 and 5, and the board is solved once.
+TEST_F(IntersectingCirclesTest, AThirtyDegreeDragTurnsAOneSlotAndCarriesTheSharedPlaces)
+{
+    Launch();
+    const auto a = Ring(kRingA);
+    const auto b = Ring(kRingB);
+    const Types before = a->GetPieceTypes();
+    const int start = Frame();
+    CircleAt(RingPoint(*this, kRingA, 270.0f), ScreenCentre(kRingA), 30.0f, 3);
+    int turnedAt = -1;
+    for (int frame = 0; frame < 64 && turnedAt < 0; ++frame)
+    {
+        if (a->GetPieceTypes() != before)
+            turnedAt = Frame();
+        else
+            Frames(1);
+    }
+    ASSERT_GE(turnedAt, 0) << "A never turned";
+    // Pressed, then the first move: the turn runs from there at 349.07 / 100 rad/s.
+    const float seconds = float(turnedAt - (start + 2)) / 64.0f;
+    EXPECT_NEAR(seconds, 0.15f, 2.5f / 64.0f);
+    Frames(32);
+    EXPECT_EQ(a->GetPieceTypes(), kSolvedA) << "one slot clockwise: the last type first";
+    EXPECT_EQ(b->GetPieceType(11), a->GetPieceType(1));
+    EXPECT_EQ(b->GetPieceType(7), a->GetPieceType(5));
+    EXPECT_EQ(b->GetPieceTypes(), kSolvedB);
+    EXPECT_FLOAT_EQ(a->GetRotationTarget(), 0.0f);
+    EXPECT_FLOAT_EQ(a->GetRotationOffset(), 0.0f);
+    EXPECT_EQ(Finishes(), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("tag", "circles finished"), 1);
+}
+
+// Only the band of the pieces takes the pointer in play: a press at the
+// centre of A reaches no ring, one on the ring does; in an editor hierarchy
+// the panel's own test decides (the centre hits).
+TEST_F(IntersectingCirclesTest, OnlyTheRingOfPiecesIsHitInPlay)
+{
+    Launch();
+    const auto a = Ring(kRingA);
+    vec2 centre;
+    a->LocalToGlobal(centre, vec2(0.0f, 0.0f), false);
+    struct SPoint
+    {
+        float dx, dy;
+        bool hit;
+    };
+    for (const SPoint& p : {SPoint{0.0f, 0.0f, false}, SPoint{-100.0f, 0.0f, true}, SPoint{0.0f, -119.0f, true},
+                            SPoint{0.0f, -120.0f, false}, SPoint{0.0f, -80.0f, false}, SPoint{0.0f, -81.0f, true}})
+        EXPECT_EQ(a->HitTest(centre.x + p.dx, centre.y + p.dy), p.hit) << p.dx << ", " << p.dy;
+
+    const Types before = a->GetPieceTypes();
+    // A 30-degree circle round A's centre drawn 40 px from it touches no ring.
+    CircleAt(centre + vec2(-40.0f, 0.0f), centre, 30.0f, 3);
+    Seconds(0.5f);
+    EXPECT_EQ(a->GetPieceTypes(), before);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// The wrong way round: A turned anticlockwise is no solution; turned
+// clockwise twice from there it is.
+TEST_F(IntersectingCirclesTest, AnAnticlockwiseTurnDoesNotSolveAndTwoStepsBackDo)
+{
+    Launch();
+    TurnA(*this, -30.0f);
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), (Types{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Finishes(), 0);
+    TurnA(*this, 60.0f);
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), kSolvedA);
+    EXPECT_EQ(Finishes(), 1) << testing::PrintToString(Journal());
+}
+
+// A finished puzzle turns no more.
+TEST_F(IntersectingCirclesTest, AFinishedPuzzleIgnoresDrags)
+{
+    Launch();
+    TurnA(*this, 30.0f);
+    ASSERT_EQ(Finishes(), 1);
+    TurnA(*this, 30.0f);
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), kSolvedA);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// Scrambled from the seed, saved mid-play and loaded back: the rings keep
+// their pieces (not the solved board the fields alone would build).
+TEST_F(IntersectingCirclesTest, AScrambledBoardComesBackFromASave)
+{
+    ASSERT_TRUE(SetPropertyValue(*Circles(), "Randomize On Start", true));
+    Launch();
+    const Types a = Ring(kRingA)->GetPieceTypes();
+    const Types b = Ring(kRingB)->GetPieceTypes();
+    ASSERT_FALSE(Ring(kRingA)->IsSolved() && Ring(kRingB)->IsSolved()) << "the seed scrambles";
+    SaveAndReload();
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), a);
+    EXPECT_EQ(Ring(kRingB)->GetPieceTypes(), b);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// The scramble draws from the seeded generator: the same seed deals the same board.
+TEST_F(IntersectingCirclesTest, TheScrambleRepeatsWithTheSeed)
+{
+    ASSERT_TRUE(SetPropertyValue(*Circles(), "Randomize On Start", true));
+    Launch();
+    const Types first = Ring(kRingA)->GetPieceTypes();
+    Shutdown();
+    Boot("circles.kelmmap", 5);
+    ASSERT_TRUE(SetPropertyValue(*Circles(), "Randomize On Start", true));
+    Launch();
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), first);
+}
+
+// An editor hierarchy's draw-order pass gives every shared place to the ring
+// listed later: A excludes 1 and 5, B nothing.
+TEST_F(IntersectingCirclesTest, TheEditorGivesTheSharedPlacesToTheLaterRing)
+{
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/circles.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string xml = text.str();
+    const std::string excluded = "<PROPERTY NAME=\"Excluded Pieces\">1|5</PROPERTY>";
+    const size_t at = xml.find(excluded);
+    ASSERT_NE(at, std::string::npos);
+    xml.erase(at, excluded.size());
+    const std::shared_ptr<CHierarchy> editing = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(editing->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "circles"), true));
+    const auto circles = std::dynamic_pointer_cast<CIntersectingCirclesMinigame>(editing->FindObjectByPath(kMinigame));
+    ASSERT_NE(circles, nullptr);
+    circles->UpdateDrawOrder();
+    const auto a = std::dynamic_pointer_cast<CCirclesMinigameElement>(editing->FindObjectByPath(kRingA));
+    const auto b = std::dynamic_pointer_cast<CCirclesMinigameElement>(editing->FindObjectByPath(kRingB));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetExcludedPieces(), (std::vector<int>{1, 5}));
+    EXPECT_TRUE(b->GetExcludedPieces().empty());
+    vec2 centre;
+    a->LocalToGlobal(centre, vec2(0.0f, 0.0f), false);
+    EXPECT_TRUE(a->HitTest(centre.x, centre.y)) << "the editor picks the whole panel";
+    editing->Finalize();
+}
+
+// Ring A of the launched puzzle given its own type, exclusions and types.
+class CirclesRingTest : public IntersectingCirclesTest
+{
+protected:
+    std::shared_ptr<CCirclesMinigameElement> StartRing(const Types& types, const std::vector<int>& excluded, int own)
+    {
+        Launch();
+        const auto a = Ring(kRingA);
+        EXPECT_TRUE(SetPropertyValue(*a, "PieceType", own));
+        a->SetExcludedPieces(excluded);
+        for (size_t slot = 0; slot < types.size(); ++slot)
+            a->SetPieceType(int(slot), types[slot]);
+        return a;
+    }
+};
+
+// Whole-slot turns at once: clockwise the last type comes first, back the
+// first goes last; B's shared places follow every turn.
+TEST_F(CirclesRingTest, WholeSlotTurnsMoveTheTypesAndSyncTheSharedPlaces)
+{
+    const auto a = StartRing({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}, 0);
+    a->Rotate(1);
+    EXPECT_EQ(a->GetPieceTypes(), (Types{11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Ring(kRingB)->GetPieceType(11), 0);
+    EXPECT_EQ(Ring(kRingB)->GetPieceType(7), 4);
+    a->Rotate(-2);
+    EXPECT_EQ(a->GetPieceTypes(), (Types{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}));
+    EXPECT_EQ(Ring(kRingB)->GetPieceType(11), 2);
+    EXPECT_EQ(Ring(kRingB)->GetPieceType(7), 6);
+}
+
+struct SSnapCase
+{
+    const char* name;
+    float rotation;
+    int steps;
+};
+
+class CirclesSnapTest : public CirclesRingTest, public testing::WithParamInterface<SSnapCase>
+{
+};
+
+// Six pieces, step 1.047: a fraction of a half step or more rounds up.
+TEST_P(CirclesSnapTest, AReleasedTurnSnapsToWholeSteps)
+{
+    const auto a = Ring(kRingA);
+    ASSERT_TRUE(SetPropertyValue(*a, "Number of pieces", std::string("6")));
+    // The drag is the way in: a drag of the rotation, then the release.
+    SDragGestureEventInfo info;
+    const float radius = 100.0f;
+    vec2 centre;
+    a->LocalToGlobal(centre, vec2(0.0f, 0.0f), false);
+    Launch();
+    // From the left slot, away from the wrap of the pointer angle below the centre.
+    info.position = centre + vec2(-radius, 0.0f);
+    a->DragStart(&info);
+    const float angle = GetParam().rotation;
+    const int moves = int(std::ceil(std::fabs(angle) / 0.4f));
+    for (int move = 1; move <= moves; ++move)
+    {
+        const float at = angle * float(move) / float(moves);
+        info.position = centre + vec2(radius * std::cos(kPi + at), radius * std::sin(kPi + at));
+        a->DragUpdate(&info);
+    }
+    EXPECT_NEAR(a->GetRotationTarget(), angle, 1e-4f);
+    a->DragEnd(&info);
+    EXPECT_NEAR(a->GetRotationTarget(), float(GetParam().steps) * 2.0f * kPi / 6.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, CirclesSnapTest,
+                         testing::Values(SSnapCase{"HalfRadianStays", 0.5f, 0}, SSnapCase{"PointSixTakesOne", 0.6f, 1},
+                                         SSnapCase{"BackPointSixTakesOneBack", -0.6f, -1},
+                                         SSnapCase{"OnePointSixTakesTwo", 1.6f, 2}),
+                         [](const testing::TestParamInfo<SSnapCase>& info) { return std::string(info.param.name); });
+
+// A jump of the pointer angle above half a radian (as across the wrap below
+// the centre) is no turn.
+TEST_F(CirclesRingTest, AJumpAcrossTheWrapIsNoTurn)
+{
+    Launch();
+    const auto a = Ring(kRingA);
+    vec2 centre;
+    a->LocalToGlobal(centre, vec2(0.0f, 0.0f), false);
+    SDragGestureEventInfo info;
+    info.position = centre + vec2(-5.0f, 100.0f);
+    a->DragStart(&info);
+    info.position = centre + vec2(5.0f, 100.0f);
+    a->DragUpdate(&info);
+    EXPECT_FLOAT_EQ(a->GetRotationTarget(), 0.0f);
+    a->DragCancel(&info);
+    EXPECT_FALSE(a->IsDragging());
+}
+
+struct SSolvedCase
+{
+    const char* name;
+    Types types;
+    std::vector<int> excluded;
+    bool solved;
+};
+
+class CirclesSolvedTest : public CirclesRingTest, public testing::WithParamInterface<SSolvedCase>
+{
+};
+
+// Solved: every slot not excluded holds the ring's own type, whatever the
+// excluded ones hold; an exclusion naming no stored slot changes nothing.
+TEST_P(CirclesSolvedTest, EverySlotNotExcludedHoldsTheOwnType)
+{
+    const SSolvedCase& c = GetParam();
+    Types twelve = c.types;
+    twelve.resize(12, 2);
+    const auto a = StartRing(twelve, c.excluded, 2);
+    EXPECT_EQ(a->IsSolved(), c.solved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, CirclesSolvedTest,
+                         testing::Values(SSolvedCase{"AllOwn", {2, 2, 2, 2, 2, 2}, {}, true},
+                                         SSolvedCase{"OneForeign", {2, 0, 2, 2, 2, 2}, {}, false},
+                                         SSolvedCase{"ExcludedForeign", {2, 2, 0, 2, 2, 1}, {2, 5}, true},
+                                         SSolvedCase{"ExcludedOwn", {2, 2, 2, 2, 2, 2}, {2, 5}, true},
+                                         SSolvedCase{"ExclusionOutsideTheSlots", {2, 2, 2, 2, 2, 2}, {1, 40}, true},
+                                         SSolvedCase{
+                                             "ForeignBesideAnOutsideExclusion", {2, 2, 2, 0, 2, 2}, {40}, false}),
+                         [](const testing::TestParamInfo<SSolvedCase>& info) { return std::string(info.param.name); });
+
+// Two rings of radius 100 with pieces of radius 20 are close up to 240 apart.
+TEST_F(IntersectingCirclesTest, RingsAreCloseUpToBothRadiiAndTwoPieces)
+{
+    const auto a = Ring(kRingA);
+    const auto b = Ring(kRingB);
+    for (const auto& [x, close] : {std::pair{640.0f, true}, std::pair{641.0f, false}, std::pair{500.0f, true}})
+    {
+        b->SetPosition(vec2(x, 300.0f));
+        EXPECT_EQ(Circles()->AreCirclesClose(a, b), close) << x;
+    }
+    EXPECT_FALSE(Circles()->AreCirclesClose(a, nullptr));
+    EXPECT_EQ(Circles()->GetPieceTexture(1), "circle_piece_1.png");
+    EXPECT_EQ(Circles()->GetPieceTexture(2), "");
+    EXPECT_EQ(Circles()->GetPieceTexture(-1), "");
+}
+
+// A skip fills every ring with its own type (the shared places B's) and
+// finishes with the skip.
+TEST_F(IntersectingCirclesTest, ASkipFillsEveryRingWithItsOwnType)
+{
+    Launch();
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), kSolvedA);
+    EXPECT_EQ(Ring(kRingB)->GetPieceTypes(), kSolvedB);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Circles"), 1);
+    EXPECT_EQ(Finishes(), 1);
+}
+} // namespace IntersectingCirclesTests
+
+// The standard row: the fixed start, one clockwise step of A solves; the
+// wrong last move is a step anticlockwise; saved and reloaded after the launch.
+Tarvo::Test::SMinigameRow IntersectingCirclesRow()
+{
+    using namespace IntersectingCirclesTests;
+    SMinigameRow row;
+    row.name = "IntersectingCircles";
+    row.scene = "circles.kelmmap";
+    row.seed = 5;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, [](MinigameRig& rig) { TurnA(rig, 30.0f); }};
+    row.wrongMove = [](MinigameRig& rig) { TurnA(rig, -30.0f); };
+    row.saveIndex = 1;
+    row.minigame = kMinigame;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const std::string& path : {kRingA, kRingB})
+        {
+            const auto ring = rig.Find<CCirclesMinigameElement>(path);
+            ASSERT_NE(ring, nullptr) << path;
+            EXPECT_TRUE(ring->IsSolved()) << path << " is solved after the skip";
+        }
+    };
+    return row;
+}
+
+namespace IntersectingCirclesTests
+{
+class CirclesStandardTest : public MinigameTableTest
+{
+};
+
+TEST_P(CirclesStandardTest, PassesTheStandardChecks)
+{
+    RunStandardChecks(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CirclesStandardTest, testing::Values(IntersectingCirclesRow()), RowName);
+} // namespace IntersectingCirclesTests
+
+namespace IntersectingCirclesTests
+{
+// Each shared place is drawn by one ring: B draws A's excluded places until A
+// is taken by a drag, which then draws them and hides B's copies. A hidden
+// minigame shows no piece; shown again, each ring draws what it drew.
+TEST_F(IntersectingCirclesTest, EachSharedPlaceIsDrawnByOneRingAndHiddenRingsDrawNothing)
+{
+    Launch();
+    const auto a = Ring(kRingA);
+    const auto b = Ring(kRingB);
+    const auto drawn = [](const std::shared_ptr<CCirclesMinigameElement>& ring)
+    {
+        std::vector<int> slots;
+        for (int slot = 0; slot < 12; ++slot)
+        {
+            const std::shared_ptr<IGfxImage2D> image = ring->GetPieceImage(slot);
+            EXPECT_NE(image, nullptr) << slot;
+            if (image && image->IsVisible())
+                slots.push_back(slot);
+        }
+        return slots;
+    };
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    EXPECT_EQ(drawn(a), (std::vector<int>{0, 2, 3, 4, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(drawn(b), all);
+
+    Circles()->SetVisible(false);
+    Frames(1);
+    EXPECT_TRUE(drawn(a).empty());
+    EXPECT_TRUE(drawn(b).empty());
+    Circles()->SetVisible(true);
+    Frames(1);
+    EXPECT_EQ(drawn(b), all);
+
+    TurnA(*this, -30.0f);
+    EXPECT_EQ(drawn(a), all) << "the ring taken draws its shared places";
+    EXPECT_EQ(drawn(b), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10}));
+}
+} // namespace IntersectingCirclesTests
