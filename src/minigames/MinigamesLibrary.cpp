@@ -1,5 +1,7 @@
 #include "minigames/MinigamesLibrary.h"
 
+#include "minigames/adder/Adder.h"
+#include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
 #include "minigames/core/BaseMinigame.h"
@@ -7,13 +9,16 @@
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/memo/MemoMinigame.h"
+#include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
+#include "minigames/pipes/Pipes.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
+#include "minigames/rotating_icons/RotatingIcons.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -99,14 +104,19 @@ void RegisterMinigameFolders()
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
     RegisterLampsClasses();
+    RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterPathpointClasses();
+    RegisterPipesClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
+    RegisterAdderClasses();
+    RegisterCheckSolutionClasses();
     RegisterMemoClasses();
     RegisterDiceMinigameClasses();
+    RegisterRotatingIconsClasses();
     RegisterCrossedWiresClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

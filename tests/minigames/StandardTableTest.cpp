@@ -8,6 +8,10 @@ Tarvo::Test::SMinigameRow LanternRow();
 Tarvo::Test::SMinigameRow FishRingsRow();
 Tarvo::Test::SMinigameRow DoorPuzzleRow();
 Tarvo::Test::SMinigameRow StarfishRow();
+Tarvo::Test::SMinigameRow PipesRow();
+Tarvo::Test::SMinigameRow AdderRow();
+Tarvo::Test::SMinigameRow PadlockRow();
+Tarvo::Test::SMinigameRow RotatingIconsRow();
 
 namespace StandardTableTests
 {
@@ -24,6 +28,7 @@ TEST_P(StandardTableTest, PassesTheStandardChecks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
-                                         DoorPuzzleRow(), StarfishRow()),
+                                         DoorPuzzleRow(), StarfishRow(), PipesRow(),
+                                         AdderRow(), PadlockRow(), RotatingIconsRow()),
                          RowName);
 } // namespace StandardTableTests
