@@ -10,8 +10,9 @@ padlock's dial with its mark at the top (flow_dial.png, 160 x 160), its lamps
 (flow_lamp_off.png, flow_lamp_on.png, 24 x 24) and arrows
 (flow_arrow_left.png, flow_arrow_right.png, 60 x 40), the four icons in
 colour and in grey (flow_icon_<shape>_good.png and _bad.png, 56 x 56), the
-icons' turn button (flow_turn.png, 48 x 48) and the plaque that starts a
-puzzle (flow_plaque.png, 120 x 40).
+icons' turn button (flow_turn.png, 48 x 48), the dial's three rings with their
+notches at the top (flow_ring_1.png .. 3, 200, 140 and 80 wide) and the plaque
+that starts a puzzle (flow_plaque.png, 120 x 40).
 Flat shapes; needs only the standard library. Run it again after changing a
 colour or the layout.
 """
@@ -171,6 +172,19 @@ def turn_button(x, y):
     return COPPER + (255,)
 
 
+def ring_band(size, inner, colour):
+    def pixel(x, y):
+        dx, dy = x - (size - 1) / 2, y - (size - 1) / 2
+        r = math.hypot(dx, dy)
+        if r > size / 2 - 1 or r < inner:
+            return CLEAR
+        # The notch that must point up.
+        if abs(dx) < 5 and dy < 0:
+            return (250, 240, 220, 255)
+        return colour + (255,)
+    return pixel
+
+
 def plaque(x, y):
     if x < 3 or y < 3 or x > 116 or y > 36:
         return COPPER + (255,)
@@ -199,10 +213,15 @@ def pictures():
         save("flow_icon_%s_good.png" % shape, 56, 56, icon(shape, True))
         save("flow_icon_%s_bad.png" % shape, 56, 56, icon(shape, False))
     save("flow_turn.png", 48, 48, turn_button)
+    for index, (size, inner, colour) in enumerate(RINGS, 1):
+        save("flow_ring_%d.png" % index, size, size, ring_band(size, inner, colour))
     save("flow_plaque.png", 120, 40, plaque)
 
 
 # ---- The map
+
+# The dial's rings, widest first: size, inner radius, colour.
+RINGS = [(200, 70, (150, 96, 52)), (140, 40, (90, 130, 150)), (80, 0, (200, 170, 90))]
 
 # The numbers of the adder's tiles: up, right, down, left.
 ADDER_A = (1, 2, 3, 4)
@@ -231,9 +250,11 @@ def start_plaque(name, group, x, y, minigame):
                 ("Texture Name", "flow_plaque.png")], events)
 
 
-def minigame(name, cls, group, help_key, extra, children):
+def minigame(name, cls, group, help_key, extra, children, frame=None):
+    # By default a minigame covers the wing and takes no input itself.
+    frame = frame or [("Width", "1024"), ("Height", "768"), ("No Input", "1")]
     return obj(name, cls, GUID % (group, 1),
-               [("Width", "1024"), ("Height", "768"), ("No Input", "1"), ("Minigame Time", "20"),
+               frame + [("Minigame Time", "20"),
                 ("Minigame Advanced Time", "30"), ("Minigame Expert Time", "40"), ("Help Text", help_key)] + extra,
                children)
 
@@ -343,6 +364,24 @@ def icons():
     return minigame("Icon Panel", "CRotatingIconsMinigame", 40, "FLOW_ICONS_HELP", [], children)
 
 
+def rings():
+    # Three rings round (395, 250); each turn of the outer one turns the
+    # middle one by half, each of the middle one the inner one back. The
+    # first set-up scrambles them.
+    children = ""
+    for index, (size, _, _) in enumerate(RINGS):
+        children += obj("Ring %d" % (index + 1), "CMinigameObject", GUID % (50, 10 + index),
+                        [("Transformation.Position", "100:100"), ("Transformation.Pivot", "%d:%d" % (size // 2, size // 2)),
+                         ("Width", str(size)), ("Height", str(size)), ("Texture Name", "flow_ring_%d.png" % (index + 1)),
+                         ("Alpha Blend Mode", "1"), ("Allow Drag", "1"), ("Move with drag", "0")], indent=8)
+    # The dial's drags need a minigame that takes input: it covers only the
+    # rings' square (295, 150, 200 x 200), and the rings lie in its frame.
+    return minigame("Ring Dial", "CRingsMinigame", 50, "FLOW_RINGS_HELP",
+                    [("Partners description", "1;2;0.5\\n2;3;-1")], children,
+                    frame=[("Transformation.Position", "295:150"), ("Width", "200"), ("Height", "200"),
+                           ("No Input", "0")])
+
+
 def flow_map():
     root = GUID % (0, 1)
     body = obj("Location", "CLocation", GUID % (0, 2), [("No Input", "1")], indent=4)
@@ -355,12 +394,13 @@ def flow_map():
     screen += start_plaque("Adder Plaque", 20, 652, 100, GUID % (20, 1))
     screen += start_plaque("Padlock Plaque", 30, 350, 420, GUID % (30, 1))
     screen += start_plaque("Icons Plaque", 40, 850, 420, GUID % (40, 1))
-    screen += pipes() + adder() + padlock() + icons()
+    screen += start_plaque("Rings Plaque", 50, 335, 100, GUID % (50, 1))
+    screen += pipes() + adder() + padlock() + icons() + rings()
     return ('<?xml version="1.0" encoding="utf-8"?>\n'
-            '<!-- The flow wing, behind the gallery\'s fourth alcove: four puzzles, each\n'
+            '<!-- The flow wing, behind the gallery\'s fourth alcove: five puzzles, each\n'
             '     started by the plaque beside it and skippable through the HUD: the\n'
-            '     pipe board (top left), the adder plate (top right), the padlock (bottom\n'
-            '     left) and the icon panel (bottom right). Written by\n'
+            '     pipe board and the ring dial (top left), the adder plate (top right),\n'
+            '     the padlock (bottom left) and the icon panel (bottom right). Written by\n'
             '     demo/tools/make_flow_wing.py; the automatic play-through passes it by. -->\n'
             '<HIERARCHY>\n'
             '  <OBJECT NAME="Flow Wing" CLASSNAME="CHierarchyRoot" GUID="%s">\n%s'

@@ -12,6 +12,7 @@
 #include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
+#include "minigames/rings/Rings.h"
 #include "minigames/pipes/Pipes.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
@@ -106,6 +107,7 @@ void RegisterMinigameFolders()
     RegisterLampsClasses();
     RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();
+    RegisterRingsClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterPathpointClasses();

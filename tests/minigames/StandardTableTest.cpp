@@ -12,6 +12,7 @@ Tarvo::Test::SMinigameRow PipesRow();
 Tarvo::Test::SMinigameRow AdderRow();
 Tarvo::Test::SMinigameRow PadlockRow();
 Tarvo::Test::SMinigameRow RotatingIconsRow();
+Tarvo::Test::SMinigameRow RingsRow();
 
 namespace StandardTableTests
 {
@@ -29,6 +30,7 @@ TEST_P(StandardTableTest, PassesTheStandardChecks)
 INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
                                          DoorPuzzleRow(), StarfishRow(), PipesRow(),
-                                         AdderRow(), PadlockRow(), RotatingIconsRow()),
+                                         AdderRow(), PadlockRow(), RotatingIconsRow(),
+                                         RingsRow()),
                          RowName);
 } // namespace StandardTableTests
