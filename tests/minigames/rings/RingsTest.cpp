@@ -21,6 +21,33 @@ using namespace Tarvo::Test;
 
 const std::string kDial = "Screen.Dial";
 
+// Grabs the ring 60 px right of its centre and circles the pointer by the
+// angle (radians, positive clockwise on the screen) in steps, one frame
+// each, through the ring's drag reports; then lets go.
+void DriveRing(MinigameRig& rig, const std::string& minigame, const std::string& name, float angle, int steps)
+{
+    const auto ring = rig.Find<CMinigameObject>(minigame + "." + name);
+    const auto owner = rig.Find<CRingsMinigame>(minigame);
+    ASSERT_NE(ring, nullptr) << name;
+    ASSERT_NE(owner, nullptr) << minigame;
+    const vec2 centre = ring->GetGlobalPosition();
+    SDragGestureEventInfo info;
+    info.position = centre + vec2(60.0f, 0.0f);
+    ring->DragStart(&info);
+    SEventCallInfo call;
+    call.sender = ring;
+    owner->OnRingClick(call);
+    for (int step = 1; step <= steps; ++step)
+    {
+        const float at = angle * float(step) / float(steps);
+        info.position = centre + vec2(60.0f * std::cos(at), 60.0f * std::sin(at));
+        ring->DragUpdate(&info);
+        rig.Frames(1);
+    }
+    ring->DragEnd(&info);
+    owner->DropHoldObject();
+}
+
 class RingsTest : public MinigameRig
 {
 protected:
@@ -38,28 +65,10 @@ protected:
     {
         return Find<CRingsMinigame>(path);
     }
-    // Grabs the ring 60 px right of its centre and circles the pointer by the
-    // angle (radians, positive clockwise on the screen) in steps, one frame
-    // each; then lets go.
     void Circle(const std::shared_ptr<CMinigameObject>& ring, float angle, int steps,
                 const std::string& minigame = kDial)
     {
-        const vec2 centre = ring->GetGlobalPosition();
-        SDragGestureEventInfo info;
-        info.position = centre + vec2(60.0f, 0.0f);
-        ring->DragStart(&info);
-        SEventCallInfo call;
-        call.sender = ring;
-        Minigame(minigame)->OnRingClick(call);
-        for (int step = 1; step <= steps; ++step)
-        {
-            const float at = angle * float(step) / float(steps);
-            info.position = centre + vec2(60.0f * std::cos(at), 60.0f * std::sin(at));
-            ring->DragUpdate(&info);
-            Frames(1);
-        }
-        ring->DragEnd(&info);
-        Minigame(minigame)->DropHoldObject();
+        DriveRing(*this, minigame, ring->GetName(), angle, steps);
     }
     int Finishes() const { return Count("trigger", "Minigame finished Dial"); }
 };
@@ -162,41 +171,20 @@ TEST_F(RingsTest, TheFirstSetUpScramblesAndASkipAlignsAndFinishes)
 Tarvo::Test::SMinigameRow RingsRow()
 {
     using namespace RingsTests;
-    // The rig's rows take plain steps: each drives the drag of its ring.
-    struct STurn
+    const auto turn = [](const char* ring, float angle) -> RigStep
     {
-        const char* ring;
-        float angle;
-        void operator()(MinigameRig& rig) const
+        return [ring, angle](MinigameRig& rig)
         {
-            const auto piece = rig.Find<CMinigameObject>(kDial + "." + ring);
-            const auto minigame = rig.Find<CRingsMinigame>(kDial);
-            ASSERT_NE(piece, nullptr);
-            ASSERT_NE(minigame, nullptr);
-            const vec2 centre = piece->GetGlobalPosition();
-            SDragGestureEventInfo info;
-            info.position = centre + vec2(60.0f, 0.0f);
-            piece->DragStart(&info);
-            SEventCallInfo call;
-            call.sender = piece;
-            minigame->OnRingClick(call);
-            for (int step = 1; step <= 4; ++step)
-            {
-                const float at = angle * float(step) / 4.0f;
-                info.position = centre + vec2(60.0f * std::cos(at), 60.0f * std::sin(at));
-                piece->DragUpdate(&info);
-                rig.Frames(1);
-            }
-            minigame->DropHoldObject();
+            DriveRing(rig, kDial, ring, angle, 4);
             rig.Seconds(1.5f);
-        }
+        };
     };
     SMinigameRow row;
     row.name = "Rings";
     row.scene = "rings.kelmmap";
     row.seed = 7;
-    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, STurn{"Large", -0.4f}, STurn{"Small", 0.05f}};
-    row.wrongMove = STurn{"Small", -0.5f};
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, turn("Large", -0.4f), turn("Small", 0.05f)};
+    row.wrongMove = turn("Small", -0.5f);
     row.saveIndex = 2;
     row.minigame = kDial;
     row.skipSeconds = 1.5f;
