@@ -128,6 +128,27 @@ TEST_F(RotatingIconsTest, FourClicksRestoreTheStartAndAButtonMissingAStopPointMo
     EXPECT_EQ(Finishes(), 0);
 }
 
+// Icon D taken out of the scene: its entry is skipped, never counts as
+// flying, and P0, which would receive it, keeps its icon.
+TEST_F(RotatingIconsTest, AnIconThatIsGoneIsSkippedAndNeverCountsAsFlying)
+{
+    Launch();
+    const std::shared_ptr<CRotatingIconsMinigame> panel = Find<CRotatingIconsMinigame>(kPanel);
+    {
+        const std::shared_ptr<CRotatingIcon> gone = Icon("D");
+        ASSERT_TRUE(panel->RemoveChild(gone));
+        gone->Destroy();
+    }
+    ASSERT_EQ(Icon("D"), nullptr);
+    EXPECT_FALSE(panel->IsAnyIconFlying());
+    Click(kPanel + ".Turn");
+    EXPECT_TRUE(panel->IsAnyIconFlying());
+    Seconds(1.1f);
+    EXPECT_FALSE(panel->IsAnyIconFlying());
+    EXPECT_EQ(Held(), "AABC");
+    EXPECT_EQ(Finishes(), 0);
+}
+
 TEST_F(RotatingIconsTest, ASkipDuringTheFlightsPlacesEveryCorrectIconAndFinishes)
 {
     Launch();
