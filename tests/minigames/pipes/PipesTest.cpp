@@ -232,6 +232,23 @@ TEST_F(PipesTest, AColumnLeftOutBecomesAnEmptyColumn)
     ExpectColor(Tile(kBoard, "A")->GetColor(), color(0.85f, 1.0f, 0.85f, 1.0f), "A is sound");
 }
 
+// B moved to the row below (y 200) and C two rows further (y 400): the row
+// at y 300 is left out and becomes a row of empty cells, as a left-out
+// column does, so C is nobody's neighbour.
+TEST_F(PipesTest, ARowLeftOutBecomesAnEmptyRow)
+{
+    ASSERT_TRUE(SetPropertyValue(*Tile(kBoard, "B"), "Transformation.Position", std::string("400:200")));
+    ASSERT_TRUE(SetPropertyValue(*Tile(kBoard, "C"), "Transformation.Position", std::string("300:400")));
+    Launch();
+    const CPipesMinigame::Grid& grid = Find<CPipesMinigame>(kBoard)->GetGrid();
+    ASSERT_EQ(grid.size(), 4u);
+    for (const auto& cell : grid[2])
+        EXPECT_EQ(cell, nullptr) << "the row left out is empty";
+    const vec2 cell = Find<CPipesMinigame>(kBoard)->FindElementCell(*Tile(kBoard, "C"));
+    EXPECT_FLOAT_EQ(cell.x, 1.0f);
+    EXPECT_FLOAT_EQ(cell.y, 3.0f);
+}
+
 // Not dealt yet: the first load stores the designed rotation and gives a
 // movable tile a quarter count 0 .. 3 at its angle; a fixed tile keeps its
 // rotation but counts as dealt too.
