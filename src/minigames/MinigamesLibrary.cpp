@@ -1,5 +1,7 @@
 #include "minigames/MinigamesLibrary.h"
 
+#include "minigames/adder/Adder.h"
+#include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
 #include "minigames/core/BaseMinigame.h"
@@ -8,13 +10,17 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
+#include "minigames/rings/Rings.h"
+#include "minigames/pipes/Pipes.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
+#include "minigames/rotating_icons/RotatingIcons.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -100,15 +106,21 @@ void RegisterMinigameFolders()
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
     RegisterLampsClasses();
+    RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();
+    RegisterRingsClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterPathpointClasses();
+    RegisterPipesClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
+    RegisterAdderClasses();
+    RegisterCheckSolutionClasses();
     RegisterMemoClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
+    RegisterRotatingIconsClasses();
     RegisterCrossedWiresClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

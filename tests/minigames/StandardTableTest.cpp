@@ -8,6 +8,11 @@ Tarvo::Test::SMinigameRow LanternRow();
 Tarvo::Test::SMinigameRow FishRingsRow();
 Tarvo::Test::SMinigameRow DoorPuzzleRow();
 Tarvo::Test::SMinigameRow StarfishRow();
+Tarvo::Test::SMinigameRow PipesRow();
+Tarvo::Test::SMinigameRow AdderRow();
+Tarvo::Test::SMinigameRow PadlockRow();
+Tarvo::Test::SMinigameRow RotatingIconsRow();
+Tarvo::Test::SMinigameRow RingsRow();
 
 namespace StandardTableTests
 {
@@ -24,6 +29,8 @@ TEST_P(StandardTableTest, PassesTheStandardChecks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
-                                         DoorPuzzleRow(), StarfishRow()),
+                                         DoorPuzzleRow(), StarfishRow(), PipesRow(),
+                                         AdderRow(), PadlockRow(), RotatingIconsRow(),
+                                         RingsRow()),
                          RowName);
 } // namespace StandardTableTests

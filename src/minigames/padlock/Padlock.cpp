@@ -1,0 +1,281 @@
+#include "minigames/padlock/Padlock.h"
+
+#include "kernel/Log.h"
+#include "minigames/core/MinigameLookup.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CPadlockMinigame, 0)
+TARVO_IMPLEMENT_CLASS(CPadlockObject, 0)
+TARVO_IMPLEMENT_CLASS(CPadlockPiece, 0)
+TARVO_IMPLEMENT_CLASS(CPadlockButton, 0)
+
+namespace
+{
+constexpr float kPadlockFullTurn = 6.2831855f;
+constexpr const char* kPadlockButtonPressed = "PadlockButtonPressed";
+} // namespace
+
+// ---- CPadlockPiece
+
+bool CPadlockPiece::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CPadlockPiece;
+    type->AddField(CreateClassField("", "Piece number", &C::m_pieceNumber));
+    AddImageFileField(type, CreateClassField("", "Texture - state 0", &C::m_textureOff));
+    AddImageFileField(type, CreateClassField("", "Texture - state 1", &C::m_textureOn));
+    type->AddField(CreateClassField("", "Initial state", &C::m_initialState));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current state", &C::m_currentState)), kFieldReadOnly);
+    return true;
+}
+
+CPadlockPiece::CPadlockPiece() = default;
+CPadlockPiece::~CPadlockPiece() = default;
+
+void CPadlockPiece::ApplyStateTexture()
+{
+    SetTextureName(m_currentState == 0 ? m_textureOff : m_textureOn);
+}
+
+void CPadlockPiece::Toggle()
+{
+    m_currentState = m_currentState == 1 ? 0 : 1;
+    ApplyStateTexture();
+}
+
+void CPadlockPiece::SetOn()
+{
+    m_currentState = 1;
+    ApplyStateTexture();
+}
+
+void CPadlockPiece::OnLoad()
+{
+    CPanel::OnLoad();
+    if (m_initialState >= 0)
+    {
+        m_currentState = m_initialState == 0 ? 0 : 1;
+        m_initialState = -1;
+    }
+    ApplyStateTexture();
+}
+
+bool ComparePadlockPieces(const std::shared_ptr<CPadlockPiece>& a, const std::shared_ptr<CPadlockPiece>& b)
+{
+    return a && b && a->GetPieceNumber() < b->GetPieceNumber();
+}
+
+// ---- CPadlockObject
+
+bool CPadlockObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CPadlockObject;
+    type->AddField(CreateClassField("", "Pieces count", &C::m_piecesCount));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current piece", &C::m_currentPiece)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Target piece", &C::m_targetPiece)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Base rotation", &C::m_baseRotation)), kFieldReadOnly);
+    type->AddField(CreateClassField("", "Piece rotation time", &C::m_pieceRotationTime));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "loaded", &C::m_loaded)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Start rotation", &C::m_startRotation)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "End rotation", &C::m_endRotation)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "AnimationTime", &C::m_animationTime)), kFieldReadOnly);
+    return true;
+}
+
+CPadlockObject::CPadlockObject() = default;
+CPadlockObject::~CPadlockObject() = default;
+
+void CPadlockObject::CollectPieces(CHierarchyObject& root)
+{
+    m_pieces.clear();
+    CollectOfClass<CPadlockPiece>(root, m_pieces);
+    std::stable_sort(m_pieces.begin(), m_pieces.end(), ComparePadlockPieces);
+}
+
+bool CPadlockObject::AreAllPiecesOn() const
+{
+    if (m_pieces.empty())
+        return false;
+    for (const std::shared_ptr<CPadlockPiece>& piece : m_pieces)
+        if (!piece->IsOn())
+            return false;
+    return true;
+}
+
+void CPadlockObject::SetAllPiecesOn()
+{
+    for (const std::shared_ptr<CPadlockPiece>& piece : m_pieces)
+        piece->SetOn();
+}
+
+void CPadlockObject::RotateBy(bool left, int steps)
+{
+    if (m_piecesCount < 1)
+    {
+        if (!m_countReported)
+            TARVO_LOG_ERROR(1, "Padlock '%s' has \"Pieces count\" %d: the dial cannot turn", GetFullName().c_str(),
+                            m_piecesCount);
+        m_countReported = true;
+        return;
+    }
+    if (IsTurning() || AreAllPiecesOn())
+        return;
+    m_targetPiece = left ? m_currentPiece + steps : m_currentPiece - steps;
+    m_startRotation = GetRotation();
+    m_endRotation = m_baseRotation - kPadlockFullTurn / float(m_piecesCount) * float(m_targetPiece);
+    if (left)
+        while (m_endRotation > m_startRotation)
+            m_endRotation -= kPadlockFullTurn;
+    else
+        while (m_endRotation < m_startRotation)
+            m_endRotation += kPadlockFullTurn;
+    while (m_endRotation - m_startRotation > kPadlockFullTurn)
+        m_endRotation -= kPadlockFullTurn;
+    while (m_endRotation - m_startRotation < -kPadlockFullTurn)
+        m_endRotation += kPadlockFullTurn;
+    m_animationTime = 0.0f;
+}
+
+void CPadlockObject::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    if (!IsTurning() || m_piecesCount < 1)
+        return;
+    m_animationTime += timeStep;
+    const float duration = float(std::abs(m_targetPiece - m_currentPiece)) * m_pieceRotationTime;
+    if (m_animationTime < duration)
+    {
+        SetRotation(m_startRotation + (m_endRotation - m_startRotation) * (m_animationTime / duration));
+        return;
+    }
+    SetRotation(m_endRotation);
+    int position = m_targetPiece;
+    position %= m_piecesCount;
+    if (position < 0)
+        position += m_piecesCount;
+    m_currentPiece = m_targetPiece = position;
+    float angle = GetRotation();
+    while (angle > kPadlockFullTurn)
+        angle -= kPadlockFullTurn;
+    while (angle < 0.0f)
+        angle += kPadlockFullTurn;
+    SetRotation(angle);
+    // The lamp numbered with the arrival position; none flips nothing.
+    for (const std::shared_ptr<CPadlockPiece>& piece : m_pieces)
+        if (piece->GetPieceNumber() == position)
+        {
+            piece->Toggle();
+            break;
+        }
+}
+
+void CPadlockObject::OnLoad()
+{
+    CPanel::OnLoad();
+    if (m_loaded)
+        return;
+    m_baseRotation = GetRotation();
+    m_loaded = true;
+}
+
+void CPadlockObject::Destroy()
+{
+    m_pieces.clear();
+    CPanel::Destroy();
+}
+
+// ---- CPadlockButton
+
+bool CPadlockButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Left rotation", &CPadlockButton::m_leftRotation));
+    type->AddField(CreateClassField("", "Element count", &CPadlockButton::m_elementCount));
+    return true;
+}
+
+CPadlockButton::CPadlockButton() = default;
+CPadlockButton::~CPadlockButton() = default;
+
+// ---- CPadlockMinigame
+
+bool CPadlockMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CPadlockMinigame;
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Padlock", &C::m_padlock)), kFieldReadOnly);
+    type->AddFunction(CreateFunctionDef(kPadlockButtonPressed, &C::PadlockButtonPressed, 0));
+    return true;
+}
+
+CPadlockMinigame::CPadlockMinigame() = default;
+CPadlockMinigame::~CPadlockMinigame() = default;
+
+void CPadlockMinigame::PadlockButtonPressed(const SEventCallInfo& info)
+{
+    const auto button = std::dynamic_pointer_cast<CPadlockButton>(info.sender);
+    if (!button || !IsMinigameActive())
+        return;
+    if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
+        padlock->RotateBy(button->IsLeftRotation(), button->GetElementCount());
+}
+
+void CPadlockMinigame::StartGame()
+{
+    std::vector<std::shared_ptr<CPadlockObject>> locks;
+    CollectOfClass<CPadlockObject>(*this, locks);
+    if (locks.empty())
+    {
+        TARVO_LOG_ERROR(1, "Padlock minigame '%s' holds no padlock", GetFullName().c_str());
+        return;
+    }
+    m_padlock.SetGuid(locks.front()->GetGUID());
+    std::vector<std::shared_ptr<CPadlockButton>> buttons;
+    CollectOfClass<CPadlockButton>(*this, buttons);
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    for (const std::shared_ptr<CPadlockButton>& button : buttons)
+        button->ConnectUniqueTriggerTo("OnClick", self, kPadlockButtonPressed);
+    locks.front()->CollectPieces(*this);
+    if (locks.front()->GetLampCount() == 0)
+        TARVO_LOG_ERROR(1, "Padlock '%s' has no lamps: it never opens by play", locks.front()->GetFullName().c_str());
+    if (locks.front()->GetPiecesCount() < 1)
+        TARVO_LOG_ERROR(1, "Padlock '%s' has \"Pieces count\" %d: the dial cannot turn",
+                        locks.front()->GetFullName().c_str(), locks.front()->GetPiecesCount());
+}
+
+void CPadlockMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
+        padlock->CollectPieces(*this);
+}
+
+void CPadlockMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock();
+    if (padlock && !padlock->IsTurning() && padlock->AreAllPiecesOn())
+        FinishGame();
+}
+
+void CPadlockMinigame::AutoSolve()
+{
+    if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
+        padlock->SetAllPiecesOn();
+    FinishGame();
+}
+
+void RegisterPadlockClasses()
+{
+    CPadlockMinigame::GetStaticTypeInfo();
+    CPadlockObject::GetStaticTypeInfo();
+    CPadlockPiece::GetStaticTypeInfo();
+    CPadlockButton::GetStaticTypeInfo();
+}
+} // namespace Tarvo

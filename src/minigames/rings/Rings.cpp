@@ -1,0 +1,298 @@
+#include "minigames/rings/Rings.h"
+
+#include "kernel/Log.h"
+#include "kernel/Random.h"
+#include "minigames/core/MinigameObject.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CRingsMinigame, 0)
+
+namespace
+{
+constexpr float kRingsPi = 3.1415927f;
+constexpr float kRingsTwoPi = kRingsPi + kRingsPi;
+constexpr float kRingsFinishTolerance = 0.5f;
+constexpr float kRingsAlignSeconds = 1.0f;
+constexpr const char* kOnRingClick = "OnRingClick";
+constexpr const char* kDropHoldObject = "DropHoldObject";
+
+float NormalisedRingAngle(float value)
+{
+    return std::fmod(std::fmod(value, kRingsTwoPi) + kRingsTwoPi, kRingsTwoPi);
+}
+
+// The unit vector of v (zero stays zero).
+vec2 RingUnit(const vec2& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    return length > 0.0f ? vec2(v.x / length, v.y / length) : vec2();
+}
+
+// A whole number in 1 .. count, or 0.
+int RingNumber(const std::string& text, size_t count)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || size_t(value) > count)
+        return 0;
+    return int(value);
+}
+} // namespace
+
+bool CRingsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CRingsMinigame;
+    type->AddField(CreateClassField("", "Rings Parent", &C::m_ringsParent));
+    type->AddField(CreateClassField("", "Partners description", &C::m_partners));
+    type->AddField(CreateClassField("", "Ring Angle Tolerance", &C::m_tolerance));
+    type->AddField(CreateClassVectorField("", "Desired Degrees", &C::m_desired));
+    type->AddField(CreateClassField("", "Randomization Timeout", &C::m_randomizationTimeout));
+    type->AddField(CreateClassField("", "Perform Skip", &C::m_performSkip));
+    type->AddFunction(CreateFunctionDef(kOnRingClick, &C::OnRingClick, 0));
+    type->AddFunction(CreateFunctionDef(kDropHoldObject, &C::DropHoldObject, 0));
+    return true;
+}
+
+CRingsMinigame::CRingsMinigame() = default;
+CRingsMinigame::~CRingsMinigame() = default;
+
+float CRingsMinigame::TargetOf(size_t index) const
+{
+    return NormalisedRingAngle(index < m_desired.size() ? m_desired[index] : 0.0f);
+}
+
+void CRingsMinigame::InitializeGame()
+{
+    CBaseMinigame::InitializeGame();
+    m_rings.clear();
+    std::vector<std::shared_ptr<CMinigameObject>> rings;
+    std::shared_ptr<CHierarchyObject> parent = m_ringsParent.lock();
+    GatherMinigameObjects(rings, parent ? std::static_pointer_cast<IHierarchyObject>(parent) : GetSharedSelf());
+    std::stable_sort(rings.begin(), rings.end(),
+                     [](const std::shared_ptr<CMinigameObject>& a, const std::shared_ptr<CMinigameObject>& b)
+                     { return a->GetWidth() > b->GetWidth(); });
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    for (const std::shared_ptr<CMinigameObject>& ring : rings)
+    {
+        m_rings.push_back(SRing{ring, {}});
+        ring->ConnectUniqueTriggerTo("OnDragStart", self, kOnRingClick);
+        ring->ConnectUniqueTriggerTo("OnDragEnd", self, kDropHoldObject);
+    }
+    ParsePartners();
+    if (IsFirstTimeInitialized())
+        RandomizeRings(0.0f);
+}
+
+void CRingsMinigame::ParsePartners()
+{
+    // Entries end at "\n" as the editor stores it (a backslash and a
+    // letter) or at a real line break.
+    std::string text = m_partners;
+    for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at))
+        text.replace(at, at + 1 < text.size() ? 2 : 1, "\n");
+    std::istringstream lines(text);
+    std::string entry;
+    while (std::getline(lines, entry))
+    {
+        if (entry.empty())
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream parts(entry);
+        for (std::string field; std::getline(parts, field, ';');)
+            fields.push_back(field);
+        char* end = nullptr;
+        const float factor = fields.size() == 3 ? std::strtof(fields[2].c_str(), &end) : 0.0f;
+        const int a = fields.size() == 3 ? RingNumber(fields[0], m_rings.size()) : 0;
+        const int b = fields.size() == 3 ? RingNumber(fields[1], m_rings.size()) : 0;
+        if (a == 0 || b == 0 || a == b || fields[2].empty() || *end != '\0' || !std::isfinite(factor))
+        {
+            TARVO_LOG_ERROR(1, "%s: Partners description parse error", GetName().c_str());
+            continue;
+        }
+        m_rings[size_t(a - 1)].partners.push_back(SPartner{m_rings[size_t(b - 1)].ring, factor});
+    }
+}
+
+bool CRingsMinigame::IsPatternWithinTolerance(float toleranceDegrees)
+{
+    for (size_t i = 0; i < m_rings.size(); ++i)
+    {
+        const std::shared_ptr<CMinigameObject> ring = m_rings[i].ring.lock();
+        if (!ring)
+            continue;
+        float diff = std::fabs(NormalisedRingAngle(ring->GetRotation()) - TargetOf(i));
+        if (diff > kRingsPi)
+            diff = kRingsTwoPi - diff;
+        if (diff > toleranceDegrees * kRingsPi / 180.0f)
+            return false;
+    }
+    return true;
+}
+
+void CRingsMinigame::AlignRings()
+{
+    m_aligning = true;
+    for (size_t i = 0; i < m_rings.size(); ++i)
+    {
+        const std::shared_ptr<CMinigameObject> ring = m_rings[i].ring.lock();
+        if (!ring)
+            continue;
+        // The same local rotation the pattern test reads.
+        const float diff = std::fmod(NormalisedRingAngle(ring->GetRotation()) - TargetOf(i) + kRingsTwoPi, kRingsTwoPi);
+        const float turn = diff > kRingsPi ? kRingsTwoPi - diff : -diff;
+        RotateObject(ring, turn, kRingsAlignSeconds, 0.0f);
+    }
+}
+
+void CRingsMinigame::RotateRing(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time)
+{
+    if (!ring)
+        return;
+    if (time > 0.0f)
+        RotateObject(ring, angle, time, 0.0f);
+    else
+        ring->RotateBy(angle);
+}
+
+void CRingsMinigame::RotateRingWithPartners(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time)
+{
+    RotateRing(ring, angle, time);
+    const SRing* found = nullptr;
+    for (const SRing& entry : m_rings)
+        if (entry.ring.lock() == ring)
+            found = &entry;
+    if (!found)
+        return;
+    for (const SPartner& partner : found->partners)
+        if (const std::shared_ptr<CMinigameObject> other = partner.ring.lock())
+            RotateRing(other, angle * partner.factor, time);
+}
+
+void CRingsMinigame::RandomizeRings(float time)
+{
+    m_randomizationTimeout = time + 0.1f;
+    for (const SRing& entry : m_rings)
+        if (const std::shared_ptr<CMinigameObject> ring = entry.ring.lock())
+        {
+            const float fraction = float(NextRandom() % 10000) / 10000.0f;
+            RotateRingWithPartners(ring, fraction * 10.0f * kRingsTwoPi, time);
+        }
+}
+
+void CRingsMinigame::OnRingClick(const SEventCallInfo& info)
+{
+    if (!IsMinigameActive() || m_aligning)
+        return;
+    const auto ring = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
+    if (!ring)
+        return;
+    m_held = ring;
+    m_lastPointer = ring->GetLastPointerPosition();
+}
+
+void CRingsMinigame::DropHoldObject()
+{
+    m_held.reset();
+}
+
+void CRingsMinigame::ResetCursor()
+{
+    CBaseMinigame::ResetCursor();
+    DropHoldObject();
+}
+
+void CRingsMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    if (!IsMinigameActive() || IsInspectionOnly())
+        return;
+    if (!m_held)
+    {
+        if (m_randomizationTimeout > 0.0f)
+        {
+            m_randomizationTimeout -= timeStep;
+            return;
+        }
+        if (m_performSkip)
+        {
+            m_performSkip = false;
+            AlignRings();
+        }
+        if (IsPatternWithinTolerance(kRingsFinishTolerance) && HasNoRunningTasks())
+        {
+            FinishGame();
+            return;
+        }
+        if (m_aligning)
+            return;
+        if (IsPatternWithinTolerance(m_tolerance))
+        {
+            TARVO_LOG_DEBUG(1, "Ring pattern within tolerance treshhold: Adjusting rings.");
+            AlignRings();
+        }
+        return;
+    }
+    const vec2 pointer = m_held->GetLastPointerPosition();
+    const vec2& centre = m_held->GetGlobalPosition();
+    const vec2 before = RingUnit(m_lastPointer - centre);
+    const vec2 now = RingUnit(pointer - centre);
+    m_lastPointer = pointer;
+    float delta = std::atan2(before.x, before.y) - std::atan2(now.x, now.y);
+    if (std::fabs(delta) > kRingsPi)
+        delta += delta > 0.0f ? -kRingsTwoPi : kRingsTwoPi;
+    RotateRingWithPartners(m_held, delta, 0.0f);
+}
+
+void CRingsMinigame::StartGame()
+{
+    for (const SRing& entry : m_rings)
+        if (const std::shared_ptr<CMinigameObject> ring = entry.ring.lock())
+            ring->ShowOverCursor();
+}
+
+void CRingsMinigame::FinishGame()
+{
+    for (const SRing& entry : m_rings)
+        if (const std::shared_ptr<CMinigameObject> ring = entry.ring.lock())
+            ring->HideOverCursor();
+    m_held.reset();
+    CBaseMinigame::FinishGame();
+}
+
+void CRingsMinigame::AutoSolve()
+{
+    m_held.reset();
+    if (m_randomizationTimeout > 0.0f)
+        m_performSkip = true;
+    else
+        AlignRings();
+}
+
+void CRingsMinigame::ResetGame()
+{
+    if (IsMinigameActive() && !m_aligning)
+        RandomizeRings(1.0f);
+}
+
+void CRingsMinigame::Destroy()
+{
+    m_held.reset();
+    m_rings.clear();
+    CBaseMinigame::Destroy();
+}
+
+void RegisterRingsClasses()
+{
+    CRingsMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,85 @@
+#pragma once
+// CRingsMinigame: concentric rings (the minigame pieces below "Rings Parent",
+// or below the minigame when it is empty; sorted widest first, so ring 1 is
+// the widest) that the player grabs and turns round their centres by
+// circling the pointer. "Partners description" links rings: entries "A;B;F"
+// (1-based ring numbers and a factor) joined by "\n" make a turn of ring A
+// turn ring B by F times as much (partners of partners do not follow); a bad
+// entry is logged as "<name>: Partners description parse error" and left
+// out. "Desired Degrees" holds each ring's target angle, read as radians
+// modulo a full turn (a missing entry is 0). With no ring held, a pattern
+// within "Ring Angle Tolerance" degrees of every target is aligned by the
+// minigame over 1 s (grabs are refused meanwhile), and the game finishes once
+// every ring is within 0.5 degrees. The first set-up scrambles the rings; a
+// skip aligns them (after the scramble's pause, "Randomization Timeout").
+// Rings or partners that are gone are skipped.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "reflection/Reference.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CRingsMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CRingsMinigame, CBaseMinigame)
+
+public:
+    CRingsMinigame();
+    ~CRingsMinigame() override;
+
+    // Every ring is within the tolerance (degrees) of its target.
+    bool IsPatternWithinTolerance(float toleranceDegrees);
+    // Turns every ring to its target over 1 s.
+    void AlignRings();
+    void RotateRing(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
+    void RotateRingWithPartners(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
+    void RandomizeRings(float time);
+    // "OnRingClick": the sender ring is held. "DropHoldObject": it is let go.
+    void OnRingClick(const SEventCallInfo& info);
+    void DropHoldObject();
+    bool IsAligning() const { return m_aligning; }
+    size_t GetRingCount() const { return m_rings.size(); }
+    std::shared_ptr<CMinigameObject> GetHeldRing() const { return m_held; }
+
+    void Update(float timeStep) override;
+    void FinishGame() override;
+    void InitializeGame() override;
+    void StartGame() override;
+    void AutoSolve() override;
+    void ResetGame() override;
+    void ResetCursor() override;
+    void Destroy() override;
+
+private:
+    struct SPartner
+    {
+        std::weak_ptr<CMinigameObject> ring;
+        float factor = 0.0f;
+    };
+    struct SRing
+    {
+        std::weak_ptr<CMinigameObject> ring;
+        std::vector<SPartner> partners;
+    };
+    float TargetOf(size_t index) const;
+    void ParsePartners();
+
+    reference_ptr<CHierarchyObject> m_ringsParent;
+    std::string m_partners;
+    float m_tolerance = 10.0f;
+    std::vector<float> m_desired;
+    float m_randomizationTimeout = 0.0f;
+    bool m_performSkip = false;
+    std::vector<SRing> m_rings;
+    std::shared_ptr<CMinigameObject> m_held;
+    vec2 m_lastPointer;
+    bool m_aligning = false;
+};
+
+void RegisterRingsClasses();
+} // namespace Tarvo

@@ -1,0 +1,201 @@
+// The rings puzzle through the rig (tests/fixtures/minigames/rings.kelmmap):
+// rings 300, 200 and 100 wide at 0.4, 0.2 and -0.2 rad, targets 0, partners
+// "1;2;0.5\n2;3;-1". The rings share one centre, so a ring is turned here by
+// its drag reports (the gesture's pointer positions) frame by frame.
+#include "minigames/support/MinigameRig.h"
+
+#include "input/GestureEvents.h"
+#include "minigames/core/MinigameObject.h"
+#include "minigames/rings/Rings.h"
+#include "reflection/Trigger.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+#include <string>
+
+namespace RingsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kDial = "Screen.Dial";
+
+// Grabs the ring 60 px right of its centre and circles the pointer by the
+// angle (radians, positive clockwise on the screen) in steps, one frame
+// each, through the ring's drag reports; then lets go.
+void DriveRing(MinigameRig& rig, const std::string& minigame, const std::string& name, float angle, int steps)
+{
+    const auto ring = rig.Find<CMinigameObject>(minigame + "." + name);
+    const auto owner = rig.Find<CRingsMinigame>(minigame);
+    ASSERT_NE(ring, nullptr) << name;
+    ASSERT_NE(owner, nullptr) << minigame;
+    const vec2 centre = ring->GetGlobalPosition();
+    SDragGestureEventInfo info;
+    info.position = centre + vec2(60.0f, 0.0f);
+    ring->DragStart(&info);
+    SEventCallInfo call;
+    call.sender = ring;
+    owner->OnRingClick(call);
+    for (int step = 1; step <= steps; ++step)
+    {
+        const float at = angle * float(step) / float(steps);
+        info.position = centre + vec2(60.0f * std::cos(at), 60.0f * std::sin(at));
+        ring->DragUpdate(&info);
+        rig.Frames(1);
+    }
+    ring->DragEnd(&info);
+    owner->DropHoldObject();
+}
+
+class RingsTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("rings.kelmmap", 7); }
+    void Launch()
+    {
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Dial"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CMinigameObject> Ring(const std::string& name, const std::string& minigame = kDial) const
+    {
+        return Find<CMinigameObject>(minigame + "." + name);
+    }
+    std::shared_ptr<CRingsMinigame> Minigame(const std::string& path = kDial) const
+    {
+        return Find<CRingsMinigame>(path);
+    }
+    void Circle(const std::shared_ptr<CMinigameObject>& ring, float angle, int steps,
+                const std::string& minigame = kDial)
+    {
+        DriveRing(*this, minigame, ring->GetName(), angle, steps);
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Dial"); }
+};
+
+TEST_F(RingsTest, RingsSortWidestFirstAndPartnersFollowOnlyOneLink)
+{
+    Launch();
+    ASSERT_EQ(Minigame()->GetRingCount(), 3u);
+    Circle(Ring("Large"), -0.4f, 8);
+    EXPECT_NEAR(Ring("Large")->GetRotation(), 0.0f, 1e-4f);
+    EXPECT_NEAR(Ring("Middle")->GetRotation(), 0.0f, 1e-4f) << "turned by half of ring 1's turn";
+    EXPECT_NEAR(Ring("Small")->GetRotation(), -0.2f, 1e-6f) << "a partner's partner does not follow";
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_FALSE(Minigame()->IsAligning()) << "ring 3 is 11.5 degrees off: no alignment yet";
+}
+
+// Through the window's real input: a press at the centre takes the ring
+// drawn on top there (the middle one, last in the fixture), the pointer
+// circled round a point beside it turns that ring and its partner with it,
+// and the release lets it go.
+TEST_F(RingsTest, AGrabbedRingFollowsThePointerAndIsLetGoAtTheRelease)
+{
+    Launch();
+    const vec2 centre = ScreenCentre(kDial + ".Middle");
+    MinigameRig::Circle(kDial + ".Middle", centre + vec2(-30.0f, 0.0f), 90.0f, 9);
+    const float turned = Ring("Middle")->GetRotation() - 0.2f;
+    // Seen from the ring's centre the pointer swept through about 45
+    // degrees clockwise (a quarter circle round the point beside it).
+    EXPECT_GT(turned, 0.3f);
+    EXPECT_LT(turned, 1.2f);
+    EXPECT_NEAR(Ring("Small")->GetRotation(), -0.2f - turned, 1e-5f) << "its partner, the other way";
+    EXPECT_NEAR(Ring("Large")->GetRotation(), 0.4f, 1e-6f);
+    EXPECT_EQ(Minigame()->GetHeldRing(), nullptr) << "let go at the release";
+}
+
+// Ring 3 at -0.15 rad (8.6 degrees) after the drop: within the tolerance,
+// the rings align over 1 s; a grab meanwhile holds nothing.
+TEST_F(RingsTest, APatternWithinTheToleranceAlignsOverASecondAndThenFinishes)
+{
+    Launch();
+    Circle(Ring("Large"), -0.4f, 8);
+    Circle(Ring("Small"), 0.05f, 2);
+    const int dropped = Frame();
+    Frames(2);
+    ASSERT_TRUE(Minigame()->IsAligning());
+    SEventCallInfo call;
+    call.sender = Ring("Middle");
+    Minigame()->OnRingClick(call);
+    EXPECT_EQ(Minigame()->GetHeldRing(), nullptr) << "no grab while the rings align";
+    Frames(dropped + 57 - Frame());
+    EXPECT_EQ(Finishes(), 0) << "0.9 s after the drop";
+    Frames(14);
+    EXPECT_EQ(Finishes(), 1) << "1.1 s after the drop";
+    for (const char* name : {"Large", "Middle", "Small"})
+    {
+        const float rotation = Ring(name)->GetRotation();
+        EXPECT_NEAR(std::remainder(rotation, 6.2831855f), 0.0f, 1e-4f) << name;
+    }
+}
+
+TEST_F(RingsTest, ABadPartnersEntryIsLoggedAndTheGoodOnesStay)
+{
+    Minigame("Screen.Bad")->LaunchGame();
+    // The set-up reads the text (as a location entry does it).
+    const LogCapture log;
+    Minigame("Screen.Bad")->InitializeGame();
+    EXPECT_EQ(log.Count("Bad: Partners description parse error"), 4u) << testing::PrintToString(log.Lines());
+    const float outer = Ring("Outer", "Screen.Bad")->GetRotation();
+    Circle(Ring("Inner", "Screen.Bad"), 0.2f, 4, "Screen.Bad");
+    EXPECT_NEAR(Ring("Inner", "Screen.Bad")->GetRotation(), 1.2f, 1e-4f);
+    EXPECT_NEAR(Ring("Outer", "Screen.Bad")->GetRotation(), outer + 0.1f, 1e-4f) << "the one good entry";
+}
+
+// The first set-up scrambles the rings; a skip aligns them and finishes.
+TEST_F(RingsTest, TheFirstSetUpScramblesAndASkipAlignsAndFinishes)
+{
+    const std::shared_ptr<CRingsMinigame> dial = Minigame();
+    ASSERT_TRUE(SetPropertyValue(*dial, "FirstTimeInitialized", std::string("1")));
+    // As the first entry of a location does.
+    dial->InitializeGame();
+    const float turns[] = {Ring("Large")->GetRotation() - 0.4f, Ring("Middle")->GetRotation() - 0.2f,
+                           Ring("Small")->GetRotation() + 0.2f};
+    EXPECT_GT(std::fabs(turns[0]) + std::fabs(turns[1]) + std::fabs(turns[2]), 0.1f) << "scrambled";
+    for (const float turn : turns)
+        EXPECT_LT(std::fabs(turn), 40.0f * 3.1415927f) << "within ten turns plus a partner's";
+    Launch();
+    Frames(10);
+    Skip();
+    Seconds(1.5f);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Dial"), 1);
+    for (const char* name : {"Large", "Middle", "Small"})
+        EXPECT_NEAR(std::remainder(Ring(name)->GetRotation(), 6.2831855f), 0.0f, 1e-3f) << name;
+}
+} // namespace RingsTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): ring 1 back by
+// 0.4 (ring 2 follows), then ring 3 forward by 0.05, and the alignment;
+// saved and reloaded between them. The wrong last move turns ring 3 away.
+Tarvo::Test::SMinigameRow RingsRow()
+{
+    using namespace RingsTests;
+    const auto turn = [](const char* ring, float angle) -> RigStep
+    {
+        return [ring, angle](MinigameRig& rig)
+        {
+            DriveRing(rig, kDial, ring, angle, 4);
+            rig.Seconds(1.5f);
+        };
+    };
+    SMinigameRow row;
+    row.name = "Rings";
+    row.scene = "rings.kelmmap";
+    row.seed = 7;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, turn("Large", -0.4f), turn("Small", 0.05f)};
+    row.wrongMove = turn("Small", -0.5f);
+    row.saveIndex = 2;
+    row.minigame = kDial;
+    row.skipSeconds = 1.5f;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const char* name : {"Large", "Middle", "Small"})
+        {
+            const auto ring = rig.Find<CMinigameObject>(kDial + "." + name);
+            ASSERT_NE(ring, nullptr) << name;
+            EXPECT_NEAR(std::remainder(ring->GetRotation(), 6.2831855f), 0.0f, 1e-3f) << name;
+        }
+    };
+    return row;
+}
