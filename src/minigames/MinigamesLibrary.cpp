@@ -14,6 +14,7 @@
 #include "minigames/lantern/Lantern.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
+#include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -103,6 +104,7 @@ void RegisterMinigameFolders()
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterPathpointClasses();
+    RegisterSliderClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterMemoClasses();

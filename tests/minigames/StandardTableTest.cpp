@@ -8,6 +8,7 @@ Tarvo::Test::SMinigameRow LanternRow();
 Tarvo::Test::SMinigameRow FishRingsRow();
 Tarvo::Test::SMinigameRow DoorPuzzleRow();
 Tarvo::Test::SMinigameRow StarfishRow();
+Tarvo::Test::SMinigameRow SliderRow();
 
 namespace StandardTableTests
 {
@@ -24,6 +25,7 @@ TEST_P(StandardTableTest, PassesTheStandardChecks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
-                                         DoorPuzzleRow(), StarfishRow()),
+                                         DoorPuzzleRow(), StarfishRow(),
+                                         SliderRow()),
                          RowName);
 } // namespace StandardTableTests
