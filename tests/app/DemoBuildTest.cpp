@@ -244,6 +244,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Pantry", "CProject_HOGame", "pantry.kelmmap", "pantry", "pantry.png"},
                  {"demo.Standard.Courtyard", "CProject_Location", "courtyard.kelmmap", "courtyard", "courtyard.png"},
                  {"demo.Standard.Memory Wing", "CProject_Location", "memory_wing.kelmmap", "", "memory_wing.png"},
+                 {"demo.Standard.Grid Wing", "CProject_Location", "grid_wing.kelmmap", "grid", "grid_wing.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -291,7 +292,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "hall", "intro", "menu", "pantry",
+              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "hall", "intro", "menu", "pantry",
                                         "study", "toggles", "tower", "trophies", "wing"}));
     tree->Finalize();
 }
