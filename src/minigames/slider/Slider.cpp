@@ -2,6 +2,7 @@
 
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
+#include "minigames/debug_shapes/DebugShapes.h"
 #include "kernel/Utilities.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
@@ -838,6 +839,7 @@ void CSliderBoard::Destroy()
 void CSliderBoard::OnCreate(bool loading)
 {
     CGameObject::OnCreate(loading);
+    m_debugShapes = CDebugShapes::Create(GetSharedSelf());
     if (!loading)
         RebuildBoard();
 }

@@ -39,6 +39,7 @@
 
 namespace Tarvo
 {
+class CDebugShapes;
 class CSliderBoard;
 
 using SliderGridPoint = std::pair<int, int>;
@@ -174,6 +175,7 @@ public:
     bool IsInputLocked() const { return m_locked || m_solved; }
     bool IsLocked() const { return m_locked; }
     bool IsSolved() const { return m_solved; }
+    const std::shared_ptr<CDebugShapes>& GetDebugShapes() const { return m_debugShapes; }
     // Every piece of the block lay on a cell at the last reset.
     bool IsOnGrid(const std::shared_ptr<CSliderBlock>& block) const;
     void Skip();
@@ -211,6 +213,8 @@ private:
     bool m_slideStarted = false;
     bool m_locked = false;
     bool m_solved = false;
+    // Only with an editor attached; the board draws nothing with it.
+    std::shared_ptr<CDebugShapes> m_debugShapes;
 };
 
 class CSliderMinigame : public CBaseMinigame
