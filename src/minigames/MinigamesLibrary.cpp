@@ -104,7 +104,7 @@ void RegisterMinigameFolders()
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterPathpointClasses();
-    RegisterSliderClasses();
+    RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterMemoClasses();

@@ -939,7 +939,7 @@ void CSliderMinigame::Destroy()
     CBaseMinigame::Destroy();
 }
 
-void RegisterSliderClasses()
+void RegisterSliderMinigameClasses()
 {
     CSliderBlock::GetStaticTypeInfo();
     CSliderBoard::GetStaticTypeInfo();

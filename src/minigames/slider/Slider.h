@@ -242,5 +242,5 @@ private:
     std::shared_ptr<CSliderBoard> m_board;
 };
 
-void RegisterSliderClasses();
+void RegisterSliderMinigameClasses();
 } // namespace Tarvo
