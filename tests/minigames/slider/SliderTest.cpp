@@ -55,7 +55,7 @@ TEST_P(SliderBoardLayoutTest, ReadsTheGridOrRefusesItNamingTheFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SliderBoardLayoutTest,
-    testing::Values(SBoardCase{"Indented", "  XXXX\\n\\n  # a comment\\n   X -X\\n\\tX|cX\\n  XXXX", true, 2, 2, ""},
+    testing::Values(SBoardCase{"Indented", "  XXXX\\n\\n  # a comment\\n   X -X\\n\tX|cX \r\\n  XXXX", true, 2, 2, ""},
                     SBoardCase{"Empty", "", true, 0, 0, ""},
                     SBoardCase{"CommentsOnly", "# nothing\\n\\n   # here", true, 0, 0, ""},
                     SBoardCase{"UnknownLetter", "XXX\\nXqX\\nXXX", false, 0, 0, "'q' is not valid cell type."},
@@ -188,17 +188,23 @@ INSTANTIATE_TEST_SUITE_P(Drags, SliderStoneDragTest,
                                          SDragCase{"Diagonal", vec2(180.0f, 180.0f), {0, 0}}),
                          [](const testing::TestParamInfo<SDragCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SliderTest, TheBarSolvesOneCellDownFiringTheEventsInOrderAndTheBoardRefusesLaterDrags)
+TEST_F(SliderTest, TheLastDragSolvesFiringTheEventsInOrderAndTheBoardRefusesLaterDrags)
 {
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    ASSERT_EQ(At("Stone"), SliderGridPoint(2, 2));
+    EXPECT_FALSE(Board()->IsSolved());
+    const size_t before = Tags().size();
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(At("Bar"), SliderGridPoint(4, 1));
     const std::vector<std::string> expected{"board slide begin", "bar slide begin",   "bar slide end",
                                             "board slide end",   "board solved",      "Minigame finished Slider"};
-    EXPECT_EQ(Tags(), expected);
+    std::vector<std::string> tags = Tags();
+    EXPECT_EQ(std::vector<std::string>(tags.begin() + std::ptrdiff_t(before), tags.end()), expected);
     EXPECT_TRUE(Board()->IsSolved());
-    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
-    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
-    EXPECT_EQ(Tags(), expected);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, -200.0f), 8);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 2));
+    EXPECT_EQ(Tags().size(), tags.size());
 }
 
 struct SReleaseCase
@@ -264,13 +270,19 @@ TEST_F(SliderTest, ABlockWithAPieceOffTheGridIsLoggedAndCannotBePicked)
 
 TEST_F(SliderTest, SkipLocksAnUnsolvedBoardWithoutSolvingAndResetOpensItAgain)
 {
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
     ASSERT_TRUE(Call(kSliderBoard, "Skip"));
     EXPECT_TRUE(Board()->IsLocked());
-    Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
-    EXPECT_EQ(At("Bar"), SliderGridPoint(4, 0));
+    EXPECT_FALSE(Board()->IsSolved());
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 0));
     EXPECT_EQ(Count("tag", "board solved"), 0);
     ASSERT_TRUE(Call(kSliderBoard, "Reset"));
     EXPECT_EQ(Count("tag", "board reset"), 2) << testing::PrintToString(Journal()); // the start's and this one
+    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
+    EXPECT_FALSE(Board()->IsLocked());
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
 }
