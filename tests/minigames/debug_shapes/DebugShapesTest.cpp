@@ -8,28 +8,12 @@
 #include "gfx/GfxRenderer.h"
 #include "minigames/debug_shapes/DebugShapes.h"
 #include "minigames/slider/Slider.h"
-#include "scene/EditorModeListener.h"
+#include "support/QuietEditorListener.h"
 
 namespace DebugShapesTests
 {
 using namespace Tarvo;
 using namespace Tarvo::Test;
-
-class CSilentEditor final : public IEditorModeListner
-{
-public:
-    void OnEditorEvent1(const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent2(const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent3(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent4(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&,
-                        const std::shared_ptr<CRttiClass>&) override
-    {
-    }
-    void OnEditorEvent5(const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent6(const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent7(const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent8(int32_t, const std::string&, const std::string&) override {}
-};
 
 struct SSegment
 {
@@ -73,7 +57,7 @@ protected:
     }
 
     std::shared_ptr<CGfxRenderer> m_renderer;
-    std::shared_ptr<CSilentEditor> m_editor = std::make_shared<CSilentEditor>();
+    std::shared_ptr<QuietEditorListener> m_editor = std::make_shared<QuietEditorListener>();
 };
 
 TEST_F(DebugShapesTest, WithoutAnEditorThereIsNoDrawerAndTheBoardKeepsNone)
