@@ -291,7 +291,8 @@ TEST_F(SliderTest, SkipLocksAnUnsolvedBoardWithoutSolvingAndResetOpensItAgain)
 // The standard row (tests/minigames/StandardTableTest.cpp): the stone two
 // cells right and two down onto its target, then the bar one cell down; the
 // wrong last move drags the bar sideways. The save comes before any move
-// (a reload puts every block back at its start).
+// (a reload puts every block back at its start). A skip locks the board
+// without solving it.
 Tarvo::Test::SMinigameRow SliderRow()
 {
     using namespace SliderTests;
@@ -307,5 +308,16 @@ Tarvo::Test::SMinigameRow SliderRow()
     row.saveIndex = 1;
     row.finish = ERigFinish::ContentWired;
     row.minigame = kSliderGame;
+    // A skip locks the board as the blocks stand: nothing solved, nothing moved.
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto board = rig.Find<Tarvo::CSliderBoard>(kSliderBoard);
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(board->IsLocked());
+        EXPECT_FALSE(board->IsSolved());
+        EXPECT_EQ(rig.Count("tag", "board solved"), 0);
+        EXPECT_EQ(board->PointToGrid(rig.Find<Tarvo::CSliderBlock>(kSliderBoard + ".Stone")->GetBoardPosition()),
+                  Tarvo::SliderGridPoint(0, 0));
+    };
     return row;
 }
