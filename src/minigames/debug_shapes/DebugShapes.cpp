@@ -173,8 +173,7 @@ void CDebugShapes::DrawRect(const vec2& corner1, const vec2& corner2, const colo
            { _DrawRect(r, m, corner1 + o, corner2 + o, c); });
 }
 
-void CDebugShapes::DrawChamferedRect(const vec2& corner1, const vec2& corner2, const float& chamfer,
-                                     const color& tint)
+void CDebugShapes::DrawChamferedRect(const vec2& corner1, const vec2& corner2, const float& chamfer, const color& tint)
 {
     Submit(tint, [&](const Renderer& r, const matrix4& m, const vec2& o, const color& c)
            { _DrawChamferedRect(r, m, corner1 + o, corner2 + o, chamfer, c); });

@@ -254,7 +254,10 @@ void CLampsMinigame::BuildBoard()
         const float y = tile->GetPosition().y;
         auto row = std::find_if(m_board.begin(), m_board.end(),
                                 [y](const auto& r)
-                                { return !r.empty() && std::fabs(r.front()->GetPosition().y - y) < kLampsRowTolerance; });
+                                {
+                                    return !r.empty() &&
+                                           std::fabs(r.front()->GetPosition().y - y) < kLampsRowTolerance;
+                                });
         if (row == m_board.end())
         {
             m_board.emplace_back();

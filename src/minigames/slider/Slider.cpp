@@ -2,9 +2,9 @@
 
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
-#include "minigames/debug_shapes/DebugShapes.h"
 #include "kernel/Utilities.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/debug_shapes/DebugShapes.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -88,17 +88,38 @@ bool SliderCellType(char symbol, int& moveFlags, int& target)
 {
     switch (symbol)
     {
-    case ' ': moveFlags = 3, target = SliderTargetAny; return true;
-    case '-': moveFlags = 1, target = SliderTargetAny; return true;
-    case '|': moveFlags = 2, target = SliderTargetAny; return true;
-    case 'X': moveFlags = 0, target = SliderTargetAny; return true;
-    case 'c': moveFlags = 3, target = SliderTargetCovered; return true;
-    case 'C': moveFlags = 3, target = SliderTargetEmpty; return true;
-    case 'h': moveFlags = 1, target = SliderTargetCovered; return true;
-    case 'H': moveFlags = 1, target = SliderTargetEmpty; return true;
-    case 'v': moveFlags = 2, target = SliderTargetCovered; return true;
-    case 'V': moveFlags = 2, target = SliderTargetEmpty; return true;
-    default: return false;
+    case ' ':
+        moveFlags = 3, target = SliderTargetAny;
+        return true;
+    case '-':
+        moveFlags = 1, target = SliderTargetAny;
+        return true;
+    case '|':
+        moveFlags = 2, target = SliderTargetAny;
+        return true;
+    case 'X':
+        moveFlags = 0, target = SliderTargetAny;
+        return true;
+    case 'c':
+        moveFlags = 3, target = SliderTargetCovered;
+        return true;
+    case 'C':
+        moveFlags = 3, target = SliderTargetEmpty;
+        return true;
+    case 'h':
+        moveFlags = 1, target = SliderTargetCovered;
+        return true;
+    case 'H':
+        moveFlags = 1, target = SliderTargetEmpty;
+        return true;
+    case 'v':
+        moveFlags = 2, target = SliderTargetCovered;
+        return true;
+    case 'V':
+        moveFlags = 2, target = SliderTargetEmpty;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -554,11 +575,17 @@ SliderGridPoint CSliderBoard::GetDirectionOffset(int direction)
 {
     switch (direction)
     {
-    case SliderLeft: return {-1, 0};
-    case SliderRight: return {1, 0};
-    case SliderUp: return {0, -1};
-    case SliderDown: return {0, 1};
-    default: TARVO_LOG_ERROR(0, "Unknown move direction."); return {0, 0};
+    case SliderLeft:
+        return {-1, 0};
+    case SliderRight:
+        return {1, 0};
+    case SliderUp:
+        return {0, -1};
+    case SliderDown:
+        return {0, 1};
+    default:
+        TARVO_LOG_ERROR(0, "Unknown move direction.");
+        return {0, 0};
     }
 }
 
@@ -757,7 +784,8 @@ void CSliderBoard::DragUpdate(SDragGestureEventInfo* info)
     int axis = m_dragAxis;
     if (axis == 0)
     {
-        const vec2 off((position.x - start->position.x) / m_cellSize.x, (position.y - start->position.y) / m_cellSize.y);
+        const vec2 off((position.x - start->position.x) / m_cellSize.x,
+                       (position.y - start->position.y) / m_cellSize.y);
         if (std::sqrt(off.x * off.x + off.y * off.y) < kAxisChoiceRadius)
         {
             if (std::fabs(d.x) > kAxisDominance * std::fabs(d.y))

@@ -120,13 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, DebugShapesCountTest,
     testing::Values(
         SShapeCount{"ChamferOneIsADiamondWithItsDiagonal",
-                    [](CDebugShapes& s) { s.DrawChamferedRect(vec2(0, 0), vec2(40, 20), 1.0f, color(1, 0, 0, 1)); },
-                    9},
+                    [](CDebugShapes& s) { s.DrawChamferedRect(vec2(0, 0), vec2(40, 20), 1.0f, color(1, 0, 0, 1)); }, 9},
         SShapeCount{"ChamferZeroIsAPlainRectangle",
-                    [](CDebugShapes& s) { s.DrawChamferedRect(vec2(0, 0), vec2(40, 20), 0.0f, color(1, 0, 0, 1)); },
-                    4},
-        SShapeCount{"Bevel", [](CDebugShapes& s)
-                    { s.DrawBevelRect(vec2(0, 0), vec2(40, 20), 0.5f, 0.25f, color(1, 0, 0, 1)); },
+                    [](CDebugShapes& s) { s.DrawChamferedRect(vec2(0, 0), vec2(40, 20), 0.0f, color(1, 0, 0, 1)); }, 4},
+        SShapeCount{"Bevel",
+                    [](CDebugShapes& s) { s.DrawBevelRect(vec2(0, 0), vec2(40, 20), 0.5f, 0.25f, color(1, 0, 0, 1)); },
                     20},
         SShapeCount{"Ellipse", [](CDebugShapes& s) { s.DrawEllipse(vec2(50, 50), vec2(30, 10), color(1, 0, 0, 1)); },
                     32},

@@ -112,14 +112,13 @@ TEST_P(SliderBlockShapeTest, ReadsThePiecesAroundThePivot)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SliderBlockShapeTest,
-    testing::Values(
-        SShapeCase{"DefaultL", "# L\\n\\n  O\\n  X\\n  XX\\n", true, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, ""},
-        SShapeCase{"Indented", " X\\nXO", true, {{0, -1}, {-1, 0}, {0, 0}}, ""},
-        SShapeCase{"TwoPivotsInARow", "OO", true, {{0, 0}, {1, 0}}, ""},
-        SShapeCase{"Gap", "O X", false, {}, "' ' is not valid piece type."},
-        SShapeCase{"IndentedComment", "O\\n  # no", false, {}, "'#' is not valid piece type."},
-        SShapeCase{"SecondPivotRow", "O\\nO", false, {}, "Two or more pivots are defined."},
-        SShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."}),
+    testing::Values(SShapeCase{"DefaultL", "# L\\n\\n  O\\n  X\\n  XX\\n", true, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, ""},
+                    SShapeCase{"Indented", " X\\nXO", true, {{0, -1}, {-1, 0}, {0, 0}}, ""},
+                    SShapeCase{"TwoPivotsInARow", "OO", true, {{0, 0}, {1, 0}}, ""},
+                    SShapeCase{"Gap", "O X", false, {}, "' ' is not valid piece type."},
+                    SShapeCase{"IndentedComment", "O\\n  # no", false, {}, "'#' is not valid piece type."},
+                    SShapeCase{"SecondPivotRow", "O\\nO", false, {}, "Two or more pivots are defined."},
+                    SShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."}),
     [](const testing::TestParamInfo<SShapeCase>& info) { return std::string(info.param.name); });
 
 // ---- Play
@@ -140,10 +139,7 @@ protected:
         return Find<CSliderBlock>(kSliderBoard + "." + name);
     }
     std::shared_ptr<CSliderBoard> Board() const { return Find<CSliderBoard>(kSliderBoard); }
-    SliderGridPoint At(const std::string& name) const
-    {
-        return Board()->PointToGrid(Block(name)->GetBoardPosition());
-    }
+    SliderGridPoint At(const std::string& name) const { return Board()->PointToGrid(Block(name)->GetBoardPosition()); }
     std::vector<std::string> Tags() const
     {
         std::vector<std::string> tags;
@@ -197,8 +193,8 @@ TEST_F(SliderTest, TheLastDragSolvesFiringTheEventsInOrderAndTheBoardRefusesLate
     const size_t before = Tags().size();
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(At("Bar"), SliderGridPoint(4, 1));
-    const std::vector<std::string> expected{"board slide begin", "bar slide begin",   "bar slide end",
-                                            "board slide end",   "board solved",      "Minigame finished Slider"};
+    const std::vector<std::string> expected{"board slide begin", "bar slide begin", "bar slide end",
+                                            "board slide end",   "board solved",    "Minigame finished Slider"};
     std::vector<std::string> tags = Tags();
     EXPECT_EQ(std::vector<std::string>(tags.begin() + std::ptrdiff_t(before), tags.end()), expected);
     EXPECT_TRUE(Board()->IsSolved());
@@ -233,8 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, SliderReleaseTest,
                          testing::Values(SReleaseCase{"FourTenthsBack", vec2(0.0f, 40.0f), {4, 0}},
                                          SReleaseCase{"SixTenthsOn", vec2(0.0f, 60.0f), {4, 1}},
                                          SReleaseCase{"Sideways", vec2(-150.0f, 0.0f), {4, 0}}),
-                         [](const testing::TestParamInfo<SReleaseCase>& info)
-                         { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SReleaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SliderTest, ASaveMidPlayReloadsEveryBlockAtItsStartAndTheWholeScriptStillFinishes)
 {
