@@ -281,6 +281,48 @@ TEST_F(SliderTest, SkipLocksAnUnsolvedBoardWithoutSolvingAndResetOpensItAgain)
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
 }
+
+// The minigame over two boards in a group (tests/fixtures/minigames/
+// slider_boards.kelmmap): only the first board in the subtree takes part.
+class SliderBoardsTest : public MinigameRig
+{
+protected:
+    SliderGridPoint At(const std::string& board) const
+    {
+        const auto found = Find<CSliderBoard>(kSliderGame + ".Group." + board);
+        return found->PointToGrid(Find<CSliderBlock>(kSliderGame + ".Group." + board + ".Stone")->GetBoardPosition());
+    }
+};
+
+TEST_F(SliderBoardsTest, TheFirstBoardOfTheSubtreeIsResetAndLockedAndTheOtherIsLeftAlone)
+{
+    LogCapture log;
+    Boot("slider_boards.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    const auto minigame = Find<CSliderMinigame>(kSliderGame);
+    ASSERT_NE(minigame, nullptr);
+    EXPECT_EQ(log.Count("More than one board found under"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(minigame->GetBoard(), Find<CSliderBoard>(kSliderGame + ".Group.First"));
+    EXPECT_EQ(Count("tag", "first reset"), 1);
+
+    Drag(kSliderGame + ".Group.First.Stone", vec2(100.0f, 0.0f), 6);
+    Drag(kSliderGame + ".Group.Second.Stone", vec2(100.0f, 0.0f), 6);
+    ASSERT_EQ(At("First"), SliderGridPoint(1, 0));
+    ASSERT_EQ(At("Second"), SliderGridPoint(2, 0));
+    minigame->Reset();
+    EXPECT_EQ(At("First"), SliderGridPoint(0, 0));
+    EXPECT_EQ(At("Second"), SliderGridPoint(2, 0));
+    EXPECT_EQ(Count("tag", "first reset"), 2);
+    EXPECT_EQ(Count("tag", "second reset"), 0);
+
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
+    EXPECT_TRUE(minigame->GetBoard()->IsLocked());
+    EXPECT_FALSE(Find<CSliderBoard>(kSliderGame + ".Group.Second")->IsLocked());
+    EXPECT_FALSE(minigame->IsVisible()) << "\"Hide while finishing\" hides it";
+}
 } // namespace SliderTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the stone two
