@@ -11,7 +11,7 @@ colour.
 """
 import os
 
-from pngfile import RGB, RGBA, png
+from pngfile import RGB, RGBA, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "Game")
@@ -20,8 +20,7 @@ CLEAR = (0, 0, 0, 0)
 
 
 def save(name, width, height, pixel, colour_type=RGBA):
-    with open(os.path.join(GAME, name), "wb") as out:
-        out.write(png(width, height, pixel, colour_type))
+    write_png(os.path.join(GAME, name), width, height, pixel, colour_type)
 
 
 def walls(x, y):
