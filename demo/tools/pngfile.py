@@ -33,3 +33,9 @@ def png(width, height, pixel, colour_type=RGB):
 def rgba_png(width, height, pixel):
     """An 8-bit RGBA picture; pixel(x, y) gives (r, g, b, a)."""
     return png(width, height, pixel, RGBA)
+
+
+def write_png(path, width, height, pixel, colour_type=RGBA):
+    """Writes the picture of png() to the file at path."""
+    with open(path, "wb") as out:
+        out.write(png(width, height, pixel, colour_type))

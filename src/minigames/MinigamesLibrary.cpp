@@ -21,6 +21,7 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/rotating_icons/RotatingIcons.h"
+#include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -113,6 +114,7 @@ void RegisterMinigameFolders()
     RegisterStarfishClasses();
     RegisterPathpointClasses();
     RegisterPipesClasses();
+    RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterAdderClasses();

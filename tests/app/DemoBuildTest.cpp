@@ -245,6 +245,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Courtyard", "CProject_Location", "courtyard.kelmmap", "courtyard", "courtyard.png"},
                  {"demo.Standard.Memory Wing", "CProject_Location", "memory_wing.kelmmap", "", "memory_wing.png"},
                  {"demo.Standard.Flow Wing", "CProject_Location", "flow_wing.kelmmap", "", "flow_wing.png"},
+                 {"demo.Standard.Grid Wing", "CProject_Location", "grid_wing.kelmmap", "grid", "grid_wing.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -292,7 +293,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "hall", "intro", "menu", "pantry",
-                                        "study", "toggles", "tower", "trophies", "wing"}));
+              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "hall", "intro", "menu",
+                                        "pantry", "study", "toggles", "tower", "trophies", "wing"}));
     tree->Finalize();
 }

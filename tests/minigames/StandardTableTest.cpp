@@ -13,6 +13,7 @@ Tarvo::Test::SMinigameRow AdderRow();
 Tarvo::Test::SMinigameRow PadlockRow();
 Tarvo::Test::SMinigameRow RotatingIconsRow();
 Tarvo::Test::SMinigameRow RingsRow();
+Tarvo::Test::SMinigameRow SliderRow();
 
 namespace StandardTableTests
 {
@@ -31,6 +32,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
                                          DoorPuzzleRow(), StarfishRow(), PipesRow(),
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
-                                         RingsRow()),
+                                         RingsRow(), SliderRow()),
                          RowName);
 } // namespace StandardTableTests

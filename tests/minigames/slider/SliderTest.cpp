@@ -1,0 +1,360 @@
+// The sliding-block puzzle: its layout texts read in-process, and play
+// through the rig (tests/fixtures/minigames/slider.kelmmap): the default
+// board of 100 x 100 cells with its corner at (200, 150), "Stone" (one piece,
+// both axes, at (0, 0), target (2, 2)) and "Bar" (two pieces, vertical, at
+// (4, 0)); (4, 1) and (4, 2) must be covered.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/slider/Slider.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+namespace SliderTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kSliderGame = "Screen.Slider";
+const std::string kSliderBoard = kSliderGame + ".Board";
+
+// ---- Layout texts
+
+struct SBoardCase
+{
+    const char* name;
+    std::string layout;
+    bool parses;
+    int columns;
+    int rows;
+    // The log line a failure must write ("" for none).
+    std::string message;
+};
+
+class SliderBoardLayoutTest : public testing::TestWithParam<SBoardCase>
+{
+};
+
+TEST_P(SliderBoardLayoutTest, ReadsTheGridOrRefusesItNamingTheFault)
+{
+    const SBoardCase& row = GetParam();
+    auto board = std::make_shared<CSliderBoard>();
+    int rows = -1, columns = -1;
+    std::vector<CSliderBoard::CellPtr> cells;
+    LogCapture log;
+    EXPECT_EQ(board->ParseBoard(row.layout, rows, columns, cells), row.parses);
+    if (row.parses)
+    {
+        EXPECT_EQ(columns, row.columns);
+        EXPECT_EQ(rows, row.rows);
+        EXPECT_EQ(cells.size(), size_t(row.columns * row.rows));
+        EXPECT_EQ(log.Count("Failed to parse slider board"), 0u) << testing::PrintToString(log.Lines());
+    }
+    else
+        EXPECT_EQ(log.Count(row.message), 1u) << testing::PrintToString(log.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SliderBoardLayoutTest,
+    testing::Values(SBoardCase{"Indented", "  XXXX\\n\\n  # a comment\\n   X -X\\n\tX|cX \r\\n  XXXX", true, 2, 2, ""},
+                    SBoardCase{"Empty", "", true, 0, 0, ""},
+                    SBoardCase{"CommentsOnly", "# nothing\\n\\n   # here", true, 0, 0, ""},
+                    SBoardCase{"UnknownLetter", "XXX\\nXqX\\nXXX", false, 0, 0, "'q' is not valid cell type."},
+                    SBoardCase{"TabInside", "XXXX\\nX\t X\\nXXXX", false, 0, 0, "'\t' is not valid cell type."},
+                    SBoardCase{"OpenRight", "XXXX\\nX   \\nXXXX", false, 0, 0, "Border is malformed."},
+                    SBoardCase{"HoleInTop", "XX X\\nX  X\\nXXXX", false, 0, 0, "Border is malformed."}),
+    [](const testing::TestParamInfo<SBoardCase>& info) { return std::string(info.param.name); });
+
+TEST(SliderBoardDefaultTest, TheDefaultLayoutIsFiveByThreeWithTwoFixedAndTwoCoveredCells)
+{
+    auto board = std::make_shared<CSliderBoard>();
+    board->RebuildBoard();
+    ASSERT_EQ(board->GetColumns(), 5);
+    ASSERT_EQ(board->GetRows(), 3);
+    for (const CSliderBoard::CellPtr& cell : board->GetCells())
+    {
+        const bool fixed = cell->x == 3 && cell->y > 0;
+        const bool covered = cell->x == 4 && cell->y > 0;
+        EXPECT_EQ(cell->moveFlags, fixed ? 0 : 3) << cell->x << ", " << cell->y;
+        EXPECT_EQ(cell->targetState, covered ? int(SliderTargetCovered) : int(SliderTargetAny))
+            << cell->x << ", " << cell->y;
+    }
+    // Cells are found by their row-major index.
+    EXPECT_EQ(board->FindCell(4, 2), board->GetCells()[14]);
+    EXPECT_EQ(board->FindCell(5, 0), nullptr);
+    EXPECT_EQ(board->FindCell(-1, 0), nullptr);
+}
+
+struct SShapeCase
+{
+    const char* name;
+    std::string layout;
+    bool parses;
+    std::vector<SliderGridPoint> pieces;
+    std::string message;
+};
+
+class SliderBlockShapeTest : public testing::TestWithParam<SShapeCase>
+{
+};
+
+TEST_P(SliderBlockShapeTest, ReadsThePiecesAroundThePivot)
+{
+    const SShapeCase& row = GetParam();
+    auto block = std::make_shared<CSliderBlock>();
+    std::vector<SliderGridPoint> pieces{{9, 9}};
+    LogCapture log;
+    EXPECT_EQ(block->ParseShape(row.layout, pieces), row.parses);
+    if (row.parses)
+        EXPECT_EQ(pieces, row.pieces);
+    else
+        EXPECT_EQ(log.Count(row.message), 1u) << testing::PrintToString(log.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SliderBlockShapeTest,
+    testing::Values(SShapeCase{"DefaultL", "# L\\n\\n  O\\n  X\\n  XX\\n", true, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, ""},
+                    SShapeCase{"Indented", " X\\nXO", true, {{0, -1}, {-1, 0}, {0, 0}}, ""},
+                    SShapeCase{"TwoPivotsInARow", "OO", true, {{0, 0}, {1, 0}}, ""},
+                    SShapeCase{"Gap", "O X", false, {}, "' ' is not valid piece type."},
+                    SShapeCase{"IndentedComment", "O\\n  # no", false, {}, "'#' is not valid piece type."},
+                    SShapeCase{"SecondPivotRow", "O\\nO", false, {}, "Two or more pivots are defined."},
+                    SShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."}),
+    [](const testing::TestParamInfo<SShapeCase>& info) { return std::string(info.param.name); });
+
+// ---- Play
+
+class SliderTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("slider.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Slider"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CSliderBlock> Block(const std::string& name) const
+    {
+        return Find<CSliderBlock>(kSliderBoard + "." + name);
+    }
+    std::shared_ptr<CSliderBoard> Board() const { return Find<CSliderBoard>(kSliderBoard); }
+    SliderGridPoint At(const std::string& name) const { return Board()->PointToGrid(Block(name)->GetBoardPosition()); }
+    std::vector<std::string> Tags() const
+    {
+        std::vector<std::string> tags;
+        for (const SRigEntry& entry : Journal())
+            if (entry.kind == "tag" || (entry.kind == "trigger" && entry.text.rfind("Minigame finished", 0) == 0))
+                tags.push_back(entry.text);
+        return tags;
+    }
+};
+
+struct SDragCase
+{
+    const char* name;
+    vec2 by;
+    SliderGridPoint stone;
+};
+
+class SliderStoneDragTest : public SliderTest, public testing::WithParamInterface<SDragCase>
+{
+};
+
+// With the bar moved out of the top row (to (1, 1)), the stone runs the row
+// and the column to their ends and no further; a diagonal drag picks no axis.
+TEST_P(SliderStoneDragTest, StopsAtTheLastFreeCellAlongOneAxis)
+{
+    const std::shared_ptr<CSliderBlock> bar = Block("Bar");
+    ASSERT_TRUE(SetPropertyValue(*bar, "Initial grid position (X)", 1));
+    ASSERT_TRUE(SetPropertyValue(*bar, "Initial grid position (Y)", 1));
+    ASSERT_EQ(At("Bar"), SliderGridPoint(1, 1));
+    Drag(kSliderBoard + ".Stone", GetParam().by, 10);
+    EXPECT_EQ(At("Stone"), GetParam().stone);
+    const SliderGridPoint cell = GetParam().stone;
+    EXPECT_EQ(Board()->FindBlock(cell.first, cell.second), Block("Stone"));
+    const vec2 centre = Board()->GetCellCenter(cell.first, cell.second);
+    EXPECT_FLOAT_EQ(Block("Stone")->GetBoardPosition().x, centre.x);
+    EXPECT_FLOAT_EQ(Block("Stone")->GetBoardPosition().y, centre.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, SliderStoneDragTest,
+                         testing::Values(SDragCase{"FarRight", vec2(700.0f, 0.0f), {4, 0}},
+                                         SDragCase{"FarDown", vec2(0.0f, 500.0f), {0, 2}},
+                                         SDragCase{"Diagonal", vec2(180.0f, 180.0f), {0, 0}}),
+                         [](const testing::TestParamInfo<SDragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SliderTest, TheLastDragSolvesFiringTheEventsInOrderAndTheBoardRefusesLaterDrags)
+{
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    ASSERT_EQ(At("Stone"), SliderGridPoint(2, 2));
+    EXPECT_FALSE(Board()->IsSolved());
+    const size_t before = Tags().size();
+    Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
+    EXPECT_EQ(At("Bar"), SliderGridPoint(4, 1));
+    const std::vector<std::string> expected{"board slide begin", "bar slide begin", "bar slide end",
+                                            "board slide end",   "board solved",    "Minigame finished Slider"};
+    std::vector<std::string> tags = Tags();
+    EXPECT_EQ(std::vector<std::string>(tags.begin() + std::ptrdiff_t(before), tags.end()), expected);
+    EXPECT_TRUE(Board()->IsSolved());
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, -200.0f), 8);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 2));
+    EXPECT_EQ(Tags().size(), tags.size());
+}
+
+struct SReleaseCase
+{
+    const char* name;
+    vec2 by;
+    SliderGridPoint bar;
+};
+
+class SliderReleaseTest : public SliderTest, public testing::WithParamInterface<SReleaseCase>
+{
+};
+
+// A release snaps to the cell that holds the pivot point; a sideways drag of
+// a vertical block moves it not at all. None of these solve.
+TEST_P(SliderReleaseTest, SnapsToTheNearerCell)
+{
+    // The stone is off its target, so none of these solves.
+    Drag(kSliderBoard + ".Bar", GetParam().by, 6);
+    EXPECT_EQ(At("Bar"), GetParam().bar);
+    EXPECT_EQ(Block("Bar")->GetGridPosition(), GetParam().bar);
+    EXPECT_EQ(Board()->FindBlock(4, 0) == Block("Bar"), GetParam().bar.second == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, SliderReleaseTest,
+                         testing::Values(SReleaseCase{"FourTenthsBack", vec2(0.0f, 40.0f), {4, 0}},
+                                         SReleaseCase{"SixTenthsOn", vec2(0.0f, 60.0f), {4, 1}},
+                                         SReleaseCase{"Sideways", vec2(-150.0f, 0.0f), {4, 0}}),
+                         [](const testing::TestParamInfo<SReleaseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SliderTest, ASaveMidPlayReloadsEveryBlockAtItsStartAndTheWholeScriptStillFinishes)
+{
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    ASSERT_EQ(At("Stone"), SliderGridPoint(2, 0));
+    SaveAndReload();
+    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
+    EXPECT_EQ(At("Bar"), SliderGridPoint(4, 0));
+    EXPECT_EQ(Board()->FindBlock(2, 0), nullptr);
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
+    EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
+}
+
+TEST_F(SliderTest, ABlockWithAPieceOffTheGridIsLoggedAndCannotBePicked)
+{
+    // The bar out of the top row; the stone three pieces wide from (3, 0),
+    // its last piece beyond the right edge.
+    ASSERT_TRUE(SetPropertyValue(*Block("Bar"), "Initial grid position (X)", 1));
+    ASSERT_TRUE(SetPropertyValue(*Block("Bar"), "Initial grid position (Y)", 1));
+    ASSERT_TRUE(SetPropertyValue(*Block("Stone"), "Initial grid position (X)", 3));
+    LogCapture log;
+    ASSERT_TRUE(SetPropertyValue(*Block("Stone"), "Block Layout", std::string("OXX")));
+    EXPECT_EQ(log.Count("Cell 5, 0 is does not exists."), 1u) << testing::PrintToString(log.Lines());
+    ASSERT_EQ(Board()->FindBlock(4, 0), Block("Stone"));
+    const size_t before = Journal().size();
+    Drag(kSliderBoard + ".Stone", vec2(-300.0f, 0.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(3, 0));
+    EXPECT_EQ(Journal().size(), before) << testing::PrintToString(Journal());
+}
+
+TEST_F(SliderTest, SkipLocksAnUnsolvedBoardWithoutSolvingAndResetOpensItAgain)
+{
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    ASSERT_TRUE(Call(kSliderBoard, "Skip"));
+    EXPECT_TRUE(Board()->IsLocked());
+    EXPECT_FALSE(Board()->IsSolved());
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 0));
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+    ASSERT_TRUE(Call(kSliderBoard, "Reset"));
+    EXPECT_EQ(Count("tag", "board reset"), 2) << testing::PrintToString(Journal()); // the start's and this one
+    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
+    EXPECT_FALSE(Board()->IsLocked());
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
+    Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
+    EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
+}
+
+// The minigame over two boards in a group (tests/fixtures/minigames/
+// slider_boards.kelmmap): only the first board in the subtree takes part.
+class SliderBoardsTest : public MinigameRig
+{
+protected:
+    SliderGridPoint At(const std::string& board) const
+    {
+        const auto found = Find<CSliderBoard>(kSliderGame + ".Group." + board);
+        return found->PointToGrid(Find<CSliderBlock>(kSliderGame + ".Group." + board + ".Stone")->GetBoardPosition());
+    }
+};
+
+TEST_F(SliderBoardsTest, TheFirstBoardOfTheSubtreeIsResetAndLockedAndTheOtherIsLeftAlone)
+{
+    LogCapture log;
+    Boot("slider_boards.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    const auto minigame = Find<CSliderMinigame>(kSliderGame);
+    ASSERT_NE(minigame, nullptr);
+    EXPECT_EQ(log.Count("More than one board found under"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(minigame->GetBoard(), Find<CSliderBoard>(kSliderGame + ".Group.First"));
+    EXPECT_EQ(Count("tag", "first reset"), 1);
+
+    Drag(kSliderGame + ".Group.First.Stone", vec2(100.0f, 0.0f), 6);
+    Drag(kSliderGame + ".Group.Second.Stone", vec2(100.0f, 0.0f), 6);
+    ASSERT_EQ(At("First"), SliderGridPoint(1, 0));
+    ASSERT_EQ(At("Second"), SliderGridPoint(2, 0));
+    minigame->Reset();
+    EXPECT_EQ(At("First"), SliderGridPoint(0, 0));
+    EXPECT_EQ(At("Second"), SliderGridPoint(2, 0));
+    EXPECT_EQ(Count("tag", "first reset"), 2);
+    EXPECT_EQ(Count("tag", "second reset"), 0);
+
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
+    EXPECT_TRUE(minigame->GetBoard()->IsLocked());
+    EXPECT_FALSE(Find<CSliderBoard>(kSliderGame + ".Group.Second")->IsLocked());
+    EXPECT_FALSE(minigame->IsVisible()) << "\"Hide while finishing\" hides it";
+}
+} // namespace SliderTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): the stone two
+// cells right and two down onto its target, then the bar one cell down; the
+// wrong last move drags the bar sideways. The save comes before any move
+// (a reload puts every block back at its start). A skip locks the board
+// without solving it.
+Tarvo::Test::SMinigameRow SliderRow()
+{
+    using namespace SliderTests;
+    SMinigameRow row;
+    row.name = "Slider";
+    row.scene = "slider.kelmmap";
+    row.seed = 3;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8); },
+                 [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8); },
+                 [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8); }};
+    row.wrongMove = [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Bar", vec2(100.0f, 0.0f), 8); };
+    row.saveIndex = 1;
+    row.finish = ERigFinish::ContentWired;
+    row.minigame = kSliderGame;
+    // A skip locks the board as the blocks stand: nothing solved, nothing moved.
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto board = rig.Find<Tarvo::CSliderBoard>(kSliderBoard);
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(board->IsLocked());
+        EXPECT_FALSE(board->IsSolved());
+        EXPECT_EQ(rig.Count("tag", "board solved"), 0);
+        EXPECT_EQ(board->PointToGrid(rig.Find<Tarvo::CSliderBlock>(kSliderBoard + ".Stone")->GetBoardPosition()),
+                  Tarvo::SliderGridPoint(0, 0));
+    };
+    return row;
+}
