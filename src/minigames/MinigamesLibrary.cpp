@@ -16,7 +16,9 @@
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
+#include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
+#include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/dice/DiceMinigame.h"
@@ -102,7 +104,10 @@ void RegisterMinigameFolders()
     RegisterButtonsMinigameClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
+    RegisterCipherFieldClasses();
+    RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterCipherRootClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterMemoClasses();
