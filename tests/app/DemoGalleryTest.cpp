@@ -84,6 +84,7 @@ constexpr SRect kPlaqueRect{452, 150, 120, 90};
 constexpr SRect kToggleWingDoor{72, 330, 120, 200};
 constexpr SRect kMemoryWingDoor{262, 330, 120, 200};
 constexpr SRect kRotationWingDoor{452, 330, 120, 200};
+constexpr SRect kCipherWingDoor{832, 330, 120, 200};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -113,7 +114,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     const SPicture room = ComposeLocation(folder, "gallery.png", kToggleWingDoor,
                                           {{"gallery_plaque.png", kPlaqueRect},
                                            {"door.png", kMemoryWingDoor},
-                                           {"door.png", kRotationWingDoor}});
+                                           {"door.png", kRotationWingDoor},
+                                           {"door.png", kCipherWingDoor}});
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 
