@@ -435,6 +435,8 @@ int CCipherSlideField2::GetZone(const vec2& global) const
 
 void CCipherSlideField2::BeginDrag(float coordinate)
 {
+    m_pressed = true;
+    m_dragging = true;
     m_lastSample = SceneTime();
     m_velocity = 0.0f;
     m_dragStartCoordinate = coordinate;
@@ -449,6 +451,11 @@ void CCipherSlideField2::DragTo(float coordinate)
     if (gap < kWheelMinSampleGap)
         return;
     const float delta = coordinate - m_dragStartCoordinate;
+    // A sample without movement keeps the speed: the input repeats the last
+    // position at a release, and a pointer held still stops the wheel through
+    // the hold time of Update.
+    if (delta == m_dragDelta)
+        return;
     m_lastSample = now;
     m_velocity = (delta - m_dragDelta) / gap;
     m_dragDelta = delta;
@@ -462,12 +469,17 @@ void CCipherSlideField2::EndDrag(float coordinate)
 {
     const float now = SceneTime();
     const float gap = now - m_lastSample;
+    m_pressed = false;
+    m_dragging = false;
     if (gap < kWheelMinSampleGap)
         return;
     const float delta = coordinate - m_dragStartCoordinate;
-    m_velocity = (delta - m_dragDelta) / gap;
-    m_lastSample = now;
-    m_dragDelta = delta;
+    if (delta != m_dragDelta)
+    {
+        m_velocity = (delta - m_dragDelta) / gap;
+        m_lastSample = now;
+        m_dragDelta = delta;
+    }
     m_current = GetNearestIndex(m_offset);
 }
 
@@ -504,8 +516,6 @@ void CCipherSlideField2::DragStart(SDragGestureEventInfo* info)
     info->drawPriority = 7;
     if (m_dragging)
         return;
-    m_dragging = true;
-    m_pressed = true;
     BeginDrag(GetAxisCoordinate(info->position));
 }
 
@@ -520,8 +530,6 @@ void CCipherSlideField2::DragEnd(SDragGestureEventInfo* info)
     if (!info || !m_dragging)
         return;
     EndDrag(GetAxisCoordinate(info->position));
-    m_dragging = false;
-    m_pressed = false;
 }
 
 void CCipherSlideField2::DragCancel(SDragGestureEventInfo* info)

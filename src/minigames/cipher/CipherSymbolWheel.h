@@ -51,7 +51,8 @@ public:
     int32_t GetIndexAtOffset(float offset) const;
     int32_t GetNearestIndex(float offset) const { return GetIndexAtOffset(offset + GetSymbolExtent() / 2.0f); }
 
-    // ---- Drags (axis coordinates of the pointer)
+    // ---- Drags (axis coordinates of the pointer). A drag holds the wheel from
+    // its begin to its end.
     void BeginDrag(float coordinate);
     void DragTo(float coordinate);
     void EndDrag(float coordinate);

@@ -151,23 +151,23 @@ class BasementSafeSetUpTest : public MinigameRig
 {
 };
 
+// Without letter fields the code check's conditions would hold on every
+// frame: the safe says so once and fires nothing.
 TEST_F(BasementSafeSetUpTest, ASafeWithoutLetterFieldsLogsAnErrorAndChecksNoCode)
 {
+    const LogCapture log;
     Boot("basement_safe.kelmmap", 1);
     ASSERT_FALSE(HasFatalFailure());
-    const auto safe = Find<CBasementSafeMinigame>(kSafe);
-    ASSERT_NE(safe, nullptr);
-    ASSERT_TRUE(SetPropertyValue(*safe, "Letter count", 0));
-    // No cipher parent: no letter fields.
-    ASSERT_TRUE(SetPropertyValue(*safe, "Cipher parent", std::string()));
-    const LogCapture log;
-    Click("Screen.Plaque");
-    EXPECT_EQ(log.Count("finds no letter fields"), 1u) << testing::PrintToString(log.Lines());
-    Click(kSafe + ".Rotate3Right");
-    Seconds(2.0f);
-    EXPECT_EQ(Count("tag", "good") + Count("tag", "bad"), 0);
-    EXPECT_EQ(Count("trigger", "Minigame finished Safe"), 0);
-    EXPECT_TRUE(std::isfinite(Find<CWidget>(kSafe + ".Wheel")->GetRotation()));
+    const auto empty = Find<CBasementSafeMinigame>("Screen.Empty Safe");
+    ASSERT_NE(empty, nullptr);
+    empty->LaunchGame();
+    ASSERT_TRUE(empty->IsActive());
+    ASSERT_TRUE(Call("Screen.Empty Safe", "Rotate3Right"));
+    Seconds(1.0f);
+    EXPECT_EQ(log.Count("Empty Safe' finds no letter fields"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count(".Safe' finds no letter fields"), 0u);
+    EXPECT_EQ(Count("tag", "empty good") + Count("tag", "empty bad"), 0);
+    EXPECT_TRUE(std::isfinite(Find<CWidget>("Screen.Empty Safe.Wheel")->GetRotation()));
 }
 } // namespace BasementSafeTests
 
