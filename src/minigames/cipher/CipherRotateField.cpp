@@ -6,6 +6,7 @@
 #include "input/CursorPreset.h"
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/cipher/CipherSymbols.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -24,13 +25,6 @@ namespace
 constexpr const char* kRotateOnSolved = "OnSolved";
 constexpr const char* kRotateCorrect = "OnCorrectSymbolSet";
 constexpr const char* kRotateWrong = "OnWrongSymbolSet";
-constexpr int32_t kRotateCursorLayer = 8;
-
-std::shared_ptr<ICursor> RotateFieldCursor()
-{
-    IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
-    return kelm ? kelm->GetCursor() : nullptr;
-}
 } // namespace
 
 std::string CCipherRotateField::*CCipherRotateField::TextureMember(int symbol)
@@ -79,10 +73,7 @@ CCipherRotateField::~CCipherRotateField() = default;
 
 int32_t CCipherRotateField::Wrap(int32_t index) const
 {
-    if (m_count < 1)
-        return 0;
-    index %= m_count;
-    return index < 0 ? index + m_count : index;
+    return WrapCipherSymbol(index, m_count);
 }
 
 void CCipherRotateField::ClampCount()
@@ -117,22 +108,8 @@ void CCipherRotateField::RefreshSymbolImages()
 void CCipherRotateField::SetSymbolImage(size_t i, const std::string& name)
 {
     std::shared_ptr<IGfxImage2D>& image = m_images[i];
-    if (name.empty())
-    {
-        if (image)
-            RemoveImage2D(image);
-        image.reset();
+    if (!PlaceCipherPicture(*this, image, name))
         return;
-    }
-    if (image)
-    {
-        image->SetTextureName(name);
-        return;
-    }
-    image = AddImage2D();
-    if (!image)
-        return;
-    image->SetTextureName(name);
     image->SetBlendMode(AlphaBlendMode(m_blendMode));
     image->SetColor(ImageColor());
     image->SetSize(GetWidth(), i == 0 ? GetHeight() : 0.0f);
@@ -220,8 +197,7 @@ void CCipherRotateField::OnLoad()
     // A switch is not saved: a game saved during one shows where it was going.
     m_current = m_target;
     RefreshSymbolImages();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+    if (IsInPlayedHierarchy(*this))
         m_loadedFromSave = true;
 }
 
@@ -261,8 +237,7 @@ void CCipherRotateField::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     else if (name == "Initial position" || name == "Symbol count" || name == "Solution position")
     {
         ClampCount();
-        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-        if (hierarchy && hierarchy->IsEditorHierarchy())
+        if (!IsInPlayedHierarchy(*this))
         {
             m_current = m_initial;
             RefreshSymbolImages();
@@ -282,15 +257,13 @@ void CCipherRotateField::MouseEnter(const std::shared_ptr<CWidget>& previous, co
 {
     CWidget::MouseEnter(previous, position);
     if (m_cursor != 0)
-        if (const std::shared_ptr<ICursor> cursor = RotateFieldCursor())
-            cursor->SetLayerCursor(kRotateCursorLayer, CursorTypeToString(uint32_t(m_cursor)));
+        SetCipherCursor(CursorTypeToString(uint32_t(m_cursor)));
 }
 
 void CCipherRotateField::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
 {
     CWidget::MouseLeave(next, position);
     if (m_cursor != 0)
-        if (const std::shared_ptr<ICursor> cursor = RotateFieldCursor())
-            cursor->SetLayerCursor(kRotateCursorLayer, std::string());
+        SetCipherCursor(std::string());
 }
 } // namespace Tarvo

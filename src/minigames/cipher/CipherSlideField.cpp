@@ -8,6 +8,7 @@
 #include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/cipher/CipherSymbols.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -37,15 +38,6 @@ std::shared_ptr<ICursor> SlideFieldCursor()
 {
     IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
     return kelm ? kelm->GetCursor() : nullptr;
-}
-
-// A wrap that always ends: the count is at least 1.
-int32_t WrapSymbol(int32_t index, int32_t count)
-{
-    if (count < 1)
-        return 0;
-    index %= count;
-    return index < 0 ? index + count : index;
 }
 } // namespace
 
@@ -94,7 +86,7 @@ CCipherSlideField::~CCipherSlideField() = default;
 
 int32_t CCipherSlideField::Wrap(int32_t index) const
 {
-    return WrapSymbol(index, m_count);
+    return WrapCipherSymbol(index, m_count);
 }
 
 void CCipherSlideField::ClampCount()
@@ -128,23 +120,9 @@ void CCipherSlideField::RefreshSymbolImages()
 void CCipherSlideField::SetSymbolImage(size_t slot, const std::string& name)
 {
     std::shared_ptr<IGfxImage2D>& image = m_images[slot];
-    if (name.empty())
-    {
-        if (image)
-            RemoveImage2D(image);
-        image.reset();
-        return;
-    }
-    if (image)
-    {
-        image->SetTextureName(name);
-        return;
-    }
-    image = AddImage2D();
-    if (!image)
+    if (!PlaceCipherPicture(*this, image, name))
         return;
     const float quarter = GetHeight() / 4.0f;
-    image->SetTextureName(name);
     image->SetBlendMode(AlphaBlendMode(GetAlphaBlendMode()));
     image->SetColor(GetGlobalColor());
     image->SetSize(GetWidth(), quarter);
@@ -357,8 +335,7 @@ void CCipherSlideField::OnLoad()
     m_slide = kIdle;
     m_stepElapsed = 0.0f;
     RefreshSymbolImages();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+    if (IsInPlayedHierarchy(*this))
         m_loadedFromSave = true;
 }
 
@@ -400,8 +377,7 @@ void CCipherSlideField::OnPropertyChange(const std::shared_ptr<CClassField>& fie
              name == "Solution position 2")
     {
         ClampCount();
-        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-        if (hierarchy && hierarchy->IsEditorHierarchy())
+        if (!IsInPlayedHierarchy(*this))
         {
             m_current = m_initial;
             RefreshSymbolImages();
@@ -450,20 +426,17 @@ void CCipherSlideField::Click(int kind, const vec2& position)
 void CCipherSlideField::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
 {
     CGameObject::MouseEnter(previous, position);
-    const std::shared_ptr<ICursor> cursor = SlideFieldCursor();
     if (PointerY() > GetDividerY())
     {
         if (m_cursorUp != 0)
         {
-            if (cursor)
-                cursor->SetLayerCursor(kCursorLayer, CursorTypeToString(uint32_t(m_cursorUp)));
+            SetCipherCursor(CursorTypeToString(uint32_t(m_cursorUp)));
             m_cursorZone = 1;
         }
     }
     else if (m_cursorDown != 0)
     {
-        if (cursor)
-            cursor->SetLayerCursor(kCursorLayer, CursorTypeToString(uint32_t(m_cursorDown)));
+        SetCipherCursor(CursorTypeToString(uint32_t(m_cursorDown)));
         m_cursorZone = 2;
     }
 }
@@ -476,13 +449,13 @@ void CCipherSlideField::MouseMoveOver(const vec2& position)
     if (below && m_cursorZone != 1 && m_cursorUp != 0)
     {
         if (cursor)
-            cursor->SetLayerCursorById(kCursorLayer, m_cursorUp);
+            cursor->SetLayerCursorById(kCipherCursorLayer, m_cursorUp);
         m_cursorZone = 1;
     }
     else if (!below && m_cursorZone != 2 && m_cursorDown != 0)
     {
         if (cursor)
-            cursor->SetLayerCursorById(kCursorLayer, m_cursorDown);
+            cursor->SetLayerCursorById(kCipherCursorLayer, m_cursorDown);
         m_cursorZone = 2;
     }
 }
@@ -493,7 +466,6 @@ void CCipherSlideField::MouseLeave(const std::shared_ptr<CWidget>& next, const v
     if (m_cursorZone == 0)
         return;
     m_cursorZone = 0;
-    if (const std::shared_ptr<ICursor> cursor = SlideFieldCursor())
-        cursor->SetLayerCursor(kCursorLayer, std::string());
+    SetCipherCursor(std::string());
 }
 } // namespace Tarvo

@@ -34,7 +34,6 @@ class CCipherSlideField : public CGameObject
 
 public:
     static constexpr int kMaxSymbols = 12;
-    static constexpr int kCursorLayer = 8;
     enum ESlide : int32_t
     {
         kIdle = 0,

@@ -4,6 +4,7 @@
 #include "kernel/Log.h"
 #include "minigames/cipher/CipherRotateField.h"
 #include "minigames/cipher/CipherSlideField.h"
+#include "minigames/cipher/CipherSymbols.h"
 #include "minigames/cipher/CipherSymbolWheel.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
@@ -54,8 +55,7 @@ size_t CCipherSlideRoot::GetFieldCount() const
 void CCipherSlideRoot::OnLoad()
 {
     CGameObject::OnLoad();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (hierarchy && hierarchy->IsEditorHierarchy())
+    if (!IsInPlayedHierarchy(*this))
         return;
     m_slideFields.clear();
     m_rotateFields.clear();

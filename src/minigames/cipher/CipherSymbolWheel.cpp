@@ -9,6 +9,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/cipher/CipherSymbols.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -26,7 +27,6 @@ TARVO_IMPLEMENT_CLASS(CCipherSlideField2, 0)
 namespace
 {
 constexpr const char* kWheelOnSolved = "OnSolved";
-constexpr int32_t kWheelCursorLayer = 8;
 // Below two symbols a second the wheel snaps.
 constexpr float kWheelSnapSymbols = 2.0f;
 // Each symbol boundary passed keeps this part of the speed.
@@ -35,12 +35,6 @@ constexpr float kWheelKeptSpeed = 0.7f;
 constexpr float kWheelHoldStop = 0.15f;
 // Drag samples closer than this are ignored.
 constexpr float kWheelMinSampleGap = 0.01f;
-
-std::shared_ptr<ICursor> WheelCursor()
-{
-    IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
-    return kelm ? kelm->GetCursor() : nullptr;
-}
 
 int32_t CycleDistance(int32_t a, int32_t b, int32_t count)
 {
@@ -176,9 +170,7 @@ void CCipherSlideField2::UpdateImageListTextures(int32_t symbol)
     }
     for (size_t i = 0; i < m_images.size(); ++i)
     {
-        int32_t k = (symbol - GetVisibleBefore() + int32_t(i)) % count;
-        if (k < 0)
-            k += count;
+        const int32_t k = WrapCipherSymbol(symbol - GetVisibleBefore() + int32_t(i), count);
         m_images[i]->SetTextureName(m_textures[size_t(k)]);
     }
 }
@@ -356,7 +348,7 @@ void CCipherSlideField2::OnLoad()
 {
     CGameObject::OnLoad();
     if (GetSymbolCount() > 0)
-        m_current = ((m_current % GetSymbolCount()) + GetSymbolCount()) % GetSymbolCount();
+        m_current = WrapCipherSymbol(m_current, GetSymbolCount());
     RebuildImages();
 }
 
@@ -367,8 +359,7 @@ void CCipherSlideField2::EnterLocation()
     if (!m_placed)
     {
         m_current = m_initial;
-        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-        if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        if (IsInPlayedHierarchy(*this))
             m_placed = true;
     }
     m_velocity = 0.0f;
@@ -401,8 +392,8 @@ void CCipherSlideField2::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     else if (name == "Initial Position")
     {
         const int32_t count = GetSymbolCount();
-        if (count != 0 && (m_initial >= count || m_initial < 0))
-            m_initial = ((m_initial % count) + count) % count;
+        if (count != 0)
+            m_initial = WrapCipherSymbol(m_initial, count);
         if (m_initial != m_current)
         {
             m_current = m_initial;
@@ -561,15 +552,12 @@ void CCipherSlideField2::SetCursorZone(int zone)
     if (zone == m_cursorZone)
         return;
     m_cursorZone = zone;
-    const std::shared_ptr<ICursor> cursor = WheelCursor();
-    if (!cursor)
-        return;
     if (zone == 0)
-        cursor->SetLayerCursor(kWheelCursorLayer, std::string());
+        SetCipherCursor(std::string());
     else if (zone == 1 && !m_cursorUp.empty())
-        cursor->SetLayerCursor(kWheelCursorLayer, m_cursorUp);
+        SetCipherCursor(m_cursorUp);
     else if (zone == 2 && !m_cursorDown.empty())
-        cursor->SetLayerCursor(kWheelCursorLayer, m_cursorDown);
+        SetCipherCursor(m_cursorDown);
 }
 
 void CCipherSlideField2::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
