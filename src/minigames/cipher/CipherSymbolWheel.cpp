@@ -33,6 +33,9 @@ constexpr float kWheelSnapSymbols = 2.0f;
 constexpr float kWheelKeptSpeed = 0.7f;
 // A held wheel without a drag sample for longer than this stops.
 constexpr float kWheelHoldStop = 0.15f;
+// The part of a symbol by which an offset may fall short of its start and
+// still count as on it (float rounding of the strip's geometry).
+constexpr float kWheelIndexSlack = 1e-3f;
 // Drag samples closer than this are ignored.
 constexpr float kWheelMinSampleGap = 0.01f;
 
@@ -88,8 +91,9 @@ vec2 CCipherSlideField2::GetCellSize() const
     const float h = GetHeight();
     if (m_stretch)
     {
-        const float k = m_images.empty() ? 1.0f : 1.0f - 1.0f / float(m_images.size());
-        return vec2(w - w * axis.x * k, h - h * axis.y * k);
+        // The images share the length along the axis and fill the breadth.
+        const float n = m_images.empty() ? 1.0f : float(m_images.size());
+        return vec2(axis.x != 0.0f ? w / n : w, axis.y != 0.0f ? h / n : h);
     }
     IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
     const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
@@ -124,7 +128,8 @@ int32_t CCipherSlideField2::GetIndexAtOffset(float offset) const
     if (count == 0 || length == 0.0f)
         return 0;
     const float y = std::fmod(length + std::fmod(offset, length), length);
-    return (count + int32_t(y * float(count) / length)) % count;
+    // An offset on a symbol's start (within rounding) is that symbol.
+    return (count + int32_t(y * float(count) / length + kWheelIndexSlack)) % count;
 }
 
 // ---- Images
@@ -269,8 +274,11 @@ void CCipherSlideField2::Update(float timeStep)
         m_announced = false;
 }
 
+// A spin counts as a fresh sample: a click's press, which ends in the same
+// frame, does not stop the spin it started.
 void CCipherSlideField2::SpinBackward(uint32_t steps)
 {
+    m_lastSample = SceneTime();
     float c = 0.65f;
     if (steps > 1)
     {
@@ -282,6 +290,7 @@ void CCipherSlideField2::SpinBackward(uint32_t steps)
 
 void CCipherSlideField2::SpinForward(uint32_t steps)
 {
+    m_lastSample = SceneTime();
     if (steps > 1)
         m_autoSpin = true;
     m_velocity = (GetSymbolExtent() * float(steps) * 2.0f) / std::pow(0.9f, float(steps));
