@@ -100,21 +100,21 @@ def wall(x, y):
         base = (22, 26, 44)
     else:
         base = (44, 52, 84) if (row + (x + (48 if row % 2 else 0)) // 96) % 3 else (50, 58, 92)
-    # The cipher cabinet: dark wood from (70, 110) to (500, 660).
-    if 70 <= x < 500 and 110 <= y < 660:
-        if x < 82 or y < 122 or x >= 488 or y >= 648:
+    # The cipher cabinet: dark wood from (70, 140) to (500, 660).
+    if 70 <= x < 500 and 140 <= y < 660:
+        if x < 82 or y < 152 or x >= 488 or y >= 648:
             return (150, 110, 40)  # brass edge
         return (70, 44, 30) if (x // 6) % 2 else (64, 40, 28)
-    # The safe's iron door: (540, 100) to (1000, 660).
-    if 540 <= x < 1000 and 100 <= y < 660:
-        if x < 552 or y < 112 or x >= 988 or y >= 648:
+    # The safe's iron door: (540, 140) to (860, 660), left of the HUD's corner.
+    if 540 <= x < 860 and 140 <= y < 660:
+        if x < 552 or y < 152 or x >= 848 or y >= 648:
             return (120, 124, 130)
-        rivet = (x - 552) % 40 < 6 and (y - 112) % 40 < 6
+        rivet = (x - 552) % 40 < 6 and (y - 152) % 40 < 6
         return (96, 100, 108) if rivet else (66, 70, 78)
     # The clues: "7 E ^" above the cabinet, "DHFA" chalked above the safe.
-    if glyph_on("7 E ^", 4, 160, 40, x, y):
+    if glyph_on("7 E ^", 4, 160, 104, x, y):
         return (230, 180, 70)
-    if glyph_on("DHFA", 4, 700, 40, x, y):
+    if glyph_on("DHFA", 4, 650, 104, x, y):
         return (228, 228, 220)
     return base
 
