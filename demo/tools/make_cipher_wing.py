@@ -114,7 +114,7 @@ def wall(x, y):
     # The clues: "7 E ^" above the cabinet, "DHFA" chalked above the safe.
     if glyph_on("7 E ^", 4, 160, 104, x, y):
         return (230, 180, 70)
-    if glyph_on("DHFA", 4, 650, 104, x, y):
+    if glyph_on("DHFA", 4, 872, 104, x, y):
         return (228, 228, 220)
     return base
 
