@@ -24,7 +24,9 @@
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
+#include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
+#include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/dice/DiceMinigame.h"
@@ -112,7 +114,10 @@ void RegisterMinigameFolders()
     RegisterRingsClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
+    RegisterCipherFieldClasses();
+    RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterCipherRootClasses();
     RegisterPipesClasses();
     RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();

@@ -85,6 +85,7 @@ constexpr SRect kToggleWingDoor{72, 330, 120, 200};
 constexpr SRect kMemoryWingDoor{262, 330, 120, 200};
 constexpr SRect kRotationWingDoor{452, 330, 120, 200};
 constexpr SRect kFlowWingDoor{642, 330, 120, 200};
+constexpr SRect kCipherWingDoor{832, 330, 120, 200};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -115,7 +116,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
                                           {{"gallery_plaque.png", kPlaqueRect},
                                            {"door.png", kMemoryWingDoor},
                                            {"door.png", kRotationWingDoor},
-                                           {"door.png", kFlowWingDoor}});
+                                           {"door.png", kFlowWingDoor},
+                                           {"door.png", kCipherWingDoor}});
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 

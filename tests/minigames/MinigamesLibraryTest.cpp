@@ -192,8 +192,16 @@ TEST_F(MinigamesLibraryTest, ASceneWithOneObjectOfEachBuiltClassLoadsEachAsItsOw
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
         << "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4801:5:0:0:0:0:0:0:0:1:0\">\n";
     for (size_t i = 0; i < built.size(); ++i)
+    {
         xml << "    <OBJECT NAME=\"O" << i << "\" CLASSNAME=\"" << built[i] << "\" GUID=\"4801:5:0:0:0:0:0:0:0:"
-            << (i + 2) << ":0\"/>\n";
+            << (i + 2) << ":0\"";
+        // A cipher root without fields is malformed content (an error): it gets one.
+        if (built[i] == "CCipherSlideRoot")
+            xml << "><OBJECT NAME=\"Field\" CLASSNAME=\"CCipherSlideField\" GUID=\"4801:5:0:0:0:0:0:0:0:"
+                << (i + 2000) << ":0\"/></OBJECT>\n";
+        else
+            xml << "/>\n";
+    }
     xml << "  </OBJECT>\n</HIERARCHY>\n";
     const std::string text = xml.str();
     std::vector<uint8_t> bytes(text.begin(), text.end());

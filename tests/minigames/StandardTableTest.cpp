@@ -14,6 +14,8 @@ Tarvo::Test::SMinigameRow PadlockRow();
 Tarvo::Test::SMinigameRow RotatingIconsRow();
 Tarvo::Test::SMinigameRow RingsRow();
 Tarvo::Test::SMinigameRow SliderRow();
+Tarvo::Test::SMinigameRow CipherRow();
+Tarvo::Test::SMinigameRow BasementSafeRow();
 
 namespace StandardTableTests
 {
@@ -32,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
                                          DoorPuzzleRow(), StarfishRow(), PipesRow(),
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
-                                         RingsRow(), SliderRow()),
+                                         RingsRow(), SliderRow(), CipherRow(),
+                                         BasementSafeRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -16,7 +16,7 @@ TARVO_IMPLEMENT_CLASS(CLanternMinigame, 0)
 namespace
 {
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kLanternTwoPi = 6.2831855f;
 
 std::shared_ptr<ICursor> Cursor()
 {
@@ -91,7 +91,7 @@ void CLanternPart::RandomizePosition()
     const int states = GetStatesCount();
     const float fraction = float(NextRandom() % 10000) / 10000.0f;
     m_position = int(float(states - 1) * fraction) + 1;
-    m_initialPos = kTwoPi * float(m_position) / float(states);
+    m_initialPos = kLanternTwoPi * float(m_position) / float(states);
     SetRotation(m_initialPos);
 }
 

@@ -1,0 +1,581 @@
+// The cipher through the rig (tests/fixtures/minigames/cipher.kelmmap): a root
+// over a slide field "Slide" (ten glyphs, 100 x 400 at 100:100, at 6, wants
+// 8, one-second runs; divider at y 250) and a rotate field "Rotate" (four
+// runes, 100 x 100 at 300:100, at 3, wants 1); "Lonely" is a root without
+// fields.
+#include "minigames/support/MinigameRig.h"
+
+#include "gfx/GfxImage2D.h"
+#include "reflection/Property.h"
+#include "minigames/cipher/CipherRotateField.h"
+#include "minigames/cipher/CipherSlideField.h"
+#include "minigames/cipher/CipherSlideRoot.h"
+#include "minigames/cipher/CipherSymbolWheel.h"
+#include "scene2d/BaseScene2D.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+#include <set>
+
+namespace CipherTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kRoot = "Screen.Cipher";
+const std::string kSlide = "Screen.Cipher.Slide";
+const std::string kRotate = "Screen.Cipher.Rotate";
+const std::string kWheel = "Screen.Cipher.Wheel";
+
+// A left click at the scene point (x, y) of the cipher's scene.
+void ClickScene(MinigameRig& rig, float x, float y, Uint8 button = SDL_BUTTON_LEFT)
+{
+    const vec2 at = rig.Find<CHierarchyObject2D>(kWheel)->GetParentScene()->SceneToScreen(vec2(x, y));
+    rig.ClickAt(at.x, at.y, button);
+}
+
+// A click on the wheel's lower third (after the centre: one symbol on), and
+// the turn.
+void TurnWheelOn(MinigameRig& rig)
+{
+    ClickScene(rig, 550.0f, 350.0f);
+    rig.Seconds(1.5f);
+}
+
+// One slide run of "Switch time" 1 and a little more.
+void ClickAndWait(MinigameRig& rig, const std::string& path)
+{
+    rig.Click(path);
+    rig.Seconds(1.1f);
+}
+
+class CipherTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("cipher.kelmmap", 1);
+    }
+    std::shared_ptr<CCipherSlideField> Slide() const { return Find<CCipherSlideField>(kSlide); }
+    std::shared_ptr<CCipherRotateField> Rotate() const { return Find<CCipherRotateField>(kRotate); }
+    std::shared_ptr<CCipherSlideRoot> Root() const { return Find<CCipherSlideRoot>(kRoot); }
+    // Puts the slide field at rest on the symbol (current and target).
+    void PlaceSlide(int symbol)
+    {
+        ASSERT_TRUE(SetPropertyValue(*Slide(), "target", symbol));
+        Slide()->SetCurrentSymbol(symbol);
+        ASSERT_EQ(Slide()->GetTarget(), symbol);
+    }
+    std::shared_ptr<CCipherSlideField2> Wheel() const { return Find<CCipherSlideField2>(kWheel); }
+    // Frames until the wheel rests (at most 10 s).
+    void WaitForWheel()
+    {
+        for (int frame = 0; frame < 640 && (Wheel()->GetVelocity() != 0.0f || Wheel()->IsAutomaticSpin()); ++frame)
+            Frames(1);
+        ASSERT_EQ(Wheel()->GetVelocity(), 0.0f);
+    }
+    std::vector<std::string> WheelTextures() const
+    {
+        std::vector<std::string> out;
+        for (const std::shared_ptr<IGfxImage2D>& image : Wheel()->GetImages())
+            out.push_back(image->GetTextureName());
+        return out;
+    }
+    std::vector<std::string> SlotTextures() const
+    {
+        std::vector<std::string> out;
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            const std::shared_ptr<IGfxImage2D>& image = Slide()->GetSymbolImage(slot);
+            out.push_back(image ? image->GetTextureName() : "");
+        }
+        return out;
+    }
+    // Frames until the slide field rests (at most 10 s).
+    void WaitForSlide()
+    {
+        for (int frame = 0; frame < 640 && Slide()->IsSlideRunning(); ++frame)
+            Frames(1);
+        ASSERT_FALSE(Slide()->IsSlideRunning());
+    }
+};
+
+// ---- Slide field
+
+struct SWrapCase
+{
+    const char* name;
+    int from;
+    const char* function;
+    int to;
+    std::vector<std::string> slots;
+};
+
+TEST_F(CipherTest, ASlideWrapsRoundTheTenSymbols)
+{
+    const std::vector<SWrapCase> cases = {
+        {"up from 9", 9, "SlideUp", 0, {"glyph_9.png", "glyph_0.png", "glyph_1.png", "glyph_2.png"}},
+        {"down from 0", 0, "SlideDown", 9, {"glyph_8.png", "glyph_9.png", "glyph_0.png", "glyph_1.png"}},
+    };
+    for (const SWrapCase& c : cases)
+    {
+        PlaceSlide(c.from);
+        ASSERT_TRUE(Call(kSlide, c.function)) << c.name;
+        Seconds(1.1f);
+        EXPECT_FALSE(Slide()->IsSlideRunning()) << c.name;
+        EXPECT_EQ(Slide()->GetCurrent(), c.to) << c.name;
+        EXPECT_EQ(Slide()->GetTarget(), c.to) << c.name;
+        EXPECT_EQ(SlotTextures(), c.slots) << c.name;
+        EXPECT_FLOAT_EQ(Slide()->GetPosition().y, 100.0f) << c.name << ": back at rest";
+    }
+}
+
+struct SClickCase
+{
+    const char* name;
+    float y;
+    Uint8 button;
+    int expected;
+};
+
+// From 4 (divider at y 250): on the line slides down, one pixel below up, a
+// right click never slides.
+TEST_F(CipherTest, TheDividerDecidesTheDirectionOfALeftClick)
+{
+    const std::vector<SClickCase> cases = {
+        {"on the divider", 250.0f, SDL_BUTTON_LEFT, 3},
+        {"one pixel below", 251.0f, SDL_BUTTON_LEFT, 5},
+        {"right click below", 300.0f, SDL_BUTTON_RIGHT, 4},
+        {"right click above", 150.0f, SDL_BUTTON_RIGHT, 4},
+    };
+    for (const SClickCase& c : cases)
+    {
+        PlaceSlide(4);
+        EXPECT_FLOAT_EQ(Slide()->GetDividerY(), 250.0f);
+        ClickScene(*this, 150.0f, c.y, c.button);
+        Seconds(1.1f);
+        EXPECT_EQ(Slide()->GetCurrent(), c.expected) << c.name;
+    }
+}
+
+TEST_F(CipherTest, SlideToSolutionTakesTheDirectWayInSevenEqualSteps)
+{
+    PlaceSlide(1);
+    Slide()->SlideToSolution();
+    EXPECT_FLOAT_EQ(Slide()->GetStepDuration(), 1.0f / 7.0f);
+    EXPECT_EQ(Count("tag", "slide up"), 1);
+    EXPECT_EQ(Count("tag", "slide down"), 0);
+    Seconds(0.5f); // three and a half steps
+    EXPECT_EQ(Slide()->GetCurrent(), 4);
+    EXPECT_EQ(Count("tag", "slide correct"), 0);
+    WaitForSlide();
+    EXPECT_EQ(Slide()->GetCurrent(), 8);
+    EXPECT_EQ(Count("tag", "slide up"), 1) << "one run, one start";
+    EXPECT_EQ(Count("tag", "slide correct"), 1);
+    EXPECT_FLOAT_EQ(Slide()->GetPosition().y, 100.0f);
+}
+
+TEST_F(CipherTest, AClickOnTheSolutionFiresWrongBeforeTheSlideStarts)
+{
+    PlaceSlide(8);
+    Click(kSlide); // the centre lies below the divider
+    Seconds(1.1f);
+    EXPECT_EQ(Slide()->GetCurrent(), 9);
+    std::vector<std::string> tags;
+    for (const SRigEntry& entry : Journal())
+        if (entry.kind == "tag" && entry.text.rfind("slide", 0) == 0)
+            tags.push_back(entry.text);
+    EXPECT_EQ(tags, (std::vector<std::string>{"slide wrong", "slide up"}));
+}
+
+TEST_F(CipherTest, ASecondSlideDuringARunIsIgnored)
+{
+    ASSERT_TRUE(Call(kSlide, "SlideUp"));
+    ASSERT_TRUE(Call(kSlide, "SlideUp"));
+    Seconds(1.1f);
+    EXPECT_EQ(Slide()->GetCurrent(), 7);
+    EXPECT_EQ(Count("tag", "slide up"), 1);
+}
+
+struct SCountCase
+{
+    int count;
+    int expected;
+};
+
+// Below 1 the wrap would never end; above 12 it would read past the pictures.
+TEST_F(CipherTest, TheSymbolCountIsKeptWithinOneToTwelve)
+{
+    for (const SCountCase& c : std::vector<SCountCase>{{0, 1}, {-3, 1}, {20, 12}, {12, 12}, {5, 5}})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Slide(), "Symbol count", c.count));
+        EXPECT_EQ(Slide()->GetSymbolCount(), c.expected) << c.count;
+        EXPECT_GE(Slide()->GetCurrent(), 0);
+        EXPECT_LT(Slide()->GetCurrent(), c.expected) << c.count;
+        EXPECT_LT(Slide()->GetSolution(), c.expected) << c.count;
+    }
+    // A single symbol still slides and ends.
+    ASSERT_TRUE(SetPropertyValue(*Slide(), "Symbol count", 1));
+    ASSERT_TRUE(Call(kSlide, "SlideDown"));
+    Seconds(1.1f);
+    EXPECT_FALSE(Slide()->IsSlideRunning());
+    EXPECT_EQ(Slide()->GetCurrent(), 0);
+}
+
+TEST_F(CipherTest, SolveDuringARunEndsItAtRestOnTheSolution)
+{
+    PlaceSlide(2);
+    ASSERT_TRUE(Call(kSlide, "SlideDown"));
+    Seconds(0.3f);
+    ASSERT_TRUE(Slide()->IsSlideRunning());
+    ASSERT_TRUE(Call(kSlide, "Solve"));
+    EXPECT_FALSE(Slide()->IsSlideRunning());
+    EXPECT_EQ(Slide()->GetCurrent(), 8);
+    EXPECT_EQ(Slide()->GetTarget(), 8);
+    EXPECT_FLOAT_EQ(Slide()->GetPosition().y, 100.0f);
+    Seconds(1.1f);
+    EXPECT_EQ(Slide()->GetCurrent(), 8) << "no run goes on past the solution";
+    EXPECT_EQ(Count("tag", "slide correct"), 1);
+    // Slides are accepted again.
+    ASSERT_TRUE(Call(kSlide, "SlideUp"));
+    Seconds(1.1f);
+    EXPECT_EQ(Slide()->GetCurrent(), 9);
+}
+
+TEST_F(CipherTest, AGameSavedMidSlideLoadsAtRestOnItsTarget)
+{
+    ASSERT_TRUE(Call(kSlide, "SlideUp"));
+    Seconds(0.5f);
+    ASSERT_TRUE(Slide()->IsSlideRunning());
+    ASSERT_NE(Slide()->GetPosition().y, 100.0f);
+    SaveAndReload();
+    EXPECT_FALSE(Slide()->IsSlideRunning());
+    EXPECT_EQ(Slide()->GetCurrent(), 7);
+    EXPECT_EQ(Slide()->GetTarget(), 7);
+    EXPECT_FLOAT_EQ(Slide()->GetPosition().y, 100.0f);
+    ASSERT_TRUE(Call(kSlide, "SlideUp"));
+    Seconds(1.1f);
+    EXPECT_EQ(Slide()->GetCurrent(), 8) << "slides are accepted after the load";
+}
+
+// ---- Rotate field
+
+TEST_F(CipherTest, HalfWayThroughASwitchTheTwoRunesShareTheField)
+{
+    Rotate()->Click(0, vec2());
+    EXPECT_EQ(Rotate()->GetTarget(), 0) << "from the last of four runes to the first";
+    Frames(32); // 0.5 s of a one-second switch
+    const std::shared_ptr<IGfxImage2D> first = Rotate()->GetSymbolImage(0);
+    const std::shared_ptr<IGfxImage2D> second = Rotate()->GetSymbolImage(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetTextureName(), "rune_3.png");
+    EXPECT_EQ(second->GetTextureName(), "rune_0.png");
+    EXPECT_FLOAT_EQ(first->GetHeight(), 50.0f);
+    EXPECT_FLOAT_EQ(second->GetHeight(), 50.0f);
+    EXPECT_FLOAT_EQ(second->GetTransform().m[3][1], 50.0f);
+    Seconds(0.6f);
+    EXPECT_EQ(Rotate()->GetCurrent(), 0);
+    EXPECT_FLOAT_EQ(first->GetHeight(), 100.0f);
+    EXPECT_FLOAT_EQ(second->GetHeight(), 0.0f);
+    EXPECT_EQ(first->GetTextureName(), "rune_0.png");
+}
+
+TEST_F(CipherTest, QuickClicksAndOtherButtonsOnTheRotateField)
+{
+    for (int click = 0; click < 4; ++click)
+        Click(kRotate);
+    Seconds(1.1f);
+    EXPECT_EQ(Rotate()->GetCurrent(), 0) << "four quick clicks advance one rune";
+    RightClick(kRotate);
+    Seconds(1.1f);
+    EXPECT_EQ(Rotate()->GetCurrent(), 0) << "a right click never switches";
+    Rotate()->Click(3, vec2());
+    Seconds(1.1f);
+    EXPECT_EQ(Rotate()->GetCurrent(), 1) << "a touch does";
+    EXPECT_EQ(Count("tag", "rotate correct"), 1);
+}
+
+TEST_F(CipherTest, SolveDuringASwitchEndsItAndAnnouncesOnce)
+{
+    Click(kRotate);
+    Seconds(0.3f);
+    ASSERT_TRUE(Rotate()->IsSwitching());
+    ASSERT_TRUE(Call(kRotate, "Solve"));
+    EXPECT_FALSE(Rotate()->IsSwitching());
+    EXPECT_EQ(Rotate()->GetCurrent(), 1);
+    Seconds(1.1f);
+    EXPECT_EQ(Rotate()->GetCurrent(), 1);
+    EXPECT_EQ(Count("tag", "rotate correct"), 1);
+    ASSERT_TRUE(Rotate()->GetSymbolImage(0));
+    EXPECT_FLOAT_EQ(Rotate()->GetSymbolImage(0)->GetHeight(), 100.0f);
+}
+
+TEST_F(CipherTest, TheRotateSymbolCountIsKeptWithinOneToFive)
+{
+    for (const SCountCase& c : std::vector<SCountCase>{{0, 1}, {-1, 1}, {9, 5}, {3, 3}})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Rotate(), "Symbol count", c.count));
+        EXPECT_EQ(Rotate()->GetSymbolCount(), c.expected) << c.count;
+        EXPECT_LT(Rotate()->GetTarget(), c.expected) << c.count;
+    }
+    ASSERT_TRUE(SetPropertyValue(*Rotate(), "Symbol count", 1));
+    Click(kRotate);
+    Seconds(1.1f);
+    EXPECT_FALSE(Rotate()->IsSwitching());
+    EXPECT_EQ(Rotate()->GetCurrent(), 0);
+}
+
+// ---- Symbol wheel (ten sigils, three stretched images of 100: extent 100)
+
+struct SSpinCase
+{
+    const char* name;
+    int from;
+    const char* function;
+    int to;
+    int sounds;
+};
+
+TEST_F(CipherTest, OneSymbolSpinsRestOneSymbolFurtherRoundTheCycle)
+{
+    const std::vector<SSpinCase> cases = {
+        {"SlideOneDown from 9", 9, "SlideOneDown", 0, 1},
+        {"SlideOneUp from 0", 0, "SlideOneUp", 9, 2},
+    };
+    for (const SSpinCase& c : cases)
+    {
+        ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", c.from));
+        ASSERT_EQ(Wheel()->GetCurrentPosition(), c.from);
+        const int before = Wheel()->GetChangeSoundCount();
+        ASSERT_TRUE(Call(kWheel, c.function));
+        WaitForWheel();
+        EXPECT_EQ(Wheel()->GetCurrentPosition(), c.to) << c.name;
+        EXPECT_FLOAT_EQ(Wheel()->GetStripOffset(), 100.0f * float(c.to)) << c.name;
+        EXPECT_EQ(Wheel()->GetChangeSoundCount() - before, c.sounds) << c.name;
+    }
+}
+
+struct SSolveCase
+{
+    int from;
+    int valid;
+    bool backwards;
+};
+
+TEST_F(CipherTest, SolveSpinsTheShortWayToTheFirstValidPositionAndAnnouncesOnce)
+{
+    for (const SSolveCase& c : std::vector<SSolveCase>{{1, 8, true}, {3, 8, false}})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", c.from));
+        ASSERT_TRUE(Wheel()->FindProperty("Valid Positions", "")->SetElementValue(0, std::to_string(c.valid)));
+        Frames(2);
+        ASSERT_TRUE(Call(kWheel, "Solve"));
+        EXPECT_TRUE(Wheel()->IsAutomaticSpin());
+        EXPECT_EQ(Wheel()->GetVelocity() < 0.0f, c.backwards) << c.from;
+        // The way it goes: through the symbols between, never the long way.
+        std::set<int> seen;
+        for (int frame = 0; frame < 640 && (Wheel()->GetVelocity() != 0.0f || Wheel()->IsAutomaticSpin()); ++frame)
+        {
+            Frames(1);
+            seen.insert(Wheel()->GetCurrentPosition());
+        }
+        EXPECT_EQ(Wheel()->GetCurrentPosition(), c.valid) << c.from;
+        EXPECT_FLOAT_EQ(Wheel()->GetStripOffset(), 100.0f * float(c.valid));
+        const std::set<int> way = c.backwards ? std::set<int>{1, 0, 9, 8} : std::set<int>{3, 4, 5, 6, 7, 8};
+        for (int symbol : seen)
+            EXPECT_EQ(way.count(symbol), 1u) << "from " << c.from << " the wheel passes " << symbol;
+        EXPECT_EQ(seen.count(c.backwards ? 9 : 6), 1u) << c.from;
+        EXPECT_TRUE(Wheel()->IsSolved());
+    }
+}
+
+TEST_F(CipherTest, TheWheelAnnouncesOnceForEachRestOnAValidPosition)
+{
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", 4));
+    TurnWheelOn(*this); // rests on 5
+    Frames(4);
+    EXPECT_EQ(Count("tag", "cipher solved"), 0);
+    EXPECT_TRUE(Wheel()->IsSolved());
+    // Away and back: the root hears it twice only when the others are solved,
+    // so solve them first and count the cipher's announcements.
+    ASSERT_TRUE(Call(kSlide, "Solve"));
+    ASSERT_TRUE(Call(kRotate, "Solve"));
+    EXPECT_EQ(Count("tag", "cipher solved"), 1);
+    TurnWheelOn(*this); // 6
+    ClickScene(*this, 550.0f, 150.0f); // back to 5
+    WaitForWheel();
+    Frames(2);
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), 5);
+    EXPECT_EQ(Count("tag", "cipher solved"), 2);
+    Seconds(1.0f);
+    EXPECT_EQ(Count("tag", "cipher solved"), 2) << "once per rest, not per frame";
+}
+
+TEST_F(CipherTest, ADragOfOneSymbolHeldStillRestsOnThePreviousSymbol)
+{
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", 4));
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    const vec2 centre(550.0f, 250.0f);
+    wheel->BeginDrag(wheel->GetAxisCoordinate(centre));
+    Frames(2);
+    wheel->DragTo(wheel->GetAxisCoordinate(vec2(centre.x, centre.y + 100.0f)));
+    EXPECT_NE(wheel->GetVelocity(), 0.0f);
+    Seconds(0.2f); // held still
+    wheel->EndDrag(wheel->GetAxisCoordinate(vec2(centre.x, centre.y + 100.0f)));
+    EXPECT_EQ(wheel->GetVelocity(), 0.0f);
+    WaitForWheel();
+    EXPECT_EQ(wheel->GetCurrentPosition(), 3);
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 300.0f);
+}
+
+// A real fling through the rig: the strip keeps turning, each boundary takes
+// 30% of the speed, and it snaps exactly onto a symbol.
+TEST_F(CipherTest, AFlingTurnsOnLosingSpeedAtEachBoundaryAndSnapsOntoASymbol)
+{
+    const int soundsBefore = Wheel()->GetChangeSoundCount();
+    Drag(kWheel, vec2(0.0f, -120.0f), 3);
+    const float released = std::fabs(Wheel()->GetVelocity());
+    ASSERT_GT(released, 200.0f) << "the release carries the pointer's speed";
+    float last = released;
+    int boundaries = 0;
+    for (int frame = 0; frame < 640 && Wheel()->GetVelocity() != 0.0f; ++frame)
+    {
+        const int before = Wheel()->GetChangeSoundCount();
+        Frames(1);
+        const float now = std::fabs(Wheel()->GetVelocity());
+        if (Wheel()->GetChangeSoundCount() > before && now != 0.0f)
+        {
+            EXPECT_NEAR(now, last * 0.7f, last * 1e-4f) << "boundary " << boundaries;
+            ++boundaries;
+        }
+        if (now != 0.0f)
+            last = now;
+    }
+    EXPECT_EQ(Wheel()->GetVelocity(), 0.0f);
+    EXPECT_GE(boundaries, 1);
+    EXPECT_GT(Wheel()->GetChangeSoundCount(), soundsBefore);
+    const float offset = Wheel()->GetStripOffset();
+    EXPECT_FLOAT_EQ(offset, 100.0f * float(Wheel()->GetCurrentPosition())) << "at rest exactly on a symbol";
+}
+
+TEST_F(CipherTest, TheVisibleSymbolsAroundTheCurrentOne)
+{
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", 0));
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Visible Symbols Before", 2));
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Visible Symbols After", 1));
+    EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_8.png", "sigil_9.png", "sigil_0.png", "sigil_1.png"}));
+    // Below 0 counts as none.
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Visible Symbols Before", -3));
+    EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
+    Frames(2);
+    EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
+}
+
+// ---- Root
+
+TEST_F(CipherTest, OnSolveFiresOnceTheLastFieldIsSolvedAndAgainAfterLeavingAndComingBack)
+{
+    ClickAndWait(*this, kSlide);
+    ClickAndWait(*this, kSlide);
+    ASSERT_TRUE(Slide()->IsCorrect());
+    EXPECT_EQ(Count("tag", "cipher solved"), 0) << "the rotate field is still wrong";
+    ClickAndWait(*this, kRotate);
+    EXPECT_EQ(Count("tag", "cipher solved"), 0);
+    ClickAndWait(*this, kRotate);
+    EXPECT_EQ(Count("tag", "cipher solved"), 0) << "the wheel is still wrong";
+    TurnWheelOn(*this);
+    EXPECT_EQ(Count("tag", "cipher solved"), 0);
+    TurnWheelOn(*this);
+    ASSERT_EQ(Wheel()->GetCurrentPosition(), 5);
+    EXPECT_EQ(Count("tag", "cipher solved"), 1);
+    EXPECT_TRUE(Root()->IsSolved());
+    for (int click = 0; click < 4; ++click)
+        ClickAndWait(*this, kRotate);
+    EXPECT_EQ(Rotate()->GetCurrent(), 1);
+    EXPECT_EQ(Count("tag", "cipher solved"), 2) << "away and back";
+    // A solve on a solved cipher announces nothing more.
+    ASSERT_TRUE(Call(kRoot, "Solve"));
+    Frames(2);
+    EXPECT_EQ(Count("tag", "cipher solved"), 2);
+}
+
+TEST_F(CipherTest, RootSolveSolvesEveryFieldAndFiresOnSolveOnce)
+{
+    ASSERT_TRUE(Call(kRoot, "Solve"));
+    EXPECT_TRUE(Slide()->IsCorrect());
+    EXPECT_TRUE(Rotate()->IsCorrect());
+    EXPECT_EQ(Count("tag", "cipher solved"), 0) << "the wheel spins home first";
+    WaitForWheel();
+    Frames(2);
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), 5);
+    EXPECT_TRUE(Root()->IsSolved());
+    EXPECT_EQ(Count("tag", "cipher solved"), 1);
+}
+
+TEST_F(CipherTest, TheHintIsOfferedFromSetCanShowHintWhileAFieldIsWrong)
+{
+    EXPECT_FALSE(Root()->IsHintAvailable());
+    EXPECT_FALSE(Root()->OffersUseHint());
+    ASSERT_TRUE(Call(kRoot, "SetCanShowHint"));
+    EXPECT_TRUE(Root()->IsHintAvailable());
+    EXPECT_TRUE(Root()->OffersUseHint());
+    EXPECT_EQ(Root()->GetGPActionHint(), "Line the glyphs up");
+    EXPECT_FALSE(Root()->AllowsHintEffect());
+    Root()->ExecuteFastForwardAction(nullptr);
+    WaitForWheel();
+    Frames(2);
+    EXPECT_TRUE(Root()->IsSolved());
+    EXPECT_FALSE(Root()->IsHintAvailable());
+    EXPECT_EQ(Count("tag", "cipher solved"), 1);
+}
+
+class CipherLoadTest : public MinigameRig
+{
+};
+
+TEST_F(CipherLoadTest, ARootWithoutFieldsLogsAnErrorAndIsNeverSolved)
+{
+    const LogCapture log;
+    Boot("cipher.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(log.Count("Lonely' holds no cipher fields"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Cipher' holds no cipher fields"), 0u);
+    const auto lonely = Find<CCipherSlideRoot>("Screen.Lonely");
+    ASSERT_NE(lonely, nullptr);
+    EXPECT_FALSE(lonely->IsSolved());
+    ASSERT_TRUE(Call("Screen.Lonely", "Solve"));
+    EXPECT_FALSE(lonely->IsSolved());
+}
+} // namespace CipherTests
+
+Tarvo::Test::SMinigameRow CipherRow()
+{
+    using namespace CipherTests;
+    SMinigameRow row;
+    row.name = "Cipher";
+    row.scene = "cipher.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Frames(1); },
+                 [](MinigameRig& rig)
+                 {
+                     rig.Click(kSlide);
+                     rig.Seconds(0.5f); // still sliding
+                 },
+                 [](MinigameRig& rig)
+                 {
+                     rig.Seconds(0.6f);
+                     ClickAndWait(rig, kSlide);
+                 },
+                 [](MinigameRig& rig) { ClickAndWait(rig, kRotate); },
+                 [](MinigameRig& rig) { ClickAndWait(rig, kRotate); },
+                 [](MinigameRig& rig) { TurnWheelOn(rig); },
+                 [](MinigameRig& rig) { TurnWheelOn(rig); }};
+    // The slide field leaves its solution instead.
+    row.wrongMove = [](MinigameRig& rig) { ClickAndWait(rig, kSlide); };
+    row.failureTag = "slide wrong";
+    row.saveIndex = 2; // mid-slide
+    row.finish = ERigFinish::SolvedEvent;
+    row.minigame = kRoot;
+    row.solvedTag = "cipher solved";
+    return row;
+}
