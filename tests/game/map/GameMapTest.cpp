@@ -36,6 +36,8 @@
 #include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/NodeScenesProject.h"
+#include "support/PointerInput.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "widgets/Panel.h"
@@ -72,19 +74,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-// The project the scenes belong to: it knows which scene a node stands for.
-class CMapProbeProject final : public IHierarchyProject
-{
-public:
-    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override
-    {
-        const auto found = scenes.find(node.get());
-        return found == scenes.end() ? nullptr : found->second.lock();
-    }
-    std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> scenes;
-};
-
 // The hints: the scenes named hold something to do. Records whether the map
 // took part in hints while a spot asked.
 class CMapProbeHints final : public IHintService
@@ -239,7 +228,8 @@ public: // the case tables' lambdas reach the fixture
         return names;
     }
 
-    std::shared_ptr<CMapProbeProject> m_project = std::make_shared<CMapProbeProject>();
+    // The project the scenes belong to: it knows which scene a node stands for.
+    std::shared_ptr<NodeScenesProject> m_project = std::make_shared<NodeScenesProject>();
     std::shared_ptr<CMapProbeHints> m_hints;
     std::vector<std::shared_ptr<CHierarchy>> m_scenes;
     std::shared_ptr<CHierarchy> m_nodes;
@@ -959,20 +949,6 @@ public:
     std::vector<std::pair<const IHierarchyObject*, std::set<int>>> listeners;
 };
 
-class CMapProbeInput final : public IInput
-{
-public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
-    IInputPositionsTransformer* GetPositionsTransformer() override { return nullptr; }
-    vec2 GetPointerPosition() override { return vec2(0.0f, 0.0f); }
-    std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return manager; }
-    std::shared_ptr<CMapProbeListeners> manager = std::make_shared<CMapProbeListeners>();
-};
-
 // The same fixture with a renderer (so that spots own their drawables) and an
 // input whose global listeners are recorded.
 class GameMapDrawablesTest : public GameMapTest
@@ -983,6 +959,7 @@ public:
         m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         ASSERT_NE(m_renderer, nullptr);
         CKelm::GetServiceSlots().renderer = m_renderer;
+        m_input->widgets = m_listeners;
         CKelm::GetServiceSlots().input = m_input;
         SetHUDService(m_hud);
     }
@@ -1066,7 +1043,8 @@ public:
     void CheckReloadKeepsTheMapsProgress(bool binary);
 
     std::shared_ptr<IGfxRenderer> m_renderer;
-    std::shared_ptr<CMapProbeInput> m_input = std::make_shared<CMapProbeInput>();
+    std::shared_ptr<SettablePointerInput> m_input = std::make_shared<SettablePointerInput>();
+    std::shared_ptr<CMapProbeListeners> m_listeners = std::make_shared<CMapProbeListeners>();
     std::shared_ptr<CMapProbeHUD> m_hud = std::make_shared<CMapProbeHUD>();
 };
 
@@ -1228,7 +1206,7 @@ TEST_F(GameMapDrawablesTest, AFirstTouchElsewhereEndsTheTouchHoverOfASpot)
     const auto mapEntries = [this]
     {
         std::vector<std::set<int>> kinds;
-        for (const auto& [object, wanted] : m_input->manager->listeners)
+        for (const auto& [object, wanted] : m_listeners->listeners)
             if (object == static_cast<IHierarchyObject*>(m_map.get()))
                 kinds.push_back(wanted);
         return kinds;
