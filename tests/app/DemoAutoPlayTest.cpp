@@ -172,6 +172,12 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
         EXPECT_NE(run.log.find("GameContent: GameFinished"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("Fast forward: the hint"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;
+        // The HUD's travel map goes along: its spots find their scenes, and the
+        // tower's spot becomes the current one when the run enters the tower.
+        EXPECT_NE(run.log.find("Attempt to connect to location Tower: succedeed, succedeed !"), std::string::npos)
+            << run.log;
+        EXPECT_NE(run.log.find("Ha !, current location is tower"), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("Can't aquire hierarchy"), std::string::npos) << run.log;
 
         // The game ended in the end scene.
         const std::string root = run.dump.substr(0, run.dump.find('\n', run.dump.find("<OBJECT ")));

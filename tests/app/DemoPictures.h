@@ -429,6 +429,8 @@ constexpr SRect kHintCompassArrow{887, 688, 10, 48};
 // location; its spark (hint_spark.png at 990:606) shows only while new
 // pages wait unread.
 constexpr SRect kDiaryButton{888, 620, 120, 48};
+// The HUD's map button (map_button.png, 72 x 72 at 16:600), over every location.
+constexpr SRect kMapButton{16, 600, 72, 72};
 // The tower's cabinet (tower.kelmmap: cabinet.png, 140 x 180 at 120:300), opaque.
 constexpr SRect kTowerCabinet{120, 300, 140, 180};
 // The tower's cupboard, shut (tower.kelmmap: cupboard.png, 100 x 120 at
@@ -485,7 +487,7 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
         return {};
     for (const SPiece& hud : {SPiece{"hint_button.png", kHintButton}, SPiece{"hint_charge.png", kHintCharge},
                               SPiece{"compass_face.png", kHintCompass}, SPiece{"compass_arrow.png", kHintCompassArrow},
-                              SPiece{"story_up.png", kDiaryButton}})
+                              SPiece{"story_up.png", kDiaryButton}, SPiece{"map_button.png", kMapButton}})
         if (!Place(expected, (game / hud.file).string(), hud.place.left, hud.place.top))
             return {};
     return expected;

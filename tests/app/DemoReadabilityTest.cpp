@@ -123,6 +123,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"close_box.png", "a cross: closes the close-up"},
         {"door.png", "a door: leads into the room behind it"},
         {"hint_button.png", "a glowing lamp: gives a hint"},
+        {"map_button.png", "a folded map: opens the travel map"},
         {"tw_light_off.png", "a dark lamp of the lights-out panel: switches it and its neighbours"},
         {"fish_ring_1.png", "the outmost fish ring: turns it"},
         {"fish_ring_2.png", "the outer fish ring: turns it"},

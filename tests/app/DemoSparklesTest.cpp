@@ -73,9 +73,10 @@ SSparkleCount CountSparkles(const SPicture& picture, const SPicture& walls)
             bool differs = false;
             for (int channel = 0; channel < 3; ++channel)
                 differs = differs || std::abs(int(picture.At(x, y)[channel]) - int(walls.At(x, y)[channel])) > 8;
-            // The HUD's menu button, hint button, compass and diary button stand over every location.
+            // The HUD's menu button, hint button, compass, diary button and map button stand over every
+            // location.
             if (!differs || kMenuButton.Holds(x, y) || kHintButton.Holds(x, y) || kHintCharge.Holds(x, y) ||
-                kHintCompass.Holds(x, y) || kDiaryButton.Holds(x, y))
+                kHintCompass.Holds(x, y) || kDiaryButton.Holds(x, y) || kMapButton.Holds(x, y))
                 continue;
             if (!kArea.Holds(x, y))
             {

@@ -77,7 +77,8 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
     // filtered edges two pixels wide at most; so do its hint button, charge
     // bar and compass (860:676 to 1008:760, in the window 671.9:528.1 to
     // 787.5:593.75), and the diary button above them (888:620 to 1008:668, in
-    // the window 693.75:484.4 to 787.5:521.9).
+    // the window 693.75:484.4 to 787.5:521.9), and the map button (72 x 72 at
+    // 16:600, in the window 12.5:468.75 to 68.75:525).
     std::ofstream(folder.Path() / "Game" / "hall.kelmmap", std::ios::trunc)
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
            "  <OBJECT NAME=\"Hall\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:2:0:0:0:0:0:0:0:1:0\"/>\n"
@@ -95,7 +96,8 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
     do
         others = CountOtherThan(display, window, 0, 0, kWidth, kHeight, 0x000000) -
                  CountOtherThan(display, window, 10, 10, 80, 36, 0x000000) -
-                 CountOtherThan(display, window, 670, 482, 120, 118, 0x000000);
+                 CountOtherThan(display, window, 670, 482, 120, 118, 0x000000) -
+                 CountOtherThan(display, window, 10, 466, 62, 62, 0x000000);
     while (others != 0 && Clock::now() < deadline);
     EXPECT_EQ(others, 0) << "pixels of the window that are not the viewport's black\n" << game.LogText();
 

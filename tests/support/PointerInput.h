@@ -1,6 +1,7 @@
 #pragma once
 // An input whose pointer the test sets; the pointer counts as inside the
-// window (so that scenes pick under it) unless the test says otherwise.
+// window (so that scenes pick under it) unless the test says otherwise. Its
+// widgets input manager is the one the test gives (none by default).
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
 
@@ -21,8 +22,10 @@ public:
     std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     vec2 GetPointerPosition() override { return pointer; }
+    std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return widgets; }
 
     CInputPositionsTransformer transformer;
     vec2 pointer;
+    std::shared_ptr<IWidgetsInputManager> widgets;
 };
 } // namespace Tarvo::Test

@@ -114,6 +114,8 @@ void CGameMap::EnterLocation()
     if (!m_monitor)
         m_monitor = std::make_shared<CGameMapPMWraper>();
     m_monitor->map = std::static_pointer_cast<CGameMap>(GetSelf());
+    if (const std::shared_ptr<IWidgetsInputManager> input = MapWidgetsInput())
+        input->AddGlobalInputListener(GetSharedSelf(), {EGestureType::FirstTouch});
     m_progress = 0.0f;
     m_speed = 0.0f;
     m_shown = false;
@@ -132,11 +134,19 @@ void CGameMap::EnterLocation()
 void CGameMap::LeaveLocation()
 {
     CHierarchyObject::LeaveLocation();
+    if (const std::shared_ptr<IWidgetsInputManager> input = MapWidgetsInput())
+        input->RemoveGlobalInputListener(GetSharedSelf());
     if (!m_monitor)
         return;
     if (const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance())
         profiles->RemoveProfileMonitor(m_monitor);
     m_monitor->map.reset();
+}
+
+void CGameMap::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture)
+{
+    for (const std::shared_ptr<CGameMapLocation>& location : m_locations)
+        location->GlobalInputOnGesture(widget, gesture);
 }
 
 void CGameMap::Destroy()

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ class CHierarchySwitcher;
 class CProgressControler;
 class CProject_Location;
 class CWidget;
+class IGfxImage2D;
 class IHierarchy;
 
 // The reaction to a click on a spot.
@@ -134,8 +136,30 @@ public:
     // which the spot's image takes (identity without a map).
     matrix4 GetZoomTransform() const;
 
+    // ---- Drawables: the you-are-here marker (on the map's current spot), the
+    // action marker (on a visited spot whose scene has something to do) and
+    // the hover image ("Over Texture", fading in with the hover). Each is
+    // empty without a renderer.
+    const std::shared_ptr<IGfxImage2D>& GetYouAreHereImage() const { return m_youAreHereImage; }
+    const std::shared_ptr<IGfxImage2D>& GetActionImage() const { return m_actionImage; }
+    const std::shared_ptr<IGfxImage2D>& GetHoverImage() const { return m_hoverImage; }
+
     // ---- Overrides
+    void OnCreate(bool loading) override;
     void OnLoad() override;
+    // The markers show only where their flags say; the hover image with the spot.
+    void UpdateVisibility() override;
+    // The background image (with "Has Background"), the hover image and the
+    // markers are drawn after the spot's children.
+    void UpdateDrawOrder() override;
+    // The markers sit centred on their places and keep their screen size
+    // whatever the spot's scale.
+    void UpdateHelpers() override;
+    // The hover image takes the spot's colour, its alpha scaled by the hover.
+    void ApplyColorToGfx() override;
+    // A first touch elsewhere ends a touch hover.
+    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
     void EnterLocation() override;
     void Destroy() override;
     void Update(float timeStep) override;
@@ -148,6 +172,8 @@ public:
 private:
     // The name of the location scene, "<unknown>" while it is not found.
     std::string LocationSceneName();
+    // The markers' visibility from their flags and the spot's.
+    void UpdateMarkerVisibility();
 
     std::string m_normalTexture;
     std::string m_overTexture;
@@ -177,6 +203,11 @@ private:
     float m_zoomProgress = 0.0f;
     std::vector<std::weak_ptr<CHierarchySwitcher>> m_switchers;
     std::vector<std::shared_ptr<CGameMapLocation>> m_neighbours;
+    vec2 m_youAreHerePosition{0.0f, 0.0f};
+    vec2 m_actionPosition{0.0f, 0.0f};
+    std::shared_ptr<IGfxImage2D> m_youAreHereImage;
+    std::shared_ptr<IGfxImage2D> m_actionImage;
+    std::shared_ptr<IGfxImage2D> m_hoverImage;
 };
 
 class CGameMapConnector : public CPanel
@@ -289,6 +320,8 @@ public:
     void LeaveLocation() override;
     void Destroy() override;
     void OnLoad() override;
+    // Every spot hears each first touch (to end its touch hover).
+    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
 
     // The process-wide map-hint flag: false while a spot searches its scene.
     static bool IsMapHintEnabled();

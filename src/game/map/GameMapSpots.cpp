@@ -81,7 +81,134 @@ void CGameMapLocation::OnLoad()
         SetVisible(false);
         UpdateAppearance();
     }
+    const std::shared_ptr<CGameMap> map = GetMap();
+    const bool shown = IsVisible();
+    std::string texture;
+    vec2 size;
+    const auto place = [&](const std::shared_ptr<IGfxImage2D>& marker, const vec2& at, bool flag)
+    {
+        if (!marker)
+            return;
+        marker->SetTextureName(texture);
+        marker->SetSize(size.x, size.y);
+        matrix4 translation;
+        translation.SetTranslation(vec3(at.x, at.y, 0.0f));
+        marker->SetTransform(translation);
+        marker->SetVisible(flag && shown);
+    };
+    m_youAreHerePosition = m_youAreHereOffset + map->GetYouAreHereOffset();
+    map->GetYouAreHereMarker(texture, size);
+    place(m_youAreHereImage, m_youAreHerePosition, m_youAreHere);
+    m_actionPosition = map->GetActionAvailableOffset() + m_actionAvailableOffset;
+    map->GetActionAvailableMarker(texture, size);
+    place(m_actionImage, m_actionPosition, m_actionAvailable);
+    if (m_hoverImage)
+    {
+        m_hoverImage->SetTextureName(m_overTexture);
+        m_hoverImage->SetSize(GetWidth(), GetHeight());
+        m_hoverImage->SetColor(color(1.0f, 1.0f, 1.0f, 0.0f));
+        m_hoverImage->SetVisible(shown);
+        m_hoverImage->SetBlendMode(m_additiveOver ? AlphaBlend::Additive : AlphaBlend::Transparent);
+    }
+    UpdateHelpers();
     CollectSwitchers();
+}
+
+void CGameMapLocation::OnCreate(bool loading)
+{
+    CPanel::OnCreate(loading);
+    if (!loading)
+        SetCenterPivot(true);
+    for (std::shared_ptr<IGfxImage2D>* image : {&m_youAreHereImage, &m_actionImage, &m_hoverImage})
+    {
+        *image = AddImage2D();
+        if (!*image)
+            continue;
+        (*image)->SetTextureName(std::string());
+        (*image)->SetBlendMode(AlphaBlend::Transparent);
+        (*image)->SetColor(color(1.0f, 1.0f, 1.0f, 1.0f));
+        (*image)->SetSize(100.0f, 100.0f);
+        (*image)->SetVisible(false);
+    }
+}
+
+void CGameMapLocation::UpdateMarkerVisibility()
+{
+    const bool shown = IsVisible();
+    if (m_youAreHereImage)
+        m_youAreHereImage->SetVisible(m_youAreHere && shown);
+    if (m_actionImage)
+        m_actionImage->SetVisible(m_actionAvailable && shown && m_visited);
+}
+
+void CGameMapLocation::UpdateVisibility()
+{
+    CPanel::UpdateVisibility();
+    UpdateMarkerVisibility();
+    if (m_hoverImage)
+        m_hoverImage->SetVisible(IsVisible());
+}
+
+void CGameMapLocation::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
+    if (!renderer)
+        return;
+    if (m_hasBackground)
+        if (const std::shared_ptr<IGfxImage2D>& own = GetImage())
+            own->SetDrawOrder(uint32_t(renderer->NextId()));
+    for (const std::shared_ptr<IGfxImage2D>* image : {&m_hoverImage, &m_youAreHereImage, &m_actionImage})
+        if (*image)
+            (*image)->SetDrawOrder(uint32_t(renderer->NextId()));
+}
+
+void CGameMapLocation::UpdateHelpers()
+{
+    CPanel::UpdateHelpers();
+    const vec2& scale = GetScale();
+    const vec2& pivot = GetPivot();
+    const auto place = [&](const std::shared_ptr<IGfxImage2D>& marker, const vec2& at)
+    {
+        if (!marker)
+            return;
+        // Centred on its place, then the spot's scale undone, then moved by
+        // the pivot (points are row vectors: the left factor applies first).
+        matrix4 centre;
+        centre.SetTranslation(vec3(at.x - marker->GetWidth() / 2.0f, at.y - marker->GetHeight() / 2.0f, 0.0f));
+        matrix4 unscale;
+        unscale.SetScale(vec3(scale.x != 0.0f ? 1.0f / scale.x : 0.0f, scale.y != 0.0f ? 1.0f / scale.y : 0.0f, 1.0f));
+        matrix4 toPivot;
+        toPivot.SetTranslation(vec3(pivot.x, pivot.y, 0.0f));
+        marker->SetTransform(centre * unscale * toPivot);
+    };
+    place(m_youAreHereImage, m_youAreHerePosition);
+    place(m_actionImage, m_actionPosition);
+}
+
+void CGameMapLocation::ApplyColorToGfx()
+{
+    CPanel::ApplyColorToGfx();
+    if (!m_hoverImage)
+        return;
+    color tint = GetColor();
+    tint.a *= m_zoomProgress;
+    m_hoverImage->SetColor(tint);
+}
+
+void CGameMapLocation::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget,
+                                            const SGestureInfo& gesture)
+{
+    if (gesture.kind != EGestureType::FirstTouch || widget.get() == this || m_unzoomed)
+        return;
+    Unzoom();
+    m_unzoomed = true;
+}
+
+void CGameMapLocation::GetExpectedGestures(std::set<int>& kinds)
+{
+    CPanel::GetExpectedGestures(kinds);
+    kinds.insert(EGestureType::FirstTouch);
 }
 
 void CGameMapLocation::EnterLocation()
@@ -126,10 +253,12 @@ void CGameMapLocation::OnEnterLocation()
             widget->SetVisible(true);
     if (const std::shared_ptr<CGameMap> map = GetMap())
         map->SetCurrentLocation(std::static_pointer_cast<CGameMapLocation>(GetSelf()));
+    UpdateMarkerVisibility();
 }
 
 void CGameMapLocation::OnLeaveLocation()
 {
+    UpdateMarkerVisibility();
     if (const std::shared_ptr<CGameMap> map = GetMap())
         map->OnLocationLeft(std::static_pointer_cast<CGameMapLocation>(GetSelf()));
 }
@@ -201,6 +330,7 @@ void CGameMapLocation::UpdateActionAvailable()
     bool known = false;
     const int32_t difficulty = CurrentDifficulty(known);
     m_actionAvailable = m_hasHint && !(known && difficulty == kExpertDifficulty);
+    UpdateMarkerVisibility();
 }
 
 std::string CGameMapLocation::LocationSceneName()
@@ -328,8 +458,14 @@ void CGameMapLocation::Update(float timeStep)
         m_zoomProgress = 0.0f;
         m_zoomSpeed = 0.0f;
     }
+    const matrix4 about = GetZoomTransform();
+    if (m_hoverImage)
+    {
+        m_hoverImage->SetTransform(about);
+        m_hoverImage->SetColor(color(1.0f, 1.0f, 1.0f, m_zoomProgress));
+    }
     if (const std::shared_ptr<IGfxImage2D>& image = GetImage())
-        image->SetTransform(GetZoomTransform());
+        image->SetTransform(about);
 }
 
 matrix4 CGameMapLocation::GetZoomTransform() const

@@ -3,6 +3,7 @@
 // its scope, the drop-down lists of their fields, and small look-ups.
 #include "game/map/GameMap.h"
 
+#include "core/Gestures.h"
 #include "core/Kelm.h"
 #include "game/map/ProgressControllers.h"
 #include "game/services/HUDService.h"
@@ -10,6 +11,9 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/HierarchySwitcher.h"
@@ -112,6 +116,19 @@ inline void MarkerSize(const std::string& texture, vec2& size)
     const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
     const std::shared_ptr<IGfxImage> image = renderer && !texture.empty() ? renderer->FindImage(texture) : nullptr;
     size = image ? vec2(float(image->GetWidth()), float(image->GetHeight())) : vec2(20.0f, 20.0f);
+}
+
+inline std::shared_ptr<IGfxRenderer> CurrentRenderer()
+{
+    CKelm* const core = CKelm::GetCurrent();
+    return core ? core->GetRenderer() : nullptr;
+}
+
+inline std::shared_ptr<IWidgetsInputManager> MapWidgetsInput()
+{
+    CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr;
+    return input ? input->GetWidgetsInputManager() : nullptr;
 }
 
 inline int32_t CurrentDifficulty(bool& known)

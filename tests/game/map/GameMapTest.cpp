@@ -13,6 +13,11 @@
 #include "game/map/ProgressControllers.h"
 #include "game/services/HUDService.h"
 #include "game/services/HintService.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "input/GestureEvents.h"
+#include "input/NullWidgetsInputManager.h"
+#include "io/MemoryStream.h"
 #include "kernel/Matrix4.h"
 #include "game/services/HintSources.h"
 #include "objects/HintSearch.h"
@@ -25,11 +30,14 @@
 #include "project/ProjectNodes.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
+#include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/NodeScenesProject.h"
+#include "support/PointerInput.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "widgets/Panel.h"
@@ -66,19 +74,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-// The project the scenes belong to: it knows which scene a node stands for.
-class CMapProbeProject final : public IHierarchyProject
-{
-public:
-    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override
-    {
-        const auto found = scenes.find(node.get());
-        return found == scenes.end() ? nullptr : found->second.lock();
-    }
-    std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> scenes;
-};
-
 // The hints: the scenes named hold something to do. Records whether the map
 // took part in hints while a spot asked.
 class CMapProbeHints final : public IHintService
@@ -123,6 +118,7 @@ public: // the case tables' lambdas reach the fixture
         }();
         ASSERT_TRUE(registered);
         ASSERT_NE(CKelm::CreateCore(), nullptr);
+        InstallServices();
         m_hints = std::make_shared<CMapProbeHints>();
         SetHintService(m_hints);
 
@@ -169,6 +165,9 @@ public: // the case tables' lambdas reach the fixture
             road->OnLoad();
         m_map->OnLoad();
     }
+
+    // Services the fixture's objects need before they are made.
+    virtual void InstallServices() {}
 
     void TearDown() override
     {
@@ -229,7 +228,8 @@ public: // the case tables' lambdas reach the fixture
         return names;
     }
 
-    std::shared_ptr<CMapProbeProject> m_project = std::make_shared<CMapProbeProject>();
+    // The project the scenes belong to: it knows which scene a node stands for.
+    std::shared_ptr<NodeScenesProject> m_project = std::make_shared<NodeScenesProject>();
     std::shared_ptr<CMapProbeHints> m_hints;
     std::vector<std::shared_ptr<CHierarchy>> m_scenes;
     std::shared_ptr<CHierarchy> m_nodes;
@@ -932,6 +932,386 @@ TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
     EXPECT_EQ(spot->GetZoomProgress(), 0.0f);
     EXPECT_FLOAT_EQ(spot->GetZoomTransform().m[0][0], 1.0f);
     SetHUDService(nullptr);
+}
+
+// The global listeners the map registers.
+class CMapProbeListeners final : public NullWidgetsInputManager
+{
+public:
+    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object, const std::set<int>& kinds) override
+    {
+        listeners.emplace_back(object.get(), kinds);
+    }
+    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        std::erase_if(listeners, [&](const auto& entry) { return entry.first == object.get(); });
+    }
+    std::vector<std::pair<const IHierarchyObject*, std::set<int>>> listeners;
+};
+
+// The same fixture with a renderer (so that spots own their drawables) and an
+// input whose global listeners are recorded.
+class GameMapDrawablesTest : public GameMapTest
+{
+public:
+    void InstallServices() override
+    {
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        m_input->widgets = m_listeners;
+        CKelm::GetServiceSlots().input = m_input;
+        SetHUDService(m_hud);
+    }
+    void TearDown() override
+    {
+        SetHUDService(nullptr);
+        GameMapTest::TearDown();
+        if (const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+    }
+    // The map's marker fields, then the spots placed again.
+    void SetMarkers()
+    {
+        Set(*m_map, "You Are Here Texture", std::string("here.png"));
+        Set(*m_map, "You Are Here Size", vec2(30.0f, 30.0f));
+        Set(*m_map, "You Are Here Offset", vec2(5.0f, 0.0f));
+        Set(*m_map, "Action Available Texture", std::string("todo.png"));
+        Set(*m_map, "Action Available Size", vec2(16.0f, 16.0f));
+        Set(*m_map, "Action Available Offset", vec2(0.0f, 40.0f));
+        for (const auto& [name, spot] : m_spot)
+            spot->OnLoad();
+    }
+    static bool Shows(const std::shared_ptr<IGfxImage2D>& image) { return image && image->IsVisible(); }
+    // Which spots show the drawable that pick takes.
+    std::string Showing(const std::function<const std::shared_ptr<IGfxImage2D>&(CGameMapLocation&)>& pick)
+    {
+        std::string names;
+        for (const auto& [name, spot] : m_spot)
+            if (Shows(pick(*spot)))
+                names += name;
+        return names;
+    }
+    std::string HereMarkers() { return Showing([](CGameMapLocation& s) -> auto& { return s.GetYouAreHereImage(); }); }
+    std::string ActionMarkers() { return Showing([](CGameMapLocation& s) -> auto& { return s.GetActionImage(); }); }
+
+    // Writes the map scene (binary or XML), finalizes it and reads it back;
+    // the fixture's map, spots and roads are the loaded ones.
+    void ReloadMapScene(bool binary)
+    {
+        std::vector<uint8_t> bytes;
+        const std::shared_ptr<CHierarchy> old = m_scene["M"];
+        ASSERT_TRUE(binary ? old->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
+                           : old->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+        const KELM_GUID mapGuid = m_map->GetGUID();
+        std::map<std::string, KELM_GUID> spots, roads;
+        for (auto& [name, spot] : m_spot)
+            spots[name] = spot->GetGUID();
+        for (auto& [name, road] : m_road)
+            roads[name] = road->GetGUID();
+        m_map.reset();
+        m_spot.clear();
+        m_road.clear();
+        m_mainSwitcher.reset();
+        m_travelButton.reset();
+        m_showMapButton.reset();
+        if (m_playing == "M")
+            old->LeaveLocation();
+        m_playing.clear();
+        old->Finalize();
+        const std::shared_ptr<CHierarchy> loaded = NewScene("M");
+        m_scene["M"] = loaded;
+        m_project->scenes[m_node["M"].get()] = loaded;
+        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "M");
+        ASSERT_TRUE(binary ? loaded->LoadBinary(reader, true) : loaded->LoadFromXml(reader, true));
+        loaded->SetName("M");
+        m_map = std::dynamic_pointer_cast<CGameMap>(Reflection::FindRegisteredObject(mapGuid));
+        ASSERT_NE(m_map, nullptr);
+        for (auto& [name, guid] : spots)
+        {
+            m_spot[name] = std::dynamic_pointer_cast<CGameMapLocation>(Reflection::FindRegisteredObject(guid));
+            ASSERT_NE(m_spot[name], nullptr) << name;
+        }
+        for (auto& [name, guid] : roads)
+        {
+            m_road[name] = std::dynamic_pointer_cast<CGameMapConnector>(Reflection::FindRegisteredObject(guid));
+            ASSERT_NE(m_road[name], nullptr) << name;
+        }
+    }
+
+    void CheckReloadKeepsTheMapsProgress(bool binary);
+
+    std::shared_ptr<IGfxRenderer> m_renderer;
+    std::shared_ptr<SettablePointerInput> m_input = std::make_shared<SettablePointerInput>();
+    std::shared_ptr<CMapProbeListeners> m_listeners = std::make_shared<CMapProbeListeners>();
+    std::shared_ptr<CMapProbeHUD> m_hud = std::make_shared<CMapProbeHUD>();
+};
+
+TEST_F(GameMapDrawablesTest, TheYouAreHereMarkerFollowsTheCurrentSpotAndTheActionMarkerWhatIsLeftToDo)
+{
+    for (const auto& [name, spot] : m_spot)
+    {
+        ASSERT_NE(spot->GetYouAreHereImage(), nullptr) << name;
+        ASSERT_NE(spot->GetActionImage(), nullptr) << name;
+        ASSERT_NE(spot->GetHoverImage(), nullptr) << name;
+    }
+    SetMarkers();
+    const auto& la = m_spot["A"];
+    EXPECT_EQ(la->GetYouAreHereImage()->GetTextureName(), "here.png");
+    EXPECT_EQ(la->GetYouAreHereImage()->GetWidth(), 30.0f);
+    EXPECT_EQ(la->GetActionImage()->GetTextureName(), "todo.png");
+    EXPECT_EQ(la->GetActionImage()->GetHeight(), 16.0f);
+
+    m_hints->withHint = {m_scene["A"].get(), m_scene["C"].get()};
+    Enter("M");
+    EXPECT_EQ(HereMarkers(), "") << "nothing visited yet";
+    Enter("A");
+    Enter("M");
+    m_map->RefreshMap();
+    EXPECT_EQ(HereMarkers(), "A");
+    EXPECT_EQ(ActionMarkers(), "A");
+    Enter("B");
+    Enter("M");
+    m_map->RefreshMap();
+    EXPECT_EQ(HereMarkers(), "B") << "the marker moved with the current spot";
+    // C is reachable from B and its scene has a find, but it was never visited.
+    EXPECT_TRUE(m_spot["C"]->IsActionAvailable());
+    EXPECT_EQ(ActionMarkers(), "A");
+    m_hints->withHint.clear();
+    m_map->RefreshMap();
+    EXPECT_EQ(ActionMarkers(), "") << "nothing left in A";
+    // A hidden spot hides its markers with it.
+    m_hints->withHint = {m_scene["A"].get()};
+    m_map->RefreshMap();
+    for (const char* name : {"A", "B"})
+        m_spot[name]->SetVisible(false);
+    EXPECT_EQ(HereMarkers(), "");
+    EXPECT_EQ(ActionMarkers(), "");
+    for (const char* name : {"A", "B"})
+        m_spot[name]->SetVisible(true);
+    EXPECT_EQ(HereMarkers(), "B");
+    EXPECT_EQ(ActionMarkers(), "A");
+}
+
+TEST_F(GameMapDrawablesTest, AMarkerSitsCentredOnItsPlaceAndKeepsItsScreenSizeWhateverTheSpotsScale)
+{
+    SetMarkers();
+    const auto& la = m_spot["A"];
+    Set(*la, "You Are Here Offset", vec2(10.0f, 20.0f));
+    la->SetWidth(100.0f);
+    la->SetHeight(60.0f);
+    la->OnLoad();
+    struct Case
+    {
+        vec2 scale;
+        bool centred; // a new spot's pivot is centred
+        vec2 pivot;
+    };
+    for (const Case& c : {Case{{1.0f, 1.0f}, true, {50.0f, 30.0f}}, Case{{2.0f, 4.0f}, false, {10.0f, 5.0f}}})
+    {
+        SCOPED_TRACE(c.scale.x);
+        la->SetScale(c.scale);
+        la->SetCenterPivot(c.centred);
+        if (!c.centred)
+            la->SetPivot(c.pivot);
+        la->GetGlobalTransform(); // the world rebuild places the helpers
+        // Here: the spot's (10, 20) plus the map's (5, 0), less half of 30 x 30.
+        const matrix4& here = la->GetYouAreHereImage()->GetTransform();
+        EXPECT_FLOAT_EQ(here.m[0][0], 1.0f / c.scale.x);
+        EXPECT_FLOAT_EQ(here.m[1][1], 1.0f / c.scale.y);
+        EXPECT_FLOAT_EQ(here.m[3][0], (15.0f - 15.0f) / c.scale.x + c.pivot.x);
+        EXPECT_FLOAT_EQ(here.m[3][1], (20.0f - 15.0f) / c.scale.y + c.pivot.y);
+        // Action: the map's (0, 40), less half of 16 x 16.
+        const matrix4& action = la->GetActionImage()->GetTransform();
+        EXPECT_FLOAT_EQ(action.m[3][0], -8.0f / c.scale.x + c.pivot.x);
+        EXPECT_FLOAT_EQ(action.m[3][1], 32.0f / c.scale.y + c.pivot.y);
+    }
+}
+
+TEST_F(GameMapDrawablesTest, TheHoverImageFadesInAndGrowsWithTheSpotsImage)
+{
+    const auto& la = m_spot["A"];
+    Set(*la, "Texture Name", std::string("normal.png"));
+    Set(*la, "Over Texture", std::string("over.png"));
+    Set(*la, "Additive Over", true);
+    la->SetWidth(100.0f);
+    la->SetHeight(50.0f);
+    la->OnLoad();
+    const std::shared_ptr<IGfxImage2D> hover = la->GetHoverImage();
+    ASSERT_NE(hover, nullptr);
+    ASSERT_NE(la->GetImage(), nullptr);
+    EXPECT_EQ(hover->GetTextureName(), "over.png");
+    EXPECT_EQ(hover->GetBlendMode(), AlphaBlend::Additive);
+    EXPECT_EQ(hover->GetWidth(), 100.0f);
+    EXPECT_EQ(hover->GetHeight(), 50.0f);
+    EXPECT_EQ(hover->GetColor().a, 0.0f);
+    EXPECT_EQ(m_spot["B"]->GetHoverImage()->GetBlendMode(), AlphaBlend::Transparent);
+
+    Set(*m_map, "Mouse Over Fade Time", 0.5f);
+    Enter("M");
+    Enter("A");
+    Enter("M");
+    la->MouseEnter(nullptr, vec2(0.0f, 0.0f));
+    for (int i = 0; i < 16; ++i)
+        la->Update(1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(hover->GetColor().a, 0.5f);
+    for (const std::shared_ptr<IGfxImage2D>& image : {hover, la->GetImage()})
+    {
+        // Scaled 1.1 about the centre (50, 25).
+        const matrix4& m = image->GetTransform();
+        EXPECT_FLOAT_EQ(m.m[0][0], 1.1f);
+        EXPECT_FLOAT_EQ(m.m[1][1], 1.1f);
+        EXPECT_FLOAT_EQ(m.m[3][0], -5.0f);
+        EXPECT_FLOAT_EQ(m.m[3][1], -2.5f);
+    }
+    // A tinted spot tints its hover image and scales the tint's alpha.
+    la->SetColor(color(0.5f, 0.25f, 1.0f, 0.8f));
+    la->ApplyColorToGfx();
+    EXPECT_FLOAT_EQ(hover->GetColor().r, 0.5f);
+    EXPECT_FLOAT_EQ(hover->GetColor().g, 0.25f);
+    EXPECT_FLOAT_EQ(hover->GetColor().a, 0.4f);
+}
+
+TEST_F(GameMapDrawablesTest, TheHoverImageAndTheMarkersAreDrawnAfterTheSpotsChildren)
+{
+    const auto& la = m_spot["A"];
+    Set(*la, "Texture Name", std::string("normal.png"));
+    la->OnLoad();
+    auto child = Make<CPanel>(m_scene["M"], "Flag", "CPanel", la);
+    Set(*child, "Texture Name", std::string("flag.png"));
+    child->OnLoad();
+    ASSERT_NE(child->GetImage(), nullptr);
+    for (const bool background : {false, true})
+    {
+        SCOPED_TRACE(background);
+        Set(*la, "Has Background", background);
+        m_renderer->SetNextId(1);
+        la->UpdateDrawOrder();
+        const uint32_t own = la->GetImage()->GetDrawOrder();
+        const uint32_t flag = child->GetImage()->GetDrawOrder();
+        const uint32_t hover = la->GetHoverImage()->GetDrawOrder();
+        const uint32_t here = la->GetYouAreHereImage()->GetDrawOrder();
+        const uint32_t action = la->GetActionImage()->GetDrawOrder();
+        EXPECT_EQ(own > flag, background) << "the background is drawn over the children only when asked";
+        EXPECT_LT(std::max(own, flag), hover);
+        EXPECT_LT(hover, here);
+        EXPECT_LT(here, action);
+    }
+}
+
+TEST_F(GameMapDrawablesTest, AFirstTouchElsewhereEndsTheTouchHoverOfASpot)
+{
+    // The gesture kinds of each registration of the map.
+    const auto mapEntries = [this]
+    {
+        std::vector<std::set<int>> kinds;
+        for (const auto& [object, wanted] : m_listeners->listeners)
+            if (object == static_cast<IHierarchyObject*>(m_map.get()))
+                kinds.push_back(wanted);
+        return kinds;
+    };
+    const std::vector<std::set<int>> once{{EGestureType::FirstTouch}};
+    Enter("M");
+    EXPECT_EQ(mapEntries(), once);
+    Enter("A");
+    EXPECT_TRUE(mapEntries().empty()) << "the map's scene was left";
+    Enter("M");
+    EXPECT_EQ(mapEntries(), once);
+
+    std::set<int> kinds;
+    m_spot["A"]->GetExpectedGestures(kinds);
+    EXPECT_EQ(kinds, (std::set<int>{EGestureType::Tap, EGestureType::FirstTouch}));
+
+    Set(*m_spot["A"], "Context String", std::string("To the gate"));
+    const auto& la = m_spot["A"];
+    const float frame = 1.0f / 64.0f;
+    la->Click(ClickTouch, vec2(0.0f, 0.0f));
+    la->Update(frame);
+    ASSERT_EQ(m_hud->shown, "To the gate") << "the tap hovers";
+    const float hovered = la->GetZoomProgress();
+    ASSERT_GT(hovered, 0.0f);
+
+    SGestureInfo gesture;
+    struct Case
+    {
+        const char* what;
+        int kind;
+        std::shared_ptr<CHierarchyObject> on;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a tap elsewhere is not a first touch", EGestureType::Tap, m_showMapButton, false},
+        {"a first touch on the spot itself", EGestureType::FirstTouch, la, false},
+        {"a first touch elsewhere", EGestureType::FirstTouch, m_showMapButton, true},
+        {"a first touch on nothing", EGestureType::FirstTouch, nullptr, true},
+    };
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_hud->shown, "To the gate");
+        gesture.kind = c.kind;
+        m_map->GlobalInputOnGesture(c.on, gesture);
+        EXPECT_EQ(m_hud->shown.empty(), c.ends);
+        const float before = la->GetZoomProgress();
+        la->Update(frame);
+        EXPECT_EQ(la->GetZoomProgress() < before || la->GetZoomProgress() == 0.0f, c.ends);
+        if (c.ends)
+        {
+            // The next tap hovers again instead of reaching the map.
+            la->Click(ClickTouch, vec2(0.0f, 0.0f));
+            EXPECT_EQ(m_hud->shown, "To the gate");
+        }
+    }
+    EXPECT_FALSE(log.Contains("Location clicked !"));
+}
+
+// Travels A, B and back to the map, locks C and the road AB, then saves and
+// reloads the map scene in the form given.
+void GameMapDrawablesTest::CheckReloadKeepsTheMapsProgress(bool binary)
+{
+    Enter("M");
+    Enter("A");
+    Enter("B");
+    Enter("M");
+    m_spot["C"]->Lock();
+    m_road["AB"]->Lock();
+    const std::string before = Reachable();
+    ASSERT_EQ(before, "ABC");
+    ASSERT_NO_FATAL_FAILURE(ReloadMapScene(binary));
+    for (const auto& [name, spot] : m_spot)
+    {
+        SCOPED_TRACE(name);
+        bool firstLoad = true;
+        ASSERT_TRUE(spot->FindProperty("First Load", "")->GetValue(firstLoad));
+        EXPECT_FALSE(firstLoad);
+        EXPECT_TRUE(spot->IsRevealed());
+        EXPECT_TRUE(spot->GetVisibleFlag()) << "a reload does not hide a revealed spot again";
+        EXPECT_EQ(spot->IsVisited(), name != "C");
+        EXPECT_FALSE(spot->IsLocked()) << "locks are not saved";
+    }
+    EXPECT_EQ(Reachable(), before);
+    EXPECT_FALSE(m_road["AB"]->IsLocked());
+    EXPECT_TRUE(m_road["AB"]->GetVisibleFlag());
+    EXPECT_EQ(m_map->GetCurrentLocation(), m_spot["B"]);
+    EXPECT_EQ(m_map->GetLocations().size(), 3u);
+    Enter("M");
+    EXPECT_TRUE(m_spot["B"]->IsCurrentLocation());
+    EXPECT_TRUE(Shows(m_spot["B"]->GetYouAreHereImage()));
+    // The reloaded spots follow their scenes again.
+    Enter("A");
+    EXPECT_EQ(m_map->GetCurrentLocation(), m_spot["A"]);
+}
+
+TEST_F(GameMapDrawablesTest, AReloadedMapSceneKeepsWhatWasReachedAndVisitedButNotTheLocksXml)
+{
+    CheckReloadKeepsTheMapsProgress(false);
+}
+
+TEST_F(GameMapDrawablesTest, AReloadedMapSceneKeepsWhatWasReachedAndVisitedButNotTheLocksBinary)
+{
+    CheckReloadKeepsTheMapsProgress(true);
 }
 } // namespace
 } // namespace Tarvo::Test
