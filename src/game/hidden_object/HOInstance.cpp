@@ -542,6 +542,15 @@ void CHOInstance::OnItemCollected()
             minigame->OnHoItemsCompleted();
     if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
         linked->CancelMinigame();
+    else if (HandsOverToLinkedMinigame())
+        // The run's items are in: the puzzle takes over and ends the run.
+        StartLinkedMinigame();
+}
+
+bool CHOInstance::HandsOverToLinkedMinigame()
+{
+    const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock();
+    return linked && !linked->IsMinigameActive() && !linked->IsMinigameFinished();
 }
 
 void CHOInstance::FindAllItems()

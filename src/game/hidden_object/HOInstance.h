@@ -96,6 +96,9 @@ public:
     bool IsLinkedMinigameVisible();
     // False without a linked minigame.
     bool StartLinkedMinigame();
+    // A linked minigame that has neither started nor finished: the run's
+    // last item hands over to it.
+    bool HandsOverToLinkedMinigame();
     bool PauseLinkedMinigame();
     bool ResumeLinkedMinigame();
     bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
@@ -110,6 +113,11 @@ public:
     bool IsRunning() const { return m_running; }
     bool IsResetPending() const { return m_resetPending; }
     int GetRequiredItemsCount() const { return m_requiredItems; }
+    // "HO Scene Root": where the run's items are dealt from.
+    void SetSceneRoot(const std::shared_ptr<CHierarchyObject>& root)
+    {
+        m_sceneRoot.SetGuid(root ? root->GetGUID() : KELM_GUID());
+    }
     void SetRequiredItemsCount(int count) { m_requiredItems = count; }
     int GetRealItemsToFind() const { return m_realItemsToFind; }
     void SetRealItemsToFind(int count) { m_realItemsToFind = count; }
