@@ -52,8 +52,10 @@ void CHOFullscreenMechanics::OnHoGameStarted()
 
 void CHOFullscreenMechanics::OnHoItemFound()
 {
+    // The HUD rests while the run finishes; a run that hands over to its
+    // puzzle goes on, and the HUD with it.
     const std::shared_ptr<CHOInstance> instance = GetCurrentHoInstance();
-    if (instance && instance->GetItemsLeftToFind() == 0)
+    if (instance && instance->GetItemsLeftToFind() == 0 && !instance->HandsOverToLinkedMinigame())
         GetHUDService().SetHUDActive(false);
 }
 

@@ -571,9 +571,14 @@ void CHOReliefMinigame::Update(float timeStep)
         std::snprintf(text, sizeof text, "Tick %d", ++g_debugTick);
         label->SetText(text);
     }
+    bool moving = false;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
+    {
         piece->Update(timeStep);
-    if (IsPuzzleSolved())
+        moving = moving || piece->IsMoving();
+    }
+    // Pieces setting off from their own cells (the start's shuffle) are no win.
+    if (!moving && IsPuzzleSolved())
         OnPuzzleSolved();
 }
 

@@ -4,8 +4,8 @@
 // "Space" pixels apart) that start in swapped places; the player exchanges
 // two pieces by dragging one onto the other or by tapping one and then the
 // other (a tap on the selected piece drops the selection). An exchanged pair
-// glides to its new cells, swelling on the way. Once every piece lies in its
-// own cell the puzzle is solved and won ("OnWin"; the run goes on).
+// glides to its new cells, swelling on the way. Once every piece rests in its
+// own cell, none gliding, the puzzle is solved and won ("OnWin").
 //
 //  - Cells: a cell is width / columns by height / rows; the piece of cell
 //    (c, r) stands at (Space / 2 + c * cell width, Space / 2 + r * cell

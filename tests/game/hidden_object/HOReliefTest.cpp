@@ -9,6 +9,7 @@
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOReliefMinigame.h"
+#include "game/services/HUDService.h"
 #include "game/services/HintSources.h"
 #include "objects/HintSearch.h"
 #include "gfx/GfxImage2D.h"
@@ -338,6 +339,8 @@ TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
                 ++staying;
         EXPECT_EQ(staying, c.staying);
         EXPECT_TRUE(m_relief->IsBusy()) << "the pieces glide into their places";
+        Frames(1);
+        EXPECT_FALSE(m_relief->IsMinigameFinished()) << "pieces leaving their own cells are no win";
         m_relief->FastForward();
         EXPECT_FALSE(m_relief->IsBusy());
         EXPECT_FALSE(m_relief->IsPuzzleSolved());
@@ -543,12 +546,22 @@ TEST_F(HOReliefTest, TheFastForwardStepPlaysTheReliefByTapsAndEndsTheRun)
 // puzzle shows and starts, and the run goes on until the puzzle is won.
 TEST_F(HOReliefTest, TheLastFindHandsTheRunOverToItsRelief)
 {
+    // Notes each switch of the HUD.
+    struct Hud final : IHUDService
+    {
+        void SetHUDActive(bool active) override { switches.push_back(active); }
+        std::vector<bool> switches;
+    };
+    const auto hud = std::make_shared<Hud>();
+    SetHUDService(hud);
     Build(2, 2, 200.0f, 200.0f, "1:0:256:257", false, true);
     Refer(*m_run, "Ho Minigame", m_relief);
     ASSERT_FALSE(m_relief->IsMinigameActive());
     m_vase->ActivateItem();
     m_vase->PickItem();
     ASSERT_TRUE(m_vase->IsFound());
+    EXPECT_EQ(hud->switches, std::vector<bool>{}) << "the HUD stays on for the puzzle";
+    SetHUDService(nullptr);
     EXPECT_TRUE(m_relief->IsMinigameActive()) << "the find started the puzzle";
     EXPECT_TRUE(m_relief->IsMinigameShown());
     EXPECT_TRUE(m_run->IsRunning()) << "the run waits for the puzzle";
