@@ -9,7 +9,7 @@ clear inside). Needs only the standard library.
 import math
 import os
 
-from pngfile import RGBA, png
+from pngfile import RGB, RGBA, png
 
 
 def painting(x, y):
@@ -53,14 +53,19 @@ def select(x, y):
     return (0, 0, 0, 0)
 
 
+# Each picture: its size, its pixels and whether it has a clear ground.
+PICTURES = {
+    "study_painting.png": (300, 200, painting, RGB),
+    "study_relief_frame.png": (340, 240, frame, RGBA),
+    "study_relief_select.png": (100, 100, select, RGBA),
+}
+
+
 def main():
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
-    with open(os.path.join(here, "study_painting.png"), "wb") as f:
-        f.write(png(300, 200, painting))
-    with open(os.path.join(here, "study_relief_frame.png"), "wb") as f:
-        f.write(png(340, 240, frame, RGBA))
-    with open(os.path.join(here, "study_relief_select.png"), "wb") as f:
-        f.write(png(100, 100, select, RGBA))
+    for name, (width, height, pixel, kind) in PICTURES.items():
+        with open(os.path.join(here, name), "wb") as f:
+            f.write(png(width, height, pixel, kind))
 
 
 if __name__ == "__main__":
