@@ -99,6 +99,12 @@ public:
     // A linked minigame that has neither started nor finished: the run's
     // last item hands over to it.
     bool HandsOverToLinkedMinigame();
+    // The minigame hierarchy asked for at the first start is still loading.
+    bool IsMinigameLoading();
+    // Every item is in while the minigame hierarchy loads: the run waits for
+    // it, then hands over to its puzzle (or finishes when none came).
+    bool IsAwaitingMinigame() const { return m_awaitingMinigame; }
+    void EndMinigameWait();
     bool PauseLinkedMinigame();
     bool ResumeLinkedMinigame();
     bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
@@ -164,6 +170,7 @@ private:
     reference_ptr<CWidget> m_minigameTarget;
     reference_ptr<CHoMinigameBase> m_hoMinigame;
     bool m_mini = false;
+    bool m_awaitingMinigame = false;
     bool m_frog = false;
     reference_ptr<CHOItemBase> m_requiredItem1;
     reference_ptr<CHOItemBase> m_requiredItem2;

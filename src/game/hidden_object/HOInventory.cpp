@@ -490,6 +490,8 @@ void CHOInventory::InventoryEffectsOnItemFoundFinished()
     if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetLinkedMinigame();
         linked && !linked->IsMinigameFinished())
         gate = false;
+    if (instance->IsAwaitingMinigame())
+        gate = false;
     if (instance->IsFinished(false) && gate)
         FinishHoInstance(false);
 }
@@ -700,6 +702,7 @@ void CHOInventory::LeaveLocation()
 {
     CLogicObject::LeaveLocation();
     EndPunishment();
+    m_ledBack = false;
     const std::shared_ptr<IInput> input = Input();
     if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
         if (const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()))
