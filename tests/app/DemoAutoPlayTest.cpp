@@ -178,6 +178,15 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
             << run.log;
         EXPECT_NE(run.log.find("Ha !, current location is tower"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("Can't aquire hierarchy"), std::string::npos) << run.log;
+        // The study's second run hands over to its relief, which cannot be
+        // skipped: a step of its own plays it, and the solved picture ends the
+        // run before the game does.
+        const size_t relief = run.log.find("Found hint on Ho Item: Relief");
+        ASSERT_NE(relief, std::string::npos) << run.log;
+        const size_t whole = run.log.find("Study: the painting is whole again");
+        EXPECT_LT(relief, whole) << run.log;
+        EXPECT_LT(whole, run.log.find("GameContent: GameFinished")) << run.log;
+        EXPECT_EQ(run.log.find("DoSkipMinigame not implemented"), std::string::npos) << run.log;
 
         // The game ended in the end scene.
         const std::string root = run.dump.substr(0, run.dump.find('\n', run.dump.find("<OBJECT ")));

@@ -130,6 +130,14 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"fish_ring_3.png", "the inner fish ring: turns it"},
         {"fish_ring_4.png", "the inmost fish ring: turns it"},
         {"door_lever.png", "a lever: opens the door"},
+        {"safe_turn_2l.png", "the wheel number 2 and an arrow left: turns the safe's wheel 2 that way"},
+        {"safe_turn_2r.png", "the wheel number 2 and an arrow right: turns the safe's wheel 2 that way"},
+        {"safe_turn_3l.png", "the wheel number 3 and an arrow left: turns the safe's wheel 3 that way"},
+        {"safe_turn_3r.png", "the wheel number 3 and an arrow right: turns the safe's wheel 3 that way"},
+        {"safe_turn_4l.png", "the wheel number 4 and an arrow left: turns the safe's wheel 4 that way"},
+        {"safe_turn_4r.png", "the wheel number 4 and an arrow right: turns the safe's wheel 4 that way"},
+        {"safe_turn_7l.png", "the wheel number 7 and an arrow left: turns the safe's wheel 7 that way"},
+        {"safe_turn_7r.png", "the wheel number 7 and an arrow right: turns the safe's wheel 7 that way"},
     };
     return pictures;
 }

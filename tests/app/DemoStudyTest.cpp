@@ -3,7 +3,7 @@
 // at difficulty 1: the hall's door is due (its search waits for the study),
 // a click enters the study and starts the search; three clicks on the room
 // within a second each punish, and a click on a listed thing meanwhile finds
-// nothing; then the vase, both coins and the lamp are found, the last find
+// nothing; then the vase, both coins and the mask are found, the last find
 // leads back to the hall, and the search's finished actions run on leaving.
 // The pictures the game saves show the vase where the map puts it, and the
 // room without it once found.
@@ -24,8 +24,8 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
 // study.kelmmap: the vase at 610:356 (64 x 64, its body round 32:40), the
-// desk's coin at 780:380, the shelf's coin at 300:170, the lamp at 230:360
-// (its stem at 32 across, 32 to 54 down); hall.kelmmap: the study door at
+// desk's coin at 780:380, the shelf's coin at 300:170, the mask at 470:620
+// (its face round 32:30, the eyes at 26 down); hall.kelmmap: the study door at
 // 380:410 (100 x 176).
 constexpr SRect kVase{610, 356, 64, 64};
 
@@ -66,7 +66,7 @@ TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
 
     const std::vector<uint64_t> frames = {300, 370};
     const std::string clicks = "60@430,500;150@500,200;170@500,200;190@500,200;200@812,412;"
-                               "340@642,396;360@812,412;380@332,202;400@262,400";
+                               "340@642,396;360@812,412;380@332,202;400@502,658";
     GameProcess run(folder,
                     {"-resolution", "1024", "768", "-location", "hall", "-fixed_step", "1/64", "-frame_limit",
                      "520", "-screenshot_frames", "300;370", "-click_frames", clicks},

@@ -258,9 +258,11 @@ bool CHOInstance::IsReadyToStart()
         return false;
     if (m_mini)
         return IsInActiveZoom();
-    // A full-screen run plays in its scene only while the player is there.
+    // A full-screen run plays in its scene only while the player is there, and
+    // not while the finish of the scene's last run leads the player back.
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && inventory->GetHierarchy() == hierarchy && hierarchy->IsInLocation();
+    return hierarchy && inventory->GetHierarchy() == hierarchy && hierarchy->IsInLocation() &&
+           !inventory->IsLeadingBack();
 }
 
 void CHOInstance::StartHoGame()
@@ -336,11 +338,15 @@ void CHOInstance::OnMinigameLoaded()
             }
     }
     FireTrigger("OnMinigameLoaded");
+    EndMinigameWait();
 }
 
 void CHOInstance::Update(float timeStep)
 {
     CLogicObject::Update(timeStep);
+    // A load that ended without its puzzle lets the waiting run finish.
+    if (m_awaitingMinigame && !IsMinigameLoading())
+        EndMinigameWait();
     if (!m_minigameFinishRequested)
         return;
     m_minigameFinishRequested = false;
@@ -542,6 +548,35 @@ void CHOInstance::OnItemCollected()
             minigame->OnHoItemsCompleted();
     if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
         linked->CancelMinigame();
+    else if (HandsOverToLinkedMinigame())
+        // The run's items are in: the puzzle takes over and ends the run.
+        StartLinkedMinigame();
+    else if (IsMinigameLoading())
+        m_awaitingMinigame = true;
+}
+
+bool CHOInstance::IsMinigameLoading()
+{
+    const std::shared_ptr<CProject_CustomMap> map = m_minigameHierarchy.lock();
+    return m_minigameLoadRequested && map && map->IsLoading();
+}
+
+void CHOInstance::EndMinigameWait()
+{
+    if (!m_awaitingMinigame)
+        return;
+    m_awaitingMinigame = false;
+    if (HandsOverToLinkedMinigame())
+        StartLinkedMinigame();
+    else if (const std::shared_ptr<CHOInventory> inventory = GetInventory();
+             inventory && inventory->GetCurrentHoInstance().get() == this)
+        inventory->FinishHoInstance(false);
+}
+
+bool CHOInstance::HandsOverToLinkedMinigame()
+{
+    const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock();
+    return linked && !linked->IsMinigameActive() && !linked->IsMinigameFinished();
 }
 
 void CHOInstance::FindAllItems()

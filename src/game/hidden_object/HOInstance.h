@@ -96,6 +96,15 @@ public:
     bool IsLinkedMinigameVisible();
     // False without a linked minigame.
     bool StartLinkedMinigame();
+    // A linked minigame that has neither started nor finished: the run's
+    // last item hands over to it.
+    bool HandsOverToLinkedMinigame();
+    // The minigame hierarchy asked for at the first start is still loading.
+    bool IsMinigameLoading();
+    // Every item is in while the minigame hierarchy loads: the run waits for
+    // it, then hands over to its puzzle (or finishes when none came).
+    bool IsAwaitingMinigame() const { return m_awaitingMinigame; }
+    void EndMinigameWait();
     bool PauseLinkedMinigame();
     bool ResumeLinkedMinigame();
     bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
@@ -110,6 +119,11 @@ public:
     bool IsRunning() const { return m_running; }
     bool IsResetPending() const { return m_resetPending; }
     int GetRequiredItemsCount() const { return m_requiredItems; }
+    // "HO Scene Root": where the run's items are dealt from.
+    void SetSceneRoot(const std::shared_ptr<CHierarchyObject>& root)
+    {
+        m_sceneRoot.SetGuid(root ? root->GetGUID() : KELM_GUID());
+    }
     void SetRequiredItemsCount(int count) { m_requiredItems = count; }
     int GetRealItemsToFind() const { return m_realItemsToFind; }
     void SetRealItemsToFind(int count) { m_realItemsToFind = count; }
@@ -156,6 +170,7 @@ private:
     reference_ptr<CWidget> m_minigameTarget;
     reference_ptr<CHoMinigameBase> m_hoMinigame;
     bool m_mini = false;
+    bool m_awaitingMinigame = false;
     bool m_frog = false;
     reference_ptr<CHOItemBase> m_requiredItem1;
     reference_ptr<CHOItemBase> m_requiredItem2;

@@ -7,6 +7,7 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOItemFindLogic.h"
+#include "game/hidden_object/HoMinigame.h"
 #include "game/services/MinigameService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
@@ -485,6 +486,12 @@ void CHOInventory::InventoryEffectsOnItemFoundFinished()
     if (instance->IsMinigameLoaded())
         if (const std::shared_ptr<IMinigame> minigame = instance->GetHoMinigame())
             gate = minigame->CanFinishHoInstance();
+    // A linked puzzle that has not finished ends the run itself.
+    if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetLinkedMinigame();
+        linked && !linked->IsMinigameFinished())
+        gate = false;
+    if (instance->IsAwaitingMinigame())
+        gate = false;
     if (instance->IsFinished(false) && gate)
         FinishHoInstance(false);
 }
@@ -695,6 +702,7 @@ void CHOInventory::LeaveLocation()
 {
     CLogicObject::LeaveLocation();
     EndPunishment();
+    m_ledBack = false;
     const std::shared_ptr<IInput> input = Input();
     if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
         if (const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()))

@@ -150,6 +150,10 @@ public:
     void OnLoad() override;
     void EnterLocation() override;
     void LeaveLocation() override;
+    // A run of this visit finished and its finish took the scene's way back:
+    // the scene's next run waits for the next entry.
+    bool IsLeadingBack() const { return m_ledBack; }
+    void NoteLeadingBack() { m_ledBack = true; }
     void Destroy() override;
     void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
                                   int modifiers) override;
@@ -179,6 +183,8 @@ private:
     float m_punishmentTime = 0.0f;
     bool m_showVisuals = true;
     bool m_useOldLogic = true;
+    // A run finished in this visit and its finish leads back.
+    bool m_ledBack = false;
     unsigned m_maxLabelColumns = 100;
     float m_itemNameSpacing = 0.5f;
     float m_minLineSpacing = 0.2f;

@@ -52,8 +52,11 @@ void CHOFullscreenMechanics::OnHoGameStarted()
 
 void CHOFullscreenMechanics::OnHoItemFound()
 {
+    // The HUD rests while the run finishes; a run that hands over to its
+    // puzzle goes on, and the HUD with it.
     const std::shared_ptr<CHOInstance> instance = GetCurrentHoInstance();
-    if (instance && instance->GetItemsLeftToFind() == 0)
+    if (instance && instance->GetItemsLeftToFind() == 0 && !instance->HandsOverToLinkedMinigame() &&
+        !instance->IsMinigameLoading())
         GetHUDService().SetHUDActive(false);
 }
 
@@ -71,7 +74,11 @@ void CHOFullscreenMechanics::OnHoGameFinished()
     if (!instance || instance->IsBuiltInLocation())
         return;
     if (const std::shared_ptr<CBackSwitcher> back = FindBackSwitcher())
+    {
+        if (const std::shared_ptr<CHOInventory> inventory = GetInventory())
+            inventory->NoteLeadingBack();
         back->SwitchToTarget();
+    }
 }
 
 std::shared_ptr<CBackSwitcher> CHOFullscreenMechanics::FindBackSwitcher()

@@ -503,16 +503,60 @@ bool CHOReliefMinigame::IsBusy() const
     return CHoMinigameBase::IsBusy();
 }
 
-void CHOReliefMinigame::FastForward()
+bool CHOReliefMinigame::LandPieces()
 {
-    CHoMinigameBase::FastForward();
     const bool moving = std::any_of(m_pieces.begin(), m_pieces.end(),
                                     [](const std::shared_ptr<CHOReliefPiece>& piece) { return piece->IsMoving(); });
     if (!moving)
-        return;
+        return false;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         piece->FinishMove();
     SaveArrangement();
+    return true;
+}
+
+void CHOReliefMinigame::FastForward()
+{
+    CHoMinigameBase::FastForward();
+    LandPieces();
+}
+
+vec2 CHOReliefMinigame::CellCentre(int column, int row) const
+{
+    const vec2 cell = CellSize();
+    vec2 global;
+    LocalToGlobal(global,
+                  vec2((static_cast<float>(column) + 0.5f) * cell.x, (static_cast<float>(row) + 0.5f) * cell.y), true);
+    return global;
+}
+
+bool CHOReliefMinigame::PlayFastForwardMoves()
+{
+    if (!IsMinigameActive() || IsFinishedBoard())
+        return false;
+    const vec2 cell = CellSize();
+    if (cell.x <= 0.0f || cell.y <= 0.0f)
+        return false;
+    LandPieces();
+    // A piece the player had chosen is put down first.
+    if (const std::shared_ptr<CHOReliefPiece> selected = m_selection)
+        Click(ClickLeft, CellCentre(static_cast<int>(selected->GetPosition().x / cell.x),
+                                    static_cast<int>(selected->GetPosition().y / cell.y)));
+    // Each exchange puts the tapped piece into its own cell for good, so one
+    // pass solves the board.
+    for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
+    {
+        if (piece->IsInPlace() || !IsPlayable())
+            continue;
+        Click(ClickLeft, CellCentre(static_cast<int>(piece->GetPosition().x / cell.x),
+                                    static_cast<int>(piece->GetPosition().y / cell.y)));
+        Click(ClickLeft, CellCentre(piece->column, piece->row));
+        LandPieces();
+    }
+    LandPieces();
+    if (!m_solved && IsPuzzleSolved())
+        OnPuzzleSolved();
+    return m_solved;
 }
 
 void CHOReliefMinigame::Update(float timeStep)
@@ -527,9 +571,14 @@ void CHOReliefMinigame::Update(float timeStep)
         std::snprintf(text, sizeof text, "Tick %d", ++g_debugTick);
         label->SetText(text);
     }
+    bool moving = false;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
+    {
         piece->Update(timeStep);
-    if (IsPuzzleSolved())
+        moving = moving || piece->IsMoving();
+    }
+    // Pieces setting off from their own cells (the start's shuffle) are no win.
+    if (!moving && IsPuzzleSolved())
         OnPuzzleSolved();
 }
 

@@ -4,8 +4,8 @@
 // "Space" pixels apart) that start in swapped places; the player exchanges
 // two pieces by dragging one onto the other or by tapping one and then the
 // other (a tap on the selected piece drops the selection). An exchanged pair
-// glides to its new cells, swelling on the way. Once every piece lies in its
-// own cell the puzzle is solved and won ("OnWin"; the run goes on).
+// glides to its new cells, swelling on the way. Once every piece rests in its
+// own cell, none gliding, the puzzle is solved and won ("OnWin").
 //
 //  - Cells: a cell is width / columns by height / rows; the piece of cell
 //    (c, r) stands at (Space / 2 + c * cell width, Space / 2 + r * cell
@@ -22,7 +22,9 @@
 //    error names it). The settings come from "Config Object" when that is a
 //    CHOReliefMinigameConfig, else from a default configuration.
 //  - Fast forward lands every gliding piece at once; the puzzle cannot be
-//    skipped (the base's warning).
+//    skipped (the base's warning). The automatic play-through's step plays
+//    it instead: each misplaced piece is tapped and then its own cell, the
+//    same exchange a player's taps make, landing at once, until solved.
 //
 // Main thread only.
 #include "game/hidden_object/HoMinigame.h"
@@ -143,6 +145,7 @@ public:
     bool IsBusy() const override;
     using CHoMinigameBase::IsBusy;
     void FastForward() override;
+    bool PlayFastForwardMoves() override;
     void Update(float timeStep) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
@@ -160,6 +163,10 @@ private:
     vec2 CellSize() const;
     vec2 HomePosition(const CHOReliefPiece& piece) const;
     vec2 ToLocal(const vec2& global) const;
+    // The global point at the centre of the cell.
+    vec2 CellCentre(int column, int row) const;
+    // Every gliding piece lands on its target; false when none glided.
+    bool LandPieces();
     void SetPieceImageArea(CHOReliefPiece& piece, const vec2& cell);
     void HideSelectionFrame();
     // Takes the drawables out of the drawing list and appends them in this order.

@@ -1,11 +1,16 @@
 #include "game/hidden_object/HOSurvey.h"
 
 #include "core/Kelm.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOSwitcher.h"
+#include "game/services/HUDService.h"
 #include "input/Input.h"
 #include "io/DurableWrite.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "kernel/Profiler.h"
 #include "project/Project.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -62,6 +67,35 @@ std::string SurveyFilePart(const std::string& name)
     return out;
 }
 
+namespace
+{
+// The objects of the class in the whole scene.
+template <class T>
+std::vector<std::shared_ptr<T>> SurveyObjectsOf(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::vector<std::shared_ptr<T>> out;
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+    if (const std::shared_ptr<IHierarchyObjectCollection> found =
+            root ? root->FindObjectsOfType(T::GetStaticTypeInfo()) : nullptr)
+        for (int i = 0; i < found->GetCount(); ++i)
+            if (auto object = std::dynamic_pointer_cast<T>(found->GetObject(i)))
+                out.push_back(std::move(object));
+    return out;
+}
+} // namespace
+
+std::pair<int, int> CountSurveyItems(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::pair<int, int> count{0, 0};
+    for (const std::shared_ptr<CHOItemBase>& item : SurveyObjectsOf<CHOItemBase>(hierarchy))
+    {
+        ++count.second;
+        if (item->IsFound())
+            ++count.first;
+    }
+    return count;
+}
+
 TARVO_IMPLEMENT_CLASS(CHOSurvey, 0)
 
 bool CHOSurvey::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -111,11 +145,87 @@ void CHOSurvey::EnterLocation()
     CPanel::EnterLocation();
     if (!m_loaded)
         return;
+    Profiler::Scope sample("HOSurvey::EnterLocation");
+    m_sceneName.clear();
+    const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
+    if (!hud)
+        return;
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!m_connected)
+    {
+        if (!MoveTo(std::static_pointer_cast<IHierarchyObject>(hud)))
+        {
+            TARVO_LOG_WARNING(1, "Survey '%s' could not move under the HUD; it stays unconnected", GetName().c_str());
+            return;
+        }
+        m_home = GetHierarchy();
+        SetupSwitchers(true);
+        m_connected = true;
+        TARVO_LOG_INFO(1, "-> Connected Survey to HUD");
+        return;
+    }
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     m_sceneName = project && hierarchy ? project->GetHierarchyFileName(hierarchy) : std::string();
-    m_lastLineTime = hierarchy ? hierarchy->GetTime() : 0.0;
-    m_connected = true;
+    if (hierarchy && hierarchy == m_home.lock())
+        SetupSwitchers(false);
+    else
+    {
+        AttachEventsToObjects();
+        m_lastLineTime = hierarchy ? hierarchy->GetTime() : 0.0;
+    }
+}
+
+void CHOSurvey::AttachEventsToObjects()
+{
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf());
+    for (const std::shared_ptr<CHOItemBase>& item : SurveyObjectsOf<CHOItemBase>(GetHierarchy()))
+        if (!item->ConnectUniqueTriggerTo("OnClick", self, "ShowPanel"))
+            TARVO_LOG_INFO(1, "-> ERROR attaching events to HOItem");
+}
+
+void CHOSurvey::SetupSwitchers(bool first)
+{
+    for (const std::shared_ptr<CHOSwitcher>& switcher : SurveyObjectsOf<CHOSwitcher>(GetHierarchy()))
+        if (PrepareSurveyInstance(switcher->GetTargetHierarchy(), first, switcher))
+            switcher->OnCheat("ho");
+}
+
+bool CHOSurvey::PrepareSurveyInstance(const std::shared_ptr<IHierarchy>& target, bool first,
+                                      const std::shared_ptr<CHOSwitcher>& switcher)
+{
+    if (!target || !switcher)
+        return false;
+    const std::vector<std::shared_ptr<CHOInstance>> instances = SurveyObjectsOf<CHOInstance>(target);
+    const auto [found, total] = CountSurveyItems(target);
+    if (found >= total)
+        return false;
+    // A run never started has counted nothing yet: it is still to play.
+    for (const std::shared_ptr<CHOInstance>& instance : instances)
+        if ((instance->IsRunning() || instance->IsFirstTimeStarted() || !instance->IsFinished(false)) &&
+            instance->IsInCurrentContent())
+            return true;
+    if (first || instances.empty())
+        return true;
+    // The new run stands beside the scene's last one and deals from the same scene.
+    const std::shared_ptr<CHOInstance>& last = instances.back();
+    const auto parent = std::dynamic_pointer_cast<IHierarchyObject>(last->GetParent());
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    const std::string name = "Survey_" + (project ? project->GetHierarchyFileName(target) : std::string());
+    const auto run = std::dynamic_pointer_cast<CHOInstance>(target->CreateObject(name, "CHOInstance", parent));
+    if (!run)
+    {
+        TARVO_LOG_ERROR(1, "Survey: the run %s could not be made in %s", name.c_str(), last->GetFullName().c_str());
+        return false;
+    }
+    run->SetNoInput(true);
+    if (const std::shared_ptr<CHierarchyObject> root = last->GetSceneRoot())
+        run->SetSceneRoot(root);
+    if (const std::shared_ptr<CHOInventory> inventory = run->GetInventory())
+        run->SetRequiredItemsCount(static_cast<int>(
+            std::min<long long>(total - found, 3LL * static_cast<long long>(inventory->GetMaxLabelColumns()))));
+    switcher->AddHoInstance(run);
+    TARVO_LOG_INFO(1, "Survey: %s asks for %d items", run->GetFullName().c_str(), run->GetRequiredItemsCount());
+    return true;
 }
 
 void CHOSurvey::Update(float timeStep)

@@ -16,8 +16,15 @@
 // be written logs one error naming it, loses that line, and the item is
 // still found.
 //
-// Not built: moving under the HUD and the extra "Survey_" runs for the
-// scene's hidden-object switchers.
+// The survey is placed in a location. On the first entry with a HUD it moves
+// under the HUD, so it goes along to every location, and remembers that
+// location as its home. Entering the home again prepares its hidden-object
+// switchers: a switcher whose scene still holds unfound items but no run left
+// to play (every run started once and done) gets a run of its own, "Survey_<scene file>", asking for what is
+// left (at most three rows of the inventory's columns), and is started as the
+// "ho" cheat would; on the first entry only the runs already due start.
+// Entering any other location connects the items there to the dialog and
+// starts the time of the next line.
 //
 // Main thread only.
 #include "reflection/Reference.h"
@@ -25,10 +32,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Tarvo
 {
 class CHOItemBase;
+class CHOSwitcher;
+class IHierarchy;
 struct SEventCallInfo;
 
 class CHOSurvey : public CPanel
@@ -49,8 +59,18 @@ public:
 
     virtual void ShowPanel(const SEventCallInfo& info);
     virtual void LogSurvey(const SEventCallInfo& info);
-    // Loaded with its three references and a location entered.
+    // Loaded with its three references and moved under the HUD.
     virtual bool IsConnected() const { return m_connected; }
+    // For each hidden-object switcher of the survey's location: a run for
+    // what is left of its scene (not on the first entry), then its start.
+    virtual void SetupSwitchers(bool first);
+    // True when the target scene has a run to play, or has been given one
+    // for what is left (never on the first entry); false without a target
+    // or when every item there is found.
+    virtual bool PrepareSurveyInstance(const std::shared_ptr<IHierarchy>& target, bool first,
+                                       const std::shared_ptr<CHOSwitcher>& switcher);
+    // "OnClick" of every item of the survey's location to "ShowPanel".
+    void AttachEventsToObjects();
 
     // The dialog for the item (ShowPanel with the item as sender).
     void ShowFor(const std::shared_ptr<CHOItemBase>& item);
@@ -71,12 +91,16 @@ private:
     bool m_connected = false;
     int m_clicks = 0;
     double m_lastLineTime = 0.0;
+    // The location the survey was connected in.
+    std::weak_ptr<IHierarchy> m_home;
 };
 
 // "<text>" with each inner quote doubled.
 std::string QuoteSurveyText(const std::string& text);
 // The project's name cut to 25 characters, keeping letters, digits, "-" and "_".
 std::string SurveyFilePart(const std::string& name);
+// The found and all hidden-object items of the scene.
+std::pair<int, int> CountSurveyItems(const std::shared_ptr<IHierarchy>& hierarchy);
 
 void RegisterHOSurveyClasses();
 } // namespace Tarvo

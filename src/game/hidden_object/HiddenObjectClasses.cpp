@@ -26,10 +26,14 @@ namespace Tarvo
 {
 namespace
 {
-// A fast-forward step of a hidden-object hint: the named item, else the
-// next item of the named run (or of the run being played).
+// A fast-forward step of a hidden-object hint: the named item (or the run's
+// puzzle, which plays itself), else the next item of the named run (or of
+// the run being played).
 bool PlayHoHint(const SHintData& hint)
 {
+    // A run whose items are in plays its puzzle.
+    if (const auto minigame = std::dynamic_pointer_cast<CHoMinigameBase>(hint.HoItem))
+        return minigame->PlayFastForwardMoves();
     if (const auto item = std::dynamic_pointer_cast<CHOItemBase>(hint.HoItem))
     {
         item->ActivateItem();
@@ -105,7 +109,14 @@ public:
     std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& instance) override
     {
         auto* const run = dynamic_cast<CHOInstance*>(&instance);
-        return run ? run->GetRandomItemForHint(true) : nullptr;
+        if (!run)
+            return nullptr;
+        if (std::shared_ptr<CHierarchyObject> item = run->GetRandomItemForHint(true))
+            return item;
+        // Every item found and the puzzle playing: the puzzle is what is left.
+        if (run->IsLinkedMinigameActive())
+            return run->GetLinkedMinigame();
+        return nullptr;
     }
     std::string GetItemName(CHierarchyObject& item) override
     {

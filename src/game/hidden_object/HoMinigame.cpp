@@ -126,6 +126,12 @@ bool CHoMinigameBase::DoSkipMinigame()
     return false;
 }
 
+bool CHoMinigameBase::PlayFastForwardMoves()
+{
+    TARVO_LOG_WARNING(1, "'%s' minigame class cannot play itself for the fast forward", GetClassName().c_str());
+    return false;
+}
+
 void CHoMinigameBase::SetHoInstance(const std::shared_ptr<CHOInstance>& instance)
 {
     m_instance.SetGuid(instance ? instance->GetGUID() : KELM_GUID());

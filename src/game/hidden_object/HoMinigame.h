@@ -11,7 +11,11 @@
 //    Enter and Start when it opens, Finish (Cancel) and Leave when it closes
 //    by a pause or a leave, Finish and Leave for a win. A puzzle kind
 //    supplies DoStartMinigame and DoSkipMinigame; the base refuses both with
-//    a warning, so it never starts.
+//    a warning, so it never starts. A kind that cannot be skipped plays its
+//    own solution for the automatic play-through (PlayFastForwardMoves).
+//  - Hand-over: a run whose last required item has arrived starts its
+//    linked puzzle (when it has neither started nor finished) instead of
+//    finishing; the run then ends with the puzzle.
 //  - CHoMinigameBackground: the panel the puzzle plays on. Shown, it plays
 //    its "Show Scenario" and resumes the puzzle at its end; hidden, it pauses
 //    the puzzle and plays its "Hide Scenario" (at once to its end when asked);
@@ -65,6 +69,10 @@ public:
     virtual bool CanResumeMinigame() { return true; }
     virtual bool DoSkipMinigame();
     virtual bool DoCancelMinigame() { return true; }
+    // One step of an automatic play-through: the puzzle plays the moves that
+    // solve it, as a player would. False when this kind cannot play itself
+    // (the base logs it) or there is nothing to play.
+    virtual bool PlayFastForwardMoves();
 
     // Makes the puzzle play on its own copy of its background (and of its
     // configuration when that lies elsewhere) for the run: the copy is made

@@ -9,6 +9,9 @@
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOReliefMinigame.h"
+#include "game/services/HUDService.h"
+#include "game/services/HintSources.h"
+#include "objects/HintSearch.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
@@ -104,7 +107,7 @@ protected:
     // A running search whose puzzle is a relief of the size on its own
     // background, loaded with the stored arrangement.
     void Build(int columns, int rows, float width, float height, const std::string& stored,
-               bool randomize = false)
+               bool randomize = false, bool withItem = false)
     {
         m_room = Make<CWidget>("Room", "CWidget");
         m_root = Make<CWidget>("Scene", "CWidget", m_room);
@@ -127,7 +130,15 @@ protected:
         m_relief->SetHeight(height);
         SetText(*m_relief, "Save String", stored);
         m_relief->OnLoad();
-        m_run->SetRequiredItemsCount(0);
+        if (withItem)
+        {
+            m_vase = Make<CHOItem>("Vase", "CHOItem", m_root);
+            Refer(*m_run, "Required item 1", m_vase);
+            m_run->SetRequiredItemsCount(1);
+            m_run->LinkItems();
+        }
+        else
+            m_run->SetRequiredItemsCount(0);
         m_run->StartHoGame();
         ASSERT_TRUE(m_run->IsRunning());
         m_relief->SetHoInstance(m_run);
@@ -172,6 +183,7 @@ protected:
     std::shared_ptr<CHoMinigameBackground> m_background;
     std::shared_ptr<CHOReliefMinigameConfig> m_config;
     std::shared_ptr<CHOReliefMinigame> m_relief;
+    std::shared_ptr<CHOItem> m_vase;
 };
 
 // A 4 x 3 board of 400 x 300 with gap 2: cells of 100, pieces of 98 at
@@ -327,6 +339,8 @@ TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
                 ++staying;
         EXPECT_EQ(staying, c.staying);
         EXPECT_TRUE(m_relief->IsBusy()) << "the pieces glide into their places";
+        Frames(1);
+        EXPECT_FALSE(m_relief->IsMinigameFinished()) << "pieces leaving their own cells are no win";
         m_relief->FastForward();
         EXPECT_FALSE(m_relief->IsBusy());
         EXPECT_FALSE(m_relief->IsPuzzleSolved());
@@ -467,5 +481,96 @@ TEST_F(HOReliefTest, EditingTheBoardPutsThePiecesHome)
     EXPECT_TRUE(m_relief->IsPuzzleSolved());
     m_relief->SaveArrangement();
     EXPECT_EQ(m_relief->GetSaveString(), "0:1:2:3:256:257:258:259");
+}
+} // namespace
+
+namespace
+{
+// The automatic play-through cannot skip a relief: its hidden-object hint,
+// once the run's items are in, names the puzzle, and the step plays it. On
+// a shuffled 3 x 2 board every exchange is a tap on a misplaced piece and
+// one on its own cell (each an "OnSwap", a move and the swap sound), at
+// most one fewer than the pieces; the step ends with the picture restored,
+// the puzzle won and the run ended, without a frame in between.
+TEST_F(HOReliefTest, TheFastForwardStepPlaysTheReliefByTapsAndEndsTheRun)
+{
+    SeedRandom(11);
+    Build(3, 2, 300.0f, 200.0f, "");
+    Refer(*m_run, "Ho Minigame", m_relief);
+    const auto swap = Recorder("OnSwap_Record", m_relief);
+    const auto select = Recorder("OnSelect_Record", m_relief);
+    const auto won = Make<CFlowValueReceiver>("Won", "CFlowValueReceiver", m_room);
+    ASSERT_TRUE(m_relief->ConnectTriggerTo("OnWin", won, "Ping"));
+    EXPECT_EQ(GetHintHiddenObjects().PickHintItem(*m_run), nullptr) << "the puzzle has not started";
+    Start();
+    ASSERT_TRUE(m_relief->IsMinigameActive());
+    m_relief->FastForward();
+    ASSERT_FALSE(m_relief->IsPuzzleSolved()) << "the seed gives a shuffled board";
+    // A piece the player chose is put down, not exchanged by accident.
+    m_relief->Click(ClickLeft, Cell(0, 0));
+    ASSERT_TRUE(m_relief->GetSelection());
+    m_host.sounds.clear();
+
+    SHintData hint;
+    hint.Type = int32_t(EHintType::HoInstance);
+    hint.HoInstance = m_run;
+    hint.HoItem = GetHintHiddenObjects().PickHintItem(*m_run);
+    ASSERT_EQ(hint.HoItem, m_relief) << "every item is in: the puzzle is the hint";
+    const HoHintPlayer play = GetHoHintPlayer();
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play(hint));
+
+    EXPECT_TRUE(m_relief->IsSolved());
+    EXPECT_TRUE(m_relief->IsMinigameFinished());
+    for (const auto& piece : m_relief->GetPieces())
+    {
+        SCOPED_TRACE(testing::Message() << "piece " << piece->column << ", " << piece->row);
+        EXPECT_FALSE(piece->IsMoving());
+        EXPECT_EQ(piece->GetPosition(), vec2(1.0f + 100.0f * static_cast<float>(piece->column),
+                                             1.0f + 100.0f * static_cast<float>(piece->row)));
+    }
+    EXPECT_EQ(m_relief->GetSaveString(), "0:1:2:256:257:258");
+    EXPECT_GE(swap->firings, 1);
+    EXPECT_LE(swap->firings, 5);
+    EXPECT_EQ(m_project->moves, swap->firings) << "each exchange is a player's move";
+    EXPECT_EQ(select->firings, 1 + swap->firings) << "the player's choice, then one per exchange";
+    EXPECT_EQ(m_host.sounds, std::vector<std::string>(static_cast<size_t>(swap->firings), "swap.wav"));
+    EXPECT_EQ(won->pings, 1);
+    EXPECT_FALSE(m_run->IsRunning());
+    EXPECT_EQ(m_project->finishes, std::vector<std::string>{"skipped"});
+    EXPECT_FALSE(play(hint)) << "a won puzzle has nothing left to play";
+    EXPECT_EQ(won->pings, 1);
+}
+
+// A run with a linked relief hands over when its last item arrives: the
+// puzzle shows and starts, and the run goes on until the puzzle is won.
+TEST_F(HOReliefTest, TheLastFindHandsTheRunOverToItsRelief)
+{
+    // Notes each switch of the HUD.
+    struct Hud final : IHUDService
+    {
+        void SetHUDActive(bool active) override { switches.push_back(active); }
+        std::vector<bool> switches;
+    };
+    const auto hud = std::make_shared<Hud>();
+    SetHUDService(hud);
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257", false, true);
+    Refer(*m_run, "Ho Minigame", m_relief);
+    ASSERT_FALSE(m_relief->IsMinigameActive());
+    m_vase->ActivateItem();
+    m_vase->PickItem();
+    ASSERT_TRUE(m_vase->IsFound());
+    EXPECT_EQ(hud->switches, std::vector<bool>{}) << "the HUD stays on for the puzzle";
+    SetHUDService(nullptr);
+    EXPECT_TRUE(m_relief->IsMinigameActive()) << "the find started the puzzle";
+    EXPECT_TRUE(m_relief->IsMinigameShown());
+    EXPECT_TRUE(m_run->IsRunning()) << "the run waits for the puzzle";
+    EXPECT_TRUE(m_project->finishes.empty());
+    m_relief->Click(ClickLeft, Cell(0, 0));
+    m_relief->Click(ClickLeft, Cell(1, 0));
+    Frames(32);
+    EXPECT_TRUE(m_relief->IsSolved());
+    EXPECT_FALSE(m_run->IsRunning());
+    EXPECT_EQ(m_project->finishes, std::vector<std::string>{"skipped"});
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOSurvey.h"
+#include "game/hidden_object/HOSwitcher.h"
+#include "game/services/HUDService.h"
 #include "project/Project.h"
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -44,6 +47,14 @@ std::vector<std::string> SurveyFields(const std::string& line)
         fields.push_back(field);
     return fields;
 }
+
+// The HUD is the object the test names.
+class SurveyHud final : public IHUDService
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetHUD() override { return hud; }
+    std::shared_ptr<CHierarchyObject> hud;
+};
 
 class HOSurveyTest : public ActionFixture
 {
@@ -76,6 +87,9 @@ protected:
         m_run->StartHoGame();
         ASSERT_TRUE(m_run->IsRunning());
 
+        m_hud = std::make_shared<SurveyHud>();
+        m_hud->hud = Make<CWidget>("HUD", "CWidget");
+        SetHUDService(m_hud);
         m_survey = Make<CHOSurvey>("Survey", "CHOSurvey");
         const auto frame = Make<CWidget>("Frame", "CWidget", m_survey);
         frame->SetWidth(80.0f);
@@ -93,6 +107,7 @@ protected:
     }
     void TearDown() override
     {
+        SetHUDService(nullptr);
         std::remove(m_path.c_str());
         ActionFixture::TearDown();
     }
@@ -104,6 +119,7 @@ protected:
     }
 
     std::string m_path;
+    std::shared_ptr<SurveyHud> m_hud;
     std::shared_ptr<CWidget> m_root;
     std::shared_ptr<CHOInventory> m_inventory;
     std::shared_ptr<CHOInstance> m_run;
@@ -166,6 +182,107 @@ TEST_F(HOSurveyTest, AnUnwritableFileLogsOneErrorAndTheItemIsStillFound)
             ++errors;
     EXPECT_EQ(errors, 1u) << "one error names the file";
     EXPECT_TRUE(log.Contains("Survey: the line for 'Vase' is lost"));
+}
+
+// Without a HUD an entered survey stays where it is and unconnected: an item
+// click finds the item at once. The first entry with a HUD moves it under
+// the HUD and connects it.
+TEST_F(HOSurveyTest, TheFirstEntryWithAHudMovesTheSurveyUnderIt)
+{
+    EXPECT_EQ(m_survey->GetParent(), m_hud->hud) << "the fixture's survey";
+    const auto other = Make<CHOSurvey>("Other survey", "CHOSurvey");
+    const auto frame = Make<CWidget>("Other frame", "CWidget", other);
+    Refer(*other, "HO Image Panel", Make<CPanel>("Other picture", "CPanel", frame));
+    Refer(*other, "HO Label", Make<CLabel>("Other name", "CLabel", other));
+    Refer(*other, "HO Dialog", other);
+    other->OnLoad();
+    ASSERT_EQ(CHOSurvey::GetCurrentSurvey(), other);
+    SetHUDService(nullptr);
+    other->EnterLocation();
+    EXPECT_FALSE(other->IsConnected());
+    EXPECT_NE(other->GetParent(), m_hud->hud);
+    m_items[0]->Click(ClickLeft, vec2());
+    EXPECT_TRUE(m_items[0]->IsFound()) << "an unconnected survey does not ask";
+
+    SetHUDService(m_hud);
+    LogCapture log;
+    other->EnterLocation();
+    EXPECT_TRUE(other->IsConnected());
+    EXPECT_EQ(other->GetParent(), m_hud->hud);
+    EXPECT_TRUE(log.Contains("-> Connected Survey to HUD"));
+    m_items[1]->Click(ClickLeft, vec2());
+    EXPECT_FALSE(m_items[1]->IsFound()) << "the connected survey asks";
+    EXPECT_TRUE(other->IsVisible());
+}
+
+// Entering the survey's home again, a switcher whose scene holds unfound
+// items but no run left to play gets a "Survey_" run for what is left, at
+// most three rows of the inventory's columns; the run deals those items.
+// Not on the first entry, not while a run is still to play, not for a
+// scene with everything found, never twice.
+TEST_F(HOSurveyTest, AtHomeASceneWithItemsLeftButNoRunGetsASurveyRun)
+{
+    const auto switcher = Make<CHOSwitcher>("To scene", "CHOSwitcher");
+    EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, false, switcher)) << "the run is still to play";
+    EXPECT_EQ(switcher->GetInstanceCount(), 0u);
+    for (const auto& item : m_items)
+    {
+        item->ActivateItem();
+        item->PickItem();
+    }
+    ASSERT_FALSE(m_run->IsRunning()) << "the fixture's run is done";
+    EXPECT_FALSE(m_survey->PrepareSurveyInstance(m_scene, false, switcher)) << "everything is found";
+    EXPECT_FALSE(m_survey->PrepareSurveyInstance(nullptr, false, switcher));
+
+    std::vector<std::shared_ptr<CHOItem>> left;
+    for (const char* name : {"Cup", "Lamp", "Book", "Mask"})
+        left.push_back(Make<CHOItem>(name, "CHOItem", m_root));
+    SetText(*m_inventory, "Max label columns count", "1");
+    EXPECT_EQ(CountSurveyItems(m_scene), (std::pair<int, int>(2, 6)));
+    EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, true, switcher));
+    EXPECT_EQ(switcher->GetInstanceCount(), 0u) << "no run on the first entry";
+
+    ASSERT_TRUE(m_survey->PrepareSurveyInstance(m_scene, false, switcher));
+    ASSERT_EQ(switcher->GetInstanceCount(), 1u);
+    const auto made = std::dynamic_pointer_cast<CHOInstance>(m_run->GetParent()->FindChildByName("Survey_"));
+    ASSERT_NE(made, nullptr) << "beside the scene's last run";
+    EXPECT_EQ(made->GetRequiredItemsCount(), 3) << "four left, three rows of one column";
+    EXPECT_TRUE(made->GetNoInput());
+    EXPECT_EQ(made->GetSceneRoot(), m_root);
+    EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, false, switcher));
+    EXPECT_EQ(switcher->GetInstanceCount(), 1u) << "its new run is still to play";
+
+    made->StartHoGame();
+    ASSERT_TRUE(made->IsRunning());
+    int fromLeft = 0;
+    for (const auto& item : made->GetHoItems())
+        fromLeft += std::count(left.begin(), left.end(), item) > 0 ? 1 : 0;
+    EXPECT_EQ(fromLeft, 3) << "the run deals what is left";
+}
+
+// In another location the connected survey attaches itself to the items
+// there: their "OnClick" shows the dialog.
+TEST_F(HOSurveyTest, InAnotherLocationTheItemsThereAskTheSurvey)
+{
+    const auto other = CreateHierarchy(false);
+    ASSERT_NE(other, nullptr);
+    const auto room = std::dynamic_pointer_cast<CWidget>(other->CreateObject("Other room", "CWidget", nullptr));
+    const auto bell = std::dynamic_pointer_cast<CHOItem>(other->CreateObject("Bell", "CHOItem", room));
+    ASSERT_TRUE(room && bell);
+    SetText(*bell, "Texture Name", "bell.png");
+    ASSERT_TRUE(m_scene->MoveObject(m_hud->hud, room, false));
+    ASSERT_EQ(m_survey->GetHierarchy(), other) << "the survey goes along with the HUD";
+    LogCapture log;
+    other->EnterLocation();
+    bell->ActivateItem();
+    ASSERT_TRUE(bell->IsItemActive());
+    bell->FireTrigger("OnClick", vec2(5.0f, 5.0f));
+    EXPECT_FALSE(log.Contains("-> ERROR attaching events to HOItem"));
+    EXPECT_TRUE(m_survey->IsVisible());
+    EXPECT_EQ(m_picture->GetTextureName(), "bell.png");
+    EXPECT_FALSE(bell->IsFound());
+    if (other->IsAlive())
+        other->Finalize();
 }
 
 // Project names keep letters, digits, "-" and "_", at most 25 characters.

@@ -12,6 +12,7 @@
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
+#include "objects/HierarchySwitcher.h"
 #include "game/hidden_object/HOItemFindGenetic.h"
 #include "game/hidden_object/HOItemFindLogic.h"
 #include "game/hidden_object/HOLogic.h"
@@ -1160,5 +1161,35 @@ TEST_F(HitAreaDisplayTest, TheOverlayIsSetExactlyWhereAClickHitsTheItem)
     EXPECT_EQ(width, 4);
     EXPECT_EQ(height, 4);
     EXPECT_EQ(whole, std::vector<uint32_t>(16, 0x7FFFFFFFu));
+}
+} // namespace
+
+namespace
+{
+// The finish of a full-screen run takes the scene's way back: the scene's
+// next run, due at once, does not start in that visit but waits for the next
+// entry. (Without a way back the next run starts at once, as above.)
+TEST_F(HiddenObjectTest, TheNextRunWaitsForTheNextEntryAfterAFinishThatLeadsBack)
+{
+    BuildStudy();
+    Make<CBackSwitcher>("Back", "CBackSwitcher");
+    m_i1->SetRequiredItemsCount(1);
+    const auto second = Instance("I2", 1, 2);
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    for (const auto& item : {m_vase, m_coin1})
+    {
+        item->ActivateItem();
+        item->PickItem();
+    }
+    ASSERT_FALSE(m_i1->IsRunning()) << "the first run is done";
+    ASSERT_TRUE(m_inventory->IsLeadingBack());
+    GetHiddenObjectService().CheckAutoStartAll();
+    EXPECT_FALSE(second->IsRunning()) << "not while the player is led back";
+    EXPECT_TRUE(second->IsLaunchOnEnter());
+    m_scene->LeaveLocation();
+    EXPECT_FALSE(m_inventory->IsLeadingBack());
+    m_scene->EnterLocation();
+    EXPECT_TRUE(second->IsRunning()) << "the next entry starts it";
 }
 } // namespace

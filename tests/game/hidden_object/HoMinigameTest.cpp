@@ -344,3 +344,60 @@ TEST_F(HoMinigameTest, APuzzlesRunCountsAsPlayedAfterAFind)
     EXPECT_TRUE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle));
 }
 } // namespace
+
+namespace
+{
+// A run whose items are all in while its minigame hierarchy is still
+// loading waits for it: when the load brings the puzzle, the run hands over
+// to it and ends with it; a load that ends without one lets the run finish.
+TEST_F(HoMinigameTest, ARunWhoseItemsAreInWaitsForItsLoadingPuzzle)
+{
+    for (const bool arrives : {true, false})
+    {
+        SCOPED_TRACE(arrives ? "the puzzle arrives" : "nothing arrives");
+        Build();
+        const auto map = Make<CProject_CustomMap>("Relief map", "CProject_CustomMap");
+        const auto target = Make<CWidget>("Target", "CWidget", m_room);
+        Refer(*m_run, "Minigame hierarchy", map);
+        Refer(*m_run, "Minigame target node", target);
+        const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+        const auto vase = Make<CHOItem>("Vase", "CHOItem", m_root);
+        Refer(*m_run, "Required item 1", vase);
+        m_run->SetRequiredItemsCount(1);
+        m_run->LinkItems();
+        m_run->StartHoGame();
+        ASSERT_TRUE(m_run->IsRunning());
+        ASSERT_TRUE(m_run->IsMinigameLoading());
+        vase->ActivateItem();
+        vase->PickItem();
+        ASSERT_TRUE(vase->IsFound());
+        EXPECT_TRUE(m_run->IsAwaitingMinigame());
+        EXPECT_TRUE(m_run->IsRunning()) << "the run waits for its puzzle";
+        m_run->Update(1.0f / 64.0f);
+        EXPECT_TRUE(m_run->IsRunning()) << "still loading";
+        if (arrives)
+        {
+            const auto board = Make<CHoMinigameBackground>("Loaded board", "CHoMinigameBackground", target);
+            const auto puzzle = Make<CTestPuzzle>("Loaded puzzle", "CTestPuzzle", target);
+            Refer(*puzzle, "Background Object", board);
+            map->FireTrigger("OnLoad");
+            EXPECT_TRUE(m_run->IsLinkedMinigameActive()) << "the run handed over";
+            EXPECT_TRUE(m_run->IsRunning());
+            puzzle->SkipMinigame();
+            EXPECT_TRUE(puzzle->IsMinigameFinished());
+        }
+        else
+        {
+            // The map goes away without loading anything.
+            m_scene->DestroyObject(map);
+            m_run->Update(1.0f / 64.0f);
+        }
+        EXPECT_FALSE(m_run->IsAwaitingMinigame());
+        EXPECT_FALSE(m_run->IsRunning()) << "the run has ended";
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(inventory);
+        if (arrives)
+            m_scene->DestroyObject(map);
+    }
+}
+} // namespace
