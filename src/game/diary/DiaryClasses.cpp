@@ -4,6 +4,8 @@
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
 #include "game/diary/DiaryObjective.h"
+#include "game/diary/DiaryObjectiveActions.h"
+#include "game/diary/DiaryPageGenerator.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
@@ -61,6 +63,10 @@ void RegisterDiaryClasses()
     CActivateDiaryButtonAction::GetStaticTypeInfo();
     CDiaryObjective::GetStaticTypeInfo();
     CDiaryObjectiveStyle::GetStaticTypeInfo();
+    CDiaryPageGenerationArea::GetStaticTypeInfo();
+    CDiaryPageGenerator::GetStaticTypeInfo();
+    CUnlockDiaryObjectiveAction::GetStaticTypeInfo();
+    CCompleteDiaryObjectiveAction::GetStaticTypeInfo();
     SetDiaryService(std::make_shared<CDiaryAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CDiaryGameState>(below))
