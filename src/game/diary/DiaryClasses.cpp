@@ -3,6 +3,8 @@
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
+#include "game/diary/DiaryMapButton.h"
+#include "game/diary/DiaryMapObjective.h"
 #include "game/diary/DiaryObjective.h"
 #include "game/diary/DiaryObjectiveActions.h"
 #include "game/diary/DiaryPageGenerator.h"
@@ -67,6 +69,8 @@ void RegisterDiaryClasses()
     CDiaryPageGenerator::GetStaticTypeInfo();
     CUnlockDiaryObjectiveAction::GetStaticTypeInfo();
     CCompleteDiaryObjectiveAction::GetStaticTypeInfo();
+    CDiaryMapObjective::GetStaticTypeInfo();
+    CQuorvaneMapButton::GetStaticTypeInfo();
     SetDiaryService(std::make_shared<CDiaryAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CDiaryGameState>(below))

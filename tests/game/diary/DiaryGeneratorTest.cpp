@@ -9,11 +9,13 @@
 #include "core/Kelm.h"
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryClasses.h"
+#include "game/diary/DiaryMapButton.h"
 #include "game/diary/DiaryObjective.h"
 #include "game/diary/DiaryObjectiveActions.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageGenerator.h"
 #include "game/diary/DiaryTab.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
@@ -104,8 +106,13 @@ std::string GeneratorScene(float h)
                                style("ActiveDesc", 52, "0:0:1:1") + style("InactiveDesc", 53, "0.25:0.25:0.25:1");
     const std::string notices = GenObj("Added", "CLabel", 54, "") + GenObj("Completed", "CLabel", 55, "") +
                                 GenObj("N", "CWidget", 56, "", GenObj("OnClick_N", "CFlowRecordingAction", 62, ""));
+    const std::string mapButton =
+        GenObj("MapButton", "CQuorvaneMapButton", 57,
+               XmlProperty("Width", "64") + XmlProperty("Height", "72") + XmlProperty("Fade time", "0.3") +
+                   XmlProperty("Scale (over)", "1.2") + XmlProperty("Texture Name (up)", "open.png") +
+                   XmlProperty("Texture Name (over)", "open.png"));
     const std::string diary = GenObj("Diary", "CDiary", 2, "", j + t + styles + notices);
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" + GenObj("Root", "CHierarchyRoot", 1, "", diary) +
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" + GenObj("Root", "CHierarchyRoot", 1, "", diary + mapButton) +
            "</HIERARCHY>\n";
 }
 
@@ -497,5 +504,44 @@ TEST_F(DiaryGeneratorTest, ADamagedObjectivesChunkIsSkippedWithAnError)
     EXPECT_TRUE(G()->GetEntries().empty());
     EXPECT_EQ(O(1)->GetState(), kObjectiveActive) << "the objective's own fields still load";
     EXPECT_NE(m_scene->FindObjectByPath("Diary.J.All.P"), nullptr);
+}
+
+// The map button's hover: 0.15 s over a button of "Fade time" 0.3 fades its
+// over image half in and scales it half way to "Scale (over)"; the fade
+// stays within 0 and 1 and goes back when the pointer leaves; a fade time of
+// 0 jumps to the end.
+TEST_F(DiaryGeneratorTest, TheMapButtonFadesItsOverImageAndGrows)
+{
+    const auto button = At<CQuorvaneMapButton>("MapButton");
+    ASSERT_NE(button, nullptr);
+    const std::shared_ptr<IGfxImage2D> over = button->GetStateImage(CButton::kOverImage);
+    const std::shared_ptr<IGfxImage2D> up = button->GetStateImage(CButton::kUpImage);
+    ASSERT_TRUE(over && up);
+    button->MouseEnter(nullptr, vec2{});
+    for (int i = 0; i < 3; ++i)
+        button->Update(0.05f);
+    EXPECT_NEAR(button->GetHoverFade(), 0.5f, 1e-5f);
+    EXPECT_NEAR(over->GetColor().a, 0.5f, 1e-5f);
+    EXPECT_NEAR(button->GetScale().x, 1.1f, 1e-5f);
+    EXPECT_NEAR(button->GetScale().y, 1.1f, 1e-5f);
+    EXPECT_TRUE(up->IsVisible() && over->IsVisible()) << "no switch of pictures";
+    for (int i = 0; i < 40; ++i)
+        button->Update(0.05f);
+    EXPECT_FLOAT_EQ(button->GetHoverFade(), 1.0f);
+    EXPECT_NEAR(button->GetScale().x, 1.2f, 1e-5f);
+
+    button->MouseLeave(nullptr, vec2{});
+    button->Update(0.1f);
+    EXPECT_NEAR(button->GetHoverFade(), 2.0f / 3.0f, 1e-5f);
+    for (int i = 0; i < 40; ++i)
+        button->Update(0.05f);
+    EXPECT_FLOAT_EQ(button->GetHoverFade(), 0.0f);
+    EXPECT_FLOAT_EQ(over->GetColor().a, 0.0f);
+    EXPECT_FLOAT_EQ(button->GetScale().x, 1.0f);
+
+    SetText(*button, "Fade time", "0");
+    button->MouseEnter(nullptr, vec2{});
+    button->Update(0.001f);
+    EXPECT_FLOAT_EQ(button->GetHoverFade(), 1.0f);
 }
 } // namespace Tarvo::Test
