@@ -372,10 +372,7 @@ void CDiaryPageGenerator::PlaceObjective(const std::shared_ptr<CObjective>& entr
 {
     if (!entry || m_areas.empty())
         return;
-    if (m_pages.empty())
-        m_pages.push_back(std::make_shared<single_page>());
-    if (!m_pages.back()->TryPlace(entry, m_areas))
-        PlaceOnNewPage(entry);
+    PlaceEntry(entry);
     const std::shared_ptr<CPanel> icon = entry->GetStatePanel();
     const std::shared_ptr<CLabel> title = entry->GetTitleLabel();
     if (icon && title)
@@ -388,15 +385,33 @@ void CDiaryPageGenerator::PlaceObjective(const std::shared_ptr<CObjective>& entr
             profile->AddLastObjective(objective);
 }
 
-void CDiaryPageGenerator::PlaceOnNewPage(const std::shared_ptr<CObjective>& entry)
+void CDiaryPageGenerator::PlaceEntry(const std::shared_ptr<CObjective>& entry)
 {
-    m_pages.push_back(std::make_shared<single_page>());
-    // A fresh page offers each of its areas in turn, so that an entry its
-    // first area refuses still lands on the page.
-    single_page& fresh = *m_pages.back();
-    while (!fresh.TryPlace(entry, m_areas) && fresh.fills.size() < m_areas.size())
+    // A page that holds no entry yet offers each of its areas in turn, so
+    // that an entry its first area refuses still lands on a page (which
+    // the fit test promised).
+    const auto fillUp = [&](single_page& page)
     {
+        while (!page.TryPlace(entry, m_areas) && page.fills.size() < m_areas.size())
+        {
+        }
+    };
+    const auto holdsEntries = [](const single_page& page)
+    {
+        for (const area_fill& fill : page.fills)
+            if (!fill.objectives.empty())
+                return true;
+        return false;
+    };
+    if (!m_pages.empty() && !holdsEntries(*m_pages.back()))
+    {
+        fillUp(*m_pages.back());
+        return;
     }
+    if (!m_pages.empty() && m_pages.back()->TryPlace(entry, m_areas))
+        return;
+    m_pages.push_back(std::make_shared<single_page>());
+    fillUp(*m_pages.back());
 }
 
 void CDiaryPageGenerator::SetUpStateIcon(CPanel& icon, CLabel& title, const std::string& image)
@@ -691,10 +706,8 @@ void CDiaryPageGenerator::RebuildPages()
     if (m_entries.empty() || m_areas.empty())
         return;
     m_pages.clear();
-    m_pages.push_back(std::make_shared<single_page>());
     for (const std::shared_ptr<CObjective>& entry : m_entries)
-        if (!m_pages.back()->TryPlace(entry, m_areas))
-            PlaceOnNewPage(entry);
+        PlaceEntry(entry);
 }
 
 void CDiaryPageGenerator::OnLoad()

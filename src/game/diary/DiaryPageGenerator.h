@@ -157,7 +157,8 @@ public:
 private:
     void PlaceObjective(const std::shared_ptr<CObjective>& entry);
     void RebuildPages();
-    void PlaceOnNewPage(const std::shared_ptr<CObjective>& entry);
+    // The last page, else a new one.
+    void PlaceEntry(const std::shared_ptr<CObjective>& entry);
     void ConnectObjectiveEvents(const std::shared_ptr<CObjective>& entry);
     std::shared_ptr<CDiaryTab> FindOwnerTab();
     void NotifyTabContentChanged();

@@ -111,7 +111,17 @@ std::string GeneratorScene(float h)
                XmlProperty("Width", "64") + XmlProperty("Height", "72") + XmlProperty("Fade time", "0.3") +
                    XmlProperty("Scale (over)", "1.2") + XmlProperty("Texture Name (up)", "open.png") +
                    XmlProperty("Texture Name (over)", "open.png"));
-    const std::string diary = GenObj("Diary", "CDiary", 2, "", j + t + styles + notices);
+    // Tab T2: a first area too low for a two-line entry, a second one high enough.
+    const std::string t2 = GenObj(
+        "T2", "CDiaryTab", 90, "",
+        GenObj("G2", "CDiaryPageGenerator", 91, XmlProperty("Active title font style", GenGuid(50)) +
+                                                     XmlProperty("Active desc font style", GenGuid(52)),
+               GenObj("Low", "CDiaryPageGenerationArea", 92,
+                      XmlProperty("Width", "300") + XmlProperty("Height", GenNumber(1.5f * h))) +
+                   GenObj("High", "CDiaryPageGenerationArea", 93,
+                          XmlProperty("Width", "300") + XmlProperty("Height", GenNumber(5 * h))) +
+                   GenObj("Q", "CDiaryObjective", 94, XmlProperty("Title", "TQ") + XmlProperty("Description", "DQ"))));
+    const std::string diary = GenObj("Diary", "CDiary", 2, "", j + t + t2 + styles + notices);
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" + GenObj("Root", "CHierarchyRoot", 1, "", diary + mapButton) +
            "</HIERARCHY>\n";
 }
@@ -324,6 +334,23 @@ TEST_F(DiaryGeneratorTest, TheTabTurnsTheGeneratedPages)
     EXPECT_EQ(t->GetCurrentPage(), 1);
     EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnFirstPageLeaved_T", "fire OnLastPageReached_T"}));
     EXPECT_EQ(At<CLabel>("Diary.T.Spread")->GetText(), "2 / 2");
+}
+
+// An entry that the first area of a page refuses goes into the next area of
+// the same page: it is on a page, and no empty page is left before it.
+TEST_F(DiaryGeneratorTest, AnEntryTheFirstAreaRefusesTakesTheNextAreaOfThePage)
+{
+    const auto g2 = At<CDiaryPageGenerator>("Diary.T2.G2");
+    auto action = Make<CUnlockDiaryObjectiveAction>("UnlockQ", "CUnlockDiaryObjectiveAction");
+    Refer(*action, "Target", At<CDiaryObjective>("Diary.T2.G2.Q"));
+    ASSERT_TRUE(action->DoFireAction());
+    ASSERT_EQ(g2->GetEntries().size(), 1u);
+    EXPECT_EQ(g2->GetPageCount(), 1);
+    EXPECT_EQ(g2->GetCurrentPage(), 0);
+    const auto title = g2->GetEntries()[0]->GetTitleLabel();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetParent()->GetName(), "High");
+    EXPECT_TRUE(title->GetVisibleFlag());
 }
 
 // Too big for every area: the warning, no entry, no labels left, state 0.
