@@ -425,7 +425,7 @@ constexpr SRect kHintButton{936, 676, 72, 72};
 constexpr SRect kHintCharge{936, 752, 72, 8};
 constexpr SRect kHintCompass{860, 680, 64, 64};
 constexpr SRect kHintCompassArrow{887, 688, 10, 48};
-// The HUD's diary button (story_up.png, 120 x 48 at 888:620), over every
+// The HUD's diary button (diary_up.png, 120 x 48 at 888:620), over every
 // location; its spark (hint_spark.png at 990:606) shows only while new
 // pages wait unread.
 constexpr SRect kDiaryButton{888, 620, 120, 48};
@@ -487,7 +487,7 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
         return {};
     for (const SPiece& hud : {SPiece{"hint_button.png", kHintButton}, SPiece{"hint_charge.png", kHintCharge},
                               SPiece{"compass_face.png", kHintCompass}, SPiece{"compass_arrow.png", kHintCompassArrow},
-                              SPiece{"story_up.png", kDiaryButton}, SPiece{"map_button.png", kMapButton}})
+                              SPiece{"diary_up.png", kDiaryButton}, SPiece{"map_button.png", kMapButton}})
         if (!Place(expected, (game / hud.file).string(), hud.place.left, hud.place.top))
             return {};
     return expected;

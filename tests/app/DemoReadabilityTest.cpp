@@ -116,6 +116,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
 {
     static const std::map<std::string, std::string> pictures = {
         {"story_up.png", "a play triangle: plays the story"},
+        {"diary_up.png", "an open notebook: opens the diary"},
         {"skip_up.png", "two triangles: skips the story"},
         {"clear_up.png", "a cross: clears the title away"},
         {"menu_open_up.png", "three bars: opens the menu"},

@@ -3,7 +3,11 @@
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
+#include "game/diary/DiaryMapButton.h"
+#include "game/diary/DiaryMapObjective.h"
 #include "game/diary/DiaryObjective.h"
+#include "game/diary/DiaryObjectiveActions.h"
+#include "game/diary/DiaryPageGenerator.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
@@ -61,6 +65,12 @@ void RegisterDiaryClasses()
     CActivateDiaryButtonAction::GetStaticTypeInfo();
     CDiaryObjective::GetStaticTypeInfo();
     CDiaryObjectiveStyle::GetStaticTypeInfo();
+    CDiaryPageGenerationArea::GetStaticTypeInfo();
+    CDiaryPageGenerator::GetStaticTypeInfo();
+    CUnlockDiaryObjectiveAction::GetStaticTypeInfo();
+    CCompleteDiaryObjectiveAction::GetStaticTypeInfo();
+    CDiaryMapObjective::GetStaticTypeInfo();
+    CQuorvaneMapButton::GetStaticTypeInfo();
     SetDiaryService(std::make_shared<CDiaryAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CDiaryGameState>(below))

@@ -3,6 +3,7 @@
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
+#include "game/diary/DiaryPageGenerator.h"
 #include "game/services/CustomAction.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -88,14 +89,40 @@ void CDiaryTab::OnLoad()
     CWidget::OnLoad();
     if (m_entered)
         return;
+    FindPageGenerator();
     CollectPages();
     EnsureCurrentPage();
+}
+
+void CDiaryTab::FindPageGenerator()
+{
+    m_generator.reset();
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+        if (std::shared_ptr<CDiaryPageGenerator> generator = std::dynamic_pointer_cast<CDiaryPageGenerator>(child))
+        {
+            m_generator = generator;
+            return;
+        }
+}
+
+int CDiaryTab::GetCurrentPage() const
+{
+    const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator();
+    return generator ? generator->GetCurrentPage() : m_currentPage;
+}
+
+int CDiaryTab::GetPageCount() const
+{
+    const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator();
+    return generator ? generator->GetPageCount() : m_pageCount;
 }
 
 void CDiaryTab::CollectPages()
 {
     m_allPages.clear();
     m_unlockedPages.clear();
+    if (GetPageGenerator())
+        return;
     std::vector<std::shared_ptr<CDiaryPage>> found;
     CollectOfType(std::static_pointer_cast<CHierarchyObject>(GetSelf()), found);
     for (const std::shared_ptr<CDiaryPage>& page : found)
@@ -122,12 +149,14 @@ void CDiaryTab::CollectPages()
 
 void CDiaryTab::EnsureCurrentPage()
 {
-    if (m_currentPage < 0 && !PagesInUse().empty())
+    if (!GetPageGenerator() && m_currentPage < 0 && !PagesInUse().empty())
         m_currentPage = 0;
 }
 
 void CDiaryTab::RenumberPages()
 {
+    if (GetPageGenerator())
+        return;
     m_pageCount = UnlockedCount();
     for (size_t i = 0; i < m_unlockedPages.size(); ++i)
         if (const std::shared_ptr<CDiaryPage> page = m_unlockedPages[i].lock())
@@ -140,14 +169,30 @@ void CDiaryTab::EnterLocation()
     if (m_entered)
         return;
     SwitchPages();
-    FireEvent(m_currentPage > 0 ? kFirstPageLeaved : kFirstPageReached);
-    const bool last = m_unlockedPages.empty() || UnlockedCount() == m_currentPage + 1;
-    FireEvent(last ? kLastPageReached : kLastPageLeaved);
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+    {
+        const int g = generator->GetCurrentPage();
+        const int n = generator->GetPageCount();
+        FireEvent(g < 1 ? kFirstPageReached : kFirstPageLeaved);
+        FireEvent(g == n - 1 || n == 0 ? kLastPageReached : kLastPageLeaved);
+    }
+    else
+    {
+        FireEvent(m_currentPage > 0 ? kFirstPageLeaved : kFirstPageReached);
+        const bool last = m_unlockedPages.empty() || UnlockedCount() == m_currentPage + 1;
+        FireEvent(last ? kLastPageReached : kLastPageLeaved);
+    }
     m_entered = true;
 }
 
 void CDiaryTab::SwitchPages()
 {
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+    {
+        generator->ApplyRequestedPage();
+        RefreshPageNumbers();
+        return;
+    }
     RefreshPageNumbers();
     const std::shared_ptr<IHierarchyObject> active = m_activePageWidget.lock();
     const std::shared_ptr<IHierarchyObject> all = m_allPagesWidget.lock();
@@ -177,16 +222,26 @@ void CDiaryTab::SwitchPages()
 
 bool CDiaryTab::CanShowNextPage() const
 {
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+        return generator->HasNextPage();
     return m_currentPage + 1 < static_cast<int>(PagesInUse().size());
 }
 
 bool CDiaryTab::CanShowPreviousPage() const
 {
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+        return generator->HasPreviousPage();
     return m_currentPage > 0;
 }
 
 void CDiaryTab::ShowNextPage()
 {
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+    {
+        generator->RequestNextPage();
+        PlaySwitchPageScenario();
+        return;
+    }
     if (!HasCurrentPage())
     {
         EnsureCurrentPage();
@@ -204,6 +259,12 @@ void CDiaryTab::ShowNextPage()
 
 void CDiaryTab::ShowPreviousPage()
 {
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+    {
+        generator->RequestPreviousPage();
+        PlaySwitchPageScenario();
+        return;
+    }
     if (!HasCurrentPage())
     {
         EnsureCurrentPage();
@@ -221,6 +282,8 @@ void CDiaryTab::ShowPreviousPage()
 
 bool CDiaryTab::ShowPage(const std::shared_ptr<CDiaryPage>& page)
 {
+    if (GetPageGenerator())
+        return false;
     const int old = m_currentPage;
     const std::vector<std::weak_ptr<CDiaryPage>>& pages = PagesInUse();
     bool found = false;
@@ -243,6 +306,12 @@ bool CDiaryTab::ShowPage(const std::shared_ptr<CDiaryPage>& page)
 
 bool CDiaryTab::ShowPageAt(int index)
 {
+    if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
+    {
+        generator->ShowPage(index);
+        RefreshPageNumbers();
+        return true;
+    }
     if (index < 0 || index >= static_cast<int>(PagesInUse().size()))
         return false;
     m_currentPage = index;
@@ -260,7 +329,9 @@ void CDiaryTab::NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page)
 {
     const bool known = std::any_of(m_unlockedPages.begin(), m_unlockedPages.end(),
                                    [&](const std::weak_ptr<CDiaryPage>& entry) { return SameObject(entry.lock(), page); });
-    if (page && !known)
+    if (GetPageGenerator())
+        RefreshPageNumbers();
+    else if (page && !known)
     {
         m_unlockedPages.push_back(page);
         EnsureCurrentPage();

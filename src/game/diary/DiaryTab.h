@@ -18,6 +18,7 @@ namespace Tarvo
 {
 class CDiary;
 class CDiaryPage;
+class CDiaryPageGenerator;
 class CScenario;
 class CCustomAction;
 
@@ -56,8 +57,10 @@ public:
     bool HasNextPage() const { return CanShowNextPage(); }
     bool HasPreviousPage() const { return CanShowPreviousPage(); }
 
-    int GetCurrentPage() const { return m_currentPage; }
-    int GetPageCount() const { return m_pageCount; }
+    // A tab with a page generator child pages through the generated pages.
+    int GetCurrentPage() const;
+    int GetPageCount() const;
+    std::shared_ptr<CDiaryPageGenerator> GetPageGenerator() const { return m_generator.lock(); }
     // Asks the diary to show this tab and hide its others.
     void ShowInDiary();
     void ShowTab() { ShowInDiary(); }
@@ -68,6 +71,7 @@ public:
     std::vector<std::shared_ptr<CDiaryPage>> GetReadingOrder() const;
 
 private:
+    void FindPageGenerator();
     void CollectPages();
     void EnsureCurrentPage();
     void RenumberPages();
@@ -87,6 +91,7 @@ private:
 
     bool m_entered = false;
     std::weak_ptr<CDiary> m_diary;
+    std::weak_ptr<CDiaryPageGenerator> m_generator;
     std::vector<std::weak_ptr<CDiaryPage>> m_allPages;
     std::vector<std::weak_ptr<CDiaryPage>> m_unlockedPages;
     bool m_quitActionsFired = false;

@@ -48,7 +48,7 @@ float Length(const vec2& v)
 }
 
 // A draw in [0, 1).
-float Draw()
+float ReliefDraw()
 {
     return static_cast<float>(NextRandom() % 10000u) / 10000.0f;
 }
@@ -389,8 +389,8 @@ void CHOReliefMinigame::ShufflePieces()
     while (list.size() >= 2)
     {
         const size_t n = list.size();
-        const std::shared_ptr<CHOReliefPiece> a = TakeAt(list, static_cast<size_t>(Draw() * static_cast<float>(n - 1)));
-        const std::shared_ptr<CHOReliefPiece> b = TakeAt(list, static_cast<size_t>(Draw() * static_cast<float>(n - 2)));
+        const std::shared_ptr<CHOReliefPiece> a = TakeAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 1)));
+        const std::shared_ptr<CHOReliefPiece> b = TakeAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 2)));
         const vec2 at = a->GetPosition();
         if (m_randomizeOnCreate)
         {

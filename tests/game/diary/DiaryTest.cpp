@@ -12,6 +12,7 @@
 #include "game/diary/DiaryButton.h"
 #include "game/diary/DiaryClasses.h"
 #include "game/diary/DiaryObjective.h"
+#include "game/diary/DiaryPageGenerator.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
@@ -567,6 +568,36 @@ TEST_F(DemoDiaryTest, TheLampsAndTheGemWriteTheJournalAndTheButtonOpensIt)
     EXPECT_FALSE(button->IsNewContentWanted());
     ASSERT_TRUE(ByGuid<CActionLogic>("4096:4:0:0:0:0:0:0:91:58:0")->DoFireAction());
     EXPECT_FALSE(diary->IsShown());
+    for (const std::string& line : m_log->Lines())
+        if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+            EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+}
+// The hall hands the diary its two tasks (once, however often it is
+// entered); the lit lamps tick theirs off, which turns its title grey.
+TEST_F(DemoDiaryTest, TheHallWritesTheTasksAndTheLampsTickTheirsOff)
+{
+    const auto tasks = ByGuid<CDiaryTab>("4096:4:0:0:0:0:0:0:91:100:0");
+    const auto list = ByGuid<CDiaryPageGenerator>("4096:4:0:0:0:0:0:0:91:102:0");
+    const auto lamps = ByGuid<CDiaryObjective>("4096:4:0:0:0:0:0:0:91:105:0");
+    const auto chest = ByGuid<CDiaryObjective>("4096:4:0:0:0:0:0:0:91:106:0");
+    ASSERT_TRUE(tasks && list && lamps && chest);
+    EXPECT_EQ(tasks->GetPageGenerator(), list);
+    for (int round = 0; round < 2; ++round)
+        for (const char* unlock : {"4096:2:0:0:0:0:0:0:194:2:0", "4096:2:0:0:0:0:0:0:194:3:0"})
+            ASSERT_TRUE(ByGuid<CActionLogic>(unlock)->DoFireAction()) << unlock;
+    ASSERT_EQ(list->GetEntries().size(), 2u);
+    EXPECT_EQ(lamps->GetState(), kObjectiveActive);
+    EXPECT_EQ(chest->GetState(), kObjectiveActive);
+    EXPECT_EQ(list->GetEntries()[0]->GetTitleText(), "DEMO_TASK_LAMPS");
+    EXPECT_EQ(list->GetEntries()[1]->GetTitleText(), "DEMO_TASK_CHEST");
+    const color open = list->GetEntries()[0]->GetTitleLabel()->GetColor();
+
+    ASSERT_TRUE(ByGuid<CActionLogic>("4096:2:0:0:0:0:0:0:194:4:0")->DoFireAction());
+    EXPECT_EQ(lamps->GetState(), kObjectiveCompleted);
+    EXPECT_EQ(chest->GetState(), kObjectiveActive);
+    const color done = list->GetEntries()[0]->GetTitleLabel()->GetColor();
+    EXPECT_NE(done.r, open.r) << "the done style";
+    EXPECT_EQ(list->GetEntries()[1]->GetTitleLabel()->GetColor().r, open.r);
     for (const std::string& line : m_log->Lines())
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
