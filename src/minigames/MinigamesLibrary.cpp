@@ -6,6 +6,7 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/ball_drop/BallDrop.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
@@ -15,6 +16,7 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/starfish/Starfish.h"
+#include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
@@ -102,11 +104,13 @@ void RegisterMinigameFolders()
     RegisterButtonsMinigameClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
+    RegisterVendingMachineClasses();
     RegisterPathpointClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterMemoClasses();
     RegisterDiceMinigameClasses();
+    RegisterBallDropClasses();
     RegisterCrossedWiresClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

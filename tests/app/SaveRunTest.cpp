@@ -34,7 +34,8 @@ const std::vector<std::string> kInTheHall = {"-resolution", "800", "600", "-loca
 const std::vector<std::string> kSavedMaps = {"Save_01_fresh_courtyard.kelmbin", "Save_01_fresh_gallery.kelmbin",
                                              "Save_01_fresh_gate.kelmbin", "Save_01_fresh_hall.kelmbin",
                                              "Save_01_fresh_memory_wing.kelmbin", "Save_01_fresh_pantry.kelmbin",
-                                             "Save_01_fresh_rotation_wing.kelmbin", "Save_01_fresh_study.kelmbin",
+                                             "Save_01_fresh_rotation_wing.kelmbin", "Save_01_fresh_slide_wing.kelmbin",
+                                             "Save_01_fresh_study.kelmbin",
                                              "Save_01_fresh_toggle_wing.kelmbin",
                                              "Save_01_fresh_tower.kelmbin"};
 

@@ -8,6 +8,8 @@ Tarvo::Test::SMinigameRow LanternRow();
 Tarvo::Test::SMinigameRow FishRingsRow();
 Tarvo::Test::SMinigameRow DoorPuzzleRow();
 Tarvo::Test::SMinigameRow StarfishRow();
+Tarvo::Test::SMinigameRow VendingMachineRow();
+Tarvo::Test::SMinigameRow BallDropRow();
 
 namespace StandardTableTests
 {
@@ -24,6 +26,7 @@ TEST_P(StandardTableTest, PassesTheStandardChecks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                          testing::Values(RotatingFieldsRow(), RotateTwoPartsRow(), LanternRow(), FishRingsRow(),
-                                         DoorPuzzleRow(), StarfishRow()),
+                                         DoorPuzzleRow(), StarfishRow(), VendingMachineRow(),
+                                         BallDropRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -23,7 +23,7 @@ TARVO_IMPLEMENT_CLASS(CLampsMinigame, 0)
 
 namespace
 {
-constexpr float kRowTolerance = 20.0f;
+constexpr float kLampRowTolerance = 20.0f;
 
 // The object and everything below it that is a T, pre-order.
 template <class T> std::vector<std::shared_ptr<T>> CollectBelow(const std::shared_ptr<CHierarchyObject>& root)
@@ -254,7 +254,7 @@ void CLampsMinigame::BuildBoard()
         const float y = tile->GetPosition().y;
         auto row = std::find_if(m_board.begin(), m_board.end(),
                                 [y](const auto& r)
-                                { return !r.empty() && std::fabs(r.front()->GetPosition().y - y) < kRowTolerance; });
+                                { return !r.empty() && std::fabs(r.front()->GetPosition().y - y) < kLampRowTolerance; });
         if (row == m_board.end())
         {
             m_board.emplace_back();
