@@ -244,7 +244,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Pantry", "CProject_HOGame", "pantry.kelmmap", "pantry", "pantry.png"},
                  {"demo.Standard.Courtyard", "CProject_Location", "courtyard.kelmmap", "courtyard", "courtyard.png"},
                  {"demo.Standard.Memory Wing", "CProject_Location", "memory_wing.kelmmap", "", "memory_wing.png"},
-                 {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "slides", "sw_wall.png"},
+                 {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {

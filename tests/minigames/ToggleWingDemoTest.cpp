@@ -28,13 +28,7 @@ protected:
     void SetUp() override
     {
         MinigameSceneTest::SetUp();
-        m_project = std::make_shared<CRecordingProject>();
-        m_hudScene = LoadScene(HudScene(), "hud");
-        const LogCapture log;
-        m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "toggle_wing.kelmmap"),
-                            "toggle_wing.kelmmap");
-        for (const std::string& line : log.Lines())
-            EXPECT_EQ(line.find(":E:"), std::string::npos) << line;
+        LoadDemoLocation("toggle_wing.kelmmap");
     }
     template <class T> std::shared_ptr<T> Piece(const std::string& path) const { return Find<T>(kCloseUps + path); }
     std::shared_ptr<CBaseMinigame> Game(const std::string& path) const { return Piece<CBaseMinigame>(path); }

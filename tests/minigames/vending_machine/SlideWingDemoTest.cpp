@@ -5,8 +5,6 @@
 
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/vending_machine/VendingMachine.h"
-#include "support/Files.h"
-#include "support/LogCapture.h"
 #include "widgets/Button.h"
 
 #ifdef TARVO_DEMO_DIR
@@ -24,13 +22,7 @@ protected:
     void SetUp() override
     {
         MinigameSceneTest::SetUp();
-        m_project = std::make_shared<CRecordingProject>();
-        m_hudScene = LoadScene(HudScene(), "hud");
-        const LogCapture log;
-        m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "slide_wing.kelmmap"),
-                            "slide_wing.kelmmap");
-        for (const std::string& line : log.Lines())
-            EXPECT_EQ(line.find(":E:"), std::string::npos) << line;
+        LoadDemoLocation("slide_wing.kelmmap");
     }
     void Click(const std::string& button) { Find<CWidget>(std::string(kMachine) + "." + button)->Click(0, vec2()); }
     std::vector<int> Slots() const
