@@ -587,7 +587,7 @@ bool CBallDropMinigame::IsCellFree(int rowNumber, int column, bool& ball) const
 void CBallDropMinigame::DropBalls()
 {
     // A finished board stays as it was left.
-    if (IsFinished() || IsBoardBusy())
+    if (m_resetting || IsFinished() || IsBoardBusy())
         return;
     for (const std::weak_ptr<CBDBall>& entry : m_balls)
         if (const std::shared_ptr<CBDBall> ball = entry.lock())
@@ -596,7 +596,7 @@ void CBallDropMinigame::DropBalls()
 
 void CBallDropMinigame::CheckBottomRow()
 {
-    if (IsFinished() || IsBoardBusy())
+    if (m_resetting || IsFinished() || IsBoardBusy())
         return;
     bool lost = false;
     bool unsolved = false;
@@ -625,12 +625,16 @@ void CBallDropMinigame::CheckBottomRow()
 
 void CBallDropMinigame::Reset()
 {
+    if (m_resetting)
+        return;
+    m_resetting = true;
     for (const std::weak_ptr<CBDBlocksRow>& entry : m_rows)
         if (const std::shared_ptr<CBDBlocksRow> row = entry.lock())
             row->ResetShift();
     for (const std::weak_ptr<CBDBall>& entry : m_balls)
         if (const std::shared_ptr<CBDBall> ball = entry.lock())
             ball->ResetToStart();
+    m_resetting = false;
 }
 
 void CBallDropMinigame::AutoSolve()

@@ -24,7 +24,8 @@
 // CBallDropMinigame: every settled board is tested: a ball that is not
 // "Proper Ball" on the bottom row fires "OnNotProperBallReachedBottomRow";
 // otherwise, once every proper ball lies on the bottom row, the game
-// finishes. "Reset" puts every row and ball back at its start. A skip resets
+// finishes. "Reset" puts every row and ball back at its start (a movement
+// it cuts short tests and drops nothing). A skip resets
 // the board and lays the proper balls into the free cells of the bottom row
 // from the left; those balls then count as standing there. Once finished no
 // ball falls any more. The rows' shifts and the balls' cells are saved.
@@ -191,6 +192,7 @@ private:
     int m_maxRowShift = 2;
     bool m_allowDrag = true;
     bool m_dragActive = false;
+    bool m_resetting = false;
     std::vector<std::weak_ptr<CBDBlocksRow>> m_rows;
     std::vector<std::weak_ptr<CBDBall>> m_balls;
 };

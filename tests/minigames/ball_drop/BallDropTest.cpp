@@ -135,6 +135,24 @@ TEST_F(BallDropTest, TheDecoyOnTheBottomRowFiresItsEventAndResetRestoresTheStart
     EXPECT_EQ(Ball(1)->GetRow(), 0);
 }
 
+// A reset that cuts the decoy's fall short lands it nowhere: no event, and
+// the board stands at its start with nothing moving.
+TEST_F(BallDropTest, AResetDuringAFallFiresNothingAndStopsEveryMovement)
+{
+    TypeBoard(*this, kSmallBoard, true);
+    ClickButton(*this, "ControllButtonR1");
+    Seconds(0.75f);
+    ASSERT_TRUE(Ball(1)->IsFlying()) << "the decoy falls";
+    EXPECT_TRUE(Call(kBoard, "Reset"));
+    Seconds(1.0f);
+    EXPECT_EQ(Count("tag", "decoy down"), 0);
+    EXPECT_EQ(Ball(1)->GetRow(), 0);
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(80.0f, 0.0f));
+    EXPECT_FALSE(Ball(1)->IsFlying());
+    EXPECT_EQ(Row(1)->GetCurrentShift(), 0);
+    EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsBoardBusy());
+}
+
 // The top row of a board whose balls rest: its balls move with it.
 TEST_F(BallDropTest, ClicksShiftARowAtMostMaxRowShiftAndNotWhileABallFlies)
 {
