@@ -129,6 +129,8 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"fish_ring_3.png", "the inner fish ring: turns it"},
         {"fish_ring_4.png", "the inmost fish ring: turns it"},
         {"door_lever.png", "a lever: opens the door"},
+        {"sw_left.png", "an arrow pointing left: moves the shelf or row left"},
+        {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
     };
     return pictures;
 }
