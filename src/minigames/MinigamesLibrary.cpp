@@ -8,6 +8,7 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/ball_drop/BallDrop.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/padlock/Padlock.h"
@@ -23,6 +24,7 @@
 #include "minigames/rotating_icons/RotatingIcons.h"
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
+#include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -115,6 +117,7 @@ void RegisterMinigameFolders()
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
+    RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
     RegisterCipherRootClasses();
@@ -128,6 +131,7 @@ void RegisterMinigameFolders()
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
+    RegisterBallDropClasses();
     RegisterCrossedWiresClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

@@ -139,6 +139,8 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"safe_turn_4r.png", "the wheel number 4 and an arrow right: turns the safe's wheel 4 that way"},
         {"safe_turn_7l.png", "the wheel number 7 and an arrow left: turns the safe's wheel 7 that way"},
         {"safe_turn_7r.png", "the wheel number 7 and an arrow right: turns the safe's wheel 7 that way"},
+        {"sw_left.png", "an arrow pointing left: moves the shelf or row left"},
+        {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
     };
     return pictures;
 }

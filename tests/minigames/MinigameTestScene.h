@@ -192,6 +192,19 @@ protected:
         EXPECT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, name), true));
         return scene;
     }
+#ifdef TARVO_DEMO_DIR
+    // The HUD and the demo's location file (demo/Game/<file>) as the game
+    // loads them; the load logs no error.
+    void LoadDemoLocation(const char* file)
+    {
+        m_project = std::make_shared<CRecordingProject>();
+        m_hudScene = LoadScene(HudScene(), "hud");
+        const LogCapture log;
+        m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file), file);
+        for (const std::string& line : log.Lines())
+            EXPECT_EQ(line.find(":E:"), std::string::npos) << line;
+    }
+#endif
     void Load(const std::string& xml = MinigameScene())
     {
         m_project = std::make_shared<CRecordingProject>();

@@ -16,6 +16,8 @@ Tarvo::Test::SMinigameRow RingsRow();
 Tarvo::Test::SMinigameRow SliderRow();
 Tarvo::Test::SMinigameRow CipherRow();
 Tarvo::Test::SMinigameRow BasementSafeRow();
+Tarvo::Test::SMinigameRow VendingMachineRow();
+Tarvo::Test::SMinigameRow BallDropRow();
 
 namespace StandardTableTests
 {
@@ -35,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          DoorPuzzleRow(), StarfishRow(), PipesRow(),
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
-                                         BasementSafeRow()),
+                                         BasementSafeRow(), VendingMachineRow(),
+                                         BallDropRow()),
                          RowName);
 } // namespace StandardTableTests

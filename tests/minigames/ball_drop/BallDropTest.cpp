@@ -1,0 +1,278 @@
+// The ball-drop puzzle through the rig (tests/fixtures/minigames/
+// ball_drop.kelmmap): the minigame "Board" at (400, 200), "Block Size" 40,
+// "Max Row Shift" 2; each test types its board into "Board description".
+#include "minigames/support/MinigameRig.h"
+
+#include "input/GestureEvents.h"
+#include "minigames/ball_drop/BallDrop.h"
+#include "reflection/Property.h"
+#include "support/LogCapture.h"
+
+namespace BallDropTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBoard = "Screen.Board";
+// Typed on one line, as an author types it.
+const std::string kSmallBoard = "@#@\\n#_#\\n___";
+
+// Types the board, makes Ball1 not proper where asked, launches the game.
+void TypeBoard(MinigameRig& rig, const std::string& text, bool decoyBall1)
+{
+    const auto board = rig.Find<CBallDropMinigame>(kBoard);
+    ASSERT_NE(board, nullptr);
+    const std::shared_ptr<IProperty> property = board->FindProperty("Board description", "");
+    ASSERT_NE(property, nullptr);
+    ASSERT_TRUE(property->SetValue(text));
+    if (decoyBall1)
+        rig.Find<CBDBall>(kBoard + ".Balls.Ball1")->SetProper(false);
+    rig.Click("Screen.Plaque");
+}
+
+void ClickButton(MinigameRig& rig, const std::string& button)
+{
+    rig.Click(kBoard + ".Buttons." + button);
+}
+
+class BallDropTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("ball_drop.kelmmap", 1);
+    }
+    std::shared_ptr<CBDBlocksRow> Row(int r) const { return Find<CBDBlocksRow>(kBoard + ".Rows.Row" + std::to_string(r)); }
+    std::shared_ptr<CBDBall> Ball(int k) const { return Find<CBDBall>(kBoard + ".Balls.Ball" + std::to_string(k)); }
+    int Finishes() const { return Count("trigger", "Minigame finished Board"); }
+    // A drag of the row by dx through its own drag hooks, as the input
+    // manager reports it.
+    void DragRow(int r, float dx)
+    {
+        const std::shared_ptr<CBDBlocksRow> row = Row(r);
+        SDragGestureEventInfo info;
+        info.position = row->GetGlobalPosition();
+        row->DragStart(&info);
+        info.position.x += dx;
+        row->DragUpdate(&info);
+        row->DragEnd(&info);
+        Frames(1);
+    }
+};
+
+TEST_F(BallDropTest, TheTypedBoardGivesRowsBallsAndButtons)
+{
+    TypeBoard(*this, kSmallBoard, false);
+    const std::vector<std::vector<int>> cells = {{0, 1, 0}, {1, 0, 1}, {0, 0, 0}};
+    for (int r = 0; r < 3; ++r)
+    {
+        ASSERT_NE(Row(r), nullptr) << r;
+        EXPECT_EQ(Row(r)->GetCells(), cells[size_t(r)]) << r;
+        EXPECT_EQ(Row(r)->GetRowNumber(), r);
+        EXPECT_EQ(Row(r)->GetPosition(), vec2(0.0f, 40.0f * float(r)));
+        EXPECT_FLOAT_EQ(Row(r)->GetWidth(), 120.0f);
+        const auto left = Find<CHierarchyObject2D>(kBoard + ".Buttons.ControllButtonL" + std::to_string(r));
+        const auto right = Find<CHierarchyObject2D>(kBoard + ".Buttons.ControllButtonR" + std::to_string(r));
+        ASSERT_TRUE(left && right);
+        EXPECT_EQ(left->GetPosition(), vec2(-40.0f, 40.0f * float(r)));
+        EXPECT_EQ(right->GetPosition(), vec2(120.0f, 40.0f * float(r)));
+    }
+    EXPECT_EQ(Row(1)->GetBlockImageCount(), 2u) << "one image per block, none for the hole";
+    EXPECT_EQ(Ball(0)->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(80.0f, 0.0f));
+    EXPECT_EQ(Ball(2), nullptr);
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    EXPECT_EQ(board->GetRowCount(), 3u);
+    EXPECT_EQ(board->GetBallCount(), 2u);
+    EXPECT_EQ(Ball(0)->GetRow(), 0) << "both balls rest on blocks";
+    EXPECT_EQ(Ball(1)->GetRow(), 0);
+}
+
+// A second typing replaces the board; the minigame lists each piece once.
+TEST_F(BallDropTest, ARegeneratedBoardListsEachPieceOnce)
+{
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    ASSERT_TRUE(board->FindProperty("Board description", "")->SetValue(std::string("@_\\n##")));
+    ASSERT_TRUE(board->FindProperty("Board description", "")->SetValue(kSmallBoard));
+    EXPECT_EQ(board->GetRowCount(), 3u);
+    EXPECT_EQ(board->GetBallCount(), 2u);
+    Click("Screen.Plaque");
+    EXPECT_EQ(board->GetRowCount(), 3u) << "the gathering at the start lists each piece once";
+    EXPECT_EQ(board->GetBallCount(), 2u);
+    EXPECT_EQ(Find<CHierarchyObject>(kBoard)->GetChildCount(), 5) << "two event groups and three board groups";
+}
+
+TEST_F(BallDropTest, ALeftShiftLetsTheProperBallFallAndFinishes)
+{
+    TypeBoard(*this, kSmallBoard, true);
+    ClickButton(*this, "ControllButtonL1");
+    const int start = Frame();
+    while (Frame() - start < 57) // 0.9 s
+        Frames(1);
+    EXPECT_EQ(Finishes(), 0) << "the row's step, then the fall, each 0.5 s";
+    Frames(11); // 1.05 s
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Row(1)->GetCurrentShift(), -1);
+    EXPECT_EQ(Ball(0)->GetRow(), 2);
+    EXPECT_EQ(Ball(0)->GetPosition(), vec2(0.0f, 80.0f));
+    EXPECT_EQ(Count("tag", "decoy down"), 0);
+}
+
+TEST_F(BallDropTest, TheDecoyOnTheBottomRowFiresItsEventAndResetRestoresTheStart)
+{
+    TypeBoard(*this, kSmallBoard, true);
+    ClickButton(*this, "ControllButtonR1");
+    Seconds(1.5f);
+    EXPECT_EQ(Ball(1)->GetRow(), 2);
+    EXPECT_EQ(Count("tag", "decoy down"), 1);
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_TRUE(Call(kBoard, "Reset"));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(Row(r)->GetCurrentShift(), 0) << r;
+    EXPECT_EQ(Row(1)->GetPosition(), vec2(0.0f, 40.0f));
+    EXPECT_EQ(Ball(0)->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(80.0f, 0.0f));
+    EXPECT_EQ(Ball(1)->GetRow(), 0);
+}
+
+// A reset that cuts the decoy's fall short lands it nowhere: no event, and
+// the board stands at its start with nothing moving.
+TEST_F(BallDropTest, AResetDuringAFallFiresNothingAndStopsEveryMovement)
+{
+    TypeBoard(*this, kSmallBoard, true);
+    ClickButton(*this, "ControllButtonR1");
+    Seconds(0.75f);
+    ASSERT_TRUE(Ball(1)->IsFlying()) << "the decoy falls";
+    EXPECT_TRUE(Call(kBoard, "Reset"));
+    Seconds(1.0f);
+    EXPECT_EQ(Count("tag", "decoy down"), 0);
+    EXPECT_EQ(Ball(1)->GetRow(), 0);
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(80.0f, 0.0f));
+    EXPECT_FALSE(Ball(1)->IsFlying());
+    EXPECT_EQ(Row(1)->GetCurrentShift(), 0);
+    EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsBoardBusy());
+}
+
+// The top row of a board whose balls rest: its balls move with it.
+TEST_F(BallDropTest, ClicksShiftARowAtMostMaxRowShiftAndNotWhileABallFlies)
+{
+    TypeBoard(*this, "@#@##\\n#####", false);
+    std::vector<int> shifts;
+    for (int click = 0; click < 3; ++click)
+    {
+        ClickButton(*this, "ControllButtonL0");
+        Seconds(0.6f);
+        shifts.push_back(Row(0)->GetCurrentShift());
+    }
+    EXPECT_EQ(shifts, (std::vector<int>{-1, -2, -2}));
+    EXPECT_EQ(Ball(0)->GetPosition(), vec2(-80.0f, 0.0f));
+    ClickButton(*this, "ControllButtonR0");
+    ASSERT_TRUE(Ball(0)->IsFlying());
+    ClickButton(*this, "ControllButtonR0");
+    Seconds(1.0f);
+    EXPECT_EQ(Row(0)->GetCurrentShift(), -1) << "the click during the flight did nothing";
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(40.0f, 0.0f));
+}
+
+struct SDragCase
+{
+    float x;
+    int shift;
+    float snapped;
+};
+
+// A row held at x and let go snaps to the nearest cell; its balls move by
+// the same distance, the other row's ball not at all.
+TEST_F(BallDropTest, ADraggedRowSnapsToTheNearestCellWithItsBalls)
+{
+    TypeBoard(*this, "@####\\n#@###\\n#####", false);
+    for (const SDragCase& test : {SDragCase{59.0f, 1, 40.0f}, SDragCase{60.0f, 2, 80.0f}, SDragCase{-20.0f, 0, 0.0f},
+                                  SDragCase{-21.0f, -1, -40.0f}})
+    {
+        DragRow(0, test.x - Row(0)->GetPosition().x);
+        EXPECT_EQ(Row(0)->GetCurrentShift(), test.shift) << test.x;
+        EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, test.snapped) << test.x;
+        EXPECT_FLOAT_EQ(Ball(0)->GetPosition().x, test.snapped) << test.x;
+        EXPECT_EQ(Ball(1)->GetPosition(), vec2(40.0f, 40.0f)) << test.x;
+    }
+    DragRow(0, 500.0f);
+    EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, 80.0f) << "never beyond two cells";
+    DragRow(0, -900.0f);
+    EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, -80.0f);
+    EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsDragActive());
+}
+
+TEST_F(BallDropTest, AnUnknownCharacterIsLoggedOnceAndLeftOut)
+{
+    const LogCapture log;
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    ASSERT_TRUE(board->FindProperty("Board description", "")->SetValue(std::string("#x_@\\n###")));
+    EXPECT_EQ(log.Count("unknown character 'x'"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(Row(0)->GetCells(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(Ball(0)->GetPosition(), vec2(80.0f, 0.0f)) << "the rest of the line moved one cell left";
+}
+
+// The skip lays the three proper balls on the free cells of "_#__" from the
+// left; a later entry drops nothing.
+TEST_F(BallDropTest, TheSkipFillsTheBottomRowAndLeavingAndReenteringMovesNoBall)
+{
+    TypeBoard(*this, "@@@\\n###\\n_#__", false);
+    Skip();
+    Frames(4);
+    ASSERT_EQ(Count("trigger", "Minigame skipped Board"), 1);
+    const std::vector<float> xs = {0.0f, 80.0f, 120.0f};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(Ball(k)->GetPosition(), vec2(xs[size_t(k)], 80.0f)) << k;
+        EXPECT_EQ(Ball(k)->GetRow(), 2) << k;
+    }
+    Find<CBallDropMinigame>(kBoard)->EnterLocation();
+    Seconds(1.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(Ball(k)->GetPosition(), vec2(xs[size_t(k)], 80.0f)) << k;
+        EXPECT_FALSE(Ball(k)->IsFlying()) << k;
+    }
+}
+} // namespace BallDropTests
+
+Tarvo::Test::SMinigameRow BallDropRow()
+{
+    using namespace BallDropTests;
+    SMinigameRow row;
+    row.name = "BallDrop";
+    row.scene = "ball_drop.kelmmap";
+    // The ball of column 0 falls through once row 2 is dragged one cell left
+    // and row 1 clicked two cells left.
+    row.solve = {[](MinigameRig& rig) { TypeBoard(rig, "@##\\n##_\\n#__", false); },
+                 [](MinigameRig& rig)
+                 {
+                     rig.Drag(kBoard + ".Rows.Row2", vec2(-40.0f, 0.0f), 8);
+                     rig.Seconds(0.2f);
+                 },
+                 [](MinigameRig& rig)
+                 {
+                     ClickButton(rig, "ControllButtonL1");
+                     rig.Seconds(0.6f);
+                 },
+                 [](MinigameRig& rig)
+                 {
+                     ClickButton(rig, "ControllButtonL1");
+                     rig.Seconds(1.2f);
+                 }};
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        ClickButton(rig, "ControllButtonR1");
+        rig.Seconds(1.2f);
+    };
+    row.saveIndex = 2;
+    row.minigame = kBoard;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto ball = rig.Find<CBDBall>(kBoard + ".Balls.Ball0");
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->GetRow(), 2);
+        EXPECT_EQ(ball->GetPosition(), vec2(40.0f, 80.0f));
+    };
+    return row;
+}
