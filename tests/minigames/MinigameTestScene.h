@@ -217,19 +217,6 @@ protected:
         m_base = Find<CBaseMinigame>("Puzzle.Lock");
         ASSERT_NE(m_base, nullptr) << testing::PrintToString(log.Lines());
     }
-#ifdef TARVO_DEMO_DIR
-    // The demo's location file (demo/Game/<file>) with the test HUD, loaded
-    // as the game loads it; no line of it is an error.
-    void LoadDemoLocation(const char* file)
-    {
-        m_project = std::make_shared<CRecordingProject>();
-        m_hudScene = LoadScene(HudScene(), "hud");
-        const LogCapture log;
-        m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file), file);
-        for (const std::string& line : log.Lines())
-            EXPECT_EQ(line.find(":E:"), std::string::npos) << line;
-    }
-#endif
     // An object of the location, else of the HUD's scene.
     template <class T> std::shared_ptr<T> Find(const std::string& path) const
     {
