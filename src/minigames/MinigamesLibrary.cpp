@@ -7,6 +7,7 @@
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/memo/MemoMinigame.h"
+#include "minigames/memo_gate/MemoGate.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
@@ -107,6 +108,7 @@ void RegisterMinigameFolders()
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterMemoClasses();
+    RegisterMemoGateClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterCrossedWiresClasses();
