@@ -371,6 +371,9 @@ bool CMemoGateMinigame::GenerateGems()
             m_gems.push_back(gem);
             gem->SetOwner(self);
             gem->SetBoundary(boundary);
+            // A gem saved while it took no input comes back without its
+            // "Enabled" bit; a gem always takes input once released.
+            gem->SetEnabled(true);
         }
         return true;
     }

@@ -259,8 +259,7 @@ const SMinigameRow kMemoGateRow = []
         DragGemOnto(rig, 2, gate->GetGems()[0]->GetTargetSlot());
         rig.Seconds(1.0f);
     };
-    // The save mid-play is checked on its own (the gems come back re-dealt).
-    row.saveIndex = -1;
+    row.saveIndex = 1;
     row.minigame = kGate;
     row.skipSeconds = 1.0f;
     return row;
