@@ -5,6 +5,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/memo_gate/MemoGate.h"
+#include "reflection/Property.h"
 #include "widgets/Widget.h"
 
 #include <cmath>
@@ -234,6 +235,55 @@ TEST_F(MemoGateTest, ASaveAfterTheReleaseComesBackWithTheSameThreeGems)
         DragGemHome(*this, gem);
     Seconds(1.0f);
     EXPECT_EQ(Count("trigger", kFinished), 1);
+}
+
+// A fast forward wipes the gems and tells the content; the next start makes
+// a new set over the same three sockets (no socket counted twice).
+TEST_F(MemoGateTest, AStartAfterAFastForwardMakesOneNewSetOverTheSameSockets)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    Gate()->FastForward();
+    Frames(1);
+    EXPECT_TRUE(Gate()->GetGems().empty());
+    EXPECT_EQ(Count("tag", "in code reset"), 1);
+    Gate()->StartGame();
+    Frames(1);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    EXPECT_EQ(Gate()->GetSlots().size(), 3u);
+    std::set<std::shared_ptr<CWidget>> targets;
+    for (const auto& gem : gems)
+        targets.insert(gem->GetTargetSlot());
+    EXPECT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets.count(nullptr), 0u);
+    EXPECT_EQ(Count("tag", "gems ready"), 2);
+}
+
+// A gem thrown upwards and let go away from the sockets: with "Add Mouse
+// Speed" it flies on with the pointer's speed, without it it only falls (the
+// gravity of two frames: the one that took the release and the next).
+TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
+{
+    for (const bool addSpeed : {true, false})
+    {
+        SCOPED_TRACE(addSpeed ? "with the pointer's speed" : "without");
+        Launch();
+        Release(*this);
+        const auto gem = Gate()->GetGems()[0];
+        ASSERT_TRUE(SetPropertyValue(*gem, "Add Mouse Speed", addSpeed));
+        Drag(kSockets + gem->GetName(), vec2(0.0f, -150.0f), 8);
+        EXPECT_FALSE(gem->IsHeld());
+        EXPECT_FALSE(gem->IsInTargetSlot());
+        if (addSpeed)
+            EXPECT_LT(gem->GetVelocity().y, -500.0f);
+        else
+        {
+            EXPECT_FLOAT_EQ(gem->GetVelocity().x, 0.0f);
+            EXPECT_NEAR(gem->GetVelocity().y, 2.0f * 2000.0f / 64.0f, 1e-3);
+        }
+        Shutdown();
+    }
 }
 
 const SMinigameRow kMemoGateRow = []
