@@ -10,6 +10,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/memo/MemoMinigame.h"
+#include "minigames/memo_gate/MemoGate.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
@@ -128,6 +129,7 @@ void RegisterMinigameFolders()
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
     RegisterMemoClasses();
+    RegisterMemoGateClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();

@@ -1,0 +1,329 @@
+// The memory gate (tests/fixtures/minigames/memo_gate.kelmmap) through the
+// rig: the deal and "GemsReady", the release, drops on the gems' own and on
+// foreign sockets, "check", commands lost while a script runs, a save after
+// the release, and its row of the standard table.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/memo_gate/MemoGate.h"
+#include "reflection/Property.h"
+#include "widgets/Widget.h"
+
+#include <cmath>
+#include <set>
+
+namespace MemoGateTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kGate = "Screen.Gate";
+const std::string kSockets = "Screen.Gate.Sockets.";
+const std::string kFinished = "Minigame finished Gate";
+
+// The frame of the first journal entry with the kind and text; -1 when none.
+int FirstFrameOf(const MinigameRig& rig, const std::string& kind, const std::string& text)
+{
+    for (const SRigEntry& entry : rig.Journal())
+        if (entry.kind == kind && entry.text == text)
+            return entry.frame;
+    return -1;
+}
+
+std::shared_ptr<CMemoGateMinigame> GateOf(const MinigameRig& rig)
+{
+    return rig.Find<CMemoGateMinigame>(kGate);
+}
+
+// The gem is dragged from where it lies onto the socket.
+void DragGemOnto(MinigameRig& rig, int gem, const std::shared_ptr<CWidget>& socket)
+{
+    const auto gate = GateOf(rig);
+    ASSERT_NE(gate, nullptr);
+    const std::vector<std::shared_ptr<CMemoGem>> gems = gate->GetGems();
+    ASSERT_LT(static_cast<size_t>(gem), gems.size());
+    ASSERT_NE(socket, nullptr);
+    const vec2 from = rig.ScreenCentreOf(gems[gem]);
+    const vec2 to = rig.ScreenCentreOf(socket);
+    rig.Drag(kSockets + gems[gem]->GetName(), vec2(to.x - from.x, to.y - from.y), 8);
+}
+
+void DragGemHome(MinigameRig& rig, int gem)
+{
+    const auto gate = GateOf(rig);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_LT(static_cast<size_t>(gem), gate->GetGems().size());
+    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetTargetSlot());
+}
+
+void Release(MinigameRig& rig)
+{
+    // A show script still queued (a deal after a load) would drop the value.
+    rig.Frames(1);
+    ASSERT_TRUE(rig.Send(kGate, "release"));
+    // The gems fall and come to rest on the bottom edge.
+    rig.Seconds(4.0f);
+}
+
+class MemoGateTest : public MinigameRig
+{
+protected:
+    void Launch(uint32_t seed = 5)
+    {
+        Boot("memo_gate.kelmmap", seed);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Gate"), 1) << testing::PrintToString(Journal());
+        Frames(1);
+    }
+    std::shared_ptr<CMemoGateMinigame> Gate() const { return GateOf(*this); }
+};
+
+// Three sockets and "Num Of Gems" 5: three gems, each on its own socket (a
+// different one each), without input or physics until the release; the
+// sockets count no gem; "GemsReady" fires once, in the update after the start.
+TEST_F(MemoGateTest, TheDealPutsOneGemOnEachSocketAndTellsTheContent)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    EXPECT_EQ(Gate()->GetSlots().size(), 3u);
+    std::set<std::shared_ptr<CWidget>> targets;
+    for (const auto& gem : gems)
+    {
+        const auto slot = gem->GetTargetSlot();
+        ASSERT_NE(slot, nullptr);
+        EXPECT_FALSE(Gate()->IsGemSlot(gem));
+        EXPECT_TRUE(Gate()->IsGemSlot(slot));
+        EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3);
+        EXPECT_NEAR(gem->GetGlobalPosition().y, slot->GetGlobalPosition().y, 1e-3);
+        EXPECT_FLOAT_EQ(gem->GetWidth(), 60.0f);
+        EXPECT_FALSE(gem->AcceptsInput());
+        EXPECT_FALSE(gem->IsPhysicsActive());
+        targets.insert(slot);
+    }
+    EXPECT_EQ(targets.size(), 3u);
+    EXPECT_EQ(Count("tag", "gems ready"), 1);
+    const int started = FirstFrameOf(*this, "trigger", "Minigame started Gate");
+    const int ready = FirstFrameOf(*this, "tag", "gems ready");
+    EXPECT_GE(ready, started);
+    EXPECT_LE(ready, started + 1);
+}
+
+// "release": every gem takes input, runs its physics and falls off its
+// socket; a second release pushes again and still finishes nothing.
+TEST_F(MemoGateTest, ReleasedGemsTakeInputAndFall)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    std::vector<vec2> before;
+    for (const auto& gem : Gate()->GetGems())
+        before.push_back(gem->GetGlobalPosition());
+    ASSERT_TRUE(Send(kGate, "release"));
+    Seconds(0.25f);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), before.size());
+    for (size_t i = 0; i < gems.size(); ++i)
+    {
+        EXPECT_TRUE(gems[i]->AcceptsInput());
+        EXPECT_TRUE(gems[i]->IsPhysicsActive());
+        EXPECT_GT(gems[i]->GetGlobalPosition().y, before[i].y + 20.0f) << i;
+    }
+    Seconds(4.0f);
+    for (const auto& gem : gems)
+        EXPECT_LE(gem->GetGlobalPosition().y, 640.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0);
+}
+
+// Every gem dragged onto its own socket: the win script finishes the game
+// 0.5 s ("Appear Effect Time") after the last drop, within a frame.
+TEST_F(MemoGateTest, AllGemsHomeFinishHalfASecondAfterTheLastDrop)
+{
+    Launch();
+    Release(*this);
+    DragGemHome(*this, 0);
+    DragGemHome(*this, 1);
+    EXPECT_EQ(Count("trigger", kFinished), 0);
+    DragGemHome(*this, 2);
+    // The drag's release was taken in the frame before the one it ends with.
+    const int lastDrop = Frame() - 1;
+    ASSERT_TRUE(Gate()->GetGems()[2]->IsInTargetSlot());
+    Seconds(1.0f);
+    ASSERT_EQ(Count("trigger", kFinished), 1) << testing::PrintToString(Journal());
+    EXPECT_NEAR(FirstFrameOf(*this, "trigger", kFinished) - lastDrop, 32, 1);
+    EXPECT_EQ(Count("tag", "gate finished"), 1);
+}
+
+// Two gems swapped: no finish; "check" then only shows effects and queues
+// nothing. Put right, "check" finishes 0.5 s later without hiding the gems.
+TEST_F(MemoGateTest, CheckFinishesOnlyWithEveryGemHome)
+{
+    Launch();
+    Release(*this);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    const auto home0 = gems[0]->GetTargetSlot();
+    const auto home1 = gems[1]->GetTargetSlot();
+    DragGemOnto(*this, 0, home1);
+    DragGemOnto(*this, 1, home0);
+    DragGemHome(*this, 2);
+    EXPECT_FALSE(gems[0]->IsInTargetSlot());
+    EXPECT_TRUE(gems[2]->IsInTargetSlot());
+    Seconds(1.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0);
+    ASSERT_TRUE(Send(kGate, "check"));
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+    Seconds(1.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0);
+
+    // Onto a foreign socket and back home by the player: the drops alone
+    // would finish, so the game is judged by "check" with no gem moved.
+    DragGemHome(*this, 0);
+    EXPECT_EQ(Count("trigger", kFinished), 0);
+    DragGemHome(*this, 1);
+    Seconds(1.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+}
+
+// A script is queued: "release", "reset" and "check" are dropped, not kept
+// for later.
+TEST_F(MemoGateTest, ACommandSentWhileAScriptIsQueuedIsLost)
+{
+    Launch();
+    Release(*this);
+    DragGemHome(*this, 0);
+    DragGemHome(*this, 1);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    // The last gem dropped: the win script waits on its "hide".
+    DragGemHome(*this, 2);
+    ASSERT_GT(Gate()->GetQueuedCommandCount(), 0u);
+    const size_t queued = Gate()->GetQueuedCommandCount();
+    const vec2 velocity = gems[0]->GetVelocity();
+    ASSERT_TRUE(Send(kGate, "release"));
+    ASSERT_TRUE(Send(kGate, "reset"));
+    EXPECT_LE(Gate()->GetQueuedCommandCount(), queued);
+    EXPECT_EQ(gems[0]->GetVelocity().x, velocity.x);
+    EXPECT_EQ(gems[0]->GetVelocity().y, velocity.y);
+    Seconds(2.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+    EXPECT_EQ(Count("tag", "gems ready"), 1);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+}
+
+// Saved after the release and read back: the saved gems are taken back
+// (three, not six) and dealt again; the game plays on to its finish.
+TEST_F(MemoGateTest, ASaveAfterTheReleaseComesBackWithTheSameThreeGems)
+{
+    Launch();
+    ASSERT_TRUE(Send(kGate, "release"));
+    Seconds(0.5f);
+    SaveAndReload();
+    Frames(2);
+    ASSERT_NE(Gate(), nullptr);
+    ASSERT_EQ(Gate()->GetGems().size(), 3u);
+    const auto root = Find<CHierarchyObject>("Screen.Gate.Sockets");
+    ASSERT_NE(root, nullptr);
+    int gemChildren = 0;
+    for (const auto& child : root->GetChildren())
+        gemChildren += std::dynamic_pointer_cast<CMemoGem>(child) ? 1 : 0;
+    EXPECT_EQ(gemChildren, 3);
+    EXPECT_EQ(Gate()->GetSlots().size(), 3u);
+    Release(*this);
+    for (int gem = 0; gem < 3; ++gem)
+        DragGemHome(*this, gem);
+    Seconds(1.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+}
+
+// A fast forward wipes the gems and tells the content; the next start makes
+// a new set over the same three sockets (no socket counted twice).
+TEST_F(MemoGateTest, AStartAfterAFastForwardMakesOneNewSetOverTheSameSockets)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    Gate()->FastForward();
+    Frames(1);
+    EXPECT_TRUE(Gate()->GetGems().empty());
+    EXPECT_EQ(Count("tag", "in code reset"), 1);
+    Gate()->StartGame();
+    Frames(1);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    EXPECT_EQ(Gate()->GetSlots().size(), 3u);
+    std::set<std::shared_ptr<CWidget>> targets;
+    for (const auto& gem : gems)
+        targets.insert(gem->GetTargetSlot());
+    EXPECT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets.count(nullptr), 0u);
+    EXPECT_EQ(Count("tag", "gems ready"), 2);
+}
+
+// A gem thrown upwards and let go away from the sockets: with "Add Mouse
+// Speed" it flies on with the pointer's speed, without it it only falls (the
+// gravity of two frames: the one that took the release and the next).
+TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
+{
+    for (const bool addSpeed : {true, false})
+    {
+        SCOPED_TRACE(addSpeed ? "with the pointer's speed" : "without");
+        Launch();
+        Release(*this);
+        const auto gem = Gate()->GetGems()[0];
+        ASSERT_TRUE(SetPropertyValue(*gem, "Add Mouse Speed", addSpeed));
+        Drag(kSockets + gem->GetName(), vec2(0.0f, -150.0f), 8);
+        EXPECT_FALSE(gem->IsHeld());
+        EXPECT_FALSE(gem->IsInTargetSlot());
+        if (addSpeed)
+            EXPECT_LT(gem->GetVelocity().y, -500.0f);
+        else
+        {
+            EXPECT_FLOAT_EQ(gem->GetVelocity().x, 0.0f);
+            EXPECT_NEAR(gem->GetVelocity().y, 2.0f * 2000.0f / 64.0f, 1e-3);
+        }
+        Shutdown();
+    }
+}
+
+const SMinigameRow kMemoGateRow = []
+{
+    SMinigameRow row;
+    row.name = "MemoGate";
+    row.scene = "memo_gate.kelmmap";
+    row.seed = 5;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); rig.Frames(1); },
+                 [](MinigameRig& rig) { Release(rig); },
+                 [](MinigameRig& rig) { DragGemHome(rig, 0); },
+                 [](MinigameRig& rig) { DragGemHome(rig, 1); },
+                 [](MinigameRig& rig)
+                 {
+                     DragGemHome(rig, 2);
+                     rig.Seconds(1.0f);
+                 }};
+    // The last gem onto the first one's socket.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        const auto gate = GateOf(rig);
+        ASSERT_NE(gate, nullptr);
+        DragGemOnto(rig, 2, gate->GetGems()[0]->GetTargetSlot());
+        rig.Seconds(1.0f);
+    };
+    row.saveIndex = 1;
+    row.minigame = kGate;
+    row.skipSeconds = 1.0f;
+    return row;
+}();
+
+class MemoGateStandardTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+{
+};
+
+TEST_P(MemoGateStandardTableTest, PassesTheStandardChecks)
+{
+    RunStandardChecks(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MemoGateStandardTableTest, testing::Values(kMemoGateRow),
+                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+} // namespace MemoGateTests
