@@ -7,6 +7,7 @@
 #include "minigames/memo_gate/MemoGate.h"
 #include "reflection/Property.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 #include <set>
