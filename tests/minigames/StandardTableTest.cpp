@@ -14,6 +14,7 @@ Tarvo::Test::SMinigameRow PadlockRow();
 Tarvo::Test::SMinigameRow RotatingIconsRow();
 Tarvo::Test::SMinigameRow RingsRow();
 Tarvo::Test::SMinigameRow SliderRow();
+Tarvo::Test::SMinigameRow SokobanRow();
 Tarvo::Test::SMinigameRow CipherRow();
 Tarvo::Test::SMinigameRow BasementSafeRow();
 
@@ -35,6 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          DoorPuzzleRow(), StarfishRow(), PipesRow(),
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
-                                         BasementSafeRow()),
+                                         BasementSafeRow(), SokobanRow()),
                          RowName);
 } // namespace StandardTableTests
