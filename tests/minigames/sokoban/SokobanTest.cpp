@@ -334,6 +334,47 @@ TEST_F(SokobanTest, SpeedsOfZeroOrLessBecomeOneSoAWalkAlwaysEnds)
     EXPECT_EQ(At("Player"), SokobanGridPoint(0, 2));
 }
 
+TEST_F(SokobanTest, OnceSolvedTheFigureWalksOnToTheFinalCellBeforeTheBoardReports)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("#######\\n#    $#\\n# ### #\\n#     #\\n#  .  #\\n#     #\\n#######")));
+    ASSERT_TRUE(Board()->FindCell({4, 0})->isFinal);
+    ASSERT_EQ(At("Block"), SokobanGridPoint(1, 3));
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    const size_t before = Tags().size();
+    TapSokobanCell(*this, {1, 3});
+    Seconds(0.3f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_TRUE(Board()->IsWalking()) << "on the way to the final cell";
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+    Seconds(1.5f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(4, 0));
+    const std::vector<std::string> tags = Tags();
+    const std::vector<std::string> expected{"move begin",     "block push begin", "player push begin",
+                                            "block push end", "player push end",  "move end",
+                                            "board solved",   "Minigame finished Sokoban"};
+    EXPECT_EQ(std::vector<std::string>(tags.begin() + std::ptrdiff_t(before), tags.end()), expected);
+}
+
+TEST_F(SokobanTest, WithAPlayerTargetTheBlockOnItsTargetIsNotEnoughUntilTheFigureStandsThere)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("#######\\n#     #\\n# ### #\\n#     #\\n#  .  #\\n#    @#\\n#######")));
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    ASSERT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_FALSE(Board()->IsSolvedFlag());
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+    TapSokobanCell(*this, {4, 4});
+    Seconds(1.5f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(4, 4));
+    EXPECT_EQ(Count("tag", "board solved"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1) << testing::PrintToString(Journal());
+}
+
 TEST_F(SokobanTest, SkipOnAnUnsolvedBoardLocksItWithoutSolvingAndResetOpensIt)
 {
     ASSERT_TRUE(Call(kSokobanBoard, "Skip"));
