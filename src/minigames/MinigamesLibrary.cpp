@@ -20,6 +20,7 @@
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
+#include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/rotating_icons/RotatingIcons.h"
@@ -126,6 +127,7 @@ void RegisterMinigameFolders()
     RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
+    RegisterSokobanClasses();
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
     RegisterMemoClasses();

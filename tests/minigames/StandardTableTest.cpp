@@ -14,6 +14,7 @@ Tarvo::Test::SMinigameRow PadlockRow();
 Tarvo::Test::SMinigameRow RotatingIconsRow();
 Tarvo::Test::SMinigameRow RingsRow();
 Tarvo::Test::SMinigameRow SliderRow();
+Tarvo::Test::SMinigameRow SokobanRow();
 Tarvo::Test::SMinigameRow CipherRow();
 Tarvo::Test::SMinigameRow BasementSafeRow();
 Tarvo::Test::SMinigameRow VendingMachineRow();
@@ -38,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
-                                         BallDropRow()),
+                                         BallDropRow(), SokobanRow()),
                          RowName);
 } // namespace StandardTableTests

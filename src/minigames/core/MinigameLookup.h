@@ -2,6 +2,7 @@
 // Lookups a minigame's pieces share: a piece's owning minigame of a class,
 // found up its parent chain and cached; and the objects of a class in a
 // subtree.
+#include "kernel/Log.h"
 #include "scene/HierarchyObject.h"
 
 #include <memory>
@@ -32,5 +33,22 @@ template <class T, class List> void CollectOfClass(CHierarchyObject& root, List&
     for (const std::shared_ptr<CHierarchyObject>& object : subtree)
         if (auto piece = std::dynamic_pointer_cast<T>(object))
             out.push_back(piece);
+}
+
+// The first T of the minigame's subtree (its board). None is logged as an
+// error naming the minigame, several as a warning; the first is used.
+template <class T> std::shared_ptr<T> FindFirstBoard(CHierarchyObject& minigame)
+{
+    std::vector<std::shared_ptr<T>> boards;
+    CollectOfClass<T>(minigame, boards);
+    if (boards.empty())
+    {
+        TARVO_LOG_ERROR(0, "Failed to locate board under %s minigame.", minigame.GetFullName().c_str());
+        return nullptr;
+    }
+    if (boards.size() > 1)
+        TARVO_LOG_WARNING(0, "More than one board found under %s minigame. Only first one will be used.",
+                          minigame.GetFullName().c_str());
+    return boards.front();
 }
 } // namespace Tarvo

@@ -907,18 +907,9 @@ CSliderMinigame::~CSliderMinigame() = default;
 void CSliderMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
-    m_board.reset();
-    std::vector<std::shared_ptr<CSliderBoard>> boards;
-    CollectOfClass<CSliderBoard>(*this, boards);
-    if (boards.empty())
-    {
-        TARVO_LOG_ERROR(0, "Failed to locate board under %s minigame.", GetFullName().c_str());
+    m_board = FindFirstBoard<CSliderBoard>(*this);
+    if (!m_board)
         return;
-    }
-    if (boards.size() > 1)
-        TARVO_LOG_WARNING(0, "More than one board found under %s minigame. Only first one will be used.",
-                          GetFullName().c_str());
-    m_board = boards.front();
     if (IsFirstTimeInitialized() && m_createHidden)
         Hide();
     if (IsActive())

@@ -1,0 +1,1196 @@
+#include "minigames/sokoban/Sokoban.h"
+
+#include "input/GestureEvents.h"
+#include "kernel/Log.h"
+#include "kernel/Utilities.h"
+#include "minigames/core/MinigameLookup.h"
+#include "minigames/debug_shapes/DebugShapes.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/TriggerImpl.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CSokobanPlayer, 0)
+TARVO_IMPLEMENT_CLASS(CSokobanObject, 4)
+TARVO_IMPLEMENT_CLASS(CSokobanBlock, 0)
+TARVO_IMPLEMENT_CLASS(CSokobanBoard, 0)
+TARVO_IMPLEMENT_CLASS(CSokobanMinigame, 0)
+
+namespace
+{
+constexpr const char* kSokobanBoardLayout = "Board Layout";
+constexpr const char* kSokobanObjectLayout = "Object Layout";
+constexpr const char* kSokobanWalkSpeed = "Walk Speed";
+constexpr const char* kSokobanRotationSpeed = "Rotation Speed";
+constexpr int32_t kSokobanNormalDrawPriority = 7;
+constexpr float kSokobanTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+constexpr const char* kSokobanDefaultBoard =
+    "; Example board.\\n\\n       ####\\n    ####$ ##\\n    #      #\\n    #      #\\n    #  @   ##\\n    ##      "
+    "#\\n     ##     #\\n      #   ###\\n      #   #\\n      #####\\n\\n; Legend:\\n;\\n;   #       - Wall\\n;   .  "
+    "     - Block goal square\\n;   @       - Player goal square\\n;   $       - Final cell, player is moving "
+    "there after solving the board.\\n;   (Space) - Floor\\n;\\n; Use ; at the beginning of the line for "
+    "comments.\\n;\\n";
+
+constexpr const char* kSokobanDefaultObject =
+    "O\\n\\n; Legend:\\n;   O - Pivot\\n;   X - Influence field\\n;   <space> - Empty space\\n;\\n; Use ; at "
+    "the beginning of the line for comments.\\n;\\n; Pivot is used to express position of the object.\\n;\\n";
+
+std::vector<std::string> SokobanLines(const std::string& text)
+{
+    std::string copy = text;
+    Util::Unescape(copy);
+    std::vector<std::string> lines;
+    Util::Split(copy, lines, "\n", false);
+    return lines;
+}
+
+float SokobanAngle(SokobanGridPoint v)
+{
+    return std::fmod(std::atan2(float(v.first), -float(v.second)), kSokobanTwoPi);
+}
+
+SokobanGridPoint SokobanOffset(const CSokobanBoard::Cell& from, const CSokobanBoard::Cell& to)
+{
+    return {to.x - from.x, to.y - from.y};
+}
+} // namespace
+
+// ---- CSokobanObject
+
+bool CSokobanObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSokobanObject;
+    SetFieldDescription(type->AddField(CreateClassField("", "Initial coordinate (X)", &C::m_initialX)),
+                        "Initial X position on the grid.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Initial coordinate (Y)", &C::m_initialY)),
+                        "Initial Y position on the grid.");
+    SetFieldDescription(type->AddField(CreateClassField("", kSokobanObjectLayout, &C::m_layout)),
+                        "Layout of the object.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Initially Active", &C::m_initiallyActive)),
+                        "If checked, object is active by default.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Movable", &C::m_movable)),
+                        "If checked, block can be moved.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Immune", &C::m_immune)),
+                        "If checked, block should be immune to attacks.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Blocker", &C::m_blocker)),
+                        "If checked, block stops attacks and sight of traps.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Show While Activating", &C::m_showWhileActivating)),
+                        "If checked, object will be shown while activating.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Hide While Deactivating", &C::m_hideWhileDeactivating)),
+        "If checked, object will be hidden while deactivating.");
+    for (const char* name : {"OnPushBegin", "OnPushEnd", "OnActivate", "OnDeactivate", "OnAttacked"})
+    {
+        AddActionListField(type, name);
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    }
+    return true;
+}
+
+CSokobanObject::CSokobanObject() : m_layout(kSokobanDefaultObject) {}
+CSokobanObject::~CSokobanObject() = default;
+
+std::shared_ptr<CSokobanObject> CSokobanObject::SelfObject()
+{
+    return std::dynamic_pointer_cast<CSokobanObject>(GetSharedSelf());
+}
+
+void CSokobanObject::FireSokobanEvent(const char* name)
+{
+    TARVO_LOG_DEBUG(0, "Sokoban event: %s", name);
+    FireTrigger(name);
+    FireActionsOfProperty(name);
+}
+
+bool CSokobanObject::ParseShape(const std::string& text, std::vector<SokobanGridPoint>& shape) const
+{
+    int pivotX = -1, pivotY = -1;
+    std::vector<SokobanGridPoint> found;
+    int row = 0;
+    for (const std::string& line : SokobanLines(text))
+    {
+        if (!line.empty() && line[0] != ';')
+            for (size_t column = 0; column < line.size(); ++column)
+            {
+                const char symbol = line[column];
+                if (symbol == 'O')
+                {
+                    if (pivotX >= 0 || pivotY >= 0)
+                    {
+                        TARVO_LOG_ERROR(0, "Failed to parse sokoban object %s. Two or more pivots are defined.",
+                                        GetFullName().c_str());
+                        return false;
+                    }
+                    pivotX = int(column), pivotY = row;
+                    found.emplace_back(int(column), row);
+                }
+                else if (symbol == 'X')
+                    found.emplace_back(int(column), row);
+                else if (!std::isspace(static_cast<unsigned char>(symbol)))
+                {
+                    TARVO_LOG_ERROR(0, "Failed to parse sokoban object %s. '%c' is not valid cell type.",
+                                    GetFullName().c_str(), symbol);
+                    return false;
+                }
+            }
+        ++row;
+    }
+    if (pivotX < 0)
+    {
+        TARVO_LOG_ERROR(0, "Failed to parse sokoban object %s. Pivot is not defined.", GetFullName().c_str());
+        return false;
+    }
+    shape.clear();
+    for (const SokobanGridPoint& cell : found)
+        shape.emplace_back(cell.first - pivotX, cell.second - pivotY);
+    return true;
+}
+
+std::shared_ptr<CSokobanBoard> CSokobanObject::GetBoard() const
+{
+    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node; node = node->GetParentObject())
+        if (auto board = std::dynamic_pointer_cast<CSokobanBoard>(node))
+            return board;
+    return nullptr;
+}
+
+void CSokobanObject::InitializeOnBoard()
+{
+    m_initialized = true;
+    ParseShape(m_layout, m_shape);
+    m_grid = {m_initialX, m_initialY};
+    RegisterOnBoard();
+}
+
+void CSokobanObject::RegisterOnBoard()
+{
+    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
+        board->NotifyBlockAdded(SelfObject());
+}
+
+void CSokobanObject::UnregisterFromBoard()
+{
+    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
+        board->NotifyBlockRemoved(SelfObject());
+}
+
+void CSokobanObject::RequestBoardReset()
+{
+    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
+        board->ResetBoard();
+}
+
+void CSokobanObject::ReloadShape()
+{
+    if (!ParseShape(m_layout, m_shape))
+        m_shape.clear();
+    RequestBoardReset();
+}
+
+void CSokobanObject::ResetActiveState()
+{
+    m_active = m_initiallyActive;
+    if (m_active && m_showWhileActivating)
+        Show();
+}
+
+void CSokobanObject::PlaceAt(const vec2& point)
+{
+    m_boardPosition = point;
+    SetPosition(point);
+    SetRotation(m_rotation);
+    SetScale(vec2(1.0f, 1.0f));
+}
+
+void CSokobanObject::SetFigureRotation(float angle)
+{
+    m_rotation = angle;
+    SetRotation(angle);
+}
+
+void CSokobanObject::NotifyPushBegin() { FireSokobanEvent("OnPushBegin"); }
+void CSokobanObject::NotifyPushEnd() { FireSokobanEvent("OnPushEnd"); }
+void CSokobanObject::NotifyActivated() { FireSokobanEvent("OnActivate"); }
+void CSokobanObject::NotifyDeacivated() { FireSokobanEvent("OnDeactivate"); }
+void CSokobanObject::NotifyAttacked() { FireSokobanEvent("OnAttacked"); }
+
+void CSokobanObject::OnParentMoved()
+{
+    UnregisterFromBoard();
+    CGameObject::OnParentMoved();
+    RegisterOnBoard();
+}
+
+void CSokobanObject::Destroy()
+{
+    UnregisterFromBoard();
+    CGameObject::Destroy();
+}
+
+void CSokobanObject::OnCreate(bool loading)
+{
+    CGameObject::OnCreate(loading);
+    if (!loading && !IsDataOnlyObject(*this))
+        InitializeOnBoard();
+}
+
+void CSokobanObject::OnLoad()
+{
+    CGameObject::OnLoad();
+    if (!IsDataOnlyObject(*this))
+        InitializeOnBoard();
+}
+
+void CSokobanObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
+{
+    if (m_initialized)
+        UnregisterFromBoard();
+    CGameObject::SetParent(parent);
+    if (m_initialized)
+        RegisterOnBoard();
+}
+
+void CSokobanObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CGameObject::OnPropertyChange(field);
+    if (IsFieldNamed(field, kSokobanObjectLayout))
+        ReloadShape();
+    else if (IsFieldNamed(field, "Is Initially Active"))
+        m_active = m_initiallyActive;
+    else if (IsFieldNamed(field, "Initial coordinate (X)") || IsFieldNamed(field, "Initial coordinate (Y)"))
+        RequestBoardReset();
+}
+
+void CSokobanObject::Activate()
+{
+    SetActive(true);
+}
+
+void CSokobanObject::Deactivate()
+{
+    SetActive(false);
+}
+
+void CSokobanObject::SetActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
+        board->OnObjectActivityChanged(SelfObject());
+    if (active)
+    {
+        NotifyActivated();
+        if (m_showWhileActivating)
+            Show();
+    }
+    else
+    {
+        NotifyDeacivated();
+        if (m_hideWhileDeactivating)
+            Hide();
+    }
+}
+
+// ---- CSokobanBlock and CSokobanPlayer
+
+bool CSokobanBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
+void CSokobanBlock::OnCreate(bool loading)
+{
+    CSokobanObject::OnCreate(loading);
+    if (!loading)
+        m_movable = false;
+}
+
+bool CSokobanPlayer::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    for (const char* name : {"OnMoveBegin", "OnMoveEnd", "OnEscape"})
+    {
+        AddActionListField(type, name);
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    }
+    return true;
+}
+
+void CSokobanPlayer::NotifyMoveBegin() { FireSokobanEvent("OnMoveBegin"); }
+void CSokobanPlayer::NotifyMoveEnd() { FireSokobanEvent("OnMoveEnd"); }
+void CSokobanPlayer::NotifyEscape() { FireSokobanEvent("OnEscape"); }
+
+// ---- CSokobanBoard: the grid
+
+bool CSokobanBoard::Cell::HoldsMovable() const
+{
+    const std::shared_ptr<CSokobanObject> object = Occupant();
+    return object && object->IsMovable();
+}
+
+bool CSokobanBoard::Cell::HoldsType(int type) const
+{
+    const std::shared_ptr<CSokobanObject> object = Occupant();
+    return object && object->GetObjectType() == type;
+}
+
+bool CSokobanBoard::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSokobanBoard;
+    SetFieldDescription(type->AddField(CreateClassField("", kSokobanBoardLayout, &C::m_layout)),
+                        "Layout of the board.");
+    SetFieldDescription(type->AddField(CreateClassField("", kSokobanWalkSpeed, &C::m_walkSpeed)),
+                        "Speed of walking (blocks per second).");
+    SetFieldDescription(type->AddField(CreateClassField("", kSokobanRotationSpeed, &C::m_rotationSpeed)),
+                        "Speed of rotating (full rotations per second).");
+    for (const char* name : {"OnReset", "OnSolved"})
+    {
+        AddActionListField(type, name);
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    }
+    type->AddFunction(CreateFunctionDef("Skip", &C::Skip, 0));
+    type->AddFunction(CreateFunctionDef("Reset", &C::Reset, 0));
+    return true;
+}
+
+CSokobanBoard::CSokobanBoard() : m_layout(kSokobanDefaultBoard) {}
+CSokobanBoard::~CSokobanBoard() = default;
+
+void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const
+{
+    std::vector<std::string> lines;
+    for (std::string& line : SokobanLines(text))
+    {
+        const size_t first = line.find_first_not_of(" \t\r\n");
+        if (first != std::string::npos && line[0] != ';')
+            lines.push_back(std::move(line));
+    }
+    if (lines.empty())
+    {
+        rows = columns = 0;
+        return;
+    }
+    size_t indent = std::string::npos, longest = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t spaces = line.find_first_not_of(' ');
+        indent = std::min(indent, spaces == std::string::npos ? line.size() : spaces);
+        longest = std::max(longest, line.size());
+    }
+    rows = std::max(int(lines.size()) - 2, 0);
+    columns = std::max(int(longest) - int(indent) - 2, 0);
+    cells.clear();
+    cells.reserve(size_t(rows) * size_t(columns));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+        {
+            const std::string& line = lines[size_t(y) + 1];
+            const size_t at = indent + 1 + size_t(x);
+            const char symbol = at < line.size() ? line[at] : ' ';
+            auto cell = std::make_shared<Cell>();
+            cell->x = x;
+            cell->y = y;
+            switch (symbol)
+            {
+            case ' ':
+                cell->floor = true;
+                break;
+            case '#':
+                break;
+            case '.':
+                cell->floor = cell->blockTarget = true;
+                break;
+            case '@':
+                cell->floor = cell->playerTarget = true;
+                break;
+            case '$':
+                cell->floor = cell->isFinal = true;
+                break;
+            default:
+                TARVO_LOG_ERROR(0, "Failed to parse sokoban board %s. '%c' is not valid cell type.",
+                                GetFullName().c_str(), symbol);
+                break;
+            }
+            cells.push_back(std::move(cell));
+        }
+}
+
+void CSokobanBoard::RebuildBoard()
+{
+    if (m_rebuilding || m_rebuildPending)
+        return;
+    m_rebuilding = true;
+    std::vector<CellPtr> cells;
+    ParseBoard(m_layout, m_rows, m_columns, cells);
+    m_cells = std::move(cells);
+    m_rebuilding = false;
+    m_cellSize = vec2(-1.0f, -1.0f);
+    UpdateGeometry();
+    ResetBoard();
+}
+
+void CSokobanBoard::UpdateGeometry()
+{
+    const float width = GetWidth();
+    const float height = GetHeight();
+    vec2 size(0.0f, 0.0f);
+    if (m_rows > 0 && m_columns > 0 && width > 0.0f && height > 0.0f)
+        size = vec2(width / float(m_columns), height / float(m_rows));
+    if (m_origin.x != 0.0f || m_origin.y != 0.0f || size.x != m_cellSize.x || size.y != m_cellSize.y)
+    {
+        m_origin = vec2(0.0f, 0.0f);
+        m_cellSize = size;
+        for (const CellPtr& cell : m_cells)
+            cell->position = CellToPoint({cell->x, cell->y});
+    }
+    RefreshObjects();
+}
+
+void CSokobanBoard::RefreshObjects()
+{
+    for (const std::shared_ptr<CSokobanObject>& object : m_objects)
+    {
+        object->SetWidth(m_cellSize.x);
+        object->SetHeight(m_cellSize.y);
+        object->SetPivot(vec2(m_cellSize.x / 2.0f, m_cellSize.y / 2.0f));
+        object->PlaceAt(CellToPoint(object->GetGridPosition()));
+        if (object->IsSokobanActive())
+            SetObjectOnBoard(object);
+        else
+            RemoveObjectFromBoard(object);
+    }
+}
+
+void CSokobanBoard::ResetBoard()
+{
+    if (m_rebuilding || m_rebuildPending)
+        return;
+    m_angle = 0.0f;
+    m_facing = {0, -1};
+    for (const CellPtr& cell : m_cells)
+        cell->occupant.reset();
+    for (const std::shared_ptr<CSokobanObject>& object : m_objects)
+    {
+        object->SetGridPosition(object->GetInitialCoordinates());
+        object->ResetActiveState();
+        if (object == m_player)
+            object->SetFigureRotation(m_angle);
+        object->PlaceAt(CellToPoint(object->GetGridPosition()));
+        SetObjectOnBoard(object);
+    }
+    RefreshObjects();
+    CancelWalk();
+    m_solved = false;
+}
+
+void CSokobanBoard::CancelWalk()
+{
+    m_path.clear();
+    EndPush();
+    if (m_walking && m_player)
+        m_player->NotifyMoveEnd();
+    m_walking = false;
+    m_turning = false;
+}
+
+void CSokobanBoard::EndPush()
+{
+    const std::shared_ptr<CSokobanObject> pushed = Pushed();
+    m_pushed.reset();
+    if (!pushed)
+        return;
+    pushed->NotifyPushEnd();
+    if (m_player)
+        m_player->NotifyPushEnd();
+}
+
+void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object)
+{
+    if (!object)
+        return;
+    m_objects.push_back(object);
+    switch (object->GetObjectType())
+    {
+    case SokobanBlock:
+        m_blocks.push_back(object);
+        break;
+    case SokobanPlayer:
+        if (m_player)
+            TARVO_LOG_WARNING(0, "Board \"%s\" already has assigned player \"%s\". New player \"%s\" will be ignored.",
+                              GetName().c_str(), m_player->GetName().c_str(), object->GetName().c_str());
+        else
+            m_player = std::dynamic_pointer_cast<CSokobanPlayer>(object);
+        break;
+    default:
+        break;
+    }
+    ResetBoard();
+}
+
+void CSokobanBoard::NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object)
+{
+    if (!object)
+        return;
+    RemoveObjectFromBoard(object);
+    m_blocks.erase(std::remove(m_blocks.begin(), m_blocks.end(), object), m_blocks.end());
+    if (object == m_player)
+    {
+        FinishWalk();
+        m_player.reset();
+    }
+    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), object), m_objects.end());
+    ResetBoard();
+}
+
+SokobanGridPoint CSokobanBoard::PointToCell(const vec2& point) const
+{
+    if (m_cellSize.x <= 0.0f || m_cellSize.y <= 0.0f)
+        return {-1, -1};
+    const float x = std::floor((point.x - m_origin.x) / m_cellSize.x);
+    const float y = std::floor((point.y - m_origin.y) / m_cellSize.y);
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
+        return {-1, -1};
+    return {int(x), int(y)};
+}
+
+vec2 CSokobanBoard::CellToPoint(SokobanGridPoint position) const
+{
+    return vec2(m_origin.x + (float(position.first) + 0.5f) * m_cellSize.x,
+                m_origin.y + (float(position.second) + 0.5f) * m_cellSize.y);
+}
+
+CSokobanBoard::CellPtr CSokobanBoard::FindCell(SokobanGridPoint position) const
+{
+    const auto [x, y] = position;
+    if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
+        return nullptr;
+    const size_t index = size_t(x) + size_t(y) * size_t(m_columns);
+    return index < m_cells.size() ? m_cells[index] : nullptr;
+}
+
+CSokobanBoard::CellPtr CSokobanBoard::GetCell(SokobanGridPoint position) const
+{
+    CellPtr cell = FindCell(position);
+    if (!cell)
+        TARVO_LOG_ERROR(0, "Failed to locate Cell at %d, %d.", position.first, position.second);
+    return cell;
+}
+
+CSokobanBoard::CellPtr CSokobanBoard::FindCellAtPoint(const vec2& point) const
+{
+    return FindCell(PointToCell(point));
+}
+
+CSokobanBoard::CellPtr CSokobanBoard::GetCellAtPoint(const vec2& point) const
+{
+    CellPtr cell = FindCellAtPoint(point);
+    if (!cell)
+        TARVO_LOG_ERROR(0, "Failed to locate Cell at point (%f, %f).", double(point.x), double(point.y));
+    return cell;
+}
+
+CSokobanBoard::CellPtr CSokobanBoard::GetNeighbourCell(const Cell& cell, SokobanGridPoint offset) const
+{
+    return FindCell({cell.x + offset.first, cell.y + offset.second});
+}
+
+void CSokobanBoard::SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object)
+{
+    if (!object)
+        return;
+    const SokobanGridPoint at = object->GetGridPosition();
+    for (const SokobanGridPoint& offset : object->GetShape())
+    {
+        const SokobanGridPoint p{at.first + offset.first, at.second + offset.second};
+        if (const CellPtr cell = FindCell(p))
+            cell->occupant = object;
+        else
+            TARVO_LOG_ERROR(0, "Failed to place object \"%s\" at %d, %d", object->GetName().c_str(), p.first,
+                            p.second);
+    }
+}
+
+void CSokobanBoard::RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>& object)
+{
+    if (!object)
+        return;
+    const SokobanGridPoint at = object->GetGridPosition();
+    for (const SokobanGridPoint& offset : object->GetShape())
+        if (const CellPtr cell = FindCell({at.first + offset.first, at.second + offset.second}))
+            if (cell->Occupant() == object)
+                cell->occupant.reset();
+}
+
+void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell)
+{
+    if (!cell || !object)
+        return;
+    RemoveObjectFromBoard(object);
+    object->SetGridPosition({cell->x, cell->y});
+    if (object == m_player)
+        object->SetFigureRotation(m_angle);
+    object->PlaceAt(cell->position);
+    if (object->IsSokobanActive())
+        SetObjectOnBoard(object);
+}
+
+void CSokobanBoard::PlaceObjectAtPoint(const std::shared_ptr<CSokobanObject>& object, const vec2& point)
+{
+    const CellPtr cell = GetCellAtPoint(point);
+    if (!cell || !object)
+        return;
+    PlaceObjectAtCell(object, cell);
+    object->PlaceAt(point);
+}
+
+void CSokobanBoard::PlaceObjectAtPosition(const std::shared_ptr<CSokobanObject>& object, SokobanGridPoint position)
+{
+    PlaceObjectAtCell(object, GetCell(position));
+}
+
+void CSokobanBoard::OnObjectActivityChanged(const std::shared_ptr<CSokobanObject>& object)
+{
+    if (object)
+        PlaceObjectAtCell(object, GetCell(object->GetGridPosition()));
+}
+
+// ---- Planning
+
+CSokobanBoard::CellPtr CSokobanBoard::PlayerCell() const
+{
+    return m_player ? FindCell(m_player->GetGridPosition()) : nullptr;
+}
+
+bool CSokobanBoard::CanPushBlock(const CellPtr& pusher, const CellPtr& block) const
+{
+    if (!pusher || !block)
+        return false;
+    const CellPtr beyond = GetNeighbourCell(*block, SokobanOffset(*pusher, *block));
+    return beyond && (beyond->IsFree() || beyond->HoldsType(SokobanPlayer));
+}
+
+bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output,
+                             bool includeStart) const
+{
+    if (!from || !to || m_cells.empty())
+        return false;
+    const size_t count = m_cells.size();
+    const auto index = [&](const Cell& cell) { return size_t(cell.x) + size_t(cell.y) * size_t(m_columns); };
+    std::vector<float> distance(count, FLT_MAX);
+    std::vector<int> previous(count, -1);
+    std::vector<char> visited(count, 0);
+    distance[index(*from)] = 0.0f;
+    const SokobanGridPoint directions[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (;;)
+    {
+        int best = -1;
+        for (size_t i = 0; i < count; ++i)
+            if (!visited[i] && (best < 0 || distance[i] < distance[size_t(best)]))
+                best = int(i);
+        if (best < 0 || distance[size_t(best)] == FLT_MAX)
+            return false;
+        const Cell& u = *m_cells[size_t(best)];
+        if (m_cells[size_t(best)] == to)
+            break;
+        visited[size_t(best)] = 1;
+        for (const SokobanGridPoint& direction : directions)
+        {
+            const CellPtr v = GetNeighbourCell(u, direction);
+            if (!v || !v->IsFree())
+                continue;
+            const float alt = distance[size_t(best)] + 1.0f;
+            const size_t vi = index(*v);
+            if (alt < distance[vi])
+            {
+                distance[vi] = alt;
+                previous[vi] = best;
+            }
+        }
+    }
+    const size_t start = output.size();
+    for (int at = int(index(*to)); m_cells[size_t(at)] != from; at = previous[size_t(at)])
+        output.push_back(m_cells[size_t(at)]);
+    if (includeStart)
+        output.push_back(from);
+    std::reverse(output.begin() + std::ptrdiff_t(start), output.end());
+    return true;
+}
+
+bool CSokobanBoard::PlanMove(CellPtr from, const CellPtr& to)
+{
+    if (m_walking || !from || !to || !m_player)
+        return false;
+    const CellPtr player = PlayerCell();
+    if (from == to)
+    {
+        if (!from->IsFree())
+            return false;
+        from = player;
+    }
+    if (!from)
+        return false;
+    if (from == player)
+    {
+        const SokobanGridPoint d = SokobanOffset(*from, *to);
+        if (std::abs(d.first) + std::abs(d.second) == 1 && to->HoldsMovable() && CanPushBlock(from, to))
+        {
+            m_path.push_back(from);
+            m_path.push_back(to);
+            return true;
+        }
+        return FindPath(from, to, m_path, true);
+    }
+    if (!from->HoldsMovable())
+        return false;
+    const SokobanGridPoint d = SokobanOffset(*from, *to);
+    if ((d.first == 0) == (d.second == 0))
+        return false;
+    const int n = std::abs(d.first) + std::abs(d.second);
+    const SokobanGridPoint u{d.first / n, d.second / n};
+    const CellPtr behind = GetNeighbourCell(*from, {-u.first, -u.second});
+    if (!CanPushBlock(behind, from))
+        return false;
+    std::vector<CellPtr> approach;
+    if (behind == player)
+        approach.push_back(behind);
+    else if (!behind->IsFree() || !FindPath(player, behind, approach, true))
+        return false;
+    for (int k = 1; k <= n; ++k)
+    {
+        const CellPtr c = GetNeighbourCell(*from, {k * u.first, k * u.second});
+        if (!c || (!c->IsFree() && !c->HoldsType(SokobanPlayer)))
+            return false;
+    }
+    m_path.insert(m_path.end(), approach.begin(), approach.end());
+    for (int j = 0; j < n; ++j)
+        m_path.push_back(GetNeighbourCell(*from, {j * u.first, j * u.second}));
+    return true;
+}
+
+// ---- Walking and solving
+
+void CSokobanBoard::StartWalk()
+{
+    if (m_path.empty() || m_walking || !m_player)
+        return;
+    PlaceObjectAtCell(m_player, m_path.front());
+    m_walkProgress = m_turnProgress = 0.0f;
+    m_pathIndex = 0;
+    m_walking = true;
+    m_turning = false;
+    if (m_path.size() >= 2)
+    {
+        m_step = SokobanOffset(*m_path[0], *m_path[1]);
+        m_turning = m_step != m_facing;
+    }
+    else
+        m_step = {0, 0};
+    m_angle = SokobanAngle(m_facing);
+    m_player->NotifyMoveBegin();
+}
+
+vec2 CSokobanBoard::GetPathPoint(int index, float t, vec2* tangent) const
+{
+    if (m_path.size() < 2)
+        return vec2(0.0f, 0.0f);
+    const auto at = [&](int k) { return m_path[size_t(k)]->position; };
+    const int last = int(m_path.size()) - 1;
+    const vec2 p1 = at(index);
+    const vec2 p2 = index + 1 <= last ? at(index + 1) : 2.0f * p1 - (index > 0 ? at(index - 1) : p1);
+    const vec2 p0 = index > 0 ? at(index - 1) : 2.0f * p1 - p2;
+    const vec2 p3 = index + 2 <= last ? at(index + 2) : 2.0f * p2 - p1;
+    vec2 a, b, c, d;
+    float s;
+    if (t < 0.5f)
+    {
+        a = 0.5f * (p0 + p1), d = 0.5f * (p1 + p2);
+        b = a + (1.0f / 3.0f) * (p1 - p0), c = d - (1.0f / 3.0f) * (p2 - p1);
+        s = t + 0.5f;
+    }
+    else
+    {
+        a = 0.5f * (p1 + p2), d = 0.5f * (p2 + p3);
+        b = a + (1.0f / 3.0f) * (p2 - p1), c = d - (1.0f / 3.0f) * (p3 - p2);
+        s = t - 0.5f;
+    }
+    const float r = 1.0f - s;
+    if (tangent)
+        *tangent = (3.0f * r * r) * (b - a) + (6.0f * r * s) * (c - b) + (3.0f * s * s) * (d - c);
+    return (r * r * r) * a + (3.0f * r * r * s) * b + (3.0f * r * s * s) * c + (s * s * s) * d;
+}
+
+void CSokobanBoard::UpdateWalk(float dt)
+{
+    if (!m_walking || !m_player)
+        return;
+    if (m_turning)
+    {
+        const float r = dt * m_rotationSpeed;
+        if (r <= 0.0f)
+            return;
+        const float a0 = SokobanAngle(m_facing);
+        const float a1 = SokobanAngle(m_step);
+        const float t = m_turnProgress + r;
+        if (t >= 1.0f)
+        {
+            dt = (t - 1.0f) / m_rotationSpeed;
+            m_facing = m_step;
+            m_turning = false;
+            m_turnProgress = 1.0f;
+            m_angle = a1;
+            PlaceObjectAtPosition(m_player, {m_path.front()->x, m_path.front()->y});
+        }
+        else
+        {
+            float delta = std::fmod(a1 - a0 + kSokobanTwoPi, kSokobanTwoPi);
+            // A half turn goes the negative way, also where rounding leaves
+            // it a hair short of pi.
+            if (delta >= std::numbers::pi_v<float> - 1e-4f)
+                delta -= kSokobanTwoPi;
+            m_turnProgress = t;
+            m_angle = a0 + delta * t;
+            PlaceObjectAtPosition(m_player, {m_path.front()->x, m_path.front()->y});
+            return;
+        }
+    }
+    float w = dt * m_walkSpeed;
+    if (w <= 0.0f)
+        return;
+    while (w > 0.0f && m_walking)
+    {
+        const CellPtr cur = m_path[size_t(m_pathIndex)];
+        const float p = m_walkProgress + w;
+        if (p >= 1.0f)
+        {
+            ++m_pathIndex;
+            if (m_pathIndex >= int(m_path.size()) - 1)
+            {
+                FinishWalk();
+                return;
+            }
+            w = p - 1.0f;
+            m_walkProgress = 0.0f;
+            const CellPtr n = m_path[size_t(m_pathIndex)];
+            if (!Pushed() && n->HoldsMovable() && !n->HoldsType(SokobanPlayer))
+            {
+                m_pushed = n->Occupant();
+                Pushed()->NotifyPushBegin();
+                m_player->NotifyPushBegin();
+            }
+            m_step = SokobanOffset(*cur, *n);
+            vec2 tangent(0.0f, 0.0f);
+            const vec2 point = GetPathPoint(m_pathIndex, 0.0f, &tangent);
+            m_angle = SokobanAngle(m_step);
+            PlaceObjectAtPoint(m_player, point);
+            if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
+                PlaceObjectAtPosition(pushed, {n->x + m_step.first, n->y + m_step.second});
+            const CellPtr m = m_path[size_t(m_pathIndex) + 1];
+            if (SokobanOffset(*n, *m) != m_step)
+                EndPush();
+            continue;
+        }
+        m_walkProgress = p;
+        const CellPtr next = m_path[size_t(m_pathIndex) + 1];
+        m_step = SokobanOffset(*cur, *next);
+        if (!Pushed() && next->HoldsMovable() && !next->HoldsType(SokobanPlayer))
+        {
+            m_pushed = next->Occupant();
+            Pushed()->NotifyPushBegin();
+            m_player->NotifyPushBegin();
+        }
+        vec2 tangent(0.0f, 0.0f);
+        const vec2 point = GetPathPoint(m_pathIndex, p, &tangent);
+        const float length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y);
+        if (length > 0.0f)
+            tangent = (1.0f / length) * tangent;
+        m_angle = std::fmod(std::atan2(tangent.x * m_cellSize.x, -tangent.y * m_cellSize.y), kSokobanTwoPi);
+        PlaceObjectAtPoint(m_player, point);
+        if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
+            PlaceObjectAtPoint(pushed, cur->position + (p + 1.0f) * (next->position - cur->position));
+        return;
+    }
+}
+
+void CSokobanBoard::FinishWalk()
+{
+    if (!m_walking || !m_player)
+        return;
+    PlaceObjectAtCell(m_player, FindCell(m_player->GetGridPosition()));
+    if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
+    {
+        const SokobanGridPoint at = m_player->GetGridPosition();
+        PlaceObjectAtPosition(pushed, {at.first + m_step.first, at.second + m_step.second});
+    }
+    if (m_path.size() >= 2)
+    {
+        m_facing = SokobanOffset(*m_path[m_path.size() - 2], *m_path.back());
+        m_angle = SokobanAngle(m_facing);
+        m_player->SetFigureRotation(m_angle);
+    }
+    m_path.clear();
+    EndPush();
+    const bool wasLocked = IsInputLocked();
+    UpdateSolveState();
+    m_walking = m_turning = false;
+    if (IsInputLocked() && !wasLocked)
+    {
+        CellPtr final;
+        for (const CellPtr& cell : m_cells)
+            if (cell->isFinal)
+            {
+                final = cell;
+                break;
+            }
+        if (final && PlanMove(GetCell(m_player->GetGridPosition()), final))
+        {
+            m_walkProgress = m_turnProgress = 0.0f;
+            m_pathIndex = 0;
+            m_walking = true;
+            return;
+        }
+    }
+    m_player->NotifyMoveEnd();
+    CommitSolveState();
+}
+
+void CSokobanBoard::UpdateSolveState()
+{
+    if (!m_solved && !m_objects.empty() && !m_cells.empty())
+        m_solved = IsSolved();
+}
+
+bool CSokobanBoard::IsSolved() const
+{
+    bool playerTarget = false, onTarget = false;
+    for (const CellPtr& cell : m_cells)
+    {
+        if (cell->blockTarget && !cell->HoldsType(SokobanBlock))
+            return false;
+        if (cell->playerTarget)
+        {
+            playerTarget = true;
+            onTarget = onTarget || cell->HoldsType(SokobanPlayer);
+        }
+    }
+    return !playerTarget || onTarget;
+}
+
+void CSokobanBoard::CommitSolveState()
+{
+    if (!m_solved || m_solveCommitted)
+        return;
+    m_solveCommitted = true;
+    TARVO_LOG_DEBUG(0, "Sokoban event: OnSolved");
+    FireTrigger("OnSolved");
+    FireActionsOfProperty("OnSolved");
+}
+
+void CSokobanBoard::Skip()
+{
+    m_skipped = true;
+    UpdateSolveState();
+    CommitSolveState();
+}
+
+void CSokobanBoard::Reset()
+{
+    m_skipped = false;
+    m_solved = false;
+    ResetBoard();
+    FireTrigger("OnReset");
+    FireActionsOfProperty("OnReset");
+}
+
+// ---- Input
+
+vec2 CSokobanBoard::ToBoard(const vec2& global) const
+{
+    vec2 local;
+    GlobalToLocal(local, global, true);
+    return local;
+}
+
+void CSokobanBoard::GetExpectedGestures(std::set<int>& kinds)
+{
+    kinds.insert(kTapGesture);
+    kinds.insert(kDragGesture);
+}
+
+void CSokobanBoard::Click(int kind, const vec2& position)
+{
+    CGameObject::Click(kind, position);
+    if (IsInputLocked() || !m_player)
+        return;
+    const CellPtr target = FindCellAtPoint(ToBoard(position));
+    if (!target || target->isProtected)
+        return;
+    if (PlanMove(PlayerCell(), target))
+        StartWalk();
+}
+
+void CSokobanBoard::DragStart(SDragGestureEventInfo* info)
+{
+    if (!info)
+        return;
+    info->drawPriority = kSokobanNormalDrawPriority;
+    if (!IsInputLocked())
+        m_dragStart = ToBoard(info->position);
+}
+
+void CSokobanBoard::DragUpdate(SDragGestureEventInfo* /*info*/) {}
+
+void CSokobanBoard::DragEnd(SDragGestureEventInfo* info)
+{
+    if (!info || IsInputLocked())
+        return;
+    const CellPtr start = FindCellAtPoint(m_dragStart);
+    const CellPtr end = FindCellAtPoint(ToBoard(info->position));
+    if (!start || !end)
+        return;
+    if (!start->isProtected && !end->isProtected && PlanMove(start, end))
+        StartWalk();
+    if (start != end && !start->floor && !end->floor)
+        ResetBoard();
+}
+
+void CSokobanBoard::DragCancel(SDragGestureEventInfo* info)
+{
+    DragEnd(info);
+}
+
+// ---- Life cycle
+
+void CSokobanBoard::Update(float timeStep)
+{
+    if (m_rebuildPending)
+    {
+        m_rebuildPending = false;
+        RebuildBoard();
+    }
+    CGameObject::Update(timeStep);
+    UpdateWalk(timeStep);
+}
+
+void CSokobanBoard::Destroy()
+{
+    for (const CellPtr& cell : m_cells)
+        cell->occupant.reset();
+    m_blocks.clear();
+    m_objects.clear();
+    m_player.reset();
+    CGameObject::Destroy();
+}
+
+void CSokobanBoard::InitializeBoard() {}
+
+void CSokobanBoard::OnCreate(bool loading)
+{
+    CGameObject::OnCreate(loading);
+    m_debugShapes = CDebugShapes::Create(GetSharedSelf());
+    if (!loading)
+        InitializeBoard();
+}
+
+void CSokobanBoard::OnLoad()
+{
+    CGameObject::OnLoad();
+    InitializeBoard();
+}
+
+void CSokobanBoard::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CGameObject::OnPropertyChange(field);
+    if (IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
+        UpdateGeometry();
+    else if (IsFieldNamed(field, kSokobanBoardLayout))
+        RebuildBoard();
+    else if (IsFieldNamed(field, kSokobanWalkSpeed) && !(m_walkSpeed > 0.0f))
+        m_walkSpeed = 1.0f;
+    else if (IsFieldNamed(field, kSokobanRotationSpeed) && !(m_rotationSpeed > 0.0f))
+        m_rotationSpeed = 1.0f;
+}
+
+// ---- CSokobanMinigame
+
+bool CSokobanMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSokobanMinigame;
+    SetFieldDescription(type->AddField(CreateClassField("", "Create hidden", &C::m_createHidden)),
+                        "Set if game by default should be hidden.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Show while starting", &C::m_showWhileStarting)),
+                        "Set to show game while staring.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Hide while finishing", &C::m_hideWhileFinishing)),
+                        "Set to hide gama after finishing.");
+    return true;
+}
+
+CSokobanMinigame::CSokobanMinigame() = default;
+CSokobanMinigame::~CSokobanMinigame() = default;
+
+void CSokobanMinigame::InitializeGame()
+{
+    CBaseMinigame::InitializeGame();
+    m_board = FindFirstBoard<CSokobanBoard>(*this);
+    if (!m_board)
+        return;
+    if (m_createHidden)
+        Hide();
+}
+
+void CSokobanMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    if (m_showWhileStarting)
+        Show();
+    if (m_board)
+        m_board->Reset();
+}
+
+void CSokobanMinigame::AutoSolve()
+{
+    if (m_board)
+        m_board->Skip();
+    CBaseMinigame::AutoSolve();
+}
+
+void CSokobanMinigame::FinishGame()
+{
+    if (m_board)
+        m_board->Skip();
+    if (m_hideWhileFinishing)
+        Hide();
+    CBaseMinigame::FinishGame();
+}
+
+void CSokobanMinigame::ResetGame()
+{
+    if (m_board)
+        m_board->Reset();
+}
+
+void CSokobanMinigame::Destroy()
+{
+    m_board.reset();
+    CBaseMinigame::Destroy();
+}
+
+void RegisterSokobanClasses()
+{
+    CSokobanPlayer::GetStaticTypeInfo();
+    CSokobanObject::GetStaticTypeInfo();
+    CSokobanBlock::GetStaticTypeInfo();
+    CSokobanBoard::GetStaticTypeInfo();
+    CSokobanMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

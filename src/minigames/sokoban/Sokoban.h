@@ -1,0 +1,322 @@
+#pragma once
+// The sokoban puzzle.
+//
+// CSokobanBoard: a grid written as a text ("Board Layout", a line break
+// written as backslash and n). Lines that are empty or begin with ";" are
+// skipped; the first and last of the other lines and the first and last
+// column (after the common indentation) are the frame and never read. Inside:
+// " " floor, "#" wall, "." a cell that must hold a block, "@" a cell the
+// figure must end on, "$" the cell the figure walks to once the board is
+// solved. The grid fills the board's rectangle. Objects below the board
+// register with it and stand on their initial cells after every reset.
+//
+// Play: a tap on a cell walks the figure there along the shortest way over
+// free cells; a tap on a movable block right next to the figure pushes it one
+// cell; a drag from a block along its row or column walks the figure behind
+// it and pushes it to the drag's end. A drag from one wall to another resets
+// the pieces. The figure first turns towards its first step ("Rotation
+// Speed" turns per second), then walks ("Walk Speed" cells per second). After
+// a walk the board is solved when every "." holds a block and, where the
+// layout has "@" cells, the figure stands on one; "OnSolved" fires once in
+// the board's life. "Skip" locks the board and reports a solution only when
+// the pieces already form one; "Reset" unlocks it and puts everything back.
+//
+// CSokobanObject: a game object standing on one or more cells ("Object
+// Layout": "O" the pivot, "X" a covered cell, white space an empty place,
+// lines beginning with ";" are comments that still count as rows).
+// CSokobanPlayer is the figure, CSokobanBlock a block it pushes.
+//
+// CSokobanMinigame: finds the first board of its subtree at set-up, resets it
+// at every start, skips it on a skip or finish. Content wires the board's
+// "OnSolved" to a finish action.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "objects/LogicObject.h"
+#include "values/MathTypes.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tarvo
+{
+class CDebugShapes;
+class CSokobanBoard;
+
+using SokobanGridPoint = std::pair<int, int>;
+
+enum ESokobanObjectType
+{
+    SokobanObject = 0,
+    SokobanBlock = 1,
+    SokobanTrap = 2,
+    SokobanPlayer = 3,
+    SokobanCell = 4,
+};
+
+class CSokobanObject : public CGameObject
+{
+    TARVO_DECLARE_CLASS(CSokobanObject, CGameObject)
+
+public:
+    CSokobanObject();
+    ~CSokobanObject() override;
+
+    virtual int GetObjectType() const { return SokobanObject; }
+    virtual void InitializeOnBoard();
+
+    // Parses an "Object Layout" text into grid offsets from the pivot; errors
+    // name this object and leave the offsets as they were.
+    bool ParseShape(const std::string& text, std::vector<SokobanGridPoint>& shape) const;
+    std::shared_ptr<CSokobanBoard> GetBoard() const;
+    void RegisterOnBoard();
+    void UnregisterFromBoard();
+    void RequestBoardReset();
+    void ReloadShape();
+    void ResetActiveState();
+
+    const std::vector<SokobanGridPoint>& GetShape() const { return m_shape; }
+    SokobanGridPoint GetGridPosition() const { return m_grid; }
+    void SetGridPosition(SokobanGridPoint position) { m_grid = position; }
+    SokobanGridPoint GetInitialCoordinates() const { return {m_initialX, m_initialY}; }
+    const vec2& GetBoardPosition() const { return m_boardPosition; }
+    // The point becomes the object's position; its rotation is applied again
+    // and its scale is one.
+    void PlaceAt(const vec2& point);
+    void SetFigureRotation(float angle);
+    float GetFigureRotation() const { return m_rotation; }
+    bool IsSokobanActive() const { return m_active; }
+    bool IsMovable() const { return m_movable; }
+    bool IsImmune() const { return m_immune; }
+    bool IsBlocker() const { return m_blocker; }
+
+    void NotifyPushBegin();
+    void NotifyPushEnd();
+    void NotifyActivated();
+    void NotifyDeacivated();
+    void NotifyAttacked();
+
+    // ---- Overrides
+    void OnParentMoved() override;
+    void Destroy() override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void Activate() override;
+    void Deactivate() override;
+    void SetActive(bool active) override;
+
+protected:
+    void FireSokobanEvent(const char* name);
+    std::shared_ptr<CSokobanObject> SelfObject();
+
+    std::string m_layout;
+    int m_initialX = 0;
+    int m_initialY = 0;
+    bool m_initiallyActive = true;
+    bool m_movable = true;
+    bool m_immune = true;
+    bool m_blocker = true;
+    bool m_showWhileActivating = false;
+    bool m_hideWhileDeactivating = false;
+    bool m_initialized = false;
+    bool m_active = true;
+    float m_rotation = 0.0f;
+    std::vector<SokobanGridPoint> m_shape;
+    SokobanGridPoint m_grid{0, 0};
+    vec2 m_boardPosition{0.0f, 0.0f};
+};
+
+class CSokobanBlock : public CSokobanObject
+{
+    TARVO_DECLARE_CLASS(CSokobanBlock, CSokobanObject)
+
+public:
+    int GetObjectType() const override { return SokobanBlock; }
+    // A block placed fresh in the editor starts not movable.
+    void OnCreate(bool loading) override;
+};
+
+class CSokobanPlayer : public CSokobanObject
+{
+    TARVO_DECLARE_CLASS(CSokobanPlayer, CSokobanObject)
+
+public:
+    int GetObjectType() const override { return SokobanPlayer; }
+    void NotifyMoveBegin();
+    void NotifyMoveEnd();
+    void NotifyEscape();
+};
+
+class CSokobanBoard : public CGameObject
+{
+    TARVO_DECLARE_CLASS(CSokobanBoard, CGameObject)
+
+public:
+    struct Cell
+    {
+        int x = 0;
+        int y = 0;
+        bool floor = false;
+        bool isFinal = false;
+        bool playerTarget = false;
+        bool blockTarget = false;
+        bool isProtected = false;
+        vec2 position{0.0f, 0.0f};
+        std::weak_ptr<CSokobanObject> occupant;
+
+        std::shared_ptr<CSokobanObject> Occupant() const { return occupant.lock(); }
+        bool IsFree() const { return floor && occupant.expired(); }
+        bool HoldsMovable() const;
+        bool HoldsType(int type) const;
+    };
+    using CellPtr = std::shared_ptr<Cell>;
+
+    static constexpr int kTapGesture = 0;
+    static constexpr int kDragGesture = 1;
+
+    CSokobanBoard();
+    ~CSokobanBoard() override;
+
+    // ---- The grid
+    // Reads the layout into rows, columns and cells (row-major); invalid
+    // characters are logged and leave their cell a wall.
+    void ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const;
+    void RebuildBoard();
+    void UpdateGeometry();
+    void RefreshObjects();
+    void ResetBoard();
+    void NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object);
+    void NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object);
+
+    const std::string& GetLayout() const { return m_layout; }
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
+    const vec2& GetCellSize() const { return m_cellSize; }
+    const std::vector<CellPtr>& GetCells() const { return m_cells; }
+    const std::shared_ptr<CSokobanPlayer>& GetPlayer() const { return m_player; }
+    float GetWalkSpeed() const { return m_walkSpeed; }
+    float GetRotationSpeed() const { return m_rotationSpeed; }
+
+    SokobanGridPoint PointToCell(const vec2& point) const;
+    vec2 CellToPoint(SokobanGridPoint position) const;
+    CellPtr FindCell(SokobanGridPoint position) const;
+    CellPtr GetCell(SokobanGridPoint position) const;
+    CellPtr FindCellAtPoint(const vec2& point) const;
+    CellPtr GetCellAtPoint(const vec2& point) const;
+    CellPtr GetNeighbourCell(const Cell& cell, SokobanGridPoint offset) const;
+
+    void SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object);
+    void RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>& object);
+    void PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell);
+    void PlaceObjectAtPoint(const std::shared_ptr<CSokobanObject>& object, const vec2& point);
+    void PlaceObjectAtPosition(const std::shared_ptr<CSokobanObject>& object, SokobanGridPoint position);
+    void OnObjectActivityChanged(const std::shared_ptr<CSokobanObject>& object);
+
+    // ---- Planning
+    bool PlanMove(CellPtr from, const CellPtr& to);
+    bool FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output, bool includeStart) const;
+    bool CanPushBlock(const CellPtr& pusher, const CellPtr& block) const;
+    const std::vector<CellPtr>& GetPath() const { return m_path; }
+
+    // ---- Walking and solving
+    void StartWalk();
+    void UpdateWalk(float timeStep);
+    vec2 GetPathPoint(int index, float progress, vec2* tangent) const;
+    void FinishWalk();
+    void UpdateSolveState();
+    bool IsSolved() const;
+    void CommitSolveState();
+    bool IsWalking() const { return m_walking; }
+    bool IsTurning() const { return m_turning; }
+    bool IsInputLocked() const { return m_skipped || m_solved; }
+    bool IsSolvedFlag() const { return m_solved; }
+    float GetFigureAngle() const { return m_angle; }
+    SokobanGridPoint GetFacing() const { return m_facing; }
+    void Skip();
+    void Reset();
+
+    const std::shared_ptr<CDebugShapes>& GetDebugShapes() const { return m_debugShapes; }
+
+    // ---- Overrides
+    void Update(float timeStep) override;
+    void Destroy() override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void Click(int kind, const vec2& position) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
+    virtual void InitializeBoard();
+
+private:
+    vec2 ToBoard(const vec2& global) const;
+    void CancelWalk();
+    void EndPush();
+    CellPtr PlayerCell() const;
+    std::shared_ptr<CSokobanObject> Pushed() const { return m_pushed.lock(); }
+
+    std::string m_layout;
+    float m_walkSpeed = 10.0f;
+    float m_rotationSpeed = 10.0f;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_rebuilding = false;
+    bool m_rebuildPending = true;
+    std::vector<CellPtr> m_cells;
+    std::vector<std::shared_ptr<CSokobanObject>> m_blocks;
+    std::vector<std::shared_ptr<CSokobanObject>> m_objects;
+    std::shared_ptr<CSokobanPlayer> m_player;
+    vec2 m_origin{0.0f, 0.0f};
+    vec2 m_cellSize{0.0f, 0.0f};
+    bool m_skipped = false;
+    bool m_solved = false;
+    bool m_solveCommitted = false;
+    std::vector<CellPtr> m_path;
+    bool m_walking = false;
+    bool m_turning = false;
+    int m_pathIndex = 0;
+    float m_walkProgress = 0.0f;
+    float m_turnProgress = 0.0f;
+    float m_angle = 0.0f;
+    SokobanGridPoint m_step{0, 0};
+    SokobanGridPoint m_facing{0, -1};
+    std::weak_ptr<CSokobanObject> m_pushed;
+    vec2 m_dragStart{0.0f, 0.0f};
+    // Only with an editor attached; the board draws nothing with it.
+    std::shared_ptr<CDebugShapes> m_debugShapes;
+};
+
+class CSokobanMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CSokobanMinigame, CBaseMinigame)
+
+public:
+    CSokobanMinigame();
+    ~CSokobanMinigame() override;
+
+    const std::shared_ptr<CSokobanBoard>& GetBoard() const { return m_board; }
+
+    void FinishGame() override;
+    void InitializeGame() override;
+    void StartGame() override;
+    void AutoSolve() override;
+    void ResetGame() override;
+    void Destroy() override;
+
+private:
+    bool m_createHidden = false;
+    bool m_showWhileStarting = false;
+    bool m_hideWhileFinishing = false;
+    std::shared_ptr<CSokobanBoard> m_board;
+};
+
+void RegisterSokobanClasses();
+} // namespace Tarvo

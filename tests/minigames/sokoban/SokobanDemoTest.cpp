@@ -1,0 +1,63 @@
+// The grid wing's stone yard (demo/Game/grid_wing.kelmmap) loaded as the game
+// loads it: the yard is solved by the taps a player makes, and skipped.
+#include "minigames/MinigameTestScene.h"
+
+#include "minigames/sokoban/Sokoban.h"
+
+#ifdef TARVO_DEMO_DIR
+namespace SokobanDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+class SokobanDemoTest : public MinigameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        MinigameSceneTest::SetUp();
+        LoadDemoLocation("grid_wing.kelmmap");
+    }
+    std::shared_ptr<CBaseMinigame> Game() const { return Find<CBaseMinigame>("Screen.Stone Yard"); }
+    std::shared_ptr<CSokobanBoard> Yard() const { return Find<CSokobanBoard>("Screen.Stone Yard.Yard"); }
+    void Tap(SokobanGridPoint cell)
+    {
+        vec2 global;
+        Yard()->LocalToGlobal(global, Yard()->CellToPoint(cell), true);
+        Yard()->Click(0, global);
+    }
+};
+
+TEST_F(SokobanDemoTest, TwoTapsWalkTheFigureBehindTheCrateAndPushItOntoTheGoldSquare)
+{
+    ASSERT_NE(Game(), nullptr);
+    ASSERT_NE(Yard(), nullptr);
+    Game()->LaunchGame();
+    Step(10);
+    ASSERT_EQ(Yard()->GetRows(), 5);
+    ASSERT_NE(Yard()->GetPlayer(), nullptr);
+    Tap({1, 3});
+    Step(60);
+    EXPECT_FALSE(Game()->IsFinished()) << "the crate is not next to the figure yet";
+    Tap({0, 3});
+    Step(60);
+    EXPECT_FALSE(Game()->IsFinished());
+    Tap({1, 3});
+    Step(60);
+    EXPECT_TRUE(Game()->IsFinished());
+    EXPECT_TRUE(Yard()->IsSolved());
+}
+
+TEST_F(SokobanDemoTest, ASkipFinishesTheYardWithoutMovingTheCrate)
+{
+    ASSERT_NE(Game(), nullptr);
+    Game()->LaunchGame();
+    Step(10);
+    Game()->AutoSolve();
+    Step(10);
+    EXPECT_TRUE(Game()->IsFinished());
+    EXPECT_TRUE(Yard()->IsInputLocked());
+    EXPECT_EQ(Find<CSokobanObject>("Screen.Stone Yard.Yard.Crate")->GetGridPosition(), SokobanGridPoint(1, 3));
+}
+} // namespace SokobanDemoTests
+#endif

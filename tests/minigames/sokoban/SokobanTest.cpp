@@ -1,0 +1,438 @@
+// The sokoban puzzle: its layout texts read in-process, and play through the
+// rig (tests/fixtures/minigames/sokoban.kelmmap): a 5 x 5 board of 100 x 100
+// cells with its corner at (200, 50), walls at (1..3, 1) and a block target at
+// (2, 3); "Player" starts at (0, 0) facing up, "Block" at (1, 3).
+#include "minigames/support/MinigameRig.h"
+
+#include "input/GestureEvents.h"
+#include "minigames/sokoban/Sokoban.h"
+#include "scene2d/BaseScene2D.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <numbers>
+
+namespace SokobanTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kSokobanGame = "Screen.Sokoban";
+const std::string kSokobanBoard = kSokobanGame + ".Board";
+
+// ---- Layout texts
+
+TEST(SokobanBoardLayoutTest, TheDefaultLayoutIsSevenColumnsByEightRowsAndFillsTheBoard)
+{
+    auto board = std::make_shared<CSokobanBoard>();
+    int rows = -1, columns = -1;
+    std::vector<CSokobanBoard::CellPtr> cells;
+    LogCapture log;
+    board->ParseBoard(board->GetLayout(), rows, columns, cells);
+    ASSERT_EQ(rows, 8);
+    ASSERT_EQ(columns, 7);
+    ASSERT_EQ(cells.size(), 56u);
+    EXPECT_EQ(log.Count("is not valid cell type"), 0u) << testing::PrintToString(log.Lines());
+    const auto at = [&](int x, int y) { return cells[size_t(x + y * 7)]; };
+    EXPECT_TRUE(at(3, 0)->isFinal && at(3, 0)->floor);
+    EXPECT_TRUE(at(2, 3)->playerTarget && at(2, 3)->floor);
+    EXPECT_TRUE(at(0, 6)->floor) << "a space outside the walls is floor";
+    EXPECT_FALSE(at(0, 0)->floor);
+    EXPECT_FALSE(at(2, 0)->floor);
+    int targets = 0;
+    for (const auto& cell : cells)
+        targets += cell->isFinal + cell->playerTarget + cell->blockTarget;
+    EXPECT_EQ(targets, 2);
+}
+
+struct SSokobanBoardCase
+{
+    const char* name;
+    std::string layout;
+    int columns;
+    int rows;
+    // Walls by grid position, row-major; '.' a block target, '@' a player target.
+    std::string cells;
+    std::string message;
+};
+
+class SokobanBoardParseTest : public testing::TestWithParam<SSokobanBoardCase>
+{
+};
+
+TEST_P(SokobanBoardParseTest, ReadsTheInnerCellsAndNamesEveryInvalidCharacter)
+{
+    const SSokobanBoardCase& row = GetParam();
+    auto board = std::make_shared<CSokobanBoard>();
+    int rows = -1, columns = -1;
+    std::vector<CSokobanBoard::CellPtr> cells;
+    LogCapture log;
+    board->ParseBoard(row.layout, rows, columns, cells);
+    EXPECT_EQ(columns, row.columns);
+    EXPECT_EQ(rows, row.rows);
+    std::string seen;
+    for (const auto& cell : cells)
+        seen += cell->blockTarget ? '.' : cell->playerTarget ? '@' : cell->floor ? ' ' : '#';
+    EXPECT_EQ(seen, row.cells);
+    const size_t expected = row.message.empty() ? 0u : 1u;
+    EXPECT_EQ(log.Count(row.message.empty() ? std::string("is not valid cell type") : row.message), expected)
+        << testing::PrintToString(log.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SokobanBoardParseTest,
+    testing::Values(
+        SSokobanBoardCase{"Indented", "  ####\\n; c\\n\\n  #.@#\\n  # ##\\n  ####", 2, 2, ".@ #", ""},
+        // A short row reads as floor beyond its end.
+        SSokobanBoardCase{"ShortRow", "#####\\n#\\n#####", 3, 1, "   ", ""},
+        SSokobanBoardCase{"IndentedSemicolonIsARow", "####\\n #;#\\n####", 2, 1, "##",
+                          "';' is not valid cell type."},
+        SSokobanBoardCase{"CarriageReturn", "###\\n#\r#\\n###", 1, 1, "#", "'\r' is not valid cell type."},
+        SSokobanBoardCase{"TwoLines", "###\\n###", 1, 0, "", ""},
+        SSokobanBoardCase{"OnlyComments", "; a\\n\\n; b", 0, 0, "", ""}),
+    [](const testing::TestParamInfo<SSokobanBoardCase>& info) { return std::string(info.param.name); });
+
+struct SSokobanShapeCase
+{
+    const char* name;
+    std::string layout;
+    bool parses;
+    std::vector<SokobanGridPoint> shape;
+    std::string message;
+};
+
+class SokobanObjectShapeTest : public testing::TestWithParam<SSokobanShapeCase>
+{
+};
+
+TEST_P(SokobanObjectShapeTest, ReadsTheCoveredCellsAroundThePivot)
+{
+    const SSokobanShapeCase& row = GetParam();
+    auto block = std::make_shared<CSokobanBlock>();
+    std::vector<SokobanGridPoint> shape{{9, 9}};
+    LogCapture log;
+    EXPECT_EQ(block->ParseShape(row.layout, shape), row.parses);
+    const std::vector<SokobanGridPoint> untouched{{9, 9}};
+    EXPECT_EQ(shape, row.parses ? row.shape : untouched);
+    if (!row.parses)
+    {
+        EXPECT_EQ(log.Count(row.message), 1u) << testing::PrintToString(log.Lines());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SokobanObjectShapeTest,
+    testing::Values(
+        SSokobanShapeCase{"ReadingOrder", "X\\nXO", true, {{-1, -1}, {-1, 0}, {0, 0}}, ""},
+        SSokobanShapeCase{"CommentCountsAsRow", "O\\n; note\\nX", true, {{0, 0}, {0, 2}}, ""},
+        SSokobanShapeCase{"LeadingSpaces", "  O", true, {{0, 0}}, ""},
+        SSokobanShapeCase{"GapIsEmpty", "X O", true, {{-2, 0}, {0, 0}}, ""},
+        SSokobanShapeCase{"PivotInCommentIgnored", "; O\\nO", true, {{0, 0}}, ""},
+        SSokobanShapeCase{"TwoPivots", "O\\nO", false, {}, "Two or more pivots are defined."},
+        SSokobanShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."},
+        SSokobanShapeCase{"LowerCase", "Ox", false, {}, "'x' is not valid cell type."}),
+    [](const testing::TestParamInfo<SSokobanShapeCase>& info) { return std::string(info.param.name); });
+
+// ---- Play
+
+class SokobanTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("sokoban.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Sokoban"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CSokobanBoard> Board() const { return Find<CSokobanBoard>(kSokobanBoard); }
+    std::shared_ptr<CSokobanObject> Piece(const std::string& name) const
+    {
+        return Find<CSokobanObject>(kSokobanBoard + "." + name);
+    }
+    SokobanGridPoint At(const std::string& name) const { return Piece(name)->GetGridPosition(); }
+    std::vector<std::string> Tags() const
+    {
+        std::vector<std::string> tags;
+        for (const SRigEntry& entry : Journal())
+            if (entry.kind == "tag" || (entry.kind == "trigger" && entry.text.rfind("Minigame finished", 0) == 0))
+                tags.push_back(entry.text);
+        return tags;
+    }
+};
+
+// The scene point of a cell's centre.
+vec2 SokobanCellGlobal(const CSokobanBoard& board, SokobanGridPoint cell)
+{
+    vec2 global;
+    board.LocalToGlobal(global, board.CellToPoint(cell), true);
+    return global;
+}
+
+void TapSokobanCell(MinigameRig& rig, SokobanGridPoint cell)
+{
+    const auto board = rig.Find<CSokobanBoard>(kSokobanBoard);
+    ASSERT_NE(board, nullptr);
+    vec2 at = SokobanCellGlobal(*board, cell);
+    if (const std::shared_ptr<CBaseScene2D> scene = board->GetParentScene())
+        at = scene->SceneToScreen(at);
+    rig.ClickAt(at.x, at.y);
+}
+
+TEST_F(SokobanTest, TheWalkTurnsHalfWayRoundThenCoversACellInATenthOfASecond)
+{
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 0));
+    const vec2 centre = Board()->CellToPoint({0, 3});
+    EXPECT_FLOAT_EQ(centre.x, 50.0f);
+    EXPECT_FLOAT_EQ(centre.y, 350.0f);
+    TapSokobanCell(*this, {0, 3});
+    ASSERT_TRUE(Board()->IsWalking());
+    ASSERT_TRUE(Board()->IsTurning());
+    // The turn goes the negative way and takes 0.1 s (6.4 frames of 1/64 s).
+    int turnFrames = 1; // the frame that took the tap
+    bool negative = true;
+    for (; Board()->IsTurning() && turnFrames < 64; ++turnFrames)
+    {
+        const float angle = Board()->GetFigureAngle();
+        negative = negative && angle <= 0.0f && angle >= -std::numbers::pi_v<float>;
+        EXPECT_EQ(At("Player"), SokobanGridPoint(0, 0));
+        Frames(1);
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_GE(turnFrames, 6);
+    EXPECT_LE(turnFrames, 8);
+    // Three cells at ten per second: 0.3 s (19.2 frames).
+    int walkFrames = 0;
+    for (; Board()->IsWalking() && walkFrames < 128; ++walkFrames)
+        Frames(1);
+    EXPECT_GE(walkFrames, 18);
+    EXPECT_LE(walkFrames, 21);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 3));
+    EXPECT_EQ(Board()->GetFacing(), SokobanGridPoint(0, 1));
+    EXPECT_EQ(Board()->FindCell({0, 3})->Occupant(), Piece("Player"));
+    EXPECT_EQ(Board()->FindCell({0, 0})->Occupant(), nullptr);
+    EXPECT_EQ(Count("tag", "move begin"), 1);
+    EXPECT_EQ(Count("tag", "move end"), 1);
+}
+
+TEST_F(SokobanTest, PushingTheBlockOntoItsTargetFiresTheEventsInOrderAndLocksTheBoard)
+{
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 3));
+    const size_t before = Tags().size();
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(1, 3));
+    const std::vector<std::string> tags = Tags();
+    const std::vector<std::string> expected{"move begin",       "block push begin", "player push begin",
+                                            "block push end",   "player push end",  "move end",
+                                            "board solved",     "Minigame finished Sokoban"};
+    EXPECT_EQ(std::vector<std::string>(tags.begin() + std::ptrdiff_t(before), tags.end()), expected);
+    EXPECT_TRUE(Board()->IsInputLocked());
+    TapSokobanCell(*this, {0, 4});
+    Seconds(0.5f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(1, 3)) << "a solved board takes no taps";
+}
+
+struct SSokobanRefusedCase
+{
+    const char* name;
+    SokobanGridPoint player;
+    SokobanGridPoint block;
+    bool movable;
+};
+
+class SokobanRefusedPushTest : public SokobanTest, public testing::WithParamInterface<SSokobanRefusedCase>
+{
+};
+
+// A tap on the block with a wall or the edge beyond, on a block that is not
+// next to the figure, or on one that is not movable moves nothing.
+TEST_P(SokobanRefusedPushTest, MovesNothing)
+{
+    const SSokobanRefusedCase& row = GetParam();
+    ASSERT_TRUE(SetPropertyValue(*Piece("Block"), "Is Movable", row.movable));
+    ASSERT_TRUE(SetPropertyValue(*Piece("Block"), "Initial coordinate (X)", row.block.first));
+    ASSERT_TRUE(SetPropertyValue(*Piece("Block"), "Initial coordinate (Y)", row.block.second));
+    ASSERT_TRUE(SetPropertyValue(*Piece("Player"), "Initial coordinate (X)", row.player.first));
+    ASSERT_TRUE(SetPropertyValue(*Piece("Player"), "Initial coordinate (Y)", row.player.second));
+    ASSERT_EQ(At("Block"), row.block);
+    ASSERT_EQ(At("Player"), row.player);
+    const size_t before = Journal().size();
+    TapSokobanCell(*this, row.block);
+    Seconds(0.5f);
+    EXPECT_EQ(At("Block"), row.block);
+    EXPECT_EQ(At("Player"), row.player);
+    EXPECT_FALSE(Board()->IsWalking());
+    EXPECT_EQ(Journal().size(), before) << testing::PrintToString(Journal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, SokobanRefusedPushTest,
+                         testing::Values(SSokobanRefusedCase{"IntoAWall", {2, 3}, {2, 2}, true},
+                                         SSokobanRefusedCase{"OffTheEdge", {0, 3}, {0, 4}, true},
+                                         SSokobanRefusedCase{"NotAdjacent", {0, 2}, {2, 2}, true},
+                                         SSokobanRefusedCase{"NotMovable", {0, 3}, {1, 3}, false}),
+                         [](const testing::TestParamInfo<SSokobanRefusedCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST_F(SokobanTest, ADragFromTheBlockPushesItAlongItsRowAndADragBetweenWallsResets)
+{
+    // Figure behind the block: the drag from (1, 3) to (3, 3) walks the figure
+    // round to (0, 3) and pushes the block two cells (over its target).
+    std::vector<CSokobanBoard::CellPtr> path;
+    const auto board = Board();
+    ASSERT_TRUE(board->PlanMove(board->FindCell({1, 3}), board->FindCell({3, 3})));
+    std::vector<SokobanGridPoint> cells;
+    for (const auto& cell : board->GetPath())
+        cells.emplace_back(cell->x, cell->y);
+    const std::vector<SokobanGridPoint> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
+    EXPECT_EQ(cells, expected);
+    board->StartWalk();
+    Seconds(2.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(3, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(Count("tag", "board solved"), 0) << "the block passed its target";
+
+    // A drag from wall (1, 1) to wall (3, 1) puts everything back, firing no "OnReset".
+    const int resets = Count("tag", "board reset");
+    SDragGestureEventInfo info;
+    info.position = SokobanCellGlobal(*board, {1, 1});
+    board->DragStart(&info);
+    info.position = SokobanCellGlobal(*board, {3, 1});
+    board->DragEnd(&info);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(1, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 0));
+    EXPECT_EQ(Count("tag", "board reset"), resets);
+    // The same wall at both ends does not.
+    ASSERT_TRUE(board->PlanMove(board->FindCell({0, 1}), board->FindCell({0, 1})));
+    board->StartWalk();
+    Seconds(0.5f);
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 1));
+    info.position = SokobanCellGlobal(*board, {2, 1});
+    board->DragStart(&info);
+    board->DragEnd(&info);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 1));
+}
+
+TEST_F(SokobanTest, SpeedsOfZeroOrLessBecomeOneSoAWalkAlwaysEnds)
+{
+    const auto board = Board();
+    ASSERT_TRUE(SetPropertyValue(*board, "Walk Speed", -3.0f));
+    ASSERT_TRUE(SetPropertyValue(*board, "Rotation Speed", 0.0f));
+    EXPECT_FLOAT_EQ(board->GetWalkSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(board->GetRotationSpeed(), 1.0f);
+    ASSERT_TRUE(SetPropertyValue(*board, "Walk Speed", 0.5f));
+    EXPECT_FLOAT_EQ(board->GetWalkSpeed(), 0.5f);
+    TapSokobanCell(*this, {0, 2});
+    Seconds(4.0f); // a whole turn of 1 s, then 2 cells at 0.5 per second
+    ASSERT_TRUE(board->IsWalking());
+    Seconds(1.5f);
+    EXPECT_FALSE(board->IsWalking());
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 2));
+}
+
+TEST_F(SokobanTest, OnceSolvedTheFigureWalksOnToTheFinalCellBeforeTheBoardReports)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("#######\\n#    $#\\n# ### #\\n#     #\\n#  .  #\\n#     #\\n#######")));
+    ASSERT_TRUE(Board()->FindCell({4, 0})->isFinal);
+    ASSERT_EQ(At("Block"), SokobanGridPoint(1, 3));
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    const size_t before = Tags().size();
+    TapSokobanCell(*this, {1, 3});
+    Seconds(0.3f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_TRUE(Board()->IsWalking()) << "on the way to the final cell";
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+    Seconds(1.5f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(4, 0));
+    const std::vector<std::string> tags = Tags();
+    const std::vector<std::string> expected{"move begin",     "block push begin", "player push begin",
+                                            "block push end", "player push end",  "move end",
+                                            "board solved",   "Minigame finished Sokoban"};
+    EXPECT_EQ(std::vector<std::string>(tags.begin() + std::ptrdiff_t(before), tags.end()), expected);
+}
+
+TEST_F(SokobanTest, WithAPlayerTargetTheBlockOnItsTargetIsNotEnoughUntilTheFigureStandsThere)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("#######\\n#     #\\n# ### #\\n#     #\\n#  .  #\\n#    @#\\n#######")));
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    ASSERT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_FALSE(Board()->IsSolvedFlag());
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+    TapSokobanCell(*this, {4, 4});
+    Seconds(1.5f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(4, 4));
+    EXPECT_EQ(Count("tag", "board solved"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1) << testing::PrintToString(Journal());
+}
+
+TEST_F(SokobanTest, SkipOnAnUnsolvedBoardLocksItWithoutSolvingAndResetOpensIt)
+{
+    ASSERT_TRUE(Call(kSokobanBoard, "Skip"));
+    EXPECT_TRUE(Board()->IsInputLocked());
+    TapSokobanCell(*this, {0, 3});
+    Seconds(0.5f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 0));
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+    ASSERT_TRUE(Call(kSokobanBoard, "Reset"));
+    EXPECT_FALSE(Board()->IsInputLocked());
+    TapSokobanCell(*this, {0, 3});
+    Seconds(0.5f);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(0.5f);
+    EXPECT_EQ(Count("tag", "board solved"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1) << testing::PrintToString(Journal());
+}
+} // namespace SokobanTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): the figure walks
+// to (0, 3), then pushes the block onto its target; the wrong last move taps
+// (0, 4) instead. The save comes before any move.
+Tarvo::Test::SMinigameRow SokobanRow()
+{
+    using namespace SokobanTests;
+    SMinigameRow row;
+    row.name = "Sokoban";
+    row.scene = "sokoban.kelmmap";
+    row.seed = 5;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig)
+                 {
+                     TapSokobanCell(rig, {0, 3});
+                     rig.Seconds(1.0f);
+                 },
+                 [](MinigameRig& rig)
+                 {
+                     TapSokobanCell(rig, {1, 3});
+                     rig.Seconds(1.0f);
+                 }};
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        TapSokobanCell(rig, {0, 4});
+        rig.Seconds(1.0f);
+    };
+    row.saveIndex = 1;
+    row.finish = ERigFinish::ContentWired;
+    row.minigame = kSokobanGame;
+    // A skip locks the board as the pieces stand: nothing solved, nothing moved.
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto board = rig.Find<Tarvo::CSokobanBoard>(kSokobanBoard);
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(board->IsInputLocked());
+        EXPECT_FALSE(board->IsSolved());
+        EXPECT_EQ(rig.Count("tag", "board solved"), 0);
+        EXPECT_EQ(rig.Find<Tarvo::CSokobanObject>(kSokobanBoard + ".Block")->GetGridPosition(),
+                  Tarvo::SokobanGridPoint(1, 3));
+    };
+    return row;
+}
