@@ -1,6 +1,7 @@
 #include "minigames/MinigamesLibrary.h"
 
 #include "minigames/adder/Adder.h"
+#include "minigames/circuit/Circuit.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -117,6 +118,7 @@ void RegisterMinigameFolders()
     RegisterCipherFieldClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
     RegisterSliderMinigameClasses();

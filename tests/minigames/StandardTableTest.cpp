@@ -16,6 +16,7 @@ Tarvo::Test::SMinigameRow RingsRow();
 Tarvo::Test::SMinigameRow SliderRow();
 Tarvo::Test::SMinigameRow CipherRow();
 Tarvo::Test::SMinigameRow BasementSafeRow();
+Tarvo::Test::SMinigameRow CircuitRow();
 
 namespace StandardTableTests
 {
@@ -35,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          DoorPuzzleRow(), StarfishRow(), PipesRow(),
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
-                                         BasementSafeRow()),
+                                         BasementSafeRow(),
+                                         CircuitRow()),
                          RowName);
 } // namespace StandardTableTests
