@@ -422,7 +422,8 @@ def rings():
                          ("Width", str(size)), ("Height", str(size)), ("Texture Name", "flow_ring_%d.png" % (index + 1)),
                          ("Alpha Blend Mode", "1"), ("Allow Drag", "1"), ("Move with drag", "0")],
                         obj("Glow", "CPanel", GUID % (50, 20 + index),
-                            [("Width", str(size)), ("Height", str(size)),
+                            [("Transformation.Pivot", "%d:%d" % (size // 2, size // 2)),
+                             ("Width", str(size)), ("Height", str(size)),
                              ("Texture Name", "flow_ring_glow_%d.png" % (index + 1)), ("Alpha Blend Mode", "1"),
                              ("Color", "1:1:1:0"), ("Visible", "0"), ("No Input", "1")], indent=10),
                         indent=8)
@@ -453,7 +454,8 @@ def circuit():
         if lit:
             light = GUID % (60, 40 + index)
             events = (obj("Lit", "CPanel", light,
-                          [("Transformation.Position", "0:0"), ("Width", "30"), ("Height", "30"),
+                          [("Transformation.Position", "0:0"), ("Transformation.Pivot", "15:15"),
+                           ("Width", "30"), ("Height", "30"),
                            ("Texture Name", "flow_bulb_on.png"), ("Alpha Blend Mode", "1"), ("Visible", "0"),
                            ("No Input", "1")], indent=10)
                       + '          <OBJECT NAME="OnPowerTurnedOn" CLASSNAME="CHierarchyObject" GUID="%s">\n%s'
