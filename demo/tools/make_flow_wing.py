@@ -11,8 +11,13 @@ padlock's dial with its mark at the top (flow_dial.png, 160 x 160), its lamps
 (flow_arrow_left.png, flow_arrow_right.png, 60 x 40), the four icons in
 colour and in grey (flow_icon_<shape>_good.png and _bad.png, 56 x 56), the
 icons' turn button (flow_turn.png, 48 x 48), the dial's three rings with their
-notches at the top (flow_ring_1.png .. 3, 200, 140 and 80 wide) and the plaque
-that starts a puzzle (flow_plaque.png, 120 x 40).
+notches at the top (flow_ring_1.png .. 3, 200, 140 and 80 wide) and their
+rims shown while held (flow_ring_glow_1.png .. 3), the plaque
+that starts a puzzle (flow_plaque.png, 120 x 40) and the circuit panel's
+pieces: its connectors in their designed orientation (flow_wire_straight.png
+open left and right, flow_wire_tee.png open left, right and down, 40 x 40),
+its battery (flow_battery.png), joints (flow_joint.png) and bulbs dark and lit
+(flow_bulb_off.png, flow_bulb_on.png; 30 x 30).
 Flat shapes; needs only the standard library. Run it again after changing a
 colour or the layout.
 """
@@ -185,6 +190,41 @@ def ring_band(size, inner, colour):
     return pixel
 
 
+def ring_glow(size, inner):
+    # A pale rim round the ring's band, shown while the ring is held.
+    def pixel(x, y):
+        r = math.hypot(x - (size - 1) / 2, y - (size - 1) / 2)
+        if size / 2 - 5 < r <= size / 2 - 1 or (inner > 0 and inner <= r < inner + 4):
+            return (255, 245, 200, 220)
+        return CLEAR
+    return pixel
+
+
+def wire(openings):
+    # A dark square with a copper wire from the centre out to each opening.
+    def pixel(x, y):
+        dx, dy = x - 19.5, y - 19.5
+        if x < 2 or y < 2 or x > 37 or y > 37:
+            return (30, 34, 40, 255)
+        on = math.hypot(dx, dy) < 5
+        on = on or (abs(dy) < 3.5 and (("left" in openings and dx <= 0) or ("right" in openings and dx >= 0)))
+        on = on or (abs(dx) < 3.5 and (("up" in openings and dy <= 0) or ("down" in openings and dy >= 0)))
+        return COPPER + (255,) if on else (48, 56, 64, 255)
+    return pixel
+
+
+def node(colour, radius=13):
+    # A round node with a dark rim.
+    def pixel(x, y):
+        r = math.hypot(x - 14.5, y - 14.5)
+        if r < radius - 2:
+            return colour + (255,)
+        if r < radius:
+            return (30, 30, 30, 255)
+        return CLEAR
+    return pixel
+
+
 def plaque(x, y):
     if x < 3 or y < 3 or x > 116 or y > 36:
         return COPPER + (255,)
@@ -215,7 +255,14 @@ def pictures():
     save("flow_turn.png", 48, 48, turn_button)
     for index, (size, inner, colour) in enumerate(RINGS, 1):
         save("flow_ring_%d.png" % index, size, size, ring_band(size, inner, colour))
+        save("flow_ring_glow_%d.png" % index, size, size, ring_glow(size, inner))
     save("flow_plaque.png", 120, 40, plaque)
+    save("flow_wire_straight.png", 40, 40, wire({"left", "right"}))
+    save("flow_wire_tee.png", 40, 40, wire({"left", "right", "down"}))
+    save("flow_battery.png", 30, 30, node((210, 70, 60)))
+    save("flow_joint.png", 30, 30, node((170, 120, 70), 8))
+    save("flow_bulb_off.png", 30, 30, node((70, 70, 60)))
+    save("flow_bulb_on.png", 30, 30, node((255, 230, 120)))
 
 
 # ---- The map
@@ -373,13 +420,79 @@ def rings():
         children += obj("Ring %d" % (index + 1), "CMinigameObject", GUID % (50, 10 + index),
                         [("Transformation.Position", "100:100"), ("Transformation.Pivot", "%d:%d" % (size // 2, size // 2)),
                          ("Width", str(size)), ("Height", str(size)), ("Texture Name", "flow_ring_%d.png" % (index + 1)),
-                         ("Alpha Blend Mode", "1"), ("Allow Drag", "1"), ("Move with drag", "0")], indent=8)
+                         ("Alpha Blend Mode", "1"), ("Allow Drag", "1"), ("Move with drag", "0")],
+                        obj("Glow", "CPanel", GUID % (50, 20 + index),
+                            [("Transformation.Pivot", "%d:%d" % (size // 2, size // 2)),
+                             ("Width", str(size)), ("Height", str(size)),
+                             ("Texture Name", "flow_ring_glow_%d.png" % (index + 1)), ("Alpha Blend Mode", "1"),
+                             ("Color", "1:1:1:0"), ("Visible", "0"), ("No Input", "1")], indent=10),
+                        indent=8)
     # The dial's drags need a minigame that takes input: it covers only the
     # rings' square (295, 150, 200 x 200), and the rings lie in its frame.
     return minigame("Ring Dial", "CRingsMinigame", 50, "FLOW_RINGS_HELP",
-                    [("Partners description", "1;2;0.5\\n2;3;-1")], children,
+                    [("Partners description", "1;2;0.5\\n2;3;-1"),
+                     ("Highlight widgets", "|".join(GUID % (50, 20 + i) for i in range(len(RINGS)))),
+                     ("Highlight fade time", "0.2"), ("Sound on rotate", "click"), ("Time to fire sound", "0.12")],
+                    children,
                     frame=[("Transformation.Position", "295:150"), ("Width", "200"), ("Height", "200"),
                            ("No Input", "0")])
+
+
+def circuit():
+    # A battery feeds a joint through one connector; the joint feeds a second
+    # joint down the column, which feeds three bulbs: one through a tee to its
+    # left (with a second bulb below the tee) and one below it. The straight
+    # connectors start across their wires and the tee faces away: five
+    # clicks at least (the tee twice) light the three bulbs.
+    def fragment(name, index, x, y, picture, source=False, lit=None):
+        pairs = [("Transformation.Position", "%d:%d" % (x, y)), ("Transformation.Pivot", "15:15"),
+                 ("Width", "30"), ("Height", "30"), ("Texture Name", picture), ("Alpha Blend Mode", "1"),
+                 ("No Input", "1")]
+        if source:
+            pairs.append(("Is Power Source", "1"))
+        events = ""
+        if lit:
+            light = GUID % (60, 40 + index)
+            events = (obj("Lit", "CPanel", light,
+                          [("Transformation.Position", "0:0"), ("Transformation.Pivot", "15:15"),
+                           ("Width", "30"), ("Height", "30"),
+                           ("Texture Name", "flow_bulb_on.png"), ("Alpha Blend Mode", "1"), ("Visible", "0"),
+                           ("No Input", "1")], indent=10)
+                      + '          <OBJECT NAME="OnPowerTurnedOn" CLASSNAME="CHierarchyObject" GUID="%s">\n%s'
+                        '          </OBJECT>\n' % (GUID % (60, 50 + index),
+                                                   obj("Light", "CShowAction", GUID % (60, 60 + index),
+                                                       [("Target", light)], indent=12))
+                      + '          <OBJECT NAME="OnPowerTurnedOff" CLASSNAME="CHierarchyObject" GUID="%s">\n%s'
+                        '          </OBJECT>\n' % (GUID % (60, 70 + index),
+                                                   obj("Dim", "CHideAction", GUID % (60, 80 + index),
+                                                       [("Target", light)], indent=12)))
+        return obj(name, "CCircuitFragment", GUID % (60, 10 + index), pairs, events, indent=8)
+
+    def connector(name, index, x, y, picture, flows, sides, state, solve):
+        pairs = [("Transformation.Position", "%d:%d" % (x, y)), ("Transformation.Pivot", "20:20"),
+                 ("Width", "40"), ("Height", "40"), ("Texture Name", picture),
+                 ("Transformation.Rotation", repr(round(QUARTER * state, 7)))]
+        pairs += [("%s Side" % side, GUID % (60, 10 + f)) for side, f in sides]
+        pairs += [("Flow %s" % f, "1") for f in flows]
+        pairs += [("rotation_state", str(state)), ("Rotations to solve", str(solve))]
+        return obj(name, "CCircuitConnector", GUID % (60, 30 + index), pairs, indent=8)
+
+    children = (fragment("Battery", 0, 875, 170, "flow_battery.png", source=True)
+                + fragment("Upper Joint", 1, 975, 170, "flow_joint.png")
+                + fragment("Lower Joint", 2, 975, 270, "flow_joint.png")
+                + fragment("Left Bulb", 3, 875, 270, "flow_bulb_off.png", lit=True)
+                + fragment("Middle Bulb", 4, 925, 320, "flow_bulb_off.png", lit=True)
+                + fragment("Low Bulb", 5, 975, 345, "flow_bulb_off.png", lit=True)
+                + connector("Feed", 0, 925, 170, "flow_wire_straight.png", ["left", "right"],
+                            [("Left", 0), ("Right", 1)], 1, 0)
+                + connector("Drop", 1, 975, 220, "flow_wire_straight.png", ["left", "right"],
+                            [("Up", 1), ("Down", 2)], 0, 1)
+                + connector("Tee", 2, 925, 270, "flow_wire_tee.png", ["left", "right", "down"],
+                            [("Left", 3), ("Right", 2), ("Down", 4)], 2, 0)
+                + connector("Tail", 3, 975, 307, "flow_wire_straight.png", ["left", "right"],
+                            [("Up", 2), ("Down", 5)], 0, 1))
+    targets = [("Target %d" % (i + 1), GUID % (60, 13 + i)) for i in range(3)]
+    return minigame("Circuit Panel", "CCircuitMinigame", 60, "FLOW_CIRCUIT_HELP", targets, children)
 
 
 def flow_map():
@@ -395,13 +508,16 @@ def flow_map():
     screen += start_plaque("Padlock Plaque", 30, 350, 420, GUID % (30, 1))
     screen += start_plaque("Icons Plaque", 40, 850, 420, GUID % (40, 1))
     screen += start_plaque("Rings Plaque", 50, 335, 100, GUID % (50, 1))
+    screen += start_plaque("Circuit Plaque", 60, 870, 100, GUID % (60, 1))
     screen += pipes() + adder() + padlock() + icons() + rings()
+    screen += circuit()
     return ('<?xml version="1.0" encoding="utf-8"?>\n'
             '<!-- The flow wing, behind the gallery\'s fourth alcove: five puzzles, each\n'
             '     started by the plaque beside it and skippable through the HUD: the\n'
             '     pipe board and the ring dial (top left), the adder plate (top right),\n'
             '     the padlock (bottom left) and the icon panel (bottom right). Written by\n'
             '     demo/tools/make_flow_wing.py; the automatic play-through passes it by. -->\n'
+            '<!-- The circuit panel, right of the adder plate, lights three bulbs. -->\n'
             '<HIERARCHY>\n'
             '  <OBJECT NAME="Flow Wing" CLASSNAME="CHierarchyRoot" GUID="%s">\n%s'
             '    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="%s">\n%s    </OBJECT>\n'

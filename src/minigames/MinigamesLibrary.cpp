@@ -1,6 +1,7 @@
 #include "minigames/MinigamesLibrary.h"
 
 #include "minigames/adder/Adder.h"
+#include "minigames/circuit/Circuit.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -122,6 +123,7 @@ void RegisterMinigameFolders()
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
     RegisterSliderMinigameClasses();

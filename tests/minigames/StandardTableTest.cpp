@@ -19,6 +19,7 @@ Tarvo::Test::SMinigameRow CipherRow();
 Tarvo::Test::SMinigameRow BasementSafeRow();
 Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
+Tarvo::Test::SMinigameRow CircuitRow();
 
 namespace StandardTableTests
 {
@@ -39,6 +40,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
-                                         BallDropRow(), SokobanRow()),
+                                         BallDropRow(), SokobanRow(), CircuitRow()),
                          RowName);
 } // namespace StandardTableTests

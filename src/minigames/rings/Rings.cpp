@@ -22,6 +22,7 @@ namespace
 constexpr float kRingsPi = 3.1415927f;
 constexpr float kRingsTwoPi = kRingsPi + kRingsPi;
 constexpr float kRingsFinishTolerance = 0.5f;
+constexpr const char* kRingsSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 constexpr float kRingsAlignSeconds = 1.0f;
 constexpr const char* kOnRingClick = "OnRingClick";
 constexpr const char* kDropHoldObject = "DropHoldObject";
@@ -56,6 +57,13 @@ bool CRingsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Partners description", &C::m_partners));
     type->AddField(CreateClassField("", "Ring Angle Tolerance", &C::m_tolerance));
     type->AddField(CreateClassVectorField("", "Desired Degrees", &C::m_desired));
+    SetFieldDescription(type->AddField(CreateClassVectorField("", "Highlight widgets", &C::m_highlights)),
+                        "Each highlight widget must be child of corresponding ring in order to rotate with it");
+    type->AddField(CreateClassField("", "Highlight fade time", &C::m_highlightFadeTime));
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Sound on rotate", &C::m_rotateSound)), kFieldFileName),
+        kRingsSoundFilter);
+    type->AddField(CreateClassField("", "Time to fire sound", &C::m_soundInterval));
     type->AddField(CreateClassField("", "Randomization Timeout", &C::m_randomizationTimeout));
     type->AddField(CreateClassField("", "Perform Skip", &C::m_performSkip));
     type->AddFunction(CreateFunctionDef(kOnRingClick, &C::OnRingClick, 0));
@@ -198,11 +206,37 @@ void CRingsMinigame::OnRingClick(const SEventCallInfo& info)
         return;
     m_held = ring;
     m_lastPointer = ring->GetLastPointerPosition();
+    m_soundClock = 0.0f;
+    if (const std::shared_ptr<CWidget> highlight = HighlightOf(*ring))
+        highlight->FadeIn(m_highlightFadeTime);
 }
 
 void CRingsMinigame::DropHoldObject()
 {
+    if (m_held)
+        if (const std::shared_ptr<CWidget> highlight = HighlightOf(*m_held))
+            highlight->FadeOut(m_highlightFadeTime);
     m_held.reset();
+}
+
+std::shared_ptr<CWidget> CRingsMinigame::HighlightOf(const CMinigameObject& ring)
+{
+    for (size_t i = 0; i < m_rings.size() && i < m_highlights.size(); ++i)
+        if (m_rings[i].ring.lock().get() == &ring)
+            return m_highlights[i].lock();
+    return nullptr;
+}
+
+void CRingsMinigame::TurnSoundStep(float timeStep)
+{
+    m_soundClock += timeStep;
+    if (m_soundClock < m_soundInterval)
+        return;
+    m_soundClock = 0.0f;
+    if (m_rotateSound.empty())
+        return;
+    PlaySound(m_rotateSound);
+    ++m_rotateSoundCount;
 }
 
 void CRingsMinigame::ResetCursor()
@@ -251,6 +285,9 @@ void CRingsMinigame::Update(float timeStep)
     if (std::fabs(delta) > kRingsPi)
         delta += delta > 0.0f ? -kRingsTwoPi : kRingsTwoPi;
     RotateRingWithPartners(m_held, delta, 0.0f);
+    // Only a ring that turns sounds.
+    if (delta != 0.0f)
+        TurnSoundStep(timeStep);
 }
 
 void CRingsMinigame::StartGame()
@@ -265,13 +302,13 @@ void CRingsMinigame::FinishGame()
     for (const SRing& entry : m_rings)
         if (const std::shared_ptr<CMinigameObject> ring = entry.ring.lock())
             ring->HideOverCursor();
-    m_held.reset();
+    DropHoldObject();
     CBaseMinigame::FinishGame();
 }
 
 void CRingsMinigame::AutoSolve()
 {
-    m_held.reset();
+    DropHoldObject();
     if (m_randomizationTimeout > 0.0f)
         m_performSkip = true;
     else

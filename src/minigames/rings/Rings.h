@@ -13,10 +13,16 @@
 // every ring is within 0.5 degrees. The first set-up scrambles the rings; a
 // skip aligns them (after the scramble's pause, "Randomization Timeout").
 // Rings or partners that are gone are skipped.
+// A grabbed ring's highlight ("Highlight widgets", by ring index; best a
+// child of its ring so that it turns along) fades in over "Highlight fade
+// time" and fades out when the ring is let go. While a held ring turns,
+// "Sound on rotate" plays once per "Time to fire sound" seconds of turning
+// (0: every frame in which it turns); a ring held still plays nothing.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"
+#include "widgets/Widget.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +51,8 @@ public:
     bool IsAligning() const { return m_aligning; }
     size_t GetRingCount() const { return m_rings.size(); }
     std::shared_ptr<CMinigameObject> GetHeldRing() const { return m_held; }
+    // How often "Sound on rotate" has been started.
+    int GetRotateSoundCount() const { return m_rotateSoundCount; }
 
     void Update(float timeStep) override;
     void FinishGame() override;
@@ -67,12 +75,21 @@ private:
         std::vector<SPartner> partners;
     };
     float TargetOf(size_t index) const;
+    // The highlight of the ring, or empty.
+    std::shared_ptr<CWidget> HighlightOf(const CMinigameObject& ring);
+    void TurnSoundStep(float timeStep);
     void ParsePartners();
 
     reference_ptr<CHierarchyObject> m_ringsParent;
     std::string m_partners;
     float m_tolerance = 10.0f;
     std::vector<float> m_desired;
+    std::vector<reference_ptr<CWidget>> m_highlights;
+    float m_highlightFadeTime = 0.5f;
+    std::string m_rotateSound;
+    float m_soundInterval = 0.0f;
+    float m_soundClock = 0.0f;
+    int m_rotateSoundCount = 0;
     float m_randomizationTimeout = 0.0f;
     bool m_performSkip = false;
     std::vector<SRing> m_rings;

@@ -104,6 +104,54 @@ TEST_F(RingsTest, AGrabbedRingFollowsThePointerAndIsLetGoAtTheRelease)
     EXPECT_EQ(Minigame()->GetHeldRing(), nullptr) << "let go at the release";
 }
 
+// Ring 1's highlight fades in when it is grabbed and out when it is let go;
+// the other rings have none.
+TEST_F(RingsTest, AGrabbedRingsHighlightFadesInAndOutAgainAtTheDrop)
+{
+    Launch();
+    const auto glow = Find<CWidget>(kDial + ".Large.Glow");
+    ASSERT_NE(glow, nullptr);
+    ASSERT_FALSE(glow->IsVisible());
+    SEventCallInfo call;
+    call.sender = Ring("Large");
+    Minigame()->OnRingClick(call);
+    ASSERT_EQ(Minigame()->GetHeldRing(), Ring("Large"));
+    Frames(8); // 0.125 s: halfway
+    EXPECT_TRUE(glow->IsVisible());
+    EXPECT_NEAR(glow->GetColor().a, 0.5f, 0.05f);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(glow->GetColor().a, 1.0f);
+    Minigame()->DropHoldObject();
+    Frames(8);
+    EXPECT_NEAR(glow->GetColor().a, 0.5f, 0.05f) << "fading out";
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(glow->GetColor().a, 0.0f);
+    EXPECT_FALSE(glow->IsVisible());
+    // A ring without a highlight is grabbed and let go all the same.
+    call.sender = Ring("Small");
+    Minigame()->OnRingClick(call);
+    EXPECT_EQ(Minigame()->GetHeldRing(), Ring("Small"));
+    Minigame()->DropHoldObject();
+    EXPECT_FALSE(glow->IsVisible()) << "another ring's grab leaves ring 1's highlight alone";
+}
+
+// "rotate_click" every 0.05 s of turning: eight turning frames of 1/64 s
+// play it twice (after the fourth and the eighth); a ring held still plays
+// nothing.
+TEST_F(RingsTest, TheRotateSoundPlaysOncePerIntervalOfTurningOnly)
+{
+    Launch();
+    const int before = Minigame()->GetRotateSoundCount();
+    Circle(Ring("Large"), -0.4f, 8);
+    EXPECT_EQ(Minigame()->GetRotateSoundCount() - before, 2);
+    SEventCallInfo call;
+    call.sender = Ring("Middle");
+    Minigame()->OnRingClick(call);
+    Seconds(0.5f);
+    EXPECT_EQ(Minigame()->GetRotateSoundCount() - before, 2) << "a ring held still is silent";
+    Minigame()->DropHoldObject();
+}
+
 // Ring 3 at -0.15 rad (8.6 degrees) after the drop: within the tolerance,
 // the rings align over 1 s; a grab meanwhile holds nothing.
 TEST_F(RingsTest, APatternWithinTheToleranceAlignsOverASecondAndThenFinishes)

@@ -1,0 +1,221 @@
+// The circuit puzzle through the rig (tests/fixtures/minigames/circuit.kelmmap):
+// source S, hub H behind the closed K0, T1 behind the closed K1, T2 and T3
+// behind the open tee K2, and B joined to S by the open K3.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/circuit/Circuit.h"
+
+#include <cmath>
+
+namespace CircuitTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBoard = "Screen.Circuit";
+constexpr float kQuarter = 1.5707964f;
+
+// A click on the connector, then 0.6 s: its turn (0.5 s) has ended.
+void TurnConnector(MinigameRig& rig, const std::string& name, float wait = 0.6f)
+{
+    rig.Click(kBoard + "." + name);
+    rig.Seconds(wait);
+}
+
+class CircuitTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("circuit.kelmmap", 1); }
+    void Launch()
+    {
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Circuit"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CCircuitConnector> Connector(const std::string& name) const
+    {
+        return Find<CCircuitConnector>(kBoard + "." + name);
+    }
+    std::shared_ptr<CCircuitFragment> Fragment(const std::string& name) const
+    {
+        return Find<CCircuitFragment>(kBoard + "." + name);
+    }
+    // The tags noted from the index on, in order.
+    std::vector<std::string> TagsFrom(size_t first) const
+    {
+        std::vector<std::string> tags;
+        for (size_t i = first; i < Journal().size(); ++i)
+            if (Journal()[i].kind == "tag")
+                tags.push_back(Journal()[i].text);
+        return tags;
+    }
+    int Finishes() const { return Count("tag", "circuit finished"); }
+    static bool SetField(CCircuitConnector& connector, const char* name, const std::string& value)
+    {
+        const auto field = connector.FindProperty(name, "");
+        return field && field->SetFromString(value);
+    }
+};
+
+TEST_F(CircuitTest, TheStartPowersOnlyWhatTheSourceReachesAndSourcesFireNothing)
+{
+    Launch();
+    EXPECT_TRUE(Fragment("S")->IsPowered()) << "a source is powered from its load";
+    EXPECT_TRUE(Fragment("B")->IsPowered()) << "B hangs on the open K3";
+    for (const char* name : {"H", "T1", "T2", "T3"})
+        EXPECT_FALSE(Fragment(name)->IsPowered()) << name << " lies behind the closed K0";
+    EXPECT_EQ(Count("tag", "B on"), 1);
+    EXPECT_EQ(Count("tag", "S on"), 0) << "a source fires no event";
+    EXPECT_EQ(Count("tag", "T2 on"), 0) << "K2 is open but nothing feeds H";
+}
+
+// The winning turn lights the hub and the three targets in the order of the
+// fragment list (tree order), takes the connectors' input away and finishes
+// only after more than a second.
+TEST_F(CircuitTest, TheWinningTurnLightsTheTargetsInListOrderAndFinishesASecondLater)
+{
+    Launch();
+    TurnConnector(*this, "K1");
+    EXPECT_EQ(Count("tag", "T1 on"), 0) << "K1 joins T1 to an unpowered hub";
+    const size_t before = Journal().size();
+    Click(kBoard + ".K0");
+    const std::shared_ptr<CCircuitConnector> k0 = Connector("K0");
+    ASSERT_TRUE(k0->IsRotating());
+    while (k0->IsRotating())
+        Frames(1);
+    const int wonAt = Frame();
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"H on", "T1 on", "T2 on", "T3 on"}));
+    for (const char* name : {"K0", "K1", "K2", "K3"})
+        EXPECT_TRUE(Connector(name)->GetNoInput()) << name << " takes no click after the win";
+    Click(kBoard + ".K3");
+    Frames(1);
+    EXPECT_FALSE(Connector("K3")->IsRotating()) << "a click after the win turns nothing";
+    // 1 s is 64 frames.
+    Frames(wonAt + 63 - Frame());
+    EXPECT_EQ(Finishes(), 0) << "not finished before a second has passed";
+    Frames(3);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(CircuitTest, ATurnCuttingABranchTurnsItsPowerOff)
+{
+    Launch();
+    ASSERT_TRUE(Fragment("B")->IsPowered());
+    const size_t before = Journal().size();
+    TurnConnector(*this, "K3");
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"B off"}));
+    EXPECT_FALSE(Fragment("B")->IsPowered());
+    EXPECT_TRUE(Fragment("S")->IsPowered()) << "the source stays powered";
+}
+
+// Four turns run forward through the quarters; the full turn is stored as 0.
+TEST_F(CircuitTest, FourClicksRunThroughEveryStateAndEndOnAngleZero)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    const int states[] = {1, 2, 3, 0};
+    const float angles[] = {kQuarter, 2.0f * kQuarter, 3.0f * kQuarter, 0.0f};
+    for (int click = 0; click < 4; ++click)
+    {
+        const float start = k3->GetRotation();
+        Click(kBoard + ".K3");
+        ASSERT_TRUE(k3->IsRotating()) << "click " << click;
+        Frames(8);
+        EXPECT_GT(k3->GetRotation(), start) << "click " << click << " turns towards growing angle";
+        Click(kBoard + ".K3");
+        Frames(1);
+        EXPECT_EQ(k3->GetRotationState(), states[click]) << "a click during a turn is not queued";
+        Seconds(0.5f);
+        EXPECT_FALSE(k3->IsRotating()) << "click " << click;
+        EXPECT_EQ(k3->GetRotationState(), states[click]);
+        EXPECT_FLOAT_EQ(k3->GetRotation(), angles[click]) << "click " << click;
+    }
+    // A straight joins S and B lying (states 0 and 2), not standing (1, 3).
+    EXPECT_EQ(Count("tag", "B on"), 3) << "at the start, after the second and after the fourth turn";
+    EXPECT_EQ(Count("tag", "B off"), 2) << "after the first and the third turn";
+}
+
+TEST_F(CircuitTest, OnlyTheLeftButtonOrATouchTurnsAConnector)
+{
+    Launch();
+    RightClick(kBoard + ".K3");
+    Frames(1);
+    EXPECT_FALSE(Connector("K3")->IsRotating());
+    EXPECT_EQ(Connector("K3")->GetRotationState(), 0);
+}
+
+// A fast-forwarded turn ends on the same state and angle as one that runs
+// out, with the same single power pass.
+TEST_F(CircuitTest, AFastForwardedTurnEndsLikeOneThatRunsOut)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    Click(kBoard + ".K3");
+    Frames(4);
+    ASSERT_TRUE(k3->IsRotating());
+    k3->FastForward();
+    EXPECT_FALSE(k3->IsRotating());
+    EXPECT_EQ(k3->GetRotationState(), 1);
+    EXPECT_FLOAT_EQ(k3->GetRotation(), kQuarter);
+    EXPECT_EQ(Count("tag", "B off"), 1);
+    Seconds(0.6f);
+    EXPECT_EQ(Count("tag", "B off"), 1) << "the pass ran once";
+}
+
+// A connector whose rotation state lies outside 0 to 3 conducts nothing.
+TEST_F(CircuitTest, ARotationStateOutOfRangeClosesEverySide)
+{
+    const std::shared_ptr<CCircuitConnector> k2 = Connector("K2");
+    ASSERT_TRUE(k2->HasFlowUp() && k2->HasFlowDown() && k2->HasFlowRight());
+    EXPECT_FALSE(k2->HasFlowLeft());
+    ASSERT_TRUE(SetField(*k2, "rotation_state", "7"));
+    for (const int side : {0, 1, 2, 3})
+        EXPECT_FALSE(k2->IsOpenToward(side)) << side;
+    EXPECT_FALSE(k2->ConductsFrom(*Fragment("H")));
+}
+
+// The sense of a turn: the tee K2 is closed on its designed left side, and
+// each turn moves that closed side on from left to up, right and down.
+TEST_F(CircuitTest, EachTurnMovesTheSideThatFacedLeftToUp)
+{
+    const std::shared_ptr<CCircuitConnector> k2 = Connector("K2");
+    const int closed[] = {CCircuitConnector::kLeft, CCircuitConnector::kUp, CCircuitConnector::kRight,
+                          CCircuitConnector::kDown};
+    for (int state = 0; state < 4; ++state)
+    {
+        ASSERT_TRUE(SetField(*k2, "rotation_state", std::to_string(state)));
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(k2->IsOpenToward(side), side != closed[state]) << "state " << state << " side " << side;
+    }
+}
+} // namespace CircuitTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): K1, then K0;
+// saved and reloaded after K1's turn. The wrong last move turns K1 on to a
+// closed state instead of turning K0.
+Tarvo::Test::SMinigameRow CircuitRow()
+{
+    using namespace CircuitTests;
+    SMinigameRow row;
+    row.name = "Circuit";
+    row.scene = "circuit.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { TurnConnector(rig, "K1"); },
+                 [](MinigameRig& rig) { TurnConnector(rig, "K0", 1.7f); }};
+    row.wrongMove = [](MinigameRig& rig) { TurnConnector(rig, "K1", 1.7f); };
+    row.saveIndex = 2;
+    row.minigame = kBoard;
+    row.skipSeconds = 2.0f;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const char* name : {"K0", "K1", "K2", "K3"})
+        {
+            const auto connector = rig.Find<CCircuitConnector>(kBoard + "." + name);
+            ASSERT_NE(connector, nullptr) << name;
+            EXPECT_EQ(connector->GetRotationState(), 0) << name;
+            EXPECT_FALSE(connector->IsRotating()) << name;
+        }
+        for (const char* name : {"T1", "T2", "T3"})
+            EXPECT_TRUE(rig.Find<CCircuitFragment>(kBoard + "." + name)->IsPowered()) << name;
+    };
+    return row;
+}
