@@ -7,6 +7,7 @@
 #include "kernel/Profiler.h"
 #include "objects/GameServices.h"
 #include "objects/LogicObject.h"
+#include "reflection/ClassTypeInfo.h"
 #include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
 #include "scene/ObjectCollection.h"
@@ -167,7 +168,13 @@ void CPAHintLogic::CollectCandidates(const Root& root)
         m_objects.push_back(object);
     }
     if (root)
-        GetHintItemsV2().CollectPickups(*root, m_pickups);
+    {
+        const SRootEntry& entry = GetRootEntry(root);
+        if (entry.pickupsGathered)
+            GetHintItemsV2().SelectPickups(entry.pickupCandidates, m_pickups);
+        else
+            GetHintItemsV2().CollectPickups(*root, m_pickups);
+    }
     // The carried items follow the items the objects name (an item in the
     // bar that an object also names is listed, and tried, twice).
     if (const std::shared_ptr<IHintInventory> inventory = LoadedInventory())
@@ -396,16 +403,51 @@ const CPAHintLogic::ObjectList& CPAHintLogic::GetRootObjects(const Root& root)
     static const ObjectList s_none;
     if (!root)
         return s_none;
+    return GetRootEntry(root).objects;
+}
+
+const CPAHintLogic::SRootEntry& CPAHintLogic::GetRootEntry(const Root& root)
+{
     auto [entry, inserted] = m_rootObjects.try_emplace(root.get());
     if (!inserted)
-        return entry->second.objects;
-    entry->second.root = root;
-    const std::shared_ptr<IHierarchyObjectCollection> found =
-        root->FindObjectsOfType(CGameObject::GetStaticTypeInfo());
-    const int count = found ? found->GetCount() : 0;
-    for (int i = 0; i < count; ++i)
-        if (auto object = std::dynamic_pointer_cast<CGameObject>(found->GetObject(i)))
-            entry->second.objects.push_back(std::move(object));
-    return entry->second.objects;
+        return entry->second;
+    SRootEntry& made = entry->second;
+    made.root = root;
+    // One walk of the subtree in scene order (depth first, the root first)
+    // gathers the game objects and the objects the second item system may
+    // pick from. The kind tests read the reflected class directly and the
+    // objects are held only once they are kept: the search asks this of
+    // every root it reaches.
+    const CClassTypeInfo& gameObject = *CGameObject::GetStaticTypeInfo();
+    const std::shared_ptr<CClassTypeInfo> pickupClass = GetHintItemsV2().GetPickupClass();
+    made.pickupsGathered = pickupClass != nullptr;
+    const auto visit = [&](const std::shared_ptr<CHierarchyObject>& object)
+    {
+        const std::shared_ptr<CClassTypeInfo>& type = object->GetClassTypeInfo();
+        if (!type)
+            return;
+        if (type->IsKindOf(gameObject))
+            made.objects.push_back(std::static_pointer_cast<CGameObject>(object));
+        if (pickupClass && type->IsKindOf(*pickupClass))
+            made.pickupCandidates.push_back(object);
+    };
+    visit(root);
+    std::vector<std::pair<const CHierarchyObject*, size_t>> path{{root.get(), 0}};
+    while (!path.empty())
+    {
+        auto& [parent, next] = path.back();
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = parent->GetChildren();
+        if (next >= children.size())
+        {
+            path.pop_back();
+            continue;
+        }
+        const std::shared_ptr<CHierarchyObject>& child = children[next++];
+        if (!child)
+            continue;
+        visit(child);
+        path.emplace_back(child.get(), 0);
+    }
+    return made;
 }
 } // namespace Tarvo

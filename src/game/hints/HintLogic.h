@@ -139,7 +139,12 @@ private:
     {
         Root root;
         ObjectList objects;
+        // The objects of the second item system's pickup class, when it
+        // names one (else it walks the root itself).
+        std::vector<std::shared_ptr<CHierarchyObject>> pickupCandidates;
+        bool pickupsGathered = false;
     };
+    const SRootEntry& GetRootEntry(const Root& root);
     std::map<const CHierarchyObject*, SRootEntry> m_rootObjects;
     bool m_probeOnly = false;
     bool m_logFoundHints = true;

@@ -57,6 +57,7 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
     // Zoom and hidden-object switchers go to the front, each before the ones
     // found earlier; the others are listed in scene order.
     size_t front = list.size();
+    const std::shared_ptr<CClassTypeInfo>& switcherClass = CHierarchySwitcher::GetStaticTypeInfo();
     for (const std::shared_ptr<CGameObject>& object : objects)
     {
         if (IsZoomSwitcher(*object))
@@ -68,8 +69,11 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
             }
             continue;
         }
-        auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(object);
-        if (!switcher || !switcher->IsActive())
+        // The reflected kind test spares a cast of every object.
+        if (!object->IsKindOf(switcherClass))
+            continue;
+        auto switcher = std::static_pointer_cast<CHierarchySwitcher>(object);
+        if (!switcher->IsActive())
             continue;
         if (skipLocationChange && ChangesLocation(*switcher))
             continue;

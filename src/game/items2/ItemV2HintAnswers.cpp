@@ -28,6 +28,8 @@ template <class T> std::vector<std::shared_ptr<T>> ObjectsOf(const std::shared_p
 
 class CItemV2HintAnswers final : public IHintItemsV2
 {
+    static bool IsWorthPicking(CItemV2Pickup& pickup) { return pickup.CanPick() && pickup.HasItemInstance(); }
+
 public:
     void CollectInstances(const std::shared_ptr<IHierarchy>& scene,
                           std::vector<std::shared_ptr<CItemV2Instance>>& out) override
@@ -51,8 +53,16 @@ public:
     {
         for (const std::shared_ptr<CItemV2Pickup>& pickup :
              ObjectsOf<CItemV2Pickup>(root.FindObjectsOfType(CItemV2Pickup::GetStaticTypeInfo())))
-            if (pickup->CanPick() && pickup->HasItemInstance())
+            if (IsWorthPicking(*pickup))
                 out.push_back(pickup);
+    }
+    std::shared_ptr<CClassTypeInfo> GetPickupClass() override { return CItemV2Pickup::GetStaticTypeInfo(); }
+    void SelectPickups(const std::vector<std::shared_ptr<CHierarchyObject>>& found,
+                       std::vector<std::shared_ptr<CHierarchyObject>>& out) override
+    {
+        for (const std::shared_ptr<CHierarchyObject>& object : found)
+            if (auto* const pickup = dynamic_cast<CItemV2Pickup*>(object.get()); pickup && IsWorthPicking(*pickup))
+                out.push_back(object);
     }
     std::shared_ptr<CItemV2Instance> GetPickupInstance(CHierarchyObject& pickup) override
     {

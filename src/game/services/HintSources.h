@@ -12,6 +12,7 @@
 
 namespace Tarvo
 {
+class CClassTypeInfo;
 class CHierarchyObject;
 class CItemV2Instance;
 class CWidget;
@@ -57,6 +58,16 @@ public:
     // Appends the pickups under the root that still hold an item worth
     // picking up, in scene order. Default: nothing.
     virtual void CollectPickups(CHierarchyObject& /*root*/, std::vector<std::shared_ptr<CHierarchyObject>>& /*out*/)
+    {
+    }
+    // The class of the pickups, so that a search that walks a root anyway
+    // gathers them in the same walk; empty makes the search ask
+    // CollectPickups instead. Default: empty.
+    virtual std::shared_ptr<CClassTypeInfo> GetPickupClass() { return nullptr; }
+    // Appends those of the gathered objects of the pickup class (in scene
+    // order) that CollectPickups would append. Default: nothing.
+    virtual void SelectPickups(const std::vector<std::shared_ptr<CHierarchyObject>>& /*found*/,
+                               std::vector<std::shared_ptr<CHierarchyObject>>& /*out*/)
     {
     }
     // The instance the pickup holds. Default: empty.

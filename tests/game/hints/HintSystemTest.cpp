@@ -45,6 +45,7 @@
 
 #include "../../project/ProfileTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -990,6 +991,41 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
             EXPECT_EQ(results[0]->HoItem, item);
         }
         m_scene->DestroyObject(group);
+    }
+}
+
+// Without shuffling the first object in scene order wins: depth first, an
+// object nested under plain nodes and under another object before the
+// objects that follow its branch.
+TEST_F(HintRulesTest, AnUnshuffledSearchTakesTheObjectsInDepthFirstSceneOrder)
+{
+    const std::shared_ptr<IHierarchyObject> group = Make<CHierarchyObject>("Order", "CHierarchyObject");
+    auto branch = Make<CHierarchyObject>("Branch", "CHierarchyObject", group);
+    auto holder = Probe("Holder", Make<CHierarchyObject>("Inner", "CHierarchyObject", branch));
+    auto deep = Probe("Deep", holder);
+    auto later = Probe("Later", group);
+    struct Case
+    {
+        const char* what;
+        std::shared_ptr<CHintRequestProbe> usable[3];
+        std::shared_ptr<CHintRequestProbe> expected;
+    };
+    const Case cases[] = {
+        {"an object under another one before the next branch", {deep, later, nullptr}, deep},
+        {"a holder before what it holds", {holder, deep, later}, holder},
+        {"the next branch when the nested ones offer nothing", {later, nullptr, nullptr}, later},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const auto& probe : {holder, deep, later})
+            probe->usable = std::find(std::begin(c.usable), std::end(c.usable), probe) != std::end(c.usable);
+        HintList results;
+        ASSERT_TRUE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0]->Type, int32_t(EHintType::UseObject));
+        ASSERT_NE(results[0]->Object, nullptr);
+        EXPECT_EQ(results[0]->Object->GetName(), c.expected->GetName());
     }
 }
 
