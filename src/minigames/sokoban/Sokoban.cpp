@@ -1,3 +1,5 @@
+// The sokoban board (its grid from a layout text, planning, walking and
+// solving) and the minigame that plays it; the pieces are in SokobanPieces.cpp.
 #include "minigames/sokoban/Sokoban.h"
 
 #include "input/GestureEvents.h"
@@ -20,16 +22,12 @@
 
 namespace Tarvo
 {
-TARVO_IMPLEMENT_CLASS(CSokobanPlayer, 0)
-TARVO_IMPLEMENT_CLASS(CSokobanObject, 4)
-TARVO_IMPLEMENT_CLASS(CSokobanBlock, 0)
 TARVO_IMPLEMENT_CLASS(CSokobanBoard, 0)
 TARVO_IMPLEMENT_CLASS(CSokobanMinigame, 0)
 
 namespace
 {
 constexpr const char* kSokobanBoardLayout = "Board Layout";
-constexpr const char* kSokobanObjectLayout = "Object Layout";
 constexpr const char* kSokobanWalkSpeed = "Walk Speed";
 constexpr const char* kSokobanRotationSpeed = "Rotation Speed";
 constexpr int32_t kSokobanNormalDrawPriority = 7;
@@ -42,18 +40,6 @@ constexpr const char* kSokobanDefaultBoard =
     "there after solving the board.\\n;   (Space) - Floor\\n;\\n; Use ; at the beginning of the line for "
     "comments.\\n;\\n";
 
-constexpr const char* kSokobanDefaultObject =
-    "O\\n\\n; Legend:\\n;   O - Pivot\\n;   X - Influence field\\n;   <space> - Empty space\\n;\\n; Use ; at "
-    "the beginning of the line for comments.\\n;\\n; Pivot is used to express position of the object.\\n;\\n";
-
-std::vector<std::string> SokobanLines(const std::string& text)
-{
-    std::string copy = text;
-    Util::Unescape(copy);
-    std::vector<std::string> lines;
-    Util::Split(copy, lines, "\n", false);
-    return lines;
-}
 
 float SokobanAngle(SokobanGridPoint v)
 {
@@ -66,272 +52,16 @@ SokobanGridPoint SokobanOffset(const CSokobanBoard::Cell& from, const CSokobanBo
 }
 } // namespace
 
-// ---- CSokobanObject
-
-bool CSokobanObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CSokobanObject;
-    SetFieldDescription(type->AddField(CreateClassField("", "Initial coordinate (X)", &C::m_initialX)),
-                        "Initial X position on the grid.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Initial coordinate (Y)", &C::m_initialY)),
-                        "Initial Y position on the grid.");
-    SetFieldDescription(type->AddField(CreateClassField("", kSokobanObjectLayout, &C::m_layout)),
-                        "Layout of the object.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Is Initially Active", &C::m_initiallyActive)),
-                        "If checked, object is active by default.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Is Movable", &C::m_movable)),
-                        "If checked, block can be moved.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Is Immune", &C::m_immune)),
-                        "If checked, block should be immune to attacks.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Is Blocker", &C::m_blocker)),
-                        "If checked, block stops attacks and sight of traps.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Show While Activating", &C::m_showWhileActivating)),
-                        "If checked, object will be shown while activating.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Hide While Deactivating", &C::m_hideWhileDeactivating)),
-        "If checked, object will be hidden while deactivating.");
-    for (const char* name : {"OnPushBegin", "OnPushEnd", "OnActivate", "OnDeactivate", "OnAttacked"})
-    {
-        AddActionListField(type, name);
-        type->AddTrigger(CreateTriggerDef<void()>(name));
-    }
-    return true;
-}
-
-CSokobanObject::CSokobanObject() : m_layout(kSokobanDefaultObject) {}
-CSokobanObject::~CSokobanObject() = default;
-
-std::shared_ptr<CSokobanObject> CSokobanObject::SelfObject()
-{
-    return std::dynamic_pointer_cast<CSokobanObject>(GetSharedSelf());
-}
-
-void CSokobanObject::FireSokobanEvent(const char* name)
-{
-    TARVO_LOG_DEBUG(0, "Sokoban event: %s", name);
-    FireTrigger(name);
-    FireActionsOfProperty(name);
-}
-
-bool CSokobanObject::ParseShape(const std::string& text, std::vector<SokobanGridPoint>& shape) const
-{
-    int pivotX = -1, pivotY = -1;
-    std::vector<SokobanGridPoint> found;
-    int row = 0;
-    for (const std::string& line : SokobanLines(text))
-    {
-        if (!line.empty() && line[0] != ';')
-            for (size_t column = 0; column < line.size(); ++column)
-            {
-                const char symbol = line[column];
-                if (symbol == 'O')
-                {
-                    if (pivotX >= 0 || pivotY >= 0)
-                    {
-                        TARVO_LOG_ERROR(0, "Failed to parse sokoban object %s. Two or more pivots are defined.",
-                                        GetFullName().c_str());
-                        return false;
-                    }
-                    pivotX = int(column), pivotY = row;
-                    found.emplace_back(int(column), row);
-                }
-                else if (symbol == 'X')
-                    found.emplace_back(int(column), row);
-                else if (!std::isspace(static_cast<unsigned char>(symbol)))
-                {
-                    TARVO_LOG_ERROR(0, "Failed to parse sokoban object %s. '%c' is not valid cell type.",
-                                    GetFullName().c_str(), symbol);
-                    return false;
-                }
-            }
-        ++row;
-    }
-    if (pivotX < 0)
-    {
-        TARVO_LOG_ERROR(0, "Failed to parse sokoban object %s. Pivot is not defined.", GetFullName().c_str());
-        return false;
-    }
-    shape.clear();
-    for (const SokobanGridPoint& cell : found)
-        shape.emplace_back(cell.first - pivotX, cell.second - pivotY);
-    return true;
-}
-
-std::shared_ptr<CSokobanBoard> CSokobanObject::GetBoard() const
-{
-    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node; node = node->GetParentObject())
-        if (auto board = std::dynamic_pointer_cast<CSokobanBoard>(node))
-            return board;
-    return nullptr;
-}
-
-void CSokobanObject::InitializeOnBoard()
-{
-    m_initialized = true;
-    ParseShape(m_layout, m_shape);
-    m_grid = {m_initialX, m_initialY};
-    RegisterOnBoard();
-}
-
-void CSokobanObject::RegisterOnBoard()
-{
-    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->NotifyBlockAdded(SelfObject());
-}
-
-void CSokobanObject::UnregisterFromBoard()
-{
-    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->NotifyBlockRemoved(SelfObject());
-}
-
-void CSokobanObject::RequestBoardReset()
-{
-    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->ResetBoard();
-}
-
-void CSokobanObject::ReloadShape()
-{
-    if (!ParseShape(m_layout, m_shape))
-        m_shape.clear();
-    RequestBoardReset();
-}
-
-void CSokobanObject::ResetActiveState()
-{
-    m_active = m_initiallyActive;
-    if (m_active && m_showWhileActivating)
-        Show();
-}
-
-void CSokobanObject::PlaceAt(const vec2& point)
-{
-    m_boardPosition = point;
-    SetPosition(point);
-    SetRotation(m_rotation);
-    SetScale(vec2(1.0f, 1.0f));
-}
-
-void CSokobanObject::SetFigureRotation(float angle)
-{
-    m_rotation = angle;
-    SetRotation(angle);
-}
-
-void CSokobanObject::NotifyPushBegin() { FireSokobanEvent("OnPushBegin"); }
-void CSokobanObject::NotifyPushEnd() { FireSokobanEvent("OnPushEnd"); }
-void CSokobanObject::NotifyActivated() { FireSokobanEvent("OnActivate"); }
-void CSokobanObject::NotifyDeacivated() { FireSokobanEvent("OnDeactivate"); }
-void CSokobanObject::NotifyAttacked() { FireSokobanEvent("OnAttacked"); }
-
-void CSokobanObject::OnParentMoved()
-{
-    UnregisterFromBoard();
-    CGameObject::OnParentMoved();
-    RegisterOnBoard();
-}
-
-void CSokobanObject::Destroy()
-{
-    UnregisterFromBoard();
-    CGameObject::Destroy();
-}
-
-void CSokobanObject::OnCreate(bool loading)
-{
-    CGameObject::OnCreate(loading);
-    if (!loading && !IsDataOnlyObject(*this))
-        InitializeOnBoard();
-}
-
-void CSokobanObject::OnLoad()
-{
-    CGameObject::OnLoad();
-    if (!IsDataOnlyObject(*this))
-        InitializeOnBoard();
-}
-
-void CSokobanObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
-{
-    if (m_initialized)
-        UnregisterFromBoard();
-    CGameObject::SetParent(parent);
-    if (m_initialized)
-        RegisterOnBoard();
-}
-
-void CSokobanObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
-{
-    CGameObject::OnPropertyChange(field);
-    if (IsFieldNamed(field, kSokobanObjectLayout))
-        ReloadShape();
-    else if (IsFieldNamed(field, "Is Initially Active"))
-        m_active = m_initiallyActive;
-    else if (IsFieldNamed(field, "Initial coordinate (X)") || IsFieldNamed(field, "Initial coordinate (Y)"))
-        RequestBoardReset();
-}
-
-void CSokobanObject::Activate()
-{
-    SetActive(true);
-}
-
-void CSokobanObject::Deactivate()
-{
-    SetActive(false);
-}
-
-void CSokobanObject::SetActive(bool active)
-{
-    if (active == m_active)
-        return;
-    m_active = active;
-    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->OnObjectActivityChanged(SelfObject());
-    if (active)
-    {
-        NotifyActivated();
-        if (m_showWhileActivating)
-            Show();
-    }
-    else
-    {
-        NotifyDeacivated();
-        if (m_hideWhileDeactivating)
-            Hide();
-    }
-}
-
-// ---- CSokobanBlock and CSokobanPlayer
-
-bool CSokobanBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
-{
-    return true;
-}
-
-void CSokobanBlock::OnCreate(bool loading)
-{
-    CSokobanObject::OnCreate(loading);
-    if (!loading)
-        m_movable = false;
-}
-
-bool CSokobanPlayer::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    for (const char* name : {"OnMoveBegin", "OnMoveEnd", "OnEscape"})
-    {
-        AddActionListField(type, name);
-        type->AddTrigger(CreateTriggerDef<void()>(name));
-    }
-    return true;
-}
-
-void CSokobanPlayer::NotifyMoveBegin() { FireSokobanEvent("OnMoveBegin"); }
-void CSokobanPlayer::NotifyMoveEnd() { FireSokobanEvent("OnMoveEnd"); }
-void CSokobanPlayer::NotifyEscape() { FireSokobanEvent("OnEscape"); }
-
 // ---- CSokobanBoard: the grid
+
+std::vector<std::string> CSokobanBoard::LayoutLines(const std::string& text)
+{
+    std::string copy = text;
+    Util::Unescape(copy);
+    std::vector<std::string> lines;
+    Util::Split(copy, lines, "\n", false);
+    return lines;
+}
 
 bool CSokobanBoard::Cell::HoldsMovable() const
 {
@@ -370,7 +100,7 @@ CSokobanBoard::~CSokobanBoard() = default;
 void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const
 {
     std::vector<std::string> lines;
-    for (std::string& line : SokobanLines(text))
+    for (std::string& line : LayoutLines(text))
     {
         const size_t first = line.find_first_not_of(" \t\r\n");
         if (first != std::string::npos && line[0] != ';')

@@ -183,6 +183,8 @@ public:
     ~CSokobanBoard() override;
 
     // ---- The grid
+    // The lines of a layout text (board or object shape), its escapes read.
+    static std::vector<std::string> LayoutLines(const std::string& text);
     // Reads the layout into rows, columns and cells (row-major); invalid
     // characters are logged and leave their cell a wall.
     void ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const;
