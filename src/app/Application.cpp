@@ -20,6 +20,7 @@
 #include "platform/win32/MessageBox.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
+#include "project/ProjectNodes.h"
 #include "resources/ReleaseLists.h"
 #include "io/IHierarchy.h"
 
@@ -150,6 +151,7 @@ Application::~Application()
     if (g_fixedStepLoop == &m_procedure.GetLoop())
     {
         CProject_GameContent::SetClock(nullptr);
+        CProject_CustomMap::SetLoadsWithinFrame(false);
         g_fixedStepLoop = nullptr;
     }
     if (m_project)
@@ -366,6 +368,8 @@ void Application::ApplyDeveloperSettings()
     {
         g_fixedStepLoop = &loop;
         CProject_GameContent::SetClock(&FixedStepPlayedClock);
+        // Nor does a scene loaded into a running one wait for the machine.
+        CProject_CustomMap::SetLoadsWithinFrame(true);
     }
     loop.SetFrameLimit(settings.frameLimit);
     loop.SetScreenshotFrames(settings.screenshotFrames);

@@ -14,6 +14,7 @@
 #include "reflection/TriggerImpl.h"
 #include "scene/Hierarchy.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace Tarvo
@@ -71,6 +72,9 @@ std::shared_ptr<IHierarchy> MakeScene(const CProject_Hierarchy& node)
     return scene;
 }
 
+// Set for developer runs with a fixed frame step (see SetLoadsWithinFrame).
+std::atomic<bool> g_customMapLoadsWithinFrame{false};
+
 void EndScene(std::shared_ptr<IHierarchy>& scene)
 {
     if (!scene)
@@ -82,6 +86,11 @@ void EndScene(std::shared_ptr<IHierarchy>& scene)
 } // namespace
 
 CProject_CustomMap::CProject_CustomMap() = default;
+
+void CProject_CustomMap::SetLoadsWithinFrame(bool within)
+{
+    g_customMapLoadsWithinFrame.store(within, std::memory_order_relaxed);
+}
 
 CProject_CustomMap::~CProject_CustomMap()
 {
@@ -156,10 +165,15 @@ void CProject_CustomMap::Update(float timeStep)
     CProject_Hierarchy::Update(timeStep);
     if (m_state == kIdle)
         return;
+    const bool withinFrame = g_customMapLoadsWithinFrame.load(std::memory_order_relaxed);
     // Another job of the I/O manager goes first.
     const std::shared_ptr<IIOManager> io = GetIO();
     if (io && io->IsBusy())
-        return;
+    {
+        if (!withinFrame)
+            return;
+        io->WaitForJob();
+    }
     if (m_state == kRequested)
     {
         m_read.reset();
@@ -168,7 +182,7 @@ void CProject_CustomMap::Update(float timeStep)
         auto read = std::make_shared<SRead>();
         read->fileName = GetFileName();
         // The task only reads the file; the objects are made here, later.
-        std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
+        std::shared_ptr<IAsyncTask> task = io && !withinFrame ? io->CreateAsyncTask() : nullptr;
         if (task)
         {
             task->SetTask([read](const std::shared_ptr<IAsyncTask>&) { read->Read(); }, false);
@@ -179,7 +193,8 @@ void CProject_CustomMap::Update(float timeStep)
             read->Read();
         m_read = read;
         m_state = kLoading;
-        return;
+        if (!withinFrame)
+            return;
     }
 
     // kLoading: the read has ended (or LoadIntoNow left a built scene).

@@ -233,6 +233,11 @@ public:
     int GetLoadState() const { return m_state; }
     void Update(float timeStep) override;
     void Destroy() override;
+    // When set, a requested load is read and built within the frame that
+    // carries it out (after the I/O manager's running job ends) instead of
+    // over later frames: a developer run with a fixed frame step then plays
+    // the same, frame for frame, however fast the machine reads.
+    static void SetLoadsWithinFrame(bool within);
 
 private:
     struct SRead;

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CustomMapTests
@@ -343,6 +344,44 @@ TEST_F(CustomMapTest, WhileTheIOManagerIsBusyTheRequestWaits)
     EXPECT_EQ(RunUntilIdle(), 2) << "one frame starts the read, the next builds and moves";
     EXPECT_EQ(ChildNames(m_object), (std::vector<std::string>{"First", "Second", "Third"}));
     EXPECT_EQ(m_counter->count, 1);
+}
+
+// In a developer run with a fixed frame step the load is read, built and
+// moved within the frame that carries it out, after the I/O manager's
+// running job ends: the run plays the same however fast the machine is.
+TEST_F(CustomMapTest, LoadsWithinTheFrameFinishInTheFirstUpdateEvenBehindABusyJob)
+{
+    struct SWithinFrame
+    {
+        SWithinFrame() { CProject_CustomMap::SetLoadsWithinFrame(true); }
+        ~SWithinFrame() { CProject_CustomMap::SetLoadsWithinFrame(false); }
+    } withinFrame;
+    const std::vector<std::string> loaded{"First", "Second", "Third"};
+
+    ASSERT_TRUE(m_map->LoadInto(m_object, nullptr));
+    m_map->Update(1.0f / 64.0f);
+    EXPECT_FALSE(m_map->IsLoading());
+    EXPECT_EQ(m_counter->count, 1);
+    EXPECT_EQ(ChildNames(m_object), loaded);
+    for (const std::string& name : loaded)
+        m_target->DestroyObject(m_object->FindChildByName(name));
+
+    const std::shared_ptr<IIOManager> io = m_core->GetIOManager();
+    ASSERT_NE(io, nullptr);
+    const auto listener = std::make_shared<HoldingListener>();
+    io->AddListener(listener);
+    ASSERT_TRUE(io->StartLoad4(NewScene()));
+    ASSERT_TRUE(io->IsBusy());
+    ASSERT_TRUE(m_map->LoadInto(m_object, nullptr));
+    // The job ends while the frame waits for it.
+    std::thread release([&listener] { listener->gate.Open(); });
+    m_map->Update(1.0f / 64.0f);
+    release.join();
+    io->RemoveListener(listener);
+    EXPECT_FALSE(io->IsBusy());
+    EXPECT_FALSE(m_map->IsLoading());
+    EXPECT_EQ(m_counter->count, 2);
+    EXPECT_EQ(ChildNames(m_object), loaded);
 }
 
 // A refused move in LoadIntoNow (its object no longer in a live scene) keeps
