@@ -463,15 +463,23 @@ void CBookCaseMinigame::HideArrow()
 
 // ---- Input
 
-void CBookCaseMinigame::CursorOverBlock(const SEventCallInfo& info)
+std::shared_ptr<CBookBlock> CBookCaseMinigame::PlayableBlockOf(const SEventCallInfo& info)
 {
     if (!IsActive())
-        return;
+        return nullptr;
     int row = 0;
     int column = 0;
-    const std::shared_ptr<CBookBlock> block =
+    std::shared_ptr<CBookBlock> block =
         FindBlockOnBoard(std::dynamic_pointer_cast<CMinigameObject>(info.sender), row, column);
     if (!block || block->IsObjectGone() || block->GetWalker())
+        return nullptr;
+    return block;
+}
+
+void CBookCaseMinigame::CursorOverBlock(const SEventCallInfo& info)
+{
+    const std::shared_ptr<CBookBlock> block = PlayableBlockOf(info);
+    if (!block)
         return;
     m_hovered = block;
     ShowArrow(block);
@@ -491,13 +499,8 @@ void CBookCaseMinigame::FirePlayerMove()
 
 void CBookCaseMinigame::BlockPressed(const SEventCallInfo& info)
 {
-    if (!IsActive())
-        return;
-    int row = 0;
-    int column = 0;
-    const std::shared_ptr<CBookBlock> block =
-        FindBlockOnBoard(std::dynamic_pointer_cast<CMinigameObject>(info.sender), row, column);
-    if (!block || block->IsObjectGone() || block->GetWalker())
+    const std::shared_ptr<CBookBlock> block = PlayableBlockOf(info);
+    if (!block)
         return;
     int dx = 0;
     int dy = 0;

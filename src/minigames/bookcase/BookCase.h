@@ -159,6 +159,8 @@ private:
     void ConnectPiece(const std::shared_ptr<CMinigameObject>& piece, const std::shared_ptr<CBookBlock>& block,
                       bool touch);
     void FirePlayerMove();
+    // The sender's block while the case plays, unless it is an empty cell or slides.
+    std::shared_ptr<CBookBlock> PlayableBlockOf(const SEventCallInfo& info);
 
     reference_ptr<CMinigameObject> m_keyObject;
     reference_ptr<CScenario> m_arrowScenario;
