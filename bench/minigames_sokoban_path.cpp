@@ -69,7 +69,8 @@ SPathScene& Scene()
         SetPropertyValue(*made.board, "Board Layout", OpenLayout());
         for (int i = 0; i < kTraps; ++i)
         {
-            const auto trap = made.hierarchy->CreateObject("Trap" + std::to_string(i), "CSokobanTrap", made.board);
+            const auto trap = std::dynamic_pointer_cast<CSokobanTrap>(
+                made.hierarchy->CreateObject("Trap" + std::to_string(i), "CSokobanTrap", made.board));
             SetPropertyValue(*trap, "Object Layout", std::string("O"));
             SetPropertyValue(*trap, "Initial coordinate (X)", 5 + 5 * (i % 5));
             SetPropertyValue(*trap, "Initial coordinate (Y)", 8 + 12 * (i / 5));
