@@ -335,6 +335,36 @@ TEST_F(BookCaseEmptyTest, ACaseWithoutBooksFinishesOnlyBySkip)
     Frames(4);
     EXPECT_EQ(Count("trigger", "Minigame finished Case"), 1);
 }
+
+// A shorter row gets its empty cells where the longest row has columns it
+// lacks, not simply at its end.
+class BookCaseRowsTest : public BookCaseTest
+{
+protected:
+    void SetUp() override { BootCase("bookcase_rows.kelmmap", 1); }
+};
+
+TEST_F(BookCaseRowsTest, AShortRowIsPaddedAtTheColumnsItLacks)
+{
+    const auto bookcase = Case();
+    ASSERT_EQ(bookcase->GetRowCount(), 2u);
+    for (size_t row = 0; row < 2; ++row)
+        ASSERT_NE(bookcase->GetBlock(int(row), 3), nullptr) << "row " << row << " has four cells";
+    for (int column = 0; column < 2; ++column)
+    {
+        const std::shared_ptr<CBookBlock> gap = bookcase->GetBlock(1, column);
+        ASSERT_TRUE(gap->IsObjectGone()) << column;
+        EXPECT_EQ(gap->GetPosition(), vec2(100.0f * float(column), 100.0f)) << column;
+    }
+    EXPECT_EQ(CellOf("Low2"), std::make_pair(1, 2));
+    EXPECT_EQ(CellOf("Low3"), std::make_pair(1, 3));
+    // Top1 goes down into the gap below it, not sideways.
+    PressBook(*this, "Top1", vec2(0.0f, 30.0f));
+    Seconds(0.5f);
+    EXPECT_EQ(CellOf("Top1"), std::make_pair(1, 1));
+    ExpectAt(Book("Top1"), vec2(100.0f, 100.0f));
+    EXPECT_EQ(Finishes(), 0);
+}
 } // namespace BookCaseTests
 
 Tarvo::Test::SMinigameRow BookCaseRow()
