@@ -238,4 +238,46 @@ TEST_F(SokobanTrapTest, AStruckFigureFadesOutOverItsHideDuration)
         EXPECT_NEAR(player->GetColor().a, 1.0f, 1e-4f);
     }
 }
+
+// The trap sees along its row past objects that are no blockers, not past a
+// blocker; a cell marked off its lines is watched whatever stands between.
+struct SSightCase
+{
+    const char* name;
+    std::string layout;
+    const char* between; // the piece put on (3, 3), or "" for none
+    SokobanGridPoint cell;
+    bool watched;
+};
+
+class SokobanTrapSightTest : public SokobanTrapTest, public testing::WithParamInterface<SSightCase>
+{
+};
+
+TEST_P(SokobanTrapSightTest, ABlockerHidesTheCellsBehindIt)
+{
+    const SSightCase& test = GetParam();
+    const auto trap = Find<CSokobanTrap>(kTrapBoard + ".Trap");
+    ASSERT_TRUE(SetPropertyValue(*trap, "Trap Layout", test.layout));
+    const auto board = Board();
+    // Everything is taken off the board first, then the piece between put
+    // on (3, 3) without setting the trap off.
+    for (const char* name : {"Player", "Block"})
+        board->RemoveObjectFromBoard(Piece(name));
+    if (*test.between)
+        board->PlaceObjectAtCell(Piece(test.between), board->FindCell({3, 3}), true);
+    EXPECT_EQ(trap->CoversPosition(test.cell), test.watched);
+    EXPECT_EQ(board->IsCellThreatened(board->FindCell(test.cell)), test.watched);
+    EXPECT_FALSE(trap->IsTriggered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SokobanTrapSightTest,
+    testing::Values(SSightCase{"NothingBetween", "XXO", "", {2, 3}, true},
+                    SSightCase{"ABlockerBetween", "XXO", "Player", {2, 3}, false},
+                    SSightCase{"NoBlockerBetween", "XXO", "Block", {2, 3}, true},
+                    SSightCase{"TheBlockersOwnCellStaysWatched", "XXO", "Player", {3, 3}, true},
+                    SSightCase{"ADiagonalCellWhateverStandsBetween", "X\\n O\\n  X", "Player", {3, 2}, true},
+                    SSightCase{"AnUnmarkedCell", "XXO", "", {4, 2}, false}),
+    [](const testing::TestParamInfo<SSightCase>& info) { return std::string(info.param.name); });
 } // namespace SokobanTrapTests
