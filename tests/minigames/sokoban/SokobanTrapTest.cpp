@@ -6,11 +6,16 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/sokoban/Sokoban.h"
-#include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+
+namespace SokobanTests
+{
+// A left click at the centre of the cell of the board "Screen.Sokoban.Board".
+void TapSokobanCell(Tarvo::Test::MinigameRig& rig, Tarvo::SokobanGridPoint cell);
+} // namespace SokobanTests
 
 namespace SokobanTrapTests
 {
@@ -101,16 +106,8 @@ protected:
     {
         return Find<CSokobanObject>(kTrapBoard + "." + name);
     }
-    void Tap(SokobanGridPoint cell)
-    {
-        const auto board = Board();
-        ASSERT_NE(board, nullptr);
-        vec2 at;
-        board->LocalToGlobal(at, board->CellToPoint(cell), true);
-        if (const std::shared_ptr<CBaseScene2D> scene = board->GetParentScene())
-            at = scene->SceneToScreen(at);
-        ClickAt(at.x, at.y);
-    }
+    // The board stands where the plain sokoban's fixture has it.
+    void Tap(SokobanGridPoint cell) { SokobanTests::TapSokobanCell(*this, cell); }
     std::vector<std::string> TagsSince(size_t from) const
     {
         std::vector<std::string> tags;
