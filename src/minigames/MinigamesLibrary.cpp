@@ -10,6 +10,7 @@
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/ball_drop/BallDrop.h"
+#include "minigames/bookcase/BookCase.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
@@ -111,6 +112,7 @@ std::weak_ptr<TarvoMinigamesObjectsLibrary>& InstanceHandle()
 // Each built minigame folder's registration, in the order of the class table.
 void RegisterMinigameFolders()
 {
+    RegisterBookCaseClasses();
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
     RegisterLampsClasses();

@@ -18,7 +18,9 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <queue>
 
 namespace Tarvo
 {
@@ -232,6 +234,7 @@ void CSokobanBoard::CancelWalk()
         m_player->NotifyMoveEnd();
     m_walking = false;
     m_turning = false;
+    m_threatHandled = false;
 }
 
 void CSokobanBoard::EndPush()
@@ -255,6 +258,10 @@ void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& obje
     case SokobanBlock:
         m_blocks.push_back(object);
         break;
+    case SokobanTrap:
+        if (const auto trap = std::dynamic_pointer_cast<CSokobanTrap>(object))
+            m_traps.push_back(trap);
+        break;
     case SokobanPlayer:
         if (m_player)
             TARVO_LOG_WARNING(0, "Board \"%s\" already has assigned player \"%s\". New player \"%s\" will be ignored.",
@@ -274,6 +281,7 @@ void CSokobanBoard::NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& ob
         return;
     RemoveObjectFromBoard(object);
     m_blocks.erase(std::remove(m_blocks.begin(), m_blocks.end(), object), m_blocks.end());
+    std::erase_if(m_traps, [&](const std::shared_ptr<CSokobanTrap>& trap) { return trap == object; });
     if (object == m_player)
     {
         FinishWalk();
@@ -362,7 +370,7 @@ void CSokobanBoard::RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>&
                 cell->occupant.reset();
 }
 
-void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell)
+void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell, bool quiet)
 {
     if (!cell || !object)
         return;
@@ -373,6 +381,8 @@ void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& obj
     object->PlaceAt(cell->position);
     if (object->IsSokobanActive())
         SetObjectOnBoard(object);
+    if (!quiet)
+        CheckTraps(cell);
 }
 
 void CSokobanBoard::PlaceObjectAtPoint(const std::shared_ptr<CSokobanObject>& object, const vec2& point)
@@ -395,6 +405,33 @@ void CSokobanBoard::OnObjectActivityChanged(const std::shared_ptr<CSokobanObject
         PlaceObjectAtCell(object, GetCell(object->GetGridPosition()));
 }
 
+// ---- Traps
+
+bool CSokobanBoard::IsCellThreatened(const CellPtr& cell) const
+{
+    if (!cell)
+        return false;
+    for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
+        if (trap->IsSokobanActive() && trap->CoversPosition({cell->x, cell->y}))
+            return true;
+    return false;
+}
+
+void CSokobanBoard::CheckTraps(const CellPtr& cell)
+{
+    if (!cell)
+        return;
+    // A copy: a trap's events may change the list.
+    const std::vector<std::shared_ptr<CSokobanTrap>> traps = m_traps;
+    for (const std::shared_ptr<CSokobanTrap>& trap : traps)
+    {
+        if (!trap->IsSokobanActive() || !trap->CoversPosition({cell->x, cell->y}))
+            continue;
+        if (cell->HoldsMovable() || cell->HoldsType(SokobanPlayer))
+            trap->TryTrigger(cell);
+    }
+}
+
 // ---- Planning
 
 CSokobanBoard::CellPtr CSokobanBoard::PlayerCell() const
@@ -410,6 +447,24 @@ bool CSokobanBoard::CanPushBlock(const CellPtr& pusher, const CellPtr& block) co
     return beyond && (beyond->IsFree() || beyond->HoldsType(SokobanPlayer));
 }
 
+std::vector<char> CSokobanBoard::ThreatenedCells() const
+{
+    std::vector<char> threatened(m_cells.size(), 0);
+    for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
+    {
+        if (!trap->IsSokobanActive())
+            continue;
+        const SokobanGridPoint at = trap->GetGridPosition();
+        for (const SokobanGridPoint& offset : trap->GetInfluence())
+        {
+            const SokobanGridPoint p{at.first + offset.first, at.second + offset.second};
+            if (FindCell(p) && trap->CoversPosition(p))
+                threatened[size_t(p.first) + size_t(p.second) * size_t(m_columns)] = 1;
+        }
+    }
+    return threatened;
+}
+
 bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output,
                              bool includeStart) const
 {
@@ -417,37 +472,52 @@ bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector
         return false;
     const size_t count = m_cells.size();
     const auto index = [&](const Cell& cell) { return size_t(cell.x) + size_t(cell.y) * size_t(m_columns); };
+    // The board stands still while the way is planned: whether a trap
+    // watches a cell is read once for all of them.
+    const std::vector<char> threatened = ThreatenedCells();
+    const float penalty = float(m_columns * m_rows + 1);
     std::vector<float> distance(count, FLT_MAX);
     std::vector<int> previous(count, -1);
     std::vector<char> visited(count, 0);
+    // Nearest first, and of equally near cells the first in row-major order,
+    // as a scan of the whole board for the nearest unvisited cell picks them.
+    using SQueued = std::pair<float, size_t>;
+    std::priority_queue<SQueued, std::vector<SQueued>, std::greater<SQueued>> queue;
     distance[index(*from)] = 0.0f;
+    queue.emplace(0.0f, index(*from));
     const SokobanGridPoint directions[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (;;)
+    bool reached = false;
+    while (!queue.empty())
     {
-        int best = -1;
-        for (size_t i = 0; i < count; ++i)
-            if (!visited[i] && (best < 0 || distance[i] < distance[size_t(best)]))
-                best = int(i);
-        if (best < 0 || distance[size_t(best)] == FLT_MAX)
-            return false;
-        const Cell& u = *m_cells[size_t(best)];
-        if (m_cells[size_t(best)] == to)
+        const auto [d, best] = queue.top();
+        queue.pop();
+        if (visited[best] || d != distance[best])
+            continue;
+        if (m_cells[best] == to)
+        {
+            reached = true;
             break;
-        visited[size_t(best)] = 1;
+        }
+        visited[best] = 1;
+        const Cell& u = *m_cells[best];
         for (const SokobanGridPoint& direction : directions)
         {
             const CellPtr v = GetNeighbourCell(u, direction);
             if (!v || !v->IsFree())
                 continue;
-            const float alt = distance[size_t(best)] + 1.0f;
             const size_t vi = index(*v);
+            // A watched cell costs more than any way round it.
+            const float alt = d + (threatened[vi] ? penalty : 1.0f);
             if (alt < distance[vi])
             {
                 distance[vi] = alt;
-                previous[vi] = best;
+                previous[vi] = int(best);
+                queue.emplace(alt, vi);
             }
         }
     }
+    if (!reached)
+        return false;
     const size_t start = output.size();
     for (int at = int(index(*to)); m_cells[size_t(at)] != from; at = previous[size_t(at)])
         output.push_back(m_cells[size_t(at)]);
@@ -496,14 +566,21 @@ bool CSokobanBoard::PlanMove(CellPtr from, const CellPtr& to)
         approach.push_back(behind);
     else if (!behind->IsFree() || !FindPath(player, behind, approach, true))
         return false;
+    int length = n;
     for (int k = 1; k <= n; ++k)
     {
         const CellPtr c = GetNeighbourCell(*from, {k * u.first, k * u.second});
         if (!c || (!c->IsFree() && !c->HoldsType(SokobanPlayer)))
             return false;
+        if (IsCellThreatened(c))
+        {
+            // The push ends on the first watched cell.
+            length = k;
+            break;
+        }
     }
     m_path.insert(m_path.end(), approach.begin(), approach.end());
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < length; ++j)
         m_path.push_back(GetNeighbourCell(*from, {j * u.first, j * u.second}));
     return true;
 }
@@ -519,6 +596,7 @@ void CSokobanBoard::StartWalk()
     m_pathIndex = 0;
     m_walking = true;
     m_turning = false;
+    m_threatHandled = false;
     if (m_path.size() >= 2)
     {
         m_step = SokobanOffset(*m_path[0], *m_path[1]);
@@ -600,6 +678,8 @@ void CSokobanBoard::UpdateWalk(float dt)
     while (w > 0.0f && m_walking)
     {
         const CellPtr cur = m_path[size_t(m_pathIndex)];
+        if (!m_threatHandled)
+            LookAheadForThreat(cur);
         const float p = m_walkProgress + w;
         if (p >= 1.0f)
         {
@@ -626,8 +706,13 @@ void CSokobanBoard::UpdateWalk(float dt)
             if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
                 PlaceObjectAtPosition(pushed, {n->x + m_step.first, n->y + m_step.second});
             const CellPtr m = m_path[size_t(m_pathIndex) + 1];
-            if (SokobanOffset(*n, *m) != m_step)
+            const SokobanGridPoint turn = SokobanOffset(*n, *m);
+            if (turn != m_step)
+            {
                 EndPush();
+                if (m_threatHandled && turn == SokobanGridPoint{-m_step.first, -m_step.second})
+                    ScarePlayer(*n);
+            }
             continue;
         }
         m_walkProgress = p;
@@ -673,6 +758,7 @@ void CSokobanBoard::FinishWalk()
     const bool wasLocked = IsInputLocked();
     UpdateSolveState();
     m_walking = m_turning = false;
+    m_threatHandled = false;
     if (IsInputLocked() && !wasLocked)
     {
         CellPtr final;
@@ -691,7 +777,54 @@ void CSokobanBoard::FinishWalk()
         }
     }
     m_player->NotifyMoveEnd();
+    const std::vector<std::shared_ptr<CSokobanTrap>> traps = m_traps;
+    for (const std::shared_ptr<CSokobanTrap>& trap : traps)
+        if (trap->IsSokobanActive())
+            trap->Attack();
     CommitSolveState();
+}
+
+void CSokobanBoard::LookAheadForThreat(const CellPtr& cur)
+{
+    if (size_t(m_pathIndex) + 1 >= m_path.size())
+        return;
+    const CellPtr next = m_path[size_t(m_pathIndex) + 1];
+    if (!IsCellThreatened(next))
+        return;
+    bool threatened = true;
+    const CellPtr beyond = GetNeighbourCell(*next, SokobanOffset(*cur, *next));
+    const std::shared_ptr<CSokobanObject> pushed = next->Occupant();
+    if (pushed && pushed->IsMovable() && pushed->GetObjectType() != SokobanPlayer && beyond)
+    {
+        // Tried out quietly: the block pushed ahead may shield the cell.
+        const std::shared_ptr<CSokobanObject> other = beyond->Occupant();
+        if (other)
+            RemoveObjectFromBoard(other);
+        RemoveObjectFromBoard(pushed);
+        PlaceObjectAtCell(pushed, beyond, true);
+        threatened = IsCellThreatened(next);
+        RemoveObjectFromBoard(pushed);
+        PlaceObjectAtCell(pushed, next, true);
+        if (other)
+            PlaceObjectAtCell(other, beyond, true);
+    }
+    if (!threatened)
+        return;
+    // Into the watched cell and straight back.
+    m_path.resize(size_t(m_pathIndex) + 2);
+    m_path.push_back(cur);
+    m_threatHandled = true;
+}
+
+void CSokobanBoard::ScarePlayer(const Cell& cell)
+{
+    for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
+        if (trap->IsSokobanActive() && trap->CoversPosition({cell.x, cell.y}))
+        {
+            trap->NotifyOnScarePlayer();
+            break;
+        }
+    m_player->NotifyEscape();
 }
 
 void CSokobanBoard::UpdateSolveState()
@@ -817,6 +950,7 @@ void CSokobanBoard::Destroy()
     for (const CellPtr& cell : m_cells)
         cell->occupant.reset();
     m_blocks.clear();
+    m_traps.clear();
     m_objects.clear();
     m_player.reset();
     CGameObject::Destroy();
@@ -917,6 +1051,7 @@ void CSokobanMinigame::Destroy()
 
 void RegisterSokobanClasses()
 {
+    CSokobanTrap::GetStaticTypeInfo();
     CSokobanPlayer::GetStaticTypeInfo();
     CSokobanObject::GetStaticTypeInfo();
     CSokobanBlock::GetStaticTypeInfo();

@@ -24,7 +24,23 @@
 // CSokobanObject: a game object standing on one or more cells ("Object
 // Layout": "O" the pivot, "X" a covered cell, white space an empty place,
 // lines beginning with ";" are comments that still count as rows).
-// CSokobanPlayer is the figure, CSokobanBlock a block it pushes.
+// CSokobanPlayer is the figure, CSokobanBlock a block it pushes. With "Show
+// While Activating" an object activated fades in over "Show Duration" (at
+// once for 0), with "Hide While Deactivating" one deactivated fades out over
+// "Hide Duration"; a board reset shows an active one at once.
+//
+// CSokobanTrap watches the cells of its "Trap Layout" ("O" its pivot, "X" a
+// watched cell; blank and ";" lines skipped) around itself, never the cells
+// it stands on; a watched cell on its row or column beyond an object with
+// "Is Blocker" is hidden from it. A movable object placed on a watched cell
+// triggers the trap; at the end of the figure's next walk it strikes along
+// its row or column towards that cell and the first blocker on the line is
+// hit ("OnAttacked"; deactivated unless "Is Immune"). With an "Attack
+// Particle Effect" a copy of it flies to the struck cell ("Attack Speed"
+// cells per second) and the hit lands on its arrival; without one, or with
+// a speed of 0 or less, it lands at once. The way planner avoids watched
+// cells where it can; a figure about to walk into one steps in, turns back
+// ("OnScarePlayer", "OnEscape") and ends its walk where it came from.
 //
 // CSokobanMinigame: finds the first board of its subtree at set-up, resets it
 // at every start, skips it on a skip or finish. Content wires the board's
@@ -33,6 +49,7 @@
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "objects/LogicObject.h"
+#include "reflection/Reference.h"
 #include "values/MathTypes.h"
 
 #include <memory>
@@ -44,7 +61,10 @@
 namespace Tarvo
 {
 class CDebugShapes;
+class CParticleEffect2D;
 class CSokobanBoard;
+class CSokobanTrap;
+struct SEventCallInfo;
 
 using SokobanGridPoint = std::pair<int, int>;
 
@@ -122,7 +142,9 @@ protected:
     bool m_immune = true;
     bool m_blocker = true;
     bool m_showWhileActivating = false;
+    float m_showDuration = 0.0f;
     bool m_hideWhileDeactivating = false;
+    float m_hideDuration = 0.0f;
     bool m_initialized = false;
     bool m_active = true;
     float m_rotation = 0.0f;
@@ -214,10 +236,20 @@ public:
 
     void SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object);
     void RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>& object);
-    void PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell);
+    // Unless quiet, the traps then react to the cell (CheckTraps).
+    void PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell, bool quiet = false);
     void PlaceObjectAtPoint(const std::shared_ptr<CSokobanObject>& object, const vec2& point);
     void PlaceObjectAtPosition(const std::shared_ptr<CSokobanObject>& object, SokobanGridPoint position);
     void OnObjectActivityChanged(const std::shared_ptr<CSokobanObject>& object);
+
+    // ---- Traps
+    const std::vector<std::shared_ptr<CSokobanTrap>>& GetTraps() const { return m_traps; }
+    // Whether an active trap watches the cell.
+    bool IsCellThreatened(const CellPtr& cell) const;
+    // The active traps that watch the cell try to trigger on its occupant.
+    void CheckTraps(const CellPtr& cell);
+    // Per cell (row-major), whether an active trap watches it.
+    std::vector<char> ThreatenedCells() const;
 
     // ---- Planning
     bool PlanMove(CellPtr from, const CellPtr& to);
@@ -262,6 +294,10 @@ private:
     vec2 ToBoard(const vec2& global) const;
     void CancelWalk();
     void EndPush();
+    // Before the step into a watched cell: the walk is cut to go in and
+    // come back.
+    void LookAheadForThreat(const CellPtr& cur);
+    void ScarePlayer(const Cell& cell);
     CellPtr PlayerCell() const;
     std::shared_ptr<CSokobanObject> Pushed() const { return m_pushed.lock(); }
 
@@ -274,6 +310,7 @@ private:
     bool m_rebuildPending = true;
     std::vector<CellPtr> m_cells;
     std::vector<std::shared_ptr<CSokobanObject>> m_blocks;
+    std::vector<std::shared_ptr<CSokobanTrap>> m_traps;
     std::vector<std::shared_ptr<CSokobanObject>> m_objects;
     std::shared_ptr<CSokobanPlayer> m_player;
     vec2 m_origin{0.0f, 0.0f};
@@ -284,6 +321,7 @@ private:
     std::vector<CellPtr> m_path;
     bool m_walking = false;
     bool m_turning = false;
+    bool m_threatHandled = false;
     int m_pathIndex = 0;
     float m_walkProgress = 0.0f;
     float m_turnProgress = 0.0f;
@@ -294,6 +332,53 @@ private:
     vec2 m_dragStart{0.0f, 0.0f};
     // Only with an editor attached; the board draws nothing with it.
     std::shared_ptr<CDebugShapes> m_debugShapes;
+};
+
+class CSokobanTrap : public CSokobanObject
+{
+    TARVO_DECLARE_CLASS(CSokobanTrap, CSokobanObject)
+
+public:
+    CSokobanTrap();
+    ~CSokobanTrap() override;
+
+    int GetObjectType() const override { return SokobanTrap; }
+    void InitializeOnBoard() override;
+
+    // Parses a "Trap Layout" text into the watched offsets from the pivot;
+    // errors name this trap (the offsets then hold what was read before).
+    bool ParseShape(const std::string& text, std::vector<SokobanGridPoint>& influence) const;
+    void ReloadTrapShape();
+    const std::vector<SokobanGridPoint>& GetInfluence() const { return m_influence; }
+    bool CoversPosition(SokobanGridPoint position) const;
+    void TryTrigger(const CSokobanBoard::CellPtr& cell);
+    bool IsTriggered() const { return m_triggered; }
+    virtual void Attack();
+    virtual bool IsAttacking() const { return m_attacksInFlight > 0; }
+    void FinishTrigger();
+    // The flying copy of the effect has arrived.
+    void OnAttactEffectFlightEnd(const SEventCallInfo& info);
+
+    void NotifyOnTriggerBegin();
+    void NotifyOnTriggerEnd();
+    void NotifyOnAttackBegin();
+    void NotifyOnAttackEnd();
+    void NotifyOnScarePlayer();
+
+    void Destroy() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+private:
+    void LandHit();
+
+    std::string m_trapLayout;
+    reference_ptr<CParticleEffect2D> m_attackEffect;
+    float m_attackSpeed = 1.0f;
+    std::vector<SokobanGridPoint> m_influence;
+    bool m_triggered = false;
+    CSokobanBoard::CellPtr m_target;
+    std::shared_ptr<CSokobanObject> m_hit;
+    int m_attacksInFlight = 0;
 };
 
 class CSokobanMinigame : public CBaseMinigame

@@ -51,9 +51,13 @@ bool CSokobanObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "If checked, block stops attacks and sight of traps.");
     SetFieldDescription(type->AddField(CreateClassField("", "Show While Activating", &C::m_showWhileActivating)),
                         "If checked, object will be shown while activating.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Show Duration", &C::m_showDuration)),
+                        "Time duration for show action.");
     SetFieldDescription(
         type->AddField(CreateClassField("", "Hide While Deactivating", &C::m_hideWhileDeactivating)),
         "If checked, object will be hidden while deactivating.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Hide Duration", &C::m_hideDuration)),
+                        "Time duration for hide action.");
     for (const char* name : {"OnPushBegin", "OnPushEnd", "OnActivate", "OnDeactivate", "OnAttacked"})
     {
         AddActionListField(type, name);
@@ -166,7 +170,11 @@ void CSokobanObject::ResetActiveState()
 {
     m_active = m_initiallyActive;
     if (m_active && m_showWhileActivating)
-        Show();
+    {
+        // Fully visible at once, whatever fade was running.
+        StopFade();
+        FadeIn(0.0f);
+    }
 }
 
 void CSokobanObject::PlaceAt(const vec2& point)
@@ -256,13 +264,23 @@ void CSokobanObject::SetActive(bool active)
     if (active)
     {
         NotifyActivated();
-        if (m_showWhileActivating)
+        if (!m_showWhileActivating)
+            return;
+        StopFade();
+        if (m_showDuration > 0.0f)
+            FadeIn(m_showDuration);
+        else
             Show();
     }
     else
     {
         NotifyDeacivated();
-        if (m_hideWhileDeactivating)
+        if (!m_hideWhileDeactivating)
+            return;
+        StopFade();
+        if (m_hideDuration > 0.0f)
+            FadeOut(m_hideDuration);
+        else
             Hide();
     }
 }

@@ -59,5 +59,26 @@ TEST_F(SokobanDemoTest, ASkipFinishesTheYardWithoutMovingTheCrate)
     EXPECT_TRUE(Yard()->IsInputLocked());
     EXPECT_EQ(Find<CSokobanObject>("Screen.Stone Yard.Yard.Crate")->GetGridPosition(), SokobanGridPoint(1, 3));
 }
+
+// The trap in the far corner watches the stones beside it: the figure sent
+// onto one steps in and back, and a way past them goes round.
+TEST_F(SokobanDemoTest, TheCornerTrapTurnsTheFigureBackAndTheWayRoundAvoidsIt)
+{
+    Game()->LaunchGame();
+    Step(10);
+    const auto trap = Find<CSokobanTrap>("Screen.Stone Yard.Yard.Trap");
+    ASSERT_NE(trap, nullptr);
+    ASSERT_EQ(Yard()->GetTraps().size(), 1u);
+    EXPECT_TRUE(Yard()->IsCellThreatened(Yard()->FindCell({3, 0})));
+    EXPECT_TRUE(Yard()->IsCellThreatened(Yard()->FindCell({4, 1})));
+    Tap({3, 0});
+    Step(90);
+    EXPECT_EQ(Yard()->GetPlayer()->GetGridPosition(), SokobanGridPoint(2, 0)) << "back where it came from";
+    EXPECT_FALSE(trap->IsTriggered());
+    Tap({4, 2});
+    Step(120);
+    EXPECT_EQ(Yard()->GetPlayer()->GetGridPosition(), SokobanGridPoint(4, 2)) << "round by the middle row";
+    EXPECT_FALSE(Game()->IsFinished());
+}
 } // namespace SokobanDemoTests
 #endif

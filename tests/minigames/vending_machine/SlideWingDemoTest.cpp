@@ -4,8 +4,14 @@
 #include "minigames/MinigameTestScene.h"
 
 #include "minigames/ball_drop/BallDrop.h"
+#include "minigames/bookcase/BookCase.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/vending_machine/VendingMachine.h"
 #include "widgets/Button.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
 
 #ifdef TARVO_DEMO_DIR
 namespace SlideWingDemoTests
@@ -103,6 +109,106 @@ TEST_F(SlideWingBallDropTest, TheDecoyOnTheBottomStartsTheBoardOver)
     EXPECT_EQ(Ball(1)->GetRow(), 0) << "back at its start";
     EXPECT_EQ(Ball(1)->GetPosition(), vec2(192.0f, 0.0f));
     EXPECT_EQ(Find<CBDBlocksRow>(std::string(kDrop) + ".Rows.Row2")->GetCurrentShift(), 0);
+}
+
+class SlideWingBookcaseTest : public SlideWingDemoTest
+{
+protected:
+    static constexpr const char* kCase = "Screen.Bookcase";
+    // The board as the books' names, row by row ("" for the empty cell).
+    std::vector<std::string> Board(const CBookCaseMinigame& bookcase) const
+    {
+        std::vector<std::string> cells;
+        for (int row = 0; row < int(bookcase.GetRowCount()); ++row)
+            for (int column = 0; column < int(bookcase.GetColumnCount()); ++column)
+            {
+                const std::shared_ptr<CBookBlock> block = bookcase.GetBlock(row, column);
+                cells.push_back(block && block->GetOwner() ? block->GetOwner()->GetName() : "");
+            }
+        return cells;
+    }
+};
+
+// The shuffled case is put right by moves into the empty cell, the shortest
+// way a breadth-first search finds, each made as a press makes it.
+TEST_F(SlideWingBookcaseTest, TheShuffledCaseIsSolvedByMovesIntoTheEmptyCell)
+{
+    const auto bookcase = Find<CBookCaseMinigame>(kCase);
+    ASSERT_NE(bookcase, nullptr);
+    const auto key = Find<CMinigameObject>(std::string(kCase) + ".Key Book");
+    ASSERT_FALSE(key->GetVisibleFlag());
+    bookcase->LaunchGame();
+    ASSERT_EQ(bookcase->GetRowCount(), 2u);
+    ASSERT_EQ(bookcase->GetColumnCount(), 3u);
+    EXPECT_TRUE(key->GetVisibleFlag()) << "the start shows the key book";
+    Step(130); // the key's 2 s slide into its row
+    EXPECT_NEAR(key->GetPosition().x, 12.0f, 0.01f);
+    EXPECT_NEAR(key->GetPosition().y, 12.0f, 0.01f);
+    const std::vector<std::string> solved = {"Key Book", "Red Book", "Orange Book", "Yellow Book", "Green Book", ""};
+    const std::vector<std::string> start = Board(*bookcase);
+    ASSERT_NE(start, solved) << "the first launch shuffles the case";
+    // Breadth-first over the arrangements; a move takes the book beside the
+    // empty cell into it.
+    const int columns = 3;
+    std::map<std::vector<std::string>, std::pair<std::vector<std::string>, std::string>> from;
+    std::deque<std::vector<std::string>> open = {start};
+    from[start] = {{}, ""};
+    while (!open.empty() && !from.count(solved))
+    {
+        const std::vector<std::string> board = open.front();
+        open.pop_front();
+        const int gap = int(std::find(board.begin(), board.end(), "") - board.begin());
+        for (const int neighbour : {gap - 1, gap + 1, gap - columns, gap + columns})
+        {
+            if (neighbour < 0 || neighbour >= int(board.size()) ||
+                (neighbour / columns != gap / columns && neighbour % columns != gap % columns))
+                continue;
+            std::vector<std::string> next = board;
+            std::swap(next[size_t(gap)], next[size_t(neighbour)]);
+            if (from.emplace(next, std::make_pair(board, board[size_t(neighbour)])).second)
+                open.push_back(next);
+        }
+    }
+    ASSERT_TRUE(from.count(solved)) << "the shuffle keeps the case solvable";
+    std::vector<std::string> moves;
+    for (std::vector<std::string> at = solved; at != start; at = from[at].first)
+        moves.insert(moves.begin(), from[at].second);
+    for (const std::string& name : moves)
+    {
+        ASSERT_FALSE(bookcase->IsFinished());
+        int row = 0;
+        int column = 0;
+        const std::shared_ptr<CBookBlock> block =
+            bookcase->FindBlockOnBoard(Find<CMinigameObject>(std::string(kCase) + "." + name), row, column);
+        ASSERT_NE(block, nullptr) << name;
+        int dx = 0;
+        int dy = 0;
+        ASSERT_TRUE(bookcase->CheckMove(block, dx, dy, true)) << name;
+        ASSERT_TRUE(bookcase->TryMoveInDirection(block, dx, dy)) << name;
+        Step(22); // the 0.3 s slide
+    }
+    EXPECT_EQ(Board(*bookcase), solved);
+    EXPECT_TRUE(bookcase->IsFinished());
+}
+
+TEST_F(SlideWingBookcaseTest, ASkipPutsEveryBookHome)
+{
+    const auto bookcase = Find<CBookCaseMinigame>(kCase);
+    bookcase->LaunchGame();
+    Step(2);
+    bookcase->InvokeSkip();
+    Step(140);
+    EXPECT_TRUE(bookcase->IsFinished());
+    const std::vector<std::pair<const char*, vec2>> homes = {
+        {"Key Book", vec2(12.0f, 12.0f)},   {"Red Book", vec2(76.0f, 12.0f)},
+        {"Orange Book", vec2(140.0f, 12.0f)}, {"Yellow Book", vec2(12.0f, 98.0f)},
+        {"Green Book", vec2(76.0f, 98.0f)}};
+    for (const auto& [name, at] : homes)
+    {
+        const vec2 position = Find<CMinigameObject>(std::string(kCase) + "." + name)->GetPosition();
+        EXPECT_NEAR(position.x, at.x, 0.01f) << name;
+        EXPECT_NEAR(position.y, at.y, 0.01f) << name;
+    }
 }
 } // namespace SlideWingDemoTests
 #endif

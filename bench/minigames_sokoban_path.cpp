@@ -1,0 +1,173 @@
+// The sokoban's way planner: FindPath from corner to corner of a 30 x 30 open
+// board on which ten traps watch 40 cells, against the same search (the same
+// costs, a watched cell costing more than any way round it, and the same
+// neighbour order) over plain arrays of the board's free and watched cells
+// with a binary heap. The board's own search may cost at most three times
+// the plain one (processor time of the thread, median of interleaved rounds;
+// BenchTiming.h).
+#include "BenchTiming.h"
+#include "core/Kelm.h"
+#include "minigames/MinigamesLibrary.h"
+#include "minigames/sokoban/Sokoban.h"
+#include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Tarvo;
+
+namespace
+{
+constexpr int kSide = 30;
+constexpr int kTraps = 10;
+
+struct SPathScene
+{
+    std::shared_ptr<CHierarchy> hierarchy;
+    std::shared_ptr<CSokobanBoard> board;
+    std::vector<CSokobanBoard::CellPtr> path;
+    // The plain copy of the board: free and watched per cell, row-major.
+    std::vector<char> free;
+    std::vector<char> watched;
+    std::vector<float> distance;
+    std::vector<int> previous;
+    std::vector<char> visited;
+    std::vector<int> plainPath;
+};
+
+std::string OpenLayout()
+{
+    const std::string wall(size_t(kSide + 2), '#');
+    std::string layout = wall;
+    for (int row = 0; row < kSide; ++row)
+        layout += "\\n#" + std::string(size_t(kSide), ' ') + "#";
+    return layout + "\\n" + wall;
+}
+
+SPathScene& Scene()
+{
+    static SPathScene scene = []
+    {
+        CKelm::CreateCore();
+        CKelm::RegisterEngineClasses();
+        RegisterMinigameClasses();
+        SPathScene made;
+        made.hierarchy = CHierarchy::Create(false);
+        made.board = std::dynamic_pointer_cast<CSokobanBoard>(
+            made.hierarchy->CreateObject("Board", "CSokobanBoard", nullptr));
+        SetPropertyValue(*made.board, "Width", float(kSide * 20));
+        SetPropertyValue(*made.board, "Height", float(kSide * 20));
+        SetPropertyValue(*made.board, "Board Layout", OpenLayout());
+        for (int i = 0; i < kTraps; ++i)
+        {
+            const auto trap = std::dynamic_pointer_cast<CSokobanTrap>(
+                made.hierarchy->CreateObject("Trap" + std::to_string(i), "CSokobanTrap", made.board));
+            SetPropertyValue(*trap, "Object Layout", std::string("O"));
+            SetPropertyValue(*trap, "Initial coordinate (X)", 5 + 5 * (i % 5));
+            SetPropertyValue(*trap, "Initial coordinate (Y)", 8 + 12 * (i / 5));
+        }
+        made.board->Update(0.0f);
+        const size_t count = made.board->GetCells().size();
+        made.free.resize(count);
+        made.watched = made.board->ThreatenedCells();
+        for (size_t i = 0; i < count; ++i)
+            made.free[i] = made.board->GetCells()[i]->IsFree() ? 1 : 0;
+        return made;
+    }();
+    return scene;
+}
+
+void BoardFindPath()
+{
+    SPathScene& scene = Scene();
+    scene.path.clear();
+    scene.board->FindPath(scene.board->FindCell({0, 0}), scene.board->FindCell({kSide - 1, kSide - 1}), scene.path,
+                          true);
+    benchmark::DoNotOptimize(scene.path.data());
+}
+
+void PlainFindPath()
+{
+    SPathScene& scene = Scene();
+    const size_t count = scene.free.size();
+    scene.distance.assign(count, FLT_MAX);
+    scene.previous.assign(count, -1);
+    scene.visited.assign(count, 0);
+    const float penalty = float(kSide * kSide + 1);
+    using SQueued = std::pair<float, int>;
+    std::priority_queue<SQueued, std::vector<SQueued>, std::greater<SQueued>> queue;
+    const int target = kSide * kSide - 1;
+    scene.distance[0] = 0.0f;
+    queue.emplace(0.0f, 0);
+    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (!queue.empty())
+    {
+        const auto [d, u] = queue.top();
+        queue.pop();
+        if (scene.visited[size_t(u)] || d != scene.distance[size_t(u)])
+            continue;
+        if (u == target)
+            break;
+        scene.visited[size_t(u)] = 1;
+        const int x = u % kSide;
+        const int y = u / kSide;
+        for (const auto& step : steps)
+        {
+            const int vx = x + step[0];
+            const int vy = y + step[1];
+            if (vx < 0 || vy < 0 || vx >= kSide || vy >= kSide)
+                continue;
+            const int v = vx + vy * kSide;
+            if (!scene.free[size_t(v)])
+                continue;
+            const float alt = d + (scene.watched[size_t(v)] ? penalty : 1.0f);
+            if (alt < scene.distance[size_t(v)])
+            {
+                scene.distance[size_t(v)] = alt;
+                scene.previous[size_t(v)] = u;
+                queue.emplace(alt, v);
+            }
+        }
+    }
+    scene.plainPath.clear();
+    for (int at = target; at != 0; at = scene.previous[size_t(at)])
+        scene.plainPath.push_back(at);
+    scene.plainPath.push_back(0);
+    std::reverse(scene.plainPath.begin(), scene.plainPath.end());
+    benchmark::DoNotOptimize(scene.plainPath.data());
+}
+
+void BM_SokobanFindPath(benchmark::State& state)
+{
+    SPathScene& scene = Scene();
+    int watched = 0;
+    for (const char flag : scene.watched)
+        watched += flag;
+    BoardFindPath();
+    PlainFindPath();
+    if (watched != 4 * kTraps || scene.path.size() != scene.plainPath.size() || scene.path.size() < size_t(2 * kSide - 1))
+    {
+        state.SkipWithError("the two searches do not do the same work");
+        return;
+    }
+    Bench::SCompareOptions options;
+    options.timer = Bench::Timer::ThreadCpu;
+    const Bench::SComparison result = Bench::Compare(state, BoardFindPath, PlainFindPath, options);
+    for (auto _ : state)
+        BoardFindPath();
+    result.Report(state, "ratio", "the same Dijkstra over plain arrays with a binary heap", 3.0);
+    state.counters["watched"] = watched;
+    state.counters["path"] = double(scene.path.size());
+}
+} // namespace
+
+BENCHMARK(BM_SokobanFindPath)->Unit(benchmark::kMicrosecond);
