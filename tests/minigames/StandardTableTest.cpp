@@ -20,6 +20,10 @@ Tarvo::Test::SMinigameRow BasementSafeRow();
 Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
+Tarvo::Test::SMinigameRow ReliefRow();
+Tarvo::Test::SMinigameRow SnowdomeRow();
+Tarvo::Test::SMinigameRow SwapSimilarRow();
+Tarvo::Test::SMinigameRow SwapNeighboursRow();
 
 namespace StandardTableTests
 {
@@ -40,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
-                                         BallDropRow(), SokobanRow(), CircuitRow()),
+                                         BallDropRow(), SokobanRow(), CircuitRow(),
+                                         ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow()),
                          RowName);
 } // namespace StandardTableTests

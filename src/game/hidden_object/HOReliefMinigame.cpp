@@ -60,8 +60,9 @@ std::shared_ptr<CHOReliefPiece> TakeAt(std::vector<std::shared_ptr<CHOReliefPiec
     return piece;
 }
 
-// The cell keys of the text, when it names every cell of the grid exactly once.
-bool ParseArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys)
+} // namespace
+
+bool ParseReliefArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys)
 {
     keys.clear();
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
@@ -88,6 +89,25 @@ bool ParseArrangement(const std::string& text, int columns, int rows, std::vecto
     }
     return keys.size() == count;
 }
+
+void SetReliefPieceArea(CHOReliefPiece& piece, const vec2& cell, const vec2& board, int space, int columns, int rows)
+{
+    piece.width = cell.x;
+    piece.height = cell.y;
+    if (!piece.image || columns < 1 || rows < 1)
+        return;
+    const float u = space != 0 && board.x > 0.0f ? static_cast<float>(space) * 0.5f / board.x : 0.0f;
+    const float v = space != 0 && board.y > 0.0f ? static_cast<float>(space) * 0.5f / board.y : 0.0f;
+    const float left = u + static_cast<float>(piece.column) / static_cast<float>(columns);
+    const float right = static_cast<float>(piece.column + 1) / static_cast<float>(columns) - u;
+    const float top = v + static_cast<float>(piece.row) / static_cast<float>(rows);
+    const float bottom = static_cast<float>(piece.row + 1) / static_cast<float>(rows) - v;
+    piece.image->SetTextureCoords(vec2(left, top), vec2(right, top), vec2(left, bottom), vec2(right, bottom));
+    piece.image->SetSize(cell.x - static_cast<float>(space), cell.y - static_cast<float>(space));
+}
+
+namespace
+{
 
 // A text field holding a file name, offered with the filter.
 template <class C>
@@ -145,13 +165,19 @@ float CHOReliefPiece::MaxMoveTime()
     return g_maxMoveTime;
 }
 
+void CHOReliefPiece::SetMoveLimits(float speed, float maxTime)
+{
+    m_minSpeed = std::max(speed, 1.0f);
+    m_maxMoveTime = std::max(maxTime, 0.1f);
+}
+
 void CHOReliefPiece::PlaceAt(const vec2& point)
 {
     m_position = point;
     m_target = point;
     m_moving = false;
     m_moveLength = 0.0f;
-    m_speed = g_minSpeed;
+    m_speed = m_minSpeed;
     if (image)
         image->SetTransform(Translation(point));
 }
@@ -161,7 +187,7 @@ void CHOReliefPiece::StartMove(const vec2& target)
     m_target = target;
     m_moving = true;
     m_moveLength = Length(target - m_position);
-    m_speed = std::max(m_moveLength / g_maxMoveTime, g_minSpeed);
+    m_speed = std::max(m_moveLength / m_maxMoveTime, m_minSpeed);
 }
 
 void CHOReliefPiece::GlideTo(const vec2& target)
@@ -298,22 +324,7 @@ bool CHOReliefMinigame::IsPlayable() const
 
 void CHOReliefMinigame::SetPieceImageArea(CHOReliefPiece& piece, const vec2& cell)
 {
-    piece.width = cell.x;
-    piece.height = cell.y;
-    if (!piece.image)
-        return;
-    const float width = GetWidth();
-    const float height = GetHeight();
-    const float u = m_space != 0 && width > 0.0f ? static_cast<float>(m_space) * 0.5f / width : 0.0f;
-    const float v = m_space != 0 && height > 0.0f ? static_cast<float>(m_space) * 0.5f / height : 0.0f;
-    const float columns = static_cast<float>(m_columns);
-    const float rows = static_cast<float>(m_rows);
-    const float left = u + static_cast<float>(piece.column) / columns;
-    const float right = static_cast<float>(piece.column + 1) / columns - u;
-    const float top = v + static_cast<float>(piece.row) / rows;
-    const float bottom = static_cast<float>(piece.row + 1) / rows - v;
-    piece.image->SetTextureCoords(vec2(left, top), vec2(right, top), vec2(left, bottom), vec2(right, bottom));
-    piece.image->SetSize(cell.x - static_cast<float>(m_space), cell.y - static_cast<float>(m_space));
+    SetReliefPieceArea(piece, cell, vec2(GetWidth(), GetHeight()), m_space, m_columns, m_rows);
 }
 
 void CHOReliefMinigame::CreatePieces()
@@ -466,7 +477,7 @@ bool CHOReliefMinigame::LoadArrangement()
     if (m_pieces.empty() || m_saveString.empty())
         return false;
     std::vector<int> keys;
-    if (!ParseArrangement(m_saveString, m_columns, m_rows, keys) || keys.size() != m_pieces.size())
+    if (!ParseReliefArrangement(m_saveString, m_columns, m_rows, keys) || keys.size() != m_pieces.size())
     {
         TARVO_LOG_WARNING(1, "Relief '%s': \"Save String\" '%s' does not name each of its %zu cells once; the pieces are shuffled",
                           GetName().c_str(), m_saveString.c_str(), m_pieces.size());
