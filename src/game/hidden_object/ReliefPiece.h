@@ -77,4 +77,36 @@ bool ParseReliefArrangement(const std::string& text, int columns, int rows, std:
 // rectangle of its home cell inset by half the gap, on a board of the size.
 void SetReliefPieceArea(CHOReliefPiece& piece, const vec2& cell, const vec2& board, int space, int columns, int rows);
 
+
+using ReliefPieces = std::vector<std::shared_ptr<CHOReliefPiece>>;
+using ReliefImages = std::vector<std::shared_ptr<IGfxImage2D>>;
+
+// The first resting piece (other than the excluded one) whose position lies in
+// the cell (column, row) of a grid of cells of the size; none for an empty size.
+std::shared_ptr<CHOReliefPiece> FindReliefPiece(const ReliefPieces& pieces, const vec2& cell, int column, int row,
+                                                const std::shared_ptr<CHOReliefPiece>& excluded);
+// The same for the cell of a local point (none left of or above the grid).
+std::shared_ptr<CHOReliefPiece> FindReliefPieceAtPoint(const ReliefPieces& pieces, const vec2& cell,
+                                                       const vec2& local,
+                                                       const std::shared_ptr<CHOReliefPiece>& excluded);
+// The "Save String" of the pieces: each target's row * 256 + column, in
+// piece order, joined by ":".
+std::string ReliefArrangementText(const ReliefPieces& pieces);
+// Exchanges the pieces in random pairs (kernel/Random.h): at once, or gliding.
+void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce);
+// Takes the images (empty ones skipped) out of the list and appends them in this order.
+void MoveReliefImagesToTop(ReliefImages& list, const ReliefImages& images);
+// The list's images take the draw numbers they hold, sorted, in list order
+// (the last on top).
+void RenumberReliefImages(const ReliefImages& list);
+// Where a dragged piece stands with its centre on the local point, kept on
+// the board, and the cell the point is over (column or row may equal the
+// count: off the board).
+struct SReliefDragPlace
+{
+    vec2 pieceAt;
+    int column = 0;
+    int row = 0;
+};
+SReliefDragPlace ReliefDragPlace(const vec2& local, const vec2& cell, int columns, int rows);
 } // namespace Tarvo

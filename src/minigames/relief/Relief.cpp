@@ -6,7 +6,6 @@
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
-#include "kernel/Random.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -25,19 +24,6 @@ const color kReliefWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // The all-zero transform draws nothing.
 const matrix4 kReliefHidden(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             0.0f);
-
-// A draw in [0, 1).
-float ReliefShuffleDraw()
-{
-    return static_cast<float>(NextRandom() % 10000u) / 10000.0f;
-}
-
-CReliefMinigame::Piece TakeReliefPiece(std::vector<CReliefMinigame::Piece>& list, size_t index)
-{
-    CReliefMinigame::Piece piece = list[index];
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    return piece;
-}
 
 vec2 ReliefDragPoint(const SDragGestureEventInfo& info)
 {
@@ -98,10 +84,7 @@ vec2 CReliefMinigame::ToLocal(const vec2& global) const
 
 CReliefMinigame::Piece CReliefMinigame::PieceAtPoint(const vec2& local, const Piece& excluded) const
 {
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f || local.x < 0.0f || local.y < 0.0f)
-        return nullptr;
-    return FindPieceAtCell(static_cast<int>(local.x / cell.x), static_cast<int>(local.y / cell.y), excluded);
+    return FindReliefPieceAtPoint(m_pieces, CellSize(), local, excluded);
 }
 
 bool CReliefMinigame::IsPlayable() const
@@ -184,24 +167,7 @@ void CReliefMinigame::ApplySelectImage()
 
 void CReliefMinigame::Shuffle()
 {
-    std::vector<Piece> list = m_pieces;
-    while (list.size() >= 2)
-    {
-        const size_t n = list.size();
-        const Piece a = TakeReliefPiece(list, static_cast<size_t>(ReliefShuffleDraw() * static_cast<float>(n - 1)));
-        const Piece b = TakeReliefPiece(list, static_cast<size_t>(ReliefShuffleDraw() * static_cast<float>(n - 2)));
-        const vec2 at = a->GetPosition();
-        if (m_randomizeOnCreate)
-        {
-            a->PlaceAt(b->GetPosition());
-            b->PlaceAt(at);
-        }
-        else
-        {
-            a->GlideTo(b->GetPosition());
-            b->GlideTo(at);
-        }
-    }
+    ShuffleReliefPieces(m_pieces, m_randomizeOnCreate);
     m_arranged = !m_pieces.empty();
     SaveState();
 }
@@ -234,30 +200,12 @@ void CReliefMinigame::MovePiecesHome()
 
 CReliefMinigame::Piece CReliefMinigame::FindPieceAtCell(int column, int row, const Piece& excluded) const
 {
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f)
-        return nullptr;
-    for (const Piece& piece : m_pieces)
-    {
-        if (piece->IsMoving() || piece == excluded)
-            continue;
-        const vec2& at = piece->GetPosition();
-        if (static_cast<int>(at.x / cell.x) == column && static_cast<int>(at.y / cell.y) == row)
-            return piece;
-    }
-    return nullptr;
+    return FindReliefPiece(m_pieces, CellSize(), column, row, excluded);
 }
 
 void CReliefMinigame::SaveState()
 {
-    std::string text;
-    for (const Piece& piece : m_pieces)
-    {
-        if (!text.empty())
-            text += ':';
-        text += std::to_string(piece->GetCellKey());
-    }
-    m_saveString = text;
+    m_saveString = ReliefArrangementText(m_pieces);
 }
 
 bool CReliefMinigame::LoadState()
@@ -385,13 +333,7 @@ void CReliefMinigame::ApplyDrawOrder(bool changed)
     CBaseMinigame::ApplyDrawOrder(changed);
     // The base numbered the drawables in creation order; the draw list takes
     // the same numbers in its own order, the last on top.
-    std::vector<uint32_t> numbers;
-    numbers.reserve(m_drawList.size());
-    for (const std::shared_ptr<IGfxImage2D>& image : m_drawList)
-        numbers.push_back(image->GetDrawOrder());
-    std::sort(numbers.begin(), numbers.end());
-    for (size_t i = 0; i < m_drawList.size(); ++i)
-        m_drawList[i]->SetDrawOrder(numbers[i]);
+    RenumberReliefImages(m_drawList);
 }
 
 void CReliefMinigame::HideMarker()
@@ -412,12 +354,7 @@ void CReliefMinigame::Deselect(const char* event)
 
 void CReliefMinigame::BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images)
 {
-    for (const std::shared_ptr<IGfxImage2D>& image : images)
-        if (image)
-            m_drawList.erase(std::remove(m_drawList.begin(), m_drawList.end(), image), m_drawList.end());
-    for (const std::shared_ptr<IGfxImage2D>& image : images)
-        if (image)
-            m_drawList.push_back(image);
+    MoveReliefImagesToTop(m_drawList, images);
     ApplyDrawOrder(true);
 }
 
@@ -487,16 +424,12 @@ void CReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
     const vec2 cell = CellSize();
     if (cell.x <= 0.0f || cell.y <= 0.0f)
         return;
-    vec2 local = ToLocal(ReliefDragPoint(*info));
-    const int column = std::clamp(static_cast<int>(local.x / cell.x), 0, m_columns);
-    const int row = std::clamp(static_cast<int>(local.y / cell.y), 0, m_rows);
-    local.x = std::clamp(local.x, cell.x * 0.5f, cell.x * (static_cast<float>(m_columns) - 0.5f));
-    local.y = std::clamp(local.y, cell.y * 0.5f, cell.y * (static_cast<float>(m_rows) - 0.5f));
-    m_selection->PlaceAt(vec2(local.x - cell.x * 0.5f, local.y - cell.y * 0.5f));
+    const SReliefDragPlace place = ReliefDragPlace(ToLocal(ReliefDragPoint(*info)), cell, m_columns, m_rows);
+    m_selection->PlaceAt(place.pieceAt);
     if (m_marker)
-        m_marker->SetTransform(column < m_columns && row < m_rows
-                                   ? TranslationMatrix(static_cast<float>(column) * cell.x,
-                                                       static_cast<float>(row) * cell.y)
+        m_marker->SetTransform(place.column < m_columns && place.row < m_rows
+                                   ? TranslationMatrix(static_cast<float>(place.column) * cell.x,
+                                                       static_cast<float>(place.row) * cell.y)
                                    : kReliefHidden);
 }
 
