@@ -180,6 +180,25 @@ TEST_F(SwapNeighboursTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
     EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 25.0f) << "later swaps are taken";
     EXPECT_EQ(Finishes(), 1);
 }
+// A fourth column inserts one new tile at the end of every row; the nine old
+// tiles keep their rows and columns.
+TEST_F(SwapNeighboursTest, AFourthColumnAddsATileAtTheEndOfEveryRow)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Columns", 4));
+    const auto& tiles = Board()->GetElements();
+    ASSERT_EQ(tiles.size(), 12u);
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(tiles[size_t(row * 4 + column)], T(row * 3 + column)) << row << " " << column;
+        const auto made = tiles[size_t(row * 4 + 3)];
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetName(), "SwapNeighboursElement_3 " + std::to_string(row));
+        EXPECT_FLOAT_EQ(made->GetPosition().x, 175.0f);
+        EXPECT_FLOAT_EQ(made->GetPosition().y, float(row) * 50.0f + 25.0f);
+        EXPECT_TRUE(Board()->AreNeighbours(made, T(row * 3 + 2))) << "beside the old last tile";
+    }
+}
 } // namespace SwapNeighboursTests
 
 Tarvo::Test::SMinigameRow SwapNeighboursRow()

@@ -6,6 +6,7 @@
 #include "kernel/Random.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
 #include "support/LogCapture.h"
+#include "reflection/Property.h"
 #include "widgets/WidgetSupport.h"
 
 namespace SwapSimilarTests
@@ -209,6 +210,39 @@ TEST_F(SwapSimilarTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
     Frames(1);
     EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 25.0f);
     EXPECT_EQ(Finishes(), 1) << "the second swap restored the board";
+}
+// Editing the board's counts keeps the tiles of the cells that remain (in
+// their rows and columns), destroys the others and fills new cells.
+TEST_F(SwapSimilarTest, FewerColumnsAndMoreRowsRebuildTheBoardAroundTheKeptTiles)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Columns", 2));
+    std::vector<std::shared_ptr<CSwapSimilarMGElement>> expected = {T(0), T(1), T(3), T(4), T(6), T(7)};
+    EXPECT_EQ(Board()->GetElements(), expected);
+    for (int gone : {2, 5, 8})
+        EXPECT_EQ(T(gone), nullptr) << "T" << gone << " is destroyed";
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Rows", 4));
+    ASSERT_EQ(Board()->GetElements().size(), 8u);
+    for (int column = 0; column < 2; ++column)
+    {
+        const auto made = Board()->GetElements()[6 + column];
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetName(), "SwapSimilarElement_" + std::to_string(column) + " 3");
+        EXPECT_EQ(made->GetParent().get(), static_cast<IHierarchyObject*>(Board().get()));
+        EXPECT_FLOAT_EQ(made->GetWidth(), 50.0f);
+        EXPECT_FLOAT_EQ(made->GetPosition().x, float(column) * 50.0f + 25.0f) << "placed, then its pivot centred";
+        EXPECT_FLOAT_EQ(made->GetPosition().y, 175.0f);
+        EXPECT_EQ(made->GetFeatures().size(), 1u);
+    }
+}
+
+TEST_F(SwapSimilarTest, ANewTileSizeLaysEveryTileOutInItsCell)
+{
+    const std::shared_ptr<IProperty> size = Board()->FindProperty("Element Tile Size", "");
+    ASSERT_TRUE(size && size->SetValue(vec2(40.0f, 30.0f)));
+    EXPECT_FLOAT_EQ(T(5)->GetWidth(), 40.0f);
+    EXPECT_FLOAT_EQ(T(5)->GetHeight(), 30.0f);
+    EXPECT_FLOAT_EQ(T(5)->GetPosition().x, 2.0f * 40.0f + T(5)->GetPivot().x);
+    EXPECT_FLOAT_EQ(T(5)->GetPosition().y, 1.0f * 30.0f + T(5)->GetPivot().y);
 }
 } // namespace SwapSimilarTests
 
