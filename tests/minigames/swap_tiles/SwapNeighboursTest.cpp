@@ -1,7 +1,7 @@
 // The swap-neighbours board through the rig (tests/fixtures/minigames/
 // swap_neighbours.kelmmap): 3 x 3 tiles T0..T8 of 50 x 50, "Element Size"
 // 50 x 50, "Move Speed" 100, starting solved ("Number of shuffle steps" 1).
-#include "minigames/support/MinigameRig.h"
+#include "minigames/swap_tiles/SwapBoardRig.h"
 
 #include "kernel/Random.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
@@ -28,34 +28,10 @@ void ClickPair(MinigameRig& rig, int first, int second)
     rig.Seconds(0.6f);
 }
 
-class SwapNeighboursTest : public MinigameRig
+class SwapNeighboursTest : public SwapBoardRig<CSwapNeighboursMinigame, CSwapNeighboursMGElement>
 {
 protected:
-    void SetUp() override
-    {
-        Boot("swap_neighbours.kelmmap", 1);
-        ASSERT_FALSE(HasFatalFailure());
-    }
-    void Launch()
-    {
-        Click("Screen.Plaque");
-        ASSERT_EQ(Count("trigger", "Minigame started Neighbours"), 1) << testing::PrintToString(Journal());
-    }
-    std::shared_ptr<CSwapNeighboursMinigame> Board() const { return Find<CSwapNeighboursMinigame>(kBoard); }
-    std::shared_ptr<CSwapNeighboursMGElement> T(int index) const
-    {
-        return Find<CSwapNeighboursMGElement>(TilePath(index));
-    }
-    int Finishes() const { return Count("trigger", "Minigame finished Neighbours"); }
-    std::vector<int> Misplaced() const
-    {
-        std::vector<int> out;
-        for (int i = 0; i < 9; ++i)
-            if (T(i)->GetRestPosition().x != T(i)->GetCorrectLocation().x ||
-                T(i)->GetRestPosition().y != T(i)->GetCorrectLocation().y)
-                out.push_back(i);
-        return out;
-    }
+    SwapNeighboursTest() : SwapBoardRig("swap_neighbours.kelmmap", "Neighbours") {}
 };
 
 struct SNeighbourCase

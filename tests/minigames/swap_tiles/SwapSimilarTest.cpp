@@ -1,7 +1,7 @@
 // The swap-similar board through the rig (tests/fixtures/minigames/
 // swap_similar.kelmmap): 3 x 3 tiles T0..T8 of 50 x 50, one feature (1, but 2
 // for the centre T4), starting solved ("Shuffle steps" 0).
-#include "minigames/support/MinigameRig.h"
+#include "minigames/swap_tiles/SwapBoardRig.h"
 
 #include "kernel/Random.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
@@ -30,31 +30,10 @@ void DragOnto(MinigameRig& rig, int from, int onto)
     rig.Seconds(0.5f);
 }
 
-class SwapSimilarTest : public MinigameRig
+class SwapSimilarTest : public SwapBoardRig<CSwapSimilarMinigame, CSwapSimilarMGElement>
 {
 protected:
-    void SetUp() override
-    {
-        Boot("swap_similar.kelmmap", 1);
-        ASSERT_FALSE(HasFatalFailure());
-    }
-    void Launch()
-    {
-        Click("Screen.Plaque");
-        ASSERT_EQ(Count("trigger", "Minigame started Similar"), 1) << testing::PrintToString(Journal());
-    }
-    std::shared_ptr<CSwapSimilarMinigame> Board() const { return Find<CSwapSimilarMinigame>(kBoard); }
-    std::shared_ptr<CSwapSimilarMGElement> T(int index) const { return Find<CSwapSimilarMGElement>(TilePath(index)); }
-    int Finishes() const { return Count("trigger", "Minigame finished Similar"); }
-    std::vector<int> Misplaced() const
-    {
-        std::vector<int> out;
-        for (int i = 0; i < 9; ++i)
-            if (T(i)->GetRestPosition().x != T(i)->GetCorrectLocation().x ||
-                T(i)->GetRestPosition().y != T(i)->GetCorrectLocation().y)
-                out.push_back(i);
-        return out;
-    }
+    SwapSimilarTest() : SwapBoardRig("swap_similar.kelmmap", "Similar") {}
 };
 
 struct SDistanceCase
