@@ -28,67 +28,6 @@ bool CSwapNeighboursMGElement::RegisterFields(const std::shared_ptr<CClassTypeIn
 CSwapNeighboursMGElement::CSwapNeighboursMGElement() = default;
 CSwapNeighboursMGElement::~CSwapNeighboursMGElement() = default;
 
-std::shared_ptr<CSwapNeighboursMGElement> CSwapNeighboursMGElement::GetTileSelf()
-{
-    return std::dynamic_pointer_cast<CSwapNeighboursMGElement>(GetSharedSelf());
-}
-
-void CSwapNeighboursMGElement::SetOwner(const std::shared_ptr<CSwapNeighboursMinigame>& owner)
-{
-    m_owner = owner;
-    m_motion.rest = GetPosition();
-    m_motion.target = GetPosition();
-}
-
-void CSwapNeighboursMGElement::Update(float timeStep)
-{
-    CPanel::Update(timeStep);
-    if (!m_motion.Advance(*this, timeStep))
-        return;
-    if (const std::shared_ptr<CSwapNeighboursMinigame> owner = GetOwner(); owner && owner->IsSolved())
-        owner->FinishGame();
-}
-
-void CSwapNeighboursMGElement::DragStart(SDragGestureEventInfo* info)
-{
-    if (TileDragStart(*this))
-        CPanel::DragStart(info);
-}
-
-void CSwapNeighboursMGElement::DragUpdate(SDragGestureEventInfo* info)
-{
-    if (m_motion.dragged && !m_motion.moving)
-        CPanel::DragUpdate(info);
-}
-
-void CSwapNeighboursMGElement::DragEnd(SDragGestureEventInfo* info)
-{
-    if (m_motion.dragged)
-        CPanel::DragEnd(info);
-    TileDragEnd(*this, info);
-}
-
-void CSwapNeighboursMGElement::DragCancel(SDragGestureEventInfo* info)
-{
-    CPanel::DragCancel(info);
-    DragEnd(info);
-}
-
-void CSwapNeighboursMGElement::Click(int kind, const vec2& position)
-{
-    CPanel::Click(kind, position);
-    TileClick(*this, kind);
-}
-
-void CSwapNeighboursMGElement::GetExpectedGestures(std::set<int>& kinds)
-{
-    const std::shared_ptr<CSwapNeighboursMinigame> owner = GetOwner();
-    if (!owner || !owner->IsMinigameActive())
-        return;
-    kinds.insert(EGestureType::Tap);
-    kinds.insert(EGestureType::Drag);
-}
-
 // ---- CSwapNeighboursMinigame
 
 bool CSwapNeighboursMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)

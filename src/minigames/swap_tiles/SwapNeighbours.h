@@ -37,7 +37,7 @@ namespace Tarvo
 class CParticleEffect2D;
 class CSwapNeighboursMinigame;
 
-class CSwapNeighboursMGElement : public CPanel
+class CSwapNeighboursMGElement : public TSwapTile<CSwapNeighboursMGElement, CSwapNeighboursMinigame>
 {
     TARVO_DECLARE_CLASS(CSwapNeighboursMGElement, CPanel)
 
@@ -45,34 +45,12 @@ public:
     CSwapNeighboursMGElement();
     ~CSwapNeighboursMGElement() override;
 
-    // Its owner; its place becomes its rest position and target.
-    void SetOwner(const std::shared_ptr<CSwapNeighboursMinigame>& owner);
-    std::shared_ptr<CSwapNeighboursMinigame> GetOwner() const { return m_owner.lock(); }
-    std::shared_ptr<CSwapNeighboursMGElement> GetTileSelf();
-
     const vec2& GetCorrectLocation() const { return m_correct; }
     void SetCorrectLocation(const vec2& at) { m_correct = at; }
-    const vec2& GetRestPosition() const { return m_motion.rest; }
-    const vec2& GetMoveTarget() const { return m_motion.target; }
-    bool IsMoving() const { return m_motion.moving; }
-    void StartMove(const vec2& target, float speed) { m_motion.Start(target, speed); }
-    SSwapTileMotion& Motion() { return m_motion; }
-    const SSwapTileMotion& Motion() const { return m_motion; }
-
-    // ---- Overrides
-    void Update(float timeStep) override;
-    void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
-    void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override;
-    void Click(int kind, const vec2& position) override;
-    void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
     bool m_showArea = false;
     vec2 m_correct{-1.0f, -1.0f};
-    SSwapTileMotion m_motion;
-    std::weak_ptr<CSwapNeighboursMinigame> m_owner;
 };
 
 class CSwapNeighboursMinigame : public CBaseMinigame

@@ -29,18 +29,6 @@ bool CSwapSimilarMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 CSwapSimilarMGElement::CSwapSimilarMGElement() = default;
 CSwapSimilarMGElement::~CSwapSimilarMGElement() = default;
 
-std::shared_ptr<CSwapSimilarMGElement> CSwapSimilarMGElement::GetTileSelf()
-{
-    return std::dynamic_pointer_cast<CSwapSimilarMGElement>(GetSharedSelf());
-}
-
-void CSwapSimilarMGElement::SetOwner(const std::shared_ptr<CSwapSimilarMinigame>& owner)
-{
-    m_owner = owner;
-    m_motion.rest = GetPosition();
-    m_motion.target = GetPosition();
-}
-
 void CSwapSimilarMGElement::SetFeatureCount(unsigned count)
 {
     if (m_features.size() != count)
@@ -54,61 +42,12 @@ void CSwapSimilarMGElement::SetFeatures(std::vector<int> values)
         SetFeatureCount(owner->GetElementFeatureCount());
 }
 
-void CSwapSimilarMGElement::Update(float timeStep)
-{
-    CPanel::Update(timeStep);
-    if (!m_motion.Advance(*this, timeStep))
-        return;
-    if (const std::shared_ptr<CSwapSimilarMinigame> owner = GetOwner(); owner && owner->IsSolved())
-        owner->FinishGame();
-}
-
 void CSwapSimilarMGElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
     if (IsFieldNamed(field, "Features"))
         if (const std::shared_ptr<CSwapSimilarMinigame> owner = GetOwner())
             SetFeatureCount(owner->GetElementFeatureCount());
-}
-
-void CSwapSimilarMGElement::DragStart(SDragGestureEventInfo* info)
-{
-    if (TileDragStart(*this))
-        CPanel::DragStart(info);
-}
-
-void CSwapSimilarMGElement::DragUpdate(SDragGestureEventInfo* info)
-{
-    if (m_motion.dragged && !m_motion.moving)
-        CPanel::DragUpdate(info);
-}
-
-void CSwapSimilarMGElement::DragEnd(SDragGestureEventInfo* info)
-{
-    if (m_motion.dragged)
-        CPanel::DragEnd(info);
-    TileDragEnd(*this, info);
-}
-
-void CSwapSimilarMGElement::DragCancel(SDragGestureEventInfo* info)
-{
-    CPanel::DragCancel(info);
-    DragEnd(info);
-}
-
-void CSwapSimilarMGElement::Click(int kind, const vec2& position)
-{
-    CPanel::Click(kind, position);
-    TileClick(*this, kind);
-}
-
-void CSwapSimilarMGElement::GetExpectedGestures(std::set<int>& kinds)
-{
-    const std::shared_ptr<CSwapSimilarMinigame> owner = GetOwner();
-    if (!owner || !owner->IsMinigameActive())
-        return;
-    kinds.insert(EGestureType::Drag);
-    kinds.insert(EGestureType::Tap);
 }
 
 // ---- CSwapSimilarMinigame

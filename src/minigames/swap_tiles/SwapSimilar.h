@@ -37,7 +37,7 @@ namespace Tarvo
 class CParticleEffect2D;
 class CSwapSimilarMinigame;
 
-class CSwapSimilarMGElement : public CPanel
+class CSwapSimilarMGElement : public TSwapTile<CSwapSimilarMGElement, CSwapSimilarMinigame>
 {
     TARVO_DECLARE_CLASS(CSwapSimilarMGElement, CPanel)
 
@@ -45,20 +45,10 @@ public:
     CSwapSimilarMGElement();
     ~CSwapSimilarMGElement() override;
 
-    // Its owner; its place becomes its rest position and target.
-    void SetOwner(const std::shared_ptr<CSwapSimilarMinigame>& owner);
     void SetMinigame(const std::shared_ptr<CSwapSimilarMinigame>& owner) { SetOwner(owner); }
-    std::shared_ptr<CSwapSimilarMinigame> GetOwner() const { return m_owner.lock(); }
-    std::shared_ptr<CSwapSimilarMGElement> GetTileSelf();
 
     const vec2& GetCorrectLocation() const { return m_correct; }
     void SetCorrectLocation(const vec2& at) { m_correct = at; }
-    const vec2& GetRestPosition() const { return m_motion.rest; }
-    const vec2& GetMoveTarget() const { return m_motion.target; }
-    bool IsMoving() const { return m_motion.moving; }
-    void StartMove(const vec2& target, float speed) { m_motion.Start(target, speed); }
-    SSwapTileMotion& Motion() { return m_motion; }
-    const SSwapTileMotion& Motion() const { return m_motion; }
 
     // The value at the index; -1 beyond the list.
     int GetFeature(size_t index) const { return index < m_features.size() ? m_features[index] : -1; }
@@ -70,21 +60,12 @@ public:
     void SetFeatures(std::vector<int> values);
 
     // ---- Overrides
-    void Update(float timeStep) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-    void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
-    void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override;
-    void Click(int kind, const vec2& position) override;
-    void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
     std::vector<int> m_features;
     bool m_showDistance = false;
     vec2 m_correct{-1.0f, -1.0f};
-    SSwapTileMotion m_motion;
-    std::weak_ptr<CSwapSimilarMinigame> m_owner;
 };
 
 class CSwapSimilarMinigame : public CBaseMinigame

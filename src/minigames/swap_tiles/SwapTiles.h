@@ -14,10 +14,12 @@
 #include "scene/HierarchyObject.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,4 +228,74 @@ template <class Tile> void TileDragEnd(Tile& tile, const SDragGestureEventInfo* 
         tile.SetPosition(motion.rest);
 }
 
+// The part both boards' tiles share: the owner, the place and glide, and the
+// gestures above. Self is the tile's class, Owner its board's; the tile
+// registers itself as a CPanel.
+template <class Self, class Owner> class TSwapTile : public CPanel
+{
+public:
+    // Its owner; its place becomes its rest position and target.
+    void SetOwner(const std::shared_ptr<Owner>& owner)
+    {
+        m_owner = owner;
+        m_motion.rest = GetPosition();
+        m_motion.target = GetPosition();
+    }
+    std::shared_ptr<Owner> GetOwner() const { return m_owner.lock(); }
+    std::shared_ptr<Self> GetTileSelf() { return std::dynamic_pointer_cast<Self>(GetSharedSelf()); }
+    const vec2& GetRestPosition() const { return m_motion.rest; }
+    const vec2& GetMoveTarget() const { return m_motion.target; }
+    bool IsMoving() const { return m_motion.moving; }
+    void StartMove(const vec2& target, float speed) { m_motion.Start(target, speed); }
+    SSwapTileMotion& Motion() { return m_motion; }
+    const SSwapTileMotion& Motion() const { return m_motion; }
+
+    // The glide; its arrival finishes the board when every tile is home.
+    void Update(float timeStep) override
+    {
+        CPanel::Update(timeStep);
+        if (!m_motion.Advance(*this, timeStep))
+            return;
+        if (const std::shared_ptr<Owner> owner = GetOwner(); owner && owner->IsSolved())
+            owner->FinishGame();
+    }
+    void DragStart(SDragGestureEventInfo* info) override
+    {
+        if (TileDragStart(static_cast<Self&>(*this)))
+            CPanel::DragStart(info);
+    }
+    void DragUpdate(SDragGestureEventInfo* info) override
+    {
+        if (m_motion.dragged && !m_motion.moving)
+            CPanel::DragUpdate(info);
+    }
+    void DragEnd(SDragGestureEventInfo* info) override
+    {
+        if (m_motion.dragged)
+            CPanel::DragEnd(info);
+        TileDragEnd(static_cast<Self&>(*this), info);
+    }
+    void DragCancel(SDragGestureEventInfo* info) override
+    {
+        CPanel::DragCancel(info);
+        DragEnd(info);
+    }
+    void Click(int kind, const vec2& position) override
+    {
+        CPanel::Click(kind, position);
+        TileClick(static_cast<Self&>(*this), kind);
+    }
+    void GetExpectedGestures(std::set<int>& kinds) override
+    {
+        const std::shared_ptr<Owner> owner = GetOwner();
+        if (!owner || !owner->IsMinigameActive())
+            return;
+        kinds.insert(EGestureType::Drag);
+        kinds.insert(EGestureType::Tap);
+    }
+
+private:
+    SSwapTileMotion m_motion;
+    std::weak_ptr<Owner> m_owner;
+};
 } // namespace Tarvo
