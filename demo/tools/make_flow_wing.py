@@ -503,6 +503,11 @@ def flow_map():
     screen += obj("Back", "CBackSwitcher", GUID % (0, 5),
                   [("Transformation.Position", "480:690"), ("Width", "64"), ("Height", "64"),
                    ("Texture Name", "back.png"), ("Target", "4096:0:0:0:0:0:0:0:0:193:0")])
+    # The door at the back to the swap wing (demo/tools/make_swap_wing.py).
+    screen += obj("Swap Wing Door", "CLocationSwitcher", "4096:305:0:0:0:0:0:0:1:1:0",
+                  [("Transformation.Position", "900:600"), ("Width", "90"), ("Height", "150"),
+                   ("Texture Name", "swp_door.png"), ("Alpha Blend Mode", "1"), ("Target", "4096:0:0:0:0:0:0:0:0:305:0"),
+                   ("Switch sound", "knock.snd")])
     screen += start_plaque("Pipes Plaque", 10, 110, 100, GUID % (10, 1))
     screen += start_plaque("Adder Plaque", 20, 652, 100, GUID % (20, 1))
     screen += start_plaque("Padlock Plaque", 30, 350, 420, GUID % (30, 1))

@@ -19,7 +19,9 @@
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
 #include "minigames/pipes/Pipes.h"
+#include "minigames/snow_dome/Snowdome.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
+#include "minigames/relief/Relief.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/sokoban/Sokoban.h"
@@ -35,6 +37,8 @@
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
+#include "minigames/swap_tiles/SwapNeighbours.h"
+#include "minigames/swap_tiles/SwapSimilar.h"
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
@@ -120,6 +124,7 @@ void RegisterMinigameFolders()
     RegisterButtonsMinigameClasses();
     RegisterRingsClasses();
     RegisterDoorPuzzleClasses();
+    RegisterReliefClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
     RegisterVendingMachineClasses();
@@ -128,6 +133,7 @@ void RegisterMinigameFolders()
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
+    RegisterSnowdomeClasses();
     RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
@@ -141,6 +147,8 @@ void RegisterMinigameFolders()
     RegisterRotatingIconsClasses();
     RegisterBallDropClasses();
     RegisterCrossedWiresClasses();
+    RegisterSwapNeighboursClasses();
+    RegisterSwapSimilarClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();

@@ -245,6 +245,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Courtyard", "CProject_Location", "courtyard.kelmmap", "courtyard", "courtyard.png"},
                  {"demo.Standard.Memory Wing", "CProject_Location", "memory_wing.kelmmap", "", "memory_wing.png"},
                  {"demo.Standard.Flow Wing", "CProject_Location", "flow_wing.kelmmap", "", "flow_wing.png"},
+                 {"demo.Standard.Swap Wing", "CProject_Location", "swap_wing.kelmmap", "", "swp_wall.png"},
                  {"demo.Standard.Grid Wing", "CProject_Location", "grid_wing.kelmmap", "grid", "grid_wing.png"},
                  {"demo.Standard.Cipher Wing", "CProject_Location", "cipher_wing.kelmmap", "", "cipher_wing.png"},
                  {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},

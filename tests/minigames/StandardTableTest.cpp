@@ -21,6 +21,10 @@ Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
 Tarvo::Test::SMinigameRow BookCaseRow();
+Tarvo::Test::SMinigameRow ReliefRow();
+Tarvo::Test::SMinigameRow SnowdomeRow();
+Tarvo::Test::SMinigameRow SwapSimilarRow();
+Tarvo::Test::SMinigameRow SwapNeighboursRow();
 
 namespace StandardTableTests
 {
@@ -42,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
                                          BallDropRow(), SokobanRow(), CircuitRow(),
-                                         BookCaseRow()),
+                                         BookCaseRow(),
+                                         ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -60,8 +60,9 @@ std::shared_ptr<CHOReliefPiece> TakeAt(std::vector<std::shared_ptr<CHOReliefPiec
     return piece;
 }
 
-// The cell keys of the text, when it names every cell of the grid exactly once.
-bool ParseArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys)
+} // namespace
+
+bool ParseReliefArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys)
 {
     keys.clear();
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
@@ -89,6 +90,116 @@ bool ParseArrangement(const std::string& text, int columns, int rows, std::vecto
     return keys.size() == count;
 }
 
+void SetReliefPieceArea(CHOReliefPiece& piece, const vec2& cell, const vec2& board, int space, int columns, int rows)
+{
+    piece.width = cell.x;
+    piece.height = cell.y;
+    if (!piece.image || columns < 1 || rows < 1)
+        return;
+    const float u = space != 0 && board.x > 0.0f ? static_cast<float>(space) * 0.5f / board.x : 0.0f;
+    const float v = space != 0 && board.y > 0.0f ? static_cast<float>(space) * 0.5f / board.y : 0.0f;
+    const float left = u + static_cast<float>(piece.column) / static_cast<float>(columns);
+    const float right = static_cast<float>(piece.column + 1) / static_cast<float>(columns) - u;
+    const float top = v + static_cast<float>(piece.row) / static_cast<float>(rows);
+    const float bottom = static_cast<float>(piece.row + 1) / static_cast<float>(rows) - v;
+    piece.image->SetTextureCoords(vec2(left, top), vec2(right, top), vec2(left, bottom), vec2(right, bottom));
+    piece.image->SetSize(cell.x - static_cast<float>(space), cell.y - static_cast<float>(space));
+}
+
+std::shared_ptr<CHOReliefPiece> FindReliefPiece(const ReliefPieces& pieces, const vec2& cell, int column, int row,
+                                                const std::shared_ptr<CHOReliefPiece>& excluded)
+{
+    if (cell.x <= 0.0f || cell.y <= 0.0f)
+        return nullptr;
+    for (const std::shared_ptr<CHOReliefPiece>& piece : pieces)
+    {
+        if (piece->IsMoving() || piece == excluded)
+            continue;
+        const vec2& at = piece->GetPosition();
+        if (static_cast<int>(at.x / cell.x) == column && static_cast<int>(at.y / cell.y) == row)
+            return piece;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CHOReliefPiece> FindReliefPieceAtPoint(const ReliefPieces& pieces, const vec2& cell,
+                                                       const vec2& local,
+                                                       const std::shared_ptr<CHOReliefPiece>& excluded)
+{
+    if (cell.x <= 0.0f || cell.y <= 0.0f || local.x < 0.0f || local.y < 0.0f)
+        return nullptr;
+    return FindReliefPiece(pieces, cell, static_cast<int>(local.x / cell.x), static_cast<int>(local.y / cell.y),
+                           excluded);
+}
+
+std::string ReliefArrangementText(const ReliefPieces& pieces)
+{
+    std::string text;
+    for (const std::shared_ptr<CHOReliefPiece>& piece : pieces)
+    {
+        if (!text.empty())
+            text += ':';
+        text += std::to_string(piece->GetCellKey());
+    }
+    return text;
+}
+
+void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce)
+{
+    ReliefPieces list = pieces;
+    while (list.size() >= 2)
+    {
+        const size_t n = list.size();
+        const std::shared_ptr<CHOReliefPiece> a = TakeAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 1)));
+        const std::shared_ptr<CHOReliefPiece> b = TakeAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 2)));
+        const vec2 at = a->GetPosition();
+        if (atOnce)
+        {
+            a->PlaceAt(b->GetPosition());
+            b->PlaceAt(at);
+        }
+        else
+        {
+            a->GlideTo(b->GetPosition());
+            b->GlideTo(at);
+        }
+    }
+}
+
+void MoveReliefImagesToTop(ReliefImages& list, const ReliefImages& images)
+{
+    for (const std::shared_ptr<IGfxImage2D>& image : images)
+        if (image)
+            list.erase(std::remove(list.begin(), list.end(), image), list.end());
+    for (const std::shared_ptr<IGfxImage2D>& image : images)
+        if (image)
+            list.push_back(image);
+}
+
+void RenumberReliefImages(const ReliefImages& list)
+{
+    std::vector<uint32_t> numbers;
+    numbers.reserve(list.size());
+    for (const std::shared_ptr<IGfxImage2D>& image : list)
+        numbers.push_back(image->GetDrawOrder());
+    std::sort(numbers.begin(), numbers.end());
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->SetDrawOrder(numbers[i]);
+}
+
+SReliefDragPlace ReliefDragPlace(const vec2& local, const vec2& cell, int columns, int rows)
+{
+    SReliefDragPlace place;
+    place.column = std::clamp(static_cast<int>(local.x / cell.x), 0, columns);
+    place.row = std::clamp(static_cast<int>(local.y / cell.y), 0, rows);
+    const float x = std::clamp(local.x, cell.x * 0.5f, cell.x * (static_cast<float>(columns) - 0.5f));
+    const float y = std::clamp(local.y, cell.y * 0.5f, cell.y * (static_cast<float>(rows) - 0.5f));
+    place.pieceAt = vec2(x - cell.x * 0.5f, y - cell.y * 0.5f);
+    return place;
+}
+
+namespace
+{
 // A text field holding a file name, offered with the filter.
 template <class C>
 void AddFileField(const std::shared_ptr<CClassTypeInfo>& type, const char* name, std::string C::*member,
@@ -145,13 +256,19 @@ float CHOReliefPiece::MaxMoveTime()
     return g_maxMoveTime;
 }
 
+void CHOReliefPiece::SetMoveLimits(float speed, float maxTime)
+{
+    m_minSpeed = std::max(speed, 1.0f);
+    m_maxMoveTime = std::max(maxTime, 0.1f);
+}
+
 void CHOReliefPiece::PlaceAt(const vec2& point)
 {
     m_position = point;
     m_target = point;
     m_moving = false;
     m_moveLength = 0.0f;
-    m_speed = g_minSpeed;
+    m_speed = m_minSpeed;
     if (image)
         image->SetTransform(Translation(point));
 }
@@ -161,7 +278,7 @@ void CHOReliefPiece::StartMove(const vec2& target)
     m_target = target;
     m_moving = true;
     m_moveLength = Length(target - m_position);
-    m_speed = std::max(m_moveLength / g_maxMoveTime, g_minSpeed);
+    m_speed = std::max(m_moveLength / m_maxMoveTime, m_minSpeed);
 }
 
 void CHOReliefPiece::GlideTo(const vec2& target)
@@ -298,22 +415,7 @@ bool CHOReliefMinigame::IsPlayable() const
 
 void CHOReliefMinigame::SetPieceImageArea(CHOReliefPiece& piece, const vec2& cell)
 {
-    piece.width = cell.x;
-    piece.height = cell.y;
-    if (!piece.image)
-        return;
-    const float width = GetWidth();
-    const float height = GetHeight();
-    const float u = m_space != 0 && width > 0.0f ? static_cast<float>(m_space) * 0.5f / width : 0.0f;
-    const float v = m_space != 0 && height > 0.0f ? static_cast<float>(m_space) * 0.5f / height : 0.0f;
-    const float columns = static_cast<float>(m_columns);
-    const float rows = static_cast<float>(m_rows);
-    const float left = u + static_cast<float>(piece.column) / columns;
-    const float right = static_cast<float>(piece.column + 1) / columns - u;
-    const float top = v + static_cast<float>(piece.row) / rows;
-    const float bottom = static_cast<float>(piece.row + 1) / rows - v;
-    piece.image->SetTextureCoords(vec2(left, top), vec2(right, top), vec2(left, bottom), vec2(right, bottom));
-    piece.image->SetSize(cell.x - static_cast<float>(m_space), cell.y - static_cast<float>(m_space));
+    SetReliefPieceArea(piece, cell, vec2(GetWidth(), GetHeight()), m_space, m_columns, m_rows);
 }
 
 void CHOReliefMinigame::CreatePieces()
@@ -385,24 +487,7 @@ void CHOReliefMinigame::ApplySelectImage()
 
 void CHOReliefMinigame::ShufflePieces()
 {
-    std::vector<std::shared_ptr<CHOReliefPiece>> list = m_pieces;
-    while (list.size() >= 2)
-    {
-        const size_t n = list.size();
-        const std::shared_ptr<CHOReliefPiece> a = TakeAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 1)));
-        const std::shared_ptr<CHOReliefPiece> b = TakeAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 2)));
-        const vec2 at = a->GetPosition();
-        if (m_randomizeOnCreate)
-        {
-            a->PlaceAt(b->GetPosition());
-            b->PlaceAt(at);
-        }
-        else
-        {
-            a->GlideTo(b->GetPosition());
-            b->GlideTo(at);
-        }
-    }
+    ShuffleReliefPieces(m_pieces, m_randomizeOnCreate);
     SaveArrangement();
 }
 
@@ -435,30 +520,12 @@ void CHOReliefMinigame::AutoSolve()
 std::shared_ptr<CHOReliefPiece> CHOReliefMinigame::FindPieceAt(int column, int row,
                                                                const std::shared_ptr<CHOReliefPiece>& exclude) const
 {
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f)
-        return nullptr;
-    for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
-    {
-        if (piece->IsMoving() || piece == exclude)
-            continue;
-        const vec2& at = piece->GetPosition();
-        if (static_cast<int>(at.x / cell.x) == column && static_cast<int>(at.y / cell.y) == row)
-            return piece;
-    }
-    return nullptr;
+    return FindReliefPiece(m_pieces, CellSize(), column, row, exclude);
 }
 
 void CHOReliefMinigame::SaveArrangement()
 {
-    std::string text;
-    for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
-    {
-        if (!text.empty())
-            text += ':';
-        text += std::to_string(piece->GetCellKey());
-    }
-    m_saveString = text;
+    m_saveString = ReliefArrangementText(m_pieces);
 }
 
 bool CHOReliefMinigame::LoadArrangement()
@@ -466,7 +533,7 @@ bool CHOReliefMinigame::LoadArrangement()
     if (m_pieces.empty() || m_saveString.empty())
         return false;
     std::vector<int> keys;
-    if (!ParseArrangement(m_saveString, m_columns, m_rows, keys) || keys.size() != m_pieces.size())
+    if (!ParseReliefArrangement(m_saveString, m_columns, m_rows, keys) || keys.size() != m_pieces.size())
     {
         TARVO_LOG_WARNING(1, "Relief '%s': \"Save String\" '%s' does not name each of its %zu cells once; the pieces are shuffled",
                           GetName().c_str(), m_saveString.c_str(), m_pieces.size());
@@ -633,13 +700,7 @@ void CHOReliefMinigame::ApplyDrawOrder(bool changed)
     CHoMinigameBase::ApplyDrawOrder(changed);
     // The base numbered the drawables in creation order; the drawing list
     // takes the same numbers in its own order, the last on top.
-    std::vector<uint32_t> numbers;
-    numbers.reserve(m_images.size());
-    for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-        numbers.push_back(image->GetDrawOrder());
-    std::sort(numbers.begin(), numbers.end());
-    for (size_t i = 0; i < m_images.size(); ++i)
-        m_images[i]->SetDrawOrder(numbers[i]);
+    RenumberReliefImages(m_images);
 }
 
 void CHOReliefMinigame::HideSelectionFrame()
@@ -650,12 +711,7 @@ void CHOReliefMinigame::HideSelectionFrame()
 
 void CHOReliefMinigame::BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images)
 {
-    for (const std::shared_ptr<IGfxImage2D>& image : images)
-        if (image)
-            m_images.erase(std::remove(m_images.begin(), m_images.end(), image), m_images.end());
-    for (const std::shared_ptr<IGfxImage2D>& image : images)
-        if (image)
-            m_images.push_back(image);
+    MoveReliefImagesToTop(m_images, images);
     ApplyDrawOrder(true);
 }
 
@@ -671,14 +727,7 @@ void CHOReliefMinigame::Click(int kind, const vec2& position)
     CHoMinigameBase::Click(kind, position);
     if (!IsPlayable() || (kind != ClickLeft && kind != ClickTouch))
         return;
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f)
-        return;
-    const vec2 local = ToLocal(position);
-    if (local.x < 0.0f || local.y < 0.0f)
-        return;
-    const std::shared_ptr<CHOReliefPiece> piece =
-        FindPieceAt(static_cast<int>(local.x / cell.x), static_cast<int>(local.y / cell.y));
+    const std::shared_ptr<CHOReliefPiece> piece = FindReliefPieceAtPoint(m_pieces, CellSize(), ToLocal(position), nullptr);
     if (!piece)
         return;
     if (piece == m_selection)
@@ -726,14 +775,8 @@ void CHOReliefMinigame::DragStart(SDragGestureEventInfo* info)
     HideSelectionFrame();
     if (!info || !IsPlayable())
         return;
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f)
-        return;
-    const vec2 local = ToLocal(info->position);
-    if (local.x < 0.0f || local.y < 0.0f)
-        return;
     const std::shared_ptr<CHOReliefPiece> piece =
-        FindPieceAt(static_cast<int>(local.x / cell.x), static_cast<int>(local.y / cell.y));
+        FindReliefPieceAtPoint(m_pieces, CellSize(), ToLocal(info->position), nullptr);
     if (!piece)
         return;
     m_dragStart = piece->GetPosition();
@@ -760,16 +803,12 @@ void CHOReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
     const vec2 cell = CellSize();
     if (cell.x <= 0.0f || cell.y <= 0.0f)
         return;
-    vec2 local = ToLocal(DragPoint(*info));
-    const int column = std::clamp(static_cast<int>(local.x / cell.x), 0, m_columns);
-    const int row = std::clamp(static_cast<int>(local.y / cell.y), 0, m_rows);
-    local.x = std::clamp(local.x, cell.x * 0.5f, cell.x * (static_cast<float>(m_columns) - 0.5f));
-    local.y = std::clamp(local.y, cell.y * 0.5f, cell.y * (static_cast<float>(m_rows) - 0.5f));
-    m_selection->PlaceAt(vec2(local.x - cell.x * 0.5f, local.y - cell.y * 0.5f));
+    const SReliefDragPlace place = ReliefDragPlace(ToLocal(DragPoint(*info)), cell, m_columns, m_rows);
+    m_selection->PlaceAt(place.pieceAt);
     if (m_selectionFrame)
-        m_selectionFrame->SetTransform(column < m_columns && row < m_rows
-                                           ? Translation(vec2(static_cast<float>(column) * cell.x,
-                                                              static_cast<float>(row) * cell.y))
+        m_selectionFrame->SetTransform(place.column < m_columns && place.row < m_rows
+                                           ? Translation(vec2(static_cast<float>(place.column) * cell.x,
+                                                              static_cast<float>(place.row) * cell.y))
                                            : kHidden);
 }
 
@@ -777,11 +816,8 @@ void CHOReliefMinigame::DragEnd(SDragGestureEventInfo* info)
 {
     if (!info || !m_selection || !IsPlayable())
         return;
-    const vec2 cell = CellSize();
-    const vec2 local = ToLocal(DragPoint(*info));
-    std::shared_ptr<CHOReliefPiece> found;
-    if (cell.x > 0.0f && cell.y > 0.0f && local.x >= 0.0f && local.y >= 0.0f)
-        found = FindPieceAt(static_cast<int>(local.x / cell.x), static_cast<int>(local.y / cell.y), m_selection);
+    const std::shared_ptr<CHOReliefPiece> found =
+        FindReliefPieceAtPoint(m_pieces, CellSize(), ToLocal(DragPoint(*info)), m_selection);
     const std::shared_ptr<CHOReliefPiece> selected = m_selection;
     if (found)
     {

@@ -28,6 +28,7 @@
 //
 // Main thread only.
 #include "game/hidden_object/HoMinigame.h"
+#include "game/hidden_object/ReliefPiece.h"
 #include "values/MathTypes.h"
 
 #include <memory>
@@ -55,56 +56,6 @@ public:
     std::string m_selectImage;
     std::string m_swapSound;
     reference_ptr<CLabel> m_debugLabel;
-};
-
-// One piece of the board: its home cell, its cell size, its drawable and its glide.
-class CHOReliefPiece
-{
-public:
-    // The speed floor (at least 1 pixel per second) and the longest glide
-    // (at least 0.1 s), shared by every board.
-    static void SetMoveSettings(float speed, float maxTime);
-    static float MinSpeed();
-    static float MaxMoveTime();
-
-    int column = 0;
-    int row = 0;
-    float width = 0.0f;
-    float height = 0.0f;
-    std::shared_ptr<IGfxImage2D> image;
-
-    // Stands at the point at once, not moving.
-    void PlaceAt(const vec2& point);
-    // Glides to the point: at the speed floor, faster when that would take
-    // longer than the longest glide.
-    void StartMove(const vec2& target);
-    // StartMove unless the piece stands there already.
-    void GlideTo(const vec2& target);
-    // Both pieces glide to each other's place; nothing for itself, an empty
-    // partner or while either glides.
-    void SwapWith(const std::shared_ptr<CHOReliefPiece>& other);
-    // One step of the glide; true when it arrived in this step.
-    bool Update(float dt);
-    // Lands on the target at once.
-    void FinishMove();
-    void SetColor(const color& value);
-
-    bool IsMoving() const { return m_moving; }
-    const vec2& GetPosition() const { return m_position; }
-    const vec2& GetTarget() const { return m_target; }
-    // The cell of the current position is the home cell.
-    bool IsInPlace() const;
-    // row * 256 + column of the target's cell.
-    int GetCellKey() const;
-
-private:
-    void ApplyTransform(float scale);
-
-    bool m_moving = false;
-    float m_moveLength = 0.0f;
-    float m_speed = 200.0f;
-    vec2 m_position;
-    vec2 m_target;
 };
 
 class CHOReliefMinigame : public CHoMinigameBase

@@ -383,7 +383,11 @@ void MinigameRig::Press(const std::string& path, float seconds)
 
 void MinigameRig::Drag(const std::string& path, vec2 by, int steps)
 {
-    const vec2 from = ScreenCentre(path);
+    DragAt(ScreenCentre(path), by, steps);
+}
+
+void MinigameRig::DragAt(vec2 from, vec2 by, int steps)
+{
     MoveTo(from);
     Button(true, SDL_BUTTON_LEFT, from);
     const int count = std::max(steps, 1);

@@ -167,6 +167,8 @@ public:
     void Press(const std::string& path, float seconds);
     // Pressed at the centre, moved by the offset in steps, released there.
     void Drag(const std::string& path, vec2 by, int steps);
+    // The same from a screen point (a piece the minigame draws has no object).
+    void DragAt(vec2 from, vec2 by, int steps);
     // Tapped at the centre, moved to the point (screen), tapped there.
     void Grab(const std::string& path, vec2 to);
     // Pressed at the centre, moved round the pivot (screen) by the degrees

@@ -1,0 +1,228 @@
+#include "minigames/swap_tiles/SwapNeighbours.h"
+
+#include "effects/ParticleEffect2D.h"
+#include "io/IHierarchy.h"
+#include "minigames/core/MinigameLookup.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CSwapNeighboursMGElement, 0)
+TARVO_IMPLEMENT_CLASS(CSwapNeighboursMinigame, 0)
+
+// ---- CSwapNeighboursMGElement
+
+bool CSwapNeighboursMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSwapNeighboursMGElement;
+    type->AddField(CreateClassField("", "Show Neighbourhood Area", &C::m_showArea));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Correct location", &C::m_correct)), kFieldReadOnly);
+    return true;
+}
+
+CSwapNeighboursMGElement::CSwapNeighboursMGElement() = default;
+CSwapNeighboursMGElement::~CSwapNeighboursMGElement() = default;
+
+// ---- CSwapNeighboursMinigame
+
+bool CSwapNeighboursMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSwapNeighboursMinigame;
+    type->AddField(CreateClassField("", "Move Speed", &C::m_moveSpeed));
+    type->AddField(CreateClassField("", "Board Columns", &C::m_columns));
+    type->AddField(CreateClassField("", "Board Rows", &C::m_rows));
+    type->AddField(CreateClassField("", "Element Size", &C::m_elementSize));
+    type->AddField(CreateClassField("", "Number of shuffle steps", &C::m_shuffleSteps));
+    type->AddField(CreateClassField("", "Selected Element Particle Effect", &C::m_selectedEffect));
+    type->AddField(CreateClassField("", "Neighbour Particle Effect", &C::m_neighbourEffect));
+    type->AddField(CreateClassField("", "Select Sound", &C::m_selectSound));
+    type->AddField(CreateClassField("", "Swap Sound", &C::m_swapSound));
+    return true;
+}
+
+CSwapNeighboursMinigame::CSwapNeighboursMinigame() = default;
+CSwapNeighboursMinigame::~CSwapNeighboursMinigame() = default;
+
+void CSwapNeighboursMinigame::Destroy()
+{
+    m_elements.clear();
+    m_selected.reset();
+    CBaseMinigame::Destroy();
+}
+
+bool CSwapNeighboursMinigame::AreNeighbours(const Tile& a, const Tile& b) const
+{
+    if (!a || !b || a == b || a->IsMoving() || b->IsMoving())
+        return false;
+    const vec2 n = GetNeighbourhoodSize();
+    const float dx = std::fabs(a->GetRestPosition().x - b->GetRestPosition().x);
+    const float dy = std::fabs(a->GetRestPosition().y - b->GetRestPosition().y);
+    return dx <= n.x && dy <= n.y && dx * dx + dy * dy < n.x * n.x + n.y * n.y;
+}
+
+bool CSwapNeighboursMinigame::TrySwap(const Tile& a, const Tile& b)
+{
+    if (!AreNeighbours(a, b))
+        return false;
+    const vec2 pa = a->GetRestPosition();
+    const vec2 pb = b->GetRestPosition();
+    const float speed = CheckedTileSpeed(*this, m_moveSpeed);
+    a->StartMove(pb, speed);
+    b->StartMove(pa, speed);
+    a->SetDrawPriority(kSwapTileMovePriority);
+    b->SetDrawPriority(kSwapTileMovePriority);
+    if (!m_swapSound.empty())
+        PlaySound(m_swapSound);
+    return true;
+}
+
+CSwapNeighboursMinigame::Tile CSwapNeighboursMinigame::FindElementAt(const vec2& point) const
+{
+    return FindTileAt(m_elements, point, true);
+}
+
+void CSwapNeighboursMinigame::Shuffle()
+{
+    ShuffleTiles(m_elements, m_shuffleSteps > 1 ? m_shuffleSteps - 1 : 0);
+}
+
+bool CSwapNeighboursMinigame::IsSolved() const
+{
+    return TilesOnCorrectLocations(m_elements);
+}
+
+void CSwapNeighboursMinigame::PutAllOnCorrectLocations()
+{
+    for (const Tile& tile : m_elements)
+        if (tile)
+            tile->Motion().Place(*tile, tile->GetCorrectLocation());
+}
+
+void CSwapNeighboursMinigame::SetSelectedElement(const Tile& tile)
+{
+    m_selected = tile;
+    if (tile && !m_selectSound.empty())
+        PlaySound(m_selectSound);
+}
+
+void CSwapNeighboursMinigame::HighlightNeighbours(const Tile& tile)
+{
+    for (const Tile& other : m_elements)
+        if (other && other != tile && AreNeighbours(tile, other))
+            RestartTileEffects(*other, kNeighbourEffectName, kSwapTileMovePriority);
+}
+
+void CSwapNeighboursMinigame::ShowSelectedEffect(const Tile& tile)
+{
+    if (tile)
+        RestartTileEffects(*tile, kSelectedEffectName, kSwapTileRestPriority);
+}
+
+void CSwapNeighboursMinigame::StopSelectedEffect()
+{
+    if (m_selected)
+        StopTileEffects(*m_selected, kSelectedEffectName);
+}
+
+void CSwapNeighboursMinigame::StopNeighbourEffects()
+{
+    StopTileEffects(*this, kNeighbourEffectName);
+}
+
+void CSwapNeighboursMinigame::RebuildBoard()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return;
+    const auto self = std::dynamic_pointer_cast<CSwapNeighboursMinigame>(GetSharedSelf());
+    RebuildTileBoard(
+        m_elements, m_builtRows, m_builtColumns, m_rows, m_columns,
+        [&](const Tile& tile) { hierarchy->DestroyObject(tile->GetSharedSelf()); },
+        [&](unsigned column, unsigned row) -> Tile
+        {
+            const auto tile = std::dynamic_pointer_cast<CSwapNeighboursMGElement>(hierarchy->CreateObject(
+                "SwapNeighboursElement_" + std::to_string(column) + " " + std::to_string(row),
+                "CSwapNeighboursMGElement", GetSharedSelf()));
+            if (!tile)
+                return nullptr;
+            tile->SetWidth(m_elementSize.x);
+            tile->SetHeight(m_elementSize.y);
+            tile->SetPosition(vec2(float(column) * m_elementSize.x, float(row) * m_elementSize.y));
+            tile->SetCenterPivot(true);
+            tile->SetOwner(self);
+            return tile;
+        });
+}
+
+void CSwapNeighboursMinigame::OnCreate(bool loading)
+{
+    CBaseMinigame::OnCreate(loading);
+    if (!loading)
+        RebuildBoard();
+}
+
+void CSwapNeighboursMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    if (IsInspectionOnly())
+        InitializeGame();
+}
+
+void CSwapNeighboursMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    if (IsFieldNamed(field, "Board Columns") || IsFieldNamed(field, "Board Rows"))
+        RebuildBoard();
+    else if (IsFieldNamed(field, "Element Size"))
+        RelayoutTiles(m_elements, m_elementSize);
+}
+
+void CSwapNeighboursMinigame::InitializeGame()
+{
+    m_elements.clear();
+    CollectOfClass<CSwapNeighboursMGElement>(*this, m_elements);
+    const auto self = std::dynamic_pointer_cast<CSwapNeighboursMinigame>(GetSharedSelf());
+    for (const Tile& tile : m_elements)
+        tile->SetOwner(self);
+    m_builtRows = m_rows;
+    m_builtColumns = m_columns;
+}
+
+void CSwapNeighboursMinigame::StartGame()
+{
+    // A relaunch keeps the solution, the effect copies and the player's board.
+    if (!IsFirstTimeStarted())
+        return;
+    const std::shared_ptr<CParticleEffect2D> neighbour = m_neighbourEffect.lock();
+    const std::shared_ptr<CParticleEffect2D> selected = m_selectedEffect.lock();
+    for (const Tile& tile : m_elements)
+    {
+        CopyTileEffect(*tile, neighbour, kNeighbourEffectName);
+        CopyTileEffect(*tile, selected, kSelectedEffectName);
+        tile->SetCorrectLocation(tile->GetPosition());
+    }
+    Shuffle();
+}
+
+void CSwapNeighboursMinigame::AutoSolve()
+{
+    PutAllOnCorrectLocations();
+    FinishGame();
+}
+
+void CSwapNeighboursMinigame::ResetGame()
+{
+    Shuffle();
+}
+
+void RegisterSwapNeighboursClasses()
+{
+    CSwapNeighboursMGElement::GetStaticTypeInfo();
+    CSwapNeighboursMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,138 @@
+#pragma once
+// The swap-similar board: tiles (CSwapSimilarMGElement, children of the
+// minigame) stand where content placed them, which is the solution. The
+// first start records each tile's place as its "Correct location" and
+// shuffles the board by random exchanges ("Shuffle steps"). Two tiles may be
+// exchanged when they are similar: at most "Max Dist to Neighbour" tiles
+// apart ("Element Tile Size" measures the distance) and equal at some index
+// of their "Features" (an index beyond a list reads -1). The player drags one
+// tile onto another, or clicks one and then the other; a picked or dragged
+// tile makes the "IsSimilarFX" copies of "Is Similar FX" on the tiles similar
+// to it play. Exchanged tiles glide at "Move Speed" ("Animate Move"), or jump.
+// The board finishes when every tile stands on its "Correct location"; a
+// skip puts every tile there.
+//
+// A relaunch after a stop keeps the recorded locations, the effect copies and
+// the board as the player left it. A "Move Speed" that is not above 0 makes a
+// swap land at once, with an error naming the board.
+//
+// In the editor a new board builds "Board Columns" x "Board Rows" tiles named
+// "SwapSimilarElement_<column> <row>"; editing the counts rebuilds it,
+// editing "Element Tile Size" lays the tiles out again, and "Element
+// features" resizes every tile's "Features".
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/swap_tiles/SwapTiles.h"
+#include "reflection/Reference.h"
+#include "widgets/Panel.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CParticleEffect2D;
+class CSwapSimilarMinigame;
+
+class CSwapSimilarMGElement : public TSwapTile<CSwapSimilarMGElement, CSwapSimilarMinigame>
+{
+    TARVO_DECLARE_CLASS(CSwapSimilarMGElement, CPanel)
+
+public:
+    CSwapSimilarMGElement();
+    ~CSwapSimilarMGElement() override;
+
+    void SetMinigame(const std::shared_ptr<CSwapSimilarMinigame>& owner) { SetOwner(owner); }
+
+    const vec2& GetCorrectLocation() const { return m_correct; }
+    void SetCorrectLocation(const vec2& at) { m_correct = at; }
+
+    // The value at the index; -1 beyond the list.
+    int GetFeature(size_t index) const { return index < m_features.size() ? m_features[index] : -1; }
+    const std::vector<int>& GetFeatures() const { return m_features; }
+    // Exactly count entries: new ones 0, the rest dropped.
+    void SetFeatureCount(unsigned count);
+    void ResizeFeatures(unsigned count) { SetFeatureCount(count); }
+    // The values, kept at the owner's "Element features" length.
+    void SetFeatures(std::vector<int> values);
+
+    // ---- Overrides
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+private:
+    std::vector<int> m_features;
+    bool m_showDistance = false;
+    vec2 m_correct{-1.0f, -1.0f};
+};
+
+class CSwapSimilarMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CSwapSimilarMinigame, CBaseMinigame)
+
+public:
+    using Tile = std::shared_ptr<CSwapSimilarMGElement>;
+    static constexpr const char* kEffectName = "IsSimilarFX";
+
+    CSwapSimilarMinigame();
+    ~CSwapSimilarMinigame() override;
+
+    unsigned GetElementFeatureCount() const { return m_featureCount; }
+    // Distance in tiles; 10000 for a tile side below 1.
+    float GetTileDistance(const vec2& p, const vec2& q) const;
+    float GridDistance(float x1, float y1, float x2, float y2) const { return GetTileDistance(vec2(x1, y1), vec2(x2, y2)); }
+    bool AreSimilar(const Tile& a, const Tile& b) const;
+    bool IsSimilar(const Tile& a, const Tile& b) const { return AreSimilar(a, b); }
+    bool CanSwap(const Tile& a, const Tile& b) const { return AreSimilar(a, b); }
+    bool TrySwap(const Tile& a, const Tile& b);
+    // The first resting tile whose place lies strictly within half its size.
+    Tile FindElementAt(const vec2& point) const;
+    void Shuffle();
+    bool IsSolved() const;
+    void PlaceAllCorrectly();
+    void SetSelectedElement(const Tile& tile);
+    Tile GetSelectedElement() const { return m_selected; }
+    void HighlightSimilar(const Tile& tile);
+    void StopSimilarEffects();
+    void StopSimilarFX() { StopSimilarEffects(); }
+    void RebuildBoard();
+    const std::vector<Tile>& GetElements() const { return m_elements; }
+
+    // The gestures' effect hooks (minigames/swap_tiles/SwapTiles.h).
+    void StopPickEffects() { StopSimilarEffects(); }
+    void ShowPickEffects(const Tile& tile) { HighlightSimilar(tile); }
+    void StopPartnerEffects() { StopSimilarEffects(); }
+    void ShowPartnerEffects(const Tile& tile) { HighlightSimilar(tile); }
+
+    // ---- Overrides
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void InitializeGame() override;
+    void StartGame() override;
+    void AutoSolve() override;
+    void ResetGame() override;
+    void Destroy() override;
+
+private:
+    std::vector<Tile> m_elements;
+    unsigned m_featureCount = 1;
+    vec2 m_tileSize{50.0f, 50.0f};
+    unsigned m_columns = 3;
+    unsigned m_rows = 3;
+    float m_maxDistance = 1.0f;
+    Tile m_selected;
+    unsigned m_shuffleSteps = 100;
+    bool m_animateMove = true;
+    float m_moveSpeed = 200.0f;
+    unsigned m_builtRows = 0;
+    unsigned m_builtColumns = 0;
+    reference_ptr<CParticleEffect2D> m_similarEffect;
+    std::string m_selectSound;
+    std::string m_swapSound;
+};
+
+void RegisterSwapSimilarClasses();
+} // namespace Tarvo

@@ -1,0 +1,301 @@
+#pragma once
+// What the two tile-exchange boards share (swap similar, swap neighbours):
+// the glide of a tile between board places, the shuffle by random
+// exchanges, the drop lookup, the particle effects copied onto the tiles and
+// found by name, and the editor's board rebuild and relayout.
+//
+// A tile's place is its position in its parent, the minigame; tiles built by
+// the board have a centred pivot, so a place is a tile's centre.
+//
+// Main thread only.
+#include "kernel/Log.h"
+#include "input/GestureEvents.h"
+#include "kernel/Random.h"
+#include "scene/HierarchyObject.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "values/MathTypes.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CParticleEffect2D;
+
+// The draw priorities of a tile at rest and of a gliding one.
+constexpr int kSwapTileRestPriority = 7;
+constexpr int kSwapTileMovePriority = 13;
+
+// A tile's place and glide.
+struct SSwapTileMotion
+{
+    vec2 rest;
+    vec2 target;
+    float speed = 200.0f;
+    bool moving = false;
+    bool dragged = false;
+
+    // Position, rest and target at the point at once, not moving.
+    void Place(CHierarchyObject2D& tile, const vec2& at);
+    void Start(const vec2& to, float pixelsPerSecond);
+    // One step of the glide; true when it arrived in this step (on the
+    // target exactly, at rest priority, not dragged). A speed that is not
+    // above 0 arrives at the first step.
+    bool Advance(CHierarchyObject2D& tile, float timeStep);
+};
+
+// Restarts every effect of the subtree with the name, at the draw priority.
+void RestartTileEffects(CHierarchyObject& root, const char* name, int priority);
+// Stops emitting every effect of the subtree with the name.
+void StopTileEffects(CHierarchyObject& root, const char* name);
+// A copy of the effect as the tile's child of the name at (0, 0), unless the
+// tile has such a child already (a relaunch keeps its copies).
+void CopyTileEffect(CHierarchyObject2D& tile, const std::shared_ptr<CParticleEffect2D>& effect, const char* name);
+
+// The "Move Speed" of a swap, with one error naming the board when it is not
+// above 0 (the swap then arrives at once).
+float CheckedTileSpeed(const CHierarchyObject& board, float speed);
+
+// Exchanges the places of two tiles at once (no test, no sound).
+template <class Tile> void ExchangeTilePlaces(Tile& a, Tile& b)
+{
+    const vec2 first = a.Motion().rest;
+    a.Motion().Place(a, b.Motion().rest);
+    b.Motion().Place(b, first);
+}
+
+// draws random pairs (first index drawn first); unequal pairs exchange places.
+template <class Tile> void ShuffleTiles(std::vector<std::shared_ptr<Tile>>& tiles, unsigned draws)
+{
+    const size_t count = tiles.size();
+    if (count < 2)
+        return;
+    for (unsigned step = 0; step < draws; ++step)
+    {
+        const size_t i = NextRandom() % count;
+        const size_t j = NextRandom() % count;
+        if (i != j && tiles[i] && tiles[j])
+            ExchangeTilePlaces(*tiles[i], *tiles[j]);
+    }
+}
+
+// The first resting tile whose place lies within half its size of the point
+// (strictly inside, or with the edge included).
+template <class Tile>
+std::shared_ptr<Tile> FindTileAt(const std::vector<std::shared_ptr<Tile>>& tiles, const vec2& point, bool edgeIncluded)
+{
+    for (const std::shared_ptr<Tile>& tile : tiles)
+    {
+        if (!tile || tile->Motion().moving)
+            continue;
+        const float dx = std::fabs(tile->Motion().rest.x - point.x);
+        const float dy = std::fabs(tile->Motion().rest.y - point.y);
+        const float hw = tile->GetWidth() * 0.5f;
+        const float hh = tile->GetHeight() * 0.5f;
+        if (edgeIncluded ? (dx <= hw && dy <= hh) : (dx < hw && dy < hh))
+            return tile;
+    }
+    return nullptr;
+}
+
+// Every tile's place is its "Correct location".
+template <class Tile> bool TilesOnCorrectLocations(const std::vector<std::shared_ptr<Tile>>& tiles)
+{
+    for (const std::shared_ptr<Tile>& tile : tiles)
+        if (tile && (tile->Motion().rest.x != tile->GetCorrectLocation().x ||
+                     tile->Motion().rest.y != tile->GetCorrectLocation().y))
+            return false;
+    return true;
+}
+
+// The board's tiles in rows x columns: kept where their cell remains, the
+// cells that go destroyed, new cells filled by make(column, row) (null: the
+// cell stays empty). The list is row-major for builtRows x builtColumns.
+template <class Tile, class Destroy, class Make>
+void RebuildTileBoard(std::vector<std::shared_ptr<Tile>>& tiles, unsigned& builtRows, unsigned& builtColumns,
+                      unsigned rows, unsigned columns, Destroy destroy, Make make)
+{
+    tiles.resize(size_t(builtRows) * builtColumns);
+    std::vector<std::shared_ptr<Tile>> next(size_t(rows) * columns);
+    for (unsigned r = 0; r < builtRows; ++r)
+        for (unsigned c = 0; c < builtColumns; ++c)
+        {
+            std::shared_ptr<Tile>& tile = tiles[size_t(r) * builtColumns + c];
+            if (r < rows && c < columns)
+                next[size_t(r) * columns + c] = tile;
+            else if (tile)
+                destroy(tile);
+        }
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned c = 0; c < columns; ++c)
+            if (!next[size_t(r) * columns + c])
+                next[size_t(r) * columns + c] = make(c, r);
+    tiles = std::move(next);
+    builtRows = rows;
+    builtColumns = columns;
+}
+
+// Each tile keeps its cell (from its corner) and takes the new size.
+template <class Tile> void RelayoutTiles(const std::vector<std::shared_ptr<Tile>>& tiles, const vec2& size)
+{
+    if (size.x <= 0.0f || size.y <= 0.0f)
+        return;
+    for (const std::shared_ptr<Tile>& tile : tiles)
+    {
+        if (!tile || tile->GetWidth() <= 0.0f || tile->GetHeight() <= 0.0f)
+            continue;
+        const vec2 p = tile->GetPosition();
+        const vec2 v = tile->GetPivot();
+        const int column = int(std::floor((p.x - v.x) / tile->GetWidth()));
+        const int row = int(std::floor((p.y - v.y) / tile->GetHeight()));
+        tile->SetWidth(size.x);
+        tile->SetHeight(size.y);
+        const vec2 pivot = tile->GetPivot();
+        tile->Motion().Place(*tile, vec2(float(column) * size.x + pivot.x, float(row) * size.y + pivot.y));
+    }
+}
+
+// The player's gestures on a tile, the same on both boards. The board
+// answers CanSwap (similar, or neighbours), TrySwap, the selection, and its
+// effects: StopPickEffects and ShowPickEffects (a click's pick),
+// StopPartnerEffects and ShowPartnerEffects (the tiles a dragged one may
+// swap with). Tile answers GetOwner, GetTileSelf and Motion.
+
+// After the widget's click: the selected tile again drops the selection; a
+// tile that may swap with the selection swaps; any other tile is picked.
+template <class Tile> void TileClick(Tile& tile, int kind)
+{
+    const auto owner = tile.GetOwner();
+    if (!owner || !owner->IsMinigameActive() || (kind != ClickLeft && kind != ClickTouch))
+        return;
+    const auto self = tile.GetTileSelf();
+    const auto selected = owner->GetSelectedElement();
+    owner->StopPickEffects();
+    if (selected == self)
+        owner->SetSelectedElement(nullptr);
+    else if (selected && owner->CanSwap(self, selected))
+    {
+        owner->TrySwap(self, selected);
+        owner->SetSelectedElement(nullptr);
+    }
+    else
+    {
+        owner->SetSelectedElement(self);
+        owner->ShowPickEffects(self);
+    }
+}
+
+// A drag begins on a tile at rest: the pick is dropped and the tiles it may
+// swap with show. False when the tile takes no drag.
+template <class Tile> bool TileDragStart(Tile& tile)
+{
+    const auto owner = tile.GetOwner();
+    SSwapTileMotion& motion = tile.Motion();
+    if (!owner || motion.moving || !owner->IsMinigameActive())
+        return false;
+    motion.rest = tile.GetPosition();
+    motion.dragged = true;
+    owner->StopPickEffects();
+    owner->SetSelectedElement(nullptr);
+    owner->ShowPartnerEffects(tile.GetTileSelf());
+    return true;
+}
+
+// The drop (after the widget put the tile under the pointer): a swap with the
+// tile at the drop point, or back to its place.
+template <class Tile> void TileDragEnd(Tile& tile, const SDragGestureEventInfo* info)
+{
+    SSwapTileMotion& motion = tile.Motion();
+    if (!motion.dragged)
+        return;
+    motion.dragged = false;
+    const auto owner = tile.GetOwner();
+    bool swapped = false;
+    if (owner && info)
+    {
+        owner->StopPartnerEffects();
+        vec2 point;
+        owner->GlobalToLocal(point, info->position, true);
+        const auto target = owner->FindElementAt(point);
+        swapped = target && owner->TrySwap(tile.GetTileSelf(), target);
+    }
+    if (!swapped)
+        tile.SetPosition(motion.rest);
+}
+
+// The part both boards' tiles share: the owner, the place and glide, and the
+// gestures above. Self is the tile's class, Owner its board's; the tile
+// registers itself as a CPanel.
+template <class Self, class Owner> class TSwapTile : public CPanel
+{
+public:
+    // Its owner; its place becomes its rest position and target.
+    void SetOwner(const std::shared_ptr<Owner>& owner)
+    {
+        m_owner = owner;
+        m_motion.rest = GetPosition();
+        m_motion.target = GetPosition();
+    }
+    std::shared_ptr<Owner> GetOwner() const { return m_owner.lock(); }
+    std::shared_ptr<Self> GetTileSelf() { return std::dynamic_pointer_cast<Self>(GetSharedSelf()); }
+    const vec2& GetRestPosition() const { return m_motion.rest; }
+    const vec2& GetMoveTarget() const { return m_motion.target; }
+    bool IsMoving() const { return m_motion.moving; }
+    void StartMove(const vec2& target, float speed) { m_motion.Start(target, speed); }
+    SSwapTileMotion& Motion() { return m_motion; }
+    const SSwapTileMotion& Motion() const { return m_motion; }
+
+    // The glide; its arrival finishes the board when every tile is home.
+    void Update(float timeStep) override
+    {
+        CPanel::Update(timeStep);
+        if (!m_motion.Advance(*this, timeStep))
+            return;
+        if (const std::shared_ptr<Owner> owner = GetOwner(); owner && owner->IsSolved())
+            owner->FinishGame();
+    }
+    void DragStart(SDragGestureEventInfo* info) override
+    {
+        if (TileDragStart(static_cast<Self&>(*this)))
+            CPanel::DragStart(info);
+    }
+    void DragUpdate(SDragGestureEventInfo* info) override
+    {
+        if (m_motion.dragged && !m_motion.moving)
+            CPanel::DragUpdate(info);
+    }
+    void DragEnd(SDragGestureEventInfo* info) override
+    {
+        if (m_motion.dragged)
+            CPanel::DragEnd(info);
+        TileDragEnd(static_cast<Self&>(*this), info);
+    }
+    void DragCancel(SDragGestureEventInfo* info) override
+    {
+        CPanel::DragCancel(info);
+        DragEnd(info);
+    }
+    void Click(int kind, const vec2& position) override
+    {
+        CPanel::Click(kind, position);
+        TileClick(static_cast<Self&>(*this), kind);
+    }
+    void GetExpectedGestures(std::set<int>& kinds) override
+    {
+        const std::shared_ptr<Owner> owner = GetOwner();
+        if (!owner || !owner->IsMinigameActive())
+            return;
+        kinds.insert(EGestureType::Drag);
+        kinds.insert(EGestureType::Tap);
+    }
+
+private:
+    SSwapTileMotion m_motion;
+    std::weak_ptr<Owner> m_owner;
+};
+} // namespace Tarvo

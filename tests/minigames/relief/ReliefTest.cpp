@@ -1,0 +1,268 @@
+// The relief through the rig (tests/fixtures/minigames/relief.kelmmap):
+// "Relief", 2 x 2 pieces on 200 x 150 loaded with 257:0:1:256; "Big", 4 x 3
+// on 400 x 300 with a fast glide; "Built", 2 x 2 with no saved arrangement.
+#include "minigames/support/MinigameRig.h"
+
+#include "game/hidden_object/ReliefPiece.h"
+#include "gfx/GfxImage2D.h"
+#include "minigames/relief/Relief.h"
+#include "scene2d/BaseScene2D.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+namespace ReliefTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kRelief = "Screen.Relief";
+
+// The screen point at the centre of the cell of the relief.
+vec2 CellPoint(MinigameRig& rig, const std::string& path, int column, int row)
+{
+    const auto relief = rig.Find<CReliefMinigame>(path);
+    EXPECT_NE(relief, nullptr) << path;
+    if (!relief)
+        return vec2();
+    const float w = relief->GetWidth() / 2.0f;
+    const float h = relief->GetHeight() / 2.0f;
+    vec2 global;
+    relief->LocalToGlobal(global, vec2((float(column) + 0.5f) * w, (float(row) + 0.5f) * h), true);
+    const std::shared_ptr<CBaseScene2D> scene = relief->GetParentScene();
+    return scene ? scene->SceneToScreen(global) : global;
+}
+
+void Tap(MinigameRig& rig, int column, int row)
+{
+    const vec2 at = CellPoint(rig, kRelief, column, row);
+    rig.ClickAt(at.x, at.y);
+}
+
+// Two taps and the glide they start (the longest here takes 0.625 s).
+void TapPair(MinigameRig& rig, int c1, int r1, int c2, int r2)
+{
+    Tap(rig, c1, r1);
+    Tap(rig, c2, r2);
+    rig.Seconds(0.7f);
+}
+
+bool AllHome(const CReliefMinigame& relief)
+{
+    for (const CReliefMinigame::Piece& piece : relief.GetPieces())
+    {
+        const vec2 home = relief.HomePosition(*piece);
+        if (piece->IsMoving() || piece->GetPosition().x != home.x || piece->GetPosition().y != home.y)
+            return false;
+    }
+    return !relief.GetPieces().empty();
+}
+
+class ReliefTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("relief.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Relief"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CReliefMinigame> Relief(const std::string& name = "Relief") const
+    {
+        return Find<CReliefMinigame>("Screen." + name);
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Relief"); }
+    // The frame of the last journal entry of the kind and text (-1: none).
+    int LastFrame(const std::string& kind, const std::string& text) const
+    {
+        int frame = -1;
+        for (const SRigEntry& entry : Journal())
+            if (entry.kind == kind && entry.text == text)
+                frame = entry.frame;
+        return frame;
+    }
+    // Frames from the last "swap" until the relief no longer glides.
+    float GlideSeconds()
+    {
+        const int swapped = LastFrame("tag", "swap");
+        int guard = 0;
+        while (Relief()->IsMinigameBusy() && guard++ < 400)
+            Frames(1);
+        return float(Frame() - swapped) / 64.0f;
+    }
+};
+
+// Four columns and three rows on 400 x 300 make cells of 100 x 100 (the
+// texture rectangle of row 2 starts at 2/3 of the picture's height).
+TEST_F(ReliefTest, AFourByThreeBoardCutsTheImageIntoInsetCells)
+{
+    const std::shared_ptr<CReliefMinigame> big = Relief("Big");
+    ASSERT_EQ(big->GetPieces().size(), 12u);
+    const CReliefMinigame::Piece& piece = big->GetPieces()[2 * 4 + 1]; // column 1, row 2
+    ASSERT_EQ(piece->column, 1);
+    ASSERT_EQ(piece->row, 2);
+    EXPECT_FLOAT_EQ(piece->width, 100.0f);
+    EXPECT_FLOAT_EQ(piece->height, 100.0f);
+    EXPECT_FLOAT_EQ(piece->GetPosition().x, 101.0f);
+    EXPECT_FLOAT_EQ(piece->GetPosition().y, 201.0f);
+    ASSERT_NE(piece->image, nullptr);
+    EXPECT_FLOAT_EQ(piece->image->GetWidth(), 98.0f);
+    EXPECT_FLOAT_EQ(piece->image->GetHeight(), 98.0f);
+    const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->image);
+    ASSERT_NE(image, nullptr);
+    const vec2* corners = image->GetTextureCoords();
+    EXPECT_NEAR(corners[0].x, 0.2525f, 1e-4f);
+    EXPECT_NEAR(corners[0].y, 0.6700f, 1e-4f);
+    EXPECT_NEAR(corners[3].x, 0.4975f, 1e-4f);
+    EXPECT_NEAR(corners[3].y, 0.9967f, 1e-4f);
+}
+
+TEST_F(ReliefTest, ABoardJustBuiltSavesEveryPieceInItsOwnCell)
+{
+    const std::shared_ptr<CReliefMinigame> built = Relief("Built");
+    built->WriteSaveString();
+    EXPECT_EQ(built->GetSaveString(), "0:1:256:257");
+    // The loaded arrangement put the first piece into cell (1, 1).
+    const CReliefMinigame::Piece& first = Relief()->GetPieces()[0];
+    EXPECT_FLOAT_EQ(first->GetPosition().x, 101.0f);
+    EXPECT_FLOAT_EQ(first->GetPosition().y, 76.0f);
+}
+
+TEST_F(ReliefTest, ThreeTapPairsSolveItAfterTheLastGlideWithTheirEvents)
+{
+    Tap(*this, 0, 0);
+    Tap(*this, 1, 0);
+    EXPECT_NEAR(GlideSeconds(), 0.5f, 1.5f / 64.0f);
+    EXPECT_EQ(Relief()->GetSaveString(), "257:1:0:256");
+    Tap(*this, 0, 0);
+    Tap(*this, 0, 1);
+    EXPECT_NEAR(GlideSeconds(), 0.375f, 1.5f / 64.0f);
+    EXPECT_EQ(Finishes(), 0);
+    Tap(*this, 0, 0);
+    Tap(*this, 1, 1);
+    const int lastSwap = LastFrame("tag", "swap");
+    EXPECT_NEAR(GlideSeconds(), 0.625f, 1.5f / 64.0f);
+    Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_GE(LastFrame("trigger", "Minigame finished Relief") - lastSwap, 39)
+        << "the finish waits for the last glide (0.625 s = 40 frames)";
+    EXPECT_EQ(Relief()->GetSaveString(), "0:1:256:257");
+    EXPECT_EQ(Count("tag", "select"), 3);
+    EXPECT_EQ(Count("tag", "swap"), 3);
+    EXPECT_EQ(Count("tag", "deselect"), 0);
+    EXPECT_EQ(Count("tag", "finished"), 1);
+}
+
+TEST_F(ReliefTest, TappingTheSelectedPieceDeselectsItAndAGlidingPieceCannotBeTapped)
+{
+    Tap(*this, 0, 0);
+    EXPECT_EQ(Relief()->GetSelection(), Relief()->GetPieces()[1]);
+    Tap(*this, 0, 0);
+    EXPECT_EQ(Relief()->GetSelection(), nullptr);
+    EXPECT_EQ(Count("tag", "deselect"), 1);
+    Tap(*this, 0, 0);
+    Tap(*this, 1, 0);
+    ASSERT_TRUE(Relief()->IsMinigameBusy());
+    Tap(*this, 1, 0);
+    EXPECT_EQ(Relief()->GetSelection(), nullptr) << "the piece gliding there is not found";
+    EXPECT_EQ(Count("tag", "select"), 2);
+}
+
+TEST_F(ReliefTest, DraggingAPieceOntoAnotherSwapsThemAndADropOffTheBoardPutsItBack)
+{
+    const vec2 from = CellPoint(*this, kRelief, 0, 0);
+    const vec2 to = CellPoint(*this, kRelief, 1, 0);
+    DragAt(from, to - from, 6);
+    Seconds(0.7f);
+    EXPECT_EQ(Relief()->GetSaveString(), "257:1:0:256");
+    EXPECT_EQ(Count("tag", "swap"), 1);
+    DragAt(from, vec2(-150.0f, 0.0f), 6);
+    Seconds(0.7f);
+    EXPECT_EQ(Relief()->GetSaveString(), "257:1:0:256");
+    EXPECT_EQ(Count("tag", "deselect"), 1);
+    EXPECT_FLOAT_EQ(Relief()->GetPieces()[2]->GetPosition().x, 1.0f) << "back where the drag began";
+}
+
+TEST_F(ReliefTest, EachReliefGlidesWithItsOwnLimits)
+{
+    // "Big" was loaded after "Relief" with a speed of 1000; a 600-unit glide of
+    // the defaults takes the time ceiling.
+    CHOReliefPiece piece;
+    piece.SetMoveLimits(200.0f, 1.5f);
+    piece.PlaceAt(vec2(0.0f, 0.0f));
+    piece.GlideTo(vec2(600.0f, 0.0f));
+    int frames = 0;
+    while (piece.IsMoving() && frames < 1000)
+    {
+        piece.Update(1.0f / 64.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 96);
+    Tap(*this, 0, 0);
+    Tap(*this, 1, 0);
+    EXPECT_NEAR(GlideSeconds(), 0.5f, 1.5f / 64.0f);
+}
+
+struct SSaveCase
+{
+    const char* name;
+    const char* text;
+    bool applies;
+};
+
+class ReliefSaveStringTest : public ReliefTest, public testing::WithParamInterface<SSaveCase>
+{
+};
+
+TEST_P(ReliefSaveStringTest, OnlyAnArrangementOfEveryCellOnceIsRestored)
+{
+    const std::shared_ptr<CReliefMinigame> built = Relief("Built");
+    ASSERT_TRUE(SetPropertyValue(*built, "Save String", std::string(GetParam().text)));
+    LogCapture log;
+    EXPECT_EQ(built->ReadSaveString(), GetParam().applies);
+    const vec2 first = built->GetPieces()[0]->GetPosition();
+    if (GetParam().applies)
+    {
+        EXPECT_FLOAT_EQ(first.x, 101.0f);
+        EXPECT_EQ(log.Count(".Screen.Built'"), 0u);
+    }
+    else
+    {
+        EXPECT_FLOAT_EQ(first.x, 1.0f) << "the pieces keep their cells";
+        EXPECT_FLOAT_EQ(first.y, 1.0f);
+        EXPECT_EQ(log.Count(".Screen.Built': \"Save String\" '" + std::string(GetParam().text) + "'"), 1u) << testing::PrintToString(log.Lines());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReliefSaveStringTest,
+                         testing::Values(SSaveCase{"Exchanged", "257:0:1:256", true},
+                                         SSaveCase{"OffTheGrid", "300:0:1:256", false},
+                                         SSaveCase{"TwoInOneCell", "257:257:1:256", false},
+                                         SSaveCase{"TooShort", "0:1:2", false},
+                                         SSaveCase{"NotANumber", "257:x:1:256", false}),
+                         [](const testing::TestParamInfo<SSaveCase>& info) { return info.param.name; });
+} // namespace ReliefTests
+
+Tarvo::Test::SMinigameRow ReliefRow()
+{
+    using namespace ReliefTests;
+    SMinigameRow row;
+    row.name = "Relief";
+    row.scene = "relief.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { TapPair(rig, 0, 0, 1, 0); },
+                 [](MinigameRig& rig) { TapPair(rig, 0, 0, 0, 1); },
+                 [](MinigameRig& rig) { TapPair(rig, 0, 0, 1, 1); }};
+    row.wrongMove = [](MinigameRig& rig) { TapPair(rig, 1, 0, 0, 1); };
+    row.saveIndex = 2;
+    row.minigame = kRelief;
+    row.skipSeconds = 2.0f;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto relief = rig.Find<CReliefMinigame>(kRelief);
+        ASSERT_NE(relief, nullptr);
+        EXPECT_TRUE(AllHome(*relief)) << "every piece at home after the skip";
+    };
+    return row;
+}

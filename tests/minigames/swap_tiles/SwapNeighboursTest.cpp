@@ -1,0 +1,203 @@
+// The swap-neighbours board through the rig (tests/fixtures/minigames/
+// swap_neighbours.kelmmap): 3 x 3 tiles T0..T8 of 50 x 50, "Element Size"
+// 50 x 50, "Move Speed" 100, starting solved ("Number of shuffle steps" 1).
+#include "minigames/swap_tiles/SwapBoardRig.h"
+
+#include "kernel/Random.h"
+#include "minigames/swap_tiles/SwapNeighbours.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+namespace SwapNeighboursTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBoard = "Screen.Neighbours";
+
+std::string TilePath(int index)
+{
+    return kBoard + ".T" + std::to_string(index);
+}
+
+// Clicks the two tiles and waits out the glide (0.5 s for one cell).
+void ClickPair(MinigameRig& rig, int first, int second)
+{
+    rig.Click(TilePath(first));
+    rig.Click(TilePath(second));
+    rig.Seconds(0.6f);
+}
+
+class SwapNeighboursTest : public SwapBoardRig<CSwapNeighboursMinigame, CSwapNeighboursMGElement>
+{
+protected:
+    SwapNeighboursTest() : SwapBoardRig("swap_neighbours.kelmmap", "Neighbours") {}
+};
+
+struct SNeighbourCase
+{
+    const char* name;
+    vec2 offset;
+    bool neighbours;
+};
+
+class SwapNeighboursDistanceTest : public SwapNeighboursTest, public testing::WithParamInterface<SNeighbourCase>
+{
+};
+
+TEST_P(SwapNeighboursDistanceTest, OnlyTilesOneSizeApartOnOneAxisAreNeighbours)
+{
+    Launch();
+    T(4)->Motion().Place(*T(4), T(0)->GetRestPosition() + GetParam().offset);
+    EXPECT_EQ(Board()->AreNeighbours(T(0), T(4)), GetParam().neighbours);
+    EXPECT_EQ(Board()->AreNeighbours(T(4), T(0)), GetParam().neighbours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SwapNeighboursDistanceTest,
+                         testing::Values(SNeighbourCase{"Right", vec2(50.0f, 0.0f), true},
+                                         SNeighbourCase{"Above", vec2(0.0f, -50.0f), true},
+                                         SNeighbourCase{"Diagonal", vec2(50.0f, 50.0f), false},
+                                         SNeighbourCase{"SixtyAway", vec2(60.0f, 0.0f), false}),
+                         [](const testing::TestParamInfo<SNeighbourCase>& info) { return info.param.name; });
+
+TEST_F(SwapNeighboursTest, ASwapOfTwoCellsTakesHalfASecond)
+{
+    Launch();
+    Click(TilePath(0));
+    Click(TilePath(1));
+    ASSERT_TRUE(T(0)->IsMoving());
+    int frames = 0;
+    while (T(0)->IsMoving() && frames < 200)
+    {
+        Frames(1);
+        ++frames;
+    }
+    // The click's own frame and the one after it count too (Click ends with one).
+    EXPECT_NEAR(float(frames + 2) / 64.0f, 0.5f, 1.5f / 64.0f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 75.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().x, 25.0f);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+TEST_F(SwapNeighboursTest, AClickOnANonNeighbourMakesItTheSelection)
+{
+    Launch();
+    Click(TilePath(0));
+    Click(TilePath(8));
+    EXPECT_EQ(Board()->GetSelectedElement(), T(8));
+    EXPECT_FALSE(T(0)->IsMoving());
+    EXPECT_FALSE(T(8)->IsMoving());
+    Click(TilePath(8));
+    EXPECT_EQ(Board()->GetSelectedElement(), nullptr);
+}
+
+TEST_F(SwapNeighboursTest, TwoShuffleStepsAreUndoneByOneClickPair)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Number of shuffle steps", 2));
+    SeedRandom(4);
+    Launch();
+    const std::vector<int> moved = Misplaced();
+    ASSERT_EQ(moved.size(), 2u) << "one exchange";
+    ASSERT_TRUE(Board()->AreNeighbours(T(moved[0]), T(moved[1])));
+    ClickPair(*this, moved[0], moved[1]);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_TRUE(Misplaced().empty());
+}
+
+TEST_F(SwapNeighboursTest, ADropOnANonNeighbourPutsTheTileBack)
+{
+    Launch();
+    const vec2 from = ScreenCentre(TilePath(0));
+    Drag(TilePath(0), ScreenCentre(TilePath(8)) - from, 5);
+    Frames(2);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 25.0f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().y, 25.0f);
+    Drag(TilePath(0), ScreenCentre(TilePath(3)) - from, 5);
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().y, 75.0f) << "dropped on its neighbour below";
+    EXPECT_FLOAT_EQ(T(3)->GetPosition().y, 25.0f);
+}
+
+TEST_F(SwapNeighboursTest, ARelaunchKeepsTheSolutionAndTheEffectCopies)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Number of shuffle steps", 20));
+    Launch();
+    std::vector<vec2> correct;
+    for (int i = 0; i < 9; ++i)
+        correct.push_back(T(i)->GetCorrectLocation());
+    Board()->StopGame();
+    Click("Screen.Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Neighbours"), 2);
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_FLOAT_EQ(T(i)->GetCorrectLocation().x, correct[i].x) << i;
+        EXPECT_FLOAT_EQ(T(i)->GetCorrectLocation().y, correct[i].y) << i;
+        std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+        T(i)->CollectSubtree(subtree);
+        for (const char* name : {CSwapNeighboursMinigame::kSelectedEffectName,
+                                 CSwapNeighboursMinigame::kNeighbourEffectName})
+            EXPECT_EQ(std::count_if(subtree.begin(), subtree.end(),
+                                    [name](const auto& object) { return object->GetName() == name; }),
+                      1)
+                << i << " " << name;
+    }
+}
+
+TEST_F(SwapNeighboursTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Move Speed", -5.0f));
+    Launch();
+    LogCapture log;
+    ClickPair(*this, 0, 1);
+    EXPECT_FALSE(T(0)->IsMoving());
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 75.0f);
+    EXPECT_EQ(log.Count(".Screen.Neighbours' has \"Move Speed\" -5"), 1u) << testing::PrintToString(log.Lines());
+    ClickPair(*this, 0, 1);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 25.0f) << "later swaps are taken";
+    EXPECT_EQ(Finishes(), 1);
+}
+// A fourth column inserts one new tile at the end of every row; the nine old
+// tiles keep their rows and columns.
+TEST_F(SwapNeighboursTest, AFourthColumnAddsATileAtTheEndOfEveryRow)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Columns", 4));
+    const auto& tiles = Board()->GetElements();
+    ASSERT_EQ(tiles.size(), 12u);
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(tiles[size_t(row * 4 + column)], T(row * 3 + column)) << row << " " << column;
+        const auto made = tiles[size_t(row * 4 + 3)];
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetName(), "SwapNeighboursElement_3 " + std::to_string(row));
+        EXPECT_FLOAT_EQ(made->GetPosition().x, 175.0f);
+        EXPECT_FLOAT_EQ(made->GetPosition().y, float(row) * 50.0f + 25.0f);
+        EXPECT_TRUE(Board()->AreNeighbours(made, T(row * 3 + 2))) << "beside the old last tile";
+    }
+}
+} // namespace SwapNeighboursTests
+
+Tarvo::Test::SMinigameRow SwapNeighboursRow()
+{
+    using namespace SwapNeighboursTests;
+    SMinigameRow row;
+    row.name = "SwapNeighbours";
+    row.scene = "swap_neighbours.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { ClickPair(rig, 0, 1); },
+                 [](MinigameRig& rig) { ClickPair(rig, 0, 1); }};
+    row.wrongMove = [](MinigameRig& rig) { ClickPair(rig, 0, 8); };
+    row.saveIndex = 2;
+    row.minigame = kBoard;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            const auto tile = rig.Find<CSwapNeighboursMGElement>(TilePath(i));
+            ASSERT_NE(tile, nullptr);
+            EXPECT_FLOAT_EQ(tile->GetPosition().x, tile->GetCorrectLocation().x) << i;
+            EXPECT_FLOAT_EQ(tile->GetPosition().y, tile->GetCorrectLocation().y) << i;
+        }
+    };
+    return row;
+}
