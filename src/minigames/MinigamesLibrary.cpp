@@ -13,6 +13,7 @@
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
@@ -21,6 +22,8 @@
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
+#include "minigames/line_shift/Mosaic.h"
+#include "minigames/line_shift/Portal.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
@@ -126,6 +129,7 @@ void RegisterMinigameFolders()
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
+    RegisterPortalClasses();
     RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
@@ -137,6 +141,8 @@ void RegisterMinigameFolders()
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
+    RegisterSwitchableMosaicClasses();
+    RegisterJumpingBlocksClasses();
     RegisterBallDropClasses();
     RegisterCrossedWiresClasses();
     RegisterRotateTwoPartsClasses();
