@@ -127,7 +127,7 @@ def door():
     save(image, "mw_door.png")
 
 
-def glyph(draw, kind, colour, cx, cy, r):
+def glyph(draw, kind, colour, cx, cy, r, ground=(58, 58, 66, 255)):
     if kind == "sun":
         draw.ellipse([cx - r * 0.5, cy - r * 0.5, cx + r * 0.5, cy + r * 0.5], fill=colour)
         for k in range(8):
@@ -136,7 +136,7 @@ def glyph(draw, kind, colour, cx, cy, r):
                        cx + math.cos(a) * r * 0.95, cy + math.sin(a) * r * 0.95], fill=colour, width=5)
     elif kind == "moon":
         draw.ellipse([cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8], fill=colour)
-        draw.ellipse([cx - r * 0.4, cy - r * 0.95, cx + r * 1.0, cy + r * 0.55], fill=(58, 58, 66, 255))
+        draw.ellipse([cx - r * 0.4, cy - r * 0.95, cx + r * 1.0, cy + r * 0.55], fill=ground)
     elif kind == "star":
         points = []
         for k in range(10):
@@ -182,7 +182,7 @@ def goal_card():
     image = draw = Canvas(180, 70, (0, 0, 0, 0))
     draw.rounded_rectangle([0, 0, 179, 69], radius=10, fill=(236, 222, 180, 255), outline=(120, 70, 30, 255), width=3)
     for k in range(3):
-        glyph(draw, GLYPHS[k], INK[k] + (255,), 35 + k * 55, 35, 22)
+        glyph(draw, GLYPHS[k], INK[k] + (255,), 35 + k * 55, 35, 22, (236, 222, 180, 255))
     save(image, "mw_goal.png")
 
 
