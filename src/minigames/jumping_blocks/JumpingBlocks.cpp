@@ -78,8 +78,7 @@ bool CJumpingBlocksBoard::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
 {
     using C = CJumpingBlocksBoard;
     SetFieldDescription(type->AddField(CreateClassField("", "Board Size", &C::m_boardSize)), "Size of the board");
-    SetFieldDescription(type->AddField(CreateClassField("", "Block Size", &C::m_blockSize)),
-                        "Size of a single block");
+    SetFieldDescription(type->AddField(CreateClassField("", "Block Size", &C::m_blockSize)), "Size of a single block");
     SetFieldDescription(type->AddField(CreateClassVectorField("", "First Group Fields", &C::m_firstFields)),
                         "Positions of blocks from the first group");
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Second Group Fields", &C::m_secondFields)),
@@ -175,8 +174,8 @@ void CJumpingBlocksBoard::LoadBoard()
     }
 }
 
-std::shared_ptr<CJumpingBlock> CJumpingBlocksBoard::MakeBlock(int column, int row, int type,
-                                                              const std::string& texture, int& number)
+std::shared_ptr<CJumpingBlock> CJumpingBlocksBoard::MakeBlock(int column, int row, int type, const std::string& texture,
+                                                              int& number)
 {
     if (std::shared_ptr<CJumpingBlock> holder = GetBlockAt(column, row))
         TARVO_LOG_WARNING(0, "Field already used (X = %d Y = %d) on %s by %s", column, row, GetFullName().c_str(),
@@ -199,8 +198,7 @@ std::shared_ptr<CJumpingBlock> CJumpingBlocksBoard::MakeBlock(int column, int ro
     return block;
 }
 
-void CJumpingBlocksBoard::MakeBlocks(const std::vector<vec2>& fields, int type, const std::string& texture,
-                                     int& number)
+void CJumpingBlocksBoard::MakeBlocks(const std::vector<vec2>& fields, int type, const std::string& texture, int& number)
 {
     for (const vec2& field : fields)
     {

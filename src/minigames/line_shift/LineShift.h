@@ -80,6 +80,45 @@ template <class T> void RotateCyclic(std::vector<T>& list, int steps)
     }
 }
 
+// The pieces of the list whose cell matches (-1 matches any), in list
+// order; the first of them.
+template <class Piece> bool SelectShiftedPieces(const std::vector<Piece>& pieces, int x, int y, std::vector<Piece>& out)
+{
+    for (const Piece& piece : pieces)
+        if ((x == -1 || piece->GetGridX() == x) && (y == -1 || piece->GetGridY() == y))
+            out.push_back(piece);
+    return !out.empty();
+}
+template <class Piece> Piece FirstShiftedPiece(const std::vector<Piece>& pieces, int x, int y)
+{
+    for (const Piece& piece : pieces)
+        if ((x == -1 || piece->GetGridX() == x) && (y == -1 || piece->GetGridY() == y))
+            return piece;
+    return nullptr;
+}
+// Every required cell holds its type (false without required cells). The
+// piece on each required cell turns to its second side, whatever its type;
+// a cell without a piece fails.
+template <class Piece>
+bool CheckRequiredShiftedCells(const std::vector<SRequiredCell>& cells, const std::vector<Piece>& pieces)
+{
+    if (cells.empty())
+        return false;
+    bool solved = true;
+    for (const SRequiredCell& cell : cells)
+    {
+        const Piece piece = FirstShiftedPiece(pieces, cell.x, cell.y);
+        if (!piece)
+        {
+            solved = false;
+            continue;
+        }
+        piece->SetSide(true);
+        solved = solved && piece->GetType() == cell.type;
+    }
+    return solved;
+}
+
 // A piece's glide towards its target.
 struct SPieceGlide
 {

@@ -207,18 +207,12 @@ CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::FindPieceAtPoint(
 
 CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::FindPieceByCell(int x, int y) const
 {
-    for (const PiecePtr& piece : m_pieces)
-        if ((y == -1 || piece->GetGridY() == y) && (x == -1 || piece->GetGridX() == x))
-            return piece;
-    return nullptr;
+    return FirstShiftedPiece(m_pieces, x, y);
 }
 
 bool CSwitchableMosaicMinigame::CollectLine(int x, int y, std::vector<PiecePtr>& out) const
 {
-    for (const PiecePtr& piece : m_pieces)
-        if ((x == -1 || piece->GetGridX() == x) && (y == -1 || piece->GetGridY() == y))
-            out.push_back(piece);
-    return !out.empty();
+    return SelectShiftedPieces(m_pieces, x, y, out);
 }
 
 // ---- Pieces
@@ -320,8 +314,9 @@ void CSwitchableMosaicMinigame::PrepareDraggedLine(int index, bool vertical)
     const int extent = vertical ? m_rows : m_columns;
     const int e = MosaicWrap(start, n);
     const int f = MosaicWrap(start + extent, n);
-    const std::vector<PiecePtr> entries = {line[size_t(n - 1)], line[size_t(e)], line[size_t((n + e - 1) % n)],
-                                           line[size_t(f)],     line[size_t((n + f - 1) % n)], line[0]};
+    const std::vector<PiecePtr> entries = {line[size_t(n - 1)],           line[size_t(e)],
+                                           line[size_t((n + e - 1) % n)], line[size_t(f)],
+                                           line[size_t((n + f - 1) % n)], line[0]};
     m_moving = line;
     if (m_ghosts.size() == size_t(kGhostCount))
         for (const int ghost : {5, 4, 1, 0, 3, 2})
@@ -346,7 +341,7 @@ void CSwitchableMosaicMinigame::PlaceGhosts(const std::vector<PiecePtr>& entries
                                     MosaicWrap(indexOf(entries[3]) - 1, n),
                                     MosaicWrap(indexOf(entries[4]) + 1, n),
                                     n - 1};
-    const float shifts[kGhostCount] = {-(space + small), space + small, -(space + big),
+    const float shifts[kGhostCount] = {-(space + small), space + small,    -(space + big),
                                        space + big,      -(space + small), space + small};
     for (size_t i = 0; i < size_t(kGhostCount); ++i)
     {
@@ -487,21 +482,7 @@ void CSwitchableMosaicMinigame::ParseRequiredPositions()
 
 bool CSwitchableMosaicMinigame::CheckRequiredPositions()
 {
-    if (m_required.empty())
-        return false;
-    bool solved = true;
-    for (const SRequiredCell& cell : m_required)
-    {
-        const PiecePtr piece = FindPieceByCell(cell.x, cell.y);
-        if (!piece)
-        {
-            solved = false;
-            continue;
-        }
-        piece->SetSide(true);
-        solved = solved && piece->GetType() == cell.type;
-    }
-    return solved;
+    return CheckRequiredShiftedCells(m_required, m_pieces);
 }
 
 bool CSwitchableMosaicMinigame::CheckOneType() const

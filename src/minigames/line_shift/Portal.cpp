@@ -5,8 +5,8 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
-#include "scene/Hierarchy.h"
 #include "reflection/FunctionImpl.h"
+#include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -142,7 +142,8 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
     const float offset = float(m_space) * 0.5f;
     // The fixed coordinate of the line: its own row's or column's.
     const float fixed = offset + float(index) * (column ? CellWidth() : CellHeight());
-    const auto point = [&](float alongPosition) { return column ? vec2(fixed, alongPosition) : vec2(alongPosition, fixed); };
+    const auto point = [&](float alongPosition)
+    { return column ? vec2(fixed, alongPosition) : vec2(alongPosition, fixed); };
     const auto setIndex = [&](const PiecePtr& piece, int i)
     {
         if (column)
@@ -228,21 +229,7 @@ void CPortalMinigame::ParseRequiredPositions()
 
 bool CPortalMinigame::CheckSolution()
 {
-    if (m_required.empty())
-        return false;
-    bool solved = true;
-    for (const SRequiredCell& cell : m_required)
-    {
-        const PiecePtr piece = FindPiece(cell.x, cell.y);
-        if (!piece)
-        {
-            solved = false;
-            continue;
-        }
-        piece->SetSide(true);
-        solved = solved && piece->GetType() == cell.type;
-    }
-    return solved;
+    return CheckRequiredShiftedCells(m_required, m_pieces);
 }
 
 CPortalMinigame::PiecePtr CPortalMinigame::CreatePiece(int gridX, int gridY, float cellWidth, float cellHeight,
@@ -331,18 +318,12 @@ CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAtCell(int column, int row) c
 
 CPortalMinigame::PiecePtr CPortalMinigame::FindPiece(int gridX, int gridY) const
 {
-    for (const PiecePtr& piece : m_pieces)
-        if ((gridX == -1 || piece->GetGridX() == gridX) && (gridY == -1 || piece->GetGridY() == gridY))
-            return piece;
-    return nullptr;
+    return FirstShiftedPiece(m_pieces, gridX, gridY);
 }
 
 bool CPortalMinigame::FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const
 {
-    for (const PiecePtr& piece : m_pieces)
-        if ((gridX == -1 || piece->GetGridX() == gridX) && (gridY == -1 || piece->GetGridY() == gridY))
-            out.push_back(piece);
-    return !out.empty();
+    return SelectShiftedPieces(m_pieces, gridX, gridY, out);
 }
 
 CPortalMinigame::PiecePtr CPortalMinigame::GetSparePiece()

@@ -24,8 +24,7 @@ std::shared_ptr<CJumpingBlocksBoard> BoardOf(const MinigameRig& rig, const std::
 }
 
 // A click on the block the board's grid holds at the column of row 0.
-void ClickColumn(MinigameRig& rig, int column, Uint8 button = SDL_BUTTON_LEFT,
-                 const std::string& board = kFrogsBoard)
+void ClickColumn(MinigameRig& rig, int column, Uint8 button = SDL_BUTTON_LEFT, const std::string& board = kFrogsBoard)
 {
     const std::shared_ptr<CJumpingBlock> block = BoardOf(rig, board)->GetBlockAt(column, 0);
     ASSERT_NE(block, nullptr) << "no block at column " << column;

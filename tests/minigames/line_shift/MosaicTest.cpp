@@ -271,9 +271,8 @@ TEST_P(MosaicIgnoredCommandTest, ChangesNothingAndPlayGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MosaicIgnoredCommandTest,
-                         testing::Values(SIgnoredCommand{"x:4:1"}, SIgnoredCommand{"h:4"},
-                                         SIgnoredCommand{"h:1:1"}, SIgnoredCommand{"v:8:-1"},
-                                         SIgnoredCommand{"h:4:one"}, SIgnoredCommand{""}),
+                         testing::Values(SIgnoredCommand{"x:4:1"}, SIgnoredCommand{"h:4"}, SIgnoredCommand{"h:1:1"},
+                                         SIgnoredCommand{"v:8:-1"}, SIgnoredCommand{"h:4:one"}, SIgnoredCommand{""}),
                          [](const testing::TestParamInfo<SIgnoredCommand>& info)
                          { return "Case" + std::to_string(info.index); });
 

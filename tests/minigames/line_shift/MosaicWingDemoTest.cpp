@@ -3,8 +3,8 @@
 // through its frogs, as a player solves them.
 #include "minigames/MinigameTestScene.h"
 
-#include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "input/GestureEvents.h"
+#include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 

@@ -239,8 +239,7 @@ Tarvo::Test::SMinigameRow PortalRow()
     SMinigameRow row;
     row.name = "Portal";
     row.scene = "portal.kelmmap";
-    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
-                 [](MinigameRig& rig) { Lever(rig, "Left"); },
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, [](MinigameRig& rig) { Lever(rig, "Left"); },
                  [](MinigameRig& rig)
                  {
                      Lever(rig, "Right");
