@@ -14,6 +14,7 @@
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
@@ -24,6 +25,8 @@
 #include "minigames/relief/Relief.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
+#include "minigames/line_shift/Mosaic.h"
+#include "minigames/line_shift/Portal.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
@@ -133,6 +136,7 @@ void RegisterMinigameFolders()
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
+    RegisterPortalClasses();
     RegisterSnowdomeClasses();
     RegisterSliderMinigameClasses();
     RegisterFishRingsClasses();
@@ -145,6 +149,8 @@ void RegisterMinigameFolders()
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
+    RegisterSwitchableMosaicClasses();
+    RegisterJumpingBlocksClasses();
     RegisterBallDropClasses();
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();

@@ -25,6 +25,9 @@ Tarvo::Test::SMinigameRow ReliefRow();
 Tarvo::Test::SMinigameRow SnowdomeRow();
 Tarvo::Test::SMinigameRow SwapSimilarRow();
 Tarvo::Test::SMinigameRow SwapNeighboursRow();
+Tarvo::Test::SMinigameRow JumpingBlocksRow();
+Tarvo::Test::SMinigameRow PortalRow();
+Tarvo::Test::SMinigameRow MosaicRow();
 
 namespace StandardTableTests
 {
@@ -47,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          BasementSafeRow(), VendingMachineRow(),
                                          BallDropRow(), SokobanRow(), CircuitRow(),
                                          BookCaseRow(),
-                                         ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow()),
+                                         ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
+                                         JumpingBlocksRow(), PortalRow(), MosaicRow()),
                          RowName);
 } // namespace StandardTableTests

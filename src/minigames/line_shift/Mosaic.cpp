@@ -1,0 +1,764 @@
+#include "minigames/line_shift/Mosaic.h"
+
+#include "input/GestureEvents.h"
+#include "kernel/Log.h"
+#include "minigames/core/MinigameLookup.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CMosaicMGPiece, 0)
+TARVO_IMPLEMENT_CLASS(CSwitchableMosaicMinigame, 0)
+
+namespace
+{
+constexpr uint32_t kMosaicSavedFieldFlag = 1;
+constexpr uint32_t kMosaicImageFieldFlag = 4;
+constexpr int kMosaicDragGesture = 1;
+
+// A finite number written in full, else false.
+bool ParseMosaicCells(const std::string& text, float& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+int MosaicWrap(int value, int count)
+{
+    return count > 0 ? ((value % count) + count) % count : 0;
+}
+} // namespace
+
+// ---- CMosaicMGPiece
+
+bool CMosaicMGPiece::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    RegisterShiftedPieceFields<CMosaicMGPiece>(type);
+    return true;
+}
+
+CMosaicMGPiece::CMosaicMGPiece() = default;
+CMosaicMGPiece::~CMosaicMGPiece() = default;
+
+void CMosaicMGPiece::SetPieceSize(const vec2& size)
+{
+    SetWidth(size.x);
+    SetHeight(size.y);
+    SetGridSize(size.x, size.y);
+}
+
+// ---- CSwitchableMosaicMinigame
+
+bool CSwitchableMosaicMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSwitchableMosaicMinigame;
+    type->AddField(CreateClassField("", "Size of big piece", &C::m_bigSize));
+    type->AddField(CreateClassField("", "Size of small piece", &C::m_smallSize));
+    ApplyFieldFlags(AddImageFileField(type, CreateClassVectorField("", "Piece Textures", &C::m_textures)),
+                    kMosaicImageFieldFlag);
+    ApplyFieldFlags(AddImageFileField(type, CreateClassVectorField("", "Small Piece Textures", &C::m_smallTextures)),
+                    kMosaicImageFieldFlag);
+    type->AddField(CreateClassVectorField("", "Required Positions", &C::m_requiredPositions));
+    type->AddField(CreateClassField("", "One Type", &C::m_oneType));
+    type->AddField(CreateClassField("", "Rows", &C::m_rows));
+    type->AddField(CreateClassField("", "Columns", &C::m_columns));
+    type->AddField(CreateClassField("", "Pieces in row", &C::m_piecesInRow));
+    type->AddField(CreateClassField("", "Pieces in column", &C::m_piecesInColumn));
+    type->AddField(CreateClassField("", "First active cell", &C::m_firstActive));
+    type->AddField(CreateClassField("", "Space", &C::m_space));
+    type->AddField(CreateClassField("", "Margin Top", &C::m_marginTop));
+    type->AddField(CreateClassField("", "Margin Left", &C::m_marginLeft));
+    type->AddField(CreateClassField("", "Margin Bottom", &C::m_marginBottom));
+    type->AddField(CreateClassField("", "Margin Right", &C::m_marginRight));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Finished", &C::m_finished)), kMosaicSavedFieldFlag);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kMosaicSavedFieldFlag);
+    type->AddFunction(CreateFunctionDef("ReceiveCustomValue", &C::ReceiveCustomValue, 0));
+    return true;
+}
+
+CSwitchableMosaicMinigame::CSwitchableMosaicMinigame() = default;
+CSwitchableMosaicMinigame::~CSwitchableMosaicMinigame() = default;
+
+// ---- Geometry
+
+bool CSwitchableMosaicMinigame::IsInActiveArea(int x, int y) const
+{
+    const float fx = m_firstActive.x;
+    const float fy = m_firstActive.y;
+    return fx <= float(x) && float(x) < fx + float(m_columns) && fy <= float(y) && float(y) < fy + float(m_rows);
+}
+
+bool CSwitchableMosaicMinigame::IsInBand(int x, int y) const
+{
+    const float fx = m_firstActive.x;
+    const float fy = m_firstActive.y;
+    return (fx <= float(x) && float(x) < fx + float(m_columns)) || (fy <= float(y) && float(y) < fy + float(m_rows));
+}
+
+size_t CSwitchableMosaicMinigame::GetBandCellCount() const
+{
+    size_t count = 0;
+    for (int y = 0; y < m_piecesInColumn; ++y)
+        for (int x = 0; x < m_piecesInRow; ++x)
+            count += IsInBand(x, y) ? 1 : 0;
+    return count;
+}
+
+vec2 CSwitchableMosaicMinigame::GetCellPosition(int x, int y) const
+{
+    x = MosaicWrap(x, m_piecesInRow);
+    y = MosaicWrap(y, m_piecesInColumn);
+    if (!IsInBand(x, y))
+        return vec2(0.0f, 0.0f);
+    const int fx = int(m_firstActive.x);
+    const int fy = int(m_firstActive.y);
+    const float space = float(m_space);
+    const auto along = [space](int index, int first, int extent, float small, float big, int before, int after)
+    {
+        float at = (space + small) * float(std::min(first, index));
+        if (index >= first)
+            at += float(before) - space + (big + space) * float(std::min(extent, index - first));
+        if (index >= first + extent)
+            at += float(after) - space + (space + small) * float(index - first - extent);
+        return at;
+    };
+    vec2 at(along(x, fx, m_columns, m_smallSize.x, m_bigSize.x, m_marginLeft, m_marginRight),
+            along(y, fy, m_rows, m_smallSize.y, m_bigSize.y, m_marginTop, m_marginBottom));
+    if (!IsInActiveArea(x, y))
+    {
+        if (x >= fx && x < fx + m_columns)
+            at.x += (m_bigSize.x - m_smallSize.x) * 0.5f;
+        if (y >= fy && y < fy + m_rows)
+            at.y += (m_bigSize.y - m_smallSize.y) * 0.5f;
+    }
+    return at;
+}
+
+vec2 CSwitchableMosaicMinigame::PieceSize(int x, int y) const
+{
+    return IsInActiveArea(x, y) ? m_bigSize : m_smallSize;
+}
+
+void CSwitchableMosaicMinigame::UpdateOwnSize()
+{
+    if (m_piecesInRow <= 0 || m_piecesInColumn <= 0)
+        return;
+    const int fx = int(m_firstActive.x);
+    const int fy = int(m_firstActive.y);
+    SetHeight(GetCellPosition(fx, m_piecesInColumn - 1).y + float(m_space) + m_smallSize.y);
+    SetWidth(GetCellPosition(m_piecesInRow - 1, fy).x + float(m_space) + m_smallSize.x);
+}
+
+void CSwitchableMosaicMinigame::LayoutPieces()
+{
+    if (m_pieces.empty() || m_piecesInRow <= 0 || m_piecesInColumn <= 0)
+        return;
+    // Each piece on its own cell: after line moves the list order is no
+    // longer the order of the cells.
+    for (const PiecePtr& piece : m_pieces)
+    {
+        piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
+        const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+        piece->PlaceAt(at.x, at.y);
+    }
+}
+
+// ---- Pictures and lookups
+
+int CSwitchableMosaicMinigame::GetTextureIndex(const std::string& name) const
+{
+    return FindPictureIndex(m_textures, name);
+}
+
+std::string CSwitchableMosaicMinigame::GetPieceTexture(int type) const
+{
+    return PictureOfType(m_textures, type);
+}
+
+CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::FindPieceAtPoint(float x, float y) const
+{
+    for (const PiecePtr& piece : m_pieces)
+    {
+        if (piece->IsMoving())
+            continue;
+        const vec2& at = piece->GetPosition();
+        if (x >= at.x && y >= at.y && x <= at.x + piece->GetWidth() && y <= at.y + piece->GetHeight())
+            return piece;
+    }
+    return nullptr;
+}
+
+CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::FindPieceByCell(int x, int y) const
+{
+    return FirstShiftedPiece(m_pieces, x, y);
+}
+
+bool CSwitchableMosaicMinigame::CollectLine(int x, int y, std::vector<PiecePtr>& out) const
+{
+    return SelectShiftedPieces(m_pieces, x, y, out);
+}
+
+// ---- Pieces
+
+CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::CreatePiece(int x, int y, bool big, int type)
+{
+    const PiecePtr piece = std::dynamic_pointer_cast<CMosaicMGPiece>(CreateChild("CMosaicMGPiece", "MosaicPiece"));
+    if (!piece)
+    {
+        TARVO_LOG_ERROR(0, "Mosaic %s: a piece could not be made", GetFullName().c_str());
+        return nullptr;
+    }
+    piece->SetGridX(x);
+    piece->SetGridY(y);
+    piece->SetTwoPictures(false);
+    piece->SetPieceSize(big ? m_bigSize : m_smallSize);
+    piece->SetType(type);
+    piece->SetTextureName(GetPieceTexture(type));
+    piece->SetNoInput(true);
+    piece->SetColor(GetGlobalColor());
+    piece->SetVisible(IsVisible());
+    const vec2 at = GetCellPosition(x, y);
+    piece->PlaceAt(at.x, at.y);
+    return piece;
+}
+
+void CSwitchableMosaicMinigame::CreatePieces()
+{
+    if (m_finished || m_piecesInColumn < 1 || m_piecesInRow < 1)
+        return;
+    if (m_pieces.empty())
+    {
+        const std::vector<int> types = MakeShuffledTypes(GetBandCellCount(), m_textures.size());
+        size_t next = 0;
+        for (int y = 0; y < m_piecesInColumn; ++y)
+            for (int x = 0; x < m_piecesInRow; ++x)
+                if (IsInBand(x, y))
+                    if (const PiecePtr piece = CreatePiece(x, y, IsInActiveArea(x, y), types[next++]))
+                        m_pieces.push_back(piece);
+    }
+    // Six ghosts in all, however many a load found.
+    while (m_ghosts.size() < size_t(kGhostCount))
+    {
+        const size_t index = m_ghosts.size();
+        const PiecePtr ghost = CreatePiece(0, 0, index == 2 || index == 3, -1);
+        if (!ghost)
+            break;
+        ghost->SetFake(true);
+        ghost->SetVisible(false);
+        m_ghosts.push_back(ghost);
+    }
+}
+
+void CSwitchableMosaicMinigame::CollectPieces()
+{
+    m_ghosts.clear();
+    m_pieces.clear();
+    m_moving.clear();
+    std::vector<PiecePtr> found;
+    CollectOfClass<CMosaicMGPiece>(*this, found);
+    for (const PiecePtr& piece : found)
+    {
+        piece->SetType(GetTextureIndex(piece->GetTextureName()));
+        (piece->IsFake() ? m_ghosts : m_pieces).push_back(piece);
+        piece->SetTwoPictures(false);
+    }
+}
+
+void CSwitchableMosaicMinigame::DestroyPieces()
+{
+    m_moving.clear();
+    if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+        for (const PiecePtr& piece : m_pieces)
+            hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(piece));
+    m_pieces.clear();
+}
+
+// ---- Line moves
+
+void CSwitchableMosaicMinigame::RotateLine(std::vector<PiecePtr>& line, int steps)
+{
+    RotateCyclic(line, steps);
+}
+
+void CSwitchableMosaicMinigame::PrepareDraggedLine(int index, bool vertical)
+{
+    m_moving.clear();
+    std::vector<PiecePtr> line;
+    if (!CollectLine(vertical ? index : -1, vertical ? -1 : index, line))
+        return;
+    const int n = vertical ? m_piecesInColumn : m_piecesInRow;
+    // A line outside its band holds only one arm's cells: it cannot wrap.
+    if (int(line.size()) != n)
+        return;
+    std::stable_sort(line.begin(), line.end(),
+                     [vertical](const PiecePtr& a, const PiecePtr& b)
+                     { return vertical ? a->GetGridY() < b->GetGridY() : a->GetGridX() < b->GetGridX(); });
+    const int start = int(vertical ? m_firstActive.y : m_firstActive.x);
+    const int extent = vertical ? m_rows : m_columns;
+    const int e = MosaicWrap(start, n);
+    const int f = MosaicWrap(start + extent, n);
+    const std::vector<PiecePtr> entries = {line[size_t(n - 1)],           line[size_t(e)],
+                                           line[size_t((n + e - 1) % n)], line[size_t(f)],
+                                           line[size_t((n + f - 1) % n)], line[0]};
+    m_moving = line;
+    if (m_ghosts.size() == size_t(kGhostCount))
+        for (const int ghost : {5, 4, 1, 0, 3, 2})
+            m_moving.push_back(m_ghosts[size_t(ghost)]);
+    PlaceGhosts(entries, vertical);
+}
+
+void CSwitchableMosaicMinigame::PlaceGhosts(const std::vector<PiecePtr>& entries, bool vertical)
+{
+    if (entries.size() != size_t(kGhostCount) || m_ghosts.size() != size_t(kGhostCount))
+        return;
+    const int n = vertical ? m_piecesInColumn : m_piecesInRow;
+    const int line = vertical ? entries[0]->GetGridX() : entries[0]->GetGridY();
+    const auto indexOf = [vertical](const PiecePtr& piece) { return vertical ? piece->GetGridY() : piece->GetGridX(); };
+    const float space = float(m_space);
+    const float small = vertical ? m_smallSize.y : m_smallSize.x;
+    const float big = vertical ? m_bigSize.y : m_bigSize.x;
+    // (the cell along the line, the shift along it) of each ghost.
+    const int cells[kGhostCount] = {0,
+                                    MosaicWrap(indexOf(entries[1]) - 1, n),
+                                    MosaicWrap(indexOf(entries[2]) + 1, n),
+                                    MosaicWrap(indexOf(entries[3]) - 1, n),
+                                    MosaicWrap(indexOf(entries[4]) + 1, n),
+                                    n - 1};
+    const float shifts[kGhostCount] = {-(space + small), space + small,    -(space + big),
+                                       space + big,      -(space + small), space + small};
+    for (size_t i = 0; i < size_t(kGhostCount); ++i)
+    {
+        const PiecePtr& ghost = m_ghosts[i];
+        ghost->SetType(entries[i]->GetType());
+        ghost->SetTextureName(GetPieceTexture(entries[i]->GetType()));
+        vec2 at = vertical ? GetCellPosition(line, cells[i]) : GetCellPosition(cells[i], line);
+        (vertical ? at.y : at.x) += shifts[i];
+        ghost->PlaceAt(at.x, at.y);
+    }
+}
+
+void CSwitchableMosaicMinigame::UpdateGhostVisibility(float offset)
+{
+    for (const PiecePtr& ghost : m_ghosts)
+        ghost->SetVisible(false);
+    if (m_ghosts.size() != size_t(kGhostCount) || offset == 0.0f)
+        return;
+    const int start = int(m_vertical ? m_firstActive.y : m_firstActive.x);
+    const int extent = m_vertical ? m_rows : m_columns;
+    const int n = m_vertical ? m_piecesInColumn : m_piecesInRow;
+    const bool forward = offset > 0.0f;
+    m_ghosts[forward ? 2 : 3]->SetVisible(true);
+    if (start != 0)
+        m_ghosts[forward ? 0 : 1]->SetVisible(true);
+    if (n > start + extent)
+        m_ghosts[forward ? 4 : 5]->SetVisible(true);
+}
+
+void CSwitchableMosaicMinigame::LayoutMovingLine()
+{
+    for (const PiecePtr& piece : m_moving)
+    {
+        if (piece->IsFake())
+            continue;
+        const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+        piece->PlaceAt(at.x, at.y);
+        piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
+        piece->SetTextureName(GetPieceTexture(piece->GetType()));
+    }
+}
+
+void CSwitchableMosaicMinigame::MoveRow(float cells)
+{
+    MoveLine(cells, false);
+}
+
+void CSwitchableMosaicMinigame::MoveColumn(float cells)
+{
+    MoveLine(cells, true);
+}
+
+void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
+{
+    if (m_moving.empty())
+        return;
+    const int line = vertical ? m_moving.front()->GetGridX() : m_moving.front()->GetGridY();
+    m_lineOffset += cells;
+    int shift = 0;
+    if (m_lineOffset > kStepThreshold)
+    {
+        shift = 1;
+        m_lineOffset -= 1.0f;
+    }
+    else if (m_lineOffset < -kStepThreshold)
+    {
+        shift = -1;
+        m_lineOffset += 1.0f;
+    }
+    if (shift != 0)
+        cells = m_lineOffset;
+    const float ghostDirection = m_lineOffset != 0.0f ? m_lineOffset : -cells;
+    if (shift != 0)
+    {
+        std::vector<PiecePtr> pieces;
+        if (!CollectLine(vertical ? line : -1, vertical ? -1 : line, pieces))
+            return;
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [vertical](const PiecePtr& a, const PiecePtr& b)
+                         { return vertical ? a->GetGridY() < b->GetGridY() : a->GetGridX() < b->GetGridX(); });
+        RotateLine(pieces, shift);
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            if (vertical)
+                pieces[i]->SetGridY(int(i));
+            else
+                pieces[i]->SetGridX(int(i));
+        }
+        LayoutMovingLine();
+        PrepareDraggedLine(line, vertical);
+    }
+    UpdateGhostVisibility(ghostDirection);
+    for (const PiecePtr& piece : m_moving)
+    {
+        const float extent = vertical ? piece->GetHeight() : piece->GetWidth();
+        const float distance = cells * (extent + float(m_space));
+        const float speed = shift != 0 ? kJumpSpeed : extent / m_bigSize.y * m_lineSpeed;
+        piece->MoveBy(vertical ? 0.0f : distance, vertical ? distance : 0.0f, speed);
+    }
+}
+
+void CSwitchableMosaicMinigame::ReceiveCustomValue(const std::string& value)
+{
+    if (!IsActive() || AnyPieceMoving())
+        return;
+    const std::vector<std::string> parts = SplitShiftCommand(value);
+    int line = 0;
+    float cells = 0.0f;
+    if (parts.size() < 3 || !ParseShiftNumber(parts[1], line) || !ParseMosaicCells(parts[2], cells))
+        return;
+    if (parts[0] != "v" && parts[0] != "h")
+        return;
+    const bool vertical = parts[0] == "v";
+    m_queue.push_back({line, cells, vertical});
+    m_queue.push_back({line, cells, !vertical});
+}
+
+void CSwitchableMosaicMinigame::ProcessNextQueuedMove()
+{
+    if (m_queue.empty())
+        return;
+    const SMove move = m_queue.front();
+    m_queue.erase(m_queue.begin());
+    // Each queued move starts from a line at rest on its cells.
+    m_lineOffset = 0.0f;
+    m_vertical = move.vertical;
+    PrepareDraggedLine(move.line, move.vertical);
+    MoveLine(move.cells, move.vertical);
+    m_moving.clear();
+}
+
+// ---- Solved tests and finishing
+
+void CSwitchableMosaicMinigame::ParseRequiredPositions()
+{
+    m_required = ParseRequiredCells(m_requiredPositions);
+}
+
+bool CSwitchableMosaicMinigame::CheckRequiredPositions()
+{
+    return CheckRequiredShiftedCells(m_required, m_pieces);
+}
+
+bool CSwitchableMosaicMinigame::CheckOneType() const
+{
+    if (!m_oneType || m_pieces.empty())
+        return false;
+    bool haveReference = false;
+    int reference = 0;
+    for (const PiecePtr& piece : m_pieces)
+    {
+        if (!IsInActiveArea(piece->GetGridX(), piece->GetGridY()))
+            continue;
+        if (!haveReference)
+        {
+            reference = piece->GetType();
+            haveReference = true;
+        }
+        else if (piece->GetType() != reference)
+            return false;
+    }
+    return true;
+}
+
+void CSwitchableMosaicMinigame::MarkFinished()
+{
+    m_finished = true;
+    CBaseMinigame::FinishGame();
+}
+
+void CSwitchableMosaicMinigame::FinishOnce()
+{
+    if (!m_finished)
+        FinishGame();
+}
+
+// ---- Play
+
+bool CSwitchableMosaicMinigame::AnyPieceMoving() const
+{
+    const auto moving = [](const PiecePtr& piece) { return piece->IsMoving(); };
+    return std::any_of(m_pieces.begin(), m_pieces.end(), moving) ||
+           std::any_of(m_ghosts.begin(), m_ghosts.end(), moving);
+}
+
+void CSwitchableMosaicMinigame::HoldPiecesOnCells()
+{
+    for (const PiecePtr& piece : m_pieces)
+    {
+        if (!piece->IsPlaced())
+            continue;
+        const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+        piece->PlaceAt(at.x, at.y);
+        piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
+        piece->SetTextureName(GetPieceTexture(piece->GetType()));
+    }
+}
+
+void CSwitchableMosaicMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if ((hierarchy && hierarchy->IsEditorHierarchy()) || !IsActive() || m_dragging)
+        return;
+    m_somethingMoved = AnyPieceMoving();
+    HoldPiecesOnCells();
+    for (const PiecePtr& ghost : m_ghosts)
+        if (!ghost->IsMoving())
+            ghost->SetVisible(false);
+    if (m_somethingMoved)
+        return;
+    if (!m_queue.empty())
+    {
+        ProcessNextQueuedMove();
+        return;
+    }
+    if (CheckRequiredPositions() || CheckOneType())
+        FinishGame();
+}
+
+bool CSwitchableMosaicMinigame::IsMinigameBusy() const
+{
+    return !m_queue.empty() || AnyPieceMoving() || CBaseMinigame::IsMinigameBusy();
+}
+
+void CSwitchableMosaicMinigame::FastForward()
+{
+    CBaseMinigame::FastForward();
+    for (;;)
+    {
+        for (const PiecePtr& piece : m_pieces)
+            piece->FinishMove();
+        for (const PiecePtr& ghost : m_ghosts)
+            ghost->FinishMove();
+        if (m_queue.empty())
+            break;
+        ProcessNextQueuedMove();
+    }
+    if (m_dragging)
+        return;
+    HoldPiecesOnCells();
+    for (const PiecePtr& ghost : m_ghosts)
+        ghost->SetVisible(false);
+}
+
+vec2 CSwitchableMosaicMinigame::ToLocal(const vec2& global) const
+{
+    vec2 local;
+    GlobalToLocal(local, global, true);
+    return local;
+}
+
+void CSwitchableMosaicMinigame::DragStart(SDragGestureEventInfo* info)
+{
+    if (!info || !IsActive())
+        return;
+    const vec2 local = ToLocal(info->position);
+    const PiecePtr piece = FindPieceAtPoint(local.x, local.y);
+    if (!piece || !IsInActiveArea(piece->GetGridX(), piece->GetGridY()))
+        return;
+    m_lastDrag = local;
+    m_dragStart = local;
+    m_dragging = true;
+    m_axisChosen = false;
+    m_lineOffset = 0.0f;
+    m_moving.clear();
+}
+
+void CSwitchableMosaicMinigame::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (!info || !IsActive() || !m_dragging)
+        return;
+    const vec2 local = ToLocal(info->position);
+    info->localPosition = local;
+    const vec2 d = local - m_lastDrag;
+    if (!m_axisChosen)
+    {
+        if (std::sqrt(d.LengthSquared()) < kAxisDistance)
+            return;
+        m_vertical = std::fabs(d.y) >= std::fabs(d.x);
+        m_axisChosen = true;
+        const PiecePtr piece = FindPieceAtPoint(m_dragStart.x, m_dragStart.y);
+        if (!piece)
+        {
+            m_axisChosen = false;
+            return;
+        }
+        PrepareDraggedLine(m_vertical ? piece->GetGridX() : piece->GetGridY(), m_vertical);
+    }
+    if (m_vertical)
+        MoveColumn(d.y / m_bigSize.y);
+    else
+        MoveRow(d.x / m_bigSize.x);
+    m_lastDrag = local;
+}
+
+void CSwitchableMosaicMinigame::DragEnd(SDragGestureEventInfo* /*info*/)
+{
+    if (IsActive() && m_axisChosen)
+    {
+        if (m_vertical)
+            MoveColumn(-m_lineOffset);
+        else
+            MoveRow(-m_lineOffset);
+    }
+    m_moving.clear();
+    m_lineOffset = 0.0f;
+    m_dragStart = vec2(0.0f, 0.0f);
+    m_dragging = false;
+    m_axisChosen = false;
+}
+
+void CSwitchableMosaicMinigame::DragCancel(SDragGestureEventInfo* info)
+{
+    DragEnd(info);
+}
+
+void CSwitchableMosaicMinigame::GetExpectedGestures(std::set<int>& kinds)
+{
+    kinds.insert(kMosaicDragGesture);
+}
+
+// ---- Life cycle
+
+void CSwitchableMosaicMinigame::Destroy()
+{
+    m_moving.clear();
+    m_ghosts.clear();
+    m_pieces.clear();
+    CBaseMinigame::Destroy();
+}
+
+void CSwitchableMosaicMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    m_finished = false;
+    ParseRequiredPositions();
+    CollectPieces();
+    if (m_pieces.size() != GetBandCellCount())
+        DestroyPieces();
+    // Builds the board when it is empty and tops the ghosts up to six.
+    CreatePieces();
+    for (const PiecePtr& piece : m_pieces)
+        piece->SetSide(false);
+    CheckRequiredPositions();
+}
+
+void CSwitchableMosaicMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    SetNoInput(false);
+    UpdateOwnSize();
+    for (const char* name : {"Width", "Height", "Space", "Margin Bottom", "Margin Top", "Margin Left", "Margin Right",
+                             "Size of big piece", "Size of small piece"})
+        if (IsFieldNamed(field, name))
+            LayoutPieces();
+    for (const char* name : {"Pieces in row", "Pieces in column", "Rows", "Columns", "First active cell",
+                             "Piece Textures", "Small Piece Textures"})
+        if (IsFieldNamed(field, name))
+        {
+            DestroyPieces();
+            CreatePieces();
+        }
+    if (IsFieldNamed(field, "Required Positions"))
+        ParseRequiredPositions();
+}
+
+void CSwitchableMosaicMinigame::StartGame()
+{
+    for (const PiecePtr& piece : m_pieces)
+        piece->SetSide(false);
+    CheckRequiredPositions();
+    // The start type of every band cell, found by the piece's own cell.
+    m_startTypes.clear();
+    for (int y = 0; y < m_piecesInColumn; ++y)
+        for (int x = 0; x < m_piecesInRow; ++x)
+        {
+            if (!IsInBand(x, y))
+                continue;
+            const PiecePtr piece = FindPieceByCell(x, y);
+            if (!piece)
+            {
+                m_startTypes.clear();
+                return;
+            }
+            m_startTypes.push_back(piece->GetType());
+        }
+}
+
+void CSwitchableMosaicMinigame::AutoSolve()
+{
+    FinishOnce();
+}
+
+void CSwitchableMosaicMinigame::ResetGame()
+{
+    if (m_finished || m_startTypes.empty() || m_startTypes.size() != GetBandCellCount())
+        return;
+    size_t k = 0;
+    for (int y = 0; y < m_piecesInColumn; ++y)
+        for (int x = 0; x < m_piecesInRow; ++x)
+        {
+            if (!IsInBand(x, y))
+                continue;
+            if (const PiecePtr piece = FindPieceByCell(x, y))
+            {
+                piece->SetType(m_startTypes[k]);
+                piece->SetTextureName(GetPieceTexture(m_startTypes[k]));
+            }
+            ++k;
+        }
+    TARVO_LOG_INFO(0, "Reset finished !");
+}
+
+void RegisterSwitchableMosaicClasses()
+{
+    CMosaicMGPiece::GetStaticTypeInfo();
+    CSwitchableMosaicMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

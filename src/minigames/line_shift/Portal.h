@@ -1,0 +1,138 @@
+#pragma once
+// The portal puzzle: a wall of picture pieces whose rows and columns shift
+// cyclically, one cell per command.
+//
+// CPortalMinigame lays "Horizontal Pieces" x "Vertical Pieces" CPortalPiece
+// panels over its own panel, each its cell less "Space" and "Space" / 2 from
+// the cell's corner; a piece's "Type" indexes "Pieces Textures". A board that
+// does not hold columns x rows pieces at load is rebuilt and shuffled. Content
+// sends "ReceiveCustomValue" texts: "h:<row>:<direction>" shifts a row,
+// "v:<column>:<direction>" a column (direction clamped to -1 or +1; 0, an
+// index off the board, another letter, fewer parts or a part that is no
+// number does nothing), and with "Auto Feedback" the other axis of the same
+// index follows. Commands queue while the minigame plays and nothing moves,
+// and run one after another. With "Move Animation" the pieces glide one cell
+// at 200 pixels per second while a spare ("Fake") piece carries the picture
+// that wraps round out over the far edge; otherwise they jump.
+//
+// Solved when every "Required Positions" cell ("x:y:type") holds its type;
+// pieces on required cells show the second half of their picture with "Two
+// sided pieces". The solved board finishes once it is at rest after a move
+// (at once without animation). A skip finishes and leaves the board as it
+// is. A reset puts back the types and pictures every cell had at the start.
+// The board is saved as its pieces; each piece's type is derived again from
+// its picture at load, and "Finished" is cleared.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/line_shift/LineShift.h"
+#include "widgets/Panel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CPortalPiece : public CShiftedPiece
+{
+    TARVO_DECLARE_CLASS(CPortalPiece, CPanel)
+
+public:
+    CPortalPiece();
+    ~CPortalPiece() override;
+
+    // Glides to the point (side 0 shown); a piece already there stops.
+    void MoveTo(float x, float y);
+    void SetTwoSided(bool twoSided) { SetTwoPictures(twoSided); }
+};
+
+class CPortalMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CPortalMinigame, CBaseMinigame)
+
+public:
+    struct SMove
+    {
+        int index = 0;
+        int direction = 0;
+        bool column = false;
+    };
+    using PiecePtr = std::shared_ptr<CPortalPiece>;
+
+    CPortalMinigame();
+    ~CPortalMinigame() override;
+
+    void ReceiveCustomValue(const std::string& value);
+    void ShiftRow(int row, int direction);
+    void ShiftColumn(int column, int direction);
+    static void RotatePieces(std::vector<PiecePtr>& pieces, int steps);
+    void RunNextMove();
+    void LayoutPieces();
+    // Sets "Finished", then finishes.
+    void FinishPuzzle();
+    // Finishes unless "Finished" is set.
+    void TryFinish();
+    void ParseRequiredPositions();
+    // Every required cell holds its type (false without required cells);
+    // the pieces on required cells turn to their second side.
+    bool CheckSolution();
+    void CreatePieces();
+    void CollectPieces();
+    void DestroyPieces();
+    int FindTextureIndex(const std::string& name) const;
+    std::string GetPieceTexture(int type) const;
+    // The first resting board piece whose position falls into the cell.
+    PiecePtr GetPieceAtCell(int column, int row) const;
+    // The first board piece with the grid indices (-1 matches any).
+    PiecePtr FindPiece(int gridX, int gridY) const;
+    bool FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;
+    PiecePtr CreatePiece(int gridX, int gridY, float cellWidth, float cellHeight, int type);
+    PiecePtr GetSparePiece();
+
+    const std::vector<PiecePtr>& GetPieces() const { return m_pieces; }
+    const std::vector<PiecePtr>& GetSparePieces() const { return m_spares; }
+    const std::vector<int>& GetStartTypes() const { return m_startTypes; }
+    size_t GetQueuedMoves() const { return m_queue.size(); }
+    bool IsPuzzleFinished() const { return m_finished; }
+
+    bool IsMinigameBusy() const override;
+    // Moves are queued or a piece glides.
+    bool NeedsFastForward() const { return IsMinigameBusy(); }
+    void FastForward() override;
+    void Update(float timeStep) override;
+    void Destroy() override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void StartGame() override;
+    void AutoSolve() override;
+    void ResetGame() override;
+
+private:
+    void Shift(int index, int direction, bool column);
+    bool AnyPieceMoving() const;
+    float CellWidth() const;
+    float CellHeight() const;
+
+    std::vector<SMove> m_queue;
+    std::vector<SRequiredCell> m_required;
+    std::vector<int> m_startTypes;
+    int m_columns = 4;
+    int m_rows = 3;
+    int m_space = 2;
+    bool m_finished = false;
+    bool m_moving = false;
+    bool m_wasMoving = false;
+    bool m_moveAnimation = false;
+    bool m_twoSided = true;
+    bool m_autoFeedback = true;
+    std::string m_reliefImage;
+    std::string m_saveString;
+    std::vector<PiecePtr> m_pieces;
+    std::vector<PiecePtr> m_spares;
+    std::vector<std::string> m_textures;
+    std::vector<std::string> m_requiredPositions;
+};
+
+void RegisterPortalClasses();
+} // namespace Tarvo

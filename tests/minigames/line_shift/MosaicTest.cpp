@@ -1,0 +1,348 @@
+// The switchable mosaic through the rig (tests/fixtures/minigames/
+// mosaic.kelmmap): the default 9 x 9 board with its 3 x 3 area at (3, 3);
+// the area's rows 3 and 4 hold type 0, row 5 reads 2 2 0 0 0 1 2 2 2, the
+// upper and lower arms 3 and the other arms 2, "One Type" set. Moving row 5
+// one cell to the right solves it.
+#include "minigames/support/MinigameRig.h"
+
+#include "input/GestureEvents.h"
+#include "minigames/line_shift/Mosaic.h"
+#include "reflection/Property.h"
+#include "support/LogCapture.h"
+
+#include <map>
+
+namespace MosaicTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kMosaic = "Screen.Mosaic";
+using Cells = std::map<std::pair<int, int>, int>;
+
+std::shared_ptr<CSwitchableMosaicMinigame> Mosaic(const MinigameRig& rig)
+{
+    return rig.Find<CSwitchableMosaicMinigame>(kMosaic);
+}
+
+// The type of every band cell, by the pieces' own cells.
+Cells Types(const MinigameRig& rig)
+{
+    Cells cells;
+    for (const auto& piece : Mosaic(rig)->GetPieces())
+        cells[{piece->GetGridX(), piece->GetGridY()}] = piece->GetType();
+    return cells;
+}
+
+int StartType(int x, int y)
+{
+    if (y == 5)
+        return std::vector<int>{2, 2, 0, 0, 0, 1, 2, 2, 2}[size_t(x)];
+    if (y == 3 || y == 4)
+        return x >= 3 && x < 6 ? 0 : 2;
+    return 3;
+}
+
+Cells StartTypes()
+{
+    Cells cells;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            if ((x >= 3 && x < 6) || (y >= 3 && y < 6))
+                cells[{x, y}] = StartType(x, y);
+    return cells;
+}
+
+// The start with row 5 moved one cell right, then column 5 one cell down.
+Cells RowThenColumnFive()
+{
+    Cells cells = StartTypes();
+    Cells moved = cells;
+    for (int x = 0; x < 9; ++x)
+        moved[{(x + 1) % 9, 5}] = cells[{x, 5}];
+    Cells after = moved;
+    for (int y = 0; y < 9; ++y)
+        after[{5, (y + 1) % 9}] = moved[{5, y}];
+    return after;
+}
+
+// A drag of the piece's centre through the handlers, in steps of at most
+// 5 pixels: started, moved by the offsets in turn, ended when asked.
+class MosaicTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("mosaic.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Mosaic"), 1) << testing::PrintToString(Journal());
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Mosaic"); }
+    vec2 GlobalOf(const vec2& local) const
+    {
+        vec2 global;
+        Mosaic(*this)->LocalToGlobal(global, local, true);
+        return global;
+    }
+    void Press(int x, int y)
+    {
+        const auto piece = Mosaic(*this)->FindPieceByCell(x, y);
+        ASSERT_NE(piece, nullptr);
+        m_at = piece->GetPosition() + vec2(piece->GetWidth() * 0.5f, piece->GetHeight() * 0.5f);
+        SDragGestureEventInfo info;
+        info.position = GlobalOf(m_at);
+        Mosaic(*this)->DragStart(&info);
+    }
+    void MoveBy(vec2 by)
+    {
+        const float length = std::sqrt(by.LengthSquared());
+        const int steps = std::max(1, int(std::ceil(length / 5.0f)));
+        for (int i = 0; i < steps; ++i)
+        {
+            m_at = m_at + (1.0f / float(steps)) * by;
+            SDragGestureEventInfo info;
+            info.position = GlobalOf(m_at);
+            Mosaic(*this)->DragUpdate(&info);
+            Frames(1);
+        }
+    }
+    void Release()
+    {
+        SDragGestureEventInfo info;
+        info.position = GlobalOf(m_at);
+        Mosaic(*this)->DragEnd(&info);
+    }
+    // Frames until nothing moves or is queued (at most 10 s).
+    void Settle()
+    {
+        for (int i = 0; i < 640 && Mosaic(*this)->IsMinigameBusy(); ++i)
+            Frames(1);
+        Frames(2);
+    }
+    std::vector<int> VisibleGhosts() const
+    {
+        std::vector<int> shown;
+        const auto& ghosts = Mosaic(*this)->GetGhosts();
+        for (size_t i = 0; i < ghosts.size(); ++i)
+            if (ghosts[i]->IsVisible())
+                shown.push_back(int(i));
+        return shown;
+    }
+    // Every piece rests on its own cell with the size of its part.
+    void ExpectOnCells()
+    {
+        const auto mosaic = Mosaic(*this);
+        for (const auto& piece : mosaic->GetPieces())
+        {
+            const vec2 cell = mosaic->GetCellPosition(piece->GetGridX(), piece->GetGridY());
+            EXPECT_FALSE(piece->IsMoving());
+            EXPECT_NEAR(piece->GetPosition().x, cell.x, 0.01f) << piece->GetGridX() << " " << piece->GetGridY();
+            EXPECT_NEAR(piece->GetPosition().y, cell.y, 0.01f) << piece->GetGridX() << " " << piece->GetGridY();
+            EXPECT_FLOAT_EQ(piece->GetWidth(),
+                            mosaic->IsInActiveArea(piece->GetGridX(), piece->GetGridY()) ? 60.0f : 40.0f);
+        }
+    }
+    vec2 m_at{0.0f, 0.0f};
+};
+
+TEST_F(MosaicTest, TheDefaultBoardHasItsBandAndGeometry)
+{
+    const auto mosaic = Mosaic(*this);
+    EXPECT_EQ(mosaic->GetPieces().size(), 45u);
+    EXPECT_EQ(mosaic->GetBandCellCount(), 45u);
+    ASSERT_EQ(mosaic->GetGhosts().size(), 6u);
+    EXPECT_TRUE(VisibleGhosts().empty());
+    EXPECT_EQ(Types(*this), StartTypes()) << "the saved arrangement, types read from the pictures";
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(2, 3).x, 80.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(3, 3).x, 180.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(6, 3).x, 420.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(6, 3).y, mosaic->GetCellPosition(3, 3).y + 10.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(8, 3).x, 500.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(3, 8).y, 500.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetCellPosition(-1, 3).x, 500.0f);
+    // The size follows the margins: one 20 wider, then back.
+    ASSERT_TRUE(mosaic->FindProperty("Margin Right", "")->SetValue(80));
+    EXPECT_FLOAT_EQ(mosaic->GetWidth(), 560.0f);
+    EXPECT_FLOAT_EQ(mosaic->GetHeight(), 540.0f);
+    ASSERT_TRUE(mosaic->FindProperty("Margin Right", "")->SetValue(60));
+    EXPECT_FLOAT_EQ(mosaic->GetWidth(), 540.0f);
+    ExpectOnCells();
+}
+
+TEST_F(MosaicTest, DraggingRowFiveOnePointSevenCellsStepsItAndTheReleaseFinishes)
+{
+    Press(4, 5);
+    MoveBy({30.0f, 0.0f});
+    const auto mosaic = Mosaic(*this);
+    EXPECT_NEAR(mosaic->GetLineOffset(), 0.5f, 1e-4f);
+    EXPECT_EQ(mosaic->FindPieceByCell(8, 5)->GetType(), 2);
+    EXPECT_EQ(Types(*this), StartTypes()) << "no step at half a cell";
+    EXPECT_EQ(VisibleGhosts(), (std::vector<int>{0, 2, 4}));
+    MoveBy({12.0f, 0.0f});
+    EXPECT_NEAR(mosaic->GetLineOffset(), -0.3f, 1e-4f);
+    Cells stepped = StartTypes();
+    for (int x = 0; x < 9; ++x)
+        stepped[{(x + 1) % 9, 5}] = StartType(x, 5);
+    EXPECT_EQ(Types(*this), stepped) << "every Grid X of row 5 + 1, column 8 to 0";
+    EXPECT_EQ(Finishes(), 0) << "nothing finishes while the drag is open";
+    Release();
+    Settle();
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Types(*this), stepped);
+    ExpectOnCells();
+}
+
+TEST_F(MosaicTest, ReleasedAtHalfACellTheRowReturnsAndNothingFinishes)
+{
+    Press(4, 5);
+    MoveBy({30.0f, 0.0f});
+    Release();
+    Settle();
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(Types(*this), StartTypes());
+    EXPECT_TRUE(VisibleGhosts().empty());
+    ExpectOnCells();
+}
+
+TEST_F(MosaicTest, AFourPixelDragMovesNothingAndAnEqualDiagonalPicksTheColumn)
+{
+    Press(4, 5);
+    MoveBy({4.0f, 0.0f});
+    const auto mosaic = Mosaic(*this);
+    EXPECT_TRUE(mosaic->GetMovingSet().empty());
+    EXPECT_FLOAT_EQ(mosaic->GetLineOffset(), 0.0f);
+    Release();
+    Settle();
+    ExpectOnCells();
+    Press(4, 5);
+    MoveBy({5.0f, 5.0f});
+    ASSERT_EQ(mosaic->GetMovingSet().size(), 15u) << "the nine pieces of the line and the six ghosts";
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(mosaic->GetMovingSet()[i]->GetGridX(), 4) << "column 4, not row 5";
+    Release();
+    Settle();
+    EXPECT_EQ(Types(*this), StartTypes());
+}
+
+TEST_F(MosaicTest, ADragOnASmallPieceIsIgnored)
+{
+    Press(1, 5);
+    MoveBy({50.0f, 0.0f});
+    EXPECT_FALSE(Mosaic(*this)->IsDragging());
+    Release();
+    Settle();
+    EXPECT_EQ(Types(*this), StartTypes());
+}
+
+TEST_F(MosaicTest, ACommandMovesTheRowThenTheColumnOfItsIndex)
+{
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Settle();
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+    EXPECT_EQ(Finishes(), 0);
+    ExpectOnCells();
+}
+
+struct SIgnoredCommand
+{
+    const char* text;
+};
+
+class MosaicIgnoredCommandTest : public MosaicTest, public testing::WithParamInterface<SIgnoredCommand>
+{
+};
+
+// Another letter, too few parts, an unparseable number, or a line outside
+// its band (row and column 1 hold only one arm's cells) change nothing, and
+// the game goes on.
+TEST_P(MosaicIgnoredCommandTest, ChangesNothingAndPlayGoesOn)
+{
+    ASSERT_TRUE(Send(kMosaic, GetParam().text));
+    Settle();
+    EXPECT_EQ(Types(*this), StartTypes());
+    EXPECT_EQ(Mosaic(*this)->GetQueuedMoves(), 0u);
+    ExpectOnCells();
+    EXPECT_EQ(Finishes(), 0);
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Settle();
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MosaicIgnoredCommandTest,
+                         testing::Values(SIgnoredCommand{"x:4:1"}, SIgnoredCommand{"h:4"}, SIgnoredCommand{"h:1:1"},
+                                         SIgnoredCommand{"v:8:-1"}, SIgnoredCommand{"h:4:one"}, SIgnoredCommand{""}),
+                         [](const testing::TestParamInfo<SIgnoredCommand>& info)
+                         { return "Case" + std::to_string(info.index); });
+
+TEST_F(MosaicTest, ACommandWhilePiecesGlideQueuesNothing)
+{
+    Press(4, 5);
+    MoveBy({30.0f, 0.0f});
+    Release();
+    Frames(1);
+    ASSERT_TRUE(Mosaic(*this)->IsMinigameBusy());
+    ASSERT_TRUE(Send(kMosaic, "h:4:1"));
+    EXPECT_EQ(Mosaic(*this)->GetQueuedMoves(), 0u);
+    Settle();
+    EXPECT_EQ(Types(*this), StartTypes());
+}
+
+TEST_F(MosaicTest, FastForwardInAQueueAppliesEveryMoveAndRestsEveryPiece)
+{
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    const auto mosaic = Mosaic(*this);
+    ASSERT_TRUE(mosaic->IsMinigameBusy());
+    mosaic->FastForward();
+    EXPECT_FALSE(mosaic->IsMinigameBusy());
+    EXPECT_EQ(mosaic->GetQueuedMoves(), 0u);
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+    ExpectOnCells();
+    EXPECT_TRUE(VisibleGhosts().empty());
+}
+
+// The reset puts back each band cell's start type with its picture, so that
+// the next test at rest reads what the player sees.
+TEST_F(MosaicTest, AResetRestoresEveryCellsStartTypeAndPicture)
+{
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Settle();
+    ASSERT_NE(Types(*this), StartTypes());
+    LogCapture log;
+    Mosaic(*this)->ResetGame();
+    Frames(2);
+    EXPECT_EQ(log.Count("Reset finished !"), 1u);
+    EXPECT_EQ(Types(*this), StartTypes());
+    for (const auto& piece : Mosaic(*this)->GetPieces())
+        EXPECT_EQ(piece->GetTextureName(), "mosaic_" + std::to_string(piece->GetType()) + ".png");
+    EXPECT_EQ(Finishes(), 0);
+}
+} // namespace MosaicTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): launched at the
+// plaque; a drag of the big piece (4, 5) one cell right solves; the wrong
+// move drags it left; saved and reloaded before the drag.
+Tarvo::Test::SMinigameRow MosaicRow()
+{
+    using namespace MosaicTests;
+    SMinigameRow row;
+    row.name = "Mosaic";
+    row.scene = "mosaic.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig)
+                 {
+                     EXPECT_EQ(Types(rig), StartTypes()) << "the arrangement is kept";
+                     rig.Drag(kMosaic + ".Piece 4 5", {50.0f, 0.0f}, 10);
+                     rig.Seconds(1.0f);
+                 }};
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        rig.Drag(kMosaic + ".Piece 4 5", {-50.0f, 0.0f}, 10);
+        rig.Seconds(1.0f);
+    };
+    row.saveIndex = 1;
+    row.minigame = kMosaic;
+    row.afterSkip = [](MinigameRig& rig) { EXPECT_EQ(Types(rig), StartTypes()) << "a skip leaves the board"; };
+    return row;
+}

@@ -1,0 +1,258 @@
+// The portal puzzle through the rig (tests/fixtures/minigames/portal.kelmmap):
+// a 4 x 3 wall of types 0 1 2 3 / 4 0 1 2 / 3 4 0 1 on a 400 x 300 panel,
+// required type 3 at (0, 0) and type 0 at (1, 0); levers send "h:0:1"
+// (Right) and "h:0:-1" (Left).
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/line_shift/Portal.h"
+#include "reflection/Property.h"
+#include "support/LogCapture.h"
+
+namespace PortalTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kWall = "Screen.Wall";
+
+std::shared_ptr<CPortalMinigame> Wall(const MinigameRig& rig)
+{
+    return rig.Find<CPortalMinigame>(kWall);
+}
+
+// The types of a row (by grid indices; -1 where no piece has them).
+std::vector<int> RowTypes(const MinigameRig& rig, int row)
+{
+    std::vector<int> types;
+    for (int column = 0; column < 4; ++column)
+    {
+        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->FindPiece(column, row);
+        types.push_back(piece ? piece->GetType() : -1);
+    }
+    return types;
+}
+
+std::vector<int> ColumnTypes(const MinigameRig& rig, int column)
+{
+    std::vector<int> types;
+    for (int row = 0; row < 3; ++row)
+    {
+        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->FindPiece(column, row);
+        types.push_back(piece ? piece->GetType() : -1);
+    }
+    return types;
+}
+
+void Lever(MinigameRig& rig, const std::string& name)
+{
+    rig.Click("Screen." + name);
+    rig.Frames(2);
+}
+
+class PortalTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("portal.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Wall"), 1) << testing::PrintToString(Journal());
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Wall"); }
+    void SetBool(const std::string& name, bool value)
+    {
+        ASSERT_TRUE(Wall(*this)->FindProperty(name, "")->SetValue(value)) << name;
+    }
+    // Every board piece rests on its own cell, 98 x 98.
+    void ExpectAtRest()
+    {
+        for (const std::shared_ptr<CPortalPiece>& piece : Wall(*this)->GetPieces())
+        {
+            EXPECT_FALSE(piece->IsMoving());
+            EXPECT_FLOAT_EQ(piece->GetPosition().x, 1.0f + 100.0f * float(piece->GetGridX()));
+            EXPECT_FLOAT_EQ(piece->GetPosition().y, 1.0f + 100.0f * float(piece->GetGridY()));
+        }
+    }
+};
+
+TEST_F(PortalTest, TheSavedWallLoadsItsTypesFromThePicturesAndLaysOutByTheSpace)
+{
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    ASSERT_EQ(wall->GetPieces().size(), 12u);
+    EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(RowTypes(*this, 1), (std::vector<int>{4, 0, 1, 2}));
+    EXPECT_EQ(RowTypes(*this, 2), (std::vector<int>{3, 4, 0, 1}));
+    ASSERT_TRUE(wall->FindProperty("Space", "")->SetValue(10));
+    for (const std::shared_ptr<CPortalPiece>& piece : wall->GetPieces())
+    {
+        EXPECT_FLOAT_EQ(piece->GetWidth(), 90.0f);
+        EXPECT_FLOAT_EQ(piece->GetHeight(), 90.0f);
+        EXPECT_FLOAT_EQ(piece->GetPosition().x, 5.0f + 100.0f * float(piece->GetGridX()));
+        EXPECT_FLOAT_EQ(piece->GetPosition().y, 5.0f + 100.0f * float(piece->GetGridY()));
+    }
+    ASSERT_TRUE(wall->FindProperty("Space", "")->SetValue(2));
+    for (const std::shared_ptr<CPortalPiece>& piece : wall->GetPieces())
+        EXPECT_FLOAT_EQ(piece->GetWidth(), 98.0f);
+    ExpectAtRest();
+}
+
+TEST_F(PortalTest, ANewSizeRebuildsAShuffledBoardHoldingEveryPicture)
+{
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    ASSERT_TRUE(wall->FindProperty("Vertical Pieces", "")->SetValue(2));
+    ASSERT_EQ(wall->GetPieces().size(), 8u);
+    std::vector<int> seen(5, 0);
+    for (const std::shared_ptr<CPortalPiece>& piece : wall->GetPieces())
+    {
+        ASSERT_GE(piece->GetType(), 0);
+        ASSERT_LT(piece->GetType(), 5);
+        ++seen[size_t(piece->GetType())];
+        EXPECT_EQ(piece->GetTextureName(), "portal_" + std::to_string(piece->GetType()) + ".png");
+        EXPECT_FLOAT_EQ(piece->GetHeight(), 148.0f);
+    }
+    for (int type = 0; type < 5; ++type)
+        EXPECT_GE(seen[size_t(type)], 1) << type;
+}
+
+struct SCommandCase
+{
+    const char* text;
+    std::vector<int> row0;
+    bool finishes;
+};
+
+class PortalCommandTest : public PortalTest, public testing::WithParamInterface<SCommandCase>
+{
+};
+
+TEST_P(PortalCommandTest, ACommandShiftsRowZeroOrDoesNothing)
+{
+    ASSERT_TRUE(Send(kWall, GetParam().text));
+    Frames(3);
+    EXPECT_EQ(RowTypes(*this, 0), GetParam().row0);
+    EXPECT_EQ(RowTypes(*this, 1), (std::vector<int>{4, 0, 1, 2})) << "the other rows stay";
+    EXPECT_EQ(RowTypes(*this, 2), (std::vector<int>{3, 4, 0, 1}));
+    EXPECT_EQ(Finishes(), GetParam().finishes ? 1 : 0);
+    EXPECT_EQ(Wall(*this)->GetQueuedMoves(), 0u);
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PortalCommandTest,
+    testing::Values(SCommandCase{"h:0:1", {3, 0, 1, 2}, true}, SCommandCase{"h:0:-1", {1, 2, 3, 0}, false},
+                    SCommandCase{"h:0:5", {3, 0, 1, 2}, true}, SCommandCase{"h:0:1:extra", {3, 0, 1, 2}, true},
+                    SCommandCase{"h:3:1", {0, 1, 2, 3}, false}, SCommandCase{"h:-1:1", {0, 1, 2, 3}, false},
+                    SCommandCase{"h:0:0", {0, 1, 2, 3}, false}, SCommandCase{"1:2", {0, 1, 2, 3}, false},
+                    SCommandCase{"x:0:1", {0, 1, 2, 3}, false}, SCommandCase{"h:0:one", {0, 1, 2, 3}, false},
+                    SCommandCase{"h:zero:1", {0, 1, 2, 3}, false}, SCommandCase{"", {0, 1, 2, 3}, false}),
+    [](const testing::TestParamInfo<SCommandCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(PortalTest, WithAutoFeedbackTheColumnOfTheSameIndexFollows)
+{
+    SetBool("Auto Feedback", true);
+    ASSERT_TRUE(Send(kWall, "h:0:1"));
+    Frames(3);
+    EXPECT_EQ(ColumnTypes(*this, 0), (std::vector<int>{3, 3, 4}));
+    EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2}));
+    ExpectAtRest();
+}
+
+TEST_F(PortalTest, AnAnimatedShiftGlidesHalfASecondWithASpareAndFinishesAfterIt)
+{
+    SetBool("Move Animation", true);
+    ASSERT_TRUE(Send(kWall, "h:0:1"));
+    Frames(2);
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    ASSERT_EQ(wall->GetSparePieces().size(), 1u);
+    const std::shared_ptr<CPortalPiece> spare = wall->GetSparePieces().front();
+    EXPECT_TRUE(spare->IsMoving());
+    EXPECT_TRUE(spare->IsVisible());
+    EXPECT_EQ(spare->GetTextureName(), "portal_3.png") << "the spare carries the picture that wraps round";
+    EXPECT_TRUE(wall->IsMinigameBusy());
+    // A command during the glide is lost.
+    ASSERT_TRUE(Send(kWall, "h:0:-1"));
+    EXPECT_EQ(wall->GetQueuedMoves(), 0u);
+    Seconds(0.4f);
+    EXPECT_EQ(Finishes(), 0) << "not finished at 0.45 s";
+    EXPECT_TRUE(wall->FindPiece(0, 0)->IsMoving());
+    Seconds(0.1f);
+    Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_FALSE(spare->IsVisible());
+    EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2}));
+    ExpectAtRest();
+}
+
+TEST_F(PortalTest, FastForwardRunsTheQueueToTheEnd)
+{
+    SetBool("Move Animation", true);
+    SetBool("Auto Feedback", true);
+    ASSERT_TRUE(Send(kWall, "v:1:-1"));
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    ASSERT_TRUE(wall->IsMinigameBusy());
+    wall->FastForward();
+    EXPECT_FALSE(wall->IsMinigameBusy());
+    EXPECT_EQ(wall->GetQueuedMoves(), 0u);
+    // Column 1 (1 0 4) up by one gives 0 4 1; then row 1 (4 4 1 2) left gives 4 1 2 4.
+    EXPECT_EQ(ColumnTypes(*this, 1), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(RowTypes(*this, 1), (std::vector<int>{4, 1, 2, 4}));
+    ExpectAtRest();
+}
+
+// The reset puts back the types with the pictures, so that what the player
+// sees and what the solved test reads agree.
+TEST_F(PortalTest, AResetAfterTwoShiftsRestoresTheStartPicturesAndTypes)
+{
+    Lever(*this, "Left");
+    Lever(*this, "Left");
+    ASSERT_EQ(RowTypes(*this, 0), (std::vector<int>{2, 3, 0, 1}));
+    LogCapture log;
+    Wall(*this)->ResetGame();
+    Frames(2);
+    EXPECT_EQ(log.Count("Reset finished !"), 1u);
+    EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{0, 1, 2, 3}));
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(Wall(*this)->FindPiece(column, 0)->GetTextureName(), "portal_" + std::to_string(column) + ".png");
+    // Solving from the reset board takes the same single move.
+    Lever(*this, "Right");
+    EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(PortalTest, RequiredPiecesShowTheirSecondSideWhateverTheirType)
+{
+    Frames(1);
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    EXPECT_TRUE(wall->FindPiece(0, 0)->GetSide()) << "type 0 where 3 is required";
+    EXPECT_TRUE(wall->FindPiece(1, 0)->GetSide());
+    EXPECT_FALSE(wall->FindPiece(2, 0)->GetSide());
+}
+} // namespace PortalTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp): launched at the
+// plaque; Left, Right, Right solve; the wrong last move pulls Left again;
+// saved and reloaded before the second move.
+Tarvo::Test::SMinigameRow PortalRow()
+{
+    using namespace PortalTests;
+    SMinigameRow row;
+    row.name = "Portal";
+    row.scene = "portal.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, [](MinigameRig& rig) { Lever(rig, "Left"); },
+                 [](MinigameRig& rig)
+                 {
+                     Lever(rig, "Right");
+                     EXPECT_EQ(RowTypes(rig, 0), (std::vector<int>{0, 1, 2, 3})) << "the arrangement is kept";
+                 },
+                 [](MinigameRig& rig) { Lever(rig, "Right"); }};
+    row.wrongMove = [](MinigameRig& rig) { Lever(rig, "Left"); };
+    row.saveIndex = 2;
+    row.minigame = kWall;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        EXPECT_EQ(RowTypes(rig, 0), (std::vector<int>{0, 1, 2, 3})) << "a skip leaves the wall as it is";
+        EXPECT_FALSE(Wall(rig)->IsPuzzleFinished());
+    };
+    return row;
+}
