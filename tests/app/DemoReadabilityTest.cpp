@@ -141,6 +141,9 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"safe_turn_7r.png", "the wheel number 7 and an arrow right: turns the safe's wheel 7 that way"},
         {"sw_left.png", "an arrow pointing left: moves the shelf or row left"},
         {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
+        {"mw_door.png", "a small tiled door: leads into the mosaic wing"},
+        {"mw_lever_right.png", "an arrow pointing right: shifts the portal wall's row that way"},
+        {"mw_lever_down.png", "an arrow pointing down: shifts the portal wall's column that way"},
     };
     return pictures;
 }
