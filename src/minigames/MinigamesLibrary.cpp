@@ -28,6 +28,8 @@
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/vending_machine/VendingMachine.h"
+#include "minigames/untangle/Untangle.h"
+#include "minigames/maze/Maze.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -118,6 +120,7 @@ void RegisterMinigameFolders()
     RegisterButtonsMinigameClasses();
     RegisterRingsClasses();
     RegisterDoorPuzzleClasses();
+    RegisterUntangleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
     RegisterVendingMachineClasses();
@@ -132,6 +135,7 @@ void RegisterMinigameFolders()
     RegisterSokobanClasses();
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
+    RegisterMazeClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterDiceMinigameClasses();
