@@ -30,6 +30,7 @@
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
+#include "minigames/map_walk/MapWalk.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -136,6 +137,7 @@ void RegisterMinigameFolders()
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
     RegisterMazeClasses();
+    RegisterMapWalkClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterDiceMinigameClasses();

@@ -22,6 +22,7 @@ Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
 Tarvo::Test::SMinigameRow UntangleRow();
 Tarvo::Test::SMinigameRow MazeRow();
+Tarvo::Test::SMinigameRow MapWalkRow();
 
 namespace StandardTableTests
 {
@@ -43,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
                                          BallDropRow(), SokobanRow(), CircuitRow(),
-                                         UntangleRow(), MazeRow()),
+                                         UntangleRow(), MazeRow(), MapWalkRow()),
                          RowName);
 } // namespace StandardTableTests
