@@ -1,8 +1,8 @@
 """Draws the path wing's pictures: the wall (a map room of ink-blue
 panelling with two parchment boards), the knot board's knot and its two
 threads (copper while crossing, teal when free), the arrow maze's floor,
-its sixteen hedge groups, arrow, key, walker and GO button, and the two
-plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
+its sixteen hedge groups, arrow, key, walker and GO button, the stepping
+map (its chart, pin, footprint and move tile) and the three plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
 import math
 import os
 import sys
@@ -205,6 +205,53 @@ def go_symbol(canvas):
     canvas.polygon([(48, 10), (76, 24), (48, 38)], (255, 255, 255, 255))
 
 
+def chart():
+    # Five by three fields of 52 x 60 with the two marks at (2, 0) and (4, 2).
+    canvas = Canvas(260, 180, PARCHMENT)
+    for x in range(0, 261, 52):
+        canvas.rect(min(x, 258), 0, min(x, 258) + 2, 180, (150, 120, 80, 255))
+    for y in range(0, 181, 60):
+        canvas.rect(0, min(y, 178), 260, min(y, 178) + 2, (150, 120, 80, 255))
+    for fx, fy in ((2, 0), (4, 2)):
+        cx, cy = fx * 52 + 26, fy * 60 + 30
+        canvas.line(cx - 12, cy - 12, cx + 12, cy + 12, 5, COPPER)
+        canvas.line(cx - 12, cy + 12, cx + 12, cy - 12, 5, COPPER)
+    canvas.frame(0, 0, 260, 180, INK, 3)
+    canvas.save("pw_chart.png")
+
+
+def pin():
+    canvas = Canvas(28, 28)
+    canvas.disc(14, 14, 12, INK)
+    canvas.disc(14, 14, 9, (200, 60, 60, 255))
+    canvas.disc(11, 11, 3, (255, 220, 220, 255))
+    canvas.save("pw_pin.png")
+
+
+def footprint():
+    # Points up: the angle of a step up is 0.
+    canvas = Canvas(32, 32)
+    canvas.fill(lambda x, y: ((x - 16) / 5.0) ** 2 + ((y - 14) / 8.0) ** 2 <= 1.0, (110, 80, 50, 200))
+    canvas.disc(12, 5, 2.2, (110, 80, 50, 200))
+    canvas.disc(16, 4, 2.2, (110, 80, 50, 200))
+    canvas.disc(20, 5, 2.2, (110, 80, 50, 200))
+    canvas.save("pw_foot.png")
+
+
+def move_tile():
+    canvas = Canvas(32, 32)
+    canvas.ring(16, 16, 14, 3, (48, 150, 140, 220))
+    canvas.disc(16, 16, 4, (48, 150, 140, 160))
+    canvas.save("pw_step.png")
+
+
+def map_symbol(canvas):
+    canvas.rect(38, 10, 82, 38, PARCHMENT)
+    canvas.line(46, 32, 60, 18, 3, INK)
+    canvas.line(60, 18, 74, 30, 3, INK)
+    canvas.disc(74, 30, 4, COPPER)
+
+
 if __name__ == "__main__":
     wall()
     knot()
@@ -218,3 +265,8 @@ if __name__ == "__main__":
     plaque("pw_plaque_knots.png", (120, 80, 50, 255), knots_symbol)
     plaque("pw_plaque_maze.png", (120, 80, 50, 255), maze_symbol)
     plaque("pw_go.png", (60, 140, 70, 255), go_symbol)
+    chart()
+    pin()
+    footprint()
+    move_tile()
+    plaque("pw_plaque_map.png", (120, 80, 50, 255), map_symbol)

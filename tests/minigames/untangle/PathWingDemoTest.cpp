@@ -4,6 +4,7 @@
 #include "minigames/MinigameTestScene.h"
 
 #include "input/GestureEvents.h"
+#include "minigames/map_walk/MapWalk.h"
 #include "minigames/maze/Maze.h"
 #include "minigames/untangle/Untangle.h"
 
@@ -99,6 +100,27 @@ TEST_F(PathWingDemoTest, ThreeArrowsLeadTheWalkerOverTheKeyToTheFlag)
         Step(1);
     EXPECT_TRUE(maze->IsFinished());
     EXPECT_EQ(maze->GetCollectedKeys(), 1);
+}
+// From (0, 2) up to the first mark at (2, 0), then over to the second at (4, 2).
+TEST_F(PathWingDemoTest, TheShortestWaysTakeThePinOverBothMarks)
+{
+    const auto map = Find<CMapMinigame>("Screen.Stepping Map");
+    ASSERT_NE(map, nullptr);
+    map->LaunchGame();
+    Step(1);
+    ASSERT_EQ(map->GetDestinationCount(), 2u);
+    EXPECT_EQ(map->GetStepsLeft(), 4);
+    const int way[][2] = {{0, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}};
+    for (const auto& field : way)
+    {
+        vec2 at;
+        map->LocalToGlobal(at, map->GetFieldCenter(vec2(float(field[0]), float(field[1]))), true);
+        map->Click(ClickLeft, at);
+        for (int frame = 0; frame < 64 && map->IsMoving(); ++frame)
+            Step(1);
+        ASSERT_EQ(map->GetCurrentField(), vec2(float(field[0]), float(field[1])));
+    }
+    EXPECT_TRUE(map->IsFinished());
 }
 } // namespace PathWingDemoTests
 #endif
