@@ -106,12 +106,17 @@ def wall():
     canvas.save("pw_wall.png")
 
 
+def discs(size, layers, name):
+    """A picture of discs laid one over the other: (x, y, radius, colour)."""
+    canvas = Canvas(size, size)
+    for x, y, r, colour in layers:
+        canvas.disc(x, y, r, colour)
+    canvas.save(name)
+
+
 def knot():
-    canvas = Canvas(32, 32)
-    canvas.disc(16, 16, 14, INK)
-    canvas.disc(16, 16, 11, (110, 72, 40, 255))
-    canvas.disc(16, 16, 5, (236, 200, 120, 255))
-    canvas.save("pw_knot.png")
+    discs(32, [(16, 16, 14, INK), (16, 16, 11, (110, 72, 40, 255)), (16, 16, 5, (236, 200, 120, 255))],
+          "pw_knot.png")
 
 
 def thread(colour, name):
@@ -221,11 +226,8 @@ def chart():
 
 
 def pin():
-    canvas = Canvas(28, 28)
-    canvas.disc(14, 14, 12, INK)
-    canvas.disc(14, 14, 9, (200, 60, 60, 255))
-    canvas.disc(11, 11, 3, (255, 220, 220, 255))
-    canvas.save("pw_pin.png")
+    discs(28, [(14, 14, 12, INK), (14, 14, 9, (200, 60, 60, 255)), (11, 11, 3, (255, 220, 220, 255))],
+          "pw_pin.png")
 
 
 def footprint():

@@ -316,16 +316,21 @@ void CMapMinigame::StartGame()
     const std::shared_ptr<CMapMGDestination> first = Destination(0);
     if (!first || !m_playerPanel.lock())
         return;
+    PutTokenOnStart(*first);
+    RefreshFootprints();
+    ShowMoveTiles(true);
+}
+
+void CMapMinigame::PutTokenOnStart(const CMapMGDestination& first)
+{
     const vec2 start = TruncateMapPoint(m_startPosition);
     m_playerPos = GetFieldCenter(start);
     PlaceToken();
     m_destNum = 0;
     m_curPos = start;
-    m_curDest = first->GetField();
+    m_curDest = first.GetField();
     m_lastPos = m_playerPos;
-    m_stepsLeft = GetFieldDistance(m_curDest, m_startPosition);
-    RefreshFootprints();
-    ShowMoveTiles(true);
+    m_stepsLeft = GetFieldDistance(m_startPosition, m_curDest);
 }
 
 void CMapMinigame::ResetGame()
@@ -333,14 +338,7 @@ void CMapMinigame::ResetGame()
     const std::shared_ptr<CMapMGDestination> first = Destination(0);
     if (!IsActive() || !first || !m_playerPanel.lock())
         return;
-    const vec2 start = TruncateMapPoint(m_startPosition);
-    m_playerPos = GetFieldCenter(start);
-    PlaceToken();
-    m_destNum = 0;
-    m_curPos = start;
-    m_curDest = first->GetField();
-    m_lastPos = m_curPos;
-    m_stepsLeft = GetFieldDistance(m_startPosition, m_curDest);
+    PutTokenOnStart(*first);
     m_lastSteps.clear();
     m_goodSteps.clear();
     // A walk in progress stops where it is reset.

@@ -122,6 +122,8 @@ private:
     void ComputeFieldSize();
     void EnsureDrawables();
     void PlaceToken();
+    // The token on the start field, the first leg prepared.
+    void PutTokenOnStart(const CMapMGDestination& first);
     void StepToken(float timeStep);
     std::shared_ptr<CMapMGDestination> Destination(int index) const;
     void RefreshFootprints();
