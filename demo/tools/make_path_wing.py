@@ -1,7 +1,7 @@
 """Draws the path wing's pictures: the wall (a map room of ink-blue
 panelling with two parchment boards), the knot board's knot and its two
 threads (copper while crossing, teal when free), the arrow maze's floor,
-its sixteen hedge groups, arrow, key, walker and GO button, the stepping
+its sixteen hedge groups, arrow, key, walker, finish flag and GO button, the stepping
 map (its chart, pin, footprint and move tile) and the three plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
 import math
 import os
@@ -247,6 +247,14 @@ def move_tile():
     canvas.save("pw_step.png")
 
 
+def flag():
+    canvas = Canvas(36, 36)
+    canvas.rect(9, 4, 12, 33, INK)
+    canvas.polygon([(12, 5), (31, 11), (12, 18)], (200, 60, 60, 255))
+    canvas.rect(5, 31, 17, 34, INK)
+    canvas.save("pw_flag.png")
+
+
 def map_symbol(canvas):
     canvas.rect(38, 10, 82, 38, PARCHMENT)
     canvas.line(46, 32, 60, 18, 3, INK)
@@ -271,4 +279,5 @@ if __name__ == "__main__":
     pin()
     footprint()
     move_tile()
+    flag()
     plaque("pw_plaque_map.png", (120, 80, 50, 255), map_symbol)
