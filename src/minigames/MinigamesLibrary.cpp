@@ -34,6 +34,9 @@
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/vending_machine/VendingMachine.h"
+#include "minigames/untangle/Untangle.h"
+#include "minigames/maze/Maze.h"
+#include "minigames/map_walk/MapWalk.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -128,6 +131,7 @@ void RegisterMinigameFolders()
     RegisterRingsClasses();
     RegisterDoorPuzzleClasses();
     RegisterReliefClasses();
+    RegisterUntangleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
     RegisterVendingMachineClasses();
@@ -144,6 +148,8 @@ void RegisterMinigameFolders()
     RegisterSokobanClasses();
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
+    RegisterMazeClasses();
+    RegisterMapWalkClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterDiceMinigameClasses();

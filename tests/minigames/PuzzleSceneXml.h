@@ -4,6 +4,7 @@
 // panel "Puzzle" holds the minigame "Lock" (of any class) with its pieces;
 // and the puzzle tests' fixture, which can save the location and load it again.
 #include "MinigameTestScene.h"
+#include "core/KelmEnums.h"
 
 #include <initializer_list>
 #include <string>
@@ -62,6 +63,17 @@ inline std::string GuidList(std::initializer_list<int> guids)
     for (int guid : guids)
         list += (list.empty() ? "" : "|") + MinigameGuid(guid);
     return list;
+}
+
+// The finishes the project was told of, with the Skip attribute or without.
+inline int FinishReports(const CRecordingProject& project, bool skipped)
+{
+    int count = 0;
+    for (const SRecordedEvent& e : project.events)
+        if (e.event == EAchievementEvent::Finish &&
+            (e.attribute == EAchievementEventAttribute::Skip) == skipped)
+            ++count;
+    return count;
 }
 
 class PuzzleSceneTest : public MinigameSceneTest

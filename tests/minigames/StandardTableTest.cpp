@@ -28,6 +28,9 @@ Tarvo::Test::SMinigameRow SwapNeighboursRow();
 Tarvo::Test::SMinigameRow JumpingBlocksRow();
 Tarvo::Test::SMinigameRow PortalRow();
 Tarvo::Test::SMinigameRow MosaicRow();
+Tarvo::Test::SMinigameRow UntangleRow();
+Tarvo::Test::SMinigameRow MazeRow();
+Tarvo::Test::SMinigameRow MapWalkRow();
 
 namespace StandardTableTests
 {
@@ -51,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          BallDropRow(), SokobanRow(), CircuitRow(),
                                          BookCaseRow(),
                                          ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
-                                         JumpingBlocksRow(), PortalRow(), MosaicRow()),
+                                         JumpingBlocksRow(), PortalRow(), MosaicRow(),
+                                         UntangleRow(), MazeRow(), MapWalkRow()),
                          RowName);
 } // namespace StandardTableTests

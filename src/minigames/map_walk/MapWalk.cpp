@@ -1,0 +1,512 @@
+#include "minigames/map_walk/MapWalk.h"
+
+#include "gfx/GfxImage2D.h"
+#include "kernel/Log.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "scene/PropertyGroups.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CMapMGDestination, 0)
+TARVO_IMPLEMENT_CLASS(CMapMinigame, 0)
+
+namespace
+{
+constexpr const char* kDestinationsGroup = "Destinations";
+constexpr float kMapPi = 3.14159265f;
+constexpr float kMapFastForwardStep = 10000.0f;
+constexpr int kMapFastForwardRounds = 1000;
+
+float TruncateMapValue(float value)
+{
+    return std::trunc(value);
+}
+
+vec2 TruncateMapPoint(const vec2& p)
+{
+    return vec2(std::trunc(p.x), std::trunc(p.y));
+}
+
+float ClampFieldExtent(float value)
+{
+    return std::clamp(value, 0.00001f, std::numeric_limits<float>::max());
+}
+
+matrix4 FootprintMatrix(float angle, const vec2& size, const vec2& centre)
+{
+    // Translate (-0.5, -0.5), rotate, scale by the field, translate to the
+    // centre; row vectors, as the drawables take them.
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    matrix4 m;
+    m.m[0][0] = c * size.x;
+    m.m[0][1] = s * size.y;
+    m.m[1][0] = -s * size.x;
+    m.m[1][1] = c * size.y;
+    const float tx = -0.5f * c + 0.5f * s;
+    const float ty = -0.5f * s - 0.5f * c;
+    m.m[3][0] = tx * size.x + centre.x;
+    m.m[3][1] = ty * size.y + centre.y;
+    return m;
+}
+} // namespace
+
+// ---- CMapMGDestination
+
+bool CMapMGDestination::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMapMGDestination;
+    type->AddField(CreateClassField("", "X", &C::m_x));
+    type->AddField(CreateClassField("", "Y", &C::m_y));
+    AddActionListField(type, "OnReachedPoint");
+    return true;
+}
+
+CMapMGDestination::CMapMGDestination() = default;
+CMapMGDestination::~CMapMGDestination() = default;
+
+// ---- CMapMinigame
+
+bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMapMinigame;
+    type->AddField(CreateClassField("", "Fields Count X", &C::m_countX));
+    type->AddField(CreateClassField("", "Fields Count Y", &C::m_countY));
+    type->AddField(CreateClassField("", "Start Position", &C::m_startPosition));
+    AddActionGroupField(type, "", kDestinationsGroup);
+    type->AddField(CreateClassField("", "Player Panel", &C::m_playerPanel));
+    type->AddField(CreateClassField("", "Move Speed", &C::m_moveSpeed));
+    AddImageFileField(type, CreateClassField("", "Move Tile Tex", &C::m_moveTileTexture));
+    AddImageFileField(type, CreateClassField("", "Trail Tex", &C::m_trailTexture));
+    SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)),
+                      WidgetFields::kBlendModeEditorOption);
+    SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)),
+                      WidgetFields::kBlendModeEditorOption);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Steps Left", &C::m_stepsLeft)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Pos", &C::m_curPos)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Dest", &C::m_curDest)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Last Steps", &C::m_lastSteps)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Good Steps", &C::m_goodSteps)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Moving", &C::m_moving)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Returning", &C::m_returning)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Dest Num", &C::m_destNum)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Move Dest", &C::m_moveDest)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Last Pos", &C::m_lastPos)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Foot Rot", &C::m_footRot)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Player Pos", &C::m_playerPos)), kFieldReadOnly);
+    AddActionListField(type, "OnReachedPoint");
+    AddActionListField(type, "OnMove");
+    AddActionListField(type, "OnReturn");
+    return true;
+}
+
+CMapMinigame::CMapMinigame() = default;
+CMapMinigame::~CMapMinigame() = default;
+
+// ---- Geometry
+
+void CMapMinigame::ComputeFieldSize()
+{
+    if (m_countX > 0)
+        m_fieldSize.x = ClampFieldExtent(GetWidth() / float(m_countX));
+    if (m_countY > 0)
+        m_fieldSize.y = ClampFieldExtent(GetHeight() / float(m_countY));
+}
+
+vec2 CMapMinigame::GetFieldCenter(const vec2& field) const
+{
+    return vec2((field.x + 0.5f) * m_fieldSize.x, (field.y + 0.5f) * m_fieldSize.y);
+}
+
+vec2 CMapMinigame::GetFieldAt(const vec2& local) const
+{
+    const float x = std::clamp(TruncateMapValue(local.x / m_fieldSize.x), 0.0f, float(std::max(0, m_countX - 1)));
+    const float y = std::clamp(TruncateMapValue(local.y / m_fieldSize.y), 0.0f, float(std::max(0, m_countY - 1)));
+    return vec2(x, y);
+}
+
+int CMapMinigame::GetFieldDistance(const vec2& a, const vec2& b)
+{
+    return int(std::fabs(TruncateMapValue(b.x - a.x)) + std::fabs(TruncateMapValue(b.y - a.y)));
+}
+
+float CMapMinigame::GetStepAngle(const vec2& from, const vec2& to)
+{
+    const float a = TruncateMapValue(from.x) - to.x;
+    const float b = TruncateMapValue(from.y) - to.y;
+    if (b < 0.0f)
+        return kMapPi;
+    if (a < 0.0f)
+        return kMapPi * 0.5f;
+    if (a > 0.0f)
+        return kMapPi * 1.5f;
+    return 0.0f;
+}
+
+// ---- Destinations
+
+void CMapMinigame::CollectDestinations(bool report)
+{
+    m_destinations.clear();
+    std::vector<std::shared_ptr<CHierarchyObject>> members;
+    if (const std::shared_ptr<IHierarchyObject> group = FindChildByName(kDestinationsGroup))
+        for (int i = 0; i < group->GetChildCount(); ++i)
+            if (const auto child = std::dynamic_pointer_cast<CHierarchyObject>(group->GetChild(i)))
+                members.push_back(child);
+    const std::string prefix = std::string(kDestinationsGroup) + "_";
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (const auto child = std::dynamic_pointer_cast<CHierarchyObject>(GetChild(i)))
+            if (child->GetName().compare(0, prefix.size(), prefix) == 0)
+                members.push_back(child);
+    for (const std::shared_ptr<CHierarchyObject>& member : members)
+    {
+        if (const auto destination = std::dynamic_pointer_cast<CMapMGDestination>(member))
+            m_destinations.push_back(destination);
+        else if (report)
+            TARVO_LOG_ERROR(1, "Map minigame '%s': '%s' in \"Destinations\" is no CMapMGDestination; left out",
+                            GetFullName().c_str(), member->GetFullName().c_str());
+    }
+}
+
+std::shared_ptr<CMapMGDestination> CMapMinigame::Destination(int index) const
+{
+    if (index < 0 || size_t(index) >= m_destinations.size())
+        return nullptr;
+    return m_destinations[size_t(index)].lock();
+}
+
+// ---- Drawables
+
+void CMapMinigame::EnsureDrawables()
+{
+    for (std::shared_ptr<IGfxImage2D>& tile : m_tiles)
+    {
+        if (!tile)
+            tile = AddImage2D();
+        if (!tile)
+            continue;
+        tile->SetTextureName(m_moveTileTexture);
+        tile->SetBlendMode(AlphaBlendMode(m_moveAlphaMode));
+        tile->SetSize(m_fieldSize.x, m_fieldSize.y);
+        tile->SetVisible(false);
+    }
+    while (m_footprints.size() < size_t(kFootprintCount))
+    {
+        const std::shared_ptr<IGfxImage2D> footprint = AddImage2D();
+        if (!footprint)
+            break;
+        footprint->SetTextureName(m_trailTexture);
+        footprint->SetBlendMode(AlphaBlendMode(m_trailAlphaMode));
+        footprint->SetSize(1.0f, 1.0f);
+        footprint->SetVisible(false);
+        m_footprints.push_back(footprint);
+    }
+    if (m_footRot.size() < size_t(kFootprintCount))
+        m_footRot.resize(size_t(kFootprintCount), 0.0f);
+}
+
+int CMapMinigame::GetShownFootprints() const
+{
+    const int steps = int(m_goodSteps.size() + m_lastSteps.size());
+    return std::min(steps, kFootprintCount - 1);
+}
+
+void CMapMinigame::RefreshFootprints()
+{
+    const int shown = GetShownFootprints();
+    size_t i = 0;
+    auto place = [&](const vec2& field)
+    {
+        if (i < m_footprints.size() && i < m_footRot.size())
+            m_footprints[i]->SetTransform(FootprintMatrix(m_footRot[i], m_fieldSize, GetFieldCenter(field)));
+        ++i;
+    };
+    for (const vec2& field : m_goodSteps)
+        place(field);
+    for (const vec2& field : m_lastSteps)
+        place(field);
+    for (size_t k = 0; k < m_footprints.size(); ++k)
+        m_footprints[k]->SetVisible(int(k) < shown);
+}
+
+void CMapMinigame::ShowMoveTiles(bool show)
+{
+    const int x = int(TruncateMapValue(m_curPos.x));
+    const int y = int(TruncateMapValue(m_curPos.y));
+    ShowMoveTile(show, x - 1, y, kTileLeft);
+    ShowMoveTile(show, x, y - 1, kTileUp);
+    ShowMoveTile(show, x + 1, y, kTileRight);
+    ShowMoveTile(show, x, y + 1, kTileDown);
+}
+
+void CMapMinigame::ShowMoveTile(bool show, int x, int y, int tile)
+{
+    const bool visible = show && x >= 0 && x < m_countX && y >= 0 && y < m_countY;
+    m_tileShown[size_t(tile)] = visible;
+    m_tileField[size_t(tile)] = vec2(float(x), float(y));
+    if (const std::shared_ptr<IGfxImage2D>& image = m_tiles[size_t(tile)])
+    {
+        image->SetVisible(visible);
+        image->SetTransform(TranslationMatrix(float(x) * m_fieldSize.x, float(y) * m_fieldSize.y));
+    }
+}
+
+// ---- Life cycle
+
+bool CMapMinigame::CanPlay() const
+{
+    return m_countX >= 1 && m_countY >= 1 && !m_destinations.empty();
+}
+
+void CMapMinigame::OnCreate(bool loading)
+{
+    CBaseMinigame::OnCreate(loading);
+    ComputeFieldSize();
+}
+
+void CMapMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    ComputeFieldSize();
+    EnsureDrawables();
+    CollectDestinations(true);
+    RefreshFootprints();
+    if (IsActive() && !m_moving)
+        ShowMoveTiles(true);
+}
+
+void CMapMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    if (IsFieldNamed(field, "Fields Count X") || IsFieldNamed(field, "Fields Count Y"))
+    {
+        m_countX = std::max(1, m_countX);
+        m_countY = std::max(1, m_countY);
+    }
+    if (IsFieldNamed(field, "Fields Count X") || IsFieldNamed(field, "Fields Count Y") ||
+        IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
+        ComputeFieldSize();
+}
+
+void CMapMinigame::PlaceToken()
+{
+    const std::shared_ptr<CWidget> token = m_playerPanel.lock();
+    if (!token)
+        return;
+    vec2 global;
+    LocalToGlobal(global, m_playerPos, true);
+    token->SetGlobalPosition(global);
+}
+
+void CMapMinigame::StartGame()
+{
+    if (m_countX < 1 || m_countY < 1)
+        return;
+    ComputeFieldSize();
+    EnsureDrawables();
+    CollectDestinations();
+    const std::shared_ptr<CMapMGDestination> first = Destination(0);
+    if (!first || !m_playerPanel.lock())
+        return;
+    PutTokenOnStart(*first);
+    RefreshFootprints();
+    ShowMoveTiles(true);
+}
+
+void CMapMinigame::PutTokenOnStart(const CMapMGDestination& first)
+{
+    const vec2 start = TruncateMapPoint(m_startPosition);
+    m_playerPos = GetFieldCenter(start);
+    PlaceToken();
+    m_destNum = 0;
+    m_curPos = start;
+    m_curDest = first.GetField();
+    m_lastPos = m_playerPos;
+    m_stepsLeft = GetFieldDistance(m_startPosition, m_curDest);
+}
+
+void CMapMinigame::ResetGame()
+{
+    const std::shared_ptr<CMapMGDestination> first = Destination(0);
+    if (!IsActive() || !first || !m_playerPanel.lock())
+        return;
+    PutTokenOnStart(*first);
+    m_lastSteps.clear();
+    m_goodSteps.clear();
+    // A walk in progress stops where it is reset.
+    m_moving = false;
+    m_returning = false;
+    RefreshFootprints();
+    ShowMoveTiles(true);
+}
+
+void CMapMinigame::Destroy()
+{
+    for (std::shared_ptr<IGfxImage2D>& tile : m_tiles)
+        tile.reset();
+    m_footprints.clear();
+    m_destinations.clear();
+    CBaseMinigame::Destroy();
+}
+
+// ---- Play
+
+void CMapMinigame::Click(int kind, const vec2& position)
+{
+    CBaseMinigame::Click(kind, position);
+    if (!IsActive() || IsFinished() || m_moving || !CanPlay())
+        return;
+    vec2 local;
+    GlobalToLocal(local, position, true);
+    const vec2 field = GetFieldAt(local);
+    const float dx = std::fabs(TruncateMapValue(m_curPos.x) - field.x);
+    const float dy = std::fabs(TruncateMapValue(m_curPos.y) - field.y);
+    if (dx > 1.0f || dy > 1.0f || dx == dy)
+        return;
+    --m_stepsLeft;
+    m_moveDest = GetFieldCenter(field);
+    m_moving = true;
+    m_lastSteps.push_back(m_curPos);
+    const size_t k = m_goodSteps.size() + m_lastSteps.size() - 1;
+    if (k < m_footRot.size())
+        m_footRot[k] = GetStepAngle(m_curPos, field);
+    RefreshFootprints();
+    ShowMoveTiles(false);
+    FireActionsOfProperty("OnMove");
+}
+
+void CMapMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    StepToken(timeStep);
+}
+
+void CMapMinigame::StepToken(float timeStep)
+{
+    if (!m_moving || m_destinations.empty() || !m_playerPanel.lock())
+        return;
+    if (m_moveSpeed <= 0.0f && !m_speedReported)
+    {
+        m_speedReported = true;
+        TARVO_LOG_ERROR(1, "Map minigame '%s': \"Move Speed\" %g is not above 0; each step arrives at once",
+                        GetFullName().c_str(), double(m_moveSpeed));
+    }
+    const float reach = m_moveSpeed > 0.0f ? m_moveSpeed * timeStep : std::numeric_limits<float>::infinity();
+    const vec2 towards = m_moveDest - m_playerPos;
+    const float distance = std::sqrt(towards.x * towards.x + towards.y * towards.y);
+    if (distance >= reach)
+    {
+        m_playerPos = m_playerPos + (reach / distance) * towards;
+        PlaceToken();
+        return;
+    }
+    m_playerPos = m_moveDest;
+    PlaceToken();
+    m_curPos = GetFieldAt(m_moveDest);
+    m_moving = false;
+    if (m_curPos.x == m_curDest.x && m_curPos.y == m_curDest.y)
+    {
+        FireActionsOfProperty("OnReachedPoint");
+        if (const std::shared_ptr<CMapMGDestination> reached = Destination(m_destNum))
+            reached->FireActionsOfProperty("OnReachedPoint");
+        ++m_destNum;
+        const bool more = size_t(m_destNum) < m_destinations.size();
+        if (more)
+        {
+            if (const std::shared_ptr<CMapMGDestination> next = Destination(m_destNum))
+                m_curDest = next->GetField();
+        }
+        m_returning = false;
+        m_lastPos = m_moveDest;
+        m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
+        m_goodSteps.insert(m_goodSteps.end(), m_lastSteps.begin(), m_lastSteps.end());
+        m_lastSteps.clear();
+        RefreshFootprints();
+        ShowMoveTiles(more);
+        if (!more)
+            FinishGame();
+        return;
+    }
+    if (m_stepsLeft >= 1 && !m_returning)
+    {
+        ShowMoveTiles(true);
+        return;
+    }
+    if (m_lastSteps.empty())
+    {
+        m_returning = false;
+        ShowMoveTiles(true);
+        return;
+    }
+    if (!m_returning)
+        FireActionsOfProperty("OnReturn");
+    const vec2 back = m_lastSteps.back();
+    m_lastSteps.pop_back();
+    m_moving = true;
+    m_returning = true;
+    m_moveDest = GetFieldCenter(back);
+    m_curPos = back;
+    m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
+    RefreshFootprints();
+}
+
+bool CMapMinigame::IsBusy(float* time) const
+{
+    if (m_moving)
+    {
+        if (time)
+            *time = kMapFastForwardStep;
+        return true;
+    }
+    return CBaseMinigame::IsBusy(time);
+}
+
+void CMapMinigame::FastForward()
+{
+    CBaseMinigame::FastForward();
+    for (int round = 0; round < kMapFastForwardRounds && m_moving; ++round)
+        StepToken(kMapFastForwardStep);
+}
+
+void CMapMinigame::AutoSolve()
+{
+    if (IsActive() && !m_destinations.empty())
+        FinishGame();
+}
+
+void CMapMinigame::FinishGame()
+{
+    if (!IsActive() || m_destinations.empty())
+        return;
+    if (m_playerPanel.lock())
+        if (const std::shared_ptr<CMapMGDestination> last = Destination(int(m_destinations.size()) - 1))
+        {
+            const vec2 field = last->GetField();
+            m_playerPos = GetFieldCenter(field);
+            PlaceToken();
+            m_destNum = int(m_destinations.size());
+            m_curPos = field;
+            m_curDest = field;
+            m_lastPos = field;
+            m_stepsLeft = 0;
+            m_moving = false;
+            m_returning = false;
+        }
+    ShowMoveTiles(false);
+    CBaseMinigame::FinishGame();
+}
+
+void RegisterMapWalkClasses()
+{
+    CMapMGDestination::GetStaticTypeInfo();
+    CMapMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

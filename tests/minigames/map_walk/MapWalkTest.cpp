@@ -1,0 +1,337 @@
+// The stepping map in process: an 800 x 600 minigame "Puzzle.Lock" of
+// 10 x 10 fields (80 x 60), the token "Token" starting on (1, 1), the
+// destinations (3, 1) and (3, 3), "Move Speed" 400. Every event notes itself
+// in the log; clicks go through the minigame's own click entry at the centre
+// of a field.
+#include "../PuzzleSceneXml.h"
+
+#include "minigames/map_walk/MapWalk.h"
+#include "minigames/support/MinigameRig.h"
+#include "widgets/Widget.h"
+
+#include <cmath>
+
+namespace MapWalkTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+constexpr float kPi = 3.14159265f;
+
+struct SMapSetup
+{
+    std::string speed = "400";
+    std::string pivot = "0:0";
+    std::string position = "0:0";
+    bool strayDestination = false;
+};
+
+std::string MapScene(const SMapSetup& setup = SMapSetup())
+{
+    const std::string destinations =
+        PuzzleObject("First", "CMapMGDestination", 211, {{"X", "3"}, {"Y", "1"}},
+                     NoteEvent("OnReachedPoint", 212, "first reached")) +
+        (setup.strayDestination ? PuzzleObject("Stray", "CWidget", 215) : "") +
+        PuzzleObject("Second", "CMapMGDestination", 216, {{"X", "3"}, {"Y", "3"}},
+                     NoteEvent("OnReachedPoint", 222, "second reached"));
+    const std::string pieces = NoteEvent("OnReachedPoint", 230, "map reached") + NoteEvent("OnMove", 232, "move") +
+                               NoteEvent("OnReturn", 234, "return") + NoteEvent("OnFinished", 236, "map finished") +
+                               PuzzleObject("Destinations", "CHierarchyObject", 210, {}, destinations) +
+                               PuzzleObject("Token", "CWidget", 201, {{"Width", "20"}, {"Height", "20"}});
+    return PuzzleScene("CMapMinigame",
+                       {{"Transformation.Position", setup.position},
+                        {"Transformation.Pivot", setup.pivot},
+                        {"Width", "800"},
+                        {"Height", "600"},
+                        {"Fields Count X", "10"},
+                        {"Fields Count Y", "10"},
+                        {"Start Position", "1:1"},
+                        {"Player Panel", MinigameGuid(201)},
+                        {"Move Speed", setup.speed}},
+                       pieces);
+}
+
+class MapWalkTest : public PuzzleSceneTest
+{
+protected:
+    void Start(const SMapSetup& setup = SMapSetup())
+    {
+        Load(MapScene(setup));
+        m_base->LaunchGame();
+        Step(1);
+    }
+    std::shared_ptr<CMapMinigame> Map() const { return Find<CMapMinigame>("Puzzle.Lock"); }
+    std::shared_ptr<CWidget> Token() const { return Find<CWidget>("Puzzle.Lock.Token"); }
+    vec2 GlobalCentre(int x, int y) const
+    {
+        vec2 global;
+        Map()->LocalToGlobal(global, Map()->GetFieldCenter(vec2(float(x), float(y))), true);
+        return global;
+    }
+    void ClickField(int x, int y) { Map()->Click(ClickLeft, GlobalCentre(x, y)); }
+    // Frames until the token stands still (a walk back included).
+    int FramesToStand(int limit = 640)
+    {
+        int frames = 0;
+        while (Map()->IsMoving() && frames < limit)
+        {
+            Step(1);
+            ++frames;
+        }
+        return frames;
+    }
+    int Step(int x, int y)
+    {
+        ClickField(x, y);
+        return FramesToStand();
+    }
+    using PuzzleSceneTest::Step;
+};
+
+TEST_F(MapWalkTest, TheTokenStartsOnTheCentreOfItsField)
+{
+    Start();
+    EXPECT_EQ(Map()->GetFieldSize(), vec2(80.0f, 60.0f));
+    EXPECT_EQ(Map()->GetPlayerPos(), vec2(120.0f, 90.0f));
+    EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f));
+    EXPECT_EQ(Map()->GetStepsLeft(), 2);
+    for (int tile = 0; tile < 4; ++tile)
+        EXPECT_TRUE(Map()->IsMoveTileShown(tile)) << tile;
+    EXPECT_EQ(Map()->GetMoveTileField(CMapMinigame::kTileDown), vec2(1.0f, 2.0f));
+}
+
+TEST_F(MapWalkTest, TheShortestWayReachesBothDestinationsAndFinishes)
+{
+    Start();
+    const LogCapture log;
+    const int across = Step(2, 1);
+    EXPECT_NEAR(float(across) / 64.0f, 0.2f, 1.0f / 64.0f) << "80 at 400 a second";
+    EXPECT_EQ(Map()->GetStepsLeft(), 1);
+    Step(3, 1);
+    EXPECT_EQ(log.Count("note: map reached"), 1u);
+    EXPECT_EQ(log.Count("note: first reached"), 1u);
+    EXPECT_EQ(Map()->GetStepsLeft(), 2);
+    EXPECT_EQ(Map()->GetGoodSteps().size(), 2u);
+    EXPECT_TRUE(Map()->GetLastSteps().empty());
+    const int down = Step(3, 2);
+    EXPECT_NEAR(float(down) / 64.0f, 0.15f, 1.0f / 64.0f) << "60 at 400 a second";
+    EXPECT_FALSE(m_base->IsFinished());
+    Step(3, 3);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(log.Count("note: second reached"), 1u);
+    EXPECT_EQ(log.Count("note: map finished"), 1u);
+    EXPECT_EQ(log.Count("note: move"), 4u);
+    EXPECT_EQ(log.Count("note: return"), 0u);
+    EXPECT_EQ(FinishReports(*m_project, false), 1);
+    const std::vector<float>& angles = Map()->GetFootRotations();
+    ASSERT_GE(angles.size(), 4u);
+    EXPECT_FLOAT_EQ(angles[0], kPi / 2);
+    EXPECT_FLOAT_EQ(angles[1], kPi / 2);
+    EXPECT_FLOAT_EQ(angles[2], kPi);
+    EXPECT_EQ(Map()->GetShownFootprints(), 4);
+    for (int tile = 0; tile < 4; ++tile)
+        EXPECT_FALSE(Map()->IsMoveTileShown(tile)) << "no tile after the last arrival";
+}
+
+TEST_F(MapWalkTest, ALongerWayUsesTheStepsUpAndWalksBackToTheLegsStart)
+{
+    Start();
+    const LogCapture log;
+    Step(1, 2);
+    EXPECT_EQ(Map()->GetShownFootprints(), 1);
+    ClickField(2, 2);
+    FramesToStand(14);
+    EXPECT_EQ(log.Count("note: return"), 1u) << "the steps are used up off the destination";
+    EXPECT_TRUE(Map()->IsReturning());
+    EXPECT_EQ(Map()->GetShownFootprints(), 1) << "the first step back takes one footprint";
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(1.0f, 2.0f));
+    FramesToStand();
+    EXPECT_EQ(log.Count("note: return"), 1u) << "once per walk back";
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(1.0f, 1.0f));
+    EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f));
+    EXPECT_EQ(Map()->GetStepsLeft(), 2);
+    EXPECT_EQ(Map()->GetShownFootprints(), 0);
+    EXPECT_FALSE(Map()->IsReturning());
+    EXPECT_TRUE(Map()->IsMoveTileShown(CMapMinigame::kTileRight));
+    EXPECT_FALSE(m_base->IsFinished());
+}
+
+struct SClickCase
+{
+    const char* name;
+    int x, y;
+};
+
+class MapIgnoredClickTest : public MapWalkTest, public testing::WithParamInterface<SClickCase>
+{
+};
+
+TEST_P(MapIgnoredClickTest, AClickNotBesideTheTokenDoesNothing)
+{
+    Start();
+    const LogCapture log;
+    ClickField(GetParam().x, GetParam().y);
+    Step(20);
+    EXPECT_FALSE(Map()->IsMoving());
+    EXPECT_EQ(Map()->GetStepsLeft(), 2);
+    EXPECT_EQ(log.Count("note: move"), 0u);
+    EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MapIgnoredClickTest,
+                         testing::Values(SClickCase{"Diagonal", 2, 2}, SClickCase{"Own", 1, 1},
+                                         SClickCase{"TwoAway", 3, 1}),
+                         [](const testing::TestParamInfo<SClickCase>& info) { return info.param.name; });
+
+TEST_F(MapWalkTest, AClickDuringAStepIsIgnored)
+{
+    Start();
+    ClickField(2, 1);
+    Step(3);
+    ClickField(1, 2);
+    FramesToStand();
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(2.0f, 1.0f));
+    EXPECT_EQ(Map()->GetLastSteps().size(), 1u);
+}
+
+TEST_F(MapWalkTest, APivotedMinigamePutsTheTokenOnTheClickedField)
+{
+    Start(SMapSetup{"400", "400:300", "500:400"});
+    const vec2 target = GlobalCentre(2, 1);
+    Map()->Click(ClickLeft, target);
+    FramesToStand();
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(2.0f, 1.0f));
+    EXPECT_NEAR(Token()->GetGlobalPosition().x, target.x, 1e-3f);
+    EXPECT_NEAR(Token()->GetGlobalPosition().y, target.y, 1e-3f);
+}
+
+TEST_F(MapWalkTest, ASpeedNotAboveZeroArrivesInTheFirstUpdateWithOneError)
+{
+    const LogCapture log;
+    Start(SMapSetup{"0"});
+    ClickField(2, 1);
+    Step(1);
+    EXPECT_FALSE(Map()->IsMoving());
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(2.0f, 1.0f));
+    ClickField(3, 1);
+    Step(1);
+    EXPECT_EQ(Map()->GetDestinationNumber(), 1);
+    EXPECT_EQ(log.Count("\"Move Speed\""), 1u) << testing::PrintToString(log.Lines());
+}
+
+TEST_F(MapWalkTest, AnObjectOfAnotherClassAmongTheDestinationsIsLeftOutWithAnError)
+{
+    const LogCapture log;
+    Start(SMapSetup{"400", "0:0", "0:0", true});
+    EXPECT_EQ(Map()->GetDestinationCount(), 2u);
+    EXPECT_EQ(log.Count("Stray"), 1u) << testing::PrintToString(log.Lines());
+    Step(2, 1);
+    Step(3, 1);
+    EXPECT_EQ(Map()->GetDestinationNumber(), 1);
+}
+
+TEST_F(MapWalkTest, ASkipPutsTheTokenOnTheLastDestination)
+{
+    Start();
+    Step(2, 1);
+    m_base->InvokeSkip();
+    Step(2);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(FinishReports(*m_project, true), 1);
+    EXPECT_EQ(Token()->GetGlobalPosition(), vec2(280.0f, 210.0f));
+    EXPECT_EQ(Map()->GetDestinationNumber(), 2);
+    EXPECT_EQ(Map()->GetStepsLeft(), 0);
+}
+
+TEST_F(MapWalkTest, AResetStopsAWalkAndShowsTheTilesAroundTheStart)
+{
+    Start();
+    Step(2, 1);
+    ClickField(2, 2);
+    Step(4);
+    ASSERT_TRUE(Map()->IsMoving());
+    m_base->Reset();
+    EXPECT_FALSE(Map()->IsMoving());
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(1.0f, 1.0f));
+    EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f));
+    EXPECT_EQ(Map()->GetMoveTileField(CMapMinigame::kTileLeft), vec2(0.0f, 1.0f));
+    EXPECT_TRUE(Map()->IsMoveTileShown(CMapMinigame::kTileLeft));
+    EXPECT_EQ(Map()->GetShownFootprints(), 0);
+    Step(30);
+    EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f)) << "the stopped step goes on no more";
+}
+
+TEST_F(MapWalkTest, AFastForwardEndsAStepAndAWholeWalkBack)
+{
+    Start();
+    Step(1, 2);
+    ClickField(2, 2);
+    Step(2);
+    EXPECT_TRUE(m_base->IsBusy(nullptr));
+    m_base->FastForward();
+    EXPECT_FALSE(Map()->IsMoving());
+    EXPECT_FALSE(Map()->IsReturning());
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(1.0f, 1.0f));
+    EXPECT_TRUE(Map()->IsMoveTileShown(CMapMinigame::kTileRight));
+}
+
+TEST_F(MapWalkTest, AStepSavedHalfwayGoesOnAfterTheLoad)
+{
+    Start();
+    ClickField(2, 1);
+    Step(5);
+    SaveAndReload();
+    ASSERT_TRUE(Map());
+    EXPECT_TRUE(Map()->IsMoving());
+    FramesToStand();
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(2.0f, 1.0f));
+    EXPECT_EQ(Map()->GetStepsLeft(), 1);
+    EXPECT_EQ(Map()->GetLastSteps().size(), 1u);
+}
+
+TEST(MapWalkRules, StepAnglesAndDistances)
+{
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(3, 2)), 0.0f);
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(4, 3)), kPi / 2);
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(3, 4)), kPi);
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(2, 3)), 3 * kPi / 2);
+    EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(1, 1), vec2(4, -1)), 5);
+}
+} // namespace MapWalkTests
+
+// The standard row (tests/minigames/StandardTableTest.cpp) on
+// tests/fixtures/minigames/map_walk.kelmmap: launched at the plaque, the
+// token steps (2, 1), (3, 1) to the first destination and (3, 2), (3, 3) to
+// the second. The wrong last move steps to (2, 2) instead, which uses up the
+// leg's steps. Saved and reloaded after the first step.
+Tarvo::Test::SMinigameRow MapWalkRow()
+{
+    using namespace Tarvo;
+    using namespace Tarvo::Test;
+    // A click on the field's centre of the map at (100, 100) (fields 80 x 60),
+    // then the step's time.
+    static const auto step = [](int x, int y)
+    {
+        return [x, y](MinigameRig& rig)
+        {
+            rig.ClickAt(100.0f + 80.0f * (float(x) + 0.5f), 100.0f + 60.0f * (float(y) + 0.5f));
+            rig.Seconds(0.3f);
+        };
+    };
+    SMinigameRow row;
+    row.name = "MapWalk";
+    row.scene = "map_walk.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, step(2, 1), step(3, 1), step(3, 2),
+                 step(3, 3)};
+    row.wrongMove = step(2, 2);
+    row.saveIndex = 2;
+    row.minigame = "Screen.Map";
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto map = rig.Find<CMapMinigame>("Screen.Map");
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->GetCurrentField(), vec2(3.0f, 3.0f));
+        EXPECT_EQ(map->GetPlayerPos(), vec2(280.0f, 210.0f));
+    };
+    return row;
+}

@@ -1,0 +1,126 @@
+// The demo's path wing (demo/Game/path_wing.kelmmap) loaded as the game
+// loads it: the knot board and the arrow maze are solved the way a player
+// solves them, or skipped.
+#include "minigames/MinigameTestScene.h"
+
+#include "input/GestureEvents.h"
+#include "minigames/map_walk/MapWalk.h"
+#include "minigames/maze/Maze.h"
+#include "minigames/untangle/Untangle.h"
+
+#ifdef TARVO_DEMO_DIR
+namespace PathWingDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+constexpr const char* kKnots = "Screen.Knot Board";
+constexpr const char* kMaze = "Screen.Arrow Maze";
+
+class PathWingDemoTest : public MinigameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        MinigameSceneTest::SetUp();
+        LoadDemoLocation("path_wing.kelmmap");
+    }
+    // Pressed on the knot, dragged in four steps to its solution (the board
+    // stands unturned and unscaled), released.
+    void DragHome(const CUntangleMinigame& board, const std::shared_ptr<CUntangledKnot>& knot)
+    {
+        const vec2 target = board.GetGlobalPosition() + knot->GetSolution();
+        const vec2 from = knot->GetGlobalPosition();
+        SDragGestureEventInfo drag;
+        drag.position = from;
+        knot->HandleDragStart(&drag);
+        for (int i = 1; i <= 4; ++i)
+        {
+            drag.position = from + (float(i) / 4.0f) * (target - from);
+            knot->HandleDragUpdate(&drag);
+            Step(1);
+        }
+        knot->HandleDragEnd(&drag);
+        Step(1);
+    }
+};
+
+TEST_F(PathWingDemoTest, TheKnotBoardStartsAsAStarAndDraggingEachKnotHomeUntanglesIt)
+{
+    const auto board = Find<CUntangleMinigame>(kKnots);
+    ASSERT_NE(board, nullptr);
+    board->LaunchGame();
+    Step(1);
+    ASSERT_EQ(board->GetKnots().size(), 5u);
+    ASSERT_EQ(board->GetThreads().size(), 5u);
+    for (const auto& thread : board->GetThreads())
+        EXPECT_TRUE(thread->IsCrossed()) << thread->GetName();
+    // The knots that already stand on their place are dragged too: a drag
+    // end is what checks the board.
+    const std::vector<std::shared_ptr<CUntangledKnot>> knots = board->GetKnots();
+    for (const auto& knot : knots)
+        DragHome(*board, knot);
+    EXPECT_TRUE(board->IsFinished());
+}
+
+TEST_F(PathWingDemoTest, ASkipUntanglesTheKnotBoard)
+{
+    const auto board = Find<CUntangleMinigame>(kKnots);
+    ASSERT_NE(board, nullptr);
+    board->LaunchGame();
+    board->InvokeSkip();
+    Step(70);
+    EXPECT_TRUE(board->IsFinished());
+    EXPECT_TRUE(board->IsSolved());
+}
+
+// Arrows: down at (3, 2), left at (3, 4), right on the key at (1, 4).
+TEST_F(PathWingDemoTest, ThreeArrowsLeadTheWalkerOverTheKeyToTheFlag)
+{
+    const auto maze = Find<CMazeMinigame>(kMaze);
+    ASSERT_NE(maze, nullptr);
+    maze->LaunchGame();
+    Step(1);
+    ASSERT_EQ(maze->CountKeys(), 1);
+    const auto press = [&](int column, int row)
+    {
+        maze->Click(ClickLeft, maze->GetGlobalPosition() +
+                                   vec2(50.0f * float(column) + 25.0f, 50.0f * float(row) + 25.0f));
+    };
+    press(3, 2);
+    press(3, 4);
+    press(1, 4);
+    EXPECT_EQ(maze->GetBlock(3, 2)->GetDirection(), 1);
+    EXPECT_EQ(maze->GetBlock(3, 4)->GetDirection(), 2);
+    EXPECT_EQ(maze->GetBlock(1, 4)->GetDirection(), 0);
+    const auto go = Find<CWidget>(std::string(kMaze) + ".GO");
+    ASSERT_NE(go, nullptr);
+    go->Click(ClickLeft, go->GetGlobalPosition());
+    for (int frame = 0; frame < 64 * 10 && !maze->IsFinished(); ++frame)
+        Step(1);
+    EXPECT_TRUE(maze->IsFinished());
+    EXPECT_EQ(maze->GetCollectedKeys(), 1);
+}
+// From (0, 2) up to the first mark at (2, 0), then over to the second at (4, 2).
+TEST_F(PathWingDemoTest, TheShortestWaysTakeThePinOverBothMarks)
+{
+    const auto map = Find<CMapMinigame>("Screen.Stepping Map");
+    ASSERT_NE(map, nullptr);
+    map->LaunchGame();
+    Step(1);
+    ASSERT_EQ(map->GetDestinationCount(), 2u);
+    EXPECT_EQ(map->GetStepsLeft(), 4);
+    const int way[][2] = {{0, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}};
+    for (const auto& field : way)
+    {
+        vec2 at;
+        map->LocalToGlobal(at, map->GetFieldCenter(vec2(float(field[0]), float(field[1]))), true);
+        map->Click(ClickLeft, at);
+        for (int frame = 0; frame < 64 && map->IsMoving(); ++frame)
+            Step(1);
+        ASSERT_EQ(map->GetCurrentField(), vec2(float(field[0]), float(field[1])));
+    }
+    EXPECT_TRUE(map->IsFinished());
+}
+} // namespace PathWingDemoTests
+#endif
