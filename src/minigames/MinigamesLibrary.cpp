@@ -14,6 +14,7 @@
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/padlock/Padlock.h"
+#include "minigames/place_and_toggle/PlaceAndToggle.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
@@ -21,12 +22,14 @@
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
+#include "minigames/shapes_fit/ShapesFit.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/rotating_icons/RotatingIcons.h"
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
+#include "minigames/statue/Statue.h"
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
@@ -137,8 +140,11 @@ void RegisterMinigameFolders()
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
+    RegisterPlaceAndToggleClasses();
     RegisterBallDropClasses();
+    RegisterStatueClasses();
     RegisterCrossedWiresClasses();
+    RegisterShapesFitClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();

@@ -20,6 +20,9 @@ Tarvo::Test::SMinigameRow BasementSafeRow();
 Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
+Tarvo::Test::SMinigameRow StatueRow();
+Tarvo::Test::SMinigameRow PlaceAndToggleRow();
+Tarvo::Test::SMinigameRow ShapesFitRow();
 
 namespace StandardTableTests
 {
@@ -40,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
-                                         BallDropRow(), SokobanRow(), CircuitRow()),
+                                         BallDropRow(), SokobanRow(), CircuitRow(),
+                                         StatueRow(), PlaceAndToggleRow(), ShapesFitRow()),
                          RowName);
 } // namespace StandardTableTests
