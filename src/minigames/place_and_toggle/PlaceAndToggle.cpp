@@ -284,11 +284,12 @@ void CPlaceAndToggleMinigame::CreateFieldImages()
             if (image)
             {
                 image->SetColor(GetGlobalColor());
-                image->SetSize(m_fieldSize.x, m_fieldSize.y);
                 image->SetTransform(TranslationMatrix(float(x) * m_fieldSize.x, float(y) * m_fieldSize.y));
-                image->SetVisible(true);
             }
             m_images.push_back(image);
+            // No field exists until the states are set: nothing is drawn,
+            // not even an untextured square.
+            SetFieldState(x, y, kAbsent);
         }
 }
 
