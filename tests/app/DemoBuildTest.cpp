@@ -297,6 +297,6 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "hall", "intro", "menu",
-                                        "pantry", "study", "toggles", "tower", "trophies", "wing"}));
+                                        "pantry", "slots", "study", "toggles", "tower", "trophies", "wing"}));
     tree->Finalize();
 }

@@ -25,11 +25,6 @@ constexpr int kElementBlendMode = 2;
 constexpr const char* kToggleElementClass = "CPlaceAndToggleMinigameElement";
 constexpr const char* kToggleElementPrefix = "Minigame_Element_";
 
-bool InToggleEditor(const CHierarchyObject& object)
-{
-    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
 
 // The element's look and size as its owner gives them.
 void DressToggleElement(CPlaceAndToggleMinigameElement& element, const std::shared_ptr<CPlaceAndToggleMinigame>& owner)
@@ -181,14 +176,14 @@ void CPlaceAndToggleMinigameElContainer::CreateElements(const std::shared_ptr<CP
 void CPlaceAndToggleMinigameElContainer::OnLoad()
 {
     CPanel::OnLoad();
-    if (InToggleEditor(*this))
+    if (IsDataOnlyObject(*this))
         CreateElements(nullptr);
 }
 
 void CPlaceAndToggleMinigameElContainer::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
-    if (InToggleEditor(*this) && (IsFieldNamed(field, "Rows") || IsFieldNamed(field, "Columns")))
+    if (IsDataOnlyObject(*this) && (IsFieldNamed(field, "Rows") || IsFieldNamed(field, "Columns")))
         CreateElements(nullptr);
 }
 
@@ -430,7 +425,7 @@ void CPlaceAndToggleMinigame::RaiseFieldSize()
 void CPlaceAndToggleMinigame::OnLoad()
 {
     RaiseFieldSize();
-    if (InToggleEditor(*this))
+    if (IsDataOnlyObject(*this))
     {
         StartGame();
         return;
@@ -453,7 +448,7 @@ void CPlaceAndToggleMinigame::OnPropertyChange(const std::shared_ptr<CClassField
     CBaseMinigame::OnPropertyChange(field);
     if (IsFieldNamed(field, "Field Size"))
         RaiseFieldSize();
-    if (!InToggleEditor(*this))
+    if (!IsDataOnlyObject(*this))
         return;
     if (IsFieldNamed(field, "Board Size") || IsFieldNamed(field, "Field Size"))
     {

@@ -7,6 +7,7 @@
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -25,30 +26,18 @@ constexpr int kStatueHandCursor = 2;
 constexpr int kStatueDragGesture = 1;
 constexpr int kStatueGrabGesture = 2;
 
-std::shared_ptr<ICursor> StatueCursor()
-{
-    IKelm* const kelm = CKelm::Kelm();
-    return kelm ? kelm->GetCursor() : nullptr;
-}
-
 void ShowStatueCursorLayer(bool visible)
 {
-    if (const std::shared_ptr<ICursor> cursor = StatueCursor())
+    if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
         cursor->SetLayerVisible(kStatueCursorLayer, visible);
 }
 
 void ClearStatueCursorLayer()
 {
-    if (const std::shared_ptr<ICursor> cursor = StatueCursor())
+    if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
         cursor->SetLayerCursor(kStatueCursorLayer, std::string());
 }
 
-// The hierarchy edits its objects (the content tools): nothing of play runs.
-bool InStatueEditor(const CHierarchyObject& object)
-{
-    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
 
 template <class T> reference_ptr<T> StatueReferenceTo(const std::shared_ptr<T>& object)
 {
@@ -162,7 +151,7 @@ bool CStatueObjectSlot::InsertRequiredObject()
 
 void CStatueObjectSlot::PlaceStartObject()
 {
-    if (!m_firstLoad || InStatueEditor(*this))
+    if (!m_firstLoad || IsDataOnlyObject(*this))
         return;
     if (const std::shared_ptr<CStatueObject> start = GetStartObject(); start && InsertObject(start))
         start->SetStartSlot(GetSelf());
@@ -357,7 +346,7 @@ void CStatueObject::MouseEnter(const std::shared_ptr<CWidget>& previous, const v
 {
     CPanel::MouseEnter(previous, position);
     if (Playing())
-        if (const std::shared_ptr<ICursor> cursor = StatueCursor())
+        if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->SetLayerCursorById(kStatueCursorLayer, kStatueHandCursor);
 }
 
@@ -385,7 +374,7 @@ void CStatueObject::OnCreate(bool loading)
 void CStatueObject::OnLoad()
 {
     CPanel::OnLoad();
-    if (InStatueEditor(*this) || m_postLoadInit)
+    if (IsDataOnlyObject(*this) || m_postLoadInit)
         return;
     if (m_defaultTexture.empty())
         m_defaultTexture = GetTextureName();
@@ -408,7 +397,7 @@ CStatueMinigame::~CStatueMinigame() = default;
 void CStatueMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    if (InStatueEditor(*this))
+    if (IsDataOnlyObject(*this))
         return;
     m_objects.clear();
     CollectOfClass<CStatueObject>(*this, m_objects);

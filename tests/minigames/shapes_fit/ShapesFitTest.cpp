@@ -221,6 +221,23 @@ TEST_F(ShapesFitTest, PickingUpAPlacedBlockAgainInvalidatesItsSet)
     EXPECT_FALSE(Game()->GetBlockPositions()[0].x >= 0.0f);
 }
 
+// A placed block counts as on its target within 4 units: 4.0 does, 4.01 not.
+TEST_F(ShapesFitTest, APlacedBlockIsAtItsTargetWithinFourUnits)
+{
+    PutOnCell(*this, "B", 2, 0);
+    const auto block = Block("B");
+    ASSERT_TRUE(Game()->IsBlockAtSavedPosition(block));
+    for (const auto& [offset, at] : {std::pair{vec2(4.0f, 0.0f), true}, std::pair{vec2(0.0f, 4.01f), false},
+                                     std::pair{vec2(2.4f, 3.2f), true}, std::pair{vec2(-4.01f, 0.0f), false}})
+    {
+        block->SetGlobalPosition(vec2(400.0f, 200.0f) + offset);
+        EXPECT_EQ(Game()->IsBlockAtSavedPosition(block), at) << offset.x << "," << offset.y;
+    }
+    // An unplaced block is not at its target even when it lies there.
+    Block("C")->SetGlobalPosition(vec2(300.0f, 250.0f));
+    EXPECT_FALSE(Game()->IsBlockAtSavedPosition(Block("C")));
+}
+
 TEST_F(ShapesFitTest, ADropInAClosedAreaStepsBackAndOneBelowTheBandIsLifted)
 {
     Block("C")->SetGlobalPosition(vec2(500.0f, 350.0f));
