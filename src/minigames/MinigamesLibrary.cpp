@@ -16,6 +16,7 @@
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
+#include "minigames/place_and_toggle/PlaceAndToggle.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
@@ -27,12 +28,14 @@
 #include "minigames/lantern/Lantern.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
+#include "minigames/shapes_fit/ShapesFit.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/rotating_icons/RotatingIcons.h"
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
+#include "minigames/statue/Statue.h"
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
@@ -155,12 +158,15 @@ void RegisterMinigameFolders()
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
+    RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();
     RegisterJumpingBlocksClasses();
     RegisterBallDropClasses();
+    RegisterStatueClasses();
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
+    RegisterShapesFitClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();

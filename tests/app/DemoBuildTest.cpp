@@ -251,6 +251,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},
                  {"demo.Standard.Mosaic Wing", "CProject_Location", "mosaic_wing.kelmmap", "mosaic", "mw_wall.png"},
                  {"demo.Standard.Path Wing", "CProject_Location", "path_wing.kelmmap", "path", "pw_wall.png"},
+                 {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -299,6 +300,6 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "hall", "intro", "menu",
-                                        "mosaic", "pantry", "path", "study", "toggles", "tower", "trophies", "wing"}));
+                                        "mosaic", "pantry", "path", "slots", "study", "toggles", "tower", "trophies", "wing"}));
     tree->Finalize();
 }

@@ -31,6 +31,9 @@ Tarvo::Test::SMinigameRow MosaicRow();
 Tarvo::Test::SMinigameRow UntangleRow();
 Tarvo::Test::SMinigameRow MazeRow();
 Tarvo::Test::SMinigameRow MapWalkRow();
+Tarvo::Test::SMinigameRow StatueRow();
+Tarvo::Test::SMinigameRow PlaceAndToggleRow();
+Tarvo::Test::SMinigameRow ShapesFitRow();
 
 namespace StandardTableTests
 {
@@ -55,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          BookCaseRow(),
                                          ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
                                          JumpingBlocksRow(), PortalRow(), MosaicRow(),
-                                         UntangleRow(), MazeRow(), MapWalkRow()),
+                                         UntangleRow(), MazeRow(), MapWalkRow(),
+                                         StatueRow(), PlaceAndToggleRow(), ShapesFitRow()),
                          RowName);
 } // namespace StandardTableTests

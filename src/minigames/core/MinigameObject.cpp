@@ -31,13 +31,13 @@ constexpr int kFirstTouchGesture = 5;
 constexpr int kAdditiveBlend = 2;
 constexpr const char* kRotationEnd = "OnRotationEnd";
 constexpr const char* kExpectedGestures = "OnGetExpectedGestures";
+} // namespace
 
 std::shared_ptr<ICursor> MinigameCursor()
 {
     IKelm* const kelm = CKelm::Kelm();
     return kelm ? kelm->GetCursor() : nullptr;
 }
-} // namespace
 
 bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {

@@ -28,7 +28,12 @@
 namespace Tarvo
 {
 class CBaseMinigame;
+class ICursor;
 class IGfxImage2D;
+
+// The engine core's cursor (its layers carry the minigames' cursors); empty
+// without a core.
+std::shared_ptr<ICursor> MinigameCursor();
 
 class CMinigameObject : public CLogicObject
 {

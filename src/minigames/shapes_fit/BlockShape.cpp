@@ -1,0 +1,87 @@
+#include "minigames/shapes_fit/BlockShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarvo
+{
+void SBlockShape::SetCell(int x, int y, bool filled)
+{
+    if (x < 0 || y < 0)
+        return;
+    const size_t index = size_t(y) * size_t(width) + size_t(x);
+    if (cells.size() < index + 1)
+        cells.resize(index + 1, false);
+    cells[index] = filled;
+    width = std::max(width, x + 1);
+    height = std::max(height, y + 1);
+}
+
+bool SBlockShape::Cell(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return false;
+    const size_t index = size_t(y) * size_t(width) + size_t(x);
+    return index < cells.size() && cells[index];
+}
+
+SBlockShape ParseBlockShape(const std::string& text)
+{
+    SBlockShape shape;
+    int x = 0;
+    int y = 0;
+    for (size_t k = 0; k < text.size(); ++k)
+    {
+        const char c = text[k];
+        if (c == '\\' && k + 1 < text.size() && text[k + 1] == 'n')
+        {
+            ++y;
+            x = 0;
+            ++k;
+            continue;
+        }
+        if (c != '\r')
+            shape.SetCell(x, y, c != ' ' && c != '0' && c != '.');
+        ++x;
+    }
+    return shape;
+}
+
+bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)
+{
+    if (a.width <= 0)
+        return true;
+    for (int x = 0; x < a.width; ++x)
+        for (int y = 0; y < a.height; ++y)
+            if (a.Cell(x, y) && b.Cell(x + dx, y + dy) != expected)
+                return false;
+    return true;
+}
+
+int SnapToCell(float coordinate, float cellSize)
+{
+    // In double: a float near 10000 cannot tell 2.4999 cells from 2.5.
+    const double cells = double(coordinate) / double(cellSize) + 10000.5;
+    if (!std::isfinite(cells) || cells < 0.0 || cells > 2.0e9)
+        return -10000;
+    return int(cells) - 10000;
+}
+
+vec2 FindDropPoint(const vec2& pickUp, const vec2& drop, const vec2& display, int bottomBorder,
+                   const std::function<bool(const vec2&)>& closed)
+{
+    const vec2 d = drop - pickUp;
+    const vec2 e(0.2f * d.x, 0.2f * d.y);
+    const float lowest = display.y - display.y * (float(bottomBorder) / 1024.0f);
+    const auto free = [&closed](const vec2& p) { return !closed || !closed(p); };
+    for (int i = 0; i <= 20; ++i)
+    {
+        const float u = float(20 - i) / 20.0f;
+        const vec2 p(pickUp.x + d.x * u, pickUp.y + d.y * u);
+        for (const vec2& candidate : {p, vec2(p.x, p.y - e.y), vec2(p.x - e.x, p.y)})
+            if (free(candidate))
+                return vec2(std::clamp(candidate.x, 0.0f, display.x), std::clamp(candidate.y, 0.0f, lowest));
+    }
+    return pickUp;
+}
+} // namespace Tarvo
