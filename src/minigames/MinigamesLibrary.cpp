@@ -17,6 +17,8 @@
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
+#include "minigames/sickles/DoorLockMinigame.h"
+#include "minigames/sickles/TrapDoorMinigame.h"
 #include "minigames/pipes/Pipes.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
@@ -116,7 +118,9 @@ void RegisterMinigameFolders()
     RegisterLampsClasses();
     RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();
+    RegisterTrapDoorClasses();
     RegisterRingsClasses();
+    RegisterDoorLockClasses();
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();

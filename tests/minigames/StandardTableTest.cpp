@@ -20,6 +20,8 @@ Tarvo::Test::SMinigameRow BasementSafeRow();
 Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
+Tarvo::Test::SMinigameRow TrapDoorRow();
+Tarvo::Test::SMinigameRow DoorLockRow();
 
 namespace StandardTableTests
 {
@@ -40,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
-                                         BallDropRow(), SokobanRow(), CircuitRow()),
+                                         BallDropRow(), SokobanRow(), CircuitRow(),
+                                         TrapDoorRow(), DoorLockRow()),
                          RowName);
 } // namespace StandardTableTests
