@@ -27,6 +27,8 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/rotating_icons/RotatingIcons.h"
+#include "minigames/safe_dials/NewSafeLock.h"
+#include "minigames/safe_dials/SafeLock.h"
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/vending_machine/VendingMachine.h"
@@ -124,6 +126,8 @@ void RegisterMinigameFolders()
     RegisterDoorPuzzleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
+    RegisterSafeLockClasses();
+    RegisterNewSafeLockClasses();
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();

@@ -22,6 +22,8 @@ Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
 Tarvo::Test::SMinigameRow TrapDoorRow();
 Tarvo::Test::SMinigameRow DoorLockRow();
+Tarvo::Test::SMinigameRow SafeLockRow();
+Tarvo::Test::SMinigameRow NewSafeLockRow();
 
 namespace StandardTableTests
 {
@@ -43,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
                                          BallDropRow(), SokobanRow(), CircuitRow(),
-                                         TrapDoorRow(), DoorLockRow()),
+                                         TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow()),
                          RowName);
 } // namespace StandardTableTests
