@@ -20,6 +20,7 @@
 #include "minigames/sickles/DoorLockMinigame.h"
 #include "minigames/sickles/TrapDoorMinigame.h"
 #include "minigames/pipes/Pipes.h"
+#include "minigames/digit_mask/DigitMask.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
@@ -124,6 +125,7 @@ void RegisterMinigameFolders()
     RegisterRingsClasses();
     RegisterDoorLockClasses();
     RegisterDoorPuzzleClasses();
+    RegisterDigitMaskClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
     RegisterSafeLockClasses();
