@@ -8,30 +8,16 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_cipher_wing import FONT  # noqa: E402
+from make_cipher_wing import FONT, glyph_on  # noqa: E402
 from pngfile import png, rgba_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
 
-# The vault's letters: the cipher wing's 5 x 7 style and an R of its own.
-LETTERS = dict(FONT)
-LETTERS["R"] = ["11110", "10001", "10001", "11110", "10100", "10010", "10001"]
-LETTERS[" "] = ["00000"] * 7
+# The vault's letters: the cipher wing's 5 x 7 style, with an R added.
+FONT.setdefault("R", ["11110", "10001", "10001", "11110", "10100", "10010", "10001"])
 
 BRASS = (196, 160, 74)
 DARK_BRASS = (120, 92, 36)
-
-
-def ink_at(text, cell, ox, oy, x, y):
-    """Whether (x, y) lies on the text drawn from (ox, oy) with square cells."""
-    if y < oy or y >= oy + 7 * cell or x < ox:
-        return False
-    index = (x - ox) // (6 * cell)
-    if index >= len(text):
-        return False
-    gx = ((x - ox) % (6 * cell)) // cell
-    rows = LETTERS.get(text[index])
-    return gx < 5 and bool(rows) and rows[(y - oy) // cell][gx] == "1"
 
 
 def text_width(text, cell):
@@ -108,7 +94,7 @@ def dial(size, face, rim):
         for d in range(10):
             a = math.radians(36 * d)
             gx, gy = c + math.sin(a) * (c - 26), c - math.cos(a) * (c - 26)
-            if ink_at(str(d), 3, int(gx - 7), int(gy - 10), x, y):
+            if glyph_on(str(d), 3, int(gx - 7), int(gy - 10), x, y):
                 return (30, 24, 18, 255)
         if r < 18:
             return rim + (255,)
@@ -144,7 +130,7 @@ def card(width, height, lines, cell, paper, ink):
         for i, line in enumerate(lines):
             ox = (width - text_width(line, cell)) // 2
             oy = 14 + i * 9 * cell
-            if ink_at(line, cell, ox, oy, x, y):
+            if glyph_on(line, cell, ox, oy, x, y):
                 return ink
         return paper
     return png(width, height, pixel)
@@ -173,7 +159,7 @@ def main():
     write("vw_mark.png", mark(20, 16))
     write("vw_safe_shut.png", safe_door(160, 120, False))
     write("vw_safe_open.png", safe_door(160, 120, True))
-    write("vw_plaque.png", card(120, 40, [], 1, (180, 150, 90), (0, 0, 0)))
+    write("vw_plaque.png", card(140, 40, [], 1, (180, 150, 90), (0, 0, 0)))
     write("vw_note.png", card(200, 60, ["R3 L5 R2", "L6 R5"], 2, (236, 226, 196), (60, 30, 20)))
     write("vw_note2.png", card(200, 60, ["<3 7> <1", "5> <8"], 2, (226, 236, 214), (20, 50, 30)))
     write("vw_frost.png", frost(200, 60))

@@ -68,20 +68,31 @@ protected:
     // Pressed at the circle's start and circled without letting go.
     void HoldCircle(const std::string& minigame, int sickle, float degrees, int steps)
     {
-        const vec2 pivot = ScreenCentre(HandlePath(minigame, sickle));
-        const vec2 from = CircleStart(*this, minigame, sickle);
-        m_pointer = from;
-        PushMove(int(std::lround(from.x)), int(std::lround(from.y)));
-        Frames(1);
-        PushButton(true, SDL_BUTTON_LEFT, int(std::lround(from.x)), int(std::lround(from.y)));
+        MovePointer(CircleStart(*this, minigame, sickle));
+        PushButton(true, SDL_BUTTON_LEFT, int(std::lround(m_pointer.x)), int(std::lround(m_pointer.y)));
         Frames(1);
         for (int step = 1; step <= steps; ++step)
-        {
-            const float angle = degrees * kPi / 180.0f * float(step) / float(steps);
-            m_pointer = pivot + vec2(std::cos(angle) * 90.0f, std::sin(angle) * 90.0f);
-            PushMove(int(std::lround(m_pointer.x)), int(std::lround(m_pointer.y)));
-            Frames(1);
-        }
+            MoveOnCircle(minigame, sickle, degrees * float(step) / float(steps));
+    }
+    // The held pointer moved, in one frame, to the degrees on the circle
+    // round the sickle (0: right of it, positive clockwise).
+    void MoveOnCircle(const std::string& minigame, int sickle, float degrees)
+    {
+        const vec2 pivot = ScreenCentre(HandlePath(minigame, sickle));
+        const float angle = degrees * kPi / 180.0f;
+        MovePointer(pivot + vec2(std::cos(angle) * 90.0f, std::sin(angle) * 90.0f));
+    }
+    // The held pointer moved straight below the sickle, off its handle.
+    void MoveOffHandle(const std::string& minigame, int sickle)
+    {
+        MovePointer(ScreenCentre(HandlePath(minigame, sickle)) + vec2(0.0f, 200.0f));
+        Frames(7);
+    }
+    void MovePointer(vec2 at)
+    {
+        m_pointer = at;
+        PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
+        Frames(1);
     }
     void ReleaseHeld()
     {
@@ -135,13 +146,9 @@ TEST_F(TrapDoorTest, TheDockHappensInTheFirstUpdatePastTheShareOfTheFinalAngle)
     // 2-degree steps from the start: 96 degrees is reached at step 48.
     HoldCircle("Trap", 1, 94.0f, 47);
     EXPECT_EQ(Count("tag", "inserted"), 0);
-    const auto handle = Find<CMinigameObject>(HandlePath("Trap", 1));
-    const vec2 pivot = ScreenCentre(HandlePath("Trap", 1));
     for (const float degrees : {96.5f, 98.0f})
     {
-        m_pointer = pivot + vec2(std::cos(degrees * kPi / 180.0f) * 90.0f, std::sin(degrees * kPi / 180.0f) * 90.0f);
-        PushMove(int(std::lround(m_pointer.x)), int(std::lround(m_pointer.y)));
-        Frames(1);
+        MoveOnCircle("Trap", 1, degrees);
         if (Count("tag", "inserted") == 1)
             break;
     }
@@ -156,14 +163,8 @@ TEST_F(TrapDoorTest, TurningAgainstTheFinalAngleLeavesTheBladeAtRest)
     EXPECT_FLOAT_EQ(Rotation("Trap", 1), 0.0f);
     // Back again: the measurement restarted at the far point, so the way
     // back turns the blade by what it covers clockwise from there.
-    const vec2 pivot = ScreenCentre(HandlePath("Trap", 1));
     for (int step = 1; step <= 10; ++step)
-    {
-        const float angle = (-60.0f + 3.0f * float(step)) * kPi / 180.0f;
-        m_pointer = pivot + vec2(std::cos(angle) * 90.0f, std::sin(angle) * 90.0f);
-        PushMove(int(std::lround(m_pointer.x)), int(std::lround(m_pointer.y)));
-        Frames(1);
-    }
+        MoveOnCircle("Trap", 1, -60.0f + 3.0f * float(step));
     EXPECT_NEAR(Rotation("Trap", 1), 30.0f * kPi / 180.0f, 0.03f);
 }
 
@@ -196,11 +197,7 @@ TEST_F(TrapDoorTest, AHeldTurnedSicklePlaysItsSoundEveryIntervalEvenWhenStill)
 TEST_F(TrapDoorTest, ThePointerSlidingOffTheHandleDropsTheSickle)
 {
     HoldCircle("Trap", 1, 40.0f, 10);
-    // Straight out beyond the handle's square.
-    const vec2 pivot = ScreenCentre(HandlePath("Trap", 1));
-    m_pointer = pivot + vec2(0.0f, 200.0f);
-    PushMove(int(m_pointer.x), int(m_pointer.y));
-    Frames(8);
+    MoveOffHandle("Trap", 1);
     EXPECT_EQ(Count("tag", "drop"), 1);
     EXPECT_NEAR(Rotation("Trap", 1), 0.0f, 1e-4f);
     ReleaseHeld();
@@ -246,13 +243,7 @@ TEST_F(DoorLockTest, ANegativeFinalAngleCountsOnlyCounterClockwiseTurnsAndDocksA
     HoldCircle("Lock", 1, -70.0f, 35);
     EXPECT_NEAR(Rotation("Lock", 1), -70.0f * kPi / 180.0f, 0.03f);
     EXPECT_FALSE(Lock()->GetSickles().IsDocked(0));
-    const vec2 pivot = ScreenCentre(HandlePath("Lock", 1));
-    for (const float degrees : {-72.5f})
-    {
-        m_pointer = pivot + vec2(std::cos(degrees * kPi / 180.0f) * 90.0f, std::sin(degrees * kPi / 180.0f) * 90.0f);
-        PushMove(int(std::lround(m_pointer.x)), int(std::lround(m_pointer.y)));
-        Frames(1);
-    }
+    MoveOnCircle("Lock", 1, -72.5f);
     EXPECT_TRUE(Lock()->GetSickles().IsDocked(0));
     EXPECT_TRUE(Find<CMinigameObject>(HandlePath("Lock", 1))->GetNoInput());
     ReleaseHeld();
@@ -270,10 +261,7 @@ TEST_F(DoorLockTest, AMouseUpOrLeavingTheSickleSpringsItBack)
 
     HoldCircle("Lock", 3, 50.0f, 20);
     ASSERT_GT(Rotation("Lock", 3), 0.5f);
-    const vec2 pivot = ScreenCentre(HandlePath("Lock", 3));
-    m_pointer = pivot + vec2(0.0f, 200.0f);
-    PushMove(int(m_pointer.x), int(m_pointer.y));
-    Frames(8);
+    MoveOffHandle("Lock", 3);
     EXPECT_NEAR(Rotation("Lock", 3), 0.0f, 1e-4f) << "leaving the sickle lets it go";
     EXPECT_EQ(Lock()->GetSickles().Held(), nullptr);
     ReleaseHeld();
@@ -281,15 +269,10 @@ TEST_F(DoorLockTest, AMouseUpOrLeavingTheSickleSpringsItBack)
 
 TEST_F(DoorLockTest, AFinalAngleOfZeroDocksAtTheFirstUpdateAfterTheGrab)
 {
-    const vec2 at = CircleStart(*this, "Lock", 2);
-    PushMove(int(at.x), int(at.y));
-    Frames(1);
-    PushButton(true, SDL_BUTTON_LEFT, int(at.x), int(at.y));
-    Frames(1);
+    HoldCircle("Lock", 2, 0.0f, 0);
     EXPECT_TRUE(Lock()->GetSickles().IsDocked(1));
     EXPECT_FLOAT_EQ(Rotation("Lock", 2), 0.0f);
-    PushButton(false, SDL_BUTTON_LEFT, int(at.x), int(at.y));
-    Frames(1);
+    ReleaseHeld();
 }
 
 // ---- Both: faulty content
