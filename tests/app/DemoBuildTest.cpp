@@ -248,7 +248,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Grid Wing", "CProject_Location", "grid_wing.kelmmap", "grid", "grid_wing.png"},
                  {"demo.Standard.Cipher Wing", "CProject_Location", "cipher_wing.kelmmap", "", "cipher_wing.png"},
                  {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},
-                 {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "vault", "vw_wall.png"},
+                 {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
