@@ -10,6 +10,7 @@
 #include "minigames/safe_dials/NewSafeLock.h"
 #include "minigames/safe_dials/SafeLock.h"
 #include "support/LogCapture.h"
+#include "reflection/Property.h"
 #include "widgets/Label.h"
 
 #include <cmath>
@@ -242,6 +243,18 @@ TEST_F(NewSafeLockTest, ForceSolveEntersTheCodeWithoutTurningTheDial)
     EXPECT_EQ(std::count(tags.begin(), tags.end(), "completed"), 1);
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), rotation);
     EXPECT_EQ(Count("trigger", "Minigame finished Vault"), 1);
+}
+// Per font of the labels, in name order: the codes' letters and digits,
+// then the texts that are set.
+TEST_F(NewSafeLockTest, TheFontTextsAreTheCodeLettersAndTheSetTextsPerFont)
+{
+    ASSERT_TRUE(Find<CLabel>("Screen.Vault.Label3")->FindProperty("Font Name", "")->SetFromString("Alpha"));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    Dial()->GatherFontTexts(pairs);
+    const std::string font = Find<CLabel>("Screen.Vault.Label1")->GetFontName();
+    ASSERT_GT(font, "Alpha");
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{
+                         {"Alpha", "LR0123456789"}, {"Alpha", "Owl"}, {font, "LR0123456789"}, {font, "Owl"}}));
 }
 } // namespace SafeDialTests
 
