@@ -57,6 +57,8 @@ TEST_F(VaultWingDemoTest, TheSicklesOfTheTrapDoorAndTheDoorLockTurnTheWayTheyGo)
 // to 5, left to 8) opens the vault safe.
 TEST_F(VaultWingDemoTest, TheWallSafesCodeOpensItAndRevealsTheCodeOfTheVaultSafe)
 {
+    Circle("Screen.Wall Safe.Dial", 7.0f * 36.0f);
+    EXPECT_EQ(Find<CLabel>("Screen.Wall Safe.Label1")->GetText(), "") << "the dial turns once its safe is played";
     Click("Screen.Wall Safe Plaque");
     EXPECT_TRUE(Shown("Screen.Frost"));
     for (const float positions : {7.0f, -2.0f, 3.0f, -4.0f, 1.0f})
