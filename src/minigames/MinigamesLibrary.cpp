@@ -20,8 +20,11 @@
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
+#include "minigames/sickles/DoorLockMinigame.h"
+#include "minigames/sickles/TrapDoorMinigame.h"
 #include "minigames/pipes/Pipes.h"
 #include "minigames/snow_dome/Snowdome.h"
+#include "minigames/digit_mask/DigitMask.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/relief/Relief.h"
 #include "minigames/fish_rings/FishRings.h"
@@ -33,6 +36,8 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/rotating_icons/RotatingIcons.h"
+#include "minigames/safe_dials/NewSafeLock.h"
+#include "minigames/safe_dials/SafeLock.h"
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/statue/Statue.h"
@@ -131,12 +136,17 @@ void RegisterMinigameFolders()
     RegisterLampsClasses();
     RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();
+    RegisterTrapDoorClasses();
     RegisterRingsClasses();
+    RegisterDoorLockClasses();
     RegisterDoorPuzzleClasses();
     RegisterReliefClasses();
+    RegisterDigitMaskClasses();
     RegisterUntangleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
+    RegisterSafeLockClasses();
+    RegisterNewSafeLockClasses();
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();

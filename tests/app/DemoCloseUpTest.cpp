@@ -112,6 +112,7 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
                                            {"niche_closed.png", kTowerNiche},
                                            {"socket.png", kTowerSocket},
                                            {"tower_clock.png", kTowerClock},
+                                           {"door.png", kTowerVaultDoor},
                                            {"pantry_door.png", kTowerPantryDoor}}),
                           kCabinet, kTolerance),
               0);

@@ -247,6 +247,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                       {"niche_closed.png", kTowerNiche},
                                       {"socket.png", kTowerSocket},
                                       {"tower_clock.png", kTowerClock},
+                                      {"door.png", kTowerVaultDoor},
                                       {"pantry_door.png", kTowerPantryDoor}});
     ASSERT_EQ(tower.width, kWidth);
     const SRect bar{200, 676, 620, 84};
@@ -269,6 +270,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                        {"niche_closed.png", kTowerNiche},
                                        {"socket.png", kTowerSocket},
                                        {"tower_clock.png", kTowerClock},
+                                       {"door.png", kTowerVaultDoor},
                                        {"pantry_door.png", kTowerPantryDoor}});
     ASSERT_EQ(tinted.width, kWidth);
     tinted = Darken(tinted, 200.0 / 255.0);

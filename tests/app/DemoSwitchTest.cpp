@@ -127,6 +127,7 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"niche_closed.png", kTowerNiche},
                                             {"socket.png", kTowerSocket},
                                             {"tower_clock.png", kTowerClock},
+                                            {"door.png", kTowerVaultDoor},
                                             {"pantry_door.png", kTowerPantryDoor}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
@@ -288,6 +289,7 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"niche_closed.png", kTowerNiche},
                                             {"socket.png", kTowerSocket},
                                             {"tower_clock.png", kTowerClock},
+                                            {"door.png", kTowerVaultDoor},
                                             {"pantry_door.png", kTowerPantryDoor}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,

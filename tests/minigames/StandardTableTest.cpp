@@ -34,6 +34,10 @@ Tarvo::Test::SMinigameRow MapWalkRow();
 Tarvo::Test::SMinigameRow StatueRow();
 Tarvo::Test::SMinigameRow PlaceAndToggleRow();
 Tarvo::Test::SMinigameRow ShapesFitRow();
+Tarvo::Test::SMinigameRow TrapDoorRow();
+Tarvo::Test::SMinigameRow DoorLockRow();
+Tarvo::Test::SMinigameRow SafeLockRow();
+Tarvo::Test::SMinigameRow NewSafeLockRow();
 
 namespace StandardTableTests
 {
@@ -59,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
                                          JumpingBlocksRow(), PortalRow(), MosaicRow(),
                                          UntangleRow(), MazeRow(), MapWalkRow(),
-                                         StatueRow(), PlaceAndToggleRow(), ShapesFitRow()),
+                                         StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
+                                         TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,0 +1,293 @@
+// The two safe dials through the rig (tests/fixtures/minigames/
+// safe_dials.kelmmap): "Wall", a combination dial (first turn right,
+// solution 3, 5, 2, 6, 5), and "Vault", a symbol-sequence dial (codes L3, R7,
+// L7, R0, L5; a left turn to 3 shows "Owl"); each plain minigame is finished
+// by its dial's completed sequence. A turn is a circle of the pointer round
+// the dial at 80 pixels; positive degrees are clockwise on the screen
+// (right), one position is 36 degrees.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/safe_dials/NewSafeLock.h"
+#include "minigames/safe_dials/SafeLock.h"
+#include "support/LogCapture.h"
+#include "reflection/Property.h"
+#include "widgets/Label.h"
+
+#include <cmath>
+
+namespace SafeDialTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kStep = 2.0f * kPi / 10.0f;
+
+// Circles the dial of the safe by whole positions (positive: right), then
+// lets a snap end.
+void TurnDial(MinigameRig& rig, const std::string& safe, float positions)
+{
+    const std::string dial = "Screen." + safe + ".Dial";
+    const vec2 centre = rig.ScreenCentre(dial);
+    const float degrees = positions * 36.0f;
+    rig.CircleAt(centre + vec2(80.0f, 0.0f), centre, degrees, std::max(2, int(std::lround(std::fabs(degrees) / 4.0f))));
+    rig.Seconds(0.3f);
+}
+
+std::vector<std::string> Tags(const MinigameRig& rig, const std::string& prefix)
+{
+    std::vector<std::string> tags;
+    for (const SRigEntry& entry : rig.Journal())
+        if (entry.kind == "tag" && entry.text.rfind(prefix, 0) == 0)
+            tags.push_back(entry.text.substr(prefix.size()));
+    return tags;
+}
+
+class SafeDialRig : public MinigameRig
+{
+protected:
+    void Launch(const std::string& plaque)
+    {
+        Boot("safe_dials.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click(plaque);
+    }
+    std::vector<std::string> Labels(const std::string& safe) const
+    {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 5; ++i)
+            texts.push_back(Find<CLabel>("Screen." + safe + ".Label" + std::to_string(i))->GetText());
+        return texts;
+    }
+};
+
+// ---- The combination dial
+
+class SafeLockTest : public SafeDialRig
+{
+protected:
+    void SetUp() override { Launch("Screen.Plaque"); }
+    std::shared_ptr<CSafeLock> Dial() const { return Find<CSafeLock>("Screen.Wall.Dial"); }
+};
+
+TEST_F(SafeLockTest, FiveAlternatingTurnsWriteTheirSymbolsAndCompleteTheSequenceOnce)
+{
+    for (const float positions : {7.0f, -2.0f, 3.0f, -4.0f, 1.0f})
+        TurnDial(*this, "Wall", positions);
+    EXPECT_EQ(Labels("Wall"), (std::vector<std::string>{"R3", "L5", "R2", "L6", "R5"}));
+    EXPECT_EQ(Tags(*this, "wall "),
+              (std::vector<std::string>{"correct", "correct", "correct", "correct", "correct", "completed"}));
+    EXPECT_EQ(Count("trigger", "Minigame finished Wall"), 1);
+    EXPECT_EQ(Count("tag", "Wall finished"), 1);
+}
+
+TEST_F(SafeLockTest, AFirstTurnTheWrongWayCorruptsTheSequenceAndNothingCompletes)
+{
+    for (const float positions : {-3.0f, 2.0f, -3.0f, 4.0f, -1.0f})
+        TurnDial(*this, "Wall", positions);
+    const std::vector<std::string> tags = Tags(*this, "wall ");
+    ASSERT_GE(tags.size(), 2u);
+    EXPECT_EQ(tags[0], "corrupted");
+    EXPECT_EQ(tags[1], "incorrect");
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "incorrect"), 5);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "corrupted"), 1);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "completed"), 0);
+    EXPECT_EQ(Dial()->GetEnteredCount(), 5);
+}
+
+TEST_F(SafeLockTest, AClickWithoutMovingEntersALeftSymbolAndResetClearsTheLabels)
+{
+    Click("Screen.Wall.Dial");
+    Frames(1);
+    EXPECT_EQ(Labels("Wall")[0], "L0");
+    EXPECT_EQ(Dial()->GetTurnDirection(), CSafeLock::kRight) << "the next turn must go right";
+    TurnDial(*this, "Wall", 1.0f);
+    EXPECT_EQ(Labels("Wall")[1], "R9") << "one step right brings 9 under the mark";
+    ASSERT_TRUE(Call("Screen.Wall.Dial", "Reset"));
+    EXPECT_EQ(Labels("Wall"), (std::vector<std::string>(5, "")));
+    EXPECT_EQ(Dial()->GetEnteredCount(), 0);
+    EXPECT_EQ(Dial()->GetCurrentPosition(), 0);
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
+}
+
+TEST_F(SafeLockTest, ATurnAgainstItsDirectionDoesNotMoveTheDial)
+{
+    const vec2 centre = ScreenCentre("Screen.Wall.Dial");
+    // Right by two positions, then back left by one within the same press.
+    const vec2 from = centre + vec2(80.0f, 0.0f);
+    PushMove(int(from.x), int(from.y));
+    Frames(1);
+    PushButton(true, SDL_BUTTON_LEFT, int(from.x), int(from.y));
+    Frames(1);
+    vec2 at = from;
+    for (const float degrees : {18.0f, 36.0f, 54.0f, 72.0f, 54.0f, 36.0f})
+    {
+        at = centre + vec2(std::cos(degrees * kPi / 180.0f) * 80.0f, std::sin(degrees * kPi / 180.0f) * 80.0f);
+        PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
+        Frames(1);
+    }
+    EXPECT_EQ(Dial()->GetCurrentPosition(), 2);
+    EXPECT_NEAR(Dial()->GetRotation(), 2.0f * kStep, 1e-5f);
+    PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+    Frames(1);
+    EXPECT_EQ(Labels("Wall")[0], "R8");
+}
+
+// ---- The symbol-sequence dial
+
+class NewSafeLockTest : public SafeDialRig
+{
+protected:
+    void SetUp() override { Launch("Screen.Plaque Vault"); }
+    std::shared_ptr<CNewSafeLockMinigame> Dial() const { return Find<CNewSafeLockMinigame>("Screen.Vault.Dial"); }
+};
+
+TEST_F(NewSafeLockTest, TheCodesGiveTheStepsOfEachTurn)
+{
+    EXPECT_EQ(Dial()->GetSolutionSteps(), (std::array<int, 5>{3, -6, 0, -7, 5}));
+}
+
+TEST_F(NewSafeLockTest, TheFiveTurnsOfTheCodeCompleteAndLockTheDial)
+{
+    for (const float positions : {-3.0f, 6.0f, -10.0f, 7.0f, -5.0f})
+        TurnDial(*this, "Vault", positions);
+    EXPECT_EQ(Tags(*this, "vault "),
+              (std::vector<std::string>{"correct", "correct", "correct", "correct", "correct", "completed"}));
+    EXPECT_EQ(Count("tag", "Vault finished"), 1);
+    EXPECT_EQ(Labels("Vault"), (std::vector<std::string>{"Owl", "R7", "L7", "R0", "L5"}));
+    EXPECT_TRUE(Dial()->IsLocked());
+    EXPECT_TRUE(Dial()->IsOpened());
+    const float rotation = Dial()->GetRotation();
+    TurnDial(*this, "Vault", 2.0f);
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), rotation) << "a locked dial does not turn";
+    EXPECT_EQ(Count("tag", "vault click all set"), 0);
+    Click("Screen.Vault.Dial");
+    EXPECT_EQ(Count("tag", "vault click all set"), 1);
+}
+
+TEST_F(NewSafeLockTest, ADragSnapsToTheNearestPositionAtPiRadiansPerSecond)
+{
+    const struct
+    {
+        float positions;
+        int position;
+        int fewestFrames, mostFrames;
+    } cases[] = {{1.4f, 9, 3, 7}, {1.5f, 8, 4, 8}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.0f);
+        ASSERT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
+        const vec2 centre = ScreenCentre("Screen.Vault.Dial");
+        CircleAt(centre + vec2(80.0f, 0.0f), centre, c.positions * 36.0f, 20);
+        int frames = 0;
+        while (Dial()->IsSnapping() && frames < 100)
+        {
+            Frames(1);
+            ++frames;
+        }
+        // Half a position takes 0.1 s at pi rad/s: the rest of the turn, in frames.
+        EXPECT_GE(frames, c.fewestFrames) << c.positions;
+        EXPECT_LE(frames, c.mostFrames) << c.positions;
+        EXPECT_EQ(Dial()->GetCurrentPosition(), c.position) << c.positions;
+        const float expected = -float(c.position) * kStep;
+        EXPECT_NEAR(std::remainder(Dial()->GetRotation() - expected, 2.0f * kPi), 0.0f, 1e-3f) << c.positions;
+    }
+}
+
+TEST_F(NewSafeLockTest, ASampleJumpingByPiOrMoreTurnsNothing)
+{
+    const float before = Dial()->GetRotation();
+    Dial()->TurnBy(kPi);
+    Dial()->TurnBy(-3.5f);
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), before);
+    Dial()->TurnBy(0.5f);
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), before + 0.5f);
+}
+
+TEST_F(NewSafeLockTest, AResetNearAFullTurnTurnsForwardToZero)
+{
+    Dial()->SetRotation(0.9f * 2.0f * kPi);
+    ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+    EXPECT_TRUE(Dial()->IsResetting());
+    const float after = Dial()->GetRotation();
+    EXPECT_GT(after, 0.9f * 2.0f * kPi) << "forward, the shorter way";
+    Seconds(0.25f);
+    EXPECT_FALSE(Dial()->IsResetting());
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
+}
+
+TEST_F(NewSafeLockTest, AWrongFirstStopMakesTheSecondTurnIncorrectAndTheSequenceWrong)
+{
+    // Left to 4 instead of 3; then the code's turns: right to 7, left round to 7, right to 0, left to 5.
+    for (const float positions : {-4.0f, 7.0f, -10.0f, 7.0f, -5.0f})
+        TurnDial(*this, "Vault", positions);
+    const std::vector<std::string> tags = Tags(*this, "vault ");
+    ASSERT_GE(tags.size(), 3u);
+    EXPECT_EQ(tags[0], "corrupted");
+    EXPECT_EQ(tags[1], "incorrect");
+    EXPECT_EQ(tags[2], "incorrect") << "the second turn is measured from the wrong stop";
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "wrong sequence"), 1);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "completed"), 0);
+    EXPECT_TRUE(Dial()->IsLocked());
+    EXPECT_FALSE(Dial()->IsOpened());
+}
+
+TEST_F(NewSafeLockTest, ForceSolveEntersTheCodeWithoutTurningTheDial)
+{
+    const float rotation = Dial()->GetRotation();
+    ASSERT_TRUE(Call("Screen.Vault.Dial", "ForceSolve"));
+    const std::vector<std::string> tags = Tags(*this, "vault ");
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "correct"), 5);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "completed"), 1);
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), rotation);
+    EXPECT_EQ(Count("trigger", "Minigame finished Vault"), 1);
+}
+// Per font of the labels, in name order: the codes' letters and digits,
+// then the texts that are set.
+TEST_F(NewSafeLockTest, TheFontTextsAreTheCodeLettersAndTheSetTextsPerFont)
+{
+    ASSERT_TRUE(Find<CLabel>("Screen.Vault.Label3")->FindProperty("Font Name", "")->SetFromString("Alpha"));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    Dial()->GatherFontTexts(pairs);
+    const std::string font = Find<CLabel>("Screen.Vault.Label1")->GetFontName();
+    ASSERT_GT(font, "Alpha");
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{
+                         {"Alpha", "LR0123456789"}, {"Alpha", "Owl"}, {font, "LR0123456789"}, {font, "Owl"}}));
+}
+} // namespace SafeDialTests
+
+namespace
+{
+using namespace Tarvo::Test;
+
+SMinigameRow SafeRow(const char* name, const char* plaque, const char* safe, std::vector<float> turns, float wrongLast)
+{
+    SMinigameRow row;
+    row.name = name;
+    row.scene = "safe_dials.kelmmap";
+    row.solve = {[=](MinigameRig& rig) { rig.Click(plaque); }};
+    for (const float positions : turns)
+        row.solve.push_back([=](MinigameRig& rig) { SafeDialTests::TurnDial(rig, safe, positions); });
+    row.wrongMove = [=](MinigameRig& rig) { SafeDialTests::TurnDial(rig, safe, wrongLast); };
+    row.finish = ERigFinish::ContentWired;
+    row.minigame = std::string("Screen.") + safe;
+    return row;
+}
+} // namespace
+
+Tarvo::Test::SMinigameRow SafeLockRow()
+{
+    SMinigameRow row = SafeRow("SafeLock", "Screen.Plaque", "Wall", {7.0f, -2.0f, 3.0f, -4.0f, 1.0f}, 2.0f);
+    row.failureTag = "wall incorrect";
+    return row;
+}
+
+Tarvo::Test::SMinigameRow NewSafeLockRow()
+{
+    SMinigameRow row = SafeRow("NewSafeLock", "Screen.Plaque Vault", "Vault", {-3.0f, 6.0f, -10.0f, 7.0f, -5.0f}, -4.0f);
+    row.failureTag = "vault wrong sequence";
+    row.saveIndex = 3;
+    return row;
+}
