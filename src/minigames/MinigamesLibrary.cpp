@@ -12,6 +12,7 @@
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
+#include "minigames/move_tokens/MoveTokens.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/padlock/Padlock.h"
 #include "minigames/pathpoints/Pathpoint.h"
@@ -142,6 +143,7 @@ void RegisterMinigameFolders()
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }
 } // namespace

@@ -20,6 +20,7 @@ Tarvo::Test::SMinigameRow BasementSafeRow();
 Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
+Tarvo::Test::SMinigameRow MoveTokensRow();
 
 namespace StandardTableTests
 {
@@ -40,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          AdderRow(), PadlockRow(), RotatingIconsRow(),
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
-                                         BallDropRow(), SokobanRow(), CircuitRow()),
+                                         BallDropRow(), SokobanRow(), CircuitRow(),
+                                         MoveTokensRow()),
                          RowName);
 } // namespace StandardTableTests
