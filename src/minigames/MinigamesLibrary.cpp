@@ -21,6 +21,7 @@
 #include "minigames/pipes/Pipes.h"
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
+#include "minigames/harbour/Harbour.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
@@ -133,6 +134,7 @@ void RegisterMinigameFolders()
     RegisterSokobanClasses();
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
+    RegisterHarborClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterDiceMinigameClasses();

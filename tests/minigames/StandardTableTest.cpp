@@ -21,6 +21,7 @@ Tarvo::Test::SMinigameRow VendingMachineRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
 Tarvo::Test::SMinigameRow MoveTokensRow();
+Tarvo::Test::SMinigameRow HarbourRow();
 
 namespace StandardTableTests
 {
@@ -42,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
                                          BallDropRow(), SokobanRow(), CircuitRow(),
-                                         MoveTokensRow()),
+                                         MoveTokensRow(), HarbourRow()),
                          RowName);
 } // namespace StandardTableTests
