@@ -42,6 +42,7 @@ const std::vector<std::string> kSavedMaps = {"Save_01_fresh_cipher_wing.kelmbin"
                                              "Save_01_fresh_rotation_wing.kelmbin", "Save_01_fresh_slide_wing.kelmbin",
                                              "Save_01_fresh_study.kelmbin",
                                              "Save_01_fresh_toggle_wing.kelmbin",
+                                             "Save_01_fresh_token_wing.kelmbin",
                                              "Save_01_fresh_tower.kelmbin"};
 
 // A run that ends by itself after a few frames, through its normal shutdown.
