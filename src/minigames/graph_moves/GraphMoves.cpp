@@ -1,5 +1,8 @@
 #include "minigames/graph_moves/GraphMoves.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
 #include "kernel/Log.h"
 #include "scene/HierarchyObject.h"
 
@@ -54,5 +57,32 @@ void ReportSpeed(const CHierarchyObject& minigame, const char* field, float spee
     reported = true;
     TARVO_LOG_ERROR(0, "Minigame %s: \"%s\" is %g, not above 0; every move arrives at once.",
                     minigame.GetFullName().c_str(), field, double(speed));
+}
+void DrawLinkArrow(const vec2& from, const vec2& to)
+{
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    const float length = Length(to - from);
+    if (!renderer || !(length > 0.0f))
+        return;
+    const vec2 along = (1.0f / length) * (to - from);
+    const vec2 side(-5.0f * along.y, 5.0f * along.x);
+    const vec2 back = to - 15.0f * along;
+    renderer->AddDebugLine(from + side, to + side, color{0.0f, 1.0f, 0.0f, 1.0f});
+    renderer->AddDebugLine(back, to + side, color{1.0f, 0.0f, 0.0f, 1.0f});
+    renderer->AddDebugLine(back + 2.0f * side, to + side, color{1.0f, 0.0f, 0.0f, 1.0f});
+}
+
+void ShowOverCursor(int32_t cursorKind, bool over)
+{
+    constexpr int32_t kOverCursorLayer = 6;
+    IKelm* const kelm = cursorKind != 0 ? CKelm::Kelm() : nullptr;
+    const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
+    if (!cursor)
+        return;
+    if (over)
+        cursor->SetLayerCursorById(kOverCursorLayer, cursorKind);
+    else
+        cursor->SetLayerCursor(kOverCursorLayer, std::string());
 }
 } // namespace Tarvo::GraphMoves

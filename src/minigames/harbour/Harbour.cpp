@@ -1,8 +1,5 @@
 #include "minigames/harbour/Harbour.h"
 
-#include "core/Kelm.h"
-#include "input/Cursor.h"
-#include "input/GestureEvents.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/graph_moves/GraphMoves.h"
 #include "reflection/ClassField.h"
@@ -30,12 +27,6 @@ constexpr const char* kShipSpeedField = "Ship Speed";
 constexpr const char* kShipSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
 CStaticFieldRef s_harbourLinksField;
-
-std::shared_ptr<ICursor> ShipCursor()
-{
-    IKelm* const kelm = CKelm::Kelm();
-    return kelm ? kelm->GetCursor() : nullptr;
-}
 
 void FireDocking(CHierarchyObject& object, bool good)
 {
@@ -128,6 +119,12 @@ void CHarbor::CleanLinks()
     GraphMoves::RemoveInvalidLinks(this, m_links);
 }
 
+void CHarbor::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    GraphMoves::DrawLinks(*this, m_links);
+}
+
 void CHarbor::EnterLocation()
 {
     CPanel::EnterLocation();
@@ -170,7 +167,7 @@ std::shared_ptr<CHarborMGShip> CHarborMGShip::GetSelf()
 
 bool CHarborMGShip::CanMove()
 {
-    if (m_moving)
+    if (m_motion.IsMoving())
         return false;
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
     return harbour && harbour->GetFreeNeighbour();
@@ -189,8 +186,7 @@ void CHarborMGShip::SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour)
 
 void CHarborMGShip::DockAt(const std::shared_ptr<CHarbor>& harbour)
 {
-    m_moving = false;
-    m_target.reset();
+    m_motion.Halt();
     if (!harbour)
         return;
     SetCurrentHarbor(harbour);
@@ -199,14 +195,13 @@ void CHarborMGShip::DockAt(const std::shared_ptr<CHarbor>& harbour)
 
 void CHarborMGShip::Halt()
 {
-    m_moving = false;
-    m_target.reset();
+    m_motion.Halt();
 }
 
 void CHarborMGShip::TakeSpeed(const std::shared_ptr<CHarbor>& harbour)
 {
     if (const std::shared_ptr<CHarborMinigame> minigame = harbour ? harbour->GetMinigame() : nullptr)
-        m_speed = minigame->GetShipSpeed();
+        m_motion.SetSpeed(minigame->GetShipSpeed());
 }
 
 void CHarborMGShip::GetExpectedGestures(std::set<int>& kinds)
@@ -219,14 +214,13 @@ void CHarborMGShip::GetExpectedGestures(std::set<int>& kinds)
 
 void CHarborMGShip::Click(int kind, const vec2& /*position*/)
 {
-    if (m_moving || kind != ClickLeft || GetTarget())
+    if (m_motion.IsUnderWay() || kind != ClickLeft)
         return;
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
     const std::shared_ptr<CHarbor> next = harbour ? harbour->GetFreeNeighbour() : nullptr;
     if (!next)
         return;
-    m_target = next;
-    m_moving = true;
+    m_motion.Send(next);
     TakeSpeed(harbour);
     harbour->SetCurShip(nullptr);
     harbour->PlayStartSound();
@@ -235,44 +229,29 @@ void CHarborMGShip::Click(int kind, const vec2& /*position*/)
 
 void CHarborMGShip::DragStart(SDragGestureEventInfo* info)
 {
-    if (m_moving)
+    if (m_motion.IsMoving())
         return;
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
     const std::shared_ptr<CHarbor> next = harbour ? harbour->GetFreeNeighbour() : nullptr;
     if (!next)
         return;
     TakeSpeed(harbour);
-    if (info)
-        info->offset = vec2(0.0f, 0.0f);
-    m_target = next;
+    m_motion.Aim(next, info);
     harbour->PlayStartSound();
 }
 
 void CHarborMGShip::DragUpdate(SDragGestureEventInfo* info)
 {
-    const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
-    const std::shared_ptr<CHarbor> target = GetTarget();
-    if (!info || m_moving || !harbour || !target)
-        return;
-    info->position =
-        GraphMoves::ProjectOnSegment(harbour->GetGlobalPosition(), target->GetGlobalPosition(), info->position);
-    SetGlobalPosition(info->position);
+    m_motion.Follow(*this, GetCurrentHarbor(), info);
 }
 
 void CHarborMGShip::DragEnd(SDragGestureEventInfo* /*info*/)
 {
-    const std::shared_ptr<CHarbor> target = GetTarget();
-    if (m_moving || !target)
-        return;
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
-    m_moving = true;
-    // A ship whose own harbour is gone goes on to the harbour it was dragged to.
-    if (harbour && !GraphMoves::CompletesMove(harbour->GetGlobalPosition(), target->GetGlobalPosition(),
-                                              GetGlobalPosition()))
-    {
-        m_target = harbour;
+    const std::shared_ptr<CHarbor> target = GetTarget();
+    // Turning back, its own harbour still holds the ship.
+    if (m_motion.Release(*this, harbour) != GraphMoves::ERelease::On)
         return;
-    }
     if (harbour)
         harbour->SetCurShip(nullptr);
     target->SetCurShip(GetSelf());
@@ -286,36 +265,23 @@ void CHarborMGShip::DragCancel(SDragGestureEventInfo* info)
 void CHarborMGShip::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (!m_moving)
-        return;
-    const std::shared_ptr<CHarbor> target = GetTarget();
-    if (!target)
-        return;
-    const GraphMoves::STravelStep step =
-        GraphMoves::Travel(GetGlobalPosition(), target->GetGlobalPosition(), m_speed, timeStep);
-    SetGlobalPosition(step.position);
-    if (!step.arrived)
-        return;
-    SetCurrentHarbor(target);
-    m_target.reset();
-    m_moving = false;
-    target->ShipDocked();
+    if (const std::shared_ptr<CHarbor> arrived = m_motion.Advance(*this, timeStep))
+    {
+        SetCurrentHarbor(arrived);
+        arrived->ShipDocked();
+    }
 }
 
 void CHarborMGShip::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
 {
     CPanel::MouseEnter(previous, position);
-    if (m_overCursor != 0)
-        if (const std::shared_ptr<ICursor> cursor = ShipCursor())
-            cursor->SetLayerCursorById(kOverCursorLayer, m_overCursor);
+    GraphMoves::ShowOverCursor(m_overCursor, true);
 }
 
 void CHarborMGShip::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
 {
     CPanel::MouseLeave(next, position);
-    if (m_overCursor != 0)
-        if (const std::shared_ptr<ICursor> cursor = ShipCursor())
-            cursor->SetLayerCursor(kOverCursorLayer, std::string());
+    GraphMoves::ShowOverCursor(m_overCursor, false);
 }
 
 void CHarborMGShip::OnCreate(bool loading)
@@ -358,11 +324,7 @@ void CHarborMinigame::CollectHarbors(std::vector<std::weak_ptr<CHarbor>>& harbou
 
 std::vector<std::shared_ptr<CHarbor>> CHarborMinigame::GetHarbors() const
 {
-    std::vector<std::shared_ptr<CHarbor>> living;
-    for (const std::weak_ptr<CHarbor>& entry : m_harbours)
-        if (std::shared_ptr<CHarbor> harbour = entry.lock())
-            living.push_back(std::move(harbour));
-    return living;
+    return GraphMoves::Living(m_harbours);
 }
 
 void CHarborMinigame::TakeHarbors()

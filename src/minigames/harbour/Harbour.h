@@ -30,6 +30,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/graph_moves/GraphMoves.h"
 #include "reflection/Reference.h"
 #include "widgets/Panel.h"
 
@@ -74,6 +75,7 @@ public:
     void CleanLinks();
 
     // ---- Overrides
+    void UpdateDrawOrder() override;
     void EnterLocation() override;
     void OnCreate(bool loading) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
@@ -93,7 +95,6 @@ class CHarborMGShip : public CPanel
     TARVO_DECLARE_CLASS(CHarborMGShip, CPanel)
 
 public:
-    static constexpr int kOverCursorLayer = 6;
     static constexpr int kTapGesture = 0;
     static constexpr int kDragGesture = 1;
 
@@ -101,12 +102,12 @@ public:
     ~CHarborMGShip() override;
 
     bool CanMove();
-    bool IsMoving() const { return m_moving; }
+    bool IsMoving() const { return m_motion.IsMoving(); }
     // Dragged or sailing.
-    bool IsUnderWay() { return m_moving || m_target.lock() != nullptr; }
+    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
     void SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour);
     std::shared_ptr<CHarbor> GetCurrentHarbor() { return m_currentHarbor.lock(); }
-    std::shared_ptr<CHarbor> GetTarget() { return m_target.lock(); }
+    std::shared_ptr<CHarbor> GetTarget() const { return m_motion.GetTarget(); }
     // Docked on the harbour at once: its position, "Current Harbor", no target.
     void DockAt(const std::shared_ptr<CHarbor>& harbour);
     // Ends a voyage under way where the ship stands, without docking.
@@ -130,9 +131,7 @@ private:
 
     reference_ptr<CHarbor> m_currentHarbor;
     int32_t m_overCursor = 0;
-    float m_speed = 400.0f;
-    bool m_moving = false;
-    std::weak_ptr<CHarbor> m_target;
+    GraphMoves::TPieceMotion<CHarbor> m_motion;
 };
 
 class CHarborMinigame : public CBaseMinigame

@@ -1,8 +1,5 @@
 #include "minigames/move_tokens/MoveTokens.h"
 
-#include "core/Kelm.h"
-#include "input/Cursor.h"
-#include "input/GestureEvents.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/graph_moves/GraphMoves.h"
 #include "reflection/ClassField.h"
@@ -30,12 +27,6 @@ constexpr const char* kTokenSpeedField = "Token Speed";
 constexpr const char* kTokenSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
 CStaticFieldRef s_tokenSlotLinksField;
-
-std::shared_ptr<ICursor> TokenCursor()
-{
-    IKelm* const kelm = CKelm::Kelm();
-    return kelm ? kelm->GetCursor() : nullptr;
-}
 
 void FireTokenPlacement(CHierarchyObject& object, bool good)
 {
@@ -138,6 +129,12 @@ void CMoveTokensMGSlot::RemoveInvalidLinks()
     GraphMoves::RemoveInvalidLinks(this, m_links);
 }
 
+void CMoveTokensMGSlot::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    GraphMoves::DrawLinks(*this, m_links);
+}
+
 void CMoveTokensMGSlot::EnterLocation()
 {
     CPanel::EnterLocation();
@@ -182,7 +179,7 @@ std::shared_ptr<CMoveTokensMGToken> CMoveTokensMGToken::SelfToken()
 
 bool CMoveTokensMGToken::CanMove()
 {
-    if (m_moving)
+    if (m_motion.IsMoving())
         return false;
     const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
     return slot && !slot->GetFreeLinkedSlots().empty();
@@ -201,8 +198,7 @@ void CMoveTokensMGToken::SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>
 
 void CMoveTokensMGToken::PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 {
-    m_moving = false;
-    m_target.reset();
+    m_motion.Halt();
     if (!slot)
         return;
     SetCurrentSlot(slot);
@@ -211,14 +207,13 @@ void CMoveTokensMGToken::PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 
 void CMoveTokensMGToken::Halt()
 {
-    m_moving = false;
-    m_target.reset();
+    m_motion.Halt();
 }
 
 void CMoveTokensMGToken::TakeSpeed(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 {
     if (const std::shared_ptr<CMoveTokensMinigame> minigame = slot ? slot->GetMinigame() : nullptr)
-        m_speed = minigame->GetTokenSpeed();
+        m_motion.SetSpeed(minigame->GetTokenSpeed());
 }
 
 void CMoveTokensMGToken::Commit()
@@ -245,7 +240,7 @@ void CMoveTokensMGToken::GetExpectedGestures(std::set<int>& kinds)
 
 void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
 {
-    if (m_moving || kind != ClickLeft || GetTargetSlot())
+    if (m_motion.IsUnderWay() || kind != ClickLeft)
         return;
     const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
     if (!slot)
@@ -253,8 +248,7 @@ void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
     const std::vector<std::weak_ptr<CMoveTokensMGSlot>> free = slot->GetFreeLinkedSlots();
     if (free.size() != 1)
         return;
-    m_target = free.front();
-    m_moving = true;
+    m_motion.Send(free.front().lock());
     TakeSpeed(slot);
     slot->SetToken(nullptr);
     slot->PlayTokenStartMoveSound();
@@ -265,41 +259,26 @@ void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
 void CMoveTokensMGToken::DragStart(SDragGestureEventInfo* info)
 {
     const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
-    if (m_moving || !slot)
+    if (m_motion.IsMoving() || !slot)
         return;
     const std::vector<std::weak_ptr<CMoveTokensMGSlot>> free = slot->GetFreeLinkedSlots();
     if (free.empty())
         return;
     TakeSpeed(slot);
-    if (info)
-        info->offset = vec2(0.0f, 0.0f);
-    m_target = free.front();
+    m_motion.Aim(free.front().lock(), info);
     slot->PlayTokenStartMoveSound();
 }
 
 void CMoveTokensMGToken::DragUpdate(SDragGestureEventInfo* info)
 {
-    const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
-    const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetSlot();
-    if (!info || m_moving || !slot || !target)
-        return;
-    info->position = GraphMoves::ProjectOnSegment(slot->GetGlobalPosition(), target->GetGlobalPosition(),
-                                                  info->position);
-    SetGlobalPosition(info->position);
+    m_motion.Follow(*this, GetCurrentSlot(), info);
 }
 
 void CMoveTokensMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 {
-    const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetSlot();
-    if (m_moving || !target)
-        return;
-    const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
-    m_moving = true;
-    // A token whose own slot is gone goes on to the slot it was dragged to.
-    if (slot && !GraphMoves::CompletesMove(slot->GetGlobalPosition(), target->GetGlobalPosition(),
-                                           GetGlobalPosition()))
-        m_target = slot;
-    Commit();
+    // Back: its own slot still holds the token, and the other never did.
+    if (m_motion.Release(*this, GetCurrentSlot()) == GraphMoves::ERelease::On)
+        Commit();
 }
 
 void CMoveTokensMGToken::DragCancel(SDragGestureEventInfo* info)
@@ -310,36 +289,23 @@ void CMoveTokensMGToken::DragCancel(SDragGestureEventInfo* info)
 void CMoveTokensMGToken::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (!m_moving)
-        return;
-    const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetSlot();
-    if (!target)
-        return;
-    const GraphMoves::STravelStep step =
-        GraphMoves::Travel(GetGlobalPosition(), target->GetGlobalPosition(), m_speed, timeStep);
-    SetGlobalPosition(step.position);
-    if (!step.arrived)
-        return;
-    SetCurrentSlot(target);
-    m_target.reset();
-    m_moving = false;
-    target->OnTokenArrived();
+    if (const std::shared_ptr<CMoveTokensMGSlot> arrived = m_motion.Advance(*this, timeStep))
+    {
+        SetCurrentSlot(arrived);
+        arrived->OnTokenArrived();
+    }
 }
 
 void CMoveTokensMGToken::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
 {
     CPanel::MouseEnter(previous, position);
-    if (m_overCursor != 0)
-        if (const std::shared_ptr<ICursor> cursor = TokenCursor())
-            cursor->SetLayerCursorById(kOverCursorLayer, m_overCursor);
+    GraphMoves::ShowOverCursor(m_overCursor, true);
 }
 
 void CMoveTokensMGToken::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
 {
     CPanel::MouseLeave(next, position);
-    if (m_overCursor != 0)
-        if (const std::shared_ptr<ICursor> cursor = TokenCursor())
-            cursor->SetLayerCursor(kOverCursorLayer, std::string());
+    GraphMoves::ShowOverCursor(m_overCursor, false);
 }
 
 void CMoveTokensMGToken::OnCreate(bool loading)
@@ -387,11 +353,7 @@ void CMoveTokensMinigame::CollectSlots(const std::shared_ptr<IHierarchyObject>& 
 
 std::vector<std::shared_ptr<CMoveTokensMGSlot>> CMoveTokensMinigame::GetSlots() const
 {
-    std::vector<std::shared_ptr<CMoveTokensMGSlot>> living;
-    for (const std::weak_ptr<CMoveTokensMGSlot>& entry : m_slots)
-        if (std::shared_ptr<CMoveTokensMGSlot> slot = entry.lock())
-            living.push_back(std::move(slot));
-    return living;
+    return GraphMoves::Living(m_slots);
 }
 
 void CMoveTokensMinigame::GatherSlots()

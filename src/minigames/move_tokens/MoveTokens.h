@@ -31,6 +31,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/graph_moves/GraphMoves.h"
 #include "reflection/Reference.h"
 #include "widgets/Panel.h"
 
@@ -78,6 +79,7 @@ public:
     void RemoveInvalidLinks();
 
     // ---- Overrides
+    void UpdateDrawOrder() override;
     void EnterLocation() override;
     void OnCreate(bool loading) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
@@ -96,7 +98,6 @@ class CMoveTokensMGToken : public CPanel
     TARVO_DECLARE_CLASS(CMoveTokensMGToken, CPanel)
 
 public:
-    static constexpr int kOverCursorLayer = 6;
     static constexpr int kTapGesture = 0;
     static constexpr int kDragGesture = 1;
 
@@ -104,14 +105,14 @@ public:
     ~CMoveTokensMGToken() override;
 
     bool CanMove();
-    bool IsMoving() const { return m_moving; }
+    bool IsMoving() const { return m_motion.IsMoving(); }
     // Dragged or travelling.
-    bool IsUnderWay() { return m_moving || m_target.lock() != nullptr; }
+    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
     void SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot);
     std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return m_currentSlot.lock(); }
-    std::shared_ptr<CMoveTokensMGSlot> GetTargetSlot() { return m_target.lock(); }
+    std::shared_ptr<CMoveTokensMGSlot> GetTargetSlot() const { return m_motion.GetTarget(); }
     std::vector<int32_t> GetAttributes() const { return m_attributes; }
-    float GetMoveSpeed() const { return m_speed; }
+    float GetMoveSpeed() const { return m_motion.GetSpeed(); }
     // At rest on the slot at once: its position, "Current Slot", no target.
     void PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot);
     // Ends a move under way where the token stands, without an arrival.
@@ -136,9 +137,7 @@ private:
     void Commit();
 
     reference_ptr<CMoveTokensMGSlot> m_currentSlot;
-    float m_speed = 400.0f;
-    bool m_moving = false;
-    std::weak_ptr<CMoveTokensMGSlot> m_target;
+    GraphMoves::TPieceMotion<CMoveTokensMGSlot> m_motion;
     int32_t m_overCursor = 0;
     std::vector<int32_t> m_attributes;
 };

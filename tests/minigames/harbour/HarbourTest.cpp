@@ -40,14 +40,6 @@ protected:
     {
         return Find<CHarborMGShip>(kPort + "." + name);
     }
-    std::vector<std::string> TagsFrom(size_t first) const
-    {
-        std::vector<std::string> tags;
-        for (size_t i = first; i < Journal().size(); ++i)
-            if (Journal()[i].kind == "tag")
-                tags.push_back(Journal()[i].text);
-        return tags;
-    }
     int Finishes() const { return Count("trigger", "Minigame finished Port"); }
     static std::set<int> Gestures(const std::shared_ptr<CHarborMGShip>& ship)
     {

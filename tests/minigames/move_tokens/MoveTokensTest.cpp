@@ -5,7 +5,11 @@
 // for T's attributes.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/move_tokens/MoveTokens.h"
+#include "scene/Hierarchy.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "support/LogCapture.h"
@@ -56,15 +60,6 @@ protected:
     std::shared_ptr<CMoveTokensMGToken> Token(const std::string& name) const
     {
         return Find<CMoveTokensMGToken>(kTokens + "." + name);
-    }
-    // The tags noted since the entry at the index, in order.
-    std::vector<std::string> TagsFrom(size_t first) const
-    {
-        std::vector<std::string> tags;
-        for (size_t i = first; i < Journal().size(); ++i)
-            if (Journal()[i].kind == "tag")
-                tags.push_back(Journal()[i].text);
-        return tags;
     }
     int Finishes() const { return Count("trigger", "Minigame finished Tokens"); }
     // The frame of the first journal entry with the text (-1: none).
@@ -230,8 +225,12 @@ TEST_F(MoveTokensTest, ASpeedOfZeroArrivesAtOnceWithOneError)
     EXPECT_EQ(Finishes(), 1);
     EXPECT_EQ(log.Count("\"Token Speed\" is 0"), 1u) << testing::PrintToString(log.Lines());
     for (const std::string& line : log.Lines())
+    {
         if (line.find("Token Speed") != std::string::npos)
+        {
             EXPECT_NE(line.find("Tokens"), std::string::npos) << "the error names the minigame: " << line;
+        }
+    }
 }
 
 // A skip while T2 travels ends the travel: no placing follows the finish,
@@ -293,6 +292,60 @@ TEST_F(MoveTokensTest, EditedLinksStayTwoWayAndWithoutRepeats)
     EXPECT_EQ(guids(a->GetLinks()), (std::vector<KELM_GUID>{c->GetGUID(), b->GetGUID()}));
     EXPECT_EQ(guids(b->GetLinks()), (std::vector<KELM_GUID>{a->GetGUID(), c->GetGUID()})) << "B linked A already";
     EXPECT_EQ(guids(c->GetLinks()), (std::vector<KELM_GUID>{b->GetGUID(), a->GetGUID()}));
+}
+// Two slots of a hierarchy opened for editing, X at (100, 100) linking Y
+// at (100, 200).
+const char* const kEditedSlots = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4930:305:0:0:0:0:0:0:0:1:0">
+<OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:305:0:0:0:0:0:0:0:2:0">
+<OBJECT NAME="Board" CLASSNAME="CMoveTokensMinigame" GUID="4930:305:0:0:0:0:0:0:0:3:0">
+<OBJECT NAME="X" CLASSNAME="CMoveTokensMGSlot" GUID="4930:305:0:0:0:0:0:0:0:4:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">100:100</PROPERTY><PROPERTY NAME="Width">10</PROPERTY>
+<PROPERTY NAME="Height">10</PROPERTY><PROPERTY NAME="Links">4930:305:0:0:0:0:0:0:0:5:0</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="Y" CLASSNAME="CMoveTokensMGSlot" GUID="4930:305:0:0:0:0:0:0:0:5:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">100:200</PROPERTY><PROPERTY NAME="Width">10</PROPERTY>
+<PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
+</OBJECT></OBJECT></OBJECT></HIERARCHY>
+)";
+
+struct SLine
+{
+    vec2 from;
+    vec2 to;
+    bool green;
+};
+
+// In an editor hierarchy a link shows as an arrow: the green shaft 5 units
+// to the side, the red head 15 units long; in play nothing is drawn.
+TEST_F(MoveTokensTest, AnEditorHierarchyDrawsEachLinkAsAnArrow)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Slot("B")->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "a slot in play draws no link";
+
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(kEditedSlots, kEditedSlots + std::strlen(kEditedSlots));
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto x = std::dynamic_pointer_cast<CMoveTokensMGSlot>(editor->FindObjectByPath("Screen.Board.X"));
+    ASSERT_NE(x, nullptr);
+    renderer->ClearDebugLines();
+    x->UpdateDrawOrder();
+    const std::vector<SLine> expected = {{{95.0f, 100.0f}, {95.0f, 200.0f}, true},
+                                         {{100.0f, 185.0f}, {95.0f, 200.0f}, false},
+                                         {{90.0f, 185.0f}, {95.0f, 200.0f}, false}};
+    const std::vector<CGfxRenderer::SDebugLine>& lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(expected[i].from, 1e-3f) && lines[i].to.Equals(expected[i].to, 1e-3f))
+            << "line " << i << ": " << lines[i].from.x << "," << lines[i].from.y << " - " << lines[i].to.x << ","
+            << lines[i].to.y;
+        EXPECT_EQ(lines[i].tint.g, expected[i].green ? 1.0f : 0.0f) << "line " << i;
+        EXPECT_EQ(lines[i].tint.r, expected[i].green ? 0.0f : 1.0f) << "line " << i;
+    }
+    editor->Finalize();
 }
 } // namespace MoveTokensTests
 

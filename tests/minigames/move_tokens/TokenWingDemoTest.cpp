@@ -36,11 +36,16 @@ TEST_F(TokenWingDemoTest, FourClicksBringEveryGemHome)
     const auto board = Find<CMoveTokensMinigame>("Screen.Token Board");
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->GetSlots().size(), 4u);
-    for (const char* socket : {"A", "B", "C", "D"})
-        if (const auto gem = Find<CMoveTokensMGSlot>(std::string("Screen.Token Board.Socket ") + socket)->GetToken())
-            EXPECT_TRUE(gem->GetGlobalPosition().Equals(
-                Find<CMoveTokensMGSlot>(std::string("Screen.Token Board.Socket ") + socket)->GetGlobalPosition(), 0.01f))
-                << "entering puts the gem on socket " << socket;
+    for (const char* name : {"A", "B", "C", "D"})
+    {
+        const auto socket = Find<CMoveTokensMGSlot>(std::string("Screen.Token Board.Socket ") + name);
+        ASSERT_NE(socket, nullptr) << name;
+        if (const auto gem = socket->GetToken())
+        {
+            EXPECT_TRUE(gem->GetGlobalPosition().Equals(socket->GetGlobalPosition(), 0.01f))
+                << "entering puts the gem on socket " << name;
+        }
+    }
     board->LaunchGame();
     Step(2);
     for (const char* gem : {"Red", "Blue", "Green"})
