@@ -70,6 +70,17 @@ TEST_F(HarbourTest, ALockedHarboursShipOffersNoGesture)
     EXPECT_TRUE(Gestures(Ship("S1")).empty()) << "H1's only neighbour holds S2";
 }
 
+// Only the left button sends a ship; a right click fires nothing.
+TEST_F(HarbourTest, ARightClickSendsNoShip)
+{
+    LaunchPort(*this);
+    const size_t before = Journal().size();
+    RightClick(kPort + ".S2");
+    Seconds(0.5f);
+    EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+    ExpectDocked("S2", "H2");
+}
+
 // S2 sails to H3 (H1, first in its links, is taken), then S1 to H2: each
 // leaving and docking named good or bad by the harbours' own ships.
 TEST_F(HarbourTest, ClicksSailToTheFirstFreeNeighbourAndSolve)

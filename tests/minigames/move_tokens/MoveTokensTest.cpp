@@ -92,6 +92,18 @@ TEST_F(MoveTokensTest, EnteringPutsEveryTokenOnItsSlot)
     ExpectOn("T2", "B");
     EXPECT_EQ(Slot("C")->GetToken(), nullptr);
     EXPECT_FLOAT_EQ(Slot("A")->GetGlobalPosition().x + 100.0f, Slot("B")->GetGlobalPosition().x);
+    EXPECT_EQ(Find<CMoveTokensMinigame>(kTokens)->GetSlots().size(), 3u) << "Fork's slots are not Tokens' slots";
+    EXPECT_TRUE(Find<CMoveTokensMGSlot>(kFork + ".P")->IsLocked()) << "Fork is not launched";
+}
+
+// Only the left button moves a token; a right click fires nothing.
+TEST_F(MoveTokensTest, ARightClickMovesNothing)
+{
+    const size_t before = Journal().size();
+    RightClick(kTokens + ".T2");
+    Seconds(0.5f);
+    EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+    ExpectOn("T2", "B");
 }
 
 // T1's only link leads to B, which T2 holds: no gesture, and a click moves
