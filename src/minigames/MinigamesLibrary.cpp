@@ -10,6 +10,7 @@
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/ball_drop/BallDrop.h"
+#include "minigames/catch_prey/CatchPrey.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/move_tokens/MoveTokens.h"
@@ -141,6 +142,7 @@ void RegisterMinigameFolders()
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
     RegisterBallDropClasses();
+    RegisterCatchPreyClasses();
     RegisterCrossedWiresClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

@@ -22,6 +22,7 @@ Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow CircuitRow();
 Tarvo::Test::SMinigameRow MoveTokensRow();
 Tarvo::Test::SMinigameRow HarbourRow();
+Tarvo::Test::SMinigameRow CatchPreyRow();
 
 namespace StandardTableTests
 {
@@ -43,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          RingsRow(), SliderRow(), CipherRow(),
                                          BasementSafeRow(), VendingMachineRow(),
                                          BallDropRow(), SokobanRow(), CircuitRow(),
-                                         MoveTokensRow(), HarbourRow()),
+                                         MoveTokensRow(), HarbourRow(), CatchPreyRow()),
                          RowName);
 } // namespace StandardTableTests
