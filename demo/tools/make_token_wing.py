@@ -1,8 +1,9 @@
 """Draws the token wing's pictures: the slate wall, the token board with its
 ring of grooves, the sockets (one plain, three with a coloured rim), the three
 gem tokens, the harbour's sea with its ring of channels, the piers (one plain,
-three with a coloured flag), the three ships and the plaques. Run from the
-repository root: python3 demo/tools/make_token_wing.py"""
+three with a coloured flag), the three ships, the hex field's stones (free,
+locked, the hare), its selection ring and escape flash, and the plaques. Run
+from the repository root: python3 demo/tools/make_token_wing.py"""
 import math
 import os
 import sys
@@ -140,6 +141,39 @@ def ship(name, colour):
     canvas.save(name)
 
 
+def hexagon(cx, cy, radius):
+    return [(cx + radius * math.cos(math.pi / 3 * k + math.pi / 6), cy + radius * math.sin(math.pi / 3 * k + math.pi / 6))
+            for k in range(6)]
+
+
+def stone(name, kind):
+    canvas = Canvas(48, 48)
+    canvas.polygon(hexagon(24, 24, 24), (70, 84, 60, 255))
+    canvas.polygon(hexagon(24, 24, 20), (150, 176, 110, 255) if kind != "locked" else (96, 82, 74, 255))
+    if kind == "locked":
+        canvas.line((14, 14), (34, 34), 5, (60, 44, 36, 255))
+        canvas.line((34, 14), (14, 34), 5, (60, 44, 36, 255))
+    if kind == "hare":
+        canvas.ellipse(24, 29, 9, 8, (236, 232, 222, 255))
+        canvas.ellipse(19, 14, 3, 8, (236, 232, 222, 255))
+        canvas.ellipse(29, 14, 3, 8, (236, 232, 222, 255))
+        canvas.ellipse(21, 27, 1.5, 1.5, (40, 30, 30, 255))
+        canvas.ellipse(27, 27, 1.5, 1.5, (40, 30, 30, 255))
+    canvas.save(name)
+
+
+def ring(name):
+    canvas = Canvas(48, 48)
+    canvas.polygon(hexagon(24, 24, 24), (255, 224, 96, 220))
+    canvas.polygon(hexagon(24, 24, 18), (0, 0, 0, 0))
+    canvas.save(name)
+
+
+def flash(name):
+    canvas = Canvas(64, 64, (200, 40, 40, 110))
+    canvas.save(name)
+
+
 def plaque(name, mark):
     canvas = Canvas(160, 50)
     canvas.rounded(0, 0, 160, 50, 10, (90, 66, 36, 255))
@@ -148,6 +182,8 @@ def plaque(name, mark):
         x = 50 + 30 * k
         if mark == "gems":
             canvas.ellipse(x, 25, 10, 10, opaque(colour))
+        elif mark == "hex":
+            canvas.polygon(hexagon(x, 25, 11), (236, 232, 222, 255) if k == 1 else (96, 82, 74, 255))
         else:
             canvas.polygon([(x - 12, 28), (x + 12, 28), (x + 7, 37), (x - 7, 37)], (70, 46, 28, 255))
             canvas.polygon([(x, 11), (x + 10, 27), (x, 27)], opaque(colour))
@@ -165,6 +201,11 @@ def main():
         gem("tk_gem_%s.png" % colour, rgb)
         pier("tk_pier_%s.png" % colour, rgb)
         ship("tk_ship_%s.png" % colour, rgb)
+    for kind in ("free", "locked", "hare"):
+        stone("tk_hex_%s.png" % kind, kind)
+    ring("tk_hex_ring.png")
+    flash("tk_hex_flash.png")
+    plaque("tk_plaque_hex.png", "hex")
     plaque("tk_plaque_gems.png", "gems")
     plaque("tk_plaque_ships.png", "ships")
 

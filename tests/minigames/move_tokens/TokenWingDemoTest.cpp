@@ -1,8 +1,12 @@
 // The demo's token wing (demo/Game/token_wing.kelmmap) loaded as the game
 // loads it: its puzzles are solved by clicks on their pieces as a player
 // solves them.
+//
+// The hex field's hare stands at (3, 3) inside a ring of locked stones with
+// gaps at (1, 3) and (5, 3).
 #include "minigames/MinigameTestScene.h"
 
+#include "minigames/catch_prey/CatchPrey.h"
 #include "minigames/harbour/Harbour.h"
 #include "minigames/move_tokens/MoveTokens.h"
 
@@ -74,6 +78,41 @@ TEST_F(TokenWingDemoTest, SixClicksDockEveryShipAtItsFlag)
     Send("Screen.Harbour.Red Ship");
     EXPECT_TRUE(harbour->IsFinished());
     EXPECT_EQ(Find<CHarbor>("Screen.Harbour.Pier 2")->GetCurShip(), nullptr) << "the white pier stays empty";
+}
+// One gap locked, the hare runs for the other; that one locked too, it is
+// fenced in, and locking a free neighbour a turn catches it.
+TEST_F(TokenWingDemoTest, ClosingBothGapsAndFollowingTheHareCatchesIt)
+{
+    const auto field = Find<CCatchPreyMinigame>("Screen.Hex Field");
+    ASSERT_NE(field, nullptr);
+    field->LaunchGame();
+    Step(2);
+    const auto stone = [&](int x, int y)
+    {
+        return Find<CCatchPreyBlock>("Screen.Hex Field.CatchElements.Element_" + std::to_string(x) + "_" +
+                                     std::to_string(y));
+    };
+    const auto lock = [&](const std::shared_ptr<CCatchPreyBlock>& block)
+    {
+        block->Click(ClickLeft, vec2());
+        Step(40); // the select scenario's 0.3 s
+    };
+    lock(stone(1, 3));
+    EXPECT_EQ(field->GetRunaway(), stone(4, 3)) << "toward the other gap";
+    lock(stone(5, 3));
+    for (int turn = 0; turn < 8 && !field->IsFinished(); ++turn)
+    {
+        const auto hare = field->GetRunaway();
+        ASSERT_NE(hare, nullptr);
+        std::shared_ptr<CCatchPreyBlock> free;
+        for (int d = 0; d < 6 && !free; ++d)
+            if (const auto next = field->GetNeighbour(hare, d); next && next->GetBlockType() == CatchPreyFree)
+                free = next;
+        ASSERT_NE(free, nullptr);
+        lock(free);
+        EXPECT_FALSE(field->IsBorderBlock(field->GetRunaway())) << "fenced in";
+    }
+    EXPECT_TRUE(field->IsFinished());
 }
 } // namespace TokenWingDemoTests
 #endif
