@@ -111,6 +111,23 @@ TEST_F(CatchPreyTest, AnEscapePlaysTheGameOverAndStartsTheBoardAnew)
     EXPECT_EQ(Locked(), locks);
 }
 
+// A skip while the game-over scenario plays hurries it to its end (the board
+// is generated anew), then shows the prey in the middle caught.
+TEST_F(CatchPreyTest, ASkipDuringTheGameOverBuildsTheBoardAndCatchesThePrey)
+{
+    Boot("catch_prey.kelmmap", 7);
+    LaunchPrey(*this);
+    Lock(*this, 4, 4);
+    Lock(*this, 3, 3);
+    ASSERT_EQ(PreyAt(), (Cell{1, 0}));
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(PreyAt(), (Cell{2, 2}));
+    for (int d = 0; d < 6; ++d)
+        EXPECT_EQ(Game()->GetNeighbour(Block(2, 2), d)->GetBlockType(), CatchPreyLocked) << "direction " << d;
+}
+
 // A block saved outside the board is destroyed when the minigame first sets
 // itself up (at the entry), logged naming it.
 TEST_F(CatchPreyTest, ABlockSavedOutsideTheBoardIsDestroyed)
