@@ -11,8 +11,10 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/bookcase/BookCase.h"
+#include "minigames/catch_prey/CatchPrey.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
+#include "minigames/move_tokens/MoveTokens.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
@@ -28,6 +30,7 @@
 #include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/relief/Relief.h"
 #include "minigames/fish_rings/FishRings.h"
+#include "minigames/harbour/Harbour.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
@@ -162,6 +165,7 @@ void RegisterMinigameFolders()
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
     RegisterMazeClasses();
+    RegisterHarborClasses();
     RegisterMapWalkClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
@@ -172,6 +176,7 @@ void RegisterMinigameFolders()
     RegisterSwitchableMosaicClasses();
     RegisterJumpingBlocksClasses();
     RegisterBallDropClasses();
+    RegisterCatchPreyClasses();
     RegisterStatueClasses();
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();
@@ -180,6 +185,7 @@ void RegisterMinigameFolders()
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }
 } // namespace

@@ -130,7 +130,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     const std::string key = "Pick ItemObject : Key(Key)";
     const std::string hallGem = "Pick ItemObject : Gem Part(DEMO_GEM_PART)";
     std::map<int, std::vector<std::string>> stepsOf;
-    for (int seed : {7, 1})
+    for (int seed : {7, 2})
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const SAutoRun run = RunAutoPlay(seed);
@@ -224,7 +224,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     // The seeds differ where the shuffle has a choice: the hall's finds.
     const auto order = [&](const std::vector<std::string>& steps)
     { return std::find(steps.begin(), steps.end(), key) < std::find(steps.rbegin(), steps.rend(), hallGem).base(); };
-    EXPECT_NE(order(stepsOf[7]), order(stepsOf[1]));
+    EXPECT_NE(order(stepsOf[7]), order(stepsOf[2]));
 }
 
 // Started in the tower with nothing in hand, the run finds nothing to do

@@ -64,7 +64,7 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder;
     const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor,
-                                          {{"bell.png", kGateBell},
+                                          {{"bell.png", kGateBell}, {"door.png", kGateTokenWingDoor},
                                            {"rope.png", kGateRope},
                                            {"sign.png", kGateSign},
                                            {"trophy_board.png", kGateTrophyBoard},

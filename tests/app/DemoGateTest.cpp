@@ -81,7 +81,7 @@ SPicture ComposeGate()
 {
     GameFolder folder;
     return ComposeLocation(folder, "gate.png", kGateDoor,
-                           {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
+                           {{"bell.png", kGateBell}, {"door.png", kGateTokenWingDoor}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
 }
 
 // The smallest rectangle holding every pixel where the two pictures differ

@@ -403,6 +403,8 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
 // door (door.png, 120 x 200) and the back arrow (back.png, 64 x 64), both
 // opaque.
 constexpr SRect kGateDoor{410, 420, 120, 200};
+// The gate's second door, into the token wing (door.png at 780:440).
+constexpr SRect kGateTokenWingDoor{780, 440, 120, 200};
 constexpr SRect kTowerDoor{820, 340, 120, 200};
 constexpr SRect kBackArrow{24, 680, 64, 64};
 // The gate's to-do mark (gate.kelmmap: hint_spark.png, 32 x 32 at 48:64),

@@ -131,7 +131,7 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"pantry_door.png", kTowerPantryDoor}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
+                        {{"bell.png", kGateBell}, {"door.png", kGateTokenWingDoor}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
 
@@ -293,7 +293,7 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"pantry_door.png", kTowerPantryDoor}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
+                        {{"bell.png", kGateBell}, {"door.png", kGateTokenWingDoor}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
     {

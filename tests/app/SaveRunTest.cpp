@@ -46,6 +46,7 @@ const std::vector<std::string> kSavedMaps = {"Save_01_fresh_cipher_wing.kelmbin"
                                              "Save_01_fresh_study.kelmbin",
                                              "Save_01_fresh_swap_wing.kelmbin",
                                              "Save_01_fresh_toggle_wing.kelmbin",
+                                             "Save_01_fresh_token_wing.kelmbin",
                                              "Save_01_fresh_tower.kelmbin",
                                              "Save_01_fresh_vault_wing.kelmbin"};
 

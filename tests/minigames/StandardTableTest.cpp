@@ -38,6 +38,9 @@ Tarvo::Test::SMinigameRow TrapDoorRow();
 Tarvo::Test::SMinigameRow DoorLockRow();
 Tarvo::Test::SMinigameRow SafeLockRow();
 Tarvo::Test::SMinigameRow NewSafeLockRow();
+Tarvo::Test::SMinigameRow MoveTokensRow();
+Tarvo::Test::SMinigameRow HarbourRow();
+Tarvo::Test::SMinigameRow CatchPreyRow();
 
 namespace StandardTableTests
 {
@@ -64,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          JumpingBlocksRow(), PortalRow(), MosaicRow(),
                                          UntangleRow(), MazeRow(), MapWalkRow(),
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
-                                         TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow()),
+                                         TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
+                                         MoveTokensRow(), HarbourRow(), CatchPreyRow()),
                          RowName);
 } // namespace StandardTableTests

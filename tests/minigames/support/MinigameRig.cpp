@@ -244,6 +244,15 @@ int MinigameRig::Count(const std::string& kind, const std::string& text) const
     return count;
 }
 
+std::vector<std::string> MinigameRig::TagsFrom(size_t first) const
+{
+    std::vector<std::string> tags;
+    for (size_t i = first; i < m_journal.size(); ++i)
+        if (m_journal[i].kind == "tag")
+            tags.push_back(m_journal[i].text);
+    return tags;
+}
+
 std::vector<std::string> MinigameRig::AchievementEvents() const
 {
     std::vector<std::string> events;

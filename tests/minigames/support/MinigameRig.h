@@ -201,6 +201,8 @@ public:
     const std::vector<SRigEntry>& Journal() const { return m_journal; }
     // How many entries of the kind have the text.
     int Count(const std::string& kind, const std::string& text) const;
+    // The texts of the "tag" entries from the journal's entry at the index on, in order.
+    std::vector<std::string> TagsFrom(size_t first) const;
     // The achievement entries' texts with the event and attribute only ("4 512").
     std::vector<std::string> AchievementEvents() const;
     int Frame() const { return m_frame; }

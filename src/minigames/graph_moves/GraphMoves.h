@@ -1,0 +1,208 @@
+#pragma once
+// What the graph puzzles share, whose pieces move between linked places (the
+// tokens' slots, the ships' harbours):
+//
+// - links kept two-way and free of duplicates while content edits them:
+//   RemoveInvalidLinks drops a link to the place itself and every repeat of
+//   a target (links that do not resolve count as one target, so only the
+//   first of them stays), keeping the order of what stays; LinkBack then
+//   gives every linked place a link back;
+// - a drag along the segment between two places (ProjectOnSegment), and the
+//   half-way rule at its release (CompletesMove: the move goes on when at
+//   most half of the way remains, or when both places stand on one spot);
+// - the travel at a constant speed (Travel): a step of speed x dt toward the
+//   target, arriving once the step reaches it; a frame of no time moves
+//   nothing, and a speed of 0 or less arrives at once (a move that could
+//   never end would hold the piece forever);
+// - the motion of one piece (TPieceMotion): at rest, dragged (a target, not
+//   moving) or travelling (a target, moving), with the drag's start, update
+//   and release and the frame's step, and the over cursor it shows;
+// - the report of such a speed, once per minigame object;
+// - in an editor hierarchy only, each link drawn as an arrow of the
+//   renderer's debug lines: a green shaft 5 units to the left of the line
+//   between the two places, a red head at the far end (so links both ways
+//   show as two arrows 10 units apart).
+//
+// Main thread only.
+#include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
+#include "reflection/Reference.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "values/MathTypes.h"
+
+#include <cstdint>
+
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+class CHierarchyObject;
+
+namespace GraphMoves
+{
+template <class T> using LinkList = std::vector<reference_ptr<T>>;
+
+// The places (or pieces) of a list that still live, in order.
+template <class T> std::vector<std::shared_ptr<T>> Living(const std::vector<std::weak_ptr<T>>& list)
+{
+    std::vector<std::shared_ptr<T>> living;
+    for (const std::weak_ptr<T>& entry : list)
+        if (std::shared_ptr<T> object = entry.lock())
+            living.push_back(std::move(object));
+    return living;
+}
+
+// The arrow of a link from one global position to another.
+void DrawLinkArrow(const vec2& from, const vec2& to);
+// The arrows of every link of the place that resolves, when the place
+// stands in an editor hierarchy.
+template <class T> void DrawLinks(const T& place, LinkList<T>& links)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = place.GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    for (reference_ptr<T>& link : links)
+        if (const std::shared_ptr<T> other = link.lock())
+            DrawLinkArrow(place.GetGlobalPosition(), other->GetGlobalPosition());
+}
+
+// Drops the links to self and every later link to a target already listed.
+template <class T> void RemoveInvalidLinks(const T* self, LinkList<T>& links)
+{
+    for (size_t i = 0; i < links.size();)
+    {
+        const std::shared_ptr<T> target = links[i].lock();
+        if (target && target.get() == self)
+        {
+            links.erase(links.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        for (size_t j = i + 1; j < links.size();)
+        {
+            if (links[j].lock() == target)
+                links.erase(links.begin() + std::ptrdiff_t(j));
+            else
+                ++j;
+        }
+        ++i;
+    }
+}
+
+// Cleans self's links, then gives every place it links a link back (a link
+// back that was there already stays single). Links elsewhere stay as they are.
+template <class T> void LinkBack(T& self, LinkList<T> T::*links)
+{
+    RemoveInvalidLinks(&self, self.*links);
+    const LinkList<T> own = self.*links;
+    for (reference_ptr<T> link : own)
+        if (const std::shared_ptr<T> other = link.lock())
+        {
+            (other.get()->*links).push_back(reference_ptr<T>(self.GetGUID()));
+            RemoveInvalidLinks(other.get(), other.get()->*links);
+        }
+}
+
+float Length(const vec2& v);
+// The point of the segment from..to nearest the pointer's projection on it.
+vec2 ProjectOnSegment(const vec2& from, const vec2& to, const vec2& pointer);
+// A piece released at "at" on its way from..to goes on to "to".
+bool CompletesMove(const vec2& from, const vec2& to, const vec2& at);
+
+struct STravelStep
+{
+    vec2 position;
+    bool arrived = false;
+};
+STravelStep Travel(const vec2& at, const vec2& target, float speed, float timeStep);
+
+// Logs, once per flag, that the minigame's speed field is 0 or less.
+void ReportSpeed(const CHierarchyObject& minigame, const char* field, float speed, bool& reported);
+
+// The pointer over a piece shows its cursor kind on cursor layer 6 (over) or
+// clears that layer again; kind 0 leaves the cursor alone.
+void ShowOverCursor(int32_t cursorKind, bool over);
+
+enum class ERelease
+{
+    None, // no drag under way: nothing happens
+    On,   // at most half of the way left: the piece goes on to the target
+    Back, // more left: the piece travels back to where it came from
+};
+
+// The motion of a piece between places of class Place (2D objects).
+template <class Place> class TPieceMotion
+{
+public:
+    bool IsMoving() const { return m_moving; }
+    bool IsUnderWay() const { return m_moving || !m_target.expired(); }
+    std::shared_ptr<Place> GetTarget() const { return m_target.lock(); }
+    float GetSpeed() const { return m_speed; }
+    void SetSpeed(float speed) { m_speed = speed; }
+    // At rest where the piece stands.
+    void Halt()
+    {
+        m_moving = false;
+        m_target.reset();
+    }
+    // A click's move: travelling to the place.
+    void Send(const std::shared_ptr<Place>& place)
+    {
+        m_target = place;
+        m_moving = true;
+    }
+    // A drag's start: aimed at the place, the pointer's offset dropped.
+    void Aim(const std::shared_ptr<Place>& place, SDragGestureEventInfo* info)
+    {
+        if (info)
+            info->offset = vec2(0.0f, 0.0f);
+        m_target = place;
+    }
+    // A drag's update: the piece at the pointer's foot on the segment from
+    // its place to the target (written back into the drag's position).
+    void Follow(CHierarchyObject2D& piece, const std::shared_ptr<Place>& from, SDragGestureEventInfo* info)
+    {
+        const std::shared_ptr<Place> target = m_target.lock();
+        if (!info || m_moving || !from || !target)
+            return;
+        info->position = ProjectOnSegment(from->GetGlobalPosition(), target->GetGlobalPosition(), info->position);
+        piece.SetGlobalPosition(info->position);
+    }
+    // A drag's end: travelling on, or back to the place it came from (a
+    // piece whose own place is gone goes on).
+    ERelease Release(const CHierarchyObject2D& piece, const std::shared_ptr<Place>& from)
+    {
+        const std::shared_ptr<Place> target = m_target.lock();
+        if (m_moving || !target)
+            return ERelease::None;
+        m_moving = true;
+        if (from && !CompletesMove(from->GetGlobalPosition(), target->GetGlobalPosition(), piece.GetGlobalPosition()))
+        {
+            m_target = from;
+            return ERelease::Back;
+        }
+        return ERelease::On;
+    }
+    // The frame's step of a travelling piece: the place it arrived at (at
+    // rest there), else empty. A target that is gone holds the piece where
+    // it stands, still travelling.
+    std::shared_ptr<Place> Advance(CHierarchyObject2D& piece, float timeStep)
+    {
+        const std::shared_ptr<Place> target = m_moving ? m_target.lock() : nullptr;
+        if (!target)
+            return nullptr;
+        const STravelStep step = Travel(piece.GetGlobalPosition(), target->GetGlobalPosition(), m_speed, timeStep);
+        piece.SetGlobalPosition(step.position);
+        if (!step.arrived)
+            return nullptr;
+        Halt();
+        return target;
+    }
+
+private:
+    std::weak_ptr<Place> m_target;
+    bool m_moving = false;
+    float m_speed = 400.0f;
+};
+} // namespace GraphMoves
+} // namespace Tarvo

@@ -1,0 +1,179 @@
+#pragma once
+// The harbour puzzle: ships sailed between linked harbours.
+//
+// CHarbor: a harbour. "Links" name the harbours a ship may sail to from here
+// (kept two-way and free of repeats while content edits them); "Cur Ship"
+// is the ship that holds it (set as soon as a ship sets off toward it);
+// "Dest Ship" the ship that belongs here (empty: the harbour must end
+// empty). A ship leaving fires "OnShipLeave" and "OnGoodShipLeave" or
+// "OnBadShipLeave" (good: it was the harbour's own ship); a ship docking
+// (also one that turns back) fires "OnShipDocked" and "OnGoodShipDocked" or
+// "OnBadShipDocked", then the same three on the minigame. While
+// "HarborLocked" no ship leaves. Entering the location puts the harbour's
+// ship on it, docked.
+//
+// CHarborMGShip: a ship. It takes a click or a drag only while docked with
+// a free linked harbour. A left click sends it to the first free harbour in
+// "Links"; a drag heads for the same one along the segment between the two
+// harbours and, released with at most half of the way left, goes on, else
+// turns back. It sails at the minigame's "Ship Speed" (taken when it sets
+// off). "Over cursor" (a cursor kind, 0 none) shows on cursor layer 6 while
+// the pointer is over it.
+//
+// CHarborMinigame: the harbours of its subtree (pre-order). Solved when
+// every harbour holds its own ship: every harbour locks and the minigame
+// finishes. A game saved while a ship sails comes back with the ship docked
+// where it was going; the first frame after the entry runs the win test
+// once, so a board that the sailing ship solved finishes. A skip first ends
+// every voyage where its ship stands (no docking follows), then docks each
+// harbour's own ship; a harbour whose ship went elsewhere is left empty.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/graph_moves/GraphMoves.h"
+#include "reflection/Reference.h"
+#include "widgets/Panel.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CHarborMGShip;
+class CHarborMinigame;
+
+class CHarbor : public CPanel
+{
+    TARVO_DECLARE_CLASS(CHarbor, CPanel)
+
+public:
+    CHarbor();
+    ~CHarbor() override;
+
+    // The first harbour of "Links" without a ship; none while locked.
+    std::shared_ptr<CHarbor> GetFreeNeighbour();
+    std::shared_ptr<CHarborMGShip> GetCurShip() { return m_curShip.lock(); }
+    std::shared_ptr<CHarborMGShip> GetDestShip() { return m_destShip.lock(); }
+    // The harbour's ship becomes the given one (or none); the one that
+    // leaves fires the leave events.
+    void SetCurShip(const std::shared_ptr<CHarborMGShip>& ship);
+    // "Cur Ship" and "Dest Ship" are one ship, or both empty.
+    bool IsShipCorrect();
+    void ShipDocked();
+    // The harbour's own ship docked on it at once, without events; false without one.
+    bool AutoSolve();
+    // The harbour empty at once, without events.
+    void ClearShip() { m_curShip.Reset(); }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
+    void SetMinigame(const std::shared_ptr<CHarborMinigame>& minigame) { m_minigame = minigame; }
+    std::shared_ptr<CHarborMinigame> GetMinigame() const { return m_minigame.lock(); }
+    void PlayStartSound();
+    std::vector<reference_ptr<CHarbor>>& GetLinks() { return m_links; }
+    void CleanLinks();
+
+    // ---- Overrides
+    void UpdateDrawOrder() override;
+    void EnterLocation() override;
+    void OnCreate(bool loading) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+private:
+    std::shared_ptr<CHarbor> GetSelf();
+
+    std::vector<reference_ptr<CHarbor>> m_links;
+    reference_ptr<CHarborMGShip> m_curShip;
+    reference_ptr<CHarborMGShip> m_destShip;
+    bool m_locked = true;
+    std::weak_ptr<CHarborMinigame> m_minigame;
+};
+
+class CHarborMGShip : public CPanel
+{
+    TARVO_DECLARE_CLASS(CHarborMGShip, CPanel)
+
+public:
+    static constexpr int kTapGesture = 0;
+    static constexpr int kDragGesture = 1;
+
+    CHarborMGShip();
+    ~CHarborMGShip() override;
+
+    bool CanMove();
+    bool IsMoving() const { return m_motion.IsMoving(); }
+    // Dragged or sailing.
+    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
+    void SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour);
+    std::shared_ptr<CHarbor> GetCurrentHarbor() { return m_currentHarbor.lock(); }
+    std::shared_ptr<CHarbor> GetTarget() const { return m_motion.GetTarget(); }
+    // Docked on the harbour at once: its position, "Current Harbor", no target.
+    void DockAt(const std::shared_ptr<CHarbor>& harbour);
+    // Ends a voyage under way where the ship stands, without docking.
+    void Halt();
+
+    // ---- Overrides
+    void Update(float timeStep) override;
+    void OnCreate(bool loading) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    void Click(int kind, const vec2& position) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
+
+private:
+    std::shared_ptr<CHarborMGShip> GetSelf();
+    void TakeSpeed(const std::shared_ptr<CHarbor>& harbour);
+
+    reference_ptr<CHarbor> m_currentHarbor;
+    int32_t m_overCursor = 0;
+    GraphMoves::TPieceMotion<CHarbor> m_motion;
+};
+
+class CHarborMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CHarborMinigame, CBaseMinigame)
+
+public:
+    CHarborMinigame();
+    ~CHarborMinigame() override;
+
+    virtual void CheckWin();
+    virtual void PlayShipStartSound();
+    virtual void PlayShipDockSound();
+    // "Ship Speed"; one error names the minigame the first time it is not above 0.
+    float GetShipSpeed();
+    void SetShipSpeed(float speed) { m_shipSpeed = speed; }
+    void CollectHarbors(std::vector<std::weak_ptr<CHarbor>>& harbours);
+    // The living harbours of the list, in order.
+    std::vector<std::shared_ptr<CHarbor>> GetHarbors() const;
+
+    // ---- Overrides
+    void Update(float timeStep) override;
+    void EnterLocation() override;
+    void OnLoad() override;
+    void FinishGame() override;
+    void StartGame() override;
+    void AutoSolve() override;
+    void ResetGame() override;
+    void Destroy() override;
+
+private:
+    void TakeHarbors();
+    void LockHarbors();
+
+    std::string m_startSound;
+    std::string m_dockSound;
+    float m_shipSpeed = 400.0f;
+    bool m_speedReported = false;
+    // The win test owed to the first frame after an entry.
+    bool m_checkAfterEntry = false;
+    std::vector<std::weak_ptr<CHarbor>> m_harbours;
+};
+
+void RegisterHarborClasses();
+} // namespace Tarvo

@@ -1,0 +1,183 @@
+#pragma once
+// The move-tokens puzzle: tokens slid between linked slots of a graph.
+//
+// CMoveTokensMGSlot: a place of the board. "Links" name the slots a token
+// may go to from here (kept two-way and free of repeats while content edits
+// them); "Starting Token" is the token on the slot (every move rewrites it;
+// empty: the slot is free); "Attributes" the token it asks for (empty: it
+// asks for nothing); "Game Skipped Token" the token a skip puts on it. A
+// token leaving fires "OnTokenMoved" and "OnGoodTokenMoved" or
+// "OnBadTokenMoved"; a token arriving (also one that goes back) fires
+// "OnTokenPlaced" and "OnGoodTokenPlaced" or "OnBadTokenPlaced" (good: the
+// token's attributes equal the slot's, in order), then the same three on the
+// minigame. While "Slot is Locked" no token leaves the slot. Entering the
+// location puts the slot's token on it at rest.
+//
+// CMoveTokensMGToken: a piece on a slot. It takes a click or a drag only
+// while at rest with a free linked slot under a minigame that is not
+// finished. A left click moves it when exactly one linked slot is free; a
+// drag heads for the first free slot in "Links", along the segment between
+// the two slots; released with at most half of the way left it goes on,
+// else it goes back. It travels at the minigame's "Token Speed" (taken when
+// the move starts). "Over cursor" (a cursor kind, 0 none) shows on cursor
+// layer 6 while the pointer is over it.
+//
+// CMoveTokensMinigame: the slots of its subtree (pre-order). Solved when
+// every slot that asks for attributes holds a matching token: every slot
+// locks and the minigame finishes. A skip first ends every move under way
+// where its token stands (no arrival follows), then puts each slot's
+// "Game Skipped Token" on it; a slot whose token went elsewhere is left
+// free, so no two slots hold one token.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/graph_moves/GraphMoves.h"
+#include "reflection/Reference.h"
+#include "widgets/Panel.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CMoveTokensMGToken;
+class CMoveTokensMinigame;
+
+// Equal length and equal values at every position.
+bool AttributeListsEqual(const std::vector<int32_t>& a, const std::vector<int32_t>& b);
+
+class CMoveTokensMGSlot : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMoveTokensMGSlot, CPanel)
+
+public:
+    CMoveTokensMGSlot();
+    ~CMoveTokensMGSlot() override;
+
+    void SetMinigame(const std::shared_ptr<CMoveTokensMinigame>& minigame) { m_minigame = minigame; }
+    std::shared_ptr<CMoveTokensMinigame> GetMinigame() const { return m_minigame.lock(); }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
+    std::vector<int32_t> GetAttributes() const { return m_attributes; }
+    // The linked slots holding no token, in "Links" order; none while locked.
+    std::vector<std::weak_ptr<CMoveTokensMGSlot>> GetFreeLinkedSlots();
+    bool IsSatisfied();
+    std::shared_ptr<CMoveTokensMGToken> GetToken() { return m_token.lock(); }
+    std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return m_skipToken.lock(); }
+    // The slot's token becomes the given one (or none); the one that leaves
+    // fires the moved events.
+    void SetToken(const std::shared_ptr<CMoveTokensMGToken>& token);
+    void OnTokenArrived();
+    void PlayTokenStartMoveSound();
+    // The skip's token on the slot at once, without events; false without one.
+    bool PlaceGameSkippedToken();
+    // The slot free at once, without events.
+    void ClearToken() { m_token.Reset(); }
+    std::vector<reference_ptr<CMoveTokensMGSlot>>& GetLinks() { return m_links; }
+    void RemoveInvalidLinks();
+
+    // ---- Overrides
+    void UpdateDrawOrder() override;
+    void EnterLocation() override;
+    void OnCreate(bool loading) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+private:
+    std::vector<reference_ptr<CMoveTokensMGSlot>> m_links;
+    std::vector<int32_t> m_attributes;
+    reference_ptr<CMoveTokensMGToken> m_token;
+    reference_ptr<CMoveTokensMGToken> m_skipToken;
+    std::weak_ptr<CMoveTokensMinigame> m_minigame;
+    bool m_locked = true;
+};
+
+class CMoveTokensMGToken : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMoveTokensMGToken, CPanel)
+
+public:
+    static constexpr int kTapGesture = 0;
+    static constexpr int kDragGesture = 1;
+
+    CMoveTokensMGToken();
+    ~CMoveTokensMGToken() override;
+
+    bool CanMove();
+    bool IsMoving() const { return m_motion.IsMoving(); }
+    // Dragged or travelling.
+    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
+    void SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot);
+    std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return m_currentSlot.lock(); }
+    std::shared_ptr<CMoveTokensMGSlot> GetTargetSlot() const { return m_motion.GetTarget(); }
+    std::vector<int32_t> GetAttributes() const { return m_attributes; }
+    float GetMoveSpeed() const { return m_motion.GetSpeed(); }
+    // At rest on the slot at once: its position, "Current Slot", no target.
+    void PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot);
+    // Ends a move under way where the token stands, without an arrival.
+    void Halt();
+
+    // ---- Overrides
+    void Update(float timeStep) override;
+    void OnCreate(bool loading) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    void Click(int kind, const vec2& position) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
+
+private:
+    std::shared_ptr<CMoveTokensMGToken> SelfToken();
+    void TakeSpeed(const std::shared_ptr<CMoveTokensMGSlot>& slot);
+    // Commits the move: the current slot free, the target slot holding the token.
+    void Commit();
+
+    reference_ptr<CMoveTokensMGSlot> m_currentSlot;
+    GraphMoves::TPieceMotion<CMoveTokensMGSlot> m_motion;
+    int32_t m_overCursor = 0;
+    std::vector<int32_t> m_attributes;
+};
+
+class CMoveTokensMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CMoveTokensMinigame, CBaseMinigame)
+
+public:
+    CMoveTokensMinigame();
+    ~CMoveTokensMinigame() override;
+
+    virtual void CheckSolution();
+    virtual void PlayTokenStartMoveSound();
+    virtual void PlayTokenEndMoveSound();
+    // "Token Speed"; one error names the minigame the first time it is not above 0.
+    float GetTokenSpeed();
+    static void CollectSlots(const std::shared_ptr<IHierarchyObject>& node,
+                             std::vector<std::weak_ptr<CMoveTokensMGSlot>>& slots);
+    // The living slots of the list, in order.
+    std::vector<std::shared_ptr<CMoveTokensMGSlot>> GetSlots() const;
+
+    // ---- Overrides
+    void OnLoad() override;
+    void FinishGame() override;
+    void StartGame() override;
+    void AutoSolve() override;
+    void ResetGame() override;
+    void Destroy() override;
+
+private:
+    void GatherSlots();
+    void LockSlots();
+
+    std::string m_startSound;
+    std::string m_endSound;
+    float m_tokenSpeed = 400.0f;
+    bool m_speedReported = false;
+    std::vector<std::weak_ptr<CMoveTokensMGSlot>> m_slots;
+};
+
+void RegisterMoveTokensClasses();
+} // namespace Tarvo
