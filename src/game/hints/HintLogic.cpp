@@ -124,10 +124,15 @@ bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
 {
     if (!root)
         return false;
+    // Asked outside a search too (a book asks about its pages): the probes
+    // run dry, and the subtree's list is not kept past the question.
+    const CDryRunScope dryRun;
     ObjectList active;
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
         if (object->IsActive())
             active.push_back(object);
+    if (!m_searching)
+        m_rootObjects.erase(root.get());
     for (const std::shared_ptr<CGameObject>& object : active)
         if (object->OffersUseHint() || WouldUseAct(*object))
             return true;
