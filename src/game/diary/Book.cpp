@@ -168,15 +168,24 @@ void CBookPage::Update(float timeStep)
     StepFlip(timeStep);
 }
 
+void CBookPage::DropDrag()
+{
+    if (!m_dragged)
+        return;
+    m_dragged = false;
+    if (const std::shared_ptr<CBook> book = m_book.lock())
+        book->EndPageDrag(m_index, 0.0f, IsRightSide(), false);
+}
+
+void CBookPage::DragCancel(SDragGestureEventInfo* /*info*/)
+{
+    DropDrag();
+}
+
 void CBookPage::FastForward()
 {
     CPanel::FastForward();
-    if (m_dragged)
-    {
-        m_dragged = false;
-        if (const std::shared_ptr<CBook> book = m_book.lock())
-            book->EndPageDrag(m_index, 0.0f, IsRightSide(), false);
-    }
+    DropDrag();
     if (IsFlipping())
         StepFlip(m_flipTime);
 }
@@ -520,83 +529,70 @@ void CBook::ShowPage(int index)
 
 void CBook::FlipForward()
 {
-    if (IsAnyPageFlippingRight() || IsAnyPageDragged())
-        return;
-    int i = GetRightPageIndex();
-    int j = i + 1;
-    if (!IsValidPageIndex(i) || !IsValidPageIndex(j))
-        return;
-    std::shared_ptr<CBookPage> front = GetPage(i);
-    std::shared_ptr<CBookPage> back = GetPage(j);
-    while (front && back)
-    {
-        if (front->IsFlippingLeft() || back->IsFlippingLeft())
-        {
-            i += 2;
-            j += 2;
-            if (!IsValidPageIndex(i) || !IsValidPageIndex(j))
-                return;
-            front = GetPage(i);
-            back = GetPage(j);
-            continue;
-        }
-        if (j == GetPageCount() - 1 && !m_allowCloseBack)
-            return;
-        if (m_useCustomPositions)
-        {
-            if (i == 0)
-                StartMove(m_frontPosition, m_normalPosition, 0.0f);
-            else if (j == GetPageCount() - 1)
-                StartMove(m_normalPosition, m_backPosition, 0.0f);
-        }
-        front->FlipToLeft();
-        back->FlipToLeft();
-        if (IsOtherLeafFlipping(i))
-            return;
-        HidePage(i);
-        HidePage(i - 1);
-        UpdateSwitchers(false, false);
-        return;
-    }
+    Flip(true);
 }
 
 void CBook::FlipBackward()
 {
-    if (IsAnyPageFlippingLeft() || IsAnyPageDragged())
+    Flip(false);
+}
+
+void CBook::Flip(bool forward)
+{
+    // Forward the leaf right of the spread turns to the left (near: its front,
+    // far: its back); backward the leaf left of it turns to the right (near:
+    // its back, far: its front). A leaf already turning this way passes the
+    // request on to the next leaf in that direction.
+    if ((forward ? IsAnyPageFlippingRight() : IsAnyPageFlippingLeft()) || IsAnyPageDragged())
         return;
-    int a = GetLeftPageIndex();
-    int b = a - 1;
-    if (!IsValidPageIndex(a) || !IsValidPageIndex(b))
+    const int step = forward ? 2 : -2;
+    const int last = GetPageCount() - 1;
+    const auto sameWay = forward ? &CBookPage::IsFlippingLeft : &CBookPage::IsFlippingRight;
+    int nearIndex = forward ? GetRightPageIndex() : GetLeftPageIndex();
+    int farIndex = forward ? nearIndex + 1 : nearIndex - 1;
+    if (!IsValidPageIndex(nearIndex) || !IsValidPageIndex(farIndex))
         return;
-    std::shared_ptr<CBookPage> back = GetPage(a);
-    std::shared_ptr<CBookPage> front = GetPage(b);
-    while (back && front)
+    std::shared_ptr<CBookPage> nearPage = GetPage(nearIndex);
+    std::shared_ptr<CBookPage> farPage = GetPage(farIndex);
+    while (nearPage && farPage)
     {
-        if (back->IsFlippingRight() || front->IsFlippingRight())
+        if (((*nearPage).*sameWay)() || ((*farPage).*sameWay)())
         {
-            a -= 2;
-            b -= 2;
-            if (!IsValidPageIndex(a) || !IsValidPageIndex(b))
+            nearIndex += step;
+            farIndex += step;
+            if (!IsValidPageIndex(nearIndex) || !IsValidPageIndex(farIndex))
                 return;
-            back = GetPage(a);
-            front = GetPage(b);
+            nearPage = GetPage(nearIndex);
+            farPage = GetPage(farIndex);
             continue;
         }
-        if (b == 0 && !m_allowCloseFront)
+        if (forward ? farIndex == last && !m_allowCloseBack : farIndex == 0 && !m_allowCloseFront)
             return;
         if (m_useCustomPositions)
         {
-            if (b == 0)
+            if (forward && nearIndex == 0)
+                StartMove(m_frontPosition, m_normalPosition, 0.0f);
+            else if (forward && farIndex == last)
+                StartMove(m_normalPosition, m_backPosition, 0.0f);
+            else if (!forward && farIndex == 0)
                 StartMove(m_normalPosition, m_frontPosition, 0.0f);
-            else if (a == GetPageCount() - 1)
+            else if (!forward && nearIndex == last)
                 StartMove(m_backPosition, m_normalPosition, 0.0f);
         }
-        back->FlipToRight();
-        front->FlipToRight();
-        if (IsOtherLeafFlipping(a))
+        if (forward)
+        {
+            nearPage->FlipToLeft();
+            farPage->FlipToLeft();
+        }
+        else
+        {
+            nearPage->FlipToRight();
+            farPage->FlipToRight();
+        }
+        if (IsOtherLeafFlipping(nearIndex))
             return;
-        HidePage(a);
-        HidePage(a + 1);
+        HidePage(nearIndex);
+        HidePage(forward ? nearIndex - 1 : nearIndex + 1);
         UpdateSwitchers(false, false);
         return;
     }

@@ -91,7 +91,9 @@ public:
     void DragStart(SDragGestureEventInfo* info) override;
     void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override { DragEnd(info); }
+    // A cancelled drag (the input reset of a fast forward, a lost pointer)
+    // lets the leaf fall back instead of finishing the turn.
+    void DragCancel(SDragGestureEventInfo* info) override;
     void Click(int kind, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
 
@@ -100,6 +102,8 @@ private:
     bool IsRightSide() const { return m_index % 2 == 0; }
     vec2 DragPoint(const SDragGestureEventInfo& info) const;
     void StepFlip(float timeStep);
+    // Ends a drag in progress: the leaf falls back.
+    void DropDrag();
 
     bool m_required = false;
     bool m_visited = false;
@@ -168,6 +172,7 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 private:
+    void Flip(bool forward);
     void ApplyCustomPosition();
     void UpdatePagesVisibility();
     void UpdateSwitchers(bool canGoPrevious, bool canGoNext);

@@ -167,22 +167,17 @@ protected:
         ASSERT_NE(property, nullptr) << name;
         property->SetValue(value);
     }
-    std::vector<std::string> Shown() const
+    // The pages of the log's lines "Book: <event> <page>", once per line, in page order.
+    std::vector<std::string> Logged(const std::string& event) const
     {
-        std::vector<std::string> shown;
+        std::vector<std::string> pages;
         for (int i = 0; i < 8; ++i)
-            for (size_t n = m_log->Count("Book: OnShow " + std::to_string(i)); n > 0; --n)
-                shown.push_back(std::to_string(i));
-        return shown;
+            for (size_t n = m_log->Count("Book: " + event + " " + std::to_string(i)); n > 0; --n)
+                pages.push_back(std::to_string(i));
+        return pages;
     }
-    std::vector<std::string> Hidden() const
-    {
-        std::vector<std::string> hidden;
-        for (int i = 0; i < 8; ++i)
-            for (size_t n = m_log->Count("Book: OnHide " + std::to_string(i)); n > 0; --n)
-                hidden.push_back(std::to_string(i));
-        return hidden;
-    }
+    std::vector<std::string> Shown() const { return Logged("OnShow"); }
+    std::vector<std::string> Hidden() const { return Logged("OnHide"); }
 };
 
 // Closed on its front cover after load: the even pages form the right stack,
@@ -197,6 +192,7 @@ TEST_F(BookFrameLoopTest, AClickOnTheCoverOpensTheBookInTwoHalvesWhileItSlidesTo
     ASSERT_NE(book, nullptr);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(PageAt(i)->GetVisibleFlag(), i % 2 == 0) << i;
+    Frames(6); // the load's fade-out of 0.1 s
     EXPECT_FLOAT_EQ(Alpha("Next"), 0.0f);
     EXPECT_FLOAT_EQ(Alpha("Previous"), 0.0f);
     EXPECT_EQ(book->GetPosition(), vec2(100.0f, 50.0f));
@@ -389,7 +385,9 @@ TEST_F(BookFrameLoopTest, AFadedOutSwitcherTakesNoClick)
     EXPECT_EQ(book->GetPosition(), vec2(500.0f, 50.0f));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(PageAt(i)->GetVisibleFlag(), i % 2 != 0) << i;
+    Frames(6);
     EXPECT_FLOAT_EQ(Alpha("Previous"), 0.0f);
+    EXPECT_TRUE(Switcher("Previous")->GetVisibleFlag());
     Press(140, 630);
     Frames(20);
     EXPECT_EQ(book->GetCurrentPageNumber(), 7);

@@ -149,13 +149,32 @@ protected:
                 fs::copy_file(demo / "bell.png", game / (std::string(picture) + suffix));
         Write("Game/guides.kelmproject", kGuideProject);
     }
+    // The location is written before the start (the file system lists the
+    // files it finds then); once the font is there the content labels are
+    // made exactly three lines high and both guides are entered again.
     void Start(const std::string& align = "1")
     {
-        m_align = align;
+        Write("Game/library.kelmmap", Library({400.0f, align}));
         StartWindowedProject("guides.kelmproject", "library", 1);
+        ASSERT_NE(m_scene, nullptr);
+        SetDictionary(false);
+        const auto probe = std::dynamic_pointer_cast<CDynamicLabel>(m_scene->CreateObject("Probe", "CDynamicLabel", nullptr));
+        ASSERT_NE(probe, nullptr);
+        probe->SetFontName("Text24");
+        probe->SetWidth(600.0f);
+        probe->SetVerticalAlign(1);
+        probe->SetText("Step one\\nStep two\\nStep three");
+        ASSERT_EQ(probe->GetLineCount(), 3u);
+        const float threeLines = probe->GetLineBottom(2);
+        for (const char* guide : {"Guide", "Pictures"})
+        {
+            At<CDynamicLabel>(std::string(guide) + ".Template.Content")->SetHeight(threeLines);
+            At<CStrategyGuide>(guide)->LeaveLocation();
+            At<CStrategyGuide>(guide)->EnterLocation();
+        }
+        Frames(1);
     }
-    // The font, the dictionary, and the location with the content label
-    // exactly three lines high.
+    // The font, known to the core before the project loads.
     void BeforeProjectLoads(IKelm* core) override
     {
         SFontDesc font;
@@ -164,18 +183,6 @@ protected:
         font.genSize = 24;
         font.dynamic = true;
         ASSERT_TRUE(core->AddFont("Text24", font));
-        SetDictionary(false);
-        const std::shared_ptr<CHierarchy> probeScene = CreateHierarchy(false);
-        const auto probe = std::dynamic_pointer_cast<CDynamicLabel>(probeScene->CreateObject("Probe", "CDynamicLabel", nullptr));
-        ASSERT_NE(probe, nullptr);
-        probe->SetFontName("Text24");
-        probe->SetWidth(600.0f);
-        probe->SetVerticalAlign(1);
-        probe->SetText("Step one\\nStep two\\nStep three");
-        ASSERT_EQ(probe->GetLineCount(), 3u);
-        m_threeLines = probe->GetLineBottom(2);
-        probeScene->Finalize();
-        Write("Game/library.kelmmap", Library({m_threeLines, m_align}));
     }
     static void SetDictionary(bool second)
     {
@@ -208,8 +215,6 @@ protected:
         manager->ReleaseSequence(touch);
     }
 
-    float m_threeLines = 0.0f;
-    std::string m_align = "1";
 };
 
 // Three one-line steps to a page: TOC, A (3), A (3), A (1), B (2); the
@@ -222,7 +227,7 @@ TEST_F(StrategyGuideTest, StepsArePackedWhileTheyFitAndPagesAlternateBetweenTwoI
     Start();
     const std::shared_ptr<CStrategyGuide> guide = TheGuide();
     ASSERT_NE(guide, nullptr);
-    EXPECT_TRUE(m_log->Contains("SG generated 5 pages"));
+    EXPECT_EQ(m_log->Count("SG generated 5 pages"), 1u);
     const std::vector<SStrategyGuidePage>& pages = guide->GetPages();
     ASSERT_EQ(pages.size(), 5u);
     EXPECT_FALSE(pages[0].contentPage);
