@@ -15,6 +15,7 @@
 #include "scene2d/Scene2DGameState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tarvo
 {
@@ -126,7 +127,9 @@ bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
         return false;
     // Asked outside a search too (a book asks about its pages): the probes
     // run dry, and the subtree's list is not kept past the question.
-    const CDryRunScope dryRun;
+    std::optional<CDryRunScope> dryRun;
+    if (!CActionLogic::IsDryRunMode())
+        dryRun.emplace();
     ObjectList active;
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
         if (object->IsActive())
