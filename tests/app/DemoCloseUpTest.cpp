@@ -112,7 +112,8 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
                                            {"niche_closed.png", kTowerNiche},
                                            {"socket.png", kTowerSocket},
                                            {"tower_clock.png", kTowerClock},
-                                           {"pantry_door.png", kTowerPantryDoor}}),
+                                           {"pantry_door.png", kTowerPantryDoor},
+                                           {"journal_desk.png", kTowerJournalDesk}}),
                           kCabinet, kTolerance),
               0);
 }

@@ -247,7 +247,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                       {"niche_closed.png", kTowerNiche},
                                       {"socket.png", kTowerSocket},
                                       {"tower_clock.png", kTowerClock},
-                                      {"pantry_door.png", kTowerPantryDoor}});
+                                      {"pantry_door.png", kTowerPantryDoor},
+                                           {"journal_desk.png", kTowerJournalDesk}});
     ASSERT_EQ(tower.width, kWidth);
     const SRect bar{200, 676, 620, 84};
     const SRect firstTwoWells{210, 686, 154, 64};
@@ -269,7 +270,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                        {"niche_closed.png", kTowerNiche},
                                        {"socket.png", kTowerSocket},
                                        {"tower_clock.png", kTowerClock},
-                                       {"pantry_door.png", kTowerPantryDoor}});
+                                       {"pantry_door.png", kTowerPantryDoor},
+                                           {"journal_desk.png", kTowerJournalDesk}});
     ASSERT_EQ(tinted.width, kWidth);
     tinted = Darken(tinted, 200.0 / 255.0);
     SPicture panel = tinted;

@@ -127,7 +127,8 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"niche_closed.png", kTowerNiche},
                                             {"socket.png", kTowerSocket},
                                             {"tower_clock.png", kTowerClock},
-                                            {"pantry_door.png", kTowerPantryDoor}});
+                                            {"pantry_door.png", kTowerPantryDoor},
+                                           {"journal_desk.png", kTowerJournalDesk}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
@@ -288,7 +289,8 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"niche_closed.png", kTowerNiche},
                                             {"socket.png", kTowerSocket},
                                             {"tower_clock.png", kTowerClock},
-                                            {"pantry_door.png", kTowerPantryDoor}});
+                                            {"pantry_door.png", kTowerPantryDoor},
+                                           {"journal_desk.png", kTowerJournalDesk}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});

@@ -257,7 +257,8 @@ TEST_F(BookFrameLoopTest, QuickClicksQueueTurnsAndAClickAgainstTheTurnIsIgnored)
 // Drags of the right page 2 (width 300) of the spread (1, 2): the progress
 // is the distance over twice the width, on the side the page turns to; a
 // release under half way without a flick falls back and shows the same
-// spread again, a quick short horizontal drag completes the turn.
+// spread again, a quick short horizontal drag completes the turn; a page
+// of no width gives no progress.
 TEST_F(BookFrameLoopTest, DragsFollowTheProgressFallBackUnderHalfWayAndFlicksComplete)
 {
     Start({Prop("Current page number", "1"), false, false});
@@ -268,6 +269,11 @@ TEST_F(BookFrameLoopTest, DragsFollowTheProgressFallBackUnderHalfWayAndFlicksCom
     EXPECT_FLOAT_EQ(page->DragProgress(150.0f), 0.0f);
     EXPECT_FLOAT_EQ(PageAt(1)->DragProgress(150.0f), 0.25f);
     EXPECT_FLOAT_EQ(PageAt(1)->DragProgress(-150.0f), 0.0f);
+    // A page without width gives no progress, never a number that is none.
+    const std::shared_ptr<CBookPage> flat = PageAt(5);
+    flat->SetWidth(0.0f);
+    for (const float dx : {150.0f, -150.0f, 0.0f})
+        EXPECT_EQ(flat->DragProgress(dx), 0.0f) << dx;
 
     // 150 to the left, held: the page at (0.5, 1), its back at nothing.
     Drag(850, 250, -150, 0, 10, false);
