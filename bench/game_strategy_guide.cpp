@@ -47,6 +47,7 @@ struct SGuideWorld
     std::shared_ptr<CStrategyGuidePage> page;
     // The candidate texts the layout tests, in its order.
     std::vector<std::string> candidates;
+    size_t pages = 0;
     bool ok = false;
 
     SGuideWorld()
@@ -103,8 +104,9 @@ struct SGuideWorld
                 steps += (s ? "|" : "") + step;
                 texts.back().push_back(step);
             }
-            if (const std::shared_ptr<IProperty> property = chapter->FindProperty("Chapter Steps", ""))
-                property->SetValue(steps);
+            const std::shared_ptr<IProperty> property = chapter->FindProperty("Chapter Steps", "");
+            if (!property || !property->SetFromString(steps))
+                return;
         }
         // The layout's candidates: each page's text so far plus the next step.
         for (const std::vector<std::string>& chapter : texts)
@@ -118,7 +120,9 @@ struct SGuideWorld
                 text = page->CheckIfTextFits(candidate) ? candidate : chapter[s];
             }
         }
-        ok = guide->BuildStrategyGuide() && guide->GetPages().size() == size_t(kChapters) * 7;
+        guide->BuildStrategyGuide();
+        pages = guide->GetPages().size();
+        ok = pages == size_t(kChapters) * 7;
     }
     ~SGuideWorld()
     {
