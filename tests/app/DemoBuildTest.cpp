@@ -248,6 +248,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Grid Wing", "CProject_Location", "grid_wing.kelmmap", "grid", "grid_wing.png"},
                  {"demo.Standard.Cipher Wing", "CProject_Location", "cipher_wing.kelmmap", "", "cipher_wing.png"},
                  {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},
+                 {"demo.Standard.Strategy Guide", "CProject_StrategyGuide", "guide.kelmmap", "guide", "journal_backdrop.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -295,7 +296,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "hall", "intro", "menu",
-                                        "pantry", "study", "toggles", "tower", "trophies", "wing"}));
+              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "intro",
+                                        "menu", "pantry", "study", "toggles", "tower", "trophies", "wing"}));
     tree->Finalize();
 }
