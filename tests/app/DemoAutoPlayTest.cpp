@@ -233,7 +233,8 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
 // search's slots wait for the apple and the bread; the run picks what a slot
 // waits for, uses the bread lying in its slot on the basket (the freed slot
 // then waits for the key), and the key, the search's final item, ends the
-// search and leads back. From there the run plays the rest of the game
+// search and leads back. Meanwhile it reads the tower's journal to its
+// required last entry. From there the run plays the rest of the game
 // through to its end.
 TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishesTheGame)
 {
@@ -268,6 +269,12 @@ TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishe
     EXPECT_EQ(run.log.find("The pantry's search is done", done + 1), std::string::npos) << run.log;
     EXPECT_LT(key, position("Item on Object: Chest Key(DEMO_CHEST_KEY) on Chest")) << run.log;
     EXPECT_NE(run.log.find("GameContent: GameFinished"), std::string::npos) << run.log;
+    // The tower's journal: while its required last entry is unread the hint
+    // points at the book's next arrow, and the run turns the book to it.
+    const size_t read = run.log.find("Book: OnShow 6");
+    ASSERT_NE(read, std::string::npos) << run.log;
+    EXPECT_LT(run.log.find("Found Hint Use Object: Next"), read) << run.log;
+    EXPECT_LT(read, run.log.find("GameContent: GameFinished")) << run.log;
     EXPECT_EQ(run.log.find("Fast forward: the hint"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("HintSystem found no action to take!"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;

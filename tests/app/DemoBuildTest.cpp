@@ -254,6 +254,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
+                 {"demo.Standard.Strategy Guide", "CProject_StrategyGuide", "guide.kelmmap", "guide", "journal_backdrop.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -301,7 +302,8 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "hall", "intro", "menu",
-                                        "mosaic", "pantry", "path", "slots", "study", "toggles", "tokens", "tower", "trophies", "wing"}));
+              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "intro",
+                                        "menu", "mosaic", "pantry", "path", "slots", "study", "toggles", "tokens", "tower",
+                                        "trophies", "wing"}));
     tree->Finalize();
 }

@@ -113,7 +113,8 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
                                            {"socket.png", kTowerSocket},
                                            {"tower_clock.png", kTowerClock},
                                            {"door.png", kTowerVaultDoor},
-                                           {"pantry_door.png", kTowerPantryDoor}}),
+                                           {"pantry_door.png", kTowerPantryDoor},
+                                           {"journal_desk.png", kTowerJournalDesk}}),
                           kCabinet, kTolerance),
               0);
 }

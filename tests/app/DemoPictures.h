@@ -449,6 +449,8 @@ constexpr SRect kTowerClock{640, 70, 110, 110};
 constexpr SRect kTowerPantryDoor{700, 530, 90, 140};
 // The tower's door to the vault wing.
 constexpr SRect kTowerVaultDoor{870, 110, 120, 200};
+// The desk with the journal (journal_desk.png), at the foot of the wall.
+constexpr SRect kTowerJournalDesk{545, 672, 160, 90};
 // The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
 // 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
 // at 734:306); their pictures are either opaque or clear.

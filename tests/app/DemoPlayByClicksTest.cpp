@@ -248,7 +248,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                       {"socket.png", kTowerSocket},
                                       {"tower_clock.png", kTowerClock},
                                       {"door.png", kTowerVaultDoor},
-                                      {"pantry_door.png", kTowerPantryDoor}});
+                                      {"pantry_door.png", kTowerPantryDoor},
+                                      {"journal_desk.png", kTowerJournalDesk}});
     ASSERT_EQ(tower.width, kWidth);
     const SRect bar{200, 676, 620, 84};
     const SRect firstTwoWells{210, 686, 154, 64};
@@ -271,7 +272,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                        {"socket.png", kTowerSocket},
                                        {"tower_clock.png", kTowerClock},
                                        {"door.png", kTowerVaultDoor},
-                                       {"pantry_door.png", kTowerPantryDoor}});
+                                       {"pantry_door.png", kTowerPantryDoor},
+                                       {"journal_desk.png", kTowerJournalDesk}});
     ASSERT_EQ(tinted.width, kWidth);
     tinted = Darken(tinted, 200.0 / 255.0);
     SPicture panel = tinted;

@@ -128,7 +128,8 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"socket.png", kTowerSocket},
                                             {"tower_clock.png", kTowerClock},
                                             {"door.png", kTowerVaultDoor},
-                                            {"pantry_door.png", kTowerPantryDoor}});
+                                            {"pantry_door.png", kTowerPantryDoor},
+                                            {"journal_desk.png", kTowerJournalDesk}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"door.png", kGateTokenWingDoor}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});
@@ -290,7 +291,8 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"socket.png", kTowerSocket},
                                             {"tower_clock.png", kTowerClock},
                                             {"door.png", kTowerVaultDoor},
-                                            {"pantry_door.png", kTowerPantryDoor}});
+                                            {"pantry_door.png", kTowerPantryDoor},
+                                            {"journal_desk.png", kTowerJournalDesk}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"door.png", kGateTokenWingDoor}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}, {"hint_spark.png", kGateToDoMark}});

@@ -91,15 +91,18 @@ std::vector<std::string> PerformedSteps(const std::string& log)
     return Tarvo::Test::PerformedFastForwardSteps(log, false);
 }
 
-// The chest's step ends the puzzle chain: the only step after it is the
-// one into the pantry, the search the chain does not need, which the run
-// finds while the game fades out for its end.
+// The chest's step ends the puzzle chain: the only step after it is one
+// the chain does not need, which the run finds while the game fades out for
+// its end: into the pantry's search, or to the tower's journal.
 void ExpectTheChestEndsTheChain(const std::vector<std::string>& steps, const std::string& log)
 {
     const auto chest = std::find(steps.begin(), steps.end(), kChestStep);
     ASSERT_NE(chest, steps.end()) << log;
+    const std::vector<std::string> unneeded = {
+        "on Location switcher: Pantry Door, target: Standard.Pantry",
+        "on Zoom switcher: Journal Desk, target: tower.Screen.Close-ups.Shelf View.Content Node.Journal"};
     for (auto after = chest + 1; after != steps.end(); ++after)
-        EXPECT_EQ(*after, "on Location switcher: Pantry Door, target: Standard.Pantry") << log;
+        EXPECT_NE(std::find(unneeded.begin(), unneeded.end(), *after), unneeded.end()) << *after << "\n" << log;
     EXPECT_LE(steps.end() - chest, 2) << log;
 }
 

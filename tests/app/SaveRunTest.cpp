@@ -37,6 +37,7 @@ const std::vector<std::string> kSavedMaps = {"Save_01_fresh_cipher_wing.kelmbin"
                                              "Save_01_fresh_gallery.kelmbin",
                                              "Save_01_fresh_gate.kelmbin",
                                              "Save_01_fresh_grid_wing.kelmbin",
+                                             "Save_01_fresh_guide.kelmbin",
                                              "Save_01_fresh_hall.kelmbin",
                                              "Save_01_fresh_memory_wing.kelmbin", "Save_01_fresh_mosaic_wing.kelmbin",
                                              "Save_01_fresh_pantry.kelmbin",

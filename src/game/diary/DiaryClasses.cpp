@@ -1,5 +1,6 @@
 #include "game/diary/DiaryClasses.h"
 
+#include "game/diary/Book.h"
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryActions.h"
 #include "game/diary/DiaryButton.h"
@@ -11,6 +12,7 @@
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
+#include "game/diary/StrategyGuide.h"
 #include "game/services/DiaryService.h"
 #include "project/BackKeyChain.h"
 #include "scene2d/Scene2DGameState.h"
@@ -71,6 +73,8 @@ void RegisterDiaryClasses()
     CCompleteDiaryObjectiveAction::GetStaticTypeInfo();
     CDiaryMapObjective::GetStaticTypeInfo();
     CQuorvaneMapButton::GetStaticTypeInfo();
+    RegisterBookClasses();
+    RegisterStrategyGuideClasses();
     SetDiaryService(std::make_shared<CDiaryAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CDiaryGameState>(below))

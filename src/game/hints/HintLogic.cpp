@@ -15,6 +15,7 @@
 #include "scene2d/Scene2DGameState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tarvo
 {
@@ -124,10 +125,17 @@ bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
 {
     if (!root)
         return false;
+    // Asked outside a search too (a book asks about its pages): the probes
+    // run dry, and the subtree's list is not kept past the question.
+    std::optional<CDryRunScope> dryRun;
+    if (!CActionLogic::IsDryRunMode())
+        dryRun.emplace();
     ObjectList active;
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
         if (object->IsActive())
             active.push_back(object);
+    if (!m_searching)
+        m_rootObjects.erase(root.get());
     for (const std::shared_ptr<CGameObject>& object : active)
         if (object->OffersUseHint() || WouldUseAct(*object))
             return true;

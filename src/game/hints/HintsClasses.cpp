@@ -27,6 +27,11 @@ public:
         if (const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance())
             hints->SetGlimmeringEnabled(enabled);
     }
+    bool HasHintOnObject(const std::shared_ptr<CHierarchyObject>& object) override
+    {
+        const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+        return hints && hints->HasUseOrCollectHintIn(object);
+    }
     void OnItemPicked() override { CancelHint(); }
     void ShowHintButton(bool show) override
     {

@@ -9,6 +9,7 @@
 
 namespace Tarvo
 {
+class CHierarchyObject;
 class IHierarchy;
 
 class IHintService
@@ -29,6 +30,9 @@ public:
     virtual void OnItemPicked() {}
     // The HUD shows or hides the hint button. Default: nothing.
     virtual void ShowHintButton(bool /*show*/) {}
+    // Whether something to use or pick up lies in the object's subtree,
+    // probed without changing anything. Default: false.
+    virtual bool HasHintOnObject(const std::shared_ptr<CHierarchyObject>& /*object*/) { return false; }
 };
 
 // Installs the hints' answers (empty: the default again).

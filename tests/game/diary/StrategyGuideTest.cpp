@@ -1,0 +1,386 @@
+// The strategy guide in a running game with the demo's text font: a guide
+// with a table of contents whose template page's content label holds
+// exactly three one-line steps (its height is measured before the location
+// is written) and two picture slots that share one pop-up; chapters A (7
+// steps), B (2) and one of empty steps. A second guide without a table of
+// contents lays out the picture steps "map", "well" and "tower", whose
+// pictures and thumbnails exist as files.
+#include "core/Gestures.h"
+#include "core/Kelm.h"
+#include "game/diary/StrategyGuide.h"
+#include "game/zoom/ZoomContent.h"
+#include "core/FontRegistry.h"
+#include "input/GestureEvents.h"
+#include "input/WidgetsInput.h"
+#include "io/LocaleEditor.h"
+#include "io/LocaleSystem.h"
+#include "scene/ActionLogic.h"
+#include "scene/Hierarchy.h"
+#include "reflection/Property.h"
+#include "support/WindowedProject.h"
+#include "widgets/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace StrategyGuideTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+const char* const kGuideProject = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="guides" CLASSNAME="CProject" GUID="4854:0:0:0:0:0:0:0:0:1:0">
+    <SCHEMA><PROPERTY NAME="StartUp Hierarchy">4854:0:0:0:0:0:0:0:0:11:0</PROPERTY></SCHEMA>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4854:0:0:0:0:0:0:0:0:10:0">
+      <OBJECT NAME="library" CLASSNAME="CProject_Location" GUID="4854:0:0:0:0:0:0:0:0:11:0">
+        <SCHEMA><PROPERTY NAME="Filename">library.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+std::string GuideGuid(int n)
+{
+    return "4854:1:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
+}
+
+std::string GuideProp(const std::string& name, const std::string& value)
+{
+    return "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
+}
+
+std::string GuideObject(const std::string& name, const std::string& cls, int id, const std::string& schema,
+                        const std::string& children = "")
+{
+    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + cls + "\" GUID=\"" + GuideGuid(id) + "\"><SCHEMA>" +
+           schema + "</SCHEMA>" + children + "</OBJECT>";
+}
+
+struct SGuideLayout
+{
+    float contentHeight = 0.0f;
+    std::string contentAlign = "1";
+};
+
+// A guide at ids base..base+29: page label base+1, widgets +2..+4, table of
+// contents +5 (when withContents), template +6 with its title +7, content
+// +8 and slots +9, +10 (both opening the pop-up 90).
+std::string Guide(const std::string& name, int base, bool withContents, const SGuideLayout& layout,
+                  const std::string& chapters)
+{
+    const auto id = [base](int n) { return GuideGuid(base + n); };
+    const std::string label = GuideProp("Font Name", "Text24") + GuideProp("Width", "600");
+    std::string schema = GuideProp("Width", "800") + GuideProp("Height", "600") +
+                         GuideProp("Page Number Label", id(1)) + GuideProp("Prev Page Widget", id(2)) +
+                         GuideProp("Next Page Widget", id(3)) + GuideProp("Template Page", id(6));
+    if (withContents)
+        schema += GuideProp("Back To Table Of Content Widget", id(4)) + GuideProp("Table Of Contents Page", id(5));
+    std::string children = GuideObject("Number", "CDynamicLabel", base + 1, label + GuideProp("Height", "40"));
+    children += GuideObject("Prev", "CWidget", base + 2, GuideProp("Visible", "0"));
+    children += GuideObject("Next", "CWidget", base + 3, GuideProp("Visible", "0"));
+    children += GuideObject("Back", "CWidget", base + 4, GuideProp("Visible", "0"));
+    if (withContents)
+        children += GuideObject("Contents", "CStrategyGuidePage", base + 5, "");
+    const auto slot = [&](const char* slotName, int n, const char* x)
+    {
+        return GuideObject(slotName, "CStrategyGuidePopupSwitcher", base + n,
+                           GuideProp("Transformation.Position", std::string(x) + ":450") + GuideProp("Width", "100") +
+                               GuideProp("Height", "100") + GuideProp("Target", GuideGuid(90)) +
+                               GuideProp("Fade On Pick", "0"));
+    };
+    children += GuideObject(
+        "Template", "CStrategyGuidePage", base + 6,
+        GuideProp("Width", "800") + GuideProp("Height", "600") + GuideProp("Title Label", id(7)) +
+            GuideProp("Content Label", id(8)) + GuideProp("Image Popup Switchers", id(9) + "|" + id(10)),
+        GuideObject("Title", "CDynamicLabel", base + 7, label + GuideProp("Height", "40")) +
+            GuideObject("Content", "CDynamicLabel", base + 8,
+                        label + GuideProp("Height", std::to_string(layout.contentHeight)) +
+                            GuideProp("Vertical Align", layout.contentAlign)) +
+            slot("Slot0", 9, "0") + slot("Slot1", 10, "200"));
+    return GuideObject(name, "CStrategyGuide", base, schema, children + chapters);
+}
+
+std::string Chapter(const std::string& name, int id, const std::string& title, const std::string& steps)
+{
+    return GuideObject(name, "CStrategyGuideChapter", id,
+                       GuideProp("Chapter Title", title) + GuideProp("Chapter Steps", steps));
+}
+
+std::string Library(const SGuideLayout& layout)
+{
+    const std::string chapters = Chapter("A", 50, "TA", "A1|A2|A3|A4|A5|A6|A7") +
+                                 Chapter("Empty", 51, "TE", "BLANK1|BLANK2") + Chapter("B", 52, "TB", "B1|B2");
+    const std::string show = GuideObject("ShowB", "CShowStrategyGuideChapterAction", 60,
+                                         GuideProp("Target", GuideGuid(100)) + GuideProp("Chapter", GuideGuid(52)));
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Library" CLASSNAME="CHierarchyRoot" GUID=")" +
+           GuideGuid(1) + R"(">
+    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID=")" +
+           GuideGuid(2) + "\">" + Guide("Guide", 100, true, layout, chapters) +
+           Guide("Pictures", 200, false, layout, Chapter("P", 250, "TP", "map|well|tower")) +
+           GuideObject("PopUp", "CZoomContent", 90, GuideProp("Visible", "0")) + show + R"(
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+}
+
+class StrategyGuideTest : public WindowedProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const fs::path demo = fs::path(TARVO_DEMO_DIR) / "Game";
+        const fs::path game = m_dir.Path() / "Game";
+        fs::create_directories(game);
+        fs::copy_file(demo / "DejaVuSans.ttf", game / "DejaVuSans.ttf");
+        for (const char* picture : {"map", "well", "tower"})
+            for (const char* suffix : {".png", "_thumb.png"})
+                fs::copy_file(demo / "bell.png", game / (std::string(picture) + suffix));
+        Write("Game/guides.kelmproject", kGuideProject);
+    }
+    // The location is written before the start (the file system lists the
+    // files it finds then); once the font is there the content labels are
+    // made exactly three lines high and both guides are entered again.
+    void Start(const std::string& align = "1")
+    {
+        Write("Game/library.kelmmap", Library({400.0f, align}));
+        StartWindowedProject("guides.kelmproject", "library", 1);
+        ASSERT_NE(m_scene, nullptr);
+        SetDictionary(false);
+        const auto probe = std::dynamic_pointer_cast<CDynamicLabel>(m_scene->CreateObject("Probe", "CDynamicLabel", nullptr));
+        ASSERT_NE(probe, nullptr);
+        probe->SetFontName("Text24");
+        probe->SetWidth(600.0f);
+        probe->SetVerticalAlign(1);
+        probe->SetText("Step one\\nStep two\\nStep three");
+        ASSERT_EQ(probe->GetLineCount(), 3u);
+        const float threeLines = probe->GetLineBottom(2);
+        for (const char* guide : {"Guide", "Pictures"})
+        {
+            At<CDynamicLabel>(std::string(guide) + ".Template.Content")->SetHeight(threeLines);
+            At<CStrategyGuide>(guide)->LeaveLocation();
+            At<CStrategyGuide>(guide)->EnterLocation();
+        }
+        Frames(1);
+    }
+    // The font, known to the core before the project loads.
+    void BeforeProjectLoads(IKelm* core) override
+    {
+        SFontDesc font;
+        font.source = "DejaVuSans.ttf";
+        font.size = 24;
+        font.genSize = 24;
+        font.dynamic = true;
+        ASSERT_TRUE(core->AddFont("Text24", font));
+    }
+    static void SetDictionary(bool second)
+    {
+        LocaleDictionary words = {{"TA", "Alpha"}, {"TB", "Beta"}, {"TE", "Nothing"}, {"BLANK1", ""}, {"BLANK2", ""}};
+        for (int i = 1; i <= 7; ++i)
+            words["A" + std::to_string(i)] = second ? "Two\\nlines" : "Step a" + std::to_string(i);
+        words["B1"] = "Step b1";
+        words["B2"] = "Step b2";
+        CKelm::Kelm()->GetLocaleSystem()->GetLocaleEditor()->SetDictionary(words);
+    }
+    template <class T> std::shared_ptr<T> At(const std::string& path) const
+    {
+        auto object = std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+    std::shared_ptr<CStrategyGuide> TheGuide() const { return At<CStrategyGuide>("Guide"); }
+    std::string Number() const { return At<CDynamicLabel>("Guide.Number")->GetText(); }
+    // A touch recognized as a flick of that velocity at the point.
+    void Flick(const vec2& at, const vec2& velocity)
+    {
+        const std::shared_ptr<IWidgetsInputManager> manager = Input()->GetWidgetsInputManager();
+        ASSERT_NE(manager, nullptr);
+        const int32_t touch = manager->BeginTouchSequence(at, false);
+        SFlickGestureEventInfo flick;
+        flick.state = EGestureState::Recognized;
+        flick.position = at;
+        flick.velocity = velocity;
+        manager->OnGestureRecognized(touch, flick);
+        manager->ReleaseSequence(touch);
+    }
+
+};
+
+// Three one-line steps to a page: TOC, A (3), A (3), A (1), B (2); the
+// empty chapter gets no page and points at B's first page. Turning to 1, 2
+// and 3 uses the copy, the template, the copy; the show-chapter action for
+// B shows page 4 with the back widget fading in; a second entry lays out
+// the same pages again.
+TEST_F(StrategyGuideTest, StepsArePackedWhileTheyFitAndPagesAlternateBetweenTwoInstances)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = TheGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(m_log->Count("SG generated 5 pages"), 1u);
+    const std::vector<SStrategyGuidePage>& pages = guide->GetPages();
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_FALSE(pages[0].contentPage);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Alpha", "Step a1\\nStep a2\\nStep a3"},
+        {"Alpha", "Step a4\\nStep a5\\nStep a6"},
+        {"Alpha", "Step a7"},
+        {"Beta", "Step b1\\nStep b2"}};
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(pages[i + 1].title, expected[i].first) << i;
+        EXPECT_EQ(pages[i + 1].text, expected[i].second) << i;
+    }
+    EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 4, 4}));
+    EXPECT_EQ(Number(), "1 / 5");
+    EXPECT_TRUE(At<CStrategyGuidePage>("Guide.Contents")->GetVisibleFlag());
+    EXPECT_TRUE(At<CWidget>("Guide.Next")->GetVisibleFlag());
+    EXPECT_FALSE(At<CWidget>("Guide.Back")->GetVisibleFlag());
+    EXPECT_EQ(At<CDynamicLabel>("Guide.Template.Content")->GetText(), "") << "emptied after measuring";
+
+    const std::shared_ptr<CStrategyGuidePage> templatePage = guide->GetPageInstance(0);
+    const std::shared_ptr<CStrategyGuidePage> copy = guide->GetPageInstance(1);
+    ASSERT_TRUE(templatePage && copy && templatePage != copy);
+    for (const auto& [page, instance] : {std::pair{1, copy}, std::pair{2, templatePage}, std::pair{3, copy}})
+    {
+        ASSERT_TRUE(guide->ShowNextPage());
+        EXPECT_EQ(guide->GetCurrentPage(), page);
+        EXPECT_EQ(guide->GetCurrentPageInstance(), instance) << page;
+    }
+    EXPECT_EQ(Number(), "4 / 5");
+    Frames(16);
+    EXPECT_FALSE(templatePage->GetVisibleFlag()) << "faded out";
+    EXPECT_TRUE(copy->GetVisibleFlag());
+
+    At<CActionLogic>("ShowB")->FireAction();
+    EXPECT_EQ(guide->GetCurrentPage(), 4);
+    EXPECT_EQ(Number(), "5 / 5");
+    Frames(16);
+    EXPECT_TRUE(At<CWidget>("Guide.Back")->GetVisibleFlag());
+    EXPECT_FALSE(At<CWidget>("Guide.Next")->GetVisibleFlag()) << "the last page";
+    EXPECT_FALSE(guide->ShowNextPage());
+
+    guide->LeaveLocation();
+    guide->EnterLocation();
+    EXPECT_EQ(m_log->Count("SG generated 5 pages"), 2u);
+    EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 4, 4}));
+    EXPECT_EQ(guide->GetCurrentPage(), 4) << "the same page again";
+    EXPECT_EQ(guide->GetPageInstance(1), copy) << "one copy per guide";
+}
+
+// Two picture slots: "map" and "well" share the first page, "tower" opens
+// the next; each slot opens the shared pop-up with its own picture; the
+// resource list names each thumbnail, then its picture.
+TEST_F(StrategyGuideTest, PictureStepsFillTheSlotsAndEachSlotOpensItsOwnPicture)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = At<CStrategyGuide>("Pictures");
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(guide->GetPages().size(), 2u);
+    EXPECT_EQ(guide->GetPictures(), (std::vector<std::string>{"map.png", "well.png", "tower.png"}));
+    EXPECT_EQ(guide->GetPages()[0].firstPicture, 0);
+    EXPECT_EQ(guide->GetPages()[0].endPicture, 2);
+    EXPECT_EQ(guide->GetPages()[1].firstPicture, 2);
+    EXPECT_EQ(guide->GetPages()[1].endPicture, 3);
+
+    const std::shared_ptr<CStrategyGuidePage> shown = guide->GetCurrentPageInstance();
+    ASSERT_NE(shown, nullptr);
+    const auto slot = [&](int i)
+    {
+        for (const std::shared_ptr<CHierarchyObject>& child : shown->GetChildren())
+            if (child->GetName() == "Slot" + std::to_string(i))
+                return std::dynamic_pointer_cast<CStrategyGuidePopupSwitcher>(child);
+        return std::shared_ptr<CStrategyGuidePopupSwitcher>();
+    };
+    ASSERT_TRUE(slot(0) && slot(1));
+    EXPECT_EQ(slot(0)->GetTextureName(), "map_thumb.png");
+    EXPECT_EQ(slot(1)->GetTextureName(), "well_thumb.png");
+    EXPECT_TRUE(slot(1)->GetVisibleFlag());
+    const std::shared_ptr<CZoomContent> popUp = At<CZoomContent>("PopUp");
+    slot(1)->OpenZoom();
+    EXPECT_EQ(popUp->GetTextureName(), "well.png");
+    slot(0)->OpenZoom();
+    EXPECT_EQ(popUp->GetTextureName(), "map.png");
+
+    ASSERT_TRUE(guide->ShowNextPage());
+    const std::shared_ptr<CStrategyGuidePage> second = guide->GetCurrentPageInstance();
+    ASSERT_NE(second, shown);
+    for (const std::shared_ptr<CHierarchyObject>& child : second->GetChildren())
+    {
+        const auto switcher = std::dynamic_pointer_cast<CStrategyGuidePopupSwitcher>(child);
+        if (switcher && child->GetName() == "Slot0")
+            EXPECT_EQ(switcher->GetPopupTextureName(), "tower.png");
+        if (switcher && child->GetName() == "Slot1")
+            EXPECT_FALSE(switcher->GetVisibleFlag()) << "no third picture for it";
+    }
+
+    std::vector<std::string> strings;
+    guide->CollectStrings(strings);
+    EXPECT_EQ(strings, (std::vector<std::string>{"map_thumb.png", "map.png", "well_thumb.png", "well.png",
+                                                 "tower_thumb.png", "tower.png"}));
+    std::string thumbnail;
+    ASSERT_TRUE(CStrategyGuide::GetThumbnailName("map.png", thumbnail));
+    EXPECT_EQ(CSGPopupSwitcher::PopupTextureFromThumbnail(thumbnail), "map.png");
+    EXPECT_FALSE(CStrategyGuide::GetThumbnailName("", thumbnail));
+}
+
+// Flicks at the gesture layer: to the left the next page, to the right the
+// previous one, vertically nothing. A second dictionary gives its own
+// pagination at the next entry.
+TEST_F(StrategyGuideTest, FlicksTurnPagesAndANewLanguageLaysOutAgainOnEntry)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = TheGuide();
+    EXPECT_TRUE(guide->IsFlickListenerRegistered());
+    const vec2 middle(400.0f, 300.0f);
+    Flick(middle, vec2(-900.0f, 40.0f));
+    EXPECT_EQ(guide->GetCurrentPage(), 1);
+    Flick(middle, vec2(0.0f, 900.0f));
+    EXPECT_EQ(guide->GetCurrentPage(), 1) << "vertical";
+    Flick(middle, vec2(900.0f, -40.0f));
+    EXPECT_EQ(guide->GetCurrentPage(), 0);
+
+    SetDictionary(true);
+    guide->LeaveLocation();
+    EXPECT_FALSE(guide->IsFlickListenerRegistered());
+    guide->EnterLocation();
+    Frames(1);
+    EXPECT_TRUE(guide->IsFlickListenerRegistered());
+    // Two-line steps: one to a page.
+    ASSERT_EQ(guide->GetPages().size(), 1u + 7u + 1u);
+    EXPECT_EQ(guide->GetPages()[1].text, "Two\\nlines");
+    EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 8, 8}));
+}
+
+TEST_F(StrategyGuideTest, AGuideWithoutFlicksRegistersNoListener)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = At<CStrategyGuide>("Pictures");
+    guide->FindProperty("Use Flick Gesture", "")->SetValue(false);
+    guide->LeaveLocation();
+    guide->EnterLocation();
+    Frames(2);
+    EXPECT_FALSE(guide->IsFlickListenerRegistered());
+}
+
+// A content label without a vertical alignment cannot measure: every
+// candidate is refused with an error naming the page, one step a page.
+TEST_F(StrategyGuideTest, AContentLabelWithoutAlignmentGivesOneStepAPage)
+{
+    Start("0");
+    EXPECT_TRUE(m_log->Contains("Content Label in StrategyGuidePage have unsupported Vertical Align! "));
+    EXPECT_EQ(TheGuide()->GetPages().size(), 1u + 7u + 2u);
+    EXPECT_TRUE(At<CStrategyGuidePage>("Guide.Template")->CheckIfTextFits(""));
+}
+} // namespace
+} // namespace StrategyGuideTests
