@@ -8,6 +8,7 @@
 // manager), the page records and the two page instances. Counter "ratio" is
 // ours / the reference, the median of interleaved rounds (BenchTiming.h);
 // the goal is 1.2 or less.
+#include "BenchFontWorld.h"
 #include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
@@ -33,7 +34,6 @@ namespace
 using namespace Tarvo;
 namespace fs = std::filesystem;
 
-const char* kGuideFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kChapters = 50;
 constexpr int kSteps = 20;
 
@@ -52,24 +52,10 @@ struct SGuideWorld
 
     SGuideWorld()
     {
-        if (!fs::exists(kGuideFontPath))
-            return;
-        fs::create_directories(dir.Path() / "Game");
-        fs::copy_file(kGuideFontPath, dir.Path() / "Game" / "DejaVuSans.ttf");
-        if (!CKelm::CreateCore())
+        if (!Bench::MakeFontWorld(dir, fileSystem, renderer))
             return;
         CKelm::RegisterEngineClasses();
         RegisterStrategyGuideClasses();
-        fileSystem = Test::MakeFileSystem((dir.Path() / "Game").string(),
-                                          std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
-        CKelm::GetServiceSlots().fileSystem = fileSystem;
-        SFontDesc desc;
-        desc.source = "DejaVuSans.ttf";
-        desc.size = 24;
-        desc.genSize = 24;
-        desc.dynamic = true;
-        CKelm::GetCurrent()->AddFont("Text24", desc);
-        renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         CKelm::GetServiceSlots().renderer = renderer;
         scene = CreateHierarchy(false);
         guide = std::dynamic_pointer_cast<CStrategyGuide>(scene->CreateObject("Guide", "CStrategyGuide", nullptr));

@@ -8,6 +8,7 @@
 // looks up every character) plus libunibreak's break actions alone. Counter
 // "ratio" is ours / the reference, the median of interleaved rounds
 // (BenchTiming.h); the goal is 2 or less.
+#include "BenchFontWorld.h"
 #include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
@@ -38,7 +39,6 @@ namespace
 using namespace Tarvo;
 namespace fs = std::filesystem;
 
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kWidth = 300.0f;
 
 std::string Paragraph()
@@ -64,25 +64,11 @@ struct SWorld
 
     SWorld()
     {
-        if (!fs::exists(kFontPath))
+        if (!Bench::MakeFontWorld(dir, fileSystem, renderer))
             return;
-        fs::create_directories(dir.Path() / "Game");
-        fs::copy_file(kFontPath, dir.Path() / "Game" / "DejaVuSans.ttf");
-        if (!CKelm::CreateCore())
-            return;
-        fileSystem = Test::MakeFileSystem((dir.Path() / "Game").string(),
-                                          std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
-        CKelm::GetServiceSlots().fileSystem = fileSystem;
-        SFontDesc desc;
-        desc.source = "DejaVuSans.ttf";
-        desc.size = 24;
-        desc.genSize = 24;
-        desc.dynamic = true;
-        CKelm::GetCurrent()->AddFont("Text24", desc);
-        renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         font = renderer ? renderer->FindFont("Text24") : nullptr;
         init_linebreak();
-        ok = font && FT_Init_FreeType(&library) == 0 && FT_New_Face(library, kFontPath, 0, &face) == 0 &&
+        ok = font && FT_Init_FreeType(&library) == 0 && FT_New_Face(library, Bench::kDejaVuSansPath, 0, &face) == 0 &&
              FT_Set_Char_Size(face, 0, 24 * 64, 96, 96) == 0;
     }
     ~SWorld()
