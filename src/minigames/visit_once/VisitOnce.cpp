@@ -839,8 +839,9 @@ void CVisitOnceMinigame::ResetGame()
     const std::vector<std::shared_ptr<CVisitOnceMGSlot>> slots = GetSlots();
     for (const std::shared_ptr<CVisitOnceMGSlot>& slot : slots)
         slot->SetVisited(false);
+    // A move under way ends too: it would arrive from a slot the token left.
     if (const std::shared_ptr<CVisitOnceMGToken> token = m_token.lock())
-        token->StopDragging();
+        token->Halt();
     if (m_finalSlotStartsInactive && !slots.empty())
     {
         if (!slots.back()->IsInactive())

@@ -282,6 +282,22 @@ TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
     EXPECT_TRUE(Slot(2)->IsOverlayShown());
 }
 
+// A reset while the token travels ends the travel on the start slot: no
+// arrival from the slot it had left follows.
+TEST_F(VisitOnceTest, AResetDuringAMoveLeavesTheTokenAtRestOnTheStart)
+{
+    Step(*this, 1);
+    Click(kVisit + ".S2");
+    Frames(3);
+    ASSERT_TRUE(Token()->IsMoving());
+    Game()->ResetGame();
+    Seconds(0.5f);
+    ExpectOn(0);
+    EXPECT_EQ(Count("tag", "S2 OnTokenPlaced"), 0) << testing::PrintToString(Journal());
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(Game()->GetPaths().empty());
+}
+
 struct SGraphCase
 {
     const char* name;
