@@ -35,6 +35,7 @@
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 #include "minigames/shapes_fit/ShapesFit.h"
+#include "minigames/visit_once/VisitOnce.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
@@ -181,6 +182,7 @@ void RegisterMinigameFolders()
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
+    RegisterVisitOnceClasses();
     RegisterShapesFitClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

@@ -9,6 +9,7 @@
 #include "minigames/catch_prey/CatchPrey.h"
 #include "minigames/harbour/Harbour.h"
 #include "minigames/move_tokens/MoveTokens.h"
+#include "minigames/visit_once/VisitOnce.h"
 
 #ifdef TARVO_DEMO_DIR
 namespace TokenWingDemoTests
@@ -113,6 +114,34 @@ TEST_F(TokenWingDemoTest, ClosingBothGapsAndFollowingTheHareCatchesIt)
         EXPECT_FALSE(field->IsBorderBlock(field->GetRunaway())) << "fenced in";
     }
     EXPECT_TRUE(field->IsFinished());
+}
+// The star map: a greedy way (1, then 5 by the middle star) strands the
+// comet and starts over; round the rim, the middle star last, opens the gate
+// and wins.
+TEST_F(TokenWingDemoTest, TheRimThenTheMiddleStarOpensTheGateAndWins)
+{
+    const auto map = Find<CVisitOnceMinigame>("Screen.Star Map");
+    ASSERT_NE(map, nullptr);
+    map->LaunchGame();
+    Step(2);
+    ASSERT_EQ(map->GetSlots().size(), 6u);
+    const auto star = [&](const char* name) { return Find<CVisitOnceMGSlot>(std::string("Screen.Star Map.") + name); };
+    const auto comet = Find<CVisitOnceMGToken>("Screen.Star Map.Comet");
+    EXPECT_TRUE(star("Gate Star")->IsInactive());
+    for (const char* name : {"Star 2", "Star 5", "Star 4", "Star 3"})
+        Send(std::string("Screen.Star Map.") + name);
+    EXPECT_EQ(comet->GetCurrentSlot(), star("Star 1")) << "Star 3 was a dead end: the comet starts over";
+    EXPECT_FALSE(star("Star 2")->IsVisited());
+    for (const char* name : {"Star 2", "Star 3", "Star 4", "Star 5"})
+    {
+        Send(std::string("Screen.Star Map.") + name);
+        EXPECT_FALSE(map->IsFinished()) << name;
+    }
+    EXPECT_FALSE(star("Gate Star")->IsInactive());
+    Send("Screen.Star Map.Gate Star");
+    EXPECT_TRUE(map->IsFinished());
+    // Two, two, one, two (the gate still closed) and one strip for the five steps.
+    EXPECT_EQ(map->GetPaths().size(), 8u) << "a walked trail per step and the links each step closed";
 }
 } // namespace TokenWingDemoTests
 #endif

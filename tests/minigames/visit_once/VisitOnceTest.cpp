@@ -1,0 +1,411 @@
+// The visit-once puzzle through the rig (tests/fixtures/minigames/
+// visit_once.kelmmap): slots S0-S3 at (100, 100), (200, 100), (200, 200),
+// (100, 200) linked by the graph text "0,1\n1,2\n2,3\n0,2", the final slot
+// S3 closed at the start, path templates 10 high, token T.
+#include "minigames/support/MinigameRig.h"
+
+#include "io/MemoryStream.h"
+#include "minigames/visit_once/VisitOnce.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace VisitOnceTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kVisit = "Screen.Visit";
+
+void LaunchVisit(MinigameRig& rig)
+{
+    rig.Click("Screen.Plaque");
+}
+
+void Step(MinigameRig& rig, int slot)
+{
+    rig.Click(kVisit + ".S" + std::to_string(slot));
+    rig.Seconds(0.5f);
+}
+
+std::string FixtureText()
+{
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/visit_once.kelmmap", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class VisitOnceTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("visit_once.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        LaunchVisit(*this);
+        ASSERT_EQ(Count("trigger", "Minigame started Visit"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CVisitOnceMGSlot> Slot(int n) const
+    {
+        return Find<CVisitOnceMGSlot>(kVisit + ".S" + std::to_string(n));
+    }
+    std::shared_ptr<CVisitOnceMGToken> Token() const { return Find<CVisitOnceMGToken>(kVisit + ".T"); }
+    std::shared_ptr<CVisitOnceMinigame> Game() const { return Find<CVisitOnceMinigame>(kVisit); }
+    int Finishes() const { return Count("trigger", "Minigame finished Visit"); }
+    // The frame of the first journal entry with the text (-1: none).
+    int FrameOf(const std::string& text) const
+    {
+        for (const SRigEntry& entry : Journal())
+            if (entry.text == text)
+                return entry.frame;
+        return -1;
+    }
+    // One unit a frame: a bump takes ten frames out and ten back.
+    void Slow() { ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f)); }
+    std::vector<bool> Visits() const
+    {
+        std::vector<bool> visits;
+        for (int n = 0; n < 4; ++n)
+            visits.push_back(Slot(n)->IsVisited());
+        return visits;
+    }
+    void ExpectOn(int n)
+    {
+        EXPECT_EQ(Token()->GetCurrentSlot(), Slot(n)) << "the token stands on S" << n;
+        EXPECT_TRUE(Token()->GetGlobalPosition().Equals(Slot(n)->GetGlobalPosition(), 0.01f))
+            << "the token at the place of S" << n;
+        EXPECT_FALSE(Token()->IsMoving());
+    }
+};
+
+TEST_F(VisitOnceTest, TheStartVisitsTheFirstSlotAndClosesTheFinalOne)
+{
+    ExpectOn(0);
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(Slot(3)->IsInactive());
+    EXPECT_TRUE(Slot(0)->IsOverlayShown());
+    EXPECT_FALSE(Slot(1)->IsOverlayShown());
+    EXPECT_EQ(Game()->GetSlots().size(), 4u);
+    EXPECT_FALSE(Find<CPanel>(kVisit + ".Walked")->IsVisible()) << "the templates are hidden in play";
+}
+
+// The first step lays the walked strip S0-S1 (100 long, 10 thick, half a
+// thickness over each end) and closes S0-S2 (the diagonal); S2 opens the
+// final slot, S3 solves the board.
+TEST_F(VisitOnceTest, StepsOnOneTwoThreeOpenTheFinalSlotAndFinish)
+{
+    Step(*this, 1);
+    ExpectOn(1);
+    const std::vector<std::shared_ptr<CPanel>> paths = Game()->GetPaths();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_NEAR(paths[0]->GetWidth(), 110.0f, 0.01f);
+    EXPECT_NEAR(paths[0]->GetRotation(), 0.0f, 1e-4f);
+    EXPECT_NEAR(paths[1]->GetWidth(), 151.42f, 0.01f);
+    EXPECT_NEAR(paths[1]->GetRotation(), 0.785398f, 1e-4f);
+    EXPECT_TRUE(paths[0]->IsVisible());
+    EXPECT_EQ(paths[1]->GetParentObject(), Game());
+    EXPECT_EQ(Game()->GetChildren().front(), paths[1]) << "the strip made last is drawn beneath the rest";
+    EXPECT_TRUE(paths[0]->GetGlobalPosition().Equals(Slot(0)->GetGlobalPosition(), 0.01f));
+    EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 0);
+
+    Step(*this, 2);
+    EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
+    EXPECT_FALSE(Slot(3)->IsInactive());
+    EXPECT_EQ(Finishes(), 0);
+
+    Step(*this, 3);
+    ExpectOn(3);
+    EXPECT_EQ(Finishes(), 1) << testing::PrintToString(Journal());
+    std::set<int> kinds;
+    Token()->GetExpectedGestures(kinds);
+    EXPECT_TRUE(kinds.empty()) << "a finished board takes no gesture";
+}
+
+// A click sends the token 100 units in 0.25 s (16 frames) with the
+// leaving events at the click and the placing events at the arrival.
+TEST_F(VisitOnceTest, AClickMovesTheTokenAtTheSpeedWithTheEventsInOrder)
+{
+    const size_t before = Journal().size();
+    Click(kVisit + ".S1");
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S0 OnTokenMoved", "game OnTokenMoved"}));
+    Seconds(0.5f);
+    ExpectOn(1);
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S0 OnTokenMoved", "game OnTokenMoved", "S1 OnTokenPlaced",
+                                                          "game OnTokenPlaced"}));
+    // 16 steps of 1/64 s, the first in the update of the click's own frame.
+    EXPECT_EQ(FrameOf("S1 OnTokenPlaced") - FrameOf("S0 OnTokenMoved"), 15) << "0.25 s of 1/64 s frames";
+}
+
+// 2, then the closed 3 (refused: an event and a bump of 10 units), then 1:
+// the final slot opens, but S1 leads nowhere free, so the attempt starts
+// over.
+TEST_F(VisitOnceTest, ADeadEndStartsTheAttemptOver)
+{
+    const size_t childrenAtStart = Game()->GetChildren().size();
+    Step(*this, 2);
+    ExpectOn(2);
+    Slow();
+    Click(kVisit + ".S3");
+    EXPECT_EQ(Count("tag", "game OnTokenMovedToInactiveSlot"), 1);
+    EXPECT_TRUE(Token()->IsBumping());
+    const vec2 home = Slot(2)->GetGlobalPosition();
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Frames(1);
+        const vec2 away = Token()->GetGlobalPosition() - home;
+        farthest = std::max(farthest, std::sqrt(away.LengthSquared()));
+        EXPECT_LE(Token()->GetGlobalPosition().x, home.x + 0.01f) << "the bump heads for S3 (left below)";
+    }
+    EXPECT_NEAR(farthest, 10.0f, 0.01f);
+    ExpectOn(2);
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 400.0f));
+    EXPECT_FALSE(Slot(3)->IsVisited());
+
+    Step(*this, 1);
+    EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
+    EXPECT_EQ(Count("tag", "game OnFinalSlotDeactivated"), 1);
+    EXPECT_TRUE(Game()->GetPaths().empty());
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(Slot(3)->IsInactive());
+    ExpectOn(0);
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(Game()->GetChildren().size(), childrenAtStart) << "the strips are destroyed";
+}
+
+// A click on a visited neighbour is refused (its event, a bump, no cooldown
+// between clicks); one on a slot the token's slot does not link moves and
+// fires nothing.
+TEST_F(VisitOnceTest, AClickOnAVisitedSlotBumpsAndOnAnUnlinkedSlotDoesNothing)
+{
+    size_t before = Journal().size();
+    Click(kVisit + ".S3");
+    Seconds(0.5f);
+    EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+    ExpectOn(0);
+    Step(*this, 1);
+    Slow();
+    for (int click = 0; click < 2; ++click)
+    {
+        before = Journal().size();
+        Click(kVisit + ".S0");
+        EXPECT_TRUE(Token()->IsBumping());
+        Seconds(0.5f);
+        EXPECT_EQ(TagsFrom(before),
+                  (std::vector<std::string>{"game OnTokenMovedToVisitedSlot", "S1 OnTokenPlaced", "game OnTokenPlaced"}))
+            << "click " << click;
+        ExpectOn(1);
+    }
+}
+
+struct SDragCase
+{
+    const char* name;
+    vec2 by;
+    int slot; // where the token stands after the release
+};
+
+class VisitOnceDragTest : public VisitOnceTest, public testing::WithParamInterface<SDragCase>
+{
+};
+
+// A drag from S0 inside the 15-unit dead zone moves nothing; toward S1
+// (right) it completes from half way; toward S2 (diagonal) too; released
+// short of half way it goes back.
+TEST_P(VisitOnceDragTest, ADragStepsFromHalfWayAndNotInsideTheDeadZone)
+{
+    const SDragCase& test = GetParam();
+    // Slow enough for the token, gliding at 400 units a second, to keep up.
+    Drag(kVisit + ".T", test.by, 30);
+    Seconds(0.6f);
+    ExpectOn(test.slot);
+    EXPECT_EQ(Slot(test.slot)->IsVisited(), true);
+    const std::vector<bool> visits = Visits();
+    const int visited = int(std::count(visits.begin(), visits.end(), true));
+    EXPECT_EQ(visited, test.slot == 0 ? 1 : 2);
+    EXPECT_EQ(Game()->GetPaths().size(), test.slot == 0 ? 0u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisitOnceDragTest,
+                         testing::Values(SDragCase{"InsideTheDeadZone", vec2(10.0f, 0.0f), 0},
+                                         SDragCase{"ShortOfHalfWayGoesBack", vec2(40.0f, 0.0f), 0},
+                                         SDragCase{"HalfWayGoesOn", vec2(55.0f, 0.0f), 1},
+                                         SDragCase{"TowardTheDiagonal", vec2(60.0f, 60.0f), 2}),
+                         [](const testing::TestParamInfo<SDragCase>& info) { return std::string(info.param.name); });
+
+// A speed that is not above 0 arrives in the first update, with one error
+// naming the minigame.
+TEST_F(VisitOnceTest, ASpeedOfZeroArrivesAtOnceWithOneError)
+{
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 0.0f));
+    LogCapture log;
+    Click(kVisit + ".S1");
+    Frames(1);
+    ExpectOn(1);
+    Click(kVisit + ".S0");
+    Frames(1);
+    ExpectOn(1);
+    EXPECT_FALSE(Token()->IsBumping()) << "a refused step at speed 0 is over at once, never onto the slot";
+    Step(*this, 2);
+    ExpectOn(2);
+    EXPECT_EQ(log.Count("\"Token Speed\" is 0"), 1u) << testing::PrintToString(log.Lines());
+    for (const std::string& line : log.Lines())
+        if (line.find("Token Speed") != std::string::npos)
+        {
+            EXPECT_NE(line.find("Visit"), std::string::npos) << line;
+        }
+}
+
+// A skip while the token travels ends the move: no arrival after the
+// finish; every slot visited, the token on the final slot, also after a
+// save and reload.
+TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
+{
+    Click(kVisit + ".S1");
+    Frames(4);
+    ASSERT_TRUE(Token()->IsMoving());
+    Skip();
+    Seconds(1.0f);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Count("tag", "S1 OnTokenPlaced"), 0) << testing::PrintToString(Journal());
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
+    ExpectOn(3);
+    SaveAndReload();
+    Frames(2);
+    ExpectOn(3);
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
+    EXPECT_TRUE(Slot(2)->IsOverlayShown());
+}
+
+// A reset while the token travels ends the travel on the start slot: no
+// arrival from the slot it had left follows.
+TEST_F(VisitOnceTest, AResetDuringAMoveLeavesTheTokenAtRestOnTheStart)
+{
+    Step(*this, 1);
+    Click(kVisit + ".S2");
+    Frames(3);
+    ASSERT_TRUE(Token()->IsMoving());
+    Game()->ResetGame();
+    Seconds(0.5f);
+    ExpectOn(0);
+    EXPECT_EQ(Count("tag", "S2 OnTokenPlaced"), 0) << testing::PrintToString(Journal());
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(Game()->GetPaths().empty());
+}
+
+struct SGraphCase
+{
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int, int>> links;
+    std::string report;
+};
+
+class VisitOnceGraphTest : public testing::TestWithParam<SGraphCase>
+{
+};
+
+TEST_P(VisitOnceGraphTest, TheGraphTextGivesItsLinksAndReport)
+{
+    const SGraphCase& test = GetParam();
+    LogCapture log;
+    const SVisitOnceGraph graph = ParseVisitOnceGraph(test.text, 4);
+    EXPECT_EQ(graph.links, test.links);
+    EXPECT_EQ(graph.report, test.report);
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+}
+
+using Links = std::vector<std::pair<int, int>>;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VisitOnceGraphTest,
+    testing::Values(
+        SGraphCase{"BadHubAndShortLine", "0,1\\n5,2\\n;x\\n7", Links{{0, 1}},
+                   "Incorrect node id: 5 in line 2\nLine 3 incorrect number of elements \n"},
+        SGraphCase{"LeadingZero", "02,3", Links{}, "Incorrect symbol 02 in line 1\n"},
+        SGraphCase{"Letters", "2a,3", Links{}, "Incorrect symbol 2a in line 1\n"},
+        SGraphCase{"PlusSign", "+2,3", Links{}, "Incorrect symbol +2 in line 1\n"},
+        SGraphCase{"TrimmedElements", " 2 , 3 ", Links{{2, 3}}, ""},
+        SGraphCase{"HubLinksEachNode", "0,1,2\n\n ;c\r\n3,3", Links{{0, 1}, {0, 2}, {3, 3}}, ""},
+        SGraphCase{"TrailingComma", "1,2,", Links{{1, 2}}, "Incorrect symbol  in line 1\n"},
+        SGraphCase{"Negative", "-1,2", Links{}, "Incorrect node id: -1 in line 1\n"},
+        SGraphCase{"DoubledBackslash", "0,1\\\\n1,2", Links{{0, 2}}, "Incorrect symbol 1\\n1 in line 1\n"},
+        SGraphCase{"OutOfRange", "0,99999999999", Links{}, "Incorrect symbol 99999999999 in line 1\n"},
+        SGraphCase{"Empty", "", Links{}, ""}),
+    [](const testing::TestParamInfo<SGraphCase>& info) { return std::string(info.param.name); });
+
+// The names of the slots the slot links, in order.
+std::vector<std::string> LinkNames(const std::shared_ptr<CVisitOnceMGSlot>& slot)
+{
+    std::vector<std::string> names;
+    for (reference_ptr<CVisitOnceMGSlot> link : slot->GetLinks())
+    {
+        const std::shared_ptr<CVisitOnceMGSlot> other = link.lock();
+        names.push_back(other ? other->GetName() : std::string("?"));
+    }
+    return names;
+}
+
+// Loaded for editing, the board's text rebuilds exactly the links the play
+// fixture stores; an edit of the text rebuilds them and reports, a play
+// hierarchy's edit changes nothing.
+TEST_F(VisitOnceTest, AnEditorHierarchyBuildsTheLinksThePlayedBoardStores)
+{
+    std::vector<std::vector<std::string>> stored;
+    for (int n = 0; n < 4; ++n)
+        stored.push_back(LinkNames(Slot(n)));
+    ASSERT_EQ(stored[2], (std::vector<std::string>{"S1", "S3", "S0"}));
+
+    const std::string text = FixtureText();
+    ASSERT_FALSE(text.empty());
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto game = std::dynamic_pointer_cast<CVisitOnceMinigame>(editor->FindObjectByPath(kVisit));
+    ASSERT_NE(game, nullptr);
+    const std::vector<std::shared_ptr<CVisitOnceMGSlot>> slots = game->GetSlots();
+    ASSERT_EQ(slots.size(), 4u);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(LinkNames(slots[size_t(n)]), stored[size_t(n)]) << "S" << n;
+    EXPECT_EQ(game->GetGraphReport(), "");
+
+    LogCapture log;
+    ASSERT_TRUE(SetPropertyValue(*game, "Graph Connections", std::string("0,1\\n5,2\\n;x\\n7")));
+    EXPECT_EQ(game->GetGraphReport(), "Incorrect node id: 5 in line 2\nLine 3 incorrect number of elements \n");
+    EXPECT_EQ(LinkNames(slots[0]), (std::vector<std::string>{"S1"}));
+    EXPECT_EQ(LinkNames(slots[1]), (std::vector<std::string>{"S0"}));
+    EXPECT_TRUE(LinkNames(slots[2]).empty());
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    editor->Finalize();
+
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Graph Connections", std::string("0,1")));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(LinkNames(Slot(n)), stored[size_t(n)]) << "play keeps S" << n << "'s links";
+}
+} // namespace VisitOnceTests
+
+Tarvo::Test::SMinigameRow VisitOnceRow()
+{
+    using namespace VisitOnceTests;
+    SMinigameRow row;
+    row.name = "VisitOnce";
+    row.scene = "visit_once.kelmmap";
+    row.solve = {LaunchVisit, [](MinigameRig& rig) { Step(rig, 1); }, [](MinigameRig& rig) { Step(rig, 2); },
+                 [](MinigameRig& rig) { Step(rig, 3); }};
+    row.wrongMove = [](MinigameRig& rig) { Step(rig, 0); };
+    row.saveIndex = 2;
+    row.minigame = kVisit;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (int n = 0; n < 4; ++n)
+            EXPECT_TRUE(rig.Find<CVisitOnceMGSlot>(kVisit + ".S" + std::to_string(n))->IsVisited()) << n;
+        const auto token = rig.Find<CVisitOnceMGToken>(kVisit + ".T");
+        EXPECT_TRUE(token->GetGlobalPosition().Equals(
+            rig.Find<CVisitOnceMGSlot>(kVisit + ".S3")->GetGlobalPosition(), 0.01f));
+    };
+    return row;
+}
