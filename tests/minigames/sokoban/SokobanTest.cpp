@@ -507,6 +507,33 @@ TEST_F(SokobanTest, TheBoardMakesOneCellObjectPerGridPositionUnderItsCellsGroup)
     EXPECT_EQ(Board()->FindCell({0, -1}), nullptr);
 }
 
+TEST_F(SokobanTest, ANewLayoutKeepsTheCellsStillOnTheGridMakesTheMissingOnesAndDestroysTheRest)
+{
+    const std::shared_ptr<CSokobanCell> kept = Board()->FindCell({0, 4});
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*kept, "Is Protected", true));
+    const std::weak_ptr<CSokobanCell> dropped = Board()->FindCell({4, 0});
+    ASSERT_FALSE(dropped.expired());
+    // Four columns and six rows: column 4 goes, row 5 comes.
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("######\\n#    #\\n# ## #\\n#    #\\n#  . #\\n#    #\\n#  # #\\n######")));
+    ASSERT_EQ(Board()->GetColumns(), 4);
+    ASSERT_EQ(Board()->GetRows(), 6);
+    const auto cells = SokobanCellObjects(*Board());
+    EXPECT_EQ(cells.size(), 24u);
+    EXPECT_EQ(Board()->GetCells().size(), 24u);
+    EXPECT_EQ(Board()->FindCell({0, 4}), kept) << "the same object stays";
+    EXPECT_TRUE(kept->IsProtected()) << "with the flag set on it";
+    EXPECT_TRUE(dropped.expired() || !dropped.lock()->GetHierarchy()) << "a cell off the new grid is destroyed";
+    EXPECT_EQ(Board()->FindCell({4, 0}), nullptr);
+    const std::shared_ptr<CSokobanCell> made = Board()->FindCell({2, 5});
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->IsFloor());
+    EXPECT_TRUE(Board()->FindCell({1, 5})->IsFloor());
+    EXPECT_FLOAT_EQ(made->GetPosition().x, Board()->CellToPoint({2, 5}).x);
+    EXPECT_FLOAT_EQ(made->GetPosition().y, Board()->CellToPoint({2, 5}).y);
+}
+
 TEST_F(SokobanTest, ASavedBoardKeepsItsCellsAndTheFlagsSetOnThem)
 {
     ASSERT_TRUE(SetPropertyValue(*Board()->FindCell({4, 4}), "Is Protected", true));
