@@ -164,6 +164,7 @@ void RegisterMinigameFolders()
     RegisterSokobanClasses();
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
+    RegisterSokobanCellClasses();
     RegisterMazeClasses();
     RegisterHarborClasses();
     RegisterMapWalkClasses();

@@ -574,7 +574,9 @@ std::vector<char> CSokobanBoard::ThreatenedCells() const
 bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output,
                              bool includeStart) const
 {
-    if (!from || !to || m_cellGrid.empty())
+    // Only the cells the board finds at their positions take part (a second
+    // cell written for a position is never walked over).
+    if (!from || !to || FindCell(from->GetGridPosition()) != from || FindCell(to->GetGridPosition()) != to)
         return false;
     const size_t count = m_cellGrid.size();
     const auto index = [&](const Cell& cell) { return size_t(cell.X()) + size_t(cell.Y()) * size_t(m_columns); };
@@ -1163,8 +1165,12 @@ void RegisterSokobanClasses()
     CSokobanPlayer::GetStaticTypeInfo();
     CSokobanObject::GetStaticTypeInfo();
     CSokobanBlock::GetStaticTypeInfo();
-    CSokobanCell::GetStaticTypeInfo();
     CSokobanBoard::GetStaticTypeInfo();
     CSokobanMinigame::GetStaticTypeInfo();
+}
+
+void RegisterSokobanCellClasses()
+{
+    CSokobanCell::GetStaticTypeInfo();
 }
 } // namespace Tarvo

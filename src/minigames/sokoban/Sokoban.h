@@ -451,4 +451,6 @@ private:
 };
 
 void RegisterSokobanClasses();
+// The cell class comes later in the library's registration order.
+void RegisterSokobanCellClasses();
 } // namespace Tarvo
