@@ -165,6 +165,7 @@ void RegisterMinigameFolders()
     RegisterSokobanClasses();
     RegisterAdderClasses();
     RegisterCheckSolutionClasses();
+    RegisterSokobanCellClasses();
     RegisterMazeClasses();
     RegisterHarborClasses();
     RegisterMapWalkClasses();

@@ -3,6 +3,7 @@
 #include "minigames/sokoban/Sokoban.h"
 
 #include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "minigames/core/MinigameLookup.h"
@@ -26,12 +27,14 @@ namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CSokobanBoard, 0)
 TARVO_IMPLEMENT_CLASS(CSokobanMinigame, 0)
+TARVO_IMPLEMENT_CLASS(CSokobanCell, 0)
 
 namespace
 {
 constexpr const char* kSokobanBoardLayout = "Board Layout";
 constexpr const char* kSokobanWalkSpeed = "Walk Speed";
 constexpr const char* kSokobanRotationSpeed = "Rotation Speed";
+constexpr const char* kSokobanCellsGroup = "Cells";
 constexpr int32_t kSokobanNormalDrawPriority = 7;
 constexpr float kSokobanTwoPi = 2.0f * std::numbers::pi_v<float>;
 
@@ -50,7 +53,7 @@ float SokobanAngle(SokobanGridPoint v)
 
 SokobanGridPoint SokobanOffset(const CSokobanBoard::Cell& from, const CSokobanBoard::Cell& to)
 {
-    return {to.x - from.x, to.y - from.y};
+    return {to.X() - from.X(), to.Y() - from.Y()};
 }
 } // namespace
 
@@ -65,13 +68,36 @@ std::vector<std::string> CSokobanBoard::LayoutLines(const std::string& text)
     return lines;
 }
 
-bool CSokobanBoard::Cell::HoldsMovable() const
+// ---- CSokobanCell
+
+bool CSokobanCell::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSokobanCell;
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Final", &C::m_final)),
+                        "If checked, player will go to this cell after solving the board.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Player Target", &C::m_playerTarget)),
+                        "If checked, cell will be considered as player target position.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Block Target", &C::m_blockTarget)),
+                        "If checked, cell has to have object in order to solve board.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Is Protected", &C::m_protected)),
+                        "If checked, player cannot move to this cell manually.");
+    return true;
+}
+
+void CSokobanCell::OnCreate(bool loading)
+{
+    CSokobanObject::OnCreate(loading);
+    if (!loading)
+        m_movable = false;
+}
+
+bool CSokobanCell::HoldsMovable() const
 {
     const std::shared_ptr<CSokobanObject> object = Occupant();
     return object && object->IsMovable();
 }
 
-bool CSokobanBoard::Cell::HoldsType(int type) const
+bool CSokobanCell::HoldsType(int type) const
 {
     const std::shared_ptr<CSokobanObject> object = Occupant();
     return object && object->GetObjectType() == type;
@@ -130,24 +156,27 @@ void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
             const std::string& line = lines[size_t(y) + 1];
             const size_t at = indent + 1 + size_t(x);
             const char symbol = at < line.size() ? line[at] : ' ';
-            auto cell = std::make_shared<Cell>();
-            cell->x = x;
-            cell->y = y;
+            auto cell = std::make_shared<CSokobanCell>();
+            cell->SetInitialCoordinates({x, y});
+            cell->SetGridPosition({x, y});
             switch (symbol)
             {
             case ' ':
-                cell->floor = true;
+                cell->SetFloor(true);
                 break;
             case '#':
                 break;
             case '.':
-                cell->floor = cell->blockTarget = true;
+                cell->SetFloor(true);
+                cell->SetBlockTarget(true);
                 break;
             case '@':
-                cell->floor = cell->playerTarget = true;
+                cell->SetFloor(true);
+                cell->SetPlayerTarget(true);
                 break;
             case '$':
-                cell->floor = cell->isFinal = true;
+                cell->SetFloor(true);
+                cell->SetFinal(true);
                 break;
             default:
                 TARVO_LOG_ERROR(0, "Failed to parse sokoban board %s. '%c' is not valid cell type.",
@@ -158,14 +187,78 @@ void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
         }
 }
 
+void CSokobanBoard::ParseBoard(const std::string& text)
+{
+    std::vector<CellPtr> read;
+    ParseBoard(text, m_rows, m_columns, read);
+    if (m_rows == 0 && m_columns == 0)
+    {
+        IndexCells();
+        return;
+    }
+    std::vector<CellPtr> old = m_cells;
+    IndexCells();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    std::shared_ptr<IHierarchyObject> group = FindChildByName(kSokobanCellsGroup);
+    if (!group && hierarchy)
+        group = hierarchy->CreateObject(kSokobanCellsGroup, "CGroup", GetSharedSelf());
+    for (const CellPtr& wanted : read)
+    {
+        const SokobanGridPoint at = wanted->GetGridPosition();
+        CellPtr cell = FindCell(at);
+        if (cell && !cell->GetHierarchy())
+            cell = nullptr;
+        if (!cell && hierarchy && group)
+        {
+            cell = std::dynamic_pointer_cast<CSokobanCell>(hierarchy->CreateObject("Cell", "CSokobanCell", group));
+            if (cell)
+            {
+                cell->SetNoInput(true);
+                cell->SetInitialCoordinates(at);
+                cell->SetGridPosition(at);
+                IndexCells();
+            }
+        }
+        if (!cell)
+            continue;
+        cell->SetGridPosition(at);
+        cell->PlaceAt(CellToPoint(at));
+        // Flags are only ever turned on here.
+        cell->SetFloor(wanted->IsFloor());
+        if (wanted->IsBlockTarget())
+            cell->SetBlockTarget(true);
+        if (wanted->IsPlayerTarget())
+            cell->SetPlayerTarget(true);
+        if (wanted->IsFinal())
+            cell->SetFinal(true);
+        std::erase_if(old, [&](const CellPtr& stale) { return stale->GetGridPosition() == at; });
+    }
+    if (hierarchy)
+        for (const CellPtr& stale : old)
+            hierarchy->DestroyObject(stale);
+    IndexCells();
+}
+
+void CSokobanBoard::IndexCells()
+{
+    m_cellGrid.assign(size_t(m_rows) * size_t(m_columns), nullptr);
+    for (const CellPtr& cell : m_cells)
+    {
+        const auto [x, y] = cell->GetGridPosition();
+        if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
+            continue;
+        CellPtr& slot = m_cellGrid[size_t(x) + size_t(y) * size_t(m_columns)];
+        if (!slot)
+            slot = cell;
+    }
+}
+
 void CSokobanBoard::RebuildBoard()
 {
     if (m_rebuilding || m_rebuildPending)
         return;
     m_rebuilding = true;
-    std::vector<CellPtr> cells;
-    ParseBoard(m_layout, m_rows, m_columns, cells);
-    m_cells = std::move(cells);
+    ParseBoard(m_layout);
     m_rebuilding = false;
     m_cellSize = vec2(-1.0f, -1.0f);
     UpdateGeometry();
@@ -184,7 +277,7 @@ void CSokobanBoard::UpdateGeometry()
         m_origin = vec2(0.0f, 0.0f);
         m_cellSize = size;
         for (const CellPtr& cell : m_cells)
-            cell->position = CellToPoint({cell->x, cell->y});
+            cell->PlaceAt(CellToPoint(cell->GetGridPosition()));
     }
     RefreshObjects();
 }
@@ -211,7 +304,11 @@ void CSokobanBoard::ResetBoard()
     m_angle = 0.0f;
     m_facing = {0, -1};
     for (const CellPtr& cell : m_cells)
-        cell->occupant.reset();
+    {
+        cell->ClearOccupant();
+        cell->SetGridPosition(cell->GetInitialCoordinates());
+    }
+    IndexCells();
     for (const std::shared_ptr<CSokobanObject>& object : m_objects)
     {
         object->SetGridPosition(object->GetInitialCoordinates());
@@ -262,6 +359,13 @@ void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& obje
         if (const auto trap = std::dynamic_pointer_cast<CSokobanTrap>(object))
             m_traps.push_back(trap);
         break;
+    case SokobanCell:
+        if (const auto cell = std::dynamic_pointer_cast<CSokobanCell>(object))
+        {
+            m_cells.push_back(cell);
+            IndexCells();
+        }
+        break;
     case SokobanPlayer:
         if (m_player)
             TARVO_LOG_WARNING(0, "Board \"%s\" already has assigned player \"%s\". New player \"%s\" will be ignored.",
@@ -282,6 +386,8 @@ void CSokobanBoard::NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& ob
     RemoveObjectFromBoard(object);
     m_blocks.erase(std::remove(m_blocks.begin(), m_blocks.end(), object), m_blocks.end());
     std::erase_if(m_traps, [&](const std::shared_ptr<CSokobanTrap>& trap) { return trap == object; });
+    if (std::erase_if(m_cells, [&](const CellPtr& cell) { return cell == object; }) > 0)
+        IndexCells();
     if (object == m_player)
     {
         FinishWalk();
@@ -314,7 +420,7 @@ CSokobanBoard::CellPtr CSokobanBoard::FindCell(SokobanGridPoint position) const
     if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
         return nullptr;
     const size_t index = size_t(x) + size_t(y) * size_t(m_columns);
-    return index < m_cells.size() ? m_cells[index] : nullptr;
+    return index < m_cellGrid.size() ? m_cellGrid[index] : nullptr;
 }
 
 CSokobanBoard::CellPtr CSokobanBoard::GetCell(SokobanGridPoint position) const
@@ -340,19 +446,19 @@ CSokobanBoard::CellPtr CSokobanBoard::GetCellAtPoint(const vec2& point) const
 
 CSokobanBoard::CellPtr CSokobanBoard::GetNeighbourCell(const Cell& cell, SokobanGridPoint offset) const
 {
-    return FindCell({cell.x + offset.first, cell.y + offset.second});
+    return FindCell({cell.X() + offset.first, cell.Y() + offset.second});
 }
 
 void CSokobanBoard::SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object)
 {
-    if (!object)
+    if (!object || object->GetObjectType() == SokobanCell)
         return;
     const SokobanGridPoint at = object->GetGridPosition();
     for (const SokobanGridPoint& offset : object->GetShape())
     {
         const SokobanGridPoint p{at.first + offset.first, at.second + offset.second};
         if (const CellPtr cell = FindCell(p))
-            cell->occupant = object;
+            cell->SetOccupant(object);
         else
             TARVO_LOG_ERROR(0, "Failed to place object \"%s\" at %d, %d", object->GetName().c_str(), p.first,
                             p.second);
@@ -361,13 +467,13 @@ void CSokobanBoard::SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& obje
 
 void CSokobanBoard::RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>& object)
 {
-    if (!object)
+    if (!object || object->GetObjectType() == SokobanCell)
         return;
     const SokobanGridPoint at = object->GetGridPosition();
     for (const SokobanGridPoint& offset : object->GetShape())
         if (const CellPtr cell = FindCell({at.first + offset.first, at.second + offset.second}))
             if (cell->Occupant() == object)
-                cell->occupant.reset();
+                cell->ClearOccupant();
 }
 
 void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& object, const CellPtr& cell, bool quiet)
@@ -375,10 +481,10 @@ void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& obj
     if (!cell || !object)
         return;
     RemoveObjectFromBoard(object);
-    object->SetGridPosition({cell->x, cell->y});
+    object->SetGridPosition(cell->GetGridPosition());
     if (object == m_player)
         object->SetFigureRotation(m_angle);
-    object->PlaceAt(cell->position);
+    object->PlaceAt(cell->GetBoardPosition());
     if (object->IsSokobanActive())
         SetObjectOnBoard(object);
     if (!quiet)
@@ -412,7 +518,7 @@ bool CSokobanBoard::IsCellThreatened(const CellPtr& cell) const
     if (!cell)
         return false;
     for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
-        if (trap->IsSokobanActive() && trap->CoversPosition({cell->x, cell->y}))
+        if (trap->IsSokobanActive() && trap->CoversPosition(cell->GetGridPosition()))
             return true;
     return false;
 }
@@ -425,7 +531,7 @@ void CSokobanBoard::CheckTraps(const CellPtr& cell)
     const std::vector<std::shared_ptr<CSokobanTrap>> traps = m_traps;
     for (const std::shared_ptr<CSokobanTrap>& trap : traps)
     {
-        if (!trap->IsSokobanActive() || !trap->CoversPosition({cell->x, cell->y}))
+        if (!trap->IsSokobanActive() || !trap->CoversPosition(cell->GetGridPosition()))
             continue;
         if (cell->HoldsMovable() || cell->HoldsType(SokobanPlayer))
             trap->TryTrigger(cell);
@@ -449,7 +555,7 @@ bool CSokobanBoard::CanPushBlock(const CellPtr& pusher, const CellPtr& block) co
 
 std::vector<char> CSokobanBoard::ThreatenedCells() const
 {
-    std::vector<char> threatened(m_cells.size(), 0);
+    std::vector<char> threatened(m_cellGrid.size(), 0);
     for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
     {
         if (!trap->IsSokobanActive())
@@ -468,10 +574,12 @@ std::vector<char> CSokobanBoard::ThreatenedCells() const
 bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output,
                              bool includeStart) const
 {
-    if (!from || !to || m_cells.empty())
+    // Only the cells the board finds at their positions take part (a second
+    // cell written for a position is never walked over).
+    if (!from || !to || FindCell(from->GetGridPosition()) != from || FindCell(to->GetGridPosition()) != to)
         return false;
-    const size_t count = m_cells.size();
-    const auto index = [&](const Cell& cell) { return size_t(cell.x) + size_t(cell.y) * size_t(m_columns); };
+    const size_t count = m_cellGrid.size();
+    const auto index = [&](const Cell& cell) { return size_t(cell.X()) + size_t(cell.Y()) * size_t(m_columns); };
     // The board stands still while the way is planned: whether a trap
     // watches a cell is read once for all of them.
     const std::vector<char> threatened = ThreatenedCells();
@@ -493,13 +601,13 @@ bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector
         queue.pop();
         if (visited[best] || d != distance[best])
             continue;
-        if (m_cells[best] == to)
+        if (m_cellGrid[best] == to)
         {
             reached = true;
             break;
         }
         visited[best] = 1;
-        const Cell& u = *m_cells[best];
+        const Cell& u = *m_cellGrid[best];
         for (const SokobanGridPoint& direction : directions)
         {
             const CellPtr v = GetNeighbourCell(u, direction);
@@ -519,8 +627,8 @@ bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector
     if (!reached)
         return false;
     const size_t start = output.size();
-    for (int at = int(index(*to)); m_cells[size_t(at)] != from; at = previous[size_t(at)])
-        output.push_back(m_cells[size_t(at)]);
+    for (int at = int(index(*to)); m_cellGrid[size_t(at)] != from; at = previous[size_t(at)])
+        output.push_back(m_cellGrid[size_t(at)]);
     if (includeStart)
         output.push_back(from);
     std::reverse(output.begin() + std::ptrdiff_t(start), output.end());
@@ -612,7 +720,7 @@ vec2 CSokobanBoard::GetPathPoint(int index, float t, vec2* tangent) const
 {
     if (m_path.size() < 2)
         return vec2(0.0f, 0.0f);
-    const auto at = [&](int k) { return m_path[size_t(k)]->position; };
+    const auto at = [&](int k) { return m_path[size_t(k)]->GetBoardPosition(); };
     const int last = int(m_path.size()) - 1;
     const vec2 p1 = at(index);
     const vec2 p2 = index + 1 <= last ? at(index + 1) : 2.0f * p1 - (index > 0 ? at(index - 1) : p1);
@@ -657,7 +765,7 @@ void CSokobanBoard::UpdateWalk(float dt)
             m_turning = false;
             m_turnProgress = 1.0f;
             m_angle = a1;
-            PlaceObjectAtPosition(m_player, {m_path.front()->x, m_path.front()->y});
+            PlaceObjectAtPosition(m_player, m_path.front()->GetGridPosition());
         }
         else
         {
@@ -668,7 +776,7 @@ void CSokobanBoard::UpdateWalk(float dt)
                 delta -= kSokobanTwoPi;
             m_turnProgress = t;
             m_angle = a0 + delta * t;
-            PlaceObjectAtPosition(m_player, {m_path.front()->x, m_path.front()->y});
+            PlaceObjectAtPosition(m_player, m_path.front()->GetGridPosition());
             return;
         }
     }
@@ -704,7 +812,7 @@ void CSokobanBoard::UpdateWalk(float dt)
             m_angle = SokobanAngle(m_step);
             PlaceObjectAtPoint(m_player, point);
             if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
-                PlaceObjectAtPosition(pushed, {n->x + m_step.first, n->y + m_step.second});
+                PlaceObjectAtPosition(pushed, {n->X() + m_step.first, n->Y() + m_step.second});
             const CellPtr m = m_path[size_t(m_pathIndex) + 1];
             const SokobanGridPoint turn = SokobanOffset(*n, *m);
             if (turn != m_step)
@@ -732,7 +840,7 @@ void CSokobanBoard::UpdateWalk(float dt)
         m_angle = std::fmod(std::atan2(tangent.x * m_cellSize.x, -tangent.y * m_cellSize.y), kSokobanTwoPi);
         PlaceObjectAtPoint(m_player, point);
         if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
-            PlaceObjectAtPoint(pushed, cur->position + (p + 1.0f) * (next->position - cur->position));
+            PlaceObjectAtPoint(pushed, cur->GetBoardPosition() + (p + 1.0f) * (next->GetBoardPosition() - cur->GetBoardPosition()));
         return;
     }
 }
@@ -763,7 +871,7 @@ void CSokobanBoard::FinishWalk()
     {
         CellPtr final;
         for (const CellPtr& cell : m_cells)
-            if (cell->isFinal)
+            if (cell->IsFinal())
             {
                 final = cell;
                 break;
@@ -819,7 +927,7 @@ void CSokobanBoard::LookAheadForThreat(const CellPtr& cur)
 void CSokobanBoard::ScarePlayer(const Cell& cell)
 {
     for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
-        if (trap->IsSokobanActive() && trap->CoversPosition({cell.x, cell.y}))
+        if (trap->IsSokobanActive() && trap->CoversPosition(cell.GetGridPosition()))
         {
             trap->NotifyOnScarePlayer();
             break;
@@ -838,9 +946,9 @@ bool CSokobanBoard::IsSolved() const
     bool playerTarget = false, onTarget = false;
     for (const CellPtr& cell : m_cells)
     {
-        if (cell->blockTarget && !cell->HoldsType(SokobanBlock))
+        if (cell->IsBlockTarget() && !cell->HoldsType(SokobanBlock))
             return false;
-        if (cell->playerTarget)
+        if (cell->IsPlayerTarget())
         {
             playerTarget = true;
             onTarget = onTarget || cell->HoldsType(SokobanPlayer);
@@ -896,7 +1004,7 @@ void CSokobanBoard::Click(int kind, const vec2& position)
     if (IsInputLocked() || !m_player)
         return;
     const CellPtr target = FindCellAtPoint(ToBoard(position));
-    if (!target || target->isProtected)
+    if (!target || target->IsProtected())
         return;
     if (PlanMove(PlayerCell(), target))
         StartWalk();
@@ -921,9 +1029,9 @@ void CSokobanBoard::DragEnd(SDragGestureEventInfo* info)
     const CellPtr end = FindCellAtPoint(ToBoard(info->position));
     if (!start || !end)
         return;
-    if (!start->isProtected && !end->isProtected && PlanMove(start, end))
+    if (!start->IsProtected() && !end->IsProtected() && PlanMove(start, end))
         StartWalk();
-    if (start != end && !start->floor && !end->floor)
+    if (start != end && !start->IsFloor() && !end->IsFloor())
         ResetBoard();
 }
 
@@ -948,7 +1056,9 @@ void CSokobanBoard::Update(float timeStep)
 void CSokobanBoard::Destroy()
 {
     for (const CellPtr& cell : m_cells)
-        cell->occupant.reset();
+        cell->ClearOccupant();
+    m_cells.clear();
+    m_cellGrid.clear();
     m_blocks.clear();
     m_traps.clear();
     m_objects.clear();
@@ -1057,5 +1167,10 @@ void RegisterSokobanClasses()
     CSokobanBlock::GetStaticTypeInfo();
     CSokobanBoard::GetStaticTypeInfo();
     CSokobanMinigame::GetStaticTypeInfo();
+}
+
+void RegisterSokobanCellClasses()
+{
+    CSokobanCell::GetStaticTypeInfo();
 }
 } // namespace Tarvo

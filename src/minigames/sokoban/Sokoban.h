@@ -63,6 +63,7 @@ namespace Tarvo
 class CDebugShapes;
 class CParticleEffect2D;
 class CSokobanBoard;
+class CSokobanCell;
 class CSokobanTrap;
 struct SEventCallInfo;
 
@@ -102,6 +103,11 @@ public:
     SokobanGridPoint GetGridPosition() const { return m_grid; }
     void SetGridPosition(SokobanGridPoint position) { m_grid = position; }
     SokobanGridPoint GetInitialCoordinates() const { return {m_initialX, m_initialY}; }
+    void SetInitialCoordinates(SokobanGridPoint position)
+    {
+        m_initialX = position.first;
+        m_initialY = position.second;
+    }
     const vec2& GetBoardPosition() const { return m_boardPosition; }
     // The point becomes the object's position; its rotation is applied again
     // and its scale is one.
@@ -174,29 +180,57 @@ public:
     void NotifyEscape();
 };
 
+// One grid position of a board: a scene object under the board's "Cells"
+// group, made by the board from its layout. Its grid position is its initial
+// coordinates; the layout sets the floor flag and turns the target flags on
+// (never off, so flags set in the editor survive a new layout). Cells are
+// never occupants, never pushed and never walked over as objects.
+class CSokobanCell : public CSokobanObject
+{
+    TARVO_DECLARE_CLASS(CSokobanCell, CSokobanObject)
+
+public:
+    int GetObjectType() const override { return SokobanCell; }
+    // A cell made fresh is not movable.
+    void OnCreate(bool loading) override;
+
+    int X() const { return GetGridPosition().first; }
+    int Y() const { return GetGridPosition().second; }
+    bool IsFloor() const { return m_floor; }
+    void SetFloor(bool floor) { m_floor = floor; }
+    bool IsFinal() const { return m_final; }
+    void SetFinal(bool value) { m_final = value; }
+    bool IsPlayerTarget() const { return m_playerTarget; }
+    void SetPlayerTarget(bool value) { m_playerTarget = value; }
+    bool IsBlockTarget() const { return m_blockTarget; }
+    void SetBlockTarget(bool value) { m_blockTarget = value; }
+    bool IsProtected() const { return m_protected; }
+    void SetProtected(bool value) { m_protected = value; }
+
+    std::shared_ptr<CSokobanObject> Occupant() const { return m_occupant.lock(); }
+    void SetOccupant(const std::shared_ptr<CSokobanObject>& object) { m_occupant = object; }
+    void ClearOccupant() { m_occupant.reset(); }
+    bool HasOccupant() const { return !m_occupant.expired(); }
+    bool IsFree() const { return m_floor && m_occupant.expired(); }
+    bool HoldsMovable() const;
+    bool HoldsType(int type) const;
+
+private:
+    bool m_final = false;
+    bool m_playerTarget = false;
+    bool m_blockTarget = false;
+    bool m_protected = false;
+    bool m_floor = false;
+    std::weak_ptr<CSokobanObject> m_occupant;
+};
+
 class CSokobanBoard : public CGameObject
 {
     TARVO_DECLARE_CLASS(CSokobanBoard, CGameObject)
 
 public:
-    struct Cell
-    {
-        int x = 0;
-        int y = 0;
-        bool floor = false;
-        bool isFinal = false;
-        bool playerTarget = false;
-        bool blockTarget = false;
-        bool isProtected = false;
-        vec2 position{0.0f, 0.0f};
-        std::weak_ptr<CSokobanObject> occupant;
-
-        std::shared_ptr<CSokobanObject> Occupant() const { return occupant.lock(); }
-        bool IsFree() const { return floor && occupant.expired(); }
-        bool HoldsMovable() const;
-        bool HoldsType(int type) const;
-    };
-    using CellPtr = std::shared_ptr<Cell>;
+    using Cell = CSokobanCell;
+    using CellPtr = std::shared_ptr<CSokobanCell>;
 
     static constexpr int kTapGesture = 0;
     static constexpr int kDragGesture = 1;
@@ -207,9 +241,15 @@ public:
     // ---- The grid
     // The lines of a layout text (board or object shape), its escapes read.
     static std::vector<std::string> LayoutLines(const std::string& text);
-    // Reads the layout into rows, columns and cells (row-major); invalid
-    // characters are logged and leave their cell a wall.
+    // Reads the layout into rows, columns and detached cells (row-major) that
+    // carry the grid positions and flags; invalid characters are logged and
+    // leave their cell a wall. An empty layout gives 0 x 0 and no cells.
     void ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const;
+    // Applies the layout to the board's cell objects under its "Cells" group:
+    // keeps the cells whose positions are still on the grid, makes the
+    // missing ones through the scene hierarchy and destroys the others. A
+    // layout without rows keeps the cells as they are.
+    void ParseBoard(const std::string& text);
     void RebuildBoard();
     void UpdateGeometry();
     void RefreshObjects();
@@ -221,6 +261,7 @@ public:
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
     const vec2& GetCellSize() const { return m_cellSize; }
+    // The registered cells, in registration order.
     const std::vector<CellPtr>& GetCells() const { return m_cells; }
     const std::shared_ptr<CSokobanPlayer>& GetPlayer() const { return m_player; }
     float GetWalkSpeed() const { return m_walkSpeed; }
@@ -308,7 +349,11 @@ private:
     int m_columns = 0;
     bool m_rebuilding = false;
     bool m_rebuildPending = true;
+    void IndexCells();
+
     std::vector<CellPtr> m_cells;
+    // Row-major, rows x columns: the first registered cell of each position.
+    std::vector<CellPtr> m_cellGrid;
     std::vector<std::shared_ptr<CSokobanObject>> m_blocks;
     std::vector<std::shared_ptr<CSokobanTrap>> m_traps;
     std::vector<std::shared_ptr<CSokobanObject>> m_objects;
@@ -406,4 +451,6 @@ private:
 };
 
 void RegisterSokobanClasses();
+// The cell class comes later in the library's registration order.
+void RegisterSokobanCellClasses();
 } // namespace Tarvo

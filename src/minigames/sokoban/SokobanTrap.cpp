@@ -193,7 +193,7 @@ void CSokobanTrap::Attack()
     const std::shared_ptr<CSokobanBoard> board = GetBoard();
     if (!m_triggered || !board || !m_target)
         return;
-    const SokobanGridPoint offset{m_target->x - m_grid.first, m_target->y - m_grid.second};
+    const SokobanGridPoint offset{m_target->X() - m_grid.first, m_target->Y() - m_grid.second};
     if (!OnTrapLine(offset))
     {
         FinishTrigger();
@@ -239,7 +239,7 @@ void CSokobanTrap::Attack()
             ++m_attacksInFlight;
             copy->ConnectUniqueTriggerTo("OnFlightFinished", GetSharedSelf(), kTrapFlightEnd);
             copy->Play();
-            vec2 direction = m_target->position - GetBoardPosition();
+            vec2 direction = m_target->GetBoardPosition() - GetBoardPosition();
             const float norm = std::sqrt(direction.x * direction.x + direction.y * direction.y);
             if (norm > 0.0f)
                 direction = (1.0f / norm) * direction;

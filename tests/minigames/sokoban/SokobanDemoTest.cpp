@@ -60,6 +60,27 @@ TEST_F(SokobanDemoTest, ASkipFinishesTheYardWithoutMovingTheCrate)
     EXPECT_EQ(Find<CSokobanObject>("Screen.Stone Yard.Yard.Crate")->GetGridPosition(), SokobanGridPoint(1, 3));
 }
 
+// The yard's corner stone is a cell written in the content, protected: the
+// board keeps it and makes the other 24 from its layout.
+TEST_F(SokobanDemoTest, TheProtectedCornerCellFromTheContentTakesNoTap)
+{
+    Game()->LaunchGame();
+    Step(10);
+    const auto corner = Find<CSokobanCell>("Screen.Stone Yard.Yard.Cells.Cell");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(Yard()->FindCell({4, 4}), corner);
+    EXPECT_TRUE(corner->IsProtected());
+    EXPECT_TRUE(corner->IsFloor());
+    EXPECT_EQ(Yard()->GetCells().size(), 25u);
+    EXPECT_EQ(Yard()->FindChildByName("Cells")->GetChildCount(), 25);
+    Tap({4, 4});
+    Step(90);
+    EXPECT_EQ(Yard()->GetPlayer()->GetGridPosition(), SokobanGridPoint(0, 0));
+    Tap({4, 3});
+    Step(120);
+    EXPECT_EQ(Yard()->GetPlayer()->GetGridPosition(), SokobanGridPoint(4, 3)) << "the cell next to it does";
+}
+
 // The trap in the far corner watches the stones beside it: the figure sent
 // onto one steps in and back, and a way past them goes round.
 TEST_F(SokobanDemoTest, TheCornerTrapTurnsTheFigureBackAndTheWayRoundAvoidsIt)

@@ -5,11 +5,13 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
+#include <map>
 #include <numbers>
 
 namespace SokobanTests
@@ -34,14 +36,14 @@ TEST(SokobanBoardLayoutTest, TheDefaultLayoutIsSevenColumnsByEightRowsAndFillsTh
     ASSERT_EQ(cells.size(), 56u);
     EXPECT_EQ(log.Count("is not valid cell type"), 0u) << testing::PrintToString(log.Lines());
     const auto at = [&](int x, int y) { return cells[size_t(x + y * 7)]; };
-    EXPECT_TRUE(at(3, 0)->isFinal && at(3, 0)->floor);
-    EXPECT_TRUE(at(2, 3)->playerTarget && at(2, 3)->floor);
-    EXPECT_TRUE(at(0, 6)->floor) << "a space outside the walls is floor";
-    EXPECT_FALSE(at(0, 0)->floor);
-    EXPECT_FALSE(at(2, 0)->floor);
+    EXPECT_TRUE(at(3, 0)->IsFinal() && at(3, 0)->IsFloor());
+    EXPECT_TRUE(at(2, 3)->IsPlayerTarget() && at(2, 3)->IsFloor());
+    EXPECT_TRUE(at(0, 6)->IsFloor()) << "a space outside the walls is floor";
+    EXPECT_FALSE(at(0, 0)->IsFloor());
+    EXPECT_FALSE(at(2, 0)->IsFloor());
     int targets = 0;
     for (const auto& cell : cells)
-        targets += cell->isFinal + cell->playerTarget + cell->blockTarget;
+        targets += cell->IsFinal() + cell->IsPlayerTarget() + cell->IsBlockTarget();
     EXPECT_EQ(targets, 2);
 }
 
@@ -72,7 +74,7 @@ TEST_P(SokobanBoardParseTest, ReadsTheInnerCellsAndNamesEveryInvalidCharacter)
     EXPECT_EQ(rows, row.rows);
     std::string seen;
     for (const auto& cell : cells)
-        seen += cell->blockTarget ? '.' : cell->playerTarget ? '@' : cell->floor ? ' ' : '#';
+        seen += cell->IsBlockTarget() ? '.' : cell->IsPlayerTarget() ? '@' : cell->IsFloor() ? ' ' : '#';
     EXPECT_EQ(seen, row.cells);
     const size_t expected = row.message.empty() ? 0u : 1u;
     EXPECT_EQ(log.Count(row.message.empty() ? std::string("is not valid cell type") : row.message), expected)
@@ -287,7 +289,7 @@ TEST_F(SokobanTest, ADragFromTheBlockPushesItAlongItsRowAndADragBetweenWallsRese
     ASSERT_TRUE(board->PlanMove(board->FindCell({1, 3}), board->FindCell({3, 3})));
     std::vector<SokobanGridPoint> cells;
     for (const auto& cell : board->GetPath())
-        cells.emplace_back(cell->x, cell->y);
+        cells.emplace_back(cell->X(), cell->Y());
     const std::vector<SokobanGridPoint> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
     EXPECT_EQ(cells, expected);
     board->StartWalk();
@@ -338,7 +340,7 @@ TEST_F(SokobanTest, OnceSolvedTheFigureWalksOnToTheFinalCellBeforeTheBoardReport
 {
     ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
                                  std::string("#######\\n#    $#\\n# ### #\\n#     #\\n#  .  #\\n#     #\\n#######")));
-    ASSERT_TRUE(Board()->FindCell({4, 0})->isFinal);
+    ASSERT_TRUE(Board()->FindCell({4, 0})->IsFinal());
     ASSERT_EQ(At("Block"), SokobanGridPoint(1, 3));
     TapSokobanCell(*this, {0, 3});
     Seconds(1.0f);
@@ -392,6 +394,7 @@ TEST_F(SokobanTest, SkipOnAnUnsolvedBoardLocksItWithoutSolvingAndResetOpensIt)
     EXPECT_EQ(Count("tag", "board solved"), 1);
     EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1) << testing::PrintToString(Journal());
 }
+
 } // namespace SokobanTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the figure walks
@@ -436,3 +439,140 @@ Tarvo::Test::SMinigameRow SokobanRow()
     };
     return row;
 }
+
+namespace SokobanTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+// ---- The cells as scene objects
+
+// The board's cells under its "Cells" group, by grid position; a second
+// object of a position fails the test.
+std::map<SokobanGridPoint, std::shared_ptr<CSokobanCell>> SokobanCellObjects(const CSokobanBoard& board)
+{
+    std::map<SokobanGridPoint, std::shared_ptr<CSokobanCell>> found;
+    const std::shared_ptr<IHierarchyObject> group = board.FindChildByName("Cells");
+    if (!group)
+        return found;
+    for (int i = 0; i < group->GetChildCount(); ++i)
+    {
+        if (const auto cell = std::dynamic_pointer_cast<CSokobanCell>(group->GetChild(i)))
+        {
+            EXPECT_TRUE(found.emplace(cell->GetGridPosition(), cell).second)
+                << "two cells at " << cell->X() << ", " << cell->Y();
+        }
+    }
+    return found;
+}
+
+// The fixture's layout, row-major: '#' a wall, '.' the block target.
+const std::string kSokobanRigCells = "     "
+                                     " ### "
+                                     "     "
+                                     "  .  "
+                                     "     ";
+
+void ExpectSokobanRigCells(const CSokobanBoard& board, const std::string& layout = kSokobanRigCells)
+{
+    const auto cells = SokobanCellObjects(board);
+    ASSERT_EQ(cells.size(), 25u);
+    ASSERT_EQ(board.GetCells().size(), 25u) << "every cell object is registered, once";
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+        {
+            const auto it = cells.find({x, y});
+            ASSERT_NE(it, cells.end()) << x << ", " << y;
+            const CSokobanCell& cell = *it->second;
+            const char expected = layout[size_t(x + 5 * y)];
+            EXPECT_EQ(cell.IsFloor(), expected != '#') << x << ", " << y;
+            EXPECT_EQ(cell.IsBlockTarget(), expected == '.') << x << ", " << y;
+            EXPECT_FALSE(cell.IsPlayerTarget() || cell.IsFinal()) << x << ", " << y;
+            EXPECT_EQ(cell.GetInitialCoordinates(), SokobanGridPoint(x, y));
+            EXPECT_EQ(board.FindCell({x, y}), it->second) << "the board finds the object itself";
+            const vec2 centre = board.CellToPoint({x, y});
+            EXPECT_FLOAT_EQ(cell.GetPosition().x, centre.x) << x << ", " << y;
+            EXPECT_FLOAT_EQ(cell.GetPosition().y, centre.y) << x << ", " << y;
+            EXPECT_FLOAT_EQ(cell.GetWidth(), 100.0f);
+            EXPECT_TRUE(cell.GetNoInput()) << "a cell never takes the board's taps";
+            EXPECT_FALSE(cell.IsMovable());
+            EXPECT_EQ(cell.GetObjectType(), int(SokobanCell));
+        }
+}
+
+TEST_F(SokobanTest, TheBoardMakesOneCellObjectPerGridPositionUnderItsCellsGroup)
+{
+    ExpectSokobanRigCells(*Board());
+    EXPECT_EQ(Board()->FindCell({5, 0}), nullptr);
+    EXPECT_EQ(Board()->FindCell({0, -1}), nullptr);
+}
+
+TEST_F(SokobanTest, ANewLayoutKeepsTheCellsStillOnTheGridMakesTheMissingOnesAndDestroysTheRest)
+{
+    const std::shared_ptr<CSokobanCell> kept = Board()->FindCell({0, 4});
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*kept, "Is Protected", true));
+    const std::weak_ptr<CSokobanCell> dropped = Board()->FindCell({4, 0});
+    ASSERT_FALSE(dropped.expired());
+    // Four columns and six rows: column 4 goes, row 5 comes.
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("######\\n#    #\\n# ## #\\n#    #\\n#  . #\\n#    #\\n#  # #\\n######")));
+    ASSERT_EQ(Board()->GetColumns(), 4);
+    ASSERT_EQ(Board()->GetRows(), 6);
+    const auto cells = SokobanCellObjects(*Board());
+    EXPECT_EQ(cells.size(), 24u);
+    EXPECT_EQ(Board()->GetCells().size(), 24u);
+    EXPECT_EQ(Board()->FindCell({0, 4}), kept) << "the same object stays";
+    EXPECT_TRUE(kept->IsProtected()) << "with the flag set on it";
+    EXPECT_TRUE(dropped.expired() || !dropped.lock()->GetHierarchy()) << "a cell off the new grid is destroyed";
+    EXPECT_EQ(Board()->FindCell({4, 0}), nullptr);
+    const std::shared_ptr<CSokobanCell> made = Board()->FindCell({2, 5});
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->IsFloor());
+    EXPECT_TRUE(Board()->FindCell({1, 5})->IsFloor());
+    EXPECT_FLOAT_EQ(made->GetPosition().x, Board()->CellToPoint({2, 5}).x);
+    EXPECT_FLOAT_EQ(made->GetPosition().y, Board()->CellToPoint({2, 5}).y);
+}
+
+TEST_F(SokobanTest, ASavedBoardKeepsItsCellsAndTheFlagsSetOnThem)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board()->FindCell({4, 4}), "Is Protected", true));
+    ASSERT_TRUE(SetPropertyValue(*Board()->FindCell({4, 0}), "Is Block Target", true));
+    SaveAndReload();
+    std::string flagged = kSokobanRigCells;
+    flagged[4] = '.';
+    ExpectSokobanRigCells(*Board(), flagged);
+    EXPECT_TRUE(Board()->FindCell({4, 4})->IsProtected());
+    EXPECT_FALSE(Board()->FindCell({4, 3})->IsProtected());
+    // The block target saved on (4, 0) holds the board unsolved after the push.
+    ASSERT_TRUE(Board()->FindCell({4, 0})->IsBlockTarget());
+    TapSokobanCell(*this, {4, 4});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 0)) << "a protected cell takes no tap";
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(Count("tag", "board solved"), 0);
+}
+
+TEST_F(SokobanTest, ABoardSavedWithoutCellObjectsMakesThemOnLoadAndPlays)
+{
+    // A board from before its cells were scene objects has no "Cells" group.
+    const std::shared_ptr<IHierarchyObject> group = Board()->FindChildByName("Cells");
+    ASSERT_NE(group, nullptr);
+    Board()->GetHierarchy()->DestroyObject(group);
+    ASSERT_EQ(Board()->FindChildByName("Cells"), nullptr);
+    ASSERT_TRUE(Board()->GetCells().empty());
+    SaveAndReload();
+    ExpectSokobanRigCells(*Board());
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(Count("tag", "board solved"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1);
+}
+} // namespace SokobanTests

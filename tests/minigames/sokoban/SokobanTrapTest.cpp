@@ -165,7 +165,7 @@ TEST_F(SokobanTrapTest, TheWayRoundAvoidsEveryWatchedCell)
     std::vector<CSokobanBoard::CellPtr> path;
     ASSERT_TRUE(Board()->FindPath(Board()->FindCell({1, 3}), Board()->FindCell({4, 1}), path, true));
     for (const CSokobanBoard::CellPtr& cell : path)
-        EXPECT_FALSE(Board()->IsCellThreatened(cell)) << cell->x << ", " << cell->y;
+        EXPECT_FALSE(Board()->IsCellThreatened(cell)) << cell->X() << ", " << cell->Y();
     EXPECT_EQ(path.size(), 6u) << "the shortest way that keeps off them";
     const size_t before = Journal().size();
     Tap({4, 1});
