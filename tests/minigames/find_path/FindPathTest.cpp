@@ -16,6 +16,7 @@
 #include "objects/Scenario.h"
 #include "scene/HierarchyHost.h"
 #include "support/ScenarioXml.h"
+#include "support/SoundRecordingHost.h"
 
 #include <set>
 
@@ -25,24 +26,6 @@ namespace FindPathTests
 {
 using namespace Tarvo;
 using namespace Tarvo::Test;
-
-class FindPathSoundHost final : public IHierarchyHost
-{
-public:
-    bool HasRenderer() override { return false; }
-    void SetNextDrawId(int) override {}
-    void RenderFrame() override {}
-    int32_t TakeDrawCount() override { return 0; }
-    bool WasPointerLastInside() override { return true; }
-    bool IsSystemCursorDrawn() override { return false; }
-    void ResetInput(bool) override {}
-    std::shared_ptr<ISoundInstance> PlaySound(const std::string& name) override
-    {
-        sounds.push_back(name);
-        return nullptr;
-    }
-    std::vector<std::string> sounds;
-};
 
 std::string Point(const char* name, int guid, vec2 at, std::initializer_list<int> next,
                   std::initializer_list<const char*> flags)
@@ -56,6 +39,16 @@ std::string Point(const char* name, int guid, vec2 at, std::initializer_list<int
     for (const char* flag : flags)
         xml += "<PROPERTY NAME=\"" + std::string(flag) + "\">1</PROPERTY>";
     return xml + "</SCHEMA>\n</OBJECT>\n";
+}
+
+// "from-to" of every drawn segment, committed ones first.
+std::vector<std::string> DrawnSegments(const CFindPathMinigame& game)
+{
+    std::vector<std::string> names;
+    for (const auto* list : {&game.GetCommittedSegments(), &game.GetDragSegments()})
+        for (const std::shared_ptr<SPathSegment>& segment : *list)
+            names.push_back(segment->from.lock()->GetName() + "-" + segment->to.lock()->GetName());
+    return names;
 }
 
 std::string RouteBoard()
@@ -134,15 +127,7 @@ protected:
         Map()->HandleDragEnd(&m_drag);
         Step(1);
     }
-    // "from-to" of every drawn segment, committed ones first.
-    std::vector<std::string> Drawn() const
-    {
-        std::vector<std::string> names;
-        for (const auto* list : {&Game()->GetCommittedSegments(), &Game()->GetDragSegments()})
-            for (const std::shared_ptr<SPathSegment>& segment : *list)
-                names.push_back(segment->from.lock()->GetName() + "-" + segment->to.lock()->GetName());
-        return names;
-    }
+    std::vector<std::string> Drawn() const { return DrawnSegments(*Game()); }
     static const SGfxMeshArrays& MeshOf(const std::shared_ptr<IGfxCustom2D>& mesh)
     {
         return std::dynamic_pointer_cast<CGfxCustom2D>(mesh)->GetMesh();
@@ -150,7 +135,7 @@ protected:
     bool Finished() const { return m_base->IsFinished(); }
 
     std::shared_ptr<IGfxRenderer> m_renderer;
-    FindPathSoundHost m_host;
+    SoundRecordingHost m_host;
     IHierarchyHost* m_previousHost = nullptr;
     SDragGestureEventInfo m_drag;
 };
@@ -354,11 +339,7 @@ Tarvo::Test::SMinigameRow FindPathRow()
     {
         const auto game = rig.Find<CFindPathMinigame>("Screen.Route");
         ASSERT_TRUE(game);
-        std::vector<std::string> drawn;
-        for (const auto* list : {&game->GetCommittedSegments(), &game->GetDragSegments()})
-            for (const std::shared_ptr<SPathSegment>& segment : *list)
-                drawn.push_back(segment->from.lock()->GetName() + "-" + segment->to.lock()->GetName());
-        EXPECT_EQ(drawn, (std::vector<std::string>{"S-C", "C-E"}));
+        EXPECT_EQ(FindPathTests::DrawnSegments(*game), (std::vector<std::string>{"S-C", "C-E"}));
     };
     return row;
 }
