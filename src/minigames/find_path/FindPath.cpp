@@ -434,7 +434,8 @@ void CFindPathMinigame::FillPathMeshes()
                 continue;
             const vec2 a = segment->from.lock()->GetPosition();
             const vec2 d = (1.0f / float(n)) * (segment->to.lock()->GetPosition() - a);
-            for (size_t i = 0; i < n; ++i)
+            // The 16-bit indices reach 65536 vertices; a longer path stops there.
+            for (size_t i = 0; i < n && first + 4 <= 0x10000; ++i)
             {
                 const vec2 c = a + float(i) * d;
                 FindPathQuad(*m_pathMesh, c.x - w / 2.0f, c.y - h / 2.0f, w, h, first);

@@ -137,7 +137,7 @@ TEST_F(PathWingDemoTest, TracingTheTreasureMapOverItsPathsFinishesIt)
     game->LaunchGame();
     Step(1);
     const vec2 origin = game->GetGlobalPosition();
-    const vec2 way[] = {{30, 200}, {150, 140}, {100, 80}, {40, 30}};
+    const vec2 way[] = {{14, 78}, {86, 46}, {120, 16}, {160, 70}};
     SDragGestureEventInfo drag;
     drag.position = origin + way[0];
     chart->HandleDragStart(&drag);
