@@ -49,6 +49,7 @@
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
 #include "minigames/map_walk/MapWalk.h"
+#include "minigames/find_path/FindPath.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -171,6 +172,7 @@ void RegisterMinigameFolders()
     RegisterMapWalkClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
+    RegisterFindPathClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();

@@ -42,6 +42,7 @@ Tarvo::Test::SMinigameRow MoveTokensRow();
 Tarvo::Test::SMinigameRow HarbourRow();
 Tarvo::Test::SMinigameRow CatchPreyRow();
 Tarvo::Test::SMinigameRow VisitOnceRow();
+Tarvo::Test::SMinigameRow FindPathRow();
 
 namespace StandardTableTests
 {
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
                                          MoveTokensRow(), HarbourRow(), CatchPreyRow(),
-                                         VisitOnceRow()),
+                                         VisitOnceRow(),
+                                         FindPathRow()),
                          RowName);
 } // namespace StandardTableTests

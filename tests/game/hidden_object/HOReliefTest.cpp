@@ -2,6 +2,7 @@
 // and its fallback shuffle, tap and drag exchanges with their events and
 // sound, the glide of the pieces and the win that ends the run.
 #include "../../support/LogCapture.h"
+#include "../../support/SoundRecordingHost.h"
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
@@ -32,25 +33,6 @@ using namespace Tarvo::Test;
 namespace
 {
 constexpr float kReliefFrame = 1.0f / 64.0f;
-
-// Notes the sounds played; the rest answers as an engine without those services.
-class ReliefSoundHost final : public IHierarchyHost
-{
-public:
-    bool HasRenderer() override { return false; }
-    void SetNextDrawId(int) override {}
-    void RenderFrame() override {}
-    int32_t TakeDrawCount() override { return 0; }
-    bool WasPointerLastInside() override { return true; }
-    bool IsSystemCursorDrawn() override { return false; }
-    void ResetInput(bool) override {}
-    std::shared_ptr<ISoundInstance> PlaySound(const std::string& name) override
-    {
-        sounds.push_back(name);
-        return nullptr;
-    }
-    std::vector<std::string> sounds;
-};
 
 // Notes whether a hidden-object run finished as skipped.
 class ReliefRunProject : public CProject
@@ -173,7 +155,7 @@ protected:
             m_relief->Update(kReliefFrame);
     }
 
-    ReliefSoundHost m_host;
+    SoundRecordingHost m_host;
     IHierarchyHost* m_previousHost = nullptr;
     std::shared_ptr<IGfxRenderer> m_renderer;
     std::shared_ptr<ReliefRunProject> m_project;

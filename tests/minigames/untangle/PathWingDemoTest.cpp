@@ -4,7 +4,10 @@
 #include "minigames/MinigameTestScene.h"
 
 #include "input/GestureEvents.h"
+#include "minigames/core/MinigameObject.h"
+#include "minigames/find_path/FindPath.h"
 #include "minigames/map_walk/MapWalk.h"
+#include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/maze/Maze.h"
 #include "minigames/untangle/Untangle.h"
 
@@ -121,6 +124,50 @@ TEST_F(PathWingDemoTest, TheShortestWaysTakeThePinOverBothMarks)
         ASSERT_EQ(map->GetCurrentField(), vec2(float(field[0]), float(field[1])));
     }
     EXPECT_TRUE(map->IsFinished());
+}
+
+// The treasure map: dragged on its chart from the start mark over the
+// crossing (its pin) and the bend to the treasure, the pointer on the paths.
+TEST_F(PathWingDemoTest, TracingTheTreasureMapOverItsPathsFinishesIt)
+{
+    const auto game = Find<CFindPathMinigame>("Screen.Treasure Map");
+    const auto chart = Find<CMinigameObject>("Screen.Treasure Map.Chart");
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(chart, nullptr);
+    game->LaunchGame();
+    Step(1);
+    const vec2 origin = game->GetGlobalPosition();
+    const vec2 way[] = {{14, 78}, {86, 46}, {120, 16}, {160, 70}};
+    SDragGestureEventInfo drag;
+    drag.position = origin + way[0];
+    chart->HandleDragStart(&drag);
+    ASSERT_TRUE(game->IsTracing());
+    for (size_t leg = 1; leg < std::size(way); ++leg)
+        for (int i = 1; i <= 6; ++i)
+        {
+            drag.position = origin + way[leg - 1] + (float(i) / 6.0f) * (way[leg] - way[leg - 1]);
+            chart->HandleDragUpdate(&drag);
+            Step(1);
+            ASSERT_TRUE(game->IsTracing() || game->IsFinished()) << "leg " << leg << " step " << i;
+        }
+    EXPECT_TRUE(game->IsFinished());
+    ASSERT_EQ(game->GetReachedCheckpoints().size(), 1u);
+    EXPECT_EQ(game->GetReachedCheckpoints().front().lock()->GetName(), "Crossing");
+}
+
+TEST_F(PathWingDemoTest, ASkipDrawsOnlyTheTreasureMapsRoute)
+{
+    const auto game = Find<CFindPathMinigame>("Screen.Treasure Map");
+    ASSERT_NE(game, nullptr);
+    game->LaunchGame();
+    Step(1);
+    game->AutoSolve();
+    Step(1);
+    EXPECT_TRUE(game->IsFinished());
+    std::vector<std::string> drawn;
+    for (const std::shared_ptr<SPathSegment>& segment : game->GetDragSegments())
+        drawn.push_back(segment->from.lock()->GetName() + "-" + segment->to.lock()->GetName());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Start-Crossing", "Crossing-Bend", "Bend-Treasure"}));
 }
 } // namespace PathWingDemoTests
 #endif
