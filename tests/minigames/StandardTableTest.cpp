@@ -41,6 +41,9 @@ Tarvo::Test::SMinigameRow NewSafeLockRow();
 Tarvo::Test::SMinigameRow MoveTokensRow();
 Tarvo::Test::SMinigameRow HarbourRow();
 Tarvo::Test::SMinigameRow CatchPreyRow();
+Tarvo::Test::SMinigameRow SequenceObjectRow();
+Tarvo::Test::SMinigameRow SequenceRow();
+Tarvo::Test::SMinigameRow MatchRow();
 
 namespace StandardTableTests
 {
@@ -68,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          UntangleRow(), MazeRow(), MapWalkRow(),
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
-                                         MoveTokensRow(), HarbourRow(), CatchPreyRow()),
+                                         MoveTokensRow(), HarbourRow(), CatchPreyRow(),
+                                         SequenceObjectRow(), SequenceRow(), MatchRow()),
                          RowName);
 } // namespace StandardTableTests
