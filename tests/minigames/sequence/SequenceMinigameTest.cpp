@@ -156,6 +156,25 @@ TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStill
         EXPECT_EQ(Finishes(name), 1) << name;
     }
 }
+TEST_F(SequenceMinigameTest, ABellDestroyedInPlayIsPassedOverAndNeverMatches)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(0.1f);
+    const auto gone = Find<CHierarchyObject>("Screen.Bells.B1");
+    ASSERT_NE(gone, nullptr);
+    gone->GetHierarchy()->DestroyObject(std::static_pointer_cast<IHierarchyObject>(gone));
+    // The show and the rewinds walk past it.
+    Seconds(2.0f);
+    Ring("Bells", 0);
+    Ring("Bells", 2); // B1 was expected: wrong
+    EXPECT_EQ(Count("tag", "Bells good"), 1);
+    EXPECT_EQ(Count("tag", "Bells wrong"), 1);
+    Seconds(3.0f);
+    EXPECT_EQ(Finishes("Bells"), 0);
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Finishes("Bells"), 1);
+}
 } // namespace SequenceMinigameTests
 
 Tarvo::Test::SMinigameRow SequenceRow()
