@@ -54,6 +54,9 @@
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/cipher/CipherSlideRoot.h"
+#include "minigames/sequence_objects/SequenceObjects.h"
+#include "minigames/sequence/SequenceMinigame.h"
+#include "minigames/match/MatchMinigame.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
@@ -150,6 +153,7 @@ void RegisterMinigameFolders()
     RegisterUntangleClasses();
     RegisterStarfishClasses();
     RegisterCipherFieldClasses();
+    RegisterSequenceObjectClasses();
     RegisterSafeLockClasses();
     RegisterNewSafeLockClasses();
     RegisterVendingMachineClasses();
@@ -170,6 +174,8 @@ void RegisterMinigameFolders()
     RegisterMazeClasses();
     RegisterHarborClasses();
     RegisterMapWalkClasses();
+    RegisterSequenceMinigameClasses();
+    RegisterMatchClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterFindPathClasses();

@@ -254,6 +254,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
+                 {"demo.Standard.Word Wing", "CProject_Location", "word_wing.kelmmap", "", "ww_wall.png"},
                  {"demo.Standard.Strategy Guide", "CProject_StrategyGuide", "guide.kelmmap", "guide", "journal_backdrop.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)

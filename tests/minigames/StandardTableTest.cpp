@@ -43,6 +43,9 @@ Tarvo::Test::SMinigameRow HarbourRow();
 Tarvo::Test::SMinigameRow CatchPreyRow();
 Tarvo::Test::SMinigameRow VisitOnceRow();
 Tarvo::Test::SMinigameRow FindPathRow();
+Tarvo::Test::SMinigameRow SequenceObjectRow();
+Tarvo::Test::SMinigameRow SequenceRow();
+Tarvo::Test::SMinigameRow MatchRow();
 
 namespace StandardTableTests
 {
@@ -72,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
                                          MoveTokensRow(), HarbourRow(), CatchPreyRow(),
                                          VisitOnceRow(),
-                                         FindPathRow()),
+                                         FindPathRow(),
+                                         SequenceObjectRow(), SequenceRow(), MatchRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,0 +1,379 @@
+#include "minigames/sequence/SequenceMinigame.h"
+
+#include "kernel/Log.h"
+#include "kernel/Random.h"
+#include "objects/Scenario.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
+#include "scene/ObjectCollection.h"
+#include "scene/PropertyGroups.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CSequenceList, 0)
+TARVO_IMPLEMENT_CLASS(CSequenceMinigame, 0)
+
+namespace
+{
+constexpr const char* kSequencesGroup = "Sequences";
+constexpr const char* kSequenceGoodMove = "OnGoodMove";
+constexpr const char* kSequenceWrongMove = "OnWrongMove";
+constexpr const char* kScenarioEnd = "OnEnd";
+constexpr float kSequenceBusyTime = 1000.0f;
+
+void FireSequenceEvent(CHierarchyObject& object, const char* name)
+{
+    object.FireTrigger(name);
+    object.FireActionsOfProperty(name);
+}
+} // namespace
+
+// ---- CSequenceList
+
+bool CSequenceList::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassVectorField("", "Sequence", &CSequenceList::m_sequence));
+    type->AddField(CreateClassField("", "Used Count", &CSequenceList::m_usedCount));
+    return true;
+}
+
+CSequenceList::CSequenceList() = default;
+CSequenceList::~CSequenceList() = default;
+
+// ---- CSequenceMinigame
+
+bool CSequenceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSequenceMinigame;
+    type->AddField(CreateTriggerField("", kSequencesGroup));
+    type->AddField(CreateClassField("", "Show Sequence After Reset", &C::m_showAfterReset));
+    type->AddField(CreateClassField("", "Rewind Objects After Finish", &C::m_rewindAfterFinish));
+    type->AddField(CreateClassField("", "Sequence Show Delay", &C::m_showDelay));
+    type->AddField(CreateClassField("", "Sequence Step", &C::m_sequenceStep));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected Sequence", &C::m_selected)), kFieldReadOnly);
+    type->AddFunction(CreateFunctionDef("OnClickObject", &C::OnClickObject, 0));
+    type->AddFunction(CreateFunctionDef("PlayNext", &C::PlayNext, 0));
+    type->AddFunction(CreateFunctionDef("PlayReversed", &C::PlayReversed, 0));
+    type->AddFunction(CreateFunctionDef("ShowSequence", &C::ShowSequence, 0));
+    for (const char* name : {kSequenceWrongMove, kSequenceGoodMove})
+    {
+        AddActionListField(type, name);
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    }
+    return true;
+}
+
+CSequenceMinigame::CSequenceMinigame() = default;
+CSequenceMinigame::~CSequenceMinigame() = default;
+
+std::shared_ptr<CScenario> CSequenceMinigame::FindObjectScenario(const std::shared_ptr<IHierarchyObject>& object)
+{
+    if (!object)
+        return nullptr;
+    for (int i = 0; i < object->GetChildCount(); ++i)
+        if (auto scenario = std::dynamic_pointer_cast<CScenario>(object->GetChild(i)))
+            return scenario;
+    return nullptr;
+}
+
+bool CSequenceMinigame::IsAnyScenarioPlaying() const
+{
+    for (const std::weak_ptr<CScenario>& entry : m_scenarios)
+        if (const std::shared_ptr<CScenario> scenario = entry.lock(); scenario && scenario->IsPlaying())
+            return true;
+    return false;
+}
+
+bool CSequenceMinigame::BindSelected(std::string& problem)
+{
+    m_elements.clear();
+    m_scenarios.clear();
+    const std::shared_ptr<CSequenceList> list = m_selected.lock();
+    if (!list)
+    {
+        problem = "has no sequence list under \"Sequences\"";
+        return false;
+    }
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    bool allHaveScenarios = true;
+    for (reference_ptr<CWidget>& entry : list->GetSequence())
+    {
+        const std::shared_ptr<CWidget> object = entry.lock();
+        if (!object)
+            continue;
+        object->RemoveTrigger("OnClick");
+        object->ConnectUniqueTriggerTo("OnClick", self, "OnClickObject");
+        const std::shared_ptr<CScenario> scenario = FindObjectScenario(object);
+        allHaveScenarios = allHaveScenarios && scenario;
+        m_elements.push_back(object);
+        m_scenarios.push_back(scenario);
+    }
+    if (m_elements.empty())
+        problem = "has a sequence list '" + list->GetName() + "' without objects";
+    else if (list->GetUsedCount() < 1)
+        problem = "has a sequence list '" + list->GetName() + "' whose \"Used Count\" is below 1";
+    else if (!allHaveScenarios)
+        problem = "has sequence objects without scenario";
+    else
+        return true;
+    return false;
+}
+
+void CSequenceMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    const std::shared_ptr<IHierarchyObjectCollection> lists =
+        CollectGroupChildren(GetSharedSelf(), GetStaticTypeInfo()->FindField(kSequencesGroup, ""));
+    m_selected.Reset();
+    if (lists->GetCount() > 0)
+        if (const auto drawn = std::dynamic_pointer_cast<CSequenceList>(
+                lists->GetObject(int(NextRandom() % unsigned(lists->GetCount())))))
+            m_selected.SetGuid(drawn->GetGUID());
+    std::string problem;
+    m_playable = BindSelected(problem);
+    if (!m_playable)
+    {
+        TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
+                        problem.c_str());
+        return;
+    }
+    if (m_showDelay == 0.0f)
+        ShowSequence();
+    else
+        m_countdown = m_showDelay;
+}
+
+void CSequenceMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    if (m_selected.lock())
+    {
+        std::string problem;
+        m_playable = BindSelected(problem);
+    }
+}
+
+void CSequenceMinigame::SetSequenceInput(bool on)
+{
+    for (const std::weak_ptr<CWidget>& entry : m_elements)
+        if (const std::shared_ptr<CWidget> object = entry.lock())
+            object->SetNoInput(!on);
+}
+
+void CSequenceMinigame::UnhookScenarios()
+{
+    for (const std::weak_ptr<CScenario>& entry : m_scenarios)
+        if (const std::shared_ptr<CScenario> scenario = entry.lock())
+            scenario->RemoveTrigger(kScenarioEnd);
+}
+
+void CSequenceMinigame::ShowSequence()
+{
+    if (!IsActive() || m_elements.empty())
+        return;
+    const std::shared_ptr<CScenario> first = m_scenarios.front().lock();
+    if (!first)
+        return;
+    TARVO_LOG_INFO(3, "Sequence minigame '%s' shows its sequence", GetFullName().c_str());
+    UnhookScenarios();
+    SetSequenceInput(false);
+    m_showing = true;
+    m_showPending = false;
+    first->Stop();
+    first->ConnectUniqueTriggerTo(kScenarioEnd, GetSharedSelf(), "PlayReversed");
+    first->PlayForward();
+}
+
+void CSequenceMinigame::PlayReversed(const SEventCallInfo& info)
+{
+    const auto scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
+    if (!m_showing || !IsActive() || !scenario)
+        return;
+    scenario->RemoveTrigger(kScenarioEnd);
+    scenario->Stop();
+    scenario->ConnectUniqueTriggerTo(kScenarioEnd, GetSharedSelf(), "PlayNext");
+    scenario->PlayBackward();
+}
+
+void CSequenceMinigame::PlayNext(const SEventCallInfo& info)
+{
+    const auto scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
+    if (!scenario)
+        return;
+    scenario->RemoveTrigger(kScenarioEnd);
+    for (size_t i = 0; i < m_scenarios.size(); ++i)
+        if (m_scenarios[i].lock() == scenario)
+        {
+            PlayElement(i + 1);
+            return;
+        }
+}
+
+void CSequenceMinigame::PlayElement(size_t index)
+{
+    const std::shared_ptr<CSequenceList> list = m_selected.lock();
+    if (!m_showing || !list || index >= m_elements.size() || index >= size_t(std::max(list->GetUsedCount(), 0)))
+        return; // the show ends
+    const std::shared_ptr<CScenario> scenario = m_scenarios[index].lock();
+    if (!scenario)
+    {
+        const std::shared_ptr<CWidget> object = m_elements[index].lock();
+        TARVO_LOG_ERROR(0, "Sequence minigame '%s': no scenario for sequence element %s", GetFullName().c_str(),
+                        object ? object->GetName().c_str() : "(gone)");
+        return;
+    }
+    scenario->Stop();
+    scenario->ConnectUniqueTriggerTo(kScenarioEnd, GetSharedSelf(), "PlayReversed");
+    scenario->PlayForward();
+}
+
+void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
+{
+    if (m_showing || !m_allCorrect || !IsActive())
+        return;
+    // Every element is entered: a late click before the solution is seen
+    // has nothing to be compared with.
+    if (m_sequenceStep < 0 || size_t(m_sequenceStep) >= m_elements.size())
+        return;
+    const auto clicked = std::dynamic_pointer_cast<CWidget>(info.sender);
+    const std::shared_ptr<CWidget> expected = m_elements[size_t(m_sequenceStep)].lock();
+    m_allCorrect = clicked && expected == clicked;
+    if (m_allCorrect)
+    {
+        FireSequenceEvent(*this, kSequenceGoodMove);
+        ++m_sequenceStep;
+    }
+    else
+        FireSequenceEvent(*this, kSequenceWrongMove);
+    TARVO_LOG_INFO(3, "Sequence minigame '%s': %s move", GetFullName().c_str(), m_allCorrect ? "good" : "bad");
+    if (const std::shared_ptr<CScenario> scenario = FindObjectScenario(clicked))
+    {
+        scenario->Stop();
+        scenario->PlayForward();
+    }
+}
+
+void CSequenceMinigame::RewindObjects()
+{
+    for (const std::weak_ptr<CScenario>& entry : m_scenarios)
+    {
+        const std::shared_ptr<CScenario> scenario = entry.lock();
+        if (!scenario)
+            continue;
+        scenario->RemoveTrigger(kScenarioEnd);
+        scenario->SetPlayForward(false);
+        const float length = scenario->UpdateDuration();
+        const float time = std::clamp(scenario->GetTime(), 0.0f, length);
+        scenario->Stop();
+        scenario->PlayBackward();
+        scenario->SetTime(time);
+    }
+}
+
+void CSequenceMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    if (!IsActive())
+        return;
+    if (m_countdown != 0.0f)
+    {
+        m_countdown -= timeStep;
+        if (m_countdown <= 0.0f)
+        {
+            m_countdown = 0.0f;
+            ShowSequence();
+        }
+    }
+    if (IsAnyScenarioPlaying())
+        return;
+    if (m_showing)
+    {
+        SetSequenceInput(true);
+        m_showing = false;
+    }
+    if (!m_allCorrect)
+    {
+        ResetGame();
+        return;
+    }
+    const std::shared_ptr<CSequenceList> list = m_selected.lock();
+    const bool solved = m_playable && (size_t(std::max(m_sequenceStep, 0)) >= m_elements.size() ||
+                         (list && m_sequenceStep >= list->GetUsedCount()));
+    if (solved)
+        FinishGame();
+    else if (m_showPending)
+        ShowSequence();
+}
+
+void CSequenceMinigame::ResetGame()
+{
+    if (!IsActive())
+        return;
+    m_showing = true;
+    m_showPending = m_showAfterReset;
+    RewindObjects();
+    m_sequenceStep = 0;
+    m_allCorrect = true;
+    SetSequenceInput(true);
+}
+
+bool CSequenceMinigame::IsBusy(float* time) const
+{
+    // Only while it plays: a finished puzzle keeps its step but holds
+    // nothing up.
+    if (IsMinigameActive() && (IsAnyScenarioPlaying() || m_sequenceStep != 0))
+    {
+        if (time)
+            *time = kSequenceBusyTime;
+        return true;
+    }
+    return CBaseMinigame::IsBusy(time);
+}
+
+void CSequenceMinigame::FastForward()
+{
+    CBaseMinigame::FastForward();
+    if (m_sequenceStep != 0)
+    {
+        ResetGame();
+        m_sequenceStep = 0;
+    }
+}
+
+void CSequenceMinigame::FinishGame()
+{
+    if (!IsActive())
+        return;
+    UnhookScenarios();
+    if (m_rewindAfterFinish)
+        RewindObjects();
+    CBaseMinigame::FinishGame();
+}
+
+void CSequenceMinigame::AutoSolve()
+{
+    if (IsActive())
+        FinishGame();
+}
+
+void CSequenceMinigame::Destroy()
+{
+    m_elements.clear();
+    m_scenarios.clear();
+    CBaseMinigame::Destroy();
+}
+
+void RegisterSequenceMinigameClasses()
+{
+    CSequenceMinigame::GetStaticTypeInfo();
+    CSequenceList::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,208 @@
+// The watch-and-repeat puzzle through the rig (tests/fixtures/minigames/
+// sequence.kelmmap): five bells with 0.25 s "Ring" scenarios, the list
+// "Tune" over all five with "Used Count" 3. "Bells" is plain, "Quiet" shows
+// nothing after a reset and waits 2.5 s before its first show, "Unused" and
+// "Mute" are malformed.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/sequence/SequenceMinigame.h"
+#include "objects/Scenario.h"
+#include "support/LogCapture.h"
+
+#include <string>
+#include <vector>
+
+namespace SequenceMinigameTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBells = "Screen.Bells";
+
+class SequenceMinigameTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("sequence.kelmmap", 1); }
+    std::shared_ptr<CSequenceMinigame> Game(const std::string& name) const
+    {
+        return Find<CSequenceMinigame>("Screen." + name);
+    }
+    void Ring(const std::string& name, int bell) { Click("Screen." + name + ".B" + std::to_string(bell)); }
+    bool IsRinging(const std::string& name, int bell) const
+    {
+        const auto ring = Find<CScenario>("Screen." + name + ".B" + std::to_string(bell) + ".Ring");
+        return ring && ring->IsPlaying();
+    }
+    // Which bells ring now, as a text of their indices ("0", "", "02").
+    std::string Ringing(const std::string& name) const
+    {
+        std::string out;
+        for (int bell = 0; bell < 5; ++bell)
+            if (IsRinging(name, bell))
+                out += std::to_string(bell);
+        return out;
+    }
+    int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
+};
+
+TEST_F(SequenceMinigameTest, TheShowRingsTheUsedBellsOneAfterAnotherAndIgnoresClicks)
+{
+    Click("Screen.Bells Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Bells"), 1);
+    EXPECT_TRUE(Game("Bells")->IsShowing());
+    // Each bell rings forward and back: half a second apiece.
+    std::vector<std::string> seen;
+    for (int quarter = 0; quarter < 8; ++quarter)
+    {
+        Seconds(0.125f);
+        seen.push_back(Ringing("Bells"));
+        Seconds(0.125f);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "0", "1", "1", "2", "2", "", ""}));
+    EXPECT_FALSE(Game("Bells")->IsShowing());
+}
+
+TEST_F(SequenceMinigameTest, ClicksDuringTheShowAreIgnored)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(0.2f);
+    Ring("Bells", 0);
+    Seconds(0.8f);
+    Ring("Bells", 1);
+    EXPECT_EQ(Count("tag", "Bells good") + Count("tag", "Bells wrong"), 0);
+    EXPECT_EQ(Game("Bells")->GetSequenceStep(), 0);
+}
+
+TEST_F(SequenceMinigameTest, TheThreeBellsInOrderFinishWhenTheLastRingEnds)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(1.6f);
+    const auto game = Game("Bells");
+    float busyTime = 0.0f;
+    EXPECT_FALSE(game->IsBusy(&busyTime)) << "nothing rings, nothing entered";
+    Ring("Bells", 0);
+    Seconds(0.3f);
+    busyTime = 0.0f;
+    EXPECT_TRUE(game->IsBusy(&busyTime)) << "one bell entered, none ringing";
+    EXPECT_EQ(busyTime, 1000.0f);
+    Ring("Bells", 1);
+    Ring("Bells", 2);
+    EXPECT_EQ(Count("tag", "Bells good"), 3);
+    Seconds(0.125f);
+    EXPECT_EQ(Finishes("Bells"), 0) << "the last bell still rings";
+    Seconds(0.25f);
+    EXPECT_EQ(Finishes("Bells"), 1);
+    EXPECT_FALSE(game->IsBusy(&busyTime)) << "a finished puzzle holds nothing up";
+}
+
+TEST_F(SequenceMinigameTest, AWrongBellRewindsAndShowsTheSequenceAgain)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(1.6f);
+    Ring("Bells", 1);
+    EXPECT_EQ(Count("tag", "Bells wrong"), 1);
+    EXPECT_EQ(Ringing("Bells"), "1") << "the wrong bell rings too";
+    Ring("Bells", 0); // ignored until the reset
+    EXPECT_EQ(Count("tag", "Bells good"), 0);
+    // Its ring (0.25 s), then its rewind (0.25 s), then the show again.
+    Seconds(0.6f);
+    EXPECT_TRUE(Game("Bells")->IsShowing());
+    EXPECT_EQ(Ringing("Bells"), "0");
+    Seconds(1.6f);
+    for (int bell = 0; bell < 3; ++bell)
+        Ring("Bells", bell);
+    Seconds(0.4f);
+    EXPECT_EQ(Finishes("Bells"), 1);
+}
+
+TEST_F(SequenceMinigameTest, WithoutAShowAfterResetThePlayerGoesOnAtOnceAndTheFirstShowWaits)
+{
+    Click("Screen.Quiet Plaque");
+    const auto game = Game("Quiet");
+    Seconds(2.4f);
+    EXPECT_FALSE(game->IsShowing()) << "the show waits 2.5 s";
+    EXPECT_EQ(Ringing("Quiet"), "");
+    Seconds(0.2f);
+    EXPECT_TRUE(game->IsShowing());
+    EXPECT_EQ(Ringing("Quiet"), "0");
+    Seconds(1.6f);
+    Ring("Quiet", 2);
+    EXPECT_EQ(Count("tag", "Quiet wrong"), 1);
+    Seconds(0.6f);
+    EXPECT_FALSE(game->IsShowing());
+    EXPECT_EQ(Ringing("Quiet"), "");
+    EXPECT_EQ(game->GetSequenceStep(), 0);
+    for (int bell = 0; bell < 3; ++bell)
+        Ring("Quiet", bell);
+    Seconds(0.4f);
+    EXPECT_EQ(Finishes("Quiet"), 1);
+}
+
+TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStillSkips)
+{
+    for (const char* name : {"Unused", "Mute"})
+    {
+        Shutdown();
+        const LogCapture log;
+        Boot("sequence.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Click(std::string("Screen.") + name + " Plaque");
+        ASSERT_EQ(Count("trigger", std::string("Minigame started ") + name), 1);
+        EXPECT_EQ(log.Count(std::string(name) + "' has"), 1u) << name << testing::PrintToString(log.Lines());
+        Seconds(3.0f);
+        EXPECT_EQ(Finishes(name), 0) << name;
+        Skip();
+        Frames(4);
+        EXPECT_EQ(Finishes(name), 1) << name;
+    }
+}
+TEST_F(SequenceMinigameTest, ABellDestroyedInPlayIsPassedOverAndNeverMatches)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(0.1f);
+    const auto gone = Find<CHierarchyObject>("Screen.Bells.B1");
+    ASSERT_NE(gone, nullptr);
+    gone->GetHierarchy()->DestroyObject(std::static_pointer_cast<IHierarchyObject>(gone));
+    // The show and the rewinds walk past it.
+    Seconds(2.0f);
+    Ring("Bells", 0);
+    Ring("Bells", 2); // B1 was expected: wrong
+    EXPECT_EQ(Count("tag", "Bells good"), 1);
+    EXPECT_EQ(Count("tag", "Bells wrong"), 1);
+    Seconds(3.0f);
+    EXPECT_EQ(Finishes("Bells"), 0);
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Finishes("Bells"), 1);
+}
+} // namespace SequenceMinigameTests
+
+Tarvo::Test::SMinigameRow SequenceRow()
+{
+    using namespace Tarvo::Test;
+    const auto ring = [](int bell)
+    { return [bell](MinigameRig& rig) { rig.Click("Screen.Bells.B" + std::to_string(bell)); }; };
+    SMinigameRow row;
+    row.name = "Sequence";
+    row.scene = "sequence.kelmmap";
+    row.solve = {[](MinigameRig& rig)
+                 {
+                     rig.Click("Screen.Bells Plaque");
+                     rig.Seconds(1.6f); // the show
+                 },
+                 ring(0), ring(1),
+                 [](MinigameRig& rig)
+                 {
+                     rig.Click("Screen.Bells.B2");
+                     rig.Seconds(0.3f);
+                 }};
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        rig.Click("Screen.Bells.B3");
+        rig.Seconds(0.3f);
+    };
+    row.failureTag = "Bells wrong";
+    row.saveIndex = 3; // two bells entered, the third expected next
+    row.minigame = SequenceMinigameTests::kBells;
+    return row;
+}

@@ -1,0 +1,223 @@
+// The sequence objects through the rig (tests/fixtures/minigames/
+// sequence_objects.kelmmap): "Door" judges S0..S2 and lets a mistake pass
+// until the end; "Row" resets at once over T0..T3; "Marked" has a hint target
+// and a "Symbol count" beyond its ten slots.
+#include "minigames/support/MinigameRig.h"
+
+#include "game/items/Inventory.h"
+#include "game/items/Item.h"
+#include "minigames/sequence_objects/SequenceObjects.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene2d/BaseScene2D.h"
+
+#include <string>
+#include <vector>
+
+namespace SequenceObjectsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kDoor = "Screen.Door";
+const std::string kRow = "Screen.Row";
+const std::string kMarked = "Screen.Marked";
+
+class SequenceObjectsTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("sequence_objects.kelmmap", 1); }
+    // Clicks the symbols of the prefix ("S", "T", "U") by index.
+    void Press(const std::string& prefix, const std::vector<int>& order)
+    {
+        for (const int index : order)
+            Click("Screen." + prefix + std::to_string(index));
+    }
+    std::vector<std::string> Tags() const { return TagsFrom(0); }
+};
+
+struct SDoorCase
+{
+    std::vector<int> order;
+    std::vector<std::string> tags;
+    bool resolved;
+    bool failed; // a hidden mistake in the attempt now open
+};
+
+TEST_F(SequenceObjectsTest, TheDoorJudgesTheWholeOrderAndResetsOnlyAtTheEndOfAFailedAttempt)
+{
+    const std::vector<SDoorCase> cases = {
+        {{0, 1, 2}, {"door correct", "door correct", "door correct", "door solved"}, true, false},
+        {{0, 2, 2}, {"door correct", "door correct", "door correct", "door reset"}, false, false},
+        {{0, 2, 1}, {"door correct", "door correct", "door reset"}, false, false},
+        {{0, 2}, {"door correct", "door correct"}, false, true},
+        {{1, 0, 1, 2}, {"door correct", "door correct", "door reset", "door correct"}, false, true},
+    };
+    for (const SDoorCase& row : cases)
+    {
+        Shutdown();
+        Boot("sequence_objects.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Press("S", row.order);
+        EXPECT_EQ(Tags(), row.tags) << testing::PrintToString(row.order);
+        const auto door = Find<CSequenceObject>(kDoor);
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->IsResolved(), row.resolved) << testing::PrintToString(row.order);
+        EXPECT_EQ(door->HasFailed(), row.failed) << testing::PrintToString(row.order);
+    }
+}
+
+TEST_F(SequenceObjectsTest, ASolvedDoorIgnoresFurtherPressesAndResets)
+{
+    Press("S", {0, 1, 2});
+    const size_t solvedAt = Journal().size();
+    Press("S", {0, 1, 2, 0});
+    ASSERT_TRUE(Call(kDoor, "ResetSequence"));
+    Frames(1);
+    EXPECT_TRUE(TagsFrom(solvedAt).empty()) << testing::PrintToString(TagsFrom(solvedAt));
+    EXPECT_EQ(Count("tag", "door solved"), 1);
+}
+
+TEST_F(SequenceObjectsTest, ResetSequenceReturnsToTheFirstSymbolAndKeepsAHiddenMistake)
+{
+    Press("S", {0, 2});
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(door->HasFailed());
+    ASSERT_TRUE(Call(kDoor, "ResetSequence"));
+    EXPECT_EQ(door->GetCurrentSymbol(), 0);
+    EXPECT_TRUE(door->HasFailed());
+    EXPECT_EQ(Count("tag", "door reset"), 1);
+    // Inactive: nothing.
+    door->SetActive(false);
+    ASSERT_TRUE(Call(kDoor, "ResetSequence"));
+    EXPECT_EQ(Count("tag", "door reset"), 1);
+}
+
+TEST_F(SequenceObjectsTest, APressWhileTheCursorHoldsAnItemChangesNothing)
+{
+    const auto item = Find<CItem>("Screen.Items.Key");
+    ASSERT_NE(item, nullptr);
+    GiveItem("Key");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto inventory = CInventory::GetInstance();
+    inventory->SetPickedItemForSearch(item);
+    Press("S", {0, 1});
+    EXPECT_TRUE(Tags().empty()) << testing::PrintToString(Tags());
+    EXPECT_EQ(Find<CSequenceObject>(kDoor)->GetCurrentSymbol(), 0);
+    // The list object does not look at the cursor.
+    Press("T", {0});
+    EXPECT_EQ(Count("tag", "row correct"), 1);
+    inventory->SetPickedItemForSearch(nullptr);
+    Press("S", {0});
+    EXPECT_EQ(Count("tag", "door correct"), 1);
+}
+
+TEST_F(SequenceObjectsTest, TheListObjectResetsAtAnyWrongClick)
+{
+    Press("T", {0, 1, 2, 0});
+    EXPECT_EQ(Tags(), (std::vector<std::string>{"row correct", "row correct", "row correct", "row reset"}));
+    const auto row = Find<CSequenceObject2>(kRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetCurrentSymbol(), 0u);
+    Press("T", {0, 1, 2, 3, 3});
+    EXPECT_EQ(Count("tag", "row solved"), 1);
+    EXPECT_EQ(Count("tag", "row reset"), 1) << "a solved row ignores presses";
+    EXPECT_TRUE(row->IsResolved());
+}
+
+TEST_F(SequenceObjectsTest, TheHintStandsOnTheNextSymbolUntilSolvedAndTheFastForwardPressesIt)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->OffersUseHint()) << "no hint before SetCanShowHint";
+    ASSERT_TRUE(Call(kDoor, "SetCanShowHint"));
+    EXPECT_TRUE(door->OffersUseHint());
+    EXPECT_EQ(door->GetGPActionHint(), "Touch the carvings in order");
+    const auto symbol = [&](int index) { return Find<CHierarchyObject2D>("Screen.S" + std::to_string(index)); };
+    EXPECT_EQ(door->GetGlobalPosition(), symbol(0)->GetGlobalPosition());
+    Press("S", {0});
+    EXPECT_EQ(door->GetGlobalPosition(), symbol(1)->GetGlobalPosition());
+    Press("S", {2}); // a hidden mistake: the object still goes on
+    EXPECT_EQ(door->GetGlobalPosition(), symbol(2)->GetGlobalPosition());
+    Press("S", {2}); // the attempt starts over
+    EXPECT_EQ(door->GetGlobalPosition(), symbol(0)->GetGlobalPosition());
+    for (int step = 0; step < 3; ++step)
+    {
+        EXPECT_TRUE(door->OffersUseHint());
+        door->ExecuteFastForwardAction(nullptr);
+    }
+    EXPECT_TRUE(door->IsResolved());
+    EXPECT_FALSE(door->OffersUseHint()) << "a solved object offers no hint";
+    EXPECT_EQ(Count("tag", "door solved"), 1);
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_EQ(Count("tag", "door correct"), 6);
+}
+
+TEST_F(SequenceObjectsTest, AHintTargetHoldsThePlaceAndSlotsBeyondTheTenAreNeverRead)
+{
+    const auto marked = Find<CSequenceObject>(kMarked);
+    const auto mark = Find<CHierarchyObject2D>("Screen.Mark");
+    ASSERT_NE(marked, nullptr);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(marked->GetGlobalPosition(), mark->GetGlobalPosition());
+    Press("U", {0, 1});
+    EXPECT_EQ(marked->GetGlobalPosition(), mark->GetGlobalPosition());
+    EXPECT_EQ(Count("tag", "marked correct"), 2);
+    // Slots 2..9 are empty: a press judged there is wrong and starts over.
+    Press("U", {1});
+    EXPECT_EQ(Count("tag", "marked reset"), 1);
+    EXPECT_EQ(marked->GetCurrentSymbol(), 0);
+    EXPECT_FALSE(marked->IsResolved());
+}
+
+TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOnTheNextSymbol)
+{
+    ASSERT_TRUE(Call(kDoor, "SetCanShowHint"));
+    Press("S", {0, 1});
+    SaveAndReload();
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->GetCurrentSymbol(), 2);
+    EXPECT_EQ(door->GetGlobalPosition(), Find<CHierarchyObject2D>("Screen.S2")->GetGlobalPosition());
+    Press("S", {2});
+    EXPECT_EQ(Count("tag", "door solved"), 1);
+}
+
+TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
+{
+    const auto& door = CSequenceObject::GetStaticTypeInfo();
+    ASSERT_NE(door, nullptr);
+    for (const char* name : {"current_symbol", "resolved", "Failed"})
+    {
+        const auto field = door->FindField(name, "");
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_NE(field->GetFlags() & kFieldReadOnly, 0u) << name;
+    }
+    const auto hint = door->FindField("Hint text", "");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->GetFlags() & kFieldDisplayText, 0u);
+    EXPECT_NE(door->FindField("Symbol 9", ""), nullptr);
+    EXPECT_EQ(door->FindField("Symbol 10", ""), nullptr);
+    EXPECT_NE(CSequenceObject2::GetStaticTypeInfo()->FindField("symbols", ""), nullptr);
+    EXPECT_EQ(CSequenceObject2::GetStaticTypeInfo()->FindField("Failed", ""), nullptr);
+}
+} // namespace SequenceObjectsTests
+
+Tarvo::Test::SMinigameRow SequenceObjectRow()
+{
+    using namespace Tarvo::Test;
+    SMinigameRow row;
+    row.name = "SequenceObject";
+    row.scene = "sequence_objects.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.S0"); },
+                 [](MinigameRig& rig) { rig.Click("Screen.S1"); },
+                 [](MinigameRig& rig) { rig.Click("Screen.S2"); }};
+    // A wrong last symbol starts the attempt over.
+    row.wrongMove = [](MinigameRig& rig) { rig.Click("Screen.S1"); };
+    row.failureTag = "door reset";
+    row.saveIndex = 2; // two symbols in, the third expected next
+    row.finish = ERigFinish::SolvedEvent;
+    row.minigame = SequenceObjectsTests::kDoor;
+    row.solvedTag = "door solved";
+    return row;
+}

@@ -1,0 +1,100 @@
+// The demo's word wing (demo/Game/word_wing.kelmmap) in the rig: the carved
+// door played by mouse as a new player plays it.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/sequence/SequenceMinigame.h"
+#include "minigames/sequence_objects/SequenceObjects.h"
+#include "widgets/Widget.h"
+#include "scene2d/HierarchyObject2D.h"
+
+#ifdef TARVO_DEMO_DIR
+namespace WordWingDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kCarvedDoor = "Screen.Carved Door";
+
+class WordWingDemoTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("../../../demo/Game/word_wing.kelmmap", 1); }
+    void Touch(const std::vector<std::string>& carvings)
+    {
+        for (const std::string& name : carvings)
+            Click("Screen." + name + " Carving");
+    }
+    bool IsOpen() const { return Find<CHierarchyObject2D>("Screen.Door Open")->IsVisible(); }
+};
+
+TEST_F(WordWingDemoTest, TheDoorOpensOnlyForTheClueOrderAndTheHintLeadsThrough)
+{
+    const auto door = Find<CSequenceObject>(kCarvedDoor);
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->OffersUseHint());
+    // The judge stands on the triangle, the clue's first carving, under it:
+    // the click lands on the carving.
+    EXPECT_EQ(door->GetGlobalPosition(), Find<CHierarchyObject2D>("Screen.Triangle Carving")->GetGlobalPosition());
+    Touch({"Triangle", "Ring", "Square", "Cross"});
+    EXPECT_FALSE(IsOpen()) << "the last two swapped";
+    EXPECT_EQ(door->GetCurrentSymbol(), 0);
+    Touch({"Triangle", "Ring", "Cross"});
+    EXPECT_EQ(door->GetGlobalPosition(), Find<CHierarchyObject2D>("Screen.Square Carving")->GetGlobalPosition());
+    EXPECT_FALSE(IsOpen());
+    Touch({"Square"});
+    Frames(2);
+    EXPECT_TRUE(IsOpen());
+    EXPECT_FALSE(Find<CHierarchyObject2D>("Screen.Door Shut")->IsVisible());
+    EXPECT_FALSE(door->OffersUseHint());
+}
+// The bell row glows its drawn tune after half a second, 0.6 s a bell; the
+// bells rung back in that order finish it.
+TEST_F(WordWingDemoTest, TheBellRowIsRungBackByMouseOrSkipped)
+{
+    Click("Screen.Bell Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Bell Row"), 1) << testing::PrintToString(Journal());
+    const auto row = Find<CSequenceMinigame>("Screen.Bell Row");
+    ASSERT_NE(row, nullptr);
+    const auto tune = row->GetSelectedSequence();
+    ASSERT_NE(tune, nullptr);
+    Seconds(3.1f);
+    EXPECT_FALSE(row->IsShowing());
+    for (reference_ptr<CWidget>& bell : tune->GetSequence())
+    {
+        const auto widget = bell.lock();
+        ASSERT_NE(widget, nullptr);
+        Click("Screen.Bell Row." + widget->GetName());
+    }
+    Seconds(0.5f);
+    EXPECT_EQ(Count("trigger", "Minigame finished Bell Row"), 1);
+
+    Shutdown();
+    Boot("../../../demo/Game/word_wing.kelmmap", 1);
+    Click("Screen.Bell Plaque");
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Bell Row"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Bell Row"), 1);
+}
+// The second and the seventh trinket are alike; the chosen ring follows the
+// first choice.
+TEST_F(WordWingDemoTest, TheTrinketTableEndsWithTheAlikePair)
+{
+    Click("Screen.Trinket Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Trinket Table"), 1) << testing::PrintToString(Journal());
+    const std::string trinkets = "Screen.Trinket Table.Trinkets.Trinket ";
+    Click(trinkets + "0");
+    EXPECT_EQ(Find<CHierarchyObject2D>("Screen.Trinket Table.Chosen")->GetGlobalPosition(),
+              Find<CHierarchyObject2D>(trinkets + "0")->GetGlobalPosition());
+    Click(trinkets + "3");
+    Click(trinkets + "1");
+    Click(trinkets + "7");
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Trinket Table"), 0);
+    Click(trinkets + "6");
+    Click(trinkets + "1");
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Trinket Table"), 1);
+}
+} // namespace WordWingDemoTests
+#endif
