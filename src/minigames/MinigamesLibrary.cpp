@@ -20,6 +20,7 @@
 #include "minigames/padlock/Padlock.h"
 #include "minigames/place_and_toggle/PlaceAndToggle.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
 #include "minigames/sickles/DoorLockMinigame.h"
@@ -169,6 +170,7 @@ void RegisterMinigameFolders()
     RegisterMapWalkClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
+    RegisterPositionsClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
     RegisterRotatingIconsClasses();
