@@ -48,6 +48,7 @@
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
+#include "minigames/meter/Meter.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
@@ -173,6 +174,7 @@ void RegisterMinigameFolders()
     RegisterPositionsClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
+    RegisterMeterClasses();
     RegisterRotatingIconsClasses();
     RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();
