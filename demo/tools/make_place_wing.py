@@ -1,6 +1,6 @@
 """Draws the place wing's pictures: the wall, the dial's track board, the
-token in its four states (plain, correct, near, wrong), the check lever and
-the plaque. Run from the repository root: python3 demo/tools/make_place_wing.py"""
+token in its four states (plain, correct, near, wrong), the check lever, the
+meter's scale, pointer, goal card, sliders and arrows, and the plaque. Run from the repository root: python3 demo/tools/make_place_wing.py"""
 import math
 import os
 import sys
@@ -62,6 +62,50 @@ def plaque(x, y):
     return (70, 52, 40)
 
 
+def scale(x, y):
+    # Marks every 40 pixels from x 80 (steps 0 .. 16); step 4 blue, step 6 red.
+    k, offset = divmod(x - 80, 40)
+    if 0 <= k <= 16 and (offset <= 3 or offset >= 37):
+        step = k if offset <= 3 else k + 1
+        if step == 6:
+            return (200, 40, 36)
+        if step == 4:
+            return (40, 80, 200)
+        tall = 10 if step % 2 else 30
+        return (230, 220, 190) if y >= 60 - tall - 10 and y < 50 else (34, 30, 28)
+    return (34, 30, 28)
+
+
+def pointer(x, y):
+    # A gold triangle pointing down.
+    return (220, 180, 60, 255) if abs(x - 15) <= (30 - y) // 2 and y < 30 else CLEAR
+
+
+def goal(x, y):
+    # The order to set: red first, then blue, with an arrow between.
+    if math.hypot(x - 40, y - 30) <= 16:
+        return (200, 40, 36)
+    if math.hypot(x - 120, y - 30) <= 16:
+        return (40, 80, 200)
+    if 62 <= x <= 96 and abs(y - 30) <= 2 or (88 <= x <= 96 and abs(y - 30) <= 96 - x):
+        return (230, 220, 190)
+    return (70, 52, 40)
+
+
+def knob(x, y):
+    d = math.hypot(x - 19.5, y - 19.5)
+    return (170, 150, 120, 255) if d <= 18 else CLEAR
+
+
+def arrow(left):
+    def pixel(x, y):
+        u = 47 - x if left else x
+        if abs(y - 24) <= u // 2 and 8 <= u <= 40:
+            return (230, 220, 190, 255)
+        return (60, 70, 80, 255) if 2 <= x < 46 and 2 <= y < 46 else CLEAR
+    return pixel
+
+
 def write(name, data):
     with open(os.path.join(OUT, name), "wb") as out:
         out.write(data)
@@ -75,6 +119,12 @@ def main():
         write("pl_token_%s.png" % state, rgba_png(50, 50, token(colour)))
     write("pl_lever.png", png(80, 80, lever))
     write("pl_plaque.png", png(160, 50, plaque))
+    write("pl_scale.png", png(800, 60, scale))
+    write("pl_pointer.png", rgba_png(30, 30, pointer))
+    write("pl_goal.png", png(160, 60, goal))
+    write("pl_knob.png", rgba_png(40, 40, knob))
+    write("pl_arrow_left.png", rgba_png(48, 48, arrow(True)))
+    write("pl_arrow_right.png", rgba_png(48, 48, arrow(False)))
 
 
 if __name__ == "__main__":

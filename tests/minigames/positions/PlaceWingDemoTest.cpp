@@ -1,8 +1,10 @@
 // The demo's place wing (demo/Game/place_wing.kelmmap) in the rig: the dial's
 // three tokens slid notch by notch to their drawn solutions by mouse, checked
-// with the lever, and skipped.
+// with the lever; the meter's scale brought to the red mark (6), then the blue
+// one (4) with the arrow buttons; both skipped.
 #include "minigames/support/MinigameRig.h"
 
+#include "minigames/meter/Meter.h"
 #include "minigames/positions/Positions.h"
 
 #ifdef TARVO_DEMO_DIR
@@ -65,6 +67,42 @@ TEST_F(PlaceWingDemoTest, TheDialIsSkippable)
     EXPECT_EQ(Finishes(), 1);
     for (int index = 1; index <= 3; ++index)
         EXPECT_EQ(Token(index)->GetTextureName(), "pl_token_correct.png") << index;
+}
+// Upper moves the scale three marks, Lower two: Upper right twice shows the
+// red mark, Lower left then the blue one.
+TEST_F(PlaceWingDemoTest, TheMeterTakesRedThenBlue)
+{
+    const std::string gauge = "Screen.Gauge";
+    Click("Screen.Meter Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Gauge"), 1) << testing::PrintToString(Journal());
+    const auto scale = Find<CMeter>(gauge + ".Scale");
+    ASSERT_TRUE(scale);
+    for (const char* button : {"Upper Right", "Lower Right", "Lower Left", "Lower Left"})
+    {
+        Click(gauge + "." + button);
+        Seconds(1.1f);
+    }
+    EXPECT_EQ(scale->GetCurrentStep(), 1u) << "3, 5, 3, 1";
+    EXPECT_EQ(Count("trigger", "Minigame finished Gauge"), 0);
+    Click(gauge + ".Upper Left");
+    Seconds(1.1f);
+    EXPECT_EQ(scale->GetCurrentStep(), 1u) << "refused: fewer steps than Upper's three";
+    for (const char* button : {"Lower Right", "Upper Right", "Lower Left"})
+    {
+        Click(gauge + "." + button);
+        Seconds(1.1f);
+    }
+    EXPECT_EQ(scale->GetCurrentStep(), 4u);
+    EXPECT_EQ(Count("trigger", "Minigame finished Gauge"), 1);
+}
+
+TEST_F(PlaceWingDemoTest, TheMeterIsSkippable)
+{
+    Click("Screen.Meter Plaque");
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Gauge"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Gauge"), 1);
 }
 } // namespace PlaceWingDemoTests
 #endif
