@@ -271,6 +271,22 @@ vec2 CPositionsMinigameElement::PointerInParent(const SDragGestureEventInfo& inf
     return info.position - (GetGlobalPosition() - GetPosition());
 }
 
+bool CPositionsMinigameElement::NextIsNearer(const vec2& previousPoint, const vec2& nextPoint,
+                                             const vec2& pointer) const
+{
+    // Measured from the element; when that does not tell them apart clearly,
+    // from the pointer.
+    const vec2 e = GetPosition();
+    float dp = PositionsDistance(previousPoint, e);
+    float dq = PositionsDistance(nextPoint, e);
+    if (dp - dq < kPositionsTieDistance)
+    {
+        dp = PositionsDistance(previousPoint, pointer);
+        dq = PositionsDistance(nextPoint, pointer);
+    }
+    return dq < dp;
+}
+
 void CPositionsMinigameElement::DragStart(SDragGestureEventInfo* info)
 {
     if (!info)
@@ -291,18 +307,11 @@ void CPositionsMinigameElement::DragUpdate(SDragGestureEventInfo* info)
     const int c = m_currentSlot;
     const int p = c - 1;
     const int q = c + 1;
-    const vec2 e = GetPosition();
-    float tp = GetPathProgress(c, p, pointer);
-    float tq = GetPathProgress(c, q, pointer);
-    vec2 qp = GetPathPoint(c, p, tp);
-    vec2 qq = GetPathPoint(c, q, tq);
-    float dp = PositionsDistance(qp, e);
-    float dq = PositionsDistance(qq, e);
-    if (dp - dq < kPositionsTieDistance)
-    {
-        dp = PositionsDistance(qp, pointer);
-        dq = PositionsDistance(qq, pointer);
-    }
+    const float tp = GetPathProgress(c, p, pointer);
+    const float tq = GetPathProgress(c, q, pointer);
+    const vec2 qp = GetPathPoint(c, p, tp);
+    const vec2 qq = GetPathPoint(c, q, tq);
+    const bool towardsNext = NextIsNearer(qp, qq, pointer) && tq >= 0.0f;
     const auto follow = [&](int neighbour, float t, vec2 point)
     {
         if (!m_animate)
@@ -314,7 +323,7 @@ void CPositionsMinigameElement::DragUpdate(SDragGestureEventInfo* info)
         if (t >= kPositionsSwitchShare)
             m_currentSlot = neighbour;
     };
-    if (dq < dp && tq >= 0.0f)
+    if (towardsNext)
         follow(q, tq, qq);
     else if (tp < 0.0f)
         MoveToSlot(c, true);
@@ -337,16 +346,7 @@ void CPositionsMinigameElement::DragEnd(SDragGestureEventInfo* info)
     const float tq2 = GetPathProgress(q, c, pointer);
     if (tq <= 0.0f && tp <= 0.0f)
         return;
-    const vec2 e = GetPosition();
-    const vec2 qp = GetPathPoint(c, p, tp);
-    const vec2 qq = GetPathPoint(c, q, tq);
-    float dp = PositionsDistance(qp, e);
-    float dq = PositionsDistance(qq, e);
-    if (dp - dq < kPositionsTieDistance)
-    {
-        dp = PositionsDistance(qp, pointer);
-        dq = PositionsDistance(qq, pointer);
-    }
+    const bool towardsNext = NextIsNearer(GetPathPoint(c, p, tp), GetPathPoint(c, q, tq), pointer) && tq >= 0.0f;
     const auto settle = [&](int neighbour, float forward, float backward)
     {
         if (!IsSlot(neighbour))
@@ -363,7 +363,7 @@ void CPositionsMinigameElement::DragEnd(SDragGestureEventInfo* info)
         m_currentSlot = neighbour;
         MoveToSlot(c, false);
     };
-    if (dq < dp && tq >= 0.0f)
+    if (towardsNext)
         settle(q, tq, tq2);
     else
         settle(p, tp, tp2);
@@ -400,12 +400,6 @@ bool CPositionsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 
 CPositionsMinigame::CPositionsMinigame() = default;
 CPositionsMinigame::~CPositionsMinigame() = default;
-
-void CPositionsMinigame::SetRandomize(bool start, bool solution)
-{
-    m_randomizeStart = start;
-    m_randomizeSolution = solution;
-}
 
 std::string CPositionsMinigame::GetElementTexture(int state) const
 {

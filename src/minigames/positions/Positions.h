@@ -101,6 +101,9 @@ private:
     std::shared_ptr<CPositionsMinigame> DragOwner() const;
     // The drag's pointer in the parent's space.
     vec2 PointerInParent(const SDragGestureEventInfo& info) const;
+    // Whether the point on the path to the next slot is nearer than the one
+    // on the path to the previous slot.
+    bool NextIsNearer(const vec2& previousPoint, const vec2& nextPoint, const vec2& pointer) const;
     bool IsSlot(int index) const { return index >= 0 && index < int(m_slots.size()); }
 
     std::vector<vec2> m_slots;
@@ -145,7 +148,6 @@ public:
 
     void PlayCheckFX(const vec2& position) { PlayCheckEffectAt(position); }
     void ApplySolution() { PlaceElementsOnSolution(); }
-    void SetRandomize(bool start, bool solution);
 
     // ---- Overrides
     void UpdateDrawOrder() override;
