@@ -304,7 +304,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "intro",
-                                        "menu", "mosaic", "pantry", "path", "slots", "study", "toggles", "tokens", "tower",
+                                        "menu", "mosaic", "pantry", "path", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();
 }
