@@ -99,7 +99,7 @@ def knob(x, y):
 
 def arrow(left):
     def pixel(x, y):
-        u = 47 - x if left else x
+        u = x if left else 47 - x
         if abs(y - 24) <= u // 2 and 8 <= u <= 40:
             return (230, 220, 190, 255)
         return (60, 70, 80, 255) if 2 <= x < 46 and 2 <= y < 46 else CLEAR
