@@ -20,6 +20,7 @@
 #include "minigames/padlock/Padlock.h"
 #include "minigames/place_and_toggle/PlaceAndToggle.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
 #include "minigames/sickles/DoorLockMinigame.h"
@@ -48,6 +49,7 @@
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
+#include "minigames/meter/Meter.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/find_path/FindPath.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
@@ -179,8 +181,10 @@ void RegisterMinigameFolders()
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterFindPathClasses();
+    RegisterPositionsClasses();
     RegisterDiceMinigameClasses();
     RegisterIntersectingCirclesClasses();
+    RegisterMeterClasses();
     RegisterRotatingIconsClasses();
     RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();

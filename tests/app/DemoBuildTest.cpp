@@ -252,6 +252,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Mosaic Wing", "CProject_Location", "mosaic_wing.kelmmap", "mosaic", "mw_wall.png"},
                  {"demo.Standard.Path Wing", "CProject_Location", "path_wing.kelmmap", "path", "pw_wall.png"},
                  {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
+                 {"demo.Standard.Place Wing", "CProject_Location", "place_wing.kelmmap", "place", "pl_wall.png"},
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
                  {"demo.Standard.Word Wing", "CProject_Location", "word_wing.kelmmap", "", "ww_wall.png"},
@@ -304,7 +305,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "intro",
-                                        "menu", "mosaic", "pantry", "path", "slots", "study", "toggles", "tokens", "tower",
+                                        "menu", "mosaic", "pantry", "path", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();
 }

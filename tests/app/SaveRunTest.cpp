@@ -42,6 +42,7 @@ const std::vector<std::string> kSavedMaps = {"Save_01_fresh_cipher_wing.kelmbin"
                                              "Save_01_fresh_memory_wing.kelmbin", "Save_01_fresh_mosaic_wing.kelmbin",
                                              "Save_01_fresh_pantry.kelmbin",
                                              "Save_01_fresh_path_wing.kelmbin",
+                                             "Save_01_fresh_place_wing.kelmbin",
                                              "Save_01_fresh_rotation_wing.kelmbin", "Save_01_fresh_slide_wing.kelmbin",
                                              "Save_01_fresh_slot_wing.kelmbin",
                                              "Save_01_fresh_study.kelmbin",

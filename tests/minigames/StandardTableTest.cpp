@@ -46,6 +46,8 @@ Tarvo::Test::SMinigameRow FindPathRow();
 Tarvo::Test::SMinigameRow SequenceObjectRow();
 Tarvo::Test::SMinigameRow SequenceRow();
 Tarvo::Test::SMinigameRow MatchRow();
+Tarvo::Test::SMinigameRow PositionsRow();
+Tarvo::Test::SMinigameRow MeterRow();
 
 namespace StandardTableTests
 {
@@ -76,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          MoveTokensRow(), HarbourRow(), CatchPreyRow(),
                                          VisitOnceRow(),
                                          FindPathRow(),
-                                         SequenceObjectRow(), SequenceRow(), MatchRow()),
+                                         SequenceObjectRow(), SequenceRow(), MatchRow(),
+                                         PositionsRow(), MeterRow()),
                          RowName);
 } // namespace StandardTableTests

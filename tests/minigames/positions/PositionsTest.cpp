@@ -1,0 +1,255 @@
+// The positions puzzle, through the rig (tests/fixtures/minigames/
+// positions.kelmmap) and on lone elements: "Dial" has E1 on (100, 300),
+// (300, 300) from 0 with solution 1, E2 on a chain of three at its solution
+// 1, E3 on its one slot, and an entry that resolves to nothing between E1 and
+// E2; "Glow" has two solved one-slot elements and the check effect "Spark".
+#include "minigames/support/MinigameRig.h"
+
+#include "effects/ParticleEffect2D.h"
+#include "minigames/positions/Positions.h"
+
+#include <cmath>
+
+namespace PositionsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kDial = "Screen.Dial";
+const std::string kGlow = "Screen.Glow";
+
+void LaunchDial(MinigameRig& rig)
+{
+    rig.Click("Screen.Plaque");
+}
+
+// E1 dragged from its slot by dx, then one second for its move to end.
+void DragE1(MinigameRig& rig, float dx)
+{
+    rig.Drag(kDial + ".E1", vec2(dx, 0.0f), 10);
+    rig.Seconds(1.0f);
+}
+
+class PositionsTest : public MinigameRig
+{
+protected:
+    std::shared_ptr<CPositionsMinigameElement> Element(const std::string& name)
+    {
+        return Find<CPositionsMinigameElement>(kDial + "." + name);
+    }
+};
+
+struct SRelease
+{
+    const char* name;
+    float dx;
+    int slot;
+    float x;
+};
+
+class PositionsReleaseTest : public PositionsTest, public testing::WithParamInterface<SRelease>
+{
+};
+
+// Released past 0.55 of the step the element goes on, else it goes back; the
+// rest of the step (0.4 of it) takes 0.8 s at half a step a second.
+TEST_P(PositionsReleaseTest, SettlesOnTheNearerSlotInTheRestOfTheStep)
+{
+    const SRelease& test = GetParam();
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    const std::shared_ptr<CPositionsMinigameElement> e1 = Element("E1");
+    ASSERT_TRUE(e1);
+    Drag(kDial + ".E1", vec2(test.dx, 0.0f), 10);
+    ASSERT_TRUE(e1->IsMoving()) << "the release starts a move";
+    int frames = 0;
+    while (e1->IsMoving() && frames < 200)
+    {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(float(frames), 0.8f * 64.0f, 1.5f);
+    EXPECT_EQ(e1->GetCurrentSlot(), test.slot);
+    EXPECT_FLOAT_EQ(e1->GetPosition().x, test.x);
+    EXPECT_FLOAT_EQ(e1->GetPosition().y, 300.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, PositionsReleaseTest,
+                         testing::Values(SRelease{"PastTheMiddle", 120.0f, 1, 300.0f},
+                                         SRelease{"BeforeTheMiddle", 80.0f, 0, 100.0f}),
+                         [](const testing::TestParamInfo<SRelease>& info) { return std::string(info.param.name); });
+
+// A failed check shows each element's state and keeps it until the next drag,
+// passes over the entry that resolves to nothing and leaves drags free.
+TEST_F(PositionsTest, FailedCheckKeepsStatesAndLeavesDragsFree)
+{
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    Click("Screen.Lever");
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 0);
+    EXPECT_EQ(TagsFrom(0), std::vector<std::string>{"E1 checked"});
+    const auto minigame = Find<CPositionsMinigame>(kDial);
+    EXPECT_FALSE(minigame->IsChecking()) << "the check ended past the empty entry";
+    EXPECT_EQ(Element("E1")->GetTextureName(), "pos_near.png");
+    EXPECT_EQ(Element("E2")->GetTextureName(), "pos_correct.png");
+    EXPECT_EQ(Element("E3")->GetTextureName(), "pos_correct.png");
+    Frames(30);
+    EXPECT_EQ(Element("E1")->GetTextureName(), "pos_near.png");
+    DragE1(*this, 120.0f);
+    EXPECT_EQ(Element("E1")->GetCurrentSlot(), 1);
+    EXPECT_EQ(Element("E1")->GetTextureName(), "pos_default.png");
+    Click("Screen.Lever");
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 1);
+}
+
+struct SStateCase
+{
+    int current;
+    int final;
+    const char* texture;
+    int state;
+};
+
+// "Near Distance" 1 on E2's chain of three: counted in slots along the chain.
+TEST_F(PositionsTest, StateTextureFollowsTheSlotDistance)
+{
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    const std::shared_ptr<CPositionsMinigameElement> e2 = Element("E2");
+    for (const SStateCase& test : {SStateCase{1, 1, "pos_correct.png", 1}, SStateCase{0, 1, "pos_near.png", 2},
+                                   SStateCase{2, 1, "pos_near.png", 2}, SStateCase{0, 2, "pos_wrong.png", 3},
+                                   SStateCase{2, 0, "pos_wrong.png", 3}})
+    {
+        e2->SetSlotIndices(test.current, test.final);
+        EXPECT_EQ(e2->CheckState(false), test.current == test.final);
+        EXPECT_EQ(e2->GetTextureName(), "pos_default.png") << "an answer without show changes nothing";
+        EXPECT_EQ(e2->CheckState(true), test.current == test.final);
+        EXPECT_EQ(e2->GetTextureName(), test.texture) << test.current << " for " << test.final;
+        EXPECT_EQ(e2->GetCurrentTexture(), test.state);
+        e2->ShowTexture(0);
+    }
+}
+
+// With a check effect each element waits for the effect's stop; the finish
+// comes with the stop on the last one.
+TEST_F(PositionsTest, CheckWithEffectWaitsForEachStop)
+{
+    Boot("positions.kelmmap", 1);
+    Click("Screen.GlowPlaque");
+    Click("Screen.GlowLever");
+    Frames(2);
+    const auto minigame = Find<CPositionsMinigame>(kGlow);
+    const auto spark = Find<CParticleEffect2D>(kGlow + ".Spark");
+    ASSERT_TRUE(minigame && spark);
+    EXPECT_TRUE(minigame->IsChecking());
+    EXPECT_TRUE(spark->IsPlaying());
+    EXPECT_FLOAT_EQ(spark->GetPosition().x, 800.0f) << "the effect plays on the first element";
+    spark->Stop();
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Glow"), 0);
+    EXPECT_FLOAT_EQ(spark->GetPosition().x, 900.0f);
+    EXPECT_TRUE(minigame->IsChecking());
+    spark->Stop();
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Glow"), 1);
+    EXPECT_FALSE(minigame->IsChecking());
+}
+
+// The random draws: no slots give -1, one slot keeps it (the draw ends),
+// more never give the start slot as the solution.
+TEST(PositionsElementTest, RandomDrawsEndAndAvoidTheStart)
+{
+    for (size_t count : {0u, 1u, 2u, 5u})
+    {
+        CPositionsMinigameElement element;
+        std::vector<vec2> slots;
+        for (size_t i = 0; i < count; ++i)
+            slots.push_back(vec2(float(i) * 50.0f, 10.0f));
+        element.SetSlots(slots);
+        for (int draw = 0; draw < 20; ++draw)
+        {
+            const int start = element.RandomizeStartingPosition();
+            const int final = element.RandomizeFinalPosition();
+            if (count == 0)
+            {
+                EXPECT_EQ(start, -1);
+                EXPECT_EQ(final, -1);
+                continue;
+            }
+            ASSERT_GE(start, 0);
+            ASSERT_LT(start, int(count));
+            EXPECT_FLOAT_EQ(element.GetPosition().x, slots[size_t(start)].x);
+            if (count == 1)
+                EXPECT_EQ(final, 0) << "one slot is its own solution";
+            else
+                EXPECT_NE(final, start);
+            EXPECT_EQ(element.GetFinalSlot(), final);
+        }
+    }
+}
+
+// Paths: straight halves; a Bezier chain in a row stays on the row, and a
+// bent chain leaves the line; an invalid neighbour gives progress -1.
+TEST(PositionsElementTest, PathsBetweenSlots)
+{
+    CPositionsMinigameElement element;
+    element.SetSlots({vec2(100, 300), vec2(300, 300), vec2(500, 300)});
+    EXPECT_FLOAT_EQ(element.GetPathPoint(0, 1, 0.25f).x, 150.0f);
+    EXPECT_FLOAT_EQ(element.GetPathProgress(0, 1, vec2(250, 300)), 0.75f);
+    EXPECT_FLOAT_EQ(element.GetPathProgress(1, 0, vec2(250, 300)), 0.25f);
+    EXPECT_FLOAT_EQ(element.GetPathProgress(0, -1, vec2(250, 300)), -1.0f);
+    EXPECT_FLOAT_EQ(element.GetPathProgress(0, 1, vec2(50, 300)), -1.0f) << "behind the start";
+    CPositionsMinigameElement curved;
+    curved.SetSlots({vec2(100, 300), vec2(300, 300), vec2(500, 300)});
+    curved.SetBezier(true);
+    for (float t : {0.25f, 0.5f, 0.75f})
+        EXPECT_NEAR(curved.GetPathPoint(0, 1, t).y, 300.0f, 1e-3f) << t;
+    EXPECT_NEAR(curved.GetPathPoint(0, 1, 1.0f).x, 300.0f, 1e-3f);
+    curved.SetSlots({vec2(100, 300), vec2(300, 300), vec2(300, 500)});
+    EXPECT_GT(std::fabs(curved.GetPathPoint(0, 1, 0.5f).y - 300.0f), 1.0f) << "the handle bends towards the turn";
+    EXPECT_EQ(curved.BuildPath(0, 1).size(), 4u);
+    EXPECT_TRUE(curved.BuildPath(0, 3).empty());
+}
+
+// A check action whose minigame does not resolve reports failure.
+TEST(PositionsElementTest, CheckActionWithoutMinigameFails)
+{
+    CPositionMGCheckStateAction action;
+    EXPECT_FALSE(action.DoFireAction());
+}
+} // namespace PositionsTests
+
+Tarvo::Test::SMinigameRow PositionsRow()
+{
+    using namespace PositionsTests;
+    SMinigameRow row;
+    row.name = "Positions";
+    row.scene = "positions.kelmmap";
+    row.solve = {LaunchDial, [](MinigameRig& rig)
+                 {
+                     DragE1(rig, 120.0f);
+                     rig.Click("Screen.Lever");
+                 }};
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        DragE1(rig, 80.0f);
+        rig.Click("Screen.Lever");
+    };
+    row.saveIndex = 1;
+    row.minigame = kDial;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const char* name : {"E1", "E2", "E3"})
+        {
+            const auto element = rig.Find<CPositionsMinigameElement>(kDial + "." + name);
+            ASSERT_TRUE(element) << name;
+            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalSlot()) << name;
+            EXPECT_EQ(element->GetTextureName(), "pos_correct.png") << name;
+            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalSlot())).x)
+                << name;
+        }
+    };
+    return row;
+}
