@@ -56,6 +56,7 @@
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
+#include "minigames/move_mirrors/MoveMirrors.h"
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
@@ -181,6 +182,7 @@ void RegisterMinigameFolders()
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
+    RegisterMoveMirrorsClasses();
     RegisterShapesFitClasses();
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();

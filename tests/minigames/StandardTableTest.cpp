@@ -41,6 +41,7 @@ Tarvo::Test::SMinigameRow NewSafeLockRow();
 Tarvo::Test::SMinigameRow MoveTokensRow();
 Tarvo::Test::SMinigameRow HarbourRow();
 Tarvo::Test::SMinigameRow CatchPreyRow();
+Tarvo::Test::SMinigameRow MoveMirrorsRow();
 
 namespace StandardTableTests
 {
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          UntangleRow(), MazeRow(), MapWalkRow(),
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
-                                         MoveTokensRow(), HarbourRow(), CatchPreyRow()),
+                                         MoveTokensRow(), HarbourRow(), CatchPreyRow(),
+                                         MoveMirrorsRow()),
                          RowName);
 } // namespace StandardTableTests
