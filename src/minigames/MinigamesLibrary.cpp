@@ -44,6 +44,7 @@
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/statue/Statue.h"
+#include "minigames/beams/Beams.h"
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
@@ -179,6 +180,7 @@ void RegisterMinigameFolders()
     RegisterBallDropClasses();
     RegisterCatchPreyClasses();
     RegisterStatueClasses();
+    RegisterBeamsClasses();
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();

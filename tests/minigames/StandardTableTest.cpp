@@ -42,6 +42,7 @@ Tarvo::Test::SMinigameRow MoveTokensRow();
 Tarvo::Test::SMinigameRow HarbourRow();
 Tarvo::Test::SMinigameRow CatchPreyRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
+Tarvo::Test::SMinigameRow BeamsRow();
 
 namespace StandardTableTests
 {
@@ -70,6 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
                                          MoveTokensRow(), HarbourRow(), CatchPreyRow(),
-                                         MoveMirrorsRow()),
+                                         MoveMirrorsRow(), BeamsRow()),
                          RowName);
 } // namespace StandardTableTests
