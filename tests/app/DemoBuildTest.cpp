@@ -253,6 +253,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Path Wing", "CProject_Location", "path_wing.kelmmap", "path", "pw_wall.png"},
                  {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
+                 {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
                  {"demo.Standard.Strategy Guide", "CProject_StrategyGuide", "guide.kelmmap", "guide", "journal_backdrop.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
