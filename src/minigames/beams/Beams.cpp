@@ -173,7 +173,9 @@ void CBeamsMGBeam::SetColorBits(const std::array<uint8_t, 3>& bits)
 
 vec2 CBeamsMGBeam::ToParent(const vec2& global) const
 {
-    const auto parent = std::dynamic_pointer_cast<CHierarchyObject2D>(GetParentObject());
+    // The frame the segment is placed in: its nearest 2D ancestor (the
+    // "Beam Root" group is no 2D object).
+    const std::shared_ptr<CHierarchyObject2D> parent = FindParent2D();
     if (!parent)
         return global;
     vec2 out;

@@ -5,7 +5,11 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/beams/Beams.h"
+#include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <cmath>
 
@@ -176,6 +180,14 @@ TEST_F(BeamsTest, AMirrorThatCannotTurnFiresItsClickAndTurnsNothing)
     Frames(1);
     ASSERT_EQ(Count("trigger", "Minigame started Fixed"), 1);
     const auto before = Box(kFixed)->GetInUse();
+    // This board lies at (500, 0): each segment is drawn where its start is.
+    ASSERT_FALSE(before.empty());
+    for (const std::shared_ptr<CBeamsMGBeam>& beam : before)
+    {
+        EXPECT_NEAR(beam->GetGlobalPosition().x, beam->GetStart().x, 1e-3);
+        EXPECT_NEAR(beam->GetGlobalPosition().y, beam->GetStart().y, 1e-3);
+    }
+    EXPECT_NEAR(before.front()->GetStart().x, 550.0f, 1e-3);
     Click(kFixed + ".Box.M");
     Frames(1);
     EXPECT_EQ(Count("tag", "Fixed M clicked"), 1);
@@ -224,6 +236,55 @@ TEST_F(BeamsTest, AReloadedRunningGameDrawsOnlyItsCurrentBeams)
     EXPECT_EQ(SegmentsUnderRoot(), 2u);
     TurnMirror(*this);
     EXPECT_EQ(Finishes(), 1);
+}
+
+const char* const kLongChain = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:3:1:0">
+<OBJECT NAME="Box" CLASSNAME="CBeamsMGBoundingBox" GUID="4930:309:0:0:0:0:0:0:3:2:0"><SCHEMA>
+<PROPERTY NAME="Width">400</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA>
+<OBJECT NAME="S" CLASSNAME="CBeamsMGSource" GUID="4930:309:0:0:0:0:0:0:3:3:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">200:150</PROPERTY><PROPERTY NAME="Transformation.Pivot">5:5</PROPERTY>
+<PROPERTY NAME="Transformation.Rotation">0.05</PROPERTY><PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="A" CLASSNAME="CBeamsMGMirror" GUID="4930:309:0:0:0:0:0:0:3:4:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">300:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:200</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="B" CLASSNAME="CBeamsMGMirror" GUID="4930:309:0:0:0:0:0:0:3:5:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">100:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:200</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="Open" CLASSNAME="CBeamsMGTarget" GUID="4930:309:0:0:0:0:0:0:3:6:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">380:380</PROPERTY><PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
+</OBJECT></OBJECT></HIERARCHY>)";
+
+// Two facing mirrors bounce a ray back and forth: the chain stops after its
+// twelfth segment, which the last mirror records without reflecting; a
+// withdrawal empties every list. A target that needs nothing is satisfied
+// with no beam.
+TEST_F(BeamsTest, AChainOverMirrorsStopsAfterItsTwelfthSegment)
+{
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+    std::vector<uint8_t> bytes(kLongChain, kLongChain + std::strlen(kLongChain));
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "chain"), true));
+    const auto box = std::dynamic_pointer_cast<CBeamsMGBoundingBox>(scene->FindObjectByPath("Screen.Box"));
+    ASSERT_NE(box, nullptr);
+    box->SetupBoard();
+    box->StartBeams();
+    const BeamList& beams = box->GetInUse();
+    ASSERT_EQ(beams.size(), 12u);
+    EXPECT_EQ(beams.back()->GetDepth(), 11u);
+    const auto last = beams.back()->GetHitElement();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetIncoming().back(), beams.back()) << "recorded by the mirror it reaches";
+    EXPECT_TRUE(std::none_of(last->GetOutgoing().begin(), last->GetOutgoing().end(),
+                             [](const std::shared_ptr<CBeamsMGBeam>& beam) { return beam->GetDepth() == 12u; }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CBeamsMGTarget>(scene->FindObjectByPath("Screen.Box.Open"))->IsSatisfied());
+    box->StopBeams();
+    EXPECT_TRUE(box->GetInUse().empty());
+    for (const std::shared_ptr<CBeamsMGElement>& element : box->GetElements())
+    {
+        EXPECT_TRUE(element->GetIncoming().empty()) << element->GetName();
+        EXPECT_TRUE(element->GetOutgoing().empty()) << element->GetName();
+    }
+    scene->Finalize();
 }
 
 TEST(BeamsSegment, ASegmentIsLaidFromItsStartToItsEnd)
