@@ -46,6 +46,7 @@
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
 #include "minigames/statue/Statue.h"
+#include "minigames/beams/Beams.h"
 #include "minigames/vending_machine/VendingMachine.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/maze/Maze.h"
@@ -63,6 +64,7 @@
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
+#include "minigames/move_mirrors/MoveMirrors.h"
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
@@ -192,9 +194,11 @@ void RegisterMinigameFolders()
     RegisterBallDropClasses();
     RegisterCatchPreyClasses();
     RegisterStatueClasses();
+    RegisterBeamsClasses();
     RegisterCrossedWiresClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
+    RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();
     RegisterShapesFitClasses();
     RegisterRotateTwoPartsClasses();

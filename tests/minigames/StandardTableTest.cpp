@@ -48,6 +48,8 @@ Tarvo::Test::SMinigameRow SequenceRow();
 Tarvo::Test::SMinigameRow MatchRow();
 Tarvo::Test::SMinigameRow PositionsRow();
 Tarvo::Test::SMinigameRow MeterRow();
+Tarvo::Test::SMinigameRow MoveMirrorsRow();
+Tarvo::Test::SMinigameRow BeamsRow();
 
 namespace StandardTableTests
 {
@@ -79,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          VisitOnceRow(),
                                          FindPathRow(),
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
-                                         PositionsRow(), MeterRow()),
+                                         PositionsRow(), MeterRow(),
+                                         MoveMirrorsRow(), BeamsRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,0 +1,883 @@
+#include "minigames/move_mirrors/MoveMirrors.h"
+
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
+#include "effects/ParticleEffect2D.h"
+#include "gfx/GfxRenderer.h"
+#include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "minigames/core/MinigameLookup.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CMoveMirrorsMGMirror, 0)
+TARVO_IMPLEMENT_CLASS(CMoveMirrorsMGBox, 0)
+TARVO_IMPLEMENT_CLASS(CMoveMirrorsMGTarget, 0)
+TARVO_IMPLEMENT_CLASS(CMoveMirrorsMGEmiter, 0)
+TARVO_IMPLEMENT_CLASS(CMoveMirrorsMinigame, 0)
+
+namespace MoveMirrors
+{
+namespace
+{
+constexpr int kEntrySide[4] = {Down, Up, Right, Left}; // the side index a beam enters by
+
+SCell Plus(const SCell& a, const SCell& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+bool LiesInside(const SCell& e, const SCell& a, const SCell& b)
+{
+    const long long cross = (long long)(e.x - a.x) * (b.y - a.y) - (long long)(b.x - a.x) * (e.y - a.y);
+    return cross == 0 && std::min(a.x, b.x) <= e.x && e.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= e.y &&
+           e.y <= std::max(a.y, b.y);
+}
+
+struct SArrival
+{
+    SCell cell;
+    int direction;
+};
+
+// Runs on from the beam's last cell until it is complete; a mirror cell
+// reached again in a direction it was reached in before ends the beam there.
+void FollowBeam(SLaserBoard& board, std::vector<SCell>& beam, std::vector<SArrival>& arrivals, SCell from,
+                int direction)
+{
+    for (;;)
+    {
+        const STraceStop stop = TraceBeam(board, from, direction);
+        from = stop.cell;
+        beam.push_back(stop.cell);
+        if (!stop.turned)
+            return;
+        for (const SArrival& seen : arrivals)
+            if (seen.cell == stop.cell && seen.direction == direction)
+                return;
+        arrivals.push_back({stop.cell, direction});
+        direction = stop.direction;
+    }
+}
+} // namespace
+
+SCell DirectionVector(int direction)
+{
+    switch (direction)
+    {
+    case Up: return {0, -1};
+    case Down: return {0, 1};
+    case Left: return {-1, 0};
+    case Right: return {1, 0};
+    default: return {0, 0};
+    }
+}
+
+int DirectionFromStep(const SCell& step)
+{
+    for (int d = Up; d <= Right; ++d)
+        if (DirectionVector(d) == step)
+            return d;
+    return None;
+}
+
+SCell StepBetween(const SCell& a, const SCell& b)
+{
+    if (a.x == b.x && a.y != b.y)
+        return {0, b.y > a.y ? 1 : -1};
+    if (a.y == b.y && a.x != b.x)
+        return {b.x > a.x ? 1 : -1, 0};
+    return {0, 0};
+}
+
+bool CanReflect(const SideSwitches& sides, int direction)
+{
+    return direction >= Up && direction <= Right && sides[size_t(kEntrySide[direction])];
+}
+
+int Reflect(const SideSwitches& sides, int direction)
+{
+    const int entry = direction >= Up && direction <= Right ? kEntrySide[direction] : None;
+    for (int side = Up; side <= Right; ++side)
+        if (sides[size_t(side)] && side != entry)
+            return side;
+    return None;
+}
+
+SLaserBoard::SLaserBoard(int boardWidth, int boardHeight, int cellColumns, int cellRows)
+    : width(boardWidth), height(boardHeight), columns(std::max(cellColumns, boardWidth)),
+      rows(std::max(cellRows, boardHeight)), cells(size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)))
+{
+}
+
+SBoardCell* SLaserBoard::At(const SCell& cell)
+{
+    if (cell.x < 0 || cell.y < 0 || cell.x >= columns || cell.y >= rows)
+        return nullptr;
+    SBoardCell& out = cells[size_t(cell.y) * size_t(columns) + size_t(cell.x)];
+    return out.present ? &out : nullptr;
+}
+
+STraceStop TraceBeam(SLaserBoard& board, const SCell& start, int direction)
+{
+    const SCell step = DirectionVector(direction);
+    SCell current = start;
+    for (;;)
+    {
+        const SCell next = Plus(current, step);
+        SBoardCell* const box = step == SCell{0, 0} ? nullptr : board.At(next);
+        if (!box)
+            return {current, false, None};
+        if (box->usable || box->mark || box->emitter || box->target)
+        {
+            STraceStop stop{next, false, None};
+            if (!box->mark && box->mirror && CanReflect(box->sides, direction))
+            {
+                stop.direction = Reflect(box->sides, direction);
+                // A mirror open on its entry side only ends the beam.
+                stop.turned = stop.direction != None;
+            }
+            return stop;
+        }
+        box->mark = true;
+        current = next;
+    }
+}
+
+SBeams TraceAll(SLaserBoard& board, const std::vector<SCell>& emitters)
+{
+    SBeams out;
+    for (SBoardCell& cell : board.cells)
+        cell.mark = false;
+    std::vector<std::vector<SArrival>> arrivals;
+    for (const SCell& emitter : emitters)
+    {
+        std::vector<SCell> beam{emitter};
+        arrivals.emplace_back();
+        FollowBeam(board, beam, arrivals.back(), emitter, Right);
+        out.beams.push_back(std::move(beam));
+    }
+    std::vector<std::vector<SCell>>& beams = out.beams;
+    // A beam that stopped on another's path cuts that one there.
+    for (size_t i = 0; i < beams.size(); ++i)
+    {
+        const SCell end = beams[i].back();
+        for (size_t j = 0; j < beams.size(); ++j)
+        {
+            if (j == i)
+                continue;
+            std::vector<SCell>& other = beams[j];
+            for (size_t k = 1; k < other.size(); ++k)
+                if (LiesInside(end, other[k - 1], other[k]) && end != other[k - 1] && end != other[k])
+                {
+                    other.resize(k);
+                    other.push_back(end);
+                    break;
+                }
+        }
+    }
+    for (SBoardCell& cell : board.cells)
+        cell.mark = false;
+    out.counters.assign(size_t(std::max(board.width, 0)) * size_t(std::max(board.height, 0)), 0u);
+    const auto count = [&](const SCell& cell)
+    {
+        if (cell.x < 0 || cell.y < 0 || cell.x >= board.width || cell.y >= board.height)
+            return;
+        ++out.counters[size_t(board.width) * size_t(cell.y) + size_t(cell.x)];
+    };
+    const auto counter = [&](const SCell& cell) -> uint32_t
+    {
+        if (cell.x < 0 || cell.y < 0 || cell.x >= board.width || cell.y >= board.height)
+            return 0;
+        return out.counters[size_t(board.width) * size_t(cell.y) + size_t(cell.x)];
+    };
+    for (const std::vector<SCell>& beam : beams)
+    {
+        for (size_t k = 1; k < beam.size(); ++k)
+        {
+            const SCell step = StepBetween(beam[k - 1], beam[k]);
+            for (SCell cell = beam[k - 1];; cell = Plus(cell, step))
+            {
+                SBoardCell* const box = board.At(cell);
+                if (!box)
+                    break;
+                box->mark = true;
+                if (cell == beam[k])
+                    break;
+                count(cell);
+            }
+        }
+        count(beam.back());
+    }
+    // A beam stopped at a crossing since cut short runs on.
+    for (size_t i = 0; i < beams.size(); ++i)
+    {
+        std::vector<SCell>& beam = beams[i];
+        if (beam.size() < 2)
+            continue;
+        const SCell end = beam.back();
+        const SCell previous = beam[beam.size() - 2];
+        SBoardCell* const box = board.At(end);
+        if (counter(end) > 1 || !box || box->usable || box->emitter || box->target)
+            continue;
+        const int direction = DirectionFromStep(StepBetween(previous, end));
+        const SCell restart = Plus(end, StepBetween(end, previous));
+        box->mark = false;
+        beam.pop_back();
+        FollowBeam(board, beam, arrivals[i], restart, direction);
+    }
+    return out;
+}
+
+vec2 EndOffset(SLaserBoard& board, const SBeams& beams, size_t i, const SMargins& margins)
+{
+    const std::vector<SCell>& beam = beams.beams[i];
+    const SCell end = beam.back();
+    SBoardCell* const box = board.At(end);
+    if (!box || beam.size() < 2)
+        return vec2(0.0f, 0.0f);
+    const SCell u = StepBetween(beam[beam.size() - 2], end);
+    const auto times = [](const SCell& step, float margin) { return vec2(float(step.x) * margin, float(step.y) * margin); };
+    if (box->usable && beam.size() >= 3 && beam[beam.size() - 2] == end)
+    {
+        const int incoming = DirectionFromStep(StepBetween(beam[beam.size() - 3], end));
+        return times(DirectionVector(Reflect(box->sides, incoming)), margins.edge);
+    }
+    if (box->usable)
+        return times(u, margins.mirror);
+    if (box->emitter)
+        return times(u, margins.emiter);
+    if (box->target)
+        return times(u, margins.target);
+    const bool ring = end.x == 0 || end.y == 0 || end.x == board.width - 1 || end.y == board.height - 1;
+    if (ring)
+    {
+        for (size_t j = 0; j < beams.beams.size(); ++j)
+            if (j != i && beams.beams[j].back() == end)
+                return vec2(0.0f, 0.0f);
+        return times(u, margins.edge);
+    }
+    return vec2(0.0f, 0.0f);
+}
+} // namespace MoveMirrors
+
+namespace
+{
+using MoveMirrors::SCell;
+
+constexpr const char* kOnPicked = "OnPicked";
+constexpr const char* kOnDropped = "OnDropped";
+constexpr const char* kOnCorrectLaserEnter = "OnCorrectLaserEnter";
+constexpr const char* kOnCorrectLaserLeave = "OnCorrectLaserLeave";
+constexpr const char* kBoxesGroup = "Boxes";
+constexpr const char* kLasersGroup = "Lasers";
+constexpr const char* kParticlesGroup = "Particles";
+
+template <class T> std::vector<std::shared_ptr<T>> LockAll(const std::vector<std::weak_ptr<T>>& list)
+{
+    std::vector<std::shared_ptr<T>> out;
+    for (const std::weak_ptr<T>& entry : list)
+        if (std::shared_ptr<T> live = entry.lock())
+            out.push_back(std::move(live));
+    return out;
+}
+
+} // namespace
+
+// ---- Emitter and target
+
+bool CMoveMirrorsMGEmiter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(type->AddField(CreateClassField("", "Emiter color", &CMoveMirrorsMGEmiter::m_color)),
+                        "Color of the laser");
+    return true;
+}
+
+CMoveMirrorsMGEmiter::CMoveMirrorsMGEmiter() = default;
+CMoveMirrorsMGEmiter::~CMoveMirrorsMGEmiter() = default;
+
+bool CMoveMirrorsMGTarget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(type->AddField(CreateClassField("", "Proper color", &CMoveMirrorsMGTarget::m_color)),
+                        "Proper laser color");
+    AddActionListField(type, kOnCorrectLaserEnter);
+    AddActionListField(type, kOnCorrectLaserLeave);
+    return true;
+}
+
+CMoveMirrorsMGTarget::CMoveMirrorsMGTarget() = default;
+CMoveMirrorsMGTarget::~CMoveMirrorsMGTarget() = default;
+
+// ---- Box
+
+bool CMoveMirrorsMGBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMoveMirrorsMGBox;
+    SetFieldDescription(type->AddField(CreateClassField("", "Mirror in box", &C::m_mirror)),
+                        "Mirror that should be inserted to the box at game start");
+    SetFieldDescription(type->AddField(CreateClassField("", "Emiter in box", &C::m_emiter)),
+                        "Emiter that should be inserted to the box at game start");
+    SetFieldDescription(type->AddField(CreateClassField("", "Target in box", &C::m_target)),
+                        "Target that should be inserted to the box at game start");
+    SetFieldDescription(type->AddField(CreateClassField("", "Proper mirror", &C::m_proper)),
+                        "Mirror that should be inserted to the box on skip");
+    SetFieldDescription(type->AddField(CreateClassField("", "Board position X", &C::m_x)), "Position on the board");
+    SetFieldDescription(type->AddField(CreateClassField("", "Board position Y", &C::m_y)), "Position on the board");
+    return true;
+}
+
+CMoveMirrorsMGBox::CMoveMirrorsMGBox() = default;
+CMoveMirrorsMGBox::~CMoveMirrorsMGBox() = default;
+
+std::shared_ptr<CMoveMirrorsMGMirror> CMoveMirrorsMGBox::GetMirror()
+{
+    return m_mirror.lock();
+}
+
+std::shared_ptr<CMoveMirrorsMGEmiter> CMoveMirrorsMGBox::GetEmiter()
+{
+    return m_emiter.lock();
+}
+
+std::shared_ptr<CMoveMirrorsMGTarget> CMoveMirrorsMGBox::GetTarget()
+{
+    return m_target.lock();
+}
+
+void CMoveMirrorsMGBox::PlaceOnBox(CHierarchyObject2D& content) const
+{
+    content.SetPosition(GetPosition());
+}
+
+bool CMoveMirrorsMGBox::InsertMirror(const std::shared_ptr<CMoveMirrorsMGMirror>& mirror)
+{
+    if (!mirror || GetMirror() || GetEmiter() || GetTarget())
+        return false;
+    m_mirror.SetGuid(mirror->GetGUID());
+    PlaceOnBox(*mirror);
+    return true;
+}
+
+void CMoveMirrorsMGBox::RemoveMirror()
+{
+    m_mirror.Reset();
+}
+
+void CMoveMirrorsMGBox::ApplyProperMirror()
+{
+    const std::shared_ptr<CMoveMirrorsMGMirror> proper = m_proper.lock();
+    m_mirror.Reset();
+    if (!proper)
+        return;
+    m_mirror.SetGuid(proper->GetGUID());
+    PlaceOnBox(*proper);
+}
+
+void CMoveMirrorsMGBox::OnLoad()
+{
+    CMinigameObject::OnLoad();
+    if (const auto mirror = GetMirror())
+        PlaceOnBox(*mirror);
+    if (const auto emiter = GetEmiter())
+        PlaceOnBox(*emiter);
+    if (const auto target = GetTarget())
+        PlaceOnBox(*target);
+}
+
+void CMoveMirrorsMGBox::UpdateDrawOrder()
+{
+    CMinigameObject::UpdateDrawOrder();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    IKelm* const kelm = CKelm::Kelm();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy() || !kelm)
+        return;
+    const std::shared_ptr<IGfxRenderer> renderer = kelm->GetRenderer();
+    if (!renderer)
+        return;
+    const vec2 pivot = GetPivot();
+    const auto corner = [&](float x, float y)
+    {
+        vec2 out;
+        return LocalToGlobal(out, vec2(x, y) - pivot, false);
+    };
+    const color blue(0.0f, 0.0f, 1.0f, 1.0f);
+    renderer->AddDebugLine(corner(0.0f, 0.0f), corner(GetWidth(), GetHeight()), blue);
+    renderer->AddDebugLine(corner(0.0f, GetHeight()), corner(GetWidth(), 0.0f), blue);
+}
+
+// ---- Mirror
+
+bool CMoveMirrorsMGMirror::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMoveMirrorsMGMirror;
+    SetFieldDescription(type->AddField(CreateClassField("", "Reflect top laser", &C::m_top)),
+                        "Defines if mirror can reflect laser to/from top position");
+    SetFieldDescription(type->AddField(CreateClassField("", "Reflect bottom laser", &C::m_bottom)),
+                        "Defines if mirror can reflect laser to/from bottom position");
+    SetFieldDescription(type->AddField(CreateClassField("", "Reflect left laser", &C::m_left)),
+                        "Defines if mirror can reflect laser to/from left position");
+    SetFieldDescription(type->AddField(CreateClassField("", "Reflect right laser", &C::m_right)),
+                        "Defines if mirror can reflect laser to/from right position");
+    AddActionListField(type, kOnPicked);
+    AddActionListField(type, kOnDropped);
+    return true;
+}
+
+CMoveMirrorsMGMirror::CMoveMirrorsMGMirror() = default;
+CMoveMirrorsMGMirror::~CMoveMirrorsMGMirror() = default;
+
+void CMoveMirrorsMGMirror::SetSides(bool top, bool bottom, bool left, bool right)
+{
+    m_top = top, m_bottom = bottom, m_left = left, m_right = right;
+}
+
+std::shared_ptr<CMoveMirrorsMinigame> CMoveMirrorsMGMirror::GetMinigame() const
+{
+    return std::dynamic_pointer_cast<CMoveMirrorsMinigame>(GetParentMinigame());
+}
+
+std::shared_ptr<CMoveMirrorsMGMirror> CMoveMirrorsMGMirror::SelfMirror()
+{
+    return std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(GetSharedSelf());
+}
+
+bool CMoveMirrorsMGMirror::GateOpen() const
+{
+    const std::shared_ptr<CMoveMirrorsMinigame> minigame = GetMinigame();
+    return minigame && minigame->IsActive();
+}
+
+void CMoveMirrorsMGMirror::GetExpectedGestures(std::set<int>& kinds)
+{
+    if (!GateOpen())
+        return;
+    kinds.insert(kDragGesture);
+    if (!IsMobilePlatform())
+        kinds.insert(kGrabGesture);
+}
+
+void CMoveMirrorsMGMirror::PickUp(const vec2& startPosition)
+{
+    m_startPosition = startPosition;
+    m_picked = true;
+    m_grabPending = false;
+    GetMinigame()->UpdateLasers();
+    FireActionsOfProperty(kOnPicked);
+}
+
+void CMoveMirrorsMGMirror::PutDown(const std::shared_ptr<IHierarchyObject>& dropTarget)
+{
+    const std::shared_ptr<CMoveMirrorsMinigame> minigame = GetMinigame();
+    const std::shared_ptr<CMoveMirrorsMGMirror> self = SelfMirror();
+    const auto targetBox = std::dynamic_pointer_cast<CMoveMirrorsMGBox>(dropTarget);
+    const auto targetMirror = std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(dropTarget);
+    const std::shared_ptr<CMoveMirrorsMGBox> sourceBox = minigame->FindBoxOfMirror(self);
+    if (sourceBox && targetBox && sourceBox != targetBox)
+    {
+        if (targetBox->InsertMirror(self))
+            sourceBox->RemoveMirror();
+        else
+            SetPosition(m_startPosition);
+    }
+    else if (targetMirror && targetMirror != self)
+    {
+        const std::shared_ptr<CMoveMirrorsMGBox> otherBox = minigame->FindBoxOfMirror(targetMirror);
+        if (sourceBox && otherBox)
+        {
+            sourceBox->RemoveMirror();
+            otherBox->RemoveMirror();
+            sourceBox->InsertMirror(targetMirror);
+            otherBox->InsertMirror(self);
+        }
+        else
+            SetPosition(m_startPosition);
+    }
+    else
+        SetPosition(m_startPosition);
+    m_picked = false;
+    minigame->UpdateLasers();
+    FireActionsOfProperty(kOnDropped);
+}
+
+void CMoveMirrorsMGMirror::Cancel()
+{
+    SetPosition(m_startPosition);
+    m_picked = false;
+    if (GateOpen())
+        GetMinigame()->UpdateLasers();
+    FireActionsOfProperty(kOnDropped);
+}
+
+void CMoveMirrorsMGMirror::DragStart(SDragGestureEventInfo* info)
+{
+    if (info)
+        info->offset = vec2(0.0f, 0.0f);
+    if (!GateOpen())
+        return;
+    const vec2 start = GetPosition();
+    CMinigameObject::DragStart(info);
+    PickUp(start);
+}
+
+void CMoveMirrorsMGMirror::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (m_picked)
+        CMinigameObject::DragUpdate(info);
+}
+
+void CMoveMirrorsMGMirror::DragEnd(SDragGestureEventInfo* info)
+{
+    if (!GateOpen() || !m_picked)
+        return;
+    CMinigameObject::DragEnd(info);
+    PutDown(info ? info->dropTarget : nullptr);
+}
+
+void CMoveMirrorsMGMirror::DragCancel(SDragGestureEventInfo* info)
+{
+    if (!m_picked)
+        return;
+    CMinigameObject::DragCancel(info);
+    Cancel();
+}
+
+void CMoveMirrorsMGMirror::GrabStart(SGrabGestureEventInfo* info)
+{
+    if (!GateOpen())
+        return;
+    SetChangeCursorOnGrab(true);
+    const std::shared_ptr<CMoveMirrorsMGBox> box = GetMinigame()->FindBoxOfMirror(SelfMirror());
+    const vec2 start = box ? box->GetPosition() : GetPosition();
+    CMinigameObject::GrabStart(info);
+    PickUp(start);
+}
+
+void CMoveMirrorsMGMirror::GrabUpdate(SGrabGestureEventInfo* info)
+{
+    if (m_picked)
+        CMinigameObject::GrabUpdate(info);
+}
+
+// The engine's input manager offers no hand-over of a second grab, so a grab
+// dropped on another mirror swaps the two at once, as a drag does.
+void CMoveMirrorsMGMirror::GrabEnd(SGrabGestureEventInfo* info)
+{
+    if (!GateOpen() || !m_picked)
+        return;
+    CMinigameObject::GrabEnd(info);
+    PutDown(info ? info->dropTarget : nullptr);
+}
+
+void CMoveMirrorsMGMirror::GrabCancel(SGrabGestureEventInfo* info)
+{
+    if (!m_picked)
+        return;
+    CMinigameObject::GrabCancel(info);
+    Cancel();
+}
+
+// ---- Minigame
+
+bool CMoveMirrorsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMoveMirrorsMinigame;
+    SetFieldDescription(type->AddField(CreateClassField("", "Board width", &C::m_width)),
+                        "Board width (number of fields in row)");
+    SetFieldDescription(type->AddField(CreateClassField("", "Board height", &C::m_height)),
+                        "Board height (number of fields in column)");
+    SetFieldDescription(type->AddField(CreateClassField("", "Box size", &C::m_boxSize)), "Size of the box in pixels");
+    SetFieldDescription(type->AddField(CreateClassField("", "Box padding", &C::m_padding)),
+                        "Margin between boxes in pixels");
+    SetFieldDescription(type->AddField(CreateClassField("", "Laser", &C::m_laser)),
+                        "Reference to a panel with laser texture. This texture should show horizontal laser.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Particle", &C::m_particle)),
+                        "Reference to a particle effect that should be used on end of the laser");
+    SetFieldDescription(type->AddField(CreateClassField("", "Laser margin edge", &C::m_marginEdge)),
+                        "Margin in pixels for laser which hits the edge");
+    SetFieldDescription(type->AddField(CreateClassField("", "Laser margin mirror", &C::m_marginMirror)),
+                        "Margin in pixels for laser which hits a mirror from the wrong side");
+    SetFieldDescription(type->AddField(CreateClassField("", "Laser margin emiter", &C::m_marginEmiter)),
+                        "Margin in pixels for laser which hits an emiter");
+    SetFieldDescription(type->AddField(CreateClassField("", "Laser margin target", &C::m_marginTarget)),
+                        "Margin in pixels for laser which hits the target");
+    return true;
+}
+
+CMoveMirrorsMinigame::CMoveMirrorsMinigame() = default;
+CMoveMirrorsMinigame::~CMoveMirrorsMinigame() = default;
+
+std::shared_ptr<CMoveMirrorsMGBox> CMoveMirrorsMinigame::GetBoxAt(int x, int y) const
+{
+    for (const std::weak_ptr<CMoveMirrorsMGBox>& entry : m_boxes)
+        if (const std::shared_ptr<CMoveMirrorsMGBox> box = entry.lock())
+            if (box->GetBoardPosition() == SCell{x, y})
+                return box;
+    return nullptr;
+}
+
+std::shared_ptr<CMoveMirrorsMGBox>
+CMoveMirrorsMinigame::FindBoxOfEmiter(const std::shared_ptr<CMoveMirrorsMGEmiter>& emiter) const
+{
+    if (!emiter)
+        return nullptr;
+    for (const std::shared_ptr<CMoveMirrorsMGBox>& box : LockAll(m_boxes))
+        if (box->GetEmiter() == emiter)
+            return box;
+    return nullptr;
+}
+
+std::shared_ptr<CMoveMirrorsMGBox>
+CMoveMirrorsMinigame::FindBoxOfMirror(const std::shared_ptr<CMoveMirrorsMGMirror>& mirror) const
+{
+    if (!mirror)
+        return nullptr;
+    for (const std::shared_ptr<CMoveMirrorsMGBox>& box : LockAll(m_boxes))
+        if (box->GetMirror() == mirror)
+            return box;
+    return nullptr;
+}
+
+std::shared_ptr<CHierarchyObject> CMoveMirrorsMinigame::RenewGroup(const char* name)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(name))
+        if (hierarchy)
+            hierarchy->DestroyObject(old);
+    return std::dynamic_pointer_cast<CHierarchyObject>(GetSharedSelf()->CreateChild("CGroup", name));
+}
+
+void CMoveMirrorsMinigame::UpdateLasers()
+{
+    const std::shared_ptr<CPanel> laser = m_laser.lock();
+    if (!laser)
+        return;
+    IKelm* const kelm = CKelm::Kelm();
+    if (kelm)
+        kelm->SetEditorMode(true);
+    const std::shared_ptr<CHierarchyObject> lasers = RenewGroup(kLasersGroup);
+    const std::shared_ptr<CHierarchyObject> particles = RenewGroup(kParticlesGroup);
+    if (kelm)
+        kelm->SetEditorMode(false);
+
+    const std::vector<std::shared_ptr<CMoveMirrorsMGTarget>> targets = LockAll(m_targets);
+    std::vector<bool> wasLit;
+    for (const std::shared_ptr<CMoveMirrorsMGTarget>& target : targets)
+    {
+        wasLit.push_back(target->IsCorrectlyLit());
+        target->SetCorrectlyLit(false);
+    }
+    const std::vector<std::shared_ptr<CMoveMirrorsMGBox>> boxes = LockAll(m_boxes);
+    int columns = 0;
+    int rows = 0;
+    for (const std::shared_ptr<CMoveMirrorsMGBox>& box : boxes)
+    {
+        box->SetBeamMark(false);
+        columns = std::max(columns, box->GetBoardPosition().x + 1);
+        rows = std::max(rows, box->GetBoardPosition().y + 1);
+    }
+    // The plain board: the first box of a cell stands for it.
+    MoveMirrors::SLaserBoard board(int(m_width), int(m_height), columns, rows);
+    std::vector<std::shared_ptr<CMoveMirrorsMGBox>> boxOfCell(board.cells.size());
+    for (const std::shared_ptr<CMoveMirrorsMGBox>& box : boxes)
+    {
+        const SCell at = box->GetBoardPosition();
+        if (at.x < 0 || at.y < 0)
+            continue;
+        const size_t index = size_t(at.y) * size_t(board.columns) + size_t(at.x);
+        if (boxOfCell[index])
+            continue;
+        boxOfCell[index] = box;
+        MoveMirrors::SBoardCell& cell = board.cells[index];
+        cell.present = true;
+        if (const std::shared_ptr<CMoveMirrorsMGMirror> mirror = box->GetMirror())
+        {
+            cell.mirror = true;
+            cell.usable = !mirror->IsPicked() && !mirror->IsGrabPending();
+            cell.sides = mirror->GetSides();
+        }
+        cell.emitter = box->GetEmiter() != nullptr;
+        cell.target = box->GetTarget() != nullptr;
+    }
+    const auto boxAt = [&](const SCell& at) -> std::shared_ptr<CMoveMirrorsMGBox>
+    { return board.At(at) ? boxOfCell[size_t(at.y) * size_t(board.columns) + size_t(at.x)] : nullptr; };
+
+    std::vector<SCell> starts;
+    std::vector<std::shared_ptr<CMoveMirrorsMGEmiter>> senders;
+    for (const std::shared_ptr<CMoveMirrorsMGEmiter>& emiter : LockAll(m_emiters))
+        if (const std::shared_ptr<CMoveMirrorsMGBox> box = FindBoxOfEmiter(emiter))
+        {
+            starts.push_back(box->GetBoardPosition());
+            senders.push_back(emiter);
+        }
+    const MoveMirrors::SBeams beams = MoveMirrors::TraceAll(board, starts);
+    for (size_t index = 0; index < board.cells.size(); ++index)
+        if (boxOfCell[index])
+            boxOfCell[index]->SetBeamMark(board.cells[index].mark);
+    m_lastBeams = beams.beams;
+
+    const MoveMirrors::SMargins margins{m_marginEdge, m_marginMirror, m_marginEmiter, m_marginTarget};
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    for (size_t i = 0; i < beams.beams.size(); ++i)
+    {
+        const std::vector<SCell>& beam = beams.beams[i];
+        const vec2 offset = MoveMirrors::EndOffset(board, beams, i, margins);
+        const std::shared_ptr<CMoveMirrorsMGBox> endBox = boxAt(beam.back());
+        const color tint = senders[i]->GetEmiterColor();
+        const std::shared_ptr<CMoveMirrorsMGTarget> target = endBox ? endBox->GetTarget() : nullptr;
+        if (target)
+        {
+            if (tint == target->GetProperColor())
+                target->SetCorrectlyLit(true);
+        }
+        else if (endBox && hierarchy && particles)
+            if (const std::shared_ptr<CParticleEffect2D> effect = m_particle.lock())
+                if (const auto copy =
+                        std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, particles)))
+                {
+                    copy->SetPosition(endBox->GetPosition() + offset);
+                    copy->SetAutoDelete(false);
+                    copy->Play();
+                }
+        const std::shared_ptr<CPanel> pattern = m_laser.lock();
+        if (!pattern || !hierarchy || !lasers)
+            continue;
+        for (size_t k = 1; k < beam.size(); ++k)
+        {
+            const std::shared_ptr<CMoveMirrorsMGBox> from = boxAt(beam[k - 1]);
+            const std::shared_ptr<CMoveMirrorsMGBox> to = boxAt(beam[k]);
+            if (!from || !to)
+                continue;
+            if (kelm)
+                kelm->SetEditorMode(true);
+            if (const auto copy = std::dynamic_pointer_cast<CWidget>(hierarchy->CloneObject(pattern, lasers)))
+            {
+                const vec2 p = from->GetPosition();
+                const vec2 q = to->GetPosition() + (k + 1 == beam.size() ? offset : vec2(0.0f, 0.0f));
+                copy->SetPivot(vec2(0.0f, copy->GetHeight() * 0.5f));
+                copy->SetWidth(std::hypot(q.x - p.x, q.y - p.y));
+                copy->SetRotation(std::atan2(q.y - p.y, q.x - p.x));
+                copy->SetPosition(p);
+                copy->SetColor(tint);
+                copy->SetVisible(true);
+            }
+            if (kelm)
+                kelm->SetEditorMode(false);
+        }
+    }
+
+    bool solved = true;
+    for (size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i].expired())
+            solved = false;
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        const bool lit = targets[i]->IsCorrectlyLit();
+        solved = solved && lit;
+        if (lit == wasLit[i])
+            continue;
+        const char* event = lit ? kOnCorrectLaserEnter : kOnCorrectLaserLeave;
+        targets[i]->FireActionsOfProperty(event);
+        TARVO_LOG_INFO(0, "%s", event);
+    }
+    if (solved)
+        FinishGame();
+}
+
+void CMoveMirrorsMinigame::RebuildBoxes()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(kBoxesGroup))
+        hierarchy->DestroyObject(old);
+    const std::shared_ptr<IHierarchyObject> group = GetSharedSelf()->CreateChild("CGroup", kBoxesGroup);
+    if (!group)
+        return;
+    const float pitch = m_boxSize + m_padding;
+    for (uint32_t y = 0; y < m_height; ++y)
+        for (uint32_t x = 0; x < m_width; ++x)
+        {
+            const auto box = std::dynamic_pointer_cast<CMoveMirrorsMGBox>(
+                group->CreateChild("CMoveMirrorsMGBox", "Box_" + std::to_string(x) + "_" + std::to_string(y)));
+            if (!box)
+                continue;
+            box->SetBoardPosition(int(x), int(y));
+            box->SetWidth(m_boxSize);
+            box->SetHeight(m_boxSize);
+            // The centre pivot first: switching it on moves the box, and the
+            // position names the box's centre.
+            box->SetCenterPivot(true);
+            box->SetPosition(vec2(float(x) * pitch, float(y) * pitch));
+        }
+    while (group->MoveUp())
+    {
+    }
+}
+
+void CMoveMirrorsMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    if (field && (field->GetName() == "Board width" || field->GetName() == "Board height"))
+        RebuildBoxes();
+}
+
+void CMoveMirrorsMinigame::InitializeGame()
+{
+    CBaseMinigame::InitializeGame();
+    CollectOfClass<CMoveMirrorsMGMirror>(*this, m_mirrors);
+    CollectOfClass<CMoveMirrorsMGBox>(*this, m_boxes);
+    CollectOfClass<CMoveMirrorsMGEmiter>(*this, m_emiters);
+    CollectOfClass<CMoveMirrorsMGTarget>(*this, m_targets);
+}
+
+void CMoveMirrorsMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    UpdateLasers();
+}
+
+void CMoveMirrorsMinigame::FinishGame()
+{
+    CBaseMinigame::FinishGame();
+    for (const std::shared_ptr<CMoveMirrorsMGMirror>& mirror : LockAll(m_mirrors))
+        mirror->SetNoInput(true);
+}
+
+void CMoveMirrorsMinigame::AutoSolve()
+{
+    for (const std::shared_ptr<CMoveMirrorsMGBox>& box : LockAll(m_boxes))
+        box->ApplyProperMirror();
+    UpdateLasers();
+    FinishGame();
+}
+
+void CMoveMirrorsMinigame::Destroy()
+{
+    m_mirrors.clear();
+    m_boxes.clear();
+    m_emiters.clear();
+    m_targets.clear();
+    CBaseMinigame::Destroy();
+}
+
+void RegisterMoveMirrorsClasses()
+{
+    CMoveMirrorsMGMirror::GetStaticTypeInfo();
+    CMoveMirrorsMGBox::GetStaticTypeInfo();
+    CMoveMirrorsMGTarget::GetStaticTypeInfo();
+    CMoveMirrorsMGEmiter::GetStaticTypeInfo();
+    CMoveMirrorsMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,297 @@
+#pragma once
+// The move-mirrors laser puzzle.
+//
+// A board of boxes (CMoveMirrorsMGBox, each one cell, "Board position X/Y");
+// a box holds at most one thing: an emitter (CMoveMirrorsMGEmiter, sends a
+// beam of its "Emiter color" to the right), a target (CMoveMirrorsMGTarget,
+// lit while a beam of its "Proper color" ends in its box) or a mirror
+// (CMoveMirrorsMGMirror). A mirror's four side switches decide how a beam
+// turns in its box. The player drags (or grabs) mirrors: onto an empty box
+// the mirror moves there, onto another mirror the two change boxes, anywhere
+// else it goes back. A held mirror lets beams through. Every pick-up, drop or
+// cancel traces the beams anew (UpdateLasers): one copy of the "Laser" panel
+// per straight piece, tinted with the emitter's colour, and one copy of the
+// "Particle" effect where a beam ends off a target. Every target lit
+// finishes the game; a skip puts every box's "Proper mirror" into it.
+//
+// The tracing itself works on a plain board of cells (SLaserBoard) and is
+// tested without a scene. A beam ends when it would reach a mirror cell
+// again in a direction of travel it reached that cell in before, so a ring
+// of mirrors cannot turn it for ever.
+//
+// In an editing hierarchy a change of "Board width" or "Board height"
+// rebuilds the "Boxes" group: Box_<x>_<y>, row by row.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/core/MinigameObject.h"
+#include "reflection/Reference.h"
+#include "values/MathTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Tarvo
+{
+class CMoveMirrorsMinigame;
+class CMoveMirrorsMGMirror;
+class CMoveMirrorsMGEmiter;
+class CMoveMirrorsMGTarget;
+class CPanel;
+class CParticleEffect2D;
+
+namespace MoveMirrors
+{
+// Directions of travel; the side switches of a mirror use the same order
+// (top, bottom, left, right).
+enum EDirection : int
+{
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    None = 4,
+};
+
+struct SCell
+{
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const SCell& a, const SCell& b) { return a.x == b.x && a.y == b.y; }
+    friend bool operator!=(const SCell& a, const SCell& b) { return !(a == b); }
+};
+
+using SideSwitches = std::array<bool, 4>;
+
+// The unit step of a direction; (0, 0) for None.
+SCell DirectionVector(int direction);
+// (0, -1) up, (0, 1) down, (-1, 0) left, (1, 0) right; anything else None.
+int DirectionFromStep(const SCell& step);
+// The unit step from a toward b along a shared row or column; (0, 0) otherwise.
+SCell StepBetween(const SCell& a, const SCell& b);
+// The switch of the side a beam travelling that way enters by.
+bool CanReflect(const SideSwitches& sides, int direction);
+// The first open side (top, bottom, left, right) other than the entry side.
+int Reflect(const SideSwitches& sides, int direction);
+
+// One cell of the plain board.
+struct SBoardCell
+{
+    bool present = false; // a box stands here
+    bool mirror = false;  // the box names a mirror (held or not)
+    bool usable = false;  // ... and it is not held
+    SideSwitches sides{};
+    bool emitter = false;
+    bool target = false;
+    bool mark = false;
+};
+
+struct SLaserBoard
+{
+    int width = 0; // the board's size (the outer ring)
+    int height = 0;
+    int columns = 0; // the cells held (at least the board's size)
+    int rows = 0;
+    std::vector<SBoardCell> cells;
+
+    SLaserBoard(int boardWidth, int boardHeight, int cellColumns, int cellRows);
+    // Null outside the cells or where no box stands.
+    SBoardCell* At(const SCell& cell);
+};
+
+struct STraceStop
+{
+    SCell cell;
+    bool turned = false;
+    int direction = None;
+};
+
+// One straight run from the start cell (not examined itself); marks the
+// cells it passes.
+STraceStop TraceBeam(SLaserBoard& board, const SCell& start, int direction);
+
+struct SBeams
+{
+    std::vector<std::vector<SCell>> beams;
+    std::vector<uint32_t> counters; // board width x height, how many beams cover a cell
+};
+
+// The beams of the emitters' cells (in order): runs, collisions, re-marking
+// and the release of stale stops.
+SBeams TraceAll(SLaserBoard& board, const std::vector<SCell>& emitters);
+
+struct SMargins
+{
+    float edge = 0.0f;
+    float mirror = 0.0f;
+    float emiter = 0.0f;
+    float target = 0.0f;
+};
+
+// The offset in pixels past the centre of beam i's end box.
+vec2 EndOffset(SLaserBoard& board, const SBeams& beams, size_t i, const SMargins& margins);
+} // namespace MoveMirrors
+
+class CMoveMirrorsMGEmiter : public CMinigameObject
+{
+    TARVO_DECLARE_CLASS(CMoveMirrorsMGEmiter, CMinigameObject)
+
+public:
+    CMoveMirrorsMGEmiter();
+    ~CMoveMirrorsMGEmiter() override;
+    color GetEmiterColor() const { return m_color; }
+
+private:
+    color m_color{0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+class CMoveMirrorsMGTarget : public CMinigameObject
+{
+    TARVO_DECLARE_CLASS(CMoveMirrorsMGTarget, CMinigameObject)
+
+public:
+    CMoveMirrorsMGTarget();
+    ~CMoveMirrorsMGTarget() override;
+    color GetProperColor() const { return m_color; }
+    bool IsCorrectlyLit() const { return m_lit; }
+    void SetCorrectlyLit(bool on) { m_lit = on; }
+    bool IsSolved() override { return IsCorrectlyLit(); }
+
+private:
+    color m_color{0.0f, 0.0f, 1.0f, 1.0f};
+    bool m_lit = false;
+};
+
+class CMoveMirrorsMGBox : public CMinigameObject
+{
+    TARVO_DECLARE_CLASS(CMoveMirrorsMGBox, CMinigameObject)
+
+public:
+    CMoveMirrorsMGBox();
+    ~CMoveMirrorsMGBox() override;
+
+    std::shared_ptr<CMoveMirrorsMGMirror> GetMirror();
+    std::shared_ptr<CMoveMirrorsMGEmiter> GetEmiter();
+    std::shared_ptr<CMoveMirrorsMGTarget> GetTarget();
+    // Refused (false) for a null mirror or a box holding anything.
+    bool InsertMirror(const std::shared_ptr<CMoveMirrorsMGMirror>& mirror);
+    void RemoveMirror();
+    void SetBoardPosition(int x, int y) { m_x = x, m_y = y; }
+    MoveMirrors::SCell GetBoardPosition() const { return {m_x, m_y}; }
+    void SetBeamMark(bool on) { m_beamMark = on; }
+    bool GetBeamMark() const { return m_beamMark; }
+    // The skip: "Proper mirror" becomes the box's mirror and stands on it.
+    void ApplyProperMirror();
+    void Solve() override { ApplyProperMirror(); }
+
+    void OnLoad() override;
+    void UpdateDrawOrder() override;
+
+private:
+    void PlaceOnBox(CHierarchyObject2D& content) const;
+
+    reference_ptr<CMoveMirrorsMGEmiter> m_emiter;
+    reference_ptr<CMoveMirrorsMGMirror> m_mirror;
+    reference_ptr<CMoveMirrorsMGTarget> m_target;
+    reference_ptr<CMoveMirrorsMGMirror> m_proper;
+    int m_x = 0;
+    int m_y = 0;
+    bool m_beamMark = false;
+};
+
+class CMoveMirrorsMGMirror : public CMinigameObject
+{
+    TARVO_DECLARE_CLASS(CMoveMirrorsMGMirror, CMinigameObject)
+
+public:
+    static constexpr int kDragGesture = 1;
+    static constexpr int kGrabGesture = 2;
+
+    CMoveMirrorsMGMirror();
+    ~CMoveMirrorsMGMirror() override;
+
+    MoveMirrors::SideSwitches GetSides() const { return {m_top, m_bottom, m_left, m_right}; }
+    void SetSides(bool top, bool bottom, bool left, bool right);
+    bool CanReflect(int direction) const { return MoveMirrors::CanReflect(GetSides(), direction); }
+    int Reflect(int direction) const { return MoveMirrors::Reflect(GetSides(), direction); }
+    bool IsPicked() const { return m_picked; }
+    bool IsGrabPending() const { return m_grabPending; }
+    void SetGrabPending() { m_grabPending = true; }
+    std::shared_ptr<CMoveMirrorsMinigame> GetMinigame() const;
+
+    void GetExpectedGestures(std::set<int>& kinds) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GrabStart(SGrabGestureEventInfo* info) override;
+    void GrabUpdate(SGrabGestureEventInfo* info) override;
+    void GrabEnd(SGrabGestureEventInfo* info) override;
+    void GrabCancel(SGrabGestureEventInfo* info) override;
+
+private:
+    bool GateOpen() const;
+    void PickUp(const vec2& startPosition);
+    // Into the drop target's box, a swap with the mirror dropped on, or back.
+    void PutDown(const std::shared_ptr<IHierarchyObject>& dropTarget);
+    void Cancel();
+    std::shared_ptr<CMoveMirrorsMGMirror> SelfMirror();
+
+    vec2 m_startPosition;
+    bool m_top = false;
+    bool m_bottom = false;
+    bool m_left = false;
+    bool m_right = false;
+    bool m_picked = false;
+    bool m_grabPending = false;
+};
+
+class CMoveMirrorsMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CMoveMirrorsMinigame, CBaseMinigame)
+
+public:
+    CMoveMirrorsMinigame();
+    ~CMoveMirrorsMinigame() override;
+
+    void UpdateLasers();
+    std::shared_ptr<CMoveMirrorsMGBox> GetBoxAt(int x, int y) const;
+    std::shared_ptr<CMoveMirrorsMGBox> FindBoxOfEmiter(const std::shared_ptr<CMoveMirrorsMGEmiter>& emiter) const;
+    std::shared_ptr<CMoveMirrorsMGBox> FindBoxOfMirror(const std::shared_ptr<CMoveMirrorsMGMirror>& mirror) const;
+    size_t GetBoxCount() const { return m_boxes.size(); }
+    // The beams of the last run, each the list of its cells.
+    const std::vector<std::vector<MoveMirrors::SCell>>& GetLastBeams() const { return m_lastBeams; }
+
+    void Destroy() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void FinishGame() override;
+    void InitializeGame() override;
+    void StartGame() override;
+    void AutoSolve() override;
+
+private:
+    void RebuildBoxes();
+    std::shared_ptr<CHierarchyObject> RenewGroup(const char* name);
+
+    uint32_t m_width = 5;
+    uint32_t m_height = 5;
+    float m_boxSize = 80.0f;
+    float m_padding = 0.0f;
+    std::vector<std::weak_ptr<CMoveMirrorsMGMirror>> m_mirrors;
+    std::vector<std::weak_ptr<CMoveMirrorsMGBox>> m_boxes;
+    std::vector<std::weak_ptr<CMoveMirrorsMGEmiter>> m_emiters;
+    std::vector<std::weak_ptr<CMoveMirrorsMGTarget>> m_targets;
+    reference_ptr<CPanel> m_laser;
+    reference_ptr<CParticleEffect2D> m_particle;
+    float m_marginEdge = 0.0f;
+    float m_marginMirror = 0.0f;
+    float m_marginEmiter = 0.0f;
+    float m_marginTarget = 0.0f;
+    std::vector<std::vector<MoveMirrors::SCell>> m_lastBeams;
+};
+
+void RegisterMoveMirrorsClasses();
+} // namespace Tarvo

@@ -1,0 +1,78 @@
+// The demo's beam wing (demo/Game/beam_wing.kelmmap) in the rig: the mirror
+// box and the beam board played by mouse as a new player plays them, and
+// skipped.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/beams/Beams.h"
+#include "minigames/move_mirrors/MoveMirrors.h"
+
+#ifdef TARVO_DEMO_DIR
+namespace BeamWingDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBox = "Screen.Mirror Box";
+const std::string kBoard = "Screen.Beam Board";
+
+class BeamWingDemoTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("../../../demo/Game/beam_wing.kelmmap", 1); }
+    // The pane dragged onto the centre of the cell.
+    void DragOnto(const std::string& pane, int x, int y)
+    {
+        const vec2 to = Find<CHierarchyObject2D>(kBox + ".Boxes.Box_" + std::to_string(x) + "_" + std::to_string(y))
+                            ->GetGlobalPosition();
+        Drag(kBox + "." + pane, to - Find<CHierarchyObject2D>(kBox + "." + pane)->GetGlobalPosition(), 10);
+        Frames(2);
+    }
+    int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
+};
+
+// The down pane turns the red beam onto its socket, the up pane the blue one.
+TEST_F(BeamWingDemoTest, TheMirrorBoxLightsBothSockets)
+{
+    Click("Screen.Mirror Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Mirror Box"), 1) << testing::PrintToString(Journal());
+    DragOnto("Upright Pane", 2, 0);
+    EXPECT_EQ(Finishes("Mirror Box"), 0) << "the upright pane stops the red beam";
+    DragOnto("Down Pane", 2, 0);
+    EXPECT_EQ(Find<CMoveMirrorsMGBox>(kBox + ".Boxes.Box_2_0")->GetMirror(),
+              Find<CMoveMirrorsMGMirror>(kBox + ".Down Pane"))
+        << "dropped on the upright pane: the two swap";
+    EXPECT_EQ(Finishes("Mirror Box"), 0);
+    DragOnto("Up Pane", 3, 2);
+    EXPECT_EQ(Finishes("Mirror Box"), 1);
+}
+
+// Plank 1 one step left, plank 2 one step right, plank 3 two steps left.
+TEST_F(BeamWingDemoTest, TheBeamBoardSendsThePurpleRayOntoItsSocket)
+{
+    Click("Screen.Beam Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Beam Board"), 1) << testing::PrintToString(Journal());
+    Click(kBoard + ".Board.Plank 1");
+    RightClick(kBoard + ".Board.Plank 2");
+    Click(kBoard + ".Board.Plank 3");
+    Frames(1);
+    EXPECT_EQ(Finishes("Beam Board"), 0);
+    Click(kBoard + ".Board.Plank 3");
+    Frames(1);
+    EXPECT_EQ(Finishes("Beam Board"), 1);
+    EXPECT_EQ(Find<CBeamsMGBoundingBox>(kBoard + ".Board")->GetInUse().size(), 4u);
+}
+
+TEST_F(BeamWingDemoTest, BothPuzzlesCanBeSkipped)
+{
+    for (const auto& [plaque, name] : {std::pair<std::string, std::string>{"Screen.Mirror Plaque", "Mirror Box"},
+                                       {"Screen.Beam Plaque", "Beam Board"}})
+    {
+        Click(plaque);
+        ASSERT_EQ(Count("trigger", "Minigame started " + name), 1);
+        Skip();
+        Frames(4);
+        EXPECT_EQ(Finishes(name), 1) << name;
+    }
+}
+} // namespace BeamWingDemoTests
+#endif

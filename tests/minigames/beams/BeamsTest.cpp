@@ -1,0 +1,318 @@
+// The light-beams puzzle: its geometry alone, and the puzzle through the rig
+// (tests/fixtures/minigames/beams.kelmmap: a 400 x 400 board, a red source
+// at (50, 195) facing +x, a mirror M at (200, 200) turning by 45 degrees, a
+// target T at (191, 50) requiring red).
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/beams/Beams.h"
+#include "io/MemoryStream.h"
+#include "scene/Hierarchy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <cmath>
+
+namespace BeamsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBeams = "Screen.Beams";
+const std::string kFixed = "Screen.Fixed";
+
+// ---- Geometry
+
+TEST(BeamsGeometry, PointsOnSides)
+{
+    const struct
+    {
+        vec2 a, b, p;
+        bool on;
+    } cases[] = {
+        {{0, 0}, {10, 10}, {5, 5}, true},   {{0, 0}, {10, 10}, {5, 6}, false},
+        {{0, 0}, {10, 10}, {11, 11}, false}, {{3, 0}, {3, 10}, {3, 4}, true},
+        {{3, 0}, {3, 10}, {3.5f, 4}, false}, {{0, 7}, {10, 7}, {10, 7}, true},
+        {{0, 7}, {10, 7}, {-1, 7}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Beams::IsPointOnSegment(c.a, c.b, c.p), c.on) << c.p.x << "," << c.p.y;
+}
+
+TEST(BeamsGeometry, ReflectionsOffSidesStayInOneTurn)
+{
+    // A vertical side (angle pi/2) sends a beam along +x straight back.
+    EXPECT_FLOAT_EQ(Beams::ReflectRotation(Beams::SideAngle({190, 210}, {190, 190}), 0.0f), 3.1415927f);
+    // A horizontal side sends a beam along +y up (-pi/2, brought into range).
+    EXPECT_NEAR(Beams::ReflectRotation(Beams::SideAngle({0, 0}, {20, 0}), 1.5707964f), 4.712389f, 1e-5);
+    EXPECT_NEAR(Beams::ReflectRotation(0.0f, 6.0f), 0.28318548f, 1e-5);
+}
+
+TEST(BeamsGeometry, RaysLeaveTheBoxAtTheNearestBorder)
+{
+    const struct
+    {
+        vec2 start;
+        float angle;
+        vec2 end;
+    } cases[] = {
+        {{50, 195}, 0.0f, {400, 195}},
+        {{50, 195}, 3.1415927f, {0, 195}},
+        {{190, 195}, -1.5707964f, {190, 0}},
+        {{100, 100}, 0.7853982f, {400, 400}},
+        {{100, 300}, -0.7853982f, {400, 0}},
+        {{300, 100}, 2.3561945f, {0, 400}},
+        {{300, 200}, 2.3561945f, {100, 400}},
+    };
+    for (const auto& c : cases)
+    {
+        const vec2 end = Beams::ClipRay(c.start, c.angle, 400.0f, 400.0f);
+        EXPECT_NEAR(end.x, c.end.x, 1e-2) << c.angle;
+        EXPECT_NEAR(end.y, c.end.y, 1e-2) << c.angle;
+    }
+}
+
+TEST(BeamsGeometry, ASegmentCrossesTheNearestSideOfAnOutline)
+{
+    const std::array<vec2, 4> corners = {vec2(190, 190), vec2(210, 190), vec2(190, 210), vec2(210, 210)};
+    vec2 point;
+    ASSERT_TRUE(Beams::CrossOutline({50, 195}, {400, 195}, corners, point));
+    EXPECT_FLOAT_EQ(point.x, 190.0f);
+    EXPECT_FLOAT_EQ(point.y, 195.0f);
+    ASSERT_TRUE(Beams::CrossOutline({400, 195}, {50, 195}, corners, point));
+    EXPECT_FLOAT_EQ(point.x, 210.0f);
+    EXPECT_FALSE(Beams::CrossOutline({50, 150}, {400, 150}, corners, point));
+    EXPECT_FALSE(Beams::CrossOutline({50, 195}, {180, 195}, corners, point)) << "ends before the outline";
+}
+
+// ---- Through the rig
+
+void Launch(MinigameRig& rig)
+{
+    rig.Click("Screen.Plaque");
+}
+
+void TurnMirror(MinigameRig& rig)
+{
+    rig.Click(kBeams + ".Box.M");
+    rig.Frames(1);
+}
+
+class BeamsTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("beams.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Launch(*this);
+        ASSERT_EQ(Count("trigger", "Minigame started Beams"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CBeamsMGBoundingBox> Box(const std::string& game = kBeams) const
+    {
+        return Find<CBeamsMGBoundingBox>(game + ".Box");
+    }
+    // The drawn segments, in the order they were cast.
+    void ExpectSegments(const std::vector<std::pair<vec2, vec2>>& expected, const std::string& game = kBeams) const
+    {
+        const BeamList& beams = Box(game)->GetInUse();
+        ASSERT_EQ(beams.size(), expected.size());
+        for (size_t i = 0; i < beams.size(); ++i)
+        {
+            EXPECT_NEAR(beams[i]->GetStart().x, expected[i].first.x, 1e-3) << i;
+            EXPECT_NEAR(beams[i]->GetStart().y, expected[i].first.y, 1e-3) << i;
+            EXPECT_NEAR(beams[i]->GetEnd().x, expected[i].second.x, 1e-3) << i;
+            EXPECT_NEAR(beams[i]->GetEnd().y, expected[i].second.y, 1e-3) << i;
+            EXPECT_TRUE(beams[i]->IsVisible()) << i;
+        }
+    }
+    size_t RootCount(const std::string& game = kBeams) const
+    {
+        size_t roots = 0;
+        for (const auto& child : Box(game)->GetChildren())
+            roots += child->GetName() == CBeamsMGBoundingBox::kBeamRoot;
+        return roots;
+    }
+    size_t SegmentsUnderRoot() const
+    {
+        const auto root = std::dynamic_pointer_cast<CHierarchyObject>(Box()->FindChildByName(CBeamsMGBoundingBox::kBeamRoot));
+        return root ? root->GetChildren().size() : 0;
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Beams"); }
+};
+
+TEST_F(BeamsTest, TheStartCastsTheBeamBackOntoItsSource)
+{
+    ExpectSegments({{{50, 195}, {190, 195}}, {{190, 195}, {55, 195}}});
+    EXPECT_NEAR(Box()->GetInUse()[1]->GetRotation(), 3.1415927f, 1e-5);
+    EXPECT_EQ(Box()->GetInUse()[1]->GetHitElement(), Find<CBeamsMGElement>(kBeams + ".Box.S"));
+    EXPECT_EQ(Box()->GetInUse()[0]->GetColor(), color(1, 0, 0, 1));
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// Either button turns the mirror so that its struck side sends the beam up
+// onto the target.
+TEST_F(BeamsTest, ALeftOrRightClickSendsTheBeamOntoTheTarget)
+{
+    for (const bool right : {false, true})
+    {
+        Shutdown();
+        Boot("beams.kelmmap", 1);
+        Launch(*this);
+        if (right)
+            RightClick(kBeams + ".Box.M");
+        else
+            Click(kBeams + ".Box.M");
+        Frames(1);
+        const float turn = right ? -0.7853982f : 0.7853982f;
+        EXPECT_NEAR(Find<CBeamsMGMirror>(kBeams + ".Box.M")->GetRotation(), turn, 1e-6) << right;
+        ExpectSegments({{{50, 195}, {190.858f, 195}}, {{190.858f, 195}, {190.858f, 60}}});
+        EXPECT_NEAR(Box()->GetInUse()[1]->GetRotation(), 4.712389f, 1e-3) << right;
+        EXPECT_EQ(Count("tag", "Beams T hit"), 1) << right;
+        EXPECT_EQ(Finishes(), 1) << right;
+    }
+}
+
+TEST_F(BeamsTest, AMirrorThatCannotTurnFiresItsClickAndTurnsNothing)
+{
+    Click("Screen.FixedPlaque");
+    Frames(1);
+    ASSERT_EQ(Count("trigger", "Minigame started Fixed"), 1);
+    const auto before = Box(kFixed)->GetInUse();
+    // This board lies at (500, 0): each segment is drawn where its start is.
+    ASSERT_FALSE(before.empty());
+    for (const std::shared_ptr<CBeamsMGBeam>& beam : before)
+    {
+        EXPECT_NEAR(beam->GetGlobalPosition().x, beam->GetStart().x, 1e-3);
+        EXPECT_NEAR(beam->GetGlobalPosition().y, beam->GetStart().y, 1e-3);
+    }
+    EXPECT_NEAR(before.front()->GetStart().x, 550.0f, 1e-3);
+    Click(kFixed + ".Box.M");
+    Frames(1);
+    EXPECT_EQ(Count("tag", "Fixed M clicked"), 1);
+    EXPECT_EQ(Find<CBeamsMGMirror>(kFixed + ".Box.M")->GetRotation(), 0.0f);
+    EXPECT_EQ(Box(kFixed)->GetInUse(), before) << "no re-cast";
+}
+
+// Segments are pooled: clicks back and forth never make more than are in use
+// at once.
+TEST_F(BeamsTest, ThePoolHoldsTheMostSegmentsEverInUse)
+{
+    EXPECT_EQ(SegmentsUnderRoot(), 2u);
+    // Withdrawn and cast anew three times, as three turns do.
+    for (int i = 0; i < 3; ++i)
+    {
+        Box()->StopBeams();
+        Box()->StartBeams();
+    }
+    EXPECT_EQ(SegmentsUnderRoot(), 2u);
+    EXPECT_EQ(Box()->GetInUse().size(), 2u);
+    EXPECT_EQ(RootCount(), 1u);
+}
+
+// A second start after a stop withdraws the first chain: one segment per
+// source and reflection, and the target counts no stale beam.
+TEST_F(BeamsTest, ALaunchAfterAStopCastsOneChain)
+{
+    Find<CBeamsMinigame>(kBeams)->StopGame();
+    Frames(1);
+    ASSERT_EQ(Count("trigger", "Minigame stopped Beams"), 1);
+    Launch(*this);
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame started Beams"), 2);
+    ExpectSegments({{{50, 195}, {190, 195}}, {{190, 195}, {55, 195}}});
+    EXPECT_EQ(Find<CBeamsMGElement>(kBeams + ".Box.S")->GetIncoming().size(), 1u);
+}
+
+// Saved and reloaded while running: one "Beam Root", the current beams drawn
+// and none of the restored segments left.
+TEST_F(BeamsTest, AReloadedRunningGameDrawsOnlyItsCurrentBeams)
+{
+    SaveAndReload();
+    Frames(1);
+    EXPECT_EQ(RootCount(), 1u);
+    ExpectSegments({{{50, 195}, {190, 195}}, {{190, 195}, {55, 195}}});
+    EXPECT_EQ(SegmentsUnderRoot(), 2u);
+    TurnMirror(*this);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+const char* const kLongChain = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:3:1:0">
+<OBJECT NAME="Box" CLASSNAME="CBeamsMGBoundingBox" GUID="4930:309:0:0:0:0:0:0:3:2:0"><SCHEMA>
+<PROPERTY NAME="Width">400</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA>
+<OBJECT NAME="S" CLASSNAME="CBeamsMGSource" GUID="4930:309:0:0:0:0:0:0:3:3:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">200:150</PROPERTY><PROPERTY NAME="Transformation.Pivot">5:5</PROPERTY>
+<PROPERTY NAME="Transformation.Rotation">0.05</PROPERTY><PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="A" CLASSNAME="CBeamsMGMirror" GUID="4930:309:0:0:0:0:0:0:3:4:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">300:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:200</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="B" CLASSNAME="CBeamsMGMirror" GUID="4930:309:0:0:0:0:0:0:3:5:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">100:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:200</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="Open" CLASSNAME="CBeamsMGTarget" GUID="4930:309:0:0:0:0:0:0:3:6:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">380:380</PROPERTY><PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
+</OBJECT></OBJECT></HIERARCHY>)";
+
+// Two facing mirrors bounce a ray back and forth: the chain stops after its
+// twelfth segment, which the last mirror records without reflecting; a
+// withdrawal empties every list. A target that needs nothing is satisfied
+// with no beam.
+TEST_F(BeamsTest, AChainOverMirrorsStopsAfterItsTwelfthSegment)
+{
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+    std::vector<uint8_t> bytes(kLongChain, kLongChain + std::strlen(kLongChain));
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "chain"), true));
+    const auto box = std::dynamic_pointer_cast<CBeamsMGBoundingBox>(scene->FindObjectByPath("Screen.Box"));
+    ASSERT_NE(box, nullptr);
+    box->SetupBoard();
+    box->StartBeams();
+    const BeamList& beams = box->GetInUse();
+    ASSERT_EQ(beams.size(), 12u);
+    EXPECT_EQ(beams.back()->GetDepth(), 11u);
+    const auto last = beams.back()->GetHitElement();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetIncoming().back(), beams.back()) << "recorded by the mirror it reaches";
+    EXPECT_TRUE(std::none_of(last->GetOutgoing().begin(), last->GetOutgoing().end(),
+                             [](const std::shared_ptr<CBeamsMGBeam>& beam) { return beam->GetDepth() == 12u; }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CBeamsMGTarget>(scene->FindObjectByPath("Screen.Box.Open"))->IsSatisfied());
+    box->StopBeams();
+    EXPECT_TRUE(box->GetInUse().empty());
+    for (const std::shared_ptr<CBeamsMGElement>& element : box->GetElements())
+    {
+        EXPECT_TRUE(element->GetIncoming().empty()) << element->GetName();
+        EXPECT_TRUE(element->GetOutgoing().empty()) << element->GetName();
+    }
+    scene->Finalize();
+}
+
+TEST(BeamsSegment, ASegmentIsLaidFromItsStartToItsEnd)
+{
+    CBeamsMGBeam beam;
+    beam.SetHeight(5.0f);
+    beam.SetStart(vec2(100, 100));
+    beam.SetEnd(vec2(200, 100));
+    EXPECT_FLOAT_EQ(beam.GetPivot().x, 2.5f);
+    EXPECT_FLOAT_EQ(beam.GetPivot().y, 2.5f);
+    EXPECT_FLOAT_EQ(beam.GetPosition().x, 100.0f);
+    EXPECT_FLOAT_EQ(beam.GetPosition().y, 100.0f);
+    EXPECT_FLOAT_EQ(beam.GetWidth(), 102.5f);
+    beam.SetColorBits(1, 0, 1);
+    EXPECT_EQ(beam.GetColor(), color(1, 0, 1, 1));
+}
+} // namespace BeamsTests
+
+Tarvo::Test::SMinigameRow BeamsRow()
+{
+    using namespace BeamsTests;
+    SMinigameRow row;
+    row.name = "Beams";
+    row.scene = "beams.kelmmap";
+    row.solve = {Launch, TurnMirror};
+    row.saveIndex = 1;
+    row.minigame = kBeams;
+    row.afterSkip = [](MinigameRig& rig)
+    { EXPECT_EQ(rig.Find<CBeamsMGMirror>(kBeams + ".Box.M")->GetRotation(), 0.0f) << "a skip turns no mirror"; };
+    return row;
+}

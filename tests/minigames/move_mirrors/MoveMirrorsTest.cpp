@@ -1,0 +1,404 @@
+// The move-mirrors puzzle: the cell tracing on plain boards, and the puzzle
+// through the rig (tests/fixtures/minigames/move_mirrors.kelmmap: 4 x 4
+// boxes of 80, a red emitter in (0, 0), a red target in (3, 2), PZ1 with the
+// left and bottom switches in (1, 3), PZ2 with top and right in (3, 3)).
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/move_mirrors/MoveMirrors.h"
+#include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
+#include "scene/Hierarchy.h"
+
+#include <cstring>
+
+#include <cmath>
+
+namespace MoveMirrorsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using MoveMirrors::SCell;
+using Beam = std::vector<SCell>;
+
+const std::string kMirrors = "Screen.Mirrors";
+
+// ---- The plain tracing
+
+struct SPlainMirror
+{
+    SCell at;
+    MoveMirrors::SideSwitches sides; // top, bottom, left, right
+};
+
+MoveMirrors::SLaserBoard MakeBoard(int width, int height, const std::vector<SPlainMirror>& mirrors)
+{
+    MoveMirrors::SLaserBoard board(width, height, width, height);
+    for (MoveMirrors::SBoardCell& cell : board.cells)
+        cell.present = true;
+    for (const SPlainMirror& mirror : mirrors)
+    {
+        MoveMirrors::SBoardCell* const cell = board.At(mirror.at);
+        cell->mirror = cell->usable = true;
+        cell->sides = mirror.sides;
+    }
+    return board;
+}
+
+TEST(MoveMirrorsReflection, SidesTurnPassOrStopABeam)
+{
+    using namespace MoveMirrors;
+    struct Case
+    {
+        SideSwitches sides;
+        int travel;
+        bool accepted;
+        int out;
+    };
+    const Case cases[] = {
+        {{true, false, true, false}, Right, true, Up},   // left and top: right turns up
+        {{true, false, true, false}, Down, true, Left},  // ... down turns left
+        {{true, false, true, false}, Up, false, Up},     // entering at the bottom: refused
+        {{true, true, false, false}, Down, true, Down},  // top and bottom: straight through
+        {{true, true, false, false}, Right, false, Up},  // ... a horizontal beam is refused
+        {{false, false, true, false}, Right, true, None}, // one side only: accepted, sent nowhere
+        {{true, true, true, true}, Left, true, Up},      // four sides: top first
+        {{true, false, true, false}, None, false, Up},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CanReflect(c.sides, c.travel), c.accepted) << "travel " << c.travel;
+        EXPECT_EQ(Reflect(c.sides, c.travel), c.out) << "travel " << c.travel;
+    }
+}
+
+TEST(MoveMirrorsReflection, StepsAndDirectionsAgree)
+{
+    using namespace MoveMirrors;
+    for (int d = Up; d <= Right; ++d)
+        EXPECT_EQ(DirectionFromStep(DirectionVector(d)), d);
+    EXPECT_EQ(DirectionFromStep(SCell{1, 1}), None);
+    EXPECT_EQ(StepBetween(SCell{2, 5}, SCell{2, 1}), (SCell{0, -1}));
+    EXPECT_EQ(StepBetween(SCell{2, 5}, SCell{7, 5}), (SCell{1, 0}));
+    EXPECT_EQ(StepBetween(SCell{2, 5}, SCell{2, 5}), (SCell{0, 0}));
+    EXPECT_EQ(StepBetween(SCell{2, 5}, SCell{3, 6}), (SCell{0, 0}));
+}
+
+TEST(MoveMirrorsTrace, BeamsFollowTheirMirrors)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        std::vector<SPlainMirror> mirrors;
+        std::vector<SCell> emitters;
+        std::vector<Beam> beams;
+    };
+    const Case cases[] = {
+        {"straight to the edge", 4, 4, {}, {{0, 0}}, {{{0, 0}, {3, 0}}}},
+        {"first step leaves the board", 4, 4, {}, {{3, 1}}, {{{3, 1}, {3, 1}}}},
+        {"one turn down", 4, 4, {{{2, 0}, {false, true, true, false}}}, {{0, 0}},
+         {{{0, 0}, {2, 0}, {2, 3}}}},
+        {"two turns", 4, 4, {{{2, 0}, {false, true, true, false}}, {{2, 2}, {true, false, false, true}}},
+         {{0, 0}}, {{{0, 0}, {2, 0}, {2, 2}, {3, 2}}}},
+        {"a wrong side stops it", 4, 4, {{{2, 0}, {true, false, false, true}}}, {{0, 0}}, {{{0, 0}, {2, 0}}}},
+        // The second beam stops where the first passed; the first is cut there.
+        {"crossing", 4, 3, {{{2, 0}, {false, true, true, false}}}, {{0, 0}, {0, 1}},
+         {{{0, 0}, {2, 0}, {2, 1}}, {{0, 1}, {2, 1}}}},
+        // A ring of mirrors: the beam ends where it would enter (1, 1) going
+        // down a second time.
+        {"ring",
+         3,
+         2,
+         {{{1, 0}, {false, true, true, true}},
+          {{1, 1}, {true, false, false, true}},
+          {{2, 1}, {true, false, true, false}},
+          {{2, 0}, {false, true, true, false}}},
+         {{0, 0}},
+         {{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 0}, {1, 0}, {1, 1}}}},
+    };
+    for (const Case& c : cases)
+    {
+        MoveMirrors::SLaserBoard board = MakeBoard(c.width, c.height, c.mirrors);
+        for (const SCell& emitter : c.emitters)
+            board.At(emitter)->emitter = true;
+        const MoveMirrors::SBeams traced = MoveMirrors::TraceAll(board, c.emitters);
+        ASSERT_EQ(traced.beams.size(), c.beams.size()) << c.name;
+        for (size_t i = 0; i < c.beams.size(); ++i)
+        {
+            ASSERT_EQ(traced.beams[i].size(), c.beams[i].size()) << c.name << " beam " << i;
+            for (size_t k = 0; k < c.beams[i].size(); ++k)
+                EXPECT_EQ(traced.beams[i][k], c.beams[i][k]) << c.name << " beam " << i << " cell " << k;
+        }
+    }
+}
+
+TEST(MoveMirrorsTrace, CrossingBeamsEndWithoutMarginsAndACutBeamRunsOnPastAnOldCrossing)
+{
+    MoveMirrors::SLaserBoard board = MakeBoard(4, 3, {{{2, 0}, {false, true, true, false}}});
+    board.At({0, 0})->emitter = board.At({0, 1})->emitter = true;
+    const MoveMirrors::SBeams crossing = MoveMirrors::TraceAll(board, {{0, 0}, {0, 1}});
+    const MoveMirrors::SMargins margins{7.0f, 7.0f, 7.0f, 7.0f};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const vec2 offset = MoveMirrors::EndOffset(board, crossing, i, margins);
+        EXPECT_EQ(offset.x, 0.0f) << i;
+        EXPECT_EQ(offset.y, 0.0f) << i;
+    }
+    // A 5 x 4 board: beam A runs down column 2 from (2, 0); beam B from
+    // (0, 2) stops on it at (2, 2); beam C from (0, 1) stops on A at (2, 1)
+    // and cuts it there, so B's stop is stale and B runs on to the edge.
+    MoveMirrors::SLaserBoard three = MakeBoard(5, 4, {{{2, 0}, {false, true, true, false}}});
+    for (const SCell& at : {SCell{0, 0}, SCell{0, 2}, SCell{0, 1}})
+        three.At(at)->emitter = true;
+    const MoveMirrors::SBeams traced = MoveMirrors::TraceAll(three, {{0, 0}, {0, 2}, {0, 1}});
+    EXPECT_EQ(traced.beams[0], (Beam{{0, 0}, {2, 0}, {2, 1}}));
+    EXPECT_EQ(traced.beams[1], (Beam{{0, 2}, {4, 2}}));
+    EXPECT_EQ(traced.beams[2], (Beam{{0, 1}, {2, 1}}));
+}
+
+TEST(MoveMirrorsTrace, EndOffsetsFollowWhatTheBeamEndsOn)
+{
+    const MoveMirrors::SMargins margins{1.0f, 2.0f, 3.0f, 4.0f};
+    struct Case
+    {
+        const char* name;
+        std::vector<SPlainMirror> mirrors;
+        SCell emitter;
+        SCell target;
+        vec2 offset;
+    };
+    const Case cases[] = {
+        {"edge", {}, {0, 1}, {-1, -1}, vec2(1.0f, 0.0f)},
+        {"target", {}, {0, 1}, {3, 1}, vec2(4.0f, 0.0f)},
+        {"wrong side of a mirror", {{{2, 1}, {true, false, false, true}}}, {0, 1}, {-1, -1}, vec2(2.0f, 0.0f)},
+        // Turned up on the top row: a stub toward the edge.
+        {"turned outward", {{{2, 0}, {true, false, true, false}}}, {0, 0}, {-1, -1}, vec2(0.0f, -1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        MoveMirrors::SLaserBoard board = MakeBoard(4, 3, c.mirrors);
+        board.At(c.emitter)->emitter = true;
+        if (c.target.x >= 0)
+            board.At(c.target)->target = true;
+        const MoveMirrors::SBeams traced = MoveMirrors::TraceAll(board, {c.emitter});
+        const vec2 offset = MoveMirrors::EndOffset(board, traced, 0, margins);
+        EXPECT_EQ(offset.x, c.offset.x) << c.name;
+        EXPECT_EQ(offset.y, c.offset.y) << c.name;
+    }
+}
+
+// ---- Through the rig
+
+void Launch(MinigameRig& rig)
+{
+    rig.Click("Screen.Plaque");
+}
+
+// The mirror dragged by whole boxes (80 pixels each).
+void DragBy(MinigameRig& rig, const std::string& mirror, float columns, float rows)
+{
+    rig.Drag(kMirrors + "." + mirror, vec2(80.0f * columns, 80.0f * rows), 8);
+    rig.Frames(2);
+}
+
+class MoveMirrorsTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("move_mirrors.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Launch(*this);
+        ASSERT_EQ(Count("trigger", "Minigame started Mirrors"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CMoveMirrorsMinigame> Game() const { return Find<CMoveMirrorsMinigame>(kMirrors); }
+    std::shared_ptr<CMoveMirrorsMGBox> Box(int x, int y) const
+    {
+        return Find<CMoveMirrorsMGBox>(kMirrors + ".Boxes.Box_" + std::to_string(x) + "_" + std::to_string(y));
+    }
+    std::shared_ptr<CMoveMirrorsMGMirror> Mirror(const std::string& name) const
+    {
+        return Find<CMoveMirrorsMGMirror>(kMirrors + "." + name);
+    }
+    std::vector<std::shared_ptr<CHierarchyObject2D>> Panels() const
+    {
+        std::vector<std::shared_ptr<CHierarchyObject2D>> out;
+        const auto group = std::dynamic_pointer_cast<CHierarchyObject>(Game()->FindChildByName("Lasers"));
+        if (group)
+            for (const auto& child : group->GetChildren())
+                if (auto panel = std::dynamic_pointer_cast<CHierarchyObject2D>(child))
+                    out.push_back(panel);
+        return out;
+    }
+    void ExpectBeam(const Beam& expected) const
+    {
+        ASSERT_EQ(Game()->GetLastBeams().size(), 1u);
+        EXPECT_EQ(Game()->GetLastBeams()[0], expected);
+    }
+    void ExpectIn(const std::string& mirror, int x, int y) const
+    {
+        EXPECT_EQ(Box(x, y)->GetMirror(), Mirror(mirror)) << mirror;
+        EXPECT_FLOAT_EQ(Mirror(mirror)->GetPosition().x, 80.0f * float(x)) << mirror;
+        EXPECT_FLOAT_EQ(Mirror(mirror)->GetPosition().y, 80.0f * float(y)) << mirror;
+    }
+};
+
+TEST_F(MoveMirrorsTest, TwoMovesRouteTheBeamOntoTheTargetAndFinish)
+{
+    ExpectBeam({{0, 0}, {3, 0}});
+    ExpectIn("PZ1", 1, 3);
+    DragBy(*this, "PZ1", 1, -3);
+    ExpectIn("PZ1", 2, 0);
+    EXPECT_EQ(Box(1, 3)->GetMirror(), nullptr);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 3}});
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 0);
+    DragBy(*this, "PZ2", -1, -1);
+    ExpectIn("PZ2", 2, 2);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 2}, {3, 2}});
+
+    const auto panels = Panels();
+    ASSERT_EQ(panels.size(), 3u);
+    const struct
+    {
+        vec2 from;
+        float width;
+        float rotation;
+    } expected[] = {{vec2(0, 0), 160.0f, 0.0f}, {vec2(160, 0), 160.0f, 1.5707964f}, {vec2(160, 160), 90.0f, 0.0f}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(panels[i]->GetPosition().x, expected[i].from.x, 1e-3) << i;
+        EXPECT_NEAR(panels[i]->GetPosition().y, expected[i].from.y, 1e-3) << i;
+        EXPECT_NEAR(panels[i]->GetWidth(), expected[i].width, 1e-3) << i;
+        EXPECT_NEAR(panels[i]->GetRotation(), expected[i].rotation, 1e-5) << i;
+        EXPECT_EQ(panels[i]->GetColor(), color(1.0f, 0.0f, 0.0f, 1.0f)) << i;
+    }
+    EXPECT_EQ(Count("tag", "T enter"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
+    EXPECT_TRUE(Mirror("PZ1")->GetNoInput());
+    EXPECT_TRUE(Mirror("PZ2")->GetNoInput());
+}
+
+// Dropped on the emitter's box, on its own box or on the background: back
+// where it was picked up, "OnDropped" each time, no box changes.
+TEST_F(MoveMirrorsTest, ARefusedDropPutsTheMirrorBack)
+{
+    const struct
+    {
+        const char* name;
+        float columns;
+        float rows;
+    } drops[] = {{"emitter's box", -3, -3}, {"own box", 0.3f, 0.2f}, {"background", 2, 0}};
+    int dropped = 0;
+    for (const auto& drop : drops)
+    {
+        DragBy(*this, "PZ2", drop.columns, drop.rows);
+        ExpectIn("PZ2", 3, 3);
+        EXPECT_EQ(Box(0, 0)->GetMirror(), nullptr) << drop.name;
+        EXPECT_EQ(Count("tag", "PZ2 dropped"), ++dropped) << drop.name;
+        EXPECT_FALSE(Mirror("PZ2")->IsPicked()) << drop.name;
+    }
+    ExpectIn("PZ1", 1, 3);
+}
+
+// Dropped on another mirror, the two change boxes.
+TEST_F(MoveMirrorsTest, ADropOnAnotherMirrorSwapsThem)
+{
+    DragBy(*this, "PZ1", 2, 0);
+    ExpectIn("PZ1", 3, 3);
+    ExpectIn("PZ2", 1, 3);
+}
+
+// While PZ1 is held in its new box the beam runs straight through it.
+TEST_F(MoveMirrorsTest, AHeldMirrorLetsTheBeamThrough)
+{
+    DragBy(*this, "PZ1", 1, -3);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 3}});
+    const vec2 from = Mirror("PZ1")->GetGlobalPosition();
+    // Held: picked up by a drag that has not ended yet.
+    SDragGestureEventInfo info;
+    info.position = from;
+    Mirror("PZ1")->DragStart(&info);
+    EXPECT_TRUE(Mirror("PZ1")->IsPicked());
+    ExpectBeam({{0, 0}, {3, 0}});
+    Mirror("PZ1")->DragCancel(&info);
+    ExpectIn("PZ1", 2, 0);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 3}});
+}
+
+TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)
+{
+    Skip();
+    Frames(4);
+    ExpectIn("PZ1", 2, 0);
+    ExpectIn("PZ2", 2, 2);
+    EXPECT_TRUE(Find<CMoveMirrorsMGTarget>(kMirrors + ".T")->IsSolved());
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
+}
+
+const char* const kEditedBoard = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:1:1:0">
+<OBJECT NAME="Board" CLASSNAME="CMoveMirrorsMinigame" GUID="4930:309:0:0:0:0:0:0:1:2:0"><SCHEMA>
+<PROPERTY NAME="Box padding">10</PROPERTY></SCHEMA>
+<OBJECT NAME="Frame" CLASSNAME="CPanel" GUID="4930:309:0:0:0:0:0:0:1:3:0"></OBJECT>
+</OBJECT></OBJECT></HIERARCHY>)";
+
+// In an editing hierarchy a new board width lays out a fresh grid of boxes,
+// first among the children; another field, or a running game, rebuilds none.
+TEST_F(MoveMirrorsTest, ANewBoardWidthRebuildsTheBoxesOnlyInAnEditingHierarchy)
+{
+    const auto width = Game()->GetClassTypeInfo()->FindField("Board width", "");
+    ASSERT_TRUE(width);
+    const auto before = Game()->FindChildByName("Boxes");
+    Game()->OnPropertyChange(width);
+    EXPECT_EQ(Game()->FindChildByName("Boxes"), before) << "a running game rebuilds nothing";
+
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(kEditedBoard, kEditedBoard + std::strlen(kEditedBoard));
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto board = std::dynamic_pointer_cast<CMoveMirrorsMinigame>(editor->FindObjectByPath("Screen.Board"));
+    ASSERT_NE(board, nullptr);
+    const auto boxSize = board->GetClassTypeInfo()->FindField("Box size", "");
+    board->OnPropertyChange(boxSize);
+    EXPECT_EQ(board->FindChildByName("Boxes"), nullptr) << "only the board size rebuilds";
+    ASSERT_TRUE(width->SetFromString(board.get(), "3", 0));
+    board->OnPropertyChange(width);
+    const auto boxes = std::dynamic_pointer_cast<CHierarchyObject>(board->FindChildByName("Boxes"));
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(board->GetChildren().front(), boxes);
+    ASSERT_EQ(boxes->GetChildren().size(), 15u);
+    EXPECT_EQ(boxes->GetChildren()[1]->GetName(), "Box_1_0") << "row by row";
+    const auto last = std::dynamic_pointer_cast<CMoveMirrorsMGBox>(boxes->GetChildren().back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetName(), "Box_2_4");
+    EXPECT_EQ(last->GetBoardPosition(), (SCell{2, 4}));
+    EXPECT_FLOAT_EQ(last->GetPosition().x, 180.0f);
+    EXPECT_FLOAT_EQ(last->GetPosition().y, 360.0f);
+    EXPECT_FLOAT_EQ(last->GetWidth(), 80.0f);
+    EXPECT_FLOAT_EQ(last->GetHeight(), 80.0f);
+    EXPECT_TRUE(last->IsCenterPivot());
+    editor->Finalize();
+}
+} // namespace MoveMirrorsTests
+
+Tarvo::Test::SMinigameRow MoveMirrorsRow()
+{
+    using namespace MoveMirrorsTests;
+    SMinigameRow row;
+    row.name = "MoveMirrors";
+    row.scene = "move_mirrors.kelmmap";
+    row.solve = {Launch, [](MinigameRig& rig) { DragBy(rig, "PZ1", 1, -3); },
+                 [](MinigameRig& rig) { DragBy(rig, "PZ2", -1, -1); }};
+    row.wrongMove = [](MinigameRig& rig) { DragBy(rig, "PZ2", -2, -1); };
+    row.saveIndex = 2;
+    row.minigame = kMirrors;
+    row.solvedPieces = {kMirrors + ".T"};
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto box = [&](const char* name) { return rig.Find<CMoveMirrorsMGBox>(kMirrors + ".Boxes." + name); };
+        EXPECT_EQ(box("Box_2_0")->GetMirror(), rig.Find<CMoveMirrorsMGMirror>(kMirrors + ".PZ1"));
+        EXPECT_EQ(box("Box_2_2")->GetMirror(), rig.Find<CMoveMirrorsMGMirror>(kMirrors + ".PZ2"));
+        EXPECT_EQ(box("Box_1_3")->GetMirror(), nullptr);
+    };
+    return row;
+}
