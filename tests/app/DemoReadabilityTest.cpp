@@ -147,6 +147,9 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"mw_door.png", "a small tiled door: leads into the mosaic wing"},
         {"mw_lever_right.png", "an arrow pointing right: shifts the portal wall's row that way"},
         {"mw_lever_down.png", "an arrow pointing down: shifts the portal wall's column that way"},
+        {"pl_lever.png", "a lever with a red knob: checks the tokens on the dial"},
+        {"pl_arrow_left.png", "an arrow pointing left: slides the gauge's slider left"},
+        {"pl_arrow_right.png", "an arrow pointing right: slides the gauge's slider right"},
     };
     return pictures;
 }
