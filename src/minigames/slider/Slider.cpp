@@ -275,42 +275,6 @@ void CSliderBlock::NotifySlideEnd()
     FireSliderEvent(*this, kSliderSlideEnd);
 }
 
-void CSliderBlock::OnParentMoved()
-{
-    UnregisterFromBoard();
-    CGameObject::OnParentMoved();
-    RegisterOnBoard();
-}
-
-void CSliderBlock::Destroy()
-{
-    UnregisterFromBoard();
-    CGameObject::Destroy();
-}
-
-void CSliderBlock::OnCreate(bool loading)
-{
-    CGameObject::OnCreate(loading);
-    if (!loading && !IsDataOnlyObject(*this))
-        InitializeOnBoard();
-}
-
-void CSliderBlock::OnLoad()
-{
-    CGameObject::OnLoad();
-    if (!IsDataOnlyObject(*this))
-        InitializeOnBoard();
-}
-
-void CSliderBlock::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
-{
-    if (m_initialized)
-        UnregisterFromBoard();
-    CGameObject::SetParent(parent);
-    if (m_initialized)
-        RegisterOnBoard();
-}
-
 void CSliderBlock::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CGameObject::OnPropertyChange(field);

@@ -28,6 +28,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/core/BoardPiece.h"
 #include "objects/LogicObject.h"
 #include "values/MathTypes.h"
 
@@ -61,7 +62,7 @@ enum ESliderDirection
     SliderVertical = 12,
 };
 
-class CSliderBlock : public CGameObject
+class CSliderBlock : public TBoardPiece<CSliderBlock>
 {
     TARVO_DECLARE_CLASS(CSliderBlock, CGameObject)
 
@@ -91,11 +92,6 @@ public:
     void NotifySlideEnd();
 
     // ---- Overrides
-    void OnParentMoved() override;
-    void Destroy() override;
-    void OnCreate(bool loading) override;
-    void OnLoad() override;
-    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 private:
@@ -107,7 +103,6 @@ private:
     int m_targetX = -1;
     int m_targetY = -1;
     int m_blockType = 3;
-    bool m_initialized = false;
     std::vector<SliderGridPoint> m_pieces;
     SliderGridPoint m_grid{0, 0};
     vec2 m_boardPosition{0.0f, 0.0f};

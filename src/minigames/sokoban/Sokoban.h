@@ -48,6 +48,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/core/BoardPiece.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
@@ -78,7 +79,7 @@ enum ESokobanObjectType
     SokobanCell = 4,
 };
 
-class CSokobanObject : public CGameObject
+class CSokobanObject : public TBoardPiece<CSokobanObject>
 {
     TARVO_DECLARE_CLASS(CSokobanObject, CGameObject)
 
@@ -126,11 +127,6 @@ public:
     void NotifyAttacked();
 
     // ---- Overrides
-    void OnParentMoved() override;
-    void Destroy() override;
-    void OnCreate(bool loading) override;
-    void OnLoad() override;
-    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void Activate() override;
     void Deactivate() override;
@@ -151,7 +147,6 @@ protected:
     float m_showDuration = 0.0f;
     bool m_hideWhileDeactivating = false;
     float m_hideDuration = 0.0f;
-    bool m_initialized = false;
     bool m_active = true;
     float m_rotation = 0.0f;
     std::vector<SokobanGridPoint> m_shape;

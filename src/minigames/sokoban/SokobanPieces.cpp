@@ -197,42 +197,6 @@ void CSokobanObject::NotifyActivated() { FireSokobanEvent("OnActivate"); }
 void CSokobanObject::NotifyDeacivated() { FireSokobanEvent("OnDeactivate"); }
 void CSokobanObject::NotifyAttacked() { FireSokobanEvent("OnAttacked"); }
 
-void CSokobanObject::OnParentMoved()
-{
-    UnregisterFromBoard();
-    CGameObject::OnParentMoved();
-    RegisterOnBoard();
-}
-
-void CSokobanObject::Destroy()
-{
-    UnregisterFromBoard();
-    CGameObject::Destroy();
-}
-
-void CSokobanObject::OnCreate(bool loading)
-{
-    CGameObject::OnCreate(loading);
-    if (!loading && !IsDataOnlyObject(*this))
-        InitializeOnBoard();
-}
-
-void CSokobanObject::OnLoad()
-{
-    CGameObject::OnLoad();
-    if (!IsDataOnlyObject(*this))
-        InitializeOnBoard();
-}
-
-void CSokobanObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
-{
-    if (m_initialized)
-        UnregisterFromBoard();
-    CGameObject::SetParent(parent);
-    if (m_initialized)
-        RegisterOnBoard();
-}
-
 void CSokobanObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CGameObject::OnPropertyChange(field);
