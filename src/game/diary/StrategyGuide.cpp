@@ -379,6 +379,13 @@ bool CStrategyGuide::PreparePageInstances()
         std::dynamic_pointer_cast<CStrategyGuidePage>(hierarchy->CloneObject(layoutPage, parent));
     if (!copy)
         return false;
+    // The copy is made last of its parent's children; it moves up to stand
+    // right after the template, so that what the author put after the pages
+    // (the navigation buttons) stays above both pages for clicks as well.
+    if (const std::shared_ptr<CHierarchyObject> owner = std::dynamic_pointer_cast<CHierarchyObject>(parent))
+        while (copy->GetIndexInParent(copy) > layoutPage->GetIndexInParent(layoutPage) + 1 && owner->MoveChildUp(copy))
+        {
+        }
     m_instances[1] = copy;
     return true;
 }

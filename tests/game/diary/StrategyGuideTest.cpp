@@ -70,9 +70,9 @@ struct SGuideLayout
     std::string contentAlign = "1";
 };
 
-// A guide at ids base..base+29: page label base+1, widgets +2..+4, table of
-// contents +5 (when withContents), template +6 with its title +7, content
-// +8 and slots +9, +10 (both opening the pop-up 90).
+// A guide at ids base..base+29: table of contents +5 (when withContents),
+// template +6 with its title +7, content +8 and slots +9, +10 (both opening
+// the pop-up 90), then page label base+1 and widgets +2..+4.
 std::string Guide(const std::string& name, int base, bool withContents, const SGuideLayout& layout,
                   const std::string& chapters)
 {
@@ -83,10 +83,7 @@ std::string Guide(const std::string& name, int base, bool withContents, const SG
                          GuideProp("Next Page Widget", id(3)) + GuideProp("Template Page", id(6));
     if (withContents)
         schema += GuideProp("Back To Table Of Content Widget", id(4)) + GuideProp("Table Of Contents Page", id(5));
-    std::string children = GuideObject("Number", "CDynamicLabel", base + 1, label + GuideProp("Height", "40"));
-    children += GuideObject("Prev", "CWidget", base + 2, GuideProp("Visible", "0"));
-    children += GuideObject("Next", "CWidget", base + 3, GuideProp("Visible", "0"));
-    children += GuideObject("Back", "CWidget", base + 4, GuideProp("Visible", "0"));
+    std::string children;
     if (withContents)
         children += GuideObject("Contents", "CStrategyGuidePage", base + 5, "");
     const auto slot = [&](const char* slotName, int n, const char* x)
@@ -105,6 +102,11 @@ std::string Guide(const std::string& name, int base, bool withContents, const SG
                         label + GuideProp("Height", std::to_string(layout.contentHeight)) +
                             GuideProp("Vertical Align", layout.contentAlign)) +
             slot("Slot0", 9, "0") + slot("Slot1", 10, "200"));
+    // The page number and the navigation after the pages: above them.
+    children += GuideObject("Number", "CDynamicLabel", base + 1, label + GuideProp("Height", "40"));
+    children += GuideObject("Prev", "CWidget", base + 2, GuideProp("Visible", "0"));
+    children += GuideObject("Next", "CWidget", base + 3, GuideProp("Visible", "0"));
+    children += GuideObject("Back", "CWidget", base + 4, GuideProp("Visible", "0"));
     return GuideObject(name, "CStrategyGuide", base, schema, children + chapters);
 }
 
@@ -276,6 +278,32 @@ TEST_F(StrategyGuideTest, StepsArePackedWhileTheyFitAndPagesAlternateBetweenTwoI
     EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 4, 4}));
     EXPECT_EQ(guide->GetCurrentPage(), 4) << "the same page again";
     EXPECT_EQ(guide->GetPageInstance(1), copy) << "one copy per guide";
+}
+
+// The navigation widgets come after the pages in the author's tree; the page
+// copy the guide makes must not end up above them, or a click on "Next"
+// over a page shown by the copy would land on the page.
+TEST_F(StrategyGuideTest, TheNavigationStaysAboveBothPageInstancesForClicks)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = TheGuide();
+    const std::shared_ptr<CWidget> next = At<CWidget>("Guide.Next");
+    ASSERT_TRUE(guide && next);
+    At<CWidget>("Pictures")->SetVisible(false); // the second guide lies over the first
+    next->SetPosition(vec2(650.0f, 520.0f));
+    next->SetWidth(100.0f);
+    next->SetHeight(50.0f);
+    const vec2 onNext(700.0f, 545.0f);
+    for (const std::shared_ptr<CStrategyGuidePage>& instance : {guide->GetPageInstance(1), guide->GetPageInstance(0)})
+    {
+        ASSERT_TRUE(guide->ShowNextPage());
+        Frames(16);
+        ASSERT_EQ(guide->GetCurrentPageInstance(), instance);
+        ASSERT_TRUE(instance->GetVisibleFlag());
+        const std::shared_ptr<IHierarchyObject> picked = m_scene->PickObjectAtPoint(onNext, false);
+        EXPECT_EQ(picked, next) << "page " << guide->GetCurrentPage() << ": "
+                                << (picked ? picked->GetFullName() : std::string("nothing"));
+    }
 }
 
 // Two picture slots: "map" and "well" share the first page, "tower" opens
