@@ -55,6 +55,7 @@
 #include "minigames/find_path/FindPath.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
+#include "minigames/battery/Battery.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
@@ -68,6 +69,7 @@
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
+#include "minigames/letters/Letters.h"
 #include "reflection/RttiSystem.h"
 
 #include <array>
@@ -166,6 +168,7 @@ void RegisterMinigameFolders()
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
+    RegisterBatteryClasses();
     RegisterPortalClasses();
     RegisterSnowdomeClasses();
     RegisterSliderMinigameClasses();
@@ -204,6 +207,7 @@ void RegisterMinigameFolders()
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterLettersClasses();
     RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }
