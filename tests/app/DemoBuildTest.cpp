@@ -306,7 +306,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "intro",
+              (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "hands", "intro",
                                         "menu", "mosaic", "pantry", "path", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();
