@@ -20,6 +20,7 @@
 #include "minigames/padlock/Padlock.h"
 #include "minigames/place_and_toggle/PlaceAndToggle.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/picklock/Picklock.h"
 #include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
@@ -165,6 +166,7 @@ void RegisterMinigameFolders()
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterPicklockClasses();
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();

@@ -52,6 +52,7 @@ Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow BeamsRow();
 Tarvo::Test::SMinigameRow LettersRow();
 Tarvo::Test::SMinigameRow BatteryRow();
+Tarvo::Test::SMinigameRow PicklockRow();
 
 namespace StandardTableTests
 {
@@ -85,6 +86,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
                                          MoveMirrorsRow(), BeamsRow(),
-                                         LettersRow(), BatteryRow()),
+                                         LettersRow(), BatteryRow(), PicklockRow()),
                          RowName);
 } // namespace StandardTableTests
