@@ -1,6 +1,6 @@
 """Draws the hand wing's pictures: the wall, the letter tiles (plain and
-gilded), the letter slots, the battery cells, the rack's sockets and the two
-plaques. Run from the repository root: python3 demo/tools/make_hand_wing.py"""
+gilded), the letter slots, the battery cells, the rack's sockets, the chest with
+its locks, masks and picklocks, and the plaques. Run from the repository root: python3 demo/tools/make_hand_wing.py"""
 import math
 import os
 import sys
@@ -100,6 +100,42 @@ def plaque(word_colour):
     return pixel
 
 
+def lock(x, y):
+    # A round brass lock plate with a keyhole through which a seated pick shows.
+    d = math.hypot(x - 39.5, y - 39.5)
+    if d > 39:
+        return CLEAR
+    if (abs(x - 39.5) < 6 and 20 <= y < 66) or math.hypot(x - 39.5, y - 26) < 9:
+        return CLEAR
+    return (200, 160, 70, 255) if d > 34 else (170, 130, 50, 255)
+
+
+def picklock(shade):
+    """A thin steel pick with a hooked tip and a ring handle."""
+    def pixel(x, y):
+        if y < 22 and 4 <= math.hypot(x - 11.5, y - 11) < 10:
+            return shade + (255,)
+        if 22 <= y < 70 and 10 <= x < 14:
+            return shade + (255,)
+        if 66 <= y < 72 and 10 <= x < 20:
+            return shade + (255,)
+        return CLEAR
+    return pixel
+
+
+def mask(x, y):
+    # The dark cover over a lock that a seated picklock wipes away.
+    d = math.hypot(x - 39.5, y - 39.5)
+    return (20, 30, 26, 200) if d <= 39 else CLEAR
+
+
+def chest(x, y):
+    # The chest's front: dark oak boards with brass corners.
+    if min(x, y, 399 - x, 159 - y) < 10:
+        return (190, 150, 70)
+    return (96, 60, 34) if (y // 40) % 2 else (84, 52, 30)
+
+
 def write(name, data):
     with open(os.path.join(OUT, name), "wb") as out:
         out.write(data)
@@ -119,6 +155,12 @@ def main():
     write("hw_socket.png", rgba_png(80, 80, socket))
     write("hw_plaque_letters.png", png(160, 50, plaque((120, 70, 40))))
     write("hw_plaque_battery.png", png(160, 50, plaque((60, 70, 110))))
+    write("hw_lock.png", rgba_png(80, 80, lock))
+    write("hw_lock_mask.png", rgba_png(80, 80, mask))
+    write("hw_chest.png", png(400, 160, chest))
+    for n, shade in ((1, (200, 200, 210)), (2, (150, 190, 220)), (3, (220, 180, 150))):
+        write(f"hw_picklock_{n}.png", rgba_png(24, 72, picklock(shade)))
+    write("hw_plaque_picklock.png", png(160, 50, plaque((90, 90, 90))))
     write("hw_door.png", rgba_png(90, 150, lambda x, y: (70, 110, 80, 255) if min(x, y, 89 - x) > 5
                                    else (200, 170, 90, 255)))
 

@@ -1,6 +1,7 @@
 // The demo's hand wing (demo/Game/hand_wing.kelmmap) in the rig: the pieces
 // the content deals, the letter board and the battery rack solved with the
-// demo's own tiles and cells, and both skipped. (The rig has no HUD
+// demo's own tiles and cells, the chest's three locks picked by mouse, and
+// each puzzle skipped. (The rig has no HUD
 // inventory, which carries a piece by mouse in the game: the pieces are moved
 // box to box here as the carry ends.)
 #include "minigames/support/MinigameRig.h"
@@ -9,6 +10,7 @@
 #include "game/items/ItemBox.h"
 #include "minigames/battery/Battery.h"
 #include "minigames/letters/Letters.h"
+#include "minigames/picklock/Picklock.h"
 #include "widgets/Label.h"
 
 #ifdef TARVO_DEMO_DIR
@@ -82,10 +84,33 @@ TEST_F(HandWingDemoTest, TheBoardSpellsRunAndTheRackSumsSeven)
     EXPECT_EQ(Finishes("Battery Rack"), 1);
 }
 
+// Each lock: the picklock from the tray, into the lock, the lock again. A
+// picklock offered to the next lock first stays in hand.
+TEST_F(HandWingDemoTest, TheChestOpensLockByLock)
+{
+    Click("Screen.Chest Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Chest"), 1) << testing::PrintToString(Journal());
+    const auto chest = Find<CPicklockMinigame>("Screen.Chest");
+    Click("Screen.Picklock Tray");
+    Click("Screen.Chest.Lock 2");
+    EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
+    for (int lock = 1; lock <= 3; ++lock)
+    {
+        if (lock > 1)
+            Click("Screen.Picklock Tray");
+        Click("Screen.Chest.Lock " + std::to_string(lock));
+        EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInOwnLock) << lock;
+        Click("Screen.Chest.Lock " + std::to_string(lock));
+    }
+    Frames(2);
+    EXPECT_EQ(Finishes("Chest"), 1);
+}
+
 TEST_F(HandWingDemoTest, EachPuzzleCanBeSkipped)
 {
     for (const auto& [plaque, name] :
-         {std::pair{"Screen.Letter Plaque", "Letter Board"}, std::pair{"Screen.Battery Plaque", "Battery Rack"}})
+         {std::pair{"Screen.Letter Plaque", "Letter Board"}, std::pair{"Screen.Battery Plaque", "Battery Rack"},
+          std::pair{"Screen.Chest Plaque", "Chest"}})
     {
         Click(plaque);
         ASSERT_EQ(Count("trigger", std::string("Minigame started ") + name), 1) << name;
