@@ -134,7 +134,7 @@ TEST_P(LetterIconTest, TheBoxKindChoosesTheLettersIcon)
     ASSERT_NE(letter, nullptr);
     ASSERT_NE(shown, nullptr);
     const std::shared_ptr<CLetterItemBox> box = Box(use.box);
-    ASSERT_TRUE(SetPropertyValue(*box, "Display Panel", std::string("4900:313:0:0:0:0:0:0:0:3:0")));
+    ASSERT_TRUE(SetPropertyValue(*box, "Display Panel", std::string("4950:313:0:0:0:0:0:0:0:3:0")));
     EXPECT_TRUE(box->CanInsertItem(letter));
     EXPECT_EQ(letter->GetIconImage(), use.icon);
     EXPECT_EQ(shown->GetTextureName(), "letter_a.png");
