@@ -20,6 +20,7 @@
 #include "minigames/padlock/Padlock.h"
 #include "minigames/place_and_toggle/PlaceAndToggle.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/picklock/Picklock.h"
 #include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
@@ -55,6 +56,7 @@
 #include "minigames/find_path/FindPath.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
+#include "minigames/battery/Battery.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
@@ -68,6 +70,7 @@
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
+#include "minigames/letters/Letters.h"
 #include "reflection/RttiSystem.h"
 
 #include <array>
@@ -163,9 +166,11 @@ void RegisterMinigameFolders()
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterPicklockClasses();
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();
+    RegisterBatteryClasses();
     RegisterPortalClasses();
     RegisterSnowdomeClasses();
     RegisterSliderMinigameClasses();
@@ -204,6 +209,7 @@ void RegisterMinigameFolders()
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterLettersClasses();
     RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }

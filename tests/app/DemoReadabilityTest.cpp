@@ -126,6 +126,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"guide_next.png", "an arrow right: shows the guide's next page"},
         {"guide_contents.png", "three lines of a list: shows the guide's contents"},
         {"door.png", "a door: leads into the room behind it"},
+        {"hw_door.png", "a green door: leads into the hand wing behind it"},
         {"hint_button.png", "a glowing lamp: gives a hint"},
         {"map_button.png", "a folded map: opens the travel map"},
         {"tw_light_off.png", "a dark lamp of the lights-out panel: switches it and its neighbours"},

@@ -50,6 +50,9 @@ Tarvo::Test::SMinigameRow PositionsRow();
 Tarvo::Test::SMinigameRow MeterRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow BeamsRow();
+Tarvo::Test::SMinigameRow LettersRow();
+Tarvo::Test::SMinigameRow BatteryRow();
+Tarvo::Test::SMinigameRow PicklockRow();
 
 namespace StandardTableTests
 {
@@ -82,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          FindPathRow(),
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
-                                         MoveMirrorsRow(), BeamsRow()),
+                                         MoveMirrorsRow(), BeamsRow(),
+                                         LettersRow(), BatteryRow(), PicklockRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -125,6 +125,7 @@ public:
     bool IsDockParticleSpawned() const { return m_dockParticleSpawned; }
     std::shared_ptr<CItemObject> GetItemObject() const;
     void SetCollectable(bool collectable) { m_collectable = collectable; }
+    void SetIconImage(const std::string& image) { m_iconImage = image; }
 
     // "Object state" 1 or 2 is active, -1 is not; otherwise an item held by an
     // active item box is, else the game object's rule decides.

@@ -279,6 +279,12 @@ void CItemBox::ShowOnDisplayPanel(const std::shared_ptr<CItem>& item)
     panel->SetColor(ItemBoxFile::Multiply(GetColor(), item->GetColor()));
 }
 
+void CItemBox::ForgetItem()
+{
+    m_insertedItem.Reset();
+    UpdateDisplay();
+}
+
 bool CItemBox::TakeItemOut()
 {
     const std::shared_ptr<CItem> item = GetItem();

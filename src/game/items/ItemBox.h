@@ -69,6 +69,10 @@ public:
     // The held item; empty when the box is empty or the item is gone.
     std::shared_ptr<CItem> GetItem() const;
     bool IsGoodItem(const std::shared_ptr<CItem>& item) const;
+    const std::string& GetGoodItemPatternName() const { return m_goodItemPatternName; }
+    // The box forgets its item without telling the item (a puzzle that deals
+    // its items anew); the display follows.
+    void ForgetItem();
     bool HasGoodItem() const { return IsGoodItem(GetItem()); }
     // Puts the item into the box (see the file comment for the refusals);
     // an item the cursor holds is dropped into the box through the

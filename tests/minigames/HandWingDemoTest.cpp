@@ -1,0 +1,129 @@
+// The demo's hand wing (demo/Game/hand_wing.kelmmap) in the rig: the pieces
+// the content deals, the letter board and the battery rack solved with the
+// demo's own tiles and cells, the chest's three locks picked by mouse, and
+// each puzzle skipped. (The rig has no HUD
+// inventory, which carries a piece by mouse in the game: the pieces are moved
+// box to box here as the carry ends.)
+#include "minigames/support/MinigameRig.h"
+
+#include "game/items/Item.h"
+#include "game/items/ItemBox.h"
+#include "minigames/battery/Battery.h"
+#include "minigames/letters/Letters.h"
+#include "minigames/picklock/Picklock.h"
+#include "widgets/Label.h"
+
+#ifdef TARVO_DEMO_DIR
+namespace HandWingDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBoard = "Screen.Letter Board";
+const std::string kRack = "Screen.Battery Rack";
+
+class HandWingDemoTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("../../../demo/Game/hand_wing.kelmmap", 1); }
+    int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
+    // The piece of one box moved into another, as a carry by mouse ends.
+    void Move(const std::string& from, const std::string& to)
+    {
+        const auto source = Find<CItemBox>(from);
+        const auto target = Find<CItemBox>(to);
+        ASSERT_NE(source, nullptr) << from;
+        ASSERT_NE(target, nullptr) << to;
+        const std::shared_ptr<CItem> item = source->GetItem();
+        ASSERT_NE(item, nullptr) << from << " is empty";
+        source->ForgetItem();
+        ASSERT_TRUE(target->InsertItemToBox(item)) << to;
+        Frames(1);
+    }
+};
+
+// The trays hold N, R and U, the spare cradles the cells of 3, 4 and 2.
+TEST_F(HandWingDemoTest, TheContentDealsTheTilesAndCells)
+{
+    const std::pair<const char*, const char*> held[] = {
+        {"Screen.Letter Board.Tray 1", "Screen.Letter Tiles.LetterN"},
+        {"Screen.Letter Board.Tray 2", "Screen.Letter Tiles.LetterR"},
+        {"Screen.Letter Board.Tray 3", "Screen.Letter Tiles.LetterU"},
+        {"Screen.Battery Rack.Spare 1", "Screen.Cells.Cell3"},
+        {"Screen.Battery Rack.Spare 2", "Screen.Cells.Cell4"},
+        {"Screen.Battery Rack.Spare 3", "Screen.Cells.Cell2"}};
+    for (const auto& [box, item] : held)
+    {
+        ASSERT_NE(Find<CItemBox>(box), nullptr) << box;
+        EXPECT_EQ(Find<CItemBox>(box)->GetItem(), Find<CItem>(item)) << box;
+    }
+}
+
+TEST_F(HandWingDemoTest, TheBoardSpellsRunAndTheRackSumsSeven)
+{
+    Click("Screen.Letter Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Letter Board"), 1) << testing::PrintToString(Journal());
+    Move(kBoard + ".Tray 2", kBoard + ".Slot R");
+    Move(kBoard + ".Tray 3", kBoard + ".Slot U");
+    EXPECT_EQ(Finishes("Letter Board"), 0);
+    Move(kBoard + ".Tray 1", kBoard + ".Slot N");
+    Frames(3);
+    EXPECT_EQ(Finishes("Letter Board"), 1);
+    EXPECT_TRUE(Find<CLettersMinigame>(kBoard)->IsFirstPartCompleted());
+
+    Click("Screen.Battery Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Battery Rack"), 1) << testing::PrintToString(Journal());
+    Move(kRack + ".Spare 1", kRack + ".Link Cradle 1");
+    Move(kRack + ".Spare 3", kRack + ".Link Cradle 2");
+    EXPECT_EQ(Find<CLabel>(kRack + ".Sum")->GetText(), "5");
+    EXPECT_EQ(Finishes("Battery Rack"), 0);
+    Move(kRack + ".Link Cradle 2", kRack + ".Spare 3");
+    Move(kRack + ".Spare 2", kRack + ".Link Cradle 2");
+    Frames(2);
+    EXPECT_EQ(Find<CLabel>(kRack + ".Sum")->GetText(), "7");
+    EXPECT_EQ(Finishes("Battery Rack"), 1);
+}
+
+// Each lock: the picklock from the tray, into the lock, the lock again. A
+// picklock offered to the next lock first stays in hand.
+TEST_F(HandWingDemoTest, TheChestOpensLockByLock)
+{
+    Click("Screen.Chest Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Chest"), 1) << testing::PrintToString(Journal());
+    const auto chest = Find<CPicklockMinigame>("Screen.Chest");
+    Click("Screen.Picklock Tray");
+    Click("Screen.Chest.Lock 2");
+    EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
+    for (int lock = 1; lock <= 3; ++lock)
+    {
+        if (lock > 1)
+            Click("Screen.Picklock Tray");
+        Click("Screen.Chest.Lock " + std::to_string(lock));
+        EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInOwnLock) << lock;
+        Click("Screen.Chest.Lock " + std::to_string(lock));
+    }
+    Frames(2);
+    EXPECT_EQ(Finishes("Chest"), 1);
+}
+
+TEST_F(HandWingDemoTest, EachPuzzleCanBeSkipped)
+{
+    for (const auto& [plaque, name] :
+         {std::pair{"Screen.Letter Plaque", "Letter Board"}, std::pair{"Screen.Battery Plaque", "Battery Rack"},
+          std::pair{"Screen.Chest Plaque", "Chest"}})
+    {
+        Click(plaque);
+        ASSERT_EQ(Count("trigger", std::string("Minigame started ") + name), 1) << name;
+        Skip();
+        Seconds(1.5f);
+        EXPECT_EQ(Count("trigger", std::string("Minigame skipped ") + name), 1) << name;
+        EXPECT_EQ(Finishes(name), 1) << name;
+    }
+    // The skip dealt each slot its letter.
+    for (const char* letter : {"R", "U", "N"})
+        EXPECT_EQ(Find<CItemBox>(kBoard + ".Slot " + letter)->GetItem(),
+                  Find<CItem>(std::string("Screen.Letter Tiles.Letter") + letter))
+            << letter;
+}
+} // namespace HandWingDemoTests
+#endif

@@ -1,0 +1,186 @@
+// The picklock puzzle through the rig (tests/fixtures/minigames/picklock.kelmmap):
+// three locks with their picklocks and masks; the button "Take" offers the
+// current picklock, the content's try-to-open actions call "LockWasOpened"
+// and the third one finishes the minigame.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/core/MinigameObject.h"
+#include "minigames/picklock/Picklock.h"
+#include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
+
+namespace PicklockTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kChest = "Screen.Chest";
+
+std::string ChestPath(const std::string& name)
+{
+    return kChest + "." + name;
+}
+
+class PicklockTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("picklock.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Chest"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CPicklockMinigame> Chest() const { return Find<CPicklockMinigame>(kChest); }
+    std::shared_ptr<CMinigameObject> Piece(const std::string& name) const
+    {
+        return Find<CMinigameObject>(ChestPath(name));
+    }
+};
+
+// The picklock in hand becomes the cursor; into its own lock it shows there,
+// the mask fades out over half a second and the cursor is given back; the
+// next click tries the lock, whose actions open it and move on to lock 2.
+TEST_F(PicklockTest, ThePicklockGoesIntoItsLockAndTheNextClickOpensIt)
+{
+    ASSERT_FALSE(Piece("P1")->IsVisible());
+    ASSERT_TRUE(Find<CPanel>(ChestPath("M1"))->IsVisible());
+    Click("Screen.Take");
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand);
+    EXPECT_TRUE(Chest()->HasCustomCursor());
+    Click(ChestPath("L1"));
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
+    EXPECT_EQ(Count("tag", "in 1"), 1);
+    EXPECT_FALSE(Chest()->HasCustomCursor());
+    EXPECT_TRUE(Piece("P1")->IsVisible());
+    Seconds(0.25f);
+    EXPECT_TRUE(Find<CPanel>(ChestPath("M1"))->IsVisible()) << "the mask is still fading";
+    Seconds(0.5f);
+    EXPECT_FALSE(Find<CPanel>(ChestPath("M1"))->IsVisible());
+    // The seated picklock stands for its lock.
+    Click(ChestPath("P1"));
+    EXPECT_EQ(Count("tag", "try 1"), 1);
+    EXPECT_EQ(Chest()->GetPicklockIndex(), 1);
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kNothingInHand);
+    EXPECT_EQ(Count("trigger", "Minigame finished Chest"), 0);
+}
+
+struct SWrongLockCase
+{
+    const char* name;
+    const char* lock;
+    int state;
+    const char* tag;
+};
+
+class PicklockWrongLockTest : public PicklockTest, public testing::WithParamInterface<SWrongLockCase>
+{
+};
+
+// Picklock 1 into another lock: with actions for that pair it counts as in
+// the wrong lock; without, nothing happens and it stays in hand.
+TEST_P(PicklockWrongLockTest, AnotherLockReactsOnlyThroughItsActions)
+{
+    const SWrongLockCase& use = GetParam();
+    Click("Screen.Take");
+    Click(ChestPath(use.lock));
+    EXPECT_EQ(Chest()->GetPicklockState(), use.state);
+    EXPECT_EQ(Count("tag", "wrong 1 2"), std::string(use.tag).empty() ? 0 : 1);
+    EXPECT_EQ(Count("tag", "in 1"), 0);
+    EXPECT_FALSE(Piece("P1")->IsVisible());
+    EXPECT_FALSE(Piece(std::string("P") + use.lock[1])->IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, PicklockWrongLockTest,
+                         testing::Values(SWrongLockCase{"WithActions", "L2", CPicklockMinigame::kInWrongLock,
+                                                        "wrong 1 2"},
+                                         SWrongLockCase{"WithoutActions", "L3", CPicklockMinigame::kInHand, ""}),
+                         [](const testing::TestParamInfo<SWrongLockCase>& info) { return info.param.name; });
+
+// While the picklock is in hand only the locks take input: the button that
+// offers it does not react.
+TEST_F(PicklockTest, ClicksOutsideTheLocksReachNothingWhileThePicklockIsInHand)
+{
+    Click("Screen.Take");
+    ASSERT_EQ(Count("tag", "take"), 1);
+    Click("Screen.Take");
+    EXPECT_EQ(Count("tag", "take"), 1);
+    Click(ChestPath("L1"));
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
+    Click("Screen.Take");
+    EXPECT_EQ(Count("tag", "take"), 2);
+}
+
+// A dialog opening drops the picklock in hand; a seated one stays.
+TEST_F(PicklockTest, ADialogOpeningDropsThePicklockInHand)
+{
+    Click("Screen.Take");
+    Chest()->OnOpenDialog();
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kNothingInHand);
+    EXPECT_FALSE(Chest()->HasCustomCursor());
+    Click("Screen.Take");
+    Click(ChestPath("L1"));
+    Chest()->OnOpenDialog();
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
+}
+
+// A "Picklock index" outside 0 to 2 makes the operations that use it do nothing.
+TEST_F(PicklockTest, AnIndexOutOfRangeMakesEveryOperationDoNothing)
+{
+    for (const int index : {-1, 3, 7})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Chest(), "Picklock index", index));
+        Click("Screen.Take");
+        Click(ChestPath("L1"));
+        Chest()->LockWasOpened();
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kNothingInHand) << index;
+        EXPECT_EQ(Chest()->GetPicklockIndex(), index);
+        EXPECT_FALSE(Chest()->HasCustomCursor()) << index;
+    }
+    EXPECT_EQ(Count("tag", "in 1"), 0);
+    EXPECT_FALSE(Piece("P1")->IsVisible());
+}
+
+// "PL2Inserted" seats picklock 2 without a test or an event; with its
+// picklock missing it changes nothing.
+TEST_F(PicklockTest, InsertingByContentSeatsOnlyAPicklockThatExists)
+{
+    ASSERT_TRUE(SetPropertyValue(*Chest(), "Picklock 3", std::string()));
+    EXPECT_TRUE(Call(kChest, "PL3Inserted"));
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kNothingInHand);
+    EXPECT_TRUE(Call(kChest, "PL2Inserted"));
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
+    EXPECT_TRUE(Piece("P2")->IsVisible());
+    EXPECT_EQ(Chest()->GetPicklockIndex(), 0);
+    EXPECT_EQ(Count("tag", "in 2"), 0);
+}
+
+// After the last lock the index stays at 2.
+TEST_F(PicklockTest, TheIndexStaysAtTheLastLock)
+{
+    for (const int expected : {1, 2, 2})
+    {
+        Chest()->LockWasOpened();
+        EXPECT_EQ(Chest()->GetPicklockIndex(), expected);
+    }
+}
+} // namespace PicklockTests
+
+Tarvo::Test::SMinigameRow PicklockRow()
+{
+    using namespace PicklockTests;
+    SMinigameRow row;
+    row.name = "Picklock";
+    row.scene = "picklock.kelmmap";
+    auto click = [](const std::string& path) { return [path](MinigameRig& rig) { rig.Click(path); }; };
+    row.solve = {click("Screen.Plaque"), click("Screen.Take"),  click(ChestPath("L1")), click(ChestPath("L1")),
+                 click("Screen.Take"),   click(ChestPath("L2")), click(ChestPath("L2")), click("Screen.Take"),
+                 click(ChestPath("L3")), click(ChestPath("L3"))};
+    // Lock 2 clicked with picklock 3 seated in lock 3: nothing.
+    row.wrongMove = click(ChestPath("L2"));
+    row.saveIndex = 4;
+    row.finish = ERigFinish::ContentWired;
+    row.minigame = kChest;
+    return row;
+}
