@@ -2,7 +2,8 @@
 panelling with two parchment boards), the knot board's knot and its two
 threads (copper while crossing, teal when free), the arrow maze's floor,
 its sixteen hedge groups, arrow, key, walker, finish flag and GO button, the stepping
-map (its chart, pin, footprint and move tile) and the three plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
+map (its chart, pin, footprint and move tile), the grog cauldron (its pot,
+the two symbols' outlines and lit pieces, the ladle) and the plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
 import math
 import os
 import sys
@@ -262,6 +263,69 @@ def map_symbol(canvas):
     canvas.disc(74, 30, 4, COPPER)
 
 
+GROG = (120, 200, 90, 255)
+GLOW = (250, 226, 120, 255)
+
+# The grog symbols in the cauldron's frame (184 x 130): each piece's box and
+# the stroke drawn through it; the wave runs straight, the steps go down.
+GROG_SYMBOLS = {
+    "wave": [(30, 44, 40, 32), (70, 44, 40, 32), (110, 44, 40, 32)],
+    "steps": [(34, 28, 40, 32), (74, 40, 40, 32), (114, 52, 40, 32)],
+}
+
+
+def cauldron():
+    canvas = Canvas(184, 130)
+    canvas.fill(lambda x, y: ((x - 92) / 90.0) ** 2 + ((y - 66) / 62.0) ** 2 <= 1.0, (30, 30, 34, 255))
+    canvas.fill(lambda x, y: ((x - 92) / 84.0) ** 2 + ((y - 62) / 52.0) ** 2 <= 1.0, (46, 90, 40, 255))
+    canvas.fill(lambda x, y: ((x - 92) / 78.0) ** 2 + ((y - 60) / 46.0) ** 2 <= 1.0, GROG)
+    for cx, cy, r in ((40, 96, 4), (140, 30, 3), (150, 96, 5), (28, 40, 3)):
+        canvas.ring(cx, cy, r, 1.5, (170, 230, 140, 255))
+    canvas.save("pw_cauldron.png")
+
+
+def grog_stroke(canvas, box, x0, y0, width, colour):
+    x, y, w, h = box
+    canvas.line(x - x0, y + h / 2.0 - y0, x + w - x0, y + h / 2.0 - y0, width, colour)
+
+
+def grog_mask(name, pieces):
+    # The outline the player follows: a faint stroke with a bright start.
+    x0 = min(b[0] for b in pieces) - 8
+    y0 = min(b[1] for b in pieces) - 8
+    x1 = max(b[0] + b[2] for b in pieces) + 8
+    y1 = max(b[1] + b[3] for b in pieces) + 8
+    canvas = Canvas(x1 - x0, y1 - y0)
+    canvas.fill(lambda x, y: True, (40, 80, 36, 70))
+    for box in pieces:
+        grog_stroke(canvas, box, x0, y0, 10, (230, 240, 200, 110))
+    first = pieces[0]
+    canvas.disc(first[0] + 6 - x0, first[1] + first[3] / 2.0 - y0, 7, (250, 240, 220, 230))
+    canvas.save("pw_grog_%s_mask.png" % name)
+
+
+def grog_piece():
+    canvas = Canvas(40, 32)
+    canvas.line(0, 16, 40, 16, 14, (250, 200, 80, 150))
+    canvas.line(0, 16, 40, 16, 8, GLOW)
+    canvas.save("pw_grog_piece.png")
+
+
+def ladle():
+    # The bowl at the top-left corner: the point that traces.
+    canvas = Canvas(28, 70)
+    canvas.line(10, 12, 22, 66, 5, (120, 80, 44, 255))
+    canvas.disc(10, 10, 9, (90, 90, 96, 255))
+    canvas.disc(10, 10, 6, (150, 150, 160, 255))
+    canvas.save("pw_ladle.png")
+
+
+def grog_symbol(canvas):
+    canvas.fill(lambda x, y: ((x - 60) / 22.0) ** 2 + ((y - 26) / 14.0) ** 2 <= 1.0, (30, 30, 34, 255))
+    canvas.fill(lambda x, y: ((x - 60) / 18.0) ** 2 + ((y - 24) / 9.0) ** 2 <= 1.0, GROG)
+    canvas.line(72, 8, 64, 26, 3, PARCHMENT)
+
+
 if __name__ == "__main__":
     wall()
     knot()
@@ -281,3 +345,9 @@ if __name__ == "__main__":
     move_tile()
     flag()
     plaque("pw_plaque_map.png", (120, 80, 50, 255), map_symbol)
+    cauldron()
+    for symbol, boxes in GROG_SYMBOLS.items():
+        grog_mask(symbol, boxes)
+    grog_piece()
+    ladle()
+    plaque("pw_plaque_grog.png", (120, 80, 50, 255), grog_symbol)
