@@ -22,6 +22,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvo
 {
@@ -57,6 +58,21 @@ std::shared_ptr<IInput> GrogInput()
 {
     IKelm* const kelm = CKelm::Kelm();
     return kelm ? kelm->GetInput() : nullptr;
+}
+
+// The pointer-over rule the minigame and the ladle share: a focus object
+// other than the remembered one is entered, then the old one left; anything
+// else leaves the old one. False when the object is no focus object.
+bool MoveGrogPointerOver(std::shared_ptr<CGrogFocusObject>& pointerOver, const std::shared_ptr<IHierarchyObject>& object)
+{
+    const std::shared_ptr<CGrogFocusObject> focus = std::dynamic_pointer_cast<CGrogFocusObject>(object);
+    if (focus == pointerOver && focus)
+        return true;
+    if (focus)
+        focus->FocusEnter();
+    if (const std::shared_ptr<CGrogFocusObject> previous = std::exchange(pointerOver, focus))
+        previous->FocusLeave();
+    return focus != nullptr;
 }
 
 // The widget that holds a focus object (its symbol's container).
@@ -354,20 +370,8 @@ void CGrogMinigame::OnPieceEnter(const SEventCallInfo& info)
 
 void CGrogMinigame::TrackPointerOver(const std::shared_ptr<IHierarchyObject>& object)
 {
-    const std::shared_ptr<CGrogFocusObject> focus = std::dynamic_pointer_cast<CGrogFocusObject>(object);
-    if (focus)
-    {
-        if (focus == m_pointerOver)
-            return;
-        // The new object's enter comes before the old one's leave.
-        focus->FocusEnter();
-        if (const std::shared_ptr<CGrogFocusObject> previous = std::exchange(m_pointerOver, focus))
-            previous->FocusLeave();
-        return;
-    }
-    if (const std::shared_ptr<CGrogFocusObject> previous = std::exchange(m_pointerOver, nullptr))
-        previous->FocusLeave();
-    OnMaskLeave();
+    if (!MoveGrogPointerOver(m_pointerOver, object))
+        OnMaskLeave();
 }
 
 void CGrogMinigame::FadeActiveSymbol(bool fadeIn)
@@ -598,19 +602,8 @@ void CGrogLadleObject::CancelAttempt(bool cancel)
 
 void CGrogLadleObject::TrackPointerOver(const std::shared_ptr<IHierarchyObject>& object)
 {
-    const std::shared_ptr<CGrogFocusObject> focus = std::dynamic_pointer_cast<CGrogFocusObject>(object);
-    if (focus)
-    {
-        if (focus == m_pointerOver)
-            return;
-        focus->FocusEnter();
-        if (const std::shared_ptr<CGrogFocusObject> previous = std::exchange(m_pointerOver, focus))
-            previous->FocusLeave();
-        return;
-    }
-    if (const std::shared_ptr<CGrogFocusObject> previous = std::exchange(m_pointerOver, nullptr))
-        previous->FocusLeave();
-    CancelAttempt(m_cancelWhenOutOfBounds);
+    if (!MoveGrogPointerOver(m_pointerOver, object))
+        CancelAttempt(m_cancelWhenOutOfBounds);
 }
 
 void CGrogLadleObject::Update(float timeStep)
@@ -652,22 +645,24 @@ void CGrogLadleObject::GrabUpdate(SGrabGestureEventInfo* info)
         TrackPointerOver(info->overTarget);
 }
 
-void CGrogLadleObject::GrabEnd(SGrabGestureEventInfo* info)
+void CGrogLadleObject::EndCarry(const char* event)
 {
-    CMinigameObject::GrabEnd(info);
     FlyHome();
     m_grabInProgress = false;
     CancelAttempt(m_cancelWhenOutOfBounds);
-    FireActionsOfProperty(kLadleOnGrabEnd);
+    FireActionsOfProperty(event);
+}
+
+void CGrogLadleObject::GrabEnd(SGrabGestureEventInfo* info)
+{
+    CMinigameObject::GrabEnd(info);
+    EndCarry(kLadleOnGrabEnd);
 }
 
 void CGrogLadleObject::GrabCancel(SGrabGestureEventInfo* info)
 {
     CMinigameObject::GrabCancel(info);
-    FlyHome();
-    m_grabInProgress = false;
-    CancelAttempt(m_cancelWhenOutOfBounds);
-    FireActionsOfProperty(kLadleOnGrabEnd);
+    EndCarry(kLadleOnGrabEnd);
 }
 
 void CGrogLadleObject::DragStart(SDragGestureEventInfo* info)
@@ -687,17 +682,13 @@ void CGrogLadleObject::DragUpdate(SDragGestureEventInfo* info)
 void CGrogLadleObject::DragEnd(SDragGestureEventInfo* info)
 {
     CMinigameObject::DragEnd(info);
-    FlyHome();
-    CancelAttempt(m_cancelWhenOutOfBounds);
-    FireActionsOfProperty(kLadleOnDragEnd);
+    EndCarry(kLadleOnDragEnd);
 }
 
 void CGrogLadleObject::DragCancel(SDragGestureEventInfo* info)
 {
     CMinigameObject::DragCancel(info);
-    FlyHome();
-    CancelAttempt(m_cancelWhenOutOfBounds);
-    FireActionsOfProperty(kLadleOnDragEnd);
+    EndCarry(kLadleOnDragEnd);
 }
 
 void CGrogLadleObject::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)

@@ -238,6 +238,8 @@ public:
 private:
     void ApplyGestures(bool taken);
     void FlyHome();
+    // The end of a grab or drag: home, the attempt cancelled, the event.
+    void EndCarry(const char* event);
 
     std::string m_cursorTexture;
     vec2 m_cursorHotspot;
