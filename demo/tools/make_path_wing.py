@@ -266,11 +266,13 @@ def map_symbol(canvas):
 GROG = (120, 200, 90, 255)
 GLOW = (250, 226, 120, 255)
 
-# The grog symbols in the cauldron's frame (184 x 130): each piece's box and
-# the stroke drawn through it; the wave runs straight, the steps go down.
+# The grog symbols in the cauldron's frame (184 x 130): each piece's box
+# (each overlapping the next by two pixels, so that no seam lies between);
+# the wave runs to the right, the drop runs down. Each mask covers just its
+# row of pieces, so that the ladle can come to the first piece from anywhere.
 GROG_SYMBOLS = {
-    "wave": [(30, 44, 40, 32), (70, 44, 40, 32), (110, 44, 40, 32)],
-    "steps": [(34, 28, 40, 32), (74, 40, 40, 32), (114, 52, 40, 32)],
+    "wave": [(30, 44, 42, 32), (70, 44, 42, 32), (110, 44, 42, 32)],
+    "drop": [(77, 14, 30, 32), (77, 44, 30, 32), (77, 74, 30, 32)],
 }
 
 
@@ -286,29 +288,35 @@ def cauldron():
 
 def grog_stroke(canvas, box, x0, y0, width, colour):
     x, y, w, h = box
-    canvas.line(x - x0, y + h / 2.0 - y0, x + w - x0, y + h / 2.0 - y0, width, colour)
+    if w >= h:
+        canvas.line(x - x0, y + h / 2.0 - y0, x + w - x0, y + h / 2.0 - y0, width, colour)
+    else:
+        canvas.line(x + w / 2.0 - x0, y - y0, x + w / 2.0 - x0, y + h - y0, width, colour)
 
 
 def grog_mask(name, pieces):
     # The outline the player follows: a faint stroke with a bright start.
-    x0 = min(b[0] for b in pieces) - 8
-    y0 = min(b[1] for b in pieces) - 8
-    x1 = max(b[0] + b[2] for b in pieces) + 8
-    y1 = max(b[1] + b[3] for b in pieces) + 8
+    x0 = min(b[0] for b in pieces)
+    y0 = min(b[1] for b in pieces)
+    x1 = max(b[0] + b[2] for b in pieces)
+    y1 = max(b[1] + b[3] for b in pieces)
     canvas = Canvas(x1 - x0, y1 - y0)
     canvas.fill(lambda x, y: True, (40, 80, 36, 70))
     for box in pieces:
-        grog_stroke(canvas, box, x0, y0, 10, (230, 240, 200, 110))
+        grog_stroke(canvas, box, x0, y0, 10, (230, 240, 200, 120))
     first = pieces[0]
-    canvas.disc(first[0] + 6 - x0, first[1] + first[3] / 2.0 - y0, 7, (250, 240, 220, 230))
+    if first[2] >= first[3]:
+        canvas.disc(first[0] + 7 - x0, first[1] + first[3] / 2.0 - y0, 7, (250, 240, 220, 230))
+    else:
+        canvas.disc(first[0] + first[2] / 2.0 - x0, first[1] + 7 - y0, 7, (250, 240, 220, 230))
     canvas.save("pw_grog_%s_mask.png" % name)
 
 
-def grog_piece():
-    canvas = Canvas(40, 32)
-    canvas.line(0, 16, 40, 16, 14, (250, 200, 80, 150))
-    canvas.line(0, 16, 40, 16, 8, GLOW)
-    canvas.save("pw_grog_piece.png")
+def grog_piece(name, w, h):
+    canvas = Canvas(w, h)
+    grog_stroke(canvas, (0, 0, w, h), 0, 0, 14, (250, 200, 80, 150))
+    grog_stroke(canvas, (0, 0, w, h), 0, 0, 8, GLOW)
+    canvas.save(name)
 
 
 def ladle():
@@ -348,6 +356,7 @@ if __name__ == "__main__":
     cauldron()
     for symbol, boxes in GROG_SYMBOLS.items():
         grog_mask(symbol, boxes)
-    grog_piece()
+    grog_piece("pw_grog_piece.png", 42, 32)
+    grog_piece("pw_grog_piece_down.png", 30, 32)
     ladle()
     plaque("pw_plaque_grog.png", (120, 80, 50, 255), grog_symbol)

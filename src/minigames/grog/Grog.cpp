@@ -6,6 +6,7 @@
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
@@ -555,6 +556,17 @@ void CGrogLadleObject::ApplyGestures(bool taken)
     SetDragEnabled(gestures && m_useDrag);
 }
 
+void CGrogLadleObject::ChangeGestures(bool taken)
+{
+    ApplyGestures(taken);
+    // The pointer's widget keeps the gestures it was entered with: it is
+    // made anew (at the end of the input frame), so that the ladle under the
+    // pointer can be dragged at once after the click that took it.
+    if (const std::shared_ptr<IInput> input = GrogInput())
+        if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
+            widgets->RequestReset();
+}
+
 void CGrogLadleObject::OnLoad()
 {
     CMinigameObject::OnLoad();
@@ -571,7 +583,7 @@ void CGrogLadleObject::TakeUp()
     if (const std::shared_ptr<ICursor> cursor = GrogCursor())
         cursor->SetLayerVisible(kMinigameCursorLayer, false);
     SetChangeCursorOnGrab(true);
-    ApplyGestures(true);
+    ChangeGestures(true);
     FireActionsOfProperty(kLadleOnTaken);
 }
 
@@ -585,7 +597,7 @@ void CGrogLadleObject::PutDown()
     const std::shared_ptr<CGrogMinigame> owner = GetMinigame();
     if (owner)
         owner->SetCursor(std::string());
-    ApplyGestures(false);
+    ChangeGestures(false);
     if (owner)
         owner->OnMaskLeave();
     FireActionsOfProperty(kLadleOnPutDown);

@@ -237,6 +237,7 @@ public:
 
 private:
     void ApplyGestures(bool taken);
+    void ChangeGestures(bool taken);
     void FlyHome();
     // The end of a grab or drag: home, the attempt cancelled, the event.
     void EndCarry(const char* event);

@@ -491,6 +491,49 @@ TEST_F(GrogLadleTest, ALadleOutsideAGrogMinigameCannotCancelAndSaysSo)
     stray->CancelAttempt(false);
     EXPECT_EQ(log.Count("Can't find a reference to Minigame Object!"), 1u);
 }
+// ---- The ladle carried by a real mouse (the rig's input path): taken by a
+// click, pressed and dragged to the right so that its top-left corner runs
+// along the row of pieces, released; grog_ladle.kelmmap.
+struct SCarryCase
+{
+    const char* name;
+    float by; // how far to the right the ladle is dragged
+    bool finishes;
+};
+
+class GrogLadleRigTest : public MinigameRig, public testing::WithParamInterface<SCarryCase>
+{
+};
+
+TEST_P(GrogLadleRigTest, TheMouseCarriesTheLadleOverThePiecesAndItFliesHome)
+{
+    Boot("grog_ladle.kelmmap", 1);
+    Click("Screen.Plaque");
+    const auto ladle = Find<CGrogLadleObject>("Screen.Grog.Ladle");
+    ASSERT_TRUE(ladle);
+    Click("Screen.Grog.Ladle");
+    ASSERT_TRUE(ladle->IsTaken());
+    const vec2 home = ladle->GetPosition();
+    Drag("Screen.Grog.Ladle", vec2(GetParam().by, 0.0f), 12);
+    EXPECT_EQ(Count("tag", "first piece"), 1) << testing::PrintToString(Journal());
+    Seconds(0.5f);
+    EXPECT_EQ(Count("trigger", "Minigame finished Grog"), GetParam().finishes ? 1 : 0);
+    EXPECT_EQ(ladle->GetPosition(), home);
+    for (const char* piece : {"P0", "P1", "P2"})
+    {
+        const auto object = Find<CGrogFocusObject>(std::string("Screen.Grog.Symbols.Star.") + piece);
+        ASSERT_TRUE(object) << piece;
+        if (!GetParam().finishes)
+        {
+            EXPECT_FALSE(object->IsPieceActive()) << piece << ": the release starts over";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Carries, GrogLadleRigTest,
+                         testing::Values(SCarryCase{"OverAllThree", 150.0f, true},
+                                         SCarryCase{"OneShort", 100.0f, false}),
+                         [](const testing::TestParamInfo<SCarryCase>& info) { return info.param.name; });
 } // namespace GrogTests
 
 // The standard table's row: launched by the plaque, one symbol of three
