@@ -266,23 +266,23 @@ def map_symbol(canvas):
 GROG = (120, 200, 90, 255)
 GLOW = (250, 226, 120, 255)
 
-# The grog symbols in the cauldron's frame (184 x 130): each piece's box
+# The grog symbols in the cauldron's frame (116 x 106): each piece's box
 # (each overlapping the next by two pixels, so that no seam lies between);
 # the wave runs to the right, the drop runs down. Each mask covers just its
 # row of pieces, so that the ladle can come to the first piece from anywhere.
 GROG_SYMBOLS = {
-    "wave": [(30, 44, 42, 32), (70, 44, 42, 32), (110, 44, 42, 32)],
-    "drop": [(77, 14, 30, 32), (77, 44, 30, 32), (77, 74, 30, 32)],
+    "wave": [(20, 42, 26, 24), (44, 42, 26, 24), (68, 42, 26, 24)],
+    "drop": [(47, 14, 22, 24), (47, 36, 22, 24), (47, 58, 22, 24)],
 }
 
 
 def cauldron():
-    canvas = Canvas(184, 130)
-    canvas.fill(lambda x, y: ((x - 92) / 90.0) ** 2 + ((y - 66) / 62.0) ** 2 <= 1.0, (30, 30, 34, 255))
-    canvas.fill(lambda x, y: ((x - 92) / 84.0) ** 2 + ((y - 62) / 52.0) ** 2 <= 1.0, (46, 90, 40, 255))
-    canvas.fill(lambda x, y: ((x - 92) / 78.0) ** 2 + ((y - 60) / 46.0) ** 2 <= 1.0, GROG)
-    for cx, cy, r in ((40, 96, 4), (140, 30, 3), (150, 96, 5), (28, 40, 3)):
-        canvas.ring(cx, cy, r, 1.5, (170, 230, 140, 255))
+    canvas = Canvas(116, 106)
+    canvas.fill(lambda x, y: ((x - 58) / 57.0) ** 2 + ((y - 55) / 50.0) ** 2 <= 1.0, (30, 30, 34, 255))
+    canvas.fill(lambda x, y: ((x - 58) / 52.0) ** 2 + ((y - 51) / 43.0) ** 2 <= 1.0, (46, 90, 40, 255))
+    canvas.fill(lambda x, y: ((x - 58) / 48.0) ** 2 + ((y - 50) / 39.0) ** 2 <= 1.0, GROG)
+    for cx, cy, r in ((26, 80, 3), (90, 24, 2.5), (92, 78, 3.5), (20, 30, 2.5)):
+        canvas.ring(cx, cy, r, 1.2, (170, 230, 140, 255))
     canvas.save("pw_cauldron.png")
 
 
@@ -303,28 +303,28 @@ def grog_mask(name, pieces):
     canvas = Canvas(x1 - x0, y1 - y0)
     canvas.fill(lambda x, y: True, (40, 80, 36, 70))
     for box in pieces:
-        grog_stroke(canvas, box, x0, y0, 10, (230, 240, 200, 120))
+        grog_stroke(canvas, box, x0, y0, 8, (230, 240, 200, 120))
     first = pieces[0]
     if first[2] >= first[3]:
-        canvas.disc(first[0] + 7 - x0, first[1] + first[3] / 2.0 - y0, 7, (250, 240, 220, 230))
+        canvas.disc(first[0] + 5 - x0, first[1] + first[3] / 2.0 - y0, 5, (250, 240, 220, 230))
     else:
-        canvas.disc(first[0] + first[2] / 2.0 - x0, first[1] + 7 - y0, 7, (250, 240, 220, 230))
+        canvas.disc(first[0] + first[2] / 2.0 - x0, first[1] + 5 - y0, 5, (250, 240, 220, 230))
     canvas.save("pw_grog_%s_mask.png" % name)
 
 
 def grog_piece(name, w, h):
     canvas = Canvas(w, h)
-    grog_stroke(canvas, (0, 0, w, h), 0, 0, 14, (250, 200, 80, 150))
-    grog_stroke(canvas, (0, 0, w, h), 0, 0, 8, GLOW)
+    grog_stroke(canvas, (0, 0, w, h), 0, 0, 12, (250, 200, 80, 150))
+    grog_stroke(canvas, (0, 0, w, h), 0, 0, 7, GLOW)
     canvas.save(name)
 
 
 def ladle():
     # The bowl at the top-left corner: the point that traces.
-    canvas = Canvas(28, 70)
-    canvas.line(10, 12, 22, 66, 5, (120, 80, 44, 255))
-    canvas.disc(10, 10, 9, (90, 90, 96, 255))
-    canvas.disc(10, 10, 6, (150, 150, 160, 255))
+    canvas = Canvas(20, 50)
+    canvas.line(7, 9, 16, 48, 4, (120, 80, 44, 255))
+    canvas.disc(7, 7, 7, (90, 90, 96, 255))
+    canvas.disc(7, 7, 4.5, (150, 150, 160, 255))
     canvas.save("pw_ladle.png")
 
 
@@ -356,7 +356,7 @@ if __name__ == "__main__":
     cauldron()
     for symbol, boxes in GROG_SYMBOLS.items():
         grog_mask(symbol, boxes)
-    grog_piece("pw_grog_piece.png", 42, 32)
-    grog_piece("pw_grog_piece_down.png", 30, 32)
+    grog_piece("pw_grog_piece.png", 26, 24)
+    grog_piece("pw_grog_piece_down.png", 22, 24)
     ladle()
     plaque("pw_plaque_grog.png", (120, 80, 50, 255), grog_symbol)

@@ -198,7 +198,7 @@ TEST_F(PathWingDemoTest, TheLadleTracesBothSymbolsOfTheCauldron)
             const auto piece = entry.lock();
             if (piece->GetFocusType() != GrogFocusSymbolPiece)
                 continue;
-            drag.position = piece->GetGlobalPosition() + vec2(20.0f, 16.0f);
+            drag.position = piece->GetGlobalPosition() + 0.5f * vec2(piece->GetWidth(), piece->GetHeight());
             drag.overTarget = piece;
             ladle->HandleDragUpdate(&drag);
             Step(1);
