@@ -64,7 +64,8 @@ std::shared_ptr<IInput> GrogInput()
 // The pointer-over rule the minigame and the ladle share: a focus object
 // other than the remembered one is entered, then the old one left; anything
 // else leaves the old one. False when the object is no focus object.
-bool MoveGrogPointerOver(std::shared_ptr<CGrogFocusObject>& pointerOver, const std::shared_ptr<IHierarchyObject>& object)
+bool MoveGrogPointerOver(std::shared_ptr<CGrogFocusObject>& pointerOver,
+                         const std::shared_ptr<IHierarchyObject>& object)
 {
     const std::shared_ptr<CGrogFocusObject> focus = std::dynamic_pointer_cast<CGrogFocusObject>(object);
     if (focus == pointerOver && focus)
@@ -90,8 +91,7 @@ bool CGrogFocusObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     using C = CGrogFocusObject;
     type->AddField(CreateClassField("", "Order number", &C::m_orderNumber));
     ApplyFieldFlags(type->AddField(CreateClassField("", "active", &C::m_active)), kFieldReadOnly);
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated),
-                      0);
+    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated), 0);
     type->AddTrigger(CreateTriggerDef<void()>(kOnFocusEnter));
     type->AddTrigger(CreateTriggerDef<void()>(kOnFocusLeave));
     return true;
@@ -426,7 +426,8 @@ void CGrogMinigame::Update(float timeStep)
         if (m_phaseTimer > 2.0f * m_fadeTime + m_switchDelay)
             m_state = int(EGrogState::Tracing);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -434,8 +435,8 @@ void CGrogMinigame::StartGame()
 {
     CBaseMinigame::StartGame();
     if (m_symbolsToGenerate < 1)
-        TARVO_LOG_ERROR(0, "%s: \"Symbols to generate\" is %d; one symbol is played instead",
-                        GetFullName().c_str(), m_symbolsToGenerate);
+        TARVO_LOG_ERROR(0, "%s: \"Symbols to generate\" is %d; one symbol is played instead", GetFullName().c_str(),
+                        m_symbolsToGenerate);
     // Only the symbol in play shows: the others wait hidden for their turn.
     for (size_t i = 0; i < m_symbols.size(); ++i)
     {
@@ -520,9 +521,8 @@ bool CGrogLadleObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     type->AddField(CreateClassField("", "Cursor texture", &C::m_cursorTexture));
     type->AddField(CreateClassField("", "Cursor hotspot", &C::m_cursorHotspot));
     type->AddField(CreateClassField("", "Flight animation time", &C::m_flightTime));
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Cancel when out of bounds", &C::m_cancelWhenOutOfBounds)),
-        "When selected, the pattern will reset if the pointer moves out of the designated path.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Cancel when out of bounds", &C::m_cancelWhenOutOfBounds)),
+                        "When selected, the pattern will reset if the pointer moves out of the designated path.");
     SetFieldDescription(type->AddField(CreateClassField("", "Use drag", &C::m_useDrag)),
                         "When selected, the ladle will be controlled by the drag gesture instead of grab.");
     SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),

@@ -308,7 +308,8 @@ void CMapMinigame::DrawEditorGuides()
         return;
     const vec2 origin = GetGlobalPosition();
     const vec2 field = m_fieldSize;
-    const auto line = [&](vec2 from, vec2 to, const color& tint) { renderer->AddDebugLine(origin + from, origin + to, tint); };
+    const auto line = [&](vec2 from, vec2 to, const color& tint)
+    { renderer->AddDebugLine(origin + from, origin + to, tint); };
     const color green(0.0f, 1.0f, 0.0f, 1.0f);
     for (int i = 0; i <= m_countX; ++i)
         line(vec2(float(i) * field.x, 0.0f), vec2(float(i) * field.x, GetHeight()), green);
@@ -325,7 +326,8 @@ void CMapMinigame::DrawEditorGuides()
     for (const std::weak_ptr<CMapMGDestination>& entry : m_destinations)
         if (const std::shared_ptr<CMapMGDestination> destination = entry.lock())
             cross(destination->GetField(), color(0.0f, 0.0f, 1.0f, 1.0f));
-    cross(vec2(TruncateMapValue(m_startPosition.x), TruncateMapValue(m_startPosition.y)), color(1.0f, 0.0f, 0.0f, 1.0f));
+    cross(vec2(TruncateMapValue(m_startPosition.x), TruncateMapValue(m_startPosition.y)),
+          color(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // ---- Life cycle

@@ -63,11 +63,11 @@ std::string GrogBoard(const SGrogSetup& setup)
     std::string symbols = GrogSymbol("Star", kStarGuid, setup.pieces);
     if (!setup.oneSymbol)
         symbols += GrogSymbol("Moon", kMoonGuid, setup.pieces);
-    std::string pieces = PuzzleObject("Symbols", "CWidget", 100, {}, symbols) +
-                         PuzzleObject("Highlight", "CScenario", 150, {},
-                                      PuzzleObject("Glow", "CTrack", 151, {{"Property", "Tag"}})) +
-                         NoteEvent("OnFirstSymbolSet", 170, "first") + NoteEvent("OnSymbolComplete", 172, "complete") +
-                         NoteEvent("OnFinished", 174, "finished");
+    std::string pieces =
+        PuzzleObject("Symbols", "CWidget", 100, {}, symbols) +
+        PuzzleObject("Highlight", "CScenario", 150, {}, PuzzleObject("Glow", "CTrack", 151, {{"Property", "Tag"}})) +
+        NoteEvent("OnFirstSymbolSet", 170, "first") + NoteEvent("OnSymbolComplete", 172, "complete") +
+        NoteEvent("OnFinished", 174, "finished");
     if (setup.ladle)
         pieces += PuzzleObject("Ladle", "CGrogLadleObject", kLadleGuid,
                                {{"Transformation.Position", "500:300"}, {"Width", "40"}, {"Height", "40"}});
@@ -107,7 +107,10 @@ protected:
     {
         return Find<CGrogFocusObject>("Puzzle.Lock.Symbols." + symbol + "." + name);
     }
-    std::shared_ptr<CGrogFocusObject> Piece(int order) const { return Focus(ActiveName(), "P" + std::to_string(order)); }
+    std::shared_ptr<CGrogFocusObject> Piece(int order) const
+    {
+        return Focus(ActiveName(), "P" + std::to_string(order));
+    }
     // '1' for each lit piece of the symbol in play, in order.
     std::string Lit(int pieces) const
     {
@@ -201,8 +204,8 @@ TEST_F(GrogTest, TracingOneSymbolWaitsFadesAndBringsTheOtherThenTheSecondFinishe
     {
         int frames; // from the completion on, in 1/64 s
         EGrogState state;
-    } phases[] = {{64, EGrogState::SymbolCompleted}, {65, EGrogState::FadingOut},  {128, EGrogState::FadingOut},
-                  {129, EGrogState::FadingIn},       {192, EGrogState::FadingIn},  {193, EGrogState::Tracing}};
+    } phases[] = {{64, EGrogState::SymbolCompleted}, {65, EGrogState::FadingOut}, {128, EGrogState::FadingOut},
+                  {129, EGrogState::FadingIn},       {192, EGrogState::FadingIn}, {193, EGrogState::Tracing}};
     int played = 1; // the trace's last frame
     for (const auto& phase : phases)
     {
@@ -264,16 +267,15 @@ TEST_P(GrogResetTest, AnAttemptOutOfOrderStartsOverFromPieceZero)
     EXPECT_EQ(Grog()->GetState(), EGrogState::Tracing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, GrogResetTest,
-    testing::Values(SResetCase{"InOrder", {0, 1, 2}, "1110", "P3", 1},
-                    SResetCase{"ZeroThenTwo", {0, 2}, "0000", "P0", 1},
-                    SResetCase{"OneFirst", {1}, "0000", "P0", 0},
-                    SResetCase{"StepBackFromTwoToOne", {0, 1, 2, 1}, "0000", "P0", 1},
-                    SResetCase{"DetourOverTheMask", {0, 1, kOnMask, 2}, "0000", "P0", 1},
-                    SResetCase{"OffEveryFocusObject", {0, 1, kOffAll}, "0000", "P0", 1},
-                    SResetCase{"ZeroAgainRelightsIt", {0, 1, kOffAll, 0}, "1000", "P1", 2}),
-    [](const testing::TestParamInfo<SResetCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, GrogResetTest,
+                         testing::Values(SResetCase{"InOrder", {0, 1, 2}, "1110", "P3", 1},
+                                         SResetCase{"ZeroThenTwo", {0, 2}, "0000", "P0", 1},
+                                         SResetCase{"OneFirst", {1}, "0000", "P0", 0},
+                                         SResetCase{"StepBackFromTwoToOne", {0, 1, 2, 1}, "0000", "P0", 1},
+                                         SResetCase{"DetourOverTheMask", {0, 1, kOnMask, 2}, "0000", "P0", 1},
+                                         SResetCase{"OffEveryFocusObject", {0, 1, kOffAll}, "0000", "P0", 1},
+                                         SResetCase{"ZeroAgainRelightsIt", {0, 1, kOffAll, 0}, "1000", "P1", 2}),
+                         [](const testing::TestParamInfo<SResetCase>& info) { return info.param.name; });
 
 TEST_F(GrogTest, TheEndOfAPointerDragResetsTheAttempt)
 {
@@ -393,7 +395,7 @@ protected:
         {
             drag.state = 4;
             drag.position = PointOf(stop);
-            drag.overTarget = stop >= 0 ? std::static_pointer_cast<CWidget>(Piece(stop))
+            drag.overTarget = stop >= 0         ? std::static_pointer_cast<CWidget>(Piece(stop))
                               : stop == kOnMask ? std::static_pointer_cast<CWidget>(Focus(ActiveName(), "Mask"))
                                                 : nullptr;
             ladle->HandleDragUpdate(&drag);

@@ -387,10 +387,8 @@ TEST_F(MapWalkDrawTest, AnEditorHierarchyDrawsTheGridTheDestinationsAndTheStart)
         {{100.0f, 50.0f}, {900.0f, 50.0f}, green},   // the first row line
         {{100.0f, 650.0f}, {900.0f, 650.0f}, green}, // the last
         {{360.0f, 125.0f}, {400.0f, 155.0f}, blue},  // the cross on (3, 1)
-        {{400.0f, 125.0f}, {360.0f, 155.0f}, blue},
-        {{360.0f, 245.0f}, {400.0f, 275.0f}, blue},  // the cross on (3, 3)
-        {{400.0f, 245.0f}, {360.0f, 275.0f}, blue},
-        {{200.0f, 125.0f}, {240.0f, 155.0f}, red},   // the start (1, 1)
+        {{400.0f, 125.0f}, {360.0f, 155.0f}, blue},  {{360.0f, 245.0f}, {400.0f, 275.0f}, blue}, // the cross on (3, 3)
+        {{400.0f, 245.0f}, {360.0f, 275.0f}, blue},  {{200.0f, 125.0f}, {240.0f, 155.0f}, red},  // the start (1, 1)
         {{240.0f, 125.0f}, {200.0f, 155.0f}, red},
     };
     const size_t at[] = {0, 10, 11, 21, 22, 23, 24, 25, 26, 27};
