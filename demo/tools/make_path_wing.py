@@ -2,7 +2,8 @@
 panelling with two parchment boards), the knot board's knot and its two
 threads (copper while crossing, teal when free), the arrow maze's floor,
 its sixteen hedge groups, arrow, key, walker, finish flag and GO button, the stepping
-map (its chart, pin, footprint and move tile) and the three plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
+map (its chart, pin, footprint and move tile), the grog cauldron (its pot,
+the two symbols' outlines and lit pieces, the ladle) and the plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
 import math
 import os
 import sys
@@ -262,6 +263,77 @@ def map_symbol(canvas):
     canvas.disc(74, 30, 4, COPPER)
 
 
+GROG = (120, 200, 90, 255)
+GLOW = (250, 226, 120, 255)
+
+# The grog symbols in the cauldron's frame (116 x 106): each piece's box
+# (each overlapping the next by two pixels, so that no seam lies between);
+# the wave runs to the right, the drop runs down. Each mask covers just its
+# row of pieces, so that the ladle can come to the first piece from anywhere.
+GROG_SYMBOLS = {
+    "wave": [(20, 42, 26, 24), (44, 42, 26, 24), (68, 42, 26, 24)],
+    "drop": [(47, 14, 22, 24), (47, 36, 22, 24), (47, 58, 22, 24)],
+}
+
+
+def cauldron():
+    canvas = Canvas(116, 106)
+    canvas.fill(lambda x, y: ((x - 58) / 57.0) ** 2 + ((y - 55) / 50.0) ** 2 <= 1.0, (30, 30, 34, 255))
+    canvas.fill(lambda x, y: ((x - 58) / 52.0) ** 2 + ((y - 51) / 43.0) ** 2 <= 1.0, (46, 90, 40, 255))
+    canvas.fill(lambda x, y: ((x - 58) / 48.0) ** 2 + ((y - 50) / 39.0) ** 2 <= 1.0, GROG)
+    for cx, cy, r in ((26, 80, 3), (90, 24, 2.5), (92, 78, 3.5), (20, 30, 2.5)):
+        canvas.ring(cx, cy, r, 1.2, (170, 230, 140, 255))
+    canvas.save("pw_cauldron.png")
+
+
+def grog_stroke(canvas, box, x0, y0, width, colour):
+    x, y, w, h = box
+    if w >= h:
+        canvas.line(x - x0, y + h / 2.0 - y0, x + w - x0, y + h / 2.0 - y0, width, colour)
+    else:
+        canvas.line(x + w / 2.0 - x0, y - y0, x + w / 2.0 - x0, y + h - y0, width, colour)
+
+
+def grog_mask(name, pieces):
+    # The outline the player follows: a faint stroke with a bright start.
+    x0 = min(b[0] for b in pieces)
+    y0 = min(b[1] for b in pieces)
+    x1 = max(b[0] + b[2] for b in pieces)
+    y1 = max(b[1] + b[3] for b in pieces)
+    canvas = Canvas(x1 - x0, y1 - y0)
+    canvas.fill(lambda x, y: True, (40, 80, 36, 70))
+    for box in pieces:
+        grog_stroke(canvas, box, x0, y0, 8, (230, 240, 200, 120))
+    first = pieces[0]
+    if first[2] >= first[3]:
+        canvas.disc(first[0] + 5 - x0, first[1] + first[3] / 2.0 - y0, 5, (250, 240, 220, 230))
+    else:
+        canvas.disc(first[0] + first[2] / 2.0 - x0, first[1] + 5 - y0, 5, (250, 240, 220, 230))
+    canvas.save("pw_grog_%s_mask.png" % name)
+
+
+def grog_piece(name, w, h):
+    canvas = Canvas(w, h)
+    grog_stroke(canvas, (0, 0, w, h), 0, 0, 12, (250, 200, 80, 150))
+    grog_stroke(canvas, (0, 0, w, h), 0, 0, 7, GLOW)
+    canvas.save(name)
+
+
+def ladle():
+    # The bowl at the top-left corner: the point that traces.
+    canvas = Canvas(20, 50)
+    canvas.line(7, 9, 16, 48, 4, (120, 80, 44, 255))
+    canvas.disc(7, 7, 7, (90, 90, 96, 255))
+    canvas.disc(7, 7, 4.5, (150, 150, 160, 255))
+    canvas.save("pw_ladle.png")
+
+
+def grog_symbol(canvas):
+    canvas.fill(lambda x, y: ((x - 60) / 22.0) ** 2 + ((y - 26) / 14.0) ** 2 <= 1.0, (30, 30, 34, 255))
+    canvas.fill(lambda x, y: ((x - 60) / 18.0) ** 2 + ((y - 24) / 9.0) ** 2 <= 1.0, GROG)
+    canvas.line(72, 8, 64, 26, 3, PARCHMENT)
+
+
 if __name__ == "__main__":
     wall()
     knot()
@@ -281,3 +353,10 @@ if __name__ == "__main__":
     move_tile()
     flag()
     plaque("pw_plaque_map.png", (120, 80, 50, 255), map_symbol)
+    cauldron()
+    for symbol, boxes in GROG_SYMBOLS.items():
+        grog_mask(symbol, boxes)
+    grog_piece("pw_grog_piece.png", 26, 24)
+    grog_piece("pw_grog_piece_down.png", 22, 24)
+    ladle()
+    plaque("pw_plaque_grog.png", (120, 80, 50, 255), grog_symbol)

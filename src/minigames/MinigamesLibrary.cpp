@@ -46,6 +46,7 @@
 #include "minigames/safe_dials/SafeLock.h"
 #include "minigames/slider/Slider.h"
 #include "minigames/starfish/Starfish.h"
+#include "minigames/grog/Grog.h"
 #include "minigames/statue/Statue.h"
 #include "minigames/beams/Beams.h"
 #include "minigames/vending_machine/VendingMachine.h"
@@ -159,6 +160,7 @@ void RegisterMinigameFolders()
     RegisterDigitMaskClasses();
     RegisterUntangleClasses();
     RegisterStarfishClasses();
+    RegisterGrogClasses();
     RegisterCipherFieldClasses();
     RegisterSequenceObjectClasses();
     RegisterSafeLockClasses();

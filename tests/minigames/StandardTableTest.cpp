@@ -53,6 +53,7 @@ Tarvo::Test::SMinigameRow BeamsRow();
 Tarvo::Test::SMinigameRow LettersRow();
 Tarvo::Test::SMinigameRow BatteryRow();
 Tarvo::Test::SMinigameRow PicklockRow();
+Tarvo::Test::SMinigameRow GrogRow();
 
 namespace StandardTableTests
 {
@@ -86,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
                                          MoveMirrorsRow(), BeamsRow(),
-                                         LettersRow(), BatteryRow(), PicklockRow()),
+                                         LettersRow(), BatteryRow(), PicklockRow(),
+                                         GrogRow()),
                          RowName);
 } // namespace StandardTableTests

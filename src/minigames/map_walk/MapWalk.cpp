@@ -1,6 +1,9 @@
 #include "minigames/map_walk/MapWalk.h"
 
+#include "core/Kelm.h"
 #include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -257,6 +260,74 @@ void CMapMinigame::ShowMoveTile(bool show, int x, int y, int tile)
         image->SetVisible(visible);
         image->SetTransform(TranslationMatrix(float(x) * m_fieldSize.x, float(y) * m_fieldSize.y));
     }
+}
+
+// ---- Draw order and the editor's guides
+
+void CMapMinigame::UpdateDrawOrder()
+{
+    CBaseMinigame::UpdateDrawOrder();
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    if (!renderer)
+        return;
+    m_tileDrawOrder = renderer->NextId();
+    for (size_t i = 0; i < m_goodSteps.size() + m_lastSteps.size(); ++i)
+        renderer->NextId();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (m_countX < 1 || m_countY < 1 || !hierarchy)
+        return;
+    if (hierarchy->IsEditorHierarchy())
+        return DrawEditorGuides();
+    // The numbers of this pass at once (the base pass applied last pass's).
+    ApplyTileDrawOrder();
+}
+
+void CMapMinigame::ApplyDrawOrder(bool changed)
+{
+    CBaseMinigame::ApplyDrawOrder(changed);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        ApplyTileDrawOrder();
+}
+
+void CMapMinigame::ApplyTileDrawOrder()
+{
+    for (const std::shared_ptr<IGfxImage2D>& tile : m_tiles)
+        if (tile)
+            tile->SetDrawOrder(m_tileDrawOrder);
+    for (size_t i = 0; i < m_footprints.size(); ++i)
+        m_footprints[i]->SetDrawOrder(m_tileDrawOrder + 1 + uint32_t(i));
+}
+
+void CMapMinigame::DrawEditorGuides()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    if (!renderer)
+        return;
+    const vec2 origin = GetGlobalPosition();
+    const vec2 field = m_fieldSize;
+    const auto line = [&](vec2 from, vec2 to, const color& tint)
+    { renderer->AddDebugLine(origin + from, origin + to, tint); };
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    for (int i = 0; i <= m_countX; ++i)
+        line(vec2(float(i) * field.x, 0.0f), vec2(float(i) * field.x, GetHeight()), green);
+    for (int j = 0; j <= m_countY; ++j)
+        line(vec2(0.0f, float(j) * field.y), vec2(GetWidth(), float(j) * field.y), green);
+    const auto cross = [&](const vec2& cell, const color& tint)
+    {
+        line(vec2((cell.x + 0.25f) * field.x, (cell.y + 0.25f) * field.y),
+             vec2((cell.x + 0.75f) * field.x, (cell.y + 0.75f) * field.y), tint);
+        line(vec2((cell.x + 0.75f) * field.x, (cell.y + 0.25f) * field.y),
+             vec2((cell.x + 0.25f) * field.x, (cell.y + 0.75f) * field.y), tint);
+    };
+    CollectDestinations();
+    for (const std::weak_ptr<CMapMGDestination>& entry : m_destinations)
+        if (const std::shared_ptr<CMapMGDestination> destination = entry.lock())
+            cross(destination->GetField(), color(0.0f, 0.0f, 1.0f, 1.0f));
+    cross(vec2(TruncateMapValue(m_startPosition.x), TruncateMapValue(m_startPosition.y)),
+          color(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // ---- Life cycle

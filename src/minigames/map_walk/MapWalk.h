@@ -9,8 +9,11 @@
 // destination walks back by itself, field by field, to where it began, and
 // the full allowance is available again. Footprints mark every field walked
 // from, turned in the step's direction; four move tiles mark the fields the
-// token can step to. Reaching the last destination finishes the game; a skip
-// puts the token on the last destination.
+// token can step to; both are drawn above the minigame's subtree, later
+// footprints above earlier ones. In an editor hierarchy the map draws guides
+// instead: the field grid, the destinations and the start field. Reaching the
+// last destination finishes the game; a skip puts the token on the last
+// destination.
 //
 // The token, the clicks and the fields share one local frame (the
 // minigame's own, from its pivot), so a pivoted minigame puts the token on
@@ -26,6 +29,7 @@
 #include "reflection/Reference.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,8 +121,20 @@ public:
     void AutoSolve() override;
     void ResetGame() override;
     void Destroy() override;
+    // The minigame's subtree first, then one number for the move tiles and
+    // one per recorded step for the footprints, so that they are drawn above
+    // the token; in an editor hierarchy the guides instead.
+    void UpdateDrawOrder() override;
+    void ApplyDrawOrder(bool changed) override;
+    uint32_t GetTileDrawOrder() const { return m_tileDrawOrder; }
 
 private:
+    // The editor's guides as debug lines from the minigame's global position:
+    // the field grid in green, a blue cross on each destination, a red one on
+    // the start field.
+    void DrawEditorGuides();
+    // The move tiles on the tile number, footprint i on the number + 1 + i.
+    void ApplyTileDrawOrder();
     void ComputeFieldSize();
     void EnsureDrawables();
     void PlaceToken();
@@ -154,6 +170,7 @@ private:
 
     // ---- Run-time
     vec2 m_fieldSize{1.0f, 1.0f};
+    uint32_t m_tileDrawOrder = 0;
     std::array<std::shared_ptr<IGfxImage2D>, 4> m_tiles;
     std::array<bool, 4> m_tileShown{};
     std::array<vec2, 4> m_tileField{};

@@ -5,7 +5,12 @@
 // of a field.
 #include "../PuzzleSceneXml.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/map_walk/MapWalk.h"
+#include "scene/Hierarchy.h"
 #include "minigames/support/MinigameRig.h"
 #include "widgets/Widget.h"
 
@@ -296,6 +301,107 @@ TEST(MapWalkRules, StepAnglesAndDistances)
     EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(3, 4)), kPi);
     EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(2, 3)), 3 * kPi / 2);
     EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(1, 1), vec2(4, -1)), 5);
+}
+// With the rig's renderer (map_walk.kelmmap: a 400 x 300 map at (100, 100)
+// of 80 x 60 fields, start (1, 1), destinations (3, 1) and (3, 3)).
+class MapWalkDrawTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("map_walk.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        m_renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+        ASSERT_NE(m_renderer, nullptr);
+        m_map = Find<CMapMinigame>("Screen.Map");
+        ASSERT_NE(m_map, nullptr);
+        Click("Screen.Plaque");
+    }
+    void StepTo(int x, int y)
+    {
+        ClickAt(100.0f + 80.0f * (float(x) + 0.5f), 100.0f + 60.0f * (float(y) + 0.5f));
+        Seconds(0.3f);
+    }
+    std::shared_ptr<CGfxRenderer> m_renderer;
+    std::shared_ptr<CMapMinigame> m_map;
+};
+
+// After three steps: the move tiles take the number after the minigame's
+// subtree, footprint i the number after that plus i, and one number is kept
+// for each recorded step, so nothing drawn later lands between them.
+TEST_F(MapWalkDrawTest, TheTilesAndFootprintsAreNumberedAboveTheMinigamesSubtree)
+{
+    StepTo(2, 1);
+    StepTo(3, 1);
+    StepTo(3, 2);
+    const size_t steps = m_map->GetGoodSteps().size() + m_map->GetLastSteps().size();
+    ASSERT_EQ(steps, 3u);
+    m_map->UpdateDrawOrder();
+    const uint32_t base = m_map->GetTileDrawOrder();
+    EXPECT_EQ(uint32_t(m_renderer->NextId()), base + 1 + uint32_t(steps)) << "one number kept per step";
+    EXPECT_GT(int(base), Find<CWidget>("Screen.Map.Token")->GetDrawOrder()) << "above the token";
+    const auto& footprints = m_map->GetFootprints();
+    ASSERT_EQ(footprints.size(), size_t(CMapMinigame::kFootprintCount));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(footprints[i]->GetDrawOrder(), base + 1 + uint32_t(i)) << "footprint " << i;
+    EXPECT_TRUE(footprints[2]->IsVisible());
+    EXPECT_FALSE(footprints[3]->IsVisible());
+}
+
+struct SGuideLine
+{
+    vec2 from;
+    vec2 to;
+    color tint;
+};
+
+// In an editor hierarchy the map of MapScene draws its guides from its
+// global position (100, 50): the 80 x 60 grid in green, blue crosses on (3, 1) and (3, 3), a
+// red one on the start (1, 1); in play it draws none.
+TEST_F(MapWalkDrawTest, AnEditorHierarchyDrawsTheGridTheDestinationsAndTheStart)
+{
+    const std::shared_ptr<CGfxRenderer>& renderer = m_renderer;
+    renderer->ClearDebugLines();
+    m_map->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "a map in play draws no guides";
+
+    SMapSetup setup;
+    setup.position = "100:50";
+    const std::string xml = MapScene(setup);
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto map = std::dynamic_pointer_cast<CMapMinigame>(editor->FindObjectByPath("Puzzle.Lock"));
+    ASSERT_NE(map, nullptr);
+    renderer->ClearDebugLines();
+    map->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine>& lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), 11u + 11u + 2u * 2u + 2u);
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const color blue(0.0f, 0.0f, 1.0f, 1.0f);
+    const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    const SGuideLine expected[] = {
+        {{100.0f, 50.0f}, {100.0f, 650.0f}, green},  // the first column line
+        {{900.0f, 50.0f}, {900.0f, 650.0f}, green},  // the last
+        {{100.0f, 50.0f}, {900.0f, 50.0f}, green},   // the first row line
+        {{100.0f, 650.0f}, {900.0f, 650.0f}, green}, // the last
+        {{360.0f, 125.0f}, {400.0f, 155.0f}, blue},  // the cross on (3, 1)
+        {{400.0f, 125.0f}, {360.0f, 155.0f}, blue},  {{360.0f, 245.0f}, {400.0f, 275.0f}, blue}, // the cross on (3, 3)
+        {{400.0f, 245.0f}, {360.0f, 275.0f}, blue},  {{200.0f, 125.0f}, {240.0f, 155.0f}, red},  // the start (1, 1)
+        {{240.0f, 125.0f}, {200.0f, 155.0f}, red},
+    };
+    const size_t at[] = {0, 10, 11, 21, 22, 23, 24, 25, 26, 27};
+    for (size_t k = 0; k < std::size(expected); ++k)
+    {
+        const CGfxRenderer::SDebugLine& line = lines[at[k]];
+        EXPECT_TRUE(line.from.Equals(expected[k].from, 1e-3f) && line.to.Equals(expected[k].to, 1e-3f))
+            << "line " << at[k] << ": " << line.from.x << "," << line.from.y << " - " << line.to.x << "," << line.to.y;
+        EXPECT_TRUE(line.tint.r == expected[k].tint.r && line.tint.g == expected[k].tint.g &&
+                    line.tint.b == expected[k].tint.b)
+            << "line " << at[k];
+    }
+    editor->Finalize();
 }
 } // namespace MapWalkTests
 

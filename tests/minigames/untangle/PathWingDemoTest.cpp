@@ -6,6 +6,7 @@
 #include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/find_path/FindPath.h"
+#include "minigames/grog/Grog.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/maze/Maze.h"
@@ -168,6 +169,61 @@ TEST_F(PathWingDemoTest, ASkipDrawsOnlyTheTreasureMapsRoute)
     for (const std::shared_ptr<SPathSegment>& segment : game->GetDragSegments())
         drawn.push_back(segment->from.lock()->GetName() + "-" + segment->to.lock()->GetName());
     EXPECT_EQ(drawn, (std::vector<std::string>{"Start-Crossing", "Crossing-Bend", "Bend-Treasure"}));
+}
+// The cauldron: the ladle taken by a click and carried over the pieces of
+// the symbol in play, each reported as the object under it (as the input
+// system reports it); released, it flies home. Both symbols traced finish it.
+TEST_F(PathWingDemoTest, TheLadleTracesBothSymbolsOfTheCauldron)
+{
+    const auto grog = Find<CGrogMinigame>("Screen.Grog Cauldron");
+    const auto ladle = Find<CGrogLadleObject>("Screen.Grog Cauldron.Ladle");
+    ASSERT_NE(grog, nullptr);
+    ASSERT_NE(ladle, nullptr);
+    grog->LaunchGame();
+    Step(1);
+    ASSERT_EQ(grog->GetSymbols().size(), 2u);
+    ladle->Click(ClickLeft, ladle->GetGlobalPosition());
+    ASSERT_TRUE(ladle->IsTaken());
+    std::vector<int> traced;
+    for (int round = 0; round < 2; ++round)
+    {
+        const int active = grog->GetActiveSymbol();
+        ASSERT_GE(active, 0);
+        traced.push_back(active);
+        SDragGestureEventInfo drag;
+        drag.position = ladle->GetGlobalPosition();
+        ladle->HandleDragStart(&drag);
+        for (const std::weak_ptr<CGrogFocusObject>& entry : grog->GetSymbols()[size_t(active)])
+        {
+            const auto piece = entry.lock();
+            if (piece->GetFocusType() != GrogFocusSymbolPiece)
+                continue;
+            drag.position = piece->GetGlobalPosition() + 0.5f * vec2(piece->GetWidth(), piece->GetHeight());
+            drag.overTarget = piece;
+            ladle->HandleDragUpdate(&drag);
+            Step(1);
+            EXPECT_TRUE(piece->IsPieceActive()) << piece->GetName();
+        }
+        drag.overTarget.reset();
+        ladle->HandleDragEnd(&drag);
+        for (int frame = 0; frame < 64 * 3 && grog->GetState() != EGrogState::Tracing; ++frame)
+            Step(1);
+    }
+    EXPECT_TRUE(grog->IsFinished());
+    EXPECT_NE(traced[0], traced[1]) << "the second symbol is the other one";
+    EXPECT_FALSE(ladle->IsTaken()) << "the finish puts the ladle down";
+}
+
+TEST_F(PathWingDemoTest, ASkipFinishesTheCauldron)
+{
+    const auto grog = Find<CGrogMinigame>("Screen.Grog Cauldron");
+    ASSERT_NE(grog, nullptr);
+    grog->LaunchGame();
+    Step(1);
+    grog->InvokeSkip();
+    Step(1);
+    EXPECT_TRUE(grog->IsFinished());
+    EXPECT_EQ(grog->GetActiveSymbol(), -1);
 }
 } // namespace PathWingDemoTests
 #endif
