@@ -49,6 +49,16 @@ public:
     // Emission resumes (Play when not playing).
     virtual void StartEmitters();
     virtual void SetAutoDelete(bool on);
+    // The hold mark, for an effect being fitted to a new place: while held an
+    // update advances the run even when the effect is not playing (its run
+    // starts quietly), a looped run starts again without "OnLoop", and a run
+    // that ends neither stops the effect nor fires anything. Nothing without
+    // a loaded effect.
+    void Hold();
+    // Clears the hold mark, then plays; a run advanced while held goes on
+    // from where it is (Play's start and pre-run are left out).
+    void Resume();
+    bool IsHeld() const { return m_held; }
     // Through the property, so a change reacts as an edit would.
     virtual void SetLooped(bool on);
     virtual bool IsEmitting() const;
@@ -96,6 +106,11 @@ private:
     void ScriptStop() { Stop(); }
     void ScriptStopEmitters() { StopEmitters(); }
 
+    void AdvanceHeld(float timeStep);
+
+    bool m_held = false;
+    // The run was started by an update while held (Play keeps it).
+    bool m_heldRun = false;
     float m_timeMultiplier = 1.0f;
     std::string m_effectFile;
     std::shared_ptr<CEffectInstance2D> m_instance;
