@@ -10,6 +10,7 @@
 #include "reflection/TriggerImpl.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <cmath>
@@ -254,6 +255,22 @@ void CParticleEffect2D::Resume()
     Play();
 }
 
+float CParticleEffect2D::EndlessHorizon() const
+{
+    if (!m_instance || m_runState.stopping || !m_runState.active || m_instance->GetEmitterCount() == 0)
+        return -1.0f;
+    float longest = 0.0f;
+    for (uint32_t i = 0; i < m_instance->GetEmitterCount(); ++i)
+    {
+        const SEmitterDescriptor& e = m_instance->GetEmitter(i);
+        if (e.duration > 0.0f || e.startOffset > m_runState.time)
+            return -1.0f;
+        const SFloatParam& life = e.lifeTime;
+        longest = std::max(longest, life.useRandom ? std::max(life.min, life.max) : life.value);
+    }
+    return longest + 2.0f * CEffectInstance2D::kMaxStep;
+}
+
 void CParticleEffect2D::AdvanceHeld(float timeStep)
 {
     if (!(timeStep > 0.0f))
@@ -263,7 +280,14 @@ void CParticleEffect2D::AdvanceHeld(float timeStep)
         m_instance->StartRunState(m_runState, GetGlobalTransform());
         m_heldRun = true;
     }
-    const bool changed = m_instance->Advance(m_runState, GetGlobalTransform(), timeStep * m_timeMultiplier);
+    float simulated = timeStep * m_timeMultiplier;
+    const float horizon = EndlessHorizon();
+    if (horizon > 0.0f && simulated > horizon)
+    {
+        m_runState.time += simulated - horizon;
+        simulated = horizon;
+    }
+    const bool changed = m_instance->Advance(m_runState, GetGlobalTransform(), simulated);
     if (!m_runState.active && IsLooped() && !m_runState.stopping)
         m_instance->StartRunState(m_runState, GetGlobalTransform());
     UpdateDrawables(changed);

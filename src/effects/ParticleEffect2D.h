@@ -53,7 +53,10 @@ public:
     // update advances the run even when the effect is not playing (its run
     // starts quietly), a looped run starts again without "OnLoop", and a run
     // that ends neither stops the effect nor fires anything. Nothing without
-    // a loaded effect.
+    // a loaded effect. An effect whose every emitter emits for ever and has
+    // begun looks after a long advance as after one as long as its
+    // longest-lived particle: only that last stretch is simulated, the rest
+    // only counts on its clock.
     void Hold();
     // Clears the hold mark, then plays; a run advanced while held goes on
     // from where it is (Play's start and pre-run are left out).
@@ -107,6 +110,10 @@ private:
     void ScriptStopEmitters() { StopEmitters(); }
 
     void AdvanceHeld(float timeStep);
+    // The stretch a held advance needs to simulate (the longest particle
+    // life and two steps), or below 0 when an emitter has a window of its
+    // own, has not begun, or the run is stopping.
+    float EndlessHorizon() const;
 
     bool m_held = false;
     // The run was started by an update while held (Play keeps it).
