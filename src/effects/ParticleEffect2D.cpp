@@ -10,6 +10,9 @@
 #include "reflection/TriggerImpl.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <cmath>
 
 namespace Tarvo
@@ -119,7 +122,11 @@ void CParticleEffect2D::Play()
 {
     if (IsPlaying())
         return;
-    if (m_instance)
+    if (std::exchange(m_heldRun, false) && !m_held)
+    {
+        // Settled while held: it goes on from there.
+    }
+    else if (m_instance)
     {
         m_instance->StartRunState(m_runState, GetGlobalTransform());
         if (HasFlag(kOffsetStartFlag))
@@ -138,7 +145,15 @@ void CParticleEffect2D::Play()
 void CParticleEffect2D::Stop()
 {
     if (!IsPlaying())
+    {
+        // A run started quietly while held ends without a word.
+        if (std::exchange(m_heldRun, false) && m_instance)
+        {
+            m_instance->ClearRunState(m_runState);
+            UpdateDrawables(false);
+        }
         return;
+    }
     SetFlag(kPlayingFlag, false);
     if (m_instance)
         m_instance->ClearRunState(m_runState);
@@ -227,9 +242,65 @@ void CParticleEffect2D::ReloadEffect()
         m_instance->ResetRunState(m_runState, GetGlobalTransform());
 }
 
+void CParticleEffect2D::Hold()
+{
+    if (m_instance)
+        m_held = true;
+}
+
+void CParticleEffect2D::Resume()
+{
+    if (m_instance)
+        m_held = false;
+    Play();
+}
+
+float CParticleEffect2D::EndlessHorizon() const
+{
+    if (!m_instance || m_runState.stopping || !m_runState.active || m_instance->GetEmitterCount() == 0)
+        return -1.0f;
+    float longest = 0.0f;
+    for (uint32_t i = 0; i < m_instance->GetEmitterCount(); ++i)
+    {
+        const SEmitterDescriptor& e = m_instance->GetEmitter(i);
+        if (e.duration > 0.0f || e.startOffset > m_runState.time)
+            return -1.0f;
+        const SFloatParam& life = e.lifeTime;
+        longest = std::max(longest, life.useRandom ? std::max(life.min, life.max) : life.value);
+    }
+    return longest + 2.0f * CEffectInstance2D::kMaxStep;
+}
+
+void CParticleEffect2D::AdvanceHeld(float timeStep)
+{
+    if (!(timeStep > 0.0f))
+        return;
+    if (!IsPlaying() && !m_heldRun)
+    {
+        m_instance->StartRunState(m_runState, GetGlobalTransform());
+        m_heldRun = true;
+    }
+    float simulated = timeStep * m_timeMultiplier;
+    const float horizon = EndlessHorizon();
+    if (horizon > 0.0f && simulated > horizon)
+    {
+        m_runState.time += simulated - horizon;
+        simulated = horizon;
+    }
+    const bool changed = m_instance->Advance(m_runState, GetGlobalTransform(), simulated);
+    if (!m_runState.active && IsLooped() && !m_runState.stopping)
+        m_instance->StartRunState(m_runState, GetGlobalTransform());
+    UpdateDrawables(changed);
+}
+
 void CParticleEffect2D::Update(float timeStep)
 {
     CHierarchyObject2D::Update(timeStep);
+    if (m_held && m_instance)
+    {
+        AdvanceHeld(timeStep);
+        return;
+    }
     if (!m_instance || !(timeStep > 0.0f) || !IsPlaying())
         return;
     // Keep this object alive through the events below (a handler or the

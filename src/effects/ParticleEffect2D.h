@@ -49,6 +49,19 @@ public:
     // Emission resumes (Play when not playing).
     virtual void StartEmitters();
     virtual void SetAutoDelete(bool on);
+    // The hold mark, for an effect being fitted to a new place: while held an
+    // update advances the run even when the effect is not playing (its run
+    // starts quietly), a looped run starts again without "OnLoop", and a run
+    // that ends neither stops the effect nor fires anything. Nothing without
+    // a loaded effect. An effect whose every emitter emits for ever and has
+    // begun looks after a long advance as after one as long as its
+    // longest-lived particle: only that last stretch is simulated, the rest
+    // only counts on its clock.
+    void Hold();
+    // Clears the hold mark, then plays; a run advanced while held goes on
+    // from where it is (Play's start and pre-run are left out).
+    void Resume();
+    bool IsHeld() const { return m_held; }
     // Through the property, so a change reacts as an edit would.
     virtual void SetLooped(bool on);
     virtual bool IsEmitting() const;
@@ -96,6 +109,15 @@ private:
     void ScriptStop() { Stop(); }
     void ScriptStopEmitters() { StopEmitters(); }
 
+    void AdvanceHeld(float timeStep);
+    // The stretch a held advance needs to simulate (the longest particle
+    // life and two steps), or below 0 when an emitter has a window of its
+    // own, has not begun, or the run is stopping.
+    float EndlessHorizon() const;
+
+    bool m_held = false;
+    // The run was started by an update while held (Play keeps it).
+    bool m_heldRun = false;
     float m_timeMultiplier = 1.0f;
     std::string m_effectFile;
     std::shared_ptr<CEffectInstance2D> m_instance;

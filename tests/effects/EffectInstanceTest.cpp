@@ -512,6 +512,78 @@ TEST_F(EffectPlayTest, ZeroStepsEmitNothingAndLoopingRestarts)
     EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnStop"}));
 }
 
+// Held, an effect that is not playing is advanced quietly by an update (its
+// run starts without "OnPlay"; a run that ends neither stops, loops aloud nor
+// deletes it); resumed, it plays on from where the advance left it.
+TEST_F(EffectPlayTest, AHeldEffectRunsOnQuietlyAndResumesWhereItIs)
+{
+    // 10 particles a second, each living 0.5 s; a run of a 1 s window ends
+    // about 1.5 s after its start.
+    const struct
+    {
+        const char* name;
+        float duration; // 0: for ever
+        bool looped;
+        float minTime, maxTime; // the run's time after the 100 s advance
+        size_t minLive, maxLive;
+        float step; // one more update after the resume
+        std::vector<std::string> afterResume;
+        bool playingAfter;
+    } cases[] = {
+        {"endless", 0.0f, false, 99.9f, 100.1f, 4, 5, 1.0f / 64.0f, {"OnPlay"}, true},
+        {"looped", 1.0f, true, 0.0f, 1.6f, 0, 5, 2.0f, {"OnPlay", "OnLoop"}, true},
+        {"once", 1.0f, false, 1.0f, 1.6f, 0, 0, 1.0f / 64.0f, {"OnPlay", "OnStop"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SEmitterBytes e;
+        e.texture = "spark.png";
+        e.duration = c.duration;
+        const std::string file = std::string(c.name) + ".tarvoeffect";
+        WriteFile(file, CompiledEffect({e}));
+        CEffectWatcher::Journal().clear();
+        const std::shared_ptr<CParticleEffect2D> effect = MakeEffect(file);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect->GetEffectInstance(), nullptr);
+        effect->SetLooped(c.looped);
+        effect->SetAutoDelete(true);
+        effect->Hold();
+        EXPECT_TRUE(effect->IsHeld());
+        effect->Update(100.0f);
+        EXPECT_TRUE(CEffectWatcher::Journal().empty()) << testing::PrintToString(CEffectWatcher::Journal());
+        EXPECT_FALSE(effect->IsPlaying());
+        EXPECT_GE(effect->GetRunState().time, c.minTime);
+        EXPECT_LE(effect->GetRunState().time, c.maxTime);
+        const size_t live = effect->GetLiveParticleCount();
+        EXPECT_GE(live, c.minLive);
+        EXPECT_LE(live, c.maxLive);
+        EXPECT_EQ(effect->GetParent(), m_watcher) << "not deleted while held";
+
+        effect->Resume();
+        EXPECT_FALSE(effect->IsHeld());
+        EXPECT_TRUE(effect->IsPlaying());
+        EXPECT_EQ(effect->GetLiveParticleCount(), live) << "the run goes on where it was";
+        effect->Update(c.step);
+        EXPECT_EQ(CEffectWatcher::Journal(), c.afterResume);
+        EXPECT_EQ(effect->IsPlaying(), c.playingAfter);
+        if (c.playingAfter)
+            m_hierarchy->DestroyObject(effect->GetGUID());
+    }
+}
+
+// Without a loaded effect the hold mark is never set; Resume still plays.
+TEST_F(EffectPlayTest, AnEffectWithoutAFileIsNeverHeld)
+{
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("");
+    ASSERT_NE(effect, nullptr);
+    effect->Hold();
+    EXPECT_FALSE(effect->IsHeld());
+    effect->Resume();
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnPlay"}));
+}
+
 TEST(EffectSimulationTest, WindowOpeningEmitsOnceAndTheCapHolds)
 {
     // Start offset 1, duration 2, frequency 0: exactly the one particle when the window opens.

@@ -193,10 +193,15 @@ void CBeamsMGBeam::UpdatePlacement()
     SetWidth(width);
     std::vector<std::shared_ptr<CParticleEffect2D>> effects;
     CollectOfClass<CParticleEffect2D>(*this, effects);
+    // Each effect is refitted to the segment and run on far enough to look
+    // settled at once.
     for (const std::shared_ptr<CParticleEffect2D>& effect : effects)
     {
+        effect->Hold();
         effect->SetGenMapSize(vec2(width, h));
         effect->SetPosition(vec2(width * 0.5f, 0.0f));
+        effect->Update(kSettleSeconds);
+        effect->Resume();
     }
 }
 

@@ -82,7 +82,12 @@ public:
     std::array<uint8_t, 3> GetColorBits() const { return m_bits; }
     void SetColorBits(const std::array<uint8_t, 3>& bits);
     void SetColorBits(uint8_t red, uint8_t green, uint8_t blue) { SetColorBits({red, green, blue}); }
-    // Laid from start to end, turning about the start, h/2 behind it.
+    // How far a refitted particle effect of the segment is run on at once.
+    static constexpr float kSettleSeconds = 100.0f;
+
+    // Laid from start to end, turning about the start, h/2 behind it; its
+    // particle effects (held meanwhile) take its size, stand at its middle
+    // and are run on by kSettleSeconds, then resumed.
     void UpdatePlacement();
     // At rest and hidden.
     void Reset();

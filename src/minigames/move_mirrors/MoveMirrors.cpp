@@ -5,6 +5,8 @@
 #include "effects/ParticleEffect2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "minigames/core/MinigameLookup.h"
@@ -476,6 +478,15 @@ void CMoveMirrorsMGMirror::PickUp(const vec2& startPosition)
     FireActionsOfProperty(kOnPicked);
 }
 
+void CMoveMirrorsMGMirror::MoveInto(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox,
+                                    const std::shared_ptr<CMoveMirrorsMGBox>& targetBox)
+{
+    if (sourceBox && targetBox && sourceBox != targetBox && targetBox->InsertMirror(SelfMirror()))
+        sourceBox->RemoveMirror();
+    else
+        SetPosition(m_startPosition);
+}
+
 void CMoveMirrorsMGMirror::PutDown(const std::shared_ptr<IHierarchyObject>& dropTarget)
 {
     const std::shared_ptr<CMoveMirrorsMinigame> minigame = GetMinigame();
@@ -484,12 +495,7 @@ void CMoveMirrorsMGMirror::PutDown(const std::shared_ptr<IHierarchyObject>& drop
     const auto targetMirror = std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(dropTarget);
     const std::shared_ptr<CMoveMirrorsMGBox> sourceBox = minigame->FindBoxOfMirror(self);
     if (sourceBox && targetBox && sourceBox != targetBox)
-    {
-        if (targetBox->InsertMirror(self))
-            sourceBox->RemoveMirror();
-        else
-            SetPosition(m_startPosition);
-    }
+        MoveInto(sourceBox, targetBox);
     else if (targetMirror && targetMirror != self)
     {
         const std::shared_ptr<CMoveMirrorsMGBox> otherBox = minigame->FindBoxOfMirror(targetMirror);
@@ -505,8 +511,37 @@ void CMoveMirrorsMGMirror::PutDown(const std::shared_ptr<IHierarchyObject>& drop
     }
     else
         SetPosition(m_startPosition);
+    Release();
+}
+
+void CMoveMirrorsMGMirror::HandOver(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox,
+                                    const std::shared_ptr<CMoveMirrorsMGMirror>& other)
+{
+    const std::shared_ptr<CMoveMirrorsMGBox> otherBox = GetMinigame()->FindBoxOfMirror(other);
+    if (!sourceBox || !otherBox)
+        return; // stays where it was released
+    otherBox->RemoveMirror();
+    otherBox->InsertMirror(SelfMirror());
+    sourceBox->RemoveMirror();
+    const vec2 kept = other->GetPosition();
+    sourceBox->InsertMirror(other);
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr;
+    // Where no grab can be handed on (no input, or a platform without the
+    // grab gesture) the other mirror stands in its new box at once: a mirror
+    // left pending would stay invisible to the beams for good.
+    if (manager && manager->GrabWidget(other))
+    {
+        other->SetPosition(kept);
+        other->SetGrabPending();
+    }
+}
+
+void CMoveMirrorsMGMirror::Release()
+{
     m_picked = false;
-    minigame->UpdateLasers();
+    GetMinigame()->UpdateLasers();
     FireActionsOfProperty(kOnDropped);
 }
 
@@ -569,14 +604,24 @@ void CMoveMirrorsMGMirror::GrabUpdate(SGrabGestureEventInfo* info)
         CMinigameObject::GrabUpdate(info);
 }
 
-// The engine's input manager offers no hand-over of a second grab, so a grab
-// dropped on another mirror swaps the two at once, as a drag does.
+// A grab let go with the right or middle button puts the mirror back; one
+// let go on another mirror hands that mirror to the player.
 void CMoveMirrorsMGMirror::GrabEnd(SGrabGestureEventInfo* info)
 {
     if (!GateOpen() || !m_picked)
         return;
     CMinigameObject::GrabEnd(info);
-    PutDown(info ? info->dropTarget : nullptr);
+    const std::shared_ptr<IHierarchyObject> dropTarget = info ? info->dropTarget : nullptr;
+    const std::shared_ptr<CMoveMirrorsMGMirror> self = SelfMirror();
+    const auto targetMirror = std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(dropTarget);
+    const std::shared_ptr<CMoveMirrorsMGBox> sourceBox = GetMinigame()->FindBoxOfMirror(self);
+    if (info && info->button != ClickLeft && info->button != ClickTouch)
+        SetPosition(m_startPosition);
+    else if (targetMirror && targetMirror != self)
+        HandOver(sourceBox, targetMirror);
+    else
+        MoveInto(sourceBox, std::dynamic_pointer_cast<CMoveMirrorsMGBox>(dropTarget));
+    Release();
 }
 
 void CMoveMirrorsMGMirror::GrabCancel(SGrabGestureEventInfo* info)

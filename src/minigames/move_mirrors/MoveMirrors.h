@@ -237,6 +237,14 @@ private:
     void PickUp(const vec2& startPosition);
     // Into the drop target's box, a swap with the mirror dropped on, or back.
     void PutDown(const std::shared_ptr<IHierarchyObject>& dropTarget);
+    // Into the target box, or back where it was picked up.
+    void MoveInto(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox, const std::shared_ptr<CMoveMirrorsMGBox>& targetBox);
+    // A grab put down on another mirror: this one takes the other's box, the
+    // other belongs to this one's former box, keeps its place on screen and
+    // is the next mirror the player holds.
+    void HandOver(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox, const std::shared_ptr<CMoveMirrorsMGMirror>& other);
+    // Not held any more: the beams traced again, "OnDropped".
+    void Release();
     void Cancel();
     std::shared_ptr<CMoveMirrorsMGMirror> SelfMirror();
 

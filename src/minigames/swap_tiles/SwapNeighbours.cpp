@@ -28,6 +28,15 @@ bool CSwapNeighboursMGElement::RegisterFields(const std::shared_ptr<CClassTypeIn
 CSwapNeighboursMGElement::CSwapNeighboursMGElement() = default;
 CSwapNeighboursMGElement::~CSwapNeighboursMGElement() = default;
 
+void CSwapNeighboursMGElement::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    if (!m_showArea || !TileInEditor(*this))
+        return;
+    if (const std::shared_ptr<CSwapNeighboursMinigame> owner = GetOwner())
+        QueueTileOverlay(*this, {}, TileNeighbourhoodOutline(*this, owner->GetNeighbourhoodSize()));
+}
+
 // ---- CSwapNeighboursMinigame
 
 bool CSwapNeighboursMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -140,6 +149,7 @@ void CSwapNeighboursMinigame::RebuildBoard()
     if (!hierarchy)
         return;
     const auto self = std::dynamic_pointer_cast<CSwapNeighboursMinigame>(GetSharedSelf());
+    const CTileSetupEditorMode editorMode;
     RebuildTileBoard(
         m_elements, m_builtRows, m_builtColumns, m_rows, m_columns,
         [&](const Tile& tile) { hierarchy->DestroyObject(tile->GetSharedSelf()); },
@@ -150,11 +160,13 @@ void CSwapNeighboursMinigame::RebuildBoard()
                 "CSwapNeighboursMGElement", GetSharedSelf()));
             if (!tile)
                 return nullptr;
+            editorMode.Begin();
             tile->SetWidth(m_elementSize.x);
             tile->SetHeight(m_elementSize.y);
             tile->SetPosition(vec2(float(column) * m_elementSize.x, float(row) * m_elementSize.y));
             tile->SetCenterPivot(true);
             tile->SetOwner(self);
+            editorMode.End();
             return tile;
         });
 }

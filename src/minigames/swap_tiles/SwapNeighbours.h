@@ -48,6 +48,10 @@ public:
     const vec2& GetCorrectLocation() const { return m_correct; }
     void SetCorrectLocation(const vec2& at) { m_correct = at; }
 
+    // In an editor hierarchy, with an owner and "Show Neighbourhood Area": the
+    // green outline of the owner's neighbourhood round the tile's pivot.
+    void UpdateDrawOrder() override;
+
 private:
     bool m_showArea = false;
     vec2 m_correct{-1.0f, -1.0f};

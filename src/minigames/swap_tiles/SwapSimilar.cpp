@@ -50,6 +50,14 @@ void CSwapSimilarMGElement::OnPropertyChange(const std::shared_ptr<CClassField>&
             SetFeatureCount(owner->GetElementFeatureCount());
 }
 
+void CSwapSimilarMGElement::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    if (TileInEditor(*this))
+        QueueTileOverlay(*this, TileFeatureLabels(*this, m_features),
+                         m_showDistance ? TileDistanceEllipse(*this) : std::vector<STileLine>());
+}
+
 // ---- CSwapSimilarMinigame
 
 bool CSwapSimilarMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -175,6 +183,7 @@ void CSwapSimilarMinigame::RebuildBoard()
     if (!hierarchy)
         return;
     const auto self = std::dynamic_pointer_cast<CSwapSimilarMinigame>(GetSharedSelf());
+    const CTileSetupEditorMode editorMode;
     RebuildTileBoard(
         m_elements, m_builtRows, m_builtColumns, m_rows, m_columns,
         [&](const Tile& tile) { hierarchy->DestroyObject(tile->GetSharedSelf()); },
@@ -185,12 +194,14 @@ void CSwapSimilarMinigame::RebuildBoard()
                 GetSharedSelf()));
             if (!tile)
                 return nullptr;
+            editorMode.Begin();
             tile->SetWidth(m_tileSize.x);
             tile->SetHeight(m_tileSize.y);
             tile->SetPosition(vec2(float(column) * m_tileSize.x, float(row) * m_tileSize.y));
             tile->SetCenterPivot(true);
             tile->SetFeatureCount(m_featureCount);
             tile->SetOwner(self);
+            editorMode.End();
             return tile;
         });
 }

@@ -61,6 +61,10 @@ public:
 
     // ---- Overrides
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    // In an editor hierarchy: the first four features as red texts in the
+    // corners and, with "Show Neighbour Distance", a green ellipse of the
+    // tile's width and height round its pivot.
+    void UpdateDrawOrder() override;
 
 private:
     std::vector<int> m_features;

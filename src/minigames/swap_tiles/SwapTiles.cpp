@@ -1,6 +1,8 @@
 #include "minigames/swap_tiles/SwapTiles.h"
 
+#include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
 
 namespace Tarvo
@@ -99,5 +101,82 @@ float CheckedTileSpeed(const CHierarchyObject& board, float speed)
         TARVO_LOG_ERROR(1, "Tile board '%s' has \"Move Speed\" %g; the swap lands at once", board.GetFullName().c_str(),
                         double(speed));
     return speed;
+}
+CTileSetupEditorMode::CTileSetupEditorMode()
+{
+    if (IKelm* const kelm = CKelm::Kelm())
+        m_before = kelm->GetEditorMode();
+}
+
+void CTileSetupEditorMode::Begin() const
+{
+    if (IKelm* const kelm = CKelm::Kelm())
+        kelm->SetEditorMode(true);
+}
+
+void CTileSetupEditorMode::End() const
+{
+    if (IKelm* const kelm = CKelm::Kelm())
+        kelm->SetEditorMode(m_before);
+}
+
+std::vector<STileLabel> TileFeatureLabels(const CHierarchyObject2D& tile, const std::vector<int>& features)
+{
+    const float w = tile.GetWidth();
+    const float h = tile.GetHeight();
+    const vec2 corners[] = {vec2(5.0f, 5.0f), vec2(w - 5.0f, 5.0f), vec2(5.0f, h - 5.0f), vec2(w - 5.0f, h - 5.0f)};
+    std::vector<STileLabel> labels;
+    for (size_t i = 0; i < features.size() && i < std::size(corners); ++i)
+    {
+        vec2 at;
+        tile.LocalToGlobal(at, corners[i], true);
+        labels.push_back({at, std::to_string(features[i])});
+    }
+    return labels;
+}
+
+std::vector<STileLine> TileDistanceEllipse(const CHierarchyObject2D& tile)
+{
+    constexpr int kSegments = 20;
+    constexpr float kTurn = 6.28318530717958647692f;
+    const auto point = [&](int i)
+    {
+        const float a = float(i) * kTurn / float(kSegments);
+        vec2 out;
+        return tile.LocalToGlobal(out, vec2(std::cos(a) * tile.GetWidth(), std::sin(a) * tile.GetHeight()), false);
+    };
+    std::vector<STileLine> lines;
+    for (int i = 1; i <= kSegments; ++i)
+        lines.push_back({point(i - 1), point(i)});
+    return lines;
+}
+
+std::vector<STileLine> TileNeighbourhoodOutline(const CHierarchyObject2D& tile, const vec2& size)
+{
+    const vec2 half = 0.5f * size;
+    const vec2 local[] = {vec2(-half.x, -half.y), vec2(half.x, -half.y), vec2(half.x, half.y), vec2(-half.x, half.y)};
+    vec2 global[4];
+    for (size_t i = 0; i < 4; ++i)
+        tile.LocalToGlobal(global[i], local[i], false);
+    return {{global[0], global[1]}, {global[1], global[2]}, {global[2], global[3]}, {global[3], global[0]}};
+}
+
+bool TileInEditor(const CHierarchyObject2D& tile)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = tile.GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+void QueueTileOverlay(const CHierarchyObject2D& tile, const std::vector<STileLabel>& labels,
+                      const std::vector<STileLine>& lines)
+{
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    if (!renderer || !TileInEditor(tile))
+        return;
+    for (const STileLabel& label : labels)
+        renderer->AddDebugTextCentered(label.at, label.text, color(1.0f, 0.0f, 0.0f, 1.0f));
+    for (const STileLine& line : lines)
+        renderer->AddDebugLine(line.from, line.to, color(0.0f, 1.0f, 0.0f, 1.0f));
 }
 } // namespace Tarvo

@@ -61,6 +61,49 @@ void CopyTileEffect(CHierarchyObject2D& tile, const std::shared_ptr<CParticleEff
 // above 0 (the swap then arrives at once).
 float CheckedTileSpeed(const CHierarchyObject& board, float speed);
 
+// ---- The editor's aids
+
+// The engine core's editor-mode flag, read when the rebuild begins: on while
+// each new tile is set up (so the editor is not told of every size and place
+// it takes), then back to the value read.
+class CTileSetupEditorMode
+{
+public:
+    CTileSetupEditorMode();
+    void Begin() const;
+    void End() const;
+
+private:
+    bool m_before = false;
+};
+
+// One text of the editor's overlay at a global point.
+struct STileLabel
+{
+    vec2 at;
+    std::string text;
+};
+// A line of the overlay, global.
+struct STileLine
+{
+    vec2 from;
+    vec2 to;
+};
+
+// The first four feature values, at (5, 5), (width - 5, 5), (5, height - 5)
+// and (width - 5, height - 5) from the tile's corner.
+std::vector<STileLabel> TileFeatureLabels(const CHierarchyObject2D& tile, const std::vector<int>& features);
+// An ellipse of 20 lines with half-axes width and height around the pivot.
+std::vector<STileLine> TileDistanceEllipse(const CHierarchyObject2D& tile);
+// The four sides of the rectangle of the size centred on the pivot.
+std::vector<STileLine> TileNeighbourhoodOutline(const CHierarchyObject2D& tile, const vec2& size);
+// Hands the texts (red) and lines (green) to the renderer, only when the tile
+// belongs to an editor hierarchy.
+void QueueTileOverlay(const CHierarchyObject2D& tile, const std::vector<STileLabel>& labels,
+                      const std::vector<STileLine>& lines);
+// The tile belongs to an editor hierarchy.
+bool TileInEditor(const CHierarchyObject2D& tile);
+
 // Exchanges the places of two tiles at once (no test, no sound).
 template <class Tile> void ExchangeTilePlaces(Tile& a, Tile& b)
 {

@@ -3,8 +3,12 @@
 // skipped.
 #include "minigames/support/MinigameRig.h"
 
+#include "effects/ParticleEffect2D.h"
 #include "minigames/beams/Beams.h"
 #include "minigames/move_mirrors/MoveMirrors.h"
+
+#include <fstream>
+#include <sstream>
 
 #ifdef TARVO_DEMO_DIR
 namespace BeamWingDemoTests
@@ -18,7 +22,19 @@ const std::string kBoard = "Screen.Beam Board";
 class BeamWingDemoTest : public MinigameRig
 {
 protected:
-    void SetUp() override { Boot("../../../demo/Game/beam_wing.kelmmap", 1); }
+    void SetUp() override
+    {
+        // The glow of the beam board's rays and its generation map.
+        for (const char* name : {"bw_beam_glow.tarvoeffect", "bw_beam_glow.bmp"})
+        {
+            std::ifstream in(std::string(TARVO_DEMO_DIR) + "/Game/" + name, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            ASSERT_FALSE(bytes.str().empty()) << name;
+            Write(std::string("Game/") + name, bytes.str());
+        }
+        Boot("../../../demo/Game/beam_wing.kelmmap", 1);
+    }
     // The pane dragged onto the centre of the cell.
     void DragOnto(const std::string& pane, int x, int y)
     {
@@ -46,6 +62,31 @@ TEST_F(BeamWingDemoTest, TheMirrorBoxLightsBothSockets)
     EXPECT_EQ(Finishes("Mirror Box"), 1);
 }
 
+// Played by grabs: the upright pane let go on the down pane takes its cell
+// and hands the down pane over, which the next click puts in (2, 0); the up
+// pane grabbed into (3, 2) finishes.
+TEST_F(BeamWingDemoTest, TheMirrorBoxIsSolvedByGrabsWithAHandOver)
+{
+    Click("Screen.Mirror Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Mirror Box"), 1) << testing::PrintToString(Journal());
+    const auto box = [&](int x, int y)
+    { return Find<CMoveMirrorsMGBox>(kBox + ".Boxes.Box_" + std::to_string(x) + "_" + std::to_string(y)); };
+    const auto pane = [&](const char* name) { return Find<CMoveMirrorsMGMirror>(kBox + "." + name); };
+    Grab(kBox + ".Upright Pane", ScreenCentre(kBox + ".Down Pane"));
+    Frames(1);
+    EXPECT_EQ(box(1, 3)->GetMirror(), pane("Upright Pane"));
+    EXPECT_TRUE(pane("Down Pane")->IsPicked()) << "the down pane is in the hand";
+    const vec2 cell = ScreenCentre(kBox + ".Boxes.Box_2_0");
+    ClickAt(cell.x, cell.y);
+    Frames(2);
+    EXPECT_EQ(box(2, 0)->GetMirror(), pane("Down Pane"));
+    EXPECT_EQ(box(3, 3)->GetMirror(), nullptr);
+    EXPECT_EQ(Finishes("Mirror Box"), 0);
+    Grab(kBox + ".Up Pane", ScreenCentre(kBox + ".Boxes.Box_3_2"));
+    Frames(2);
+    EXPECT_EQ(Finishes("Mirror Box"), 1);
+}
+
 // Plank 1 one step left, plank 2 one step right, plank 3 two steps left.
 TEST_F(BeamWingDemoTest, TheBeamBoardSendsThePurpleRayOntoItsSocket)
 {
@@ -59,7 +100,18 @@ TEST_F(BeamWingDemoTest, TheBeamBoardSendsThePurpleRayOntoItsSocket)
     Click(kBoard + ".Board.Plank 3");
     Frames(1);
     EXPECT_EQ(Finishes("Beam Board"), 1);
-    EXPECT_EQ(Find<CBeamsMGBoundingBox>(kBoard + ".Board")->GetInUse().size(), 4u);
+    const auto& rays = Find<CBeamsMGBoundingBox>(kBoard + ".Board")->GetInUse();
+    EXPECT_EQ(rays.size(), 4u);
+    // Each ray is a copy of the template, its glow spread along it and settled.
+    for (const std::shared_ptr<CBeamsMGBeam>& ray : rays)
+    {
+        const auto glow = std::dynamic_pointer_cast<CParticleEffect2D>(ray->FindChildByName("Glow"));
+        ASSERT_NE(glow, nullptr);
+        ASSERT_NE(glow->GetEffectInstance(), nullptr);
+        EXPECT_TRUE(glow->IsPlaying());
+        EXPECT_FLOAT_EQ(glow->GetRunState().genMapSizeOverride.x, ray->GetWidth());
+        EXPECT_GE(glow->GetLiveParticleCount(), 12u) << "40 a second living 0.4 to 0.8 s";
+    }
 }
 
 TEST_F(BeamWingDemoTest, BothPuzzlesCanBeSkipped)

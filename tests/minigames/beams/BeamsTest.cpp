@@ -5,6 +5,8 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/beams/Beams.h"
+#include "effects/ParticleEffect2D.h"
+#include "support/EffectBytes.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
 
@@ -300,6 +302,63 @@ TEST(BeamsSegment, ASegmentIsLaidFromItsStartToItsEnd)
     EXPECT_FLOAT_EQ(beam.GetWidth(), 102.5f);
     beam.SetColorBits(1, 0, 1);
     EXPECT_EQ(beam.GetColor(), color(1, 0, 1, 1));
+}
+
+// A segment's particle effect (40 particles a second for ever, each living
+// 1 s) is fitted to the segment and run on by 100 s at every placement, then
+// plays on: settled at once instead of starting with its first particle.
+class BeamsSettleTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        SEmitterBytes emitter;
+        emitter.frequency = 40.0f;
+        emitter.duration = 0.0f;
+        emitter.life = 1.0f;
+        const Bytes bytes = CompiledEffect({emitter});
+        Write("Game/sparkles.tarvoeffect", std::string(bytes.begin(), bytes.end()));
+        Boot("beams.kelmmap", 1);
+    }
+};
+
+TEST_F(BeamsSettleTest, ASegmentsEffectTakesItsSizeAndPlaceAndLooksSettled)
+{
+    const auto box = Object(kBeams + ".Box");
+    ASSERT_NE(box, nullptr);
+    const auto hierarchy = box->GetHierarchy();
+    const auto beam = std::dynamic_pointer_cast<CBeamsMGBeam>(hierarchy->CreateObject("Seg", "CBeamsMGBeam", box));
+    ASSERT_NE(beam, nullptr);
+    const auto effect =
+        std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CreateObject("Glow", "CParticleEffect2D", beam));
+    ASSERT_NE(effect, nullptr);
+    effect->SetEffectFile("sparkles.tarvoeffect");
+    ASSERT_NE(effect->GetEffectInstance(), nullptr);
+    EXPECT_FALSE(effect->IsPlaying());
+
+    beam->SetHeight(6.0f);
+    const struct
+    {
+        vec2 end;
+        float width;
+        float settled; // the run's time after the placement (SetStart placed it once)
+    } placements[] = {{vec2(200, 100), 103.0f, 200.0f}, {vec2(100, 140), 43.0f, 300.0f}};
+    beam->SetStart(vec2(100, 100));
+    for (const auto& placement : placements)
+    {
+        beam->SetEnd(placement.end);
+        SCOPED_TRACE(placement.width);
+        EXPECT_FLOAT_EQ(beam->GetWidth(), placement.width);
+        EXPECT_FLOAT_EQ(effect->GetRunState().genMapSizeOverride.x, placement.width);
+        EXPECT_FLOAT_EQ(effect->GetRunState().genMapSizeOverride.y, 6.0f);
+        EXPECT_FLOAT_EQ(effect->GetPosition().x, placement.width * 0.5f);
+        EXPECT_FLOAT_EQ(effect->GetPosition().y, 0.0f);
+        EXPECT_TRUE(effect->IsPlaying());
+        EXPECT_FALSE(effect->IsHeld());
+        EXPECT_NEAR(effect->GetRunState().time, placement.settled, 0.5);
+        // 40 a second living 1 s: about 40 at once, not a first few.
+        EXPECT_GE(effect->GetLiveParticleCount(), 35u);
+    }
 }
 } // namespace BeamsTests
 

@@ -326,6 +326,54 @@ TEST_F(MoveMirrorsTest, AHeldMirrorLetsTheBeamThrough)
     ExpectBeam({{0, 0}, {2, 0}, {2, 3}});
 }
 
+// A grab let go on another mirror: PZ2 takes PZ1's box, PZ1 belongs to
+// PZ2's former box but keeps its place on screen, is invisible to the beams
+// and is the mirror the player holds next. Let go with the left button on an
+// empty box it moves there; with the right button it goes to its new box.
+TEST_F(MoveMirrorsTest, AGrabLetGoOnAnotherMirrorHandsThatMirrorOver)
+{
+    const struct
+    {
+        const char* name;
+        Uint8 button;
+        SCell end;
+        Beam beam;
+    } releases[] = {{"left button on box (2, 0)", SDL_BUTTON_LEFT, {2, 0}, {{0, 0}, {2, 0}, {2, 3}}},
+                    {"right button", SDL_BUTTON_RIGHT, {3, 3}, {{0, 0}, {3, 0}}}};
+    for (const auto& release : releases)
+    {
+        SCOPED_TRACE(release.name);
+        if (&release != &releases[0])
+        {
+            Shutdown();
+            SetUp();
+            if (HasFatalFailure())
+                return;
+        }
+        const vec2 before = Mirror("PZ1")->GetPosition();
+        Grab(kMirrors + ".PZ2", ScreenCentre(kMirrors + ".PZ1"));
+        Frames(1);
+        ExpectIn("PZ2", 1, 3);
+        EXPECT_EQ(Box(3, 3)->GetMirror(), Mirror("PZ1"));
+        EXPECT_FLOAT_EQ(Mirror("PZ1")->GetPosition().x, before.x) << "the handed mirror keeps its place on screen";
+        EXPECT_FLOAT_EQ(Mirror("PZ1")->GetPosition().y, before.y);
+        EXPECT_TRUE(Mirror("PZ1")->IsPicked()) << "the player holds PZ1 now";
+        EXPECT_FALSE(Mirror("PZ1")->IsGrabPending());
+        EXPECT_FALSE(Mirror("PZ2")->IsPicked());
+        EXPECT_EQ(Count("tag", "PZ2 dropped"), 1);
+        EXPECT_EQ(Count("tag", "PZ1 dropped"), 0);
+        ExpectBeam({{0, 0}, {3, 0}});
+
+        const vec2 at = ScreenCentre(kMirrors + ".Boxes.Box_2_0");
+        ClickAt(at.x, at.y, release.button);
+        Frames(2);
+        ExpectIn("PZ1", release.end.x, release.end.y);
+        EXPECT_FALSE(Mirror("PZ1")->IsPicked());
+        EXPECT_EQ(Count("tag", "PZ1 dropped"), 1);
+        ExpectBeam(release.beam);
+    }
+}
+
 TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)
 {
     Skip();
