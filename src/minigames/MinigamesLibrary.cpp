@@ -2,6 +2,7 @@
 
 #include "minigames/adder/Adder.h"
 #include "minigames/circuit/Circuit.h"
+#include "minigames/collect_money/CollectMoney.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -35,6 +36,7 @@
 #include "minigames/lantern/Lantern.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
+#include "minigames/separate/Separate.h"
 #include "minigames/shapes_fit/ShapesFit.h"
 #include "minigames/visit_once/VisitOnce.h"
 #include "minigames/sokoban/Sokoban.h"
@@ -160,6 +162,7 @@ void RegisterMinigameFolders()
     RegisterSequenceObjectClasses();
     RegisterSafeLockClasses();
     RegisterNewSafeLockClasses();
+    RegisterCollectMoneyClasses();
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
@@ -196,6 +199,7 @@ void RegisterMinigameFolders()
     RegisterStatueClasses();
     RegisterBeamsClasses();
     RegisterCrossedWiresClasses();
+    RegisterSeparateClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
     RegisterMoveMirrorsClasses();

@@ -50,6 +50,8 @@ Tarvo::Test::SMinigameRow PositionsRow();
 Tarvo::Test::SMinigameRow MeterRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow BeamsRow();
+Tarvo::Test::SMinigameRow SeparateRow();
+Tarvo::Test::SMinigameRow CollectMoneyRow();
 
 namespace StandardTableTests
 {
@@ -82,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          FindPathRow(),
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
-                                         MoveMirrorsRow(), BeamsRow()),
+                                         MoveMirrorsRow(), BeamsRow(),
+                                         SeparateRow(), CollectMoneyRow()),
                          RowName);
 } // namespace StandardTableTests
