@@ -125,35 +125,31 @@ void CSeparateMGFloatingObject::Move(CSeparateMinigame& owner, float timeStep)
         SetGlobalPosition(position + step);
 }
 
-void CSeparateMGFloatingObject::FadeTowardsSeparated()
+void CSeparateMGFloatingObject::CrossFade(bool toSeparated)
 {
-    m_fadingToSeparated = true;
+    m_fadingToSeparated = toSeparated;
     if (!m_groupedFader || !m_separatedFader)
         return;
-    const float alpha = m_groupedFader->GetColor().a;
-    // A fade still running is dropped, not finished: its end events would
-    // count a picture as shown that never was.
-    m_groupedFader->DropFade();
-    m_separatedFader->DropFade();
-    m_groupedFader->FadeOut(m_fadeTime);
-    m_groupedFader->SetAlpha(alpha);
-    m_separatedFader->FadeIn(m_fadeTime);
-    m_separatedFader->SetAlpha(1.0f - alpha);
-    m_separatedFader->ConnectUniqueTriggerTo("OnFadeInFinished", GetSharedSelf(), kSeparatedFunction);
-}
-
-void CSeparateMGFloatingObject::FadeTowardsGrouped()
-{
-    m_fadingToSeparated = false;
-    if (!m_groupedFader || !m_separatedFader)
-        return;
+    // Both fade from the grouped fader's opacity; a fade still running is
+    // dropped, not finished: its end events would count a picture as shown
+    // that never was.
     const float alpha = m_groupedFader->GetColor().a;
     m_groupedFader->DropFade();
     m_separatedFader->DropFade();
-    m_groupedFader->FadeIn(m_fadeTime);
+    if (toSeparated)
+    {
+        m_groupedFader->FadeOut(m_fadeTime);
+        m_separatedFader->FadeIn(m_fadeTime);
+    }
+    else
+    {
+        m_groupedFader->FadeIn(m_fadeTime);
+        m_separatedFader->FadeOut(m_fadeTime);
+    }
     m_groupedFader->SetAlpha(alpha);
-    m_separatedFader->FadeOut(m_fadeTime);
     m_separatedFader->SetAlpha(1.0f - alpha);
+    if (toSeparated)
+        m_separatedFader->ConnectUniqueTriggerTo("OnFadeInFinished", GetSharedSelf(), kSeparatedFunction);
 }
 
 void CSeparateMGFloatingObject::Update(float timeStep)
@@ -168,7 +164,7 @@ void CSeparateMGFloatingObject::Update(float timeStep)
     if (owner->IsApartFromOthers(self))
     {
         if (!m_fadingToSeparated)
-            FadeTowardsSeparated();
+            CrossFade(true);
         return;
     }
     if (m_separated)
@@ -177,7 +173,7 @@ void CSeparateMGFloatingObject::Update(float timeStep)
         owner->ReverseSeparatedScenario();
     }
     if (m_fadingToSeparated)
-        FadeTowardsGrouped();
+        CrossFade(false);
 }
 
 void CSeparateMGFloatingObject::OnCreate(bool loading)

@@ -120,8 +120,8 @@ public:
 
 private:
     void Move(CSeparateMinigame& owner, float timeStep);
-    void FadeTowardsSeparated();
-    void FadeTowardsGrouped();
+    // Towards the separated picture or back to the grouped one.
+    void CrossFade(bool toSeparated);
 
     float m_radius = 50.0f;
     bool m_dragging = false;
