@@ -145,12 +145,12 @@ def glint(x, y):
 
 
 def drawer(x, y):
-    # An open wooden drawer seen from above; its left compartment is darker.
-    if x < 10 or y < 10 or x >= 350 or y >= 230:
+    # An open wooden drawer seen from above; its left tray is darker.
+    if x < 10 or y < 10 or x >= 210 or y >= 240:
         return (120, 78, 44)
-    if 120 <= x < 130:
+    if 110 <= x < 120:
         return (120, 78, 44)
-    if x < 120:
+    if x < 110:
         return (60, 40, 28)
     return (84, 58, 38)
 
@@ -215,7 +215,7 @@ def main():
         write("pl_charm_%s_clouded.png" % name, rgba_png(60, 60, charm(colour, False)))
         write("pl_charm_%s_clear.png" % name, rgba_png(60, 60, charm(colour, True)))
     write("pl_glint.png", rgba_png(32, 32, glint))
-    write("pl_drawer.png", png(360, 240, drawer))
+    write("pl_drawer.png", png(220, 250, drawer))
     for index, (name, colour) in enumerate(JUNK.items()):
         write("pl_junk_%s.png" % name, rgba_png(60, 60, junk(colour, index)))
     write("pl_coin.png", rgba_png(40, 40, coin))

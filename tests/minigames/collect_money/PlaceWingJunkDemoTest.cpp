@@ -65,14 +65,14 @@ TEST_F(PlaceWingJunkDemoTest, TheDrawerOpensWhenTheCoinIsUncoveredAndClicked)
     Click("Screen.Drawer Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Drawer"), 1) << testing::PrintToString(Journal());
     const std::vector<std::pair<const char*, vec2>> moves = {
-        {"Junk 4", {820, 720}}, {"Junk 3", {900, 560}}, {"Junk 2", {820, 560}}, {"Junk 1", {980, 600}}};
+        {"Junk 4", {800, 530}}, {"Junk 3", {800, 600}}, {"Junk 2", {800, 670}}, {"Junk 1", {800, 740}}};
     for (const auto& [name, to] : moves)
     {
         DragJunkTo(name, to);
         EXPECT_EQ(Find<CMinigameObject>(kPile + "." + name)->GetGlobalPosition(), to) << name;
     }
     const auto drawer = Find<CCollectMoneyMinigame>("Screen.Drawer");
-    DragJunkTo("Junk 1", vec2(715.0f, 600.0f));
+    DragJunkTo("Junk 1", vec2(700.0f, 600.0f));
     EXPECT_FALSE(CCollectMoneyMinigame::IsPointInWidget(Find<CMinigameObject>(kPile + ".Junk 1")->GetGlobalPosition(),
                                                         drawer->GetClosedArea(0)))
         << "junk cannot go back into the tray";
