@@ -1,6 +1,8 @@
 """Draws the place wing's pictures: the wall, the dial's track board, the
 token in its four states (plain, correct, near, wrong), the check lever, the
-meter's scale, pointer, goal card, sliders and arrows, and the plaque. Run from the repository root: python3 demo/tools/make_place_wing.py"""
+meter's scale, pointer, goal card, sliders and arrows, the plaque, the bowl
+with its three floating charms (clouded and clear) and its glint, and the
+junk drawer with its junk and coin. Run from the repository root: python3 demo/tools/make_place_wing.py"""
 import math
 import os
 import sys
@@ -106,6 +108,89 @@ def arrow(left):
     return pixel
 
 
+def bowl(x, y):
+    # A round stone basin of still water, 300 across.
+    d = math.hypot(x - 149.5, y - 149.5)
+    if d > 149:
+        return CLEAR
+    if d > 136:
+        return (120, 112, 104, 255)
+    ripple = int(8 * math.sin(d * 0.18))
+    return (30 + ripple, 70 + ripple, 96 + ripple, 255)
+
+
+CHARMS = {"sun": (230, 180, 40), "leaf": (70, 170, 70), "rose": (200, 60, 80)}
+
+
+def charm(colour, clear):
+    # A disk with a white ring; clouded: greyed and dim.
+    def pixel(x, y):
+        d = math.hypot(x - 29.5, y - 29.5)
+        if d > 29:
+            return CLEAR
+        if clear:
+            if d > 25:
+                return (250, 248, 240, 255)
+            light = int(40 * (1 - d / 25))
+            return (min(255, colour[0] + light), min(255, colour[1] + light), min(255, colour[2] + light), 255)
+        grey = (colour[0] + colour[1] + colour[2]) // 6 + 50
+        return (grey, grey, grey + 20, 200)
+    return pixel
+
+
+def glint(x, y):
+    # A four-pointed gold star.
+    u, v = abs(x - 15.5), abs(y - 15.5)
+    return (255, 230, 120, 255) if u * v <= 6 and u + v <= 15 else CLEAR
+
+
+def drawer(x, y):
+    # An open wooden drawer seen from above; its left tray is darker.
+    if x < 10 or y < 10 or x >= 210 or y >= 240:
+        return (120, 78, 44)
+    if 110 <= x < 120:
+        return (120, 78, 44)
+    if x < 110:
+        return (60, 40, 28)
+    return (84, 58, 38)
+
+
+JUNK = {
+    "spool": (150, 120, 200),
+    "button": (90, 140, 200),
+    "paper": (225, 220, 200),
+    "cork": (190, 150, 100),
+    "thimble": (170, 170, 180),
+    "rag": (160, 80, 70),
+}
+
+
+def junk(colour, index):
+    # Rounded squares and disks in the junk's colour, with a darker rim.
+    def pixel(x, y):
+        if index % 2:
+            inside = math.hypot(x - 29.5, y - 29.5) <= 29
+            rim = math.hypot(x - 29.5, y - 29.5) > 25
+        else:
+            inside = 2 <= x <= 57 and 2 <= y <= 57
+            rim = not (6 <= x <= 53 and 6 <= y <= 53)
+        if not inside:
+            return CLEAR
+        if rim:
+            return (colour[0] // 2, colour[1] // 2, colour[2] // 2, 255)
+        return colour + (255,)
+    return pixel
+
+
+def coin(x, y):
+    d = math.hypot(x - 19.5, y - 19.5)
+    if d > 19:
+        return CLEAR
+    if d > 16:
+        return (170, 120, 30, 255)
+    return (240, 200, 70, 255) if abs(x - 19.5) > 3 or abs(y - 19.5) > 9 else (200, 150, 40, 255)
+
+
 def write(name, data):
     with open(os.path.join(OUT, name), "wb") as out:
         out.write(data)
@@ -125,6 +210,15 @@ def main():
     write("pl_knob.png", rgba_png(40, 40, knob))
     write("pl_arrow_left.png", rgba_png(48, 48, arrow(True)))
     write("pl_arrow_right.png", rgba_png(48, 48, arrow(False)))
+    write("pl_bowl.png", rgba_png(300, 300, bowl))
+    for name, colour in CHARMS.items():
+        write("pl_charm_%s_clouded.png" % name, rgba_png(60, 60, charm(colour, False)))
+        write("pl_charm_%s_clear.png" % name, rgba_png(60, 60, charm(colour, True)))
+    write("pl_glint.png", rgba_png(32, 32, glint))
+    write("pl_drawer.png", png(220, 250, drawer))
+    for index, (name, colour) in enumerate(JUNK.items()):
+        write("pl_junk_%s.png" % name, rgba_png(60, 60, junk(colour, index)))
+    write("pl_coin.png", rgba_png(40, 40, coin))
 
 
 if __name__ == "__main__":

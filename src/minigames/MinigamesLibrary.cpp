@@ -2,6 +2,7 @@
 
 #include "minigames/adder/Adder.h"
 #include "minigames/circuit/Circuit.h"
+#include "minigames/collect_money/CollectMoney.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -36,6 +37,7 @@
 #include "minigames/lantern/Lantern.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
+#include "minigames/separate/Separate.h"
 #include "minigames/shapes_fit/ShapesFit.h"
 #include "minigames/visit_once/VisitOnce.h"
 #include "minigames/sokoban/Sokoban.h"
@@ -165,6 +167,7 @@ void RegisterMinigameFolders()
     RegisterSequenceObjectClasses();
     RegisterSafeLockClasses();
     RegisterNewSafeLockClasses();
+    RegisterCollectMoneyClasses();
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
@@ -203,6 +206,7 @@ void RegisterMinigameFolders()
     RegisterStatueClasses();
     RegisterBeamsClasses();
     RegisterCrossedWiresClasses();
+    RegisterSeparateClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
     RegisterMoveMirrorsClasses();

@@ -54,6 +54,8 @@ Tarvo::Test::SMinigameRow LettersRow();
 Tarvo::Test::SMinigameRow BatteryRow();
 Tarvo::Test::SMinigameRow PicklockRow();
 Tarvo::Test::SMinigameRow GrogRow();
+Tarvo::Test::SMinigameRow SeparateRow();
+Tarvo::Test::SMinigameRow CollectMoneyRow();
 
 namespace StandardTableTests
 {
@@ -88,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          PositionsRow(), MeterRow(),
                                          MoveMirrorsRow(), BeamsRow(),
                                          LettersRow(), BatteryRow(), PicklockRow(),
-                                         GrogRow()),
+                                         GrogRow(),
+                                         SeparateRow(), CollectMoneyRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,5 +1,6 @@
 #include "minigames/statue/Statue.h"
 
+#include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "core/PortingManager.h"
 #include "effects/ParticleEffect2D.h"
@@ -288,6 +289,40 @@ void CStatueObject::GrabStart(SGrabGestureEventInfo* info)
     if (info)
         info->offset = vec2(0.0f, 0.0f);
     PickUp();
+    if (IsMobilePlatform())
+        StartCarryEffect();
+}
+
+void CStatueObject::GrabUpdate(SGrabGestureEventInfo* info)
+{
+    CPanel::GrabUpdate(info);
+    if (m_carryEffect)
+        m_carryEffect->SetGlobalPosition(GetGlobalPosition());
+}
+
+void CStatueObject::StartCarryEffect()
+{
+    // One copy at a time: a grab that began without an end stops its own first.
+    StopCarryEffect();
+    const std::shared_ptr<CParticleEffect2D> effect = m_particleEffect.lock();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!effect || !hierarchy)
+        return;
+    const std::shared_ptr<IHierarchyObject> parent = effect->GetParentObject();
+    m_carryEffect = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, parent));
+    if (!m_carryEffect)
+        return;
+    // Stopping it takes it out of the scene, so grabs leave no copies behind.
+    m_carryEffect->SetAutoDelete(true);
+    m_carryEffect->SetGlobalPosition(GetGlobalPosition());
+    m_carryEffect->Play();
+}
+
+void CStatueObject::StopCarryEffect()
+{
+    const std::shared_ptr<CParticleEffect2D> effect = std::move(m_carryEffect);
+    if (effect)
+        effect->Stop();
 }
 
 void CStatueObject::Drop(const std::shared_ptr<IHierarchyObject>& target, const vec2& point)
@@ -324,10 +359,14 @@ void CStatueObject::DragEnd(SDragGestureEventInfo* info)
 void CStatueObject::GrabEnd(SGrabGestureEventInfo* info)
 {
     if (!m_carried)
+    {
+        StopCarryEffect();
         return;
+    }
     if (info)
         CPanel::GrabEnd(info);
     Drop(info ? info->dropTarget : nullptr, GetGlobalPosition());
+    StopCarryEffect();
 }
 
 void CStatueObject::DragCancel(SDragGestureEventInfo* info)

@@ -17,7 +17,9 @@
 // it (sending the occupant home first), it goes in; otherwise it goes back to
 // the slot it came from. The target is the part under the drop point, else
 // the slot under it: slots take no input of their own, so they are found by
-// their rectangles.
+// their rectangles. On a touch device a grab shows a copy of the part's
+// "Particle Effect" (made beside the template) that follows the part until
+// the part is let go, when it stops and goes away.
 //
 // CStatueMinigame: finishes the first time every slot is solved; a reset
 // sends every part home where its home is free; a skip resets and then puts
@@ -132,6 +134,9 @@ public:
     void GrabStart(SGrabGestureEventInfo* info) override;
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
+    void GrabUpdate(SGrabGestureEventInfo* info) override;
+    // The copy of "Particle Effect" running during a grab on a touch device.
+    std::shared_ptr<CParticleEffect2D> GetCarryEffect() const { return m_carryEffect; }
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
@@ -139,6 +144,8 @@ public:
 private:
     bool Playing() const;
     void PickUp();
+    void StartCarryEffect();
+    void StopCarryEffect();
 
     reference_ptr<CStatueObjectSlot> m_startSlot;
     reference_ptr<CStatueObjectSlot> m_currentSlot;
@@ -151,6 +158,7 @@ private:
     std::string m_defaultTexture;
     std::string m_insertedTexture;
     reference_ptr<CParticleEffect2D> m_particleEffect;
+    std::shared_ptr<CParticleEffect2D> m_carryEffect;
     bool m_carried = false;
 };
 

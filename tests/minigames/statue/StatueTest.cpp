@@ -4,6 +4,10 @@
 // A and B of mask 1, C of mask 2. Every slot event is noted as a tag.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "core/PortingManager.h"
+#include "effects/ParticleEffect2D.h"
+#include "input/GestureEvents.h"
 #include "minigames/statue/Statue.h"
 #include "widgets/WidgetSupport.h"
 
@@ -196,6 +200,56 @@ TEST_F(StatueTest, FinishedPartsTakeNoMoreDrags)
     Drag(StatuePath("C"), vec2(0.0f, 200.0f), 8);
     EXPECT_EQ(Part("C")->GetGlobalPosition(), before);
     EXPECT_EQ(Holdings(), "BAC-");
+}
+
+// A grab on a touch device runs a copy of the part's "Particle Effect" beside
+// the template, following the part, until the drop stops and removes it; a
+// desktop grab shows none.
+TEST_F(StatueTest, AGrabOnATouchDeviceRunsTheEffectUntilTheDrop)
+{
+    struct SDeviceCase
+    {
+        const char* device;
+        bool effect;
+    };
+    const std::shared_ptr<CStatueObject> part = Part("A");
+    const std::shared_ptr<CParticleEffect2D> sparkle = Find<CParticleEffect2D>(StatuePath("Sparkle"));
+    ASSERT_TRUE(sparkle);
+    const size_t children = sparkle->GetParentObject()->GetChildren().size();
+    const std::shared_ptr<IDeviceTypeInfo> desktop = CKelm::GetCurrent()->GetDeviceTypeInfo();
+    int drops = 0;
+    for (const SDeviceCase& row : {SDeviceCase{"", false}, SDeviceCase{"iphone4", true}})
+    {
+        if (*row.device)
+            CKelm::GetCurrent()->SetDeviceTypeInfo(CPortingManager().FindDeviceTypeInfo(row.device));
+        const std::string to = drops++ % 2 == 0 ? "S4" : "S1";
+        SGrabGestureEventInfo grab;
+        grab.position = part->GetGlobalPosition();
+        part->GrabStart(&grab);
+        const std::shared_ptr<CParticleEffect2D> copy = part->GetCarryEffect();
+        ASSERT_EQ(copy != nullptr, row.effect) << row.device;
+        if (copy)
+        {
+            EXPECT_NE(copy, sparkle);
+            EXPECT_EQ(copy->GetParentObject(), sparkle->GetParentObject());
+            EXPECT_TRUE(copy->IsPlaying());
+            EXPECT_FALSE(sparkle->IsPlaying()) << "the template itself stays idle";
+            EXPECT_EQ(copy->GetGlobalPosition(), part->GetGlobalPosition());
+        }
+        // The slot's centre (the fixture's positions are corners).
+        grab.position = ScreenCentre(StatuePath(to));
+        part->GrabUpdate(&grab);
+        if (copy)
+            EXPECT_EQ(copy->GetGlobalPosition(), grab.position) << "it follows the part";
+        part->GrabEnd(&grab);
+        Frames(1);
+        EXPECT_EQ(Slot(to)->GetCurObject(), part) << row.device;
+        EXPECT_EQ(part->GetCarryEffect(), nullptr);
+        if (copy)
+            EXPECT_FALSE(copy->IsPlaying());
+        EXPECT_EQ(sparkle->GetParentObject()->GetChildren().size(), children) << "no copy is left behind";
+    }
+    CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);
 }
 
 // An empty slot refuses a part when the masks share no bit (an occupied slot

@@ -1,0 +1,274 @@
+// The separate puzzle through the rig (tests/fixtures/minigames/separate.kelmmap):
+// one attractor G1 at (300, 300), floating objects F1 and F2 of radius 50,
+// the area at (450, 300) of radius 300, "User Drag Speed" 100000 and the
+// separated scenario "Shown" of 0.5 s.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/separate/Separate.h"
+#include "objects/Scenario.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+
+namespace SeparateTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBowl = "Screen.Bowl";
+
+std::string BowlPath(const std::string& name)
+{
+    return kBowl + "." + name;
+}
+
+// The floating object dragged from its centre to the scene point.
+void DragFloatTo(MinigameRig& rig, const std::string& name, vec2 to)
+{
+    rig.Drag(BowlPath(name), to - rig.ScreenCentre(BowlPath(name)), 6);
+}
+
+float Distance(const vec2& a, const vec2& b)
+{
+    return std::sqrt((a - b).LengthSquared());
+}
+
+// The children of the object with that name.
+int ChildrenNamed(const CHierarchyObject& object, const std::string& name)
+{
+    int count = 0;
+    for (const std::shared_ptr<CHierarchyObject>& child : object.GetChildren())
+        if (child && child->GetName() == name)
+            ++count;
+    return count;
+}
+
+class SeparateTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("separate.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Bowl"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CSeparateMGFloatingObject> Float(const std::string& name) const
+    {
+        return Find<CSeparateMGFloatingObject>(BowlPath(name));
+    }
+    std::shared_ptr<CSeparateMinigame> Bowl() const { return Find<CSeparateMinigame>(kBowl); }
+    std::shared_ptr<CScenario> Shown() const { return Find<CScenario>("Screen.Shown"); }
+    int Finishes() const { return Count("trigger", "Minigame finished Bowl"); }
+};
+
+// The start heaps both objects on G1: on it or up to 19 units towards
+// smaller x and y, each with its two faders (the grouped one showing).
+TEST_F(SeparateTest, TheStartHeapsTheObjectsOnTheAttractorWithTheirFaders)
+{
+    const vec2 g1(300.0f, 300.0f);
+    for (const char* name : {"F1", "F2"})
+    {
+        const std::shared_ptr<CSeparateMGFloatingObject> object = Float(name);
+        ASSERT_TRUE(object) << name;
+        // A frame of drift towards G1 has passed since the heap.
+        const vec2 offset = object->GetGlobalPosition() - g1;
+        EXPECT_LE(offset.x, 0.2f) << name;
+        EXPECT_LE(offset.y, 0.2f) << name;
+        EXPECT_LT(Distance(object->GetGlobalPosition(), g1), 19.0f * std::sqrt(2.0f) + 0.2f) << name;
+        EXPECT_EQ(object->GetTextureName(), "") << "the object itself shows nothing";
+        ASSERT_TRUE(object->GetGroupedFader() && object->GetSeparatedFader()) << name;
+        EXPECT_EQ(object->GetGroupedFader()->GetTextureName(), "f_grouped.png");
+        EXPECT_EQ(object->GetSeparatedFader()->GetTextureName(), "f_separated.png");
+        EXPECT_FLOAT_EQ(object->GetSeparatedFader()->GetColor().a, 0.0f);
+        EXPECT_FLOAT_EQ(object->GetGroupedFader()->GetColor().a, 1.0f);
+        EXPECT_FALSE(object->IsFadingToSeparated()) << "two objects on one attractor overlap";
+        std::set<int> gestures;
+        object->GetExpectedGestures(gestures);
+        EXPECT_EQ(gestures, std::set<int>{1}) << "the drag only, while the game plays";
+    }
+}
+
+// F2 pulled past the rim stands on the inside edge, drifts back at 10 units
+// a second, and the game finishes 1 s (the cross-fade) plus 0.5 s (the
+// scenario) after F2 first stood apart.
+TEST_F(SeparateTest, ObjectsDraggedApartFadeAndTheScenarioEndFinishes)
+{
+    DragFloatTo(*this, "F2", vec2(800.0f, 300.0f));
+    const std::shared_ptr<CSeparateMGFloatingObject> f2 = Float("F2");
+    EXPECT_NEAR(f2->GetGlobalPosition().x, 700.0f, 0.5f) << "held on the area's inside edge";
+    EXPECT_NEAR(f2->GetGlobalPosition().y, 300.0f, 0.5f);
+    ASSERT_TRUE(f2->IsFadingToSeparated());
+    ASSERT_TRUE(Float("F1")->IsFadingToSeparated());
+    // The fade has run for as long as F2 has stood apart.
+    const float apart = f2->GetSeparatedFader()->GetColor().a;
+    const float x = f2->GetGlobalPosition().x;
+    Seconds(1.45f - apart);
+    EXPECT_NEAR(f2->GetGlobalPosition().x, x - 10.0f * (1.45f - apart), 0.3f) << "drifting back to G1";
+    EXPECT_TRUE(f2->IsSeparated());
+    EXPECT_EQ(Finishes(), 0) << "the scenario still plays";
+    Seconds(0.1f);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(TagsFrom(0), std::vector<std::string>{"bowl finished"});
+    std::set<int> gestures;
+    f2->GetExpectedGestures(gestures);
+    EXPECT_TRUE(gestures.empty()) << "a finished game takes no drag";
+}
+
+TEST_F(SeparateTest, ObjectsStillOverlappingNeverFinish)
+{
+    DragFloatTo(*this, "F2", vec2(340.0f, 300.0f));
+    Seconds(4.0f);
+    EXPECT_FALSE(Float("F2")->IsFadingToSeparated());
+    EXPECT_FALSE(Float("F2")->IsSeparated());
+    EXPECT_FALSE(Shown()->IsPlaying());
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// Pulled back onto F1 while the scenario plays: the mark goes, the scenario
+// runs backward, and its end at time 0 finishes nothing.
+TEST_F(SeparateTest, RegroupingWhileTheScenarioPlaysRunsItBackward)
+{
+    DragFloatTo(*this, "F2", vec2(800.0f, 300.0f));
+    Seconds(1.2f);
+    ASSERT_TRUE(Shown()->IsPlaying());
+    ASSERT_TRUE(Shown()->IsForwardDirection());
+    DragFloatTo(*this, "F2", Float("F1")->GetGlobalPosition());
+    EXPECT_FALSE(Float("F2")->IsSeparated());
+    EXPECT_FALSE(Float("F1")->IsSeparated());
+    EXPECT_FALSE(Shown()->IsForwardDirection());
+    Seconds(1.0f);
+    EXPECT_FALSE(Shown()->IsPlaying()) << "it ran back to time 0";
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_GT(Float("F2")->GetGroupedFader()->GetColor().a, 0.99f) << "back to the grouped picture";
+}
+
+// A drag away ended by a drag back before the fade ends reverses the fade;
+// the separated picture never counts as shown.
+TEST_F(SeparateTest, AFadeReversedBeforeItsEndMarksNothing)
+{
+    DragFloatTo(*this, "F2", vec2(800.0f, 300.0f));
+    Seconds(0.5f);
+    DragFloatTo(*this, "F2", Float("F1")->GetGlobalPosition());
+    Seconds(2.0f);
+    EXPECT_FALSE(Float("F2")->IsSeparated());
+    EXPECT_FALSE(Float("F1")->IsSeparated());
+    EXPECT_FALSE(Shown()->IsPlaying());
+    EXPECT_FLOAT_EQ(Float("F2")->GetSeparatedFader()->GetColor().a, 0.0f);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// Circles apart by exactly the sum of their radii count as apart.
+TEST_F(SeparateTest, TouchingCirclesCountAsApart)
+{
+    struct SApartCase
+    {
+        float distance;
+        bool apart;
+    };
+    const std::shared_ptr<CSeparateMGFloatingObject> f1 = Float("F1");
+    const std::shared_ptr<CSeparateMGFloatingObject> f2 = Float("F2");
+    for (const SApartCase& row : {SApartCase{100.0f, true}, SApartCase{99.9f, false}, SApartCase{150.0f, true},
+                                  SApartCase{0.0f, false}})
+    {
+        f1->SetGlobalPosition(vec2(400.0f, 300.0f));
+        f2->SetGlobalPosition(vec2(400.0f + row.distance, 300.0f));
+        EXPECT_EQ(Bowl()->IsApartFromOthers(f1), row.apart) << row.distance;
+        EXPECT_EQ(Bowl()->IsApartFromOthers(f2), row.apart) << row.distance;
+    }
+}
+
+// Saved while F2 fades: the reload keeps the two faders of each object,
+// F2 still takes drags, and the game finishes.
+TEST_F(SeparateTest, AGameSavedWhileAnObjectFadesFinishesAfterTheReload)
+{
+    DragFloatTo(*this, "F2", vec2(800.0f, 300.0f));
+    Seconds(0.3f);
+    SaveAndReload();
+    Frames(1);
+    for (const char* name : {"F1", "F2"})
+    {
+        const std::shared_ptr<CSeparateMGFloatingObject> object = Float(name);
+        ASSERT_TRUE(object) << name;
+        EXPECT_EQ(ChildrenNamed(*object, "SeparatedFader"), 1) << name;
+        EXPECT_EQ(ChildrenNamed(*object, "GroupedFader"), 1) << name;
+        EXPECT_EQ(object->GetSeparatedFader(), object->FindChildByName("SeparatedFader")) << name;
+    }
+    std::set<int> gestures;
+    Float("F2")->GetExpectedGestures(gestures);
+    EXPECT_EQ(gestures, std::set<int>{1});
+    const float x = Float("F2")->GetGlobalPosition().x;
+    DragFloatTo(*this, "F2", vec2(650.0f, 300.0f));
+    EXPECT_NEAR(Float("F2")->GetGlobalPosition().x, 650.0f, 0.5f) << "moved from " << x;
+    Seconds(2.0f);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// Without attractors (tests/fixtures/minigames/separate_loose.kelmmap) the
+// start leaves every object where it lies, but inside the area, and nothing
+// drifts; a reset does the same.
+class SeparateLooseTest : public MinigameRig
+{
+};
+
+TEST_F(SeparateLooseTest, WithoutAttractorsObjectsStayWhereTheyLieInsideTheArea)
+{
+    Boot("separate_loose.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Bowl"), 1) << testing::PrintToString(Journal());
+    const auto f1 = Find<CSeparateMGFloatingObject>(BowlPath("F1"));
+    const auto f2 = Find<CSeparateMGFloatingObject>(BowlPath("F2"));
+    EXPECT_EQ(f1->GetGlobalPosition(), vec2(400.0f, 250.0f));
+    EXPECT_NEAR(f2->GetGlobalPosition().x, 700.0f, 1e-3f) << "pulled in to the rim";
+    EXPECT_NEAR(f2->GetGlobalPosition().y, 300.0f, 1e-3f);
+    Frames(8);
+    EXPECT_EQ(f1->GetGlobalPosition(), vec2(400.0f, 250.0f)) << "nothing pulls it";
+    f2->SetGlobalPosition(vec2(450.0f, -100.0f));
+    Find<CSeparateMinigame>(kBowl)->ResetGame();
+    EXPECT_EQ(f1->GetGlobalPosition(), vec2(400.0f, 250.0f));
+    EXPECT_NEAR(f2->GetGlobalPosition().x, 450.0f, 1e-3f);
+    EXPECT_NEAR(f2->GetGlobalPosition().y, 50.0f, 1e-3f);
+}
+
+struct SContainsCase
+{
+    vec2 centre;
+    float radius;
+    bool inside;
+};
+
+TEST(SeparateAreaTest, HoldsCirclesUpToItsRim)
+{
+    auto area = std::make_shared<CSeparateMGGameArea>();
+    ASSERT_TRUE(SetPropertyValue(*area, "Radius", 300.0f));
+    area->SetGlobalPosition(vec2(450.0f, 300.0f));
+    for (const SContainsCase& row :
+         {SContainsCase{{700.0f, 300.0f}, 50.0f, true}, SContainsCase{{700.5f, 300.0f}, 50.0f, false},
+          SContainsCase{{450.0f, 60.0f}, 50.0f, true}, SContainsCase{{450.0f, 300.0f}, 301.0f, false},
+          SContainsCase{{450.0f, 300.0f}, 300.0f, true}})
+        EXPECT_EQ(area->Contains(row.centre.x, row.centre.y, row.radius), row.inside)
+            << row.centre.x << "," << row.centre.y << " r " << row.radius;
+}
+} // namespace SeparateTests
+
+Tarvo::Test::SMinigameRow SeparateRow()
+{
+    using namespace SeparateTests;
+    SMinigameRow row;
+    row.name = "Separate";
+    row.scene = "separate.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { DragFloatTo(rig, "F2", vec2(800.0f, 300.0f)); },
+                 [](MinigameRig& rig) { rig.Seconds(2.0f); }};
+    // Brought back onto F1 before the fade ends: they overlap for good.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        DragFloatTo(rig, "F2", vec2(320.0f, 300.0f));
+        rig.Seconds(3.0f);
+    };
+    row.saveIndex = 2;
+    row.minigame = kBowl;
+    return row;
+}
