@@ -53,6 +53,7 @@
 #include "minigames/meter/Meter.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/find_path/FindPath.h"
+#include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/buttons/ButtonsMinigame.h"
@@ -204,6 +205,7 @@ void RegisterMinigameFolders()
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterGearsLabyrinthClasses();
     RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }
