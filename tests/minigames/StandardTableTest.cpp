@@ -50,6 +50,7 @@ Tarvo::Test::SMinigameRow PositionsRow();
 Tarvo::Test::SMinigameRow MeterRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow BeamsRow();
+Tarvo::Test::SMinigameRow GearsLabyrinthRow();
 
 namespace StandardTableTests
 {
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          FindPathRow(),
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
-                                         MoveMirrorsRow(), BeamsRow()),
+                                         MoveMirrorsRow(), BeamsRow(),
+                                         GearsLabyrinthRow()),
                          RowName);
 } // namespace StandardTableTests

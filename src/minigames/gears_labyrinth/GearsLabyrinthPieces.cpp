@@ -207,6 +207,11 @@ bool CGearsLabyrinthGear::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
                     kFieldReadOnly);
     type->AddField(CreateClassField("", "Set skip rotation", &C::m_setSkipRotation));
     type->AddField(CreateClassField("", "Skip rotation", &C::m_skipRotation));
+    // A turn under way travels with a saved game, so that a restored gear
+    // ends it and opens its far side.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "rotation in progress", &C::m_rotating)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "rotation time", &C::m_turnTime)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "rotation delta", &C::m_turnDelta)), kFieldReadOnly);
     return true;
 }
 
@@ -308,6 +313,9 @@ bool CGearsLabyrinthGear::IsBusy() const
 void CGearsLabyrinthGear::OnLoad()
 {
     CPanel::OnLoad();
+    // A restored turn goes on from the rotation it was saved at.
+    if (m_rotating)
+        m_turnStart = GetRotation() - m_turnDelta * (m_turnTime / kTurnSeconds);
 }
 
 void CGearsLabyrinthGear::UnblockPair(const char* function, const char* step,

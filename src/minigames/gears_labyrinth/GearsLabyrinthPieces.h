@@ -25,6 +25,7 @@
 // turn lowers "gear_current_setting" (wrapped once by 360), a right turn
 // raises it. "ChangeDirectionOfNextRotation" makes the next rotation call turn
 // the other way. A rotation asked for during a turn is logged and dropped.
+// A turn under way is saved with the game and goes on when it is restored.
 // A missing "Pathpoint 2" is skipped: only the points that resolve are
 // blocked and unblocked.
 //
