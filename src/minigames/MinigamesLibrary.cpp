@@ -53,6 +53,7 @@
 #include "minigames/meter/Meter.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/find_path/FindPath.h"
+#include "minigames/gear_path/GearPath.h"
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
@@ -164,6 +165,7 @@ void RegisterMinigameFolders()
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterGearPathClasses();
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
     RegisterPipesClasses();

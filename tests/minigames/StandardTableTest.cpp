@@ -51,6 +51,7 @@ Tarvo::Test::SMinigameRow MeterRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow BeamsRow();
 Tarvo::Test::SMinigameRow GearsLabyrinthRow();
+Tarvo::Test::SMinigameRow GearPathRow();
 
 namespace StandardTableTests
 {
@@ -84,6 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
                                          MoveMirrorsRow(), BeamsRow(),
-                                         GearsLabyrinthRow()),
+                                         GearsLabyrinthRow(), GearPathRow()),
                          RowName);
 } // namespace StandardTableTests
