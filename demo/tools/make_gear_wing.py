@@ -124,8 +124,8 @@ def ball(x, y):
 
 
 def turn_button(clockwise):
-    # A round brass button with a curved arrow: clockwise or the other way.
-    def pixel(x, y):
+    # A round brass button with a curved arrow; the other way is its mirror.
+    def right(x, y):
         u, v = x - 29.5, y - 29.5
         r = math.hypot(u, v)
         if r > 29:
@@ -133,12 +133,11 @@ def turn_button(clockwise):
         angle = math.degrees(math.atan2(v, u)) % 360
         if 14 < r < 20 and not 240 < angle < 300:
             return (60, 36, 20, 255)
-        # The arrow head at the top, pointing the way of the turn.
-        hu = u if clockwise else -u
-        if -20 < v < -6 and 0 < hu - 8 < 12 - abs(v + 13):
+        # The arrow head at the top right, pointing down the way of the turn.
+        if -22 < v < -4 and 0 < u - 6 < 12 - abs(v + 13):
             return (60, 36, 20, 255)
         return (214, 170, 84, 255) if r < 27 else (120, 80, 36, 255)
-    return pixel
+    return right if clockwise else (lambda x, y: right(59 - x, y))
 
 
 def knob(colour):
