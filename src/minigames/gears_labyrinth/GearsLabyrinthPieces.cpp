@@ -1,6 +1,5 @@
 #include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
 
-#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "minigames/pathpoints/PathLinks.h"
 #include "reflection/ClassField.h"
@@ -20,8 +19,6 @@ TARVO_IMPLEMENT_CLASS(CGearsLabyrinthGear, 0)
 namespace
 {
 constexpr const char* kLabNextField = "Next pathpoints";
-constexpr float kLabMarkerSize = 10.0f;
-constexpr const char* kLabMarkerTexture = "_whitetex.png";
 
 // A path point's name for the log lines; "" when it is missing.
 const char* LabName(const std::shared_ptr<CGLPathpoint>& point)
@@ -74,34 +71,17 @@ void CGLPathpoint::AddConnectedPathpoint(const std::shared_ptr<CGLPathpoint>& po
     PathLinks::AddOnce(m_connections, point);
 }
 
-bool CGLPathpoint::InEditor() const
-{
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
-
-void CGLPathpoint::ShowAsMarker()
-{
-    SetTextureName(kLabMarkerTexture);
-    SetWidth(kLabMarkerSize);
-    SetHeight(kLabMarkerSize);
-    SetCenterPivot(true);
-}
-
 void CGLPathpoint::OnCreate(bool loading)
 {
     CPanel::OnCreate(loading);
-    ShowAsMarker();
+    PathLinks::ShowAsMarker(*this);
 }
 
 void CGLPathpoint::OnLoad()
 {
     CPanel::OnLoad();
     PathLinks::LinkBothWays(std::dynamic_pointer_cast<CGLPathpoint>(GetSelf()), m_next, m_connections);
-    if (InEditor())
-        ShowAsMarker();
-    else
-        SetVisible(false);
+    PathLinks::ShowOrHide(*this);
 }
 
 void CGLPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -114,7 +94,7 @@ void CGLPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 void CGLPathpoint::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (!m_next.empty() && InEditor())
+    if (!m_next.empty() && PathLinks::InEditor(*this))
         PathLinks::DrawLinks(GetGlobalPosition(), m_next);
 }
 

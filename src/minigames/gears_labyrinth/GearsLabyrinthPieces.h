@@ -71,9 +71,6 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 private:
-    bool InEditor() const;
-    void ShowAsMarker();
-
     std::vector<reference_ptr<CGLPathpoint>> m_next;
     bool m_start = false;
     bool m_end = false;

@@ -8,6 +8,7 @@
 // skipped.
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "io/IHierarchy.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
 
@@ -57,6 +58,34 @@ std::shared_ptr<T> Connection(std::vector<reference_ptr<T>>& connections, int in
     if (index < 0 || index >= int(connections.size()))
         return nullptr;
     return connections[size_t(index)].lock();
+}
+
+// The look of a path point in an editor hierarchy: a 10 x 10 white square
+// centred on its position.
+constexpr float kMarkerSize = 10.0f;
+constexpr const char* kMarkerTexture = "_whitetex.png";
+
+template <class T> void ShowAsMarker(T& point)
+{
+    point.SetTextureName(kMarkerTexture);
+    point.SetWidth(kMarkerSize);
+    point.SetHeight(kMarkerSize);
+    point.SetCenterPivot(true);
+}
+
+template <class T> bool InEditor(const T& point)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = point.GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+// At load, after the links: the marker in an editor hierarchy, hidden in play.
+template <class T> void ShowOrHide(T& point)
+{
+    if (InEditor(point))
+        ShowAsMarker(point);
+    else
+        point.SetVisible(false);
 }
 
 // One white debug line from the point to each resolvable link.

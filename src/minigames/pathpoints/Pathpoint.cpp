@@ -2,7 +2,6 @@
 
 #include "minigames/pathpoints/PathLinks.h"
 
-#include "io/IHierarchy.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -48,34 +47,17 @@ void CPathpoint::AddConnection(const std::shared_ptr<CPathpoint>& point)
     PathLinks::AddOnce(m_connections, point);
 }
 
-bool CPathpoint::InEditor() const
-{
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
-
-void CPathpoint::ShowAsMarker()
-{
-    SetTextureName(kMarkerTexture);
-    SetWidth(kMarkerSize);
-    SetHeight(kMarkerSize);
-    SetCenterPivot(true);
-}
-
 void CPathpoint::OnCreate(bool loading)
 {
     CPanel::OnCreate(loading);
-    ShowAsMarker();
+    PathLinks::ShowAsMarker(*this);
 }
 
 void CPathpoint::OnLoad()
 {
     CPanel::OnLoad();
     PathLinks::LinkBothWays(GetPathpointSelf(), m_next, m_connections);
-    if (InEditor())
-        ShowAsMarker();
-    else
-        SetVisible(false);
+    PathLinks::ShowOrHide(*this);
 }
 
 void CPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -89,7 +71,7 @@ void CPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 void CPathpoint::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (m_next.empty() || !InEditor())
+    if (m_next.empty() || !PathLinks::InEditor(*this))
         return;
     PathLinks::DrawLinks(GetGlobalPosition(), m_next);
 }
