@@ -57,6 +57,8 @@
 #include "minigames/meter/Meter.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/find_path/FindPath.h"
+#include "minigames/gear_path/GearPath.h"
+#include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
 #include "minigames/battery/Battery.h"
@@ -171,6 +173,7 @@ void RegisterMinigameFolders()
     RegisterVendingMachineClasses();
     RegisterBasementSafeClasses();
     RegisterPathpointClasses();
+    RegisterGearPathClasses();
     RegisterPicklockClasses();
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
@@ -215,6 +218,7 @@ void RegisterMinigameFolders()
     RegisterRotateTwoPartsClasses();
     RegisterToggleLinkedButtonsClasses();
     RegisterCheckConditionsClasses();
+    RegisterGearsLabyrinthClasses();
     RegisterLettersClasses();
     RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();

@@ -246,6 +246,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Memory Wing", "CProject_Location", "memory_wing.kelmmap", "", "memory_wing.png"},
                  {"demo.Standard.Flow Wing", "CProject_Location", "flow_wing.kelmmap", "", "flow_wing.png"},
                  {"demo.Standard.Swap Wing", "CProject_Location", "swap_wing.kelmmap", "", "swp_wall.png"},
+                 {"demo.Standard.Gear Wing", "CProject_Location", "gear_wing.kelmmap", "gears", "gw_wall.png"},
                  {"demo.Standard.Grid Wing", "CProject_Location", "grid_wing.kelmmap", "grid", "grid_wing.png"},
                  {"demo.Standard.Cipher Wing", "CProject_Location", "cipher_wing.kelmmap", "", "cipher_wing.png"},
                  {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},
@@ -306,7 +307,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "hands", "intro",
+              (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
                                         "menu", "mosaic", "pantry", "path", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();

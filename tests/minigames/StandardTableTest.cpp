@@ -56,6 +56,8 @@ Tarvo::Test::SMinigameRow PicklockRow();
 Tarvo::Test::SMinigameRow GrogRow();
 Tarvo::Test::SMinigameRow SeparateRow();
 Tarvo::Test::SMinigameRow CollectMoneyRow();
+Tarvo::Test::SMinigameRow GearsLabyrinthRow();
+Tarvo::Test::SMinigameRow GearPathRow();
 
 namespace StandardTableTests
 {
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          MoveMirrorsRow(), BeamsRow(),
                                          LettersRow(), BatteryRow(), PicklockRow(),
                                          GrogRow(),
-                                         SeparateRow(), CollectMoneyRow()),
+                                         SeparateRow(), CollectMoneyRow(),
+                                         GearsLabyrinthRow(), GearPathRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,8 +1,7 @@
 #include "minigames/pathpoints/Pathpoint.h"
 
-#include "core/Kelm.h"
-#include "gfx/GfxRenderer.h"
-#include "io/IHierarchy.h"
+#include "minigames/pathpoints/PathLinks.h"
+
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -40,58 +39,25 @@ CPathpoint::~CPathpoint() = default;
 
 std::shared_ptr<CPathpoint> CPathpoint::GetConnectedPathpoint(int index)
 {
-    if (index < 0 || index >= GetConnectedPathpointsCount())
-        return nullptr;
-    return m_connections[size_t(index)].lock();
+    return PathLinks::Connection(m_connections, index);
 }
 
 void CPathpoint::AddConnection(const std::shared_ptr<CPathpoint>& point)
 {
-    if (!point)
-        return;
-    for (reference_ptr<CPathpoint>& entry : m_connections)
-        if (entry.lock() == point)
-            return;
-    m_connections.emplace_back(point->GetGUID());
-}
-
-bool CPathpoint::InEditor() const
-{
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
-
-void CPathpoint::ShowAsMarker()
-{
-    SetTextureName(kMarkerTexture);
-    SetWidth(kMarkerSize);
-    SetHeight(kMarkerSize);
-    SetCenterPivot(true);
+    PathLinks::AddOnce(m_connections, point);
 }
 
 void CPathpoint::OnCreate(bool loading)
 {
     CPanel::OnCreate(loading);
-    ShowAsMarker();
+    PathLinks::ShowAsMarker(*this);
 }
 
 void CPathpoint::OnLoad()
 {
     CPanel::OnLoad();
-    const std::shared_ptr<CPathpoint> self = GetPathpointSelf();
-    for (reference_ptr<CPathpoint>& link : m_next)
-    {
-        const std::shared_ptr<CPathpoint> target = link.lock();
-        if (!target)
-            continue;
-        m_connections.push_back(link);
-        if (self)
-            target->AddConnection(self);
-    }
-    if (InEditor())
-        ShowAsMarker();
-    else
-        SetVisible(false);
+    PathLinks::LinkBothWays(GetPathpointSelf(), m_next, m_connections);
+    PathLinks::ShowOrHide(*this);
 }
 
 void CPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -99,25 +65,15 @@ void CPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     CPanel::OnPropertyChange(field);
     if (!IsFieldNamed(field, kNextField))
         return;
-    m_connections.clear();
-    for (reference_ptr<CPathpoint>& link : m_next)
-        if (link.lock())
-            m_connections.push_back(link);
+    PathLinks::Refill(m_next, m_connections);
 }
 
 void CPathpoint::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (m_next.empty() || !InEditor())
+    if (m_next.empty() || !PathLinks::InEditor(*this))
         return;
-    IKelm* const kelm = CKelm::GetCurrent();
-    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
-    if (!renderer)
-        return;
-    const color white(1.0f, 1.0f, 1.0f, 1.0f);
-    for (reference_ptr<CPathpoint>& link : m_next)
-        if (const std::shared_ptr<CPathpoint> target = link.lock())
-            renderer->AddDebugLine(GetGlobalPosition(), target->GetGlobalPosition(), white);
+    PathLinks::DrawLinks(GetGlobalPosition(), m_next);
 }
 
 void RegisterPathpointClasses()

@@ -37,9 +37,6 @@ class CPathpoint : public CPanel
     TARVO_DECLARE_CLASS(CPathpoint, CPanel)
 
 public:
-    static constexpr float kMarkerSize = 10.0f;
-    static constexpr const char* kMarkerTexture = "_whitetex.png";
-
     CPathpoint();
     ~CPathpoint() override;
 
@@ -73,9 +70,6 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 private:
-    bool InEditor() const;
-    void ShowAsMarker();
-
     std::vector<reference_ptr<CPathpoint>> m_next;
     bool m_start = false;
     bool m_end = false;

@@ -1,0 +1,133 @@
+#pragma once
+// The gear path: the player leads a ball ("Ball", any widget) with the
+// pointer along the connections between the location's path points
+// (CPathpoint) to the point flagged "End pathpoint". The ball speeds up by
+// 400 units/s² toward the pointer's projection on its segment, at most 150
+// units/s and slower within 20 units of the pointer (it stops with the
+// pointer on it). At a path point it turns into the connection that points
+// most along the pointer's direction; a blocked point is not passed and
+// fires nothing. Passing a point fires its "OnPathpointPassedForward" (or
+// "...Backward" when the next point's "Progress" is lower) and then its
+// "OnPathpointPassed". The ball within 5% of its segment from the end point
+// finishes the minigame.
+//
+// CGear: a panel turned in 0.5 s by a quarter or an eighth ("RotateLeft90",
+// "RotateLeft45", "RotateRight90", "RotateRight45"). A left turn raises
+// "gear_current_setting" (wrapped once by 360) and turns the picture by a
+// negative angle. A turn fires "On not solved" at its start and, at its end,
+// "On solved" when the setting is "Solution 1" or "Solution 2", else "On not
+// solved"; "Pathpoint to block" stays blocked during the turn. A turn asked
+// for during a turn is dropped. The skip snaps every gear to "Solution 1".
+//
+// Two linked points at one place are passed at once (no division by zero).
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+#include "reflection/Reference.h"
+#include "widgets/Panel.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+class CPathpoint;
+class CWidget;
+
+class CGear : public CPanel
+{
+    TARVO_DECLARE_CLASS(CGear, CPanel)
+
+public:
+    static constexpr float kTurnSeconds = 0.5f;
+
+    CGear();
+    ~CGear() override;
+
+    virtual void RotateLeft90();
+    virtual void RotateLeft45();
+    virtual void RotateRight90();
+    virtual void RotateRight45();
+    void CheckSolution();
+    // Straight to "Solution 1" (the skip), firing "On solved".
+    void SnapToSolution();
+    void Solve() { SnapToSolution(); }
+    bool IsRotating() const { return m_rotating; }
+    int GetSetting() const { return m_setting; }
+
+    // ---- Overrides
+    bool IsBusy() const override;
+    void FastForward() override;
+    void Update(float timeStep) override;
+    void OnLoad() override;
+
+private:
+    void Turn(int change, float angle);
+
+    int m_solution1 = 0;
+    int m_solution2 = 0;
+    reference_ptr<CPathpoint> m_blockPoint;
+    int m_setting = 0;
+
+    bool m_rotating = false;
+    float m_elapsed = 0.0f;
+    float m_turnAngle = 0.0f;
+    float m_startRotation = 0.0f;
+};
+
+struct SGearPathSegment
+{
+    std::weak_ptr<CPathpoint> First;
+    std::weak_ptr<CPathpoint> Second;
+};
+
+class CGearsMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CGearsMinigame, CBaseMinigame)
+
+public:
+    static constexpr float kAcceleration = 400.0f;
+    static constexpr float kMaxSpeed = 150.0f;
+    static constexpr float kSlowDistance = 20.0f;
+
+    CGearsMinigame();
+    ~CGearsMinigame() override;
+
+    void CollectPathpoints();
+    void BuildSegments();
+    std::shared_ptr<SGearPathSegment> FindSegment(const std::shared_ptr<CPathpoint>& p,
+                                                  const std::shared_ptr<CPathpoint>& q) const;
+    std::shared_ptr<SGearPathSegment> FindSegmentWithPathpoint(const std::shared_ptr<CPathpoint>& p) const;
+    // Unclamped; 1 (the second end) on a segment of zero length.
+    static float ProjectOnSegment(const vec2& p, const SGearPathSegment& segment);
+    void PlaceBallOnSegment(const std::shared_ptr<SGearPathSegment>& segment, float t);
+    void PlaceBallAtStart();
+    // The frame time left over when the ball reached an end (0 inside).
+    float MoveBall(const std::shared_ptr<SGearPathSegment>& segment, float dt);
+    void PassPathpoint(float t);
+
+    std::shared_ptr<SGearPathSegment> GetCurrentSegment() const { return m_currentSegment.lock(); }
+    float GetBallSpeed() const { return m_speed; }
+    bool IsStarted() const { return m_started; }
+
+    // ---- Overrides
+    void Update(float timeStep) override;
+    void OnLoad() override;
+    void StartGame() override;
+    void AutoSolve() override;
+
+private:
+    void SetUpTrack();
+    std::shared_ptr<CWidget> Ball();
+
+    reference_ptr<CWidget> m_ball;
+    std::vector<std::weak_ptr<CPathpoint>> m_pathpoints;
+    std::vector<std::shared_ptr<SGearPathSegment>> m_segments;
+    std::weak_ptr<CPathpoint> m_start;
+    std::weak_ptr<CPathpoint> m_end;
+    std::weak_ptr<SGearPathSegment> m_currentSegment;
+    float m_speed = 0.0f;
+    bool m_started = false;
+};
+
+void RegisterGearPathClasses();
+} // namespace Tarvo

@@ -1,0 +1,107 @@
+// The demo's gear wing (demo/Game/gear_wing.kelmmap) in the rig: the gears
+// labyrinth and the gear path played by mouse as a new player plays them,
+// and skipped.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/gear_path/GearPath.h"
+#include "minigames/gears_labyrinth/GearsLabyrinth.h"
+#include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
+#include "widgets/Panel.h"
+
+#include <numbers>
+
+#ifdef TARVO_DEMO_DIR
+namespace GearWingDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kLab = "Screen.Labyrinth";
+
+class GearWingDemoTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("../../../demo/Game/gear_wing.kelmmap", 1);
+    }
+    // The handle dragged toward the point (screen), then left to come to rest.
+    void DragHandle(const std::string& handle, vec2 to, int steps)
+    {
+        Drag(kLab + "." + handle, to - ScreenCentre(kLab + "." + handle), steps);
+        Frames(64);
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Labyrinth"); }
+    bool LampLit() const { return Find<CPanel>("Screen.Lamp Lit")->IsVisible(); }
+};
+
+TEST_F(GearWingDemoTest, TheCatchLiftsTheBarAndTheGearCarriesTheBronzeHandleToTheLamp)
+{
+    Click("Screen.Labyrinth Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Labyrinth"), 1) << testing::PrintToString(Journal());
+    // The bronze handle alone runs through the gear but stops at the barred lamp.
+    DragHandle("Bronze Handle", {540.0f, 420.0f}, 150);
+    DragHandle("Bronze Handle", {540.0f, 420.0f}, 100);
+    EXPECT_EQ(Find<CHierarchyObject2D>(kLab + ".Bronze Handle")->GetGlobalPosition(), vec2(500.0f, 420.0f));
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_NEAR(Find<CGearsLabyrinthGear>(kLab + ".Gear")->GetRotation(), std::numbers::pi_v<float> / 2.0f, 1e-5f);
+    // The silver handle at the fork: toward the dead end first, then on to the catch.
+    DragHandle("Silver Handle", {320.0f, 110.0f}, 120);
+    EXPECT_EQ(Find<CGearsLabyrinthMinigame>(kLab)->GetCurrentPathpoint(1)->GetName(), "D2");
+    // Back past the fork (the pointer beyond it on the dead end's line), then on.
+    DragHandle("Silver Handle", {136.0f, 284.0f}, 80);
+    DragHandle("Silver Handle", {540.0f, 220.0f}, 200);
+    EXPECT_FALSE(Find<CPanel>("Screen.Gate Bar")->IsVisible());
+    EXPECT_FALSE(LampLit());
+    DragHandle("Bronze Handle", {560.0f, 420.0f}, 20);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_TRUE(LampLit());
+}
+
+TEST_F(GearWingDemoTest, TheSkipPutsBothHandlesAtTheirEndsAndLightsTheLamp)
+{
+    Click("Screen.Labyrinth Plaque");
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Labyrinth"), 1);
+    EXPECT_EQ(Find<CHierarchyObject2D>(kLab + ".Bronze Handle")->GetGlobalPosition(), vec2(500.0f, 420.0f));
+    EXPECT_EQ(Find<CHierarchyObject2D>(kLab + ".Silver Handle")->GetGlobalPosition(), vec2(500.0f, 220.0f));
+    EXPECT_NEAR(Find<CGearsLabyrinthGear>(kLab + ".Gear")->GetRotation(), std::numbers::pi_v<float> / 2.0f, 1e-5f);
+    EXPECT_TRUE(LampLit());
+}
+// The left button turns the gear's groove down; the right one, twice, up.
+TEST_F(GearWingDemoTest, TheGearPathBallRunsHomeOnceTheGrooveIsUp)
+{
+    Click("Screen.Gear Path Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Gear Path"), 1) << testing::PrintToString(Journal());
+    Click("Screen.Turn Left");
+    Frames(40);
+    ClickAt(800.0f, 60.0f);
+    Frames(240);
+    const auto ball = Find<CHierarchyObject2D>("Screen.Gear Path.Ball");
+    EXPECT_EQ(ball->GetGlobalPosition(), vec2(800.0f, 480.0f)) << "waits at the closed gear";
+    EXPECT_EQ(Count("trigger", "Minigame finished Gear Path"), 0);
+    for (int press = 0; press < 2; ++press)
+    {
+        Click("Screen.Turn Right");
+        Frames(40);
+    }
+    EXPECT_EQ(Find<CGear>("Screen.Gear Path.Gate Gear")->GetSetting(), 0);
+    ClickAt(800.0f, 60.0f);
+    Frames(240);
+    EXPECT_EQ(Count("trigger", "Minigame finished Gear Path"), 1);
+    EXPECT_TRUE(Find<CPanel>("Screen.Home Lamp Lit")->IsVisible());
+}
+
+TEST_F(GearWingDemoTest, TheGearPathSkipTurnsTheGrooveUpAndPutsTheBallHome)
+{
+    Click("Screen.Gear Path Plaque");
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Gear Path"), 1);
+    EXPECT_NEAR(Find<CGear>("Screen.Gear Path.Gate Gear")->GetRotation(), 0.0f, 1e-5f);
+    EXPECT_EQ(Find<CHierarchyObject2D>("Screen.Gear Path.Ball")->GetGlobalPosition(), vec2(800.0f, 160.0f));
+    EXPECT_TRUE(Find<CPanel>("Screen.Home Lamp Lit")->IsVisible());
+}
+} // namespace GearWingDemoTests
+#endif
