@@ -8,6 +8,7 @@
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
 #include "minigames/riddle/RiddleMinigame.h"
+#include "minigames/sequence_objects/SequenceObjects.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
@@ -250,7 +251,6 @@ TEST_F(RiddleMinigameTest, TheRiddleNamesItsFontsAndTheEditorOffersRiddleClasses
 {
     const auto riddle = Find<CWordRiddle>(kRiddle + ".Riddles.Moon");
     ASSERT_NE(riddle, nullptr);
-    EXPECT_EQ(CWordRiddle::GetStaticTypeInfo()->GetClassFlags(), 8u);
     std::vector<std::string> fonts;
     EXPECT_TRUE(riddle->GetTextFontName("Riddle Answer", 0, fonts, ""));
     EXPECT_TRUE(riddle->GetTextFontName("Riddle Description", 1, fonts, ""));
@@ -272,6 +272,44 @@ TEST_F(RiddleMinigameTest, TheRiddleNamesItsFontsAndTheEditorOffersRiddleClasses
     for (int i = 0; i < list->GetItemCount(); ++i)
         names.push_back(list->GetItemName(i));
     EXPECT_EQ(names, (std::vector<std::string>{"...", "CWordRiddle"}));
+}
+
+// What content and saves rely on: the classes' own fields in registration
+// order, and the class flags (8 for the riddle record alone).
+TEST(RiddleClasses, RegisterTheirFieldsInOrderWithTheirFlags)
+{
+    struct SCase
+    {
+        std::shared_ptr<CClassTypeInfo> type;
+        uint32_t flags;
+        std::vector<std::string> fields;
+    };
+    const std::vector<SCase> cases = {
+        {CRiddleMinigame::GetStaticTypeInfo(),
+         0,
+         {"Letters Root", "Description Label", "Lock Color", "Normal Color", "Disable Letters On Finish",
+          "Letter Click Sound", "Letters", "Riddles"}},
+        {CRiddleLetter::GetStaticTypeInfo(), 0, {"Letter0", "Letter1", "Letter2", "Letter3", "Index", "Locked"}},
+        {CWordRiddle::GetStaticTypeInfo(),
+         8,
+         {"Riddle Description", "Riddle Description Font", "Riddle Answer", "Riddle Answer Font", "Percent",
+          "Start From First"}},
+    };
+    for (const SCase& row : cases)
+    {
+        ASSERT_NE(row.type, nullptr);
+        EXPECT_EQ(row.type->GetClassFlags(), row.flags) << row.type->GetName();
+        std::vector<std::string> names;
+        for (const std::shared_ptr<CClassField>& field : row.type->GetOwnFields())
+            names.push_back(field->GetName());
+        EXPECT_EQ(names, row.fields) << row.type->GetName();
+    }
+    EXPECT_EQ(CSequenceObject::GetStaticTypeInfo()->GetClassFlags(), 0u);
+    const auto sound = CRiddleMinigame::GetStaticTypeInfo()->FindField("Letter Click Sound", "");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NE(sound->GetFlags() & kFieldFileName, 0u);
+    for (const char* text : {"Riddle Description", "Riddle Answer"})
+        EXPECT_NE(CWordRiddle::GetStaticTypeInfo()->FindField(text, "")->GetFlags() & kFieldDisplayText, 0u) << text;
 }
 } // namespace RiddleMinigameTests
 
