@@ -13,7 +13,9 @@ at the back of the cipher wing:
   in a colour of its own on a round token (the table shows one twice);
 - ww_frame.png (60 x 60, RGBA): the gold ring round a chosen trinket;
 - ww_clue.png (260 x 90): the four carvings small, in the order that opens
-  the door (triangle, ring, cross, square).
+  the door (triangle, ring, cross, square);
+- ww_tile.png (56 x 64): a slate tile with a brass rim, under each letter of
+  the riddle plate.
 Needs only the standard library.
 """
 import os
@@ -119,6 +121,12 @@ def frame(x, y):
     return (250, 210, 60, 255) if 26 <= d <= 30 else (0, 0, 0, 0)
 
 
+def tile(x, y):
+    if x < 3 or y < 3 or x >= 53 or y >= 61:
+        return (150, 118, 56)
+    return (48, 50, 64) if (x + y) % 23 else (56, 58, 72)
+
+
 def main():
     write("ww_wall.png", 1024, 768, wall)
     write("ww_door_shut.png", 300, 420, door(False))
@@ -130,6 +138,7 @@ def main():
     for index, (kind, colour) in enumerate(TRINKETS):
         write_rgba("ww_trinket_%d.png" % index, 60, 60, trinket(kind, colour))
     write_rgba("ww_frame.png", 60, 60, frame)
+    write("ww_tile.png", 56, 64, tile)
 
 
 if __name__ == "__main__":

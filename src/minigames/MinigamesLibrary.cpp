@@ -67,6 +67,7 @@
 #include "minigames/sequence_objects/SequenceObjects.h"
 #include "minigames/sequence/SequenceMinigame.h"
 #include "minigames/match/MatchMinigame.h"
+#include "minigames/riddle/RiddleMinigame.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
@@ -193,6 +194,7 @@ void RegisterMinigameFolders()
     RegisterMapWalkClasses();
     RegisterSequenceMinigameClasses();
     RegisterMatchClasses();
+    RegisterRiddleClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
     RegisterFindPathClasses();

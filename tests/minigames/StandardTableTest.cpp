@@ -46,6 +46,7 @@ Tarvo::Test::SMinigameRow FindPathRow();
 Tarvo::Test::SMinigameRow SequenceObjectRow();
 Tarvo::Test::SMinigameRow SequenceRow();
 Tarvo::Test::SMinigameRow MatchRow();
+Tarvo::Test::SMinigameRow RiddleRow();
 Tarvo::Test::SMinigameRow PositionsRow();
 Tarvo::Test::SMinigameRow MeterRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          VisitOnceRow(),
                                          FindPathRow(),
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
+                                         RiddleRow(),
                                          PositionsRow(), MeterRow(),
                                          MoveMirrorsRow(), BeamsRow(),
                                          LettersRow(), BatteryRow(), PicklockRow(),

@@ -6,6 +6,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
@@ -53,7 +54,8 @@ CSequenceList::~CSequenceList() = default;
 bool CSequenceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CSequenceMinigame;
-    type->AddField(CreateTriggerField("", kSequencesGroup));
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kSequencesGroup)), kFieldDropDown),
+                         &C::FillSequenceClassList);
     type->AddField(CreateClassField("", "Show Sequence After Reset", &C::m_showAfterReset));
     type->AddField(CreateClassField("", "Rewind Objects After Finish", &C::m_rewindAfterFinish));
     type->AddField(CreateClassField("", "Sequence Show Delay", &C::m_showDelay));
@@ -69,6 +71,14 @@ bool CSequenceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
         type->AddTrigger(CreateTriggerDef<void()>(name));
     }
     return true;
+}
+
+std::shared_ptr<CDropDownList> CSequenceMinigame::FillSequenceClassList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        FillClassDropDownList(list, "CSequenceList");
+    return list;
 }
 
 CSequenceMinigame::CSequenceMinigame() = default;

@@ -27,6 +27,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CScenario;
 class CWidget;
 struct SEventCallInfo;
@@ -62,6 +63,8 @@ public:
     void PlayReversed(const SEventCallInfo& info);
     void PlayNext(const SEventCallInfo& info);
     void ShowSequence();
+    // The editor's list of the "Sequences" entry: "CSequenceList" and its subclasses.
+    static std::shared_ptr<CDropDownList> FillSequenceClassList();
 
     // The object's first child that is a scenario; empty when none is.
     static std::shared_ptr<CScenario> FindObjectScenario(const std::shared_ptr<IHierarchyObject>& object);

@@ -1,6 +1,8 @@
 #include "minigames/sequence_objects/SequenceObjects.h"
 
 #include "game/items/Inventory.h"
+#include "game/services/CommentService.h"
+#include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -99,6 +101,28 @@ void CSequenceObjectCommon::ExecuteFastForwardAction(const std::shared_ptr<CItem
         return;
     if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
         symbol->Click(ClickLeft, symbol->GetGlobalPosition());
+}
+
+bool CSequenceObjectCommon::GetTextFontName(const std::string& property, int contentType,
+                                            std::vector<std::string>& fonts, const std::string& text)
+{
+    if (property != "Hint text")
+        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+    fonts.push_back("BlackBar" + GetContentSuffix(contentType));
+    return true;
+}
+
+void CSequenceObjectCommon::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CGameObject::GatherFontTexts(pairs);
+    std::string font;
+    if (!GetCommentService().GetHintFontName(font))
+    {
+        TARVO_LOG_ERROR(0, "[GatherFontTexts] Unable to get font name for %s from CComment in %s!", HintKind(),
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, m_hintText);
 }
 
 // ---- CSequenceObject

@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -46,8 +47,15 @@ public:
     bool OffersUseHint() override { return m_canShowHint && !m_resolved; }
     const std::string& GetGPActionHint() override { return m_hintText; }
     void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
+    // "Hint text" is drawn in the black bar's font of the content kind; the
+    // hint text is gathered with the hint comments' font.
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         const std::string& text) override;
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
 protected:
+    // How the font gathering names the object's hint when the font is missing.
+    virtual const char* HintKind() const = 0;
     // The symbol at the index, when the index lies inside the sequence and
     // the symbol resolves; null otherwise.
     virtual std::shared_ptr<CWidget> SymbolAt(size_t index) = 0;
@@ -91,6 +99,7 @@ protected:
     size_t SequenceLength() const override;
     size_t NextIndex() const override { return m_currentSymbol < 0 ? kSlotCount : size_t(m_currentSymbol); }
     std::vector<std::shared_ptr<CWidget>> LiveSymbols() override;
+    const char* HintKind() const override { return "SequenceObjectHint"; }
 
 private:
     void StartOver();
@@ -121,6 +130,7 @@ protected:
     size_t SequenceLength() const override { return m_symbols.size(); }
     size_t NextIndex() const override { return m_currentSymbol; }
     std::vector<std::shared_ptr<CWidget>> LiveSymbols() override;
+    const char* HintKind() const override { return "SequenceObject2Hint"; }
 
 private:
     std::vector<reference_ptr<CWidget>> m_symbols;

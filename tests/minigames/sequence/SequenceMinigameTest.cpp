@@ -7,6 +7,9 @@
 
 #include "minigames/sequence/SequenceMinigame.h"
 #include "objects/Scenario.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "support/LogCapture.h"
 
 #include <string>
@@ -174,6 +177,20 @@ TEST_F(SequenceMinigameTest, ABellDestroyedInPlayIsPassedOverAndNeverMatches)
     Skip();
     Frames(4);
     EXPECT_EQ(Finishes("Bells"), 1);
+}
+
+TEST_F(SequenceMinigameTest, TheEditorOffersSequenceListsUnderSequences)
+{
+    const auto field = CSequenceMinigame::GetStaticTypeInfo()->FindField("Sequences", "");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetGroup(), "");
+    EXPECT_NE(field->GetFlags() & kFieldDropDown, 0u);
+    ASSERT_NE(field->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> list = field->GetListProvider()();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemName(0), "...");
+    EXPECT_EQ(list->GetItemName(1), "CSequenceList");
 }
 } // namespace SequenceMinigameTests
 

@@ -6,6 +6,8 @@
 
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
+#include "game/logic/Comment.h"
+#include "game/services/CommentService.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
 #include "reflection/ClassTypeInfo.h"
 #include "scene2d/BaseScene2D.h"
@@ -181,6 +183,61 @@ TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOn
     EXPECT_EQ(door->GetGlobalPosition(), Find<CHierarchyObject2D>("Screen.S2")->GetGlobalPosition());
     Press("S", {2});
     EXPECT_EQ(Count("tag", "door solved"), 1);
+}
+
+// The comments' own answer again, once a test has put in a fixed font.
+class SequenceHintFonts final : public ICommentService
+{
+public:
+    explicit SequenceHintFonts(std::string font) : m_font(std::move(font)) {}
+    bool GetHintFontName(std::string& font) override
+    {
+        if (m_font.empty())
+            return CComment::GetHintFontName(font);
+        font = m_font;
+        return true;
+    }
+
+private:
+    std::string m_font;
+};
+
+TEST_F(SequenceObjectsTest, TheHintTextIsGatheredWithTheBlackBarAndTheHintCommentsFont)
+{
+    struct SCase
+    {
+        std::string path;
+        const char* kind;
+        std::string hint;
+    };
+    for (const SCase& row : std::vector<SCase>{{kDoor, "SequenceObjectHint", "Touch the carvings in order"},
+                                               {kRow, "SequenceObject2Hint", ""}})
+    {
+        const auto object = Find<CSequenceObjectCommon>(row.path);
+        ASSERT_NE(object, nullptr) << row.path;
+        std::vector<std::string> fonts;
+        for (const int kind : {0, 1, 2, 7})
+            EXPECT_TRUE(object->GetTextFontName("Hint text", kind, fonts, row.hint)) << row.path;
+        EXPECT_EQ(fonts, (std::vector<std::string>{"BlackBar_SE", "BlackBar_CE", "BlackBar_Extras", "BlackBar"}));
+        fonts.clear();
+        EXPECT_FALSE(object->GetTextFontName("Symbol count", 0, fonts, "")) << "not a text of its own";
+        EXPECT_TRUE(fonts.empty());
+
+        // The room has no comment to name the hint font.
+        m_log->Clear();
+        std::vector<std::pair<std::string, std::string>> pairs;
+        object->GatherFontTexts(pairs);
+        EXPECT_TRUE(m_log->Contains("E:")) << row.path;
+        EXPECT_TRUE(m_log->Contains(std::string("[GatherFontTexts] Unable to get font name for ") + row.kind +
+                                    " from CComment in " + object->GetFullName() + "!"))
+            << testing::PrintToString(m_log->Lines());
+        EXPECT_TRUE(pairs.empty()) << row.path;
+
+        SetCommentService(std::make_shared<SequenceHintFonts>("HintFont"));
+        object->GatherFontTexts(pairs);
+        SetCommentService(std::make_shared<SequenceHintFonts>(""));
+        EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"HintFont", row.hint}})) << row.path;
+    }
 }
 
 TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)

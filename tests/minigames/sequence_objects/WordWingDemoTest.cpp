@@ -2,10 +2,14 @@
 // door played by mouse as a new player plays it.
 #include "minigames/support/MinigameRig.h"
 
+#include "minigames/riddle/RiddleMinigame.h"
 #include "minigames/sequence/SequenceMinigame.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
 #include "widgets/Widget.h"
 #include "scene2d/HierarchyObject2D.h"
+
+#include <fstream>
+#include <sstream>
 
 #ifdef TARVO_DEMO_DIR
 namespace WordWingDemoTests
@@ -95,6 +99,46 @@ TEST_F(WordWingDemoTest, TheTrinketTableEndsWithTheAlikePair)
     Click(trinkets + "1");
     Frames(2);
     EXPECT_EQ(Count("trigger", "Minigame finished Trinket Table"), 1);
+}
+// The riddle plate with the demo's English texts: the answer "LIGHT" on the
+// five tiles, its first letter given; each tile clicked on to its letter.
+TEST_F(WordWingDemoTest, TheRiddlePlateIsSpeltByMouseOrSkipped)
+{
+    for (const bool skip : {false, true})
+    {
+        Shutdown();
+        // The game's dictionary, read at the start as the game reads it.
+        std::ifstream file(std::string(TARVO_DEMO_DIR) + "/Game_en/text.xml", std::ios::binary);
+        std::ostringstream texts;
+        texts << file.rdbuf();
+        Write("Game/text.xml", texts.str());
+        Boot("../../../demo/Game/word_wing.kelmmap", 1);
+        Click("Screen.Riddle Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Riddle Plate"), 1) << testing::PrintToString(Journal());
+        EXPECT_EQ(Find<CLabel>("Screen.Riddle Plate.Riddle Text")->GetText(), "DEMO_RIDDLE_LIGHT_TEXT");
+        const std::string answer = "LIGHT";
+        const std::string letters = "Screen.Riddle Plate.Letters.Letter ";
+        ASSERT_TRUE(Find<CRiddleLetter>(letters + "0")->IsLocked()) << testing::PrintToString(m_log->Lines());
+        EXPECT_EQ(Find<CRiddleLetter>(letters + "0")->GetText(), "L");
+        if (skip)
+        {
+            Skip();
+            Frames(4);
+            EXPECT_EQ(Count("trigger", "Minigame skipped Riddle Plate"), 1);
+        }
+        else
+            for (int i = 1; i < 5; ++i)
+            {
+                const auto letter = Find<CRiddleLetter>(letters + std::to_string(i));
+                ASSERT_TRUE(letter->IsVisible()) << i;
+                for (int click = 0; click < 4 && letter->GetText() != answer.substr(size_t(i), 1); ++click)
+                    Click(letters + std::to_string(i));
+                EXPECT_EQ(letter->GetText(), answer.substr(size_t(i), 1)) << i;
+            }
+        EXPECT_EQ(Count("trigger", "Minigame finished Riddle Plate"), 1) << "skipped: " << skip;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Find<CRiddleLetter>(letters + std::to_string(i))->GetText(), answer.substr(size_t(i), 1));
+    }
 }
 } // namespace WordWingDemoTests
 #endif
