@@ -8,6 +8,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "scene/ObjectCollection.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
