@@ -32,6 +32,8 @@
 #include "minigames/relief/Relief.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/harbour/Harbour.h"
+#include "minigames/ho_minigame/HOMinigame.h"
+#include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
@@ -165,6 +167,8 @@ void RegisterMinigameFolders()
     RegisterPathpointClasses();
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
+    RegisterHOMinigameClasses();
+    RegisterMahjongClasses();
     RegisterPipesClasses();
     RegisterPortalClasses();
     RegisterSnowdomeClasses();

@@ -64,6 +64,9 @@ public:
     void LeaveHoInstance();
     void CreateMechanics();
     std::shared_ptr<CHOInstance> GetCurrentHoInstance() { return m_current.lock(); }
+    // "ShowVisualsOnHoItemFound".
+    bool GetShowVisualsOnItemFound() const { return m_showVisuals; }
+    void SetShowVisualsOnItemFound(bool show) { m_showVisuals = show; }
     // True when the object is the running instance's scene root or lies below it.
     bool IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object);
 
