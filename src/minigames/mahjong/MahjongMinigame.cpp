@@ -107,14 +107,17 @@ bool CMahjongMinigame::ParseLevelDescription()
 {
     if (m_description.empty())
         return false;
-    for (std::string& layer : m_description)
+    // The authored text stays as it is (a load only reads the scene); the
+    // board reads a copy with the typed "\\n" pairs as line feeds.
+    m_layerTexts = m_description;
+    for (std::string& layer : m_layerTexts)
         for (size_t at = layer.find("\\n"); at != std::string::npos; at = layer.find("\\n"))
             layer.replace(at, 2, "\n");
-    const std::string& first = m_description.front();
+    const std::string& first = m_layerTexts.front();
     const size_t firstBreak = first.find('\n');
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
     m_rows = 1 + int(std::count(first.begin(), first.end(), '\n'));
-    for (const std::string& layer : m_description)
+    for (const std::string& layer : m_layerTexts)
     {
         int count = 0;
         for (const char ch : layer)
@@ -131,7 +134,7 @@ bool CMahjongMinigame::ParseLevelDescription()
         if (1 + int(std::count(layer.begin(), layer.end(), '\n')) != m_rows)
             return false;
     }
-    const int layers = int(m_description.size());
+    const int layers = int(m_layerTexts.size());
     int total = 0;
     for (int l = 0; l < layers; ++l)
         for (int c = 0; c < m_columns; ++c)
@@ -146,9 +149,9 @@ bool CMahjongMinigame::ParseLevelDescription()
 
 bool CMahjongMinigame::IsPieceCell(int layer, int row, int column) const
 {
-    if (layer < 0 || size_t(layer) >= m_description.size() || row < 0 || column < 0 || column >= m_columns)
+    if (layer < 0 || size_t(layer) >= m_layerTexts.size() || row < 0 || column < 0 || column >= m_columns)
         return false;
-    const std::string& text = m_description[size_t(layer)];
+    const std::string& text = m_layerTexts[size_t(layer)];
     const size_t at = size_t(row) * size_t(m_columns + 1) + size_t(column);
     return at < text.size() && text[at] == 'X';
 }
@@ -292,7 +295,7 @@ void CMahjongMinigame::SweepBoard()
     for (auto& layer : m_grid)
         for (auto& row : layer)
             for (std::weak_ptr<CMahjongPiece>& cell : row)
-                if (const PiecePtr piece = cell.lock(); piece && (!piece->IsVisible() || piece->GetColor().a == 0.0f))
+                if (const PiecePtr piece = cell.lock(); piece && (!piece->GetVisibleFlag() || piece->GetColor().a == 0.0f))
                     cell.reset();
     for (const PiecePtr& piece : GridPieces())
         if (piece->GetState() != CMahjongPiece::kCollecting)
@@ -756,19 +759,43 @@ void CMahjongMinigame::OnLoad()
     const int difficulty = CurrentDifficulty();
     if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
         label->SetVisible(false);
-    if (!IsLoadedFromSave() && !IsInspectionOnly())
-    {
-        if (ParseLevelDescription())
-            GenerateBoard();
-        UpdateCountLabel();
-    }
-    else if (!IsInspectionOnly())
+    // A fresh board is dealt when it is first set up (InitializeGame), so
+    // that loading a scene only reads what it holds.
+    if (IsLoadedFromSave() && !IsInspectionOnly())
     {
         RestoreGrid();
         SweepBoard();
     }
     HideSelectionPanel();
     CHOMinigame::OnLoad();
+}
+
+bool CMahjongMinigame::HasPieces()
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    CollectSubtree(subtree);
+    return std::any_of(subtree.begin(), subtree.end(), [](const std::shared_ptr<CHierarchyObject>& object)
+                       { return std::dynamic_pointer_cast<CMahjongPiece>(object) != nullptr; });
+}
+
+void CMahjongMinigame::InitializeGame()
+{
+    CHOMinigame::InitializeGame();
+    if (IsInspectionOnly())
+        return;
+    // Pieces already made (a board loaded from a save) are never dealt again.
+    if (HasPieces())
+    {
+        if (m_grid.empty())
+        {
+            RestoreGrid();
+            SweepBoard();
+        }
+        return;
+    }
+    if (ParseLevelDescription())
+        GenerateBoard();
+    UpdateCountLabel();
 }
 
 void CMahjongMinigame::EnterLocation()

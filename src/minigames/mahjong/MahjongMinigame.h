@@ -25,7 +25,8 @@
 // type holding the first texture also holds the second. Passes over the
 // board go layer, column, row.
 //
-// The deal (a fresh first load): pieces are created under "Piece parent"
+// The deal (when a board without pieces is first set up: the first entry
+// into its location or its first launch): pieces are created under "Piece parent"
 // ("piece0", "piece1", ...), then pairs of pieces free in a simulated
 // removal get a type each from the pool (as many HO pairs as the run has
 // items left, the special final pair counting as one, the rest ordinary), so
@@ -140,6 +141,8 @@ public:
     void RestoreGrid();
     void ReconcileHOPairs();
     void OnLoad() override;
+    // Deals a board that has no pieces yet (the first entry or launch).
+    void InitializeGame() override;
     void EnterLocation() override;
     void Update(float timeStep) override;
     void SetPaused(bool paused) override;
@@ -159,6 +162,7 @@ public:
     bool GetStartFlag() const { return m_startFlag; }
 
 private:
+    bool HasPieces();
     int NextIndex(int n) const;
     void SizeGrid();
     void PutInGrid(const PiecePtr& piece);
@@ -194,6 +198,8 @@ private:
     std::string m_unlockSound;
 
     // ---- Run-time
+    // The layers as the board reads them ("\n" pairs turned into line feeds).
+    std::vector<std::string> m_layerTexts;
     std::vector<std::weak_ptr<CMahjongPieceType>> m_ordinaryTypes;
     std::vector<std::weak_ptr<CMahjongPieceType>> m_hoTypes;
     std::weak_ptr<CMahjongPieceType> m_finalType;

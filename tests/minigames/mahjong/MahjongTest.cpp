@@ -12,6 +12,7 @@
 #include "minigames/mahjong/MahjongPieceType.h"
 #include "minigames/mahjong/MahjongShuffleButton.h"
 #include "support/LogCapture.h"
+#include "widgets/Button.h"
 
 #include <algorithm>
 #include <map>
@@ -99,6 +100,8 @@ protected:
                          PuzzleObject("Board", "CWidget", 300) + types + extra, outside));
         m_board = Find<CMahjongMinigame>("Puzzle.Lock");
         ASSERT_NE(m_board, nullptr);
+        EXPECT_TRUE(m_board->GridPieces().empty()) << "a load only reads the scene";
+        m_board->EnterLocation();
     }
     std::vector<Piece> Pieces() const
     {
@@ -166,7 +169,7 @@ public:
     BoardSolver(const CMahjongMinigame& board, const std::vector<Piece>& pieces) : m_board(board)
     {
         for (const Piece& piece : pieces)
-            if (piece->GetState() != CMahjongPiece::kCollecting && piece->IsVisible())
+            if (piece->GetState() != CMahjongPiece::kCollecting && piece->GetVisibleFlag())
                 m_cells.push_back({piece->GetLayer(), piece->GetRow(), piece->GetColumn(), piece});
         m_columns = board.GetColumnCount();
         EXPECT_LE(m_cells.size(), 64u) << "the solver keys its states by 64 bits";
@@ -289,6 +292,7 @@ TEST_F(MahjongTest, PiecesLieByTheLayoutAndEightAreFreeOnTheTwoLayerBoard)
 {
     LoadBoard(kBoardD, Types(4, true));
     ASSERT_EQ(Pieces().size(), 12u);
+    EXPECT_EQ(m_board->GetLevelDescription(), kBoardD) << "the authored text is kept as typed";
     const Piece corner = m_board->GetPieceAt(0, 0, 0);
     const Piece top = m_board->GetPieceAt(1, 1, 1);
     ASSERT_TRUE(corner && top);
@@ -688,4 +692,47 @@ TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
     a->Click(0, vec2());
     EXPECT_EQ(m_board->GetSelectedPiece(), a);
 }
+
+#ifdef TARVO_DEMO_DIR
+// The demo's mahjong wing as the game loads it: the play button brings the
+// board forward, the shuffle button deals it anew, and clicks clear it; its
+// two lens pairs find the room's two things.
+TEST_F(MahjongTest, TheDemoWingsBoardIsBroughtForwardShuffledAndClearedByClicks)
+{
+    m_ho->itemsLeft = 2;
+    LoadDemoLocation("mahjong_wing.kelmmap");
+    m_board = Find<CMahjongMinigame>("Screen.Board");
+    ASSERT_NE(m_board, nullptr);
+    m_board->EnterLocation();
+    std::vector<Piece> pieces = m_board->GridPieces();
+    ASSERT_EQ(pieces.size(), 24u);
+    EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p->IsHOPicker(); }), 4);
+    EXPECT_FALSE(m_board->IsVisible()) << "the board waits behind the room";
+    m_board->SweepBoard();
+    EXPECT_EQ(m_board->GridPieces().size(), 24u) << "a hidden board keeps its tiles";
+    Find<CButton>("Screen.Play Board")->Click(0, vec2());
+    EXPECT_TRUE(m_board->IsVisible());
+    EXPECT_FALSE(m_board->IsHoBusy());
+    EXPECT_FALSE(m_ho->shown) << "the list of names is hidden while the board is in front";
+    const auto shuffle = Find<CMahjongShuffleButton>("Screen.Shuffle");
+    shuffle->Click(0, vec2());
+    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                            [](const Piece& p) { return p->GetState() == CMahjongPiece::kMoving; }));
+    EXPECT_TRUE(shuffle->GetNoInput()) << "the button rests after a shuffle";
+    Step(70);
+    std::vector<std::pair<Piece, Piece>> script;
+    ASSERT_TRUE(BoardSolver(*m_board, m_board->GridPieces()).Solve(script));
+    for (const auto& [a, b] : script)
+    {
+        a->Click(0, vec2());
+        b->Click(0, vec2());
+        ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting) << a->GetName() << " " << b->GetName();
+        Step(24);
+    }
+    EXPECT_EQ(m_board->CountRemainingPieces(), 0);
+    EXPECT_EQ(m_ho->picks, 2);
+    Step(64 * 5);
+    EXPECT_FALSE(shuffle->GetNoInput()) << "the button is back after its five seconds";
+}
+#endif
 } // namespace MahjongTests
