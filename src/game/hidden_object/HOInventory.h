@@ -55,7 +55,10 @@ public:
     ~CHOInventory() override;
 
     static std::shared_ptr<CHOInventory> GetActiveInventory();
-    static std::shared_ptr<CHOInventory> FindInventory(bool mini, bool frog);
+    // The first inventory of the kind, one of the preferred hierarchy (a
+    // run's own scene) before the others.
+    static std::shared_ptr<CHOInventory> FindInventory(bool mini, bool frog,
+                                                       const std::shared_ptr<IHierarchy>& preferred = nullptr);
 
     // ---- The game
     bool StartHoGame(const std::shared_ptr<CHOInstance>& instance);
