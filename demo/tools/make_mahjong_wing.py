@@ -11,7 +11,7 @@ run it again after changing a colour.
 import math
 import os
 
-from pngfile import encode_png
+from pngfile import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
 CLEAR = (0, 0, 0, 0)
@@ -26,13 +26,7 @@ INK = (30, 30, 36, 255)
 
 
 def write(name, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-    with open(os.path.join(OUT, name), "wb") as out:
-        out.write(encode_png(width, height, 6, rows))
+    write_png(os.path.join(OUT, name), width, height, pixel)
 
 
 def inside_rounded(x, y, width, height, radius):

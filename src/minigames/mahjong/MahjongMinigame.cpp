@@ -101,6 +101,20 @@ int CMahjongMinigame::NextIndex(int n) const
     return MahjongRandomIndex(NextRandom(), n);
 }
 
+bool CMahjongMinigame::PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second) const
+{
+    if (from.size() < 2)
+        return false;
+    const int n = int(from.size());
+    const int i1 = NextIndex(n);
+    int i2 = NextIndex(n - 1);
+    if (i2 >= i1)
+        ++i2;
+    first = from[size_t(i1)];
+    second = from[size_t(i2)];
+    return true;
+}
+
 // ---- The level and the layout
 
 bool CMahjongMinigame::ParseLevelDescription()
@@ -400,17 +414,7 @@ bool CMahjongMinigame::GenerateBoard()
         std::vector<PiecePtr> free;
         CollectFreePieces(undealt, free, true);
         PiecePtr a, b;
-        if (free.size() >= 2)
-        {
-            const int n = int(free.size());
-            const int i1 = NextIndex(n);
-            int i2 = NextIndex(n - 1);
-            if (i2 >= i1)
-                ++i2;
-            a = free[size_t(i1)];
-            b = free[size_t(i2)];
-        }
-        else
+        if (!PickTwo(free, a, b))
         {
             a = undealt[0];
             b = undealt[1];
@@ -658,17 +662,7 @@ void CMahjongMinigame::Shuffle()
         std::vector<PiecePtr> free;
         CollectFreePieces(slots, free, true);
         PiecePtr s1, s2;
-        if (free.size() >= 2)
-        {
-            const int n = int(free.size());
-            const int i1 = NextIndex(n);
-            int i2 = NextIndex(n - 1);
-            if (i2 >= i1)
-                ++i2;
-            s1 = free[size_t(i1)];
-            s2 = free[size_t(i2)];
-        }
-        else
+        if (!PickTwo(free, s1, s2))
         {
             s1 = slots[slots.size() - 1];
             s2 = slots[slots.size() - 2];

@@ -164,6 +164,9 @@ public:
 private:
     bool HasPieces();
     int NextIndex(int n) const;
+    // Two different entries drawn at random (two draws, the first over all
+    // entries, the second over the others); false with fewer than two.
+    bool PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second) const;
     void SizeGrid();
     void PutInGrid(const PiecePtr& piece);
     void UpdateCountLabel();
