@@ -13,6 +13,7 @@
 #include "minigames/mahjong/MahjongPieceType.h"
 #include "minigames/mahjong/MahjongShuffleButton.h"
 #include "objects/Scenario.h"
+#include "objects/Track.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "reflection/ClassField.h"
@@ -526,12 +527,54 @@ void CMahjongMinigame::OnPieceClicked(const PiecePtr& piece)
     PlayGameSound(kMahjongSelectionSound);
 }
 
+std::shared_ptr<CScenario> CMahjongMinigame::BuildFlight(const PiecePtr& piece, const vec2& itemPosition)
+{
+    const std::shared_ptr<CScenario> scenario = m_collectionScenario.lock();
+    const std::shared_ptr<IHierarchyObject> home = scenario ? scenario->GetParent() : nullptr;
+    const std::shared_ptr<CScenario> flight = home ? scenario->CloneForTarget(home, piece) : nullptr;
+    if (!flight)
+        return nullptr;
+    // The copy goes away after its end.
+    flight->SetAutoDelete(true);
+    if (const std::shared_ptr<CTrack> path = flight->GetTrack(0))
+    {
+        const unsigned keys = path->GetKeyCount();
+        for (unsigned i = 0; i < keys; ++i)
+        {
+            vec2 value;
+            if (i == 0)
+                value = piece->GetPosition();
+            else if (i + 1 == keys)
+                piece->ParentToLocal(value, itemPosition, true);
+            else
+            {
+                // Inner keys are screen points of the scene.
+                vec2 stored;
+                path->GetKeyValue(i, stored);
+                piece->ParentToLocal(value, stored, true);
+            }
+            path->SetKeyValue(i, value);
+        }
+    }
+    piece->SetDrawPriority(12);
+    return flight;
+}
+
 void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& clicked)
 {
+    std::shared_ptr<CScenario> selectedFlight, clickedFlight;
+    std::shared_ptr<CParticleEffect2D> effect;
     if (clicked->IsHOPicker())
     {
+        // The pair finds one of the run's items and, with a collection
+        // scenario, flies to its place in the list.
         vec2 itemPosition;
-        GetHiddenObjectService().PickRandomItemToFind(itemPosition);
+        if (GetHiddenObjectService().PickRandomItemToFind(itemPosition))
+        {
+            clickedFlight = BuildFlight(clicked, itemPosition);
+            selectedFlight = BuildFlight(selected, itemPosition);
+            effect = clickedFlight ? m_collectionEffect.lock() : nullptr;
+        }
     }
     else if (!m_collectSound.empty())
         PlaySound(m_collectSound);
@@ -541,8 +584,8 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
         panel->SetVisible(false);
     }
     selected->Deselect();
-    selected->StartCollect(nullptr, nullptr);
-    clicked->StartCollect(nullptr, nullptr);
+    selected->StartCollect(selectedFlight, nullptr);
+    clicked->StartCollect(clickedFlight, effect);
     const int remaining = CountRemainingPieces();
     if (remaining == 2)
         UnlockFinalPair();

@@ -176,6 +176,10 @@ private:
     int CurrentDifficulty() const;
     void ApplyDealtType(const PiecePtr& piece, CMahjongPieceType& type, bool texture);
     void CollectPair(const PiecePtr& selected, const PiecePtr& clicked);
+    // A copy of "Collection scenario" aimed at the piece, its first track's
+    // first key the piece's place and its last key the item's place in the
+    // list (a global point); empty without the scenario.
+    std::shared_ptr<CScenario> BuildFlight(const PiecePtr& piece, const vec2& itemPosition);
 
     // ---- Reflected
     std::vector<std::string> m_description;

@@ -449,6 +449,45 @@ TEST_F(MahjongTest, ANonMatchingFreePieceOnlyDeselects)
     EXPECT_EQ(m_board->GetSelectedPiece(), c);
 }
 
+TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
+{
+    // The flight: a one-second path whose ends the board sets; the item's
+    // place in the list is (10, 700).
+    std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
+    LoadBoard({"XX"}, Types(1, true), 1, "", flight);
+    m_ho->itemsLeft = 1;
+    // Restored as an item pair: both pieces find the one item.
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece b = m_board->GetPieceAt(0, 0, 1);
+    a->SetHOPicker(true);
+    b->SetHOPicker(true);
+    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    EXPECT_EQ(m_ho->picks, 1);
+    ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+    Step(32);
+    EXPECT_TRUE(b->GetVisibleFlag());
+    EXPECT_EQ(b->GetColor().a, 1.0f) << "a flying piece does not fade";
+    Step(40);
+    for (const Piece& piece : {a, b})
+    {
+        EXPECT_NEAR(piece->GetGlobalPosition().x, 10.0f, 0.01f) << piece->GetName();
+        EXPECT_NEAR(piece->GetGlobalPosition().y, 700.0f, 0.01f) << piece->GetName();
+        EXPECT_EQ(piece->GetColor().a, 0.0f) << "gone once it has arrived";
+    }
+    const auto scenarios = [&]
+    {
+        int count = 0;
+        for (const std::shared_ptr<CHierarchyObject>& child : std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->GetChildren())
+            count += std::dynamic_pointer_cast<CScenario>(child) && !child->IsMarked() ? 1 : 0;
+        return count;
+    };
+    Step(2);
+    EXPECT_EQ(scenarios(), 1) << "the copies destroy themselves after their end";
+}
+
 TEST_F(MahjongTest, APiecesClickReachesTheBoardOnlyWhileItPlays)
 {
     LoadBoard({"XXXX"}, Types(1, false));
