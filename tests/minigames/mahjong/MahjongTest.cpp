@@ -771,6 +771,11 @@ TEST_F(MahjongTest, TheDemoWingsBoardIsBroughtForwardShuffledAndClearedByClicks)
     EXPECT_EQ(m_board->CountRemainingPieces(), 0);
     EXPECT_EQ(m_ho->picks, 2);
     Step(64 * 5);
+    for (const Piece& piece : pieces)
+        EXPECT_EQ(piece->GetColor().a, 0.0f) << piece->GetName() << " has gone, by its fade or its flight";
+    const auto picker = std::find_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p->IsHOPicker(); });
+    ASSERT_NE(picker, pieces.end());
+    EXPECT_NEAR((*picker)->GetGlobalPosition().y, 700.0f, 0.5f) << "a lens tile flew to its name";
     EXPECT_FALSE(shuffle->GetNoInput()) << "the button is back after its five seconds";
 }
 #endif
