@@ -34,6 +34,8 @@
 #include "minigames/relief/Relief.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/harbour/Harbour.h"
+#include "minigames/ho_minigame/HOMinigame.h"
+#include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
@@ -178,6 +180,8 @@ void RegisterMinigameFolders()
     RegisterPicklockClasses();
     RegisterCircuitClasses();
     RegisterCipherRootClasses();
+    RegisterHOMinigameClasses();
+    RegisterMahjongClasses();
     RegisterPipesClasses();
     RegisterBatteryClasses();
     RegisterPortalClasses();

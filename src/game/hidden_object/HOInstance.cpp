@@ -248,7 +248,7 @@ void CHOInstance::SetHoCursor(bool on)
 
 std::shared_ptr<CHOInventory> CHOInstance::GetInventory()
 {
-    return CHOInventory::FindInventory(m_mini, m_frog);
+    return CHOInventory::FindInventory(m_mini, m_frog, GetHierarchy());
 }
 
 bool CHOInstance::IsReadyToStart()

@@ -184,13 +184,20 @@ std::shared_ptr<CHOInventory> CHOInventory::GetActiveInventory()
     return nullptr;
 }
 
-std::shared_ptr<CHOInventory> CHOInventory::FindInventory(bool mini, bool frog)
+std::shared_ptr<CHOInventory> CHOInventory::FindInventory(bool mini, bool frog,
+                                                         const std::shared_ptr<IHierarchy>& preferred)
 {
+    std::shared_ptr<CHOInventory> first;
     for (const std::weak_ptr<CHOInventory>& entry : InventoryRegistry())
         if (const std::shared_ptr<CHOInventory> inventory = entry.lock())
             if (inventory->IsInitialized() && inventory->m_mini == mini && inventory->m_frog == frog)
-                return inventory;
-    return nullptr;
+            {
+                if (!preferred || inventory->GetHierarchy() == preferred)
+                    return inventory;
+                if (!first)
+                    first = inventory;
+            }
+    return first;
 }
 
 void CHOInventory::OnCreate(bool loading)

@@ -55,7 +55,10 @@ public:
     ~CHOInventory() override;
 
     static std::shared_ptr<CHOInventory> GetActiveInventory();
-    static std::shared_ptr<CHOInventory> FindInventory(bool mini, bool frog);
+    // The first inventory of the kind, one of the preferred hierarchy (a
+    // run's own scene) before the others.
+    static std::shared_ptr<CHOInventory> FindInventory(bool mini, bool frog,
+                                                       const std::shared_ptr<IHierarchy>& preferred = nullptr);
 
     // ---- The game
     bool StartHoGame(const std::shared_ptr<CHOInstance>& instance);
@@ -64,6 +67,9 @@ public:
     void LeaveHoInstance();
     void CreateMechanics();
     std::shared_ptr<CHOInstance> GetCurrentHoInstance() { return m_current.lock(); }
+    // "ShowVisualsOnHoItemFound".
+    bool GetShowVisualsOnItemFound() const { return m_showVisuals; }
+    void SetShowVisualsOnItemFound(bool show) { m_showVisuals = show; }
     // True when the object is the running instance's scene root or lies below it.
     bool IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object);
 

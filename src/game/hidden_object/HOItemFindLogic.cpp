@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::CollectAvailableItem
     if (!instance || !inventory)
         return {};
     const std::shared_ptr<CHOInventory> fitting =
-        CHOInventory::FindInventory(instance->IsMiniInstance(), instance->IsFrogInstance());
+        CHOInventory::FindInventory(instance->IsMiniInstance(), instance->IsFrogInstance(), instance->GetHierarchy());
     const bool oldLogic = fitting ? fitting->UsesOldLogic() : inventory->UsesOldLogic();
     ItemList unowned, owned;
     for (std::shared_ptr<CHOItemBase>& item : ObjectsOfType<CHOItemBase>(inventory->GetHierarchy(), "CHOItemBase"))
@@ -112,7 +112,8 @@ void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarch
                      [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
     const ItemList free = CollectAvailableItems(instances.front());
     std::shared_ptr<CHOInventory> inventory =
-        CHOInventory::FindInventory(instances.front()->IsMiniInstance(), instances.front()->IsFrogInstance());
+        CHOInventory::FindInventory(instances.front()->IsMiniInstance(), instances.front()->IsFrogInstance(),
+                                    instances.front()->GetHierarchy());
     if (!inventory)
         inventory = m_inventory.lock();
     CHOItemFindGeneticLogic search(kGenerations, kPopulation, free, instances, font, inventory);

@@ -81,6 +81,38 @@ public:
         const std::shared_ptr<CHOInstance> instance = minigame ? minigame->GetHoInstance() : nullptr;
         return instance && instance->GetItemsLeftToFind() != instance->GetRealItemsToFind();
     }
+    bool HasActiveHoInventory() override { return CHOInventory::GetActiveInventory() != nullptr; }
+    void ShowHoInventory(bool shown) override
+    {
+        if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
+            if (const std::shared_ptr<CWidget> labels = inventory->GetLabelsArea())
+                labels->SetVisible(shown);
+    }
+    int GetItemsLeftToFind() override
+    {
+        const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+        const std::shared_ptr<CHOInstance> instance = inventory ? inventory->GetCurrentHoInstance() : nullptr;
+        return instance ? instance->GetItemsLeftToFind() : 0;
+    }
+    bool PickRandomItemToFind(vec2& inventoryPosition) override
+    {
+        const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+        const std::shared_ptr<CHOItemBase> item = inventory ? inventory->PickRandomItemToFind() : nullptr;
+        if (!item)
+            return false;
+        inventoryPosition = item->GetPositionInInventory();
+        return true;
+    }
+    void SkipCurrentHoInstance() override
+    {
+        if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
+            inventory->SkipHoInstance();
+    }
+    void SetShowVisualsOnItemFound(bool show) override
+    {
+        if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
+            inventory->SetShowVisualsOnItemFound(show);
+    }
 };
 
 // What the hint search asks of the hidden-object runs.

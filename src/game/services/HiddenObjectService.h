@@ -5,6 +5,8 @@
 // hidden-object scenes: nothing starts, nothing runs.
 //
 // Main thread only.
+#include "values/MathTypes.h"
+
 #include <memory>
 
 namespace Tarvo
@@ -26,6 +28,26 @@ public:
     // A close-up closes: the running mini search's find animations end at
     // once. Default: nothing.
     virtual void CompleteInventoryEffects() {}
+
+    // ---- For a minigame played inside a hidden-object scene
+    // A hidden-object inventory is active. Default: false.
+    virtual bool HasActiveHoInventory() { return false; }
+    // Shows or hides the active inventory's list of names (its labels).
+    // Default: nothing.
+    virtual void ShowHoInventory(bool /*shown*/) {}
+    // The items the active inventory's current run has still to find (found
+    // and flying items do not count). Default: 0.
+    virtual int GetItemsLeftToFind() { return 0; }
+    // Draws one of the current run's items not yet found, by the engine's
+    // random-index rule, and finds it at once (its find actions fire and its
+    // flight into the inventory begins); inventoryPosition gets its place in
+    // the inventory (scene coordinates). False, with nothing found, when no
+    // inventory is active or no item is left. Default: false.
+    virtual bool PickRandomItemToFind(vec2& /*inventoryPosition*/) { return false; }
+    // Ends the active inventory's current run as skipped. Default: nothing.
+    virtual void SkipCurrentHoInstance() {}
+    // Sets the active inventory's "ShowVisualsOnHoItemFound". Default: nothing.
+    virtual void SetShowVisualsOnItemFound(bool /*show*/) {}
 };
 
 // Installs the hidden-object answers (empty: the defaults again).

@@ -242,6 +242,13 @@ public:
 
 protected:
     bool IsInspectionOnly() const;
+    // The achievement flag: Enter and Start have been reported for the
+    // running period. ReportStart reports them (when the flag is clear) and
+    // sets it; ReportEnd reports Finish with the attribute and Leave (when
+    // it is set) and clears it.
+    bool IsStartReported() const { return m_startReported; }
+    void ReportStart();
+    void ReportEnd(int attribute);
     // The minigame is part of the HUD (lies below it): it never takes the HUD.
     bool IsHudOfOwnScene(const CHUD& hud) const;
     // Whether a finish reports its end (Finish and Leave) to the
@@ -253,8 +260,6 @@ protected:
 private:
     void ScriptOnOpenDialog() { OnOpenDialog(); }
     void UpdateCustomCursorRules(bool customCursor);
-    void ReportStart();
-    void ReportEnd(int attribute);
     void FireEvent(const char* trigger, const char* event);
     void PlayMechanicsSound(const char* name);
     template <class Task> std::shared_ptr<Task> AddTask(std::shared_ptr<Task> task, float delay);

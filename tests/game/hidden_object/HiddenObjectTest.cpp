@@ -203,6 +203,24 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
 
 // A find counts and relabels; a right click and an inactive item find
 // nothing; the last item wins the run.
+TEST_F(HiddenObjectTest, ARunPlaysInTheInventoryOfItsOwnSceneWhenSeveralAreLoaded)
+{
+    // Another hidden-object scene, loaded first, holds an inventory of its own.
+    const std::shared_ptr<CHierarchy> other = CreateHierarchy(false);
+    ASSERT_NE(other, nullptr);
+    const auto foreign = std::dynamic_pointer_cast<CHOInventory>(other->CreateObject("Tray", "CHOInventory", nullptr));
+    ASSERT_NE(foreign, nullptr);
+    BuildStudy();
+    ASSERT_EQ(CHOInventory::FindInventory(false, false), foreign) << "without a preference the first one answers";
+    EXPECT_EQ(m_i1->GetInventory(), m_inventory);
+    EXPECT_TRUE(m_i1->IsReadyToStart());
+    m_i1->StartHoGame();
+    EXPECT_TRUE(m_i1->IsRunning());
+    EXPECT_EQ(m_inventory->GetCurrentHoInstance(), m_i1);
+    EXPECT_EQ(foreign->GetCurrentHoInstance(), nullptr);
+    other->Finalize();
+}
+
 TEST_F(HiddenObjectTest, FindsCountAndTheLastOneWinsTheRun)
 {
     BuildStudy();

@@ -1,0 +1,949 @@
+#include "minigames/mahjong/MahjongMinigame.h"
+
+#include "core/Kelm.h"
+#include "core/KelmEnums.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/services/HiddenObjectService.h"
+#include "input/Input.h"
+#include "input/LowLevelInputSource.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "kernel/Random.h"
+#include "minigames/mahjong/MahjongPiece.h"
+#include "minigames/mahjong/MahjongPieceType.h"
+#include "minigames/mahjong/MahjongShuffleButton.h"
+#include "objects/Scenario.h"
+#include "objects/Track.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "scene/ObjectCollection.h"
+#include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CMahjongMinigame, 0)
+
+namespace
+{
+constexpr const char* kMahjongReshuffleEvent = "OnAutomaticReshuffle";
+constexpr const char* kMahjongSelectionSound = "Mahjong_Piece_Selection";
+constexpr const char* kMahjongSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
+
+bool IsGoneInSimulation(const std::shared_ptr<CMahjongPiece>& piece)
+{
+    return !piece || piece->HasShuffleMark() || piece->GetState() == CMahjongPiece::kCollecting;
+}
+
+bool IsGoneInPlay(const std::shared_ptr<CMahjongPiece>& piece)
+{
+    return !piece || piece->GetState() == CMahjongPiece::kCollecting;
+}
+
+template <class T> void EraseFirst(std::vector<T>& list, const T& value)
+{
+    const auto at = std::find(list.begin(), list.end(), value);
+    if (at != list.end())
+        list.erase(at);
+}
+} // namespace
+
+int MahjongRandomIndex(uint32_t draw, int n)
+{
+    const float r = float(draw % 10000u) / 10000.0f;
+    return int(double(r) * double(n));
+}
+
+bool CMahjongMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMahjongMinigame;
+    type->AddField(CreateClassVectorField("", "Level description", &C::m_description));
+    type->AddField(CreateClassField("", "Piece width", &C::m_pieceWidth));
+    type->AddField(CreateClassField("", "Piece height", &C::m_pieceHeight));
+    type->AddField(CreateClassField("", "Piece margin X", &C::m_marginX));
+    type->AddField(CreateClassField("", "Piece margin Y", &C::m_marginY));
+    type->AddField(CreateClassField("", "Piece parent", &C::m_pieceParent));
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Collect sound", &C::m_collectSound)),
+                                       kFieldFileName),
+                       kMahjongSoundFilter);
+    type->AddField(CreateClassField("", "Selection color", &C::m_selectionColor));
+    type->AddField(CreateClassField("", "Highlight color", &C::m_highlightColor));
+    type->AddField(CreateClassField("", "Pieces to collect count", &C::m_countLabel));
+    type->AddField(CreateClassField("", "Not collectable color", &C::m_notCollectableColor));
+    type->AddField(CreateClassField("", "Hint particle effect 1", &C::m_hintEffect1));
+    type->AddField(CreateClassField("", "Hint particle effect 2", &C::m_hintEffect2));
+    type->AddField(CreateClassField("", "Unlock piece particle effect", &C::m_unlockEffect));
+    type->AddField(CreateClassField("", "Layer offset X", &C::m_layerOffsetX));
+    type->AddField(CreateClassField("", "Layer offset Y", &C::m_layerOffsetY));
+    type->AddField(CreateClassField("", "Selection panel 1", &C::m_selectionPanel));
+    type->AddField(CreateClassField("", "Collection scenario", &C::m_collectionScenario));
+    type->AddField(CreateClassField("", "Collection effect", &C::m_collectionEffect));
+    type->AddField(CreateClassField("", "Idle animation interval", &C::m_idleInterval));
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Pieces unlock sound", &C::m_unlockSound)),
+                                       kFieldFileName),
+                       kMahjongSoundFilter);
+    type->AddFunction(CreateFunctionDef("PerformShuffle", &C::PerformShuffle, 0));
+    type->AddFunction(CreateFunctionDef("Squeeze", &C::Squeeze, 0));
+    AddActionListField(type, kMahjongReshuffleEvent);
+    return true;
+}
+
+CMahjongMinigame::CMahjongMinigame() = default;
+CMahjongMinigame::~CMahjongMinigame() = default;
+
+int CMahjongMinigame::NextIndex(int n) const
+{
+    return MahjongRandomIndex(NextRandom(), n);
+}
+
+bool CMahjongMinigame::PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second) const
+{
+    if (from.size() < 2)
+        return false;
+    const int n = int(from.size());
+    const int i1 = NextIndex(n);
+    int i2 = NextIndex(n - 1);
+    if (i2 >= i1)
+        ++i2;
+    first = from[size_t(i1)];
+    second = from[size_t(i2)];
+    return true;
+}
+
+// ---- The level and the layout
+
+bool CMahjongMinigame::ParseLevelDescription()
+{
+    if (m_description.empty())
+        return false;
+    // The authored text stays as it is (a load only reads the scene); the
+    // board reads a copy with the typed "\\n" pairs as line feeds.
+    m_layerTexts = m_description;
+    for (std::string& layer : m_layerTexts)
+        for (size_t at = layer.find("\\n"); at != std::string::npos; at = layer.find("\\n"))
+            layer.replace(at, 2, "\n");
+    const std::string& first = m_layerTexts.front();
+    const size_t firstBreak = first.find('\n');
+    m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
+    m_rows = 1 + int(std::count(first.begin(), first.end(), '\n'));
+    for (const std::string& layer : m_layerTexts)
+    {
+        int count = 0;
+        for (const char ch : layer)
+        {
+            if (ch != '\n')
+            {
+                ++count;
+                continue;
+            }
+            if (count != m_columns)
+                return false;
+            count = 0;
+        }
+        if (1 + int(std::count(layer.begin(), layer.end(), '\n')) != m_rows)
+            return false;
+    }
+    const int layers = int(m_layerTexts.size());
+    int total = 0;
+    for (int l = 0; l < layers; ++l)
+        for (int c = 0; c < m_columns; ++c)
+            for (int r = 0; r < m_rows; ++r)
+                total += IsPieceCell(l, r, c) ? 1 : 0;
+    if (total % 2 != 0)
+        return false;
+    m_layers = layers;
+    m_pieceTotal = total;
+    return true;
+}
+
+bool CMahjongMinigame::IsPieceCell(int layer, int row, int column) const
+{
+    if (layer < 0 || size_t(layer) >= m_layerTexts.size() || row < 0 || column < 0 || column >= m_columns)
+        return false;
+    const std::string& text = m_layerTexts[size_t(layer)];
+    const size_t at = size_t(row) * size_t(m_columns + 1) + size_t(column);
+    return at < text.size() && text[at] == 'X';
+}
+
+vec2 CMahjongMinigame::CellPosition(int column, int row, int layer, float width, float height) const
+{
+    const vec2 base = GetProject() ? vec2() : vec2(640.0f, 384.0f);
+    const float stepX = width - m_marginX;
+    const float stepY = height - m_marginY;
+    return vec2(base.x + float(column) * stepX - float(m_columns) * stepX / 2.0f +
+                    float(layer) * (m_layerOffsetX - m_marginX),
+                base.y + float(row) * stepY - float(m_rows) * stepY / 2.0f +
+                    float(layer) * (m_layerOffsetY - m_marginY));
+}
+
+void CMahjongMinigame::PlacePiece(const PiecePtr& piece, int column, int row, int layer)
+{
+    const float w = float(m_pieceWidth);
+    const float h = float(m_pieceHeight);
+    piece->SetWidth(w);
+    piece->SetHeight(h);
+    piece->SetPivot(vec2(w / 2.0f, h / 2.0f));
+    piece->SetPosition(CellPosition(column, row, layer, w, h));
+    piece->SetAlphaBlendMode(1);
+    piece->SetBoardPosition(layer, column, row);
+}
+
+// ---- The grid
+
+void CMahjongMinigame::SizeGrid()
+{
+    m_grid.assign(size_t(std::max(m_layers, 0)),
+                  std::vector<std::vector<std::weak_ptr<CMahjongPiece>>>(
+                      size_t(std::max(m_rows, 0)), std::vector<std::weak_ptr<CMahjongPiece>>(size_t(std::max(m_columns, 0)))));
+}
+
+void CMahjongMinigame::PutInGrid(const PiecePtr& piece)
+{
+    const int l = piece->GetLayer(), r = piece->GetRow(), c = piece->GetColumn();
+    if (l < 0 || l >= m_layers || r < 0 || r >= m_rows || c < 0 || c >= m_columns)
+    {
+        TARVO_LOG_ERROR(1, "%s: the piece %s lies outside the board (layer %d, row %d, column %d); it is left out",
+                        GetFullName().c_str(), piece->GetFullName().c_str(), l, r, c);
+        return;
+    }
+    m_grid[size_t(l)][size_t(r)][size_t(c)] = piece;
+}
+
+CMahjongMinigame::PiecePtr CMahjongMinigame::GetPieceAt(int layer, int row, int column) const
+{
+    if (layer < 0 || size_t(layer) >= m_grid.size() || row < 0 || size_t(row) >= m_grid[size_t(layer)].size() ||
+        column < 0 || size_t(column) >= m_grid[size_t(layer)][size_t(row)].size())
+        return nullptr;
+    return m_grid[size_t(layer)][size_t(row)][size_t(column)].lock();
+}
+
+std::vector<CMahjongMinigame::PiecePtr> CMahjongMinigame::GridPieces() const
+{
+    std::vector<PiecePtr> out;
+    for (int l = 0; l < int(m_grid.size()); ++l)
+        for (int c = 0; c < m_columns; ++c)
+            for (int r = 0; r < m_rows; ++r)
+                if (PiecePtr piece = GetPieceAt(l, r, c))
+                    out.push_back(std::move(piece));
+    return out;
+}
+
+// ---- Rules
+
+bool CMahjongMinigame::IsPieceFreeOrMoving(const PiecePtr& piece) const
+{
+    if (!piece || piece->IsLocked() || piece->GetLayer() >= m_layers)
+        return false;
+    if (piece->GetState() != CMahjongPiece::kIdle && piece->GetState() != CMahjongPiece::kMoving)
+        return false;
+    const int l = piece->GetLayer(), r = piece->GetRow(), c = piece->GetColumn();
+    if (l + 1 < m_layers && !IsGoneInPlay(GetPieceAt(l + 1, r, c)))
+        return false;
+    return c == 0 || c == m_columns - 1 || IsGoneInPlay(GetPieceAt(l, r, c - 1)) ||
+           IsGoneInPlay(GetPieceAt(l, r, c + 1));
+}
+
+bool CMahjongMinigame::IsPieceFree(const PiecePtr& piece) const
+{
+    return piece && piece->GetState() == CMahjongPiece::kIdle && IsPieceFreeOrMoving(piece);
+}
+
+bool CMahjongMinigame::IsMatch(const PiecePtr& first, const PiecePtr& second) const
+{
+    if (!first || !second || first->GetGUID() == second->GetGUID())
+        return false;
+    if (first->GetTextureName() == second->GetTextureName())
+        return true;
+    for (const std::weak_ptr<CMahjongPieceType>& weak : m_ordinaryTypes)
+        if (const std::shared_ptr<CMahjongPieceType> type = weak.lock(); type && type->FindTexture(first->GetTextureName()))
+            return type->FindTexture(second->GetTextureName());
+    return false;
+}
+
+void CMahjongMinigame::PairUpMatches(const std::vector<PiecePtr>& pieces, std::vector<SPair>& out) const
+{
+    for (const PiecePtr& piece : pieces)
+    {
+        bool placed = false;
+        for (SPair& entry : out)
+            if (!entry.second && IsMatch(entry.first, piece))
+            {
+                entry.second = piece;
+                placed = true;
+                break;
+            }
+        if (!placed)
+            out.push_back({piece, nullptr});
+    }
+}
+
+int CMahjongMinigame::CountRemainingPieces() const
+{
+    int count = 0;
+    for (const PiecePtr& piece : GridPieces())
+        count += piece->GetState() != CMahjongPiece::kCollecting ? 1 : 0;
+    return count;
+}
+
+int CMahjongMinigame::CountAvailablePairs() const
+{
+    std::vector<PiecePtr> free;
+    for (const PiecePtr& piece : GridPieces())
+        if (IsPieceFreeOrMoving(piece))
+            free.push_back(piece);
+    std::vector<SPair> pairs;
+    PairUpMatches(free, pairs);
+    int count = 0;
+    for (const SPair& pair : pairs)
+        count += pair.second && !pair.second->IsLocked() ? 1 : 0;
+    return count;
+}
+
+void CMahjongMinigame::SweepBoard()
+{
+    for (auto& layer : m_grid)
+        for (auto& row : layer)
+            for (std::weak_ptr<CMahjongPiece>& cell : row)
+                if (const PiecePtr piece = cell.lock(); piece && (!piece->GetVisibleFlag() || piece->GetColor().a == 0.0f))
+                    cell.reset();
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() != CMahjongPiece::kCollecting)
+            piece->RefreshAppearance();
+}
+
+// ---- The deal
+
+void CMahjongMinigame::CollectPieceTypes()
+{
+    m_ordinaryTypes.clear();
+    m_hoTypes.clear();
+    m_finalType.reset();
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    CollectSubtree(subtree);
+    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
+    {
+        const auto type = std::dynamic_pointer_cast<CMahjongPieceType>(object);
+        if (!type)
+            continue;
+        if (type->IsSpecialFinalItem())
+            m_finalType = type;
+        else if (type->IsHOItem())
+            m_hoTypes.push_back(type);
+        else
+            m_ordinaryTypes.push_back(type);
+    }
+}
+
+void CMahjongMinigame::BuildTypePool(int hoPairs)
+{
+    m_typePool.clear();
+    const bool hasFinal = m_finalType.lock() != nullptr;
+    // Without HO item types the HO pairs are dealt as ordinary pairs.
+    const int h = m_hoTypes.empty() ? 0 : (hasFinal ? hoPairs - 1 : hoPairs);
+    for (int i = 0; i < h; ++i)
+        m_typePool.push_back(m_hoTypes[size_t(NextIndex(int(m_hoTypes.size())))]);
+    int p = (hasFinal ? m_pieceTotal - 2 : m_pieceTotal) / 2 - std::max(h, 0);
+    if (m_ordinaryTypes.empty())
+        return;
+    while (p > 0)
+    {
+        const std::weak_ptr<CMahjongPieceType>& type = m_ordinaryTypes[size_t(NextIndex(int(m_ordinaryTypes.size())))];
+        m_typePool.push_back(type);
+        --p;
+        const std::shared_ptr<CMahjongPieceType> locked = type.lock();
+        if (locked && locked->GetTextureCount() == 4 && p > 0)
+        {
+            m_typePool.push_back(type);
+            --p;
+        }
+    }
+}
+
+void CMahjongMinigame::ApplyDealtType(const PiecePtr& piece, CMahjongPieceType& type, bool texture)
+{
+    if (texture)
+        piece->SetTextureName(type.GetNextTexture());
+    piece->SetHitmapFile(type.GetHitmapFile());
+    if (type.IsHOItem())
+        piece->SetHOPicker(true);
+}
+
+bool CMahjongMinigame::GenerateBoard()
+{
+    const std::shared_ptr<CHierarchyObject> parent = m_pieceParent.lock();
+    if (!parent || m_ordinaryTypes.empty())
+    {
+        TARVO_LOG_ERROR(1, "%s: no board is built: %s", GetFullName().c_str(),
+                        !parent ? "\"Piece parent\" is not set" : "it has no ordinary piece type");
+        return false;
+    }
+    SizeGrid();
+    BuildTypePool(GetHiddenObjectService().GetItemsLeftToFind());
+    std::vector<PiecePtr> undealt;
+    int made = 0;
+    for (int l = 0; l < m_layers; ++l)
+        for (int c = 0; c < m_columns; ++c)
+            for (int r = 0; r < m_rows; ++r)
+            {
+                if (!IsPieceCell(l, r, c))
+                    continue;
+                const auto piece =
+                    std::dynamic_pointer_cast<CMahjongPiece>(parent->CreateChild("CMahjongPiece", "piece" + std::to_string(made)));
+                if (!piece)
+                {
+                    TARVO_LOG_ERROR(1, "%s: no board is built: a piece could not be made under %s",
+                                    GetFullName().c_str(), parent->GetFullName().c_str());
+                    for (const PiecePtr& done : undealt)
+                        if (const std::shared_ptr<IHierarchy> hierarchy = done->GetHierarchy())
+                            hierarchy->DestroyObject(done->GetGUID());
+                    SizeGrid();
+                    return false;
+                }
+                ++made;
+                m_grid[size_t(l)][size_t(r)][size_t(c)] = piece;
+                PlacePiece(piece, c, r, l);
+                undealt.push_back(piece);
+            }
+    while (undealt.size() >= 3 && !m_typePool.empty())
+    {
+        std::vector<PiecePtr> free;
+        CollectFreePieces(undealt, free, true);
+        PiecePtr a, b;
+        if (!PickTwo(free, a, b))
+        {
+            a = undealt[0];
+            b = undealt[1];
+        }
+        const size_t entry = size_t(NextIndex(int(m_typePool.size())));
+        if (const std::shared_ptr<CMahjongPieceType> type = m_typePool[entry].lock())
+        {
+            ApplyDealtType(a, *type, true);
+            ApplyDealtType(b, *type, true);
+        }
+        a->SetShuffleMark();
+        b->SetShuffleMark();
+        EraseFirst(undealt, a);
+        EraseFirst(undealt, b);
+        m_typePool.erase(m_typePool.begin() + std::ptrdiff_t(entry));
+    }
+    if (undealt.size() >= 2)
+    {
+        if (const std::shared_ptr<CMahjongPieceType> final = m_finalType.lock())
+            for (size_t i = 0; i < 2; ++i)
+            {
+                undealt[i]->SetTextureName(final->GetTexture(0));
+                undealt[i]->SetHitmapFile(final->GetHitmapFile());
+                undealt[i]->SetHOPicker(true);
+                if (final->GetTextureCount() > 1)
+                    undealt[i]->SetLocked(true, final->GetTexture(1), nullptr);
+            }
+        else if (!m_typePool.empty())
+            if (const std::shared_ptr<CMahjongPieceType> type = m_typePool.front().lock())
+                for (size_t i = 0; i < 2; ++i)
+                    ApplyDealtType(undealt[i], *type, true);
+    }
+    for (const PiecePtr& piece : GridPieces())
+        piece->ClearShuffleMark();
+    return true;
+}
+
+bool CMahjongMinigame::IsPieceFreeInSimulation(const PiecePtr& piece) const
+{
+    if (!piece || piece->GetLayer() >= m_layers)
+        return false;
+    const int l = piece->GetLayer(), r = piece->GetRow(), c = piece->GetColumn();
+    if (l + 1 < m_layers && !IsGoneInSimulation(GetPieceAt(l + 1, r, c)))
+        return false;
+    return c == 0 || c == m_columns - 1 || IsGoneInSimulation(GetPieceAt(l, r, c - 1)) ||
+           IsGoneInSimulation(GetPieceAt(l, r, c + 1));
+}
+
+void CMahjongMinigame::CollectFreePieces(const std::vector<PiecePtr>& pieces, std::vector<PiecePtr>& out,
+                                         bool includeLocked) const
+{
+    for (const PiecePtr& piece : pieces)
+        if ((includeLocked || !piece->IsLocked()) && IsPieceFreeInSimulation(piece))
+            out.push_back(piece);
+}
+
+// ---- Clicks
+
+void CMahjongMinigame::HideSelectionPanel()
+{
+    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+        panel->SetVisible(false);
+}
+
+void CMahjongMinigame::DropSelection()
+{
+    if (const PiecePtr selected = m_selected.lock())
+        selected->Deselect();
+    m_selected.reset();
+}
+
+void CMahjongMinigame::UpdateCountLabel()
+{
+    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock())
+        label->SetTranslatedText(std::to_string(CountAvailablePairs()));
+}
+
+void CMahjongMinigame::OnPieceClicked(const PiecePtr& piece)
+{
+    if (!IsPieceFree(piece))
+        return;
+    if (const PiecePtr selected = m_selected.lock(); selected && selected->GetState() == CMahjongPiece::kCollecting)
+        m_selected.reset();
+    if (const PiecePtr selected = m_selected.lock())
+    {
+        if (IsMatch(selected, piece))
+            CollectPair(selected, piece);
+        else
+        {
+            DropSelection();
+            HideSelectionPanel();
+        }
+        return;
+    }
+    if (piece->IsSelected())
+    {
+        piece->Deselect();
+        m_selected.reset();
+        HideSelectionPanel();
+        return;
+    }
+    piece->Select();
+    m_selected = piece;
+    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    {
+        panel->SetVisible(true);
+        panel->MoveTo(piece);
+    }
+    PlayGameSound(kMahjongSelectionSound);
+}
+
+std::shared_ptr<CScenario> CMahjongMinigame::BuildFlight(const PiecePtr& piece, const vec2& itemPosition)
+{
+    const std::shared_ptr<CScenario> scenario = m_collectionScenario.lock();
+    const std::shared_ptr<IHierarchyObject> home = scenario ? scenario->GetParent() : nullptr;
+    const std::shared_ptr<CScenario> flight = home ? scenario->CloneForTarget(home, piece) : nullptr;
+    if (!flight)
+        return nullptr;
+    // The copy goes away after its end.
+    flight->SetAutoDelete(true);
+    if (const std::shared_ptr<CTrack> path = flight->GetTrack(0))
+    {
+        const unsigned keys = path->GetKeyCount();
+        for (unsigned i = 0; i < keys; ++i)
+        {
+            vec2 value;
+            if (i == 0)
+                value = piece->GetPosition();
+            else if (i + 1 == keys)
+                piece->ParentToLocal(value, itemPosition, true);
+            else
+            {
+                // Inner keys are screen points of the scene.
+                vec2 stored;
+                path->GetKeyValue(i, stored);
+                piece->ParentToLocal(value, stored, true);
+            }
+            path->SetKeyValue(i, value);
+        }
+    }
+    piece->SetDrawPriority(12);
+    return flight;
+}
+
+void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& clicked)
+{
+    std::shared_ptr<CScenario> selectedFlight, clickedFlight;
+    std::shared_ptr<CParticleEffect2D> effect;
+    if (clicked->IsHOPicker())
+    {
+        // The pair finds one of the run's items and, with a collection
+        // scenario, flies to its place in the list.
+        vec2 itemPosition;
+        if (GetHiddenObjectService().PickRandomItemToFind(itemPosition))
+        {
+            clickedFlight = BuildFlight(clicked, itemPosition);
+            selectedFlight = BuildFlight(selected, itemPosition);
+            effect = clickedFlight ? m_collectionEffect.lock() : nullptr;
+        }
+    }
+    else if (!m_collectSound.empty())
+        PlaySound(m_collectSound);
+    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    {
+        panel->MoveTo(GetSharedSelf());
+        panel->SetVisible(false);
+    }
+    selected->Deselect();
+    selected->StartCollect(selectedFlight, nullptr);
+    clicked->StartCollect(clickedFlight, effect);
+    const int remaining = CountRemainingPieces();
+    if (remaining == 2)
+        UnlockFinalPair();
+    SeparateStackedRemainder();
+    const int available = CountAvailablePairs();
+    UpdateCountLabel();
+    if (available == 0 && remaining > 0)
+    {
+        DoShuffle(1, false);
+        FireActionsOfProperty(kMahjongReshuffleEvent);
+    }
+    SweepBoard();
+}
+
+void CMahjongMinigame::UnlockFinalPair()
+{
+    std::vector<PiecePtr> left;
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() != CMahjongPiece::kCollecting)
+            left.push_back(piece);
+    if (left.size() < 2 || !left[0]->IsLocked())
+        return;
+    const std::shared_ptr<CParticleEffect2D> effect = m_unlockEffect.lock();
+    left[0]->SetLocked(false, std::string(), effect);
+    left[1]->SetLocked(false, std::string(), nullptr);
+    if (!m_unlockSound.empty())
+        PlaySound(m_unlockSound);
+}
+
+bool CMahjongMinigame::SeparateStackedRemainder()
+{
+    std::vector<PiecePtr> left;
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() != CMahjongPiece::kCollecting)
+            left.push_back(piece);
+    if (left.size() < 2)
+        return false;
+    for (const PiecePtr& piece : left)
+        if (piece->GetRow() != left[0]->GetRow() || piece->GetColumn() != left[0]->GetColumn())
+            return false;
+    const PiecePtr top = left.back();
+    const int b = top->GetRow(), c = top->GetColumn();
+    int row = b, column = c;
+    if (c >= 1)
+        column = c - 1;
+    else if (m_columns > 1)
+        column = 1;
+    else if (b == 0 && m_rows > 1)
+        row = b + 1;
+    else if (b >= 1)
+        row = b - 1;
+    for (const PiecePtr& piece : left)
+        piece->SetPendingPosition(piece->GetLayer(), piece->GetRow(), piece->GetColumn());
+    top->SetPendingPosition(0, row, column);
+    top->MoveToPendingPosition();
+    left[left.size() - 2]->MoveToPendingPosition();
+    RebuildGrid();
+    return true;
+}
+
+// ---- Shuffle
+
+void CMahjongMinigame::DoShuffle(int /*ignored*/, bool fromStart)
+{
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() == CMahjongPiece::kMoving)
+            return;
+    DropSelection();
+    HideSelectionPanel();
+    Shuffle();
+    RebuildGrid();
+    UpdateCountLabel();
+    if (!fromStart && IsMinigameActive())
+        NotifyAchievementEvent(EAchievementEvent::Retry, EAchievementCategory::Minigame,
+                               std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), -1.0f);
+}
+
+void CMahjongMinigame::PerformShuffle()
+{
+    DoShuffle(1, m_startFlag);
+    m_startFlag = false;
+}
+
+void CMahjongMinigame::Shuffle()
+{
+    std::vector<PiecePtr> slots;
+    for (const PiecePtr& piece : GridPieces())
+    {
+        if (piece->GetState() == CMahjongPiece::kCollecting)
+            continue;
+        piece->ClearShuffleMark();
+        // Every piece keeps its own cell unless the deal gives it another.
+        piece->SetPendingPosition(piece->GetLayer(), piece->GetRow(), piece->GetColumn());
+        if (piece->IsLocked())
+            slots.insert(slots.begin(), piece);
+        else
+            slots.push_back(piece);
+    }
+    std::vector<SPair> pairs;
+    PairUpMatches(slots, pairs);
+    const auto locked =
+        std::find_if(pairs.begin(), pairs.end(), [](const SPair& pair) { return pair.first->IsLocked(); });
+    if (locked != pairs.end())
+    {
+        const SPair moved = *locked;
+        pairs.erase(locked);
+        pairs.push_back(moved);
+    }
+    size_t k = 0;
+    auto give = [](const PiecePtr& piece, const PiecePtr& slot)
+    {
+        if (piece && slot)
+            piece->SetPendingPosition(slot->GetLayer(), slot->GetRow(), slot->GetColumn());
+    };
+    while (slots.size() >= 2 && k < pairs.size())
+    {
+        std::vector<PiecePtr> free;
+        CollectFreePieces(slots, free, true);
+        PiecePtr s1, s2;
+        if (!PickTwo(free, s1, s2))
+        {
+            s1 = slots[slots.size() - 1];
+            s2 = slots[slots.size() - 2];
+        }
+        give(pairs[k].first, s1);
+        give(pairs[k].second, s2);
+        s1->SetShuffleMark();
+        s2->SetShuffleMark();
+        EraseFirst(slots, s1);
+        EraseFirst(slots, s2);
+        ++k;
+    }
+    if (k != pairs.size())
+        TARVO_LOG_ERROR(1, "Mahjong shuffle error");
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() != CMahjongPiece::kCollecting)
+        {
+            piece->ClearShuffleMark();
+            piece->MoveToPendingPosition();
+        }
+}
+
+void CMahjongMinigame::RebuildGrid()
+{
+    std::vector<PiecePtr> kept;
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() != CMahjongPiece::kCollecting)
+            kept.push_back(piece);
+    SizeGrid();
+    for (const PiecePtr& piece : kept)
+    {
+        piece->ApplyPendingPosition();
+        PutInGrid(piece);
+    }
+    std::vector<PiecePtr> drawing;
+    for (int l = 0; l < m_layers; ++l)
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_columns; ++c)
+                if (PiecePtr piece = GetPieceAt(l, r, c))
+                    drawing.push_back(std::move(piece));
+    for (size_t t = 0; t < drawing.size(); ++t)
+    {
+        const auto parent = std::dynamic_pointer_cast<CHierarchyObject>(drawing[t]->GetParent());
+        if (!parent)
+            continue;
+        while (parent->GetIndexInParent(drawing[t]) > int(t) && drawing[t]->MoveUp())
+        {
+        }
+    }
+}
+
+void CMahjongMinigame::Squeeze()
+{
+    vec2 target(512.0f, 384.0f);
+    if (IKelm* const kelm = CKelm::GetCurrent())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            if (const std::shared_ptr<ILowLevelInputSource> source = input->GetLowLevelInputSource())
+                target = 0.5f * source->GetClientSize();
+    for (const PiecePtr& piece : GridPieces())
+        if (piece->GetState() != CMahjongPiece::kCollecting)
+            piece->SetGlobalPosition(target);
+}
+
+// ---- Lifecycle
+
+int CMahjongMinigame::CurrentDifficulty() const
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IProfileManager> profiles = kelm ? kelm->GetProfileManager() : nullptr;
+    const std::shared_ptr<IProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    return profile ? profile->GetDifficulty() : -1;
+}
+
+void CMahjongMinigame::RestoreGrid()
+{
+    ParseLevelDescription();
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    CollectSubtree(subtree);
+    SizeGrid();
+    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
+        if (const auto piece = std::dynamic_pointer_cast<CMahjongPiece>(object))
+            PutInGrid(piece);
+}
+
+void CMahjongMinigame::OnLoad()
+{
+    CollectPieceTypes();
+    const int difficulty = CurrentDifficulty();
+    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
+        label->SetVisible(false);
+    // A fresh board is dealt when it is first set up (InitializeGame), so
+    // that loading a scene only reads what it holds.
+    if (IsLoadedFromSave() && !IsInspectionOnly())
+    {
+        RestoreGrid();
+        SweepBoard();
+    }
+    HideSelectionPanel();
+    CHOMinigame::OnLoad();
+}
+
+bool CMahjongMinigame::HasPieces()
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    CollectSubtree(subtree);
+    return std::any_of(subtree.begin(), subtree.end(), [](const std::shared_ptr<CHierarchyObject>& object)
+                       { return std::dynamic_pointer_cast<CMahjongPiece>(object) != nullptr; });
+}
+
+void CMahjongMinigame::InitializeGame()
+{
+    CHOMinigame::InitializeGame();
+    if (IsInspectionOnly())
+        return;
+    // Pieces already made (a board loaded from a save) are never dealt again.
+    if (HasPieces())
+    {
+        if (m_grid.empty())
+        {
+            RestoreGrid();
+            SweepBoard();
+        }
+        return;
+    }
+    if (ParseLevelDescription())
+        GenerateBoard();
+    UpdateCountLabel();
+}
+
+void CMahjongMinigame::EnterLocation()
+{
+    CHOMinigame::EnterLocation();
+    SweepBoard();
+    DropSelection();
+    HideSelectionPanel();
+}
+
+void CMahjongMinigame::Update(float timeStep)
+{
+    CHOMinigame::Update(timeStep);
+    const std::shared_ptr<CBaseLabel> label = m_countLabel.lock();
+    if (!label)
+        return;
+    const int difficulty = CurrentDifficulty();
+    if (difficulty < 0)
+        return;
+    if (difficulty != 0 && label->IsVisible())
+        label->SetVisible(false);
+    else if (difficulty == 0 && !label->IsVisible())
+        label->SetVisible(true);
+}
+
+void CMahjongMinigame::SetPaused(bool paused)
+{
+    const bool wasRunning = IsMinigameActive();
+    CHOMinigame::SetPaused(paused);
+    if (paused)
+        return;
+    if (!wasRunning && IsMinigameActive())
+        m_startFlag = true;
+    SweepBoard();
+    ReconcileHOPairs();
+    UpdateCountLabel();
+}
+
+void CMahjongMinigame::StartGame()
+{
+    CHOMinigame::StartGame();
+    m_startFlag = true;
+}
+
+void CMahjongMinigame::ReconcileHOPairs()
+{
+    const int left = GetHiddenObjectService().GetItemsLeftToFind();
+    if (left <= 0 || m_ordinaryTypes.empty())
+        return;
+    bool lockedPair = false;
+    std::vector<PiecePtr> pickers;
+    for (const PiecePtr& piece : GridPieces())
+    {
+        if (piece->GetState() == CMahjongPiece::kCollecting)
+            continue;
+        if (piece->IsLocked())
+            lockedPair = true;
+        else if (piece->IsHOPicker())
+            pickers.push_back(piece);
+    }
+    std::vector<SPair> pairs;
+    PairUpMatches(pickers, pairs);
+    const int h = int(pairs.size()) + (lockedPair ? 1 : 0);
+    for (int i = 0; i < h - left && size_t(i) < pairs.size(); ++i)
+    {
+        const std::shared_ptr<CMahjongPieceType> type =
+            m_ordinaryTypes[size_t(NextIndex(int(m_ordinaryTypes.size())))].lock();
+        // An entry without a partner has nothing to be converted with.
+        if (!type || !pairs[size_t(i)].second)
+            continue;
+        for (const PiecePtr& piece : {pairs[size_t(i)].first, pairs[size_t(i)].second})
+        {
+            piece->SetHOPicker(false);
+            piece->SetTextureName(type->GetNextTexture());
+        }
+    }
+}
+
+void CMahjongMinigame::ShowHint()
+{
+    const std::shared_ptr<CParticleEffect2D> effect1 = m_hintEffect1.lock();
+    const std::shared_ptr<CParticleEffect2D> effect2 = m_hintEffect2.lock();
+    if (!effect1 || !effect2)
+    {
+        CHOMinigame::ShowHint();
+        return;
+    }
+    std::vector<PiecePtr> free;
+    for (const PiecePtr& piece : GridPieces())
+        if (IsPieceFree(piece))
+            free.push_back(piece);
+    std::vector<SPair> pairs;
+    PairUpMatches(free, pairs);
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const SPair& pair) { return !pair.second; }),
+                pairs.end());
+    if (pairs.empty())
+        return;
+    const SPair& pair = pairs[size_t(NextIndex(int(pairs.size())))];
+    effect1->Stop();
+    effect2->Stop();
+    effect1->SetGlobalPosition(pair.first->GetGlobalPosition());
+    effect2->SetGlobalPosition(pair.second->GetGlobalPosition());
+    effect1->Play();
+    effect2->Play();
+}
+
+void RegisterMahjongClasses()
+{
+    CMahjongMinigame::GetStaticTypeInfo();
+    CMahjongPiece::GetStaticTypeInfo();
+    CMahjongPieceType::GetStaticTypeInfo();
+    CMahjongShuffleButton::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,224 @@
+#pragma once
+// CMahjongMinigame: a mahjong board played inside a hidden-object scene
+// (base CHOMinigame). The player removes pairs of matching free pieces from
+// stacked layers; pairs dealt from an "HO item" type find an item of the
+// scene's run; the run's last find ends the minigame (CHOMinigame).
+//
+// The level: "Level description" holds one text per layer, bottom first;
+// rows top first, separated by a line feed (the two characters "\n" typed in
+// the editor count as one); "X" marks a piece, any other character (a
+// carriage return too) an empty cell. The column count is the first row's
+// length, the row count the first layer's line count; the number of "X" must
+// be even, else no board is built. A cell past the end of a short last line
+// is empty.
+//
+// Layout of the piece at column c, row r, layer L (W, H its size, mX, mY the
+// margins, oX, oY the layer offsets, C, R the column and row counts, B the
+// parent's origin, or (640, 384) without a project):
+//   x = B.x + c(W - mX) - C(W - mX)/2 + L(oX - mX)
+//   y = B.y + r(H - mY) - R(H - mY)/2 + L(oY - mY)
+//
+// Rules: a piece is free when it is idle, unlocked, not covered by the cell
+// straight above (a collecting cover counts as gone) and open on one side
+// (first or last column, or a side cell empty or collecting). Two different
+// pieces match when their textures are equal, or when the first ordinary
+// type holding the first texture also holds the second. Passes over the
+// board go layer, column, row.
+//
+// The deal (when a board without pieces is first set up: the first entry
+// into its location or its first launch): pieces are created under "Piece parent"
+// ("piece0", "piece1", ...), then pairs of pieces free in a simulated
+// removal get a type each from the pool (as many HO pairs as the run has
+// items left, the special final pair counting as one, the rest ordinary), so
+// the board can be cleared; the last two pieces get the special final type
+// (locked with its second texture when it has two) or the pool's next type.
+// Without ordinary types, without "Piece parent" or when a piece cannot be
+// made, no board is built and an error names the minigame; without HO item
+// types the HO pairs are ordinary pairs.
+//
+// Play: a click selects a free piece (the "Selection panel 1" moves under
+// it), a free match collects both, anything else deselects. After a pair:
+// the locked pair opens when it is all that is left, a last stack is pulled
+// apart, the count label shows the available pairs, and a board without an
+// available pair reshuffles itself ("OnAutomaticReshuffle" fires after it).
+// A shuffle deals the remaining pieces over their cells by the same
+// simulated removal (the locked pair last), the pieces gliding for a second.
+//
+// Persistence: the board's state is its pieces (their cells, textures, flags
+// and visibility); a load of a save rebuilds the grid from them and never
+// deals again. A piece whose saved cell lies outside the grid is left out,
+// with an error naming it.
+//
+// Every random choice takes one draw: r = (NextRandom() mod 10000) / 10000
+// as a 32-bit float, index = r * n (in double precision) truncated.
+//
+// Main thread only.
+#include "minigames/ho_minigame/HOMinigame.h"
+#include "values/MathTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CBaseLabel;
+class CHierarchyObject;
+class CMahjongPiece;
+class CMahjongPieceType;
+class CPanel;
+class CParticleEffect2D;
+class CScenario;
+
+// The random index of every draw of the board: n entries, one draw.
+int MahjongRandomIndex(uint32_t draw, int n);
+
+class CMahjongMinigame : public CHOMinigame
+{
+    TARVO_DECLARE_CLASS(CMahjongMinigame, CHOMinigame)
+
+public:
+    using PiecePtr = std::shared_ptr<CMahjongPiece>;
+    struct SPair
+    {
+        PiecePtr first;
+        PiecePtr second;
+    };
+
+    CMahjongMinigame();
+    ~CMahjongMinigame() override;
+
+    // ---- The level and the layout
+    bool ParseLevelDescription();
+    void PlacePiece(const PiecePtr& piece, int column, int row, int layer);
+    // The position of a cell for a piece of the size (parent coordinates).
+    vec2 CellPosition(int column, int row, int layer, float width, float height) const;
+    // True when the character of the layer at row and column is "X".
+    bool IsPieceCell(int layer, int row, int column) const;
+    int GetColumnCount() const { return m_columns; }
+    int GetRowCount() const { return m_rows; }
+    int GetLayerCount() const { return m_layers; }
+    int GetPieceTotal() const { return m_pieceTotal; }
+    void SetLevelDescription(std::vector<std::string> layers) { m_description = std::move(layers); }
+    const std::vector<std::string>& GetLevelDescription() const { return m_description; }
+
+    // ---- The grid
+    PiecePtr GetPieceAt(int layer, int row, int column) const;
+    // Every grid piece in board order (layer, column, row).
+    std::vector<PiecePtr> GridPieces() const;
+
+    // ---- Rules
+    bool IsPieceFree(const PiecePtr& piece) const;
+    bool IsPieceFreeOrMoving(const PiecePtr& piece) const;
+    bool IsMatch(const PiecePtr& first, const PiecePtr& second) const;
+    void PairUpMatches(const std::vector<PiecePtr>& pieces, std::vector<SPair>& out) const;
+    int CountRemainingPieces() const;
+    int CountAvailablePairs() const;
+    void SweepBoard();
+
+    // ---- The deal
+    void CollectPieceTypes();
+    void BuildTypePool(int hoPairs);
+    bool GenerateBoard();
+    bool IsPieceFreeInSimulation(const PiecePtr& piece) const;
+    void CollectFreePieces(const std::vector<PiecePtr>& pieces, std::vector<PiecePtr>& out, bool includeLocked) const;
+    const std::vector<std::weak_ptr<CMahjongPieceType>>& GetTypePool() const { return m_typePool; }
+
+    // ---- Clicks
+    void OnPieceClicked(const PiecePtr& piece);
+    void UnlockFinalPair();
+    bool SeparateStackedRemainder();
+    PiecePtr GetSelectedPiece() const { return m_selected.lock(); }
+
+    // ---- Shuffle
+    void DoShuffle(int ignored, bool fromStart);
+    void PerformShuffle();
+    void Shuffle();
+    void RebuildGrid();
+    void Squeeze();
+
+    // ---- Lifecycle
+    void RestoreGrid();
+    void ReconcileHOPairs();
+    void OnLoad() override;
+    // Deals a board that has no pieces yet (the first entry or launch).
+    void InitializeGame() override;
+    void EnterLocation() override;
+    void Update(float timeStep) override;
+    void SetPaused(bool paused) override;
+    void StartGame() override;
+    void ShowHint() override;
+    bool IsPlayable() override { return !IsHoBusy(); }
+
+    // ---- What the pieces read
+    float GetMarginX() const { return m_marginX; }
+    float GetMarginY() const { return m_marginY; }
+    float GetLayerOffsetX() const { return m_layerOffsetX; }
+    float GetLayerOffsetY() const { return m_layerOffsetY; }
+    const color& GetSelectionColor() const { return m_selectionColor; }
+    const color& GetHighlightColor() const { return m_highlightColor; }
+    const color& GetNotCollectableColor() const { return m_notCollectableColor; }
+    float GetIdleAnimationInterval() const { return m_idleInterval; }
+    bool GetStartFlag() const { return m_startFlag; }
+
+private:
+    bool HasPieces();
+    int NextIndex(int n) const;
+    // Two different entries drawn at random (two draws, the first over all
+    // entries, the second over the others); false with fewer than two.
+    bool PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second) const;
+    void SizeGrid();
+    void PutInGrid(const PiecePtr& piece);
+    void UpdateCountLabel();
+    void HideSelectionPanel();
+    void DropSelection();
+    // The current profile's difficulty, or -1 without one.
+    int CurrentDifficulty() const;
+    void ApplyDealtType(const PiecePtr& piece, CMahjongPieceType& type, bool texture);
+    void CollectPair(const PiecePtr& selected, const PiecePtr& clicked);
+    // A copy of "Collection scenario" aimed at the piece, its first track's
+    // first key the piece's place and its last key the item's place in the
+    // list (a global point); empty without the scenario.
+    std::shared_ptr<CScenario> BuildFlight(const PiecePtr& piece, const vec2& itemPosition);
+
+    // ---- Reflected
+    std::vector<std::string> m_description;
+    float m_marginX = 5.0f;
+    float m_marginY = 5.0f;
+    int m_pieceWidth = 60;
+    int m_pieceHeight = 80;
+    reference_ptr<CHierarchyObject> m_pieceParent;
+    std::string m_collectSound;
+    color m_selectionColor{0.6f, 0.6f, 0.6f, 1.0f};
+    color m_highlightColor{0.8f, 0.8f, 0.8f, 1.0f};
+    reference_ptr<CBaseLabel> m_countLabel;
+    color m_notCollectableColor{1.0f, 0.9f, 0.9f, 1.0f};
+    reference_ptr<CParticleEffect2D> m_hintEffect1;
+    reference_ptr<CParticleEffect2D> m_hintEffect2;
+    reference_ptr<CParticleEffect2D> m_unlockEffect;
+    float m_layerOffsetX = 0.0f;
+    float m_layerOffsetY = 0.0f;
+    reference_ptr<CWidget> m_selectionPanel;
+    reference_ptr<CScenario> m_collectionScenario;
+    reference_ptr<CParticleEffect2D> m_collectionEffect;
+    float m_idleInterval = 40.0f;
+    std::string m_unlockSound;
+
+    // ---- Run-time
+    // The layers as the board reads them ("\n" pairs turned into line feeds).
+    std::vector<std::string> m_layerTexts;
+    std::vector<std::weak_ptr<CMahjongPieceType>> m_ordinaryTypes;
+    std::vector<std::weak_ptr<CMahjongPieceType>> m_hoTypes;
+    std::weak_ptr<CMahjongPieceType> m_finalType;
+    std::vector<std::weak_ptr<CMahjongPieceType>> m_typePool;
+    int m_columns = 0;
+    int m_rows = 0;
+    int m_layers = 0;
+    int m_pieceTotal = 0;
+    std::vector<std::vector<std::vector<std::weak_ptr<CMahjongPiece>>>> m_grid;
+    std::weak_ptr<CMahjongPiece> m_selected;
+    bool m_startFlag = false;
+};
+
+void RegisterMahjongClasses();
+} // namespace Tarvo

@@ -1,0 +1,344 @@
+#include "minigames/mahjong/MahjongPiece.h"
+
+#include "core/Kelm.h"
+#include "effects/ParticleEffect2D.h"
+#include "input/Cursor.h"
+#include "kernel/Random.h"
+#include "minigames/mahjong/MahjongMinigame.h"
+#include "objects/Scenario.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CMahjongPiece, 0)
+
+namespace
+{
+const color kMahjongWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The eased glide: the Catmull-Rom segment between 0 and 1 with the outer
+// control values -0.1 and 0.1.
+float MahjongGlide(float t)
+{
+    return 0.55f * t + 1.85f * t * t - 1.4f * t * t * t;
+}
+
+float MahjongFraction()
+{
+    return float(NextRandom() % 10000u) / 10000.0f;
+}
+} // namespace
+
+bool CMahjongPiece::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CMahjongPiece;
+    ApplyFieldFlags(type->AddField(CreateClassField("", "mahjong_column", &C::m_column)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "mahjong_layer", &C::m_layer)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "mahjong_row", &C::m_row)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "mahjong_ho_picker", &C::m_hoPicker)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "lock_obj", &C::m_lock)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "is_locked", &C::m_locked)), kFieldReadOnly);
+    return true;
+}
+
+CMahjongPiece::CMahjongPiece() : m_idleTimer(15.0f + 25.0f * MahjongFraction()) {}
+CMahjongPiece::~CMahjongPiece() = default;
+
+// ---- The cell
+
+void CMahjongPiece::SetBoardPosition(int layer, int column, int row)
+{
+    m_layer = layer;
+    m_column = column;
+    m_row = row;
+}
+
+void CMahjongPiece::SetPendingPosition(int layer, int row, int column)
+{
+    m_pendingLayer = layer;
+    m_pendingRow = row;
+    m_pendingColumn = column;
+}
+
+void CMahjongPiece::ApplyPendingPosition()
+{
+    m_layer = m_pendingLayer;
+    m_column = m_pendingColumn;
+    m_row = m_pendingRow;
+}
+
+void CMahjongPiece::MoveToPendingPosition()
+{
+    if (m_state != kIdle)
+        return;
+    m_time = 0.0f;
+    m_state = kMoving;
+    m_duration = kMoveSeconds;
+    m_moveStart = GetPosition();
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    m_moveTarget = board ? board->CellPosition(m_pendingColumn, m_pendingRow, m_pendingLayer, GetWidth(), GetHeight())
+                         : m_moveStart;
+    SetNoInput(true);
+    ApplyPendingPosition();
+}
+
+// ---- Flags
+
+void CMahjongPiece::SetLocked(bool locked, const std::string& lockTexture,
+                              const std::shared_ptr<CParticleEffect2D>& effect)
+{
+    m_locked = locked;
+    if (locked)
+    {
+        if (lockTexture.empty())
+            return;
+        const auto panel = std::dynamic_pointer_cast<CPanel>(CreateChild("CPanel", "lock"));
+        if (!panel)
+            return;
+        m_lock.SetGuid(panel->GetGUID());
+        panel->SetTextureName(lockTexture);
+        panel->FitSizeToTexture();
+        panel->SetCenterPivot(true);
+        panel->SetPosition(vec2());
+        panel->SetAlphaBlendMode(1);
+        panel->SetNoInput(true);
+        return;
+    }
+    if (const std::shared_ptr<CPanel> panel = m_lock.lock())
+        panel->Play();
+    if (effect)
+    {
+        effect->SetGlobalPosition(GetGlobalPosition());
+        effect->Play();
+    }
+}
+
+// ---- Looks
+
+void CMahjongPiece::Select()
+{
+    m_selected = true;
+    ApplySelectedLook();
+}
+
+void CMahjongPiece::Deselect()
+{
+    m_selected = false;
+    ApplyUnselectedLook();
+    if (m_hovered)
+        Highlight();
+}
+
+void CMahjongPiece::ApplySelectedLook()
+{
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    SetColor(board ? board->GetSelectionColor() : kMahjongWhite);
+}
+
+void CMahjongPiece::ApplyUnselectedLook()
+{
+    SetColor(kMahjongWhite);
+}
+
+void CMahjongPiece::Highlight()
+{
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    if (!m_selected && board)
+        SetColor(board->GetHighlightColor());
+    m_hovered = true;
+}
+
+void CMahjongPiece::Unhighlight()
+{
+    if (!m_selected)
+        SetColor(kMahjongWhite);
+    m_hovered = false;
+}
+
+void CMahjongPiece::RefreshAppearance()
+{
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    const auto self = std::dynamic_pointer_cast<CMahjongPiece>(GetSelf());
+    if (board && m_state == kIdle && !board->IsPieceFree(self))
+    {
+        Unhighlight();
+        ApplyUnselectedLook();
+        SetColor(board->GetNotCollectableColor());
+        return;
+    }
+    SetColor(kMahjongWhite);
+    if (m_hovered)
+        Highlight();
+    else
+        Unhighlight();
+    if (m_selected)
+        ApplySelectedLook();
+    else
+        ApplyUnselectedLook();
+}
+
+// ---- Collection
+
+void CMahjongPiece::StartCollect(const std::shared_ptr<CScenario>& scenario,
+                                 const std::shared_ptr<CParticleEffect2D>& effect)
+{
+    if (m_state != kIdle)
+        return;
+    if (scenario)
+    {
+        m_collectScenario = scenario;
+        scenario->Play();
+        m_duration = -1.0f;
+        if (effect)
+        {
+            effect->SetGlobalPosition(GetGlobalPosition());
+            effect->Play();
+            m_collectEffect = effect;
+        }
+    }
+    else
+    {
+        m_time = 0.0f;
+        m_duration = kCollectSeconds;
+    }
+    m_state = kCollecting;
+    SetNoInput(true);
+}
+
+std::shared_ptr<CMahjongMinigame> CMahjongPiece::GetMinigame()
+{
+    if (std::shared_ptr<CMahjongMinigame> cached = m_minigame.lock())
+        return cached;
+    for (std::shared_ptr<IHierarchyObject> node = GetParent(); node; node = node->GetParent())
+        if (auto board = std::dynamic_pointer_cast<CMahjongMinigame>(node))
+        {
+            m_minigame = board;
+            return board;
+        }
+    return nullptr;
+}
+
+// ---- Overrides
+
+bool CMahjongPiece::IsBusy() const
+{
+    return m_state != kIdle || CPanel::IsBusy();
+}
+
+void CMahjongPiece::EndCollect()
+{
+    m_time = m_duration;
+    SetAlpha(0.0f);
+    SetScale(vec2(0.6f, 0.6f));
+    SetVisible(false);
+}
+
+void CMahjongPiece::EndMove()
+{
+    m_time = m_duration;
+    SetPosition(m_moveTarget);
+    m_state = kIdle;
+    RefreshAppearance();
+    SetNoInput(false);
+}
+
+void CMahjongPiece::FastForward()
+{
+    CPanel::FastForward();
+    if (m_state == kCollecting)
+    {
+        EndCollect();
+        m_state = kIdle;
+    }
+    else if (m_state == kMoving)
+        EndMove();
+}
+
+void CMahjongPiece::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    if (const std::shared_ptr<CPanel> panel = m_lock.lock(); panel && !m_locked && panel->GetVisibleFlag() && !panel->IsPlaying())
+        panel->SetVisible(false);
+    m_idleTimer -= timeStep;
+    if (m_idleTimer < 0.0f)
+    {
+        Play();
+        const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+        m_idleTimer = (board ? board->GetIdleAnimationInterval() : 40.0f) * (0.5f + MahjongFraction());
+    }
+    if (m_state == kCollecting)
+    {
+        if (GetColor().a <= 0.0f)
+            return;
+        if (m_duration > 0.0f)
+        {
+            m_time += timeStep;
+            if (m_time <= m_duration)
+            {
+                const float f = m_time / m_duration;
+                SetAlpha(1.0f - f);
+                const float s = 1.0f - 0.4f * f;
+                SetScale(vec2(s, s));
+            }
+            else
+                EndCollect();
+            return;
+        }
+        if (const std::shared_ptr<CScenario> scenario = m_collectScenario.lock(); scenario && scenario->IsPlaying())
+            return;
+        if (const std::shared_ptr<CParticleEffect2D> effect = m_collectEffect.lock())
+            effect->StopEmitters();
+        m_collectScenario.reset();
+        SetAlpha(0.0f);
+        return;
+    }
+    if (m_state == kMoving)
+    {
+        m_time += timeStep;
+        if (m_time <= m_duration)
+            SetPosition(m_moveStart + MahjongGlide(m_time / m_duration) * (m_moveTarget - m_moveStart));
+        else
+            EndMove();
+    }
+}
+
+void CMahjongPiece::OnLoad()
+{
+    CPanel::OnLoad();
+    ApplyUnselectedLook();
+    Unhighlight();
+    RefreshAppearance();
+}
+
+void CMahjongPiece::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
+{
+    CPanel::MouseEnter(previous, position);
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    if (board && board->IsPieceFree(std::dynamic_pointer_cast<CMahjongPiece>(GetSelf())))
+        Highlight();
+}
+
+void CMahjongPiece::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
+{
+    CPanel::MouseLeave(next, position);
+    if (m_hovered)
+        Unhighlight();
+}
+
+void CMahjongPiece::Click(int kind, const vec2& position)
+{
+    CPanel::Click(kind, position);
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    if (!board || !board->IsActive() || board->IsHoBusy() || board->IsHintScreenVisible())
+        return;
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
+    if (cursor && !cursor->GetCurrentCursor().visible)
+        return;
+    if (kind != 0 && kind != 3)
+        return;
+    board->OnPieceClicked(std::dynamic_pointer_cast<CMahjongPiece>(GetSelf()));
+}
+} // namespace Tarvo

@@ -1,0 +1,782 @@
+// The mahjong board "Puzzle.Lock" under its piece parent "Board", with piece
+// types below the minigame, played in-process. The hidden-object side is a
+// recording stand-in of the hidden-object answers: an active inventory, a count of items left to find that each
+// pick lowers, the skips of the run, and whether the list of names shows.
+#include "../PuzzleSceneXml.h"
+
+#include "game/services/HiddenObjectService.h"
+#include "kernel/Random.h"
+#include "minigames/ho_minigame/HOMinigame.h"
+#include "minigames/mahjong/MahjongMinigame.h"
+#include "minigames/mahjong/MahjongPiece.h"
+#include "minigames/mahjong/MahjongPieceType.h"
+#include "minigames/mahjong/MahjongShuffleButton.h"
+#include "support/LogCapture.h"
+#include "widgets/Button.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace MahjongTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using Piece = std::shared_ptr<CMahjongPiece>;
+
+class CRecordedHiddenObjects : public IHiddenObjectService
+{
+public:
+    bool HasActiveHoInventory() override { return active; }
+    void ShowHoInventory(bool on) override { shown = on; }
+    int GetItemsLeftToFind() override { return active ? itemsLeft : 0; }
+    bool PickRandomItemToFind(vec2& position) override
+    {
+        if (!active || itemsLeft == 0)
+            return false;
+        --itemsLeft;
+        ++picks;
+        position = vec2(10.0f, 700.0f);
+        return true;
+    }
+    void SkipCurrentHoInstance() override { ++skips; }
+    void SetShowVisualsOnItemFound(bool show) override { visuals = show; }
+
+    bool shown = true;
+    bool active = true;
+    int itemsLeft = 0;
+    int picks = 0;
+    int skips = 0;
+    bool visuals = true;
+};
+
+const std::vector<std::string> kBoardD = {"XXXX\\nX..X\\nXXXX", "....\\n.XX.\\n...."};
+// 24 + 8 + 4 pieces; the top layer's last line is empty.
+const std::vector<std::string> kBoard36 = {"XXXXXX\\nXXXXXX\\nXXXXXX\\nXXXXXX", ".XXXX.\\n.XXXX.\\n......\\n......",
+                                           "......\\n..XX..\\n..XX..\\n"};
+
+std::string Types(int ordinary, bool hoType, int finalTextures = 0)
+{
+    std::string xml;
+    for (int i = 0; i < ordinary; ++i)
+        xml += PuzzleObject("T" + std::to_string(i), "CMahjongPieceType", 400 + i,
+                            {{"Textures", "Tiles/T" + std::to_string(i) + ".png"}});
+    if (hoType)
+        xml += PuzzleObject("Ho", "CMahjongPieceType", 420, {{"Textures", "Tiles/Ho.png"}, {"HO item", "1"}});
+    if (finalTextures == 1)
+        xml += PuzzleObject("Final", "CMahjongPieceType", 421,
+                            {{"Textures", "Tiles/Final.png"}, {"Special final item", "1"}});
+    if (finalTextures == 2)
+        xml += PuzzleObject("Final", "CMahjongPieceType", 421,
+                            {{"Textures", "Tiles/Final.png|Tiles/Lock.png"}, {"Special final item", "1"}});
+    return xml;
+}
+
+class MahjongTest : public PuzzleSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PuzzleSceneTest::SetUp();
+        SetHiddenObjectService(m_ho);
+    }
+    void TearDown() override
+    {
+        SetHiddenObjectService(nullptr);
+        PuzzleSceneTest::TearDown();
+    }
+
+    // The board with the level's layers; every layer text is given as typed
+    // in the editor (a "\n" pair per line break).
+    void LoadBoard(const std::vector<std::string>& layers, const std::string& types, uint32_t seed = 1,
+                   const std::string& extra = "", const std::string& outside = "")
+    {
+        std::string description;
+        for (const std::string& layer : layers)
+            description += (description.empty() ? "" : "|") + layer;
+        SeedRandom(seed);
+        Load(PuzzleScene("CMahjongMinigame",
+                         {{"Level description", description}, {"Piece parent", MinigameGuid(300)}},
+                         PuzzleObject("Board", "CWidget", 300) + types + extra, outside));
+        m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        EXPECT_TRUE(m_board->GridPieces().empty()) << "a load only reads the scene";
+        m_board->EnterLocation();
+    }
+    std::vector<Piece> Pieces() const
+    {
+        std::vector<Piece> out;
+        for (const std::shared_ptr<CHierarchyObject>& child : Find<CHierarchyObject>("Puzzle.Lock.Board")->GetChildren())
+            if (auto piece = std::dynamic_pointer_cast<CMahjongPiece>(child))
+                out.push_back(piece);
+        return out;
+    }
+    int FreeCount() const
+    {
+        int count = 0;
+        for (const Piece& piece : Pieces())
+            count += m_board->IsPieceFree(piece) ? 1 : 0;
+        return count;
+    }
+    // Resumes the board so that it takes clicks.
+    void Resume()
+    {
+        m_board->SetPaused(false);
+        Step(1);
+    }
+
+    std::shared_ptr<CRecordedHiddenObjects> m_ho = std::make_shared<CRecordedHiddenObjects>();
+    std::shared_ptr<CMahjongMinigame> m_board;
+};
+
+// A board restored from a save: one row of pieces with these textures, one
+// type per distinct texture.
+std::string RowScene(const std::vector<std::string>& textures, const std::string& extra = "")
+{
+    std::string pieces, types, description;
+    std::set<std::string> seen;
+    for (size_t c = 0; c < textures.size(); ++c)
+    {
+        pieces += PuzzleObject("p" + std::to_string(c), "CMahjongPiece", 500 + int(c),
+                               {{"Texture Name", textures[c]},
+                                {"Width", "60"},
+                                {"Height", "80"},
+                                {"mahjong_layer", "0"},
+                                {"mahjong_row", "0"},
+                                {"mahjong_column", std::to_string(c)}});
+        if (seen.insert(textures[c]).second)
+            types += PuzzleObject("T" + textures[c], "CMahjongPieceType", 400 + int(seen.size()),
+                                  {{"Textures", textures[c]}});
+        description += "X";
+    }
+    return PuzzleScene("CMahjongMinigame",
+                       {{"Level description", description}, {"Piece parent", MinigameGuid(300)}, {"loaded_from_save", "1"}},
+                       PuzzleObject("Board", "CWidget", 300, {}, pieces) + types + extra);
+}
+
+// ---- A solver of the test's own over a snapshot of the board: a piece is
+// free when the cell straight above is empty and a side cell is empty (or it
+// is at a row end); it clears the board by depth-first search over pairs.
+struct SCell
+{
+    int layer, row, column;
+    Piece piece;
+};
+
+class BoardSolver
+{
+public:
+    BoardSolver(const CMahjongMinigame& board, const std::vector<Piece>& pieces) : m_board(board)
+    {
+        for (const Piece& piece : pieces)
+            if (piece->GetState() != CMahjongPiece::kCollecting && piece->GetVisibleFlag())
+                m_cells.push_back({piece->GetLayer(), piece->GetRow(), piece->GetColumn(), piece});
+        m_columns = board.GetColumnCount();
+        EXPECT_LE(m_cells.size(), 64u) << "the solver keys its states by 64 bits";
+    }
+    // The pairs in a clearing order; empty when none exists.
+    bool Solve(std::vector<std::pair<Piece, Piece>>& out)
+    {
+        std::set<size_t> gone;
+        return Search(gone, out);
+    }
+
+private:
+    bool Occupied(const std::set<size_t>& gone, int layer, int row, int column) const
+    {
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            if (!gone.count(i) && m_cells[i].layer == layer && m_cells[i].row == row && m_cells[i].column == column)
+                return true;
+        return false;
+    }
+    bool Free(const std::set<size_t>& gone, size_t i, size_t remaining) const
+    {
+        const SCell& cell = m_cells[i];
+        // A locked piece opens when it is one of the last two.
+        if (cell.piece->IsLocked() && remaining > 2)
+            return false;
+        if (Occupied(gone, cell.layer + 1, cell.row, cell.column))
+            return false;
+        return cell.column == 0 || cell.column == m_columns - 1 ||
+               !Occupied(gone, cell.layer, cell.row, cell.column - 1) ||
+               !Occupied(gone, cell.layer, cell.row, cell.column + 1);
+    }
+    bool Search(std::set<size_t>& gone, std::vector<std::pair<Piece, Piece>>& out)
+    {
+        const size_t remaining = m_cells.size() - gone.size();
+        if (remaining == 0)
+            return true;
+        // A set of taken pieces that led nowhere once leads nowhere again.
+        uint64_t key = 0;
+        for (const size_t i : gone)
+            key |= uint64_t(1) << i;
+        if (m_deadEnds.count(key) || ++m_visits > 200000)
+            return false;
+        std::vector<size_t> free;
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            if (!gone.count(i) && Free(gone, i, remaining))
+                free.push_back(i);
+        for (size_t a = 0; a < free.size(); ++a)
+            for (size_t b = a + 1; b < free.size(); ++b)
+                if (m_board.IsMatch(m_cells[free[a]].piece, m_cells[free[b]].piece))
+                {
+                    gone.insert(free[a]);
+                    gone.insert(free[b]);
+                    out.emplace_back(m_cells[free[a]].piece, m_cells[free[b]].piece);
+                    if (Search(gone, out))
+                        return true;
+                    out.pop_back();
+                    gone.erase(free[a]);
+                    gone.erase(free[b]);
+                }
+        m_deadEnds.insert(key);
+        return false;
+    }
+
+    const CMahjongMinigame& m_board;
+    std::vector<SCell> m_cells;
+    int m_columns = 0;
+    int m_visits = 0;
+    std::set<uint64_t> m_deadEnds;
+};
+
+// ---- The random index
+
+TEST(MahjongRandomIndex, TakesTheFractionAsAFloatAndTruncatesTheProduct)
+{
+    struct SCase
+    {
+        uint32_t draw;
+        int n;
+        int index;
+    };
+    for (const SCase& c : {SCase{5300, 100, 52}, SCase{7000, 10, 6}, SCase{0, 7, 0}, SCase{19999, 3, 2},
+                           SCase{5000, 2, 1}, SCase{4999, 2, 0}})
+        EXPECT_EQ(MahjongRandomIndex(c.draw, c.n), c.index) << c.draw << " over " << c.n;
+}
+
+// ---- The level description
+
+TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::string> layers;
+        bool valid;
+        int columns, rows, total;
+    };
+    const std::vector<SCase> cases = {
+        {"the two-layer board", kBoardD, true, 4, 3, 12},
+        {"an odd count of X", {"XXX\\nX.X"}, false, 3, 2, 0},
+        {"lower-case x is empty", {"XxX\\nX.X"}, true, 3, 2, 4},
+        {"carriage returns are empty cells", {"XX&#13;\\nXX&#13;"}, true, 3, 2, 4},
+        {"rows of unequal length", {"XX\\nXXXX\\nXX"}, false, 2, 3, 0},
+        {"layers of different row counts", {"XX\\nXX", "XX"}, false, 2, 2, 0},
+        {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6},
+        {"no X at all", {"..\\n.."}, true, 2, 2, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        const LogCapture log;
+        LoadBoard(c.layers, Types(2, false));
+        EXPECT_EQ(m_board->GetColumnCount(), c.columns) << c.name;
+        EXPECT_EQ(m_board->GetRowCount(), c.rows) << c.name;
+        EXPECT_EQ(int(Pieces().size()), c.valid ? c.total : 0) << c.name;
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+TEST_F(MahjongTest, PiecesLieByTheLayoutAndEightAreFreeOnTheTwoLayerBoard)
+{
+    LoadBoard(kBoardD, Types(4, true));
+    ASSERT_EQ(Pieces().size(), 12u);
+    EXPECT_EQ(m_board->GetLevelDescription(), kBoardD) << "the authored text is kept as typed";
+    const Piece corner = m_board->GetPieceAt(0, 0, 0);
+    const Piece top = m_board->GetPieceAt(1, 1, 1);
+    ASSERT_TRUE(corner && top);
+    EXPECT_FLOAT_EQ(corner->GetPosition().x, -110.0f);
+    EXPECT_FLOAT_EQ(corner->GetPosition().y, -112.5f);
+    EXPECT_FLOAT_EQ(top->GetPosition().x, -60.0f);
+    EXPECT_FLOAT_EQ(top->GetPosition().y, -42.5f);
+    EXPECT_FLOAT_EQ(corner->GetWidth(), 60.0f);
+    EXPECT_FLOAT_EQ(corner->GetHeight(), 80.0f);
+    EXPECT_EQ(FreeCount(), 8);
+    EXPECT_FALSE(m_board->IsPieceFree(m_board->GetPieceAt(0, 0, 1)));
+}
+
+// ---- The deal
+
+TEST_F(MahjongTest, EveryDealCanBeClearedAndItsHoPairsAreTheItemsLeft)
+{
+    // With many kinds few pairs are interchangeable: a deal that ignored
+    // which pieces are free would leave boards that cannot be cleared.
+    struct SCase
+    {
+        const std::vector<std::string>* layers;
+        int kinds;
+        uint32_t seeds;
+    };
+    for (const SCase& c : {SCase{&kBoardD, 4, 20}, SCase{&kBoard36, 4, 20}, SCase{&kBoard36, 14, 8}})
+        for (uint32_t seed = 1; seed <= c.seeds; ++seed)
+        {
+            m_ho->itemsLeft = 2;
+            LoadBoard(*c.layers, Types(c.kinds, true), seed);
+            const std::vector<Piece> pieces = Pieces();
+            ASSERT_FALSE(pieces.empty());
+            int pickers = 0;
+            for (const Piece& piece : pieces)
+            {
+                pickers += piece->IsHOPicker() ? 1 : 0;
+                EXPECT_FALSE(piece->GetTextureName().empty()) << piece->GetName();
+            }
+            EXPECT_EQ(pickers, 4) << "seed " << seed;
+            std::vector<std::pair<Piece, Piece>> script;
+            EXPECT_TRUE(BoardSolver(*m_board, pieces).Solve(script)) << "seed " << seed << ", " << pieces.size();
+            m_scene->Finalize();
+            m_hudScene->Finalize();
+        }
+}
+
+TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
+{
+    m_ho->itemsLeft = 1;
+    LoadBoard(kBoardD, Types(4, false, 2), 3);
+    Resume();
+    std::vector<Piece> locked;
+    for (const Piece& piece : Pieces())
+        if (piece->IsLocked())
+            locked.push_back(piece);
+    ASSERT_EQ(locked.size(), 2u);
+    for (const Piece& piece : locked)
+    {
+        EXPECT_EQ(piece->GetTextureName(), "Tiles/Final.png");
+        EXPECT_TRUE(piece->IsHOPicker());
+        const auto lock = std::dynamic_pointer_cast<CPanel>(m_scene->FindObjectByPath("Puzzle.Lock.Board." + piece->GetName() + ".lock"));
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->GetTextureName(), "Tiles/Lock.png");
+    }
+    std::vector<std::pair<Piece, Piece>> script;
+    ASSERT_TRUE(BoardSolver(*m_board, Pieces()).Solve(script));
+    for (const auto& [a, b] : script)
+    {
+        const bool lockedLeft = std::any_of(locked.begin(), locked.end(), [](const Piece& p) { return p->IsLocked(); });
+        EXPECT_EQ(lockedLeft, m_board->CountRemainingPieces() > 2);
+        m_board->OnPieceClicked(a);
+        m_board->OnPieceClicked(b);
+        EXPECT_EQ(a->GetState(), CMahjongPiece::kCollecting) << a->GetName() << " " << b->GetName();
+        EXPECT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+        Step(24);
+    }
+    EXPECT_EQ(m_board->CountRemainingPieces(), 0);
+    EXPECT_EQ(m_ho->picks, 1);
+    for (const Piece& piece : locked)
+        EXPECT_FALSE(piece->IsLocked());
+}
+
+TEST_F(MahjongTest, WithoutOrdinaryTypesOrPieceParentNoBoardIsBuilt)
+{
+    {
+        const LogCapture log;
+        LoadBoard(kBoardD, Types(0, true));
+        EXPECT_TRUE(Pieces().empty());
+        EXPECT_EQ(log.Count("no board is built"), 1u) << testing::PrintToString(log.Lines());
+    }
+    m_scene->Finalize();
+    m_hudScene->Finalize();
+    // Without HO item types the HO pairs are ordinary ones.
+    m_ho->itemsLeft = 2;
+    LoadBoard(kBoardD, Types(3, false));
+    EXPECT_EQ(Pieces().size(), 12u);
+    for (const Piece& piece : Pieces())
+        EXPECT_FALSE(piece->IsHOPicker());
+}
+
+// ---- Clicks
+
+TEST_F(MahjongTest, ClicksSelectDeselectAndCollectWithTheFade)
+{
+    m_ho->itemsLeft = 0;
+    LoadBoard({"XXXX"}, Types(1, false));
+    Resume();
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece covered = m_board->GetPieceAt(0, 0, 1);
+    const Piece d = m_board->GetPieceAt(0, 0, 3);
+    // One type: every piece matches every other.
+    m_board->OnPieceClicked(covered);
+    EXPECT_EQ(m_board->GetSelectedPiece(), nullptr);
+    m_board->OnPieceClicked(a);
+    EXPECT_EQ(m_board->GetSelectedPiece(), a);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_EQ(m_project->sounds, std::vector<std::string>{"Mahjong_Piece_Selection"});
+    m_board->OnPieceClicked(a);
+    EXPECT_EQ(m_board->GetSelectedPiece(), nullptr);
+    EXPECT_FALSE(a->IsSelected());
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(d);
+    EXPECT_EQ(a->GetState(), CMahjongPiece::kCollecting);
+    EXPECT_EQ(d->GetState(), CMahjongPiece::kCollecting);
+    EXPECT_TRUE(a->GetNoInput());
+    Step(10);
+    EXPECT_NEAR(a->GetColor().a, 0.479f, 0.001f);
+    EXPECT_NEAR(a->GetScale().x, 0.792f, 0.001f);
+    Step(10);
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_EQ(a->GetColor().a, 0.0f);
+    EXPECT_FLOAT_EQ(a->GetScale().x, 0.6f);
+    // The collected pieces are gone: the middle ones are free now.
+    EXPECT_TRUE(m_board->IsPieceFree(covered));
+}
+
+TEST_F(MahjongTest, ANonMatchingFreePieceOnlyDeselects)
+{
+    Load(RowScene({"A.png", "B.png", "A.png", "C.png"}));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    Resume();
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece c = m_board->GetPieceAt(0, 0, 3);
+    ASSERT_FALSE(m_board->IsMatch(a, c));
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(c);
+    EXPECT_EQ(m_board->GetSelectedPiece(), nullptr);
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(c->IsSelected());
+    EXPECT_EQ(a->GetState(), CMahjongPiece::kIdle);
+    EXPECT_EQ(c->GetState(), CMahjongPiece::kIdle);
+    // The next click selects.
+    m_board->OnPieceClicked(c);
+    EXPECT_EQ(m_board->GetSelectedPiece(), c);
+}
+
+TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
+{
+    // The flight: a one-second path whose ends the board sets; the item's
+    // place in the list is (10, 700).
+    std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
+    LoadBoard({"XX"}, Types(1, true), 1, "", flight);
+    m_ho->itemsLeft = 1;
+    // Restored as an item pair: both pieces find the one item.
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece b = m_board->GetPieceAt(0, 0, 1);
+    a->SetHOPicker(true);
+    b->SetHOPicker(true);
+    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    EXPECT_EQ(m_ho->picks, 1);
+    ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+    Step(32);
+    EXPECT_TRUE(b->GetVisibleFlag());
+    EXPECT_EQ(b->GetColor().a, 1.0f) << "a flying piece does not fade";
+    Step(40);
+    for (const Piece& piece : {a, b})
+    {
+        EXPECT_NEAR(piece->GetGlobalPosition().x, 10.0f, 0.01f) << piece->GetName();
+        EXPECT_NEAR(piece->GetGlobalPosition().y, 700.0f, 0.01f) << piece->GetName();
+        EXPECT_EQ(piece->GetColor().a, 0.0f) << "gone once it has arrived";
+    }
+    const auto scenarios = [&]
+    {
+        int count = 0;
+        for (const std::shared_ptr<CHierarchyObject>& child : std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->GetChildren())
+            count += std::dynamic_pointer_cast<CScenario>(child) && !child->IsMarked() ? 1 : 0;
+        return count;
+    };
+    Step(2);
+    EXPECT_EQ(scenarios(), 1) << "the copies destroy themselves after their end";
+}
+
+TEST_F(MahjongTest, APiecesClickReachesTheBoardOnlyWhileItPlays)
+{
+    LoadBoard({"XXXX"}, Types(1, false));
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    // Paused from the first load: the click is ignored.
+    a->Click(0, vec2());
+    EXPECT_EQ(m_board->GetSelectedPiece(), nullptr);
+    Resume();
+    a->Click(1, vec2());
+    EXPECT_EQ(m_board->GetSelectedPiece(), nullptr);
+    a->Click(0, vec2());
+    EXPECT_EQ(m_board->GetSelectedPiece(), a);
+}
+
+// ---- Shuffle
+
+TEST_F(MahjongTest, ABoardWithoutAPairReshufflesAndThePiecesGlide)
+{
+    // A B C B C A: once the ends are collected B C B C has no free pair.
+    SeedRandom(4);
+    Load(RowScene({"A.png", "B.png", "C.png", "B.png", "C.png", "A.png"},
+                  PuzzleObject("OnAutomaticReshuffle", "CHierarchyObject", 600, {},
+                               Note("Note", 601, "note: reshuffled"))));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    EXPECT_EQ(m_board->GridPieces().size(), 6u);
+    Resume();
+    const LogCapture log;
+    m_board->OnPieceClicked(m_board->GetPieceAt(0, 0, 0));
+    m_board->OnPieceClicked(m_board->GetPieceAt(0, 0, 5));
+    EXPECT_EQ(log.Count("note: reshuffled"), 1u);
+    std::vector<Piece> moving;
+    for (const Piece& piece : Pieces())
+        if (piece->GetState() == CMahjongPiece::kMoving)
+            moving.push_back(piece);
+    ASSERT_EQ(moving.size(), 4u);
+    // A piece that changes its cell.
+    Piece glider = moving.front();
+    for (const Piece& piece : moving)
+        if (std::abs(piece->GetMoveTarget().x - piece->GetPosition().x) > 1.0f)
+            glider = piece;
+    ASSERT_GT(std::abs(glider->GetMoveTarget().x - glider->GetPosition().x), 1.0f);
+    const vec2 start = glider->GetPosition();
+    const vec2 target = glider->GetMoveTarget();
+    Step(32);
+    const float k = 0.55f * 0.5f + 1.85f * 0.25f - 1.4f * 0.125f;
+    EXPECT_NEAR(glider->GetPosition().x, start.x + (target.x - start.x) * k, 0.01f);
+    Step(33);
+    for (const Piece& piece : moving)
+        EXPECT_EQ(piece->GetState(), CMahjongPiece::kIdle);
+    EXPECT_FLOAT_EQ(glider->GetPosition().x, target.x);
+    EXPECT_GT(m_board->CountAvailablePairs(), 0);
+}
+
+TEST_F(MahjongTest, TheLastTwoStackedPiecesArePulledApart)
+{
+    const std::string types = PuzzleObject("TA", "CMahjongPieceType", 400, {{"Textures", "A.png"}});
+    std::string pieces;
+    for (int l = 0; l < 2; ++l)
+        pieces += PuzzleObject("p" + std::to_string(l), "CMahjongPiece", 500 + l,
+                               {{"Texture Name", "A.png"},
+                                {"mahjong_layer", std::to_string(l)},
+                                {"mahjong_row", "0"},
+                                {"mahjong_column", "1"}});
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", "XXX|.X."}, {"Piece parent", MinigameGuid(300)}, {"loaded_from_save", "1"}},
+                     PuzzleObject("Board", "CWidget", 300, {}, pieces) + types));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_TRUE(m_board->SeparateStackedRemainder());
+    const Piece upper = Find<CMahjongPiece>("Puzzle.Lock.Board.p1");
+    EXPECT_EQ(upper->GetLayer(), 0);
+    EXPECT_EQ(upper->GetColumn(), 0);
+    Step(70);
+    EXPECT_TRUE(m_board->IsPieceFree(upper));
+    EXPECT_TRUE(m_board->IsPieceFree(Find<CMahjongPiece>("Puzzle.Lock.Board.p0")));
+}
+
+TEST_F(MahjongTest, ASavedBoardComesBackWithoutANewDeal)
+{
+    m_ho->itemsLeft = 2;
+    LoadBoard(kBoardD, Types(4, true), 7);
+    Resume();
+    std::map<std::string, std::string> textures;
+    for (const Piece& piece : Pieces())
+        textures[piece->GetName()] = piece->GetTextureName() + (piece->IsHOPicker() ? " HO" : "");
+    std::vector<std::pair<Piece, Piece>> script;
+    ASSERT_TRUE(BoardSolver(*m_board, Pieces()).Solve(script));
+    m_board->OnPieceClicked(script[0].first);
+    m_board->OnPieceClicked(script[0].second);
+    Step(30);
+    const std::string gone1 = script[0].first->GetName(), gone2 = script[0].second->GetName();
+    SaveAndReload();
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    EXPECT_EQ(Pieces().size(), 12u);
+    for (const Piece& piece : Pieces())
+        EXPECT_EQ(piece->GetTextureName() + (piece->IsHOPicker() ? " HO" : ""), textures[piece->GetName()]);
+    EXPECT_EQ(m_board->GridPieces().size(), 10u);
+    for (const Piece& piece : m_board->GridPieces())
+        EXPECT_TRUE(piece->GetName() != gone1 && piece->GetName() != gone2);
+    std::vector<std::pair<Piece, Piece>> rest;
+    EXPECT_TRUE(BoardSolver(*m_board, m_board->GridPieces()).Solve(rest));
+}
+
+TEST_F(MahjongTest, ASavedPieceOutsideTheGridIsLeftOutWithAnError)
+{
+    const std::string pieces =
+        PuzzleObject("p0", "CMahjongPiece", 500, {{"mahjong_layer", "0"}, {"mahjong_row", "0"}, {"mahjong_column", "0"}}) +
+        PuzzleObject("far", "CMahjongPiece", 501, {{"mahjong_layer", "3"}, {"mahjong_row", "0"}, {"mahjong_column", "9"}});
+    const LogCapture log;
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", "XX"}, {"Piece parent", MinigameGuid(300)}, {"loaded_from_save", "1"}},
+                     PuzzleObject("Board", "CWidget", 300, {}, pieces) + Types(1, false)));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    EXPECT_EQ(m_board->GridPieces().size(), 1u);
+    EXPECT_EQ(log.Count("far lies outside the board"), 1u) << testing::PrintToString(log.Lines());
+}
+
+TEST_F(MahjongTest, SqueezeGathersThePiecesAtHalfTheClientSize)
+{
+    LoadBoard({"XXXX"}, Types(1, false));
+    m_board->Squeeze();
+    for (const Piece& piece : Pieces())
+    {
+        EXPECT_FLOAT_EQ(piece->GetGlobalPosition().x, 512.0f);
+        EXPECT_FLOAT_EQ(piece->GetGlobalPosition().y, 384.0f);
+    }
+}
+
+TEST_F(MahjongTest, TheShuffleButtonShufflesOnlyTheOneBoardOfItsHierarchy)
+{
+    const std::string button = PuzzleObject("Shuffle", "CMahjongShuffleButton", 700, {{"Width", "20"}, {"Height", "20"}});
+    LoadBoard({"XXXX"}, Types(1, false), 1, "", button);
+    const auto shuffle = Find<CMahjongShuffleButton>("Shuffle");
+    ASSERT_NE(shuffle, nullptr);
+    EXPECT_EQ(shuffle->GetMinigame(), m_board);
+    m_scene->Finalize();
+    m_hudScene->Finalize();
+    const std::string second =
+        PuzzleObject("Second", "CMahjongMinigame", 710, {{"Level description", "XX"}, {"Piece parent", MinigameGuid(711)}},
+                     PuzzleObject("Board2", "CWidget", 711) + PuzzleObject("T9", "CMahjongPieceType", 712, {{"Textures", "Z.png"}}));
+    LoadBoard({"XXXX"}, Types(1, false), 1, "", button + second);
+    EXPECT_EQ(Find<CMahjongShuffleButton>("Shuffle")->GetMinigame(), nullptr);
+}
+
+TEST_F(MahjongTest, PerformShuffleRightAfterTheStartReportsNoRetry)
+{
+    LoadBoard(kBoardD, Types(4, false));
+    Resume();
+    const size_t before = m_project->events.size();
+    m_board->PerformShuffle();
+    Step(70);
+    const auto retries = [&]
+    {
+        return std::count_if(m_project->events.begin() + std::ptrdiff_t(before), m_project->events.end(),
+                             [](const SRecordedEvent& e) { return e.event == EAchievementEvent::Retry; });
+    };
+    EXPECT_EQ(retries(), 0);
+    m_board->PerformShuffle();
+    EXPECT_EQ(retries(), 1);
+}
+
+// ---- The hidden-object base
+
+TEST_F(MahjongTest, TheHiddenObjectBasePausesResumesAndReportsEachPeriodOnce)
+{
+    LoadBoard(kBoardD, Types(4, true));
+    EXPECT_TRUE(m_board->IsLoadedFromSave());
+    EXPECT_TRUE(m_board->IsPaused());
+    EXPECT_TRUE(m_board->IsHoBusy());
+    m_board->SetPaused(false);
+    EXPECT_TRUE(m_board->IsVisible());
+    EXPECT_FALSE(m_ho->shown);
+    EXPECT_FALSE(m_ho->visuals);
+    const std::vector<SRecordedEvent> start = {{EAchievementEvent::Enter, 0, EAchievementCategory::Minigame},
+                                               {EAchievementEvent::Start, 0, EAchievementCategory::Minigame}};
+    EXPECT_EQ(m_project->events, start);
+    m_board->SetPaused(false);
+    EXPECT_EQ(m_project->events, start);
+    m_project->events.clear();
+    m_board->SetPaused(true);
+    EXPECT_FALSE(m_board->IsVisible());
+    EXPECT_TRUE(m_ho->shown);
+    EXPECT_TRUE(m_board->CanFinishHoInstance());
+    const std::vector<SRecordedEvent> end = {
+        {EAchievementEvent::Finish, EAchievementEventAttribute::Cancel, EAchievementCategory::Minigame},
+        {EAchievementEvent::Leave, 0, EAchievementCategory::Minigame}};
+    EXPECT_EQ(m_project->events, end);
+}
+
+TEST_F(MahjongTest, TheLastFindEndsTheRunAfterTheWinScenario)
+{
+    struct SCase
+    {
+        bool winScenario;
+        int skipsAtOnce;
+        bool finishesItself;
+    };
+    for (const SCase& c : {SCase{false, 0, true}, SCase{true, 0, false}})
+    {
+        m_ho->skips = 0;
+        const std::string win = c.winScenario ? MinigameScenario("Win", 800, 1.0f) : "";
+        std::string description = kBoardD[0] + "|" + kBoardD[1];
+        Load(PuzzleScene("CMahjongMinigame",
+                         {{"Level description", description},
+                          {"Piece parent", MinigameGuid(300)},
+                          {"Win game scenario", c.winScenario ? MinigameGuid(800) : ""}},
+                         PuzzleObject("Board", "CWidget", 300) + Types(2, false) + win));
+        m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+        Resume();
+        m_board->OnHoItemsFound();
+        EXPECT_EQ(m_board->CanFinishHoInstance(), c.finishesItself);
+        Step(1);
+        EXPECT_EQ(m_ho->skips, c.skipsAtOnce);
+        Step(70);
+        EXPECT_EQ(m_ho->skips, c.winScenario ? 1 : 0);
+        EXPECT_TRUE(m_board->CanFinishHoInstance());
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
+{
+    const std::string screen = PuzzleObject("HintScreen", "CWidget", 720, {{"Visible", "0"}});
+    std::string description = "XXXX";
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", description},
+                      {"Piece parent", MinigameGuid(300)},
+                      {"Hint screen", MinigameGuid(720)}},
+                     PuzzleObject("Board", "CWidget", 300) + Types(1, false), screen));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    Resume();
+    m_board->ShowHint();
+    EXPECT_TRUE(m_board->IsHintScreenVisible());
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    a->Click(0, vec2());
+    EXPECT_EQ(m_board->GetSelectedPiece(), nullptr);
+    m_board->ShowHint();
+    EXPECT_FALSE(m_board->IsHintScreenVisible());
+    a->Click(0, vec2());
+    EXPECT_EQ(m_board->GetSelectedPiece(), a);
+}
+
+#ifdef TARVO_DEMO_DIR
+// The demo's mahjong wing as the game loads it: the play button brings the
+// board forward, the shuffle button deals it anew, and clicks clear it; its
+// two lens pairs find the room's two things.
+TEST_F(MahjongTest, TheDemoWingsBoardIsBroughtForwardShuffledAndClearedByClicks)
+{
+    m_ho->itemsLeft = 2;
+    LoadDemoLocation("mahjong_wing.kelmmap");
+    m_board = Find<CMahjongMinigame>("Screen.Board");
+    ASSERT_NE(m_board, nullptr);
+    m_board->EnterLocation();
+    std::vector<Piece> pieces = m_board->GridPieces();
+    ASSERT_EQ(pieces.size(), 24u);
+    EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p->IsHOPicker(); }), 4);
+    EXPECT_FALSE(m_board->IsVisible()) << "the board waits behind the room";
+    m_board->SweepBoard();
+    EXPECT_EQ(m_board->GridPieces().size(), 24u) << "a hidden board keeps its tiles";
+    Find<CButton>("Screen.Play Board")->Click(0, vec2());
+    EXPECT_TRUE(m_board->IsVisible());
+    EXPECT_FALSE(m_board->IsHoBusy());
+    EXPECT_FALSE(m_ho->shown) << "the list of names is hidden while the board is in front";
+    const auto shuffle = Find<CMahjongShuffleButton>("Screen.Shuffle");
+    shuffle->Click(0, vec2());
+    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                            [](const Piece& p) { return p->GetState() == CMahjongPiece::kMoving; }));
+    EXPECT_TRUE(shuffle->GetNoInput()) << "the button rests after a shuffle";
+    Step(70);
+    std::vector<std::pair<Piece, Piece>> script;
+    ASSERT_TRUE(BoardSolver(*m_board, m_board->GridPieces()).Solve(script));
+    for (const auto& [a, b] : script)
+    {
+        a->Click(0, vec2());
+        b->Click(0, vec2());
+        ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting) << a->GetName() << " " << b->GetName();
+        Step(24);
+    }
+    EXPECT_EQ(m_board->CountRemainingPieces(), 0);
+    EXPECT_EQ(m_ho->picks, 2);
+    Step(64 * 5);
+    for (const Piece& piece : pieces)
+        EXPECT_EQ(piece->GetColor().a, 0.0f) << piece->GetName() << " has gone, by its fade or its flight";
+    const auto picker = std::find_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p->IsHOPicker(); });
+    ASSERT_NE(picker, pieces.end());
+    EXPECT_NEAR((*picker)->GetGlobalPosition().y, 700.0f, 0.5f) << "a lens tile flew to its name";
+    EXPECT_FALSE(shuffle->GetNoInput()) << "the button is back after its five seconds";
+}
+#endif
+} // namespace MahjongTests
