@@ -50,6 +50,9 @@ Tarvo::Test::SMinigameRow PositionsRow();
 Tarvo::Test::SMinigameRow MeterRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow BeamsRow();
+Tarvo::Test::SMinigameRow ChapelRow();
+Tarvo::Test::SMinigameRow MagicSquareRow();
+Tarvo::Test::SMinigameRow JigsawRow();
 
 namespace StandardTableTests
 {
@@ -82,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          FindPathRow(),
                                          SequenceObjectRow(), SequenceRow(), MatchRow(),
                                          PositionsRow(), MeterRow(),
-                                         MoveMirrorsRow(), BeamsRow()),
+                                         MoveMirrorsRow(), BeamsRow(),
+                                         ChapelRow(), MagicSquareRow(), JigsawRow()),
                          RowName);
 } // namespace StandardTableTests
