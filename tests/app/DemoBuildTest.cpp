@@ -254,6 +254,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
                  {"demo.Standard.Place Wing", "CProject_Location", "place_wing.kelmmap", "place", "pl_wall.png"},
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
+                 {"demo.Standard.Pick Wing", "CProject_Location", "pick_wing.kelmmap", "pick", "pk_wall.png"},
                  {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
                  {"demo.Standard.Word Wing", "CProject_Location", "word_wing.kelmmap", "", "ww_wall.png"},
@@ -306,7 +307,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "grid", "guide", "hall", "intro",
-                                        "menu", "mosaic", "pantry", "path", "place", "slots", "study", "toggles", "tokens", "tower",
+                                        "menu", "mosaic", "pantry", "path", "pick", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();
 }
