@@ -7,8 +7,6 @@
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/Scenario.h"
-#include "objects/Track.h"
-#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -261,41 +259,14 @@ bool CJigsawMinigame::AreAllBlocksHome()
 
 bool CJigsawMinigame::IsPointInClosedArea(const vec2& global, const std::shared_ptr<CWidget>& area) const
 {
-    if (!area)
-        return false;
-    vec2 local;
-    area->GlobalToLocal(local, global, true);
-    const float width = area->GetWidth();
-    const float height = area->GetHeight();
-    return width > 0.0f && height > 0.0f && local.x >= 0.0f && local.y >= 0.0f && local.x <= width &&
-           local.y <= height;
-}
-
-vec2 CJigsawMinigame::DisplaySize() const
-{
-    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
-        return project->GetDisplaySize();
-    return vec2(1024.0f, 768.0f);
+    return IsPointInWidgetArea(global, area);
 }
 
 // ---- Play
 
 void CJigsawMinigame::PlayHoldScenario(bool hold)
 {
-    const std::shared_ptr<CScenario> scenario = m_holdScenario.lock();
-    if (!scenario)
-        return;
-    if (hold && m_held)
-    {
-        for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
-            if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-                track->SetTargetObject(m_held);
-        scenario->Play();
-        return;
-    }
-    scenario->SetTime(0.0f);
-    scenario->ApplyTracksAt(0.0f);
-    scenario->Stop();
+    PlayHoldScenarioOn(m_holdScenario.lock(), m_held, hold);
 }
 
 void CJigsawMinigame::BlockPressed(const SEventCallInfo& info)
@@ -347,16 +318,10 @@ void CJigsawMinigame::OnBlockDragEnd(const SEventCallInfo& info)
     std::vector<std::shared_ptr<CWidget>> areas;
     for (reference_ptr<CWidget>* area : {&m_closedArea1, &m_closedArea2, &m_closedArea3, &m_closedArea4})
         areas.push_back(area->lock());
-    const auto closed = [this, &areas](const vec2& point)
-    {
-        for (const std::shared_ptr<CWidget>& area : areas)
-            if (IsPointInClosedArea(point, area))
-                return true;
-        return false;
-    };
     vec2 pickUp;
     LocalToGlobal(pickUp, m_pickUp, true);
-    piece->SetGlobalPosition(FindDropPoint(pickUp, piece->GetGlobalPosition(), DisplaySize(), m_bottomBorder, closed));
+    piece->SetGlobalPosition(
+        FindDropPointOutside(pickUp, piece->GetGlobalPosition(), MinigameDisplaySize(*this), m_bottomBorder, areas));
     if (IsBlockHome(piece, false))
         LayHome(piece);
     else

@@ -94,7 +94,6 @@ public:
     void AutoSolve() override;
 
 private:
-    vec2 DisplaySize() const;
     void LayHome(const Piece& piece);
 
     // ---- Reflected

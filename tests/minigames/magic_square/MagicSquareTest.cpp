@@ -179,6 +179,21 @@ TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
     EXPECT_EQ(Finishes(), 0);
 }
 
+TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const size_t start = Journal().size();
+    Grab(kSquare + ".P2", CellPoint(7));
+    Frames(2);
+    EXPECT_EQ(Game()->GetCurrentState()[7], 3);
+    EXPECT_EQ(Game()->GetCurrentState()[6], CMagicSquareMinigame::kFreeCell) << "P1's new home waits for it";
+    EXPECT_TRUE(p1->IsDragging()) << "P1 is in the player's hand";
+    EXPECT_EQ(Count("tag", "removed"), 1) << "the handed-over piece is not lifted again: " << testing::PrintToString(TagsFrom(start));
+    EXPECT_EQ(Finishes(), 0);
+}
+
 TEST_F(MagicSquareRigTest, AShuffleThatCannotBreakALineEndsWithAnError)
 {
     Boot("magic_square_stuck.kelmmap", 1);
