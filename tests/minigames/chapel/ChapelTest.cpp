@@ -4,13 +4,12 @@
 // (head D missing until its game object is used up), chapel_shuffle.kelmmap
 // (a first set-up with "Can Shuffle Key Element" clear) and
 // chapel_empty.kelmmap (no heads).
-#include "minigames/support/MinigameRig.h"
+#include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/chapel/Chapel.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/LogicObject.h"
 #include "reflection/ClassField.h"
-#include "support/LogCapture.h"
 
 #include <algorithm>
 
@@ -26,30 +25,17 @@ std::string HeadPath(const std::string& name)
     return kChapel + "." + name;
 }
 
-class ChapelRigTest : public MinigameRig
+class ChapelRigTest : public LaunchedPuzzleRig
 {
 protected:
-    void Start(const std::string& scene)
-    {
-        Boot(scene, 1);
-        if (HasFatalFailure())
-            return;
-        Click("Screen.Plaque");
-        ASSERT_EQ(Count("trigger", "Minigame started Chapel"), 1) << testing::PrintToString(Journal());
-    }
+    void Start(const std::string& scene) { BootAndLaunch(scene, "Chapel"); }
     std::shared_ptr<CChapelMinigame> Game() const { return Find<CChapelMinigame>(kChapel); }
     std::shared_ptr<CMinigameObject> Piece(const std::string& name) const
     {
         return Find<CMinigameObject>(HeadPath(name));
     }
     std::shared_ptr<CHeadElement> Head(const std::string& name) const { return Game()->FindHead(Piece(name)); }
-    int Finishes() const { return Count("trigger", "Minigame finished Chapel"); }    // The set-up runs while the location loads, before the rig's own capture starts.
-    void BeforeProjectLoads(IKelm* core) override
-    {
-        MinigameRig::BeforeProjectLoads(core);
-        m_loadLog = std::make_unique<LogCapture>();
-    }
-    std::unique_ptr<LogCapture> m_loadLog;
+    int Finishes() const { return Count("trigger", "Minigame finished Chapel"); }
 };
 
 TEST_F(ChapelRigTest, APressPicksAHeadAnotherExchangesAndAnEmptyPlacePutsItDown)
@@ -166,7 +152,8 @@ TEST_F(ChapelRigTest, AChapelWithoutHeadsIsLoggedAndOnlyItsSkipEndsIt)
 {
     Start("chapel_empty.kelmmap");
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(m_loadLog->Count("Chapel minigame 'puzzle.Screen.Chapel' has no heads"), 1u) << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_EQ(m_loadLog->Count("Chapel minigame 'puzzle.Screen.Chapel' has no heads"), 1u)
+        << testing::PrintToString(m_loadLog->Lines());
     Seconds(0.5f);
     EXPECT_EQ(Finishes(), 0);
     Skip();

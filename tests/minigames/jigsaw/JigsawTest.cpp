@@ -3,12 +3,11 @@
 // at (150, 600), their homes at (100, 100) and (300, 100), a closed area
 // over (200..300, 300..400)), jigsaw_scatter.kelmmap (a first set-up of four
 // pieces on two home strips) and jigsaw_empty.kelmmap (no pieces).
-#include "minigames/support/MinigameRig.h"
+#include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/core/MinigameObject.h"
 #include "minigames/jigsaw/Jigsaw.h"
 #include "reflection/Trigger.h"
-#include "support/LogCapture.h"
 
 #include <cmath>
 
@@ -32,29 +31,16 @@ void DragPieceTo(MinigameRig& rig, const std::string& name, const vec2& to)
     rig.Drag(PiecePath(name), to - piece->GetGlobalPosition(), 8);
 }
 
-class JigsawRigTest : public MinigameRig
+class JigsawRigTest : public LaunchedPuzzleRig
 {
 protected:
-    void Start(const std::string& scene)
-    {
-        Boot(scene, 1);
-        if (HasFatalFailure())
-            return;
-        Click("Screen.Plaque");
-        ASSERT_EQ(Count("trigger", "Minigame started Jigsaw"), 1) << testing::PrintToString(Journal());
-    }
+    void Start(const std::string& scene) { BootAndLaunch(scene, "Jigsaw"); }
     std::shared_ptr<CJigsawMinigame> Game() const { return Find<CJigsawMinigame>(kJigsaw); }
     std::shared_ptr<CMinigameObject> Piece(const std::string& name) const
     {
         return Find<CMinigameObject>(PiecePath(name));
     }
-    int Finishes() const { return Count("trigger", "Minigame finished Jigsaw"); }    // The set-up runs while the location loads, before the rig's own capture starts.
-    void BeforeProjectLoads(IKelm* core) override
-    {
-        MinigameRig::BeforeProjectLoads(core);
-        m_loadLog = std::make_unique<LogCapture>();
-    }
-    std::unique_ptr<LogCapture> m_loadLog;
+    int Finishes() const { return Count("trigger", "Minigame finished Jigsaw"); }
 };
 
 TEST_F(JigsawRigTest, AnUprightPieceSnapsHomeWithinTheToleranceAndTheLastOneFinishes)
@@ -63,7 +49,8 @@ TEST_F(JigsawRigTest, AnUprightPieceSnapsHomeWithinTheToleranceAndTheLastOneFini
     ASSERT_FALSE(HasFatalFailure());
     size_t mark = Journal().size();
     DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
-    EXPECT_EQ(m_log->Count("Position is ok, angle is wrong 1.570796"), 1u) << testing::PrintToString(m_log->Lines());
+    EXPECT_EQ(m_log->Count("Position is ok, angle is wrong 1.570796"), 1u)
+        << testing::PrintToString(m_log->Lines());
     EXPECT_EQ(TagsFrom(mark), std::vector<std::string>{"wrong"});
     EXPECT_EQ(Game()->GetHeldBlock(), Piece("A")) << "a piece not home stays held";
 
@@ -163,7 +150,8 @@ TEST_F(JigsawRigTest, AJigsawWithoutPiecesIsLoggedAndOnlyItsSkipEndsIt)
 {
     Start("jigsaw_empty.kelmmap");
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(m_loadLog->Count("Jigsaw minigame 'puzzle.Screen.Jigsaw' has no pieces"), 1u) << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_EQ(m_loadLog->Count("Jigsaw minigame 'puzzle.Screen.Jigsaw' has no pieces"), 1u)
+        << testing::PrintToString(m_loadLog->Lines());
     Seconds(0.5f);
     EXPECT_EQ(Finishes(), 0);
     Skip();

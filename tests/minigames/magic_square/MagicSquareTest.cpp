@@ -3,7 +3,7 @@
 // 100 cells at (200, 100), "Magic Number" 15, layout "2,7,6,9,5,1,x,x,8",
 // pieces P1 (4) and P2 (3) belonging in cells 6 and 7; every line's created
 // and broken action notes a tag.
-#include "minigames/support/MinigameRig.h"
+#include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/magic_square/MagicSquare.h"
 #include "support/LogCapture.h"
@@ -101,26 +101,12 @@ std::vector<std::string> LineTags(const std::vector<std::string>& tags)
     return out;
 }
 
-class MagicSquareRigTest : public MinigameRig
+class MagicSquareRigTest : public LaunchedPuzzleRig
 {
 protected:
-    void Start(const std::string& scene, uint32_t seed)
-    {
-        Boot(scene, seed);
-        if (HasFatalFailure())
-            return;
-        Click("Screen.Plaque");
-        ASSERT_EQ(Count("trigger", "Minigame started Square"), 1) << testing::PrintToString(Journal());
-    }
+    void Start(const std::string& scene, uint32_t seed) { BootAndLaunch(scene, "Square", seed); }
     std::shared_ptr<CMagicSquareMinigame> Game() const { return Find<CMagicSquareMinigame>(kSquare); }
     int Finishes() const { return Count("trigger", "Minigame finished Square"); }
-    // The first entry runs while the location loads, before the rig's own capture starts.
-    void BeforeProjectLoads(IKelm* core) override
-    {
-        MinigameRig::BeforeProjectLoads(core);
-        m_loadLog = std::make_unique<LogCapture>();
-    }
-    std::unique_ptr<LogCapture> m_loadLog;
 };
 
 class MagicSquareSeedTest : public MagicSquareRigTest, public testing::WithParamInterface<uint32_t>
