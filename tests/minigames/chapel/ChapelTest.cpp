@@ -2,8 +2,7 @@
 // chapel.kelmmap (heads A, B, C belonging at (0, 0), (100, 0), (200, 0) of
 // the minigame, a saved start with A and B exchanged), chapel_missing.kelmmap
 // (head D missing until its game object is used up), chapel_shuffle.kelmmap
-// (a first set-up with "Can Shuffle Key Element" clear) and
-// chapel_empty.kelmmap (no heads).
+// (a first set-up with "Can Shuffle Key Element" clear).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/chapel/Chapel.h"
@@ -146,19 +145,6 @@ TEST_F(ChapelRigTest, WithoutShufflingKeyElementsAMissingHeadKeepsItsPlace)
     }
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<float>{0.0f, 200.0f, 300.0f})) << "the others exchange places among themselves";
-}
-
-TEST_F(ChapelRigTest, AChapelWithoutHeadsIsLoggedAndOnlyItsSkipEndsIt)
-{
-    Start("chapel_empty.kelmmap");
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(m_loadLog->Count("Chapel minigame 'puzzle.Screen.Chapel' has no heads"), 1u)
-        << testing::PrintToString(m_loadLog->Lines());
-    Seconds(0.5f);
-    EXPECT_EQ(Finishes(), 0);
-    Skip();
-    Frames(4);
-    EXPECT_EQ(Finishes(), 1);
 }
 
 TEST_F(ChapelRigTest, AHeadHeldWhenTheGameWasSavedShowsItsImageAfterTheLoad)

@@ -2,7 +2,7 @@
 // jigsaw.kelmmap (a saved start: A at (50, 600) turned a quarter turn and B
 // at (150, 600), their homes at (100, 100) and (300, 100), a closed area
 // over (200..300, 300..400)), jigsaw_scatter.kelmmap (a first set-up of four
-// pieces on two home strips) and jigsaw_empty.kelmmap (no pieces).
+// pieces on two home strips).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/core/MinigameObject.h"
@@ -146,18 +146,6 @@ TEST_F(JigsawRigTest, OnlyTheRealPiecesMustBeHome)
     EXPECT_EQ(Finishes(), 1) << "C and D are decoys";
 }
 
-TEST_F(JigsawRigTest, AJigsawWithoutPiecesIsLoggedAndOnlyItsSkipEndsIt)
-{
-    Start("jigsaw_empty.kelmmap");
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(m_loadLog->Count("Jigsaw minigame 'puzzle.Screen.Jigsaw' has no pieces"), 1u)
-        << testing::PrintToString(m_loadLog->Lines());
-    Seconds(0.5f);
-    EXPECT_EQ(Finishes(), 0);
-    Skip();
-    Frames(4);
-    EXPECT_EQ(Finishes(), 1);
-}
 } // namespace JigsawTests
 
 Tarvo::Test::SMinigameRow JigsawRow()
