@@ -2,9 +2,11 @@
 // chapel.kelmmap (heads A, B, C belonging at (0, 0), (100, 0), (200, 0) of
 // the minigame, a saved start with A and B exchanged), chapel_missing.kelmmap
 // (head D missing until its game object is used up), chapel_shuffle.kelmmap
-// (a first set-up with "Can Shuffle Key Element" clear).
+// (a first set-up with "Can Shuffle Key Element" clear) and chapel_item.kelmmap
+// (the same chapel with an inventory bar).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
+#include "game/items/Inventory.h"
 #include "minigames/chapel/Chapel.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/LogicObject.h"
@@ -73,6 +75,26 @@ TEST_F(ChapelRigTest, APressPicksAHeadAnotherExchangesAndAnEmptyPlacePutsItDown)
     EXPECT_NEAR(Piece("A")->GetPosition().y, 0.0f, 1e-3f);
     Frames(1);
     EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(ChapelRigTest, APressWhileTheItemOnThePointerIsHeldDoesNothing)
+{
+    Start("chapel_item.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    GiveItem("Key");
+    ClickAt(132.0f, 720.0f); // the first slot: the key is on the pointer
+    const auto inventory = Find<CInventory>("Screen.Inventory");
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_NE(inventory->GetPickedItem(), nullptr);
+    const size_t start = Journal().size();
+    Click(HeadPath("A"));
+    EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+    EXPECT_FALSE(Piece("A")->HasNoImage());
+    EXPECT_EQ(TagsFrom(start), std::vector<std::string>{});
+    // Without the item the same press picks the head up.
+    RightClick(HeadPath("B"));
+    Click(HeadPath("A"));
+    EXPECT_EQ(Game()->GetHeldHead(), Head("A"));
 }
 
 TEST_F(ChapelRigTest, AHeadIsInPlaceStrictlyWithinFiveUnits)
