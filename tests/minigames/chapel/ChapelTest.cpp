@@ -11,6 +11,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "objects/LogicObject.h"
 #include "reflection/ClassField.h"
+#include "reflection/Property.h"
 
 #include <algorithm>
 
@@ -95,6 +96,28 @@ TEST_F(ChapelRigTest, APressWhileTheItemOnThePointerIsHeldDoesNothing)
     RightClick(HeadPath("B"));
     Click(HeadPath("A"));
     EXPECT_EQ(Game()->GetHeldHead(), Head("A"));
+}
+
+TEST_F(ChapelRigTest, IdiotModeLocksAHeadPutOnItsOwnPlace)
+{
+    for (const bool idiot : {true, false})
+    {
+        SCOPED_TRACE(idiot ? "Idiot mode" : "without");
+        Start("chapel.kelmmap");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<IProperty> mode = Game()->FindProperty("Idiot mode", "");
+        ASSERT_NE(mode, nullptr);
+        ASSERT_TRUE(mode->SetValue(idiot ? 1.0 : 0.0));
+        // A onto B's head: A walks home, and B is held.
+        Click(HeadPath("A"));
+        Click(HeadPath("B"));
+        EXPECT_EQ(Piece("A")->GetNoInput(), idiot) << "A is put on its own place";
+        // B exchanged with C: B walks to C's place, not its own, and stays movable.
+        Seconds(0.4f);
+        Click(HeadPath("C"));
+        EXPECT_FALSE(Piece("B")->GetNoInput());
+        Shutdown();
+    }
 }
 
 TEST_F(ChapelRigTest, AHeadIsInPlaceStrictlyWithinFiveUnits)
