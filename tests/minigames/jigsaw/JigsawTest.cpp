@@ -144,6 +144,18 @@ TEST_F(JigsawRigTest, OnlyTheRealPiecesMustBeHome)
     }
     Frames(1);
     EXPECT_EQ(Finishes(), 1) << "C and D are decoys";
+    EXPECT_FALSE(Piece("A")->IsDragEnabled()) << "a real piece laid home is locked";
+}
+
+TEST_F(JigsawRigTest, ADecoyLaidHomeIsNotLocked)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    Piece("C")->SetRotation(0.0f);
+    DragPieceTo(*this, "C", Piece("C")->GetSavedPosition());
+    EXPECT_EQ(Piece("C")->GetGlobalPosition(), vec2(300.0f, 100.0f)) << "it snaps home all the same";
+    EXPECT_TRUE(Piece("C")->IsDragEnabled());
+    EXPECT_FALSE(Piece("C")->GetNoInput());
 }
 
 } // namespace JigsawTests
