@@ -180,6 +180,18 @@ TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)
     EXPECT_EQ(Finishes(), 0);
 }
 
+TEST_F(MagicSquareRigTest, APieceLiftedWhenTheGameWasSavedIsBackInItsCellAfterTheLoad)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(kSquare + ".P2"); // a click takes the piece up
+    ASSERT_EQ(Game()->GetCurrentState()[6], CMagicSquareMinigame::kFreeCell);
+    SaveAndReload();
+    EXPECT_EQ(Game()->GetCurrentState()[6], 3);
+    EXPECT_EQ(Game()->GetCurrentState()[7], 4) << "the other piece keeps its cell";
+    EXPECT_EQ(Find<CMagicSquareMGElement>(kSquare + ".P2")->GetPosition(), vec2(50.0f, 250.0f));
+}
+
 TEST_F(MagicSquareRigTest, AShuffleThatCannotBreakALineEndsWithAnError)
 {
     Boot("magic_square_stuck.kelmmap", 1);
