@@ -13,10 +13,12 @@
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/bookcase/BookCase.h"
 #include "minigames/catch_prey/CatchPrey.h"
+#include "minigames/chapel/Chapel.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/move_tokens/MoveTokens.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/jigsaw/Jigsaw.h"
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
 #include "minigames/place_and_toggle/PlaceAndToggle.h"
@@ -37,6 +39,7 @@
 #include "minigames/ho_minigame/HOMinigame.h"
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/lantern/Lantern.h"
+#include "minigames/magic_square/MagicSquare.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 #include "minigames/separate/Separate.h"
@@ -154,11 +157,13 @@ std::weak_ptr<TarvoMinigamesObjectsLibrary>& InstanceHandle()
 void RegisterMinigameFolders()
 {
     RegisterBookCaseClasses();
+    RegisterChapelClasses();
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
     RegisterLampsClasses();
     RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();
+    RegisterJigsawClasses();
     RegisterTrapDoorClasses();
     RegisterRingsClasses();
     RegisterDoorLockClasses();
@@ -218,6 +223,7 @@ void RegisterMinigameFolders()
     RegisterSeparateClasses();
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
+    RegisterMagicSquareClasses();
     RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();
     RegisterShapesFitClasses();

@@ -256,6 +256,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Place Wing", "CProject_Location", "place_wing.kelmmap", "place", "pl_wall.png"},
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
                  {"demo.Standard.Mahjong Wing", "CProject_HOGame", "mahjong_wing.kelmmap", "mahjong", "mj_room.png"},
+                 {"demo.Standard.Pick Wing", "CProject_Location", "pick_wing.kelmmap", "pick", "pk_wall.png"},
                  {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
                  {"demo.Standard.Hand Wing", "CProject_Location", "hand_wing.kelmmap", "hands", "hw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
@@ -309,7 +310,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
-                                        "mahjong", "menu", "mosaic", "pantry", "path", "place", "slots", "study", "toggles", "tokens", "tower",
+                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();
 }

@@ -59,6 +59,9 @@ Tarvo::Test::SMinigameRow SeparateRow();
 Tarvo::Test::SMinigameRow CollectMoneyRow();
 Tarvo::Test::SMinigameRow GearsLabyrinthRow();
 Tarvo::Test::SMinigameRow GearPathRow();
+Tarvo::Test::SMinigameRow ChapelRow();
+Tarvo::Test::SMinigameRow MagicSquareRow();
+Tarvo::Test::SMinigameRow JigsawRow();
 
 namespace StandardTableTests
 {
@@ -96,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          LettersRow(), BatteryRow(), PicklockRow(),
                                          GrogRow(),
                                          SeparateRow(), CollectMoneyRow(),
-                                         GearsLabyrinthRow(), GearPathRow()),
+                                         GearsLabyrinthRow(), GearPathRow(),
+                                         ChapelRow(), MagicSquareRow(), JigsawRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -18,6 +18,7 @@
 // then held inside the display and above the bottom band (the band's height
 // in 1/1024 of the display's). When no point is free the block goes back to
 // the pick-up point as it is.
+#include "minigames/core/DropPoint.h"
 #include "values/MathTypes.h"
 
 #include <functional>
@@ -50,9 +51,4 @@ bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy,
 // The nearest cell of a coordinate for the cell size (halves going up, for
 // positions above -10000 cells).
 int SnapToCell(float coordinate, float cellSize);
-
-// The global point a dropped block comes to rest at. closed(p): p lies in a
-// closed area.
-vec2 FindDropPoint(const vec2& pickUp, const vec2& drop, const vec2& display, int bottomBorder,
-                   const std::function<bool(const vec2&)>& closed);
 } // namespace Tarvo

@@ -245,20 +245,7 @@ void CShapesFitMinigame::HideBlockChildren(const std::shared_ptr<CMinigameObject
 
 void CShapesFitMinigame::SetHoldScenarioPlaying(bool on)
 {
-    const std::shared_ptr<CScenario> scenario = m_holdScenario.lock();
-    if (!scenario)
-        return;
-    if (on && m_held)
-    {
-        for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
-            if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-                track->SetTargetObject(m_held);
-        scenario->Play();
-        return;
-    }
-    scenario->SetTime(0.0f);
-    scenario->ApplyTracksAt(0.0f);
-    scenario->Stop();
+    PlayHoldScenarioOn(m_holdScenario.lock(), m_held, on);
 }
 
 void CShapesFitMinigame::PlaySoundNamed(const std::string& name, int& counter)
@@ -296,21 +283,12 @@ void CShapesFitMinigame::OnBlockPickUp(const SEventCallInfo& info)
 
 vec2 CShapesFitMinigame::DisplaySize() const
 {
-    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
-        return project->GetDisplaySize();
-    return vec2(1024.0f, 768.0f);
+    return MinigameDisplaySize(*this);
 }
 
 bool CShapesFitMinigame::IsPointInArea(const vec2& point, const std::shared_ptr<CWidget>& area) const
 {
-    if (!area)
-        return false;
-    vec2 local;
-    area->GlobalToLocal(local, point, true);
-    const float width = area->GetWidth();
-    const float height = area->GetHeight();
-    return width > 0.0f && height > 0.0f && local.x >= 0.0f && local.y >= 0.0f && local.x <= width &&
-           local.y <= height;
+    return IsPointInWidgetArea(point, area);
 }
 
 void CShapesFitMinigame::OnBlockDrop(const SEventCallInfo& info)
@@ -321,15 +299,8 @@ void CShapesFitMinigame::OnBlockDrop(const SEventCallInfo& info)
     std::vector<std::shared_ptr<CWidget>> areas;
     for (reference_ptr<CWidget>* area : {&m_closedArea1, &m_closedArea2, &m_closedArea3, &m_closedArea4})
         areas.push_back(area->lock());
-    const auto closed = [this, &areas](const vec2& point)
-    {
-        for (const std::shared_ptr<CWidget>& area : areas)
-            if (IsPointInArea(point, area))
-                return true;
-        return false;
-    };
-    block->SetGlobalPosition(
-        FindDropPoint(ToGlobal(m_pickUpPosition), block->GetGlobalPosition(), DisplaySize(), m_bottomBorder, closed));
+    block->SetGlobalPosition(FindDropPointOutside(ToGlobal(m_pickUpPosition), block->GetGlobalPosition(), DisplaySize(),
+                                                  m_bottomBorder, areas));
     if (!TryPlaceBlock(block))
         return;
     HideBlockChildren(block);

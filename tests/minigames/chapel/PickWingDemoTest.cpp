@@ -1,0 +1,143 @@
+// The demo's pick wing (demo/Game/pick_wing.kelmmap) in the rig: the chapel,
+// the magic square and the jigsaw played by mouse as a new player plays them,
+// whatever the shuffle gave, and each one skipped.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/chapel/Chapel.h"
+#include "minigames/core/MinigameObject.h"
+#include "minigames/jigsaw/Jigsaw.h"
+#include "minigames/magic_square/MagicSquare.h"
+
+#include <cmath>
+
+#ifdef TARVO_DEMO_DIR
+namespace PickWingDemoTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kChapel = "Screen.Chapel";
+const std::string kSquare = "Screen.Magic Square";
+const std::string kJigsaw = "Screen.Jigsaw";
+
+class PickWingDemoTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("../../../demo/Game/pick_wing.kelmmap", 1); }
+    int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
+    void Launch(const std::string& plaque, const std::string& name)
+    {
+        Click(plaque);
+        ASSERT_EQ(Count("trigger", "Minigame started " + name), 1) << testing::PrintToString(Journal());
+    }
+    std::string HeadPath(const std::shared_ptr<CHeadElement>& head) const
+    {
+        return kChapel + "." + head->GetOwner()->GetName();
+    }
+    // The head (other than the held one) standing on the place.
+    std::shared_ptr<CHeadElement> HeadAt(const vec2& place) const
+    {
+        const auto chapel = Find<CChapelMinigame>(kChapel);
+        for (const std::shared_ptr<CHeadElement>& head : chapel->GetHeads())
+        {
+            const vec2 d = head->GetPosition() - place;
+            if (head != chapel->GetHeldHead() && d.x * d.x + d.y * d.y < 1.0f)
+                return head;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PickWingDemoTest, TheChapelIsSolvedByExchangingHeadsOnceTheCarvedHeadIsSetIn)
+{
+    Launch("Screen.Chapel Plaque", "Chapel");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto chapel = Find<CChapelMinigame>(kChapel);
+    EXPECT_TRUE(Find<CMinigameObject>(kChapel + ".Head 4")->HasNoImage()) << "the fourth saint starts headless";
+    Click("Screen.Carved Head");
+    EXPECT_FALSE(Find<CMinigameObject>(kChapel + ".Head 4")->HasNoImage());
+    for (int round = 0; round < 8 && !chapel->IsSolved(); ++round)
+    {
+        std::shared_ptr<CHeadElement> start;
+        for (const std::shared_ptr<CHeadElement>& head : chapel->GetHeads())
+            if (!head->IsInPlace())
+                start = head;
+        ASSERT_NE(start, nullptr);
+        Click(HeadPath(start));
+        ASSERT_EQ(chapel->GetHeldHead(), start);
+        // Each held head goes onto its own place, taking up the head found there.
+        for (int step = 0; step < 8 && chapel->GetHeldHead(); ++step)
+        {
+            const std::shared_ptr<CHeadElement> held = chapel->GetHeldHead();
+            const std::shared_ptr<CHeadElement> there = HeadAt(held->GetSavedPosition());
+            Click(HeadPath(there ? there : held));
+            // The walk ends before the next press, so that no walking head lies over the next one.
+            Seconds(0.35f);
+        }
+    }
+    Frames(2);
+    EXPECT_EQ(Finishes("Chapel"), 1);
+}
+
+TEST_F(PickWingDemoTest, TheMagicSquareIsSolvedByDraggingEveryTileToItsCell)
+{
+    Launch("Screen.Square Plaque", "Magic Square");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto square = Find<CMagicSquareMinigame>(kSquare);
+    const std::vector<int32_t> solution = {2, 7, 6, 9, 5, 1, 4, 3, 8};
+    const auto cellPoint = [&](unsigned cell)
+    {
+        vec2 out;
+        return square->LocalToGlobal(out, square->GetCellCenter(cell), true);
+    };
+    for (unsigned cell = 0; cell < 9; ++cell)
+    {
+        if (square->GetCurrentState()[cell] == solution[cell])
+            continue;
+        unsigned from = 0;
+        while (from < 9 && (from == cell || square->GetCurrentState()[from] != solution[cell]))
+            ++from;
+        ASSERT_LT(from, 9u) << cell;
+        DragAt(ScreenCentreOf(square->GetElementAt(from % 3, from / 3)), cellPoint(cell) - cellPoint(from), 6);
+        Seconds(0.4f);
+    }
+    EXPECT_EQ(square->GetCurrentState(), solution);
+    Frames(2);
+    EXPECT_EQ(Finishes("Magic Square"), 1);
+    EXPECT_TRUE(Find<CHierarchyObject2D>("Screen.Lamps.Lamp 0.Lit")->IsVisible()) << "the lamps of right lines light";
+}
+
+TEST_F(PickWingDemoTest, TheJigsawIsSolvedByDraggingEachPieceHomeAndTurningItUpright)
+{
+    Launch("Screen.Jigsaw Plaque", "Jigsaw");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto jigsaw = Find<CJigsawMinigame>(kJigsaw);
+    for (const std::shared_ptr<CMinigameObject>& piece : jigsaw->GetBlocks())
+    {
+        const std::string path = kJigsaw + ".Pieces." + piece->GetName();
+        Drag(path, jigsaw->GetHomePoint(piece) - piece->GetGlobalPosition(), 10);
+        const int quarters = int(std::lround(piece->GetRotation() / CJigsawMinigame::kQuarterTurn)) % 4;
+        for (int click = 0; click < (4 - quarters) % 4; ++click)
+            Click(path);
+        EXPECT_FALSE(piece->IsDragEnabled()) << piece->GetName() << " is laid home";
+    }
+    Frames(2);
+    EXPECT_EQ(Finishes("Jigsaw"), 1);
+}
+
+TEST_F(PickWingDemoTest, EachPuzzleIsSkippable)
+{
+    for (const auto& [plaque, name] : {std::pair{"Screen.Chapel Plaque", "Chapel"},
+                                       std::pair{"Screen.Square Plaque", "Magic Square"},
+                                       std::pair{"Screen.Jigsaw Plaque", "Jigsaw"}})
+    {
+        Launch(plaque, name);
+        ASSERT_FALSE(HasFatalFailure());
+        Seconds(0.5f);
+        Skip();
+        Seconds(1.2f);
+        EXPECT_EQ(Finishes(name), 1) << name;
+    }
+}
+} // namespace PickWingDemoTests
+#endif

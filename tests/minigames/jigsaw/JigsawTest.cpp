@@ -1,0 +1,201 @@
+// The jigsaw puzzle played through the rig: tests/fixtures/minigames/
+// jigsaw.kelmmap (a saved start: A at (50, 600) turned a quarter turn and B
+// at (150, 600), their homes at (100, 100) and (300, 100), a closed area
+// over (200..300, 300..400)), jigsaw_scatter.kelmmap (a first set-up of four
+// pieces on two home strips).
+#include "minigames/support/LaunchedPuzzleRig.h"
+
+#include "minigames/core/MinigameObject.h"
+#include "minigames/jigsaw/Jigsaw.h"
+#include "reflection/Trigger.h"
+
+#include <cmath>
+
+namespace JigsawTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kJigsaw = "Screen.Jigsaw";
+constexpr float kPi = 3.14159265f;
+
+std::string PiecePath(const std::string& name)
+{
+    return kJigsaw + ".Pieces." + name;
+}
+
+void DragPieceTo(MinigameRig& rig, const std::string& name, const vec2& to)
+{
+    const auto piece = rig.Find<CMinigameObject>(PiecePath(name));
+    ASSERT_NE(piece, nullptr) << name;
+    rig.Drag(PiecePath(name), to - piece->GetGlobalPosition(), 8);
+}
+
+class JigsawRigTest : public LaunchedPuzzleRig
+{
+protected:
+    void Start(const std::string& scene) { BootAndLaunch(scene, "Jigsaw"); }
+    std::shared_ptr<CJigsawMinigame> Game() const { return Find<CJigsawMinigame>(kJigsaw); }
+    std::shared_ptr<CMinigameObject> Piece(const std::string& name) const
+    {
+        return Find<CMinigameObject>(PiecePath(name));
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Jigsaw"); }
+};
+
+TEST_F(JigsawRigTest, AnUprightPieceSnapsHomeWithinTheToleranceAndTheLastOneFinishes)
+{
+    Start("jigsaw.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    size_t mark = Journal().size();
+    DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
+    EXPECT_EQ(m_log->Count("Position is ok, angle is wrong 1.570796"), 1u)
+        << testing::PrintToString(m_log->Lines());
+    EXPECT_EQ(TagsFrom(mark), std::vector<std::string>{"wrong"});
+    EXPECT_EQ(Game()->GetHeldBlock(), Piece("A")) << "a piece not home stays held";
+
+    mark = Journal().size();
+    for (int click = 0; click < 3; ++click)
+        Click(PiecePath("A"));
+    EXPECT_EQ(TagsFrom(mark), (std::vector<std::string>{"rotated", "rotated", "rotated", "right"}));
+    EXPECT_EQ(Piece("A")->GetRotation(), 0.0f) << "a whole turn snaps to upright";
+    EXPECT_FALSE(Piece("A")->IsDragEnabled());
+    EXPECT_TRUE(Piece("A")->GetNoInput()) << "a real piece laid home is locked";
+    EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+
+    DragPieceTo(*this, "B", vec2(320.0f, 100.0f));
+    Frames(2);
+    EXPECT_EQ(Piece("B")->GetGlobalPosition(), vec2(320.0f, 100.0f)) << "20 units away is not home";
+    EXPECT_EQ(Finishes(), 0);
+    // Away first: a move of 10 pixels would count as a click, which turns the piece.
+    DragPieceTo(*this, "B", vec2(150.0f, 500.0f));
+    DragPieceTo(*this, "B", vec2(310.0f, 100.0f));
+    EXPECT_EQ(Piece("B")->GetGlobalPosition(), vec2(300.0f, 100.0f)) << "10 units away snaps home";
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(JigsawRigTest, ADroppedPieceRestsOutOfTheClosedAreaAndAboveTheBottomBand)
+{
+    Start("jigsaw.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPieceTo(*this, "A", vec2(250.0f, 350.0f));
+    EXPECT_EQ(Piece("A")->GetGlobalPosition(), vec2(240.0f, 412.5f));
+    DragPieceTo(*this, "B", vec2(150.0f, 720.0f));
+    EXPECT_EQ(Piece("B")->GetGlobalPosition(), vec2(150.0f, 693.0f)) << "768 less 100/1024 of it";
+}
+
+TEST_F(JigsawRigTest, ARotationGestureSnapsTheHeldPieceToTheNearestQuarterTurn)
+{
+    Start("jigsaw.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CMinigameObject> b = Piece("B");
+    SEventCallInfo info{b};
+    Game()->BlockPressed(info);
+    ASSERT_EQ(Game()->GetHeldBlock(), b);
+    struct SCase
+    {
+        float ended;
+        float snapped;
+    };
+    for (const SCase& row : {SCase{0.78f, 0.0f}, SCase{0.79f, kPi / 2}, SCase{-0.7f, 0.0f}, SCase{-0.8f, -kPi / 2},
+                             SCase{1.6f * kPi, 1.5f * kPi}, SCase{2.3f * kPi, kPi / 2}, SCase{7.0f, 0.0f},
+                             SCase{-5.0f, -1.5f * kPi}})
+    {
+        b->SetRotation(row.ended);
+        Game()->OnMGRotationEnded(info);
+        EXPECT_NEAR(b->GetRotation(), row.snapped, 1e-5f) << row.ended;
+    }
+    // A piece that is not held keeps its rotation.
+    const std::shared_ptr<CMinigameObject> a = Piece("A");
+    a->SetRotation(0.79f);
+    SEventCallInfo other{a};
+    Game()->OnMGRotationEnded(other);
+    EXPECT_EQ(a->GetRotation(), 0.79f);
+}
+
+TEST_F(JigsawRigTest, TheFirstSetUpSpreadsThePiecesEvenlyAlongTheStrips)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    struct SCase
+    {
+        const char* name;
+        vec2 at;
+    };
+    for (const SCase& row : {SCase{"A", {200.0f, 650.0f}}, SCase{"B", {400.0f, 650.0f}},
+                             SCase{"C", {900.0f, 200.0f}}, SCase{"D", {900.0f, 400.0f}}})
+    {
+        EXPECT_EQ(Piece(row.name)->GetGlobalPosition(), row.at) << row.name;
+        const float quarters = Piece(row.name)->GetRotation() / (kPi / 2);
+        EXPECT_NEAR(quarters, std::round(quarters), 1e-4f) << row.name;
+    }
+    EXPECT_EQ(Piece("C")->GetSavedPosition(), vec2(300.0f, 100.0f)) << "the authored place is the home";
+}
+
+TEST_F(JigsawRigTest, OnlyTheRealPiecesMustBeHome)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* name : {"A", "B"})
+    {
+        Piece(name)->SetRotation(0.0f);
+        DragPieceTo(*this, name, Piece(name)->GetSavedPosition());
+    }
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1) << "C and D are decoys";
+    EXPECT_FALSE(Piece("A")->IsDragEnabled()) << "a real piece laid home is locked";
+}
+
+TEST_F(JigsawRigTest, ADecoyLaidHomeIsNotLocked)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    Piece("C")->SetRotation(0.0f);
+    DragPieceTo(*this, "C", Piece("C")->GetSavedPosition());
+    EXPECT_EQ(Piece("C")->GetGlobalPosition(), vec2(300.0f, 100.0f)) << "it snaps home all the same";
+    EXPECT_TRUE(Piece("C")->IsDragEnabled());
+    EXPECT_FALSE(Piece("C")->GetNoInput());
+}
+
+} // namespace JigsawTests
+
+Tarvo::Test::SMinigameRow JigsawRow()
+{
+    using namespace JigsawTests;
+    SMinigameRow row;
+    row.name = "Jigsaw";
+    row.scene = "jigsaw.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { DragPieceTo(rig, "A", vec2(100.0f, 100.0f)); },
+                 [](MinigameRig& rig)
+                 {
+                     for (int click = 0; click < 3; ++click)
+                         rig.Click(PiecePath("A"));
+                 },
+                 [](MinigameRig& rig)
+                 {
+                     DragPieceTo(rig, "B", vec2(310.0f, 100.0f));
+                     rig.Frames(1);
+                 }};
+    // 20 units off: not home.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        DragPieceTo(rig, "B", vec2(320.0f, 100.0f));
+        rig.Frames(1);
+    };
+    row.saveIndex = 3;
+    row.minigame = kJigsaw;
+    row.skipSeconds = 1.2f;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const auto& [name, home] : {std::pair{"A", vec2(100.0f, 100.0f)}, std::pair{"B", vec2(300.0f, 100.0f)}})
+        {
+            const auto piece = rig.Find<CMinigameObject>(PiecePath(name));
+            ASSERT_NE(piece, nullptr) << name;
+            EXPECT_EQ(piece->GetGlobalPosition(), home) << name;
+            EXPECT_EQ(piece->GetRotation(), 0.0f) << name;
+        }
+    };
+    return row;
+}

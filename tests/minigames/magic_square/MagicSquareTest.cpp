@@ -1,0 +1,235 @@
+// The magic-square puzzle: its layout text in-process, and play through the
+// rig (tests/fixtures/minigames/magic_square.kelmmap): a 3 x 3 board of 100 x
+// 100 cells at (200, 100), "Magic Number" 15, layout "2,7,6,9,5,1,x,x,8",
+// pieces P1 (4) and P2 (3) belonging in cells 6 and 7; every line's created
+// and broken action notes a tag.
+#include "minigames/support/LaunchedPuzzleRig.h"
+
+#include "minigames/magic_square/MagicSquare.h"
+#include "support/LogCapture.h"
+
+namespace MagicSquareTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kSquare = "Screen.Square";
+constexpr int32_t M = CMagicSquareMinigame::kFreeCell;
+
+// ---- The layout text
+
+struct SLayoutCase
+{
+    const char* name;
+    unsigned size;
+    std::string layout;
+    bool valid;
+    int required;
+    std::vector<int32_t> state;
+};
+
+class MagicSquareLayoutTest : public testing::TestWithParam<SLayoutCase>
+{
+};
+
+TEST_P(MagicSquareLayoutTest, ReadsFixedNumbersAndFreeCells)
+{
+    const SLayoutCase& row = GetParam();
+    auto square = std::make_shared<CMagicSquareMinigame>();
+    square->SetSize(row.size);
+    square->SetBoardLayout(row.layout);
+    square->BuildBoard();
+    EXPECT_EQ(square->IsLayoutValid(), row.valid);
+    EXPECT_EQ(square->GetRequiredPieceCount(), row.required);
+    EXPECT_EQ(square->GetCurrentState(), row.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MagicSquareLayoutTest,
+    testing::Values(SLayoutCase{"FiveFreeCells", 3, "x,5,x,10,x,x,2,x,8", true, 5, {M, 5, M, 10, M, M, 2, M, 8}},
+                    SLayoutCase{"BlanksTabsAndLineBreaksAreTrimmed",
+                                3,
+                                " x ,\tX,7abc,\n-3, ,x\r\n,+4,x,9 ",
+                                true,
+                                3,
+                                {M, 0, 7, -3, 0, M, 4, M, 9}},
+                    SLayoutCase{"TenFieldsAreRefusedTheFirstNineApplied",
+                                3,
+                                "1,2,3,4,5,6,7,8,9,10",
+                                false,
+                                0,
+                                {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                    SLayoutCase{"ATrailingCommaIsAnEmptyLastField", 2, "x,1,2,", true, 1, {M, 1, 2, 0}},
+                    SLayoutCase{"TooFewFieldsLeaveTheRestFree", 2, "x,1", false, 1, {M, 1, M, M}}),
+    [](const testing::TestParamInfo<SLayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(MagicSquareLayoutRefusalTest, AnInvalidLayoutIsLoggedAndNotShuffled)
+{
+    LogCapture log;
+    auto square = std::make_shared<CMagicSquareMinigame>();
+    square->SetBoardLayout("1,2,3,4,5,6,7,8,9,10");
+    square->BuildBoard();
+    EXPECT_FALSE(square->PrepareBoard());
+    EXPECT_EQ(log.Count("Magic Square: Layout incorrect."), 1u);
+}
+
+TEST(MagicSquareLinesTest, RowsColumnsAndBothDiagonalsAreNumberedInOrder)
+{
+    auto square = std::make_shared<CMagicSquareMinigame>();
+    square->SetSize(3);
+    const std::vector<std::vector<unsigned>> expected = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 3, 6},
+                                                         {1, 4, 7}, {2, 5, 8}, {0, 4, 8}, {6, 4, 2}};
+    ASSERT_EQ(square->GetLineCount(), expected.size());
+    for (unsigned line = 0; line < expected.size(); ++line)
+        EXPECT_EQ(square->GetLineCells(line), expected[line]) << line;
+}
+
+// ---- Play
+
+// The screen point of a cell's centre.
+vec2 CellPoint(unsigned cell)
+{
+    return vec2(200.0f + (float(cell % 3) + 0.5f) * 100.0f, 100.0f + (float(cell / 3) + 0.5f) * 100.0f);
+}
+
+std::vector<std::string> LineTags(const std::vector<std::string>& tags)
+{
+    std::vector<std::string> out;
+    for (const std::string& tag : tags)
+        if (tag.rfind("created", 0) == 0 || tag.rfind("broken", 0) == 0)
+            out.push_back(tag);
+    return out;
+}
+
+class MagicSquareRigTest : public LaunchedPuzzleRig
+{
+protected:
+    void Start(const std::string& scene, uint32_t seed) { BootAndLaunch(scene, "Square", seed); }
+    std::shared_ptr<CMagicSquareMinigame> Game() const { return Find<CMagicSquareMinigame>(kSquare); }
+    int Finishes() const { return Count("trigger", "Minigame finished Square"); }
+};
+
+class MagicSquareSeedTest : public MagicSquareRigTest, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(MagicSquareSeedTest, TheFirstEntryShufflesUntilTheBoardIsNotSolved)
+{
+    Start("magic_square.kelmmap", GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<int32_t>& state = Game()->GetCurrentState();
+    ASSERT_EQ(state.size(), 9u);
+    EXPECT_EQ(state[6], 3);
+    EXPECT_EQ(state[7], 4);
+    EXPECT_TRUE(Game()->IsRandomized());
+    const std::vector<std::string> tags = LineTags(TagsFrom(0));
+    ASSERT_GE(tags.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(tags.end() - 8, tags.end()),
+              (std::vector<std::string>{"created 0", "created 1", "created 2", "broken 3", "broken 4", "created 5",
+                                        "created 6", "broken 7"}))
+        << "the last evaluation is forced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MagicSquareSeedTest, testing::Values(1u, 2u, 7u));
+
+TEST_F(MagicSquareRigTest, ADragSwapsTwoPiecesAndEveryLineBecomingCorrectFinishes)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t start = Journal().size();
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const auto p2 = Find<CMagicSquareMGElement>(kSquare + ".P2");
+    DragAt(CellPoint(6), CellPoint(7) - CellPoint(6), 6);
+    EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"broken 2", "removed", "created 2", "created 3", "created 4",
+                                                         "created 7"}));
+    EXPECT_EQ(Game()->GetCurrentState()[6], 4);
+    EXPECT_EQ(Game()->GetCurrentState()[7], 3);
+    EXPECT_TRUE(p1->IsFlying());
+    EXPECT_TRUE(p2->IsFlying());
+    Seconds(0.3f);
+    EXPECT_EQ(p1->GetPosition(), vec2(50.0f, 250.0f));
+    EXPECT_EQ(p2->GetPosition(), vec2(150.0f, 250.0f));
+    EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t start = Journal().size();
+    DragAt(CellPoint(6), CellPoint(8) - CellPoint(6), 6);
+    EXPECT_EQ(LineTags(TagsFrom(start)), (std::vector<std::string>{"broken 2", "created 2"}));
+    EXPECT_EQ(Game()->GetCurrentState()[6], 3);
+    Seconds(0.4f);
+    EXPECT_EQ(Find<CMagicSquareMGElement>(kSquare + ".P2")->GetPosition(), vec2(50.0f, 250.0f));
+    EXPECT_EQ(Finishes(), 0);
+}
+
+TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const size_t start = Journal().size();
+    Grab(kSquare + ".P2", CellPoint(7));
+    Frames(2);
+    EXPECT_EQ(Game()->GetCurrentState()[7], 3);
+    EXPECT_EQ(Game()->GetCurrentState()[6], CMagicSquareMinigame::kFreeCell) << "P1's new home waits for it";
+    EXPECT_TRUE(p1->IsDragging()) << "P1 is in the player's hand";
+    EXPECT_EQ(Count("tag", "removed"), 1) << "the handed-over piece is not lifted again: " << testing::PrintToString(TagsFrom(start));
+    EXPECT_EQ(Finishes(), 0);
+}
+
+TEST_F(MagicSquareRigTest, APieceLiftedWhenTheGameWasSavedIsBackInItsCellAfterTheLoad)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(kSquare + ".P2"); // a click takes the piece up
+    ASSERT_EQ(Game()->GetCurrentState()[6], CMagicSquareMinigame::kFreeCell);
+    SaveAndReload();
+    EXPECT_EQ(Game()->GetCurrentState()[6], 3);
+    EXPECT_EQ(Game()->GetCurrentState()[7], 4) << "the other piece keeps its cell";
+    EXPECT_EQ(Find<CMagicSquareMGElement>(kSquare + ".P2")->GetPosition(), vec2(50.0f, 250.0f));
+}
+
+TEST_F(MagicSquareRigTest, AShuffleThatCannotBreakALineEndsWithAnError)
+{
+    Boot("magic_square_stuck.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(m_loadLog, nullptr);
+    EXPECT_EQ(m_loadLog->Count("Magic square 'puzzle.Screen.Square' stays solved after 100 shuffles"), 1u)
+        << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_TRUE(Game()->IsRandomized());
+}
+} // namespace MagicSquareTests
+
+Tarvo::Test::SMinigameRow MagicSquareRow()
+{
+    using namespace MagicSquareTests;
+    SMinigameRow row;
+    row.name = "MagicSquare";
+    row.scene = "magic_square.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig)
+                 {
+                     rig.DragAt(CellPoint(6), CellPoint(7) - CellPoint(6), 6);
+                     rig.Frames(2);
+                 }};
+    // Onto the fixed cell 8: back home.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        rig.DragAt(CellPoint(6), CellPoint(8) - CellPoint(6), 6);
+        rig.Seconds(0.4f);
+    };
+    row.saveIndex = 1;
+    row.minigame = kSquare;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto square = rig.Find<CMagicSquareMinigame>(kSquare);
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->GetCurrentState(), (std::vector<int32_t>{2, 7, 6, 9, 5, 1, 4, 3, 8}));
+        EXPECT_EQ(rig.Find<CMagicSquareMGElement>(kSquare + ".P1")->GetPosition(), vec2(50.0f, 250.0f));
+        EXPECT_EQ(rig.Find<CMagicSquareMGElement>(kSquare + ".P2")->GetPosition(), vec2(150.0f, 250.0f));
+    };
+    return row;
+}
