@@ -249,13 +249,11 @@ protected:
     bool IsStartReported() const { return m_startReported; }
     void ReportStart();
     void ReportEnd(int attribute);
+    // A minigame that finishes without a report clears the flag around its
+    // FinishGame.
+    void SetStartReported(bool reported) { m_startReported = reported; }
     // The minigame is part of the HUD (lies below it): it never takes the HUD.
     bool IsHudOfOwnScene(const CHUD& hud) const;
-    // Whether a finish reports its end (Finish and Leave) to the
-    // achievements: set by a launch, cleared by the report. A minigame that
-    // finishes without a report clears it around its FinishGame.
-    bool IsStartReported() const { return m_startReported; }
-    void SetStartReported(bool reported) { m_startReported = reported; }
 
 private:
     void ScriptOnOpenDialog() { OnOpenDialog(); }

@@ -4,6 +4,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/circuit/Circuit.h"
+#include "reflection/Property.h"
 
 #include <cmath>
 
