@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "minigames/pathpoints/PathLinks.h"
+#include "minigames/pathpoints/PathpointFields.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -18,8 +19,6 @@ TARVO_IMPLEMENT_CLASS(CGearsLabyrinthGear, 0)
 
 namespace
 {
-constexpr const char* kLabNextField = "Next pathpoints";
-
 // A path point's name for the log lines; "" when it is missing.
 const char* LabName(const std::shared_ptr<CGLPathpoint>& point)
 {
@@ -31,18 +30,7 @@ const char* LabName(const std::shared_ptr<CGLPathpoint>& point)
 
 bool CGLPathpoint::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    using C = CGLPathpoint;
-    type->AddField(CreateClassVectorField("", kLabNextField, &C::m_next));
-    type->AddField(CreateClassField("", "Start pathpoint", &C::m_start));
-    type->AddField(CreateClassField("", "End pathpoint", &C::m_end));
-    type->AddField(CreateClassField("", "Special pathpoint", &C::m_special));
-    type->AddField(CreateClassField("", "Checkpoint pathpoint", &C::m_checkpoint));
-    type->AddField(CreateClassField("", "Blocked", &C::m_blocked));
-    type->AddField(CreateClassField("", "Progress", &C::m_progress));
-    type->AddFunction(CreateFunctionDef("Block", &C::Block, 0));
-    type->AddFunction(CreateFunctionDef("Unblock", &C::Unblock, 0));
-    for (const char* name : {"OnPathpointPassed", "OnPathpointPassedForward", "OnPathpointPassedBackward"})
-        AddActionListField(type, name);
+    PathLinks::RegisterPathpointFields<CGLPathpoint>(type);
     return true;
 }
 
@@ -87,7 +75,7 @@ void CGLPathpoint::OnLoad()
 void CGLPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
-    if (IsFieldNamed(field, kLabNextField))
+    if (IsFieldNamed(field, PathLinks::kNextPathpointsField))
         PathLinks::Refill(m_next, m_connections);
 }
 

@@ -40,9 +40,15 @@
 
 namespace Tarvo
 {
+namespace PathLinks
+{
+template <class C> void RegisterPathpointFields(const std::shared_ptr<CClassTypeInfo>& type);
+} // namespace PathLinks
+
 class CGLPathpoint : public CPanel
 {
     TARVO_DECLARE_CLASS(CGLPathpoint, CPanel)
+    template <class C> friend void PathLinks::RegisterPathpointFields(const std::shared_ptr<CClassTypeInfo>& type);
 
 public:
     CGLPathpoint();

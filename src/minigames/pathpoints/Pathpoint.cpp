@@ -1,6 +1,7 @@
 #include "minigames/pathpoints/Pathpoint.h"
 
 #include "minigames/pathpoints/PathLinks.h"
+#include "minigames/pathpoints/PathpointFields.h"
 
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -12,25 +13,9 @@ namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CPathpoint, 0)
 
-namespace
-{
-constexpr const char* kNextField = "Next pathpoints";
-} // namespace
-
 bool CPathpoint::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    using C = CPathpoint;
-    type->AddField(CreateClassVectorField("", kNextField, &C::m_next));
-    type->AddField(CreateClassField("", "Start pathpoint", &C::m_start));
-    type->AddField(CreateClassField("", "End pathpoint", &C::m_end));
-    type->AddField(CreateClassField("", "Special pathpoint", &C::m_special));
-    type->AddField(CreateClassField("", "Checkpoint pathpoint", &C::m_checkpoint));
-    type->AddField(CreateClassField("", "Blocked", &C::m_blocked));
-    type->AddField(CreateClassField("", "Progress", &C::m_progress));
-    type->AddFunction(CreateFunctionDef("Block", &C::Block, 0));
-    type->AddFunction(CreateFunctionDef("Unblock", &C::Unblock, 0));
-    for (const char* name : {"OnPathpointPassed", "OnPathpointPassedForward", "OnPathpointPassedBackward"})
-        AddActionListField(type, name);
+    PathLinks::RegisterPathpointFields<CPathpoint>(type);
     return true;
 }
 
@@ -63,7 +48,7 @@ void CPathpoint::OnLoad()
 void CPathpoint::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
-    if (!IsFieldNamed(field, kNextField))
+    if (!IsFieldNamed(field, PathLinks::kNextPathpointsField))
         return;
     PathLinks::Refill(m_next, m_connections);
 }

@@ -32,9 +32,15 @@
 
 namespace Tarvo
 {
+namespace PathLinks
+{
+template <class C> void RegisterPathpointFields(const std::shared_ptr<CClassTypeInfo>& type);
+} // namespace PathLinks
+
 class CPathpoint : public CPanel
 {
     TARVO_DECLARE_CLASS(CPathpoint, CPanel)
+    template <class C> friend void PathLinks::RegisterPathpointFields(const std::shared_ptr<CClassTypeInfo>& type);
 
 public:
     CPathpoint();
