@@ -428,7 +428,7 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
     if (!held && SymbolShown(key))
     {
         if (logName)
-            TARVO_LOG_WARNING(0, "%s - pick", logName);
+            TARVO_LOG_DEBUG(0, "%s - pick", logName);
         key->ClearTexture();
         held = key;
         FireActionsOfProperty("On Grab key");
@@ -444,13 +444,13 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
             held.reset();
             FireActionsOfProperty("On Insert key");
             if (logName)
-                TARVO_LOG_WARNING(0, "%s - drop", logName);
+                TARVO_LOG_DEBUG(0, "%s - drop", logName);
         }
         else
         {
             FireActionsOfProperty("On Grab key");
             if (logName)
-                TARVO_LOG_WARNING(0, "%s - swap", logName);
+                TARVO_LOG_DEBUG(0, "%s - swap", logName);
         }
     }
     UpdateCursorPanel(held ? held->GetTextureName() : std::string());
@@ -458,7 +458,7 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
 
 void CSymbolsMinigame::ButtonLetterPressed(const SEventCallInfo& info)
 {
-    TARVO_LOG_WARNING(0, "ButtonLetterPressed");
+    TARVO_LOG_DEBUG(0, "ButtonLetterPressed");
     RowKeyPressed(info, m_heldLetter, m_heldNumber, "ButtonLetterPressed");
 }
 
@@ -513,7 +513,8 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     const std::shared_ptr<CMinigameObject> spot = FindFreeKey(m_looseKeys, held);
     if (!spot)
     {
-        TARVO_LOG_ERROR(1, m_heldLetter ? "Free letter not found!" : "Free digit not found!");
+        TARVO_LOG_WARNING(1, "%s: %s", GetName().c_str(),
+                          m_heldLetter ? "Free letter not found!" : "Free digit not found!");
         return;
     }
     SwapKeyTextures(spot, key);
@@ -556,7 +557,8 @@ void CSymbolsMinigame::PutKeyIntoMachine(const std::shared_ptr<CMinigameObject>&
     if (!spot || (looseSpot && !loose))
     {
         // Without a loose key carrying the symbol a loose spot cannot take it.
-        TARVO_LOG_ERROR(1, "Can't put the held symbol back into the machine");
+        TARVO_LOG_ERROR(1, "%s: can't put the held symbol %s back into the machine", GetName().c_str(),
+                        key->GetTextureName().c_str());
         return;
     }
     SwapKeyTextures(looseSpot ? loose : home, spot);
@@ -596,7 +598,16 @@ std::shared_ptr<CMinigameObject> CSymbolsMinigame::GestureTarget(const SEventCal
     const std::shared_ptr<CMinigameObject> sender = SymbolKeyOf(info);
     if (sender && dropTarget && std::sqrt((pointer - sender->GetGlobalPosition()).LengthSquared()) < distance)
         return sender;
-    return std::dynamic_pointer_cast<CMinigameObject>(dropTarget);
+    auto target = std::dynamic_pointer_cast<CMinigameObject>(dropTarget);
+    if (target && (IsKeyInList(m_letterKeys, target) || IsKeyInList(m_numberKeys, target) ||
+                   IsKeyInList(m_looseKeys, target)))
+        return target;
+    // The gesture's drop point is where the carried widget's corner would be;
+    // the symbol rides at the pointer, so the key under the pointer takes it.
+    for (const std::shared_ptr<CMinigameObject>& key : AllKeys())
+        if (key->IsVisible() && key->HitTest(pointer.x, pointer.y))
+            return key;
+    return target;
 }
 
 void CSymbolsMinigame::PlaceCursorPanelAtSender(const SEventCallInfo& info)
@@ -612,21 +623,21 @@ void CSymbolsMinigame::OnMGODragStart(const SEventCallInfo& info, SDragGestureEv
         if (IKelm* const kelm = CKelm::Kelm())
             if (const std::shared_ptr<IPortingManager> porting = kelm->GetPortingManager())
                 drag->offset = porting->GetDragOffset();
-    TARVO_LOG_WARNING(0, "OnMGODragStart");
+    TARVO_LOG_DEBUG(0, "OnMGODragStart");
     DispatchKey(SymbolKeyOf(info));
     PlaceCursorPanelAtSender(info);
 }
 
 void CSymbolsMinigame::OnMGOGrabStart(const SEventCallInfo& info, SGrabGestureEventInfo* /*grab*/)
 {
-    TARVO_LOG_WARNING(0, "OnMGOGrabStart");
+    TARVO_LOG_DEBUG(0, "OnMGOGrabStart");
     DispatchKey(SymbolKeyOf(info));
     PlaceCursorPanelAtSender(info);
 }
 
 void CSymbolsMinigame::OnMGODragEnd(const SEventCallInfo& info, SDragGestureEventInfo* drag)
 {
-    TARVO_LOG_WARNING(0, "OnMGODragEnd");
+    TARVO_LOG_DEBUG(0, "OnMGODragEnd");
     if (drag)
         DispatchKey(GestureTarget(info, drag->dropTarget, drag->position, kSymbolDragReach));
     if (m_heldLetter || m_heldNumber)
@@ -635,7 +646,7 @@ void CSymbolsMinigame::OnMGODragEnd(const SEventCallInfo& info, SDragGestureEven
 
 void CSymbolsMinigame::OnMGOGrabEnd(const SEventCallInfo& info, SGrabGestureEventInfo* grab)
 {
-    TARVO_LOG_WARNING(0, "OnMGOGrabEnd");
+    TARVO_LOG_DEBUG(0, "OnMGOGrabEnd");
     if (!grab)
         return;
     DispatchKey(GestureTarget(info, grab->dropTarget, grab->position, kSymbolGrabReach));
