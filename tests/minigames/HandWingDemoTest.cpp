@@ -1,7 +1,7 @@
 // The demo's hand wing (demo/Game/hand_wing.kelmmap) in the rig: the pieces
 // the content deals, the letter board and the battery rack solved with the
-// demo's own tiles and cells, the chest's three locks picked by mouse, and
-// each puzzle skipped. (The rig has no HUD
+// demo's own tiles and cells, the chest's three locks picked by mouse, the
+// typewriter solved by a drag, and each puzzle skipped. (The rig has no HUD
 // inventory, which carries a piece by mouse in the game: the pieces are moved
 // box to box here as the carry ends.)
 #include "minigames/support/MinigameRig.h"
