@@ -1,6 +1,6 @@
 """Draws the hand wing's pictures: the wall, the letter tiles (plain and
 gilded), the letter slots, the battery cells, the rack's sockets, the chest with
-its locks, masks and picklocks, and the plaques. Run from the repository root: python3 demo/tools/make_hand_wing.py"""
+its locks, masks and picklocks, the typewriter's keys and lever, and the plaques. Run from the repository root: python3 demo/tools/make_hand_wing.py"""
 import math
 import os
 import sys
@@ -16,6 +16,11 @@ GLYPHS = {
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
     "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
     "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
     "+": ["00000", "00100", "00100", "11111", "00100", "00100", "00000"],
 }
 
@@ -161,6 +166,14 @@ def main():
     for n, shade in ((1, (200, 200, 210)), (2, (150, 190, 220)), (3, (220, 180, 150))):
         write(f"hw_picklock_{n}.png", rgba_png(24, 72, picklock(shade)))
     write("hw_plaque_picklock.png", png(160, 50, plaque((90, 90, 90))))
+    # The typewriter: letter keys, number keys, the lever and its plaque.
+    for letter in "PNH":
+        write(f"hw_key_{letter.lower()}.png", rgba_png(56, 56, tile(letter, (210, 210, 200), (20, 20, 60))))
+    for digit in "413":
+        write(f"hw_digit_{digit}.png", rgba_png(56, 56, tile(digit, (190, 200, 220), (110, 20, 20))))
+    write("hw_lever.png", rgba_png(40, 80, lambda x, y: (200, 40, 40, 255) if y < 18 and abs(x - 19.5) < 9
+                                   else (160, 160, 170, 255) if abs(x - 19.5) < 4 else CLEAR))
+    write("hw_plaque_symbols.png", png(160, 50, plaque((70, 90, 60))))
     write("hw_door.png", rgba_png(90, 150, lambda x, y: (70, 110, 80, 255) if min(x, y, 89 - x) > 5
                                    else (200, 170, 90, 255)))
 

@@ -82,6 +82,7 @@
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
 #include "minigames/letters/Letters.h"
+#include "minigames/symbols/Symbols.h"
 #include "reflection/RttiSystem.h"
 
 #include <array>
@@ -160,6 +161,7 @@ void RegisterMinigameFolders()
     RegisterChapelClasses();
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
+    RegisterSymbolsClasses();
     RegisterLampsClasses();
     RegisterPadlockClasses();
     RegisterButtonsMinigameClasses();

@@ -1,7 +1,7 @@
 // The demo's hand wing (demo/Game/hand_wing.kelmmap) in the rig: the pieces
 // the content deals, the letter board and the battery rack solved with the
-// demo's own tiles and cells, the chest's three locks picked by mouse, and
-// each puzzle skipped. (The rig has no HUD
+// demo's own tiles and cells, the chest's three locks picked by mouse, the
+// typewriter solved by a drag, and each puzzle skipped. (The rig has no HUD
 // inventory, which carries a piece by mouse in the game: the pieces are moved
 // box to box here as the carry ends.)
 #include "minigames/support/MinigameRig.h"
@@ -106,11 +106,39 @@ TEST_F(HandWingDemoTest, TheChestOpensLockByLock)
     EXPECT_EQ(Finishes("Chest"), 1);
 }
 
+// The typewriter prints KOT as dealt (its last key and label are drawn
+// leftmost); the first and last letter keys exchanged by a drag print SOL and
+// finish it.
+TEST_F(HandWingDemoTest, TheTypewriterPrintsSolOnceTwoKeysAreExchanged)
+{
+    const std::string machine = "Screen.Typewriter";
+    const auto printed = [&]
+    {
+        std::string word;
+        for (const char* label : {"Print 3", "Print 2", "Print 1"})
+            word += Find<CLabel>(machine + ".Paper." + label)->GetText();
+        return word;
+    };
+    Click("Screen.Typewriter Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Typewriter"), 1);
+    Click(machine + ".Lever");
+    Seconds(1.5f);
+    EXPECT_EQ(printed(), "KOT");
+    EXPECT_EQ(Finishes("Typewriter"), 0);
+    const std::string from = machine + ".Letter Keys.Key 1";
+    Drag(from, ScreenCentre(machine + ".Letter Keys.Key 3") - ScreenCentre(from), 8);
+    Frames(1);
+    Click(machine + ".Lever");
+    Seconds(1.5f);
+    EXPECT_EQ(printed(), "SOL");
+    EXPECT_EQ(Finishes("Typewriter"), 1);
+}
+
 TEST_F(HandWingDemoTest, EachPuzzleCanBeSkipped)
 {
     for (const auto& [plaque, name] :
          {std::pair{"Screen.Letter Plaque", "Letter Board"}, std::pair{"Screen.Battery Plaque", "Battery Rack"},
-          std::pair{"Screen.Chest Plaque", "Chest"}})
+          std::pair{"Screen.Chest Plaque", "Chest"}, std::pair{"Screen.Typewriter Plaque", "Typewriter"}})
     {
         Click(plaque);
         ASSERT_EQ(Count("trigger", std::string("Minigame started ") + name), 1) << name;

@@ -62,6 +62,7 @@ Tarvo::Test::SMinigameRow GearPathRow();
 Tarvo::Test::SMinigameRow ChapelRow();
 Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
+Tarvo::Test::SMinigameRow SymbolsRow();
 
 namespace StandardTableTests
 {
@@ -100,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          GrogRow(),
                                          SeparateRow(), CollectMoneyRow(),
                                          GearsLabyrinthRow(), GearPathRow(),
-                                         ChapelRow(), MagicSquareRow(), JigsawRow()),
+                                         ChapelRow(), MagicSquareRow(), JigsawRow(),
+                                         SymbolsRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,0 +1,264 @@
+// The symbols puzzle through the rig (tests/fixtures/minigames/symbols.kelmmap):
+// three letter keys p, n, h, three number keys 4, 1, 3 and three labels; the
+// machine prints from the last key, so exchanging L1 and L3 spells "SOL".
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/core/MinigameObject.h"
+#include "minigames/symbols/Symbols.h"
+#include "reflection/Trigger.h"
+#include "widgets/Label.h"
+
+namespace SymbolsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kMachine = "Screen.Machine";
+
+std::string KeyPath(const std::string& name)
+{
+    const char row = name[0];
+    const char* parent = row == 'L' ? ".Letters." : row == 'N' ? ".Numbers." : ".Loose.";
+    return kMachine + parent + name;
+}
+
+void LaunchMachine(MinigameRig& rig)
+{
+    rig.Click("Screen.Plaque");
+    rig.Frames(1);
+}
+
+// Pressed on one key and released over another.
+void DragKey(MinigameRig& rig, const std::string& from, const std::string& to)
+{
+    rig.Drag(KeyPath(from), rig.ScreenCentre(KeyPath(to)) - rig.ScreenCentre(KeyPath(from)), 8);
+    rig.Frames(1);
+}
+
+void PullLever(MinigameRig& rig)
+{
+    rig.Click(kMachine + ".Lever");
+    rig.Seconds(1.5f);
+}
+
+class SymbolsTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("symbols.kelmmap", 1);
+    }
+    std::shared_ptr<CSymbolsMinigame> Machine() const { return Find<CSymbolsMinigame>(kMachine); }
+    std::shared_ptr<CMinigameObject> KeyNamed(const std::string& name) const
+    {
+        return Find<CMinigameObject>(KeyPath(name));
+    }
+    // The key's shown texture ("" when empty).
+    std::string Shown(const std::string& name) const
+    {
+        const std::shared_ptr<CMinigameObject> key = KeyNamed(name);
+        return key->HasVisibleTexture() ? key->GetTextureName() : std::string();
+    }
+    void PressKey(const std::string& name)
+    {
+        SEventCallInfo call;
+        call.sender = KeyNamed(name);
+        if (name[0] == 'L')
+            Machine()->ButtonLetterPressed(call);
+        else if (name[0] == 'N')
+            Machine()->ButtonNumberPressed(call);
+        else
+            Machine()->LooseKeyPressed(call);
+    }
+    std::string Printed() const
+    {
+        std::string word;
+        for (const char* label : {"T1", "T2", "T3"})
+            word += Find<CLabel>(kMachine + ".Labels." + label)->GetText() + "|";
+        return word;
+    }
+};
+
+struct SShiftCase
+{
+    char letter;
+    char digit;
+    char printed;
+};
+
+// Forward by the digit, wrapping after "z", in upper case from either case.
+TEST(SymbolsShift, PrintsTheLetterShiftedByTheDigit)
+{
+    const SShiftCase cases[] = {{'A', '3', 'D'}, {'y', '5', 'D'}, {'z', '0', 'Z'},
+                                {'a', '9', 'J'}, {'Z', '1', 'A'}, {'m', '0', 'M'}};
+    for (const SShiftCase& c : cases)
+        EXPECT_EQ(CSymbolsMinigame::ShiftLetter(c.letter, c.digit), c.printed) << c.letter << c.digit;
+}
+
+// The default answer is what a skip's solution prints.
+TEST(SymbolsShift, TheSkipSolutionPrintsTheDefaultWord)
+{
+    std::string word;
+    for (int i = 0; i < 8; ++i)
+        word += CSymbolsMinigame::ShiftLetter(CSymbolsMinigame::kSolutionLetters[i],
+                                              CSymbolsMinigame::kSolutionDigits[i]);
+    EXPECT_EQ(word, CSymbolsMinigame::kDefaultWord);
+    EXPECT_EQ(CSymbolsMinigame().GetExpectedWord(), CSymbolsMinigame::kDefaultWord);
+}
+
+struct SSymbolCase
+{
+    const char* texture;
+    char symbol;
+};
+
+// The character before the last dot; none without a dot or with only a
+// leading one.
+TEST_F(SymbolsTest, TheSymbolIsTheCharacterBeforeTheLastDot)
+{
+    const SSymbolCase cases[] = {{"key_a.png", 'a'}, {"dir.v2/key_x.y.png", 'y'}, {"noext", 0},
+                                 {".png", 0}, {"7.dds", '7'}};
+    const std::shared_ptr<CMinigameObject> key = KeyNamed("S1");
+    EXPECT_EQ(CSymbolsMinigame::GetSymbolChar(key), 0);
+    for (const SSymbolCase& c : cases)
+    {
+        key->SetTextureName(c.texture);
+        EXPECT_EQ(CSymbolsMinigame::GetSymbolChar(key), c.symbol) << c.texture;
+    }
+}
+
+// The only-empty lookup skips keys that show their symbol; an empty key
+// still answers by its kept symbol.
+TEST_F(SymbolsTest, TheEmptyOnlyLookupSkipsShownKeys)
+{
+    LaunchMachine(*this);
+    const SymbolKeys& letters = Machine()->GetLetterKeys();
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 'n', false), KeyNamed("L2"));
+    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 'n', true), nullptr);
+    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 0, false), nullptr);
+    KeyNamed("L2")->ClearTexture();
+    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 'n', true), KeyNamed("L2"));
+    EXPECT_EQ(CSymbolsMinigame::FindFreeKey(letters, KeyNamed("L2")), KeyNamed("L2"));
+}
+
+// Before the launch the complete machine reports itself every frame; once
+// playing it no longer does.
+TEST_F(SymbolsTest, TheCompleteMachineIsReportedOnlyBeforeTheLaunch)
+{
+    Frames(3);
+    const int before = Count("tag", "complete");
+    EXPECT_GE(before, 3);
+    LaunchMachine(*this);
+    const int launched = Count("tag", "complete");
+    Frames(5);
+    EXPECT_EQ(Count("tag", "complete"), launched);
+}
+
+// Dragging a symbol onto another key exchanges the two; the released hand
+// is empty and the cursor panel hidden.
+TEST_F(SymbolsTest, DraggingOneKeyOntoAnotherExchangesTheirSymbols)
+{
+    LaunchMachine(*this);
+    const size_t first = Journal().size();
+    DragKey(*this, "L1", "L3");
+    EXPECT_EQ(Shown("L1"), "key_h.png");
+    EXPECT_EQ(Shown("L2"), "key_n.png");
+    EXPECT_EQ(Shown("L3"), "key_p.png");
+    EXPECT_EQ(TagsFrom(first), (std::vector<std::string>{"grab", "grab"}));
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), nullptr);
+    const std::shared_ptr<CPanel> panel = Machine()->GetCursorPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+// Pick and put back, pick and swap, and a number key while a letter is held.
+TEST_F(SymbolsTest, PressingKeysPicksDropsAndSwaps)
+{
+    LaunchMachine(*this);
+    size_t first = Journal().size();
+    PressKey("L1");
+    EXPECT_EQ(Shown("L1"), "");
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), KeyNamed("L1"));
+    EXPECT_TRUE(Machine()->GetCursorPanel()->IsVisible());
+    EXPECT_EQ(Machine()->GetCursorPanel()->GetTextureName(), "key_p.png");
+    PressKey("L1");
+    EXPECT_EQ(Shown("L1"), "key_p.png");
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), nullptr);
+    EXPECT_EQ(TagsFrom(first), (std::vector<std::string>{"grab", "insert"}));
+
+    first = Journal().size();
+    PressKey("L1");
+    PressKey("L2");
+    EXPECT_EQ(Shown("L2"), "key_p.png");
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), KeyNamed("L1"));
+    EXPECT_EQ(Machine()->GetCursorPanel()->GetTextureName(), "key_n.png");
+    PressKey("N1");
+    EXPECT_EQ(Shown("N1"), "num_4.png");
+    EXPECT_EQ(Machine()->GetHeldNumberKey(), nullptr);
+    EXPECT_EQ(TagsFrom(first), (std::vector<std::string>{"grab", "grab"}));
+    PressKey("L1");
+    EXPECT_EQ(Shown("L1"), "key_n.png");
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), nullptr);
+}
+
+// An empty loose spot that carries no identity of the held symbol refuses it.
+TEST_F(SymbolsTest, ALooseSpotWithoutTheHeldIdentityRefusesIt)
+{
+    LaunchMachine(*this);
+    PressKey("L2");
+    PressKey("S1");
+    EXPECT_EQ(Shown("S1"), "");
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), KeyNamed("L2"));
+    // A reset gives the symbol back to its key.
+    Machine()->ResetCursor();
+    EXPECT_EQ(Shown("L2"), "key_n.png");
+    EXPECT_EQ(Machine()->GetHeldLetterKey(), nullptr);
+}
+
+// The lever ignores a full hand; pulled with an empty one it prints one
+// letter per interval from the last label and checks the word.
+TEST_F(SymbolsTest, TheLeverPrintsLetterByLetterAndAWrongWordKeepsPlaying)
+{
+    LaunchMachine(*this);
+    PressKey("N3");
+    Machine()->LeverPushed();
+    EXPECT_FALSE(Machine()->IsPrinting());
+    EXPECT_EQ(Count("tag", "lever"), 0);
+    PressKey("N3");
+    Click(kMachine + ".Lever");
+    EXPECT_EQ(Count("tag", "lever"), 1);
+    EXPECT_EQ(Printed(), "||K|");
+    Frames(16);
+    EXPECT_EQ(Printed(), "|O|K|");
+    Seconds(1.0f);
+    EXPECT_EQ(Printed(), "T|O|K|");
+    EXPECT_FALSE(Machine()->IsPrinting());
+    EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 0);
+    DragKey(*this, "L1", "L3");
+    PullLever(*this);
+    EXPECT_EQ(Printed(), "L|O|S|");
+    EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
+}
+} // namespace SymbolsTests
+
+Tarvo::Test::SMinigameRow SymbolsRow()
+{
+    using namespace SymbolsTests;
+    SMinigameRow row;
+    row.name = "Symbols";
+    row.scene = "symbols.kelmmap";
+    row.solve = {[](MinigameRig& rig) { LaunchMachine(rig); },
+                 [](MinigameRig& rig) { DragKey(rig, "L1", "L3"); },
+                 [](MinigameRig& rig) { PullLever(rig); }};
+    // L1 and L2 exchanged print "KQR".
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        DragKey(rig, "L1", "L2");
+        PullLever(rig);
+    };
+    row.saveIndex = 2;
+    row.minigame = kMachine;
+    row.skipFrames = 90;
+    return row;
+}
