@@ -150,7 +150,8 @@ bool CMahjongPiece::EnsureSelectionOverlay()
     m_overlay->SetTextureName(GetTextureName());
     m_overlay->SetSize(GetWidth(), GetHeight());
     m_overlay->SetColor(color(0.0f, 0.0f, 0.0f, 0.0f));
-    m_overlay->SetVisible(true);
+    // Shown exactly when the piece is (a hidden board's tiles make theirs too).
+    m_overlay->SetVisible(IsVisible());
     return true;
 }
 

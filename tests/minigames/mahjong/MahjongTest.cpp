@@ -955,7 +955,13 @@ TEST_F(MahjongLookTest, TheAdditiveOverlayBrightensHoveredAndSelectedPiecesInste
             piece->RemoveSelectionOverlay();
             EXPECT_EQ(piece->GetSelectionOverlay(), nullptr);
             piece->MouseEnter(nullptr, vec2());
-            EXPECT_NE(piece->GetSelectionOverlay(), nullptr) << "made again when needed";
+            ASSERT_NE(piece->GetSelectionOverlay(), nullptr) << "made again when needed";
+            EXPECT_TRUE(piece->GetSelectionOverlay()->IsVisible());
+            piece->RemoveSelectionOverlay();
+            piece->SetVisible(false);
+            piece->MouseEnter(nullptr, vec2());
+            ASSERT_NE(piece->GetSelectionOverlay(), nullptr);
+            EXPECT_FALSE(piece->GetSelectionOverlay()->IsVisible()) << "a hidden piece's overlay stays hidden";
         }
         else
         {
