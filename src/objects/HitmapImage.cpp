@@ -1,9 +1,12 @@
 #include "objects/HitmapImage.h"
 
 #include "core/ImageData.h"
+#include "io/FileSystem.h"
+#include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "resources/ImageDecoders.h"
+#include "values/TextUtils.h"
 
 #include <algorithm>
 #include <bit>
@@ -543,5 +546,22 @@ bool CHitmapImage::GetSetPixel(uint32_t index, int32_t& x, int32_t& y) const
         return true;
     }
     return false;
+}
+bool WriteHitmapBeside(const CHitmapImage& hitmap, IFileSystem& files, const std::string& hitmapName,
+                       const std::string& baseName)
+{
+    const std::string path = files.FileExists(hitmapName) ? files.GetFullPath(hitmapName) : files.GetFullPath(baseName);
+    const size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = Util::GetFileName(hitmapName);
+    std::vector<uint8_t> bytes;
+    if (!hitmap.SaveToBitmap(std::make_shared<CMemoryStreamWriter>(bytes)))
+        return false;
+    const std::shared_ptr<IStreamWriter> writer = files.WriteStream(name, folder, 0);
+    bool written = writer && writer->Write(bytes.data(), uint32_t(bytes.size())) == int(bytes.size());
+    written = writer && writer->Close() && written;
+    if (!written)
+        TARVO_LOG_ERROR(1, "Failed to write the hit map %s%s", folder.c_str(), name.c_str());
+    return written;
 }
 } // namespace Tarvo

@@ -28,11 +28,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace Tarvo
 {
+class IFileSystem;
 class IStreamReader;
 class IStreamWriter;
 struct SImageData;
@@ -157,6 +159,16 @@ private:
     uint32_t m_lastRow = 0;
     const uint8_t* m_bits = nullptr;
 };
+
+// Writes the hit map as "<hitmapName>" beside its picture: in the folder of
+// the hit map's own file when the file system knows one, else in the folder
+// of baseName's file (each the full path up to its last "/" or "\"), under
+// the last part of hitmapName. The file is made in memory first and replaced
+// only when the writer closes without a fault, so a failed write leaves
+// neither half a hit map nor loses an earlier one; it logs "Failed to write
+// the hit map <folder><name>" and answers false.
+bool WriteHitmapBeside(const CHitmapImage& hitmap, IFileSystem& files, const std::string& hitmapName,
+                       const std::string& baseName);
 
 // The grid operations of the conversion, on grids of one byte per cell (1 set,
 // 0 clear), width x height cells, row after row.

@@ -2,8 +2,6 @@
 
 #include "core/Kelm.h"
 #include "io/FileSystem.h"
-#include "io/MemoryStream.h"
-#include "io/Stream.h"
 #include "kernel/Log.h"
 #include "objects/HitmapImage.h"
 #include "reflection/ClassField.h"
@@ -15,7 +13,6 @@
 #include "values/TextUtils.h"
 #include "widgets/Widget.h"
 
-#include <vector>
 
 namespace Tarvo
 {
@@ -57,12 +54,6 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string StringProperty(CRttiClass& object, const char* name)
@@ -191,26 +182,8 @@ void CWidgetHitmapComponent::Generate()
     const std::string outputName = HitmapNameFor(base);
     std::string lowerBase = base;
     Util::ToLowerAscii(lowerBase);
-    const std::string folder =
-        FolderOf(files->FileExists(outputName) ? files->GetFullPath(outputName) : files->GetFullPath(lowerBase));
-    // The whole file is made in memory first. The file system's writer
-    // replaces the file only when it closes without a fault, so a failed
-    // write leaves neither half a hit map nor loses an earlier one.
-    std::vector<uint8_t> bytes;
-    if (!hitmap.SaveToBitmap(std::make_shared<CMemoryStreamWriter>(bytes)))
+    if (!WriteHitmapBeside(hitmap, *files, outputName, lowerBase))
         return;
-    const std::shared_ptr<IStreamWriter> writer = files->WriteStream(outputName, folder, 0);
-    if (!writer)
-    {
-        TARVO_LOG_ERROR(1, "Failed to write the hit map %s%s", folder.c_str(), outputName.c_str());
-        return;
-    }
-    const bool written = writer->Write(bytes.data(), uint32_t(bytes.size())) == int(bytes.size());
-    if (!writer->Close() || !written)
-    {
-        TARVO_LOG_ERROR(1, "Failed to write the hit map %s%s", folder.c_str(), outputName.c_str());
-        return;
-    }
     if (const std::shared_ptr<IProperty> property = widget->FindProperty("Hitmap file", ""))
         property->SetValue(outputName);
 }

@@ -84,6 +84,8 @@ bool CMahjongMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     type->AddField(CreateClassField("", "Selection panel 1", &C::m_selectionPanel));
     type->AddField(CreateClassField("", "Collection scenario", &C::m_collectionScenario));
     type->AddField(CreateClassField("", "Collection effect", &C::m_collectionEffect));
+    type->AddField(CreateClassField("", "Use additive selection", &C::m_useAdditiveSelection));
+    type->AddField(CreateClassField("", "Additive layer intensity", &C::m_additiveLayerIntensity));
     type->AddField(CreateClassField("", "Idle animation interval", &C::m_idleInterval));
     SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Pieces unlock sound", &C::m_unlockSound)),
                                        kFieldFileName),
@@ -907,8 +909,17 @@ void CMahjongMinigame::ReconcileHOPairs()
         {
             piece->SetHOPicker(false);
             piece->SetTextureName(type->GetNextTexture());
+            // Rebuilt from the new picture when next needed.
+            piece->RemoveSelectionOverlay();
         }
     }
+}
+
+void CMahjongMinigame::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CHOMinigame::GatherFontTexts(pairs);
+    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock())
+        pairs.emplace_back(label->GetFontName(), "0123456789");
 }
 
 void CMahjongMinigame::ShowHint()

@@ -145,6 +145,8 @@ public:
     void InitializeGame() override;
     void EnterLocation() override;
     void Update(float timeStep) override;
+    // The count label's font with every digit it can show.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void SetPaused(bool paused) override;
     void StartGame() override;
     void ShowHint() override;
@@ -159,6 +161,8 @@ public:
     const color& GetHighlightColor() const { return m_highlightColor; }
     const color& GetNotCollectableColor() const { return m_notCollectableColor; }
     float GetIdleAnimationInterval() const { return m_idleInterval; }
+    bool GetUseAdditiveSelection() const { return m_useAdditiveSelection; }
+    float GetAdditiveLayerIntensity() const { return m_additiveLayerIntensity; }
     bool GetStartFlag() const { return m_startFlag; }
 
 private:
@@ -201,6 +205,8 @@ private:
     reference_ptr<CWidget> m_selectionPanel;
     reference_ptr<CScenario> m_collectionScenario;
     reference_ptr<CParticleEffect2D> m_collectionEffect;
+    bool m_useAdditiveSelection = true;
+    float m_additiveLayerIntensity = 0.5f;
     float m_idleInterval = 40.0f;
     std::string m_unlockSound;
 

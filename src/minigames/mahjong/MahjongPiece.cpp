@@ -2,6 +2,8 @@
 
 #include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "kernel/Random.h"
 #include "minigames/mahjong/MahjongMinigame.h"
@@ -131,28 +133,88 @@ void CMahjongPiece::Deselect()
         Highlight();
 }
 
+bool CMahjongPiece::IsAdditiveMode()
+{
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    return board && board->GetUseAdditiveSelection();
+}
+
+bool CMahjongPiece::EnsureSelectionOverlay()
+{
+    if (m_overlay)
+        return true;
+    m_overlay = AddImage2D();
+    if (!m_overlay)
+        return false;
+    m_overlay->SetBlendMode(AlphaBlend::Additive);
+    m_overlay->SetTextureName(GetTextureName());
+    m_overlay->SetSize(GetWidth(), GetHeight());
+    m_overlay->SetColor(color(0.0f, 0.0f, 0.0f, 0.0f));
+    // Shown exactly when the piece is (a hidden board's tiles make theirs too).
+    m_overlay->SetVisible(IsVisible());
+    return true;
+}
+
+void CMahjongPiece::ShowOverlay()
+{
+    const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
+    if (!board || !EnsureSelectionOverlay())
+        return;
+    color shown = GetGlobalColor();
+    shown.a *= board->GetAdditiveLayerIntensity();
+    m_overlay->SetColor(shown);
+}
+
+void CMahjongPiece::ClearOverlay()
+{
+    if (EnsureSelectionOverlay())
+        m_overlay->SetColor(color(1.0f, 1.0f, 1.0f, 0.0f));
+}
+
+void CMahjongPiece::RemoveSelectionOverlay()
+{
+    if (!m_overlay)
+        return;
+    RemoveImage2D(m_overlay);
+    m_overlay.reset();
+}
+
 void CMahjongPiece::ApplySelectedLook()
 {
     const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
     SetColor(board ? board->GetSelectionColor() : kMahjongWhite);
+    if (IsAdditiveMode())
+        ShowOverlay();
 }
 
 void CMahjongPiece::ApplyUnselectedLook()
 {
     SetColor(kMahjongWhite);
+    if (IsAdditiveMode())
+        ClearOverlay();
 }
 
 void CMahjongPiece::Highlight()
 {
     const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
     if (!m_selected && board)
-        SetColor(board->GetHighlightColor());
+    {
+        if (board->GetUseAdditiveSelection())
+            ShowOverlay();
+        else
+            SetColor(board->GetHighlightColor());
+    }
     m_hovered = true;
 }
 
 void CMahjongPiece::Unhighlight()
 {
-    if (!m_selected)
+    if (IsAdditiveMode())
+    {
+        if (EnsureSelectionOverlay() && !m_selected)
+            ClearOverlay();
+    }
+    else if (!m_selected)
         SetColor(kMahjongWhite);
     m_hovered = false;
 }
@@ -340,5 +402,37 @@ void CMahjongPiece::Click(int kind, const vec2& position)
     if (kind != 0 && kind != 3)
         return;
     board->OnPieceClicked(std::dynamic_pointer_cast<CMahjongPiece>(GetSelf()));
+}
+
+void CMahjongPiece::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CPanel::OnPropertyChange(field);
+    if (field && m_overlay && (field->GetName() == "Width" || field->GetName() == "Height"))
+        m_overlay->SetSize(GetWidth(), GetHeight());
+}
+
+void CMahjongPiece::ApplyDrawOrder(bool changed)
+{
+    CPanel::ApplyDrawOrder(changed);
+    // The overlay is drawn right above the piece's own picture.
+    CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
+    if (!renderer)
+        return;
+    const int order = renderer->NextId();
+    if (m_overlay)
+        m_overlay->SetDrawOrder(uint32_t(order));
+}
+
+void CMahjongPiece::ApplyColorToGfx()
+{
+    CPanel::ApplyColorToGfx();
+    // The pass gave the overlay the piece's colour; it gets its own back.
+    if (!m_overlay)
+        return;
+    if (m_selected || m_hovered)
+        ShowOverlay();
+    else
+        ClearOverlay();
 }
 } // namespace Tarvo

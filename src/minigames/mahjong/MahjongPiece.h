@@ -10,9 +10,14 @@
 // 0.6 and hidden, or a collection scenario after which it sits at alpha 0).
 // A collecting piece stays in state 2 until the board's sweep drops it.
 //
-// Looks, by colour tint: white when playable, the board's "Not collectable
-// color" when it cannot be taken, "Highlight color" under the pointer (free
-// pieces only), "Selection color" while selected.
+// Looks: white when playable, the board's "Not collectable color" when it
+// cannot be taken, "Selection color" while selected. Under the pointer (free
+// pieces only) the piece is tinted with "Highlight color"; with the board's
+// "Use additive selection" it is brightened instead: a copy of its picture
+// drawn additively right above it, in the piece's colour with the alpha
+// times "Additive layer intensity", shown while hovered or selected and
+// clear (alpha 0) otherwise. The overlay is made on first need, in that mode
+// only.
 //
 // A click reaches the board only while the board is active, not busy, its
 // hint screen hidden, the cursor visible and the button left (or touch).
@@ -29,6 +34,7 @@ namespace Tarvo
 {
 class CMahjongMinigame;
 class CParticleEffect2D;
+class IGfxImage2D;
 class CScenario;
 
 class CMahjongPiece : public CPanel
@@ -83,6 +89,11 @@ public:
     void RefreshAppearance();
     virtual void ApplySelectedLook();
     virtual void ApplyUnselectedLook();
+    // Drops the additive overlay (made again, from the current picture, when
+    // next needed).
+    void RemoveSelectionOverlay();
+    // The additive overlay; empty until made.
+    const std::shared_ptr<IGfxImage2D>& GetSelectionOverlay() const { return m_overlay; }
 
     // ---- Collection: with a scenario it plays (and the effect starts),
     // else the built-in fade. Idle pieces only.
@@ -102,8 +113,17 @@ public:
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void ApplyDrawOrder(bool changed) override;
+    void ApplyColorToGfx() override;
 
 private:
+    bool IsAdditiveMode();
+    // Makes the overlay when it is missing; false when there is none.
+    bool EnsureSelectionOverlay();
+    // The overlay in the piece's colour, the alpha scaled by the intensity.
+    void ShowOverlay();
+    void ClearOverlay();
     void EndCollect();
     void EndMove();
 
@@ -127,6 +147,7 @@ private:
     std::weak_ptr<CScenario> m_collectScenario;
     std::weak_ptr<CParticleEffect2D> m_collectEffect;
     reference_ptr<CPanel> m_lock;
+    std::shared_ptr<IGfxImage2D> m_overlay;
     float m_idleTimer = 0.0f;
 };
 } // namespace Tarvo

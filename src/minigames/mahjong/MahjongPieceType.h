@@ -7,9 +7,17 @@
 // hidden-object scene; "Special final item" makes it the locked pair dealt
 // last. "Hitmap file" is given to the pieces dealt with the type.
 //
+// An editor tool: switching "Generate hitmap" on (it reads false again at
+// once) turns "Hitmap generation base", or else the first texture, into a
+// one-bit hit map "<name>_hitmap.bmp" beside the picture and puts that name
+// in "Hitmap file". Only names with ".PNG" or ".DDS" in capitals are taken;
+// another one logs "Hitmap base file not supported: <name>". "Generation
+// quality" 0 halves the picture's size, any other value keeps it.
+//
 // Main thread only.
 #include "scene/HierarchyObject.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +45,7 @@ public:
 
     void SetTextures(std::vector<std::string> textures) { m_textures = std::move(textures); }
     void SetHOItem(bool on) { m_hoItem = on; }
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void SetSpecialFinalItem(bool on) { m_specialFinal = on; }
 
 private:
@@ -45,5 +54,10 @@ private:
     std::vector<std::string> m_textures;
     unsigned m_cursor = 0;
     std::string m_hitmapFile;
+    bool m_generateHitmap = false;
+    int32_t m_generationQuality = 0;
+    std::string m_hitmapBase;
+
+    void GenerateHitmap();
 };
 } // namespace Tarvo

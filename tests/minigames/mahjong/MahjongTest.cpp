@@ -5,16 +5,24 @@
 #include "../PuzzleSceneXml.h"
 
 #include "game/services/HiddenObjectService.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "kernel/Random.h"
 #include "minigames/ho_minigame/HOMinigame.h"
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/mahjong/MahjongPiece.h"
 #include "minigames/mahjong/MahjongPieceType.h"
 #include "minigames/mahjong/MahjongShuffleButton.h"
+#include "objects/HitmapImage.h"
+#include "reflection/Property.h"
+#include "resources/ImageDecoders.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "widgets/Button.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -730,6 +738,270 @@ TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
     EXPECT_FALSE(m_board->IsHintScreenVisible());
     a->Click(0, vec2());
     EXPECT_EQ(m_board->GetSelectedPiece(), a);
+}
+
+// ---- Hit maps made in the editor
+
+void PutLittleEndian(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+// The fixture's mask as the engine's converter makes it, with the BMP
+// headers written out field by field.
+std::string ExpectedDragonHitmap(int divisor, uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> png;
+    const std::string file = ReadFile(std::string(TARVO_TEST_FIXTURES) + "/mahjong/Dragon.PNG");
+    png.assign(file.begin(), file.end());
+    const CHitmapImage reference(PNG::Load(std::make_shared<CMemoryStreamReader>(&png, "Dragon.PNG")), divisor);
+    EXPECT_TRUE(reference.IsLoaded());
+    const uint32_t stride = 4 * ((width + 31) / 32);
+    std::string out = "BM";
+    PutLittleEndian(out, 62 + stride * height, 4);
+    PutLittleEndian(out, 0, 4);
+    PutLittleEndian(out, 62, 4);
+    PutLittleEndian(out, 40, 4);
+    PutLittleEndian(out, width, 4);
+    PutLittleEndian(out, uint32_t(-int32_t(height)), 4);
+    PutLittleEndian(out, 1, 2);
+    PutLittleEndian(out, 1, 2);
+    PutLittleEndian(out, 0, 4);
+    PutLittleEndian(out, stride * height, 4);
+    PutLittleEndian(out, 2835, 4);
+    PutLittleEndian(out, 2835, 4);
+    PutLittleEndian(out, 0, 8);
+    out += std::string("\x00\x00\x00\xFF\xFF\xFF\xFF\xFF", 8);
+    out.append(reference.GetMask().begin(), reference.GetMask().end());
+    return out;
+}
+
+struct SHitmapCase
+{
+    const char* base;    // "Hitmap generation base"
+    const char* texture; // the first of "Textures"
+    int quality;
+    const char* written; // the hit map's name; null when nothing may be written
+    uint32_t width, height;
+    size_t bytes;
+};
+
+// A hand-made 33 x 2 picture (opaque runs, a faint pair below the alpha
+// threshold) in the game's "Tiles" folder. Switching "Generate hitmap" on
+// writes the mask beside the picture and names it in "Hitmap file"; a name
+// without a capital ".PNG" or ".DDS", or a picture that is not there, is
+// refused with a warning and leaves everything as it was. The request reads
+// false again either way.
+TEST(MahjongPieceTypeHitmap, GeneratingWritesTheMaskBesideThePictureOrWarns)
+{
+    const SHitmapCase cases[] = {
+        {"", "Tiles/Dragon.PNG", 1, "Tiles/Dragon_hitmap.bmp", 33, 2, 78},
+        {"Tiles/Dragon.PNG", "Tiles/Other.PNG", 0, "Tiles/Dragon_hitmap.bmp", 16, 1, 66},
+        {"dragon.png", "Tiles/Dragon.PNG", 1, nullptr, 0, 0, 0},
+        {"Tiles/Missing.PNG", "", 1, nullptr, 0, 0, 0},
+        {"", "", 1, nullptr, 0, 0, 0},
+    };
+    for (const SHitmapCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.base) + " / " + c.texture);
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+        RegisterMinigameClasses();
+        {
+            const TempDir dir;
+            std::filesystem::create_directories(dir.Path() / "Tiles");
+            std::filesystem::copy_file(std::string(TARVO_TEST_FIXTURES) + "/mahjong/Dragon.PNG",
+                                       dir.Path() / "Tiles" / "Dragon.PNG");
+            CKelm::GetServiceSlots().fileSystem = MakeFileSystem(dir.Path().string());
+            ASSERT_NE(CKelm::GetServiceSlots().fileSystem, nullptr);
+
+            const auto type = std::make_shared<CMahjongPieceType>();
+            ASSERT_TRUE(type->FindProperty("Hitmap generation base", "Hitmap Generation")->SetValue(std::string(c.base)));
+            ASSERT_TRUE(type->FindProperty("Generation quality", "Hitmap Generation")->SetValue(c.quality));
+            if (*c.texture != 0)
+                type->SetTextures({c.texture});
+            ASSERT_TRUE(type->FindProperty("Hitmap file", "")->SetValue(std::string("old_hitmap.bmp")));
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Tiles" / "Dragon_hitmap.bmp"))
+                << "no other field makes a hit map";
+
+            const LogCapture log;
+            const std::shared_ptr<IProperty> flag = type->FindProperty("Generate hitmap", "Hitmap Generation");
+            ASSERT_TRUE(flag->SetValue(true));
+            bool raised = true;
+            ASSERT_TRUE(flag->GetValue(raised));
+            EXPECT_FALSE(raised);
+            if (c.written != nullptr)
+            {
+                std::string logged;
+                for (const std::string& line : log.Lines())
+                    logged += line + "\n";
+                EXPECT_EQ(type->GetHitmapFile(), c.written) << logged;
+                const std::string file = ReadFile(dir.Path() / c.written);
+                EXPECT_EQ(file.size(), c.bytes);
+                EXPECT_EQ(file, ExpectedDragonHitmap(c.quality == 0 ? 2 : 1, c.width, c.height));
+            }
+            else
+            {
+                EXPECT_EQ(type->GetHitmapFile(), "old_hitmap.bmp");
+                const std::string base = *c.base != 0 ? c.base : c.texture;
+                EXPECT_EQ(log.Contains("Hitmap base file not supported: " + base), !base.empty());
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+                    EXPECT_EQ(entry.path().string().find("_hitmap"), std::string::npos) << entry.path();
+            }
+        }
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+}
+
+// ---- Looks drawn by a renderer (the null one): the additive overlay
+
+class MahjongLookTest : public MahjongTest
+{
+protected:
+    void SetUp() override
+    {
+        MahjongTest::SetUp();
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+    }
+    void TearDown() override
+    {
+        MahjongTest::TearDown();
+        m_renderer.reset();
+    }
+    std::shared_ptr<IGfxRenderer> m_renderer;
+};
+
+void ExpectColor(const color& actual, const color& expected, const char* what)
+{
+    EXPECT_NEAR(actual.r, expected.r, 1e-5f) << what;
+    EXPECT_NEAR(actual.g, expected.g, 1e-5f) << what;
+    EXPECT_NEAR(actual.b, expected.b, 1e-5f) << what;
+    EXPECT_NEAR(actual.a, expected.a, 1e-5f) << what;
+}
+
+// With "Use additive selection" a free piece under the pointer keeps its own
+// colour and a copy of its picture is added above it at a third of the
+// piece's alpha; selected, the copy takes the selection colour at that
+// strength and keeps it while the pointer passes; leaving clears it. A
+// colour pass over the piece leaves the copy its own colour, a new size
+// reaches it, and it is drawn above the piece's own picture. Without the
+// option the piece is tinted and no copy is ever made.
+TEST_F(MahjongLookTest, TheAdditiveOverlayBrightensHoveredAndSelectedPiecesInsteadOfTheTint)
+{
+    const color selection(1.0f, 0.8f, 0.2f, 0.9f);
+    const color highlight(0.5f, 0.6f, 1.0f, 1.0f);
+    const color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const color clear(1.0f, 1.0f, 1.0f, 0.0f);
+    for (const bool additive : {true, false})
+    {
+        SCOPED_TRACE(additive ? "additive" : "tint");
+        SeedRandom(3);
+        Load(PuzzleScene("CMahjongMinigame",
+                         {{"Level description", kBoardD[0] + "|" + kBoardD[1]},
+                          {"Piece parent", MinigameGuid(300)},
+                          {"Use additive selection", additive ? "1" : "0"},
+                          {"Additive layer intensity", "0.333"},
+                          {"Selection color", "1:0.8:0.2:0.9"},
+                          {"Highlight color", "0.5:0.6:1:1"}},
+                         PuzzleObject("Board", "CWidget", 300) + Types(4, true)));
+        m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        m_board->EnterLocation();
+        const Piece piece = m_board->GetPieceAt(0, 0, 0);
+        const Piece covered = m_board->GetPieceAt(0, 0, 1);
+        ASSERT_TRUE(piece && covered && m_board->IsPieceFree(piece) && !m_board->IsPieceFree(covered));
+
+        piece->MouseEnter(nullptr, vec2());
+        if (additive)
+        {
+            const std::shared_ptr<IGfxImage2D> overlay = piece->GetSelectionOverlay();
+            ASSERT_NE(overlay, nullptr);
+            EXPECT_EQ(overlay->GetBlendMode(), AlphaBlend::Additive);
+            EXPECT_EQ(overlay->GetTextureName(), piece->GetTextureName());
+            EXPECT_FLOAT_EQ(overlay->GetWidth(), 60.0f);
+            EXPECT_FLOAT_EQ(overlay->GetHeight(), 80.0f);
+            ExpectColor(piece->GetColor(), white, "no tint under the pointer");
+            ExpectColor(overlay->GetColor(), color(1.0f, 1.0f, 1.0f, 0.333f), "hover overlay");
+            piece->Select();
+            ExpectColor(overlay->GetColor(), color(1.0f, 0.8f, 0.2f, 0.9f * 0.333f), "selected overlay");
+            piece->MouseLeave(nullptr, vec2());
+            piece->MouseEnter(nullptr, vec2());
+            ExpectColor(overlay->GetColor(), color(1.0f, 0.8f, 0.2f, 0.9f * 0.333f), "kept while selected");
+            piece->ApplyColorToGfx();
+            ExpectColor(overlay->GetColor(), color(1.0f, 0.8f, 0.2f, 0.9f * 0.333f), "kept by a colour pass");
+            piece->Deselect();
+            ExpectColor(overlay->GetColor(), color(1.0f, 1.0f, 1.0f, 0.333f), "hover again after deselection");
+            piece->MouseLeave(nullptr, vec2());
+            ExpectColor(overlay->GetColor(), clear, "cleared on leaving");
+            covered->MouseEnter(nullptr, vec2());
+            if (const auto other = covered->GetSelectionOverlay())
+            {
+                EXPECT_EQ(other->GetColor().a, 0.0f) << "a covered piece is not brightened";
+            }
+            ASSERT_TRUE(piece->FindProperty("Width", "")->SetValue(72.0f));
+            EXPECT_FLOAT_EQ(overlay->GetWidth(), 72.0f);
+            piece->ApplyDrawOrder(true);
+            for (size_t i = 0; i < piece->GetGfxCount(); ++i)
+            {
+                if (piece->GetGfx(i) != overlay)
+                {
+                    EXPECT_GT(overlay->GetDrawOrder(), piece->GetGfx(i)->GetDrawOrder());
+                }
+            }
+            piece->RemoveSelectionOverlay();
+            EXPECT_EQ(piece->GetSelectionOverlay(), nullptr);
+            piece->MouseEnter(nullptr, vec2());
+            ASSERT_NE(piece->GetSelectionOverlay(), nullptr) << "made again when needed";
+            EXPECT_TRUE(piece->GetSelectionOverlay()->IsVisible());
+            piece->RemoveSelectionOverlay();
+            piece->SetVisible(false);
+            piece->MouseEnter(nullptr, vec2());
+            ASSERT_NE(piece->GetSelectionOverlay(), nullptr);
+            EXPECT_FALSE(piece->GetSelectionOverlay()->IsVisible()) << "a hidden piece's overlay stays hidden";
+        }
+        else
+        {
+            ExpectColor(piece->GetColor(), highlight, "hover tint");
+            piece->Select();
+            ExpectColor(piece->GetColor(), selection, "selection tint");
+            piece->Deselect();
+            piece->MouseLeave(nullptr, vec2());
+            ExpectColor(piece->GetColor(), white, "untinted after leaving");
+            for (const Piece& any : Pieces())
+                EXPECT_EQ(any->GetSelectionOverlay(), nullptr) << any->GetName();
+        }
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+// The count label's font is gathered with every digit it can show; a board
+// without a label adds nothing of its own.
+TEST_F(MahjongTest, TheCountLabelsFontIsGatheredWithTheDigits)
+{
+    for (const bool withLabel : {true, false})
+    {
+        SCOPED_TRACE(withLabel ? "label" : "no label");
+        Load(PuzzleScene("CMahjongMinigame",
+                         {{"Level description", kBoardD[0] + "|" + kBoardD[1]},
+                          {"Piece parent", MinigameGuid(300)},
+                          {"Pieces to collect count", withLabel ? MinigameGuid(310) : std::string()}},
+                         PuzzleObject("Board", "CWidget", 300) +
+                             PuzzleObject("Count", "CLabel", 310, {{"Font Name", "MahjongDigits"}}) + Types(4, true)));
+        const auto board = Find<CMahjongMinigame>("Puzzle.Lock");
+        ASSERT_NE(board, nullptr);
+        std::vector<std::pair<std::string, std::string>> pairs;
+        board->GatherFontTexts(pairs);
+        const auto digits = std::find(pairs.begin(), pairs.end(),
+                                      std::pair<std::string, std::string>("MahjongDigits", "0123456789"));
+        EXPECT_EQ(digits != pairs.end(), withLabel);
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
 }
 
 #ifdef TARVO_DEMO_DIR
