@@ -147,7 +147,12 @@ TEST_F(GearWingDemoTest, TheStoryGearsRollTheReelsToSunriseNoonAndSunset)
     }
     EXPECT_EQ(Count("trigger", "Minigame finished Gears And Story"), 1);
     EXPECT_TRUE(Find<CPanel>("Screen.Story Lamp Lit")->IsVisible());
-    EXPECT_EQ(reel(1)->GetLayer(0)->GetTextureName(), "gw_story_1.png");
+    // At the end of a roll the incoming picture fills the reel.
+    const auto shown = std::dynamic_pointer_cast<CGfxImage2D>(reel(1)->GetLayer(1));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetTextureName(), "gw_story_1.png");
+    EXPECT_FLOAT_EQ(shown->GetHeight(), 64.0f);
+    EXPECT_FLOAT_EQ(shown->GetTransform().m[3][1], 0.0f);
 }
 
 TEST_F(GearWingDemoTest, TheStorySkipShowsTheDayAtOnce)
