@@ -241,6 +241,30 @@ TEST_F(GearsAndStoryTest, ASavedGameKeepsTheReelsAndTheLockedGear)
     EXPECT_EQ(ActiveStates(), "101");
     EXPECT_EQ(G("B")->GetTextureName(), "B_off.png");
 }
+TEST_F(GearsAndStoryTest, TheHoverTextureShowsOnlyOnAnActiveGearWithACursor)
+{
+    struct SCase
+    {
+        int cursor;
+        bool locked;
+        const char* over;
+        const char* left;
+    };
+    const SCase cases[] = {{2, false, "A_over.png", "A_on.png"},
+                           {0, false, "A_on.png", "A_on.png"},
+                           {2, true, "A_off.png", "A_off.png"}};
+    for (const SCase& c : cases)
+    {
+        Start();
+        ASSERT_TRUE(SetPropertyValue(*G("A"), "Cursor", c.cursor));
+        if (c.locked)
+            Press("BA");
+        G("A")->MouseEnter(nullptr, vec2(5.0f, 5.0f));
+        EXPECT_EQ(G("A")->GetTextureName(), c.over) << c.cursor << " locked " << c.locked;
+        G("A")->MouseLeave(nullptr, vec2(50.0f, 50.0f));
+        EXPECT_EQ(G("A")->GetTextureName(), c.left) << c.cursor << " locked " << c.locked;
+    }
+}
 } // namespace GearsAndStoryTests
 
 Tarvo::Test::SMinigameRow GearsAndStoryRow()
