@@ -99,7 +99,12 @@ void CGearGAS::Update(float timeStep)
     CPanel::Update(timeStep);
     if (m_remainingTurn <= 0.0f)
         return;
-    const float step = std::min(m_rotationAngle * kStoryGearPi / 180.0f * timeStep, m_remainingTurn);
+    const float speed = m_rotationAngle * kStoryGearPi / 180.0f;
+    float step = std::min(speed * timeStep, m_remainingTurn);
+    // A rest below a ten-thousandth of a second's turn is rounding of the
+    // frame steps: the turn ends with this frame, on time.
+    if (m_remainingTurn - step <= speed * 1e-4f)
+        step = m_remainingTurn;
     m_remainingTurn -= step;
     RotateBy(step);
 }

@@ -265,6 +265,53 @@ TEST_F(GearsAndStoryTest, TheHoverTextureShowsOnlyOnAnActiveGearWithACursor)
         EXPECT_EQ(G("A")->GetTextureName(), c.left) << c.cursor << " locked " << c.locked;
     }
 }
+// Gear X (120 degrees) lists Y (90 degrees); X rolls R1 (1, right at 2), Y
+// rolls R2 (0, right at 1). With both angles 0 the two list each other.
+std::string PairBoard(bool still)
+{
+    const char* x = still ? "0" : "120";
+    const char* y = still ? "0" : "90";
+    const std::string pieces = Gear("X", 401, {402}, 501, x) + Gear("Y", 402, still ? std::initializer_list<int>{401}
+                                                                                       : std::initializer_list<int>{},
+                                                                      502, y) +
+                               Reel("R1", 501, 1, 2) + Reel("R2", 502, 0, 1);
+    return PuzzleScene("CGearsAndStoryMinigame", {}, pieces);
+}
+
+TEST_F(GearsAndStoryTest, APairTurnsFrameByFrameToItsAnglesAndFinishesWithTheRolls)
+{
+    Start(PairBoard(false));
+    G("X")->Click(ClickLeft, vec2(5.0f, 5.0f));
+    const float step = 120.0f * 3.1415927f / 180.0f / 64.0f;
+    for (int frame = 1; frame <= 63; ++frame)
+    {
+        Step(1);
+        ASSERT_NEAR(G("X")->GetRotation(), step * float(frame), 1e-5f) << frame;
+        ASSERT_FALSE(m_base->IsFinished()) << frame;
+        ASSERT_EQ(S("R1")->GetCurrentPicture(), 1) << frame;
+    }
+    Step(1);
+    // Frame sums of one turn: the last step takes just the remainder.
+    EXPECT_NEAR(G("X")->GetRotation(), kTwoThirdsPi, 1e-5f);
+    EXPECT_NEAR(G("Y")->GetRotation(), 3.1415927f / 2.0f, 1e-5f);
+    EXPECT_EQ(G("X")->GetRemainingTurn(), 0.0f);
+    EXPECT_EQ(G("Y")->GetRemainingTurn(), 0.0f);
+    EXPECT_EQ(S("R1")->GetCurrentPicture(), 2);
+    EXPECT_EQ(S("R2")->GetCurrentPicture(), 1);
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(GearsAndStoryTest, ALoopOfTwoStillGearsStartsEachReelOnce)
+{
+    Start(PairBoard(true));
+    G("X")->Click(ClickLeft, vec2(5.0f, 5.0f));
+    Step(64);
+    EXPECT_EQ(S("R1")->GetCurrentPicture(), 2);
+    EXPECT_EQ(S("R2")->GetCurrentPicture(), 1);
+    Step(64);
+    EXPECT_EQ(S("R1")->GetCurrentPicture(), 2) << "one pass, one roll";
+    EXPECT_EQ(G("X")->GetRotation(), 0.0f);
+}
 } // namespace GearsAndStoryTests
 
 Tarvo::Test::SMinigameRow GearsAndStoryRow()

@@ -9,6 +9,7 @@
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
 #include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
 
 #include <numbers>
 
@@ -169,6 +170,16 @@ TEST_F(GearWingDemoTest, TheStorySkipShowsTheDayAtOnce)
         EXPECT_EQ(reel->GetLayer(0)->GetTextureName(), "gw_story_" + std::to_string(n) + ".png");
     }
     EXPECT_TRUE(Find<CPanel>("Screen.Story Lamp Lit")->IsVisible());
+}
+// An edit out of range is clamped and shows the clamped picture.
+TEST_F(GearWingDemoTest, AReelEditedToSevenShowsItsLastPicture)
+{
+    const auto reel = Find<CStoryPartGAS>("Screen.Story Reel 1");
+    ASSERT_TRUE(SetPropertyValue(*reel, "Start texture number", 7));
+    EXPECT_EQ(reel->GetCurrentPicture(), 3);
+    ASSERT_TRUE(reel->GetLayer(0) && reel->GetLayer(1));
+    EXPECT_EQ(reel->GetLayer(0)->GetTextureName(), "gw_story_3.png");
+    EXPECT_EQ(reel->GetLayer(1)->GetTextureName(), "gw_story_3.png");
 }
 } // namespace GearWingDemoTests
 #endif
