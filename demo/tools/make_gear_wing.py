@@ -1,7 +1,9 @@
 """Draws the gear wing's pictures: the workshop wall, the labyrinth board with
 its two grooved tracks, the gear with its cross groove, the bronze and the
 silver handle, the gate bar, the lamp unlit and lit, the gear path's board
-with its ball and its two turn buttons, the plaques and the door into the
+with its ball and its two turn buttons, the story gears (free, locked, under
+the pointer), their lock buttons, the four pictures of the story reels, the
+plaques and the door into the
 wing. Run from the repository root: python3 demo/tools/make_gear_wing.py"""
 import math
 import os
@@ -184,9 +186,56 @@ def plaque(glyph):
         r = math.hypot(u, v)
         if glyph == "gear" and r < 16 and (r > 10 or r < 3 or math.cos(math.atan2(v, u) * 8) > 0.6 and r > 8):
             return (90, 50, 28)
+        if glyph == "sun" and (r < 8 or (abs(v) < 2 and abs(u) < 16) or (abs(u) < 2 and abs(v) < 16)):
+            return (150, 40, 20)
         if glyph == "ball" and (r < 7 or (abs(v) < 2 and abs(u) < 40)):
             return (60, 66, 80)
         return (206, 160, 78)
+    return pixel
+
+
+def story_gear(body):
+    # A small gear of ten teeth (64 pixels) with a dark hub and one spoke mark.
+    def pixel(x, y):
+        u, v = x - 31.5, y - 31.5
+        r = math.hypot(u, v)
+        tooth = math.cos(math.atan2(v, u) * 10) > 0.1
+        if r > (31 if tooth else 26):
+            return CLEAR
+        if r < 6 or (abs(v) < 3 and 6 <= u < 22):
+            return (30, 20, 12, 255)
+        light = 1.0 - 0.3 * (r / 31.0)
+        return tuple(int(c * light) for c in body) + (255,)
+    return pixel
+
+
+def lock_button(x, y):
+    # A round iron button with a padlock shape.
+    r = math.hypot(x - 15.5, y - 15.5)
+    if r > 15:
+        return CLEAR
+    if 9 <= y < 22 and 9 <= x < 23:
+        return (230, 210, 120, 255)
+    if 4 <= y < 9 and 11 <= x < 21 and not (13 <= x < 19 and y >= 6):
+        return (230, 210, 120, 255)
+    return (70, 72, 80, 255) if r < 13 else (30, 30, 34, 255)
+
+
+def story_picture(hour):
+    # The day's story: night (0), the sun rising (1), at noon (2), setting (3).
+    sky = [(20, 24, 60), (240, 150, 90), (110, 170, 240), (200, 90, 70)][hour]
+    sun = [None, (20, 50), (42, 16), (64, 50)][hour]
+
+    def pixel(x, y):
+        if x < 2 or y < 2 or x >= 82 or y >= 62:
+            return (120, 80, 36)
+        if y >= 48:
+            return (40, 90, 40) if hour else (16, 30, 16)
+        if sun and math.hypot(x - sun[0], y - sun[1]) < 9:
+            return (255, 230, 90)
+        if hour == 0 and (x * 7 + y * 13) % 97 == 0:
+            return (240, 240, 255)
+        return sky
     return pixel
 
 
@@ -227,6 +276,13 @@ def main():
     save("gw_plaque.png", 160, 50, plaque("gear"), alpha=False)
     save("gw_plaque_path.png", 160, 50, plaque("ball"), alpha=False)
     save("gw_door.png", 120, 200, door, alpha=False)
+    save("gw_story_gear.png", 64, 64, story_gear(BRASS))
+    save("gw_story_gear_over.png", 64, 64, story_gear((236, 200, 110)))
+    save("gw_story_gear_locked.png", 64, 64, story_gear((110, 110, 116)))
+    save("gw_story_lock.png", 32, 32, lock_button)
+    for hour in range(4):
+        save("gw_story_%d.png" % hour, 84, 64, story_picture(hour), alpha=False)
+    save("gw_plaque_story.png", 160, 50, plaque("sun"), alpha=False)
 
 
 if __name__ == "__main__":

@@ -63,6 +63,7 @@
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/find_path/FindPath.h"
 #include "minigames/gear_path/GearPath.h"
+#include "minigames/gears_and_story/GearsAndStory.h"
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/basement_safe/BasementSafe.h"
@@ -211,6 +212,7 @@ void RegisterMinigameFolders()
     RegisterFindPathClasses();
     RegisterPositionsClasses();
     RegisterDiceMinigameClasses();
+    RegisterGearsAndStoryClasses();
     RegisterIntersectingCirclesClasses();
     RegisterMeterClasses();
     RegisterRotatingIconsClasses();

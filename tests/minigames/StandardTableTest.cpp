@@ -59,6 +59,7 @@ Tarvo::Test::SMinigameRow SeparateRow();
 Tarvo::Test::SMinigameRow CollectMoneyRow();
 Tarvo::Test::SMinigameRow GearsLabyrinthRow();
 Tarvo::Test::SMinigameRow GearPathRow();
+Tarvo::Test::SMinigameRow GearsAndStoryRow();
 Tarvo::Test::SMinigameRow ChapelRow();
 Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
@@ -103,5 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          GearsLabyrinthRow(), GearPathRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
                                          SymbolsRow()),
+                                         GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
+                                         ChapelRow(), MagicSquareRow(), JigsawRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -1,12 +1,15 @@
 // The demo's gear wing (demo/Game/gear_wing.kelmmap) in the rig: the gears
 // labyrinth and the gear path played by mouse as a new player plays them,
-// and skipped.
+// and skipped; and the gears and story along the floor.
 #include "minigames/support/MinigameRig.h"
 
+#include "gfx/GfxImage2D.h"
 #include "minigames/gear_path/GearPath.h"
+#include "minigames/gears_and_story/GearsAndStory.h"
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
 #include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
 
 #include <numbers>
 
@@ -102,6 +105,81 @@ TEST_F(GearWingDemoTest, TheGearPathSkipTurnsTheGrooveUpAndPutsTheBallHome)
     EXPECT_NEAR(Find<CGear>("Screen.Gear Path.Gate Gear")->GetRotation(), 0.0f, 1e-5f);
     EXPECT_EQ(Find<CHierarchyObject2D>("Screen.Gear Path.Ball")->GetGlobalPosition(), vec2(800.0f, 160.0f));
     EXPECT_TRUE(Find<CPanel>("Screen.Home Lamp Lit")->IsVisible());
+}
+// Gears and story: the reels start at night, sunset and sunrise and must
+// show sunrise, noon and sunset. Locking the third gear, the first turns the
+// first two reels on; released, the second gear twice turns the last two.
+TEST_F(GearWingDemoTest, TheStoryGearsRollTheReelsToSunriseNoonAndSunset)
+{
+    Click("Screen.Story Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Gears And Story"), 1) << testing::PrintToString(Journal());
+    const auto reel = [this](int n) { return Find<CStoryPartGAS>("Screen.Story Reel " + std::to_string(n)); };
+    Click("Screen.Story Lock 3");
+    EXPECT_FALSE(Find<CGearGAS>("Screen.Story Gear 3")->GetActiveState());
+    Click("Screen.Story Gear 1");
+    // A quarter of the way: the night slides up, the sunrise comes in below.
+    Frames(15);
+    const auto out = std::dynamic_pointer_cast<CGfxImage2D>(reel(1)->GetLayer(0));
+    const auto in = std::dynamic_pointer_cast<CGfxImage2D>(reel(1)->GetLayer(1));
+    ASSERT_TRUE(out && in);
+    const float p = reel(1)->GetChangeLeft();
+    EXPECT_GT(p, 0.7f);
+    EXPECT_LT(p, 0.8f);
+    EXPECT_EQ(out->GetTextureName(), "gw_story_0.png");
+    EXPECT_EQ(in->GetTextureName(), "gw_story_1.png");
+    EXPECT_FLOAT_EQ(out->GetHeight(), p * 64.0f);
+    EXPECT_FLOAT_EQ(in->GetHeight(), (1.0f - p) * 64.0f);
+    EXPECT_FLOAT_EQ(out->GetWidth(), 84.0f);
+    EXPECT_FLOAT_EQ(out->GetTextureCoords()[0].y, 1.0f - p);
+    EXPECT_FLOAT_EQ(out->GetTextureCoords()[3].y, 1.0f);
+    EXPECT_FLOAT_EQ(in->GetTextureCoords()[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(in->GetTextureCoords()[3].y, 1.0f - p);
+    EXPECT_FLOAT_EQ(in->GetTransform().m[3][1], p * 64.0f);
+    Frames(60);
+    EXPECT_EQ(reel(1)->GetCurrentPicture(), 1);
+    EXPECT_EQ(reel(2)->GetCurrentPicture(), 0);
+    EXPECT_EQ(reel(3)->GetCurrentPicture(), 1) << "behind the locked gear";
+    Click("Screen.Story Lock 3");
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        EXPECT_EQ(Count("trigger", "Minigame finished Gears And Story"), 0);
+        Click("Screen.Story Gear 2");
+        Frames(72);
+    }
+    EXPECT_EQ(Count("trigger", "Minigame finished Gears And Story"), 1);
+    EXPECT_TRUE(Find<CPanel>("Screen.Story Lamp Lit")->IsVisible());
+    // At the end of a roll the incoming picture fills the reel.
+    const auto shown = std::dynamic_pointer_cast<CGfxImage2D>(reel(1)->GetLayer(1));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetTextureName(), "gw_story_1.png");
+    EXPECT_FLOAT_EQ(shown->GetHeight(), 64.0f);
+    EXPECT_FLOAT_EQ(shown->GetTransform().m[3][1], 0.0f);
+}
+
+TEST_F(GearWingDemoTest, TheStorySkipShowsTheDayAtOnce)
+{
+    Click("Screen.Story Plaque");
+    Click("Screen.Story Gear 1");
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Gears And Story"), 1);
+    for (int n = 1; n <= 3; ++n)
+    {
+        const auto reel = Find<CStoryPartGAS>("Screen.Story Reel " + std::to_string(n));
+        EXPECT_EQ(reel->GetCurrentPicture(), n);
+        EXPECT_EQ(reel->GetLayer(0)->GetTextureName(), "gw_story_" + std::to_string(n) + ".png");
+    }
+    EXPECT_TRUE(Find<CPanel>("Screen.Story Lamp Lit")->IsVisible());
+}
+// An edit out of range is clamped and shows the clamped picture.
+TEST_F(GearWingDemoTest, AReelEditedToSevenShowsItsLastPicture)
+{
+    const auto reel = Find<CStoryPartGAS>("Screen.Story Reel 1");
+    ASSERT_TRUE(SetPropertyValue(*reel, "Start texture number", 7));
+    EXPECT_EQ(reel->GetCurrentPicture(), 3);
+    ASSERT_TRUE(reel->GetLayer(0) && reel->GetLayer(1));
+    EXPECT_EQ(reel->GetLayer(0)->GetTextureName(), "gw_story_3.png");
+    EXPECT_EQ(reel->GetLayer(1)->GetTextureName(), "gw_story_3.png");
 }
 } // namespace GearWingDemoTests
 #endif

@@ -1,0 +1,388 @@
+#include "minigames/gears_and_story/GearsAndStory.h"
+
+#include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
+#include "input/Cursor.h"
+#include "input/CursorPreset.h"
+#include "io/IHierarchy.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "scene/ObjectCollection.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CGearGAS, 0)
+TARVO_IMPLEMENT_CLASS(CGearButtonGAS, 0)
+TARVO_IMPLEMENT_CLASS(CStoryPartGAS, 0)
+TARVO_IMPLEMENT_CLASS(CGearsAndStoryMinigame, 0)
+
+namespace
+{
+constexpr float kStoryGearPi = 3.1415927f;
+
+std::shared_ptr<ICursor> StoryGearCursor()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetCursor() : nullptr;
+}
+
+int32_t StoryPictureInRange(int32_t picture)
+{
+    return std::clamp(picture, int32_t(0), CStoryPartGAS::kPictureCount - 1);
+}
+} // namespace
+
+// ---- CGearGAS
+
+bool CGearGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CGearGAS;
+    AddImageFileField(type, CreateClassField("", "Active Texture", &C::m_activeTexture),
+                      "Name of the image file to be used as a texture when gear is active");
+    AddImageFileField(type, CreateClassField("", "Active and Cursor Over Texture", &C::m_hoverTexture),
+                      "Name of the image file to be used as a texture when gear is active and mouse cursor is over it");
+    AddImageFileField(type, CreateClassField("", "Not Active Texture", &C::m_inactiveTexture),
+                      "Name of the image file to be used as a texture when gear is not active");
+    ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
+                    kFieldEnumerated);
+    SetFieldDescription(type->AddField(CreateClassField("", "Rotation angle", &C::m_rotationAngle)),
+                        "Rotation angle expressed in degrees");
+    type->AddField(CreateClassVectorField("", "Connected Gears", &C::m_connectedGears));
+    type->AddField(CreateClassField("", "Connected Story Part", &C::m_storyPart));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Active State", &C::m_activeState)), kFieldReadOnly);
+    return true;
+}
+
+CGearGAS::CGearGAS() = default;
+CGearGAS::~CGearGAS() = default;
+
+void CGearGAS::Turn()
+{
+    std::vector<const CGearGAS*> visited;
+    TurnOnce(visited);
+}
+
+void CGearGAS::TurnOnce(std::vector<const CGearGAS*>& visited)
+{
+    // Each gear takes part once per turn, so a loop of connections ends even
+    // through gears that do not move.
+    if (std::find(visited.begin(), visited.end(), this) != visited.end())
+        return;
+    visited.push_back(this);
+    if (!m_activeState || IsTurning())
+        return;
+    m_remainingTurn = float(m_rotationAngle * kStoryGearPi / 180.0);
+    if (const std::shared_ptr<CStoryPartGAS> part = m_storyPart.lock())
+        part->StartChange();
+    for (reference_ptr<CGearGAS>& entry : m_connectedGears)
+        if (const std::shared_ptr<CGearGAS> gear = entry.lock())
+            gear->TurnOnce(visited);
+}
+
+void CGearGAS::SetActiveState(bool active)
+{
+    m_activeState = active;
+    ShowStateTexture();
+}
+
+void CGearGAS::ShowStateTexture()
+{
+    SetTextureName(m_activeState ? m_activeTexture : m_inactiveTexture);
+}
+
+void CGearGAS::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    if (m_remainingTurn <= 0.0f)
+        return;
+    const float speed = m_rotationAngle * kStoryGearPi / 180.0f;
+    float step = std::min(speed * timeStep, m_remainingTurn);
+    // A rest below a ten-thousandth of a second's turn is rounding of the
+    // frame steps: the turn ends with this frame, on time.
+    if (m_remainingTurn - step <= speed * 1e-4f)
+        step = m_remainingTurn;
+    m_remainingTurn -= step;
+    RotateBy(step);
+}
+
+void CGearGAS::OnLoad()
+{
+    CPanel::OnLoad();
+    // Emptied first so that the texture is applied even under an unchanged name.
+    SetTextureName(std::string());
+    ShowStateTexture();
+}
+
+void CGearGAS::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
+{
+    CWidget::MouseEnter(previous, position);
+    if (!m_activeState || m_cursor == 0)
+        return;
+    if (const std::shared_ptr<ICursor> cursor = StoryGearCursor())
+        cursor->SetLayerCursor(kHoverCursorLayer, CursorTypeToString(uint32_t(m_cursor)));
+    SetTextureName(m_hoverTexture);
+}
+
+void CGearGAS::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
+{
+    CWidget::MouseLeave(next, position);
+    if (m_cursor != 0)
+        if (const std::shared_ptr<ICursor> cursor = StoryGearCursor())
+            cursor->SetLayerCursor(kHoverCursorLayer, std::string());
+    ShowStateTexture();
+}
+
+void CGearGAS::Click(int kind, const vec2& position)
+{
+    if (!m_activeState)
+        return;
+    CPanel::Click(kind, position);
+    if (kind == ClickLeft || kind == ClickTouch)
+        Turn();
+}
+
+// ---- CGearButtonGAS
+
+bool CGearButtonGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Connected Gear", &CGearButtonGAS::m_gear));
+    return true;
+}
+
+CGearButtonGAS::CGearButtonGAS() = default;
+CGearButtonGAS::~CGearButtonGAS() = default;
+
+void CGearButtonGAS::Click(int kind, const vec2& position)
+{
+    CButton::Click(kind, position);
+    if (kind != ClickLeft)
+        return;
+    const std::shared_ptr<CGearGAS> gear = m_gear.lock();
+    if (!gear)
+        return;
+    const bool wasActive = gear->GetActiveState();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const std::shared_ptr<IHierarchyObjectCollection> gears =
+        hierarchy ? hierarchy->FindObjectsOfType(CGearGAS::GetStaticTypeInfo()) : nullptr;
+    for (int i = 0; gears && i < gears->GetCount(); ++i)
+        if (const auto each = std::dynamic_pointer_cast<CGearGAS>(gears->GetObject(i)))
+            each->SetActiveState(true);
+    gear->SetActiveState(!wasActive);
+}
+
+// ---- CStoryPartGAS
+
+bool CStoryPartGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CStoryPartGAS;
+    SetFieldDescription(
+        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)), 0),
+                        kFieldEnumerated),
+        "The texture will blend with the background using the selected method.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
+                        "The color value which the texture pixels will be multiplied by. White skips multiplication.");
+    type->AddField(CreateClassField("", "Start texture number", &C::m_current));
+    type->AddField(CreateClassField("", "Correct texture number", &C::m_correct));
+    static const char* const kSlotDescriptions[kPictureCount] = {
+        "Name of the image file to be used as a texture for slot 0.",
+        "Name of the image file to be used as a texture for slot 1.",
+        "Name of the image file to be used as a texture for slot 2.",
+        "Name of the image file to be used as a texture for slot 3."};
+    static const char* const kSlotNames[kPictureCount] = {"Texture 0", "Texture 1", "Texture 2", "Texture 3"};
+    std::string C::*const slots[kPictureCount] = {&C::m_texture0, &C::m_texture1, &C::m_texture2, &C::m_texture3};
+    for (size_t i = 0; i < size_t(kPictureCount); ++i)
+        AddImageFileField(type, CreateClassField("", kSlotNames[i], slots[i]), kSlotDescriptions[i]);
+    return true;
+}
+
+CStoryPartGAS::CStoryPartGAS() = default;
+CStoryPartGAS::~CStoryPartGAS() = default;
+
+const std::string& CStoryPartGAS::PictureName(int32_t picture) const
+{
+    const std::string* const names[kPictureCount] = {&m_texture0, &m_texture1, &m_texture2, &m_texture3};
+    return *names[StoryPictureInRange(picture)];
+}
+
+void CStoryPartGAS::SetImageTexture(int layer, const std::string& name)
+{
+    std::shared_ptr<IGfxImage2D>& image = m_layers[size_t(layer & 1)];
+    if (name.empty())
+    {
+        if (image)
+        {
+            RemoveImage2D(image);
+            image.reset();
+        }
+        return;
+    }
+    if (!image)
+    {
+        image = AddImage2D();
+        if (!image)
+            return;
+        image->SetTextureName(name);
+        image->SetBlendMode(AlphaBlendMode(m_blendMode));
+        image->SetColor(GetGlobalColor() * m_imageColor);
+        image->SetSize(GetWidth(), GetHeight());
+        image->SetDrawOrder(uint32_t(GetDrawOrder() + 1));
+        image->SetVisible(IsVisible());
+        return;
+    }
+    image->SetTextureName(name);
+}
+
+void CStoryPartGAS::ShowPicture(int32_t picture)
+{
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        SetImageTexture(layer, PictureName(picture));
+        if (const std::shared_ptr<IGfxImage2D>& image = m_layers[size_t(layer)])
+        {
+            image->SetSize(GetWidth(), GetHeight());
+            image->SetTextureCoords({0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f});
+            image->SetTransform(TranslationMatrix(0.0f, 0.0f));
+        }
+    }
+}
+
+void CStoryPartGAS::StartChange()
+{
+    if (m_changeLeft <= 0.0f)
+        m_changeLeft = 1.0f;
+}
+
+void CStoryPartGAS::ShowCorrectTexture()
+{
+    m_changeLeft = 0.0f;
+    m_current = m_correct;
+    ShowPicture(m_current);
+}
+
+void CStoryPartGAS::Update(float timeStep)
+{
+    CWidget::Update(timeStep);
+    const int32_t next = (m_current + 1) % kPictureCount;
+    const std::string& currentName = PictureName(m_current);
+    const std::string& nextName = PictureName(next);
+    if (currentName.empty() || nextName.empty() || m_changeLeft <= 0.0f)
+        return;
+    m_changeLeft -= std::min(timeStep, m_changeLeft);
+    const float p = m_changeLeft;
+    SetImageTexture(0, currentName);
+    SetImageTexture(1, nextName);
+    const float w = GetWidth();
+    const float h = GetHeight();
+    if (const std::shared_ptr<IGfxImage2D>& out = m_layers[0])
+    {
+        out->SetSize(w, p * h);
+        out->SetTextureCoords({0.0f, 1.0f - p}, {1.0f, 1.0f - p}, {0.0f, 1.0f}, {1.0f, 1.0f});
+        out->SetTransform(TranslationMatrix(0.0f, 0.0f));
+    }
+    if (const std::shared_ptr<IGfxImage2D>& in = m_layers[1])
+    {
+        in->SetSize(w, (1.0f - p) * h);
+        in->SetTextureCoords({0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f - p}, {1.0f, 1.0f - p});
+        in->SetTransform(TranslationMatrix(0.0f, p * h));
+    }
+    if (p <= 0.0f)
+        m_current = next;
+}
+
+void CStoryPartGAS::OnLoad()
+{
+    CWidget::OnLoad();
+    if (m_current < 0 || m_current >= kPictureCount)
+        m_current = 0;
+    if (m_correct < 0 || m_correct >= kPictureCount)
+        m_correct = 0;
+    ShowPicture(m_current);
+}
+
+void CStoryPartGAS::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CWidget::OnPropertyChange(field);
+    const bool start = IsFieldNamed(field, "Start texture number");
+    if (!start && !IsFieldNamed(field, "Correct texture number"))
+        return;
+    int32_t& value = start ? m_current : m_correct;
+    const int32_t clamped = StoryPictureInRange(value);
+    if (clamped != value)
+    {
+        value = clamped;
+        PropertyChanged(field);
+    }
+    if (start)
+        ShowPicture(m_current);
+}
+
+void CStoryPartGAS::Destroy()
+{
+    for (int layer = 0; layer < 2; ++layer)
+        SetImageTexture(layer, std::string());
+    CWidget::Destroy();
+}
+
+// ---- CGearsAndStoryMinigame
+
+bool CGearsAndStoryMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+CGearsAndStoryMinigame::CGearsAndStoryMinigame() = default;
+CGearsAndStoryMinigame::~CGearsAndStoryMinigame() = default;
+
+void CGearsAndStoryMinigame::InitializeGame()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        hierarchy ? hierarchy->FindObjectsOfType(CStoryPartGAS::GetStaticTypeInfo()) : nullptr;
+    m_storyParts.clear();
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (const auto part = std::dynamic_pointer_cast<CStoryPartGAS>(found->GetObject(i)))
+            m_storyParts.push_back(part);
+}
+
+void CGearsAndStoryMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if ((hierarchy && hierarchy->IsEditorHierarchy()) || !IsActive() || m_storyParts.empty())
+        return;
+    for (const std::weak_ptr<CStoryPartGAS>& entry : m_storyParts)
+    {
+        // A part that no longer exists counts as shown right.
+        const std::shared_ptr<CStoryPartGAS> part = entry.lock();
+        if (part && !part->IsCorrect())
+            return;
+    }
+    FinishGame();
+}
+
+void CGearsAndStoryMinigame::AutoSolve()
+{
+    for (const std::weak_ptr<CStoryPartGAS>& entry : m_storyParts)
+        if (const std::shared_ptr<CStoryPartGAS> part = entry.lock())
+            part->ShowCorrectTexture();
+    FinishGame();
+}
+
+void CGearsAndStoryMinigame::Destroy()
+{
+    m_storyParts.clear();
+    CBaseMinigame::Destroy();
+}
+
+void RegisterGearsAndStoryClasses()
+{
+    CGearGAS::GetStaticTypeInfo();
+    CGearButtonGAS::GetStaticTypeInfo();
+    CStoryPartGAS::GetStaticTypeInfo();
+    CGearsAndStoryMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo
