@@ -101,10 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          LettersRow(), BatteryRow(), PicklockRow(),
                                          GrogRow(),
                                          SeparateRow(), CollectMoneyRow(),
-                                         GearsLabyrinthRow(), GearPathRow(),
+                                         GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
                                          SymbolsRow()),
-                                         GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
-                                         ChapelRow(), MagicSquareRow(), JigsawRow()),
                          RowName);
 } // namespace StandardTableTests
