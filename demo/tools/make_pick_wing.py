@@ -217,7 +217,7 @@ def main():
     save("pk_lamp_on.png", 24, 24, lamp(True))
     for row in range(2):
         for column in range(3):
-            save("pk_piece%d%d.png" % (column, row), 80, 80, piece(column, row))
+            save("pk_jigsaw%d%d.png" % (column, row), 80, 80, piece(column, row))
     save("pk_frame.png", 260, 180, frame)
     save("pk_altar.png", 160, 120, altar)
     save("pk_plaque_chapel.png", 160, 50, plaque("CHAPEL"), alpha=False)
