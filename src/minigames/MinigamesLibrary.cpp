@@ -40,6 +40,7 @@
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/magic_square/MagicSquare.h"
+#include "minigames/match_scrollable/MatchScrollableParts.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 #include "minigames/separate/Separate.h"
@@ -228,6 +229,7 @@ void RegisterMinigameFolders()
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
     RegisterMagicSquareClasses();
+    RegisterMatchScrollablePartsClasses();
     RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();
     RegisterShapesFitClasses();
