@@ -84,6 +84,7 @@
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
 #include "minigames/letters/Letters.h"
+#include "minigames/linked_sliders/LinkedSliders.h"
 #include "minigames/symbols/Symbols.h"
 #include "reflection/RttiSystem.h"
 
@@ -238,6 +239,7 @@ void RegisterMinigameFolders()
     RegisterCheckConditionsClasses();
     RegisterGearsLabyrinthClasses();
     RegisterLettersClasses();
+    RegisterLinkedSlidersClasses();
     RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }
