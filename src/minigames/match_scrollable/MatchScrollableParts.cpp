@@ -6,6 +6,7 @@
 #include "kernel/Random.h"
 #include "kernel/Utilities.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/OverlayImage.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -102,27 +103,7 @@ void CScrollablePart::StartScrollToCorrectOffset()
 
 void CScrollablePart::SetupStripImage(std::shared_ptr<IGfxImage2D>& image, const std::string& name)
 {
-    if (name.empty())
-    {
-        if (image)
-            RemoveImage2D(image);
-        image.reset();
-        return;
-    }
-    if (image)
-    {
-        image->SetTextureName(name);
-        return;
-    }
-    image = AddImage2D();
-    if (!image)
-        return;
-    image->SetTextureName(name);
-    image->SetBlendMode(GetAlphaBlendMode());
-    image->SetColor(GetGlobalColor());
-    image->SetSize(GetWidth(), GetHeight());
-    image->SetDrawOrder(uint32_t(GetDrawOrder() + 1));
-    image->SetVisible(IsVisible());
+    SetOverlayImage(*this, image, name, GetAlphaBlendMode(), GetGlobalColor());
 }
 
 void CScrollablePart::UpdateStripImages()
