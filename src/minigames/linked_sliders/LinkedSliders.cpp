@@ -137,7 +137,7 @@ void CLinkedSlider::MoveToCorrect()
     CheckPositionAndFireEvents();
 }
 
-void CLinkedSlider::MoveTowardTop(float distance)
+void CLinkedSlider::MoveAlongTrack(float distance, bool towardBottom)
 {
     const float length = KnobLength(m_bottom - m_top);
     if (length > 0.0f)
@@ -145,28 +145,25 @@ void CLinkedSlider::MoveTowardTop(float distance)
         float t = KnobLength(GetPosition() - m_top) / length;
         if (!std::isfinite(t))
             t = 0.0f;
-        t -= distance / length;
-        if (t < 0.0f)
+        t += (towardBottom ? distance : -distance) / length;
+        // Only the end the knob moves toward holds it.
+        if (!towardBottom && t < 0.0f)
             t = 0.0f;
+        else if (towardBottom && t > 1.0f)
+            t = 1.0f;
         SetPosition(PointAt(t));
     }
     CheckPositionAndFireEvents();
 }
 
+void CLinkedSlider::MoveTowardTop(float distance)
+{
+    MoveAlongTrack(distance, false);
+}
+
 void CLinkedSlider::MoveTowardBottom(float distance)
 {
-    const float length = KnobLength(m_bottom - m_top);
-    if (length > 0.0f)
-    {
-        float t = KnobLength(GetPosition() - m_top) / length;
-        if (!std::isfinite(t))
-            t = 0.0f;
-        t += distance / length;
-        if (t > 1.0f)
-            t = 1.0f;
-        SetPosition(PointAt(t));
-    }
-    CheckPositionAndFireEvents();
+    MoveAlongTrack(distance, true);
 }
 
 void CLinkedSlider::GetExpectedGestures(std::set<int>& kinds)

@@ -72,6 +72,8 @@ public:
     void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
+    // Pushed by the distance along the track toward its bottom or its top.
+    void MoveAlongTrack(float distance, bool towardBottom);
     void FireKnobEvent(const char* name);
     void DrawDebugOverlay();
 

@@ -7,7 +7,9 @@
 // drags them with the mouse.
 #include "minigames/support/MinigameRig.h"
 
+#include "input/Cursor.h"
 #include "input/GestureEvents.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/linked_sliders/LinkedSliders.h"
 #include "widgets/WidgetSupport.h"
 
@@ -240,6 +242,41 @@ TEST_F(LinkedSlidersTest, ResetSlidersWorksOnlyWhileTheMinigamePlays)
     Lock()->StopGame();
     EXPECT_TRUE(Call(kLock, "ResetSliders"));
     ExpectHeights({150.0f, 200.0f, 300.0f}, "inactive: nothing moves");
+}
+struct SCursorCase
+{
+    int cursor;
+    bool noInput;
+    bool shownOnEnter;
+};
+
+// "Cursor" shows on cursor layer 8 while the pointer is over a knob that
+// takes input; leaving removes the layer whenever the knob has a cursor.
+TEST_F(LinkedSlidersTest, TheKnobsCursorShowsOnLayerEightWhileThePointerIsOverIt)
+{
+    LaunchLock();
+    const std::shared_ptr<ICursor> cursor = MinigameCursor();
+    ASSERT_NE(cursor, nullptr);
+    const SCursorCase cases[] = {{2, false, true}, {2, true, false}, {0, false, false}};
+    for (const SCursorCase& c : cases)
+    {
+        ASSERT_TRUE(SetPropertyValue(*Knob("C"), "Cursor", c.cursor));
+        Knob("C")->SetNoInput(c.noInput);
+        cursor->SetLayerCursor(8, c.cursor == 0 ? "kept.png" : "");
+        Knob("C")->MouseEnter(nullptr, Knob("C")->GetPosition());
+        EXPECT_EQ(cursor->GetLayerCursor(8).layer == 8 && cursor->GetLayerCursor(8).name != "kept.png",
+                  c.shownOnEnter)
+            << c.cursor << " " << c.noInput;
+        Knob("C")->MouseLeave(nullptr, Knob("C")->GetPosition());
+        if (c.cursor != 0)
+        {
+            EXPECT_EQ(cursor->GetLayerCursor(8).layer, -1) << "left: layer 8 removed";
+        }
+        else
+        {
+            EXPECT_EQ(cursor->GetLayerCursor(8).name, "kept.png") << "no cursor: layer 8 left alone";
+        }
+    }
 }
 } // namespace LinkedSlidersTests
 
