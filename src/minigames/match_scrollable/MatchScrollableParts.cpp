@@ -187,24 +187,29 @@ void CScrollablePart::GetExpectedGestures(std::set<int>& kinds)
 
 void CScrollablePart::DragStart(SDragGestureEventInfo* info)
 {
-    if (m_gliding || !info)
+    if (!info)
+        return;
+    // Every report is counted from, also one of a drag that a glide refuses.
+    m_lastDragY = info->position.y;
+    if (m_gliding)
         return;
     info->drawPriority = kStripDrawPriority;
     m_skipNextDragUpdate = true;
-    m_lastDragY = info->position.y;
 }
 
 void CScrollablePart::DragUpdate(SDragGestureEventInfo* info)
 {
-    if (m_gliding || !info)
-        return;
-    const std::shared_ptr<CMatchScrollablePartsMinigame> owner = GetMinigame();
-    if (!owner || !owner->IsActive())
+    if (!info)
         return;
     // The movement since the previous report this strip saw: the input may
     // report more often than it updates.
     const float dy = info->position.y - m_lastDragY;
     m_lastDragY = info->position.y;
+    if (m_gliding)
+        return;
+    const std::shared_ptr<CMatchScrollablePartsMinigame> owner = GetMinigame();
+    if (!owner || !owner->IsActive())
+        return;
     if (m_skipNextDragUpdate)
     {
         m_skipNextDragUpdate = false;

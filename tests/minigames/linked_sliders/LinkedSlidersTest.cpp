@@ -7,11 +7,17 @@
 // drags them with the mouse.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/linked_sliders/LinkedSliders.h"
+#include "io/MemoryStream.h"
+#include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
+
+#include <cstring>
 
 #include <cmath>
 
@@ -277,6 +283,61 @@ TEST_F(LinkedSlidersTest, TheKnobsCursorShowsOnLayerEightWhileThePointerIsOverIt
             EXPECT_EQ(cursor->GetLayerCursor(8).name, "kept.png") << "no cursor: layer 8 left alone";
         }
     }
+}
+// A lock at (100, 0) in an editing hierarchy: one knob on a track from
+// (10, 20) to (10, 220), its correct place the middle, its start the top,
+// tolerance 20.
+const char* const kEditedLock = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4972:317:0:0:0:0:0:0:7:1:0">
+<OBJECT NAME="Lock" CLASSNAME="CLinkedSlidersMinigame" GUID="4972:317:0:0:0:0:0:0:7:2:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">100:0</PROPERTY></SCHEMA>
+<OBJECT NAME="K" CLASSNAME="CLinkedSlider" GUID="4972:317:0:0:0:0:0:0:7:3:0"><SCHEMA>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">20</PROPERTY>
+<PROPERTY NAME="Top Position">10:20</PROPERTY><PROPERTY NAME="Bottom Position">10:220</PROPERTY>
+<PROPERTY NAME="Correct Percentage">0.5</PROPERTY><PROPERTY NAME="Start Percentage">0</PROPERTY>
+<PROPERTY NAME="Tolerance in pixels">20</PROPERTY></SCHEMA></OBJECT>
+</OBJECT></OBJECT></HIERARCHY>)";
+
+// In an editing hierarchy a knob draws its track's ends (green), its correct
+// place (blue), its start (red) and the tolerance along the track (blue), in
+// global coordinates; in the running game it draws nothing.
+TEST_F(LinkedSlidersTest, AnEditedKnobDrawsItsTrackAndPlaces)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(kEditedLock, kEditedLock + std::strlen(kEditedLock));
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto knob = std::dynamic_pointer_cast<CLinkedSlider>(editor->FindObjectByPath("Screen.Lock.K"));
+    ASSERT_NE(knob, nullptr);
+    renderer->ClearDebugLines();
+    knob->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    const color green(0.0f, 1.0f, 0.0f, 1.0f), blue(0.0f, 0.0f, 1.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+    const struct
+    {
+        vec2 from, to;
+        color tint;
+    } expected[] = {
+        {{105, 15}, {115, 25}, green},   {{105, 25}, {115, 15}, green},   {{105, 215}, {115, 225}, green},
+        {{105, 225}, {115, 215}, green}, {{105, 115}, {115, 125}, blue},  {{105, 125}, {115, 115}, blue},
+        {{105, 15}, {115, 25}, red},     {{105, 25}, {115, 15}, red},     {{110, 120}, {110, 140}, blue},
+        {{110, 120}, {110, 100}, blue},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_NEAR(lines[i].from.x, expected[i].from.x, 1e-3f) << i;
+        EXPECT_NEAR(lines[i].from.y, expected[i].from.y, 1e-3f) << i;
+        EXPECT_NEAR(lines[i].to.x, expected[i].to.x, 1e-3f) << i;
+        EXPECT_NEAR(lines[i].to.y, expected[i].to.y, 1e-3f) << i;
+        EXPECT_EQ(lines[i].tint.r, expected[i].tint.r) << i;
+        EXPECT_EQ(lines[i].tint.b, expected[i].tint.b) << i;
+    }
+    renderer->ClearDebugLines();
+    Knob("A")->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "the running game's knob draws nothing";
+    editor->Finalize();
 }
 } // namespace LinkedSlidersTests
 
