@@ -40,6 +40,7 @@
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/magic_square/MagicSquare.h"
+#include "minigames/match_scrollable/MatchScrollableParts.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 #include "minigames/separate/Separate.h"
@@ -83,6 +84,7 @@
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
 #include "minigames/letters/Letters.h"
+#include "minigames/linked_sliders/LinkedSliders.h"
 #include "minigames/symbols/Symbols.h"
 #include "reflection/RttiSystem.h"
 
@@ -228,6 +230,7 @@ void RegisterMinigameFolders()
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
     RegisterMagicSquareClasses();
+    RegisterMatchScrollablePartsClasses();
     RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();
     RegisterShapesFitClasses();
@@ -236,6 +239,7 @@ void RegisterMinigameFolders()
     RegisterCheckConditionsClasses();
     RegisterGearsLabyrinthClasses();
     RegisterLettersClasses();
+    RegisterLinkedSlidersClasses();
     RegisterMoveTokensClasses();
     RegisterRotatingFieldsClasses();
 }

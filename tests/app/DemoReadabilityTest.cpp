@@ -150,6 +150,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
         {"mw_door.png", "a small tiled door: leads into the mosaic wing"},
         {"gw_door.png", "a copper door with a gear on it: leads into the gear wing"},
+        {"ws_door.png", "a small plank door with a saw on it: leads into the workshop"},
         {"mw_lever_right.png", "an arrow pointing right: shifts the portal wall's row that way"},
         {"mw_lever_down.png", "an arrow pointing down: shifts the portal wall's column that way"},
         {"pl_lever.png", "a lever with a red knob: checks the tokens on the dial"},

@@ -56,7 +56,8 @@ const std::vector<std::string> kSavedMaps = {"Save_01_fresh_beam_wing.kelmbin",
                                              "Save_01_fresh_token_wing.kelmbin",
                                              "Save_01_fresh_tower.kelmbin",
                                              "Save_01_fresh_vault_wing.kelmbin",
-                                             "Save_01_fresh_word_wing.kelmbin"};
+                                             "Save_01_fresh_word_wing.kelmbin",
+                                             "Save_01_fresh_workshop.kelmbin"};
 
 // A run that ends by itself after a few frames, through its normal shutdown.
 std::string ShortRun()

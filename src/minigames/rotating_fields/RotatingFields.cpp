@@ -3,6 +3,7 @@
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/OverlayImage.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -147,29 +148,10 @@ void CRotatingField::LayOutRoll(float progress)
 
 void CRotatingField::SetImageTexture(std::shared_ptr<IGfxImage2D>& image, const std::string& name)
 {
-    if (name.empty())
-    {
-        if (image)
-            RemoveImage2D(image);
-        image.reset();
-        return;
-    }
-    if (image)
-    {
-        image->SetTextureName(name);
-        return;
-    }
-    image = AddImage2D();
-    if (!image)
-        return;
-    image->SetTextureName(name);
-    image->SetBlendMode(m_alphaBlendMode);
     const color& global = GetGlobalColor();
-    image->SetColor(color(m_imageColor.r * global.r, m_imageColor.g * global.g, m_imageColor.b * global.b,
+    SetOverlayImage(*this, image, name, m_alphaBlendMode,
+                    color(m_imageColor.r * global.r, m_imageColor.g * global.g, m_imageColor.b * global.b,
                           m_imageColor.a * global.a));
-    image->SetSize(GetWidth(), GetHeight());
-    image->SetDrawOrder(uint32_t(GetDrawOrder() + 1));
-    image->SetVisible(IsVisible());
 }
 
 void CRotatingField::ShowCurrentPicture()
