@@ -26,6 +26,7 @@
 #include "minigames/picklock/Picklock.h"
 #include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
+#include "minigames/telescope/Telescope.h"
 #include "minigames/rings/Rings.h"
 #include "minigames/sickles/DoorLockMinigame.h"
 #include "minigames/sickles/TrapDoorMinigame.h"
@@ -162,6 +163,7 @@ void RegisterMinigameFolders()
     RegisterChapelClasses();
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
+    RegisterTelescopeClasses();
     RegisterSymbolsClasses();
     RegisterLampsClasses();
     RegisterPadlockClasses();

@@ -1,0 +1,181 @@
+// The telescope through the rig (tests/fixtures/minigames/telescope.kelmmap):
+// a 2048 x 1024 panorama centred on (512, 384), the lighthouse (control
+// point 1) left of the centre, the ship (control point 3) right of it and
+// wired to finish, the control area 462..562 x 334..434, the close window
+// 112..912 x 84..684 under the moving panel.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/telescope/Telescope.h"
+#include "support/LogCapture.h"
+#include "widgets/Widget.h"
+
+namespace TelescopeTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kScope = "Screen.Scope";
+const vec2 kCentre(512.0f, 384.0f);
+
+class TelescopeTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("telescope.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Scope"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CTelescopeMinigame> Scope() const { return Find<CTelescopeMinigame>(kScope); }
+    vec2 PanoramaAt() const { return Find<CWidget>(kScope + ".Panorama")->GetGlobalPosition(); }
+    int Finishes() const { return Count("trigger", "Minigame finished Scope"); }
+};
+
+struct SSteerCase
+{
+    float offset; // the pointer's distance right of the centre
+    float step;   // the panorama's move left in one frame
+};
+
+TEST_F(TelescopeTest, ThePanoramaFollowsThePointersOffsetFromTheCentre)
+{
+    Click(kScope + ".MovePanel");
+    ASSERT_TRUE(Scope()->IsMoving());
+    for (const SSteerCase& row : {
+             SSteerCase{130.0f, 3.90625f}, // half speed: (130 - 30) / 200
+             SSteerCase{20.0f, 0.0f},      // inside the dead zone
+             SSteerCase{30.0f, 0.0f},      // its edge
+             SSteerCase{230.0f, 7.8125f},  // full speed: 500 / 64
+             SSteerCase{300.0f, 7.8125f},
+             SSteerCase{350.0f, 7.8125f}, // exactly the active radius still moves
+             SSteerCase{351.0f, 0.0f},    // beyond it the telescope stops
+         })
+    {
+        Scope()->CenterPanorama();
+        Hover(kCentre + vec2(row.offset, 0.0f), 2);
+        const vec2 before = PanoramaAt();
+        Frames(1);
+        EXPECT_NEAR(before.x - PanoramaAt().x, row.step, 0.01f) << row.offset;
+        EXPECT_FLOAT_EQ(PanoramaAt().y, before.y) << row.offset;
+    }
+    EXPECT_EQ(Finishes(), 0);
+}
+
+TEST_F(TelescopeTest, TheCloseWindowStaysCoveredWhateverThePointerAsks)
+{
+    Click(kScope + ".MovePanel");
+    // Far left and up: the panorama runs right and down until its left and
+    // top edges meet the close window's.
+    Hover(kCentre + vec2(-240.0f, -200.0f), 150);
+    EXPECT_FLOAT_EQ(PanoramaAt().x, 112.0f);
+    EXPECT_FLOAT_EQ(PanoramaAt().y, 84.0f);
+    // A second click on the panel stops the move.
+    Click(kScope + ".MovePanel");
+    EXPECT_FALSE(Scope()->IsMoving());
+    const vec2 stopped = PanoramaAt();
+    Hover(kCentre + vec2(240.0f, 0.0f), 10);
+    EXPECT_EQ(PanoramaAt(), stopped);
+}
+
+TEST_F(TelescopeTest, AControlPointIsReportedOnceWhileItStaysInTheArea)
+{
+    LogCapture log;
+    Scope()->SkipToControlPoint(0);
+    Frames(5);
+    EXPECT_EQ(Count("tag", "lighthouse found"), 1);
+    EXPECT_EQ(log.Count("Found control point: 0"), 1u);
+    Scope()->CenterPanorama();
+    Frames(2);
+    Scope()->SkipToControlPoint(0);
+    Frames(3);
+    EXPECT_EQ(Count("tag", "lighthouse found"), 2) << "found again after leaving the area";
+    EXPECT_EQ(Finishes(), 0) << "the lighthouse finishes nothing";
+
+    Scope()->SkipToControlPoint(2);
+    Frames(5);
+    EXPECT_EQ(log.Count("Found control point: 2"), 1u);
+    EXPECT_EQ(Count("tag", "ship found"), 1);
+    EXPECT_EQ(Finishes(), 1) << "through the ship's wired finish";
+}
+
+TEST_F(TelescopeTest, SkippingToAPointPastTheSixthMovesNothing)
+{
+    const vec2 start = PanoramaAt();
+    for (unsigned index : {6u, 7u, 1000u})
+    {
+        Scope()->SkipToControlPoint(index);
+        EXPECT_EQ(PanoramaAt(), start) << index;
+    }
+    Scope()->SkipToControlPoint(1); // control point 2 is not set
+    EXPECT_EQ(PanoramaAt(), start);
+    Frames(3);
+    EXPECT_EQ(Count("tag", "lighthouse found") + Count("tag", "ship found"), 0);
+}
+
+TEST_F(TelescopeTest, SwitchingToTheShownViewStartsNoSecondFade)
+{
+    ASSERT_EQ(Scope()->GetCurrentFocus(), 0u);
+    const size_t tasks = Scope()->GetRunningTaskCount();
+    ASSERT_TRUE(Call(kScope, "SwitchToMiddleView"));
+    EXPECT_EQ(Scope()->GetCurrentFocus(), 1u);
+    EXPECT_EQ(Scope()->GetRunningTaskCount(), tasks + 2) << "the close group and window fade out";
+    EXPECT_TRUE(Find<CWidget>(kScope + ".MiddleView")->IsFading());
+    ASSERT_TRUE(Call(kScope, "SwitchToMiddleView"));
+    EXPECT_EQ(Scope()->GetRunningTaskCount(), tasks + 2) << "no second fade";
+    Seconds(1.0f);
+    EXPECT_FALSE(Find<CWidget>(kScope + ".CloseView")->IsVisible());
+    EXPECT_TRUE(Find<CWidget>(kScope + ".MiddleView")->IsVisible());
+}
+
+TEST_F(TelescopeTest, PauseStopsAndResumeRestartsThePlay)
+{
+    ASSERT_TRUE(Call(kScope, "PauseGame"));
+    EXPECT_FALSE(Scope()->IsActive());
+    ASSERT_TRUE(Call(kScope, "PauseGame"));
+    EXPECT_EQ(Count("trigger", "Minigame stopped Scope"), 1) << "a second pause changes nothing";
+    // Paused, the telescope reports nothing.
+    Scope()->SkipToControlPoint(0);
+    Frames(3);
+    EXPECT_EQ(Count("tag", "lighthouse found"), 0);
+    ASSERT_TRUE(Call(kScope, "ResumeGame"));
+    EXPECT_TRUE(Scope()->IsActive());
+    ASSERT_TRUE(Call(kScope, "ResumeGame"));
+    EXPECT_EQ(Count("trigger", "Minigame started Scope"), 2) << "a second resume changes nothing";
+    Frames(2);
+    EXPECT_EQ(Count("tag", "lighthouse found"), 1);
+}
+
+TEST_F(TelescopeTest, ASkipWithoutContentReactingLeavesTheTelescopeUnfinished)
+{
+    const auto skipped = Find<IHierarchyObject>(kScope + ".OnSkipped");
+    ASSERT_TRUE(skipped->RemoveChild(Object(kScope + ".OnSkipped.Found")));
+    const vec2 start = PanoramaAt();
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Scope"), 1);
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(PanoramaAt(), start);
+}
+} // namespace TelescopeTests
+
+Tarvo::Test::SMinigameRow TelescopeRow()
+{
+    using namespace TelescopeTests;
+    SMinigameRow row;
+    row.name = "Telescope";
+    row.scene = "telescope.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { rig.Click(kScope + ".MovePanel"); },
+                 // Right of the centre: the panorama runs left until the ship
+                 // reaches the control area.
+                 [](MinigameRig& rig) { rig.Hover(kCentre + vec2(250.0f, 0.0f), 64); }};
+    // Left of the centre finds the lighthouse instead.
+    row.wrongMove = [](MinigameRig& rig) { rig.Hover(kCentre + vec2(-250.0f, 0.0f), 64); };
+    row.failureTag = "lighthouse found";
+    row.saveIndex = 1;
+    row.finish = ERigFinish::ContentWired;
+    row.minigame = kScope;
+    return row;
+}
