@@ -2,6 +2,7 @@
 
 #include "minigames/adder/Adder.h"
 #include "minigames/circuit/Circuit.h"
+#include "minigames/claw_machine/ClawMachine.h"
 #include "minigames/collect_money/CollectMoney.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
@@ -211,6 +212,7 @@ void RegisterMinigameFolders()
     RegisterRiddleClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
+    RegisterClawMachineClasses();
     RegisterFindPathClasses();
     RegisterPositionsClasses();
     RegisterDiceMinigameClasses();
