@@ -134,8 +134,10 @@ void CAutomatJoystick::GetExpectedGestures(std::set<int>& kinds)
 void CAutomatJoystick::OnCreate(bool loading)
 {
     CWidget::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
+    // A loaded joystick makes its pictures once it is in its scene (OnLoad).
+    if (loading)
+        return;
+    SetCenterPivot(true);
     EnsureImages();
 }
 
@@ -143,6 +145,7 @@ void CAutomatJoystick::OnLoad()
 {
     CWidget::OnLoad();
     m_knob = Centre();
+    EnsureImages();
 }
 
 void CAutomatJoystick::EnsureImages()

@@ -51,13 +51,6 @@ float TelescopeLength(const vec2& v)
 }
 } // namespace
 
-bool STelescopeRect::Contains(const vec2& point) const
-{
-    if (!(Width() > 0.0f) || !(Height() > 0.0f))
-        return false;
-    return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
-}
-
 bool CTelescopeMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CTelescopeMinigame;
@@ -165,16 +158,16 @@ vec2 CTelescopeMinigame::GetSceneScale()
     return m_sceneScale;
 }
 
-STelescopeRect CTelescopeMinigame::GetObjectRect(const std::shared_ptr<CHierarchyObject2D>& object)
+rect CTelescopeMinigame::GetObjectRect(const std::shared_ptr<CHierarchyObject2D>& object)
 {
     if (!object)
-        return {};
+        return rect();
     const vec2 p = object->GetGlobalPosition();
     const vec2 s = GetSceneScale();
     return {p.x, p.y, p.x + object->GetWidth() * s.x, p.y + object->GetHeight() * s.y};
 }
 
-STelescopeRect CTelescopeMinigame::GetPanoramaRect()
+rect CTelescopeMinigame::GetPanoramaRect()
 {
     const std::shared_ptr<CWidget> panorama = m_panorama.lock();
     const vec2 p = panorama ? panorama->GetGlobalPosition() : vec2();
@@ -182,12 +175,12 @@ STelescopeRect CTelescopeMinigame::GetPanoramaRect()
     return {p.x, p.y, p.x + m_panoramaSize.x * s.x, p.y + m_panoramaSize.y * s.y};
 }
 
-STelescopeRect CTelescopeMinigame::GetCloseClipRect()
+rect CTelescopeMinigame::GetCloseClipRect()
 {
     return GetObjectRect(m_closeClip.lock());
 }
 
-STelescopeRect CTelescopeMinigame::GetControlAreaRect()
+rect CTelescopeMinigame::GetControlAreaRect()
 {
     return GetObjectRect(m_controlArea.lock());
 }
@@ -544,8 +537,8 @@ void CTelescopeMinigame::MovePanorama(const vec2& delta, float dt)
     {
         const auto overlap = [this, &border]
         {
-            const STelescopeRect c = GetCloseClipRect();
-            const STelescopeRect b = GetObjectRect(border);
+            const rect c = GetCloseClipRect();
+            const rect b = GetObjectRect(border);
             const float top = std::max(c.top, b.top);
             const float bottom = std::min(c.bottom, b.bottom);
             const bool meet = std::min(c.right, b.right) > std::max(c.left, b.left) && bottom > top;
@@ -572,8 +565,8 @@ void CTelescopeMinigame::MovePanorama(const vec2& delta, float dt)
 
 void CTelescopeMinigame::ClampPanorama()
 {
-    const STelescopeRect c = GetCloseClipRect();
-    const STelescopeRect p = GetPanoramaRect();
+    const rect c = GetCloseClipRect();
+    const rect p = GetPanoramaRect();
     vec2 correction;
     if (p.left > c.left)
         correction.x = c.left - p.left;
@@ -596,8 +589,8 @@ void CTelescopeMinigame::SetPanoramaPosition(const vec2& position)
 
 void CTelescopeMinigame::CenterPanorama()
 {
-    const STelescopeRect r = GetPanoramaRect();
-    SetPanoramaPosition(GetTelescopeCenter() - vec2(r.Width() / 2.0f, r.Height() / 2.0f));
+    const rect r = GetPanoramaRect();
+    SetPanoramaPosition(GetTelescopeCenter() - vec2(r.GetWidth() / 2.0f, r.GetHeight() / 2.0f));
 }
 
 void CTelescopeMinigame::ResetScaleIndicators()
@@ -614,18 +607,18 @@ void CTelescopeMinigame::UpdateScaleIndicators()
     const std::shared_ptr<CWidget> direction = m_directionScale.lock();
     if (!inclination || !direction)
         return;
-    const STelescopeRect c = GetCloseClipRect();
-    const STelescopeRect p = GetPanoramaRect();
+    const rect c = GetCloseClipRect();
+    const rect p = GetPanoramaRect();
     const auto normalised = [](float offset, float room)
     {
         const float n = offset / room;
         // Not greater than -1 (a non-number included) becomes -1.
         return !(n > -1.0f) ? -1.0f : std::min(n, 1.0f);
     };
-    const float nx = normalised((p.left + p.Width() * 0.5f) - (c.left + c.Width() * 0.5f),
-                                (p.Width() - c.Width()) * 0.5f);
-    const float ny = normalised((p.top + p.Height() * 0.5f) - (c.top + c.Height() * 0.5f),
-                                (p.Height() - c.Height()) * 0.5f);
+    const float nx = normalised((p.left + p.GetWidth() * 0.5f) - (c.left + c.GetWidth() * 0.5f),
+                                (p.GetWidth() - c.GetWidth()) * 0.5f);
+    const float ny = normalised((p.top + p.GetHeight() * 0.5f) - (c.top + c.GetHeight() * 0.5f),
+                                (p.GetHeight() - c.GetHeight()) * 0.5f);
     ResetScaleIndicators();
     inclination->MoveBy(vec2(0.0f, inclination->GetHeight() * 0.485f * ny));
     direction->MoveBy(vec2(direction->GetWidth() * 0.485f * nx, 0.0f));
@@ -633,7 +626,7 @@ void CTelescopeMinigame::UpdateScaleIndicators()
 
 void CTelescopeMinigame::CheckControlPoints()
 {
-    const STelescopeRect area = GetControlAreaRect();
+    const rect area = GetControlAreaRect();
     bool found = false;
     for (size_t i = 0; i < kControlPointCount; ++i)
     {

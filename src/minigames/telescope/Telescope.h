@@ -24,6 +24,7 @@
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
+#include "values/Rect.h"
 
 #include <array>
 #include <memory>
@@ -35,20 +36,6 @@ class CHierarchyObject2D;
 class CHierarchySwitcher;
 class CMinigameObject;
 class CWidget;
-
-// A rectangle as left, top, right, bottom.
-struct STelescopeRect
-{
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-
-    float Width() const { return right - left; }
-    float Height() const { return bottom - top; }
-    // Bounds included; a rectangle of no width or height holds nothing.
-    bool Contains(const vec2& point) const;
-};
 
 class CTelescopeMinigame : public CBaseMinigame
 {
@@ -92,10 +79,10 @@ public:
     bool IsMoving() const { return m_moving; }
     bool IsDragMode() const { return m_dragMode; }
     vec2 GetSceneScale();
-    STelescopeRect GetObjectRect(const std::shared_ptr<CHierarchyObject2D>& object);
-    STelescopeRect GetPanoramaRect();
-    STelescopeRect GetCloseClipRect();
-    STelescopeRect GetControlAreaRect();
+    rect GetObjectRect(const std::shared_ptr<CHierarchyObject2D>& object);
+    rect GetPanoramaRect();
+    rect GetCloseClipRect();
+    rect GetControlAreaRect();
     vec2 GetTelescopeCenter();
     // "OnFoundCtrlPoint_" and the index + 1.
     static std::string MakeFoundEventName(unsigned index);
