@@ -66,17 +66,52 @@ TEST_F(TelescopeTest, ThePanoramaFollowsThePointersOffsetFromTheCentre)
 TEST_F(TelescopeTest, TheCloseWindowStaysCoveredWhateverThePointerAsks)
 {
     Click(kScope + ".MovePanel");
-    // Far left and up: the panorama runs right and down until its left and
-    // top edges meet the close window's.
-    Hover(kCentre + vec2(-240.0f, -200.0f), 150);
-    EXPECT_FLOAT_EQ(PanoramaAt().x, 112.0f);
-    EXPECT_FLOAT_EQ(PanoramaAt().y, 84.0f);
+    // Far right and down: the panorama runs left and up until its right and
+    // bottom edges meet the close window's (912, 684).
+    Hover(kCentre + vec2(240.0f, 200.0f), 150);
+    EXPECT_FLOAT_EQ(PanoramaAt().x, 912.0f - 2048.0f);
+    EXPECT_FLOAT_EQ(PanoramaAt().y, 684.0f - 1024.0f);
+    EXPECT_EQ(Count("tag", "ship found"), 0) << "the ship passed above the control area";
     // A second click on the panel stops the move.
     Click(kScope + ".MovePanel");
     EXPECT_FALSE(Scope()->IsMoving());
     const vec2 stopped = PanoramaAt();
     Hover(kCentre + vec2(240.0f, 0.0f), 10);
     EXPECT_EQ(PanoramaAt(), stopped);
+}
+
+TEST_F(TelescopeTest, TheBorderPushesThePanoramaBackUntilItIsRemoved)
+{
+    Click(kScope + ".MovePanel");
+    // Above the centre: the panorama runs down until the awning, its top
+    // 100 units, reaches 20 units into the close window (top 84).
+    Hover(kCentre + vec2(0.0f, -250.0f), 64);
+    EXPECT_EQ(Count("tag", "pushed back"), 1);
+    // Pushed back to 1 unit of overlap, and held there while the cooldown
+    // runs: the awning's bottom at 85.
+    EXPECT_NEAR(PanoramaAt().y + 100.0f, 85.0f, 0.01f);
+    Hover(kCentre + vec2(0.0f, -250.0f), 64);
+    EXPECT_NEAR(PanoramaAt().y + 100.0f, 85.0f, 0.01f);
+    EXPECT_EQ(Count("tag", "pushed back"), 1);
+
+    ASSERT_TRUE(Call(kScope, "RemoveTelescopeBorder"));
+    Hover(kCentre + vec2(0.0f, -250.0f), 64);
+    EXPECT_FLOAT_EQ(PanoramaAt().y, 84.0f) << "down to the close window's top edge";
+    EXPECT_EQ(Count("tag", "pushed back"), 1);
+}
+
+TEST_F(TelescopeTest, APointerOverAVisibleControlPointLeavesTheClickToIt)
+{
+    const auto panel = Find<CWidget>(kScope + ".MovePanel");
+    Scope()->SkipToControlPoint(0);
+    const vec2 lighthouse = Find<CWidget>(kScope + ".Panorama.Lighthouse")->GetGlobalPosition();
+    Hover(lighthouse + vec2(10.0f, 10.0f), 2);
+    EXPECT_TRUE(panel->GetNoInput());
+    Hover(lighthouse + vec2(30.0f, 10.0f), 2); // in the area, beside the point
+    EXPECT_FALSE(panel->GetNoInput());
+    Find<CWidget>(kScope + ".Panorama.Lighthouse")->SetVisible(false);
+    Hover(lighthouse + vec2(10.0f, 10.0f), 2);
+    EXPECT_FALSE(panel->GetNoInput()) << "a hidden point takes nothing";
 }
 
 TEST_F(TelescopeTest, AControlPointIsReportedOnceWhileItStaysInTheArea)
