@@ -100,6 +100,36 @@ TEST_F(TelescopeTest, TheBorderPushesThePanoramaBackUntilItIsRemoved)
     EXPECT_EQ(Count("tag", "pushed back"), 1);
 }
 
+struct SScaleCase
+{
+    const char* what;
+    vec2 push;    // the panorama pushed this far, then kept over the close window
+    vec2 compass; // the direction scale's place
+    vec2 level;   // the inclination scale's
+};
+
+TEST_F(TelescopeTest, TheScalesShowHowFarTheViewIsOffTheMiddle)
+{
+    for (const SScaleCase& row : {
+             SScaleCase{"centred", {0.0f, 0.0f}, {462.0f, 700.0f}, {950.0f, 334.0f}},
+             // Right and bottom edges on the window's: -1 both ways, 0.485 of
+             // each scale's length.
+             SScaleCase{"far right and down", {-2000.0f, -2000.0f}, {413.5f, 700.0f}, {950.0f, 285.5f}},
+             SScaleCase{"far left and down", {2000.0f, -2000.0f}, {510.5f, 700.0f}, {950.0f, 285.5f}},
+         })
+    {
+        Scope()->CenterPanorama();
+        Scope()->MovePanorama(row.push, 0.0f);
+        Scope()->ClampPanorama();
+        const vec2 compass = Find<CWidget>(kScope + ".Compass")->GetGlobalPosition();
+        const vec2 level = Find<CWidget>(kScope + ".Level")->GetGlobalPosition();
+        EXPECT_NEAR(compass.x, row.compass.x, 0.01f) << row.what;
+        EXPECT_NEAR(compass.y, row.compass.y, 0.01f) << row.what;
+        EXPECT_NEAR(level.x, row.level.x, 0.01f) << row.what;
+        EXPECT_NEAR(level.y, row.level.y, 0.01f) << row.what;
+    }
+}
+
 TEST_F(TelescopeTest, APointerOverAVisibleControlPointLeavesTheClickToIt)
 {
     const auto panel = Find<CWidget>(kScope + ".MovePanel");
