@@ -681,8 +681,10 @@ void CTelescopeMinigame::LeaveLocation()
 
 void CTelescopeMinigame::Destroy()
 {
+    // Let go also in drag mode, where "StartStopMove" does nothing: the
+    // cursor and the input filter must not outlive the telescope.
     if (m_moving)
-        StartStopMove();
+        StopMove();
     CBaseMinigame::Destroy();
 }
 

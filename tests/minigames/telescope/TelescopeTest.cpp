@@ -5,6 +5,9 @@
 // 112..912 x 84..684 under the moving panel.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Input.h"
 #include "minigames/telescope/Telescope.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
@@ -78,6 +81,26 @@ TEST_F(TelescopeTest, TheCloseWindowStaysCoveredWhateverThePointerAsks)
     const vec2 stopped = PanoramaAt();
     Hover(kCentre + vec2(240.0f, 0.0f), 10);
     EXPECT_EQ(PanoramaAt(), stopped);
+}
+
+TEST_F(TelescopeTest, WhileItMovesOnlyTheStopPanelTakesThePointer)
+{
+    IActiveWidgetsFilter* const filter = CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter();
+    ASSERT_NE(filter, nullptr);
+    const auto plaque = Object("Screen.Plaque");
+    const auto panel = Object(kScope + ".MovePanel");
+    Click(kScope + ".MovePanel");
+    ASSERT_TRUE(Scope()->IsMoving());
+    EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
+    EXPECT_TRUE(filter->IsWidgetAllowed(panel));
+    // Beyond the active radius the pointer is free again.
+    Hover(kCentre + vec2(360.0f, 0.0f), 2);
+    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
+    Hover(kCentre + vec2(100.0f, 0.0f), 2);
+    EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
+    Click(kScope + ".MovePanel");
+    EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
 }
 
 TEST_F(TelescopeTest, TheBorderPushesThePanoramaBackUntilItIsRemoved)
