@@ -1,6 +1,8 @@
 #include "minigames/claw_machine/ClawMachine.h"
 
+#include "core/Kelm.h"
 #include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Matrix4.h"
@@ -39,6 +41,19 @@ bool ClawInEditor(const IHierarchyObject& object)
 {
     const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
     return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+// The renderer for the editor guides of the object; empty in play.
+std::shared_ptr<IGfxRenderer> ClawGuideRenderer(const IHierarchyObject& object)
+{
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm && ClawInEditor(object) ? kelm->GetRenderer() : nullptr;
+}
+
+void ClawCross(IGfxRenderer& renderer, const vec2& at, const color& tint)
+{
+    renderer.AddDebugLine(at + vec2(-20.0f, -20.0f), at + vec2(20.0f, 20.0f), tint);
+    renderer.AddDebugLine(at + vec2(-20.0f, 20.0f), at + vec2(20.0f, -20.0f), tint);
 }
 } // namespace
 
@@ -213,6 +228,25 @@ void CAutomatJoystick::Update(float timeStep)
     m_right = near(vec2(c.x + reach, c.y));
 }
 
+void CAutomatJoystick::UpdateDrawOrder()
+{
+    CWidget::UpdateDrawOrder();
+    const std::shared_ptr<IGfxRenderer> renderer = ClawGuideRenderer(*this);
+    if (!renderer)
+        return;
+    const vec2 g = GetGlobalPosition();
+    const float hw = GetWidth() / 2.0f;
+    const float hh = GetHeight() / 2.0f;
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer->AddDebugLine(vec2(g.x, g.y - hh), vec2(g.x, g.y + hh), green);
+    renderer->AddDebugLine(vec2(g.x - hw, g.y), vec2(g.x + hw, g.y), green);
+    renderer->AddDebugLine(vec2(g.x - 10.0f, g.y - hh), vec2(g.x + 10.0f, g.y - hh), m_up ? green : red);
+    renderer->AddDebugLine(vec2(g.x - 10.0f, g.y + hh), vec2(g.x + 10.0f, g.y + hh), m_down ? green : red);
+    renderer->AddDebugLine(vec2(g.x - hw, g.y - 10.0f), vec2(g.x - hw, g.y + 10.0f), m_left ? green : red);
+    renderer->AddDebugLine(vec2(g.x + hw, g.y - 10.0f), vec2(g.x + hw, g.y + 10.0f), m_right ? green : red);
+}
+
 // ---- CAutomatMinigame
 
 bool CAutomatMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -293,6 +327,39 @@ void CAutomatMinigame::OnLoad()
                           m_horizontalLines, m_verticalLines, kMaxLines);
         ClampLines();
     }
+}
+
+void CAutomatMinigame::UpdateDrawOrder()
+{
+    CBaseMinigame::UpdateDrawOrder();
+    const std::shared_ptr<IGfxRenderer> renderer = ClawGuideRenderer(*this);
+    if (!renderer || m_horizontalLines == 0 || m_verticalLines == 0)
+        return;
+    const vec2 g = GetGlobalPosition();
+    const float h = GetHeight();
+    const float w = GetWidth();
+    const auto edges = [this, h](float y)
+    {
+        return vec2((h - y) / std::tan(kClawHalfPi - m_skew1), (h - y) / std::tan(kClawHalfPi - m_skew2));
+    };
+    const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    for (int j = 0; j <= m_horizontalLines; ++j)
+    {
+        const float y = float(j) * h / float(m_horizontalLines);
+        const vec2 e = edges(y);
+        renderer->AddDebugLine(g + vec2(e.x, y), g + vec2(w + e.y, y), red);
+    }
+    const vec2 top = edges(0.0f);
+    for (int c = 0; c <= m_verticalLines; ++c)
+    {
+        const float x = float(c) * w / float(m_verticalLines);
+        const float share = float(c) / float(m_verticalLines);
+        renderer->AddDebugLine(g + vec2(x, h), g + vec2(x + top.x + share * (top.y - top.x), 0.0f), red);
+    }
+    ClawCross(*renderer, g + GetGridPosition(int(m_targetPos.x), int(m_targetPos.y)), color(0.0f, 1.0f, 0.0f, 1.0f));
+    ClawCross(*renderer, g + GetGridPosition(int(m_dropPos.x), int(m_dropPos.y)), color(1.0f, 1.0f, 1.0f, 1.0f));
+    if (const std::shared_ptr<CWidget> claw = m_claw.lock())
+        ClawCross(*renderer, claw->GetGlobalPosition(), color(0.0f, 1.0f, 1.0f, 1.0f));
 }
 
 bool CAutomatMinigame::AtGridPos(const vec2& position) const

@@ -68,6 +68,9 @@ public:
     void DragCancel(SDragGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     void Update(float timeStep) override;
+    // In an editor hierarchy: the joystick's axes in green and a mark on each
+    // edge, green while its direction holds, red otherwise.
+    void UpdateDrawOrder() override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
 
@@ -132,6 +135,10 @@ public:
     bool IsMinigameBusy() const override { return m_moving; }
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void OnLoad() override;
+    // In an editor hierarchy: the lattice's rows and columns in red, a green
+    // cross on "Target Pos", a white one on "Drop Pos" and a cyan one on the
+    // claw.
+    void UpdateDrawOrder() override;
     std::shared_ptr<CAutomatMinigame> GetSelf();
 
 private:

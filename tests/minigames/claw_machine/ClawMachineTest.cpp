@@ -4,9 +4,16 @@
 // (800, 500) with knob radius 20.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/claw_machine/ClawMachine.h"
 #include "reflection/ClassField.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace ClawMachineTests
 {
@@ -191,6 +198,77 @@ TEST_F(ClawMachineTest, LineCountsStayWithinOneAndAThousand)
         ASSERT_TRUE(Machine()->FindProperty("Vertical Lines", "")->SetFromString(value));
         EXPECT_EQ(Machine()->GetVerticalLines(), std::string(value) == "5000" ? 1000 : 1) << value;
     }
+}
+
+struct SGuideLine
+{
+    vec2 from;
+    vec2 to;
+    color tint;
+};
+
+bool SameLine(const CGfxRenderer::SDebugLine& line, const SGuideLine& expected)
+{
+    return line.from.Equals(expected.from, 1e-2f) && line.to.Equals(expected.to, 1e-2f) &&
+           line.tint.r == expected.tint.r && line.tint.g == expected.tint.g && line.tint.b == expected.tint.b;
+}
+
+// The fixture loaded into an editor hierarchy: the machine draws its 4 row
+// and 5 column lines and three crosses, the joystick its axes and edge
+// marks; in play neither draws anything.
+TEST_F(ClawMachineTest, AnEditorHierarchyDrawsTheLatticeAndTheJoysticksMarks)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Machine()->UpdateDrawOrder();
+    Stick()->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "nothing in play";
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/claw_machine.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto machine = std::dynamic_pointer_cast<CAutomatMinigame>(editor->FindObjectByPath("Screen.Machine"));
+    const auto stick = std::dynamic_pointer_cast<CAutomatJoystick>(editor->FindObjectByPath("Screen.Stick"));
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(stick, nullptr);
+    renderer->ClearDebugLines();
+    machine->UpdateDrawOrder();
+    const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const color cyan(0.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<SGuideLine> lattice = {
+        {{200, 100}, {600, 100}, red}, {{200, 200}, {600, 200}, red}, {{200, 300}, {600, 300}, red},
+        {{200, 400}, {600, 400}, red}, {{200, 400}, {200, 100}, red}, {{300, 400}, {300, 100}, red},
+        {{400, 400}, {400, 100}, red}, {{500, 400}, {500, 100}, red}, {{600, 400}, {600, 100}, red},
+        {{380, 180}, {420, 220}, green}, {{380, 220}, {420, 180}, green}, // the prize at (2, 1)
+        {{180, 80}, {220, 120}, white},  {{180, 120}, {220, 80}, white},  // the drop place (0, 0)
+    };
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), lattice.size() + 2) << "and the claw's cross";
+    for (size_t i = 0; i < lattice.size(); ++i)
+        EXPECT_TRUE(SameLine(lines[i], lattice[i]))
+            << "line " << i << ": " << lines[i].from.x << "," << lines[i].from.y << " - " << lines[i].to.x << ","
+            << lines[i].to.y;
+    EXPECT_EQ(lines.back().tint.b, cyan.b);
+    EXPECT_EQ(lines.back().tint.r, cyan.r);
+
+    renderer->ClearDebugLines();
+    stick->UpdateDrawOrder();
+    const std::vector<SGuideLine> marks = {
+        {{800, 450}, {800, 550}, green}, {{750, 500}, {850, 500}, green}, {{790, 450}, {810, 450}, red},
+        {{790, 550}, {810, 550}, red},   {{750, 490}, {750, 510}, red},   {{850, 490}, {850, 510}, red},
+    };
+    const std::vector<CGfxRenderer::SDebugLine> drawn = renderer->GetDebugLines();
+    ASSERT_EQ(drawn.size(), marks.size());
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_TRUE(SameLine(drawn[i], marks[i])) << "mark " << i;
+    renderer->ClearDebugLines();
 }
 
 TEST(ClawMachineGridTest, ACrossingLeansWithTheSkewAngles)
