@@ -103,6 +103,28 @@ TEST_F(TelescopeTest, WhileItMovesOnlyTheStopPanelTakesThePointer)
     EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
 }
 
+// As on a touch device ("DragTelMov" set before the set-up): a drag of the
+// moving panel steers by its offset from where it began, the panel itself
+// stays put, and the telescope lets go at the drag's end.
+TEST_F(TelescopeTest, InDragModeADragOfTheMovingPanelSteers)
+{
+    ASSERT_TRUE(Scope()->FindProperty("DragTelMov", "")->SetFromString("1"));
+    Scope()->InitializeGame();
+    ASSERT_TRUE(Scope()->IsDragMode());
+    ASSERT_TRUE(Call(kScope, "StartStopMove"));
+    EXPECT_FALSE(Scope()->IsMoving()) << "no click steering in drag mode";
+    const vec2 panel = Find<CWidget>(kScope + ".MovePanel")->GetGlobalPosition();
+    const vec2 start = PanoramaAt();
+    Drag(kScope + ".MovePanel", vec2(-240.0f, 0.0f), 40);
+    EXPECT_GT(PanoramaAt().x, start.x + 50.0f) << "dragged left: the view turns left, the panorama runs right";
+    EXPECT_FLOAT_EQ(PanoramaAt().y, start.y);
+    EXPECT_FALSE(Scope()->IsMoving()) << "let go at the drag's end";
+    EXPECT_EQ(Find<CWidget>(kScope + ".MovePanel")->GetGlobalPosition(), panel);
+    const vec2 released = PanoramaAt();
+    Frames(10);
+    EXPECT_EQ(PanoramaAt(), released);
+}
+
 TEST_F(TelescopeTest, TheBorderPushesThePanoramaBackUntilItIsRemoved)
 {
     Click(kScope + ".MovePanel");
