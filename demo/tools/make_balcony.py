@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from pngfile import png, rgba_png  # noqa: E402
+from pngfile import RGB, RGBA, write_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "Game")
 CLEAR = (0, 0, 0, 0)
@@ -181,9 +181,7 @@ def plaque(kind):
 
 
 def save(name, width, height, pixel, alpha=True):
-    data = rgba_png(width, height, pixel) if alpha else png(width, height, pixel)
-    with open(os.path.join(OUT, name), "wb") as out:
-        out.write(data)
+    write_png(os.path.join(OUT, name), width, height, pixel, RGBA if alpha else RGB)
 
 
 def main():
