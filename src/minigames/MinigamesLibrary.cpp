@@ -2,6 +2,7 @@
 
 #include "minigames/adder/Adder.h"
 #include "minigames/circuit/Circuit.h"
+#include "minigames/claw_machine/ClawMachine.h"
 #include "minigames/collect_money/CollectMoney.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "core/Kelm.h"
@@ -26,6 +27,7 @@
 #include "minigames/picklock/Picklock.h"
 #include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
+#include "minigames/telescope/Telescope.h"
 #include "minigames/rings/Rings.h"
 #include "minigames/sickles/DoorLockMinigame.h"
 #include "minigames/sickles/TrapDoorMinigame.h"
@@ -164,6 +166,7 @@ void RegisterMinigameFolders()
     RegisterChapelClasses();
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
+    RegisterTelescopeClasses();
     RegisterSymbolsClasses();
     RegisterLampsClasses();
     RegisterPadlockClasses();
@@ -211,6 +214,7 @@ void RegisterMinigameFolders()
     RegisterRiddleClasses();
     RegisterMemoClasses();
     RegisterMemoGateClasses();
+    RegisterClawMachineClasses();
     RegisterFindPathClasses();
     RegisterPositionsClasses();
     RegisterDiceMinigameClasses();

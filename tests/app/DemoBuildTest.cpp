@@ -257,6 +257,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Vault Wing", "CProject_Location", "vault_wing.kelmmap", "", "vw_wall.png"},
                  {"demo.Standard.Mahjong Wing", "CProject_HOGame", "mahjong_wing.kelmmap", "mahjong", "mj_room.png"},
                  {"demo.Standard.Pick Wing", "CProject_Location", "pick_wing.kelmmap", "pick", "pk_wall.png"},
+                 {"demo.Standard.Balcony", "CProject_Location", "balcony.kelmmap", "balcony", "bal_wall.png"},
                  {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
                  {"demo.Standard.Workshop", "CProject_Location", "workshop.kelmmap", "workshop", "ws_wall.png"},
                  {"demo.Standard.Hand Wing", "CProject_Location", "hand_wing.kelmmap", "hands", "hw_wall.png"},
@@ -310,7 +311,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
+              (std::vector<std::string>{"balcony", "beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
                                         "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing", "workshop"}));
     tree->Finalize();

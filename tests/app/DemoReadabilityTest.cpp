@@ -127,6 +127,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"guide_contents.png", "three lines of a list: shows the guide's contents"},
         {"door.png", "a door: leads into the room behind it"},
         {"hw_door.png", "a green door: leads into the hand wing behind it"},
+        {"bal_door.png", "a door with a round window on the night sky: leads out onto the balcony"},
         {"mj_door.png", "a jade door with a tile on it: leads into the mahjong wing"},
         {"mj_play.png", "a tile on a round button: brings the mahjong board forward"},
         {"mj_shuffle.png", "two turning arrows: shuffles the mahjong tiles"},

@@ -66,6 +66,8 @@ Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
 Tarvo::Test::SMinigameRow MatchScrollablePartsRow();
 Tarvo::Test::SMinigameRow LinkedSlidersRow();
+Tarvo::Test::SMinigameRow TelescopeRow();
+Tarvo::Test::SMinigameRow ClawMachineRow();
 
 namespace StandardTableTests
 {
@@ -106,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
                                          SymbolsRow(),
-                                         MatchScrollablePartsRow(), LinkedSlidersRow()),
+                                         MatchScrollablePartsRow(), LinkedSlidersRow(),
+                                         TelescopeRow(), ClawMachineRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -368,6 +368,12 @@ void MinigameRig::ClickAt(float x, float y, Uint8 button)
     Frames(1);
 }
 
+void MinigameRig::Hover(vec2 at, int frames)
+{
+    MoveTo(at);
+    Frames(frames);
+}
+
 void MinigameRig::Click(const std::string& path)
 {
     const vec2 at = ScreenCentre(path);

@@ -177,6 +177,9 @@ public:
     // The same from a screen point (a piece drawn by its ring has no object).
     void CircleAt(vec2 from, vec2 pivot, float degrees, int steps);
     void Key(SDL_Scancode code);
+    // The pointer moved to the screen point without a button, then the
+    // frames played with it resting there.
+    void Hover(vec2 at, int frames);
     // The location's item of that name is collected into the inventory at
     // once (no flight), as the player's find would end.
     void GiveItem(const std::string& name);

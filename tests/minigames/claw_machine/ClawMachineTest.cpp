@@ -1,0 +1,323 @@
+// The claw machine through the rig (tests/fixtures/minigames/claw_machine.kelmmap):
+// a 4 x 3 lattice at (200, 100) with steps of 100 units, the prize at (2, 1),
+// the drop place at (0, 0), 0.5 s scenarios, the joystick centred at
+// (800, 500) with knob radius 20.
+#include "minigames/support/MinigameRig.h"
+
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
+#include "minigames/claw_machine/ClawMachine.h"
+#include "reflection/ClassField.h"
+#include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace ClawMachineTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kMachine = "Screen.Machine";
+const vec2 kStick(800.0f, 500.0f);
+
+// A command, then time for its step (1 s at 100 units a second) or its
+// scenarios.
+void Command(MinigameRig& rig, const std::string& text)
+{
+    rig.Send(kMachine, text);
+    rig.Seconds(1.2f);
+}
+
+class ClawMachineTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("claw_machine.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Machine"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CAutomatMinigame> Machine() const { return Find<CAutomatMinigame>(kMachine); }
+    std::shared_ptr<CAutomatJoystick> Stick() const { return Find<CAutomatJoystick>("Screen.Stick"); }
+    vec2 ClawAt() const { return Find<CWidget>(kMachine + ".Claw")->GetGlobalPosition(); }
+    int Finishes() const { return Count("trigger", "Minigame finished Machine"); }
+};
+
+struct SKnobStartCase
+{
+    float distance;
+    bool drags;
+};
+
+TEST_F(ClawMachineTest, AKnobDragStartsOnlyWithinTheKnobsRadius)
+{
+    for (const SKnobStartCase& row : {SKnobStartCase{0.0f, true}, SKnobStartCase{19.0f, true},
+                                      SKnobStartCase{20.0f, false}, SKnobStartCase{35.0f, false}})
+    {
+        EXPECT_EQ(Stick()->StartKnobDrag(kStick + vec2(row.distance, 0.0f)), row.drags) << row.distance;
+        Stick()->MoveKnobTo(kStick + vec2(0.0f, 25.0f));
+        const vec2 knob = Stick()->GetKnobPosition();
+        EXPECT_FLOAT_EQ(knob.y, row.drags ? 75.0f : 50.0f) << row.distance;
+        Stick()->DragEnd(nullptr);
+        Stick()->Update(1.0f); // springs home
+    }
+}
+
+struct SKnobCase
+{
+    const char* what;
+    vec2 to; // from the joystick's centre
+    vec2 knob;
+    vec2 direction;
+};
+
+TEST_F(ClawMachineTest, TheKnobStaysInItsCircleAndReportsOneAxisDirection)
+{
+    ASSERT_FLOAT_EQ(Stick()->GetReach(), 30.0f);
+    for (const SKnobCase& row : {
+             SKnobCase{"far right: held on the circle", {80.0f, 0.0f}, {80.0f, 50.0f}, {1.0f, 0.0f}},
+             SKnobCase{"straight up", {0.0f, -30.0f}, {50.0f, 20.0f}, {0.0f, -1.0f}},
+             SKnobCase{"12.8 below the up point", {0.0f, -17.2f}, {50.0f, 32.8f}, {0.0f, -1.0f}},
+             SKnobCase{"13 below it", {0.0f, -17.0f}, {50.0f, 33.0f}, {0.0f, 0.0f}},
+             SKnobCase{"diagonal: no direction", {-21.2132f, -21.2132f}, {28.7868f, 28.7868f}, {0.0f, 0.0f}},
+             SKnobCase{"down", {0.0f, 29.0f}, {50.0f, 79.0f}, {0.0f, 1.0f}},
+         })
+    {
+        ASSERT_TRUE(Stick()->StartKnobDrag(kStick + Stick()->GetKnobPosition() - vec2(50.0f, 50.0f))) << row.what;
+        Stick()->MoveKnobTo(kStick + row.to);
+        Stick()->Update(0.0f);
+        EXPECT_NEAR(Stick()->GetKnobPosition().x, row.knob.x, 1e-3f) << row.what;
+        EXPECT_NEAR(Stick()->GetKnobPosition().y, row.knob.y, 1e-3f) << row.what;
+        EXPECT_EQ(Stick()->GetDirection(), row.direction) << row.what;
+    }
+}
+
+TEST_F(ClawMachineTest, AReleasedKnobReturnsTwoPixelsAFrameAtDtOneHundredth)
+{
+    ASSERT_TRUE(Stick()->StartKnobDrag(kStick));
+    Stick()->MoveKnobTo(kStick + vec2(30.0f, 0.0f));
+    Stick()->DragEnd(nullptr);
+    for (float expected : {78.0f, 76.0f, 74.0f})
+    {
+        Stick()->Update(0.01f);
+        EXPECT_FLOAT_EQ(Stick()->GetKnobPosition().x, expected);
+    }
+    ASSERT_TRUE(Stick()->StartKnobDrag(kStick + vec2(24.0f, 0.0f)));
+    Stick()->MoveKnobTo(kStick + vec2(1.5f, 0.0f));
+    Stick()->DragEnd(nullptr);
+    Stick()->Update(0.01f);
+    EXPECT_EQ(Stick()->GetKnobPosition(), vec2(50.0f, 50.0f)) << "snaps home when less than a step remains";
+}
+
+TEST_F(ClawMachineTest, AMouseDragOnTheJoystickStepsTheClaw)
+{
+    Drag("Screen.Stick", vec2(40.0f, 0.0f), 8);
+    Seconds(1.5f);
+    EXPECT_EQ(Machine()->GetClawColumn(), 1);
+    EXPECT_EQ(Machine()->GetClawRow(), 0);
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 300.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
+    EXPECT_EQ(Stick()->GetKnobPosition(), vec2(50.0f, 50.0f)) << "sprung home";
+}
+
+TEST_F(ClawMachineTest, AMoveOffTheLatticeStartsNothing)
+{
+    for (const char* command : {"moveleft", "moveup", "sideways"})
+    {
+        ASSERT_TRUE(Send(kMachine, command));
+        EXPECT_FALSE(Machine()->IsClawMoving()) << command;
+        EXPECT_EQ(Machine()->GetClawColumn(), 0) << command;
+        EXPECT_EQ(Machine()->GetClawRow(), 0) << command;
+    }
+    Command(*this, "movedown");
+    EXPECT_EQ(Machine()->GetClawRow(), 1);
+    EXPECT_NEAR(ClawAt().y, 200.0f, 1e-3f);
+    // Two thirds of the way to the near row: scale 1 + (0.6 - 1) * 2 / 3.
+    EXPECT_NEAR(Find<CWidget>(kMachine + ".Claw")->GetScale().x, 0.7333333f, 1e-4f);
+}
+
+TEST_F(ClawMachineTest, TheGrabAndTheDropFireTheirEventsWhenTheirScenariosSaySo)
+{
+    Command(*this, "moveright");
+    Command(*this, "moveright");
+    Command(*this, "movedown");
+    ASSERT_EQ(Machine()->GetClawColumn(), 2);
+    ASSERT_TRUE(Send(kMachine, "release"));
+    EXPECT_EQ(Count("tag", "over target"), 1) << "at once";
+    EXPECT_EQ(Count("tag", "grabbed"), 0);
+    EXPECT_TRUE(Machine()->IsClawAnimating());
+    ASSERT_TRUE(Send(kMachine, "moveleft"));
+    EXPECT_EQ(Machine()->GetClawColumn(), 2) << "no move while the claw works";
+    Seconds(0.6f);
+    EXPECT_EQ(Count("tag", "grabbed"), 1) << "when the release scenario has ended";
+    EXPECT_TRUE(Machine()->IsPicked());
+    Seconds(0.6f);
+    EXPECT_FALSE(Machine()->IsClawAnimating()) << "the grab scenario has ended";
+
+    Command(*this, "moveleft");
+    ASSERT_TRUE(Send(kMachine, "release"));
+    EXPECT_EQ(Count("tag", "prize dropped"), 1);
+    EXPECT_FALSE(Machine()->IsPicked());
+    Seconds(0.6f);
+    EXPECT_FALSE(Machine()->IsClawAnimating());
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(Count("tag", "over target"), 1);
+}
+
+TEST_F(ClawMachineTest, AMissingScenarioEndsItsStepAtOnceNamingIt)
+{
+    LogCapture log;
+    const auto bare = Find<CAutomatMinigame>("Screen.Broken");
+    Machine()->StopGame();
+    bare->LaunchGame();
+    ASSERT_TRUE(Send("Screen.Broken", "release"));
+    EXPECT_TRUE(log.Contains("\"Claw Release Scenario\" is not set"));
+    EXPECT_TRUE(log.Contains("\"Claw Grab Scenario\" is not set"));
+    EXPECT_FALSE(bare->IsClawAnimating());
+    EXPECT_TRUE(bare->IsPicked());
+    EXPECT_EQ(Count("tag", "bare grabbed"), 1);
+    ASSERT_TRUE(Send("Screen.Broken", "release")); // the drop place (1, 1) lies elsewhere
+    EXPECT_TRUE(log.Contains("\"Claw Drop Scenario\" is not set"));
+    EXPECT_FALSE(bare->IsClawAnimating());
+    EXPECT_EQ(Count("tag", "bare dropped"), 1);
+}
+
+TEST_F(ClawMachineTest, LineCountsStayWithinOneAndAThousand)
+{
+    const auto bare = Find<CAutomatMinigame>("Screen.Broken");
+    EXPECT_EQ(bare->GetHorizontalLines(), 1) << "stored 0";
+    EXPECT_EQ(bare->GetVerticalLines(), 1000) << "stored 5000";
+    for (const char* value : {"0", "-3", "5000"})
+    {
+        ASSERT_TRUE(Machine()->FindProperty("Vertical Lines", "")->SetFromString(value));
+        EXPECT_EQ(Machine()->GetVerticalLines(), std::string(value) == "5000" ? 1000 : 1) << value;
+    }
+}
+
+struct SGuideLine
+{
+    vec2 from;
+    vec2 to;
+    color tint;
+};
+
+bool SameLine(const CGfxRenderer::SDebugLine& line, const SGuideLine& expected)
+{
+    return line.from.Equals(expected.from, 1e-2f) && line.to.Equals(expected.to, 1e-2f) &&
+           line.tint.r == expected.tint.r && line.tint.g == expected.tint.g && line.tint.b == expected.tint.b;
+}
+
+// The fixture loaded into an editor hierarchy: the machine draws its 4 row
+// and 5 column lines and three crosses, the joystick its axes and edge
+// marks; in play neither draws anything.
+TEST_F(ClawMachineTest, AnEditorHierarchyDrawsTheLatticeAndTheJoysticksMarks)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Machine()->UpdateDrawOrder();
+    Stick()->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "nothing in play";
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/claw_machine.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto machine = std::dynamic_pointer_cast<CAutomatMinigame>(editor->FindObjectByPath("Screen.Machine"));
+    const auto stick = std::dynamic_pointer_cast<CAutomatJoystick>(editor->FindObjectByPath("Screen.Stick"));
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(stick, nullptr);
+    renderer->ClearDebugLines();
+    machine->UpdateDrawOrder();
+    const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const color cyan(0.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<SGuideLine> lattice = {
+        {{200, 100}, {600, 100}, red}, {{200, 200}, {600, 200}, red}, {{200, 300}, {600, 300}, red},
+        {{200, 400}, {600, 400}, red}, {{200, 400}, {200, 100}, red}, {{300, 400}, {300, 100}, red},
+        {{400, 400}, {400, 100}, red}, {{500, 400}, {500, 100}, red}, {{600, 400}, {600, 100}, red},
+        {{380, 180}, {420, 220}, green}, {{380, 220}, {420, 180}, green}, // the prize at (2, 1)
+        {{180, 80}, {220, 120}, white},  {{180, 120}, {220, 80}, white},  // the drop place (0, 0)
+    };
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), lattice.size() + 2) << "and the claw's cross";
+    for (size_t i = 0; i < lattice.size(); ++i)
+        EXPECT_TRUE(SameLine(lines[i], lattice[i]))
+            << "line " << i << ": " << lines[i].from.x << "," << lines[i].from.y << " - " << lines[i].to.x << ","
+            << lines[i].to.y;
+    EXPECT_EQ(lines.back().tint.b, cyan.b);
+    EXPECT_EQ(lines.back().tint.r, cyan.r);
+
+    renderer->ClearDebugLines();
+    stick->UpdateDrawOrder();
+    const std::vector<SGuideLine> marks = {
+        {{800, 450}, {800, 550}, green}, {{750, 500}, {850, 500}, green}, {{790, 450}, {810, 450}, red},
+        {{790, 550}, {810, 550}, red},   {{750, 490}, {750, 510}, red},   {{850, 490}, {850, 510}, red},
+    };
+    const std::vector<CGfxRenderer::SDebugLine> drawn = renderer->GetDebugLines();
+    ASSERT_EQ(drawn.size(), marks.size());
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_TRUE(SameLine(drawn[i], marks[i])) << "mark " << i;
+    renderer->ClearDebugLines();
+}
+
+TEST(ClawMachineGridTest, ACrossingLeansWithTheSkewAngles)
+{
+    auto machine = std::make_shared<CAutomatMinigame>();
+    machine->SetWidth(300.0f);
+    machine->SetHeight(200.0f);
+    // Two lines each way and 30 degree edges (the defaults).
+    EXPECT_NEAR(machine->GetGridPosition(1, 1).x, 207.735f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPosition(1, 1).y, 100.0f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPosition(0, 2).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPosition(2, 0).x, 300.0f + 115.470f, 1e-3f);
+}
+} // namespace ClawMachineTests
+
+Tarvo::Test::SMinigameRow ClawMachineRow()
+{
+    using namespace ClawMachineTests;
+    SMinigameRow row;
+    row.name = "ClawMachine";
+    row.scene = "claw_machine.kelmmap";
+    const auto command = [](const char* text) { return [text](MinigameRig& rig) { Command(rig, text); }; };
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 command("moveright"),
+                 command("moveright"),
+                 command("movedown"),
+                 command("release"),
+                 command("moveleft"),
+                 command("moveleft"),
+                 command("moveup"),
+                 [](MinigameRig& rig) { rig.Send(kMachine, "release"); }};
+    // Dropped one row short of the drop place.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        Command(rig, "movedown");
+        rig.Send(kMachine, "release");
+    };
+    row.failureTag = "prize dropped";
+    row.saveIndex = 5;
+    row.minigame = kMachine;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto machine = rig.Find<CAutomatMinigame>(kMachine);
+        EXPECT_TRUE(machine->IsPicked());
+        EXPECT_EQ(machine->GetClawColumn(), 0);
+        EXPECT_EQ(machine->GetClawRow(), 0);
+        const vec2 claw = rig.Find<CWidget>(kMachine + ".Claw")->GetGlobalPosition();
+        EXPECT_NEAR(claw.x, 200.0f, 1e-3f);
+        EXPECT_NEAR(claw.y, 100.0f, 1e-3f);
+    };
+    return row;
+}
