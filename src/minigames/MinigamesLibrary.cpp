@@ -18,6 +18,7 @@
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/move_tokens/MoveTokens.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/invitation/Invitation.h"
 #include "minigames/jigsaw/Jigsaw.h"
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
@@ -195,6 +196,7 @@ void RegisterMinigameFolders()
     RegisterPortalClasses();
     RegisterSnowdomeClasses();
     RegisterSliderMinigameClasses();
+    RegisterInvitationClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterSokobanClasses();
