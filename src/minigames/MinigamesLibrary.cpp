@@ -85,6 +85,7 @@
 #include "minigames/ladder/LadderMinigame.h"
 #include "minigames/letters/Letters.h"
 #include "minigames/symbols/Symbols.h"
+#include "minigames/tableware/TableWare.h"
 #include "reflection/RttiSystem.h"
 
 #include <array>
@@ -163,6 +164,7 @@ void RegisterMinigameFolders()
     RegisterChapelClasses();
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
+    RegisterTableWareClasses();
     RegisterSymbolsClasses();
     RegisterLampsClasses();
     RegisterPadlockClasses();

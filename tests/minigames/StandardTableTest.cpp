@@ -65,6 +65,7 @@ Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
 Tarvo::Test::SMinigameRow InvitationRow();
+Tarvo::Test::SMinigameRow TableWareRow();
 
 namespace StandardTableTests
 {
@@ -104,6 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SeparateRow(), CollectMoneyRow(),
                                          GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
-                                         SymbolsRow(), InvitationRow()),
+                                         SymbolsRow(), InvitationRow(), TableWareRow()),
                          RowName);
 } // namespace StandardTableTests
