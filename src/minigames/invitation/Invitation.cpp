@@ -343,10 +343,21 @@ void CInvitationMinigame::AddSkipFlight(const std::shared_ptr<CItem>& gear, cons
         m_skipFlights.push_back(std::move(flight));
 }
 
+void CInvitationMinigame::ReleaseFromBox(CInvitationPin& box, const std::shared_ptr<CItem>& gear)
+{
+    // The gear leaves the box for the hand and the hand lets it go where it
+    // is; a box that could not hand it over (no inventory, a busy hand)
+    // forgets it, so that the gear can go into another box.
+    box.UseObject(false);
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->ReleaseSceneItem(gear);
+    if (box.GetItem() == gear)
+        box.ForgetItem();
+}
+
 void CInvitationMinigame::SolveSide(const std::vector<std::shared_ptr<CInvitationPin>>& pins,
                                     reference_ptr<CHierarchyObject>& container)
 {
-    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     // The gears on the wrong pins leave them.
     std::vector<std::shared_ptr<CItem>> displaced(pins.size());
     for (size_t index = 0; index < pins.size(); ++index)
@@ -355,11 +366,8 @@ void CInvitationMinigame::SolveSide(const std::vector<std::shared_ptr<CInvitatio
         if (pin->HasValidGear())
             continue;
         displaced[index] = pin->GetItem();
-        if (!displaced[index])
-            continue;
-        pin->UseObject(false);
-        if (inventory)
-            inventory->ReleaseSceneItem(displaced[index]);
+        if (displaced[index])
+            ReleaseFromBox(*pin, displaced[index]);
     }
     // The valid gears fly from where they are shown to their pins.
     for (const std::shared_ptr<CInvitationPin>& pin : pins)
@@ -370,11 +378,7 @@ void CInvitationMinigame::SolveSide(const std::vector<std::shared_ptr<CInvitatio
         if (const auto owner = std::dynamic_pointer_cast<CInvitationPin>(valid->GetOwnerSlot()))
         {
             if (owner->GetItem() == valid)
-            {
-                owner->UseObject(false);
-                if (inventory)
-                    inventory->ReleaseSceneItem(valid);
-            }
+                ReleaseFromBox(*owner, valid);
             valid->SetGlobalPosition(owner->GetGlobalPosition());
         }
         AddSkipFlight(valid, pin->GetGlobalPosition());

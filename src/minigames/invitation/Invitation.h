@@ -137,6 +137,7 @@ public:
 
 private:
     void SolveSide(const std::vector<std::shared_ptr<CInvitationPin>>& pins, reference_ptr<CHierarchyObject>& container);
+    static void ReleaseFromBox(CInvitationPin& box, const std::shared_ptr<CItem>& gear);
     void AddSkipFlight(const std::shared_ptr<CItem>& gear, const vec2& target);
     // The flights are over: the valid gears hidden, the puzzle solved.
     void EndSkipFlights();
