@@ -35,9 +35,12 @@ IActiveWidgetsFilter* TableWareInputFilter()
     return input ? input->GetActiveWidgetsFilter() : nullptr;
 }
 
+// A piece shows its image: its own visible flag is set and it has a texture.
+// The table's state is its pieces' own: a table inside a close-up that is
+// not open keeps its state.
 bool TableWareShows(const std::shared_ptr<CMinigameObject>& piece)
 {
-    return piece && piece->HasVisibleTexture();
+    return piece && piece->GetVisibleFlag() && !piece->HasNoImage();
 }
 
 template <class T> std::shared_ptr<T> TableWareLock(reference_ptr<T>& reference)
@@ -120,7 +123,7 @@ bool CTableWareMinigame::IsSetComplete(int setIndex) const
 {
     for (const auto* list : {&m_goodPieces, &m_platePlaces, &m_bowlPlaces})
         for (const std::shared_ptr<CMinigameObject>& piece : *list)
-            if (BelongsToSet(setIndex, *piece) && !piece->HasVisibleTexture())
+            if (BelongsToSet(setIndex, *piece) && !TableWareShows(piece))
                 return false;
     return true;
 }
@@ -132,7 +135,7 @@ bool CTableWareMinigame::IsSolved() const
             if (place->HasNoImage())
                 return false;
     for (const std::shared_ptr<CMinigameObject>& piece : m_goodPieces)
-        if (!piece->HasVisibleTexture())
+        if (!TableWareShows(piece))
             return false;
     return true;
 }
@@ -211,7 +214,7 @@ void CTableWareMinigame::ShuffleCutlery()
     for (reference_ptr<CMinigameObject>& reference : m_cutleryToTurnOn)
     {
         std::shared_ptr<CMinigameObject> piece = TableWareLock(reference);
-        if (piece && !piece->IsVisible())
+        if (piece && !piece->GetVisibleFlag())
             piece = FindCounterpart(piece);
         if (piece)
             piece->ClearTexture();
@@ -332,7 +335,7 @@ void CTableWareMinigame::PilePressed(bool plates)
     if (!held)
     {
         for (auto it = pile.rbegin(); it != pile.rend(); ++it)
-            if ((*it)->IsVisible())
+            if ((*it)->GetVisibleFlag())
             {
                 (*it)->Hide();
                 held = true;
@@ -344,7 +347,7 @@ void CTableWareMinigame::PilePressed(bool plates)
     {
         // Back onto the pile; with every image shown it stays in hand.
         for (const std::shared_ptr<CMinigameObject>& image : pile)
-            if (!image->IsVisible())
+            if (!image->GetVisibleFlag())
             {
                 image->Show();
                 held = false;
@@ -379,7 +382,7 @@ void CTableWareMinigame::UpdatePileButtons()
         if (held)
             return true;
         for (const std::shared_ptr<CMinigameObject>& image : pile)
-            if (image->IsVisible())
+            if (image->GetVisibleFlag())
                 return true;
         return false;
     };

@@ -24,7 +24,9 @@
 // kernel's random numbers). A skip shows every plate, bowl and good cutlery
 // piece and hides every wrong one; the next update finishes.
 //
-// Without an inventory no item counts as held. Main thread only.
+// Shown and hidden are the pieces' own flags, so a table inside a close-up
+// that is not open keeps its state. Without an inventory no item counts as
+// held. Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"
 

@@ -182,6 +182,42 @@ TEST_F(TableWareTest, TheActiveElementGivesForkThreeItsImage)
     EXPECT_EQ(Tags("finished"), 1);
 }
 
+// A piece to turn on that shows an image and has no counterpart is left as
+// it is once its active element is active (a pile image here).
+TEST_F(TableWareTest, APieceToTurnOnWithoutCounterpartIsSkipped)
+{
+    ASSERT_TRUE(SetPropertyValue(*Table(), "Cutlery AE2", std::string("4952:313:0:0:0:0:0:0:0:80:0")));
+    ASSERT_TRUE(SetPropertyValue(*Table(), "Cutlery to turn on2", std::string("4952:313:0:0:0:0:0:0:0:41:0")));
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(3);
+    EXPECT_EQ(Piece("PlatePile1")->GetTextureName(), "pile_plate_a.png");
+    EXPECT_TRUE(Piece("PlatePile1")->HasVisibleTexture());
+    // The table plays on.
+    ClickTablePiece(*this, "PlatesPileButton");
+    EXPECT_TRUE(Table()->IsPlateHeld());
+}
+
+// The table's state is its pieces' own: while the table is hidden (a
+// close-up that is not open) a pile still gives a plate, and a laid table
+// still counts as laid.
+TEST_F(TableWareTest, AHiddenTableKeepsItsPiecesState)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Table()->SetVisible(false);
+    ASSERT_FALSE(Piece("PlatePile2")->IsVisible());
+    ASSERT_TRUE(Call(kTable, "PlatePilePressed"));
+    EXPECT_TRUE(Table()->IsPlateHeld());
+    EXPECT_FALSE(Piece("PlatePile2")->GetVisibleFlag());
+    EXPECT_TRUE(Piece("PlatePile1")->GetVisibleFlag());
+    ASSERT_TRUE(Call(kTable, "PlatePilePressed"));
+    EXPECT_FALSE(Table()->IsPlateHeld());
+    Table()->AutoSolve();
+    EXPECT_TRUE(Table()->IsSolved());
+    EXPECT_TRUE(Table()->IsSetComplete(0));
+}
+
 // Breaking a complete set and completing it again fires its event again.
 TEST_F(TableWareTest, ASetBrokenAndCompletedAgainFiresAgain)
 {
