@@ -160,6 +160,21 @@ TEST_F(TableWareTest, AHeldPlateStaysHeldWhenThePileIsFull)
     EXPECT_TRUE(Piece("PlatePile2")->IsVisible());
 }
 
+// A right click gives the held plate back to its pile.
+TEST_F(TableWareTest, ARightClickPutsTheHeldPlateBackOnItsPile)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickTablePiece(*this, "PlatesPileButton");
+    ASSERT_TRUE(Table()->IsPlateHeld());
+    ASSERT_FALSE(Piece("PlatePile2")->GetVisibleFlag());
+    RightClick(TablePath("Plate1"));
+    EXPECT_FALSE(Table()->IsPlateHeld());
+    EXPECT_TRUE(Piece("PlatePile2")->GetVisibleFlag());
+    EXPECT_TRUE(Piece("Plate1")->HasNoImage());
+    EXPECT_EQ(Tags("plate inserted"), 0);
+}
+
 // Fork 3 stays without image until its active element is active; the table
 // cannot be finished before.
 TEST_F(TableWareTest, TheActiveElementGivesForkThreeItsImage)
