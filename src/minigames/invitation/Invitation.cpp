@@ -323,10 +323,27 @@ void CInvitationMinigame::StartTurning()
             pin->StartRotation(m_rotationTime, m_rotationLength);
 }
 
+bool CInvitationMinigame::EveryPinHoldsItsGear() const
+{
+    bool any = false;
+    for (const auto* pins : {&m_leftPins, &m_rightPins})
+        for (const std::shared_ptr<CInvitationPin>& pin : *pins)
+        {
+            if (!pin->HasValidGear())
+                return false;
+            any = true;
+        }
+    return any;
+}
+
 void CInvitationMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
     UpdateSkipFlights(false);
+    // A game saved while the gears turned comes back with every gear on its
+    // pin but without the solved state, which is not saved: it turns again.
+    if (!m_solved && m_skipFlights.empty() && IsActive() && !IsFinished() && EveryPinHoldsItsGear())
+        m_solved = true;
     if (!m_solved)
         return;
     m_solvedTime += timeStep;

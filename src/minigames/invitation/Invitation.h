@@ -21,7 +21,8 @@
 // "Rotation length" full turns scaled by its gear's width over the widest
 // gear found in the slots at start (1 when none was found), each pin in its
 // own "Rotation direction"; the minigame finishes on the first update after
-// "Rotation time" has passed, and the turning ends on the exact end angle.
+// "Rotation time" has passed, and the turning ends on the exact end angle. A
+// game saved while the gears turned turns them again after loading.
 //
 // Skip: misplaced gears fly back to free container slots and every valid gear
 // flies to its pin in "Skip flight time"; when the flights end (at once when
@@ -143,6 +144,8 @@ private:
     void EndSkipFlights();
     void StartTurning();
     bool IsValidGearOfAnyPin(const std::shared_ptr<CItem>& gear) const;
+    // Some pin exists and each holds its valid gear.
+    bool EveryPinHoldsItsGear() const;
     void ClearRuntime();
 
     reference_ptr<CHierarchyObject> m_leftPinGroup;

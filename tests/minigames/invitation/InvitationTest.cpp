@@ -180,6 +180,24 @@ TEST_F(InvitationTest, TheLastValidGearTurnsEveryPinAndFinishesAfterTheRotationT
     EXPECT_FALSE(Board()->IsMinigameBusy());
 }
 
+// A game saved while the gears turn (the solved state is not saved) turns
+// them again after loading and finishes.
+TEST_F(InvitationTest, AGameSavedWhileTurningTurnsAgainAndFinishes)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    CarryGear(*this, "S1", "P1");
+    CarryGear(*this, "S3", "P3");
+    CarryGear(*this, "S2", "P2");
+    ASSERT_TRUE(Board()->IsSolved());
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    Seconds(0.7f);
+    EXPECT_EQ(Count("tag", "finished"), 1) << testing::PrintToString(Journal());
+    for (const char* pin : {"P1", "P2", "P3"})
+        EXPECT_TRUE(Pin(pin)->HasValidGear()) << pin;
+}
+
 // A wrong gear on the last pin solves nothing, and neither does taking the
 // wrong gear off again until the right one comes.
 TEST_F(InvitationTest, AWrongGearOnTheLastPinDoesNotSolve)
