@@ -34,14 +34,13 @@ std::vector<std::shared_ptr<CInvitationPin>> InvitationPinsOf(reference_ptr<CHie
     return pins;
 }
 
-// The first child of a slot when it is an item.
+// The first scene child of a slot when it is an item. The box's own display
+// panel and the event groups of its actions (plain objects) are passed over.
 std::shared_ptr<CItem> InvitationChildGear(const CHierarchyObject& slot)
 {
-    const std::vector<std::shared_ptr<CHierarchyObject>>& children = slot.GetChildren();
-    for (const std::shared_ptr<CHierarchyObject>& child : children)
+    for (const std::shared_ptr<CHierarchyObject>& child : slot.GetChildren())
     {
-        // The box's own display panel is not content's first child.
-        if (child && child->GetName() == CItemBox::kDisplayPanelName)
+        if (!std::dynamic_pointer_cast<CHierarchyObject2D>(child) || child->GetName() == CItemBox::kDisplayPanelName)
             continue;
         return std::dynamic_pointer_cast<CItem>(child);
     }

@@ -139,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
                     SPlacementCase{"OtherGroupMeasuredWhereItStands", false, 100.0f, 0.0f, "GearBig", "P1", true}),
     [](const testing::TestParamInfo<SPlacementCase>& info) { return info.param.name; });
 
+// A refused gear let go by a right click goes back into the slot it came
+// from, and the slot hears only of the flight's end ("Item Returned" is not
+// fired by a gear).
+TEST_F(InvitationTest, ARefusedGearLetGoReturnsToItsSlot)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Pin("P2")->SetPosition(Pin("P1")->GetPosition() + vec2(40.0f, 0.0f));
+    CarryGear(*this, "S1", "P1");
+    ASSERT_EQ(Held(), Gear("GearBig"));
+    RightClick(InvitationPath("P1"));
+    Seconds(1.0f);
+    EXPECT_EQ(Held(), nullptr);
+    EXPECT_EQ(Pin("S1")->GetItem(), Gear("GearBig"));
+    EXPECT_EQ(Pin("P1")->GetItem(), nullptr);
+    EXPECT_EQ(Count("tag", "returned S1"), 0);
+}
+
 // The last valid gear solves: the turning starts in the next update, every
 // pin turns by its gear's share of the widest gear in its own direction, and
 // the minigame finishes in the 129th update of the turning with "Rotation
