@@ -19,6 +19,7 @@
 #include "minigames/memo_gate/MemoGate.h"
 #include "minigames/move_tokens/MoveTokens.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/invitation/Invitation.h"
 #include "minigames/jigsaw/Jigsaw.h"
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/padlock/Padlock.h"
@@ -88,6 +89,7 @@
 #include "minigames/letters/Letters.h"
 #include "minigames/linked_sliders/LinkedSliders.h"
 #include "minigames/symbols/Symbols.h"
+#include "minigames/tableware/TableWare.h"
 #include "reflection/RttiSystem.h"
 
 #include <array>
@@ -167,6 +169,7 @@ void RegisterMinigameFolders()
     RegisterLadderMinigameClasses();
     RegisterPicrossClasses();
     RegisterTelescopeClasses();
+    RegisterTableWareClasses();
     RegisterSymbolsClasses();
     RegisterLampsClasses();
     RegisterPadlockClasses();
@@ -200,6 +203,7 @@ void RegisterMinigameFolders()
     RegisterPortalClasses();
     RegisterSnowdomeClasses();
     RegisterSliderMinigameClasses();
+    RegisterInvitationClasses();
     RegisterFishRingsClasses();
     RegisterLanternClasses();
     RegisterSokobanClasses();

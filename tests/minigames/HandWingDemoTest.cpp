@@ -1,7 +1,8 @@
 // The demo's hand wing (demo/Game/hand_wing.kelmmap) in the rig: the pieces
 // the content deals, the letter board and the battery rack solved with the
 // demo's own tiles and cells, the chest's three locks picked by mouse, the
-// typewriter solved by a drag, and each puzzle skipped. (The rig has no HUD
+// typewriter solved by a drag, the table laid by mouse, and each puzzle
+// skipped. (The rig has no HUD
 // inventory, which carries a piece by mouse in the game: the pieces are moved
 // box to box here as the carry ends.)
 #include "minigames/support/MinigameRig.h"
@@ -11,6 +12,7 @@
 #include "minigames/battery/Battery.h"
 #include "minigames/letters/Letters.h"
 #include "minigames/picklock/Picklock.h"
+#include "minigames/tableware/TableWare.h"
 #include "widgets/Label.h"
 
 #ifdef TARVO_DEMO_DIR
@@ -152,6 +154,63 @@ TEST_F(HandWingDemoTest, EachPuzzleCanBeSkipped)
         EXPECT_EQ(Find<CItemBox>(kBoard + ".Slot " + letter)->GetItem(),
                   Find<CItem>(std::string("Screen.Letter Tiles.Letter") + letter))
             << letter;
+}
+
+const std::string kTable = "Screen.Table Setting.Table";
+
+// The table opens from its picture; laid by mouse as a new player lays it
+// (plates from the pile onto the places, bowls onto the plates, every
+// tarnished piece clicked, the candle lit for the spoon), it is put away and
+// its lamp lights.
+TEST_F(HandWingDemoTest, TheTableIsLaidByMouse)
+{
+    Click("Screen.Table Setting Icon");
+    ASSERT_EQ(Count("trigger", "Minigame started Table"), 1) << testing::PrintToString(Journal());
+    const auto table = Find<CTableWareMinigame>(kTable);
+    ASSERT_NE(table, nullptr);
+    for (const char* place : {"Plate 1", "Plate 2"})
+    {
+        Click(kTable + ".Plates Pile Button");
+        ASSERT_TRUE(table->IsPlateHeld()) << place;
+        Click(kTable + ".Plates." + place);
+        EXPECT_FALSE(table->IsPlateHeld()) << place;
+    }
+    for (const char* place : {"Plate 1", "Plate 2"})
+    {
+        Click(kTable + ".Bowls Pile Button");
+        ASSERT_TRUE(table->IsBowlHeld()) << place;
+        Click(kTable + ".Plates." + place);
+        EXPECT_FALSE(table->IsBowlHeld()) << place;
+    }
+    Click("Screen.Table Setting.Candle Stand");
+    Frames(2);
+    for (const char* piece : {"Fork", "Spoon", "Knife"})
+    {
+        const auto wrong = Find<CMinigameObject>(kTable + ".Wrong Cutlery.Wrong " + std::string(piece));
+        ASSERT_NE(wrong, nullptr) << piece;
+        if (wrong->IsVisible())
+            Click(kTable + ".Wrong Cutlery.Wrong " + std::string(piece));
+        // (The laid table is put away, so the pieces are asked for their own state.)
+        EXPECT_FALSE(Find<CMinigameObject>(kTable + ".Good Cutlery.Good " + std::string(piece))->HasNoImage())
+            << piece;
+        EXPECT_FALSE(wrong->IsVisible()) << piece;
+    }
+    Frames(2);
+    EXPECT_EQ(Finishes("Table"), 1) << testing::PrintToString(Journal());
+    EXPECT_FALSE(Find<CWidget>("Screen.Table Setting")->IsVisible());
+    EXPECT_TRUE(Find<CWidget>("Screen.Table Lamp Lit")->IsVisible());
+}
+
+// The skip lays the table and finishes.
+TEST_F(HandWingDemoTest, TheTableSkipLaysEverything)
+{
+    Click("Screen.Table Setting Icon");
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Table"), 1);
+    EXPECT_EQ(Finishes("Table"), 1);
+    for (const char* place : {"Plates.Plate 1", "Plates.Plate 2", "Bowls.Bowl 1", "Bowls.Bowl 2"})
+        EXPECT_FALSE(Find<CMinigameObject>(kTable + "." + place)->HasNoImage()) << place;
 }
 } // namespace HandWingDemoTests
 #endif

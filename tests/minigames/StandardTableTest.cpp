@@ -68,6 +68,8 @@ Tarvo::Test::SMinigameRow MatchScrollablePartsRow();
 Tarvo::Test::SMinigameRow LinkedSlidersRow();
 Tarvo::Test::SMinigameRow TelescopeRow();
 Tarvo::Test::SMinigameRow ClawMachineRow();
+Tarvo::Test::SMinigameRow InvitationRow();
+Tarvo::Test::SMinigameRow TableWareRow();
 
 namespace StandardTableTests
 {
@@ -109,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
                                          SymbolsRow(),
                                          MatchScrollablePartsRow(), LinkedSlidersRow(),
-                                         TelescopeRow(), ClawMachineRow()),
+                                         TelescopeRow(), ClawMachineRow(),
+                                         InvitationRow(), TableWareRow()),
                          RowName);
 } // namespace StandardTableTests

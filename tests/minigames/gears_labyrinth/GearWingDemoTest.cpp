@@ -1,6 +1,6 @@
 // The demo's gear wing (demo/Game/gear_wing.kelmmap) in the rig: the gears
 // labyrinth and the gear path played by mouse as a new player plays them,
-// and skipped; and the gears and story along the floor.
+// and skipped; the gears and story along the floor; and the invitation card.
 #include "minigames/support/MinigameRig.h"
 
 #include "gfx/GfxImage2D.h"
@@ -8,6 +8,7 @@
 #include "minigames/gears_and_story/GearsAndStory.h"
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
 #include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
+#include "minigames/invitation/Invitation.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
@@ -180,6 +181,65 @@ TEST_F(GearWingDemoTest, AReelEditedToSevenShowsItsLastPicture)
     ASSERT_TRUE(reel->GetLayer(0) && reel->GetLayer(1));
     EXPECT_EQ(reel->GetLayer(0)->GetTextureName(), "gw_story_3.png");
     EXPECT_EQ(reel->GetLayer(1)->GetTextureName(), "gw_story_3.png");
+}
+
+const std::string kCard = "Screen.Invitation.Invitation Gears";
+
+// The invitation card opens from its picture and starts; each gear carried
+// onto the pin ringed in its colour (moved box to box as a carry by mouse
+// ends: the rig has no HUD inventory) makes the four turn together, then the
+// card is put away and its lamp lights. A large gear beside a placed one on
+// the small gear's pin is refused.
+TEST_F(GearWingDemoTest, TheInvitationCardTurnsOnceEachGearIsOnItsPin)
+{
+    Click("Screen.Invitation Card Icon");
+    ASSERT_EQ(Count("trigger", "Minigame started Invitation Gears"), 1) << testing::PrintToString(Journal());
+    EXPECT_TRUE(Find<CWidget>("Screen.Invitation")->IsVisible());
+    const auto carry = [this](const std::string& slot, const std::string& pin) -> bool
+    {
+        const auto from = Find<CInvitationPin>(kCard + "." + slot);
+        const auto to = Find<CInvitationPin>(kCard + "." + pin);
+        if (!from || !to || !from->GetItem())
+            return false;
+        const std::shared_ptr<CItem> gear = from->GetItem();
+        from->ForgetItem();
+        if (to->InsertItemToBox(gear))
+            return true;
+        EXPECT_TRUE(from->InsertItemToBox(gear)) << slot;
+        return false;
+    };
+    ASSERT_TRUE(carry("Right Tray.Right Slot 1", "Left Pins.Gold Pin"));
+    EXPECT_FALSE(carry("Left Tray.Left Slot 1", "Left Pins.Copper Pin"));
+    for (const auto& [slot, pin] : {std::pair{"Right Tray.Right Slot 2", "Left Pins.Copper Pin"},
+                                    std::pair{"Left Tray.Left Slot 2", "Right Pins.Steel Pin"}})
+        ASSERT_TRUE(carry(slot, pin)) << pin;
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame finished Invitation Gears"), 0);
+    ASSERT_TRUE(carry("Left Tray.Left Slot 1", "Right Pins.Silver Pin"));
+    Seconds(1.0f);
+    EXPECT_TRUE(Find<CInvitationPin>(kCard + ".Left Pins.Gold Pin")->IsRotating());
+    EXPECT_EQ(Count("trigger", "Minigame finished Invitation Gears"), 0);
+    Seconds(1.2f);
+    EXPECT_EQ(Count("trigger", "Minigame finished Invitation Gears"), 1);
+    EXPECT_FALSE(Find<CWidget>("Screen.Invitation")->IsVisible());
+    EXPECT_TRUE(Find<CPanel>("Screen.Invitation Lamp Lit")->IsVisible());
+}
+
+// The skip flies every gear onto its pin, turns them and finishes.
+TEST_F(GearWingDemoTest, TheInvitationSkipPutsEveryGearOnItsPin)
+{
+    Click("Screen.Invitation Card Icon");
+    Skip();
+    Seconds(3.5f);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Invitation Gears"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Invitation Gears"), 1);
+    for (const char* pin : {"Left Pins.Gold Pin", "Left Pins.Copper Pin", "Right Pins.Steel Pin", "Right Pins.Silver Pin"})
+    {
+        const auto box = Find<CInvitationPin>(kCard + "." + pin);
+        ASSERT_NE(box, nullptr) << pin;
+        EXPECT_TRUE(box->HasValidGear() && box->GetItem()) << pin;
+    }
+    EXPECT_TRUE(Find<CPanel>("Screen.Invitation Lamp Lit")->IsVisible());
 }
 } // namespace GearWingDemoTests
 #endif

@@ -1,0 +1,303 @@
+// The tableware puzzle through the rig (tests/fixtures/minigames/tableware.kelmmap):
+// two places (plate and bowl of set 1 and of set 2), piles of two, the
+// wrong fork of position 1 showing, fork 3 switched on by the active
+// element "Lamp". Every click is a real mouse click at a piece's centre.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/core/MinigameObject.h"
+#include "minigames/tableware/TableWare.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cctype>
+#include <map>
+
+namespace TableWareTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kTable = "Screen.Table";
+
+std::string TablePath(const std::string& name)
+{
+    static const std::map<std::string, std::string> kGroups = {
+        {"Plate", "Plates."},       {"Bowl", "Bowls."},          {"PlatePile", "PlatesPile."},
+        {"BowlPile", "BowlsPile."}, {"ForkWrong", "WrongCutlery."}, {"ForkGood", "GoodCutlery."},
+    };
+    std::string stem = name;
+    while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back())))
+        stem.pop_back();
+    const auto group = kGroups.find(stem);
+    return kTable + "." + (group == kGroups.end() || stem == name ? "" : group->second) + name;
+}
+
+void ClickTablePiece(MinigameRig& rig, const std::string& name)
+{
+    rig.Click(TablePath(name));
+}
+
+// The table laid up to its last move (the wrong fork of position 1).
+const std::vector<std::string> kLaying = {"PlatesPileButton", "Plate1", "PlatesPileButton", "Plate2",
+                                          "BowlsPileButton",  "Bowl1",  "BowlsPileButton",  "Bowl2"};
+
+class TableWareTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("tableware.kelmmap", 1); }
+    std::shared_ptr<CTableWareMinigame> Table() const { return Find<CTableWareMinigame>(kTable); }
+    std::shared_ptr<CMinigameObject> Piece(const std::string& name) const
+    {
+        return Find<CMinigameObject>(TablePath(name));
+    }
+    void Launch()
+    {
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Table"), 1) << testing::PrintToString(Journal());
+    }
+    int Tags(const std::string& tag) const { return Count("tag", tag); }
+};
+
+// Laying both places and turning the wrong fork finishes; the set event of a
+// place fires once its plate, bowl and good fork show; "OnPlateInserted"
+// fires at the four placements only.
+TEST_F(TableWareTest, LayingTheTableFiresTheSetEventsAndFinishes)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(1);
+    // Sets 3 (fork 3 got its image), 4 and 5 (no pieces) are complete at once.
+    EXPECT_EQ(Tags("set 4"), 1);
+    EXPECT_FALSE(Piece("ForkGood3")->HasNoImage());
+    for (size_t step = 0; step < kLaying.size(); ++step)
+    {
+        ClickTablePiece(*this, kLaying[step]);
+        // A pile click takes, a place click puts down.
+        EXPECT_EQ(Table()->IsPlateHeld() || Table()->IsBowlHeld(), step % 2 == 0) << kLaying[step];
+        EXPECT_EQ(Tags("plate inserted"), int(step + 1) / 2) << kLaying[step];
+    }
+    for (const char* place : {"Plate1", "Plate2", "Bowl1", "Bowl2"})
+        EXPECT_TRUE(Piece(place)->HasVisibleTexture()) << place;
+    EXPECT_FALSE(Piece("PlatePile1")->IsVisible());
+    EXPECT_FALSE(Piece("BowlPile2")->IsVisible());
+    Frames(2);
+    EXPECT_EQ(Tags("set 2"), 1);
+    EXPECT_EQ(Tags("set 1"), 0);
+    EXPECT_EQ(Tags("finished"), 0);
+    ClickTablePiece(*this, "ForkWrong1");
+    Frames(2);
+    EXPECT_TRUE(Piece("ForkGood1")->IsVisible());
+    EXPECT_FALSE(Piece("ForkWrong1")->IsVisible());
+    EXPECT_EQ(Tags("set 1"), 1);
+    EXPECT_EQ(Tags("finished"), 1);
+    EXPECT_EQ(Tags("plate inserted"), 4);
+}
+
+struct SPlaceCase
+{
+    const char* name;
+    std::vector<std::string> clicks;
+    // Afterwards: "P" plate held, "B" bowl held, "-" nothing.
+    char held;
+    // Plate1 and Bowl1 show their images ("10": the plate only).
+    const char* shown;
+    int inserted;
+};
+
+class TableWarePlaceTest : public TableWareTest, public testing::WithParamInterface<SPlaceCase>
+{
+};
+
+// The take-and-place rules of one place.
+TEST_P(TableWarePlaceTest, FollowsTheTakeAndPlaceRules)
+{
+    const SPlaceCase& use = GetParam();
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& click : use.clicks)
+        ClickTablePiece(*this, click);
+    const char held = Table()->IsPlateHeld() ? 'P' : Table()->IsBowlHeld() ? 'B' : '-';
+    EXPECT_EQ(held, use.held);
+    std::string shown;
+    for (const char* place : {"Plate1", "Bowl1"})
+        shown += Piece(place)->HasVisibleTexture() ? "1" : "0";
+    EXPECT_EQ(shown, use.shown);
+    EXPECT_EQ(Tags("plate inserted"), use.inserted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableWarePlaceTest,
+    testing::Values(
+        // A bowl goes on an empty place and stays clickable: taken again.
+        SPlaceCase{"BowlOnEmptyPlaceCanBeTakenAgain", {"BowlsPileButton", "Bowl1", "Bowl1"}, 'B', "00", 2},
+        // A plate cannot go under a bowl.
+        SPlaceCase{"NoPlateUnderABowl", {"BowlsPileButton", "Bowl1", "PlatesPileButton", "Plate1"}, 'P', "01", 1},
+        // Nothing held: a click on a place with its plate takes the plate.
+        SPlaceCase{"ThePlateIsTakenBack", {"PlatesPileButton", "Plate1", "Plate1"}, 'P', "00", 2},
+        // A held plate back to its pile: nothing held.
+        SPlaceCase{"APlateGoesBackToItsPile", {"PlatesPileButton", "PlatesPileButton"}, '-', "00", 0},
+        // While a bowl is held the plate pile does nothing.
+        SPlaceCase{"ThePlatePileIgnoresAHeldBowl", {"BowlsPileButton", "PlatesPileButton"}, 'B', "00", 0},
+        // A bowl on its plate is final: clicks reach neither.
+        SPlaceCase{"ABowlOnItsPlateIsFinal",
+                   {"PlatesPileButton", "Plate1", "BowlsPileButton", "Plate1", "Bowl1", "Plate1"},
+                   '-',
+                   "11",
+                   2}),
+    [](const testing::TestParamInfo<SPlaceCase>& info) { return info.param.name; });
+
+// With every pile image shown a held plate cannot go back and stays held.
+TEST_F(TableWareTest, AHeldPlateStaysHeldWhenThePileIsFull)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickTablePiece(*this, "PlatesPileButton");
+    ASSERT_TRUE(Table()->IsPlateHeld());
+    // The taken image shows again by hand: the pile is full.
+    Piece("PlatePile2")->Show();
+    ClickTablePiece(*this, "PlatesPileButton");
+    EXPECT_TRUE(Table()->IsPlateHeld());
+    EXPECT_TRUE(Piece("PlatePile1")->IsVisible());
+    EXPECT_TRUE(Piece("PlatePile2")->IsVisible());
+}
+
+// A right click gives the held plate back to its pile.
+TEST_F(TableWareTest, ARightClickPutsTheHeldPlateBackOnItsPile)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickTablePiece(*this, "PlatesPileButton");
+    ASSERT_TRUE(Table()->IsPlateHeld());
+    ASSERT_FALSE(Piece("PlatePile2")->GetVisibleFlag());
+    RightClick(TablePath("Plate1"));
+    EXPECT_FALSE(Table()->IsPlateHeld());
+    EXPECT_TRUE(Piece("PlatePile2")->GetVisibleFlag());
+    EXPECT_TRUE(Piece("Plate1")->HasNoImage());
+    EXPECT_EQ(Tags("plate inserted"), 0);
+}
+
+// Fork 3 stays without image until its active element is active; the table
+// cannot be finished before.
+TEST_F(TableWareTest, TheActiveElementGivesForkThreeItsImage)
+{
+    const auto lamp = Find<CGameObject>("Screen.Lamp");
+    ASSERT_NE(lamp, nullptr);
+    lamp->SetActive(false);
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& click : kLaying)
+        ClickTablePiece(*this, click);
+    ClickTablePiece(*this, "ForkWrong1");
+    Frames(3);
+    EXPECT_TRUE(Piece("ForkGood3")->HasNoImage());
+    EXPECT_EQ(Tags("finished"), 0);
+    lamp->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(Piece("ForkGood3")->GetTextureName(), "fork_good3.png");
+    EXPECT_FALSE(Piece("ForkGood3")->HasNoImage());
+    EXPECT_EQ(Tags("finished"), 1);
+}
+
+// A piece to turn on that shows an image and has no counterpart is left as
+// it is once its active element is active (a pile image here).
+TEST_F(TableWareTest, APieceToTurnOnWithoutCounterpartIsSkipped)
+{
+    ASSERT_TRUE(SetPropertyValue(*Table(), "Cutlery AE2", std::string("4952:313:0:0:0:0:0:0:0:80:0")));
+    ASSERT_TRUE(SetPropertyValue(*Table(), "Cutlery to turn on2", std::string("4952:313:0:0:0:0:0:0:0:41:0")));
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(3);
+    EXPECT_EQ(Piece("PlatePile1")->GetTextureName(), "pile_plate_a.png");
+    EXPECT_TRUE(Piece("PlatePile1")->HasVisibleTexture());
+    // The table plays on.
+    ClickTablePiece(*this, "PlatesPileButton");
+    EXPECT_TRUE(Table()->IsPlateHeld());
+}
+
+// The table's state is its pieces' own: while the table is hidden (a
+// close-up that is not open) a pile still gives a plate, and a laid table
+// still counts as laid.
+TEST_F(TableWareTest, AHiddenTableKeepsItsPiecesState)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Table()->SetVisible(false);
+    ASSERT_FALSE(Piece("PlatePile2")->IsVisible());
+    ASSERT_TRUE(Call(kTable, "PlatePilePressed"));
+    EXPECT_TRUE(Table()->IsPlateHeld());
+    EXPECT_FALSE(Piece("PlatePile2")->GetVisibleFlag());
+    EXPECT_TRUE(Piece("PlatePile1")->GetVisibleFlag());
+    ASSERT_TRUE(Call(kTable, "PlatePilePressed"));
+    EXPECT_FALSE(Table()->IsPlateHeld());
+    Table()->AutoSolve();
+    EXPECT_TRUE(Table()->IsSolved());
+    EXPECT_TRUE(Table()->IsSetComplete(0));
+}
+
+// Breaking a complete set and completing it again fires its event again.
+TEST_F(TableWareTest, ASetBrokenAndCompletedAgainFiresAgain)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* click : {"PlatesPileButton", "Plate2", "BowlsPileButton", "Plate2"})
+        ClickTablePiece(*this, click);
+    Frames(1);
+    ASSERT_EQ(Tags("set 2"), 1);
+    ClickTablePiece(*this, "ForkGood2");
+    Frames(1);
+    ClickTablePiece(*this, "ForkWrong2");
+    Frames(1);
+    EXPECT_EQ(Tags("set 2"), 2);
+}
+
+struct SKeyCase
+{
+    const char* texture;
+    const char* key;
+    int set; // -1: none
+};
+
+// Cutlery keys and set digits from texture names.
+TEST(TableWareNames, KeyTheCutleryAndNameTheSet)
+{
+    const SKeyCase cases[] = {
+        {"fork_wrong3.png", "fork_3.png", 2}, {"fork_good3.png", "fork_3.png", 2},
+        {"good_wrong1.png", "good_1.png", 0}, {"spoon.png", "spoon.png", -1},
+        {"plate7.png", "plate7.png", -1},     {"platea.png", "platea.png", -1},
+        {"plate5", "plate5", -1},             {".5png", ".5png", -1},
+        {"cup0.png", "cup0.png", -1},
+    };
+    for (const SKeyCase& use : cases)
+    {
+        CMinigameObject piece;
+        piece.SetTextureName(use.texture);
+        EXPECT_EQ(CTableWareMinigame::GetCutleryKey(piece), use.key) << use.texture;
+        for (int set = 0; set < CTableWareMinigame::kSetCount; ++set)
+            EXPECT_EQ(CTableWareMinigame::BelongsToSet(set, piece), set == use.set) << use.texture << " " << set;
+    }
+    EXPECT_EQ(CTableWareMinigame::MakeSolvedSetEventName(4), "OnSolvedSet_5");
+}
+} // namespace TableWareTests
+
+Tarvo::Test::SMinigameRow TableWareRow()
+{
+    using namespace TableWareTests;
+    SMinigameRow row;
+    row.name = "TableWare";
+    row.scene = "tableware.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }};
+    for (const std::string& click : kLaying)
+        row.solve.push_back([click](MinigameRig& rig) { ClickTablePiece(rig, click); });
+    row.solve.push_back([](MinigameRig& rig) { ClickTablePiece(rig, "ForkWrong1"); });
+    // The good fork of position 2 turned to its wrong variant instead.
+    row.wrongMove = [](MinigameRig& rig) { ClickTablePiece(rig, "ForkGood2"); };
+    row.saveIndex = 5;
+    row.minigame = kTable;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const char* name : {"Plate1", "Plate2", "Bowl1", "Bowl2", "ForkGood1", "ForkGood2", "ForkGood3"})
+            EXPECT_TRUE(rig.Find<CMinigameObject>(TablePath(name))->HasVisibleTexture()) << name;
+        for (const char* name : {"ForkWrong1", "ForkWrong2", "ForkWrong3"})
+            EXPECT_FALSE(rig.Find<CMinigameObject>(TablePath(name))->IsVisible()) << name;
+    };
+    return row;
+}
