@@ -71,6 +71,7 @@
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
+#include "minigames/shooting_range/ShootingRange.h"
 #include "minigames/sequence/SequenceMinigame.h"
 #include "minigames/match/MatchMinigame.h"
 #include "minigames/riddle/RiddleMinigame.h"
@@ -237,6 +238,7 @@ void RegisterMinigameFolders()
     RegisterGearsLabyrinthClasses();
     RegisterLettersClasses();
     RegisterMoveTokensClasses();
+    RegisterShootingRangeClasses();
     RegisterRotatingFieldsClasses();
 }
 } // namespace
