@@ -72,6 +72,7 @@
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
 #include "minigames/shooting_range/ShootingRange.h"
+#include "minigames/blocks/Blocks.h"
 #include "minigames/sequence/SequenceMinigame.h"
 #include "minigames/match/MatchMinigame.h"
 #include "minigames/riddle/RiddleMinigame.h"
@@ -216,6 +217,7 @@ void RegisterMinigameFolders()
     RegisterGearsAndStoryClasses();
     RegisterIntersectingCirclesClasses();
     RegisterMeterClasses();
+    RegisterBlocksClasses();
     RegisterRotatingIconsClasses();
     RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();

@@ -65,6 +65,7 @@ Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
 Tarvo::Test::SMinigameRow ShootingRangeRow();
+Tarvo::Test::SMinigameRow BlocksRow();
 
 namespace StandardTableTests
 {
@@ -105,6 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
                                          SymbolsRow(),
-                                         ShootingRangeRow()),
+                                         ShootingRangeRow(), BlocksRow()),
                          RowName);
 } // namespace StandardTableTests
