@@ -4,7 +4,11 @@
 // and C5 of each row overlap it at shift 0; scroll distance 100.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "input/Cursor.h"
+#include "input/CursorPreset.h"
 #include "minigames/shooting_range/ShootingRange.h"
+#include "widgets/WidgetSupport.h"
 
 #include <string>
 #include <vector>
@@ -299,6 +303,41 @@ TEST_F(ShootingRangeTest, AFinishedRangeIgnoresEverything)
     ASSERT_TRUE(Call(kRange, "ResetShootingArea"));
     EXPECT_EQ(Range()->GetBulletsLeft(), 1);
     EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+}
+// The pointer over a piece shows its cursor on layer 8 when it has a cursor
+// kind and takes input ("Custom Cursor" before the kind's name); leaving it
+// clears the layer whenever it has a kind.
+TEST_F(ShootingRangeTest, APieceWithACursorKindShowsItsCursorOnLayerEight)
+{
+    struct Case
+    {
+        std::string piece;
+        int kind;
+        std::string custom;
+        std::string shown; // empty: the layer stays missing
+    };
+    const std::vector<Case> cases = {
+        {CowboyPath(1, 4), 0, "aim.png", ""},
+        {CowboyPath(1, 4), 2, "", CursorTypeToString(2)},
+        {CowboyPath(1, 4), 2, "aim.png", "aim.png"},
+        {CowboyPath(1, 0), 2, "aim.png", ""}, // takes no input: outside the area
+        {kRange + ".Area", 3, "", CursorTypeToString(3)},
+    };
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    for (const Case& c : cases)
+    {
+        const auto piece = Find<CWidget>(c.piece);
+        ASSERT_TRUE(SetPropertyValue(*piece, "Cursor", c.kind));
+        ASSERT_TRUE(SetPropertyValue(*piece, "Custom Cursor", c.custom));
+        cursor->SetLayerCursor(8, "before.png");
+        piece->MouseEnter(nullptr, vec2());
+        const SCursorDescriptor entered = cursor->GetLayerCursor(8);
+        EXPECT_EQ(entered.name, c.shown.empty() ? "before.png" : c.shown) << c.piece << " kind " << c.kind;
+        piece->MouseLeave(nullptr, vec2());
+        EXPECT_EQ(cursor->GetLayerCursor(8).layer, c.kind != 0 ? -1 : 8) << c.piece << " kind " << c.kind;
+    }
+    cursor->SetLayerCursor(8, std::string());
 }
 } // namespace ShootingRangeTests
 
