@@ -86,6 +86,8 @@ constexpr SRect kMemoryWingDoor{262, 330, 120, 200};
 constexpr SRect kRotationWingDoor{452, 330, 120, 200};
 constexpr SRect kFlowWingDoor{642, 330, 120, 200};
 constexpr SRect kCipherWingDoor{832, 330, 120, 200};
+// The playground's door stands on the floor.
+constexpr SRect kPlaygroundDoor{600, 590, 140, 100};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -117,7 +119,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
                                            {"door.png", kMemoryWingDoor},
                                            {"door.png", kRotationWingDoor},
                                            {"door.png", kFlowWingDoor},
-                                           {"door.png", kCipherWingDoor}});
+                                           {"door.png", kCipherWingDoor},
+                                           {"pg_door.png", kPlaygroundDoor}});
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 
