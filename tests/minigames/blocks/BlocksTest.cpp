@@ -208,6 +208,42 @@ TEST_F(BlocksTest, TheTableReversesAfterItsStepsToChangeRotation)
     }
 }
 
+// Z's rectangle against A's (both 80 x 80, A at (500, 200)): an overlap
+// needs an area; edges that only touch are allowed.
+TEST_F(BlocksTest, BlocksOverlapOnlyWithACommonArea)
+{
+    struct Case
+    {
+        vec2 at;
+        bool overlaps;
+    };
+    const std::vector<Case> cases = {
+        {vec2(580.0f, 200.0f), false}, {vec2(579.0f, 200.0f), true}, {vec2(500.0f, 280.0f), false},
+        {vec2(579.0f, 279.0f), true},  {vec2(580.0f, 279.0f), false}, {vec2(500.0f, 200.0f), true},
+    };
+    Block("A")->SetPosition(vec2(500.0f, 200.0f));
+    for (const Case& c : cases)
+    {
+        Block("Z")->SetPosition(c.at);
+        EXPECT_EQ(Puzzle()->IsBlockOverlapping(Block("Z")), c.overlaps) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(Puzzle()->IsBlockOverlapping(Block("A")), c.overlaps) << "the same seen from A";
+    }
+}
+
+// Without a stop a click turns the table a whole turn in two seconds.
+TEST_F(BlocksTest, ATableWithoutStopsTurnsAWholeTurn)
+{
+    const auto odd = Find<CBlocksRotator>(kBlocks + ".Odd");
+    Click(kBlocks + ".Odd");
+    Seconds(1.0f);
+    EXPECT_TRUE(odd->IsTurning()) << "half way";
+    Seconds(1.1f);
+    EXPECT_FALSE(odd->IsTurning());
+    EXPECT_EQ(odd->GetRotatorAngle(), 360);
+    EXPECT_NEAR(odd->GetRotation(), 2.0f * kHalfTurn, 1e-4f);
+    ExpectAt("Z", "B", 0.0f);
+}
+
 TEST_F(BlocksTest, AStartAngleThatIsNoQuarterTurnLoadsAsZero)
 {
     const auto odd = Find<CBlocksRotator>(kBlocks + ".Odd");
