@@ -3,6 +3,7 @@
 #include "core/Gestures.h"
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "reflection/ClassField.h"
@@ -505,6 +506,8 @@ void CBlocksMinigame::InitializeGame()
     for (const std::weak_ptr<CBlock>& entry : m_blocks)
         if (const std::shared_ptr<CBlock> block = entry.lock())
             block->SetOwner(self);
+    if (m_blocks.empty())
+        TARVO_LOG_ERROR(0, "Blocks minigame '%s' has no blocks: only a skip ends it", GetFullName().c_str());
     m_rotators.clear();
     CollectOfClass<CBlocksRotator>(*this, m_rotators);
     for (const std::weak_ptr<CBlocksRotator>& entry : m_rotators)

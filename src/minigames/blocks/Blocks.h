@@ -21,7 +21,8 @@
 // CBlocksMinigame: the path points, blocks and turntables of its scene.
 // Solved at a drag end when every block stands on its "Correct pathpoint"
 // turned to its "Correct rotation"; the finish takes input from blocks and
-// turntables. A skip puts each block on its correct point and rotation.
+// turntables. A skip puts each block on its correct point and rotation. A
+// puzzle without blocks is logged at its set-up.
 //
 // Positions are parent-relative: blocks, turntables and path points share a
 // parent. Main thread only.

@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
+#include "kernel/Log.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -397,6 +398,16 @@ void CShootingRangeMinigame::InitializeGame()
 void CShootingRangeMinigame::StartGame()
 {
     CBaseMinigame::StartGame();
+    // Content without these can never be won by play: said once.
+    if (!m_faultsReported)
+    {
+        m_faultsReported = true;
+        if (!m_counterPanel.lock())
+            TARVO_LOG_ERROR(0, "Shooting range '%s' has no counter panel: its kills are not counted, only a skip ends it",
+                            GetFullName().c_str());
+        if (!m_area.lock())
+            TARVO_LOG_ERROR(0, "Shooting range '%s' has no shooting area: no cowboy can be shot", GetFullName().c_str());
+    }
     ResetShootingArea();
 }
 

@@ -25,7 +25,9 @@
 // "OnNoBulletsLeft"; the kill that leaves 0 cowboys finishes. A skip kills
 // every cowboy still standing (each fires "OnCowboyKilled"; no bullet, rows
 // stay) and finishes. "ResetShootingArea"
-// starts a new attempt; ResetGame does nothing.
+// starts a new attempt; ResetGame does nothing. A range without its counter
+// panel (its kills are not counted) or its shooting area is logged at its
+// first start.
 //
 // Both pieces find their row and minigame up the parent chain. Main thread
 // only.
@@ -175,6 +177,7 @@ private:
     int32_t m_bulletsLeft = kBulletsPerAttempt;
     int32_t m_cowboysLeft = kCowboysPerAttempt;
     std::vector<std::weak_ptr<CCowboy>> m_cowboys;
+    bool m_faultsReported = false;
 };
 
 void RegisterShootingRangeClasses();
