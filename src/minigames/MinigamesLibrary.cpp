@@ -75,6 +75,8 @@
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
+#include "minigames/shooting_range/ShootingRange.h"
+#include "minigames/blocks/Blocks.h"
 #include "minigames/sequence/SequenceMinigame.h"
 #include "minigames/match/MatchMinigame.h"
 #include "minigames/riddle/RiddleMinigame.h"
@@ -225,6 +227,7 @@ void RegisterMinigameFolders()
     RegisterGearsAndStoryClasses();
     RegisterIntersectingCirclesClasses();
     RegisterMeterClasses();
+    RegisterBlocksClasses();
     RegisterRotatingIconsClasses();
     RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();
@@ -249,6 +252,7 @@ void RegisterMinigameFolders()
     RegisterLettersClasses();
     RegisterLinkedSlidersClasses();
     RegisterMoveTokensClasses();
+    RegisterShootingRangeClasses();
     RegisterRotatingFieldsClasses();
 }
 } // namespace

@@ -261,6 +261,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
                  {"demo.Standard.Workshop", "CProject_Location", "workshop.kelmmap", "workshop", "ws_wall.png"},
                  {"demo.Standard.Hand Wing", "CProject_Location", "hand_wing.kelmmap", "hands", "hw_wall.png"},
+                 {"demo.Standard.Playground", "CProject_Location", "playground.kelmmap", "playground", "pg_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
                  {"demo.Standard.Word Wing", "CProject_Location", "word_wing.kelmmap", "", "ww_wall.png"},
                  {"demo.Standard.Strategy Guide", "CProject_StrategyGuide", "guide.kelmmap", "guide", "journal_backdrop.png"},
@@ -312,7 +313,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"balcony", "beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
-                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "slots", "study", "toggles", "tokens", "tower",
+                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "playground", "slots", "study", "toggles", "tokens", "tower",
                                         "trophies", "wing", "workshop"}));
     tree->Finalize();
 }

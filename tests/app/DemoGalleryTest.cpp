@@ -88,6 +88,8 @@ constexpr SRect kFlowWingDoor{642, 330, 120, 200};
 constexpr SRect kCipherWingDoor{832, 330, 120, 200};
 // The workshop's small door high on the wall, left of the plaque.
 constexpr SRect kWorkshopDoor{250, 110, 96, 120};
+// The playground's door stands on the floor.
+constexpr SRect kPlaygroundDoor{600, 590, 140, 100};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -120,7 +122,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
                                            {"door.png", kRotationWingDoor},
                                            {"door.png", kFlowWingDoor},
                                            {"door.png", kCipherWingDoor},
-                                           {"ws_door.png", kWorkshopDoor}});
+                                           {"ws_door.png", kWorkshopDoor},
+                                           {"pg_door.png", kPlaygroundDoor}});
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 

@@ -157,6 +157,9 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"pl_lever.png", "a lever with a red knob: checks the tokens on the dial"},
         {"pl_arrow_left.png", "an arrow pointing left: slides the gauge's slider left"},
         {"pl_arrow_right.png", "an arrow pointing right: slides the gauge's slider right"},
+        {"pg_door.png", "a striped fairground awning over a doorway: leads into the playground"},
+        {"pg_scroll.png", "an arrow pointing left: moves the row of cowboys beside it one step left"},
+        {"pg_reload.png", "a round arrow: reloads the gun and stands the cowboys up again"},
     };
     return pictures;
 }

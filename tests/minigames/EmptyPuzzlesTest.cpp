@@ -1,5 +1,5 @@
 // Puzzles set up without any pieces (tests/fixtures/minigames/chapel_empty.kelmmap,
-// jigsaw_empty.kelmmap): the set-up logs an error naming the minigame, the
+// jigsaw_empty.kelmmap, range_empty.kelmmap, blocks_empty.kelmmap): the set-up logs an error naming the minigame, the
 // puzzle does not finish by itself, and its skip still ends it.
 #include "minigames/support/LaunchedPuzzleRig.h"
 
@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SEmptyPuzzle{"Chapel", "chapel_empty.kelmmap", "Chapel",
                                  "Chapel minigame 'puzzle.Screen.Chapel' has no heads"},
                     SEmptyPuzzle{"Jigsaw", "jigsaw_empty.kelmmap", "Jigsaw",
-                                 "Jigsaw minigame 'puzzle.Screen.Jigsaw' has no pieces"}),
+                                 "Jigsaw minigame 'puzzle.Screen.Jigsaw' has no pieces"},
+                    SEmptyPuzzle{"ShootingRange", "range_empty.kelmmap", "Range",
+                                 "Shooting range 'puzzle.Screen.Range' has no counter panel"},
+                    SEmptyPuzzle{"Blocks", "blocks_empty.kelmmap", "Blocks",
+                                 "Blocks minigame 'puzzle.Screen.Blocks' has no blocks"}),
     [](const testing::TestParamInfo<SEmptyPuzzle>& info) { return std::string(info.param.name); });
 } // namespace EmptyPuzzlesTests

@@ -70,6 +70,8 @@ Tarvo::Test::SMinigameRow TelescopeRow();
 Tarvo::Test::SMinigameRow ClawMachineRow();
 Tarvo::Test::SMinigameRow InvitationRow();
 Tarvo::Test::SMinigameRow TableWareRow();
+Tarvo::Test::SMinigameRow ShootingRangeRow();
+Tarvo::Test::SMinigameRow BlocksRow();
 
 namespace StandardTableTests
 {
@@ -112,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SymbolsRow(),
                                          MatchScrollablePartsRow(), LinkedSlidersRow(),
                                          TelescopeRow(), ClawMachineRow(),
-                                         InvitationRow(), TableWareRow()),
+                                         InvitationRow(), TableWareRow(),
+                                         ShootingRangeRow(), BlocksRow()),
                          RowName);
 } // namespace StandardTableTests

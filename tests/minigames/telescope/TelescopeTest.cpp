@@ -9,6 +9,7 @@
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
 #include "minigames/telescope/Telescope.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
