@@ -64,6 +64,8 @@ Tarvo::Test::SMinigameRow ChapelRow();
 Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
+Tarvo::Test::SMinigameRow PinGears2Row();
+Tarvo::Test::SMinigameRow PinGears3Row();
 
 namespace StandardTableTests
 {
@@ -103,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SeparateRow(), CollectMoneyRow(),
                                          GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
-                                         SymbolsRow()),
+                                         SymbolsRow(),
+                                         PinGears2Row(), PinGears3Row()),
                          RowName);
 } // namespace StandardTableTests
