@@ -117,10 +117,12 @@ public:
     bool IsGrabbed() const { return m_grabbed; }
     void SetGrabbed(bool grabbed) { m_grabbed = grabbed; }
     int32_t GetGearBitMask() const { return m_bitMask; }
+    void SetGearBitMask(int32_t mask) { m_bitMask = mask; }
     bool IsGearLocked() const { return m_locked; }
     void LockGear() { m_locked = true; }
     void UnlockGear() { m_locked = false; }
     float GetRotationSpeed() const { return m_speed; }
+    void SetRotationSpeed(float speed) { m_speed = speed; }
     bool IsMotor() const { return m_speed != 0.0f && m_locked; }
 
     // ---- Train state (lives only inside the minigame's rotation pass)

@@ -141,10 +141,17 @@ template <class Gear, class Pin, class Area> void CPinGearsMinigame::LoadBoard()
         if (seat)
             gear->AttachToPin(seat, false);
     }
-    if (ResolveFinishGears().empty())
+    // Finish gears that all fail to resolve are broken content; an empty list
+    // is a board only the skip ends.
+    if (!ResolveFinishGears().empty())
+        return;
+    if (GetFinishEntryCount() > 0)
         TARVO_LOG_ERROR(0, "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; only a "
                            "skip can end it.",
                         GetFullName().c_str(), GetFinishEntryCount());
+    else
+        TARVO_LOG_WARNING(0, "Pin gears minigame %s has no \"Finish Gears\"; only a skip can end it.",
+                          GetFullName().c_str());
 }
 
 void CPinGearsMinigame::StopTrain(int32_t id)
