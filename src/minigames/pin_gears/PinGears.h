@@ -305,35 +305,47 @@ public:
     void OnCreate(bool loading) override;
 };
 
-// Sets "Gear Locked" of "Target" to "Value"; false when "Target" does not resolve.
-class CGears2MGChangeGearLockedAction : public CActionLogic
+// Sets "Gear Locked" of "Target" to "Value"; false when "Target" does not
+// resolve. One form per gear class.
+template <class Gear> class TPinGearsLockAction : public CActionLogic
+{
+public:
+    bool DoFireAction() override
+    {
+        CActionLogic::DoFireAction();
+        const std::shared_ptr<Gear> gear = m_target.lock();
+        if (!gear)
+            return false;
+        if (m_value)
+            gear->LockGear();
+        else
+            gear->UnlockGear();
+        return true;
+    }
+
+protected:
+    template <class Action> static void RegisterLockFields(const std::shared_ptr<CClassTypeInfo>& type);
+
+    bool m_value = false;
+    reference_ptr<Gear> m_target;
+};
+
+class CGears2MGChangeGearLockedAction : public TPinGearsLockAction<CGear2Object>
 {
     TARVO_DECLARE_CLASS(CGears2MGChangeGearLockedAction, CActionLogic)
 
 public:
     CGears2MGChangeGearLockedAction();
     ~CGears2MGChangeGearLockedAction() override;
-
-    bool DoFireAction() override;
-
-private:
-    bool m_value = false;
-    reference_ptr<CGear2Object> m_target;
 };
 
-class CGears3MGChangeGearLockedAction : public CActionLogic
+class CGears3MGChangeGearLockedAction : public TPinGearsLockAction<CGears3Object>
 {
     TARVO_DECLARE_CLASS(CGears3MGChangeGearLockedAction, CActionLogic)
 
 public:
     CGears3MGChangeGearLockedAction();
     ~CGears3MGChangeGearLockedAction() override;
-
-    bool DoFireAction() override;
-
-private:
-    bool m_value = false;
-    reference_ptr<CGears3Object> m_target;
 };
 
 // What both variants' minigames share: the lists, the rotation pass, the
@@ -381,8 +393,11 @@ protected:
     // The finish entries that resolve.
     virtual std::vector<std::shared_ptr<CPinGear>> ResolveFinishGears() const = 0;
     virtual size_t GetFinishEntryCount() const = 0;
-    // Collects the pieces of the variant, seats the gears on pins, links them.
-    template <class Gear, class Pin, class Area> void LoadBoard();
+    // Outside an editor hierarchy: collects the pieces of the variant and
+    // seats the gears on pins (false in an editor hierarchy).
+    template <class Gear, class Pin, class Area> bool LoadBoard();
+    // The finish entries of the list that resolve.
+    template <class Gear> static std::vector<std::shared_ptr<CPinGear>> ResolveAll(std::vector<reference_ptr<Gear>>& list);
     // Scene coordinates of a point (the point itself without a scene).
     vec2 ToScene(const vec2& point) const;
     std::shared_ptr<CPinGearsMinigame> SelfMinigame();

@@ -100,8 +100,21 @@ vec2 CPinGearsMinigame::ToScene(const vec2& point) const
     return scene ? scene->ScreenToScene(point) : point;
 }
 
-template <class Gear, class Pin, class Area> void CPinGearsMinigame::LoadBoard()
+template <class Gear>
+std::vector<std::shared_ptr<CPinGear>> CPinGearsMinigame::ResolveAll(std::vector<reference_ptr<Gear>>& list)
 {
+    std::vector<std::shared_ptr<CPinGear>> out;
+    for (reference_ptr<Gear>& entry : list)
+        if (const std::shared_ptr<Gear> gear = entry.lock())
+            out.push_back(gear);
+    return out;
+}
+
+template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return false;
     m_motors.clear();
     m_gears.clear();
     m_pins.clear();
@@ -144,7 +157,7 @@ template <class Gear, class Pin, class Area> void CPinGearsMinigame::LoadBoard()
     // Finish gears that all fail to resolve are broken content; an empty list
     // is a board only the skip ends.
     if (!ResolveFinishGears().empty())
-        return;
+        return true;
     if (GetFinishEntryCount() > 0)
         TARVO_LOG_ERROR(0, "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; only a "
                            "skip can end it.",
@@ -152,6 +165,7 @@ template <class Gear, class Pin, class Area> void CPinGearsMinigame::LoadBoard()
     else
         TARVO_LOG_WARNING(0, "Pin gears minigame %s has no \"Finish Gears\"; only a skip can end it.",
                           GetFullName().c_str());
+    return true;
 }
 
 void CPinGearsMinigame::StopTrain(int32_t id)
@@ -371,20 +385,14 @@ CGears2Minigame::~CGears2Minigame() = default;
 
 std::vector<std::shared_ptr<CPinGear>> CGears2Minigame::ResolveFinishGears() const
 {
-    std::vector<std::shared_ptr<CPinGear>> out;
-    for (reference_ptr<CGear2Object>& entry : m_finishGears)
-        if (const std::shared_ptr<CGear2Object> gear = entry.lock())
-            out.push_back(gear);
-    return out;
+    return ResolveAll(m_finishGears);
 }
 
 void CGears2Minigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (hierarchy && hierarchy->IsEditorHierarchy())
+    if (!LoadBoard<CGear2Object, CGear2Pin, CGear2PutDownArea>())
         return;
-    LoadBoard<CGear2Object, CGear2Pin, CGear2PutDownArea>();
     RebuildGearLinks();
 }
 
@@ -481,20 +489,14 @@ CGears3Minigame::~CGears3Minigame() = default;
 
 std::vector<std::shared_ptr<CPinGear>> CGears3Minigame::ResolveFinishGears() const
 {
-    std::vector<std::shared_ptr<CPinGear>> out;
-    for (reference_ptr<CGears3Object>& entry : m_finishGears)
-        if (const std::shared_ptr<CGears3Object> gear = entry.lock())
-            out.push_back(gear);
-    return out;
+    return ResolveAll(m_finishGears);
 }
 
 void CGears3Minigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (hierarchy && hierarchy->IsEditorHierarchy())
+    if (!LoadBoard<CGears3Object, CGears3Pin, CGears3PutDownArea>())
         return;
-    LoadBoard<CGears3Object, CGears3Pin, CGears3PutDownArea>();
     SetNoInput(false);
     for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
         pin->SetNoInput(true);

@@ -802,53 +802,30 @@ void CGears3PutDownArea::OnCreate(bool loading)
 
 // ---- Lock actions
 
-namespace
+template <class Gear>
+template <class Action>
+void TPinGearsLockAction<Gear>::RegisterLockFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-constexpr const char* kPinGearsValueDescription = "Value of 'Gear locked' field to be set by this action";
-
-bool PinGearsSetLocked(CPinGear* gear, bool value)
-{
-    if (!gear)
-        return false;
-    if (value)
-        gear->LockGear();
-    else
-        gear->UnlockGear();
-    return true;
+    SetFieldDescription(type->AddField(CreateClassField("", "Value", static_cast<bool Action::*>(&Action::m_value))),
+                        "Value of 'Gear locked' field to be set by this action");
+    type->AddField(CreateClassField("", "Target", static_cast<reference_ptr<Gear> Action::*>(&Action::m_target)));
 }
-} // namespace
 
 bool CGears2MGChangeGearLockedAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    using C = CGears2MGChangeGearLockedAction;
-    SetFieldDescription(type->AddField(CreateClassField("", "Value", &C::m_value)), kPinGearsValueDescription);
-    type->AddField(CreateClassField("", "Target", &C::m_target));
+    RegisterLockFields<CGears2MGChangeGearLockedAction>(type);
     return true;
 }
 
 CGears2MGChangeGearLockedAction::CGears2MGChangeGearLockedAction() = default;
 CGears2MGChangeGearLockedAction::~CGears2MGChangeGearLockedAction() = default;
 
-bool CGears2MGChangeGearLockedAction::DoFireAction()
-{
-    CActionLogic::DoFireAction();
-    return PinGearsSetLocked(m_target.lock().get(), m_value);
-}
-
 bool CGears3MGChangeGearLockedAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    using C = CGears3MGChangeGearLockedAction;
-    SetFieldDescription(type->AddField(CreateClassField("", "Value", &C::m_value)), kPinGearsValueDescription);
-    type->AddField(CreateClassField("", "Target", &C::m_target));
+    RegisterLockFields<CGears3MGChangeGearLockedAction>(type);
     return true;
 }
 
 CGears3MGChangeGearLockedAction::CGears3MGChangeGearLockedAction() = default;
 CGears3MGChangeGearLockedAction::~CGears3MGChangeGearLockedAction() = default;
-
-bool CGears3MGChangeGearLockedAction::DoFireAction()
-{
-    CActionLogic::DoFireAction();
-    return PinGearsSetLocked(m_target.lock().get(), m_value);
-}
 } // namespace Tarvo
