@@ -599,7 +599,8 @@ protected:
 };
 
 // The big spare gear is refused beside the first one; the four right gears
-// turn both green wheels, which lights the lamp; the red button closes the wall.
+// turn both green wheels, which lights the lamp and shows the red button
+// that closes the wall.
 TEST_F(PinGearsWallTest, TheRightGearsOnThePinsTurnBothWheels)
 {
     Seat("Gear 1", "P1");
@@ -619,9 +620,11 @@ TEST_F(PinGearsWallTest, TheRightGearsOnThePinsTurnBothWheels)
     const float f1 = Gear("Finish 1")->GetRotation();
     Frames(8);
     EXPECT_NE(Gear("Finish 1")->GetRotation(), f1);
+    EXPECT_FALSE(Find<CWidget>(kWall + ".Close")->IsVisible()) << "no way out but the puzzle or the skip";
     Seat("Gear 5", "P4");
     EXPECT_EQ(Finishes(), 1);
     EXPECT_TRUE(LampLit());
+    ASSERT_TRUE(Find<CWidget>(kWall + ".Close")->IsVisible());
     Click(kWall + ".Close");
     EXPECT_FALSE(Find<CWidget>(kWall)->IsVisible());
 }
@@ -638,6 +641,8 @@ TEST_F(PinGearsWallTest, TheSkipSeatsTheGearsAndLightsTheLamp)
     const float f2 = Gear("Finish 2")->GetRotation();
     Frames(8);
     EXPECT_NE(Gear("Finish 2")->GetRotation(), f2) << "the train goes on turning";
+    Click(kWall + ".Close");
+    EXPECT_FALSE(Find<CWidget>(kWall)->IsVisible());
 }
 } // namespace PinGearsWallTests
 #endif
