@@ -5,7 +5,9 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
 #include "io/MemoryStream.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/pin_gears/PinGears.h"
 #include "reflection/ValueImpl.h"
 #include "scene/Hierarchy.h"
@@ -196,6 +198,25 @@ TEST_F(PinGears2Test, FinishGearsThatResolveToNoGearNeverFinishAndSaySoAtLoad)
     Frames(5);
     EXPECT_NE(Gear("A")->GetRotation(), a0) << "the train runs";
     EXPECT_EQ(Count("trigger", kFinished), 0);
+}
+
+// Over a gear the pointer shows the hand while the gear can be taken; a
+// locked gear shows none, and leaving clears the layer whatever the lock.
+TEST_F(PinGears2Test, TheHandCursorShowsOnlyOverAGearThatCanBeTaken)
+{
+    const std::shared_ptr<ICursor> cursor = MinigameCursor();
+    ASSERT_NE(cursor, nullptr);
+    const auto hand = [&] { return cursor->GetLayerCursor(CMinigameObject::kMinigameCursorLayer).name; };
+    for (const bool locked : {false, true})
+    {
+        const std::shared_ptr<CPinGear> gear = Gear("A");
+        if (locked)
+            gear->LockGear();
+        gear->MouseEnter(nullptr, gear->GetGlobalPosition());
+        EXPECT_EQ(hand().empty(), locked) << (locked ? "locked" : "free");
+        gear->MouseLeave(nullptr, gear->GetGlobalPosition());
+        EXPECT_EQ(hand(), "") << "cleared on leaving";
+    }
 }
 
 // ---- The solver on gears of its own (no board)
