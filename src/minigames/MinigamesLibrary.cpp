@@ -85,6 +85,7 @@
 #include "minigames/swap_tiles/SwapNeighbours.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
 #include "minigames/move_mirrors/MoveMirrors.h"
+#include "minigames/pin_gears/PinGears.h"
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "minigames/ladder/LadderMinigame.h"
@@ -234,6 +235,7 @@ void RegisterMinigameFolders()
     RegisterJumpingBlocksClasses();
     RegisterBallDropClasses();
     RegisterCatchPreyClasses();
+    RegisterPinGearsClasses();
     RegisterStatueClasses();
     RegisterBeamsClasses();
     RegisterCrossedWiresClasses();

@@ -72,6 +72,8 @@ Tarvo::Test::SMinigameRow InvitationRow();
 Tarvo::Test::SMinigameRow TableWareRow();
 Tarvo::Test::SMinigameRow ShootingRangeRow();
 Tarvo::Test::SMinigameRow BlocksRow();
+Tarvo::Test::SMinigameRow PinGears2Row();
+Tarvo::Test::SMinigameRow PinGears3Row();
 
 namespace StandardTableTests
 {
@@ -115,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          MatchScrollablePartsRow(), LinkedSlidersRow(),
                                          TelescopeRow(), ClawMachineRow(),
                                          InvitationRow(), TableWareRow(),
-                                         ShootingRangeRow(), BlocksRow()),
+                                         ShootingRangeRow(), BlocksRow(),
+                                         PinGears2Row(), PinGears3Row()),
                          RowName);
 } // namespace StandardTableTests
