@@ -65,6 +65,7 @@ Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
 Tarvo::Test::SMinigameRow MahjongHostedRow();
+Tarvo::Test::SMinigameRow MatchManyHostedRow();
 
 namespace StandardTableTests
 {
@@ -105,6 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
                                          SymbolsRow(),
-                                         MahjongHostedRow()),
+                                         MahjongHostedRow(), MatchManyHostedRow()),
                          RowName);
 } // namespace StandardTableTests
