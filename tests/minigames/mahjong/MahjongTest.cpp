@@ -1037,7 +1037,9 @@ Tarvo::Test::SMinigameRow MahjongHostedRow()
 {
     using namespace Tarvo;
     using namespace Tarvo::Test;
-    SMinigameRow row{"MahjongHosted", "mahjong_ho.kelmmap"};
+    SMinigameRow row;
+    row.name = "MahjongHosted";
+    row.scene = "mahjong_ho.kelmmap";
     row.seed = 3;
     row.finish = ERigFinish::HoInstance;
     row.minigame = MahjongTests::kHostedBoard;

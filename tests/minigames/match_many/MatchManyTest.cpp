@@ -1,8 +1,9 @@
 // The match-many board "Puzzle.Lock", played in-process: tiles of 50 x 50
 // under "Tiles" laid out from a picture of letters (A, B, C gems of three
 // templates, X an explosive item, O an obstacle of two stages, P a pick
-// item, S a gem of kind A under a shield, '.' a tile without design object,
-// ' ' no tile), the templates under "Templates". The hidden-object side is a
+// item, S a gem of kind A under a shield, G a gem of kind A on a pick-item
+// generation point, H such a point with a pick item at start, '.' a tile without design object, ' ' no tile), the
+// templates under "Templates". The hidden-object side is a
 // recording stand-in that counts the picks.
 #include "../PuzzleSceneXml.h"
 #include "minigames/support/MinigameRig.h"
@@ -10,6 +11,7 @@
 #include "game/services/HiddenObjectService.h"
 #include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
+#include "reflection/Property.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +69,7 @@ std::string Specials(int explosionType, int explosionSize)
                             PuzzleObject("S", "CMMShield", 214, {{"Texture stage 0", "s.png"}}));
 }
 
-const std::map<char, int> kDesign = {{'A', 201}, {'B', 202}, {'C', 203}, {'S', 201},
+const std::map<char, int> kDesign = {{'A', 201}, {'B', 202}, {'C', 203}, {'S', 201}, {'G', 201}, {'H', 201},
                                      {'X', 211}, {'O', 212}, {'P', 213}};
 
 class MatchManyTest : public PuzzleSceneTest
@@ -86,7 +88,7 @@ protected:
 
     // Rows separated by '|'.
     void LoadBoard(const std::string& picture, int explosionType = 1, int explosionSize = 1,
-                   bool dropTargets = false)
+                   bool dropTargets = false, const std::string& extra = "")
     {
         std::string tiles;
         int row = 0, column = 0, guid = 1000;
@@ -109,16 +111,21 @@ protected:
                                        {"Height", "50"},
                                        {"Gem", gem},
                                        {"Shield", cell == 'S' ? MinigameGuid(214) : ""},
+                                       {"Is HO generation point", cell == 'G' || cell == 'H' ? "1" : "0"},
+                                       {"HOPickItem generate at start", cell == 'H' ? "1" : "0"},
                                        {"Is Gem Drop Target", dropTargets ? "1" : "0"}});
             }
             ++column;
         }
         SeedRandom(1);
         Load(PuzzleScene("CMatchManyMinigame",
-                         {{"Gem templates", MinigameGuid(200)}, {"Garbage", MinigameGuid(300)}},
+                         {{"Gem templates", MinigameGuid(200)},
+                          {"Garbage", MinigameGuid(300)},
+                          {"Obstacles", MinigameGuid(220)},
+                          {"HO item template", MinigameGuid(213)}},
                          PuzzleObject("Tiles", "CWidget", 100, {{"Transformation.Position", "100:100"}}, tiles) +
                              Templates() + Specials(explosionType, explosionSize) +
-                             PuzzleObject("Garbage", "CWidget", 300)));
+                             PuzzleObject("Garbage", "CWidget", 300) + extra));
         m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
         ASSERT_NE(m_board, nullptr);
         m_board->LaunchGame();
@@ -423,7 +430,9 @@ Tarvo::Test::SMinigameRow MatchManyHostedRow()
     using namespace Tarvo;
     using namespace Tarvo::Test;
     using MatchManyTests::HostedObject;
-    SMinigameRow row{"MatchManyHosted", "match_many_ho.kelmmap"};
+    SMinigameRow row;
+    row.name = "MatchManyHosted";
+    row.scene = "match_many_ho.kelmmap";
     row.finish = ERigFinish::HoInstance;
     row.minigame = MatchManyTests::kHostedMatchMany;
     row.hoInstance = "Run";
@@ -492,3 +501,217 @@ Tarvo::Test::SMinigameRow MatchManyHostedRow()
     };
     return row;
 }
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, GenerateTilesMakesTheNamedGridAndSwitchesItselfOff)
+{
+    LoadBoard("");
+    const auto set = [&](const char* name, const char* value)
+    { ASSERT_TRUE(m_board->FindProperty(name, "Tiles generation")->SetFromString(value)) << name; };
+    set("Rows count", "2");
+    set("Columns count", "3");
+    set("Tile size", "25");
+    set("Generate tiles", "1");
+    const std::string tiles = "Puzzle.Lock.Tiles.";
+    const struct
+    {
+        const char* name;
+        float x, y;
+    } expected[] = {{"tile_0_0", 0, 0}, {"tile_0_2", 50, 0}, {"tile_1_0", 0, 25}, {"tile_1_2", 50, 25}};
+    for (const auto& e : expected)
+    {
+        const auto tile = Find<CMMTile>(tiles + e.name);
+        ASSERT_NE(tile, nullptr) << e.name;
+        EXPECT_EQ(tile->GetPosition().x, e.x) << e.name;
+        EXPECT_EQ(tile->GetPosition().y, e.y) << e.name;
+        EXPECT_EQ(tile->GetWidth(), 25.0f);
+        EXPECT_EQ(tile->GetTextureName(), "tile_template.png");
+    }
+    EXPECT_EQ(Find<CHierarchyObject>("Puzzle.Lock.Tiles")->GetChildCount(), 6);
+    bool generate = true;
+    ASSERT_TRUE(m_board->FindProperty("Generate tiles", "Tiles generation")->GetValue(generate));
+    EXPECT_FALSE(generate) << "the button reads false again";
+}
+
+TEST_F(MatchManyTest, TheDestroySoundPlaysAtMostOncePerInterval)
+{
+    LoadBoard("AAAB|BCBC");
+    // The timer grows with every frame; a sound resets it, the interval
+    // (0.1 s) must be passed strictly.
+    Step(7); // 7/64 s > 0.1 s
+    for (int column = 0; column < 2; ++column)
+        ASSERT_TRUE(Obj(column, 0)->FindProperty("Destroy sound", "")->SetFromString("pop.wav"));
+    m_board->HandleObjectRemoved(Obj(0, 0));
+    EXPECT_EQ(m_board->GetDestroySoundTimer(), 0.0f) << "the first sound plays";
+    Step(6); // 6/64 s < 0.1 s
+    m_board->HandleObjectRemoved(Obj(1, 0));
+    EXPECT_GT(m_board->GetDestroySoundTimer(), 0.0f) << "within the interval: no sound";
+    Step(1);
+    m_board->HandleObjectRemoved(Obj(1, 0));
+    EXPECT_EQ(m_board->GetDestroySoundTimer(), 0.0f) << "7/64 s after: the sound plays";
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+const std::string kWalls = PuzzleObject("Walls", "CWidget", 220, {{"Visible", "0"}},
+                                        PuzzleObject("Wall", "CMMObstacle", 221, {{"Texture stage 0", "w.png"}}));
+
+TEST_F(MatchManyTest, BarricadesWallInThePickItemAndKeepTheObstacles)
+{
+    LoadBoard("ABC.|BPA.|CAOB|ABCA", 1, 1, false, kWalls);
+    const auto pick = std::dynamic_pointer_cast<CMMHOPickItem>(Obj(1, 1));
+    ASSERT_NE(pick, nullptr);
+    const std::shared_ptr<CMMObject> kept = Obj(2, 2);
+    pick->PlaceBarricadesNow();
+    EXPECT_GE(pick->GetBarricadeTimer(), 5.0f);
+    EXPECT_LE(pick->GetBarricadeTimer(), 6.0f);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            if (column == 1 && row == 1)
+                continue;
+            const std::shared_ptr<CMMObject> object = Obj(column, row);
+            ASSERT_NE(object, nullptr) << column << "," << row;
+            EXPECT_EQ(object->GetClassName(), "CMMObstacle") << column << "," << row;
+            if (column == 2 && row == 2)
+            {
+                EXPECT_EQ(object, kept) << "an obstacle in the block stays";
+            }
+            else
+            {
+                EXPECT_EQ(object->GetTemplateObject(), Find<CMMObject>("Puzzle.Lock.Walls.Wall"))
+                    << "a copy of the first obstacle under \"Obstacles\"";
+            }
+        }
+    EXPECT_EQ(Obj(3, 0), nullptr) << "a tile without a design object is left alone";
+    EXPECT_EQ(Obj(3, 2)->GetClassName(), "CMMGem") << "outside the block";
+}
+
+TEST_F(MatchManyTest, TheGeneratorFillsWithBoardTimeAndWaitsFullWithoutRoom)
+{
+    const std::string generator = PuzzleObject("Generator", "CMMHOItemGenerator", 230);
+    struct Case
+    {
+        int itemsLeft;
+        const char* picture;
+        bool spawns;
+    };
+    // Three items left and three free points (empty or holding a pick
+    // item): the generator stays full. Two items left and no free point: a
+    // pick item is placed on the point.
+    for (const Case& c : {Case{3, "HAH|BHB", false}, Case{2, "GAB|BCB", true}})
+    {
+        m_ho->itemsLeft = c.itemsLeft;
+        LoadBoard(c.picture, 1, 1, false, generator);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(m_board->GetHoItemGenerator(), bar);
+        for (int second = 0; second < 249; ++second)
+            bar->Update(1.0f);
+        EXPECT_FLOAT_EQ(bar->GetFill(), 498.0f) << c.picture;
+        EXPECT_NEAR(bar->GetValue(), 498.0f / 500.0f, 1e-5f);
+        bar->Update(1.0f); // 250 s of board time at 2 a second
+        // Emptied by the new pick item, then one for the gem it replaced.
+        EXPECT_FLOAT_EQ(bar->GetFill(), c.spawns ? 1.0f : 500.0f) << c.picture;
+        const std::shared_ptr<CMMObject> first = Obj(0, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetClassName(), "CMMHOPickItem") << c.picture;
+        if (!c.spawns)
+        {
+            EXPECT_EQ(Obj(1, 0)->GetClassName(), "CMMGem") << "no pick item beyond the points";
+        }
+    }
+}
+
+TEST_F(MatchManyTest, TheTransformationEmptiesTheGenerator)
+{
+    LoadBoard("AB|CA", 1, 1, false, PuzzleObject("Generator", "CMMHOItemGenerator", 230));
+    const auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    ASSERT_NE(bar, nullptr);
+    bar->CountDestroyedObject(Obj(0, 0));
+    EXPECT_EQ(bar->GetFill(), 1.0f);
+    m_board->PerformTransformation(); // four gems: one turns
+    EXPECT_EQ(bar->GetFill(), 0.0f);
+    EXPECT_EQ(bar->GetValue(), 0.0f);
+}
+} // namespace MatchManyTests
+
+#ifdef TARVO_DEMO_DIR
+namespace MatchManyTests
+{
+// The tea room's gem table as the game loads it: a board of 10 x 8 tiles
+// with two seekers at start, kegs and rocks, played by clicks.
+TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
+{
+    SeedRandom(7);
+    LoadDemoLocation("mahjong_wing.kelmmap");
+    const auto board = Find<CMatchManyMinigame>("Screen.Gem Finds.Gem Table.Gem Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->IsBoardRunning()) << "the board waits for its run";
+    board->LaunchGame();
+    board->SetPaused(false);
+    EXPECT_TRUE(Find<CWidget>("Screen.Gem Finds.Gem Table")->IsVisible());
+    const CMatchManyMinigame::TileGrid& grid = board->GetTileGrid();
+    ASSERT_EQ(grid.size(), 8u);
+    std::map<std::string, int> classes;
+    for (const auto& row : grid)
+    {
+        ASSERT_EQ(row.size(), 10u);
+        for (const std::shared_ptr<CMMTile>& tile : row)
+        {
+            ASSERT_NE(tile, nullptr);
+            ASSERT_NE(tile->GetCurrentGem(), nullptr) << tile->GetName();
+            ++classes[tile->GetCurrentGem()->GetClassName()];
+        }
+    }
+    EXPECT_EQ(classes["CMMHOPickItem"], 2);
+    EXPECT_EQ(classes["CMMExplosiveItem"], 2);
+    EXPECT_EQ(classes["CMMObstacle"], 2);
+    EXPECT_EQ(board->GetGemTemplateCount(), 4u);
+    // The player's way: a group that touches a seeker when there is one,
+    // else the lowest group of three or more; the board refills each time.
+    int taken = 0;
+    for (int turn = 0; turn < 60 && m_ho->picks < 2; ++turn)
+    {
+        std::shared_ptr<CMMGem> best;
+        bool bestTouches = false;
+        for (size_t r = 0; r < grid.size(); ++r)
+            for (size_t c = 0; c < grid[r].size(); ++c)
+            {
+                const auto gem = std::dynamic_pointer_cast<CMMGem>(grid[r][c]->GetCurrentGem());
+                if (!gem || !gem->IsSettled())
+                    continue;
+                CMatchManyMinigame::Group group;
+                board->FindGroup(gem, group);
+                if (std::count_if(group.begin(), group.end(),
+                                  [](const auto& e) { return e->GetClassName() == "CMMGem"; }) < 3)
+                    continue;
+                const bool touches = std::any_of(group.begin(), group.end(),
+                                                 [](const auto& e) { return e->GetClassName() == "CMMHOPickItem"; });
+                // Rows go down: a later group is lower; a touching one stays.
+                if (!bestTouches || touches)
+                {
+                    best = gem;
+                    bestTouches = touches;
+                }
+            }
+        ASSERT_NE(best, nullptr) << "turn " << turn << ": the board always offers a group";
+        best->Click(ClickLeft, vec2());
+        ++taken;
+        Step(64);
+    }
+    EXPECT_GT(taken, 5);
+    EXPECT_EQ(m_ho->picks, 2) << "both seekers were taken on the way";
+    for (const auto& row : grid)
+        for (const std::shared_ptr<CMMTile>& tile : row)
+            if (const std::shared_ptr<CMMObject> object = tile->GetCurrentGem())
+            {
+                EXPECT_TRUE(std::isfinite(object->GetGlobalPosition().x) &&
+                            std::isfinite(object->GetGlobalPosition().y));
+            }
+}
+} // namespace MatchManyTests
+#endif
