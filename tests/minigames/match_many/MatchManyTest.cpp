@@ -715,3 +715,34 @@ TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
 }
 } // namespace MatchManyTests
 #endif
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, ASavedBoardIsRebuiltFromItsObjectsWithoutANewSetUp)
+{
+    LoadBoard("HAB|CBA|ABC");
+    m_board->SetPaused(true);
+    const std::string before = Obj(1, 1)->GetName();
+    SaveAndReload();
+    m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    EXPECT_TRUE(m_board->IsBoardRunning()) << "rebuilt at the load, without a start";
+    ASSERT_EQ(m_board->GetTileGrid().size(), 3u);
+    EXPECT_EQ(m_board->GetTileGrid()[0].size(), 3u);
+    ASSERT_EQ(m_board->GetHoGenerationPoints().size(), 1u);
+    EXPECT_EQ(m_board->GetHoGenerationPoints()[0], Tile(0, 0));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Tile(column, row)->GetChildCount(), 1) << "one object per tile, no second copy";
+    EXPECT_EQ(Obj(0, 0)->GetClassName(), "CMMHOPickItem") << "the pick item placed at the start stays";
+    EXPECT_EQ(Obj(1, 1)->GetName(), before);
+    m_board->SetPaused(false);
+    m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(0, 2)));
+    EXPECT_EQ(Obj(0, 2)->GetState(), CMMObject::kIdle) << "a single A: nothing";
+    m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(1, 1)));
+    EXPECT_EQ(Obj(1, 1)->GetState(), CMMObject::kIdle) << "B at (1, 1) has one B beside it: a pair";
+    Obj(1, 1)->DestroyNow();
+    Step(64);
+    EXPECT_NE(Obj(1, 1), nullptr) << "play goes on: the tile is refilled from above";
+}
+} // namespace MatchManyTests
