@@ -746,3 +746,26 @@ TEST_F(MatchManyTest, ASavedBoardIsRebuiltFromItsObjectsWithoutANewSetUp)
     EXPECT_NE(Obj(1, 1), nullptr) << "play goes on: the tile is refilled from above";
 }
 } // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, AGemAboveIsHandedDownOnlyOnceItHasSettled)
+{
+    LoadBoard("A|B");
+    const std::shared_ptr<CMMObject> above = Obj(0, 0);
+    above->SetState(CMMObject::kFalling);
+    Obj(0, 1)->DestroyNow();
+    Step(1);
+    ASSERT_EQ(above->GetState(), CMMObject::kFalling) << "still on its way to rest";
+    EXPECT_EQ(Obj(0, 1), nullptr) << "a falling gem is not handed down";
+    Step(2);
+    EXPECT_EQ(above->GetState(), CMMObject::kFalling) << "handed down, it falls again";
+    EXPECT_EQ(Obj(0, 1), above);
+    EXPECT_EQ(above->GetTile(), Tile(0, 1));
+    EXPECT_EQ(Obj(0, 0), nullptr) << "the top tile is no drop target";
+    Step(64);
+    EXPECT_EQ(above->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(above->GetPosition().y, 0.0f);
+    EXPECT_EQ(above->GetGlobalPosition().y, 150.0f) << "it rests on the lower tile";
+}
+} // namespace MatchManyTests
