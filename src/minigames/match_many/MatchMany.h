@@ -121,8 +121,9 @@ public:
     // Destroys without a delay: the effect starts and the object leaves its
     // tile at once.
     void DestroyNow();
-    // A body for the thrown destructions (types 0 and 1): the first physics
-    // body among the children, else a new point body under "PhysicsBody".
+    // A body for the thrown destructions (types 0 and 1), made when the throw
+    // starts: the first physics body among the children, else a new point
+    // body under "PhysicsBody".
     void EnsurePhysicsBody();
 
 protected:
@@ -329,12 +330,15 @@ public:
     void CreateObject(const std::shared_ptr<CMMHOPickItem>& source, bool atStart);
     void CreateObstacle(const std::shared_ptr<CMMObstacle>& source);
 
+    // Once per tile object: copies "Gem" and "Shield" onto the tile unless
+    // "current gem" and "current shield" hold objects already. The board runs
+    // it when it starts, so that loading a scene makes no objects.
+    void SetUpContent();
     // A copy's "Destroy scenario" (custom destruction only) and "Idle
     // scenario" become its own child scenarios of those names, aimed at it.
     static void BindScenarios(CMMObject& copy, CMMObject& source);
 
 private:
-    void SetUpContent();
     void ShowPreview();
     std::shared_ptr<CMMObject> CopyDesign(const std::shared_ptr<CMMObject>& design, bool shield);
     std::shared_ptr<CMMObject> CloneOnto(const std::shared_ptr<CMMObject>& source);
@@ -437,6 +441,8 @@ public:
 private:
     std::shared_ptr<CMMTile> CellTile(int column, int row) const;
     std::shared_ptr<CMMObject> CellObject(int column, int row) const;
+    // Each tile of the grid copies its design objects (once per tile object).
+    void SetUpTiles();
     void CollectGenerationPoints();
     void CollectGenerator();
     static bool Playing(const reference_ptr<CScenario>& scenario);

@@ -93,6 +93,14 @@ bool CMatchManyMinigame::Playing(const reference_ptr<CScenario>& scenario)
 
 // ---- Loading and the board's set-up
 
+void CMatchManyMinigame::SetUpTiles()
+{
+    for (const auto& row : m_tileGrid)
+        for (const std::shared_ptr<CMMTile>& tile : row)
+            if (tile)
+                tile->SetUpContent();
+}
+
 void CMatchManyMinigame::CollectGenerationPoints()
 {
     m_hoGenerationPoints.clear();
@@ -122,6 +130,8 @@ void CMatchManyMinigame::OnLoad()
     {
         BuildTileGrid(m_tileGrid, std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf()), "CMMTile",
                       kGridTolerance);
+        // The saved tiles hold their objects already; an empty one refills in
+        // play. A load makes no objects.
         CollectGenerationPoints();
         CollectGenerator();
         m_boardRunning = true;
@@ -134,6 +144,7 @@ void CMatchManyMinigame::OnLoad()
 void CMatchManyMinigame::SetupBoard()
 {
     BuildTileGrid(m_tileGrid, std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf()), "CMMTile", kGridTolerance);
+    SetUpTiles();
     CollectGenerationPoints();
     CollectGenerator();
     PlaceStartHoItems();

@@ -140,8 +140,6 @@ void CMMObject::OnLoad()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
-    if (m_destructionType == kPhysics1 || m_destructionType == kPhysics2)
-        EnsurePhysicsBody();
     if (GetTextureStageCount() != 0)
         SetTextureName(GetTextureStageName(0));
     if (!m_stage0.empty())
@@ -258,6 +256,10 @@ void CMMObject::StartDestructionEffect()
         Play();
         return;
     }
+    // The thrown types fly on a body, made when first needed (a load makes
+    // no objects; a transformed gem lost its old one with its children).
+    if (m_destructionType == kPhysics1 || m_destructionType == kPhysics2)
+        EnsurePhysicsBody();
     AddForce(vec2(0.0f, kGravity));
     const float a = MMRandom01();
     const float b = MMRandom01();
@@ -604,12 +606,9 @@ void CMMGem::ApplyTemplate(const std::shared_ptr<CMMObject>& source)
         m_idleAnimation = gem->m_idleAnimation;
         m_idleSpecialAnimation = gem->m_idleSpecialAnimation;
     }
-    // The old body went with the children: a thrown destruction needs one.
-    if (m_destructionType == kPhysics1 || m_destructionType == kPhysics2)
-    {
-        SetBody(nullptr);
-        EnsurePhysicsBody();
-    }
+    // The old body went with the children: a thrown destruction takes the
+    // first body among the new ones, or makes one, when it starts.
+    SetBody(nullptr);
     StartIdleAnimation();
 }
 

@@ -142,11 +142,7 @@ void CMMTile::OnLoad()
     CPanel::OnLoad();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
-    {
         ShowPreview();
-        return;
-    }
-    SetUpContent();
 }
 
 void CMMTile::OnPropertyChange(const std::shared_ptr<CClassField>& field)
