@@ -337,11 +337,16 @@ public:
     // A copy's "Destroy scenario" (custom destruction only) and "Idle
     // scenario" become its own child scenarios of those names, aimed at it.
     static void BindScenarios(CMMObject& copy, CMMObject& source);
+    // A copy of a template made for this tile: the template's first picture,
+    // the tile's size, centred on the tile, the template as its kind, visible.
+    void PrepareCopy(CMMObject& copy, CMMObject& source) const;
 
 private:
     void ShowPreview();
     std::shared_ptr<CMMObject> CopyDesign(const std::shared_ptr<CMMObject>& design, bool shield);
     std::shared_ptr<CMMObject> CloneOnto(const std::shared_ptr<CMMObject>& source);
+    // Fresh copies of the template's scenarios under the copy, aimed at it.
+    static void CloneScenarios(CMMObject& copy, CMMObject& source);
 
     mutable reference_ptr<CMMObject> m_gem;
     mutable reference_ptr<CMMShield> m_shield;
@@ -486,6 +491,10 @@ private:
     std::weak_ptr<CMMTile> m_lastCreatedHoTile;
     std::weak_ptr<CMMTile> m_lastPickedHoTile;
 };
+
+// The nearest match-many minigame above the object, kept in the cache.
+std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,
+                                                        std::weak_ptr<CMatchManyMinigame>& cache);
 
 // The minigame, and (at their own place in the library's table) the tiles,
 // board objects and generator.

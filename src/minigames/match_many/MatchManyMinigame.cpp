@@ -51,6 +51,20 @@ template <class T> std::vector<std::shared_ptr<T>> MMCollect(const std::shared_p
 }
 } // namespace
 
+std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,
+                                                        std::weak_ptr<CMatchManyMinigame>& cache)
+{
+    if (const std::shared_ptr<CMatchManyMinigame> cached = cache.lock())
+        return cached;
+    for (std::shared_ptr<IHierarchyObject> up = from.GetParent(); up; up = up->GetParent())
+        if (const auto minigame = std::dynamic_pointer_cast<CMatchManyMinigame>(up))
+        {
+            cache = minigame;
+            return minigame;
+        }
+    return nullptr;
+}
+
 bool CMatchManyMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMatchManyMinigame;
@@ -540,14 +554,9 @@ std::shared_ptr<CMMGem> CMatchManyMinigame::FillTile(const std::shared_ptr<CMMTi
         const auto gem = hierarchy ? std::dynamic_pointer_cast<CMMGem>(hierarchy->CloneObject(source, tile)) : nullptr;
         if (!gem)
             return nullptr;
-        gem->SetTextureName(source->GetTextureStageName(0));
-        gem->SetWidth(tile->GetWidth());
-        gem->SetHeight(tile->GetHeight());
-        gem->SetPivot(vec2(tile->GetWidth() * 0.5f, tile->GetHeight() * 0.5f));
+        tile->PrepareCopy(*gem, *source);
         gem->SetPosition(vec2(0.0f, -tile->GetHeight()));
-        gem->SetTemplateObject(source);
         gem->SetState(CMMObject::kFalling);
-        gem->SetVisible(true);
         CMMTile::BindScenarios(*gem, *source);
         gem->StartIdleAnimation();
         return gem;

@@ -186,15 +186,7 @@ std::shared_ptr<CMMTile> CMMObject::GetTile() const
 
 std::shared_ptr<CMatchManyMinigame> CMMObject::GetMinigame()
 {
-    if (const std::shared_ptr<CMatchManyMinigame> cached = m_minigame.lock())
-        return cached;
-    for (std::shared_ptr<IHierarchyObject> up = GetParent(); up; up = up->GetParent())
-        if (const auto minigame = std::dynamic_pointer_cast<CMatchManyMinigame>(up))
-        {
-            m_minigame = minigame;
-            return minigame;
-        }
-    return nullptr;
+    return FindOwningMatchMany(*this, m_minigame);
 }
 
 bool CMMObject::IsSettled() const

@@ -87,6 +87,30 @@ std::shared_ptr<CMMObject> CMMTile::CloneOnto(const std::shared_ptr<CMMObject>& 
     return std::dynamic_pointer_cast<CMMObject>(hierarchy->CloneObject(source, self));
 }
 
+void CMMTile::PrepareCopy(CMMObject& copy, CMMObject& source) const
+{
+    copy.SetTextureName(source.GetTextureStageName(0));
+    copy.SetWidth(GetWidth());
+    copy.SetHeight(GetHeight());
+    copy.SetPivot(vec2(GetWidth() * 0.5f, GetHeight() * 0.5f));
+    copy.SetPosition(vec2(0.0f, 0.0f));
+    copy.SetTemplateObject(std::dynamic_pointer_cast<CMMObject>(source.GetSelf()));
+    copy.m_destructionType = source.m_destructionType;
+    copy.SetVisible(true);
+}
+
+void CMMTile::CloneScenarios(CMMObject& copy, CMMObject& source)
+{
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(copy.GetSelf());
+    if (source.m_destructionType == CMMObject::kCustomScenario)
+        if (const std::shared_ptr<CScenario> scenario = source.m_destroyScenario.lock())
+            if (const std::shared_ptr<CScenario> own = scenario->CloneForTarget(self, self))
+                copy.m_destroyScenario.SetGuid(own->GetGUID());
+    if (const std::shared_ptr<CScenario> scenario = source.m_idleScenario.lock())
+        if (const std::shared_ptr<CScenario> own = scenario->CloneForTarget(self, self))
+            copy.m_idleScenario.SetGuid(own->GetGUID());
+}
+
 std::shared_ptr<CMMObject> CMMTile::CopyDesign(const std::shared_ptr<CMMObject>& design, bool shield)
 {
     std::shared_ptr<CMMObject> copy = CloneOnto(design);
@@ -97,14 +121,7 @@ std::shared_ptr<CMMObject> CMMTile::CopyDesign(const std::shared_ptr<CMMObject>&
         // A copy of the wrong class is not kept on the board.
         return nullptr;
     }
-    copy->SetTextureName(design->GetTextureStageName(0));
-    copy->SetWidth(GetWidth());
-    copy->SetHeight(GetHeight());
-    copy->SetPivot(vec2(GetWidth() * 0.5f, GetHeight() * 0.5f));
-    copy->SetPosition(vec2(0.0f, 0.0f));
-    copy->SetTemplateObject(design);
-    copy->m_destructionType = design->m_destructionType;
-    copy->SetVisible(true);
+    PrepareCopy(*copy, *design);
     BindScenarios(*copy, *design);
     return copy;
 }
@@ -265,15 +282,7 @@ void CMMTile::ClearObjects()
 
 std::shared_ptr<CMatchManyMinigame> CMMTile::GetMinigame() const
 {
-    if (const std::shared_ptr<CMatchManyMinigame> cached = m_minigame.lock())
-        return cached;
-    for (std::shared_ptr<IHierarchyObject> up = GetParent(); up; up = up->GetParent())
-        if (const auto minigame = std::dynamic_pointer_cast<CMatchManyMinigame>(up))
-        {
-            m_minigame = minigame;
-            return minigame;
-        }
-    return nullptr;
+    return FindOwningMatchMany(*this, m_minigame);
 }
 
 void CMMTile::CreateObject(const std::shared_ptr<CMMHOPickItem>& source, bool atStart)
@@ -284,26 +293,12 @@ void CMMTile::CreateObject(const std::shared_ptr<CMMHOPickItem>& source, bool at
     m_currentGem.SetGuid(copy ? copy->GetGUID() : KELM_GUID());
     if (copy)
     {
-        copy->SetTextureName(source->GetTextureStageName(0));
-        copy->SetWidth(GetWidth());
-        copy->SetHeight(GetHeight());
-        copy->SetPivot(vec2(GetWidth() * 0.5f, GetHeight() * 0.5f));
-        copy->SetPosition(vec2(0.0f, 0.0f));
-        copy->SetTemplateObject(source);
-        copy->m_destructionType = source->m_destructionType;
-        copy->SetVisible(true);
+        PrepareCopy(*copy, *source);
         if (atStart)
             copy->PlaceBarricadesNow();
         else
         {
-            const auto self = std::dynamic_pointer_cast<IHierarchyObject>(copy);
-            if (source->m_destructionType == CMMObject::kCustomScenario)
-                if (const std::shared_ptr<CScenario> scenario = source->m_destroyScenario.lock())
-                    if (const std::shared_ptr<CScenario> own = scenario->CloneForTarget(self, self))
-                        copy->m_destroyScenario.SetGuid(own->GetGUID());
-            if (const std::shared_ptr<CScenario> scenario = source->m_idleScenario.lock())
-                if (const std::shared_ptr<CScenario> own = scenario->CloneForTarget(self, self))
-                    copy->m_idleScenario.SetGuid(own->GetGUID());
+            CloneScenarios(*copy, *source);
             if (const std::shared_ptr<CParticleEffect2D> effect = source->m_barricadeEffect.lock())
                 if (const auto own = std::dynamic_pointer_cast<CParticleEffect2D>(copy->FindChildByName(effect->GetName())))
                 {
@@ -327,22 +322,8 @@ void CMMTile::CreateObstacle(const std::shared_ptr<CMMObstacle>& source)
     m_currentGem.SetGuid(copy ? copy->GetGUID() : KELM_GUID());
     if (!copy)
         return;
-    copy->SetTextureName(source->GetTextureStageName(0));
-    copy->SetWidth(GetWidth());
-    copy->SetHeight(GetHeight());
-    copy->SetPivot(vec2(GetWidth() * 0.5f, GetHeight() * 0.5f));
-    copy->SetPosition(vec2(0.0f, 0.0f));
-    copy->SetTemplateObject(source);
-    copy->m_destructionType = source->m_destructionType;
-    copy->SetVisible(true);
-    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(copy);
-    if (source->m_destructionType == CMMObject::kCustomScenario)
-        if (const std::shared_ptr<CScenario> scenario = source->m_destroyScenario.lock())
-            if (const std::shared_ptr<CScenario> own = scenario->CloneForTarget(self, self))
-                copy->m_destroyScenario.SetGuid(own->GetGUID());
-    if (const std::shared_ptr<CScenario> scenario = source->m_idleScenario.lock())
-        if (const std::shared_ptr<CScenario> own = scenario->CloneForTarget(self, self))
-            copy->m_idleScenario.SetGuid(own->GetGUID());
+    PrepareCopy(*copy, *source);
+    CloneScenarios(*copy, *source);
 }
 
 // ---- Pick item
@@ -479,15 +460,7 @@ void CMMHOItemGenerator::OnPropertyChange(const std::shared_ptr<CClassField>& fi
 
 std::shared_ptr<CMatchManyMinigame> CMMHOItemGenerator::GetMinigame()
 {
-    if (const std::shared_ptr<CMatchManyMinigame> cached = m_minigame.lock())
-        return cached;
-    for (std::shared_ptr<IHierarchyObject> up = GetParent(); up; up = up->GetParent())
-        if (const auto minigame = std::dynamic_pointer_cast<CMatchManyMinigame>(up))
-        {
-            m_minigame = minigame;
-            return minigame;
-        }
-    return nullptr;
+    return FindOwningMatchMany(*this, m_minigame);
 }
 
 void CMMHOItemGenerator::Empty()
