@@ -70,7 +70,10 @@ bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-CMMObject::CMMObject() : m_idleTimer(MMRandom01()) {}
+// The idle phase is drawn when a copy is made for a tile (CMMTile::PrepareCopy),
+// not here: loading a scene draws nothing from the engine's generator, so the
+// other scenes' random choices do not depend on which scenes are loaded.
+CMMObject::CMMObject() = default;
 
 std::string& CMMObject::Stage(int index)
 {
@@ -488,7 +491,9 @@ bool CMMGem::IsBusy() const
 void CMMGem::OnLoad()
 {
     CMMObject::OnLoad();
-    StartIdleAnimation();
+    // A template rests for ever: its idle animation is started on its copies.
+    if (GetTemplateObject())
+        StartIdleAnimation();
     Unhighlight();
 }
 
