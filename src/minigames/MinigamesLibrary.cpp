@@ -41,6 +41,7 @@
 #include "minigames/harbour/Harbour.h"
 #include "minigames/ho_minigame/HOMinigame.h"
 #include "minigames/mahjong/MahjongMinigame.h"
+#include "minigames/match_many/MatchMany.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/magic_square/MagicSquare.h"
 #include "minigames/match_scrollable/MatchScrollableParts.h"
@@ -182,7 +183,9 @@ void RegisterMinigameFolders()
     RegisterRingsClasses();
     RegisterDoorLockClasses();
     RegisterDoorPuzzleClasses();
+    RegisterMatchManyClasses();
     RegisterReliefClasses();
+    RegisterMatchManyBoardClasses();
     RegisterDigitMaskClasses();
     RegisterUntangleClasses();
     RegisterStarfishClasses();

@@ -74,6 +74,8 @@ Tarvo::Test::SMinigameRow ShootingRangeRow();
 Tarvo::Test::SMinigameRow BlocksRow();
 Tarvo::Test::SMinigameRow PinGears2Row();
 Tarvo::Test::SMinigameRow PinGears3Row();
+Tarvo::Test::SMinigameRow MahjongHostedRow();
+Tarvo::Test::SMinigameRow MatchManyHostedRow();
 
 namespace StandardTableTests
 {
@@ -118,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          TelescopeRow(), ClawMachineRow(),
                                          InvitationRow(), TableWareRow(),
                                          ShootingRangeRow(), BlocksRow(),
-                                         PinGears2Row(), PinGears3Row()),
+                                         PinGears2Row(), PinGears3Row(),
+                                         MahjongHostedRow(), MatchManyHostedRow()),
                          RowName);
 } // namespace StandardTableTests

@@ -298,6 +298,18 @@ void CHOInstance::StartHoGame()
     }
     m_running = true;
     SetHoCursor(true);
+    // A minigame of the scene is launched on the run's start and brought in
+    // front; one that runs already but waits paused is only resumed.
+    if (const std::shared_ptr<IMinigame> minigame = GetSceneMinigame())
+    {
+        if (!minigame->IsMinigameActive())
+        {
+            minigame->LaunchGame();
+            minigame->SetPaused(false);
+        }
+        else if (minigame->IsBusy())
+            minigame->SetPaused(false);
+    }
 }
 
 void CHOInstance::RequestMinigameLoad()
@@ -419,6 +431,8 @@ void CHOInstance::PauseHoGame()
     if (const std::shared_ptr<CHOInventory> inventory = GetInventory())
         if (inventory->GetCurrentHoInstance().get() == this)
             inventory->LeaveHoInstance();
+    if (const std::shared_ptr<IMinigame> minigame = GetSceneMinigame())
+        minigame->SetPaused(true);
     FireTrigger("On HO Instance Paused");
     FireActionsOfProperty("OnHOStop");
     m_running = false;
@@ -543,9 +557,8 @@ void CHOInstance::OnItemCollected()
     ++m_foundItems;
     if (m_foundItems < m_realItemsToFind)
         return;
-    if (IsMinigameLoaded())
-        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
-            minigame->OnHoItemsCompleted();
+    if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsBusy())
+        minigame->OnHoItemsCompleted();
     if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
         linked->CancelMinigame();
     else if (HandsOverToLinkedMinigame())
@@ -609,6 +622,19 @@ bool CHOInstance::IsMinigameLoaded()
         if (!child->IsMarked())
             return true;
     return false;
+}
+
+std::shared_ptr<IMinigame> CHOInstance::GetSceneMinigame()
+{
+    if (m_minigameHierarchy.lock())
+        return nullptr;
+    const std::shared_ptr<CHierarchyObject> root = m_sceneRoot.lock();
+    return root ? std::dynamic_pointer_cast<IMinigame>(FirstOfClass(*root, "CBaseMinigame")) : nullptr;
+}
+
+std::shared_ptr<IMinigame> CHOInstance::GetHostedMinigame()
+{
+    return IsMinigameLoaded() ? GetHoMinigame() : GetSceneMinigame();
 }
 
 std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()

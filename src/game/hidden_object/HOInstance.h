@@ -23,7 +23,8 @@
 // name "CBaseMinigame", reached through IMinigame) waits paused, and the
 // first hidden-object minigame in it becomes the run's "Ho Minigame" (unless
 // one is set already). The run shows, starts, pauses, resumes and skips that
-// one (HoMinigame.h).
+// one (HoMinigame.h). A run without a "Minigame hierarchy" hosts instead the
+// full minigame placed under its own "HO Scene Root" (GetSceneMinigame).
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -87,6 +88,14 @@ public:
     // ---- Minigame
     bool IsMinigameLoaded();
     std::shared_ptr<IMinigame> GetHoMinigame();
+    // Without a "Minigame hierarchy": the full minigame placed in the run's
+    // own scene, the first "CBaseMinigame" at or under "HO Scene Root"
+    // (empty when there is none). The run launches and resumes it when it
+    // starts, pauses it when it stops, and tells it when its items are all
+    // found.
+    std::shared_ptr<IMinigame> GetSceneMinigame();
+    // The loaded hierarchy's minigame, else the scene's.
+    std::shared_ptr<IMinigame> GetHostedMinigame();
     // The run of the loaded minigame, or of the linked one.
     bool IsMinigameRunning();
     void OnMinigameLoaded();

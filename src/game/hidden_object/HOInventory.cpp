@@ -490,9 +490,8 @@ void CHOInventory::InventoryEffectsOnItemFoundFinished()
         return;
     instance->OnItemCollected();
     bool gate = true;
-    if (instance->IsMinigameLoaded())
-        if (const std::shared_ptr<IMinigame> minigame = instance->GetHoMinigame())
-            gate = minigame->CanFinishHoInstance();
+    if (const std::shared_ptr<IMinigame> minigame = instance->GetHostedMinigame())
+        gate = minigame->CanFinishHoInstance();
     // A linked puzzle that has not finished ends the run itself.
     if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetLinkedMinigame();
         linked && !linked->IsMinigameFinished())

@@ -832,6 +832,11 @@ void CMahjongMinigame::InitializeGame()
         }
         return;
     }
+    if (!GetHiddenObjectService().HasActiveHoInventory())
+    {
+        m_dealDeferred = true;
+        return;
+    }
     if (ParseLevelDescription())
         GenerateBoard();
     UpdateCountLabel();
@@ -868,6 +873,12 @@ void CMahjongMinigame::SetPaused(bool paused)
         return;
     if (!wasRunning && IsMinigameActive())
         m_startFlag = true;
+    if (m_dealDeferred)
+    {
+        m_dealDeferred = false;
+        if (!HasPieces() && ParseLevelDescription())
+            GenerateBoard();
+    }
     SweepBoard();
     ReconcileHOPairs();
     UpdateCountLabel();

@@ -224,6 +224,10 @@ private:
     std::vector<std::vector<std::vector<std::weak_ptr<CMahjongPiece>>>> m_grid;
     std::weak_ptr<CMahjongPiece> m_selected;
     bool m_startFlag = false;
+    // Set up before any hidden-object run was played (the run starts after the
+    // location's entry): dealt when the board is first brought forward, so
+    // that its lens pairs follow the run's items.
+    bool m_dealDeferred = false;
 };
 
 void RegisterMahjongClasses();

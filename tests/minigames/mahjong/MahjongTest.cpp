@@ -3,6 +3,7 @@
 // recording stand-in of the hidden-object answers: an active inventory, a count of items left to find that each
 // pick lowers, the skips of the run, and whether the list of names shows.
 #include "../PuzzleSceneXml.h"
+#include "minigames/support/MinigameRig.h"
 
 #include "game/services/HiddenObjectService.h"
 #include "gfx/GfxImage2D.h"
@@ -1004,6 +1005,80 @@ TEST_F(MahjongTest, TheCountLabelsFontIsGatheredWithTheDigits)
     }
 }
 
+// ---- The board hosted by a hidden-object run (the standard table's row)
+
+constexpr const char* kHostedBoard = "Screen.Finds.Board";
+
+// Collects the free pairs the solver finds over the live pieces, in its
+// order; with stopBeforeLastLens, up to the last pair of lenses, which stays.
+void CollectHostedPairs(MinigameRig& rig, bool stopBeforeLastLens)
+{
+    const auto board = rig.Find<CMahjongMinigame>(kHostedBoard);
+    ASSERT_NE(board, nullptr);
+    std::vector<std::pair<Piece, Piece>> script;
+    ASSERT_TRUE(BoardSolver(*board, board->GridPieces()).Solve(script));
+    int lensPairs = int(std::count_if(script.begin(), script.end(),
+                                      [](const std::pair<Piece, Piece>& pair) { return pair.first->IsHOPicker(); }));
+    for (const auto& [a, b] : script)
+    {
+        if (a->IsHOPicker() && stopBeforeLastLens && lensPairs == 1)
+            return;
+        lensPairs -= a->IsHOPicker() ? 1 : 0;
+        rig.Click(std::string(kHostedBoard) + ".Pieces." + a->GetName());
+        rig.Click(std::string(kHostedBoard) + ".Pieces." + b->GetName());
+        ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting) << a->GetName() << " " << b->GetName();
+        rig.Frames(24);
+    }
+    rig.Seconds(3.0f); // the lenses' flights and the finds' flights end
+}
+} // namespace MahjongTests
+
+Tarvo::Test::SMinigameRow MahjongHostedRow()
+{
+    using namespace Tarvo;
+    using namespace Tarvo::Test;
+    SMinigameRow row;
+    row.name = "MahjongHosted";
+    row.scene = "mahjong_ho.kelmmap";
+    row.seed = 3;
+    row.finish = ERigFinish::HoInstance;
+    row.minigame = MahjongTests::kHostedBoard;
+    row.hoInstance = "Run";
+    // Without a win scenario the run ends by its last find.
+    row.hoFinishAttribute = EAchievementEventAttribute::None;
+    row.solve = {
+        [](MinigameRig& rig)
+        {
+            rig.Frames(2);
+            const auto board = rig.Find<CMahjongMinigame>(MahjongTests::kHostedBoard);
+            ASSERT_NE(board, nullptr);
+            ASSERT_TRUE(board->IsMinigameActive()) << "the run's start launches the board";
+            EXPECT_FALSE(board->IsPaused()) << "and brings it forward";
+            EXPECT_TRUE(board->IsVisible());
+            const std::vector<MahjongTests::Piece> pieces = board->GridPieces();
+            EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
+                                    [](const MahjongTests::Piece& piece) { return piece->IsHOPicker(); }),
+                      4)
+                << "one lens pair for each of the run's two items";
+        },
+        [](MinigameRig& rig) { MahjongTests::CollectHostedPairs(rig, true); },
+        [](MinigameRig& rig) { MahjongTests::CollectHostedPairs(rig, false); },
+    };
+    row.saveIndex = 2;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto board = rig.Find<CMahjongMinigame>(MahjongTests::kHostedBoard);
+        ASSERT_NE(board, nullptr);
+        const std::vector<MahjongTests::Piece> pieces = board->GridPieces();
+        EXPECT_EQ(pieces.size(), 12u) << "the skip collects no piece";
+        for (const MahjongTests::Piece& piece : pieces)
+            EXPECT_NE(piece->GetState(), CMahjongPiece::kCollecting) << piece->GetName();
+    };
+    return row;
+}
+
+namespace MahjongTests
+{
 #ifdef TARVO_DEMO_DIR
 // The demo's mahjong wing as the game loads it: the play button brings the
 // board forward, the shuffle button deals it anew, and clicks clear it; its

@@ -1,6 +1,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
+#include "game/hidden_object/HOInstance.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
@@ -50,6 +51,7 @@ bool CRigProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("Stopped", &CRigProbe::Stopped, 0));
     type->AddFunction(CreateFunctionDef("Finished", &CRigProbe::Finished, 0));
     type->AddFunction(CreateFunctionDef("Skipped", &CRigProbe::Skipped, 0));
+    type->AddFunction(CreateFunctionDef("InstanceWon", &CRigProbe::InstanceWon, 0));
     return true;
 }
 
@@ -68,6 +70,10 @@ void CRigProbe::Finished(const SEventCallInfo& info)
 void CRigProbe::Skipped(const SEventCallInfo& info)
 {
     NoteTrigger("Minigame skipped", info);
+}
+void CRigProbe::InstanceWon(const SEventCallInfo& info)
+{
+    NoteTrigger("HO instance won", info);
 }
 
 bool CRigRecordAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -223,6 +229,8 @@ void MinigameRig::ConnectProbe()
     ForEachBelow(root,
                  [&](const std::shared_ptr<IHierarchyObject>& object)
                  {
+                     if (std::dynamic_pointer_cast<CHOInstance>(object))
+                         object->ConnectUniqueTriggerTo("OnWin", m_probe, "InstanceWon");
                      if (!std::dynamic_pointer_cast<CBaseMinigame>(object))
                          return;
                      for (const auto& trigger : kTriggers)
@@ -578,8 +586,14 @@ void MinigameRig::SaveAndReload()
 
 void MinigameRig::RunStandardChecks(const SMinigameRow& row)
 {
+    const bool hosted = row.finish == ERigFinish::HoInstance;
     const std::string finished =
-        row.finish == ERigFinish::SolvedEvent ? row.solvedTag : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+        row.finish == ERigFinish::SolvedEvent ? row.solvedTag
+        : hosted ? "HO instance won " + row.hoInstance.substr(row.hoInstance.rfind('.') + 1)
+                 : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+    const std::string hoFinish = std::to_string(EAchievementEvent::Finish) + " " +
+                                 std::to_string(row.hoFinishAttribute) + " " +
+                                 std::to_string(EAchievementCategory::HiddenObject);
     const std::string kind = row.finish == ERigFinish::SolvedEvent ? "tag" : "trigger";
     const std::string skipped = "Minigame skipped " + row.minigame.substr(row.minigame.rfind('.') + 1);
 
@@ -599,6 +613,14 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
     EXPECT_EQ(Count(kind, finished), 1) << row.name << ": the script solves it once\n"
                                         << testing::PrintToString(m_journal);
     EXPECT_EQ(Count("trigger", skipped), 0) << row.name;
+    if (hosted)
+    {
+        int runFinishes = 0;
+        for (const SRigEntry& entry : m_journal)
+            runFinishes += entry.kind == "achievement" && entry.text.rfind(hoFinish + " ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(runFinishes, 1) << row.name << ": the run finishes once as the board's rules say\n"
+                                  << testing::PrintToString(m_journal);
+    }
     Shutdown();
 
     // One move short, and a wrong last move: not solved, the failure noted.
@@ -632,7 +654,16 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
         return;
     if (!row.solve.empty())
         row.solve.front()(*this); // the launch
-    Skip();
+    if (hosted)
+    {
+        // The HUD's skip serves the minigames that take the HUD; a hosted
+        // board leaves it to the scene, so the framework's skip is called.
+        const auto minigame = Find<CBaseMinigame>(row.minigame);
+        ASSERT_NE(minigame, nullptr) << row.name << ": no minigame " << row.minigame;
+        minigame->InvokeSkip();
+    }
+    else
+        Skip();
     Seconds(row.skipSeconds);
     Frames(row.skipFrames);
     // A skip that animates its pieces into place finishes when they arrive.
@@ -641,6 +672,15 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
             Frames(1);
     Frames(2);
     EXPECT_EQ(Count("trigger", skipped), 1) << row.name << "\n" << testing::PrintToString(m_journal);
+    if (hosted)
+    {
+        // The board's skip ends nothing: the run goes on until its finds.
+        EXPECT_EQ(Count("trigger", finished), 0) << row.name << "\n" << testing::PrintToString(m_journal);
+        if (row.afterSkip)
+            row.afterSkip(*this);
+        Shutdown();
+        return;
+    }
     EXPECT_EQ(Count("trigger", finished), 1) << row.name;
     const std::vector<std::string> events = AchievementEvents();
     const std::string skippedFinish = std::to_string(EAchievementEvent::Finish) + " " +

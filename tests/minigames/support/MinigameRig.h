@@ -21,6 +21,11 @@
 // non-finite position, rotation or scale; a fault fails the test naming the
 // object and the frame.
 //
+// A hidden-object run of the location notes its "OnWin" in the journal too
+// ("trigger", "HO instance won <run>"): the finish of a board that the run
+// hosts (ERigFinish::HoInstance). Such a row's first step waits for the run's
+// own start, which launches the board.
+//
 // SaveAndReload: the location is written in its binary form mid-play, ended,
 // read back into the same scene and entered again; the verbs go on.
 //
@@ -60,6 +65,8 @@ public:
     void Stopped(const SEventCallInfo& info);
     void Finished(const SEventCallInfo& info);
     void Skipped(const SEventCallInfo& info);
+    // "OnWin" of a hidden-object run.
+    void InstanceWon(const SEventCallInfo& info);
 };
 
 // An action a fixture places in any event group: notes "tag <Tag>" in the
@@ -103,6 +110,7 @@ enum class ERigFinish
     Framework,    // the minigame's own FinishGame ("Minigame finished")
     ContentWired, // a CFinishMinigameAction of the content, which also ends in "Minigame finished"
     SolvedEvent,  // a piece that is no framework minigame: its solved event, noted by a Tag
+    HoInstance,   // a board hosted by a hidden-object run: the run is won ("OnWin" of the row's hoInstance)
 };
 
 // A row of the standard table.
@@ -137,6 +145,11 @@ struct SMinigameRow
     // Checks of the pieces after the skip (faces, switches, places) where
     // they answer no IsSolved.
     RigStep afterSkip;
+    // For ERigFinish::HoInstance: the hosting run's path, and the attribute
+    // of its hidden-object Finish event (EAchievementEventAttribute: Skip
+    // when the board ends the run itself, None when the run ends by its finds).
+    std::string hoInstance;
+    int hoFinishAttribute = 0;
 };
 
 // A row prints as its name in a failure's parameter line.
@@ -230,7 +243,11 @@ public:
     // has one (with a wrong move, the script without its last step is played
     // too); a skip finishes with the Skip attribute (once the minigame is no
     // longer busy, for a skip that animates), leaves every piece that answers
-    // IsSolved solved, and passes the row's afterSkip checks.
+    // IsSolved solved, and passes the row's afterSkip checks. A board hosted
+    // by a hidden-object run (ERigFinish::HoInstance) is finished when its
+    // run is won, once, with the row's Finish attribute; its framework skip
+    // (InvokeSkip: the HUD's skip button does not serve a board that leaves
+    // the HUD to its scene) fires "Minigame skipped" and leaves the run unwon.
     void RunStandardChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.

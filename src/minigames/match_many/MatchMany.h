@@ -1,0 +1,503 @@
+#pragma once
+// The match-many board: a match-three game on 2D physics bodies, played
+// inside a hidden-object scene (CHOMinigame). The hidden-object run hosts it:
+// the run's start launches and resumes it, the run's stop pauses it, and when
+// the run has all its items the board's win clears it, plays its "Win
+// scenario" and then ends the run as skipped.
+//
+// CMatchManyMinigame holds, as descendants, the tiles (CMMTile, usually under
+// "Tiles"), the board objects standing on them (CMMGem, CMMShield,
+// CMMObstacle, CMMExplosiveItem, CMMHOPickItem, all CMMObject), an item
+// generator (CMMHOItemGenerator) and a "Garbage" object for what leaves the
+// board. At the start the tiles are sorted into a grid by their positions
+// (rows by ascending y, columns by ascending x, 10 px tolerance; one missing
+// column or row between two found ones is filled with an empty one).
+//
+// Play: a click on a gem whose 4-connected group of gems of one kind (one
+// template) holds at least three gems destroys the group in a ripple
+// (0.0025 s per pixel from the clicked gem); obstacles, explosive items and
+// pick items touching the group are hit with it. A destroyed object is
+// thrown off the screen (or plays its scenario or animation), the gems above
+// fall (straight, or diagonally when the column is blocked), and drop-target
+// tiles at the top make new random gems. An obstacle takes one hit per
+// texture stage; an explosive item blasts a rectangle, a cross, a column or a
+// row (0.001 s per pixel); a destroyed pick item wins one of the run's items.
+// The generator fills with board time and destroyed objects and then places a
+// new pick item on a free generation point; a pick item walls itself in with
+// copies of the first obstacle under "Obstacles" every 5 to 6 seconds.
+//
+// Saved games: the tiles and objects are saved as scene objects; on a load
+// with "loaded_from_save" the grid, the generation points and the generator
+// are rebuilt from them and the board runs on without a new set-up.
+//
+// Randomness comes from the engine's generator (NextRandom). Main thread only.
+#include "minigames/ho_minigame/HOMinigame.h"
+
+#include "effects/Physics2D.h"
+#include "reflection/Reference.h"
+#include "widgets/Panel.h"
+#include "widgets/ProgressBar.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CMatchManyMinigame;
+class CMMTile;
+class CMMGem;
+class CMMShield;
+class CMMObstacle;
+class CMMHOPickItem;
+class CMMHOItemGenerator;
+class CParticleEffect2D;
+class CScenario;
+
+// ---- Board objects
+
+class CMMObject : public CPhysicsObject2D
+{
+    TARVO_DECLARE_CLASS(CMMObject, CPhysicsObject2D)
+
+public:
+    enum EState : int
+    {
+        kIdle = 0,
+        kDestroyPending = 1,
+        kDetaching = 2,
+        kDying = 3,
+        kFalling = 4,
+        kTransforming = 5,
+    };
+    enum EDestruction : int
+    {
+        kPhysics1 = 0,
+        kPhysics2 = 1,
+        kCustomScenario = 2,
+        kImageAnimation = 3,
+    };
+    // The thrown object's forces and the screen it must leave.
+    static constexpr float kGravity = 2000.0f;
+    static constexpr float kThrow = 22000.0f;
+    static constexpr float kScreenWidth = 1280.0f;
+    static constexpr float kScreenHeight = 768.0f;
+    static constexpr float kFallAcceleration = 400.0f;
+    static constexpr float kSideSpeed = 200.0f;
+
+    CMMObject();
+    ~CMMObject() override;
+
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void Update(float timeStep) override;
+    void FastForward() override;
+    bool IsBusy() const override;
+    using CPhysicsObject2D::IsBusy;
+    void SetVisible(bool visible) override;
+
+    int GetTextureStageCount();
+    const std::string& GetTextureStageName(int index);
+    std::shared_ptr<CMMObject> GetTemplateObject();
+    void SetTemplateObject(const std::shared_ptr<CMMObject>& object);
+    std::shared_ptr<CMMTile> GetTile() const;
+    // Starts the destruction after the delay; refused while it waits, detaches
+    // or transforms.
+    virtual void Destroy(float delay);
+    using CPhysicsObject2D::Destroy;
+    virtual void SetState(int state);
+    virtual void Highlight() {}
+    virtual void Unhighlight() {}
+    virtual void RefreshHighlight() {}
+
+    bool IsSettled() const;
+    int GetState() const { return m_state; }
+    int GetDestructionType() const { return m_destructionType; }
+    void SetDestructionType(int type) { m_destructionType = type; }
+    float GetDestroyDelay() const { return m_destroyDelay; }
+    int GetCurrentTextureStage() const { return m_currentStage; }
+    const std::string& GetDestroySound() const { return m_destroySound; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+    // Destroys without a delay: the effect starts and the object leaves its
+    // tile at once.
+    void DestroyNow();
+    // A body for the thrown destructions (types 0 and 1), made when the throw
+    // starts: the first physics body among the children, else a new point
+    // body under "PhysicsBody".
+    void EnsurePhysicsBody();
+
+protected:
+    // The base destroy step; false when the request is refused.
+    bool AcceptDestroy(float delay);
+    void StartDestructionEffect();
+    // Tells the tile, moves the object under "Garbage"; false when it was
+    // destroyed at once.
+    bool Detach();
+    bool FinishDetach();
+    void DestroySelf();
+    void CopyLookFrom(CMMObject& source);
+
+    int m_currentStage = 0;
+    int m_destructionType = kPhysics1;
+    reference_ptr<CScenario> m_destroyScenario;
+    reference_ptr<CScenario> m_idleScenario;
+    std::string m_destructionTexture;
+    reference_ptr<CHierarchyObject2D> m_ghostTarget;
+    reference_ptr<CMMObject> m_templateObject;
+    std::string m_ghostTexture;
+    std::string m_destroySound;
+    std::string m_stage0, m_stage1, m_stage2, m_stage3;
+    std::string& Stage(int index);
+    int m_state = kIdle;
+
+    vec2 m_fallVelocity{0.0f, 0.0f};
+    std::string m_noTexture;
+    std::weak_ptr<CMatchManyMinigame> m_minigame;
+    float m_destroyDelay = 0.0f;
+    float m_idleTimer = 0.0f;
+    vec2 m_pointerAtDestruction{0.0f, 0.0f};
+
+    friend class CMatchManyMinigame;
+    friend class CMMTile;
+};
+
+class CMMShield : public CMMObject
+{
+    TARVO_DECLARE_CLASS(CMMShield, CMMObject)
+
+public:
+    void OnLoad() override;
+};
+
+class CMMGem : public CMMObject
+{
+    TARVO_DECLARE_CLASS(CMMGem, CMMObject)
+
+public:
+    static constexpr float kHighlightScale = 1.15f;
+
+    bool IsBusy() const override;
+    using CMMObject::IsBusy;
+    void FastForward() override;
+    void Update(float timeStep) override;
+    void OnLoad() override;
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    void Click(int kind, const vec2& position) override;
+    void Destroy(float delay) override;
+    using CMMObject::Destroy;
+    void Highlight() override;
+    void Unhighlight() override;
+    void RefreshHighlight() override;
+    // Starts the spin-and-shrink into the template's kind; false without one.
+    virtual bool TransformInto(const std::shared_ptr<CMMObject>& target);
+
+    void StartIdleAnimation();
+    void ApplyTemplate(const std::shared_ptr<CMMObject>& source);
+    float GetTransformProgress() const { return m_progress; }
+    bool IsHighlighted() const { return m_highlighted; }
+
+protected:
+    void OnAnimationLoop() override;
+
+private:
+    void SwitchIdleAnimation(const std::string& texture);
+
+    float m_idleInterval = -1.0f;
+    std::string m_idleAnimation;
+    std::string m_idleSpecialAnimation;
+
+    float m_gemIdleTimer = 0.0f;
+    std::vector<std::weak_ptr<CMMGem>> m_highlightList;
+    bool m_highlighted = false;
+    std::weak_ptr<CMMObject> m_transformTarget;
+    float m_progress = 0.0f;
+    bool m_applied = false;
+};
+
+class CMMObstacle : public CMMObject
+{
+    TARVO_DECLARE_CLASS(CMMObstacle, CMMObject)
+
+public:
+    void Destroy(float delay) override;
+    using CMMObject::Destroy;
+};
+
+class CMMExplosiveItem : public CMMObject
+{
+    TARVO_DECLARE_CLASS(CMMExplosiveItem, CMMObject)
+
+public:
+    void Destroy(float delay) override;
+    using CMMObject::Destroy;
+    bool HasExploded() const { return m_exploded; }
+
+private:
+    int m_explosionType = 1;
+    int m_explosionSize = 1;
+    reference_ptr<CParticleEffect2D> m_effect;
+    bool m_exploded = false;
+};
+
+// A board object that stands in for a hidden-object item: destroyed, it wins
+// one of the run's items; standing, it raises barricades.
+class CMMHOPickItem : public CMMObject
+{
+    TARVO_DECLARE_CLASS(CMMHOPickItem, CMMObject)
+
+public:
+    void Update(float timeStep) override;
+    void Destroy(float delay) override;
+    using CMMObject::Destroy;
+    void PlaceBarricadesNow();
+    float GetBarricadeTimer() const { return m_barricadeTimer; }
+
+private:
+    float NextBarricadeTime() const;
+    void RetargetPickUp(const vec2& start, const vec2& end);
+
+    float m_barricadeTime = 5.0f;
+    reference_ptr<CParticleEffect2D> m_barricadeEffect;
+    reference_ptr<CScenario> m_pickUpScenario;
+    float m_barricadeTimer = 0.0f;
+
+    friend class CMMTile;
+};
+
+// A progress bar that fills with board time ("Autofill scale" a second) and
+// with destroyed objects (one each); full, it asks for a new pick item.
+class CMMHOItemGenerator : public CProgressBar
+{
+    TARVO_DECLARE_CLASS(CMMHOItemGenerator, CProgressBar)
+
+public:
+    void Update(float timeStep) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void CountDestroyedObject(const std::shared_ptr<CMMObject>& object);
+    // Fill and bar value 0.
+    void Empty();
+    float GetFill() const { return m_fill; }
+    int GetNumberToGenerate() const { return m_numberToGenerate; }
+
+private:
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+    void GenerationStep();
+    void ShowProgress();
+
+    int m_numberToGenerate = 500;
+    float m_autofillScale = 2.0f;
+    reference_ptr<CScenario> m_onFullScenario;
+    reference_ptr<CScenario> m_progressScenario;
+    reference_ptr<CScenario> m_emptyingScenario;
+    float m_fill = 0.0f;
+    std::weak_ptr<CMatchManyMinigame> m_minigame;
+};
+
+// ---- Tiles
+
+class CMMTile : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMMTile, CPanel)
+
+public:
+    CMMTile();
+    ~CMMTile() override;
+
+    void Update(float timeStep) override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    bool HasClickDelegate() const override;
+    std::shared_ptr<IHierarchyObject> GetClickDelegate() const override;
+
+    std::shared_ptr<CMMObject> GetCurrentGem() const;
+    std::shared_ptr<CMMShield> GetCurrentShield() const;
+    void DestroyShield(float delay);
+    void OnObjectRemoved(const std::shared_ptr<CMMObject>& object);
+    bool IsGemDropTarget() const { return m_dropTarget; }
+    bool IsHoGenerationPoint() const { return m_hoGenerationPoint; }
+    bool IsHoPickItemGeneratedAtStart() const { return m_hoAtStart; }
+    std::shared_ptr<CMMGem> GiveGemTo(const std::shared_ptr<CMMTile>& receiver);
+    void ClearTile();
+    void ClearObjects();
+    std::shared_ptr<CMatchManyMinigame> GetMinigame() const;
+    void SetCurrentGem(const std::shared_ptr<CMMObject>& object);
+    std::shared_ptr<CMMObject> GetDesignGem() const;
+    // Puts a copy of the pick item template on the tile (at start: its
+    // barricades at once).
+    void CreateObject(const std::shared_ptr<CMMHOPickItem>& source, bool atStart);
+    void CreateObstacle(const std::shared_ptr<CMMObstacle>& source);
+
+    // Once per tile object: copies "Gem" and "Shield" onto the tile unless
+    // "current gem" and "current shield" hold objects already. The board runs
+    // it when it starts, so that loading a scene makes no objects.
+    void SetUpContent();
+    // A copy's "Destroy scenario" (custom destruction only) and "Idle
+    // scenario" become its own child scenarios of those names, aimed at it.
+    static void BindScenarios(CMMObject& copy, CMMObject& source);
+    // A copy of a template made for this tile: the template's first picture,
+    // the tile's size, centred on the tile, the template as its kind, visible.
+    void PrepareCopy(CMMObject& copy, CMMObject& source) const;
+
+private:
+    void ShowPreview();
+    std::shared_ptr<CMMObject> CopyDesign(const std::shared_ptr<CMMObject>& design, bool shield);
+    std::shared_ptr<CMMObject> CloneOnto(const std::shared_ptr<CMMObject>& source);
+    // Fresh copies of the template's scenarios under the copy, aimed at it.
+    static void CloneScenarios(CMMObject& copy, CMMObject& source);
+
+    mutable reference_ptr<CMMObject> m_gem;
+    mutable reference_ptr<CMMShield> m_shield;
+    mutable reference_ptr<CMMObject> m_currentGem;
+    mutable reference_ptr<CMMShield> m_currentShield;
+    mutable std::weak_ptr<CMatchManyMinigame> m_minigame;
+    bool m_hoGenerationPoint = false;
+    bool m_hoAtStart = false;
+    bool m_setUpDone = false;
+    bool m_dropTarget = true;
+};
+
+// ---- The minigame
+
+class CMatchManyMinigame : public CHOMinigame
+{
+    TARVO_DECLARE_CLASS(CMatchManyMinigame, CHOMinigame)
+
+public:
+    using TileGrid = std::vector<std::vector<std::shared_ptr<CMMTile>>>;
+    using Group = std::vector<std::shared_ptr<CMMObject>>;
+    static constexpr float kGridTolerance = 10.0f;
+    static constexpr float kClickRipple = 0.0025f;
+    static constexpr float kBlastRipple = 0.001f;
+
+    CMatchManyMinigame();
+    ~CMatchManyMinigame() override;
+
+    // ---- Framework
+    void Update(float timeStep) override;
+    void Destroy() override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    bool IsActive() override { return m_boardRunning; }
+    void ShowHint() override;
+    void SetPaused(bool paused) override;
+    bool IsMinigameBusy() const override;
+    bool IsPlayable() override { return false; }
+    void FinishGame() override;
+    bool CanHoSceneFinish() override { return m_isPaused || m_winDone; }
+    // All the run's items are found.
+    void OnHoSceneCompleted() override { WinGame(); }
+    void StartGame() override { SetupBoard(); }
+    // A framework skip leaves the board as it is.
+    void AutoSolve() override {}
+    bool IsHintScreenVisible() override;
+
+    // ---- Board set-up
+    void SetupBoard();
+    void ClearBoard();
+    bool IsBoardRunning() const { return m_boardRunning; }
+    void GenerateTiles();
+    static void BuildTileGrid(TileGrid& grid, const std::shared_ptr<CHierarchyObject2D>& root,
+                              const std::string& className, float tolerance);
+    static int FindCoordinateIndex(const std::vector<float>& list, float value, float tolerance);
+    std::shared_ptr<IHierarchyObject> GetGarbage() { return m_garbage.lock(); }
+
+    // ---- Play
+    bool IsWinScenarioPlaying() const;
+    bool IsBoardPaused() const { return m_isPaused; }
+    // (column, row); (-1, -1) outside the grid.
+    void FindTileCell(const std::shared_ptr<CMMTile>& tile, int& column, int& row) const;
+    void FindGroup(const std::shared_ptr<CMMObject>& object, Group& group) const;
+    void CollectGroup(Group& group, const std::shared_ptr<CMMObject>& object, int column, int row,
+                      const KELM_GUID& kind) const;
+    void OnGemClicked(const std::shared_ptr<CMMGem>& gem);
+    void Explode(int type, const std::shared_ptr<CMMObject>& source, int size, bool skipSource);
+    void ExplodeAt(int type, const vec2& point, int size);
+    std::shared_ptr<CMMGem> FillTile(const std::shared_ptr<CMMTile>& tile);
+    void HandleObjectRemoved(const std::shared_ptr<CMMObject>& object);
+    void PlaceStartHoItems();
+    void SpawnHoPickItem();
+    void CreateHoItemOnTarget();
+    void PlaceBarricades(const std::shared_ptr<CMMTile>& tile);
+    int CountFreeHoPoints() const;
+    bool CanAddHoPickItem() const;
+    int GetHoItemsLeftToFind() const;
+    void PerformTransformation();
+    void RefreshAllHighlights();
+    void WinGame();
+    void PlayWinScenario();
+    void DestroyAllObjects(float duration);
+    void SetPickedHoItem(bool picked) { m_pickedHoItem = picked; }
+    bool HasPickedHoItem() const { return m_pickedHoItem; }
+    void SetLastPickedHoTile(const std::shared_ptr<CMMTile>& tile) { m_lastPickedHoTile = tile; }
+
+    // ---- State (tests and tools)
+    const TileGrid& GetTileGrid() const { return m_tileGrid; }
+    const std::vector<std::shared_ptr<CMMTile>>& GetHoGenerationPoints() const { return m_hoGenerationPoints; }
+    std::shared_ptr<CMMHOItemGenerator> GetHoItemGenerator() const { return m_hoItemGenerator; }
+    size_t GetGemTemplateCount() const { return m_gemTemplateList.size(); }
+    bool IsWinDone() const { return m_winDone; }
+    bool IsWinPending() const { return m_winPending; }
+    float GetDestroySoundTimer() const { return m_destroySoundTimer; }
+    bool IsLoadedFromSaveFlag() const { return m_loadedFromSave; }
+
+private:
+    std::shared_ptr<CMMTile> CellTile(int column, int row) const;
+    std::shared_ptr<CMMObject> CellObject(int column, int row) const;
+    // Each tile of the grid copies its design objects (once per tile object).
+    void SetUpTiles();
+    void CollectGenerationPoints();
+    void CollectGenerator();
+    static bool Playing(const reference_ptr<CScenario>& scenario);
+
+    // ---- Reflected
+    int m_columnsCount = 30;
+    int m_rowsCount = 15;
+    float m_tileSize = 25.0f;
+    bool m_generateTiles = false;
+    std::string m_generationTexture = "tile_template.png";
+    reference_ptr<IHierarchyObject> m_gemTemplates;
+    reference_ptr<IHierarchyObject> m_garbage;
+    reference_ptr<IHierarchyObject> m_obstacles;
+    reference_ptr<CMMHOPickItem> m_hoItemTemplate;
+    reference_ptr<CScenario> m_hoCreateScenario;
+    mutable reference_ptr<CScenario> m_activateScenario;
+    mutable reference_ptr<CScenario> m_deactivateScenario;
+    mutable reference_ptr<CScenario> m_winScenario;
+    bool m_disableBarricades = false;
+    std::string m_ghostTexture;
+    bool m_loadedFromSave = false;
+    bool m_isPaused = false;
+    float m_destroySoundInterval = 0.1f;
+    float m_destroyTime = 3.0f;
+    bool m_destroyGemsAtEnd = false;
+    reference_ptr<CWidget> m_hintScreen;
+    int m_maxHoPickItems = 0;
+
+    // ---- Run-time
+    TileGrid m_tileGrid;
+    std::vector<std::shared_ptr<CMMTile>> m_hoGenerationPoints;
+    std::shared_ptr<CMMHOItemGenerator> m_hoItemGenerator;
+    std::vector<std::weak_ptr<CMMGem>> m_gemTemplateList;
+    bool m_boardRunning = false;
+    bool m_winDone = false;
+    bool m_winPending = false;
+    bool m_pickedHoItem = false;
+    float m_destroySoundTimer = 0.0f;
+    bool m_hoItemPending = false;
+    std::weak_ptr<CMMTile> m_hoItemTargetTile;
+    std::weak_ptr<CMMTile> m_lastCreatedHoTile;
+    std::weak_ptr<CMMTile> m_lastPickedHoTile;
+};
+
+// The nearest match-many minigame above the object, kept in the cache.
+std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,
+                                                        std::weak_ptr<CMatchManyMinigame>& cache);
+
+// The minigame, and (at their own place in the library's table) the tiles,
+// board objects and generator.
+void RegisterMatchManyClasses();
+void RegisterMatchManyBoardClasses();
+} // namespace Tarvo

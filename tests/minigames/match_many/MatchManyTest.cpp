@@ -1,0 +1,771 @@
+// The match-many board "Puzzle.Lock", played in-process: tiles of 50 x 50
+// under "Tiles" laid out from a picture of letters (A, B, C gems of three
+// templates, X an explosive item, O an obstacle of two stages, P a pick
+// item, S a gem of kind A under a shield, G a gem of kind A on a pick-item
+// generation point, H such a point with a pick item at start, '.' a tile without design object, ' ' no tile), the
+// templates under "Templates". The hidden-object side is a
+// recording stand-in that counts the picks.
+#include "../PuzzleSceneXml.h"
+#include "minigames/support/MinigameRig.h"
+
+#include "game/services/HiddenObjectService.h"
+#include "kernel/Random.h"
+#include "minigames/match_many/MatchMany.h"
+#include "reflection/Property.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace MatchManyTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+class CCountedPicks : public IHiddenObjectService
+{
+public:
+    bool HasActiveHoInventory() override { return true; }
+    int GetItemsLeftToFind() override { return itemsLeft; }
+    bool PickRandomItemToFind(vec2& position) override
+    {
+        if (itemsLeft == 0)
+            return false;
+        --itemsLeft;
+        ++picks;
+        position = vec2(900.0f, 700.0f);
+        return true;
+    }
+    void SkipCurrentHoInstance() override { ++skips; }
+
+    int itemsLeft = 2;
+    int picks = 0;
+    int skips = 0;
+};
+
+constexpr float kSide = 50.0f;
+
+std::string Templates()
+{
+    return PuzzleObject(
+        "Templates", "CWidget", 200, {},
+        PuzzleObject("A", "CMMGem", 201, {{"Texture stage 0", "a.png"}}) +
+            PuzzleObject("B", "CMMGem", 202, {{"Texture stage 0", "b.png"}}) +
+            PuzzleObject("C", "CMMGem", 203, {{"Texture stage 0", "c.png"}}));
+}
+
+std::string Specials(int explosionType, int explosionSize)
+{
+    return PuzzleObject("Specials", "CWidget", 210, {},
+                        PuzzleObject("X", "CMMExplosiveItem", 211,
+                                     {{"Texture stage 0", "x.png"},
+                                      {"Explosion type", std::to_string(explosionType)},
+                                      {"Explosion size", std::to_string(explosionSize)}}) +
+                            PuzzleObject("O", "CMMObstacle", 212,
+                                         {{"Texture stage 0", "o0.png"}, {"Texture stage 1", "o1.png"}}) +
+                            PuzzleObject("P", "CMMHOPickItem", 213, {{"Texture stage 0", "p.png"}}) +
+                            PuzzleObject("S", "CMMShield", 214, {{"Texture stage 0", "s.png"}}));
+}
+
+const std::map<char, int> kDesign = {{'A', 201}, {'B', 202}, {'C', 203}, {'S', 201}, {'G', 201}, {'H', 201},
+                                     {'X', 211}, {'O', 212}, {'P', 213}};
+
+class MatchManyTest : public PuzzleSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PuzzleSceneTest::SetUp();
+        SetHiddenObjectService(m_ho);
+    }
+    void TearDown() override
+    {
+        SetHiddenObjectService(nullptr);
+        PuzzleSceneTest::TearDown();
+    }
+
+    // Rows separated by '|'.
+    void LoadBoard(const std::string& picture, int explosionType = 1, int explosionSize = 1,
+                   bool dropTargets = false, const std::string& extra = "")
+    {
+        std::string tiles;
+        int row = 0, column = 0, guid = 1000;
+        for (char cell : picture)
+        {
+            if (cell == '|')
+            {
+                ++row;
+                column = 0;
+                continue;
+            }
+            if (cell != ' ')
+            {
+                std::string name = "tile_" + std::to_string(row) + "_" + std::to_string(column);
+                const auto design = kDesign.find(cell);
+                const std::string gem = design == kDesign.end() ? "" : MinigameGuid(design->second);
+                tiles += PuzzleObject(name, "CMMTile", guid++,
+                                      {{"Transformation.Position", Tarvo::Test::At(column * kSide, row * kSide)},
+                                       {"Width", "50"},
+                                       {"Height", "50"},
+                                       {"Gem", gem},
+                                       {"Shield", cell == 'S' ? MinigameGuid(214) : ""},
+                                       {"Is HO generation point", cell == 'G' || cell == 'H' ? "1" : "0"},
+                                       {"HOPickItem generate at start", cell == 'H' ? "1" : "0"},
+                                       {"Is Gem Drop Target", dropTargets ? "1" : "0"}});
+            }
+            ++column;
+        }
+        SeedRandom(1);
+        Load(PuzzleScene("CMatchManyMinigame",
+                         {{"Gem templates", MinigameGuid(200)},
+                          {"Garbage", MinigameGuid(300)},
+                          {"Obstacles", MinigameGuid(220)},
+                          {"HO item template", MinigameGuid(213)}},
+                         PuzzleObject("Tiles", "CWidget", 100, {{"Transformation.Position", "100:100"}}, tiles) +
+                             Templates() + Specials(explosionType, explosionSize) +
+                             PuzzleObject("Garbage", "CWidget", 300) + extra));
+        m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        m_board->LaunchGame();
+        m_board->SetPaused(false);
+    }
+    std::shared_ptr<CMMTile> Tile(int column, int row) const
+    {
+        return Find<CMMTile>("Puzzle.Lock.Tiles.tile_" + std::to_string(row) + "_" + std::to_string(column));
+    }
+    std::shared_ptr<CMMObject> Obj(int column, int row) const
+    {
+        const std::shared_ptr<CMMTile> tile = Tile(column, row);
+        return tile ? tile->GetCurrentGem() : nullptr;
+    }
+
+    std::shared_ptr<CCountedPicks> m_ho = std::make_shared<CCountedPicks>();
+    std::shared_ptr<CMatchManyMinigame> m_board;
+};
+
+TEST_F(MatchManyTest, TheGridFollowsTheTilePositionsAndFillsOneMissingColumn)
+{
+    struct Case
+    {
+        const char* picture;
+        size_t rows, columns;
+    };
+    // Columns at 0, 50, 150: the gap gets one column (100); rows at 0, 50,
+    // 150: the row threshold adds twice the tolerance, so no row is added.
+    for (const Case& c : {Case{"AB C", 1, 4}, Case{"A|B| |C", 3, 1}, Case{"ABC|ABC", 2, 3}})
+    {
+        LoadBoard(c.picture);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(m_board->GetTileGrid().size(), c.rows) << c.picture;
+        ASSERT_FALSE(m_board->GetTileGrid().empty()) << c.picture;
+        EXPECT_EQ(m_board->GetTileGrid().front().size(), c.columns) << c.picture;
+    }
+}
+
+TEST_F(MatchManyTest, CoordinateIndexIsTheFirstEntryStrictlyWithinTheTolerance)
+{
+    const std::vector<float> list = {0.0f, 25.0f, 50.0f, 75.0f};
+    EXPECT_EQ(CMatchManyMinigame::FindCoordinateIndex(list, 58.0f, 10.0f), 2);
+    EXPECT_EQ(CMatchManyMinigame::FindCoordinateIndex(list, 35.0f, 10.0f), -1) << "10 away is not within";
+    EXPECT_EQ(CMatchManyMinigame::FindCoordinateIndex({}, 1.0f, 10.0f), -1);
+}
+
+TEST_F(MatchManyTest, ARowOfThreeGoesInARippleFromTheClickedGem)
+{
+    LoadBoard("AAAB|BCBC");
+    const auto middle = std::dynamic_pointer_cast<CMMGem>(Obj(1, 0));
+    ASSERT_NE(middle, nullptr);
+    m_board->OnGemClicked(middle);
+    const float expected[] = {0.125f, 0.0f, 0.125f};
+    for (int column = 0; column < 3; ++column)
+    {
+        EXPECT_EQ(Obj(column, 0)->GetState(), CMMObject::kDestroyPending) << column;
+        EXPECT_NEAR(Obj(column, 0)->GetDestroyDelay(), expected[column], 1e-5f) << column;
+    }
+    EXPECT_EQ(Obj(3, 0)->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(Obj(0, 1)->GetState(), CMMObject::kIdle) << "a gem of another kind stays";
+}
+
+TEST_F(MatchManyTest, SpecialObjectsJoinAGroupButCountNoGem)
+{
+    struct Case
+    {
+        const char* picture;
+        int column, row; // the object looked at after a click on (0, 0)
+        int stage;       // its texture stage afterwards (-1: not an obstacle)
+        int state;
+    };
+    for (const Case& c : {Case{"AAX|BCB", 2, 0, -1, CMMObject::kIdle},        // two gems and an explosive item
+                          Case{"AAAO|BCBC", 3, 0, 1, CMMObject::kIdle},       // the obstacle's first hit
+                          Case{"AAO|BCB", 2, 0, 0, CMMObject::kIdle}})        // two gems hit nothing
+    {
+        LoadBoard(c.picture);
+        ASSERT_FALSE(HasFatalFailure());
+        m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(0, 0)));
+        const std::shared_ptr<CMMObject> object = Obj(c.column, c.row);
+        ASSERT_NE(object, nullptr) << c.picture;
+        EXPECT_EQ(object->GetState(), c.state) << c.picture;
+        if (c.stage >= 0)
+        {
+            EXPECT_EQ(object->GetCurrentTextureStage(), c.stage) << c.picture;
+        }
+    }
+}
+
+TEST_F(MatchManyTest, AnObstacleOfTwoStagesGoesOnTheSecondHit)
+{
+    LoadBoard("AAAO|BCBC");
+    const std::shared_ptr<CMMObject> obstacle = Obj(3, 0);
+    obstacle->Destroy(0.0f);
+    EXPECT_EQ(obstacle->GetCurrentTextureStage(), 1);
+    EXPECT_EQ(obstacle->GetTextureName(), "o1.png");
+    EXPECT_EQ(obstacle->GetState(), CMMObject::kIdle);
+    obstacle->Destroy(0.0f);
+    EXPECT_EQ(obstacle->GetState(), CMMObject::kDestroyPending);
+}
+
+TEST_F(MatchManyTest, AShieldedGemIgnoresClicksButGoesWithItsGroupAndItsShield)
+{
+    LoadBoard("ASA|BCB");
+    const std::shared_ptr<CMMTile> shielded = Tile(1, 0);
+    const std::shared_ptr<CMMShield> shield = shielded->GetCurrentShield();
+    ASSERT_NE(shield, nullptr);
+    Obj(1, 0)->Click(ClickLeft, vec2());
+    EXPECT_EQ(Obj(1, 0)->GetState(), CMMObject::kIdle) << "the click on the shielded gem is refused";
+    Obj(0, 0)->Click(ClickLeft, vec2());
+    EXPECT_EQ(Obj(1, 0)->GetState(), CMMObject::kDestroyPending);
+    EXPECT_EQ(shield->GetState(), CMMObject::kDestroyPending);
+    EXPECT_NEAR(shield->GetDestroyDelay(), Obj(1, 0)->GetDestroyDelay(), 1e-6f);
+}
+
+TEST_F(MatchManyTest, HoverEnlargesAGroupOfThreeOnly)
+{
+    LoadBoard("AAAB|BBCC");
+    const auto gem = std::dynamic_pointer_cast<CMMGem>(Obj(0, 0));
+    gem->Highlight();
+    for (int column = 0; column < 3; ++column)
+        EXPECT_FLOAT_EQ(Obj(column, 0)->GetScale().x, CMMGem::kHighlightScale) << column;
+    gem->Unhighlight();
+    EXPECT_FLOAT_EQ(Obj(2, 0)->GetScale().x, 1.0f);
+    const auto pair = std::dynamic_pointer_cast<CMMGem>(Obj(0, 1));
+    pair->Highlight();
+    EXPECT_FLOAT_EQ(Obj(0, 1)->GetScale().x, 1.0f) << "a group of two is not enlarged";
+    EXPECT_TRUE(pair->IsHighlighted());
+}
+
+TEST_F(MatchManyTest, ExplosionsHitTheirPattern)
+{
+    struct Case
+    {
+        int type, size;
+        int column, row; // where the explosive item lies on the 3 x 3 board
+        std::vector<std::pair<int, int>> hit;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, {{0, 1}, {2, 1}, {1, 0}, {1, 2}}},         // CROSS: the whole row and column
+        {2, 1, 1, 1, {{1, 0}, {1, 2}}},                          // HORIZONTAL: the item's column
+        {3, 1, 1, 1, {{0, 1}, {2, 1}}},                          // VERTICAL: the item's row
+        {0, 1, 0, 0, {{1, 0}, {0, 1}, {1, 1}}},                  // RECTANGLE in a corner: three objects
+    };
+    for (const Case& c : cases)
+    {
+        std::string picture = "ABC|BCA|CAB";
+        picture[size_t(c.row * 4 + c.column)] = 'X';
+        LoadBoard(picture, c.type, c.size);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto item = std::dynamic_pointer_cast<CMMExplosiveItem>(Obj(c.column, c.row));
+        ASSERT_NE(item, nullptr);
+        item->Destroy(0.0f);
+        item->Destroy(0.0f);
+        EXPECT_TRUE(item->HasExploded());
+        int pending = 0;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                if (column == c.column && row == c.row)
+                    continue;
+                const bool expected =
+                    std::find(c.hit.begin(), c.hit.end(), std::make_pair(column, row)) != c.hit.end();
+                const bool destroyed = Obj(column, row)->GetState() == CMMObject::kDestroyPending;
+                EXPECT_EQ(destroyed, expected) << "type " << c.type << " cell " << column << "," << row;
+                pending += destroyed ? 1 : 0;
+            }
+        EXPECT_EQ(pending, int(c.hit.size()));
+    }
+}
+
+TEST_F(MatchManyTest, APickItemHitTwiceWinsOneItem)
+{
+    LoadBoard("AAAP|BCBC");
+    m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(0, 0)));
+    EXPECT_EQ(m_ho->picks, 1);
+    Obj(3, 0)->Destroy(0.0f);
+    EXPECT_EQ(m_ho->picks, 1) << "the second request is refused and wins nothing";
+}
+
+TEST_F(MatchManyTest, DestroyAllObjectsSpreadsTheDelaysByHeightAndNeverDividesByZero)
+{
+    // Objects at global y 100, 200, ... 500 (the tiles start at 100).
+    LoadBoard("A| |B| |C| |A| |B");
+    m_board->DestroyAllObjects(3.0f);
+    EXPECT_NEAR(Obj(0, 0)->GetDestroyDelay(), 2.25f, 1e-4f);
+    EXPECT_NEAR(Obj(0, 8)->GetDestroyDelay(), -0.75f, 1e-4f);
+    LoadBoard("ABC");
+    m_board->DestroyAllObjects(3.0f);
+    for (int column = 0; column < 3; ++column)
+    {
+        EXPECT_EQ(Obj(column, 0)->GetDestroyDelay(), 0.0f) << "one height for all: delay 0";
+        EXPECT_TRUE(std::isfinite(Obj(column, 0)->GetDestroyDelay()));
+    }
+}
+
+TEST_F(MatchManyTest, AThrownGemStaysFiniteAndGoesOnceOffTheScreen)
+{
+    LoadBoard("AAAB|BCBC");
+    std::shared_ptr<CMMObject> gem = Obj(0, 0);
+    m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(gem));
+    const std::weak_ptr<CMMObject> watched = gem;
+    gem.reset();
+    int frames = 0;
+    for (; frames < 64 * 10 && !watched.expired(); ++frames)
+    {
+        Step(1);
+        if (const std::shared_ptr<CMMObject> alive = watched.lock())
+        {
+            ASSERT_TRUE(std::isfinite(alive->GetGlobalPosition().x) && std::isfinite(alive->GetGlobalPosition().y))
+                << "frame " << frames;
+        }
+    }
+    EXPECT_TRUE(watched.expired()) << "the thrown gem is destroyed once it has left the screen";
+    EXPECT_EQ(Tile(0, 0)->GetCurrentGem(), nullptr) << "its tile forgot it";
+}
+
+TEST_F(MatchManyTest, AnEmptyTileUnderAnObstacleStaysEmptyAndAGemAboveFallsWhenSettled)
+{
+    LoadBoard("OA|AB");
+    Obj(0, 1)->DestroyNow();
+    Obj(1, 1)->DestroyNow();
+    Step(64);
+    EXPECT_EQ(Obj(0, 1), nullptr) << "the obstacle blocks its column";
+    const std::shared_ptr<CMMObject> fallen = Obj(1, 1);
+    ASSERT_NE(fallen, nullptr) << "the gem above was handed down";
+    EXPECT_EQ(fallen->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(fallen->GetPosition().y, 0.0f);
+}
+
+TEST_F(MatchManyTest, TransformationTurnsAThirdOfTheSettledGemsIntoOneKind)
+{
+    LoadBoard("AABB|CCAB");
+    m_board->PerformTransformation();
+    std::vector<std::shared_ptr<CMMGem>> turning;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (Obj(column, row)->GetState() == CMMObject::kTransforming)
+                turning.push_back(std::dynamic_pointer_cast<CMMGem>(Obj(column, row)));
+    ASSERT_EQ(turning.size(), 2u);
+    Step(16);
+    EXPECT_NEAR(turning[0]->GetTransformProgress(), 0.25f, 1e-4f);
+    EXPECT_NEAR(turning[0]->GetScale().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(turning[0]->GetRotation(), 3.14159274f / 2.0f, 1e-4f);
+    Step(52);
+    EXPECT_EQ(turning[0]->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(turning[0]->GetTemplateObject(), turning[1]->GetTemplateObject()) << "both became one kind";
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, ANewGemDropsInFromOneTileAboveAndLandsInItsThirtyThirdUpdate)
+{
+    LoadBoard("A|B", 1, 1, true);
+    Obj(0, 0)->DestroyNow();
+    ASSERT_EQ(Obj(0, 0), nullptr);
+    Step(1);
+    const std::shared_ptr<CMMObject> fresh = Obj(0, 0);
+    ASSERT_NE(fresh, nullptr) << "the drop target at the top made a new gem";
+    EXPECT_EQ(fresh->GetTile(), Tile(0, 0));
+    ASSERT_EQ(fresh->GetState(), CMMObject::kFalling);
+    // One tile height above its tile; the frame that made it has not updated it.
+    EXPECT_EQ(fresh->GetPosition().y, -50.0f);
+    EXPECT_EQ(fresh->GetPosition().x, 0.0f);
+    int updates = 0;
+    while (fresh->GetState() == CMMObject::kFalling && updates < 100)
+    {
+        Step(1);
+        ++updates;
+    }
+    EXPECT_EQ(updates, 33);
+    EXPECT_EQ(fresh->GetPosition().y, 0.0f);
+    EXPECT_EQ(Obj(0, 1)->GetState(), CMMObject::kIdle) << "the gem below was never moved";
+}
+} // namespace MatchManyTests
+
+// ---- The board hosted by a hidden-object run (the standard table's row)
+
+namespace MatchManyTests
+{
+constexpr const char* kHostedMatchMany = "Screen.Finds.Board";
+
+std::shared_ptr<CMMObject> HostedObject(MinigameRig& rig, int column, int row)
+{
+    const auto tile = rig.Find<CMMTile>(std::string(kHostedMatchMany) + ".Tiles.tile_" + std::to_string(row) + "_" +
+                                        std::to_string(column));
+    return tile ? tile->GetCurrentGem() : nullptr;
+}
+
+// A click at the centre of what the tile holds.
+void ClickHostedTile(MinigameRig& rig, int column, int row)
+{
+    const std::shared_ptr<CMMObject> object = HostedObject(rig, column, row);
+    ASSERT_NE(object, nullptr) << column << "," << row;
+    const vec2 at = rig.ScreenCentreOf(object);
+    rig.ClickAt(at.x, at.y);
+}
+} // namespace MatchManyTests
+
+Tarvo::Test::SMinigameRow MatchManyHostedRow()
+{
+    using namespace Tarvo;
+    using namespace Tarvo::Test;
+    using MatchManyTests::HostedObject;
+    SMinigameRow row;
+    row.name = "MatchManyHosted";
+    row.scene = "match_many_ho.kelmmap";
+    row.finish = ERigFinish::HoInstance;
+    row.minigame = MatchManyTests::kHostedMatchMany;
+    row.hoInstance = "Run";
+    // The board ends the run itself, as skipped, once its win scenario is over.
+    row.hoFinishAttribute = EAchievementEventAttribute::Skip;
+    row.solve = {
+        [](MinigameRig& rig)
+        {
+            rig.Frames(2);
+            const auto board = rig.Find<CMatchManyMinigame>(MatchManyTests::kHostedMatchMany);
+            ASSERT_NE(board, nullptr);
+            ASSERT_TRUE(board->IsBoardRunning()) << "the run's start launches the board";
+            EXPECT_FALSE(board->IsBoardPaused()) << "and unpauses it";
+            ASSERT_EQ(board->GetHoGenerationPoints().size(), 2u);
+            for (const auto& [column, r] : {std::pair{0, 0}, std::pair{4, 2}})
+            {
+                const std::shared_ptr<CMMObject> pick = HostedObject(rig, column, r);
+                ASSERT_NE(pick, nullptr);
+                EXPECT_EQ(pick->GetClassName(), "CMMHOPickItem") << "a pick item at start on " << column << "," << r;
+            }
+        },
+        [](MinigameRig& rig)
+        {
+            MatchManyTests::ClickHostedTile(rig, 2, 0); // the A row beside the first pick item
+            rig.Seconds(3.0f);
+            const auto board = rig.Find<CMatchManyMinigame>(MatchManyTests::kHostedMatchMany);
+            ASSERT_NE(board, nullptr);
+            EXPECT_TRUE(board->IsBoardRunning()) << "one item is still to win";
+        },
+        [](MinigameRig& rig)
+        {
+            MatchManyTests::ClickHostedTile(rig, 4, 1); // the C group above the second pick item
+            rig.Frames(8);
+            const auto board = rig.Find<CMatchManyMinigame>(MatchManyTests::kHostedMatchMany);
+            ASSERT_NE(board, nullptr);
+            rig.Seconds(3.0f); // the finds fly; the win clears the board and plays its scenario
+            EXPECT_FALSE(board->IsActive()) << "the win stops the board";
+            const auto garbage = rig.Find<CHierarchyObject>(std::string(MatchManyTests::kHostedMatchMany) + ".Garbage");
+            ASSERT_NE(garbage, nullptr);
+            EXPECT_EQ(garbage->GetChildCount(), 0);
+            for (int r = 0; r < 4; ++r)
+                for (int column = 0; column < 5; ++column)
+                    EXPECT_EQ(HostedObject(rig, column, r), nullptr) << column << "," << r;
+        },
+    };
+    // A group of two does nothing.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        const std::shared_ptr<CMMObject> pair = HostedObject(rig, 2, 3);
+        ASSERT_NE(pair, nullptr);
+        MatchManyTests::ClickHostedTile(rig, 2, 3);
+        rig.Seconds(3.0f);
+        EXPECT_EQ(HostedObject(rig, 2, 3), pair);
+        EXPECT_EQ(pair->GetState(), CMMObject::kIdle);
+    };
+    row.saveIndex = 2;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        const auto board = rig.Find<CMatchManyMinigame>(MatchManyTests::kHostedMatchMany);
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(board->IsBoardRunning()) << "the skip leaves the board as it is";
+        const std::shared_ptr<CMMObject> pick = HostedObject(rig, 0, 0);
+        ASSERT_NE(pick, nullptr);
+        EXPECT_EQ(pick->GetClassName(), "CMMHOPickItem");
+        EXPECT_EQ(pick->GetState(), CMMObject::kIdle);
+    };
+    return row;
+}
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, GenerateTilesMakesTheNamedGridAndSwitchesItselfOff)
+{
+    LoadBoard("");
+    const auto set = [&](const char* name, const char* value)
+    { ASSERT_TRUE(m_board->FindProperty(name, "Tiles generation")->SetFromString(value)) << name; };
+    set("Rows count", "2");
+    set("Columns count", "3");
+    set("Tile size", "25");
+    set("Generate tiles", "1");
+    const std::string tiles = "Puzzle.Lock.Tiles.";
+    const struct
+    {
+        const char* name;
+        float x, y;
+    } expected[] = {{"tile_0_0", 0, 0}, {"tile_0_2", 50, 0}, {"tile_1_0", 0, 25}, {"tile_1_2", 50, 25}};
+    for (const auto& e : expected)
+    {
+        const auto tile = Find<CMMTile>(tiles + e.name);
+        ASSERT_NE(tile, nullptr) << e.name;
+        EXPECT_EQ(tile->GetPosition().x, e.x) << e.name;
+        EXPECT_EQ(tile->GetPosition().y, e.y) << e.name;
+        EXPECT_EQ(tile->GetWidth(), 25.0f);
+        EXPECT_EQ(tile->GetTextureName(), "tile_template.png");
+    }
+    EXPECT_EQ(Find<CHierarchyObject>("Puzzle.Lock.Tiles")->GetChildCount(), 6);
+    bool generate = true;
+    ASSERT_TRUE(m_board->FindProperty("Generate tiles", "Tiles generation")->GetValue(generate));
+    EXPECT_FALSE(generate) << "the button reads false again";
+}
+
+TEST_F(MatchManyTest, TheDestroySoundPlaysAtMostOncePerInterval)
+{
+    LoadBoard("AAAB|BCBC");
+    // The timer grows with every frame; a sound resets it, the interval
+    // (0.1 s) must be passed strictly.
+    Step(7); // 7/64 s > 0.1 s
+    for (int column = 0; column < 2; ++column)
+        ASSERT_TRUE(Obj(column, 0)->FindProperty("Destroy sound", "")->SetFromString("pop.wav"));
+    m_board->HandleObjectRemoved(Obj(0, 0));
+    EXPECT_EQ(m_board->GetDestroySoundTimer(), 0.0f) << "the first sound plays";
+    Step(6); // 6/64 s < 0.1 s
+    m_board->HandleObjectRemoved(Obj(1, 0));
+    EXPECT_GT(m_board->GetDestroySoundTimer(), 0.0f) << "within the interval: no sound";
+    Step(1);
+    m_board->HandleObjectRemoved(Obj(1, 0));
+    EXPECT_EQ(m_board->GetDestroySoundTimer(), 0.0f) << "7/64 s after: the sound plays";
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+const std::string kWalls = PuzzleObject("Walls", "CWidget", 220, {{"Visible", "0"}},
+                                        PuzzleObject("Wall", "CMMObstacle", 221, {{"Texture stage 0", "w.png"}}));
+
+TEST_F(MatchManyTest, BarricadesWallInThePickItemAndKeepTheObstacles)
+{
+    LoadBoard("ABC.|BPA.|CAOB|ABCA", 1, 1, false, kWalls);
+    const auto pick = std::dynamic_pointer_cast<CMMHOPickItem>(Obj(1, 1));
+    ASSERT_NE(pick, nullptr);
+    const std::shared_ptr<CMMObject> kept = Obj(2, 2);
+    pick->PlaceBarricadesNow();
+    EXPECT_GE(pick->GetBarricadeTimer(), 5.0f);
+    EXPECT_LE(pick->GetBarricadeTimer(), 6.0f);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            if (column == 1 && row == 1)
+                continue;
+            const std::shared_ptr<CMMObject> object = Obj(column, row);
+            ASSERT_NE(object, nullptr) << column << "," << row;
+            EXPECT_EQ(object->GetClassName(), "CMMObstacle") << column << "," << row;
+            if (column == 2 && row == 2)
+            {
+                EXPECT_EQ(object, kept) << "an obstacle in the block stays";
+            }
+            else
+            {
+                EXPECT_EQ(object->GetTemplateObject(), Find<CMMObject>("Puzzle.Lock.Walls.Wall"))
+                    << "a copy of the first obstacle under \"Obstacles\"";
+            }
+        }
+    EXPECT_EQ(Obj(3, 0), nullptr) << "a tile without a design object is left alone";
+    EXPECT_EQ(Obj(3, 2)->GetClassName(), "CMMGem") << "outside the block";
+}
+
+TEST_F(MatchManyTest, TheGeneratorFillsWithBoardTimeAndWaitsFullWithoutRoom)
+{
+    const std::string generator = PuzzleObject("Generator", "CMMHOItemGenerator", 230);
+    struct Case
+    {
+        int itemsLeft;
+        const char* picture;
+        bool spawns;
+    };
+    // Three items left and three free points (empty or holding a pick
+    // item): the generator stays full. Two items left and no free point: a
+    // pick item is placed on the point.
+    for (const Case& c : {Case{3, "HAH|BHB", false}, Case{2, "GAB|BCB", true}})
+    {
+        m_ho->itemsLeft = c.itemsLeft;
+        LoadBoard(c.picture, 1, 1, false, generator);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(m_board->GetHoItemGenerator(), bar);
+        for (int second = 0; second < 249; ++second)
+            bar->Update(1.0f);
+        EXPECT_FLOAT_EQ(bar->GetFill(), 498.0f) << c.picture;
+        EXPECT_NEAR(bar->GetValue(), 498.0f / 500.0f, 1e-5f);
+        bar->Update(1.0f); // 250 s of board time at 2 a second
+        // Emptied by the new pick item, then one for the gem it replaced.
+        EXPECT_FLOAT_EQ(bar->GetFill(), c.spawns ? 1.0f : 500.0f) << c.picture;
+        const std::shared_ptr<CMMObject> first = Obj(0, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetClassName(), "CMMHOPickItem") << c.picture;
+        if (!c.spawns)
+        {
+            EXPECT_EQ(Obj(1, 0)->GetClassName(), "CMMGem") << "no pick item beyond the points";
+        }
+    }
+}
+
+TEST_F(MatchManyTest, TheTransformationEmptiesTheGenerator)
+{
+    LoadBoard("AB|CA", 1, 1, false, PuzzleObject("Generator", "CMMHOItemGenerator", 230));
+    const auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    ASSERT_NE(bar, nullptr);
+    bar->CountDestroyedObject(Obj(0, 0));
+    EXPECT_EQ(bar->GetFill(), 1.0f);
+    m_board->PerformTransformation(); // four gems: one turns
+    EXPECT_EQ(bar->GetFill(), 0.0f);
+    EXPECT_EQ(bar->GetValue(), 0.0f);
+}
+} // namespace MatchManyTests
+
+#ifdef TARVO_DEMO_DIR
+namespace MatchManyTests
+{
+// The tea room's gem table as the game loads it: a board of 10 x 8 tiles
+// with two seekers at start, kegs and rocks, played by clicks.
+TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
+{
+    SeedRandom(7);
+    LoadDemoLocation("mahjong_wing.kelmmap");
+    const auto board = Find<CMatchManyMinigame>("Screen.Gem Finds.Gem Table.Gem Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->IsBoardRunning()) << "the board waits for its run";
+    board->LaunchGame();
+    board->SetPaused(false);
+    EXPECT_TRUE(Find<CWidget>("Screen.Gem Finds.Gem Table")->IsVisible());
+    const CMatchManyMinigame::TileGrid& grid = board->GetTileGrid();
+    ASSERT_EQ(grid.size(), 8u);
+    std::map<std::string, int> classes;
+    for (const auto& row : grid)
+    {
+        ASSERT_EQ(row.size(), 10u);
+        for (const std::shared_ptr<CMMTile>& tile : row)
+        {
+            ASSERT_NE(tile, nullptr);
+            ASSERT_NE(tile->GetCurrentGem(), nullptr) << tile->GetName();
+            ++classes[tile->GetCurrentGem()->GetClassName()];
+        }
+    }
+    EXPECT_EQ(classes["CMMHOPickItem"], 2);
+    EXPECT_EQ(classes["CMMExplosiveItem"], 2);
+    EXPECT_EQ(classes["CMMObstacle"], 2);
+    EXPECT_EQ(board->GetGemTemplateCount(), 4u);
+    // The player's way: a group that touches a seeker when there is one,
+    // else the lowest group of three or more; the board refills each time.
+    int taken = 0;
+    for (int turn = 0; turn < 60 && m_ho->picks < 2; ++turn)
+    {
+        std::shared_ptr<CMMGem> best;
+        bool bestTouches = false;
+        for (size_t r = 0; r < grid.size(); ++r)
+            for (size_t c = 0; c < grid[r].size(); ++c)
+            {
+                const auto gem = std::dynamic_pointer_cast<CMMGem>(grid[r][c]->GetCurrentGem());
+                if (!gem || !gem->IsSettled())
+                    continue;
+                CMatchManyMinigame::Group group;
+                board->FindGroup(gem, group);
+                if (std::count_if(group.begin(), group.end(),
+                                  [](const auto& e) { return e->GetClassName() == "CMMGem"; }) < 3)
+                    continue;
+                const bool touches = std::any_of(group.begin(), group.end(),
+                                                 [](const auto& e) { return e->GetClassName() == "CMMHOPickItem"; });
+                // Rows go down: a later group is lower; a touching one stays.
+                if (!bestTouches || touches)
+                {
+                    best = gem;
+                    bestTouches = touches;
+                }
+            }
+        ASSERT_NE(best, nullptr) << "turn " << turn << ": the board always offers a group";
+        best->Click(ClickLeft, vec2());
+        ++taken;
+        Step(64);
+    }
+    EXPECT_GT(taken, 5);
+    EXPECT_EQ(m_ho->picks, 2) << "both seekers were taken on the way";
+    for (const auto& row : grid)
+        for (const std::shared_ptr<CMMTile>& tile : row)
+            if (const std::shared_ptr<CMMObject> object = tile->GetCurrentGem())
+            {
+                EXPECT_TRUE(std::isfinite(object->GetGlobalPosition().x) &&
+                            std::isfinite(object->GetGlobalPosition().y));
+            }
+}
+} // namespace MatchManyTests
+#endif
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, ASavedBoardIsRebuiltFromItsObjectsWithoutANewSetUp)
+{
+    LoadBoard("HAB|CBA|ABC");
+    m_board->SetPaused(true);
+    const std::string before = Obj(1, 1)->GetName();
+    SaveAndReload();
+    m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    EXPECT_TRUE(m_board->IsBoardRunning()) << "rebuilt at the load, without a start";
+    ASSERT_EQ(m_board->GetTileGrid().size(), 3u);
+    EXPECT_EQ(m_board->GetTileGrid()[0].size(), 3u);
+    ASSERT_EQ(m_board->GetHoGenerationPoints().size(), 1u);
+    EXPECT_EQ(m_board->GetHoGenerationPoints()[0], Tile(0, 0));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Tile(column, row)->GetChildCount(), 1) << "one object per tile, no second copy";
+    EXPECT_EQ(Obj(0, 0)->GetClassName(), "CMMHOPickItem") << "the pick item placed at the start stays";
+    EXPECT_EQ(Obj(1, 1)->GetName(), before);
+    m_board->SetPaused(false);
+    m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(0, 2)));
+    EXPECT_EQ(Obj(0, 2)->GetState(), CMMObject::kIdle) << "a single A: nothing";
+    m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(1, 1)));
+    EXPECT_EQ(Obj(1, 1)->GetState(), CMMObject::kIdle) << "B at (1, 1) has one B beside it: a pair";
+    Obj(1, 1)->DestroyNow();
+    Step(64);
+    EXPECT_NE(Obj(1, 1), nullptr) << "play goes on: the tile is refilled from above";
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, AGemAboveIsHandedDownOnlyOnceItHasSettled)
+{
+    LoadBoard("A|B");
+    const std::shared_ptr<CMMObject> above = Obj(0, 0);
+    above->SetState(CMMObject::kFalling);
+    Obj(0, 1)->DestroyNow();
+    Step(1);
+    ASSERT_EQ(above->GetState(), CMMObject::kFalling) << "still on its way to rest";
+    EXPECT_EQ(Obj(0, 1), nullptr) << "a falling gem is not handed down";
+    Step(2);
+    EXPECT_EQ(above->GetState(), CMMObject::kFalling) << "handed down, it falls again";
+    EXPECT_EQ(Obj(0, 1), above);
+    EXPECT_EQ(above->GetTile(), Tile(0, 1));
+    EXPECT_EQ(Obj(0, 0), nullptr) << "the top tile is no drop target";
+    Step(64);
+    EXPECT_EQ(above->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(above->GetPosition().y, 0.0f);
+    EXPECT_EQ(above->GetGlobalPosition().y, 150.0f) << "it rests on the lower tile";
+}
+} // namespace MatchManyTests
