@@ -11,6 +11,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
