@@ -64,6 +64,7 @@ Tarvo::Test::SMinigameRow ChapelRow();
 Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
+Tarvo::Test::SMinigameRow CablesRow();
 
 namespace StandardTableTests
 {
@@ -103,6 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          SeparateRow(), CollectMoneyRow(),
                                          GearsLabyrinthRow(), GearPathRow(), GearsAndStoryRow(),
                                          ChapelRow(), MagicSquareRow(), JigsawRow(),
-                                         SymbolsRow()),
+                                         SymbolsRow(), CablesRow()),
                          RowName);
 } // namespace StandardTableTests
