@@ -258,6 +258,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Mahjong Wing", "CProject_HOGame", "mahjong_wing.kelmmap", "mahjong", "mj_room.png"},
                  {"demo.Standard.Pick Wing", "CProject_Location", "pick_wing.kelmmap", "pick", "pk_wall.png"},
                  {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
+                 {"demo.Standard.Switchboard", "CProject_Location", "switchboard.kelmmap", "switchboard", "sb_wall.png"},
                  {"demo.Standard.Hand Wing", "CProject_Location", "hand_wing.kelmmap", "hands", "hw_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
                  {"demo.Standard.Word Wing", "CProject_Location", "word_wing.kelmmap", "", "ww_wall.png"},
@@ -310,7 +311,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
-                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "slots", "study", "toggles", "tokens", "tower",
+                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "slots", "study", "switchboard", "toggles", "tokens", "tower",
                                         "trophies", "wing"}));
     tree->Finalize();
 }

@@ -707,9 +707,10 @@ void CCablesMinigame::OnLoad()
     for (int i = 0; i < links->GetCount(); ++i)
         if (const auto link = std::dynamic_pointer_cast<CCableLink>(links->GetObject(i)))
             m_links.push_back(CableRef(link));
-    if (m_needInit)
-        SetUp();
-    else
+    // A board still to be dealt is dealt at the first entry into its
+    // location, so that a scene loaded (or compiled) without being played
+    // keeps no deal of its own.
+    if (!m_needInit)
         RestoreMatrix();
 }
 
@@ -1120,6 +1121,8 @@ void CCablesMinigame::FinishGame()
 void CCablesMinigame::EnterLocation()
 {
     CBaseMinigame::EnterLocation();
+    if (m_needInit && !InEditor())
+        SetUp();
     if (!m_firstEntryPending)
         return;
     const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());

@@ -30,8 +30,8 @@
 //
 // CCablesMinigame: the board ("Horizontal Count" rows by "Vertical Count"
 // columns, each kept within [2, 20] when edited, filling the minigame's
-// rectangle; cell index = row x columns + column). The first load in play
-// deals the symbols to the cells at random, makes the symbol panels, one
+// rectangle; cell index = row x columns + column). The first entry into the
+// location in play deals the symbols to the cells at random, makes the symbol panels, one
 // pair of upper symbols per row (which show what the two plugs of link i
 // stand on), and for each of the first "Vertical Count" links two plugs on
 // random free cells other than that link's two symbol cells (so no cable

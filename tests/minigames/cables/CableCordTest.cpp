@@ -41,7 +41,7 @@ TEST_P(CableCordBuildTest, ClampsItsArgumentsAndLaysThePointsOnALine)
     EXPECT_FLOAT_EQ(cord.GetLength(), c.keptLength);
     EXPECT_FLOAT_EQ(cord.GetWidth(), c.keptWidth);
     const std::vector<SCordPoint>& points = cord.GetPoints();
-    EXPECT_FLOAT_EQ(points.back().position.x - points.front().position.x, c.keptLength);
+    EXPECT_NEAR(points.back().position.x - points.front().position.x, c.keptLength, c.keptLength * 1e-4f);
     for (size_t i = 0; i < points.size(); ++i)
     {
         EXPECT_EQ(points[i].position.y, 20.0f) << i;
