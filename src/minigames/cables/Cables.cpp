@@ -1110,12 +1110,15 @@ void CCablesMinigame::StartGame()
 
 void CCablesMinigame::FinishGame()
 {
-    if (!IsActive())
+    if (!IsActive() || m_finishing)
         return;
-    // A plug in the player's hand is let go first.
+    // A plug in the player's hand is let go first; its return runs the win
+    // check again, which must not finish a second time.
+    m_finishing = true;
     if (const std::shared_ptr<IWidgetsInputManager> manager = CablesWidgetsInput())
         manager->CancelPress();
     CBaseMinigame::FinishGame();
+    m_finishing = false;
 }
 
 void CCablesMinigame::EnterLocation()

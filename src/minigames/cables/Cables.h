@@ -333,6 +333,7 @@ private:
     // ---- Run-time
     mutable std::vector<reference_ptr<CCableLink>> m_links;
     bool m_firstEntryPending = true;
+    bool m_finishing = false;
 };
 
 void RegisterCablesClasses();

@@ -40,10 +40,10 @@ struct SPlugGoal
     int row;
 };
 
-std::vector<SPlugGoal> Goals(MinigameRig& rig)
+std::vector<SPlugGoal> Goals(MinigameRig& rig, const std::string& path = kBoard)
 {
     std::vector<SPlugGoal> goals;
-    const auto board = rig.Find<CCablesMinigame>(kBoard);
+    const auto board = rig.Find<CCablesMinigame>(path);
     if (!board)
         return goals;
     for (const std::shared_ptr<CCableLink>& link : board->GetLinks())
@@ -57,10 +57,10 @@ std::vector<SPlugGoal> Goals(MinigameRig& rig)
     return goals;
 }
 
-Plug PlugAt(MinigameRig& rig, int column, int row)
+Plug PlugAt(MinigameRig& rig, int column, int row, const std::string& path = kBoard)
 {
-    const auto board = rig.Find<CCablesMinigame>(kBoard);
-    size_t index = size_t(row) * 3 + size_t(column);
+    const auto board = rig.Find<CCablesMinigame>(path);
+    size_t index = size_t(row) * size_t(board ? board->GetColumns() : 3) + size_t(column);
     return board ? board->GetConnectorAt(index) : nullptr;
 }
 
@@ -82,12 +82,15 @@ void DragPlug(MinigameRig& rig, const Plug& plug, int column, int row)
 // The next drag that brings the board nearer its solution: a plug whose goal
 // is free goes there; otherwise a misplaced plug standing on a goal cell
 // moves to a free cell that is no goal. False when every plug is home.
-bool NextMove(MinigameRig& rig, Plug& plug, int& column, int& row)
+bool NextMove(MinigameRig& rig, Plug& plug, int& column, int& row, const std::string& path = kBoard)
 {
-    const std::vector<SPlugGoal> goals = Goals(rig);
+    const std::vector<SPlugGoal> goals = Goals(rig, path);
+    const auto board = rig.Find<CCablesMinigame>(path);
+    const int columns = board ? board->GetColumns() : 3;
+    const int cells = board ? columns * board->GetRows() : 6;
     for (const SPlugGoal& goal : goals)
         if (goal.plug && (goal.plug->GetCellX() != goal.column || goal.plug->GetCellY() != goal.row) &&
-            !PlugAt(rig, goal.column, goal.row))
+            !PlugAt(rig, goal.column, goal.row, path))
         {
             plug = goal.plug;
             column = goal.column;
@@ -96,21 +99,21 @@ bool NextMove(MinigameRig& rig, Plug& plug, int& column, int& row)
         }
     for (const SPlugGoal& goal : goals)
         if (goal.plug && (goal.plug->GetCellX() != goal.column || goal.plug->GetCellY() != goal.row))
-            for (int k = 0; k < 6; ++k)
-                if (!PlugAt(rig, k % 3, k / 3) && !IsGoalCell(goals, k % 3, k / 3))
+            for (int k = 0; k < cells; ++k)
+                if (!PlugAt(rig, k % columns, k / columns, path) && !IsGoalCell(goals, k % columns, k / columns))
                 {
                     plug = goal.plug;
-                    column = k % 3;
-                    row = k / 3;
+                    column = k % columns;
+                    row = k / columns;
                     return true;
                 }
     return false;
 }
 
-int MovesLeft(MinigameRig& rig)
+int MovesLeft(MinigameRig& rig, const std::string& path = kBoard)
 {
     int misplaced = 0;
-    for (const SPlugGoal& goal : Goals(rig))
+    for (const SPlugGoal& goal : Goals(rig, path))
         misplaced += goal.plug && (goal.plug->GetCellX() != goal.column || goal.plug->GetCellY() != goal.row);
     return misplaced;
 }
@@ -451,6 +454,49 @@ TEST_F(CablesRigTest, ASaveMidPlayKeepsThePlugsCordsAndBoardWithoutASecondSet)
     LastMove(*this);
     EXPECT_EQ(Finishes(), 1);
 }
+#ifdef TARVO_DEMO_DIR
+// The demo's switchboard (demo/Game/switchboard.kelmmap) in the rig, played
+// by clicks as a player with a mouse plays it: a plug clicked up and clicked
+// down on its cable's symbol, a plug handed over clicked onto a free socket.
+class SwitchboardDemoTest : public MinigameRig
+{
+};
+
+TEST_F(SwitchboardDemoTest, TheThreeCablesArePluggedInByClicks)
+{
+    const std::string board = "Screen.Cables";
+    Boot("../../../demo/Game/switchboard.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Cables Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Cables"), 1) << testing::PrintToString(Journal());
+    const auto game = Find<CCablesMinigame>(board);
+    ASSERT_EQ(game->GetLinks().size(), 3u);
+    for (const std::shared_ptr<CCableLink>& link : game->GetLinks())
+    {
+        ASSERT_NE(link->GetConnectorA(), nullptr);
+        EXPECT_EQ(link->GetConnectorA()->GetTextureName(), "sb_plug.png") << "a copy of the reference plug";
+        EXPECT_TRUE(link->GetConnectorA()->IsVisible());
+        ASSERT_NE(link->GetCord(), nullptr);
+    }
+    const auto screenOf = [&](int column, int row) { return game->CellPoint(column, row); };
+    for (int guard = 0; guard < 30 && MovesLeft(*this, board) > 0; ++guard)
+    {
+        Plug plug;
+        int column = 0, row = 0;
+        ASSERT_TRUE(NextMove(*this, plug, column, row, board));
+        const vec2 from = ScreenCentreOf(plug);
+        const vec2 to = screenOf(column, row);
+        ClickAt(from.x, from.y);
+        Frames(2);
+        ClickAt(to.x, to.y);
+        Frames(2);
+        ASSERT_EQ(plug->GetCellX(), column);
+        ASSERT_EQ(plug->GetCellY(), row);
+    }
+    EXPECT_EQ(MovesLeft(*this, board), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Cables"), 1);
+}
+#endif
 } // namespace CablesTests
 
 Tarvo::Test::SMinigameRow CablesRow()
