@@ -196,9 +196,10 @@ void CPhysicsCableObject::Update(float timeStep)
 void CPhysicsCableObject::UpdateDrawOrder()
 {
     CWidget::UpdateDrawOrder();
-    // The mesh is written in global coordinates.
+    // The mesh is written in global (screen) coordinates: the widget's own
+    // transform must not move it again.
     if (m_mesh)
-        m_mesh->SetTransform(TranslationMatrix(0.0f, 0.0f));
+        m_mesh->SetAbsoluteTransform(TranslationMatrix(0.0f, 0.0f));
 }
 
 void CPhysicsCableObject::OnCreate(bool loading)
@@ -212,6 +213,7 @@ void CPhysicsCableObject::OnCreate(bool loading)
         m_mesh->EnableImage2(false);
         m_mesh->SetBlendMode(AlphaBlend::Transparent);
         m_mesh->SetColor(GetColor());
+        m_mesh->SetAbsoluteTransform(TranslationMatrix(0.0f, 0.0f));
     }
     if (loading)
         return;

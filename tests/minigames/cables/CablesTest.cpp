@@ -397,6 +397,7 @@ TEST_F(CablesRigTest, EachCordHangsBetweenItsPlugsAndItsMeshIsRewrittenInPlace)
         const auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(cord->GetMesh());
         ASSERT_NE(mesh, nullptr);
         EXPECT_TRUE(cord->IsMeshBuilt());
+        EXPECT_TRUE(mesh->IsAbsolute()) << "its vertices are screen points; the widget's transform must not move them";
         EXPECT_EQ(mesh->GetMesh().positions.size(), 40u);
         EXPECT_EQ(mesh->GetMesh().indices.size(), 6u * 19u);
         // The ends follow the plugs' centres.
@@ -477,6 +478,15 @@ TEST_F(SwitchboardDemoTest, TheThreeCablesArePluggedInByClicks)
         EXPECT_EQ(link->GetConnectorA()->GetTextureName(), "sb_plug.png") << "a copy of the reference plug";
         EXPECT_TRUE(link->GetConnectorA()->IsVisible());
         ASSERT_NE(link->GetCord(), nullptr);
+        // Each plug's picture is centred on its socket.
+        for (const Plug& plug : {link->GetConnectorA(), link->GetConnectorB()})
+        {
+            vec2 corner;
+            plug->LocalToGlobal(corner, vec2(), true);
+            const vec2 socket = game->CellPoint(plug->GetCellX(), plug->GetCellY());
+            EXPECT_NEAR(corner.x, socket.x - 20.0f, 0.01f) << plug->GetName();
+            EXPECT_NEAR(corner.y, socket.y - 20.0f, 0.01f) << plug->GetName();
+        }
     }
     const auto screenOf = [&](int column, int row) { return game->CellPoint(column, row); };
     for (int guard = 0; guard < 30 && MovesLeft(*this, board) > 0; ++guard)
