@@ -13,6 +13,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/bookcase/BookCase.h"
+#include "minigames/cables/Cables.h"
 #include "minigames/catch_prey/CatchPrey.h"
 #include "minigames/chapel/Chapel.h"
 #include "minigames/memo/MemoMinigame.h"
@@ -246,6 +247,7 @@ void RegisterMinigameFolders()
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
     RegisterMagicSquareClasses();
+    RegisterCablesClasses();
     RegisterMatchScrollablePartsClasses();
     RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();

@@ -260,6 +260,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Balcony", "CProject_Location", "balcony.kelmmap", "balcony", "bal_wall.png"},
                  {"demo.Standard.Beam Wing", "CProject_Location", "beam_wing.kelmmap", "beams", "bw_wall.png"},
                  {"demo.Standard.Workshop", "CProject_Location", "workshop.kelmmap", "workshop", "ws_wall.png"},
+                 {"demo.Standard.Switchboard", "CProject_Location", "switchboard.kelmmap", "switchboard", "sb_wall.png"},
                  {"demo.Standard.Hand Wing", "CProject_Location", "hand_wing.kelmmap", "hands", "hw_wall.png"},
                  {"demo.Standard.Playground", "CProject_Location", "playground.kelmmap", "playground", "pg_wall.png"},
                  {"demo.Standard.Token Wing", "CProject_Location", "token_wing.kelmmap", "tokens", "tk_wall.png"},
@@ -313,7 +314,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
               (std::vector<std::string>{"balcony", "beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
-                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "playground", "slots", "study", "toggles", "tokens", "tower",
+                                        "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "playground", "slots", "study", "switchboard", "toggles", "tokens", "tower",
                                         "trophies", "wing", "workshop"}));
     tree->Finalize();
 }

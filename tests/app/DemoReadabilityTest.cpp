@@ -150,6 +150,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"sw_left.png", "an arrow pointing left: moves the shelf or row left"},
         {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
         {"mw_door.png", "a small tiled door: leads into the mosaic wing"},
+        {"sb_door.png", "a wooden door with a brass plug on it: leads into the switchboard workshop"},
         {"gw_door.png", "a copper door with a gear on it: leads into the gear wing"},
         {"ws_door.png", "a small plank door with a saw on it: leads into the workshop"},
         {"mw_lever_right.png", "an arrow pointing right: shifts the portal wall's row that way"},

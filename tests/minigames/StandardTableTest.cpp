@@ -76,6 +76,7 @@ Tarvo::Test::SMinigameRow PinGears2Row();
 Tarvo::Test::SMinigameRow PinGears3Row();
 Tarvo::Test::SMinigameRow MahjongHostedRow();
 Tarvo::Test::SMinigameRow MatchManyHostedRow();
+Tarvo::Test::SMinigameRow CablesRow();
 
 namespace StandardTableTests
 {
@@ -121,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          InvitationRow(), TableWareRow(),
                                          ShootingRangeRow(), BlocksRow(),
                                          PinGears2Row(), PinGears3Row(),
-                                         MahjongHostedRow(), MatchManyHostedRow()),
+                                         MahjongHostedRow(), MatchManyHostedRow(),
+                                         CablesRow()),
                          RowName);
 } // namespace StandardTableTests

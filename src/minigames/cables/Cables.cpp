@@ -1,0 +1,1203 @@
+#include "minigames/cables/Cables.h"
+
+#include "core/Kelm.h"
+#include "core/PortingManager.h"
+#include "gfx/GfxCustomMesh2D.h"
+#include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "kernel/Random.h"
+#include "minigames/cables/CableCord.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Trigger.h"
+#include "scene/ObjectCollection.h"
+#include "scene/PropertyGroups.h"
+#include "scene2d/BaseScene2D.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CCableConnector, 0)
+TARVO_IMPLEMENT_CLASS(CCableLink, 0)
+TARVO_IMPLEMENT_CLASS(CCablesMinigame, 0)
+TARVO_IMPLEMENT_CLASS(CPhysicsCableObject, 0)
+
+namespace
+{
+constexpr const char* kCablesRootName = "CONNECTORS_ROOT";
+constexpr const char* kCablesLinksGroup = "Links";
+constexpr const char* kCablesTextureFilter = "Texture Name";
+constexpr const char* kCablesCordFilter =
+    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+    "*.jpeg *.png)";
+constexpr int kCablesDragKind = 1;
+constexpr int kCablesGrabKind = 2;
+// A grab whose report carries this phase ended as cancelled.
+constexpr int32_t kCablesCancelledGrab = 1;
+constexpr float kCablesQuarterTurn = 1.5707964f;
+
+IKelm* CablesKelm()
+{
+    return CKelm::GetCurrent();
+}
+
+std::shared_ptr<ICursor> CablesCursor()
+{
+    IKelm* const kelm = CablesKelm();
+    return kelm ? kelm->GetCursor() : nullptr;
+}
+
+std::shared_ptr<IWidgetsInputManager> CablesWidgetsInput()
+{
+    IKelm* const kelm = CablesKelm();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    return input ? input->GetWidgetsInputManager() : nullptr;
+}
+
+template <class T> reference_ptr<T> CableRef(const std::shared_ptr<T>& object)
+{
+    return object ? reference_ptr<T>(object->GetGUID()) : reference_ptr<T>();
+}
+
+bool CablesInEditor(const CHierarchyObject& object)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+vec2 CablesToScene(const CHierarchyObject2D& object, const vec2& global)
+{
+    const std::shared_ptr<CBaseScene2D> scene = object.GetParentScene();
+    return scene ? scene->ScreenToScene(global) : global;
+}
+
+vec2 CablesToScreen(const CHierarchyObject2D& object, const vec2& scenePoint)
+{
+    const std::shared_ptr<CBaseScene2D> scene = object.GetParentScene();
+    return scene ? scene->SceneToScreen(scenePoint) : scenePoint;
+}
+} // namespace
+
+// ---- CPhysicsCableObject
+
+bool CPhysicsCableObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CPhysicsCableObject;
+    const std::shared_ptr<CClassField> texture = type->AddField(CreateClassField("", "Texture", &C::m_texture));
+    ApplyFieldFlags(texture, kFieldFileName);
+    SetFieldFileFilter(texture, kCablesCordFilter);
+    type->AddField(CreateClassField("", "Segments Count", &C::m_segments));
+    type->AddField(CreateClassField("", "Correct Iterations", &C::m_iterations));
+    type->AddField(CreateClassField("", "Correct Levels", &C::m_levels));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Used Width", &C::m_usedWidth)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Used Length", &C::m_usedLength)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Cord Changes Locked", &C::m_locked)), kFieldReadOnly);
+    return true;
+}
+
+CPhysicsCableObject::CPhysicsCableObject() = default;
+CPhysicsCableObject::~CPhysicsCableObject() = default;
+
+void CPhysicsCableObject::SetCountField(int& member, int value, const char* field)
+{
+    if (member == value)
+        return;
+    member = value;
+    PropertyChanged(GetStaticTypeInfo()->FindField(field, ""));
+}
+
+void CPhysicsCableObject::SetSegmentsCount(int count)
+{
+    SetCountField(m_segments, count, "Segments Count");
+}
+
+void CPhysicsCableObject::SetCorrectIterations(int count)
+{
+    SetCountField(m_iterations, count, "Correct Iterations");
+}
+
+void CPhysicsCableObject::SetCorrectLevels(int count)
+{
+    SetCountField(m_levels, count, "Correct Levels");
+}
+
+void CPhysicsCableObject::SetTexture(const std::string& name)
+{
+    if (m_texture == name)
+        return;
+    m_texture = name;
+    PropertyChanged(GetStaticTypeInfo()->FindField("Texture", ""));
+}
+
+void CPhysicsCableObject::GetCordEnds(vec2& start, vec2& end, float& thickness) const
+{
+    const float w = GetWidth();
+    const float h = GetHeight();
+    LocalToGlobal(start, vec2(0.0f, h * 0.5f), true);
+    LocalToGlobal(end, vec2(w, h * 0.5f), true);
+    const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
+    thickness = scene ? scene->SceneToScreen(vec2(0.0f, h)).y : h;
+}
+
+void CPhysicsCableObject::RebuildCord(bool storeMeasures)
+{
+    vec2 start;
+    vec2 end;
+    float thickness = 0.0f;
+    GetCordEnds(start, end, thickness);
+    if (storeMeasures)
+    {
+        m_usedWidth = thickness;
+        const vec2 d = end - start;
+        m_usedLength = std::sqrt(d.x * d.x + d.y * d.y);
+    }
+    m_cord = std::make_shared<CCableCord>(start, m_usedLength, m_usedWidth, m_segments, m_iterations, m_levels);
+}
+
+void CPhysicsCableObject::SimulateSteps(int count, float dt)
+{
+    if (!m_cord || count <= 0)
+        return;
+    vec2 start;
+    vec2 end;
+    float thickness = 0.0f;
+    GetCordEnds(start, end, thickness);
+    for (int i = 0; i < count; ++i)
+        m_cord->Simulate(start, end, dt);
+}
+
+void CPhysicsCableObject::Update(float timeStep)
+{
+    CWidget::Update(timeStep);
+    if (!m_cord || !GetHierarchy() || CablesInEditor(*this))
+        return;
+    vec2 start;
+    vec2 end;
+    float thickness = 0.0f;
+    GetCordEnds(start, end, thickness);
+    m_cord->Simulate(start, end, timeStep);
+    if (m_mesh)
+    {
+        m_cord->BuildMesh(*m_mesh, !m_meshBuilt);
+        m_meshBuilt = true;
+    }
+}
+
+void CPhysicsCableObject::UpdateDrawOrder()
+{
+    CWidget::UpdateDrawOrder();
+    // The mesh is written in global (screen) coordinates: the widget's own
+    // transform must not move it again.
+    if (m_mesh)
+        m_mesh->SetAbsoluteTransform(TranslationMatrix(0.0f, 0.0f));
+}
+
+void CPhysicsCableObject::OnCreate(bool loading)
+{
+    CWidget::OnCreate(loading);
+    m_mesh = AddCustom2D();
+    if (m_mesh)
+    {
+        m_mesh->SetVisible(IsVisible());
+        m_mesh->EnableImage(true);
+        m_mesh->EnableImage2(false);
+        m_mesh->SetBlendMode(AlphaBlend::Transparent);
+        m_mesh->SetColor(GetColor());
+        m_mesh->SetAbsoluteTransform(TranslationMatrix(0.0f, 0.0f));
+    }
+    if (loading)
+        return;
+    RebuildCord(true);
+    SetNoInput(true);
+}
+
+void CPhysicsCableObject::OnLoad()
+{
+    CWidget::OnLoad();
+    if (m_mesh)
+    {
+        m_mesh->SetVisible(IsVisible());
+        m_mesh->SetColor(GetColor());
+        m_mesh->SetImage(m_texture);
+    }
+    RebuildCord(false);
+}
+
+void CPhysicsCableObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CWidget::OnPropertyChange(field);
+    if (IsFieldNamed(field, "Texture"))
+    {
+        if (m_mesh)
+            m_mesh->SetImage(m_texture);
+        return;
+    }
+    const bool size = IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height");
+    const bool counts = IsFieldNamed(field, "Segments Count") || IsFieldNamed(field, "Correct Iterations") ||
+                        IsFieldNamed(field, "Correct Levels");
+    if ((size && m_cord && !m_locked) || counts)
+    {
+        RebuildCord(true);
+        m_meshBuilt = false;
+    }
+}
+
+void CPhysicsCableObject::UpdateVisibility()
+{
+    CWidget::UpdateVisibility();
+    if (m_mesh)
+        m_mesh->SetVisible(IsVisible());
+}
+
+void CPhysicsCableObject::ApplyColorToGfx()
+{
+    CWidget::ApplyColorToGfx();
+    if (m_mesh)
+        m_mesh->SetColor(GetGlobalColor());
+}
+
+// ---- CCableConnector
+
+bool CCableConnector::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CCableConnector;
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Connector X", &C::m_cellX)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Connector Y", &C::m_cellY)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Lined Connector", &C::m_lined)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Link", &C::m_link)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Minigame", &C::m_minigame)), kFieldReadOnly);
+    return true;
+}
+
+CCableConnector::CCableConnector() = default;
+CCableConnector::~CCableConnector() = default;
+
+std::shared_ptr<CCableConnector> CCableConnector::Self()
+{
+    return std::dynamic_pointer_cast<CCableConnector>(GetSharedSelf());
+}
+
+void CCableConnector::SetupCable(const color& cableColor, const std::shared_ptr<CCableLink>& link,
+                                 const std::shared_ptr<CCableConnector>& lined)
+{
+    m_cableColor = cableColor;
+    m_link = CableRef(link);
+    m_lined = CableRef(lined);
+}
+
+void CCableConnector::SetMinigame(const std::shared_ptr<CCablesMinigame>& minigame)
+{
+    m_minigame = CableRef(minigame);
+}
+
+bool CCableConnector::IsOnLinkEnd()
+{
+    const std::shared_ptr<CCableLink> link = m_link.lock();
+    if (!link)
+        return false;
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    link->GetStart(sx, sy);
+    link->GetEnd(ex, ey);
+    return (m_cellX == sx && m_cellY == sy) || (m_cellX == ex && m_cellY == ey);
+}
+
+void CCableConnector::OnCreate(bool loading)
+{
+    CPanel::OnCreate(loading);
+    if (loading)
+        return;
+    SetCenterPivot(true);
+    SetTextureName("_whitetex.png");
+}
+
+void CCableConnector::GetExpectedGestures(std::set<int>& kinds)
+{
+    const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock();
+    if (!minigame || !minigame->IsActive())
+        return;
+    IKelm* const kelm = CablesKelm();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    if (!input || !input->HasTouch())
+        kinds.insert(kCablesGrabKind);
+    kinds.insert(kCablesDragKind);
+}
+
+void CCableConnector::PickUp(int& drawPriority)
+{
+    drawPriority = GetDrawPriority();
+    if (m_lastX < 0)
+    {
+        m_lastX = -1 - m_lastX;
+        m_lastY = -1 - m_lastY;
+    }
+    else
+    {
+        m_lastX = m_cellX;
+        m_lastY = m_cellY;
+    }
+    if (m_inHand)
+        return;
+    while (MoveDown())
+    {
+    }
+    if (const std::shared_ptr<CCableLink> link = m_link.lock())
+        if (const std::shared_ptr<CPhysicsCableObject> cord = link->GetCord())
+            while (cord->MoveDown())
+            {
+            }
+    m_inHand = true;
+    if (const std::shared_ptr<ICursor> cursor = CablesCursor())
+        cursor->SetLayerVisible(kCursorLayer, false);
+    if (const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock())
+    {
+        minigame->UpdateUpperSymbols();
+        minigame->FireCablePick();
+    }
+}
+
+void CCableConnector::DragStart(SDragGestureEventInfo* info)
+{
+    if (!info)
+        return;
+    IKelm* const kelm = CablesKelm();
+    const std::shared_ptr<IPortingManager> porting = kelm ? kelm->GetPortingManager() : nullptr;
+    info->offset = porting ? porting->GetDragOffset() : vec2();
+    PickUp(info->drawPriority);
+}
+
+void CCableConnector::GrabStart(SGrabGestureEventInfo* info)
+{
+    if (!info)
+        return;
+    info->offset = vec2();
+    PickUp(info->drawPriority);
+}
+
+void CCableConnector::RaiseToFront()
+{
+    while (MoveUp())
+    {
+    }
+}
+
+void CCableConnector::DragEnd(SDragGestureEventInfo* info)
+{
+    // The plug stands where the pointer let it go before the minigame places it.
+    if (info)
+        SetGlobalPosition(info->position + info->offset);
+    m_inHand = false;
+    if (const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock())
+    {
+        minigame->DropConnector(Self(), false);
+        minigame->FireCableDrop();
+    }
+    RaiseToFront();
+    if (const std::shared_ptr<ICursor> cursor = CablesCursor())
+        cursor->SetLayerVisible(kCursorLayer, true);
+}
+
+void CCableConnector::GrabEnd(SGrabGestureEventInfo* info)
+{
+    if (info && info->grabPhase == kCablesCancelledGrab)
+    {
+        GrabCancel(info);
+        return;
+    }
+    if (info)
+        SetGlobalPosition(info->position + info->offset);
+    const int c = m_lastX;
+    const int r = m_lastY;
+    m_inHand = false;
+    if (const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock())
+    {
+        const std::shared_ptr<CCableConnector> displaced = minigame->DropConnector(Self(), true);
+        minigame->FireCableDrop();
+        if (displaced)
+        {
+            displaced->SetLastCell(-1 - c, -1 - r);
+            if (const std::shared_ptr<IWidgetsInputManager> manager = CablesWidgetsInput())
+                manager->GrabWidget(displaced);
+        }
+    }
+    RaiseToFront();
+    if (const std::shared_ptr<ICursor> cursor = CablesCursor())
+        cursor->SetLayerVisible(kCursorLayer, true);
+}
+
+void CCableConnector::Cancel()
+{
+    m_inHand = false;
+    RaiseToFront();
+    if (const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock())
+    {
+        minigame->ReturnCableToLastPos(Self());
+        minigame->FireCableDrop();
+        minigame->UpdateUpperSymbols();
+    }
+    if (const std::shared_ptr<ICursor> cursor = CablesCursor())
+        cursor->RemoveLayer(kCursorLayer);
+}
+
+void CCableConnector::DragCancel(SDragGestureEventInfo* /*info*/)
+{
+    Cancel();
+}
+
+void CCableConnector::GrabCancel(SGrabGestureEventInfo* /*info*/)
+{
+    Cancel();
+}
+
+void CCableConnector::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
+{
+    CPanel::MouseEnter(previous, position);
+    const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock();
+    if (minigame && minigame->IsActive())
+        if (const std::shared_ptr<ICursor> cursor = CablesCursor())
+            cursor->SetLayerCursor(kCursorLayer, "Hand");
+}
+
+void CCableConnector::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
+{
+    CPanel::MouseLeave(next, position);
+    if (const std::shared_ptr<ICursor> cursor = CablesCursor())
+        cursor->RemoveLayer(kCursorLayer);
+}
+
+// ---- CCableLink
+
+bool CCableLink::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CCableLink;
+    type->AddField(CreateClassField("", "Cable Color", &C::m_cableColor));
+    type->AddField(CreateClassField("", "Symbol 1", &C::m_symbol1));
+    type->AddField(CreateClassField("", "Symbol 2", &C::m_symbol2));
+    AddActionListField(type, "LinkOk");
+    AddActionListField(type, "LinkWrong");
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Start X", &C::m_startX)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Start Y", &C::m_startY)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "End X", &C::m_endX)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "End Y", &C::m_endY)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Link Ok", &C::m_linkOk)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Connector A", &C::m_connectorA)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Connector B", &C::m_connectorB)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Minigame", &C::m_minigame)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Cord", &C::m_cord)), kFieldReadOnly);
+    return true;
+}
+
+CCableLink::CCableLink() = default;
+CCableLink::~CCableLink() = default;
+
+void CCableLink::SetConnectors(const std::shared_ptr<CCableConnector>& a, const std::shared_ptr<CCableConnector>& b)
+{
+    m_connectorA = CableRef(a);
+    m_connectorB = CableRef(b);
+}
+
+void CCableLink::SetCord(const std::shared_ptr<CPhysicsCableObject>& cord)
+{
+    m_cord = CableRef(cord);
+}
+
+void CCableLink::SetMinigame(const std::shared_ptr<CCablesMinigame>& minigame)
+{
+    m_minigame = CableRef(minigame);
+}
+
+bool CCableLink::IsConnectionOk()
+{
+    const std::shared_ptr<CCableConnector> a = m_connectorA.lock();
+    const std::shared_ptr<CCableConnector> b = m_connectorB.lock();
+    const bool ok = a && b && a->IsOnLinkEnd() && !a->IsInHand() && b->IsOnLinkEnd() && !b->IsInHand();
+    if (ok != m_linkOk)
+    {
+        FireActionsOfProperty(ok ? "LinkOk" : "LinkWrong");
+        TARVO_LOG_INFO(0, "link %s , %s", GetName().c_str(), ok ? "Ok" : "Wrong");
+    }
+    m_linkOk = ok;
+    return ok;
+}
+
+void CCableLink::UpdateCord()
+{
+    const std::shared_ptr<CCableConnector> a = m_connectorA.lock();
+    const std::shared_ptr<CCableConnector> b = m_connectorB.lock();
+    const std::shared_ptr<CPhysicsCableObject> cord = m_cord.lock();
+    if (!a || !b || !cord)
+        return;
+    const vec2 from = CablesToScene(*a, a->GetGlobalPosition());
+    const vec2 to = CablesToScene(*b, b->GetGlobalPosition());
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    cord->SetWidth(std::sqrt(dx * dx + dy * dy));
+    cord->SetPivot(vec2(0.0f, cord->GetHeight() * 0.5f));
+    cord->SetRotation(std::atan2(-dx, dy) + kCablesQuarterTurn);
+    cord->SetGlobalPosition(CablesToScreen(*a, from));
+}
+
+void CCableLink::Update(float timeStep)
+{
+    CHierarchyObject::Update(timeStep);
+    UpdateCord();
+}
+
+void CCableLink::ShowCable(bool show)
+{
+    const std::shared_ptr<CVisibleObject> parts[] = {m_connectorA.lock(), m_connectorB.lock(), m_cord.lock()};
+    for (const std::shared_ptr<CVisibleObject>& part : parts)
+        if (part)
+        {
+            if (show)
+                part->Show();
+            else
+                part->Hide();
+        }
+}
+
+bool CCableLink::FindSymbolCells()
+{
+    const std::shared_ptr<CCablesMinigame> minigame = m_minigame.lock();
+    if (!minigame)
+        return false;
+    const bool first = minigame->FindSymbolCell(unsigned(m_symbol1), m_startX, m_startY);
+    const bool second = minigame->FindSymbolCell(unsigned(m_symbol2), m_endX, m_endY);
+    return first && second;
+}
+
+void CCableLink::BringConnectorsUp()
+{
+    for (const std::shared_ptr<CCableConnector>& connector : {m_connectorA.lock(), m_connectorB.lock()})
+        if (connector)
+            while (connector->MoveUp())
+            {
+            }
+}
+
+// ---- CCablesMinigame
+
+bool CCablesMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CCablesMinigame;
+    // "Horizontal Count" is the number of rows, "Vertical Count" that of columns.
+    SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Count", &C::m_rows)),
+                        "Number of rows of cells (2 to 20)");
+    SetFieldDescription(type->AddField(CreateClassField("", "Vertical Count", &C::m_columns)),
+                        "Number of columns of cells (2 to 20); also the most cables that get plugs");
+    type->AddField(CreateClassField("", "Images Width", &C::m_imagesWidth));
+    type->AddField(CreateClassField("", "Images Height", &C::m_imagesHeight));
+    type->AddField(CreateClassField("", "Images Shift", &C::m_imagesShift));
+    type->AddField(CreateClassVectorField("", "Symbols Position Markers", &C::m_markers));
+    type->AddField(CreateClassField("", "Connectors Shift", &C::m_connectorsShift));
+    for (const auto& [name, member] : {std::pair{"Symbols Textures", &C::m_symbolTextures},
+                                       std::pair{"Displayed Symbols", &C::m_displayedSymbols}})
+        SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassVectorField("", name, member)), kFieldFileName),
+                           kCablesTextureFilter);
+    type->AddField(CreateClassField("", "Reference Connector", &C::m_referenceConnector));
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Cord texture", &C::m_cordTexture)),
+                                       kFieldFileName),
+                       kCablesTextureFilter);
+    type->AddField(CreateClassField("", "Cord Width", &C::m_cordWidth));
+    type->AddField(CreateClassField("", "Hide First Cable", &C::m_hideFirstCable));
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kCablesLinksGroup)), kFieldDropDown),
+                         &C::FillLinkClassList);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Need Init", &C::m_needInit)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Connected Matrix", &C::m_matrix)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Textures Order", &C::m_texturesOrder)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Symbols", &C::m_symbols)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Upper Symbols", &C::m_upperSymbols)), kFieldReadOnly);
+    for (const char* event : {"OnWrongMove", "OnGoodMove", "OnCablePick", "OnCableDrop"})
+        AddActionListField(type, event);
+    return true;
+}
+
+std::shared_ptr<CDropDownList> CCablesMinigame::FillLinkClassList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        FillClassDropDownList(list, "CCableLink");
+    return list;
+}
+
+CCablesMinigame::CCablesMinigame() = default;
+CCablesMinigame::~CCablesMinigame() = default;
+
+bool CCablesMinigame::InEditor() const
+{
+    return CablesInEditor(*this);
+}
+
+std::vector<std::shared_ptr<CCableLink>> CCablesMinigame::GetLinks() const
+{
+    std::vector<std::shared_ptr<CCableLink>> links;
+    for (reference_ptr<CCableLink>& link : m_links)
+        links.push_back(link.lock());
+    return links;
+}
+
+float CCablesMinigame::CellWidth() const
+{
+    return m_columns > 0 ? GetWidth() / float(m_columns) : 0.0f;
+}
+
+float CCablesMinigame::CellHeight() const
+{
+    return m_rows > 0 ? GetHeight() / float(m_rows) : 0.0f;
+}
+
+void CCablesMinigame::CellOf(int index, int& column, int& row) const
+{
+    column = m_columns > 0 ? index % m_columns : 0;
+    row = m_columns > 0 ? index / m_columns : 0;
+}
+
+bool CCablesMinigame::IndexOf(int column, int row, size_t& index) const
+{
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return false;
+    index = size_t(row) * size_t(m_columns) + size_t(column);
+    return index < m_matrix.size();
+}
+
+vec2 CCablesMinigame::CellPoint(int column, int row) const
+{
+    vec2 corner;
+    LocalToGlobal(corner, vec2(), true);
+    const vec2 p = CablesToScene(*this, corner);
+    return CablesToScreen(*this, vec2(p.x + (float(column) + 0.5f) * CellWidth() + m_connectorsShift.x,
+                                      p.y + (float(row) + 0.5f) * CellHeight() + m_connectorsShift.y));
+}
+
+void CCablesMinigame::PutOnCell(const Connector& connector, int column, int row)
+{
+    connector->SetGlobalPosition(CellPoint(column, row));
+    connector->SetCell(column, row);
+    connector->SetLastCell(column, row);
+}
+
+void CCablesMinigame::ResetFirstEntryOf(const Connector& connector)
+{
+    for (reference_ptr<CCableConnector>& entry : m_matrix)
+        if (entry.lock() == connector)
+        {
+            entry.Reset();
+            return;
+        }
+}
+
+// ---- Set-up
+
+void CCablesMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    if (InEditor())
+        return;
+    m_links.clear();
+    const std::shared_ptr<IHierarchyObjectCollection> links = CollectGroupChildrenOfType(
+        GetSharedSelf(), GetStaticTypeInfo()->FindField(kCablesLinksGroup, ""), CCableLink::GetStaticTypeInfo());
+    for (int i = 0; i < links->GetCount(); ++i)
+        if (const auto link = std::dynamic_pointer_cast<CCableLink>(links->GetObject(i)))
+            m_links.push_back(CableRef(link));
+    // A board still to be dealt is dealt at the first entry into its
+    // location, so that a scene loaded (or compiled) without being played
+    // keeps no deal of its own.
+    if (!m_needInit)
+        RestoreMatrix();
+}
+
+void CCablesMinigame::RestoreMatrix()
+{
+    // Each plug keeps its own cell; the matrix is made to agree with them, so
+    // a matrix lost or damaged in a save cannot lose or double a plug.
+    m_matrix.assign(size_t(std::max(m_rows, 0)) * size_t(std::max(m_columns, 0)), reference_ptr<CCableConnector>());
+    for (reference_ptr<CCableLink>& entry : m_links)
+        if (const std::shared_ptr<CCableLink> link = entry.lock())
+            for (const Connector& plug : {link->GetConnectorA(), link->GetConnectorB()})
+            {
+                size_t index = 0;
+                if (!plug || !IndexOf(plug->GetCellX(), plug->GetCellY(), index))
+                    continue;
+                if (m_matrix[index].lock())
+                {
+                    TARVO_LOG_ERROR(0, "Cables '%s': plugs %s and %s were saved in the same cell %d , %d; %s is off the board",
+                                    GetFullName().c_str(), m_matrix[index].lock()->GetName().c_str(),
+                                    plug->GetName().c_str(), plug->GetCellX(), plug->GetCellY(), plug->GetName().c_str());
+                    plug->SetCell(-1, -1);
+                    continue;
+                }
+                m_matrix[index] = CableRef(plug);
+                plug->SetLastCell(plug->GetCellX(), plug->GetCellY());
+            }
+}
+
+void CCablesMinigame::SetUp()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return;
+    m_matrix.assign(size_t(std::max(m_rows, 0)) * size_t(std::max(m_columns, 0)), reference_ptr<CCableConnector>());
+    ShuffleTextures();
+    CreateSymbols();
+    std::shared_ptr<IHierarchyObject> root = FindChildByName(kCablesRootName);
+    if (!std::dynamic_pointer_cast<CHierarchyObject>(root))
+        root = hierarchy->CreateObject(kCablesRootName, "CHierarchyObject", GetSharedSelf());
+    const auto self = std::dynamic_pointer_cast<CCablesMinigame>(GetSharedSelf());
+    // The links learn their symbol cells before the plugs are dealt, so that
+    // no plug is dealt onto a cell of its own cable.
+    for (reference_ptr<CCableLink>& entry : m_links)
+        if (const std::shared_ptr<CCableLink> link = entry.lock())
+        {
+            link->SetMinigame(self);
+            link->FindSymbolCells();
+        }
+    const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const std::shared_ptr<CCableLink> link = m_links[i].lock();
+        if (!link)
+            continue;
+        int sx = 0, sy = 0, ex = 0, ey = 0;
+        link->GetStart(sx, sy);
+        link->GetEnd(ex, ey);
+        const Connector c1 = CreateNewConnector(sx, sy, ex, ey, root);
+        const Connector c2 = CreateNewConnector(sx, sy, ex, ey, root);
+        if (c1)
+        {
+            c1->SetupCable(link->GetCableColor(), link, c2);
+            if (c2)
+                c2->SetupCable(link->GetCableColor(), link, c1);
+        }
+        if (c1 && c2 && c1->GetCellX() < c2->GetCellX())
+            link->SetConnectors(c1, c2);
+        else
+            link->SetConnectors(c2, c1);
+        CreateCord(link, root);
+        if (m_hideFirstCable && i == 0)
+            link->ShowCable(false);
+    }
+    for (reference_ptr<CCableLink>& entry : m_links)
+        if (const std::shared_ptr<CCableLink> link = entry.lock())
+            link->BringConnectorsUp();
+    UpdateUpperSymbols();
+    m_needInit = false;
+}
+
+void CCablesMinigame::ShuffleTextures()
+{
+    m_texturesOrder = m_symbolTextures;
+    const size_t count = m_texturesOrder.size();
+    const bool inStep = m_displayedSymbols.size() == count;
+    for (size_t remaining = count; remaining > 0; --remaining)
+    {
+        const size_t j = size_t(NextRandom() % uint32_t(remaining));
+        m_texturesOrder.push_back(m_texturesOrder[j]);
+        m_texturesOrder.erase(m_texturesOrder.begin() + std::ptrdiff_t(j));
+        if (inStep)
+        {
+            m_displayedSymbols.push_back(m_displayedSymbols[j]);
+            m_displayedSymbols.erase(m_displayedSymbols.begin() + std::ptrdiff_t(j));
+        }
+    }
+}
+
+void CCablesMinigame::CreateSymbols()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    while (!m_symbols.empty())
+    {
+        if (const std::shared_ptr<CPanel> panel = m_symbols.front().lock())
+            hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(panel));
+        m_symbols.erase(m_symbols.begin());
+    }
+    const float cw = CellWidth();
+    const float ch = CellHeight();
+    const float iw = float(m_imagesWidth);
+    const float ih = float(m_imagesHeight);
+    const auto makePanel = [&](const char* name)
+    {
+        const auto panel = std::dynamic_pointer_cast<CPanel>(hierarchy->CreateObject(name, "CPanel", GetSharedSelf()));
+        if (panel)
+        {
+            panel->SetWidth(iw);
+            panel->SetHeight(ih);
+            panel->SetAlphaBlendMode(1);
+            panel->SetNoInput(true);
+            panel->SetMarked(true);
+        }
+        return panel;
+    };
+    const size_t cells = size_t(std::max(m_rows, 0)) * size_t(std::max(m_columns, 0));
+    for (size_t k = 0; k < cells && k < m_texturesOrder.size(); ++k)
+    {
+        const std::shared_ptr<CPanel> panel = makePanel("Symbol");
+        if (!panel)
+            continue;
+        panel->SetTextureName(m_texturesOrder[k]);
+        int column = 0, row = 0;
+        CellOf(int(k), column, row);
+        panel->SetPosition(vec2((float(column) + 0.5f) * cw - iw * 0.5f + m_imagesShift.x,
+                                (float(row) + 0.5f) * ch - ih * 0.5f + m_imagesShift.y));
+        m_symbols.push_back(CableRef(panel));
+    }
+    for (int j = 0; j < 2 * m_rows; ++j)
+    {
+        const std::shared_ptr<CPanel> panel = makePanel("MainSymbol");
+        if (!panel)
+            continue;
+        panel->SetVisible(false);
+        panel->SetCenterPivot(true);
+        const size_t m = size_t(j / 2);
+        const std::shared_ptr<CWidget> marker = m < m_markers.size() ? m_markers[m].lock() : nullptr;
+        if (marker)
+            panel->SetGlobalPosition(marker->GetGlobalPosition());
+        else
+            panel->SetPosition(vec2((float(m) + 0.5f) * cw - iw * 0.5f, 0.5f * ch - ih * 0.5f - ch));
+        m_upperSymbols.push_back(CableRef(panel));
+    }
+}
+
+CCablesMinigame::Connector CCablesMinigame::CreateNewConnector(int startX, int startY, int endX, int endY,
+                                                               const std::shared_ptr<IHierarchyObject>& root)
+{
+    const long long s = (long long)startY * m_columns + startX;
+    const long long e = (long long)endY * m_columns + endX;
+    long long chosen = -1;
+    for (int tries = 0; tries < kRandomTries && !m_matrix.empty(); ++tries)
+    {
+        const long long j = (long long)(NextRandom() % uint32_t(m_matrix.size()));
+        if (!m_matrix[size_t(j)].lock() && j != s && j != e)
+        {
+            chosen = j;
+            break;
+        }
+    }
+    if (chosen < 0)
+        for (size_t j = 0; j < m_matrix.size(); ++j)
+            if (!m_matrix[j].lock())
+            {
+                chosen = (long long)j;
+                break;
+            }
+    if (chosen < 0)
+        return nullptr;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    Connector connector;
+    if (const Connector reference = m_referenceConnector.lock())
+        connector = std::dynamic_pointer_cast<CCableConnector>(hierarchy->CloneObject(reference, root));
+    else
+        connector = std::dynamic_pointer_cast<CCableConnector>(hierarchy->CreateObject("Connector", "CCableConnector", root));
+    if (!connector)
+        return nullptr;
+    int column = 0, row = 0;
+    CellOf(int(chosen), column, row);
+    PutOnCell(connector, column, row);
+    connector->SetMinigame(std::dynamic_pointer_cast<CCablesMinigame>(GetSharedSelf()));
+    connector->SetNoInput(false);
+    connector->Show();
+    if (connector->IsOnLinkEnd())
+        TARVO_LOG_INFO(0, "Cables '%s': a plug was dealt onto its own cable's symbol", GetFullName().c_str());
+    m_matrix[size_t(chosen)] = CableRef(connector);
+    return connector;
+}
+
+bool CCablesMinigame::CreateCord(const std::shared_ptr<CCableLink>& link, const std::shared_ptr<IHierarchyObject>& root)
+{
+    if (!link)
+        return false;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const auto cord =
+        std::dynamic_pointer_cast<CPhysicsCableObject>(hierarchy->CreateObject("Cord", "CPhysicsCableObject", root));
+    if (!cord)
+        return false;
+    cord->SetWidth(600.0f);
+    cord->SetHeight(m_cordWidth);
+    cord->SetTexture(m_cordTexture);
+    cord->SetSegmentsCount(20);
+    cord->SetCorrectIterations(3);
+    cord->SetCorrectLevels(3);
+    cord->LockCordChanges();
+    cord->SetColor(link->GetCableColor());
+    link->SetCord(cord);
+    return true;
+}
+
+// ---- Upper symbols and the win check
+
+bool CCablesMinigame::FindSymbolCell(unsigned symbol, int& x, int& y) const
+{
+    if (symbol >= m_symbolTextures.size() || symbol >= m_texturesOrder.size() || m_texturesOrder.empty())
+        return false;
+    const auto at = std::find(m_texturesOrder.begin(), m_texturesOrder.end(), m_symbolTextures[symbol]);
+    if (at == m_texturesOrder.end())
+        return false;
+    CellOf(int(at - m_texturesOrder.begin()), x, y);
+    return true;
+}
+
+std::string CCablesMinigame::GetSymbolTexture(int column, int row) const
+{
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return std::string();
+    const size_t k = size_t(row) * size_t(m_columns) + size_t(column);
+    if (k >= m_texturesOrder.size())
+        return std::string();
+    return m_displayedSymbols.size() == m_texturesOrder.size() ? m_displayedSymbols[k] : m_texturesOrder[k];
+}
+
+void CCablesMinigame::UpdateUpperSymbols()
+{
+    for (reference_ptr<CPanel>& entry : m_upperSymbols)
+        if (const std::shared_ptr<CPanel> panel = entry.lock())
+            panel->SetVisible(false);
+    for (size_t i = 0; i < m_links.size(); ++i)
+    {
+        const std::shared_ptr<CCableLink> link = m_links[i].lock();
+        if (!link)
+            continue;
+        link->IsConnectionOk();
+        const Connector ends[2] = {link->GetConnectorA(), link->GetConnectorB()};
+        for (size_t side = 0; side < 2; ++side)
+        {
+            const size_t slot = 2 * i + side;
+            const std::shared_ptr<CPanel> panel = slot < m_upperSymbols.size() ? m_upperSymbols[slot].lock() : nullptr;
+            if (!panel || !ends[side])
+                continue;
+            panel->SetTextureName(GetSymbolTexture(ends[side]->GetCellX(), ends[side]->GetCellY()));
+            panel->SetVisible(!ends[side]->IsInHand() && ends[side]->IsVisible());
+        }
+    }
+}
+
+void CCablesMinigame::CheckForEnd()
+{
+    bool all = true;
+    std::string states;
+    for (size_t i = 0; i < m_links.size(); ++i)
+        if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
+        {
+            const bool ok = link->IsConnectionOk();
+            all = all && ok;
+            states += ok ? '1' : '0';
+        }
+    TARVO_LOG_INFO(0, "Cables '%s': links %s", GetFullName().c_str(), states.c_str());
+    UpdateUpperSymbols();
+    if (all)
+        FinishGame();
+}
+
+// ---- Moves
+
+CCablesMinigame::Connector CCablesMinigame::DropConnector(const Connector& connector, bool swap)
+{
+    if (!IsActive() || !connector)
+        return nullptr;
+    vec2 local;
+    GlobalToLocal(local, connector->GetGlobalPosition(), true);
+    const float cw = CellWidth();
+    const float ch = CellHeight();
+    // Truncation toward zero: less than a cell left of or above the board is column or row 0.
+    const float fx = cw > 0.0f ? local.x / cw : -1.0f;
+    const float fy = ch > 0.0f ? local.y / ch : -1.0f;
+    const bool onBoard = fx > -1.0f && fy > -1.0f && fx < float(m_columns) && fy < float(m_rows);
+    if (!onBoard)
+    {
+        ReturnCableToLastPos(connector);
+        UpdateUpperSymbols();
+        return nullptr;
+    }
+    const int column = int(fx);
+    const int row = int(fy);
+    Connector displaced;
+    const bool place = swap ? !(displaced = PlaceConnectorDisplacing(column, row, connector)) : true;
+    if (place && !PlaceConnector(column, row, connector))
+        ReturnCableToLastPos(connector);
+    CheckForEnd();
+    return displaced;
+}
+
+bool CCablesMinigame::PlaceConnector(int column, int row, const Connector& connector)
+{
+    size_t index = 0;
+    if (!connector || !IndexOf(column, row, index))
+        return false;
+    const Connector held = m_matrix[index].lock();
+    if (held && held != connector)
+        return false;
+    ResetFirstEntryOf(connector);
+    m_matrix[index] = CableRef(connector);
+    PutOnCell(connector, column, row);
+    return true;
+}
+
+CCablesMinigame::Connector CCablesMinigame::PlaceConnectorDisplacing(int column, int row, const Connector& connector)
+{
+    size_t index = 0;
+    if (!connector || !IndexOf(column, row, index))
+        return nullptr;
+    const Connector other = m_matrix[index].lock();
+    if (!other || other == connector)
+        return nullptr;
+    ResetFirstEntryOf(connector);
+    m_matrix[index] = CableRef(connector);
+    PutOnCell(connector, column, row);
+    other->SetCell(-1, -1);
+    return other;
+}
+
+void CCablesMinigame::ReturnCableToLastPos(const Connector& connector)
+{
+    if (!connector)
+        return;
+    if (PlaceConnector(connector->GetLastX(), connector->GetLastY(), connector))
+    {
+        CheckForEnd();
+        return;
+    }
+    TARVO_LOG_ERROR(0, "Cables '%s': can't return connector %s to cell %d , %d (taken or off the board)",
+                    GetFullName().c_str(), connector->GetName().c_str(), connector->GetLastX(), connector->GetLastY());
+}
+
+// ---- Framework hooks
+
+void CCablesMinigame::AutoSolve()
+{
+    if (!IsActive())
+        return;
+    for (reference_ptr<CCableConnector>& entry : m_matrix)
+        entry.Reset();
+    const float cw = CellWidth();
+    const float ch = CellHeight();
+    for (reference_ptr<CCableLink>& entry : m_links)
+    {
+        const std::shared_ptr<CCableLink> link = entry.lock();
+        if (!link)
+            continue;
+        int cells[2][2];
+        link->GetStart(cells[0][0], cells[0][1]);
+        link->GetEnd(cells[1][0], cells[1][1]);
+        const Connector ends[2] = {link->GetConnectorA(), link->GetConnectorB()};
+        for (size_t side = 0; side < 2; ++side)
+            if (ends[side])
+            {
+                ends[side]->SetPosition(vec2(float(cells[side][0]) * cw, float(cells[side][1]) * ch));
+                PlaceConnector(cells[side][0], cells[side][1], ends[side]);
+            }
+    }
+    for (reference_ptr<CCableLink>& entry : m_links)
+        if (const std::shared_ptr<CCableLink> link = entry.lock())
+            link->IsConnectionOk();
+    UpdateUpperSymbols();
+    FinishGame();
+}
+
+void CCablesMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    if (!m_links.empty() && m_hideFirstCable)
+        if (const std::shared_ptr<CCableLink> first = m_links.front().lock())
+            first->ShowCable(true);
+    UpdateUpperSymbols();
+}
+
+void CCablesMinigame::FinishGame()
+{
+    if (!IsActive() || m_finishing)
+        return;
+    // A plug in the player's hand is let go first; its return runs the win
+    // check again, which must not finish a second time.
+    m_finishing = true;
+    if (const std::shared_ptr<IWidgetsInputManager> manager = CablesWidgetsInput())
+        manager->CancelPress();
+    CBaseMinigame::FinishGame();
+    m_finishing = false;
+}
+
+void CCablesMinigame::EnterLocation()
+{
+    CBaseMinigame::EnterLocation();
+    if (m_needInit && !InEditor())
+        SetUp();
+    if (!m_firstEntryPending)
+        return;
+    const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());
+    for (size_t i = 0; i < n; ++i)
+        if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
+            if (const std::shared_ptr<CPhysicsCableObject> cord = link->GetCord())
+            {
+                link->UpdateCord();
+                cord->SimulateSteps(kSettleSteps, kSettleStep);
+            }
+    m_firstEntryPending = false;
+}
+
+void CCablesMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    const struct
+    {
+        const char* name;
+        int* member;
+        int low;
+        int high;
+    } limits[] = {{"Vertical Count", &m_columns, kMinCount, kMaxCount},
+                  {"Horizontal Count", &m_rows, kMinCount, kMaxCount},
+                  {"Images Width", &m_imagesWidth, kMinImageSize, kMaxImageSize},
+                  {"Images Height", &m_imagesHeight, kMinImageSize, kMaxImageSize}};
+    for (const auto& limit : limits)
+    {
+        if (!IsFieldNamed(field, limit.name))
+            continue;
+        const int kept = std::clamp(*limit.member, limit.low, limit.high);
+        if (kept != *limit.member)
+        {
+            *limit.member = kept;
+            NotifyPropertyChange(field, false);
+        }
+    }
+}
+
+void CCablesMinigame::UpdateDrawOrder()
+{
+    CBaseMinigame::UpdateDrawOrder();
+    if (!InEditor() || m_rows <= 0 || m_columns <= 0)
+        return;
+    IKelm* const kelm = CablesKelm();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    if (!renderer)
+        return;
+    const vec2 o = GetGlobalPosition();
+    const float w = GetWidth();
+    const float h = GetHeight();
+    const float cw = w / float(m_columns);
+    const float ch = h / float(m_rows);
+    const color green{0.0f, 1.0f, 0.0f, 1.0f};
+    const color red{1.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i <= m_rows; ++i)
+        renderer->AddDebugLine(vec2(o.x, o.y + float(i) * ch), vec2(o.x + w, o.y + float(i) * ch), green);
+    for (int i = 0; i <= m_columns; ++i)
+        renderer->AddDebugLine(vec2(o.x + float(i) * cw, o.y), vec2(o.x + float(i) * cw, o.y + h), green);
+    renderer->AddDebugLine(o, vec2(o.x + w, o.y), red);
+    renderer->AddDebugLine(vec2(o.x, o.y + ch), vec2(o.x + w, o.y + ch), red);
+    renderer->AddDebugLine(o, vec2(o.x, o.y + ch), red);
+    renderer->AddDebugLine(vec2(o.x + w, o.y), vec2(o.x + w, o.y + ch), red);
+}
+
+void RegisterCablesClasses()
+{
+    CCableConnector::GetStaticTypeInfo();
+    CCableLink::GetStaticTypeInfo();
+    CCablesMinigame::GetStaticTypeInfo();
+    CPhysicsCableObject::GetStaticTypeInfo();
+}
+} // namespace Tarvo

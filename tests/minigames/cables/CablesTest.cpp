@@ -1,0 +1,545 @@
+// The cables puzzle: its board arithmetic in-process, and play through the
+// rig (tests/fixtures/minigames/cables.kelmmap): a board of 3 columns by 2
+// rows of 100 x 100 cells at (200, 100), six symbols dealt at random, links
+// L1 (symbols 0, 1) and L2 (symbols 2, 3) noting "ok L<n>" and "wrong L<n>",
+// the board noting "pick" and "drop". The deal is random, so the moves are
+// worked out from the board as it stands.
+#include "minigames/support/LaunchedPuzzleRig.h"
+
+#include "minigames/cables/CableCord.h"
+#include "minigames/cables/Cables.h"
+#include "gfx/GfxCustomMesh2D.h"
+#include "reflection/ClassField.h"
+#include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cmath>
+
+namespace CablesTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kBoard = "Screen.Board";
+const char* const kCheckLine = "Cables 'puzzle.Screen.Board': links";
+
+vec2 CellScreen(int column, int row)
+{
+    return vec2(200.0f + (float(column) + 0.5f) * 100.0f, 100.0f + (float(row) + 0.5f) * 100.0f);
+}
+
+// ---- Play
+
+using Plug = std::shared_ptr<CCableConnector>;
+
+// The cell a plug should go to: connector A to the start cell, B to the end cell.
+struct SPlugGoal
+{
+    Plug plug;
+    int column;
+    int row;
+};
+
+std::vector<SPlugGoal> Goals(MinigameRig& rig, const std::string& path = kBoard)
+{
+    std::vector<SPlugGoal> goals;
+    const auto board = rig.Find<CCablesMinigame>(path);
+    if (!board)
+        return goals;
+    for (const std::shared_ptr<CCableLink>& link : board->GetLinks())
+    {
+        int sx = 0, sy = 0, ex = 0, ey = 0;
+        link->GetStart(sx, sy);
+        link->GetEnd(ex, ey);
+        goals.push_back({link->GetConnectorA(), sx, sy});
+        goals.push_back({link->GetConnectorB(), ex, ey});
+    }
+    return goals;
+}
+
+Plug PlugAt(MinigameRig& rig, int column, int row, const std::string& path = kBoard)
+{
+    const auto board = rig.Find<CCablesMinigame>(path);
+    size_t index = size_t(row) * size_t(board ? board->GetColumns() : 3) + size_t(column);
+    return board ? board->GetConnectorAt(index) : nullptr;
+}
+
+bool IsGoalCell(const std::vector<SPlugGoal>& goals, int column, int row)
+{
+    for (const SPlugGoal& goal : goals)
+        if (goal.column == column && goal.row == row)
+            return true;
+    return false;
+}
+
+void DragPlug(MinigameRig& rig, const Plug& plug, int column, int row)
+{
+    const vec2 from = rig.ScreenCentreOf(plug);
+    rig.DragAt(from, CellScreen(column, row) - from, 6);
+    rig.Frames(2);
+}
+
+// The next drag that brings the board nearer its solution: a plug whose goal
+// is free goes there; otherwise a misplaced plug standing on a goal cell
+// moves to a free cell that is no goal. False when every plug is home.
+bool NextMove(MinigameRig& rig, Plug& plug, int& column, int& row, const std::string& path = kBoard)
+{
+    const std::vector<SPlugGoal> goals = Goals(rig, path);
+    const auto board = rig.Find<CCablesMinigame>(path);
+    const int columns = board ? board->GetColumns() : 3;
+    const int cells = board ? columns * board->GetRows() : 6;
+    for (const SPlugGoal& goal : goals)
+        if (goal.plug && (goal.plug->GetCellX() != goal.column || goal.plug->GetCellY() != goal.row) &&
+            !PlugAt(rig, goal.column, goal.row, path))
+        {
+            plug = goal.plug;
+            column = goal.column;
+            row = goal.row;
+            return true;
+        }
+    for (const SPlugGoal& goal : goals)
+        if (goal.plug && (goal.plug->GetCellX() != goal.column || goal.plug->GetCellY() != goal.row))
+            for (int k = 0; k < cells; ++k)
+                if (!PlugAt(rig, k % columns, k / columns, path) && !IsGoalCell(goals, k % columns, k / columns))
+                {
+                    plug = goal.plug;
+                    column = k % columns;
+                    row = k / columns;
+                    return true;
+                }
+    return false;
+}
+
+int MovesLeft(MinigameRig& rig, const std::string& path = kBoard)
+{
+    int misplaced = 0;
+    for (const SPlugGoal& goal : Goals(rig, path))
+        misplaced += goal.plug && (goal.plug->GetCellX() != goal.column || goal.plug->GetCellY() != goal.row);
+    return misplaced;
+}
+
+// Every move but the one that puts the last plug home.
+void SolveAllButLast(MinigameRig& rig)
+{
+    for (int guard = 0; guard < 20 && MovesLeft(rig) > 1; ++guard)
+    {
+        Plug plug;
+        int column = 0, row = 0;
+        if (!NextMove(rig, plug, column, row))
+            break;
+        DragPlug(rig, plug, column, row);
+    }
+    ASSERT_EQ(MovesLeft(rig), 1) << "one plug is left to put home";
+}
+
+void LastMove(MinigameRig& rig)
+{
+    Plug plug;
+    int column = 0, row = 0;
+    ASSERT_TRUE(NextMove(rig, plug, column, row));
+    DragPlug(rig, plug, column, row);
+}
+
+class CablesRigTest : public LaunchedPuzzleRig
+{
+protected:
+    void Start() { BootAndLaunch("cables.kelmmap", "Board", 1); }
+    std::shared_ptr<CCablesMinigame> Game() const { return Find<CCablesMinigame>(kBoard); }
+    int Finishes() const { return Count("trigger", "Minigame finished Board"); }
+    // Two plugs standing on the board, the second of another link's when asked.
+    std::vector<Plug> Plugs()
+    {
+        std::vector<Plug> plugs;
+        for (const std::shared_ptr<CCableLink>& link : Game()->GetLinks())
+            for (const Plug& plug : {link->GetConnectorA(), link->GetConnectorB()})
+                plugs.push_back(plug);
+        return plugs;
+    }
+    // Puts each plug on its cell (the cells distinct), displacing whatever stood there.
+    void Arrange(const std::vector<SPlugGoal>& places)
+    {
+        const auto game = Game();
+        for (const SPlugGoal& place : places)
+        {
+            if (!game->PlaceConnectorDisplacing(place.column, place.row, place.plug))
+            {
+                ASSERT_TRUE(game->PlaceConnector(place.column, place.row, place.plug));
+            }
+        }
+        for (const SPlugGoal& place : places)
+            ASSERT_EQ(PlugAt(*this, place.column, place.row), place.plug);
+    }
+    // A free cell of the board.
+    bool FreeCell(int& column, int& row)
+    {
+        for (int k = 0; k < 6; ++k)
+            if (!PlugAt(*this, k % 3, k / 3))
+            {
+                column = k % 3;
+                row = k / 3;
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(CablesRigTest, TheSetUpDealsEverySymbolAndPlugsNoCableIn)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    std::vector<std::string> order = game->GetTexturesOrder();
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"s0.png", "s1.png", "s2.png", "s3.png", "s4.png", "s5.png"}));
+    EXPECT_EQ(game->GetSymbolPanels().size(), 6u);
+    EXPECT_EQ(game->GetUpperSymbols().size(), 4u) << "a pair per row";
+    EXPECT_FALSE(game->NeedsInit());
+    const std::vector<Plug> plugs = Plugs();
+    ASSERT_EQ(plugs.size(), 4u);
+    for (const std::shared_ptr<CCableLink>& link : game->GetLinks())
+    {
+        int sx = 0, sy = 0, ex = 0, ey = 0;
+        link->GetStart(sx, sy);
+        link->GetEnd(ex, ey);
+        EXPECT_EQ(game->GetSymbolTexture(sx, sy), "s" + std::to_string(link->GetSymbol1()) + ".png");
+        EXPECT_EQ(game->GetSymbolTexture(ex, ey), "s" + std::to_string(link->GetSymbol2()) + ".png");
+        EXPECT_FALSE(link->GetConnectorA()->IsOnLinkEnd()) << link->GetName();
+        EXPECT_FALSE(link->GetConnectorB()->IsOnLinkEnd()) << link->GetName();
+        EXPECT_LE(link->GetConnectorA()->GetCellX(), link->GetConnectorB()->GetCellX());
+        ASSERT_NE(link->GetCord(), nullptr);
+    }
+    // Every plug stands on the centre of its own cell, recorded in the matrix.
+    for (const Plug& plug : plugs)
+    {
+        EXPECT_EQ(PlugAt(*this, plug->GetCellX(), plug->GetCellY()), plug);
+        EXPECT_EQ(ScreenCentreOf(plug), CellScreen(plug->GetCellX(), plug->GetCellY()));
+    }
+}
+
+TEST_F(CablesRigTest, ACellIndexIsRowTimesColumnsPlusColumnAndEditedCountsAreKeptWithinLimits)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const int expected[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    for (int k = 0; k < 6; ++k)
+    {
+        int column = -1, row = -1;
+        game->CellOf(k, column, row);
+        EXPECT_EQ(column, expected[k][0]) << k;
+        EXPECT_EQ(row, expected[k][1]) << k;
+    }
+    EXPECT_EQ(game->GetSymbolTexture(1, 1), game->GetTexturesOrder()[4]);
+    EXPECT_EQ(game->GetSymbolTexture(3, 0), "") << "past the columns";
+    EXPECT_EQ(game->GetSymbolTexture(-1, -1), "") << "off the board";
+    const struct
+    {
+        const char* field;
+        int typed;
+        int kept;
+    } cases[] = {{"Horizontal Count", 25, 20}, {"Horizontal Count", 1, 2}, {"Vertical Count", 21, 20},
+                 {"Vertical Count", -4, 2},    {"Vertical Count", 7, 7},    {"Images Width", 5, 10},
+                 {"Images Height", 2000, 1024}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(SetPropertyValue(*game, c.field, c.typed)) << c.field;
+        game->OnPropertyChange(CCablesMinigame::GetStaticTypeInfo()->FindField(c.field, ""));
+        EXPECT_EQ(game->FindProperty(c.field, "")->GetValueAsString(), std::to_string(c.kept))
+            << c.field << " typed " << c.typed;
+    }
+}
+
+TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Plug> plugs = Plugs();
+    const Plug p = plugs[0];
+    const Plug q = plugs[2];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    const int qx = q->GetCellX(), qy = q->GetCellY();
+    LogCapture log;
+    const size_t start = Journal().size();
+    DragPlug(*this, p, qx, qy);
+    EXPECT_EQ(p->GetCellX(), px);
+    EXPECT_EQ(p->GetCellY(), py);
+    EXPECT_EQ(PlugAt(*this, qx, qy), q);
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py));
+    EXPECT_EQ(log.Count(kCheckLine), 2u) << "after the return and after the drop";
+    EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "drop"}));
+    // Below the board, and far to the right.
+    for (const vec2 outside : {vec2(350.0f, 380.0f), vec2(700.0f, 150.0f)})
+    {
+        const vec2 from = ScreenCentreOf(p);
+        DragAt(from, outside - from, 6);
+        Frames(2);
+        EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py)) << outside.x;
+        EXPECT_EQ(PlugAt(*this, px, py), p);
+    }
+    EXPECT_EQ(Count("tag", "pick"), 3);
+    EXPECT_EQ(Count("tag", "drop"), 3);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+TEST_F(CablesRigTest, ADragOntoAFreeCellMovesThePlugThere)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Plug p = Plugs()[1];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(FreeCell(fx, fy));
+    DragPlug(*this, p, fx, fy);
+    EXPECT_EQ(p->GetCellX(), fx);
+    EXPECT_EQ(p->GetCellY(), fy);
+    EXPECT_EQ(PlugAt(*this, fx, fy), p);
+    EXPECT_EQ(PlugAt(*this, px, py), nullptr) << "the old cell is free";
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(fx, fy));
+}
+
+TEST_F(CablesRigTest, AGrabOntoAnotherPlugTakesItsCellAndHandsThatPlugOver)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Plug> plugs = Plugs();
+    const Plug p = plugs[0];
+    const Plug q = plugs[3];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    const int qx = q->GetCellX(), qy = q->GetCellY();
+    Grab(kBoard + ".CONNECTORS_ROOT." + p->GetName(), CellScreen(qx, qy));
+    Frames(2);
+    EXPECT_EQ(p->GetCellX(), qx);
+    EXPECT_EQ(p->GetCellY(), qy);
+    EXPECT_EQ(PlugAt(*this, qx, qy), p);
+    EXPECT_EQ(PlugAt(*this, px, py), nullptr);
+    EXPECT_EQ(q->GetCellX(), -1);
+    EXPECT_EQ(q->GetCellY(), -1);
+    EXPECT_TRUE(q->IsInHand()) << "the displaced plug is in the player's hand";
+    // Let go on P's old cell, it completes the swap.
+    ClickAt(CellScreen(px, py).x, CellScreen(px, py).y);
+    Frames(2);
+    EXPECT_FALSE(q->IsInHand());
+    EXPECT_EQ(q->GetCellX(), px);
+    EXPECT_EQ(q->GetCellY(), py);
+    EXPECT_EQ(PlugAt(*this, px, py), q);
+}
+
+TEST_F(CablesRigTest, ADropLessThanACellLeftOfTheBoardCountsAsColumnZero)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Plug> plugs = Plugs();
+    // Column 0 is emptied; the first plug is let go 0.3 cell left of the board in row 1.
+    Arrange({{plugs[0], 1, 0}, {plugs[1], 2, 0}, {plugs[2], 1, 1}, {plugs[3], 2, 1}});
+    plugs[0]->SetGlobalPosition(vec2(200.0f - 30.0f, 250.0f));
+    Game()->DropConnector(plugs[0], false);
+    EXPECT_EQ(plugs[0]->GetCellX(), 0);
+    EXPECT_EQ(plugs[0]->GetCellY(), 1);
+    EXPECT_EQ(PlugAt(*this, 0, 1), plugs[0]);
+    EXPECT_EQ(ScreenCentreOf(plugs[0]), CellScreen(0, 1));
+    // 1.2 cells left is off the board: back to (0, 1).
+    plugs[0]->SetGlobalPosition(vec2(200.0f - 120.0f, 250.0f));
+    Game()->DropConnector(plugs[0], false);
+    EXPECT_EQ(ScreenCentreOf(plugs[0]), CellScreen(0, 1));
+    EXPECT_EQ(PlugAt(*this, 0, 1), plugs[0]);
+}
+
+TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const std::shared_ptr<CCableLink> l1 = game->GetLinks()[0];
+    const std::shared_ptr<CCableLink> l2 = game->GetLinks()[1];
+    // L1's plugs on one symbol cell each and L2's on the two spare symbols, then
+    // L1's second plug put home by a drag.
+    int sx = 0, sy = 0, ex = 0, ey = 0, s4x = 0, s4y = 0, s5x = 0, s5y = 0;
+    l1->GetStart(sx, sy);
+    l1->GetEnd(ex, ey);
+    ASSERT_TRUE(game->FindSymbolCell(4, s4x, s4y));
+    ASSERT_TRUE(game->FindSymbolCell(5, s5x, s5y));
+    int l2x = 0, l2y = 0;
+    l2->GetStart(l2x, l2y);
+    Arrange({{l1->GetConnectorA(), sx, sy}, {l1->GetConnectorB(), l2x, l2y}, {l2->GetConnectorA(), s4x, s4y},
+             {l2->GetConnectorB(), s5x, s5y}});
+    ASSERT_FALSE(l1->IsConnectionOk());
+    const size_t start = Journal().size();
+    DragPlug(*this, l1->GetConnectorB(), ex, ey);
+    ASSERT_TRUE(l1->IsLinkOk());
+    EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "ok L1", "drop"}))
+        << "a link found wrong at first fires nothing";
+    // Lifted and let go off the board: wrong while held, back in on the return.
+    const Plug a = l1->GetConnectorA();
+    const size_t lifted = Journal().size();
+    const vec2 from = ScreenCentreOf(a);
+    DragAt(from, vec2(700.0f, 150.0f) - from, 6);
+    Frames(2);
+    EXPECT_EQ(TagsFrom(lifted), (std::vector<std::string>{"wrong L1", "pick", "ok L1", "drop"}));
+    EXPECT_EQ(a->GetCellX(), sx);
+    EXPECT_EQ(a->GetCellY(), sy);
+    EXPECT_FALSE(l2->IsLinkOk());
+    EXPECT_EQ(Finishes(), 0);
+}
+
+TEST_F(CablesRigTest, EachCordHangsBetweenItsPlugsAndItsMeshIsRewrittenInPlace)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::shared_ptr<CCableLink>& link : Game()->GetLinks())
+    {
+        const std::shared_ptr<CPhysicsCableObject> cord = link->GetCord();
+        ASSERT_NE(cord, nullptr);
+        EXPECT_TRUE(cord->IsCordLocked());
+        ASSERT_NE(cord->GetCord(), nullptr);
+        EXPECT_EQ(cord->GetCord()->GetPoints().size(), 20u);
+        EXPECT_EQ(cord->GetCord()->GetLevels(), 3);
+        EXPECT_FLOAT_EQ(cord->GetUsedLength(), 600.0f) << "the rest length of its making";
+        const auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(cord->GetMesh());
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_TRUE(cord->IsMeshBuilt());
+        EXPECT_TRUE(mesh->IsAbsolute()) << "its vertices are screen points; the widget's transform must not move them";
+        EXPECT_EQ(mesh->GetMesh().positions.size(), 40u);
+        EXPECT_EQ(mesh->GetMesh().indices.size(), 6u * 19u);
+        // The ends follow the plugs' centres.
+        const std::vector<SCordPoint>& points = cord->GetCord()->GetPoints();
+        const vec2 a = link->GetConnectorA()->GetGlobalPosition();
+        const vec2 b = link->GetConnectorB()->GetGlobalPosition();
+        EXPECT_NEAR(points.front().position.x, a.x, 0.01f);
+        EXPECT_NEAR(points.front().position.y, a.y, 0.01f);
+        EXPECT_NEAR(points.back().position.x, b.x, 0.01f);
+        EXPECT_NEAR(points.back().position.y, b.y, 0.01f);
+        // 600 long between plugs at most 224 apart: the middle hangs below both.
+        EXPECT_GT(points[10].position.y, std::max(a.y, b.y) + 20.0f);
+        Frames(1);
+        EXPECT_EQ(mesh->GetMesh().positions.size(), 40u) << "rewritten, not appended";
+        EXPECT_EQ(mesh->GetMesh().positions[39], cord->GetCord()->GetPoints()[19].edge1);
+    }
+}
+
+TEST_F(CablesRigTest, ASaveMidPlayKeepsThePlugsCordsAndBoardWithoutASecondSet)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Plug plug;
+    int column = 0, row = 0;
+    ASSERT_TRUE(NextMove(*this, plug, column, row));
+    DragPlug(*this, plug, column, row);
+    const std::vector<reference_ptr<CCableConnector>> matrix = Game()->GetMatrix();
+    const std::vector<std::string> order = Game()->GetTexturesOrder();
+    SaveAndReload();
+    const auto game = Game();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetTexturesOrder(), order);
+    ASSERT_EQ(game->GetMatrix().size(), matrix.size());
+    for (size_t i = 0; i < matrix.size(); ++i)
+        EXPECT_EQ(game->GetMatrix()[i].GetGuid(), matrix[i].GetGuid()) << i;
+    const auto root = Find<CHierarchyObject>(kBoard + ".CONNECTORS_ROOT");
+    ASSERT_NE(root, nullptr);
+    int plugs = 0, cords = 0;
+    for (int i = 0; i < root->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IHierarchyObject> child = root->GetChild(i);
+        plugs += std::dynamic_pointer_cast<CCableConnector>(child) != nullptr;
+        cords += std::dynamic_pointer_cast<CPhysicsCableObject>(child) != nullptr;
+    }
+    EXPECT_EQ(plugs, 4);
+    EXPECT_EQ(cords, 2);
+    EXPECT_EQ(game->GetSymbolPanels().size(), 6u);
+    for (const std::shared_ptr<CCableLink>& link : game->GetLinks())
+    {
+        ASSERT_NE(link->GetCord(), nullptr);
+        EXPECT_FLOAT_EQ(link->GetCord()->GetUsedLength(), 600.0f) << "the saved rest length";
+    }
+    // Play goes on to the finish.
+    SolveAllButLast(*this);
+    LastMove(*this);
+    EXPECT_EQ(Finishes(), 1);
+}
+#ifdef TARVO_DEMO_DIR
+// The demo's switchboard (demo/Game/switchboard.kelmmap) in the rig, played
+// by clicks as a player with a mouse plays it: a plug clicked up and clicked
+// down on its cable's symbol, a plug handed over clicked onto a free socket.
+class SwitchboardDemoTest : public MinigameRig
+{
+};
+
+TEST_F(SwitchboardDemoTest, TheThreeCablesArePluggedInByClicks)
+{
+    const std::string board = "Screen.Cables";
+    Boot("../../../demo/Game/switchboard.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Cables Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Cables"), 1) << testing::PrintToString(Journal());
+    const auto game = Find<CCablesMinigame>(board);
+    ASSERT_EQ(game->GetLinks().size(), 3u);
+    for (const std::shared_ptr<CCableLink>& link : game->GetLinks())
+    {
+        ASSERT_NE(link->GetConnectorA(), nullptr);
+        EXPECT_EQ(link->GetConnectorA()->GetTextureName(), "sb_plug.png") << "a copy of the reference plug";
+        EXPECT_TRUE(link->GetConnectorA()->IsVisible());
+        ASSERT_NE(link->GetCord(), nullptr);
+        // Each plug's picture is centred on its socket.
+        for (const Plug& plug : {link->GetConnectorA(), link->GetConnectorB()})
+        {
+            vec2 corner;
+            plug->LocalToGlobal(corner, vec2(), true);
+            const vec2 socket = game->CellPoint(plug->GetCellX(), plug->GetCellY());
+            EXPECT_NEAR(corner.x, socket.x - 20.0f, 0.01f) << plug->GetName();
+            EXPECT_NEAR(corner.y, socket.y - 20.0f, 0.01f) << plug->GetName();
+        }
+    }
+    const auto screenOf = [&](int column, int row) { return game->CellPoint(column, row); };
+    for (int guard = 0; guard < 30 && MovesLeft(*this, board) > 0; ++guard)
+    {
+        Plug plug;
+        int column = 0, row = 0;
+        ASSERT_TRUE(NextMove(*this, plug, column, row, board));
+        const vec2 from = ScreenCentreOf(plug);
+        const vec2 to = screenOf(column, row);
+        ClickAt(from.x, from.y);
+        Frames(2);
+        ClickAt(to.x, to.y);
+        Frames(2);
+        ASSERT_EQ(plug->GetCellX(), column);
+        ASSERT_EQ(plug->GetCellY(), row);
+    }
+    EXPECT_EQ(MovesLeft(*this, board), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Cables"), 1);
+}
+#endif
+} // namespace CablesTests
+
+Tarvo::Test::SMinigameRow CablesRow()
+{
+    using namespace CablesTests;
+    SMinigameRow row;
+    row.name = "Cables";
+    row.scene = "cables.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, SolveAllButLast, LastMove};
+    // The last plug let go off the board goes back where it was.
+    row.wrongMove = [](MinigameRig& rig)
+    {
+        Plug plug;
+        int column = 0, row = 0;
+        ASSERT_TRUE(NextMove(rig, plug, column, row));
+        const vec2 from = rig.ScreenCentreOf(plug);
+        rig.DragAt(from, vec2(700.0f, 150.0f) - from, 6);
+        rig.Frames(2);
+    };
+    row.saveIndex = 2;
+    row.minigame = kBoard;
+    row.afterSkip = [](MinigameRig& rig)
+    {
+        for (const SPlugGoal& goal : Goals(rig))
+        {
+            ASSERT_NE(goal.plug, nullptr);
+            EXPECT_EQ(goal.plug->GetCellX(), goal.column);
+            EXPECT_EQ(goal.plug->GetCellY(), goal.row);
+            EXPECT_EQ(rig.ScreenCentreOf(goal.plug), CellScreen(goal.column, goal.row));
+        }
+        const auto board = rig.Find<CCablesMinigame>(kBoard);
+        for (const std::shared_ptr<CCableLink>& link : board->GetLinks())
+            EXPECT_TRUE(link->IsLinkOk()) << link->GetName();
+    };
+    return row;
+}
