@@ -27,6 +27,7 @@
 #include "minigames/positions/Positions.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/rings/Rings.h"
+#include "minigames/rolling_balls/RollingBalls.h"
 #include "minigames/sickles/DoorLockMinigame.h"
 #include "minigames/sickles/TrapDoorMinigame.h"
 #include "minigames/pipes/Pipes.h"
@@ -219,6 +220,7 @@ void RegisterMinigameFolders()
     RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();
     RegisterJumpingBlocksClasses();
+    RegisterRollingBallsClasses();
     RegisterBallDropClasses();
     RegisterCatchPreyClasses();
     RegisterStatueClasses();

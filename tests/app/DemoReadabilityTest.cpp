@@ -149,6 +149,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"sw_left.png", "an arrow pointing left: moves the shelf or row left"},
         {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
         {"mw_door.png", "a small tiled door: leads into the mosaic wing"},
+        {"bt_door.png", "a door with a red ball on green felt: leads to the ball table"},
         {"gw_door.png", "a copper door with a gear on it: leads into the gear wing"},
         {"mw_lever_right.png", "an arrow pointing right: shifts the portal wall's row that way"},
         {"mw_lever_down.png", "an arrow pointing down: shifts the portal wall's column that way"},

@@ -64,6 +64,7 @@ Tarvo::Test::SMinigameRow ChapelRow();
 Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
+Tarvo::Test::SMinigameRow RollingBallsRow();
 
 namespace StandardTableTests
 {
@@ -88,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          BookCaseRow(),
                                          ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
                                          JumpingBlocksRow(), PortalRow(), MosaicRow(),
+                                         RollingBallsRow(),
                                          UntangleRow(), MazeRow(), MapWalkRow(),
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
