@@ -85,7 +85,7 @@ def pocket(colour):
 
 
 def arrow(direction):
-    # A pale arrow pointing up, down, left or right on a faint disc.
+    # A brown arrow pointing up, down, left or right on a pale ringed disc.
     def pixel(x, y):
         u, v = x - 35.5, y - 35.5
         if direction == "down":
@@ -100,8 +100,10 @@ def arrow(direction):
         head = -22 <= v <= -2 and abs(u) <= (v + 22) * 0.9
         shaft = -2 < v <= 18 and abs(u) <= 6
         if head or shaft:
-            return (250, 246, 220, 255)
-        return (250, 246, 220, 70)
+            return (110, 60, 18, 255)
+        if r > 27:
+            return (110, 60, 18, 200)
+        return (250, 240, 200, 150)
     return pixel
 
 
