@@ -41,6 +41,7 @@
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/magic_square/MagicSquare.h"
+#include "minigames/mix_colors/MixColors.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 #include "minigames/separate/Separate.h"
@@ -230,6 +231,7 @@ void RegisterMinigameFolders()
     RegisterSwapNeighboursClasses();
     RegisterSwapSimilarClasses();
     RegisterMagicSquareClasses();
+    RegisterMixColorsClasses();
     RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();
     RegisterShapesFitClasses();

@@ -65,6 +65,7 @@ Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow SymbolsRow();
 Tarvo::Test::SMinigameRow RollingBallsRow();
+Tarvo::Test::SMinigameRow MixColorsRow();
 
 namespace StandardTableTests
 {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          BookCaseRow(),
                                          ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
                                          JumpingBlocksRow(), PortalRow(), MosaicRow(),
-                                         RollingBallsRow(),
+                                         RollingBallsRow(), MixColorsRow(),
                                          UntangleRow(), MazeRow(), MapWalkRow(),
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),
