@@ -18,6 +18,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Tarvo
 {
@@ -353,30 +354,28 @@ void CMixColorsMinigame::OnBowlDroppedOnOutflow()
     UpdateObjectsInput();
 }
 
+void CMixColorsMinigame::MeasureIntoOutflow(bool large)
+{
+    if (Steps(large) == 0)
+        return;
+    PourFrom(large ? kLargeSource : kSmallSource, kOutflowDst, MeasureColor(large));
+    for (int steps = 1; steps <= Capacity(large); ++steps)
+        if (const std::shared_ptr<CWidget> panel = StepPanel(large, steps))
+            panel->SetVisible(false);
+    Steps(large) = 0;
+    UpdateObjectsInput();
+}
+
 void CMixColorsMinigame::OnLargeMeasureDroppedOnOutflow()
 {
     TARVO_LOG_INFO(0, "OnLargeMeasureDroppedOnOutflow");
-    if (m_stepsInLarge == 0)
-        return;
-    PourFrom(kLargeSource, kOutflowDst, GetLargeColor());
-    for (int steps = 1; steps <= kLargeSteps; ++steps)
-        if (const std::shared_ptr<CWidget> panel = StepPanel(true, steps))
-            panel->SetVisible(false);
-    m_stepsInLarge = 0;
-    UpdateObjectsInput();
+    MeasureIntoOutflow(true);
 }
 
 void CMixColorsMinigame::OnSmallMeasureDroppedOnOutflow()
 {
     TARVO_LOG_INFO(0, "OnSmallMeasureDroppedOnOutflow");
-    if (m_stepsInSmall == 0)
-        return;
-    PourFrom(kSmallSource, kOutflowDst, GetSmallColor());
-    for (int steps = 1; steps <= kSmallSteps; ++steps)
-        if (const std::shared_ptr<CWidget> panel = StepPanel(false, steps))
-            panel->SetVisible(false);
-    m_stepsInSmall = 0;
-    UpdateObjectsInput();
+    MeasureIntoOutflow(false);
 }
 
 void CMixColorsMinigame::BowlIntoMeasure(bool large)
@@ -393,8 +392,8 @@ void CMixColorsMinigame::BowlIntoMeasure(bool large)
         Fire("OnInsertingNotNeededColorToMeasure", true);
         return;
     }
-    const int capacity = large ? kLargeSteps : kSmallSteps;
-    if ((large ? m_stepsInLarge : m_stepsInSmall) == capacity)
+    const int capacity = Capacity(large);
+    if (Steps(large) == capacity)
         return;
     PourFrom(kBowlSource, large ? kLargeDst : kSmallDst, GetBowlColor());
     SetNewSteps(large, capacity, m_redInBowl, m_blueInBowl, m_yellowInBowl);
@@ -413,40 +412,36 @@ void CMixColorsMinigame::OnBowlDroppedOnSmallMeasure()
     BowlIntoMeasure(false);
 }
 
+void CMixColorsMinigame::MeasureIntoMeasure(bool fromLarge)
+{
+    if (Steps(fromLarge) == 0)
+        return;
+    const int total = m_stepsInLarge + m_stepsInSmall;
+    const int capacity = Capacity(!fromLarge);
+    const int received = std::min(total, capacity);
+    if (received == Steps(!fromLarge))
+        return;
+    PourFrom(fromLarge ? kLargeSource : kSmallSource, fromLarge ? kSmallDst : kLargeDst, MeasureColor(fromLarge));
+    // The receiving measure takes the poured one's colour.
+    const bool red = fromLarge ? m_redInLarge : m_redInSmall;
+    const bool blue = fromLarge ? m_blueInLarge : m_blueInSmall;
+    const bool yellow = fromLarge ? m_yellowInLarge : m_yellowInSmall;
+    const int left = total > capacity ? total - capacity : 0;
+    SetNewStepsInLarge(fromLarge ? left : received, red, blue, yellow);
+    SetNewStepsInSmall(fromLarge ? received : left, red, blue, yellow);
+    LogMeasures();
+}
+
 void CMixColorsMinigame::OnLargeMeasureDroppedOnSmallMeasure()
 {
     TARVO_LOG_INFO(0, "OnLargeMeasureDroppedOnSmallMeasure");
-    if (m_stepsInLarge == 0)
-        return;
-    const int total = m_stepsInLarge + m_stepsInSmall;
-    const int small = std::min(total, int(kSmallSteps));
-    if (small == m_stepsInSmall)
-        return;
-    PourFrom(kLargeSource, kSmallDst, GetLargeColor());
-    const bool red = m_redInLarge;
-    const bool blue = m_blueInLarge;
-    const bool yellow = m_yellowInLarge;
-    SetNewStepsInLarge(total > kSmallSteps ? total - kSmallSteps : 0, red, blue, yellow);
-    SetNewStepsInSmall(small, red, blue, yellow);
-    LogMeasures();
+    MeasureIntoMeasure(true);
 }
 
 void CMixColorsMinigame::OnSmallMeasureDroppedOnLargeMeasure()
 {
     TARVO_LOG_INFO(0, "OnSmallMeasureDroppedOnLargeMeasure");
-    if (m_stepsInSmall == 0)
-        return;
-    const int total = m_stepsInLarge + m_stepsInSmall;
-    const int large = std::min(total, int(kLargeSteps));
-    if (large == m_stepsInLarge)
-        return;
-    PourFrom(kSmallSource, kLargeDst, GetSmallColor());
-    const bool red = m_redInSmall;
-    const bool blue = m_blueInSmall;
-    const bool yellow = m_yellowInSmall;
-    SetNewStepsInLarge(large, red, blue, yellow);
-    SetNewStepsInSmall(total > kLargeSteps ? total - kLargeSteps : 0, red, blue, yellow);
-    LogMeasures();
+    MeasureIntoMeasure(false);
 }
 
 void CMixColorsMinigame::LogMeasures() const
@@ -456,22 +451,22 @@ void CMixColorsMinigame::LogMeasures() const
 
 std::shared_ptr<CWidget> CMixColorsMinigame::StepPanel(bool large, int steps)
 {
-    if (steps < 1 || steps > (large ? kLargeSteps : kSmallSteps))
+    if (steps < 1 || steps > Capacity(large))
         return nullptr;
     return large ? m_largePanels[size_t(steps - 1)].lock() : m_smallPanels[size_t(steps - 1)].lock();
 }
 
 CMixColorsMinigame::SFade* CMixColorsMinigame::StepFade(bool large, int steps)
 {
-    if (steps < 1 || steps > (large ? kLargeSteps : kSmallSteps))
+    if (steps < 1 || steps > Capacity(large))
         return nullptr;
     return large ? &m_largeFades[size_t(steps - 1)] : &m_smallFades[size_t(steps - 1)];
 }
 
 void CMixColorsMinigame::SetNewSteps(bool large, int steps, bool red, bool blue, bool yellow)
 {
-    int& current = large ? m_stepsInLarge : m_stepsInSmall;
-    if (steps < 0 || steps > (large ? kLargeSteps : kSmallSteps))
+    int& current = Steps(large);
+    if (steps < 0 || steps > Capacity(large))
         return;
     if (steps != current)
     {
@@ -534,24 +529,14 @@ bool CMixColorsMinigame::DropMeasureOnForm(int form, int steps, const color& val
     return true;
 }
 
-void CMixColorsMinigame::LargeOnForm(int form)
+void CMixColorsMinigame::MeasureOnForm(bool large, int form)
 {
-    TARVO_LOG_INFO(0, "OnLargeMeasureDroppedOnForm%d", form + 1);
-    const color value = GetLargeColor();
-    if (!DropMeasureOnForm(form, m_stepsInLarge, value, kMixFormEvents[form]))
+    TARVO_LOG_INFO(0, "On%sMeasureDroppedOnForm%d", large ? "Large" : "Small", form + 1);
+    const color value = MeasureColor(large);
+    if (!DropMeasureOnForm(form, Steps(large), value, kMixFormEvents[form]))
         return;
-    PourFrom(kLargeSource, EDestination(kForm1Dst + form), value);
-    SetNewStepsInLarge(0, false, false, false);
-}
-
-void CMixColorsMinigame::SmallOnForm(int form)
-{
-    TARVO_LOG_INFO(0, "OnSmallMeasureDroppedOnForm%d", form + 1);
-    const color value = GetSmallColor();
-    if (!DropMeasureOnForm(form, m_stepsInSmall, value, kMixFormEvents[form]))
-        return;
-    PourFrom(kSmallSource, EDestination(kForm1Dst + form), value);
-    SetNewStepsInSmall(0, false, false, false);
+    PourFrom(large ? kLargeSource : kSmallSource, EDestination(kForm1Dst + form), value);
+    SetNewSteps(large, 0, false, false, false);
 }
 
 bool CMixColorsMinigame::DropMeasureOnFormArea(int steps, const color& value, bool large)
@@ -580,18 +565,22 @@ bool CMixColorsMinigame::DropMeasureOnFormArea(int steps, const color& value, bo
     return true;
 }
 
+void CMixColorsMinigame::MeasureOnFormArea(bool large)
+{
+    if (DropMeasureOnFormArea(Steps(large), MeasureColor(large), large))
+        SetNewSteps(large, 0, false, false, false);
+}
+
 void CMixColorsMinigame::OnSmallMeasureDroppedOnFormArea()
 {
     TARVO_LOG_INFO(0, "OnSmallMeasureDroppedOnFormArea");
-    if (DropMeasureOnFormArea(m_stepsInSmall, GetSmallColor(), false))
-        SetNewStepsInSmall(0, false, false, false);
+    MeasureOnFormArea(false);
 }
 
 void CMixColorsMinigame::OnLargeMeasureDroppedOnFormArea()
 {
     TARVO_LOG_INFO(0, "OnLargeMeasureDroppedOnFormArea");
-    if (DropMeasureOnFormArea(m_stepsInLarge, GetLargeColor(), true))
-        SetNewStepsInLarge(0, false, false, false);
+    MeasureOnFormArea(true);
 }
 
 void CMixColorsMinigame::UpdateObjectsInput()
@@ -615,6 +604,14 @@ bool CMixColorsMinigame::HasPendingFades() const
            std::any_of(m_smallFades.begin(), m_smallFades.end(), pending);
 }
 
+void CMixColorsMinigame::ForEachStepPanel(const std::function<void(const std::shared_ptr<CWidget>&, SFade&)>& visit)
+{
+    for (const bool large : {false, true})
+        for (int steps = 1; steps <= Capacity(large); ++steps)
+            if (const std::shared_ptr<CWidget> panel = StepPanel(large, steps))
+                visit(panel, *StepFade(large, steps));
+}
+
 void CMixColorsMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
@@ -625,12 +622,7 @@ void CMixColorsMinigame::Update(float timeStep)
         if (CountDownMixFade(fade.out, timeStep))
             panel->FadeOut(kFadeSeconds);
     };
-    for (int steps = 1; steps <= kSmallSteps; ++steps)
-        if (const std::shared_ptr<CWidget> panel = StepPanel(false, steps))
-            run(panel, *StepFade(false, steps));
-    for (int steps = 1; steps <= kLargeSteps; ++steps)
-        if (const std::shared_ptr<CWidget> panel = StepPanel(true, steps))
-            run(panel, *StepFade(true, steps));
+    ForEachStepPanel(run);
     std::shared_ptr<CWidget> first;
     std::shared_ptr<CWidget> second;
     if (BowlPanels(first, second))
@@ -656,12 +648,7 @@ void CMixColorsMinigame::FastForward()
         }
         fade = SFade{};
     };
-    for (int steps = 1; steps <= kSmallSteps; ++steps)
-        if (const std::shared_ptr<CWidget> panel = StepPanel(false, steps))
-            complete(panel, *StepFade(false, steps));
-    for (int steps = 1; steps <= kLargeSteps; ++steps)
-        if (const std::shared_ptr<CWidget> panel = StepPanel(true, steps))
-            complete(panel, *StepFade(true, steps));
+    ForEachStepPanel(complete);
     std::shared_ptr<CWidget> first;
     std::shared_ptr<CWidget> second;
     if (BowlPanels(first, second))

@@ -32,6 +32,7 @@
 #include "values/MathTypes.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,14 +71,14 @@ public:
     void OnBowlDroppedOnSmallMeasure();
     void OnLargeMeasureDroppedOnSmallMeasure();
     void OnSmallMeasureDroppedOnLargeMeasure();
-    void OnLargeMeasureDroppedOnForm1() { LargeOnForm(0); }
-    void OnLargeMeasureDroppedOnForm2() { LargeOnForm(1); }
-    void OnLargeMeasureDroppedOnForm3() { LargeOnForm(2); }
-    void OnLargeMeasureDroppedOnForm4() { LargeOnForm(3); }
-    void OnSmallMeasureDroppedOnForm1() { SmallOnForm(0); }
-    void OnSmallMeasureDroppedOnForm2() { SmallOnForm(1); }
-    void OnSmallMeasureDroppedOnForm3() { SmallOnForm(2); }
-    void OnSmallMeasureDroppedOnForm4() { SmallOnForm(3); }
+    void OnLargeMeasureDroppedOnForm1() { MeasureOnForm(true, 0); }
+    void OnLargeMeasureDroppedOnForm2() { MeasureOnForm(true, 1); }
+    void OnLargeMeasureDroppedOnForm3() { MeasureOnForm(true, 2); }
+    void OnLargeMeasureDroppedOnForm4() { MeasureOnForm(true, 3); }
+    void OnSmallMeasureDroppedOnForm1() { MeasureOnForm(false, 0); }
+    void OnSmallMeasureDroppedOnForm2() { MeasureOnForm(false, 1); }
+    void OnSmallMeasureDroppedOnForm3() { MeasureOnForm(false, 2); }
+    void OnSmallMeasureDroppedOnForm4() { MeasureOnForm(false, 3); }
     void OnSmallMeasureDroppedOnFormArea();
     void OnLargeMeasureDroppedOnFormArea();
 
@@ -144,9 +145,16 @@ private:
     void PlayPourScenario(const std::shared_ptr<CWidget>& object, const std::shared_ptr<CParticleEffect2D>& effect,
                           const std::shared_ptr<CWidget>& destination, const std::shared_ptr<CScenario>& scenario,
                           const color& value);
+    // The large (true) or the small measure's steps, capacity and colour.
+    int& Steps(bool large) { return large ? m_stepsInLarge : m_stepsInSmall; }
+    static int Capacity(bool large) { return large ? kLargeSteps : kSmallSteps; }
+    color MeasureColor(bool large) const { return large ? GetLargeColor() : GetSmallColor(); }
     void BowlIntoMeasure(bool large);
-    void LargeOnForm(int form);
-    void SmallOnForm(int form);
+    void MeasureIntoOutflow(bool large);
+    void MeasureIntoMeasure(bool fromLarge);
+    void MeasureOnForm(bool large, int form);
+    void MeasureOnFormArea(bool large);
+    void ForEachStepPanel(const std::function<void(const std::shared_ptr<CWidget>&, SFade&)>& visit);
     void Fire(const char* eventName, bool logged);
     // The panel of a step count (1 based), or null.
     std::shared_ptr<CWidget> StepPanel(bool large, int steps);

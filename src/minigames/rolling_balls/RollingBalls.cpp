@@ -50,6 +50,17 @@ template <class T> std::vector<std::shared_ptr<T>> LiveRollingPieces(const std::
     return out;
 }
 
+// A left click or a touch on a piece goes to its minigame's handler; other
+// buttons and a piece without a minigame do nothing.
+template <class Piece>
+void PassRollingClick(Piece& piece, int kind, void (CRollingBallsMinigame::*handler)(const std::shared_ptr<Piece>&))
+{
+    if (kind != ClickLeft && kind != ClickTouch)
+        return;
+    if (const std::shared_ptr<CRollingBallsMinigame> minigame = piece.GetMinigame())
+        ((*minigame).*handler)(std::static_pointer_cast<Piece>(piece.GetSharedSelf()));
+}
+
 // The text's rows: "\n" (typed as backslash and n too) separates them, so a
 // text ending in a line break has a last, empty row and an empty text none.
 std::vector<std::string> RollingBoardRows(std::string text)
@@ -146,10 +157,7 @@ void CRBBall::OnFlightFinished()
 void CRBBall::Click(int kind, const vec2& position)
 {
     CWidget::Click(kind, position);
-    if (kind != ClickLeft && kind != ClickTouch)
-        return;
-    if (const std::shared_ptr<CRollingBallsMinigame> minigame = GetMinigame())
-        minigame->OnBallClicked(std::static_pointer_cast<CRBBall>(GetSharedSelf()));
+    PassRollingClick(*this, kind, &CRollingBallsMinigame::OnBallClicked);
 }
 
 // ---- CRBFinishPoint
@@ -179,10 +187,7 @@ CRBMoveButton::~CRBMoveButton() = default;
 void CRBMoveButton::Click(int kind, const vec2& position)
 {
     CWidget::Click(kind, position);
-    if (kind != ClickLeft && kind != ClickTouch)
-        return;
-    if (const std::shared_ptr<CRollingBallsMinigame> minigame = GetMinigame())
-        minigame->MoveSelectedBall(std::static_pointer_cast<CRBMoveButton>(GetSharedSelf()));
+    PassRollingClick(*this, kind, &CRollingBallsMinigame::MoveSelectedBall);
 }
 
 // ---- CRollingBallsMinigame
@@ -241,20 +246,12 @@ void CRollingBallsMinigame::ClearLists()
     m_moveButtons.clear();
 }
 
-std::shared_ptr<CHierarchyObject> CRollingBallsMinigame::RemakeGroup(const char* name)
-{
-    if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(name))
-        if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
-            hierarchy->DestroyObject(old);
-    return MakeRollingPiece<CHierarchyObject>(*this, "CGroup", name);
-}
-
 void CRollingBallsMinigame::GenerateBoard()
 {
-    const std::shared_ptr<CHierarchyObject> obstacles = RemakeGroup("Obstacles");
-    const std::shared_ptr<CHierarchyObject> finishPoints = RemakeGroup("FinishPoints");
-    const std::shared_ptr<CHierarchyObject> balls = RemakeGroup("Balls");
-    const std::shared_ptr<CHierarchyObject> buttons = RemakeGroup("MoveButtons");
+    const std::shared_ptr<CHierarchyObject> obstacles = RemakeChildGroup(*this, "Obstacles");
+    const std::shared_ptr<CHierarchyObject> finishPoints = RemakeChildGroup(*this, "FinishPoints");
+    const std::shared_ptr<CHierarchyObject> balls = RemakeChildGroup(*this, "Balls");
+    const std::shared_ptr<CHierarchyObject> buttons = RemakeChildGroup(*this, "MoveButtons");
     ClearLists();
     m_selected.reset();
     m_rolling = false;

@@ -185,7 +185,6 @@ public:
 private:
     // Keeps the board size at 0 or above and the speed positive.
     void ClampFields();
-    std::shared_ptr<CHierarchyObject> RemakeGroup(const char* name);
     void ClearLists();
 
     std::string m_description;
