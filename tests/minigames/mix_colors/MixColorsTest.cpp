@@ -392,3 +392,37 @@ Tarvo::Test::SMinigameRow MixColorsRow()
     row.minigame = kBench;
     return row;
 }
+
+namespace MixColorsCarryTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+// tests/fixtures/minigames/mix_colors_carry.kelmmap: the bowl carried by the
+// inventory onto the outflow, whose item use calls the bench's function.
+class MixColorsCarryTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        Boot("mix_colors_carry.kelmmap", 1);
+        Click("Screen.Plaque");
+    }
+};
+
+TEST_F(MixColorsCarryTest, TheBowlCarriedOntoTheOutflowEmptiesItAndComesBack)
+{
+    const auto bench = Find<CMixColorsMinigame>("Screen.Bench");
+    ASSERT_NE(bench, nullptr);
+    ASSERT_TRUE(Call("Screen.Bench", "OnRedPigmentDroppedOnBowl"));
+    ASSERT_EQ(bench->GetColorsInBowl(), 1);
+    const auto bowl = Find<CMixColorsItemObject>("Screen.Bench.Bowl");
+    const vec2 start = bowl->GetPosition();
+    // A scene item is grabbed by mouse: a click takes it, a click lets it go.
+    Grab("Screen.Bench.Bowl", ScreenCentre("Screen.Bench.Outflow"));
+    Seconds(1.0f);
+    EXPECT_EQ(bench->GetColorsInBowl(), 0) << testing::PrintToString(Journal());
+    EXPECT_EQ(bowl->GetPosition(), start);
+    EXPECT_TRUE(bowl->IsVisible());
+}
+} // namespace MixColorsCarryTests
