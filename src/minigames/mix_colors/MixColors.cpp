@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "core/PortingManager.h"
 #include "effects/ParticleEffect2D.h"
+#include "game/items/Inventory.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
@@ -765,6 +766,16 @@ void CMixColorsItemObject::GrabUpdate(SGrabGestureEventInfo* info)
 void CMixColorsItemObject::GrabEnd(SGrabGestureEventInfo* info)
 {
     CItemObject::GrabEnd(info);
+    // The inventory keeps an item in hand after a use; a piece of the bench
+    // goes back to its place after every drop, used or not. (The end of the
+    // press part of a grab is no drop: the piece stays in hand then.)
+    if (info && info->keepGrabbed && info->grabPhase != kGrabPressEnded)
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+            inventory && GetItem() && inventory->GetPickedItem() == GetItem())
+        {
+            info->keepGrabbed = false;
+            inventory->DropSelected(false);
+        }
     PutBack();
     if (const std::shared_ptr<ICursor> cursor = MixCursor())
         cursor->RemoveLayer(kGrabCursorLayer);

@@ -20,7 +20,7 @@
 // CMixColorsItemObject: a pigment jar, the bowl or a measure, an item object
 // whose item the player drags or grabs; it moves fully opaque with the
 // pointer and always returns to where it was picked up, whatever the drop
-// did.
+// did (the inventory does not keep its item in hand after a use).
 //
 // A skip finishes at once; the forms and panels stay as they are. Leaving
 // the location during a pour ends its input lock.
@@ -215,6 +215,8 @@ public:
     // The cursor layer hidden while a piece is grabbed.
     static constexpr int kGrabCursorLayer = 12;
     static constexpr int kRestingDrawPriority = 7;
+    // The grab phase that ends the press part of a click-and-carry grab.
+    static constexpr int kGrabPressEnded = 5;
 
     CMixColorsItemObject();
     ~CMixColorsItemObject() override;

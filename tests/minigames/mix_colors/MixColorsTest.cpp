@@ -5,6 +5,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "input/GestureEvents.h"
+#include "game/items/Inventory.h"
 #include "minigames/mix_colors/MixColors.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
@@ -424,5 +425,27 @@ TEST_F(MixColorsCarryTest, TheBowlCarriedOntoTheOutflowEmptiesItAndComesBack)
     EXPECT_EQ(bench->GetColorsInBowl(), 0) << testing::PrintToString(Journal());
     EXPECT_EQ(bowl->GetPosition(), start);
     EXPECT_TRUE(bowl->IsVisible());
+    EXPECT_EQ(CInventory::GetInstance()->GetPickedItem(), nullptr);
+}
+
+// Clicked up and clicked down again without a move between, as a quick
+// player does: the drop is used and the bowl goes back, out of the hand;
+// the next carry takes it again.
+TEST_F(MixColorsCarryTest, ThePieceLeavesTheHandAfterAUsedDrop)
+{
+    const auto bench = Find<CMixColorsMinigame>("Screen.Bench");
+    const auto bowl = Find<CMixColorsItemObject>("Screen.Bench.Bowl");
+    const vec2 start = bowl->GetPosition();
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(Call("Screen.Bench", "OnRedPigmentDroppedOnBowl"));
+        Click("Screen.Bench.Bowl");
+        Frames(5);
+        Click("Screen.Bench.Outflow");
+        Seconds(1.0f);
+        EXPECT_EQ(bench->GetColorsInBowl(), 0) << round;
+        EXPECT_EQ(bowl->GetPosition(), start) << round;
+        EXPECT_EQ(CInventory::GetInstance()->GetPickedItem(), nullptr) << round;
+    }
 }
 } // namespace MixColorsCarryTests
