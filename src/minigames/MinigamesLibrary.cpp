@@ -31,6 +31,7 @@
 #include "minigames/picross/PicrossMinigame.h"
 #include "minigames/telescope/Telescope.h"
 #include "minigames/rings/Rings.h"
+#include "minigames/rolling_balls/RollingBalls.h"
 #include "minigames/sickles/DoorLockMinigame.h"
 #include "minigames/sickles/TrapDoorMinigame.h"
 #include "minigames/pipes/Pipes.h"
@@ -46,6 +47,7 @@
 #include "minigames/lantern/Lantern.h"
 #include "minigames/magic_square/MagicSquare.h"
 #include "minigames/match_scrollable/MatchScrollableParts.h"
+#include "minigames/mix_colors/MixColors.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/line_shift/Portal.h"
 #include "minigames/separate/Separate.h"
@@ -237,6 +239,7 @@ void RegisterMinigameFolders()
     RegisterPlaceAndToggleClasses();
     RegisterSwitchableMosaicClasses();
     RegisterJumpingBlocksClasses();
+    RegisterRollingBallsClasses();
     RegisterBallDropClasses();
     RegisterCatchPreyClasses();
     RegisterPinGearsClasses();
@@ -249,6 +252,7 @@ void RegisterMinigameFolders()
     RegisterMagicSquareClasses();
     RegisterCablesClasses();
     RegisterMatchScrollablePartsClasses();
+    RegisterMixColorsClasses();
     RegisterMoveMirrorsClasses();
     RegisterVisitOnceClasses();
     RegisterShapesFitClasses();

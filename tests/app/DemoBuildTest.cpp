@@ -251,6 +251,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Cipher Wing", "CProject_Location", "cipher_wing.kelmmap", "", "cipher_wing.png"},
                  {"demo.Standard.Slide Wing", "CProject_Location", "slide_wing.kelmmap", "", "sw_wall.png"},
                  {"demo.Standard.Mosaic Wing", "CProject_Location", "mosaic_wing.kelmmap", "mosaic", "mw_wall.png"},
+                 {"demo.Standard.Ball Table", "CProject_Location", "ball_table.kelmmap", "balls", "bt_wall.png"},
                  {"demo.Standard.Path Wing", "CProject_Location", "path_wing.kelmmap", "path", "pw_wall.png"},
                  {"demo.Standard.Slot Wing", "CProject_Location", "slot_wing.kelmmap", "slots", "sl_wall.png"},
                  {"demo.Standard.Place Wing", "CProject_Location", "place_wing.kelmmap", "place", "pl_wall.png"},
@@ -313,7 +314,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"balcony", "beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
+              (std::vector<std::string>{"balcony", "balls", "beams", "courtyard", "ending", "gallery", "gate", "gears", "grid", "guide", "hall", "hands", "intro",
                                         "mahjong", "menu", "mosaic", "pantry", "path", "pick", "place", "playground", "slots", "study", "switchboard", "toggles", "tokens", "tower",
                                         "trophies", "wing", "workshop"}));
     tree->Finalize();

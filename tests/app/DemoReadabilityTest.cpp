@@ -151,6 +151,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"sw_right.png", "an arrow pointing right: moves the shelf or row right"},
         {"mw_door.png", "a small tiled door: leads into the mosaic wing"},
         {"sb_door.png", "a wooden door with a brass plug on it: leads into the switchboard workshop"},
+        {"bt_door.png", "a door with a red ball on green felt: leads to the ball table"},
         {"gw_door.png", "a copper door with a gear on it: leads into the gear wing"},
         {"ws_door.png", "a small plank door with a saw on it: leads into the workshop"},
         {"mw_lever_right.png", "an arrow pointing right: shifts the portal wall's row that way"},

@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kInTheHall = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
 // In name order (the order of a package's entries means nothing).
 const std::vector<std::string> kSavedMaps = {"Save_01_fresh_balcony.kelmbin",
+                                             "Save_01_fresh_ball_table.kelmbin",
                                              "Save_01_fresh_beam_wing.kelmbin",
                                              "Save_01_fresh_cipher_wing.kelmbin",
                                              "Save_01_fresh_courtyard.kelmbin",

@@ -77,6 +77,8 @@ Tarvo::Test::SMinigameRow PinGears3Row();
 Tarvo::Test::SMinigameRow MahjongHostedRow();
 Tarvo::Test::SMinigameRow MatchManyHostedRow();
 Tarvo::Test::SMinigameRow CablesRow();
+Tarvo::Test::SMinigameRow RollingBallsRow();
+Tarvo::Test::SMinigameRow MixColorsRow();
 
 namespace StandardTableTests
 {
@@ -101,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardTableTest,
                                          BookCaseRow(),
                                          ReliefRow(), SnowdomeRow(), SwapSimilarRow(), SwapNeighboursRow(),
                                          JumpingBlocksRow(), PortalRow(), MosaicRow(),
+                                         RollingBallsRow(), MixColorsRow(),
                                          UntangleRow(), MazeRow(), MapWalkRow(),
                                          StatueRow(), PlaceAndToggleRow(), ShapesFitRow(),
                                          TrapDoorRow(), DoorLockRow(), SafeLockRow(), NewSafeLockRow(),

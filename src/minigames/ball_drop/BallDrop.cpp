@@ -395,22 +395,14 @@ bool CBallDropMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 CBallDropMinigame::CBallDropMinigame() = default;
 CBallDropMinigame::~CBallDropMinigame() = default;
 
-std::shared_ptr<CHierarchyObject> CBallDropMinigame::RemakeGroup(const char* name)
-{
-    if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(name))
-        if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
-            hierarchy->DestroyObject(old);
-    return MakeChild<CHierarchyObject>(*this, "CGroup", name);
-}
-
 void CBallDropMinigame::GenerateBoard()
 {
     // The pieces of an earlier board are gone with their groups.
     m_rows.clear();
     m_balls.clear();
-    const std::shared_ptr<CHierarchyObject> balls = RemakeGroup("Balls");
-    const std::shared_ptr<CHierarchyObject> rows = RemakeGroup("Rows");
-    const std::shared_ptr<CHierarchyObject> buttons = RemakeGroup("Buttons");
+    const std::shared_ptr<CHierarchyObject> balls = RemakeChildGroup(*this, "Balls");
+    const std::shared_ptr<CHierarchyObject> rows = RemakeChildGroup(*this, "Rows");
+    const std::shared_ptr<CHierarchyObject> buttons = RemakeChildGroup(*this, "Buttons");
     if (!balls || !rows || !buttons)
     {
         TARVO_LOG_ERROR(1, "Ball drop '%s': the board's groups could not be made", GetFullName().c_str());

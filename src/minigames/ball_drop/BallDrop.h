@@ -181,8 +181,6 @@ public:
     bool IsMinigameBusy() const override { return IsBoardBusy(); }
 
 private:
-    std::shared_ptr<CHierarchyObject> RemakeGroup(const char* name);
-
     float m_blockSize = 40.0f;
     std::string m_board;
     std::string m_blockTexture;

@@ -1,7 +1,8 @@
 #pragma once
 // Lookups a minigame's pieces share: a piece's owning minigame of a class,
-// found up its parent chain and cached; and the objects of a class in a
-// subtree.
+// found up its parent chain and cached; the objects of a class in a
+// subtree; and the group a generated board is made in.
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "scene/HierarchyObject.h"
 
@@ -50,5 +51,15 @@ template <class T> std::shared_ptr<T> FindFirstBoard(CHierarchyObject& minigame)
         TARVO_LOG_WARNING(0, "More than one board found under %s minigame. Only first one will be used.",
                           minigame.GetFullName().c_str());
     return boards.front();
+}
+
+// The parent's child group of the name made anew: the old one, with
+// everything under it, is destroyed first. Null when none could be made.
+inline std::shared_ptr<CHierarchyObject> RemakeChildGroup(CHierarchyObject& parent, const char* name)
+{
+    if (const std::shared_ptr<IHierarchyObject> old = parent.FindChildByName(name))
+        if (const std::shared_ptr<IHierarchy> hierarchy = parent.GetHierarchy())
+            hierarchy->DestroyObject(old);
+    return std::dynamic_pointer_cast<CHierarchyObject>(parent.CreateChild("CGroup", name));
 }
 } // namespace Tarvo
