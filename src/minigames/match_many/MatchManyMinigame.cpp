@@ -11,6 +11,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
@@ -149,6 +150,7 @@ void CMatchManyMinigame::OnLoad()
         CollectGenerationPoints();
         CollectGenerator();
         m_boardRunning = true;
+        CollectGhosts();
         return;
     }
     m_loadedFromSave = true;
@@ -161,6 +163,7 @@ void CMatchManyMinigame::SetupBoard()
     SetUpTiles();
     CollectGenerationPoints();
     CollectGenerator();
+    FillGhostPool();
     PlaceStartHoItems();
     m_boardRunning = true;
 }
@@ -608,6 +611,8 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
     }
     if (m_hoItemGenerator)
         m_hoItemGenerator->CountDestroyedObject(object);
+    if (object->m_ghostTarget.lock() && !IsWinScenarioPlaying())
+        LaunchGhost(object);
 }
 
 // ---- Pick items
@@ -839,8 +844,12 @@ void RegisterMatchManyBoardClasses()
     CMMShield::GetStaticTypeInfo();
     CMMGem::GetStaticTypeInfo();
     CMMObstacle::GetStaticTypeInfo();
+    CMMTexture::GetStaticTypeInfo();
     CMMHOPickItem::GetStaticTypeInfo();
     CMMExplosiveItem::GetStaticTypeInfo();
     CMMHOItemGenerator::GetStaticTypeInfo();
+    CMMShuffleButton::GetStaticTypeInfo();
+    CMMGhost::GetStaticTypeInfo();
+    CMMIsTileInGroupCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo
