@@ -4,6 +4,7 @@
 
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
+#include "project/Project.h"
 #include "scene/ObjectCollection.h"
 
 #include "reflection/ClassField.h"
@@ -251,7 +252,9 @@ std::shared_ptr<CMatchManyMinigame> CMMShuffleButton::FindBoard() const
 void CMMShuffleButton::EnterLocation()
 {
     CButton::EnterLocation();
-    m_shuffleEnabled = GetHiddenObjectService().HasActiveHoInventory();
+    // A hidden-object location, or a hidden-object inventory already active.
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    m_shuffleEnabled = (project && project->IsInHOGame()) || GetHiddenObjectService().HasActiveHoInventory();
     m_board.reset();
 }
 
