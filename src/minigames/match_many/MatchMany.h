@@ -607,6 +607,25 @@ private:
     std::weak_ptr<CMatchManyMinigame> m_board;
 };
 
+// Pauses and resumes the match-many board of its scene on a left click,
+// firing "OnMinigameDeactivated" or "OnMinigameActivated". It shows while a
+// hidden-object inventory is active and the board runs.
+class CMMLaunchButton : public CButton
+{
+    TARVO_DECLARE_CLASS(CMMLaunchButton, CButton)
+
+public:
+    void Update(float timeStep) override;
+    void Click(int kind, const vec2& position) override;
+
+private:
+    std::shared_ptr<CMatchManyMinigame> RunningBoard() const;
+};
+
+// The only match-many board in the object's hierarchy, or empty (none or
+// several).
+std::shared_ptr<CMatchManyMinigame> FindOnlyMatchMany(const CHierarchyObject& from);
+
 // The nearest match-many minigame above the object, kept in the cache.
 std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,
                                                         std::weak_ptr<CMatchManyMinigame>& cache);

@@ -6,6 +6,7 @@
 #include "io/IHierarchy.h"
 #include "project/Project.h"
 #include "scene/ObjectCollection.h"
+#include "widgets/WidgetSupport.h"
 
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -241,7 +242,12 @@ bool CMMShuffleButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 
 std::shared_ptr<CMatchManyMinigame> CMMShuffleButton::FindBoard() const
 {
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return FindOnlyMatchMany(*this);
+}
+
+std::shared_ptr<CMatchManyMinigame> FindOnlyMatchMany(const CHierarchyObject& from)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = from.GetHierarchy();
     const std::shared_ptr<IHierarchyObjectCollection> found =
         hierarchy ? hierarchy->FindObjectsOfType(CMatchManyMinigame::GetStaticTypeInfo()) : nullptr;
     if (!found || found->GetCount() != 1)
@@ -292,5 +298,48 @@ void CMMShuffleButton::Click(int kind, const vec2& position)
         return;
     if (const std::shared_ptr<CMatchManyMinigame> board = FindBoard())
         board->PerformTransformation();
+}
+} // namespace Tarvo
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CMMLaunchButton, 0)
+
+bool CMMLaunchButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetDefaultFieldGroup("Events");
+    AddActionListField(type, "OnMinigameActivated");
+    AddActionListField(type, "OnMinigameDeactivated");
+    SetDefaultFieldGroup("");
+    return true;
+}
+
+std::shared_ptr<CMatchManyMinigame> CMMLaunchButton::RunningBoard() const
+{
+    if (!GetHiddenObjectService().HasActiveHoInventory())
+        return nullptr;
+    const std::shared_ptr<CMatchManyMinigame> board = FindOnlyMatchMany(*this);
+    return board && board->IsBoardRunning() ? board : nullptr;
+}
+
+void CMMLaunchButton::Update(float timeStep)
+{
+    CButton::Update(timeStep);
+    const bool show = RunningBoard() != nullptr;
+    if (show != IsVisible())
+        SetVisible(show);
+}
+
+void CMMLaunchButton::Click(int kind, const vec2& position)
+{
+    CButton::Click(kind, position);
+    if (kind != 0)
+        return;
+    const std::shared_ptr<CMatchManyMinigame> board = RunningBoard();
+    if (!board)
+        return;
+    const bool paused = board->IsBoardPaused();
+    board->SetPaused(!paused);
+    FireActionsOfProperty(paused ? "OnMinigameActivated" : "OnMinigameDeactivated");
 }
 } // namespace Tarvo

@@ -848,6 +848,7 @@ void RegisterMatchManyBoardClasses()
     CMMHOPickItem::GetStaticTypeInfo();
     CMMExplosiveItem::GetStaticTypeInfo();
     CMMHOItemGenerator::GetStaticTypeInfo();
+    CMMLaunchButton::GetStaticTypeInfo();
     CMMShuffleButton::GetStaticTypeInfo();
     CMMGhost::GetStaticTypeInfo();
     CMMIsTileInGroupCondition::GetStaticTypeInfo();

@@ -1126,3 +1126,66 @@ TEST_F(MatchManyShuffleTest, ItShowsExactlyWhileTheBoardIsNotBusyInAHiddenObject
     EXPECT_FALSE(m_button->IsVisible());
 }
 } // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+class MatchManyLaunchTest : public MatchManyTest
+{
+protected:
+    void LoadWithLaunch()
+    {
+        LoadBoard("AABB|CCAB", 1, 1, false,
+                  PuzzleObject("Launch", "CMMLaunchButton", 450, {{"Visible", "0"}},
+                               NoteEvent("OnMinigameActivated", 451, "activated") +
+                                   NoteEvent("OnMinigameDeactivated", 453, "deactivated")));
+        m_button = Find<CMMLaunchButton>("Puzzle.Lock.Launch");
+        ASSERT_NE(m_button, nullptr);
+    }
+    // The notes the click wrote.
+    std::vector<std::string> ClickNotes(int kind)
+    {
+        const LogCapture log;
+        m_button->Click(kind, vec2(5.0f, 5.0f));
+        std::vector<std::string> notes;
+        for (const std::string& line : log.Lines())
+            if (const size_t at = line.find("note: "); at != std::string::npos)
+                notes.push_back(line.substr(at + 6));
+        return notes;
+    }
+    std::shared_ptr<CMMLaunchButton> m_button;
+};
+
+TEST_F(MatchManyLaunchTest, ALeftClickPausesTheBoardAndTheNextResumesIt)
+{
+    LoadWithLaunch();
+    ASSERT_FALSE(m_board->IsBoardPaused());
+    EXPECT_EQ(ClickNotes(0), std::vector<std::string>{"deactivated"});
+    EXPECT_TRUE(m_board->IsBoardPaused());
+    EXPECT_EQ(ClickNotes(0), std::vector<std::string>{"activated"});
+    EXPECT_FALSE(m_board->IsBoardPaused());
+    for (int kind : {1, 3})
+    {
+        EXPECT_TRUE(ClickNotes(kind).empty()) << "button " << kind;
+        EXPECT_FALSE(m_board->IsBoardPaused()) << "button " << kind;
+    }
+    // Without a hidden-object inventory a click does nothing.
+    SetHiddenObjectService(nullptr);
+    EXPECT_TRUE(ClickNotes(0).empty());
+    EXPECT_FALSE(m_board->IsBoardPaused());
+}
+
+TEST_F(MatchManyLaunchTest, ItShowsOnlyWhileTheBoardRunsInAHiddenObjectScene)
+{
+    LoadWithLaunch();
+    Step(1);
+    EXPECT_TRUE(m_button->IsVisible()) << "the board runs";
+    m_board->FinishGame();
+    ASSERT_FALSE(m_board->IsBoardRunning());
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible()) << "the board is cleared";
+    LoadWithLaunch();
+    SetHiddenObjectService(nullptr);
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible()) << "no hidden-object inventory";
+}
+} // namespace MatchManyTests
