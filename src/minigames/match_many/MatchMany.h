@@ -33,8 +33,11 @@
 // Randomness comes from the engine's generator (NextRandom). Main thread only.
 #include "minigames/ho_minigame/HOMinigame.h"
 
+#include "scene/ActionLogic.h"
+
 #include "effects/Physics2D.h"
 #include "reflection/Reference.h"
+#include "widgets/Button.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 
@@ -51,6 +54,8 @@ class CMMShield;
 class CMMObstacle;
 class CMMHOPickItem;
 class CMMHOItemGenerator;
+class CMMTexture;
+class CMMGhost;
 class CParticleEffect2D;
 class CScenario;
 
@@ -96,8 +101,15 @@ public:
     using CPhysicsObject2D::IsBusy;
     void SetVisible(bool visible) override;
 
+    // The images a hit advances through: "Texture stage 0" to "3" when the
+    // first is set, else the CMMTexture stages registered below the object.
     int GetTextureStageCount();
     const std::string& GetTextureStageName(int index);
+    // A CMMTexture below the object registers once (by GUID).
+    void AddTextureStage(const std::shared_ptr<CMMTexture>& texture);
+    // A stage's "Texture" changed: the object shows its first stage's.
+    void OnTextureStageChanged(const std::shared_ptr<CMMTexture>& texture);
+    size_t GetTextureStageListSize() const { return m_textureStages.size(); }
     std::shared_ptr<CMMObject> GetTemplateObject();
     void SetTemplateObject(const std::shared_ptr<CMMObject>& object);
     std::shared_ptr<CMMTile> GetTile() const;
@@ -149,6 +161,7 @@ protected:
     std::string m_stage0, m_stage1, m_stage2, m_stage3;
     std::string& Stage(int index);
     int m_state = kIdle;
+    std::vector<std::weak_ptr<CMMTexture>> m_textureStages;
 
     vec2 m_fallVelocity{0.0f, 0.0f};
     std::string m_noTexture;
@@ -295,6 +308,59 @@ private:
     std::weak_ptr<CMatchManyMinigame> m_minigame;
 };
 
+// ---- Texture stages and ghosts
+
+// One image of a board object's list of texture stages, placed under the
+// object or one level deeper. It registers with the object when it gets a
+// parent and tells it when its "Texture" changes.
+class CMMTexture : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CMMTexture, CHierarchyObject)
+
+public:
+    CMMTexture();
+    ~CMMTexture() override;
+
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    // The grandparent when it is a board object, else the parent when it is
+    // one; empty when the parent stands at the top of its scene.
+    std::shared_ptr<CMMObject> FindOwnerObject() const;
+    const std::string& GetTexture() const { return m_texture; }
+
+private:
+    std::string m_texture;
+};
+
+// The picture of a destroyed board object flying in a straight line to the
+// object's "Ghost target", fading in over the first tenth of a second; when
+// the flight ends it hides and goes back to the board's pool.
+class CMMGhost : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMMGhost, CPanel)
+
+public:
+    static constexpr float kFadeIn = 0.1f;
+
+    CMMGhost();
+    ~CMMGhost() override;
+
+    void OnLoad() override;
+    void Update(float timeStep) override;
+    void SetFlightPath(const vec2& start, const vec2& target, float duration);
+    void SetFlying(int flying) { m_flying = flying; }
+    bool IsFlying() const { return m_flying != 0; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+
+private:
+    vec2 m_start{0.0f, 0.0f};
+    vec2 m_target{0.0f, 0.0f};
+    float m_elapsed = 0.0f;
+    float m_duration = 0.0f;
+    int m_flying = 0;
+    std::weak_ptr<CMatchManyMinigame> m_minigame;
+};
+
 // ---- Tiles
 
 class CMMTile : public CPanel
@@ -404,6 +470,16 @@ public:
     static int FindCoordinateIndex(const std::vector<float>& list, float value, float tolerance);
     std::shared_ptr<IHierarchyObject> GetGarbage() { return m_garbage.lock(); }
 
+    // ---- Ghosts: one hidden ghost under "Garbage" per tile holding an object
+    // at the start, handed out last returned first.
+    static constexpr float kGhostFlight = 0.65f;
+    void FillGhostPool();
+    // Rebuilds the pool from the ghosts at or under "Garbage" (after a load).
+    void CollectGhosts();
+    std::shared_ptr<CMMGhost> LaunchGhost(const std::shared_ptr<CMMObject>& object);
+    void ReturnGhost(const std::shared_ptr<CMMGhost>& ghost);
+    size_t GetGhostPoolSize() const { return m_ghostPool.size(); }
+
     // ---- Play
     bool IsWinScenarioPlaying() const;
     bool IsBoardPaused() const { return m_isPaused; }
@@ -481,6 +557,7 @@ private:
     std::vector<std::shared_ptr<CMMTile>> m_hoGenerationPoints;
     std::shared_ptr<CMMHOItemGenerator> m_hoItemGenerator;
     std::vector<std::weak_ptr<CMMGem>> m_gemTemplateList;
+    std::vector<std::weak_ptr<CMMGhost>> m_ghostPool;
     bool m_boardRunning = false;
     bool m_winDone = false;
     bool m_winPending = false;
@@ -491,6 +568,63 @@ private:
     std::weak_ptr<CMMTile> m_lastCreatedHoTile;
     std::weak_ptr<CMMTile> m_lastPickedHoTile;
 };
+
+// ---- Content around the board
+
+// Holds when the gem on "Target tile" belongs to a group of at least three
+// gems of its kind (special objects in the group do not count). Without a
+// tile or a board it cannot answer.
+class CMMIsTileInGroupCondition : public CCondition
+{
+    TARVO_DECLARE_CLASS(CMMIsTileInGroupCondition, CCondition)
+
+public:
+    bool CheckCondition() override;
+
+private:
+    reference_ptr<CMMTile> m_targetTile;
+};
+
+// Turns a third of the board's settled gems into one kind (the board's
+// "PerformTransformation") on a left click or a touch. While a hidden-object
+// scene is played it shows exactly while the board is not busy. With no
+// board or several in its scene it does nothing.
+class CMMShuffleButton : public CButton
+{
+    TARVO_DECLARE_CLASS(CMMShuffleButton, CButton)
+
+public:
+    void Update(float timeStep) override;
+    void EnterLocation() override;
+    void LeaveLocation() override;
+    void Click(int kind, const vec2& position) override;
+    // The scene's only match-many board, or empty.
+    std::shared_ptr<CMatchManyMinigame> FindBoard() const;
+    bool IsShuffleEnabled() const { return m_shuffleEnabled; }
+
+private:
+    bool m_shuffleEnabled = false;
+    std::weak_ptr<CMatchManyMinigame> m_board;
+};
+
+// Pauses and resumes the match-many board of its scene on a left click,
+// firing "OnMinigameDeactivated" or "OnMinigameActivated". It shows while a
+// hidden-object inventory is active and the board runs.
+class CMMLaunchButton : public CButton
+{
+    TARVO_DECLARE_CLASS(CMMLaunchButton, CButton)
+
+public:
+    void Update(float timeStep) override;
+    void Click(int kind, const vec2& position) override;
+
+private:
+    std::shared_ptr<CMatchManyMinigame> RunningBoard() const;
+};
+
+// The only match-many board in the object's hierarchy, or empty (none or
+// several).
+std::shared_ptr<CMatchManyMinigame> FindOnlyMatchMany(const CHierarchyObject& from);
 
 // The nearest match-many minigame above the object, kept in the cache.
 std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,

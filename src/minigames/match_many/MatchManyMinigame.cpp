@@ -150,6 +150,7 @@ void CMatchManyMinigame::OnLoad()
         CollectGenerationPoints();
         CollectGenerator();
         m_boardRunning = true;
+        CollectGhosts();
         return;
     }
     m_loadedFromSave = true;
@@ -162,6 +163,7 @@ void CMatchManyMinigame::SetupBoard()
     SetUpTiles();
     CollectGenerationPoints();
     CollectGenerator();
+    FillGhostPool();
     PlaceStartHoItems();
     m_boardRunning = true;
 }
@@ -609,6 +611,8 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
     }
     if (m_hoItemGenerator)
         m_hoItemGenerator->CountDestroyedObject(object);
+    if (object->m_ghostTarget.lock() && !IsWinScenarioPlaying())
+        LaunchGhost(object);
 }
 
 // ---- Pick items
@@ -840,8 +844,13 @@ void RegisterMatchManyBoardClasses()
     CMMShield::GetStaticTypeInfo();
     CMMGem::GetStaticTypeInfo();
     CMMObstacle::GetStaticTypeInfo();
+    CMMTexture::GetStaticTypeInfo();
     CMMHOPickItem::GetStaticTypeInfo();
     CMMExplosiveItem::GetStaticTypeInfo();
     CMMHOItemGenerator::GetStaticTypeInfo();
+    CMMLaunchButton::GetStaticTypeInfo();
+    CMMShuffleButton::GetStaticTypeInfo();
+    CMMGhost::GetStaticTypeInfo();
+    CMMIsTileInGroupCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo

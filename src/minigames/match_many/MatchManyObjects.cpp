@@ -156,7 +156,7 @@ int CMMObject::GetTextureStageCount()
     if (const std::shared_ptr<CMMObject> source = m_templateObject.lock(); source && !source->m_templateObject.lock())
         return source->GetTextureStageCount();
     if (m_stage0.empty())
-        return 0;
+        return int(m_textureStages.size());
     for (int i = 1; i < 4; ++i)
         if (Stage(i).empty())
             return i;
@@ -169,6 +169,9 @@ const std::string& CMMObject::GetTextureStageName(int index)
         return source->GetTextureStageName(index);
     if (!m_stage0.empty())
         return Stage(index);
+    if (index >= 0 && size_t(index) < m_textureStages.size())
+        if (const std::shared_ptr<CMMTexture> stage = m_textureStages[size_t(index)].lock())
+            return stage->GetTexture();
     return m_noTexture;
 }
 

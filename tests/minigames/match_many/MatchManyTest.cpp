@@ -118,6 +118,11 @@ protected:
             ++column;
         }
         SeedRandom(1);
+        // A board loaded before in the same test goes first, so that the
+        // GUIDs of this one find its own objects.
+        m_board.reset();
+        if (m_scene)
+            m_scene->Finalize();
         Load(PuzzleScene("CMatchManyMinigame",
                          {{"Gem templates", MinigameGuid(200)},
                           {"Garbage", MinigameGuid(300)},
@@ -767,5 +772,420 @@ TEST_F(MatchManyTest, AGemAboveIsHandedDownOnlyOnceItHasSettled)
     EXPECT_EQ(above->GetState(), CMMObject::kIdle);
     EXPECT_EQ(above->GetPosition().y, 0.0f);
     EXPECT_EQ(above->GetGlobalPosition().y, 150.0f) << "it rests on the lower tile";
+}
+} // namespace MatchManyTests
+
+// ---- Texture stages and ghosts
+
+namespace MatchManyTests
+{
+// Q: an obstacle taking its stages from texture objects, one directly under
+// it and one a level deeper; Outer.Inner: a gem under another board object.
+std::string StageObjects()
+{
+    return PuzzleObject("Q", "CMMObstacle", 400, {},
+                        PuzzleObject("First", "CMMTexture", 401, {{"Texture", "q0.png"}}) +
+                            PuzzleObject("Mid", "CHierarchyObject", 402, {},
+                                         PuzzleObject("Second", "CMMTexture", 403, {{"Texture", "q1.png"}}))) +
+           PuzzleObject("Outer", "CMMObstacle", 410, {},
+                        PuzzleObject("Inner", "CMMGem", 411, {},
+                                     PuzzleObject("Stage", "CMMTexture", 412, {{"Texture", "n.png"}})));
+}
+
+TEST_F(MatchManyTest, TextureObjectsRegisterOnceWithTheBoardObjectAboveThem)
+{
+    LoadBoard("AAB", 1, 1, false, StageObjects());
+    const auto q = Find<CMMObstacle>("Puzzle.Lock.Q");
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->GetTextureStageListSize(), 2u);
+    ASSERT_EQ(q->GetTextureStageCount(), 2);
+    EXPECT_EQ(q->GetTextureStageName(0), "q0.png");
+    EXPECT_EQ(q->GetTextureStageName(1), "q1.png");
+    EXPECT_EQ(q->GetTextureStageName(2), "") << "past the list: no image";
+    EXPECT_EQ(q->GetTextureName(), "q0.png") << "the load shows the first stage";
+
+    // Moved under the intermediate object it is still one entry.
+    const auto first = Find<CMMTexture>("Puzzle.Lock.Q.First");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->MoveTo(Find<IHierarchyObject>("Puzzle.Lock.Q.Mid")));
+    EXPECT_EQ(q->GetTextureStageListSize(), 2u);
+
+    // Nested board objects: the outer one owns the stage.
+    EXPECT_EQ(Find<CMMObstacle>("Puzzle.Lock.Outer")->GetTextureStageListSize(), 1u);
+    EXPECT_EQ(Find<CMMGem>("Puzzle.Lock.Outer.Inner")->GetTextureStageListSize(), 0u);
+}
+
+TEST_F(MatchManyTest, ChangingAStageTextureShowsTheFirstStageAgain)
+{
+    LoadBoard("AAB", 1, 1, false, StageObjects());
+    const auto q = Find<CMMObstacle>("Puzzle.Lock.Q");
+    const auto second = Find<CMMTexture>("Puzzle.Lock.Q.Mid.Second");
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(second, nullptr);
+    q->SetTextureName("hit.png");
+    second->Rename("Renamed");
+    EXPECT_EQ(q->GetTextureName(), "hit.png") << "a new name tells nobody";
+    ASSERT_TRUE(second->FindProperty("Texture", "")->SetFromString("q9.png"));
+    EXPECT_EQ(q->GetTextureName(), "q0.png");
+    EXPECT_EQ(q->GetTextureStageName(1), "q9.png");
+}
+
+TEST_F(MatchManyTest, AStageUnderAnObjectWithoutParentNotifiesNobody)
+{
+    const auto gem = std::dynamic_pointer_cast<CMMGem>(CMMGem::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "G"));
+    const auto stage =
+        std::dynamic_pointer_cast<CMMTexture>(CMMTexture::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "S"));
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(stage, nullptr);
+    stage->SetParent(gem);
+    EXPECT_EQ(stage->FindOwnerObject(), nullptr);
+    EXPECT_EQ(gem->GetTextureStageListSize(), 0u);
+    gem->SetTextureName("own.png");
+    ASSERT_TRUE(stage->FindProperty("Texture", "")->SetFromString("s.png"));
+    EXPECT_EQ(gem->GetTextureName(), "own.png");
+}
+
+class MatchManyGhostTest : public MatchManyTest
+{
+protected:
+    // The ghost target T lies outside the board at (700, 400).
+    void LoadGhostBoard(const std::string& picture, const std::string& extra = "")
+    {
+        LoadBoard(picture, 1, 1, false,
+                  PuzzleObject("T", "CWidget", 420, {{"Transformation.Position", "700:400"}}) +
+                      PuzzleObject("Win", "CScenario", 421, {{"Auto loop", "1"}}) + extra);
+    }
+    void AimAtTarget(const std::shared_ptr<CMMObject>& object, const std::string& texture)
+    {
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->FindProperty("Ghost target", "")->SetFromString(MinigameGuid(420)));
+        ASSERT_TRUE(object->FindProperty("Ghost texture", "")->SetFromString(texture));
+    }
+    std::shared_ptr<CHierarchyObject> Garbage() const { return Find<CHierarchyObject>("Puzzle.Lock.Garbage"); }
+    std::shared_ptr<CMMGhost> Ghost(int n) const
+    {
+        return Find<CMMGhost>("Puzzle.Lock.Garbage.ghost_" + std::to_string(n));
+    }
+};
+
+TEST_F(MatchManyGhostTest, TheStartMakesOneHiddenAdditiveGhostPerTileHoldingAnObject)
+{
+    LoadGhostBoard("AAB.|BO C");
+    // Six tiles hold objects; the '.' tile holds none, ' ' is no tile.
+    EXPECT_EQ(m_board->GetGhostPoolSize(), 6u);
+    ASSERT_EQ(Garbage()->GetChildCount(), 6);
+    for (int n = 0; n < 6; ++n)
+    {
+        const std::shared_ptr<CMMGhost> ghost = Ghost(n);
+        ASSERT_NE(ghost, nullptr) << n;
+        EXPECT_FALSE(ghost->IsVisible()) << n;
+        EXPECT_FALSE(ghost->IsFlying()) << n;
+        EXPECT_EQ(ghost->GetAlphaBlendMode(), 2) << n;
+    }
+}
+
+TEST_F(MatchManyGhostTest, ADestroyedObjectsGhostFliesStraightToItsTargetAndComesBack)
+{
+    LoadGhostBoard("AAB|BCB");
+    const std::shared_ptr<CMMObject> gem = Obj(0, 0);
+    AimAtTarget(gem, "ghost_a.png");
+    const vec2 start = gem->GetGlobalPosition();
+    const vec2 target = Find<CWidget>("Puzzle.Lock.T")->GetGlobalPosition();
+    const std::shared_ptr<CMMGhost> ghost = Ghost(5);
+    ASSERT_NE(ghost, nullptr);
+    gem->DestroyNow();
+    EXPECT_TRUE(ghost->IsFlying()) << "the last ghost of the pool flies";
+    EXPECT_EQ(m_board->GetGhostPoolSize(), 5u);
+    EXPECT_TRUE(ghost->IsVisible());
+    EXPECT_EQ(ghost->GetTextureName(), "ghost_a.png");
+    EXPECT_EQ(ghost->GetParent(), Find<IHierarchyObject>("Puzzle.Lock.T"));
+
+    struct Frame
+    {
+        int frame;
+        float alpha;
+    };
+    int done = 0;
+    for (const Frame& f : {Frame{3, 0.46875f}, Frame{6, 0.9375f}, Frame{7, 1.0f}, Frame{41, 1.0f}})
+    {
+        Step(f.frame - done);
+        done = f.frame;
+        const float share = float(f.frame) / 64.0f / CMatchManyMinigame::kGhostFlight;
+        EXPECT_NEAR(ghost->GetColor().a, f.alpha, 1e-4f) << "frame " << f.frame;
+        EXPECT_NEAR(ghost->GetGlobalPosition().x, start.x + (target.x - start.x) * share, 1e-2f) << f.frame;
+        EXPECT_NEAR(ghost->GetGlobalPosition().y, start.y + (target.y - start.y) * share, 1e-2f) << f.frame;
+        EXPECT_TRUE(ghost->IsVisible()) << f.frame;
+    }
+    Step(1); // frame 42: 0.65625 s have passed
+    EXPECT_FALSE(ghost->IsVisible());
+    EXPECT_FALSE(ghost->IsFlying());
+    EXPECT_EQ(ghost->GetParent(), Garbage());
+    EXPECT_EQ(m_board->GetGhostPoolSize(), 6u);
+
+    // The pool hands out the ghost returned last first.
+    const std::shared_ptr<CMMObject> next = Obj(1, 0);
+    AimAtTarget(next, "ghost_b.png");
+    next->DestroyNow();
+    EXPECT_TRUE(ghost->IsFlying());
+    EXPECT_EQ(ghost->GetTextureName(), "ghost_b.png");
+}
+
+TEST_F(MatchManyGhostTest, NoGhostWithoutTargetWhileTheWinPlaysOrWithAnEmptyPool)
+{
+    struct Case
+    {
+        const char* what;
+        bool aim, win, emptyPool;
+    };
+    for (const Case& c : {Case{"no target", false, false, false}, Case{"win playing", true, true, false},
+                          Case{"empty pool", true, false, true}})
+    {
+        LoadGhostBoard("AAB|BCB");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CMMObject> gem = Obj(0, 0);
+        if (c.aim)
+            AimAtTarget(gem, "g.png");
+        if (c.win)
+        {
+            ASSERT_TRUE(m_board->FindProperty("Win scenario", "")->SetFromString(MinigameGuid(421)));
+            const auto win = Find<CScenario>("Puzzle.Lock.Win");
+            ASSERT_NE(win, nullptr);
+            win->Play();
+            ASSERT_TRUE(win->IsPlaying());
+            ASSERT_TRUE(m_board->IsWinScenarioPlaying()) << c.what;
+        }
+        if (c.emptyPool)
+            AimAtTarget(Obj(2, 1), "other.png");
+        if (c.emptyPool)
+            while (m_board->GetGhostPoolSize() > 0)
+                ASSERT_NE(m_board->LaunchGhost(Obj(2, 1)), nullptr) << c.what;
+        const size_t before = m_board->GetGhostPoolSize();
+        gem->DestroyNow();
+        EXPECT_EQ(Tile(0, 0)->GetCurrentGem(), nullptr) << c.what << ": the object leaves regardless";
+        EXPECT_EQ(m_board->GetGhostPoolSize(), before) << c.what;
+        EXPECT_EQ(Find<IHierarchyObject>("Puzzle.Lock.T")->GetChildCount(), c.emptyPool ? 6 : 0) << c.what;
+    }
+}
+
+TEST_F(MatchManyGhostTest, AGhostLandingOutsideEveryBoardStaysHiddenWhereItIs)
+{
+    LoadGhostBoard("AAB|BCB");
+    const auto outside = Find<IHierarchyObject>("Puzzle");
+    ASSERT_NE(outside, nullptr);
+    const std::shared_ptr<CMMObject> gem = Obj(0, 0);
+    AimAtTarget(gem, "g.png");
+    ASSERT_TRUE(gem->FindProperty("Ghost target", "")->SetFromString(MinigameGuid(60)));
+    const std::shared_ptr<CMMGhost> ghost = Ghost(5);
+    ASSERT_NE(ghost, nullptr);
+    gem->DestroyNow();
+    ASSERT_EQ(ghost->GetParent()->GetName(), "Puzzle");
+    Step(1);
+    Step(41);
+    EXPECT_FALSE(ghost->IsVisible());
+    EXPECT_FALSE(ghost->IsFlying());
+    EXPECT_EQ(ghost->GetParent()->GetName(), "Puzzle");
+    EXPECT_EQ(m_board->GetGhostPoolSize(), 5u);
+}
+
+TEST_F(MatchManyGhostTest, ASavedBoardRebuildsItsPoolFromTheGhostsUnderGarbage)
+{
+    LoadGhostBoard("AAB|BCB");
+    AimAtTarget(Obj(0, 0), "g.png");
+    Obj(0, 0)->DestroyNow();
+    Step(42);
+    ASSERT_EQ(m_board->GetGhostPoolSize(), 6u);
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto board = Find<CMatchManyMinigame>("Puzzle.Lock");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetGhostPoolSize(), 6u);
+    ASSERT_NE(Obj(1, 0), nullptr);
+    AimAtTarget(Obj(1, 0), "g.png");
+    Obj(1, 0)->DestroyNow();
+    EXPECT_EQ(board->GetGhostPoolSize(), 5u);
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+TEST_F(MatchManyTest, TheTileInGroupConditionCountsOnlyGemsOfTheTilesGroup)
+{
+    struct Case
+    {
+        const char* picture; // four columns, two rows: tile (c, r) has GUID 1000 + 4r + c
+        int column, row;
+        bool holds;
+    };
+    for (const Case& c : {Case{"AAAB|BCBC", 1, 0, true},  // three A around the tile
+                          Case{"AAOB|BCBC", 0, 0, false}, // two A and an obstacle
+                          Case{"AAOB|BCBC", 2, 0, false}, // an obstacle on the tile
+                          Case{"ABCB|AACB", 0, 1, true},  // a column and a row: an L of three
+                          Case{"A.AB|BCBC", 1, 0, false}}) // an empty tile
+    {
+        LoadBoard(c.picture, 1, 1, false,
+                  PuzzleObject("Cond", "CMMIsTileInGroupCondition", 430,
+                               {{"Target tile", MinigameGuid(1000 + 4 * c.row + c.column)}}));
+        ASSERT_FALSE(HasFatalFailure());
+        const auto condition = Find<CMMIsTileInGroupCondition>("Puzzle.Lock.Cond");
+        ASSERT_NE(condition, nullptr);
+        EXPECT_EQ(condition->Evaluate(), c.holds) << c.picture << " at " << c.column << "," << c.row;
+        condition->SetReversed(true);
+        EXPECT_EQ(condition->Evaluate(), !c.holds) << c.picture << " reversed";
+    }
+}
+
+TEST_F(MatchManyTest, TheTileInGroupConditionWithoutATileNeverHolds)
+{
+    LoadBoard("AAAB|BCBC", 1, 1, false, PuzzleObject("Cond", "CMMIsTileInGroupCondition", 430));
+    const auto condition = Find<CMMIsTileInGroupCondition>("Puzzle.Lock.Cond");
+    ASSERT_NE(condition, nullptr);
+    for (bool reversed : {false, true})
+    {
+        condition->SetReversed(reversed);
+        EXPECT_FALSE(condition->Evaluate()) << reversed;
+    }
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+int CountTransforming(const std::vector<std::shared_ptr<CMMObject>>& objects)
+{
+    return int(std::count_if(objects.begin(), objects.end(), [](const std::shared_ptr<CMMObject>& object)
+                             { return object && object->GetState() == CMMObject::kTransforming; }));
+}
+
+class MatchManyShuffleTest : public MatchManyTest
+{
+protected:
+    void LoadWithButton(const std::string& extra = "")
+    {
+        LoadBoard("AABB|CCAB", 1, 1, false,
+                  PuzzleObject("Shuffle", "CMMShuffleButton", 440, {{"Visible", "0"}}) + extra);
+        m_button = Find<CMMShuffleButton>("Puzzle.Lock.Shuffle");
+        ASSERT_NE(m_button, nullptr);
+    }
+    std::vector<std::shared_ptr<CMMObject>> Objects() const
+    {
+        std::vector<std::shared_ptr<CMMObject>> out;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                out.push_back(Obj(column, row));
+        return out;
+    }
+    std::shared_ptr<CMMShuffleButton> m_button;
+};
+
+TEST_F(MatchManyShuffleTest, ALeftClickOrATouchTransformsAThirdOfTheGems)
+{
+    struct Case
+    {
+        int kind;
+        int transforming;
+    };
+    for (const Case& c : {Case{0, 2}, Case{3, 2}, Case{1, 0}})
+    {
+        LoadWithButton();
+        ASSERT_FALSE(HasFatalFailure());
+        m_button->Click(c.kind, vec2(5.0f, 5.0f));
+        EXPECT_EQ(CountTransforming(Objects()), c.transforming) << "button " << c.kind;
+    }
+}
+
+TEST_F(MatchManyShuffleTest, WithTwoBoardsInTheSceneAClickDoesNothing)
+{
+    LoadWithButton(PuzzleObject("Other", "CMatchManyMinigame", 441));
+    EXPECT_EQ(m_button->FindBoard(), nullptr);
+    m_button->Click(0, vec2(5.0f, 5.0f));
+    EXPECT_EQ(CountTransforming(Objects()), 0);
+}
+
+TEST_F(MatchManyShuffleTest, ItShowsExactlyWhileTheBoardIsNotBusyInAHiddenObjectScene)
+{
+    LoadWithButton();
+    m_button->EnterLocation();
+    ASSERT_TRUE(m_button->IsShuffleEnabled());
+    Step(1);
+    EXPECT_TRUE(m_button->IsVisible()) << "the board plays";
+    m_board->SetPaused(true);
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible()) << "a paused board is busy";
+    m_board->SetPaused(false);
+    Step(1);
+    EXPECT_TRUE(m_button->IsVisible());
+    m_button->LeaveLocation();
+    EXPECT_FALSE(m_button->IsVisible());
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible()) << "left: it no longer follows the board";
+
+    // Without a hidden-object scene it never shows.
+    SetHiddenObjectService(nullptr);
+    m_button->EnterLocation();
+    EXPECT_FALSE(m_button->IsShuffleEnabled());
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible());
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+class MatchManyLaunchTest : public MatchManyTest
+{
+protected:
+    void LoadWithLaunch()
+    {
+        LoadBoard("AABB|CCAB", 1, 1, false,
+                  PuzzleObject("Launch", "CMMLaunchButton", 450, {{"Visible", "0"}},
+                               NoteEvent("OnMinigameActivated", 451, "activated") +
+                                   NoteEvent("OnMinigameDeactivated", 453, "deactivated")));
+        m_button = Find<CMMLaunchButton>("Puzzle.Lock.Launch");
+        ASSERT_NE(m_button, nullptr);
+    }
+    // The notes the click wrote.
+    std::vector<std::string> ClickNotes(int kind)
+    {
+        const LogCapture log;
+        m_button->Click(kind, vec2(5.0f, 5.0f));
+        std::vector<std::string> notes;
+        for (const std::string& line : log.Lines())
+            if (const size_t at = line.find("note: "); at != std::string::npos)
+                notes.push_back(line.substr(at + 6));
+        return notes;
+    }
+    std::shared_ptr<CMMLaunchButton> m_button;
+};
+
+TEST_F(MatchManyLaunchTest, ALeftClickPausesTheBoardAndTheNextResumesIt)
+{
+    LoadWithLaunch();
+    ASSERT_FALSE(m_board->IsBoardPaused());
+    EXPECT_EQ(ClickNotes(0), std::vector<std::string>{"deactivated"});
+    EXPECT_TRUE(m_board->IsBoardPaused());
+    EXPECT_EQ(ClickNotes(0), std::vector<std::string>{"activated"});
+    EXPECT_FALSE(m_board->IsBoardPaused());
+    for (int kind : {1, 3})
+    {
+        EXPECT_TRUE(ClickNotes(kind).empty()) << "button " << kind;
+        EXPECT_FALSE(m_board->IsBoardPaused()) << "button " << kind;
+    }
+    // Without a hidden-object inventory a click does nothing.
+    SetHiddenObjectService(nullptr);
+    EXPECT_TRUE(ClickNotes(0).empty());
+    EXPECT_FALSE(m_board->IsBoardPaused());
+}
+
+TEST_F(MatchManyLaunchTest, ItShowsOnlyWhileTheBoardRunsInAHiddenObjectScene)
+{
+    LoadWithLaunch();
+    Step(1);
+    EXPECT_TRUE(m_button->IsVisible()) << "the board runs";
+    m_board->FinishGame();
+    ASSERT_FALSE(m_board->IsBoardRunning());
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible()) << "the board is cleared";
+    LoadWithLaunch();
+    SetHiddenObjectService(nullptr);
+    Step(1);
+    EXPECT_FALSE(m_button->IsVisible()) << "no hidden-object inventory";
 }
 } // namespace MatchManyTests
