@@ -356,7 +356,7 @@ if __name__ == "__main__":
     cauldron()
     for symbol, boxes in GROG_SYMBOLS.items():
         grog_mask(symbol, boxes)
-    grog_piece("pw_grog_piece.png", 26, 24)
-    grog_piece("pw_grog_piece_down.png", 22, 24)
+    grog_piece("pw_grog_tile.png", 26, 24)
+    grog_piece("pw_grog_tile_down.png", 22, 24)
     ladle()
     plaque("pw_plaque_grog.png", (120, 80, 50, 255), grog_symbol)

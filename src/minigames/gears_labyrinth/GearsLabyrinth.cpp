@@ -2,7 +2,7 @@
 
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
-#include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
+#include "minigames/gears_labyrinth/GearsLabyrinthObjects.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

@@ -28,7 +28,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
-#include "minigames/core/BoardPiece.h"
+#include "minigames/core/BoardLifecycle.h"
 #include "objects/LogicObject.h"
 #include "values/MathTypes.h"
 

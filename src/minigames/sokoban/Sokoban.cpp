@@ -1,6 +1,6 @@
 // The sokoban board (its grid from a layout text, traps and input) and the
 // minigame that plays it; planning, walking and solving are in SokobanWalk.cpp,
-// the pieces in SokobanPieces.cpp.
+// the board objects in SokobanObjects.cpp.
 #include "minigames/sokoban/Sokoban.h"
 
 #include "input/GestureEvents.h"

@@ -48,7 +48,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
-#include "minigames/core/BoardPiece.h"
+#include "minigames/core/BoardLifecycle.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"

@@ -7,7 +7,7 @@
 #include "minigames/gear_path/GearPath.h"
 #include "minigames/gears_and_story/GearsAndStory.h"
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
-#include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
+#include "minigames/gears_labyrinth/GearsLabyrinthObjects.h"
 #include "minigames/invitation/Invitation.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"

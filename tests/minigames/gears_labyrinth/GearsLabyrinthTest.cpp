@@ -8,7 +8,7 @@
 
 #include "input/GestureEvents.h"
 #include "minigames/gears_labyrinth/GearsLabyrinth.h"
-#include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
+#include "minigames/gears_labyrinth/GearsLabyrinthObjects.h"
 #include "minigames/support/MinigameRig.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"

@@ -1,4 +1,4 @@
-#include "minigames/gears_labyrinth/GearsLabyrinthPieces.h"
+#include "minigames/gears_labyrinth/GearsLabyrinthObjects.h"
 
 #include "kernel/Log.h"
 #include "minigames/pathpoints/PathLinks.h"
