@@ -570,7 +570,17 @@ const char* FaultName(EFault fault)
     return "?";
 }
 
-class FaultOps final : public CDurableFileOps
+// The real file calls without their flushes to the disk: the faults below cut
+// the disk off by refusing calls, never by a power loss, so a flush would only
+// make each case wait for the disk.
+class UnflushedOps : public CDurableFileOps
+{
+public:
+    bool Sync(int /*fd*/) override { return true; }
+    bool SyncFolder(const std::string& /*folder*/) override { return true; }
+};
+
+class FaultOps final : public UnflushedOps
 {
 public:
     FaultOps(EFault fault, int at) : m_fault(fault), m_at(at) {}
@@ -591,7 +601,7 @@ public:
             return m_fault == EFault::ShortWrite ? CDurableFileOps::Write(fd, data, count / 2, offset) : -1;
         return CDurableFileOps::Write(fd, data, count, offset);
     }
-    bool Sync(int fd) override { return !Hit("sync") && CDurableFileOps::Sync(fd); }
+    bool Sync(int fd) override { return !Hit("sync") && UnflushedOps::Sync(fd); }
     bool Close(int fd) override
     {
         const bool failed = Hit("close");
@@ -619,7 +629,7 @@ public:
     bool Remove(const std::string& path) override { return !Hit("remove") && CDurableFileOps::Remove(path); }
     bool SyncFolder(const std::string& folder) override
     {
-        return !Hit("sync folder") && CDurableFileOps::SyncFolder(folder);
+        return !Hit("sync folder") && UnflushedOps::SyncFolder(folder);
     }
     std::string LastError() override { return "injected fault"; }
 
@@ -782,6 +792,7 @@ TEST(ProfileManager, EveryFaultAtEveryStepKeepsEveryPlayer)
                 ProfileHome home;
                 SetUpPlayers(home);
                 FaultOps ops(fault, at);
+                UnflushedOps unflushed;
                 bool result = false;
                 {
                     std::shared_ptr<CProfileManager> manager = home.Start(&ops);
@@ -806,7 +817,7 @@ TEST(ProfileManager, EveryFaultAtEveryStepKeepsEveryPlayer)
                     if (fault != EFault::Crash)
                     {
                         // The same process saves again once the disk is well.
-                        manager->SetFileOps(nullptr);
+                        manager->SetFileOps(&unflushed);
                         ASSERT_TRUE(manager->SaveProfiles());
                     }
                 }
