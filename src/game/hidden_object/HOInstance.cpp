@@ -637,6 +637,22 @@ std::shared_ptr<IMinigame> CHOInstance::GetHostedMinigame()
     return IsMinigameLoaded() ? GetHoMinigame() : GetSceneMinigame();
 }
 
+bool CHOInstance::IsMinigameActive()
+{
+    const std::shared_ptr<IMinigame> minigame = GetHostedMinigame();
+    return minigame && minigame->IsMinigameActive() && !minigame->IsPausedOrWon();
+}
+
+void CHOInstance::SetMinigameActive(bool active)
+{
+    const std::shared_ptr<IMinigame> minigame = GetHostedMinigame();
+    if (!minigame)
+        return;
+    if (active && !minigame->IsMinigameActive())
+        minigame->LaunchGame();
+    minigame->SetPaused(!active);
+}
+
 std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()
 {
     if (!IsMinigameLoaded())

@@ -27,6 +27,7 @@
 // full minigame placed under its own "HO Scene Root" (GetSceneMinigame).
 //
 // Main thread only.
+#include "game/services/HiddenObjectService.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 
@@ -43,7 +44,7 @@ class CProject_CustomMap;
 class IHierarchy;
 class IMinigame;
 
-class CHOInstance : public CLogicObject
+class CHOInstance : public CLogicObject, public IHoRun
 {
     TARVO_DECLARE_CLASS(CHOInstance, CLogicObject)
 
@@ -95,16 +96,21 @@ public:
     // found.
     std::shared_ptr<IMinigame> GetSceneMinigame();
     // The loaded hierarchy's minigame, else the scene's.
-    std::shared_ptr<IMinigame> GetHostedMinigame();
+    std::shared_ptr<IMinigame> GetHostedMinigame() override;
+    bool HasMinigame() override { return GetHostedMinigame() != nullptr; }
+    // Active: launched, not paused, not won. Activating launches a minigame
+    // that does not run yet and resumes it; deactivating pauses it.
+    bool IsMinigameActive() override;
+    void SetMinigameActive(bool active) override;
     // The run of the loaded minigame, or of the linked one.
     bool IsMinigameRunning();
     void OnMinigameLoaded();
     std::shared_ptr<CHoMinigameBase> GetLinkedMinigame();
-    bool HasLinkedMinigame() { return GetLinkedMinigame() != nullptr; }
-    bool IsLinkedMinigameActive();
-    bool IsLinkedMinigameVisible();
+    bool HasLinkedMinigame() override { return GetLinkedMinigame() != nullptr; }
+    bool IsLinkedMinigameActive() override;
+    bool IsLinkedMinigameVisible() override;
     // False without a linked minigame.
-    bool StartLinkedMinigame();
+    bool StartLinkedMinigame() override;
     // A linked minigame that has neither started nor finished: the run's
     // last item hands over to it.
     bool HandsOverToLinkedMinigame();
@@ -114,8 +120,8 @@ public:
     // it, then hands over to its puzzle (or finishes when none came).
     bool IsAwaitingMinigame() const { return m_awaitingMinigame; }
     void EndMinigameWait();
-    bool PauseLinkedMinigame();
-    bool ResumeLinkedMinigame();
+    bool PauseLinkedMinigame() override;
+    bool ResumeLinkedMinigame() override;
     bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
 
     // ---- Queries and counters

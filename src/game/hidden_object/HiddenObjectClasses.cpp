@@ -113,6 +113,11 @@ public:
         if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
             inventory->SetShowVisualsOnItemFound(show);
     }
+    std::shared_ptr<IHoRun> GetCurrentHoRun() override
+    {
+        const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+        return inventory ? inventory->GetCurrentHoInstance() : nullptr;
+    }
 };
 
 // What the hint search asks of the hidden-object runs.

@@ -12,6 +12,35 @@
 namespace Tarvo
 {
 class CHierarchyObject;
+class IMinigame;
+
+// A hidden-object run as the buttons of a minigame see it: the minigame it
+// hosts (loaded from its "Minigame hierarchy", else placed in its own scene)
+// and the hidden-object minigame linked to it ("Ho Minigame").
+class IHoRun
+{
+public:
+    virtual ~IHoRun() = default;
+    // The hosted minigame, or empty.
+    virtual std::shared_ptr<IMinigame> GetHostedMinigame() = 0;
+    // There is a hosted minigame.
+    virtual bool HasMinigame() = 0;
+    // The hosted minigame runs and is neither paused nor won.
+    virtual bool IsMinigameActive() = 0;
+    // Launches (when it does not run yet) and resumes the hosted minigame, or
+    // pauses it; nothing without one.
+    virtual void SetMinigameActive(bool active) = 0;
+    // There is a linked hidden-object minigame.
+    virtual bool HasLinkedMinigame() = 0;
+    // The linked minigame, or its background, is shown.
+    virtual bool IsLinkedMinigameVisible() = 0;
+    // The linked minigame has started and not finished (paused or not).
+    virtual bool IsLinkedMinigameActive() = 0;
+    // Each false when there is no linked minigame.
+    virtual bool StartLinkedMinigame() = 0;
+    virtual bool PauseLinkedMinigame() = 0;
+    virtual bool ResumeLinkedMinigame() = 0;
+};
 
 class IHiddenObjectService
 {
@@ -48,6 +77,9 @@ public:
     virtual void SkipCurrentHoInstance() {}
     // Sets the active inventory's "ShowVisualsOnHoItemFound". Default: nothing.
     virtual void SetShowVisualsOnItemFound(bool /*show*/) {}
+    // The run the active inventory plays, or empty (no inventory active, or
+    // no current run). Default: empty.
+    virtual std::shared_ptr<IHoRun> GetCurrentHoRun() { return nullptr; }
 };
 
 // Installs the hidden-object answers (empty: the defaults again).

@@ -29,6 +29,9 @@ public:
     virtual bool IsBusy() const = 0;
     // Pauses or resumes; the base does nothing.
     virtual void SetPaused(bool paused) = 0;
+    // True while the minigame waits paused or has been won; false in the base
+    // (which never pauses).
+    virtual bool IsPausedOrWon() const = 0;
     // The hosting hidden-object run has all its items; the base does nothing.
     virtual void OnHoItemsCompleted() = 0;
     // The hosting hidden-object scene was left; the base does nothing.

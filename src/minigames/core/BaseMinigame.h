@@ -159,6 +159,7 @@ public:
     // ---- IMinigame (the hidden-object scene's view)
     bool IsMinigameActive() const override { return m_active && !m_finished; }
     void SetPaused(bool /*paused*/) override {}
+    bool IsPausedOrWon() const override { return false; }
     void OnHoItemsCompleted() override { OnHoSceneCompleted(); }
     void OnHoSceneLeft() override { OnHoSceneLeave(); }
     bool IsHoTypeMinigame() const override { return IsHoSceneMinigame(); }

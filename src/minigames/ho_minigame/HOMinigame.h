@@ -58,6 +58,7 @@ public:
     // or "Activate scenario" played, inventory off).
     void SetPaused(bool paused) override;
     void SetHoPaused(bool paused) { SetPaused(paused); }
+    bool IsPausedOrWon() const override { return m_paused || m_won; }
     // "is_paused" or the won flag.
     bool CanHoSceneFinish() override;
     bool CanFinishHoInstance() const override { return const_cast<CHOMinigame*>(this)->CanHoSceneFinish(); }

@@ -58,6 +58,7 @@ class CMMTexture;
 class CMMGhost;
 class CParticleEffect2D;
 class CScenario;
+class IHoRun;
 
 // ---- Board objects
 
@@ -453,6 +454,7 @@ public:
     bool IsPlayable() override { return false; }
     void FinishGame() override;
     bool CanHoSceneFinish() override { return m_isPaused || m_winDone; }
+    bool IsPausedOrWon() const override { return m_isPaused || m_winDone; }
     // All the run's items are found.
     void OnHoSceneCompleted() override { WinGame(); }
     void StartGame() override { SetupBoard(); }
@@ -586,9 +588,11 @@ private:
 };
 
 // Turns a third of the board's settled gems into one kind (the board's
-// "PerformTransformation") on a left click or a touch. While a hidden-object
-// scene is played it shows exactly while the board is not busy. With no
-// board or several in its scene it does nothing.
+// "PerformTransformation") on a left click or a touch; with no board or
+// several in its scene it does nothing. While a hidden-object scene is played
+// it shows exactly while the minigame of the current hidden-object run is not
+// busy; it takes the run and its minigame when first needed and forgets both
+// on every location change.
 class CMMShuffleButton : public CButton
 {
     TARVO_DECLARE_CLASS(CMMShuffleButton, CButton)
@@ -604,12 +608,16 @@ public:
 
 private:
     bool m_shuffleEnabled = false;
-    std::weak_ptr<CMatchManyMinigame> m_board;
+    std::weak_ptr<IHoRun> m_run;
+    std::weak_ptr<IMinigame> m_runMinigame;
 };
 
-// Pauses and resumes the match-many board of its scene on a left click,
-// firing "OnMinigameDeactivated" or "OnMinigameActivated". It shows while a
-// hidden-object inventory is active and the board runs.
+// Starts, pauses and resumes the minigame of the current hidden-object run
+// on a left click: its linked hidden-object minigame when it has one (shown:
+// paused; started: resumed; else started), otherwise the minigame it hosts.
+// It fires "OnMinigameDeactivated" after a pause and "OnMinigameActivated"
+// after a start or resume. It shows while the run has a minigame to offer:
+// a hosted one, or a linked one that is shown or started.
 class CMMLaunchButton : public CButton
 {
     TARVO_DECLARE_CLASS(CMMLaunchButton, CButton)
@@ -617,9 +625,6 @@ class CMMLaunchButton : public CButton
 public:
     void Update(float timeStep) override;
     void Click(int kind, const vec2& position) override;
-
-private:
-    std::shared_ptr<CMatchManyMinigame> RunningBoard() const;
 };
 
 // The only match-many board in the object's hierarchy, or empty (none or

@@ -261,14 +261,18 @@ void CMMShuffleButton::EnterLocation()
     // A hidden-object location, or a hidden-object inventory already active.
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     m_shuffleEnabled = (project && project->IsInHOGame()) || GetHiddenObjectService().HasActiveHoInventory();
-    m_board.reset();
+    m_run.reset();
+    m_runMinigame.reset();
+    if (m_shuffleEnabled)
+        m_run = GetHiddenObjectService().GetCurrentHoRun();
 }
 
 void CMMShuffleButton::LeaveLocation()
 {
     CButton::LeaveLocation();
     m_shuffleEnabled = false;
-    m_board.reset();
+    m_run.reset();
+    m_runMinigame.reset();
     if (IsVisible())
         SetVisible(false);
 }
@@ -278,15 +282,22 @@ void CMMShuffleButton::Update(float timeStep)
     CButton::Update(timeStep);
     if (!m_shuffleEnabled)
         return;
-    std::shared_ptr<CMatchManyMinigame> board = m_board.lock();
-    if (!board)
+    std::shared_ptr<IHoRun> run = m_run.lock();
+    if (!run)
     {
-        board = FindBoard();
-        m_board = board;
+        run = GetHiddenObjectService().GetCurrentHoRun();
+        m_run = run;
     }
-    if (!board)
+    std::shared_ptr<IMinigame> minigame = m_runMinigame.lock();
+    if (run && !minigame)
+    {
+        minigame = run->GetHostedMinigame();
+        m_runMinigame = minigame;
+    }
+    // Without a minigame the button stays as it is.
+    if (!minigame)
         return;
-    const bool busy = board->IsMinigameBusy();
+    const bool busy = minigame->IsBusy();
     if (busy == IsVisible())
         SetVisible(!busy);
 }
@@ -314,18 +325,14 @@ bool CMMLaunchButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     return true;
 }
 
-std::shared_ptr<CMatchManyMinigame> CMMLaunchButton::RunningBoard() const
-{
-    if (!GetHiddenObjectService().HasActiveHoInventory())
-        return nullptr;
-    const std::shared_ptr<CMatchManyMinigame> board = FindOnlyMatchMany(*this);
-    return board && board->IsBoardRunning() ? board : nullptr;
-}
-
 void CMMLaunchButton::Update(float timeStep)
 {
     CButton::Update(timeStep);
-    const bool show = RunningBoard() != nullptr;
+    const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
+    // A paused linked minigame keeps the button, so that the next click
+    // resumes it.
+    const bool show =
+        run && (run->HasMinigame() || run->IsLinkedMinigameVisible() || run->IsLinkedMinigameActive());
     if (show != IsVisible())
         SetVisible(show);
 }
@@ -335,11 +342,28 @@ void CMMLaunchButton::Click(int kind, const vec2& position)
     CButton::Click(kind, position);
     if (kind != 0)
         return;
-    const std::shared_ptr<CMatchManyMinigame> board = RunningBoard();
-    if (!board)
+    const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
+    if (!run)
         return;
-    const bool paused = board->IsBoardPaused();
-    board->SetPaused(!paused);
-    FireActionsOfProperty(paused ? "OnMinigameActivated" : "OnMinigameDeactivated");
+    if (run->HasLinkedMinigame())
+    {
+        if (run->IsLinkedMinigameVisible())
+        {
+            run->PauseLinkedMinigame();
+            FireActionsOfProperty("OnMinigameDeactivated");
+            return;
+        }
+        if (run->IsLinkedMinigameActive())
+            run->ResumeLinkedMinigame();
+        else
+            run->StartLinkedMinigame();
+        FireActionsOfProperty("OnMinigameActivated");
+        return;
+    }
+    if (!run->HasMinigame())
+        return;
+    const bool active = run->IsMinigameActive();
+    run->SetMinigameActive(!active);
+    FireActionsOfProperty(active ? "OnMinigameDeactivated" : "OnMinigameActivated");
 }
 } // namespace Tarvo

@@ -347,6 +347,34 @@ TEST_F(HoMinigameTest, APuzzlesRunCountsAsPlayedAfterAFind)
 
 namespace
 {
+// The service hands the played run to the buttons of a minigame, with its
+// linked puzzle; nothing once the run stops or without an inventory.
+TEST_F(HoMinigameTest, TheServiceHandsOutThePlayedRunWithItsLinkedPuzzle)
+{
+    Build();
+    m_run->SetRequiredItemsCount(1);
+    EXPECT_EQ(GetHiddenObjectService().GetCurrentHoRun(), nullptr) << "no inventory";
+    const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
+    ASSERT_EQ(run.get(), static_cast<IHoRun*>(m_run.get()));
+    EXPECT_FALSE(run->HasMinigame()) << "nothing hosted under the scene root";
+    EXPECT_FALSE(run->HasLinkedMinigame());
+    Refer(*m_run, "Ho Minigame", m_puzzle);
+    ASSERT_TRUE(m_background->AttachMinigame(m_puzzle));
+    EXPECT_TRUE(run->HasLinkedMinigame());
+    EXPECT_FALSE(run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(run->StartLinkedMinigame());
+    EXPECT_TRUE(run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(m_puzzle->IsMinigameActive());
+    m_run->PauseHoGame();
+    EXPECT_EQ(GetHiddenObjectService().GetCurrentHoRun(), nullptr) << "the stopped run is not current";
+}
+} // namespace
+
+namespace
+{
 // A run whose items are all in while its minigame hierarchy is still
 // loading waits for it: when the load brings the puzzle, the run hands over
 // to it and ends with it; a load that ends without one lets the run finish.

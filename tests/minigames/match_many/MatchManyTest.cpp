@@ -4,14 +4,20 @@
 // item, S a gem of kind A under a shield, G a gem of kind A on a pick-item
 // generation point, H such a point with a pick item at start, '.' a tile without design object, ' ' no tile), the
 // templates under "Templates". The hidden-object side is a
-// recording stand-in that counts the picks.
+// recording stand-in that counts the picks and hands out, as the current
+// run, a hidden-object run placed in the scene.
 #include "../PuzzleSceneXml.h"
 #include "minigames/support/MinigameRig.h"
 
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HoMinigame.h"
 #include "game/services/HiddenObjectService.h"
 #include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +45,9 @@ public:
         return true;
     }
     void SkipCurrentHoInstance() override { ++skips; }
+    std::shared_ptr<IHoRun> GetCurrentHoRun() override { return run.lock(); }
 
+    std::weak_ptr<IHoRun> run;
     int itemsLeft = 2;
     int picks = 0;
     int skips = 0;
@@ -1055,6 +1063,13 @@ int CountTransforming(const std::vector<std::shared_ptr<CMMObject>>& objects)
                              { return object && object->GetState() == CMMObject::kTransforming; }));
 }
 
+// A hidden-object run "Run" under the board, its "HO Scene Root" the object
+// of the given GUID; the stand-in hands it out as the current run.
+std::string RunObject(int root)
+{
+    return PuzzleObject("Run", "CHOInstance", 460, {{"HO Scene Root", MinigameGuid(root)}});
+}
+
 class MatchManyShuffleTest : public MatchManyTest
 {
 protected:
@@ -1064,6 +1079,8 @@ protected:
                   PuzzleObject("Shuffle", "CMMShuffleButton", 440, {{"Visible", "0"}}) + extra);
         m_button = Find<CMMShuffleButton>("Puzzle.Lock.Shuffle");
         ASSERT_NE(m_button, nullptr);
+        m_run = Find<CHOInstance>("Puzzle.Lock.Run");
+        m_ho->run = m_run;
     }
     std::vector<std::shared_ptr<CMMObject>> Objects() const
     {
@@ -1074,6 +1091,7 @@ protected:
         return out;
     }
     std::shared_ptr<CMMShuffleButton> m_button;
+    std::shared_ptr<CHOInstance> m_run;
 };
 
 TEST_F(MatchManyShuffleTest, ALeftClickOrATouchTransformsAThirdOfTheGems)
@@ -1100,9 +1118,10 @@ TEST_F(MatchManyShuffleTest, WithTwoBoardsInTheSceneAClickDoesNothing)
     EXPECT_EQ(CountTransforming(Objects()), 0);
 }
 
-TEST_F(MatchManyShuffleTest, ItShowsExactlyWhileTheBoardIsNotBusyInAHiddenObjectScene)
+TEST_F(MatchManyShuffleTest, ItShowsExactlyWhileTheRunsMinigameIsNotBusyInAHiddenObjectScene)
 {
-    LoadWithButton();
+    LoadWithButton(RunObject(70));
+    ASSERT_NE(m_run, nullptr);
     m_button->EnterLocation();
     ASSERT_TRUE(m_button->IsShuffleEnabled());
     Step(1);
@@ -1125,21 +1144,109 @@ TEST_F(MatchManyShuffleTest, ItShowsExactlyWhileTheBoardIsNotBusyInAHiddenObject
     Step(1);
     EXPECT_FALSE(m_button->IsVisible());
 }
+
+// The button follows the run's minigame, not a board it finds in its scene:
+// a run hosting a second board that waits paused keeps it hidden while the
+// scene's own board plays; without a run or without a hosted minigame its
+// visibility stays as it is.
+TEST_F(MatchManyShuffleTest, ItReadsBusyFromTheRunsMinigameAndStaysAsItIsWithoutOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::string extra;
+        bool visibleBefore;
+        bool visible;
+    };
+    const std::string other = PuzzleObject("Other", "CMatchManyMinigame", 441);
+    for (const Case& c : {Case{"the run hosts the waiting board", RunObject(441) + other, true, false},
+                          Case{"no run, shown", "", true, true},
+                          Case{"no run, hidden", "", false, false},
+                          Case{"a run without minigame, shown", RunObject(300), true, true}})
+    {
+        LoadWithButton(c.extra);
+        ASSERT_FALSE(HasFatalFailure());
+        m_button->SetVisible(c.visibleBefore);
+        m_button->EnterLocation();
+        ASSERT_TRUE(m_button->IsShuffleEnabled()) << c.what;
+        Step(1);
+        EXPECT_EQ(m_button->IsVisible(), c.visible) << c.what;
+    }
+    // The waiting board resumes: the button shows.
+    LoadWithButton(RunObject(441) + other);
+    m_button->EnterLocation();
+    Step(1);
+    ASSERT_FALSE(m_button->IsVisible());
+    const auto waiting = Find<CMatchManyMinigame>("Puzzle.Lock.Other");
+    ASSERT_NE(waiting, nullptr);
+    waiting->SetPaused(false);
+    Step(1);
+    EXPECT_TRUE(m_button->IsVisible());
+}
 } // namespace MatchManyTests
 
 namespace MatchManyTests
 {
+// A hidden-object puzzle that starts.
+class CLaunchedPuzzle : public CHoMinigameBase
+{
+    TARVO_DECLARE_CLASS(CLaunchedPuzzle, CHoMinigameBase)
+
+public:
+    bool DoStartMinigame() override { return true; }
+};
+
+TARVO_IMPLEMENT_CLASS(CLaunchedPuzzle, 0)
+
+bool CLaunchedPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 class MatchManyLaunchTest : public MatchManyTest
 {
 protected:
-    void LoadWithLaunch()
+    void SetUp() override
+    {
+        MatchManyTest::SetUp();
+        static const bool registered = []
+        {
+            CLaunchedPuzzle::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+    }
+    // The button beside the board, and a run made of extra.
+    void LoadWithLaunch(const std::string& extra)
     {
         LoadBoard("AABB|CCAB", 1, 1, false,
                   PuzzleObject("Launch", "CMMLaunchButton", 450, {{"Visible", "0"}},
                                NoteEvent("OnMinigameActivated", 451, "activated") +
-                                   NoteEvent("OnMinigameDeactivated", 453, "deactivated")));
+                                   NoteEvent("OnMinigameDeactivated", 453, "deactivated")) +
+                      extra);
         m_button = Find<CMMLaunchButton>("Puzzle.Lock.Launch");
         ASSERT_NE(m_button, nullptr);
+        m_run = Find<CHOInstance>("Puzzle.Lock.Run");
+        m_ho->run = m_run;
+    }
+    // A run whose scene root holds no minigame, linked to a puzzle on a
+    // hidden background.
+    void LoadWithLinkedPuzzle()
+    {
+        LoadWithLaunch(RunObject(300) +
+                       PuzzleObject("Panel", "CHoMinigameBackground", 471, {},
+                                    PuzzleObject("Puzzle", "CLaunchedPuzzle", 470, {{"Background Object", MinigameGuid(471)}})));
+        m_puzzle = Find<CLaunchedPuzzle>("Puzzle.Lock.Panel.Puzzle");
+        const auto panel = Find<CHoMinigameBackground>("Puzzle.Lock.Panel");
+        ASSERT_NE(m_puzzle, nullptr);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->AttachMinigame(m_puzzle));
+        ASSERT_NE(m_run, nullptr);
+        // "Ho Minigame" is the run's own record (content does not set it).
+        const std::shared_ptr<IProperty> linked = m_run->FindProperty("Ho Minigame", "");
+        ASSERT_NE(linked, nullptr);
+        ASSERT_TRUE(linked->SetValue(m_puzzle->GetGUID()));
+        ASSERT_EQ(m_run->GetLinkedMinigame(), m_puzzle);
     }
     // The notes the click wrote.
     std::vector<std::string> ClickNotes(int kind)
@@ -1152,40 +1259,113 @@ protected:
                 notes.push_back(line.substr(at + 6));
         return notes;
     }
+    bool ShownAfterAFrame()
+    {
+        Step(1);
+        return m_button->IsVisible();
+    }
     std::shared_ptr<CMMLaunchButton> m_button;
+    std::shared_ptr<CHOInstance> m_run;
+    std::shared_ptr<CLaunchedPuzzle> m_puzzle;
 };
 
-TEST_F(MatchManyLaunchTest, ALeftClickPausesTheBoardAndTheNextResumesIt)
+using Notes = std::vector<std::string>;
+
+TEST_F(MatchManyLaunchTest, ALeftClickPausesTheRunsBoardAndTheNextResumesIt)
 {
-    LoadWithLaunch();
+    LoadWithLaunch(RunObject(70));
+    ASSERT_NE(m_run, nullptr);
     ASSERT_FALSE(m_board->IsBoardPaused());
-    EXPECT_EQ(ClickNotes(0), std::vector<std::string>{"deactivated"});
+    EXPECT_TRUE(m_run->IsMinigameActive());
+    EXPECT_EQ(ClickNotes(0), Notes{"deactivated"});
     EXPECT_TRUE(m_board->IsBoardPaused());
-    EXPECT_EQ(ClickNotes(0), std::vector<std::string>{"activated"});
+    EXPECT_FALSE(m_run->IsMinigameActive());
+    EXPECT_EQ(ClickNotes(0), Notes{"activated"});
     EXPECT_FALSE(m_board->IsBoardPaused());
     for (int kind : {1, 3})
     {
         EXPECT_TRUE(ClickNotes(kind).empty()) << "button " << kind;
         EXPECT_FALSE(m_board->IsBoardPaused()) << "button " << kind;
     }
-    // Without a hidden-object inventory a click does nothing.
+    // Without a current run (no active inventory) a click does nothing.
+    m_ho->run.reset();
+    EXPECT_TRUE(ClickNotes(0).empty());
+    EXPECT_FALSE(m_board->IsBoardPaused());
     SetHiddenObjectService(nullptr);
     EXPECT_TRUE(ClickNotes(0).empty());
     EXPECT_FALSE(m_board->IsBoardPaused());
 }
 
-TEST_F(MatchManyLaunchTest, ItShowsOnlyWhileTheBoardRunsInAHiddenObjectScene)
+// The run's minigame need not be the button's board nor run yet: the first
+// click launches and resumes it.
+TEST_F(MatchManyLaunchTest, TheFirstClickLaunchesAHostedMinigameThatDoesNotRunYet)
 {
-    LoadWithLaunch();
-    Step(1);
-    EXPECT_TRUE(m_button->IsVisible()) << "the board runs";
-    m_board->FinishGame();
-    ASSERT_FALSE(m_board->IsBoardRunning());
-    Step(1);
-    EXPECT_FALSE(m_button->IsVisible()) << "the board is cleared";
-    LoadWithLaunch();
+    LoadWithLaunch(RunObject(441) + PuzzleObject("Other", "CMatchManyMinigame", 441));
+    const auto other = Find<CMatchManyMinigame>("Puzzle.Lock.Other");
+    ASSERT_NE(other, nullptr);
+    ASSERT_FALSE(other->IsMinigameActive());
+    EXPECT_TRUE(ShownAfterAFrame()) << "the run has a minigame to offer";
+    EXPECT_EQ(ClickNotes(0), Notes{"activated"});
+    EXPECT_TRUE(other->IsMinigameActive());
+    EXPECT_FALSE(other->IsBoardPaused());
+    EXPECT_FALSE(m_board->IsBoardPaused()) << "the scene's own board is not the run's";
+    EXPECT_EQ(ClickNotes(0), Notes{"deactivated"});
+    EXPECT_TRUE(other->IsBoardPaused());
+    EXPECT_FALSE(m_board->IsBoardPaused());
+}
+
+TEST_F(MatchManyLaunchTest, ItShowsOnlyWhileTheRunHasAMinigame)
+{
+    struct Case
+    {
+        const char* what;
+        std::string run;
+        bool shown;
+        Notes click;
+    };
+    for (const Case& c : {Case{"the run hosts the board", RunObject(70), true, {"deactivated"}},
+                          Case{"the run has no minigame", RunObject(300), false, {}},
+                          Case{"no current run", "", false, {}}})
+    {
+        LoadWithLaunch(c.run);
+        ASSERT_FALSE(HasFatalFailure());
+        m_button->SetVisible(!c.shown);
+        EXPECT_EQ(ShownAfterAFrame(), c.shown) << c.what;
+        EXPECT_EQ(ClickNotes(0), c.click) << c.what;
+        EXPECT_EQ(m_board->IsBoardPaused(), !c.click.empty()) << c.what;
+    }
+    LoadWithLaunch(RunObject(70));
+    m_button->SetVisible(true);
     SetHiddenObjectService(nullptr);
-    Step(1);
-    EXPECT_FALSE(m_button->IsVisible()) << "no hidden-object inventory";
+    EXPECT_FALSE(ShownAfterAFrame()) << "no hidden-object inventory";
+}
+
+// A linked hidden-object minigame goes first: not started, a click starts
+// it; shown, pauses it (its background hides); started and hidden, resumes
+// it rather than starting anew. The button stays while it can be resumed.
+TEST_F(MatchManyLaunchTest, ALinkedPuzzleIsStartedPausedAndResumedInTurn)
+{
+    LoadWithLinkedPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(ShownAfterAFrame()) << "neither started nor shown";
+    struct Turn
+    {
+        const char* note;
+        bool active;
+        bool paused;
+        bool shown;
+    };
+    for (const Turn& step : {Turn{"activated", true, false, true}, Turn{"deactivated", true, true, false},
+                             Turn{"activated", true, false, true}, Turn{"deactivated", true, true, false}})
+    {
+        EXPECT_EQ(ClickNotes(0), Notes{step.note});
+        EXPECT_EQ(m_puzzle->IsMinigameActive(), step.active) << step.note;
+        EXPECT_EQ(m_puzzle->IsMinigamePaused(), step.paused) << step.note;
+        EXPECT_EQ(m_puzzle->IsMinigameShown(), step.shown) << step.note;
+        EXPECT_TRUE(ShownAfterAFrame()) << step.note;
+    }
+    EXPECT_FALSE(m_board->IsBoardPaused()) << "the scene's board is left alone";
+    EXPECT_TRUE(ClickNotes(3).empty()) << "a touch does nothing";
+    EXPECT_TRUE(m_puzzle->IsMinigamePaused());
 }
 } // namespace MatchManyTests
