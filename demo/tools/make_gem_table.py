@@ -5,7 +5,9 @@
 topaz triangle), the black powder keg that blows up its row and column, the
 grey rock that cracks at the first hit and breaks at the second (two
 pictures), the golden seeker whose loss wins one of the table's things, and
-the two things to find (a brass lantern and a sealed scroll, 56 x 56). Flat
+the two things to find (a brass lantern and a sealed scroll, 56 x 56), and
+the power-up bars beside the table (140 x 28: an empty slot, a ruby-red and a
+sapphire-blue filling, a golden frame drawn over them). Flat
 shapes on clear ground; needs only the standard library; run it again after
 changing a colour.
 """
@@ -136,6 +138,27 @@ def scroll(x, y):
     return CLEAR
 
 
+BAR_WIDTH = 140
+BAR_HEIGHT = 28
+GOLD = (214, 170, 60, 255)
+
+
+def bar_slot(x, y):
+    return (30, 22, 18, 255)
+
+
+def bar_fill(colour):
+    """The filling: the colour, lighter along the top edge."""
+    def pixel(x, y):
+        return shade(colour, int(40 - 80 * y / BAR_HEIGHT))
+    return pixel
+
+
+def bar_frame(x, y):
+    edge = min(x, y, BAR_WIDTH - 1 - x, BAR_HEIGHT - 1 - y)
+    return GOLD if edge < 2 else CLEAR
+
+
 def main():
     write("gt_felt.png", 460, 372, felt)
     write("gt_ruby.png", SIZE, SIZE, gem(rhombus, (200, 30, 50)))
@@ -148,6 +171,10 @@ def main():
     write("gt_seeker.png", SIZE, SIZE, seeker)
     write("gt_lantern.png", 56, 56, lantern)
     write("gt_scroll.png", 56, 56, scroll)
+    write("gt_power_slot.png", BAR_WIDTH, BAR_HEIGHT, bar_slot)
+    write("gt_power_ruby.png", BAR_WIDTH, BAR_HEIGHT, bar_fill((200, 30, 50)))
+    write("gt_power_sapphire.png", BAR_WIDTH, BAR_HEIGHT, bar_fill((40, 80, 210)))
+    write("gt_power_frame.png", BAR_WIDTH, BAR_HEIGHT, bar_frame)
 
 
 if __name__ == "__main__":

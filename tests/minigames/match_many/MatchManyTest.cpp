@@ -696,6 +696,9 @@ TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
     EXPECT_EQ(classes["CMMExplosiveItem"], 2);
     EXPECT_EQ(classes["CMMObstacle"], 2);
     EXPECT_EQ(board->GetGemTemplateCount(), 4u);
+    const std::string bars[] = {"Ruby Power", "Sapphire Power"};
+    std::map<std::string, int> mostCharge;
+    ASSERT_EQ(board->GetPowerExplosions().size(), 2u) << "a power-up bar for rubies and one for sapphires";
     // The player's way: a group that touches a seeker when there is one,
     // else the lowest group of three or more; the board refills each time.
     int taken = 0;
@@ -727,8 +730,13 @@ TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
         best->Click(ClickLeft, vec2());
         ++taken;
         Step(64);
+        for (const std::string& name : bars)
+            if (const auto bar = Find<CMMPowerExplosion>("Screen.Gem Finds.Gem Table.Gem Board." + name))
+                mostCharge[name] = std::max(mostCharge[name], bar->GetCount());
     }
     EXPECT_GT(taken, 5);
+    for (const std::string& name : bars)
+        EXPECT_GT(mostCharge[name], 0) << name << " fills as its gems go";
     EXPECT_EQ(m_ho->picks, 2) << "both seekers were taken on the way";
     for (const auto& row : grid)
         for (const std::shared_ptr<CMMTile>& tile : row)
