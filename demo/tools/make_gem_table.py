@@ -6,8 +6,9 @@ topaz triangle), the black powder keg that blows up its row and column, the
 grey rock that cracks at the first hit and breaks at the second (two
 pictures), the golden seeker whose loss wins one of the table's things, and
 the two things to find (a brass lantern and a sealed scroll, 56 x 56), and
-the power-up bars beside the table (140 x 28: an empty slot, a ruby-red and a
-sapphire-blue filling, a golden frame drawn over them). Flat
+the power-up bars beside the table (168 x 28: an empty slot, a ruby-red and a
+sapphire-blue filling, and for each a golden frame with its gem at the left
+end, drawn over them). Flat
 shapes on clear ground; needs only the standard library; run it again after
 changing a colour.
 """
@@ -138,8 +139,9 @@ def scroll(x, y):
     return CLEAR
 
 
-BAR_WIDTH = 140
+BAR_WIDTH = 168
 BAR_HEIGHT = 28
+BAR_ICON = 24
 GOLD = (214, 170, 60, 255)
 
 
@@ -154,9 +156,17 @@ def bar_fill(colour):
     return pixel
 
 
-def bar_frame(x, y):
-    edge = min(x, y, BAR_WIDTH - 1 - x, BAR_HEIGHT - 1 - y)
-    return GOLD if edge < 2 else CLEAR
+def bar_frame(icon):
+    """The golden frame, with the gem picture icon(x, y) (44 x 44) shrunk into
+    the left end, where the filling does not reach."""
+    def pixel(x, y):
+        edge = min(x, y, BAR_WIDTH - 1 - x, BAR_HEIGHT - 1 - y)
+        if edge < 2 or x == BAR_ICON + 4 or x == BAR_ICON + 5:
+            return GOLD
+        if 2 <= x < 2 + BAR_ICON and 2 <= y < 2 + BAR_ICON:
+            return icon((x - 2) * SIZE // BAR_ICON, (y - 2) * SIZE // BAR_ICON)
+        return CLEAR
+    return pixel
 
 
 def main():
@@ -174,7 +184,8 @@ def main():
     write("gt_power_slot.png", BAR_WIDTH, BAR_HEIGHT, bar_slot)
     write("gt_power_ruby.png", BAR_WIDTH, BAR_HEIGHT, bar_fill((200, 30, 50)))
     write("gt_power_sapphire.png", BAR_WIDTH, BAR_HEIGHT, bar_fill((40, 80, 210)))
-    write("gt_power_frame.png", BAR_WIDTH, BAR_HEIGHT, bar_frame)
+    write("gt_power_ruby_frame.png", BAR_WIDTH, BAR_HEIGHT, bar_frame(gem(rhombus, (200, 30, 50))))
+    write("gt_power_sapphire_frame.png", BAR_WIDTH, BAR_HEIGHT, bar_frame(gem(disc, (40, 80, 210))))
 
 
 if __name__ == "__main__":

@@ -388,6 +388,10 @@ public:
 
     void Update(float timeStep) override;
     void UpdateDrawOrder() override;
+    // Held: the background, the fill and the foreground keep their order
+    // above everything (the bar's own numbering would put the fill and the
+    // foreground under the raised background).
+    void ApplyDrawOrder(bool changed) override;
     void EnterLocation() override;
     void LeaveLocation() override;
     void OnLoad() override;

@@ -6,6 +6,7 @@
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxImage2D.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
@@ -301,6 +302,17 @@ void CMMPowerExplosion::UpdateDrawOrder()
     CProgressBar::UpdateDrawOrder();
     if (m_held)
         SetDrawOrder(kHeldDrawOrder);
+}
+
+void CMMPowerExplosion::ApplyDrawOrder(bool changed)
+{
+    CProgressBar::ApplyDrawOrder(changed);
+    if (!m_held)
+        return;
+    uint32_t order = uint32_t(GetDrawOrder());
+    for (const std::shared_ptr<IGfxImage2D>& image : {GetBackgroundImage(), GetBarImage(), GetForegroundImage()})
+        if (image)
+            image->SetDrawOrder(order++);
 }
 
 // ---- The release
