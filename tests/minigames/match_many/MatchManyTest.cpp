@@ -1146,7 +1146,7 @@ TEST_F(MatchManyPowerTest, AReleaseOverABoardWithoutObjectsIsRefusedAndTheBarSta
     EXPECT_FALSE(m_power->IsExplosionPending());
 }
 
-TEST_F(MatchManyPowerTest, ADialogOrAPausedFrameSendsTheHeldBarHomeWithItsCharge)
+TEST_F(MatchManyPowerTest, ADialogAPausedFrameOrAPausedBoardSendsTheHeldBarHomeWithItsCharge)
 {
     struct Case
     {
@@ -1156,6 +1156,10 @@ TEST_F(MatchManyPowerTest, ADialogOrAPausedFrameSendsTheHeldBarHomeWithItsCharge
     const Case cases[] = {
         {"dialog", [this] { m_project->FireTrigger("OnOpenDialog"); }},
         {"paused frame", [this] { m_power->Update(0.0f); }},
+        {"board paused", [this] {
+             m_board->SetPaused(true);
+             Step(1);
+         }},
     };
     for (const Case& c : cases)
     {
