@@ -406,6 +406,10 @@ public:
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     void KeyboardKeyDown(int /*key*/) override {}
+    // A bar saved while it is carried is saved at home.
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
+    bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
+    bool SaveToChunks(CGameSaver& saver) override;
 
     // A board object was destroyed: counted when it was made from "Object
     // template".
@@ -438,6 +442,7 @@ private:
     void FireExplosion();
     void ShowCharge();
     void ConnectDialogHook();
+    template <class F> bool SaveAtHome(F save);
 
     int m_activationCount = 50;
     int m_count = 0;

@@ -146,6 +146,34 @@ void CMMPowerExplosion::LeaveLocation()
     m_dialogHookPending = false;
 }
 
+// ---- Saving
+
+template <class F> bool CMMPowerExplosion::SaveAtHome(F save)
+{
+    if (!m_held)
+        return save();
+    const vec2 carried = GetGlobalPosition();
+    SetGlobalPosition(m_homePosition);
+    const bool saved = save();
+    SetGlobalPosition(carried);
+    return saved;
+}
+
+bool CMMPowerExplosion::SaveToNode(const std::shared_ptr<IXMLNode>& node)
+{
+    return SaveAtHome([&] { return CProgressBar::SaveToNode(node); });
+}
+
+bool CMMPowerExplosion::SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes)
+{
+    return SaveAtHome([&] { return CProgressBar::SaveToStream(writer, bytes); });
+}
+
+bool CMMPowerExplosion::SaveToChunks(CGameSaver& saver)
+{
+    return SaveAtHome([&] { return CProgressBar::SaveToChunks(saver); });
+}
+
 // ---- Charging
 
 bool CMMPowerExplosion::IsChargedBy(const std::shared_ptr<CMMObject>& object)

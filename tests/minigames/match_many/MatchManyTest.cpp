@@ -1180,6 +1180,26 @@ TEST_F(MatchManyPowerTest, ADialogAPausedFrameOrAPausedBoardSendsTheHeldBarHomeW
     }
 }
 
+TEST_F(MatchManyPowerTest, ABarSavedWhileCarriedComesBackFullAtHome)
+{
+    LoadPower("AB|BA", "1");
+    DestroyNotes(0, 0);
+    ASSERT_TRUE(m_power->IsFull());
+    PickUp();
+    SGrabGestureEventInfo move;
+    move.position = vec2(300.0f, 320.0f);
+    m_power->GrabUpdate(&move);
+    ASSERT_EQ(m_power->GetGlobalPosition(), vec2(300.0f, 320.0f));
+    SaveAndReload();
+    const auto loaded = Find<CMMPowerExplosion>("Puzzle.Lock.Power");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetGlobalPosition(), vec2(600.0f, 100.0f));
+    EXPECT_EQ(loaded->GetHomePosition(), vec2(600.0f, 100.0f));
+    EXPECT_FALSE(loaded->IsHeld());
+    EXPECT_EQ(loaded->GetCount(), 1);
+    EXPECT_FLOAT_EQ(loaded->GetValue(), 1.0f);
+}
+
 TEST_F(MatchManyPowerTest, ADelayedBlastComesInTheFirstUpdatePastTheDelay)
 {
     LoadPower("AAB|BCC|CBA", "1");
