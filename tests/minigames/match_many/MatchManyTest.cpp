@@ -1079,6 +1079,20 @@ protected:
         info.position = m_power->GetGlobalPosition();
         m_power->GrabStart(&info);
     }
+    // A bar of one A, filled, picked up and carried to (300, 320).
+    void LoadFullAndCarry()
+    {
+        LoadPower("AB|BA", "1");
+        Step(1); // the first update hooks the bar to the project's dialogs
+        DestroyNotes(0, 0);
+        ASSERT_TRUE(m_power->IsFull());
+        PickUp();
+        SGrabGestureEventInfo move;
+        move.position = vec2(300.0f, 320.0f);
+        m_power->GrabUpdate(&move);
+        ASSERT_TRUE(m_power->IsHeld());
+        ASSERT_EQ(m_power->GetGlobalPosition(), vec2(300.0f, 320.0f));
+    }
     // True when the release was taken (the grab was not kept).
     bool ReleaseAt(const vec2& point)
     {
@@ -1163,16 +1177,7 @@ TEST_F(MatchManyPowerTest, ADialogAPausedFrameOrAPausedBoardSendsTheHeldBarHomeW
     };
     for (const Case& c : cases)
     {
-        LoadPower("AB|BA", "1");
-        Step(1); // the first update hooks the bar to the project's dialogs
-        DestroyNotes(0, 0);
-        ASSERT_TRUE(m_power->IsFull());
-        PickUp();
-        SGrabGestureEventInfo move;
-        move.position = vec2(300.0f, 320.0f);
-        m_power->GrabUpdate(&move);
-        ASSERT_TRUE(m_power->IsHeld());
-        EXPECT_EQ(m_power->GetGlobalPosition(), vec2(300.0f, 320.0f)) << c.what;
+        ASSERT_NO_FATAL_FAILURE(LoadFullAndCarry()) << c.what;
         c.act();
         EXPECT_FALSE(m_power->IsHeld()) << c.what;
         EXPECT_EQ(m_power->GetGlobalPosition(), vec2(600.0f, 100.0f)) << c.what;
@@ -1182,14 +1187,7 @@ TEST_F(MatchManyPowerTest, ADialogAPausedFrameOrAPausedBoardSendsTheHeldBarHomeW
 
 TEST_F(MatchManyPowerTest, ABarSavedWhileCarriedComesBackFullAtHome)
 {
-    LoadPower("AB|BA", "1");
-    DestroyNotes(0, 0);
-    ASSERT_TRUE(m_power->IsFull());
-    PickUp();
-    SGrabGestureEventInfo move;
-    move.position = vec2(300.0f, 320.0f);
-    m_power->GrabUpdate(&move);
-    ASSERT_EQ(m_power->GetGlobalPosition(), vec2(300.0f, 320.0f));
+    ASSERT_NO_FATAL_FAILURE(LoadFullAndCarry());
     SaveAndReload();
     const auto loaded = Find<CMMPowerExplosion>("Puzzle.Lock.Power");
     ASSERT_NE(loaded, nullptr);
