@@ -5,7 +5,10 @@
 topaz triangle), the black powder keg that blows up its row and column, the
 grey rock that cracks at the first hit and breaks at the second (two
 pictures), the golden seeker whose loss wins one of the table's things, and
-the two things to find (a brass lantern and a sealed scroll, 56 x 56). Flat
+the two things to find (a brass lantern and a sealed scroll, 56 x 56), and
+the power-up bars beside the table (168 x 28: an empty slot, a ruby-red and a
+sapphire-blue filling, and for each a golden frame with its gem at the left
+end, drawn over them). Flat
 shapes on clear ground; needs only the standard library; run it again after
 changing a colour.
 """
@@ -136,6 +139,36 @@ def scroll(x, y):
     return CLEAR
 
 
+BAR_WIDTH = 168
+BAR_HEIGHT = 28
+BAR_ICON = 24
+GOLD = (214, 170, 60, 255)
+
+
+def bar_slot(x, y):
+    return (30, 22, 18, 255)
+
+
+def bar_fill(colour):
+    """The filling: the colour, lighter along the top edge."""
+    def pixel(x, y):
+        return shade(colour, int(40 - 80 * y / BAR_HEIGHT))
+    return pixel
+
+
+def bar_frame(icon):
+    """The golden frame, with the gem picture icon(x, y) (44 x 44) shrunk into
+    the left end, where the filling does not reach."""
+    def pixel(x, y):
+        edge = min(x, y, BAR_WIDTH - 1 - x, BAR_HEIGHT - 1 - y)
+        if edge < 2 or x == BAR_ICON + 4 or x == BAR_ICON + 5:
+            return GOLD
+        if 2 <= x < 2 + BAR_ICON and 2 <= y < 2 + BAR_ICON:
+            return icon((x - 2) * SIZE // BAR_ICON, (y - 2) * SIZE // BAR_ICON)
+        return CLEAR
+    return pixel
+
+
 def main():
     write("gt_felt.png", 460, 372, felt)
     write("gt_ruby.png", SIZE, SIZE, gem(rhombus, (200, 30, 50)))
@@ -148,6 +181,11 @@ def main():
     write("gt_seeker.png", SIZE, SIZE, seeker)
     write("gt_lantern.png", 56, 56, lantern)
     write("gt_scroll.png", 56, 56, scroll)
+    write("gt_power_slot.png", BAR_WIDTH, BAR_HEIGHT, bar_slot)
+    write("gt_power_ruby.png", BAR_WIDTH, BAR_HEIGHT, bar_fill((200, 30, 50)))
+    write("gt_power_sapphire.png", BAR_WIDTH, BAR_HEIGHT, bar_fill((40, 80, 210)))
+    write("gt_power_ruby_frame.png", BAR_WIDTH, BAR_HEIGHT, bar_frame(gem(rhombus, (200, 30, 50))))
+    write("gt_power_sapphire_frame.png", BAR_WIDTH, BAR_HEIGHT, bar_frame(gem(disc, (40, 80, 210))))
 
 
 if __name__ == "__main__":

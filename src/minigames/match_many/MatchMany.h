@@ -56,6 +56,7 @@ class CMMHOPickItem;
 class CMMHOItemGenerator;
 class CMMTexture;
 class CMMGhost;
+class CMMPowerExplosion;
 class CParticleEffect2D;
 class CScenario;
 class IHoRun;
@@ -362,6 +363,118 @@ private:
     std::weak_ptr<CMatchManyMinigame> m_minigame;
 };
 
+// ---- Power-up bars
+
+// A progress bar that fills as board objects made from "Object template" are
+// destroyed (one each, up to "Activation object count"). Full, it is picked
+// up (a grab on desktops, a drag on touch devices), carried over the board
+// and let go within 50 units of a board object: it springs home, empties,
+// plays its effect and "OnUse scenario", and after "Delay to explosion" the
+// board blasts the objects round the release point ("Explosion type" and
+// "Explosion size") and its physics body gets one push of "Shake power". A
+// release farther away is refused. While it is carried only board objects
+// and power-up bars take input and the pointer is hidden; a dialog opening,
+// a paused frame or a board that stops sends it home with its charge.
+class CMMPowerExplosion : public CProgressBar
+{
+    TARVO_DECLARE_CLASS(CMMPowerExplosion, CProgressBar)
+
+public:
+    static constexpr float kDropDistance = 50.0f;
+    static constexpr int kHeldDrawOrder = 60000;
+    static constexpr int kCursorLayer = 8;
+
+    CMMPowerExplosion();
+    ~CMMPowerExplosion() override;
+
+    void Update(float timeStep) override;
+    void UpdateDrawOrder() override;
+    // Held: the background, the fill and the foreground keep their order
+    // above everything (the bar's own numbering would put the fill and the
+    // foreground under the raised background).
+    void ApplyDrawOrder(bool changed) override;
+    void EnterLocation() override;
+    void LeaveLocation() override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GrabStart(SGrabGestureEventInfo* info) override;
+    void GrabUpdate(SGrabGestureEventInfo* info) override;
+    void GrabEnd(SGrabGestureEventInfo* info) override;
+    void GrabCancel(SGrabGestureEventInfo* info) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
+    void KeyboardKeyDown(int /*key*/) override {}
+    // A bar saved while it is carried is saved at home.
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
+    bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
+    bool SaveToChunks(CGameSaver& saver) override;
+
+    // A board object was destroyed: counted when it was made from "Object
+    // template".
+    void CountDestroyedObject(const std::shared_ptr<CMMObject>& object);
+    // The object was made from "Object template" (same GUID).
+    bool IsChargedBy(const std::shared_ptr<CMMObject>& object);
+    // Count and bar 0, "Progress scenario" at its start.
+    void ResetCharge();
+    // The content function "OnOpenDialog": a carried bar goes home.
+    void OnOpenDialog();
+    // Back at home, no longer carried, the pointer and the input restored.
+    void ReturnHome();
+
+    int GetCount() const { return m_count; }
+    int GetActivationCount() const { return m_activationCount; }
+    bool IsFull() const { return m_count >= m_activationCount; }
+    bool IsHeld() const { return m_held; }
+    bool IsExplosionPending() const { return m_explosionTimer >= 0.0f; }
+    const vec2& GetHomePosition() const { return m_homePosition; }
+    const vec2& GetDropPoint() const { return m_dropPoint; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+
+private:
+    void BeginHold();
+    void ClearInputFilter();
+    void PickUp();
+    // False when the point is too far from every board object.
+    bool Drop(const vec2& point);
+    void AlignUseScenario(bool vertical);
+    void FireExplosion();
+    void ShowCharge();
+    void ConnectDialogHook();
+    template <class F> bool SaveAtHome(F save);
+
+    int m_activationCount = 50;
+    int m_count = 0;
+    reference_ptr<CMMObject> m_objectTemplate;
+    float m_shakePower = 15000.0f;
+    int m_shakeCount = 1;
+    float m_shakeInterval = 0.1f;
+    int m_explosionType = 0;
+    int m_explosionSize = 3;
+    int m_explosionMaxOffset = 3;
+    reference_ptr<CParticleEffect2D> m_effect;
+    bool m_centerEffect = true;
+    reference_ptr<CScenario> m_onFullScenario;
+    reference_ptr<CScenario> m_onUseScenario;
+    reference_ptr<CScenario> m_progressScenario;
+    bool m_toPointerHeight = false;
+    bool m_toPointerX = false;
+    float m_explosionDelay = 0.0f;
+
+    bool m_held = false;
+    vec2 m_homePosition{0.0f, 0.0f};
+    vec2 m_dropPoint{0.0f, 0.0f};
+    float m_explosionTimer = -1.0f;
+    // Repeated blasts after a release: nothing arms them yet.
+    int m_repeatCount = 0;
+    float m_repeatTimer = 0.0f;
+    bool m_dialogHookConnected = false;
+    bool m_dialogHookPending = true;
+    std::weak_ptr<CMatchManyMinigame> m_minigame;
+};
+
 // ---- Tiles
 
 class CMMTile : public CPanel
@@ -482,6 +595,20 @@ public:
     void ReturnGhost(const std::shared_ptr<CMMGhost>& ghost);
     size_t GetGhostPoolSize() const { return m_ghostPool.size(); }
 
+    // ---- Power-up bars at or under the board
+    void CollectPowerExplosions();
+    const std::vector<std::weak_ptr<CMMPowerExplosion>>& GetPowerExplosions() const { return m_powerExplosions; }
+    // The global position of the object on the tile nearest to the point,
+    // among the tiles holding one; false when no tile holds an object.
+    bool FindNearestObjectPosition(const vec2& point, vec2& position) const;
+    // The object on the tile nearest to the point among the tiles holding
+    // one (the first of equals in row order); empty when none holds one.
+    std::shared_ptr<CMMObject> FindNearestObject(const vec2& point) const;
+    // One push of the power in a random direction on the board's physics body
+    // (the last child of class "CPhysicsObject2D"); nothing without one.
+    void ShakeBoard(float power);
+    void FindBoardBody();
+
     // ---- Play
     bool IsWinScenarioPlaying() const;
     bool IsBoardPaused() const { return m_isPaused; }
@@ -560,6 +687,8 @@ private:
     std::shared_ptr<CMMHOItemGenerator> m_hoItemGenerator;
     std::vector<std::weak_ptr<CMMGem>> m_gemTemplateList;
     std::vector<std::weak_ptr<CMMGhost>> m_ghostPool;
+    std::vector<std::weak_ptr<CMMPowerExplosion>> m_powerExplosions;
+    reference_ptr<CPhysicsObject2D> m_boardBody;
     bool m_boardRunning = false;
     bool m_winDone = false;
     bool m_winPending = false;

@@ -141,6 +141,7 @@ void CMatchManyMinigame::OnLoad()
     if (const std::shared_ptr<IHierarchyObject> templates = m_gemTemplates.lock())
         for (const std::shared_ptr<CMMGem>& gem : MMCollect<CMMGem>(templates))
             m_gemTemplateList.push_back(gem);
+    CollectPowerExplosions();
     if (m_loadedFromSave)
     {
         BuildTileGrid(m_tileGrid, std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf()), "CMMTile",
@@ -330,6 +331,9 @@ void CMatchManyMinigame::ClearBoard()
     if (m_hoItemGenerator)
         m_hoItemGenerator->Empty();
     m_hoItemGenerator.reset();
+    for (const std::weak_ptr<CMMPowerExplosion>& entry : m_powerExplosions)
+        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock())
+            bar->ResetCharge();
     if (const auto garbage = std::dynamic_pointer_cast<CHierarchyObject>(m_garbage.lock()))
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
         {
@@ -518,7 +522,7 @@ void CMatchManyMinigame::Explode(int type, const std::shared_ptr<CMMObject>& sou
     }
 }
 
-void CMatchManyMinigame::ExplodeAt(int type, const vec2& point, int size)
+std::shared_ptr<CMMObject> CMatchManyMinigame::FindNearestObject(const vec2& point) const
 {
     float best = std::numeric_limits<float>::max();
     std::shared_ptr<CMMObject> nearest;
@@ -535,7 +539,12 @@ void CMatchManyMinigame::ExplodeAt(int type, const vec2& point, int size)
                     nearest = object;
                 }
         }
-    if (nearest)
+    return nearest;
+}
+
+void CMatchManyMinigame::ExplodeAt(int type, const vec2& point, int size)
+{
+    if (const std::shared_ptr<CMMObject> nearest = FindNearestObject(point))
         Explode(type, nearest, size, false);
 }
 
@@ -609,7 +618,15 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
         PlaySound(object->GetDestroySound());
         m_destroySoundTimer = 0.0f;
     }
-    if (m_hoItemGenerator)
+    bool charged = false;
+    for (const std::weak_ptr<CMMPowerExplosion>& entry : m_powerExplosions)
+        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock())
+        {
+            charged = bar->IsChargedBy(object) || charged;
+            bar->CountDestroyedObject(object);
+        }
+    // An object a power-up bar counted does not feed the generator.
+    if (m_hoItemGenerator && !charged)
         m_hoItemGenerator->CountDestroyedObject(object);
     if (object->m_ghostTarget.lock() && !IsWinScenarioPlaying())
         LaunchGhost(object);
@@ -845,6 +862,7 @@ void RegisterMatchManyBoardClasses()
     CMMGem::GetStaticTypeInfo();
     CMMObstacle::GetStaticTypeInfo();
     CMMTexture::GetStaticTypeInfo();
+    CMMPowerExplosion::GetStaticTypeInfo();
     CMMHOPickItem::GetStaticTypeInfo();
     CMMExplosiveItem::GetStaticTypeInfo();
     CMMHOItemGenerator::GetStaticTypeInfo();

@@ -14,13 +14,16 @@
 #include "game/services/HiddenObjectService.h"
 #include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
+#include "input/GestureEvents.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -436,6 +439,10 @@ void ClickHostedTile(MinigameRig& rig, int column, int row)
     const vec2 at = rig.ScreenCentreOf(object);
     rig.ClickAt(at.x, at.y);
 }
+
+// In MatchManyPowerTest.cpp: the full bar "Power" carried onto the object on
+// the cell, with the checks of its release.
+void ReleasePowerOn(MinigameRig& rig, int column, int row);
 } // namespace MatchManyTests
 
 Tarvo::Test::SMinigameRow MatchManyHostedRow()
@@ -474,6 +481,19 @@ Tarvo::Test::SMinigameRow MatchManyHostedRow()
             const auto board = rig.Find<CMatchManyMinigame>(MatchManyTests::kHostedMatchMany);
             ASSERT_NE(board, nullptr);
             EXPECT_TRUE(board->IsBoardRunning()) << "one item is still to win";
+        },
+        // The save comes before this step: the bar filled by the A row comes
+        // back full and is carried onto the top left object, blasting the top
+        // row and the left column.
+        [](MinigameRig& rig)
+        {
+            const auto power = rig.Find<CMMPowerExplosion>(std::string(MatchManyTests::kHostedMatchMany) + ".Power");
+            ASSERT_NE(power, nullptr);
+            EXPECT_EQ(power->GetCount(), 3);
+            EXPECT_FLOAT_EQ(power->GetValue(), 1.0f);
+            EXPECT_EQ(rig.Count("tag", "power full"), 1);
+            MatchManyTests::ReleasePowerOn(rig, 0, 0);
+            rig.Seconds(2.0f);
         },
         [](MinigameRig& rig)
         {
@@ -684,6 +704,9 @@ TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
     EXPECT_EQ(classes["CMMExplosiveItem"], 2);
     EXPECT_EQ(classes["CMMObstacle"], 2);
     EXPECT_EQ(board->GetGemTemplateCount(), 4u);
+    const std::string bars[] = {"Ruby Power", "Sapphire Power"};
+    std::map<std::string, int> mostCharge;
+    ASSERT_EQ(board->GetPowerExplosions().size(), 2u) << "a power-up bar for rubies and one for sapphires";
     // The player's way: a group that touches a seeker when there is one,
     // else the lowest group of three or more; the board refills each time.
     int taken = 0;
@@ -715,8 +738,13 @@ TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
         best->Click(ClickLeft, vec2());
         ++taken;
         Step(64);
+        for (const std::string& name : bars)
+            if (const auto bar = Find<CMMPowerExplosion>("Screen.Gem Finds.Gem Table.Gem Board." + name))
+                mostCharge[name] = std::max(mostCharge[name], bar->GetCount());
     }
     EXPECT_GT(taken, 5);
+    for (const std::string& name : bars)
+        EXPECT_GT(mostCharge[name], 0) << name << " fills as its gems go";
     EXPECT_EQ(m_ho->picks, 2) << "both seekers were taken on the way";
     for (const auto& row : grid)
         for (const std::shared_ptr<CMMTile>& tile : row)
@@ -1011,6 +1039,197 @@ TEST_F(MatchManyGhostTest, ASavedBoardRebuildsItsPoolFromTheGhostsUnderGarbage)
     AimAtTarget(Obj(1, 0), "g.png");
     Obj(1, 0)->DestroyNow();
     EXPECT_EQ(board->GetGhostPoolSize(), 5u);
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// A power-up bar "Power" at (600, 100) under the board, charged by A
+// (template 201), its "OnFull scenario" set and "OnPowerUpFull" noting "full";
+// a generator "Gen" that needs 100 objects.
+class MatchManyPowerTest : public MatchManyTest
+{
+protected:
+    void LoadPower(const std::string& picture, const std::string& activation, const std::string& extra = "")
+    {
+        LoadBoard(picture, 1, 1, false,
+                  PuzzleObject("Power", "CMMPowerExplosion", 460,
+                               {{"Transformation.Position", "600:100"},
+                                {"Width", "100"},
+                                {"Height", "30"},
+                                {"Activation object count", activation},
+                                {"Object template", MinigameGuid(201)},
+                                {"OnFull scenario", MinigameGuid(462)},
+                                {"Explosion type", "1"},
+                                {"Explosion size", "1"}},
+                               NoteEvent("OnPowerUpFull", 463, "full")) +
+                      PuzzleObject("Full", "CScenario", 462) +
+                      PuzzleObject("Gen", "CMMHOItemGenerator", 465, {{"Number to generate", "100"}}) + extra);
+        m_power = Find<CMMPowerExplosion>("Puzzle.Lock.Power");
+        ASSERT_NE(m_power, nullptr);
+    }
+    // The notes written while the object goes.
+    std::vector<std::string> DestroyNotes(int column, int row)
+    {
+        const LogCapture log;
+        const std::shared_ptr<CMMObject> object = Obj(column, row);
+        if (object)
+            object->DestroyNow();
+        std::vector<std::string> notes;
+        for (const std::string& line : log.Lines())
+            if (const size_t at = line.find("note: "); at != std::string::npos)
+                notes.push_back(line.substr(at + 6));
+        return notes;
+    }
+    void PickUp()
+    {
+        SGrabGestureEventInfo info;
+        info.position = m_power->GetGlobalPosition();
+        m_power->GrabStart(&info);
+    }
+    // A bar of one A, filled, picked up and carried to (300, 320).
+    void LoadFullAndCarry()
+    {
+        LoadPower("AB|BA", "1");
+        Step(1); // the first update hooks the bar to the project's dialogs
+        DestroyNotes(0, 0);
+        ASSERT_TRUE(m_power->IsFull());
+        PickUp();
+        SGrabGestureEventInfo move;
+        move.position = vec2(300.0f, 320.0f);
+        m_power->GrabUpdate(&move);
+        ASSERT_TRUE(m_power->IsHeld());
+        ASSERT_EQ(m_power->GetGlobalPosition(), vec2(300.0f, 320.0f));
+    }
+    // True when the release was taken (the grab was not kept).
+    bool ReleaseAt(const vec2& point)
+    {
+        SGrabGestureEventInfo info;
+        info.position = point;
+        m_power->GrabEnd(&info);
+        return !info.keepGrabbed;
+    }
+    std::shared_ptr<CMMPowerExplosion> m_power;
+};
+
+TEST_F(MatchManyPowerTest, ObjectsOfItsTemplateFillTheBarAndTheFullOneFiresOnce)
+{
+    LoadPower("AAAAB|BCCCC", "3");
+    const std::shared_ptr<CMMHOItemGenerator> generator = m_board->GetHoItemGenerator();
+    ASSERT_NE(generator, nullptr);
+    struct Case
+    {
+        int column, row;
+        int count;
+        float fill;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0.0f, {}},       {4, 0, 1, 1.0f, {}}, // a B feeds the generator instead
+        {1, 0, 2, 1.0f, {}},       {2, 0, 3, 1.0f, {"full"}},
+        {3, 0, 3, 1.0f, {}}, // a fourth keeps the count and fires nothing
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(DestroyNotes(c.column, c.row), c.notes) << c.column << "," << c.row;
+        EXPECT_EQ(m_power->GetCount(), c.count) << c.column << "," << c.row;
+        EXPECT_FLOAT_EQ(m_power->GetValue(), float(c.count) / 3.0f) << c.column << "," << c.row;
+        EXPECT_FLOAT_EQ(generator->GetFill(), c.fill) << c.column << "," << c.row;
+    }
+    m_board->FinishGame();
+    EXPECT_EQ(m_power->GetCount(), 0) << "the cleared board empties the bar";
+    EXPECT_EQ(m_power->GetValue(), 0.0f);
+}
+
+TEST_F(MatchManyPowerTest, AnActivationCountBelowOneIsTakenAsOneAtLoadAndAtEdit)
+{
+    for (const char* count : {"0", "-4"})
+    {
+        LoadPower("AB|BA", count);
+        EXPECT_EQ(m_power->GetActivationCount(), 1) << count;
+        ASSERT_TRUE(m_power->FindProperty("Activation object count", "")->SetFromString(count));
+        EXPECT_EQ(m_power->GetActivationCount(), 1) << "edited to " << count;
+        EXPECT_EQ(DestroyNotes(0, 0), std::vector<std::string>{"full"}) << count;
+        EXPECT_FLOAT_EQ(m_power->GetValue(), 1.0f) << count;
+    }
+}
+
+TEST_F(MatchManyPowerTest, AReleaseOverABoardWithoutObjectsIsRefusedAndTheBarStaysHeld)
+{
+    LoadPower("A", "1");
+    const vec2 at = Obj(0, 0)->GetGlobalPosition();
+    DestroyNotes(0, 0);
+    ASSERT_EQ(Obj(0, 0), nullptr);
+    ASSERT_TRUE(m_power->IsFull());
+    PickUp();
+    EXPECT_FALSE(ReleaseAt(at)) << "nothing to blast";
+    EXPECT_TRUE(m_power->IsHeld());
+    EXPECT_EQ(m_power->GetCount(), 1);
+    EXPECT_FALSE(m_power->IsExplosionPending());
+}
+
+TEST_F(MatchManyPowerTest, ADialogAPausedFrameOrAPausedBoardSendsTheHeldBarHomeWithItsCharge)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"dialog", [this] { m_project->FireTrigger("OnOpenDialog"); }},
+        {"paused frame", [this] { m_power->Update(0.0f); }},
+        {"board paused", [this] {
+             m_board->SetPaused(true);
+             Step(1);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadFullAndCarry()) << c.what;
+        c.act();
+        EXPECT_FALSE(m_power->IsHeld()) << c.what;
+        EXPECT_EQ(m_power->GetGlobalPosition(), vec2(600.0f, 100.0f)) << c.what;
+        EXPECT_EQ(m_power->GetCount(), 1) << c.what;
+    }
+}
+
+TEST_F(MatchManyPowerTest, ABarSavedWhileCarriedComesBackFullAtHome)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFullAndCarry());
+    SaveAndReload();
+    const auto loaded = Find<CMMPowerExplosion>("Puzzle.Lock.Power");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetGlobalPosition(), vec2(600.0f, 100.0f));
+    EXPECT_EQ(loaded->GetHomePosition(), vec2(600.0f, 100.0f));
+    EXPECT_FALSE(loaded->IsHeld());
+    EXPECT_EQ(loaded->GetCount(), 1);
+    EXPECT_FLOAT_EQ(loaded->GetValue(), 1.0f);
+}
+
+TEST_F(MatchManyPowerTest, ADelayedBlastComesInTheFirstUpdatePastTheDelay)
+{
+    LoadPower("AAB|BCC|CBA", "1");
+    ASSERT_TRUE(m_power->FindProperty("Delay to explosion", "")->SetFromString("0.5"));
+    DestroyNotes(0, 0);
+    ASSERT_TRUE(m_power->IsFull());
+    const std::shared_ptr<CMMObject> corner = Obj(2, 2);
+    const std::shared_ptr<CMMObject> row = Obj(0, 2);
+    const std::shared_ptr<CMMObject> aside = Obj(1, 1);
+    PickUp();
+    ASSERT_TRUE(ReleaseAt(corner->GetGlobalPosition() + vec2(10.0f, 10.0f)));
+    EXPECT_FALSE(m_power->IsHeld());
+    EXPECT_EQ(m_power->GetCount(), 0);
+    EXPECT_EQ(m_power->GetValue(), 0.0f);
+    int updates = 0;
+    while (corner->GetState() == CMMObject::kIdle && updates < 100)
+    {
+        EXPECT_EQ(row->GetState(), CMMObject::kIdle) << "update " << updates;
+        Step(1);
+        ++updates;
+    }
+    EXPECT_EQ(updates, 33) << "32 frames of 1/64 s make 0.5 s, not more";
+    EXPECT_NE(row->GetState(), CMMObject::kIdle) << "the row goes with it";
+    EXPECT_EQ(aside->GetState(), CMMObject::kIdle);
 }
 } // namespace MatchManyTests
 
