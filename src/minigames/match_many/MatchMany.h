@@ -423,6 +423,10 @@ public:
     void OnOpenDialog();
     // Back at home, no longer carried, the pointer and the input restored.
     void ReturnHome();
+    // Sent home while the pointer still carries it (a dialog, a paused
+    // frame, a board that stops): the pointer's grab is called off too, so
+    // that the player's next click starts afresh instead of ending it.
+    void SendHome();
 
     int GetCount() const { return m_count; }
     int GetActivationCount() const { return m_activationCount; }

@@ -11,6 +11,7 @@
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "kernel/Random.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/Scenario.h"
@@ -262,10 +263,19 @@ void CMMPowerExplosion::ReturnHome()
     ClearInputFilter();
 }
 
+void CMMPowerExplosion::SendHome()
+{
+    ReturnHome();
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    if (const std::shared_ptr<IWidgetsInputManager> widgets = input ? input->GetWidgetsInputManager() : nullptr)
+        widgets->CancelPress();
+}
+
 void CMMPowerExplosion::OnOpenDialog()
 {
     if (m_held)
-        ReturnHome();
+        SendHome();
 }
 
 void CMMPowerExplosion::DragStart(SDragGestureEventInfo* /*info*/)
@@ -430,7 +440,7 @@ void CMMPowerExplosion::Update(float timeStep)
         const std::shared_ptr<CMatchManyMinigame> minigame = GetMinigame();
         if (!minigame || !minigame->IsBoardRunning() || minigame->IsMinigameBusy() || timeStep == 0.0f)
         {
-            ReturnHome();
+            SendHome();
             return;
         }
     }

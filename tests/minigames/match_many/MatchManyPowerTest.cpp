@@ -178,8 +178,10 @@ TEST_F(MatchManyPowerRigTest, AHeldBarHidesThePointerTakesNoOtherClickAndNeedsAn
     EXPECT_TRUE(Allowed(Object("Screen.Other"))) << "input is free again";
     EXPECT_TRUE(Allowed(Object("Screen.Finds.Board.Tiles.tile_1_1")));
 
-    // The pointer's grab that the dialog interrupted ends with the next click.
-    ClickAt(1000.0f, 80.0f);
+    // The dialog called the pointer's grab off: the next click is the
+    // player's own and reaches the button outside the board.
+    ClickAt(other.x, other.y);
+    EXPECT_EQ(Count("tag", "other clicked"), 1) << "the click after the dialog is not swallowed";
     EXPECT_FALSE(m_power->IsHeld());
 
     // 49.9 units: the bar sits a tenth to the right, so its offset to the

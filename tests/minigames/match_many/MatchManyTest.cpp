@@ -991,10 +991,13 @@ TEST_F(MatchManyGhostTest, NoGhostWithoutTargetWhileTheWinPlaysOrWithAnEmptyPool
             ASSERT_TRUE(m_board->IsWinScenarioPlaying()) << c.what;
         }
         if (c.emptyPool)
+        {
             AimAtTarget(Obj(2, 1), "other.png");
-        if (c.emptyPool)
             while (m_board->GetGhostPoolSize() > 0)
+            {
                 ASSERT_NE(m_board->LaunchGhost(Obj(2, 1)), nullptr) << c.what;
+            }
+        }
         const size_t before = m_board->GetGhostPoolSize();
         gem->DestroyNow();
         EXPECT_EQ(Tile(0, 0)->GetCurrentGem(), nullptr) << c.what << ": the object leaves regardless";
