@@ -471,9 +471,6 @@ private:
     vec2 m_homePosition{0.0f, 0.0f};
     vec2 m_dropPoint{0.0f, 0.0f};
     float m_explosionTimer = -1.0f;
-    // Repeated blasts after a release: nothing arms them yet.
-    int m_repeatCount = 0;
-    float m_repeatTimer = 0.0f;
     bool m_dialogHookConnected = false;
     bool m_dialogHookPending = true;
     std::weak_ptr<CMatchManyMinigame> m_minigame;
@@ -763,10 +760,6 @@ public:
 // The only match-many board in the object's hierarchy, or empty (none or
 // several).
 std::shared_ptr<CMatchManyMinigame> FindOnlyMatchMany(const CHierarchyObject& from);
-
-// The nearest match-many minigame above the object, kept in the cache.
-std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,
-                                                        std::weak_ptr<CMatchManyMinigame>& cache);
 
 // The minigame, and (at their own place in the library's table) the tiles,
 // board objects and generator.

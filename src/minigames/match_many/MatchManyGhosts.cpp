@@ -4,6 +4,7 @@
 
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/MinigameLookup.h"
 #include "project/Project.h"
 #include "scene/ObjectCollection.h"
 #include "widgets/WidgetSupport.h"
@@ -112,7 +113,7 @@ void CMMGhost::SetFlightPath(const vec2& start, const vec2& target, float durati
 
 std::shared_ptr<CMatchManyMinigame> CMMGhost::GetMinigame()
 {
-    return FindOwningMatchMany(*this, m_minigame);
+    return FindOwningMinigame(*this, m_minigame);
 }
 
 void CMMGhost::Update(float timeStep)

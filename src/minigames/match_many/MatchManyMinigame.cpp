@@ -1,7 +1,6 @@
 #include "core/Kelm.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
-#include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
@@ -13,6 +12,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +25,6 @@ TARVO_IMPLEMENT_CLASS(CMatchManyMinigame, 4)
 
 namespace
 {
-float MMBoardFraction()
-{
-    return float(NextRandom() % 10000u) / 10000.0f;
-}
-
 float MMDistance(const vec2& a, const vec2& b)
 {
     const float dx = a.x - b.x;
@@ -51,20 +46,6 @@ template <class T> std::vector<std::shared_ptr<T>> MMCollect(const std::shared_p
     return out;
 }
 } // namespace
-
-std::shared_ptr<CMatchManyMinigame> FindOwningMatchMany(const IHierarchyObject& from,
-                                                        std::weak_ptr<CMatchManyMinigame>& cache)
-{
-    if (const std::shared_ptr<CMatchManyMinigame> cached = cache.lock())
-        return cached;
-    for (std::shared_ptr<IHierarchyObject> up = from.GetParent(); up; up = up->GetParent())
-        if (const auto minigame = std::dynamic_pointer_cast<CMatchManyMinigame>(up))
-        {
-            cache = minigame;
-            return minigame;
-        }
-    return nullptr;
-}
 
 bool CMatchManyMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -102,6 +83,9 @@ CMatchManyMinigame::~CMatchManyMinigame() = default;
 
 bool CMatchManyMinigame::Playing(const reference_ptr<CScenario>& scenario)
 {
+    // Most scenario references are unset: no registry lookup for those.
+    if (scenario.IsNull())
+        return false;
     const std::shared_ptr<CScenario> resolved = const_cast<reference_ptr<CScenario>&>(scenario).lock();
     return resolved && resolved->IsPlaying();
 }
@@ -361,7 +345,7 @@ void CMatchManyMinigame::Update(float timeStep)
         m_hoItemPending = false;
         CreateHoItemOnTarget();
     }
-    if (m_winPending && !IsMinigameBusy() && !m_winDone && !Playing(m_winScenario))
+    if (m_winPending && !IsMinigameBusy() && !m_winDone)
     {
         GetHiddenObjectService().SkipCurrentHoInstance();
         m_winDone = true;
@@ -561,7 +545,7 @@ std::shared_ptr<CMMGem> CMatchManyMinigame::FillTile(const std::shared_ptr<CMMTi
         const size_t n = m_gemTemplateList.size();
         if (n == 0)
             return nullptr;
-        const std::shared_ptr<CMMGem> source = m_gemTemplateList[size_t(float(n) * MMBoardFraction())].lock();
+        const std::shared_ptr<CMMGem> source = m_gemTemplateList[size_t(float(n) * RandomFloat01())].lock();
         const std::shared_ptr<IHierarchy> hierarchy = source ? source->GetHierarchy() : nullptr;
         const auto gem = hierarchy ? std::dynamic_pointer_cast<CMMGem>(hierarchy->CloneObject(source, tile)) : nullptr;
         if (!gem)
@@ -670,7 +654,7 @@ void CMatchManyMinigame::SpawnHoPickItem()
         return;
     std::shared_ptr<CMMTile> target;
     if (!candidates.empty())
-        target = candidates[size_t(float(candidates.size()) * MMBoardFraction())];
+        target = candidates[size_t(float(candidates.size()) * RandomFloat01())];
     else
         target = lastCreated ? lastCreated : lastPicked;
     if (!target)
@@ -775,11 +759,11 @@ void CMatchManyMinigame::PerformTransformation()
     if (m_gemTemplateList.empty())
         return;
     const std::shared_ptr<CMMGem> target =
-        m_gemTemplateList[size_t(float(m_gemTemplateList.size()) * MMBoardFraction())].lock();
+        m_gemTemplateList[size_t(float(m_gemTemplateList.size()) * RandomFloat01())].lock();
     const size_t k = gems.size() / 3;
     for (size_t i = 0; i < k; ++i)
     {
-        const size_t index = size_t(float(gems.size()) * MMBoardFraction());
+        const size_t index = size_t(float(gems.size()) * RandomFloat01());
         gems[index]->TransformInto(target);
         gems.erase(gems.begin() + std::ptrdiff_t(index));
     }

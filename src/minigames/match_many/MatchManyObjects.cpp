@@ -3,9 +3,9 @@
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
-#include "kernel/Random.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/match_many/MatchMany.h"
+#include "minigames/core/MinigameLookup.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "reflection/ClassField.h"
@@ -14,6 +14,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "values/MathTypes.h"
 #include "values/ValueText.h"
+#include "widgets/WidgetHelpers.h"
 
 #include <cmath>
 
@@ -27,14 +28,9 @@ TARVO_IMPLEMENT_CLASS(CMMExplosiveItem, 0)
 
 namespace
 {
-float MMRandom01()
-{
-    return float(NextRandom() % 10000u) / 10000.0f;
-}
-
 std::shared_ptr<CScenario> MMResolve(reference_ptr<CScenario>& scenario)
 {
-    return scenario.lock();
+    return scenario.IsNull() ? nullptr : scenario.lock();
 }
 
 // c(t) of the transformation: the Catmull-Rom segment from 0 to 1 with the
@@ -192,7 +188,7 @@ std::shared_ptr<CMMTile> CMMObject::GetTile() const
 
 std::shared_ptr<CMatchManyMinigame> CMMObject::GetMinigame()
 {
-    return FindOwningMatchMany(*this, m_minigame);
+    return FindOwningMinigame(*this, m_minigame);
 }
 
 bool CMMObject::IsSettled() const
@@ -259,8 +255,8 @@ void CMMObject::StartDestructionEffect()
     if (m_destructionType == kPhysics1 || m_destructionType == kPhysics2)
         EnsurePhysicsBody();
     AddForce(vec2(0.0f, kGravity));
-    const float a = MMRandom01();
-    const float b = MMRandom01();
+    const float a = RandomFloat01();
+    const float b = RandomFloat01();
     vec2 direction(b, -a);
     if (GetGlobalPosition().x - m_pointerAtDestruction.x < 0.0f)
         direction.x = -direction.x;
@@ -412,7 +408,7 @@ void CMMObject::Update(float timeStep)
         if (count == 2)
         {
             m_state = kIdle;
-            m_idleTimer = MMRandom01();
+            m_idleTimer = RandomFloat01();
             minigame->RefreshAllHighlights();
         }
         break;
@@ -502,7 +498,7 @@ void CMMGem::OnLoad()
 
 void CMMGem::StartIdleAnimation()
 {
-    m_gemIdleTimer = m_idleInterval * MMRandom01();
+    m_gemIdleTimer = m_idleInterval * RandomFloat01();
     if (m_idleAnimation.empty())
         return;
     SetTextureName(m_idleAnimation);

@@ -12,7 +12,7 @@
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/WidgetsInput.h"
-#include "kernel/Random.h"
+#include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
@@ -23,6 +23,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "scene/ObjectCollection.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -98,7 +99,7 @@ CMMPowerExplosion::~CMMPowerExplosion() = default;
 
 std::shared_ptr<CMatchManyMinigame> CMMPowerExplosion::GetMinigame()
 {
-    return FindOwningMatchMany(*this, m_minigame);
+    return FindOwningMinigame(*this, m_minigame);
 }
 
 // ---- Loading and the location
@@ -446,20 +447,6 @@ void CMMPowerExplosion::Update(float timeStep)
     }
     if (m_dialogHookPending && !m_dialogHookConnected)
         ConnectDialogHook();
-    if (m_repeatCount >= 1)
-    {
-        m_repeatTimer -= timeStep;
-        if (m_repeatTimer < 0.0f)
-        {
-            m_repeatTimer = m_shakeInterval;
-            --m_repeatCount;
-            if (const std::shared_ptr<CMatchManyMinigame> minigame = GetMinigame())
-            {
-                minigame->ExplodeAt(m_explosionType, m_dropPoint, m_explosionSize);
-                minigame->ShakeBoard(m_shakePower + 0.1f * float(NextRandom() % 10000u) / 10000.0f);
-            }
-        }
-    }
     if (m_explosionTimer >= 0.0f)
     {
         m_explosionTimer += timeStep;
@@ -512,11 +499,8 @@ void CMatchManyMinigame::ShakeBoard(float power)
     const std::shared_ptr<CPhysicsObject2D> body = m_boardBody.IsNull() ? nullptr : m_boardBody.lock();
     if (!body)
         return;
-    const float angle = (float(NextRandom() % 10000u) / 10000.0f) * 6.2831855f;
-    vec2 direction(std::cos(angle), std::sin(angle));
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    if (length > 0.0f)
-        direction = vec2(direction.x / length, direction.y / length);
+    const float angle = RandomFloat01() * 6.2831855f;
+    const vec2 direction(std::cos(angle), std::sin(angle));
     // An impulse acts on the body's next step only.
     body->AddImpulse(vec2(direction.x * power, direction.y * power));
 }

@@ -1,8 +1,8 @@
 #include "effects/ParticleEffect2D.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
-#include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
+#include "minigames/core/MinigameLookup.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
@@ -11,6 +11,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "values/ValueText.h"
+#include "widgets/WidgetHelpers.h"
 
 namespace Tarvo
 {
@@ -20,11 +21,6 @@ TARVO_IMPLEMENT_CLASS(CMMHOItemGenerator, 0)
 
 namespace
 {
-float MMTileFraction()
-{
-    return float(NextRandom() % 10000u) / 10000.0f;
-}
-
 // Points the scenario's tracks at the object.
 void MMAimTracks(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<IHierarchyObject>& target)
 {
@@ -96,7 +92,7 @@ void CMMTile::PrepareCopy(CMMObject& copy, CMMObject& source) const
     copy.SetPosition(vec2(0.0f, 0.0f));
     copy.SetTemplateObject(std::dynamic_pointer_cast<CMMObject>(source.GetSelf()));
     copy.m_destructionType = source.m_destructionType;
-    copy.m_idleTimer = MMTileFraction();
+    copy.m_idleTimer = RandomFloat01();
     copy.SetVisible(true);
 }
 
@@ -176,7 +172,7 @@ void CMMTile::Update(float timeStep)
     const std::shared_ptr<CMatchManyMinigame> minigame = GetMinigame();
     if (!minigame || !minigame->IsBoardRunning() || minigame->IsMinigameBusy())
         return;
-    if (!m_currentGem.lock() && m_gem.lock())
+    if (!m_gem.IsNull() && !m_currentGem.lock() && m_gem.lock())
     {
         const std::shared_ptr<CMMGem> gem = minigame->FillTile(std::dynamic_pointer_cast<CMMTile>(GetSelf()));
         m_currentGem.SetGuid(gem ? gem->GetGUID() : KELM_GUID());
@@ -283,7 +279,7 @@ void CMMTile::ClearObjects()
 
 std::shared_ptr<CMatchManyMinigame> CMMTile::GetMinigame() const
 {
-    return FindOwningMatchMany(*this, m_minigame);
+    return FindOwningMinigame(*this, m_minigame);
 }
 
 void CMMTile::CreateObject(const std::shared_ptr<CMMHOPickItem>& source, bool atStart)
@@ -340,7 +336,7 @@ bool CMMHOPickItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 float CMMHOPickItem::NextBarricadeTime() const
 {
-    return m_barricadeTime + MMTileFraction() * 0.2f * m_barricadeTime;
+    return m_barricadeTime + RandomFloat01() * 0.2f * m_barricadeTime;
 }
 
 void CMMHOPickItem::PlaceBarricadesNow()
@@ -461,7 +457,7 @@ void CMMHOItemGenerator::OnPropertyChange(const std::shared_ptr<CClassField>& fi
 
 std::shared_ptr<CMatchManyMinigame> CMMHOItemGenerator::GetMinigame()
 {
-    return FindOwningMatchMany(*this, m_minigame);
+    return FindOwningMinigame(*this, m_minigame);
 }
 
 void CMMHOItemGenerator::Empty()

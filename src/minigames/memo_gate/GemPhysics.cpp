@@ -1,5 +1,7 @@
 #include "minigames/memo_gate/GemPhysics.h"
 
+#include "widgets/WidgetHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +12,6 @@ namespace GemPhysicsFile
 float Length(const vec2& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-float Dot(const vec2& a, const vec2& b)
-{
-    return a.x * b.x + a.y * b.y;
 }
 
 // The vector at unit length; a zero vector stays as it is.
@@ -55,7 +52,7 @@ float GemEdgeDistance(const GemBoundary& corners, int edge, const vec2& point)
     const vec2 n = GemPhysicsFile::EdgeNormal(corners, edge);
     const vec2& b = corners[size_t((edge + 1) % 4)];
     const float c = -(n.x * b.x + n.y * b.y);
-    return GemPhysicsFile::Dot(n, point) + c;
+    return Dot(n, point) + c;
 }
 
 vec2 ClampToGemBoundary(const GemBoundary& corners, const vec2& point)
