@@ -493,6 +493,9 @@ void CRollingBallsMinigame::OnBallStopped(const std::shared_ptr<CRBBall>& /*ball
 
 void CRollingBallsMinigame::ResetBoard()
 {
+    // Nothing selected first: a roll ended here only ends, it is not a move
+    // (and never the win).
+    m_selected.reset();
     for (const std::shared_ptr<CRBBall>& ball : LiveRollingPieces(m_balls))
     {
         if (ball->IsFlying())
@@ -501,7 +504,6 @@ void CRollingBallsMinigame::ResetBoard()
         ball->SetBoardPosition(column, row);
         ball->SetPosition(CellPosition(column, row));
     }
-    m_selected.reset();
     HideMoveButtons();
 }
 

@@ -369,6 +369,22 @@ TEST_F(RollingBallsTest, ResetBoardEndsTheRollAndReturnsTheBalls)
     EXPECT_EQ(Finishes(), 0);
 }
 
+// A "ResetBoard" during the roll that would solve the board starts over: the
+// roll's end does not count as the win.
+TEST_F(RollingBallsTest, ResetBoardDuringTheWinningRollDoesNotFinish)
+{
+    TypeBoard(*this, "@._");
+    SelectBall(*this, 1);
+    Click(ArrowPath(CRBMoveButton::kRight));
+    Frames(2);
+    ASSERT_TRUE(BallOf(*this, 1)->IsFlying());
+    EXPECT_TRUE(Call(kTable, "ResetBoard"));
+    EXPECT_EQ(BallOf(*this, 1)->GetBoardPosition(), Cell(0, 0));
+    EXPECT_FALSE(Table(*this)->IsSolved());
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes(), 0);
+}
+
 // Two balls of one pattern and two finish points of it: the first ball of
 // the list goes to the first point; the board positions stay.
 TEST_F(RollingBallsTest, TheSkipSendsTheBallsOfEachPatternToItsPointsInListOrder)
