@@ -873,20 +873,28 @@ void CMahjongMinigame::SetPaused(bool paused)
         return;
     if (!wasRunning && IsMinigameActive())
         m_startFlag = true;
-    if (m_dealDeferred)
-    {
-        m_dealDeferred = false;
-        if (!HasPieces() && ParseLevelDescription())
-            GenerateBoard();
-    }
+    DealIfDeferred();
     SweepBoard();
     ReconcileHOPairs();
+    UpdateCountLabel();
+}
+
+void CMahjongMinigame::DealIfDeferred()
+{
+    if (!m_dealDeferred)
+        return;
+    m_dealDeferred = false;
+    if (!HasPieces() && ParseLevelDescription())
+        GenerateBoard();
     UpdateCountLabel();
 }
 
 void CMahjongMinigame::StartGame()
 {
     CHOMinigame::StartGame();
+    // Every way of launching the board deals it, not only the hidden-object
+    // run's resume.
+    DealIfDeferred();
     m_startFlag = true;
 }
 

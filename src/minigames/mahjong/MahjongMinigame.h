@@ -166,6 +166,8 @@ public:
     bool GetStartFlag() const { return m_startFlag; }
 
 private:
+    // The deal put off at set-up (see m_dealDeferred), done once.
+    void DealIfDeferred();
     bool HasPieces();
     int NextIndex(int n) const;
     // Two different entries drawn at random (two draws, the first over all

@@ -574,6 +574,17 @@ TEST_F(MahjongTest, TheLastTwoStackedPiecesArePulledApart)
     EXPECT_TRUE(m_board->IsPieceFree(Find<CMahjongPiece>("Puzzle.Lock.Board.p0")));
 }
 
+// Set up before any hidden-object run is active, the board deals on its
+// first launch by any road, not only on the run's resume.
+TEST_F(MahjongTest, ABoardSetUpWithoutARunDealsWhenItIsLaunched)
+{
+    m_ho->active = false;
+    LoadBoard(kBoardD, Types(4, false));
+    EXPECT_TRUE(Pieces().empty()) << "no run yet: the deal waits";
+    m_board->Activate();
+    EXPECT_EQ(Pieces().size(), 12u);
+}
+
 TEST_F(MahjongTest, ASavedBoardComesBackWithoutANewDeal)
 {
     m_ho->itemsLeft = 2;
