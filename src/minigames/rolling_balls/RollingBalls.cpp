@@ -67,17 +67,8 @@ std::vector<std::string> RollingBoardRows(std::string text)
 {
     Util::Unescape(text);
     std::vector<std::string> rows;
-    if (text.empty())
-        return rows;
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t end = text.find('\n', start);
-        rows.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return rows;
-        start = end + 1;
-    }
+    Util::Split(text, rows, "\n", false);
+    return rows;
 }
 } // namespace
 
