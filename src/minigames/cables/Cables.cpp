@@ -455,8 +455,16 @@ void CCablesMinigame::CheckForEnd()
 
 CCablesMinigame::Connector CCablesMinigame::DropConnector(const Connector& connector, bool swap)
 {
-    if (!IsActive() || !connector)
+    if (!connector)
         return nullptr;
+    // A drag ending after the minigame stopped has already moved the plug to
+    // the pointer; it goes back to the cell the board holds it on.
+    if (!IsActive())
+    {
+        PlaceConnector(connector->GetLastX(), connector->GetLastY(), connector);
+        UpdateUpperSymbols();
+        return nullptr;
+    }
     vec2 local;
     GlobalToLocal(local, connector->GetGlobalPosition(), true);
     const float cw = CellWidth();

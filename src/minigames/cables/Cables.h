@@ -255,7 +255,7 @@ public:
 
     // ---- Play (called by the connectors)
     // swap: a grab's let-go (takes an occupied cell, returning the plug it
-    // displaced). Nothing while inactive.
+    // displaced). While inactive the plug goes back to the cell it stood on.
     virtual Connector DropConnector(const Connector& connector, bool swap);
     bool PlaceConnector(int column, int row, const Connector& connector);
     Connector PlaceConnectorDisplacing(int column, int row, const Connector& connector);

@@ -9,6 +9,7 @@
 #include "minigames/cables/CableCord.h"
 #include "minigames/cables/Cables.h"
 #include "gfx/GfxCustomMesh2D.h"
+#include "input/GestureEvents.h"
 #include "reflection/ClassField.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -295,6 +296,48 @@ TEST_F(CablesRigTest, ADragOntoAFreeCellMovesThePlugThere)
     EXPECT_EQ(PlugAt(*this, fx, fy), p);
     EXPECT_EQ(PlugAt(*this, px, py), nullptr) << "the old cell is free";
     EXPECT_EQ(ScreenCentreOf(p), CellScreen(fx, fy));
+}
+
+// A plug let go after the minigame stopped is not left where the pointer
+// was: it goes back onto the cell the board holds it on, and play goes on
+// when the minigame starts again.
+TEST_F(CablesRigTest, APlugLetGoWhileTheMinigameIsStoppedGoesBackToItsCell)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const Plug p = Plugs()[0];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(FreeCell(fx, fy));
+    for (const bool grab : {false, true})
+    {
+        game->StopGame();
+        ASSERT_FALSE(game->IsActive());
+        if (grab)
+        {
+            SGrabGestureEventInfo info;
+            info.position = CellScreen(fx, fy);
+            p->GrabEnd(&info);
+        }
+        else
+        {
+            SDragGestureEventInfo info;
+            info.position = CellScreen(fx, fy);
+            p->DragEnd(&info);
+        }
+        EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py)) << (grab ? "grab" : "drag");
+        EXPECT_EQ(p->GetCellX(), px);
+        EXPECT_EQ(p->GetCellY(), py);
+        EXPECT_EQ(PlugAt(*this, px, py), p);
+        EXPECT_EQ(PlugAt(*this, fx, fy), nullptr);
+        Click("Screen.Plaque");
+        ASSERT_TRUE(game->IsActive());
+    }
+    DragPlug(*this, p, fx, fy);
+    EXPECT_EQ(PlugAt(*this, fx, fy), p);
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(fx, fy));
+    EXPECT_EQ(Finishes(), 0);
 }
 
 TEST_F(CablesRigTest, AGrabOntoAnotherPlugTakesItsCellAndHandsThatPlugOver)
