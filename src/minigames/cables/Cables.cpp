@@ -196,6 +196,12 @@ void CCablesMinigame::RestoreMatrix()
             }
 }
 
+size_t CCablesMinigame::PluggedLinkCount() const
+{
+    // One link per column gets plugs; the links past them have none.
+    return std::min(size_t(std::max(m_columns, 0)), m_links.size());
+}
+
 void CCablesMinigame::SetUp()
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
@@ -216,7 +222,7 @@ void CCablesMinigame::SetUp()
             link->SetMinigame(self);
             link->FindSymbolCells();
         }
-    const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());
+    const size_t n = PluggedLinkCount();
     for (size_t i = 0; i < n; ++i)
     {
         const std::shared_ptr<CCableLink> link = m_links[i].lock();
@@ -438,7 +444,8 @@ void CCablesMinigame::CheckForEnd()
 {
     bool all = true;
     std::string states;
-    for (size_t i = 0; i < m_links.size(); ++i)
+    const size_t n = PluggedLinkCount();
+    for (size_t i = 0; i < n; ++i)
         if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
         {
             const bool ok = link->IsConnectionOk();
@@ -593,7 +600,7 @@ void CCablesMinigame::EnterLocation()
         SetUp();
     if (!m_firstEntryPending)
         return;
-    const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());
+    const size_t n = PluggedLinkCount();
     for (size_t i = 0; i < n; ++i)
         if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
             if (const std::shared_ptr<CPhysicsCableObject> cord = link->GetCord())

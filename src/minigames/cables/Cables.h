@@ -268,6 +268,8 @@ public:
     std::string GetSymbolTexture(int column, int row) const;
     void UpdateUpperSymbols();
     void CheckForEnd();
+    // The links that get plugs: the first ones, one per column.
+    size_t PluggedLinkCount() const;
     // The column and row of a cell index.
     void CellOf(int index, int& column, int& row) const;
     // The global point a connector of the cell stands at.

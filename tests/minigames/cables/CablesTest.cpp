@@ -387,6 +387,24 @@ TEST_F(CablesRigTest, ADropLessThanACellLeftOfTheBoardCountsAsColumnZero)
     EXPECT_EQ(PlugAt(*this, 0, 1), plugs[0]);
 }
 
+// With more links than columns only the first links get plugs
+// (tests/fixtures/minigames/cables_more_links.kelmmap: 2 columns, 3 links);
+// the board is won when those are connected.
+TEST_F(CablesRigTest, ABoardWithMoreLinksThanColumnsIsWonWhenItsPluggedLinksConnect)
+{
+    BootAndLaunch("cables_more_links.kelmmap", "Board", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    ASSERT_EQ(game->GetLinks().size(), 3u);
+    EXPECT_EQ(game->PluggedLinkCount(), 2u);
+    EXPECT_EQ(game->GetLinks()[2]->GetConnectorA(), nullptr) << "the third link has no plugs";
+    SolveAllButLast(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Finishes(), 0);
+    LastMove(*this);
+    EXPECT_EQ(Finishes(), 1);
+}
+
 TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)
 {
     Start();
