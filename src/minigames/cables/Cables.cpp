@@ -156,6 +156,7 @@ void CCablesMinigame::ResetFirstEntryOf(const Connector& connector)
 void CCablesMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
+    ClampCounts();
     if (InEditor())
         return;
     m_links.clear();
@@ -169,6 +170,19 @@ void CCablesMinigame::OnLoad()
     // keeps no deal of its own.
     if (!m_needInit)
         RestoreMatrix();
+}
+
+bool CCablesMinigame::ClampCounts()
+{
+    const int rows = std::clamp(m_rows, kMinCount, kMaxCount);
+    const int columns = std::clamp(m_columns, kMinCount, kMaxCount);
+    if (rows == m_rows && columns == m_columns)
+        return false;
+    TARVO_LOG_WARNING(0, "Cables '%s': %d rows by %d columns are outside %d .. %d; the board has %d by %d",
+                      GetFullName().c_str(), m_rows, m_columns, kMinCount, kMaxCount, rows, columns);
+    m_rows = rows;
+    m_columns = columns;
+    return true;
 }
 
 void CCablesMinigame::RestoreMatrix()
@@ -614,15 +628,15 @@ void CCablesMinigame::EnterLocation()
 void CCablesMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseMinigame::OnPropertyChange(field);
+    if ((IsFieldNamed(field, "Vertical Count") || IsFieldNamed(field, "Horizontal Count")) && ClampCounts())
+        NotifyPropertyChange(field, false);
     const struct
     {
         const char* name;
         int* member;
         int low;
         int high;
-    } limits[] = {{"Vertical Count", &m_columns, kMinCount, kMaxCount},
-                  {"Horizontal Count", &m_rows, kMinCount, kMaxCount},
-                  {"Images Width", &m_imagesWidth, kMinImageSize, kMaxImageSize},
+    } limits[] = {{"Images Width", &m_imagesWidth, kMinImageSize, kMaxImageSize},
                   {"Images Height", &m_imagesHeight, kMinImageSize, kMaxImageSize}};
     for (const auto& limit : limits)
     {

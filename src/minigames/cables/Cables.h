@@ -301,6 +301,9 @@ private:
     bool InEditor() const;
     void SetUp();
     void RestoreMatrix();
+    // Brings "Horizontal Count" and "Vertical Count" within their limits,
+    // with a warning; true when one was outside them.
+    bool ClampCounts();
     void ShuffleTextures();
     void CreateSymbols();
     Connector CreateNewConnector(int startX, int startY, int endX, int endY,

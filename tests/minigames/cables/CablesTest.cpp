@@ -250,6 +250,35 @@ TEST_F(CablesRigTest, ACellIndexIsRowTimesColumnsPlusColumnAndEditedCountsAreKep
     }
 }
 
+// Counts past the limits in a content file or a save are brought within
+// them as the board loads, with one warning naming it
+// (tests/fixtures/minigames/cables_counts.kelmmap).
+TEST_F(CablesRigTest, CountsPastTheLimitsAreKeptWithinThemAtLoadWithAWarning)
+{
+    Boot("cables_counts.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        const char* name;
+        int rows;
+        int columns;
+        const char* warning;
+    } cases[] = {{"Board", 20, 20, "100000 rows by 100000 columns are outside 2 .. 20; the board has 20 by 20"},
+                 {"Low", 2, 2, "0 rows by -3 columns are outside 2 .. 20; the board has 2 by 2"}};
+    for (const auto& c : cases)
+    {
+        const auto game = Find<CCablesMinigame>(std::string("Screen.") + c.name);
+        ASSERT_NE(game, nullptr) << c.name;
+        EXPECT_EQ(game->GetRows(), c.rows) << c.name;
+        EXPECT_EQ(game->GetColumns(), c.columns) << c.name;
+        EXPECT_EQ(game->GetMatrix().size(), size_t(c.rows * c.columns)) << c.name;
+        EXPECT_EQ(game->GetUpperSymbols().size(), size_t(2 * c.rows)) << c.name;
+        EXPECT_EQ(game->FindProperty("Horizontal Count", "")->GetValueAsString(), std::to_string(c.rows));
+        EXPECT_EQ(m_loadLog->Count(std::string("Cables 'puzzle.Screen.") + c.name + "': " + c.warning), 1u)
+            << testing::PrintToString(m_loadLog->Lines());
+    }
+}
+
 TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
 {
     Start();
