@@ -11,6 +11,8 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "input/GestureEvents.h"
 #include "reflection/ClassField.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -503,6 +505,41 @@ TEST_F(CablesRigTest, EachCordHangsBetweenItsPlugsAndItsMeshIsRewrittenInPlace)
         Frames(1);
         EXPECT_EQ(mesh->GetMesh().positions.size(), 40u) << "rewritten, not appended";
         EXPECT_EQ(mesh->GetMesh().positions[39], cord->GetCord()->GetPoints()[19].edge1);
+    }
+}
+
+// A cord's thickness on screen is its height scaled by the view, wherever
+// the scene is scrolled to: a cord made in a scrolled or zoomed scene keeps
+// its "Cord Width" of 12 (times the zoom) as its "Used Width".
+TEST_F(CablesRigTest, ACordsThicknessFollowsTheViewScaleNotItsPosition)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto scene = Find<CBaseScene2D>("Screen");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetViewSize(), vec2(1024.0f, 768.0f));
+    const std::shared_ptr<CPhysicsCableObject> made = Game()->GetLinks()[0]->GetCord();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(made->GetUsedWidth(), 12.0f);
+    const struct
+    {
+        vec2 viewPosition;
+        vec2 viewSize;
+        float thickness;
+    } cases[] = {{vec2(0.0f, 50.0f), vec2(1024.0f, 768.0f), 12.0f}, {vec2(30.0f, 80.0f), vec2(512.0f, 384.0f), 24.0f}};
+    for (const auto& c : cases)
+    {
+        scene->SetViewPosition(c.viewPosition);
+        scene->SetViewSize(c.viewSize);
+        vec2 start, end;
+        float thickness = 0.0f;
+        made->GetCordEnds(start, end, thickness);
+        EXPECT_FLOAT_EQ(thickness, c.thickness) << c.viewPosition.y;
+        const auto cord = std::dynamic_pointer_cast<CPhysicsCableObject>(
+            Game()->GetHierarchy()->CreateObject("Cord", "CPhysicsCableObject", made->GetParent()));
+        ASSERT_NE(cord, nullptr);
+        cord->SetHeight(12.0f);
+        EXPECT_FLOAT_EQ(cord->GetUsedWidth(), c.thickness) << c.viewPosition.y;
     }
 }
 
