@@ -156,6 +156,7 @@ void CCablesMinigame::ResetFirstEntryOf(const Connector& connector)
 void CCablesMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
+    ClampCounts();
     if (InEditor())
         return;
     m_links.clear();
@@ -169,6 +170,19 @@ void CCablesMinigame::OnLoad()
     // keeps no deal of its own.
     if (!m_needInit)
         RestoreMatrix();
+}
+
+bool CCablesMinigame::ClampCounts()
+{
+    const int rows = std::clamp(m_rows, kMinCount, kMaxCount);
+    const int columns = std::clamp(m_columns, kMinCount, kMaxCount);
+    if (rows == m_rows && columns == m_columns)
+        return false;
+    TARVO_LOG_WARNING(0, "Cables '%s': %d rows by %d columns are outside %d .. %d; the board has %d by %d",
+                      GetFullName().c_str(), m_rows, m_columns, kMinCount, kMaxCount, rows, columns);
+    m_rows = rows;
+    m_columns = columns;
+    return true;
 }
 
 void CCablesMinigame::RestoreMatrix()
@@ -196,6 +210,12 @@ void CCablesMinigame::RestoreMatrix()
             }
 }
 
+size_t CCablesMinigame::PluggedLinkCount() const
+{
+    // One link per column gets plugs; the links past them have none.
+    return std::min(size_t(std::max(m_columns, 0)), m_links.size());
+}
+
 void CCablesMinigame::SetUp()
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
@@ -216,7 +236,7 @@ void CCablesMinigame::SetUp()
             link->SetMinigame(self);
             link->FindSymbolCells();
         }
-    const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());
+    const size_t n = PluggedLinkCount();
     for (size_t i = 0; i < n; ++i)
     {
         const std::shared_ptr<CCableLink> link = m_links[i].lock();
@@ -438,7 +458,8 @@ void CCablesMinigame::CheckForEnd()
 {
     bool all = true;
     std::string states;
-    for (size_t i = 0; i < m_links.size(); ++i)
+    const size_t n = PluggedLinkCount();
+    for (size_t i = 0; i < n; ++i)
         if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
         {
             const bool ok = link->IsConnectionOk();
@@ -455,8 +476,16 @@ void CCablesMinigame::CheckForEnd()
 
 CCablesMinigame::Connector CCablesMinigame::DropConnector(const Connector& connector, bool swap)
 {
-    if (!IsActive() || !connector)
+    if (!connector)
         return nullptr;
+    // A drag ending after the minigame stopped has already moved the plug to
+    // the pointer; it goes back to the cell the board holds it on.
+    if (!IsActive())
+    {
+        PlaceConnector(connector->GetLastX(), connector->GetLastY(), connector);
+        UpdateUpperSymbols();
+        return nullptr;
+    }
     vec2 local;
     GlobalToLocal(local, connector->GetGlobalPosition(), true);
     const float cw = CellWidth();
@@ -585,7 +614,7 @@ void CCablesMinigame::EnterLocation()
         SetUp();
     if (!m_firstEntryPending)
         return;
-    const size_t n = std::min(size_t(std::max(m_columns, 0)), m_links.size());
+    const size_t n = PluggedLinkCount();
     for (size_t i = 0; i < n; ++i)
         if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
             if (const std::shared_ptr<CPhysicsCableObject> cord = link->GetCord())
@@ -599,15 +628,15 @@ void CCablesMinigame::EnterLocation()
 void CCablesMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseMinigame::OnPropertyChange(field);
+    if ((IsFieldNamed(field, "Vertical Count") || IsFieldNamed(field, "Horizontal Count")) && ClampCounts())
+        NotifyPropertyChange(field, false);
     const struct
     {
         const char* name;
         int* member;
         int low;
         int high;
-    } limits[] = {{"Vertical Count", &m_columns, kMinCount, kMaxCount},
-                  {"Horizontal Count", &m_rows, kMinCount, kMaxCount},
-                  {"Images Width", &m_imagesWidth, kMinImageSize, kMaxImageSize},
+    } limits[] = {{"Images Width", &m_imagesWidth, kMinImageSize, kMaxImageSize},
                   {"Images Height", &m_imagesHeight, kMinImageSize, kMaxImageSize}};
     for (const auto& limit : limits)
     {

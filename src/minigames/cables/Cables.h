@@ -255,7 +255,7 @@ public:
 
     // ---- Play (called by the connectors)
     // swap: a grab's let-go (takes an occupied cell, returning the plug it
-    // displaced). Nothing while inactive.
+    // displaced). While inactive the plug goes back to the cell it stood on.
     virtual Connector DropConnector(const Connector& connector, bool swap);
     bool PlaceConnector(int column, int row, const Connector& connector);
     Connector PlaceConnectorDisplacing(int column, int row, const Connector& connector);
@@ -268,6 +268,8 @@ public:
     std::string GetSymbolTexture(int column, int row) const;
     void UpdateUpperSymbols();
     void CheckForEnd();
+    // The links that get plugs: the first ones, one per column.
+    size_t PluggedLinkCount() const;
     // The column and row of a cell index.
     void CellOf(int index, int& column, int& row) const;
     // The global point a connector of the cell stands at.
@@ -299,6 +301,9 @@ private:
     bool InEditor() const;
     void SetUp();
     void RestoreMatrix();
+    // Brings "Horizontal Count" and "Vertical Count" within their limits,
+    // with a warning; true when one was outside them.
+    bool ClampCounts();
     void ShuffleTextures();
     void CreateSymbols();
     Connector CreateNewConnector(int startX, int startY, int endX, int endY,

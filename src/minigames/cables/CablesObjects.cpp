@@ -105,7 +105,7 @@ void CPhysicsCableObject::GetCordEnds(vec2& start, vec2& end, float& thickness) 
     LocalToGlobal(start, vec2(0.0f, h * 0.5f), true);
     LocalToGlobal(end, vec2(w, h * 0.5f), true);
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
-    thickness = scene ? scene->SceneToScreen(vec2(0.0f, h)).y : h;
+    thickness = scene ? scene->SceneToScreenScale(vec2(0.0f, h)).y : h;
 }
 
 void CPhysicsCableObject::RebuildCord(bool storeMeasures)

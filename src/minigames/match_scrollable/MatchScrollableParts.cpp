@@ -156,6 +156,13 @@ void CScrollablePart::Update(float timeStep)
 void CScrollablePart::OnLoad()
 {
     CMinigameObject::OnLoad();
+    // Offsets are kept within one turn of the picture, so that neither image
+    // of the strip gets a negative height.
+    if (m_totalHeight > 0)
+    {
+        m_startOffset = WrapStripOffset(m_startOffset, m_totalHeight);
+        m_endOffset = WrapStripOffset(m_endOffset, m_totalHeight);
+    }
     SetupStripImage(m_upper, CPanel::GetTextureName());
     SetupStripImage(m_lower, CPanel::GetTextureName());
     UpdateStripImages();

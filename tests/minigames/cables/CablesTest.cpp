@@ -9,7 +9,10 @@
 #include "minigames/cables/CableCord.h"
 #include "minigames/cables/Cables.h"
 #include "gfx/GfxCustomMesh2D.h"
+#include "input/GestureEvents.h"
 #include "reflection/ClassField.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -249,6 +252,35 @@ TEST_F(CablesRigTest, ACellIndexIsRowTimesColumnsPlusColumnAndEditedCountsAreKep
     }
 }
 
+// Counts past the limits in a content file or a save are brought within
+// them as the board loads, with one warning naming it
+// (tests/fixtures/minigames/cables_counts.kelmmap).
+TEST_F(CablesRigTest, CountsPastTheLimitsAreKeptWithinThemAtLoadWithAWarning)
+{
+    Boot("cables_counts.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        const char* name;
+        int rows;
+        int columns;
+        const char* warning;
+    } cases[] = {{"Board", 20, 20, "100000 rows by 100000 columns are outside 2 .. 20; the board has 20 by 20"},
+                 {"Low", 2, 2, "0 rows by -3 columns are outside 2 .. 20; the board has 2 by 2"}};
+    for (const auto& c : cases)
+    {
+        const auto game = Find<CCablesMinigame>(std::string("Screen.") + c.name);
+        ASSERT_NE(game, nullptr) << c.name;
+        EXPECT_EQ(game->GetRows(), c.rows) << c.name;
+        EXPECT_EQ(game->GetColumns(), c.columns) << c.name;
+        EXPECT_EQ(game->GetMatrix().size(), size_t(c.rows * c.columns)) << c.name;
+        EXPECT_EQ(game->GetUpperSymbols().size(), size_t(2 * c.rows)) << c.name;
+        EXPECT_EQ(game->FindProperty("Horizontal Count", "")->GetValueAsString(), std::to_string(c.rows));
+        EXPECT_EQ(m_loadLog->Count(std::string("Cables 'puzzle.Screen.") + c.name + "': " + c.warning), 1u)
+            << testing::PrintToString(m_loadLog->Lines());
+    }
+}
+
 TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
 {
     Start();
@@ -297,6 +329,48 @@ TEST_F(CablesRigTest, ADragOntoAFreeCellMovesThePlugThere)
     EXPECT_EQ(ScreenCentreOf(p), CellScreen(fx, fy));
 }
 
+// A plug let go after the minigame stopped is not left where the pointer
+// was: it goes back onto the cell the board holds it on, and play goes on
+// when the minigame starts again.
+TEST_F(CablesRigTest, APlugLetGoWhileTheMinigameIsStoppedGoesBackToItsCell)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const Plug p = Plugs()[0];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(FreeCell(fx, fy));
+    for (const bool grab : {false, true})
+    {
+        game->StopGame();
+        ASSERT_FALSE(game->IsActive());
+        if (grab)
+        {
+            SGrabGestureEventInfo info;
+            info.position = CellScreen(fx, fy);
+            p->GrabEnd(&info);
+        }
+        else
+        {
+            SDragGestureEventInfo info;
+            info.position = CellScreen(fx, fy);
+            p->DragEnd(&info);
+        }
+        EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py)) << (grab ? "grab" : "drag");
+        EXPECT_EQ(p->GetCellX(), px);
+        EXPECT_EQ(p->GetCellY(), py);
+        EXPECT_EQ(PlugAt(*this, px, py), p);
+        EXPECT_EQ(PlugAt(*this, fx, fy), nullptr);
+        Click("Screen.Plaque");
+        ASSERT_TRUE(game->IsActive());
+    }
+    DragPlug(*this, p, fx, fy);
+    EXPECT_EQ(PlugAt(*this, fx, fy), p);
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(fx, fy));
+    EXPECT_EQ(Finishes(), 0);
+}
+
 TEST_F(CablesRigTest, AGrabOntoAnotherPlugTakesItsCellAndHandsThatPlugOver)
 {
     Start();
@@ -342,6 +416,24 @@ TEST_F(CablesRigTest, ADropLessThanACellLeftOfTheBoardCountsAsColumnZero)
     Game()->DropConnector(plugs[0], false);
     EXPECT_EQ(ScreenCentreOf(plugs[0]), CellScreen(0, 1));
     EXPECT_EQ(PlugAt(*this, 0, 1), plugs[0]);
+}
+
+// With more links than columns only the first links get plugs
+// (tests/fixtures/minigames/cables_more_links.kelmmap: 2 columns, 3 links);
+// the board is won when those are connected.
+TEST_F(CablesRigTest, ABoardWithMoreLinksThanColumnsIsWonWhenItsPluggedLinksConnect)
+{
+    BootAndLaunch("cables_more_links.kelmmap", "Board", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    ASSERT_EQ(game->GetLinks().size(), 3u);
+    EXPECT_EQ(game->PluggedLinkCount(), 2u);
+    EXPECT_EQ(game->GetLinks()[2]->GetConnectorA(), nullptr) << "the third link has no plugs";
+    SolveAllButLast(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Finishes(), 0);
+    LastMove(*this);
+    EXPECT_EQ(Finishes(), 1);
 }
 
 TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)
@@ -413,6 +505,41 @@ TEST_F(CablesRigTest, EachCordHangsBetweenItsPlugsAndItsMeshIsRewrittenInPlace)
         Frames(1);
         EXPECT_EQ(mesh->GetMesh().positions.size(), 40u) << "rewritten, not appended";
         EXPECT_EQ(mesh->GetMesh().positions[39], cord->GetCord()->GetPoints()[19].edge1);
+    }
+}
+
+// A cord's thickness on screen is its height scaled by the view, wherever
+// the scene is scrolled to: a cord made in a scrolled or zoomed scene keeps
+// its "Cord Width" of 12 (times the zoom) as its "Used Width".
+TEST_F(CablesRigTest, ACordsThicknessFollowsTheViewScaleNotItsPosition)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto scene = Find<CBaseScene2D>("Screen");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetViewSize(), vec2(1024.0f, 768.0f));
+    const std::shared_ptr<CPhysicsCableObject> made = Game()->GetLinks()[0]->GetCord();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(made->GetUsedWidth(), 12.0f);
+    const struct
+    {
+        vec2 viewPosition;
+        vec2 viewSize;
+        float thickness;
+    } cases[] = {{vec2(0.0f, 50.0f), vec2(1024.0f, 768.0f), 12.0f}, {vec2(30.0f, 80.0f), vec2(512.0f, 384.0f), 24.0f}};
+    for (const auto& c : cases)
+    {
+        scene->SetViewPosition(c.viewPosition);
+        scene->SetViewSize(c.viewSize);
+        vec2 start, end;
+        float thickness = 0.0f;
+        made->GetCordEnds(start, end, thickness);
+        EXPECT_FLOAT_EQ(thickness, c.thickness) << c.viewPosition.y;
+        const auto cord = std::dynamic_pointer_cast<CPhysicsCableObject>(
+            Game()->GetHierarchy()->CreateObject("Cord", "CPhysicsCableObject", made->GetParent()));
+        ASSERT_NE(cord, nullptr);
+        cord->SetHeight(12.0f);
+        EXPECT_FLOAT_EQ(cord->GetUsedWidth(), c.thickness) << c.viewPosition.y;
     }
 }
 

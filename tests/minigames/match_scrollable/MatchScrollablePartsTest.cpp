@@ -224,6 +224,35 @@ TEST_F(StripsTest, TheTwoImagesCutThePictureAtTheOffset)
     EXPECT_TRUE(upper->IsVisible());
 }
 
+// Offsets outside the total height in a save (or a content file) are
+// wrapped into it as the strip loads: its two images never get a negative
+// height.
+TEST_F(StripsTest, OffsetsOutsideTheTotalHeightAreWrappedAtLoad)
+{
+    const struct
+    {
+        const char* strip;
+        int start, end;
+        int keptStart, keptEnd;
+        float upperHeight;
+    } cases[] = {{"A", 130, -20, 30, 80, 140.0f}, {"B", -250, 1000000, 50, 0, 100.0f}};
+    for (const auto& c : cases)
+        SetOffsets(c.strip, c.start, c.end);
+    SaveAndReload();
+    for (const auto& c : cases)
+    {
+        const std::shared_ptr<CScrollablePart> part = Part(c.strip);
+        ASSERT_NE(part, nullptr) << c.strip;
+        EXPECT_EQ(part->GetStartOffset(), c.keptStart) << c.strip;
+        EXPECT_EQ(part->GetEndOffset(), c.keptEnd) << c.strip;
+        const auto upper = std::dynamic_pointer_cast<CGfxImage2D>(part->GetUpperImage());
+        const auto lower = std::dynamic_pointer_cast<CGfxImage2D>(part->GetLowerImage());
+        ASSERT_TRUE(upper && lower) << c.strip;
+        EXPECT_FLOAT_EQ(upper->GetHeight(), c.upperHeight) << c.strip;
+        EXPECT_FLOAT_EQ(lower->GetHeight(), 200.0f - c.upperHeight) << c.strip;
+    }
+}
+
 // 95 wants 5: ten pixels the short way, through 99 and 0.
 TEST_F(StripsTest, StripsWithinTheToleranceGlideTheShortWayAndFinishOnTheirEndOffsets)
 {
