@@ -300,7 +300,7 @@ vec2 CAutomatMinigame::GetGridPosition(int column, int row) const
     const float left = (h - y) / std::tan(kClawHalfPi - m_skew1);
     const float right = (h - y) / std::tan(kClawHalfPi - m_skew2);
     const float x = float(column) * w / float(m_verticalLines) + left +
-                    (float(column) / float(m_horizontalLines + 1)) * (right - left);
+                    (float(column) / float(m_verticalLines)) * (right - left);
     return vec2(x, y);
 }
 
