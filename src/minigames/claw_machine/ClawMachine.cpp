@@ -327,6 +327,9 @@ void CAutomatMinigame::OnLoad()
                           m_horizontalLines, m_verticalLines, kMaxLines);
         ClampLines();
     }
+    // A claw saved between two crossings goes on to the one it was heading
+    // for: the crossing of the stored column and row.
+    m_moveTarget = GetGridPosition(m_clawX, m_clawY);
 }
 
 void CAutomatMinigame::UpdateDrawOrder()

@@ -338,6 +338,22 @@ TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDiffere
     }
 }
 
+// A save taken while the claw is between two crossings: after the load the
+// claw goes on to the crossing it was heading for.
+TEST_F(ClawMachineTest, AClawSavedMidStepWalksOnToItsCrossingAfterTheLoad)
+{
+    ASSERT_TRUE(Send(kMachine, "moveright"));
+    Seconds(0.3f);
+    ASSERT_TRUE(Machine()->IsClawMoving());
+    ASSERT_GT(ClawAt().x, 201.0f);
+    ASSERT_LT(ClawAt().x, 299.0f);
+    SaveAndReload();
+    ASSERT_EQ(Machine()->GetClawColumn(), 1);
+    Seconds(1.5f);
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 300.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
+}
 } // namespace ClawMachineTests
 
 Tarvo::Test::SMinigameRow ClawMachineRow()
