@@ -7,9 +7,11 @@
 
 #include "core/Kelm.h"
 #include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
 #include "input/Input.h"
 #include "minigames/telescope/Telescope.h"
 #include "reflection/Property.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
@@ -101,6 +103,43 @@ TEST_F(TelescopeTest, WhileItMovesOnlyTheStopPanelTakesThePointer)
     EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
     Click(kScope + ".MovePanel");
     EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
+}
+
+// A telescope that only waits leaves the cursor of layer 8 and the filter
+// rules of others alone when it is set up again (as on entering its
+// location); once it moves it shows its own cursor and rules, and takes them
+// back when it stops.
+TEST_F(TelescopeTest, AWaitingTelescopeLeavesOthersCursorAndFilterAlone)
+{
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    IActiveWidgetsFilter* const filter = CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter();
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(filter, nullptr);
+    const std::shared_ptr<IHierarchyObject> screen = Object("Screen");
+    const std::shared_ptr<IHierarchyObject> door =
+        screen->GetHierarchy()->CreateObject("Door", "CHierarchySwitcher", screen);
+    ASSERT_NE(door, nullptr);
+    const auto plaque = Object("Screen.Plaque");
+    ASSERT_TRUE(Scope()->FindProperty("Over cursor", "")->SetFromString("scope.png"));
+    // Another minigame's hand cursor and rule.
+    cursor->SetLayerCursor(8, "kept.png");
+    filter->AddBlockedClass("CHierarchySwitcher", CBaseMinigame::kFilterKey);
+    ASSERT_FALSE(filter->IsWidgetAllowed(door));
+
+    Scope()->InitializeGame();
+    EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_EQ(cursor->GetLayerCursor(8).name, "kept.png");
+    EXPECT_FALSE(filter->IsWidgetAllowed(door)) << "the other rule stays";
+    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
+
+    Click(kScope + ".MovePanel");
+    ASSERT_TRUE(Scope()->IsMoving());
+    EXPECT_EQ(cursor->GetLayerCursor(8).name, "scope.png");
+    EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
+    Click(kScope + ".MovePanel");
+    EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_EQ(cursor->GetLayerCursor(8).layer, -1);
     EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
 }
 
