@@ -12,7 +12,6 @@
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
-#include "scene/Hierarchy.h"
 
 #include <cctype>
 #include <functional>
@@ -216,9 +215,7 @@ TEST_F(TableWareTest, APlateInHandWhenTheTableEndsGoesBackAndFreesThePointer)
         IActiveWidgetsFilter* const filter = CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter();
         ASSERT_NE(cursor, nullptr);
         ASSERT_NE(filter, nullptr);
-        const std::shared_ptr<IHierarchyObject> screen = Object("Screen");
-        const std::shared_ptr<IHierarchyObject> door =
-            screen->GetHierarchy()->CreateObject("Door", "CHierarchySwitcher", screen);
+        const std::shared_ptr<IHierarchyObject> door = AddObject("Screen", "Door", "CHierarchySwitcher");
         ASSERT_NE(door, nullptr);
         const std::shared_ptr<IHierarchyObject> lamp = Object("Screen.Lamp"); // a game object
         ClickTablePiece(*this, "PlatesPileButton");

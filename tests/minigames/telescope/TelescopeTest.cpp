@@ -11,7 +11,6 @@
 #include "input/Input.h"
 #include "minigames/telescope/Telescope.h"
 #include "reflection/Property.h"
-#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
@@ -112,16 +111,14 @@ TEST_F(TelescopeTest, WhileItMovesOnlyTheStopPanelTakesThePointer)
 // back when it stops.
 TEST_F(TelescopeTest, AWaitingTelescopeLeavesOthersCursorAndFilterAlone)
 {
+    ASSERT_TRUE(Scope()->FindProperty("Over cursor", "")->SetFromString("scope.png"));
+    const std::shared_ptr<IHierarchyObject> door = AddObject("Screen", "Door", "CHierarchySwitcher");
+    const auto plaque = Object("Screen.Plaque");
     const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
     IActiveWidgetsFilter* const filter = CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter();
+    ASSERT_NE(door, nullptr);
     ASSERT_NE(cursor, nullptr);
     ASSERT_NE(filter, nullptr);
-    const std::shared_ptr<IHierarchyObject> screen = Object("Screen");
-    const std::shared_ptr<IHierarchyObject> door =
-        screen->GetHierarchy()->CreateObject("Door", "CHierarchySwitcher", screen);
-    ASSERT_NE(door, nullptr);
-    const auto plaque = Object("Screen.Plaque");
-    ASSERT_TRUE(Scope()->FindProperty("Over cursor", "")->SetFromString("scope.png"));
     // Another minigame's hand cursor and rule.
     cursor->SetLayerCursor(8, "kept.png");
     filter->AddBlockedClass("CHierarchySwitcher", CBaseMinigame::kFilterKey);
