@@ -300,7 +300,7 @@ vec2 CAutomatMinigame::GetGridPosition(int column, int row) const
     const float left = (h - y) / std::tan(kClawHalfPi - m_skew1);
     const float right = (h - y) / std::tan(kClawHalfPi - m_skew2);
     const float x = float(column) * w / float(m_verticalLines) + left +
-                    (float(column) / float(m_horizontalLines + 1)) * (right - left);
+                    (float(column) / float(m_verticalLines)) * (right - left);
     return vec2(x, y);
 }
 
@@ -327,6 +327,9 @@ void CAutomatMinigame::OnLoad()
                           m_horizontalLines, m_verticalLines, kMaxLines);
         ClampLines();
     }
+    // A claw saved between two crossings goes on to the one it was heading
+    // for: the crossing of the stored column and row.
+    m_moveTarget = GetGridPosition(m_clawX, m_clawY);
 }
 
 void CAutomatMinigame::UpdateDrawOrder()
@@ -336,26 +339,13 @@ void CAutomatMinigame::UpdateDrawOrder()
     if (!renderer || m_horizontalLines == 0 || m_verticalLines == 0)
         return;
     const vec2 g = GetGlobalPosition();
-    const float h = GetHeight();
-    const float w = GetWidth();
-    const auto edges = [this, h](float y)
-    {
-        return vec2((h - y) / std::tan(kClawHalfPi - m_skew1), (h - y) / std::tan(kClawHalfPi - m_skew2));
-    };
     const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    // The guides join the lattice's own crossings: row lines from the left
+    // to the right edge, column lines from the near to the far row.
     for (int j = 0; j <= m_horizontalLines; ++j)
-    {
-        const float y = float(j) * h / float(m_horizontalLines);
-        const vec2 e = edges(y);
-        renderer->AddDebugLine(g + vec2(e.x, y), g + vec2(w + e.y, y), red);
-    }
-    const vec2 top = edges(0.0f);
+        renderer->AddDebugLine(g + GetGridPosition(0, j), g + GetGridPosition(m_verticalLines, j), red);
     for (int c = 0; c <= m_verticalLines; ++c)
-    {
-        const float x = float(c) * w / float(m_verticalLines);
-        const float share = float(c) / float(m_verticalLines);
-        renderer->AddDebugLine(g + vec2(x, h), g + vec2(x + top.x + share * (top.y - top.x), 0.0f), red);
-    }
+        renderer->AddDebugLine(g + GetGridPosition(c, m_horizontalLines), g + GetGridPosition(c, 0), red);
     ClawCross(*renderer, g + GetGridPosition(int(m_targetPos.x), int(m_targetPos.y)), color(0.0f, 1.0f, 0.0f, 1.0f));
     ClawCross(*renderer, g + GetGridPosition(int(m_dropPos.x), int(m_dropPos.y)), color(1.0f, 1.0f, 1.0f, 1.0f));
     if (const std::shared_ptr<CWidget> claw = m_claw.lock())

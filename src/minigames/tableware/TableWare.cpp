@@ -345,17 +345,25 @@ void CTableWareMinigame::PilePressed(bool plates)
     }
     else
     {
-        // Back onto the pile; with every image shown it stays in hand.
-        for (const std::shared_ptr<CMinigameObject>& image : pile)
-            if (!image->GetVisibleFlag())
-            {
-                image->Show();
-                held = false;
-                SetCursor(std::string());
-                break;
-            }
+        ReturnToPile(plates);
+        return;
     }
     SetHoldingInputFilter(held);
+}
+
+void CTableWareMinigame::ReturnToPile(bool plates)
+{
+    bool& held = plates ? m_plateHeld : m_bowlHeld;
+    // Back onto the pile; with every image shown it stays in hand.
+    for (const std::shared_ptr<CMinigameObject>& image : plates ? m_platePile : m_bowlPile)
+        if (!image->GetVisibleFlag())
+        {
+            image->Show();
+            held = false;
+            SetCursor(std::string());
+            break;
+        }
+    SetHoldingInputFilter(m_plateHeld || m_bowlHeld);
 }
 
 void CTableWareMinigame::SetHoldingInputFilter(bool held)
@@ -450,10 +458,12 @@ void CTableWareMinigame::AutoSolve()
 
 void CTableWareMinigame::ResetCursor()
 {
+    // Also once the table has stopped or finished, when the clicks no longer
+    // count: the piece in hand goes back to its pile.
     if (m_plateHeld)
-        PlatePilePressed();
+        ReturnToPile(true);
     if (m_bowlHeld)
-        BowlPilePressed();
+        ReturnToPile(false);
     CBaseMinigame::ResetCursor();
 }
 

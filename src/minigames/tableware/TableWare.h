@@ -89,6 +89,7 @@ private:
     void SwapCutlery(const std::shared_ptr<CMinigameObject>& piece);
     void TakeOrPlace(const std::shared_ptr<CMinigameObject>& plate, const std::shared_ptr<CMinigameObject>& bowl);
     void PilePressed(bool plates);
+    void ReturnToPile(bool plates);
     void SetHoldingInputFilter(bool held);
     void UpdatePileButtons();
     void TurnOnActivatedCutlery();

@@ -319,7 +319,11 @@ void CTelescopeMinigame::InitializeGame()
                 stop->ConnectUniqueTriggerTo("OnClick", self, kTelescopeStartStop);
         }
     }
-    m_appliedMode = -1;
+    // Until the telescope first moves the cursor and the filter rules are
+    // others' and stay as they are; rules of its own are taken back by the
+    // stop.
+    if (m_appliedMode < 0)
+        m_appliedMode = 0;
     StopMove();
 }
 

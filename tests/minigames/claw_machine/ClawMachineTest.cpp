@@ -12,6 +12,7 @@
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +214,20 @@ bool SameLine(const CGfxRenderer::SDebugLine& line, const SGuideLine& expected)
            line.tint.r == expected.tint.r && line.tint.g == expected.tint.g && line.tint.b == expected.tint.b;
 }
 
+// The fixture loaded into an editor hierarchy (empty when it does not load).
+std::shared_ptr<CHierarchy> LoadIntoEditor()
+{
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/claw_machine.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    if (!editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true))
+        return nullptr;
+    return editor;
+}
+
 // The fixture loaded into an editor hierarchy: the machine draws its 4 row
 // and 5 column lines and three crosses, the joystick its axes and edge
 // marks; in play neither draws anything.
@@ -225,13 +240,8 @@ TEST_F(ClawMachineTest, AnEditorHierarchyDrawsTheLatticeAndTheJoysticksMarks)
     Stick()->UpdateDrawOrder();
     EXPECT_TRUE(renderer->GetDebugLines().empty()) << "nothing in play";
 
-    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/claw_machine.kelmmap", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string xml = text.str();
-    std::vector<uint8_t> bytes(xml.begin(), xml.end());
-    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
-    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const std::shared_ptr<CHierarchy> editor = LoadIntoEditor();
+    ASSERT_NE(editor, nullptr);
     const auto machine = std::dynamic_pointer_cast<CAutomatMinigame>(editor->FindObjectByPath("Screen.Machine"));
     const auto stick = std::dynamic_pointer_cast<CAutomatJoystick>(editor->FindObjectByPath("Screen.Stick"));
     ASSERT_NE(machine, nullptr);
@@ -281,6 +291,68 @@ TEST(ClawMachineGridTest, ACrossingLeansWithTheSkewAngles)
     EXPECT_NEAR(machine->GetGridPosition(1, 1).y, 100.0f, 1e-3f);
     EXPECT_NEAR(machine->GetGridPosition(0, 2).x, 0.0f, 1e-3f);
     EXPECT_NEAR(machine->GetGridPosition(2, 0).x, 300.0f + 115.470f, 1e-3f);
+}
+// Edges leaning by different angles: the crossings of a column lie on the
+// column's drawn guide line at every row, and the right column on the right
+// edge.
+TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDifferently)
+{
+    const std::shared_ptr<CHierarchy> editor = LoadIntoEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto machine = std::dynamic_pointer_cast<CAutomatMinigame>(editor->FindObjectByPath("Screen.Machine"));
+    ASSERT_NE(machine, nullptr);
+    machine->SetWidth(300.0f);
+    machine->SetHeight(200.0f);
+    for (const auto& [field, value] : {std::pair<const char*, const char*>{"Horizontal Lines", "2"},
+                                       {"Vertical Lines", "2"},
+                                       {"Skew Angle 1", "0.5235988"},
+                                       {"Skew Angle 2", "0"}})
+        ASSERT_TRUE(machine->FindProperty(field, "")->SetFromString(value)) << field;
+    const float lean = 200.0f * std::tan(0.5235988f); // the left edge's lean at the top row
+    for (int row = 0; row <= 2; ++row)
+    {
+        EXPECT_NEAR(machine->GetGridPosition(2, row).x, 300.0f, 1e-3f) << "right edge, row " << row;
+        EXPECT_NEAR(machine->GetGridPosition(0, row).x, lean * float(2 - row) / 2.0f, 1e-3f) << "row " << row;
+    }
+    // The middle column halfway between the two edges.
+    EXPECT_NEAR(machine->GetGridPosition(1, 0).x, 150.0f + lean / 2.0f, 1e-3f);
+
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    machine->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    renderer->ClearDebugLines();
+    ASSERT_GE(lines.size(), 6u) << "three row lines, then three column lines";
+    const vec2 origin = machine->GetGlobalPosition();
+    for (int column = 0; column <= 2; ++column)
+    {
+        const CGfxRenderer::SDebugLine& guide = lines[size_t(3 + column)];
+        const vec2 along = guide.to - guide.from;
+        for (int row = 0; row <= 2; ++row)
+        {
+            const vec2 at = origin + machine->GetGridPosition(column, row) - guide.from;
+            const float off = (along.x * at.y - along.y * at.x) / std::sqrt(along.x * along.x + along.y * along.y);
+            EXPECT_NEAR(off, 0.0f, 1e-2f) << "column " << column << ", row " << row;
+        }
+    }
+}
+
+// A save taken while the claw is between two crossings: after the load the
+// claw goes on to the crossing it was heading for.
+TEST_F(ClawMachineTest, AClawSavedMidStepWalksOnToItsCrossingAfterTheLoad)
+{
+    ASSERT_TRUE(Send(kMachine, "moveright"));
+    Seconds(0.3f);
+    ASSERT_TRUE(Machine()->IsClawMoving());
+    ASSERT_GT(ClawAt().x, 201.0f);
+    ASSERT_LT(ClawAt().x, 299.0f);
+    SaveAndReload();
+    ASSERT_EQ(Machine()->GetClawColumn(), 1);
+    Seconds(1.5f);
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 300.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
 }
 } // namespace ClawMachineTests
 

@@ -336,6 +336,14 @@ std::shared_ptr<IHierarchyObject> MinigameRig::Object(const std::string& path) c
     return scene ? scene->FindObjectByPath(path) : nullptr;
 }
 
+std::shared_ptr<IHierarchyObject> MinigameRig::AddObject(const std::string& parent, const std::string& name,
+                                                     const std::string& className)
+{
+    const std::shared_ptr<IHierarchyObject> owner = Object(parent);
+    const std::shared_ptr<IHierarchy> hierarchy = owner ? owner->GetHierarchy() : nullptr;
+    return hierarchy ? hierarchy->CreateObject(name, className, owner) : nullptr;
+}
+
 vec2 MinigameRig::ScreenCentre(const std::string& path) const
 {
     const auto piece = Find<CHierarchyObject2D>(path);

@@ -227,6 +227,10 @@ public:
     const std::vector<std::string>& FrameFaults() const { return m_faults; }
 
     std::shared_ptr<IHierarchyObject> Object(const std::string& path) const;
+    // A new object of the class under the object at the path (empty when
+    // either is missing).
+    std::shared_ptr<IHierarchyObject> AddObject(const std::string& parent, const std::string& name,
+                                                const std::string& className);
     template <class T> std::shared_ptr<T> Find(const std::string& path) const
     {
         return std::dynamic_pointer_cast<T>(Object(path));

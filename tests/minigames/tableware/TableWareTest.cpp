@@ -8,7 +8,13 @@
 #include "minigames/tableware/TableWare.h"
 #include "widgets/WidgetSupport.h"
 
+#include "core/Kelm.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+
 #include <cctype>
+#include <functional>
 #include <map>
 
 namespace TableWareTests
@@ -173,6 +179,60 @@ TEST_F(TableWareTest, ARightClickPutsTheHeldPlateBackOnItsPile)
     EXPECT_TRUE(Piece("PlatePile2")->GetVisibleFlag());
     EXPECT_TRUE(Piece("Plate1")->HasNoImage());
     EXPECT_EQ(Tags("plate inserted"), 0);
+}
+
+struct SHeldAtEndCase
+{
+    const char* name;
+    std::function<void(MinigameRig&, CTableWareMinigame&)> end;
+};
+
+// A plate still in hand when the table ends (finished, skipped or stopped)
+// goes back to its pile: its cursor leaves layer 8 and the input rules that
+// held the rest of the screen go, so the player can leave.
+TEST_F(TableWareTest, APlateInHandWhenTheTableEndsGoesBackAndFreesThePointer)
+{
+    const std::vector<SHeldAtEndCase> cases = {
+        {"finished", [](MinigameRig&, CTableWareMinigame& table) { table.FinishGame(); }},
+        // The HUD's skip button takes no click while a piece is in hand; the
+        // skip itself (as a fast-forward item asks for it) still ends the table.
+        {"skipped",
+         [](MinigameRig& rig, CTableWareMinigame& table)
+         {
+             table.InvokeSkip();
+             rig.Frames(4);
+         }},
+        {"stopped", [](MinigameRig&, CTableWareMinigame& table) { table.StopGame(); }},
+    };
+    for (const SHeldAtEndCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Shutdown();
+        Boot("tableware.kelmmap", 1);
+        Launch();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+        IActiveWidgetsFilter* const filter = CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter();
+        ASSERT_NE(cursor, nullptr);
+        ASSERT_NE(filter, nullptr);
+        const std::shared_ptr<IHierarchyObject> door = AddObject("Screen", "Door", "CHierarchySwitcher");
+        ASSERT_NE(door, nullptr);
+        const std::shared_ptr<IHierarchyObject> lamp = Object("Screen.Lamp"); // a game object
+        ClickTablePiece(*this, "PlatesPileButton");
+        ASSERT_TRUE(Table()->IsPlateHeld());
+        ASSERT_EQ(cursor->GetLayerCursor(8).layer, 8);
+        ASSERT_FALSE(filter->IsWidgetAllowed(door));
+        ASSERT_FALSE(filter->IsWidgetAllowed(lamp));
+
+        c.end(*this, *Table());
+        EXPECT_FALSE(Table()->IsActive());
+        EXPECT_FALSE(Table()->IsPlateHeld());
+        EXPECT_TRUE(Piece("PlatePile2")->GetVisibleFlag()) << "back on its pile";
+        EXPECT_EQ(cursor->GetLayerCursor(8).layer, -1) << "the plate's cursor is gone";
+        EXPECT_FALSE(Table()->HasCustomCursor());
+        EXPECT_TRUE(filter->IsWidgetAllowed(door)) << "a door takes a click again";
+        EXPECT_TRUE(filter->IsWidgetAllowed(lamp)) << "so do the room's game objects";
+    }
 }
 
 // Fork 3 stays without image until its active element is active; the table

@@ -7,6 +7,7 @@
 
 #include "core/Kelm.h"
 #include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
 #include "input/Input.h"
 #include "minigames/telescope/Telescope.h"
 #include "reflection/Property.h"
@@ -101,6 +102,41 @@ TEST_F(TelescopeTest, WhileItMovesOnlyTheStopPanelTakesThePointer)
     EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
     Click(kScope + ".MovePanel");
     EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
+}
+
+// A telescope that only waits leaves the cursor of layer 8 and the filter
+// rules of others alone when it is set up again (as on entering its
+// location); once it moves it shows its own cursor and rules, and takes them
+// back when it stops.
+TEST_F(TelescopeTest, AWaitingTelescopeLeavesOthersCursorAndFilterAlone)
+{
+    ASSERT_TRUE(Scope()->FindProperty("Over cursor", "")->SetFromString("scope.png"));
+    const std::shared_ptr<IHierarchyObject> door = AddObject("Screen", "Door", "CHierarchySwitcher");
+    const auto plaque = Object("Screen.Plaque");
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    IActiveWidgetsFilter* const filter = CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter();
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(filter, nullptr);
+    // Another minigame's hand cursor and rule.
+    cursor->SetLayerCursor(8, "kept.png");
+    filter->AddBlockedClass("CHierarchySwitcher", CBaseMinigame::kFilterKey);
+    ASSERT_FALSE(filter->IsWidgetAllowed(door));
+
+    Scope()->InitializeGame();
+    EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_EQ(cursor->GetLayerCursor(8).name, "kept.png");
+    EXPECT_FALSE(filter->IsWidgetAllowed(door)) << "the other rule stays";
+    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
+
+    Click(kScope + ".MovePanel");
+    ASSERT_TRUE(Scope()->IsMoving());
+    EXPECT_EQ(cursor->GetLayerCursor(8).name, "scope.png");
+    EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
+    Click(kScope + ".MovePanel");
+    EXPECT_FALSE(Scope()->IsMoving());
+    EXPECT_EQ(cursor->GetLayerCursor(8).layer, -1);
     EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
 }
 
