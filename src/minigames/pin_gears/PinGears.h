@@ -250,6 +250,11 @@ public:
     void Detach(bool fireEvent);
     void ResetGrabStartPosition() { m_home = vec2(); }
     void SetGrabStartPosition(const vec2& local) { m_home = local; }
+    // Put down: on the pin at the point (when tryAt), else back on the pin at
+    // the pick-up point, else into an area near the fallback point by force;
+    // the pick-up point is forgotten only then, as a gear pushed off on the
+    // way is sent to it.
+    void PutDown(const vec2& at, const vec2& fallback, bool handOver = false, bool tryAt = true);
 
     // ---- Overrides
     void GetExpectedGestures(std::set<int>& kinds) override;
@@ -272,8 +277,6 @@ private:
     std::shared_ptr<CGears3Minigame> Minigame() const;
     // The remembered position in global coordinates.
     vec2 HomeGlobal() const;
-    // Tries the pins at the point, then at the remembered position, then an area by force.
-    void Place(const vec2& at, bool handOver, bool tryAt);
 
     mutable reference_ptr<CGears3Pin> m_attachedPin;
     mutable reference_ptr<CGears3Pin> m_skipPin;

@@ -527,11 +527,7 @@ void CGears3Minigame::Click(int kind, const vec2& position)
     current->SetGrabbed(false);
     vec2 home;
     LocalToGlobal(home, current->GetGrabStartPosition(), false);
-    current->ResetGrabStartPosition();
-    BeginDrop();
-    const bool placed = AttachToNearestPin(current, position, false) || AttachToNearestPin(current, home, false) ||
-                        PutDownInArea(current, home, true);
-    EndDrop(current, placed);
+    current->PutDown(position, home);
 }
 
 bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& gear, const vec2& position,

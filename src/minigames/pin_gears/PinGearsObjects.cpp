@@ -632,7 +632,7 @@ void CGears3Object::GetExpectedGestures(std::set<int>& kinds)
         kinds.insert(kPinGearsGrab);
 }
 
-void CGears3Object::Place(const vec2& at, bool handOver, bool tryAt)
+void CGears3Object::PutDown(const vec2& at, const vec2& fallback, bool handOver, bool tryAt)
 {
     const std::shared_ptr<CGears3Minigame> minigame = Minigame();
     if (!minigame)
@@ -641,7 +641,7 @@ void CGears3Object::Place(const vec2& at, bool handOver, bool tryAt)
     minigame->BeginDrop();
     const bool placed = (tryAt && minigame->AttachToNearestPin(self, at, handOver)) ||
                         minigame->AttachToNearestPin(self, HomeGlobal(), false) ||
-                        minigame->PutDownInArea(self, at, true);
+                        minigame->PutDownInArea(self, fallback, true);
     minigame->EndDrop(self, placed);
     m_home = vec2();
 }
@@ -667,13 +667,15 @@ void CGears3Object::GrabUpdate(SGrabGestureEventInfo* info)
 void CGears3Object::GrabEnd(SGrabGestureEventInfo* info)
 {
     m_grabbed = false;
-    Place(info ? info->position : GetGlobalPosition(), true, true);
+    const vec2 at = info ? info->position : GetGlobalPosition();
+    PutDown(at, at, true, true);
 }
 
 void CGears3Object::GrabCancel(SGrabGestureEventInfo* info)
 {
     m_grabbed = false;
-    Place(info ? info->position : GetGlobalPosition(), false, false);
+    const vec2 at = info ? info->position : GetGlobalPosition();
+    PutDown(at, at, false, false);
 }
 
 void CGears3Object::DragStart(SDragGestureEventInfo* info)
@@ -707,14 +709,16 @@ void CGears3Object::DragEnd(SDragGestureEventInfo* info)
 {
     SetDrawPriorityRecursive(kPinGearsRestPriority);
     m_grabbed = false;
-    Place(info ? info->position + info->offset : GetGlobalPosition(), false, true);
+    const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
+    PutDown(at, at, false, true);
 }
 
 void CGears3Object::DragCancel(SDragGestureEventInfo* info)
 {
     SetDrawPriorityRecursive(kPinGearsRestPriority);
     m_grabbed = false;
-    Place(info ? info->position + info->offset : GetGlobalPosition(), false, false);
+    const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
+    PutDown(at, at, false, false);
 }
 
 void CGears3Object::Click(int kind, const vec2& position)
@@ -742,12 +746,7 @@ void CGears3Object::Click(int kind, const vec2& position)
     current->m_grabbed = false;
     current->SetDrawPriorityRecursive(kPinGearsRestPriority);
     minigame->SetCurrentGear(nullptr);
-    minigame->BeginDrop();
-    const bool placed = minigame->AttachToNearestPin(current, GetGlobalPosition(), false) ||
-                        minigame->AttachToNearestPin(current, current->HomeGlobal(), false) ||
-                        minigame->PutDownInArea(current, current->GetGlobalPosition(), true);
-    minigame->EndDrop(current, placed);
-    current->m_home = vec2();
+    current->PutDown(GetGlobalPosition(), current->GetGlobalPosition());
     m_home = vec2();
 }
 

@@ -457,6 +457,26 @@ TEST_F(PinGears3Test, APinWithinTheRadiusOfAnotherPinTakesNoGear)
     EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P3")) << "90 from P1: room enough";
 }
 
+// Variant 3 by touch: a gear taken from a pin and put down on the board
+// beside an occupied pin (the touch misses the seated gear) takes that pin,
+// and the gear pushed off goes to where the dropped gear was taken from.
+TEST_F(PinGears3Test, ATouchDropOnTheBoardSendsThePushedOffGearToTheDroppedGearsPickUpPoint)
+{
+    Pin("P3")->SetGlobalPosition(vec2(290, 330));
+    GrabOnto(*this, "B", "P1");
+    GrabOnto(*this, "A", "P3");
+    ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
+    ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P3"));
+    Gear("A")->Click(ClickTouch, Gear("A")->GetGlobalPosition());
+    ASSERT_EQ(Game()->GetCurrentGear(), Gear("A"));
+    const vec2 beside = vec2(320, 200); // 30 from P1: outside B, within A's radius
+    Game()->Click(ClickTouch, beside);
+    EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P3")) << "not into the put-down area";
+    EXPECT_EQ(Gear("B")->GetGlobalPosition(), vec2(290, 330));
+    EXPECT_EQ(Game()->GetCurrentGear(), nullptr);
+}
+
 // ---- The pieces
 
 TEST_F(PinGears2Test, TheRadiusFollowsTheSizeAndTheCircleIsTheHitArea)
