@@ -113,9 +113,8 @@ public:
 
     // The overlap test of a gear on the target pin.
     bool CanPlaceGear(const std::shared_ptr<CInvitationPin>& pin, const std::shared_ptr<CItem>& gear) const;
-    // Before the gear goes onto the pin: every other pin holds its valid gear
-    // and the gear is the pin's own valid gear -> solved.
-    void CheckSolved(const std::shared_ptr<CInvitationPin>& pin, const std::shared_ptr<CItem>& gear);
+    // After a gear went onto a pin: every pin holds its valid gear -> solved.
+    void CheckSolved();
     void UpdateSkipFlights(bool finishNow);
     // Width over the widest gear of the slots at start; 1 when none was found.
     float GetGearSizeRatio(float width) const;
