@@ -481,9 +481,12 @@ void CInvitationMinigame::UpdateSkipFlights(bool finishNow)
 void CInvitationMinigame::FastForward()
 {
     CBaseMinigame::FastForward();
+    // Flights still under way end here and solve the board.
+    UpdateSkipFlights(true);
     if (!m_solved)
         return;
-    UpdateSkipFlights(true);
+    // The turning puts every valid gear onto its pin.
+    StartTurning();
     m_solved = false;
     FinishGame();
 }

@@ -323,6 +323,27 @@ TEST_F(InvitationTest, FastForwardWhileTurningFinishesAtOnce)
     EXPECT_EQ(Count("tag", "finished"), 1);
 }
 
+// Fast forward while the skip's gears fly finishes the minigame at once with
+// every valid gear on its pin.
+TEST_F(InvitationTest, FastForwardDuringTheSkipFlightsFinishesAtOnce)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    CarryGear(*this, "S1", "P1");
+    CarryGear(*this, "S4", "P2");
+    Skip();
+    ASSERT_EQ(Board()->GetSkipFlightCount(), 3u);
+    Board()->FastForward();
+    EXPECT_TRUE(Board()->IsFinished());
+    EXPECT_FALSE(Board()->IsMinigameBusy());
+    EXPECT_EQ(Board()->GetSkipFlightCount(), 0u);
+    for (const char* pin : {"P1", "P2", "P3"})
+        EXPECT_TRUE(Pin(pin)->HasValidGear()) << pin;
+    EXPECT_EQ(Pin("S1")->GetItem(), Gear("GearSpare"));
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Board"), 1);
+}
+
 // The width ratio against the widest gear of the slots, 1 without any.
 TEST(InvitationGearRatio, IsTheShareOfTheWidestGearAndOneWithoutGears)
 {
