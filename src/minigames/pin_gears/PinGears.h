@@ -144,6 +144,8 @@ public:
     size_t GetNeighbourCount() const { return m_neighbours.size(); }
     void SetOwner(const std::shared_ptr<CPinGearsMinigame>& minigame) { m_owner = minigame; }
     std::shared_ptr<CPinGearsMinigame> GetOwner() const { return m_owner.lock(); }
+    // A child added later takes the gear's draw priority at the next update.
+    void ForgetAppliedDrawPriority() { m_appliedDrawPriority = kNoDrawPriority; }
 
     // Parent-relative (variant 2) or minigame-local (variant 3) pick-up point.
     const vec2& GetGrabStartPosition() const { return m_home; }
@@ -187,6 +189,9 @@ protected:
     vec2 m_home;
     float m_pendingAngle = 0.0f;
     int32_t m_trainId = 0;
+    // The priority last given to the gear and its children; none at first.
+    static constexpr int kNoDrawPriority = -1;
+    int m_appliedDrawPriority = kNoDrawPriority;
     std::vector<std::weak_ptr<CPinGear>> m_neighbours;
     std::weak_ptr<CPinGearsMinigame> m_owner;
 };

@@ -347,6 +347,7 @@ void CPinGearsMinigame::StartGame()
             copy->SetPosition(vec2());
             copy->Rename(CPinGear::kSelectedFxName);
             copy->Stop();
+            gear->ForgetAppliedDrawPriority();
         }
     }
 }

@@ -378,7 +378,11 @@ void CGear2Object::ReturnHome()
 void CGear2Object::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    SetDrawPriorityRecursive(m_grabbed ? kPinGearsCarriedPriority : kPinGearsRestPriority);
+    const int priority = m_grabbed ? kPinGearsCarriedPriority : kPinGearsRestPriority;
+    if (priority == m_appliedDrawPriority)
+        return;
+    SetDrawPriorityRecursive(priority);
+    m_appliedDrawPriority = priority;
 }
 
 bool CGear2Object::HitTest(float x, float y)

@@ -479,6 +479,35 @@ TEST_F(PinGears3Test, ATouchDropOnTheBoardSendsThePushedOffGearToTheDroppedGears
 
 // ---- The pieces
 
+// A gear draws above the board while carried and back at rest when put
+// down; the highlight the launch gives each gear draws with it.
+TEST_F(PinGearsTest, ACarriedGearAndItsHighlightDrawAboveTheBoard)
+{
+    Boot("pin_gears2.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CHierarchyObject2D> spark = Find<CHierarchyObject2D>("Screen.Spark");
+    ASSERT_NE(spark, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Selected Gear Highlight", GuidText(*spark)));
+    Frames(2);
+    ASSERT_EQ(Gear("A")->GetDrawPriority(), 7);
+    Launch(*this);
+    const auto fx = Find<CHierarchyObject2D>(kGears + ".A." + CPinGear::kSelectedFxName);
+    ASSERT_NE(fx, nullptr);
+    Frames(1);
+    EXPECT_EQ(fx->GetDrawPriority(), 7);
+    Click(kGears + ".A");
+    ASSERT_TRUE(Gear("A")->IsGrabbed());
+    Frames(1);
+    EXPECT_EQ(Gear("A")->GetDrawPriority(), 13);
+    EXPECT_EQ(fx->GetDrawPriority(), 13);
+    EXPECT_EQ(Gear("B")->GetDrawPriority(), 7);
+    ClickAt(290, 200);
+    Frames(1);
+    EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(Gear("A")->GetDrawPriority(), 7);
+    EXPECT_EQ(fx->GetDrawPriority(), 7);
+}
+
 TEST_F(PinGears2Test, TheRadiusFollowsTheSizeAndTheCircleIsTheHitArea)
 {
     const std::shared_ptr<CPinGear> gear = Gear("A");
