@@ -77,8 +77,6 @@ public:
     void StartRotation(float duration, float turns);
     void InitRotation(float duration, float turns);
     bool IsRotating() const { return m_rotating; }
-    bool GetRotationDirection() const { return m_rotationDirection; }
-    const std::string& GetOwnHitmapFile() const { return m_ownHitmapFile; }
 
     void Update(float timeStep) override;
     void OnLoad() override;

@@ -128,7 +128,6 @@ public:
     // ---- Train state (lives only inside the minigame's rotation pass)
     int32_t GetTrainId() const { return m_trainId; }
     bool IsInTrain() const { return m_trainId != 0; }
-    float GetPendingAngle() const { return m_pendingAngle; }
     void ClearTrainState();
     // Marks the gear and, through the links, its whole meshed group.
     void SetTrainId(int32_t id);
@@ -210,7 +209,6 @@ public:
     void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     // A gear pushed off its pin by a drop: the next grab keeps this home and pin.
     void SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
-    bool HasAttachTarget() const { return m_pendingAttach; }
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -253,8 +251,6 @@ public:
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
     void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     void Detach(bool fireEvent);
-    void ResetGrabStartPosition() { m_home = vec2(); }
-    void SetGrabStartPosition(const vec2& local) { m_home = local; }
     // Put down: on the pin at the point (when tryAt), else back on the pin at
     // the pick-up point, else into an area near the fallback point by force;
     // the pick-up point is forgotten only then, as a gear pushed off on the
@@ -264,11 +260,9 @@ public:
     // ---- Overrides
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
     void DragCancel(SDragGestureEventInfo* info) override;
     void GrabStart(SGrabGestureEventInfo* info) override;
-    void GrabUpdate(SGrabGestureEventInfo* info) override;
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void Click(int kind, const vec2& position) override;
@@ -362,8 +356,6 @@ class CPinGearsMinigame : public CBaseMinigame
 {
 public:
     const std::vector<std::shared_ptr<CPinGear>>& GetGears() const { return m_gears; }
-    const std::vector<std::shared_ptr<CPinGear>>& GetMotors() const { return m_motors; }
-    const std::vector<std::shared_ptr<CPinGearPin>>& GetPins() const { return m_pins; }
 
     void StopTrain(int32_t id);
     void ShowSelection(const std::shared_ptr<CPinGear>& gear);
@@ -406,8 +398,6 @@ protected:
     template <class Gear, class Pin, class Area> bool LoadBoard();
     // The finish entries of the list that resolve.
     template <class Gear> static std::vector<std::shared_ptr<CPinGear>> ResolveAll(std::vector<reference_ptr<Gear>>& list);
-    // Scene coordinates of a point (the point itself without a scene).
-    vec2 ToScene(const vec2& point) const;
     std::shared_ptr<CPinGearsMinigame> SelfMinigame();
 
     std::vector<std::shared_ptr<CPinGear>> m_motors;
@@ -436,7 +426,6 @@ public:
     bool AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                             SGrabGestureEventInfo* grab);
     bool PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
-    bool UsesPins() const { return m_usePins; }
 
     // ---- Overrides
     void OnLoad() override;

@@ -94,12 +94,6 @@ std::shared_ptr<CPinGearsMinigame> CPinGearsMinigame::SelfMinigame()
     return std::dynamic_pointer_cast<CPinGearsMinigame>(GetSharedSelf());
 }
 
-vec2 CPinGearsMinigame::ToScene(const vec2& point) const
-{
-    const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
-    return scene ? scene->ScreenToScene(point) : point;
-}
-
 template <class Gear>
 std::vector<std::shared_ptr<CPinGear>> CPinGearsMinigame::ResolveAll(std::vector<reference_ptr<Gear>>& list)
 {

@@ -663,11 +663,6 @@ void CGears3Object::GrabStart(SGrabGestureEventInfo* info)
     }
 }
 
-void CGears3Object::GrabUpdate(SGrabGestureEventInfo* info)
-{
-    CPanel::GrabUpdate(info);
-}
-
 void CGears3Object::GrabEnd(SGrabGestureEventInfo* info)
 {
     m_grabbed = false;
@@ -702,11 +697,6 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
         minigame->SetCurrentGear(nullptr);
     }
     minigame->RebuildGearLinks();
-}
-
-void CGears3Object::DragUpdate(SDragGestureEventInfo* info)
-{
-    CPanel::DragUpdate(info);
 }
 
 void CGears3Object::DragEnd(SDragGestureEventInfo* info)
