@@ -126,6 +126,8 @@ bool CInvitationPin::InsertItem(const std::shared_ptr<CItem>& item)
         return false;
     SetHitmapFile(item->GetHitmapFile());
     LoadHitmap();
+    if (const std::shared_ptr<CInvitationMinigame> minigame = GetMinigame())
+        minigame->CheckSolved();
     return true;
 }
 
@@ -157,10 +159,7 @@ bool CInvitationPin::CanInsertItem(const std::shared_ptr<CItem>& item)
     if (!minigame)
         return true;
     const auto self = std::static_pointer_cast<CInvitationPin>(GetSelf());
-    if (!minigame->CanPlaceGear(self, item))
-        return false;
-    minigame->CheckSolved(self, item);
-    return true;
+    return minigame->CanPlaceGear(self, item);
 }
 
 void CInvitationPin::StartRotation(float duration, float turns)
@@ -301,15 +300,10 @@ bool CInvitationMinigame::CanPlaceGear(const std::shared_ptr<CInvitationPin>& pi
     return true;
 }
 
-void CInvitationMinigame::CheckSolved(const std::shared_ptr<CInvitationPin>& pin, const std::shared_ptr<CItem>& gear)
+void CInvitationMinigame::CheckSolved()
 {
-    if (!pin || gear != pin->GetValidGear())
-        return;
-    for (const auto* pins : {&m_leftPins, &m_rightPins})
-        for (const std::shared_ptr<CInvitationPin>& other : *pins)
-            if (other != pin && !other->HasValidGear())
-                return;
-    m_solved = true;
+    if (EveryPinHoldsItsGear())
+        m_solved = true;
 }
 
 void CInvitationMinigame::StartTurning()
@@ -487,9 +481,12 @@ void CInvitationMinigame::UpdateSkipFlights(bool finishNow)
 void CInvitationMinigame::FastForward()
 {
     CBaseMinigame::FastForward();
+    // Flights still under way end here and solve the board.
+    UpdateSkipFlights(true);
     if (!m_solved)
         return;
-    UpdateSkipFlights(true);
+    // The turning puts every valid gear onto its pin.
+    StartTurning();
     m_solved = false;
     FinishGame();
 }

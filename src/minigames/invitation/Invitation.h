@@ -77,8 +77,6 @@ public:
     void StartRotation(float duration, float turns);
     void InitRotation(float duration, float turns);
     bool IsRotating() const { return m_rotating; }
-    bool GetRotationDirection() const { return m_rotationDirection; }
-    const std::string& GetOwnHitmapFile() const { return m_ownHitmapFile; }
 
     void Update(float timeStep) override;
     void OnLoad() override;
@@ -113,9 +111,8 @@ public:
 
     // The overlap test of a gear on the target pin.
     bool CanPlaceGear(const std::shared_ptr<CInvitationPin>& pin, const std::shared_ptr<CItem>& gear) const;
-    // Before the gear goes onto the pin: every other pin holds its valid gear
-    // and the gear is the pin's own valid gear -> solved.
-    void CheckSolved(const std::shared_ptr<CInvitationPin>& pin, const std::shared_ptr<CItem>& gear);
+    // After a gear went onto a pin: every pin holds its valid gear -> solved.
+    void CheckSolved();
     void UpdateSkipFlights(bool finishNow);
     // Width over the widest gear of the slots at start; 1 when none was found.
     float GetGearSizeRatio(float width) const;

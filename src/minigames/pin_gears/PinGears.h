@@ -128,7 +128,6 @@ public:
     // ---- Train state (lives only inside the minigame's rotation pass)
     int32_t GetTrainId() const { return m_trainId; }
     bool IsInTrain() const { return m_trainId != 0; }
-    float GetPendingAngle() const { return m_pendingAngle; }
     void ClearTrainState();
     // Marks the gear and, through the links, its whole meshed group.
     void SetTrainId(int32_t id);
@@ -144,6 +143,8 @@ public:
     size_t GetNeighbourCount() const { return m_neighbours.size(); }
     void SetOwner(const std::shared_ptr<CPinGearsMinigame>& minigame) { m_owner = minigame; }
     std::shared_ptr<CPinGearsMinigame> GetOwner() const { return m_owner.lock(); }
+    // A child added later takes the gear's draw priority at the next update.
+    void ForgetAppliedDrawPriority() { m_appliedDrawPriority = kNoDrawPriority; }
 
     // Parent-relative (variant 2) or minigame-local (variant 3) pick-up point.
     const vec2& GetGrabStartPosition() const { return m_home; }
@@ -187,6 +188,9 @@ protected:
     vec2 m_home;
     float m_pendingAngle = 0.0f;
     int32_t m_trainId = 0;
+    // The priority last given to the gear and its children; none at first.
+    static constexpr int kNoDrawPriority = -1;
+    int m_appliedDrawPriority = kNoDrawPriority;
     std::vector<std::weak_ptr<CPinGear>> m_neighbours;
     std::weak_ptr<CPinGearsMinigame> m_owner;
 };
@@ -205,7 +209,6 @@ public:
     void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     // A gear pushed off its pin by a drop: the next grab keeps this home and pin.
     void SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
-    bool HasAttachTarget() const { return m_pendingAttach; }
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -248,17 +251,18 @@ public:
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
     void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     void Detach(bool fireEvent);
-    void ResetGrabStartPosition() { m_home = vec2(); }
-    void SetGrabStartPosition(const vec2& local) { m_home = local; }
+    // Put down: on the pin at the point (when tryAt), else back on the pin at
+    // the pick-up point, else into an area near the fallback point by force;
+    // the pick-up point is forgotten only then, as a gear pushed off on the
+    // way is sent to it.
+    void PutDown(const vec2& at, const vec2& fallback, bool handOver = false, bool tryAt = true);
 
     // ---- Overrides
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
     void DragCancel(SDragGestureEventInfo* info) override;
     void GrabStart(SGrabGestureEventInfo* info) override;
-    void GrabUpdate(SGrabGestureEventInfo* info) override;
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void Click(int kind, const vec2& position) override;
@@ -272,8 +276,6 @@ private:
     std::shared_ptr<CGears3Minigame> Minigame() const;
     // The remembered position in global coordinates.
     vec2 HomeGlobal() const;
-    // Tries the pins at the point, then at the remembered position, then an area by force.
-    void Place(const vec2& at, bool handOver, bool tryAt);
 
     mutable reference_ptr<CGears3Pin> m_attachedPin;
     mutable reference_ptr<CGears3Pin> m_skipPin;
@@ -354,8 +356,6 @@ class CPinGearsMinigame : public CBaseMinigame
 {
 public:
     const std::vector<std::shared_ptr<CPinGear>>& GetGears() const { return m_gears; }
-    const std::vector<std::shared_ptr<CPinGear>>& GetMotors() const { return m_motors; }
-    const std::vector<std::shared_ptr<CPinGearPin>>& GetPins() const { return m_pins; }
 
     void StopTrain(int32_t id);
     void ShowSelection(const std::shared_ptr<CPinGear>& gear);
@@ -398,8 +398,6 @@ protected:
     template <class Gear, class Pin, class Area> bool LoadBoard();
     // The finish entries of the list that resolve.
     template <class Gear> static std::vector<std::shared_ptr<CPinGear>> ResolveAll(std::vector<reference_ptr<Gear>>& list);
-    // Scene coordinates of a point (the point itself without a scene).
-    vec2 ToScene(const vec2& point) const;
     std::shared_ptr<CPinGearsMinigame> SelfMinigame();
 
     std::vector<std::shared_ptr<CPinGear>> m_motors;
@@ -428,7 +426,6 @@ public:
     bool AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                             SGrabGestureEventInfo* grab);
     bool PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
-    bool UsesPins() const { return m_usePins; }
 
     // ---- Overrides
     void OnLoad() override;

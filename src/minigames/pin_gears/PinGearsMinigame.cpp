@@ -94,12 +94,6 @@ std::shared_ptr<CPinGearsMinigame> CPinGearsMinigame::SelfMinigame()
     return std::dynamic_pointer_cast<CPinGearsMinigame>(GetSharedSelf());
 }
 
-vec2 CPinGearsMinigame::ToScene(const vec2& point) const
-{
-    const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
-    return scene ? scene->ScreenToScene(point) : point;
-}
-
 template <class Gear>
 std::vector<std::shared_ptr<CPinGear>> CPinGearsMinigame::ResolveAll(std::vector<reference_ptr<Gear>>& list)
 {
@@ -347,6 +341,7 @@ void CPinGearsMinigame::StartGame()
             copy->SetPosition(vec2());
             copy->Rename(CPinGear::kSelectedFxName);
             copy->Stop();
+            gear->ForgetAppliedDrawPriority();
         }
     }
 }
@@ -527,11 +522,7 @@ void CGears3Minigame::Click(int kind, const vec2& position)
     current->SetGrabbed(false);
     vec2 home;
     LocalToGlobal(home, current->GetGrabStartPosition(), false);
-    current->ResetGrabStartPosition();
-    BeginDrop();
-    const bool placed = AttachToNearestPin(current, position, false) || AttachToNearestPin(current, home, false) ||
-                        PutDownInArea(current, home, true);
-    EndDrop(current, placed);
+    current->PutDown(position, home);
 }
 
 bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& gear, const vec2& position,

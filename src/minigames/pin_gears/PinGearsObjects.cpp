@@ -378,7 +378,11 @@ void CGear2Object::ReturnHome()
 void CGear2Object::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    SetDrawPriorityRecursive(m_grabbed ? kPinGearsCarriedPriority : kPinGearsRestPriority);
+    const int priority = m_grabbed ? kPinGearsCarriedPriority : kPinGearsRestPriority;
+    if (priority == m_appliedDrawPriority)
+        return;
+    SetDrawPriorityRecursive(priority);
+    m_appliedDrawPriority = priority;
 }
 
 bool CGear2Object::HitTest(float x, float y)
@@ -632,7 +636,7 @@ void CGears3Object::GetExpectedGestures(std::set<int>& kinds)
         kinds.insert(kPinGearsGrab);
 }
 
-void CGears3Object::Place(const vec2& at, bool handOver, bool tryAt)
+void CGears3Object::PutDown(const vec2& at, const vec2& fallback, bool handOver, bool tryAt)
 {
     const std::shared_ptr<CGears3Minigame> minigame = Minigame();
     if (!minigame)
@@ -641,7 +645,7 @@ void CGears3Object::Place(const vec2& at, bool handOver, bool tryAt)
     minigame->BeginDrop();
     const bool placed = (tryAt && minigame->AttachToNearestPin(self, at, handOver)) ||
                         minigame->AttachToNearestPin(self, HomeGlobal(), false) ||
-                        minigame->PutDownInArea(self, at, true);
+                        minigame->PutDownInArea(self, fallback, true);
     minigame->EndDrop(self, placed);
     m_home = vec2();
 }
@@ -659,21 +663,18 @@ void CGears3Object::GrabStart(SGrabGestureEventInfo* info)
     }
 }
 
-void CGears3Object::GrabUpdate(SGrabGestureEventInfo* info)
-{
-    CPanel::GrabUpdate(info);
-}
-
 void CGears3Object::GrabEnd(SGrabGestureEventInfo* info)
 {
     m_grabbed = false;
-    Place(info ? info->position : GetGlobalPosition(), true, true);
+    const vec2 at = info ? info->position : GetGlobalPosition();
+    PutDown(at, at, true, true);
 }
 
 void CGears3Object::GrabCancel(SGrabGestureEventInfo* info)
 {
     m_grabbed = false;
-    Place(info ? info->position : GetGlobalPosition(), false, false);
+    const vec2 at = info ? info->position : GetGlobalPosition();
+    PutDown(at, at, false, false);
 }
 
 void CGears3Object::DragStart(SDragGestureEventInfo* info)
@@ -698,23 +699,20 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
     minigame->RebuildGearLinks();
 }
 
-void CGears3Object::DragUpdate(SDragGestureEventInfo* info)
-{
-    CPanel::DragUpdate(info);
-}
-
 void CGears3Object::DragEnd(SDragGestureEventInfo* info)
 {
     SetDrawPriorityRecursive(kPinGearsRestPriority);
     m_grabbed = false;
-    Place(info ? info->position + info->offset : GetGlobalPosition(), false, true);
+    const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
+    PutDown(at, at, false, true);
 }
 
 void CGears3Object::DragCancel(SDragGestureEventInfo* info)
 {
     SetDrawPriorityRecursive(kPinGearsRestPriority);
     m_grabbed = false;
-    Place(info ? info->position + info->offset : GetGlobalPosition(), false, false);
+    const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
+    PutDown(at, at, false, false);
 }
 
 void CGears3Object::Click(int kind, const vec2& position)
@@ -742,12 +740,7 @@ void CGears3Object::Click(int kind, const vec2& position)
     current->m_grabbed = false;
     current->SetDrawPriorityRecursive(kPinGearsRestPriority);
     minigame->SetCurrentGear(nullptr);
-    minigame->BeginDrop();
-    const bool placed = minigame->AttachToNearestPin(current, GetGlobalPosition(), false) ||
-                        minigame->AttachToNearestPin(current, current->HomeGlobal(), false) ||
-                        minigame->PutDownInArea(current, current->GetGlobalPosition(), true);
-    minigame->EndDrop(current, placed);
-    current->m_home = vec2();
+    current->PutDown(GetGlobalPosition(), current->GetGlobalPosition());
     m_home = vec2();
 }
 

@@ -237,6 +237,26 @@ TEST_F(InvitationTest, AWrongGearOnTheLastPinDoesNotSolve)
     EXPECT_EQ(Count("tag", "finished"), 1);
 }
 
+// The last pin's gear is offered while another box still holds it: the pin
+// would take it, the box refuses it, and the board stays unsolved; no gear
+// is forced onto the pin later.
+TEST_F(InvitationTest, AnInsertTheBoxRefusesDoesNotSolve)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    CarryGear(*this, "S1", "P1");
+    CarryGear(*this, "S3", "P3");
+    ASSERT_EQ(Pin("S2")->GetItem(), Gear("GearSmall"));
+    ASSERT_TRUE(Pin("P2")->CanInsertItem(Gear("GearSmall")));
+    EXPECT_FALSE(Pin("P2")->InsertItem(Gear("GearSmall"))) << "held by S2";
+    EXPECT_FALSE(Board()->IsSolved());
+    Frames(200);
+    EXPECT_FALSE(Board()->IsSolved());
+    EXPECT_EQ(Pin("P2")->GetItem(), nullptr);
+    EXPECT_EQ(Pin("S2")->GetItem(), Gear("GearSmall"));
+    EXPECT_EQ(Count("trigger", "Minigame finished Board"), 0);
+}
+
 // A pin holding a gear hit-tests with the gear's hit map; taking the gear off
 // gives the pin its own back.
 TEST_F(InvitationTest, APinTakesItsGearsHitMapAndGetsItsOwnBack)
@@ -301,6 +321,27 @@ TEST_F(InvitationTest, FastForwardWhileTurningFinishesAtOnce)
     Board()->FastForward();
     EXPECT_TRUE(Board()->IsFinished());
     EXPECT_EQ(Count("tag", "finished"), 1);
+}
+
+// Fast forward while the skip's gears fly finishes the minigame at once with
+// every valid gear on its pin.
+TEST_F(InvitationTest, FastForwardDuringTheSkipFlightsFinishesAtOnce)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    CarryGear(*this, "S1", "P1");
+    CarryGear(*this, "S4", "P2");
+    Skip();
+    ASSERT_EQ(Board()->GetSkipFlightCount(), 3u);
+    Board()->FastForward();
+    EXPECT_TRUE(Board()->IsFinished());
+    EXPECT_FALSE(Board()->IsMinigameBusy());
+    EXPECT_EQ(Board()->GetSkipFlightCount(), 0u);
+    for (const char* pin : {"P1", "P2", "P3"})
+        EXPECT_TRUE(Pin(pin)->HasValidGear()) << pin;
+    EXPECT_EQ(Pin("S1")->GetItem(), Gear("GearSpare"));
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Board"), 1);
 }
 
 // The width ratio against the widest gear of the slots, 1 without any.

@@ -457,7 +457,56 @@ TEST_F(PinGears3Test, APinWithinTheRadiusOfAnotherPinTakesNoGear)
     EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P3")) << "90 from P1: room enough";
 }
 
+// Variant 3 by touch: a gear taken from a pin and put down on the board
+// beside an occupied pin (the touch misses the seated gear) takes that pin,
+// and the gear pushed off goes to where the dropped gear was taken from.
+TEST_F(PinGears3Test, ATouchDropOnTheBoardSendsThePushedOffGearToTheDroppedGearsPickUpPoint)
+{
+    Pin("P3")->SetGlobalPosition(vec2(290, 330));
+    GrabOnto(*this, "B", "P1");
+    GrabOnto(*this, "A", "P3");
+    ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
+    ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P3"));
+    Gear("A")->Click(ClickTouch, Gear("A")->GetGlobalPosition());
+    ASSERT_EQ(Game()->GetCurrentGear(), Gear("A"));
+    const vec2 beside = vec2(320, 200); // 30 from P1: outside B, within A's radius
+    Game()->Click(ClickTouch, beside);
+    EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P3")) << "not into the put-down area";
+    EXPECT_EQ(Gear("B")->GetGlobalPosition(), vec2(290, 330));
+    EXPECT_EQ(Game()->GetCurrentGear(), nullptr);
+}
+
 // ---- The pieces
+
+// A gear draws above the board while carried and back at rest when put
+// down; the highlight the launch gives each gear draws with it.
+TEST_F(PinGearsTest, ACarriedGearAndItsHighlightDrawAboveTheBoard)
+{
+    Boot("pin_gears2.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CHierarchyObject2D> spark = Find<CHierarchyObject2D>("Screen.Spark");
+    ASSERT_NE(spark, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Selected Gear Highlight", GuidText(*spark)));
+    Frames(2);
+    ASSERT_EQ(Gear("A")->GetDrawPriority(), 7);
+    Launch(*this);
+    const auto fx = Find<CHierarchyObject2D>(kGears + ".A." + CPinGear::kSelectedFxName);
+    ASSERT_NE(fx, nullptr);
+    Frames(1);
+    EXPECT_EQ(fx->GetDrawPriority(), 7);
+    Click(kGears + ".A");
+    ASSERT_TRUE(Gear("A")->IsGrabbed());
+    Frames(1);
+    EXPECT_EQ(Gear("A")->GetDrawPriority(), 13);
+    EXPECT_EQ(fx->GetDrawPriority(), 13);
+    EXPECT_EQ(Gear("B")->GetDrawPriority(), 7);
+    ClickAt(290, 200);
+    Frames(1);
+    EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(Gear("A")->GetDrawPriority(), 7);
+    EXPECT_EQ(fx->GetDrawPriority(), 7);
+}
 
 TEST_F(PinGears2Test, TheRadiusFollowsTheSizeAndTheCircleIsTheHitArea)
 {
