@@ -16,8 +16,8 @@ tarvo_isolated_test(scene HierarchyBuildIsolated)
 # Damaged compiled effects under a memory ceiling (sanitizer build): no single
 # allocation above 64 MiB and at most 1 GiB resident, so a count that sized
 # anything by the file's word would end the test.
-add_test(NAME effects.DamagedEffectsUnderACeiling
-         COMMAND test_effects --gtest_filter=EffectFilesTest.Damaged*:EffectSimulationTest.WindowOpening*)
+tarvo_add_test(effects.DamagedEffectsUnderACeiling
+               test_effects --gtest_filter=EffectFilesTest.Damaged*:EffectSimulationTest.WindowOpening*)
 set_tests_properties(effects.DamagedEffectsUnderACeiling PROPERTIES TIMEOUT 600
                      ENVIRONMENT "ASAN_OPTIONS=max_allocation_size_mb=64:hard_rss_limit_mb=1024")
 tarvo_isolated_test(effects ClothPicturesIsolated)

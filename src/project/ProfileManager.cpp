@@ -278,8 +278,14 @@ void CProfileManager::SetCurrentProfile(const std::shared_ptr<IProfile>& profile
     const std::shared_ptr<CProfile> chosen = std::dynamic_pointer_cast<CProfile>(profile);
     if (!chosen || chosen->IsCorrupted())
         return;
+    // The player who is current already stays current: the settings are
+    // applied again (the player may have changed them), but it is no player
+    // change and sends no event.
+    const bool changed = chosen != m_current;
     m_current = chosen;
     ApplyProfileSettings(chosen);
+    if (!changed)
+        return;
     Notify([&chosen](IProfileMonitor& monitor) { monitor.OnCurrentProfileChanged(chosen); });
 }
 

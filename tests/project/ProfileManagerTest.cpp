@@ -250,8 +250,8 @@ TEST(ProfileManager, CurrentProfileAndMonitors)
     manager->SetCurrentProfile(plain);
     EXPECT_FALSE(IsCheatProfileActive());
     manager->SetCurrentProfile(manager->FindProfile("K7WULP"));
-    manager->SetCurrentProfile(manager->FindProfile("K7WULP")); // applied and sent again
-    EXPECT_EQ(std::count(events.begin(), events.end(), "2:current K7WULP"), 3);
+    manager->SetCurrentProfile(manager->FindProfile("K7WULP")); // applied again, but no change
+    EXPECT_EQ(std::count(events.begin(), events.end(), "2:current K7WULP"), 2);
     EXPECT_TRUE(IsCheatProfileActive());
 
     // The profile's voice-over choice is the game's switch.

@@ -82,4 +82,16 @@ TEST_F(LocationPlayerChangeTest, EachPlayerChangeWhileEnteredFiresTheLocationsAc
     Become("Bert");
     EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire Noted"));
 }
+TEST_F(LocationPlayerChangeTest, TheCurrentPlayerMadeCurrentAgainIsNoChange)
+{
+    TakeFlowJournal();
+    Become("Anna");
+    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire Noted"));
+    Become("Anna");
+    Become("Anna");
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "the same player again is no player change";
+    Become("Bert");
+    Become("Anna");
+    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire Noted", "fire Noted"));
+}
 } // namespace LocationPlayerChangeTests
