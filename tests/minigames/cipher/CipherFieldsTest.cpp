@@ -569,6 +569,23 @@ TEST_F(CipherTest, TheFontGatheringFindsTheHintText)
     EXPECT_EQ(has(pairs, "HintFont"), 1);
 }
 
+// The play-through's rewind pass (reason bit 3) does not go past an unsolved
+// wheel: it is busy until it stands on a valid position. Another fast forward
+// leaves the wheel where the player put it.
+TEST_F(CipherTest, TheRewindPassDoesNotPassAnUnsolvedWheel)
+{
+    ASSERT_FALSE(Wheel()->IsSolved());
+    const int before = Wheel()->GetCurrentPosition();
+    EXPECT_FALSE(Wheel()->IsBusy());
+    Root()->GetHierarchy()->FastForward(1);
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), before) << "no rewind pass: the wheel is not the fast forward's";
+    EXPECT_FALSE(Wheel()->IsSolved());
+    Root()->GetHierarchy()->FastForward(8);
+    EXPECT_TRUE(Wheel()->IsSolved());
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), 5);
+    EXPECT_FALSE(Wheel()->IsBusy());
+}
+
 class CipherLoadTest : public MinigameRig
 {
 };
