@@ -204,6 +204,12 @@ int64_t WindowProcedure::OnActivateApp(const Os::Message& message)
     {
         if (!m_activated)
             return 0;
+        if (m_developerRun)
+        {
+            LogInfo(kLogFile, __LINE__, "Application::WndProc", 0,
+                    "Developer run: the window lost the focus; the game goes on.");
+            return 0;
+        }
         Activate(false);
         m_loop.ChangePause(true);
         if (!IsWindowed())
@@ -403,6 +409,24 @@ void WindowProcedure::PostClick(int x, int y)
 void WindowProcedure::PostKey(int scanCode, uint32_t modifiers)
 {
     m_window.PostKey(scanCode, modifiers);
+}
+
+void WindowProcedure::PostInput(const SFrameInput& input)
+{
+    switch (input.kind)
+    {
+    case SFrameInput::Kind::Move:
+        m_window.PostMouseMove(input.x, input.y);
+        return;
+    case SFrameInput::Kind::Press:
+    case SFrameInput::Kind::Release:
+        m_window.PostMouseButton(input.button, input.kind == SFrameInput::Kind::Press, input.x, input.y);
+        return;
+    case SFrameInput::Kind::KeyDown:
+    case SFrameInput::Kind::KeyUp:
+        m_window.PostKeyChange(input.scanCode, input.modifiers, input.kind == SFrameInput::Kind::KeyDown);
+        return;
+    }
 }
 
 void WindowProcedure::RequestScreenshot()

@@ -38,6 +38,13 @@ public:
     void SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source);
     // "-focustest": full-screen switches change the window only, never the renderer.
     void SetFocusTest(bool focusTest) { m_focusTest = focusTest; }
+    // A developer run (a fixed step, scripted input, the automatic play-through)
+    // keeps running when the window loses the focus: the application stays
+    // activated and focused, nothing pauses and no in-game menu opens, so that
+    // a run without a window manager (where the window may never hold the
+    // focus) plays as scripted.
+    void SetDeveloperRun(bool developerRun) { m_developerRun = developerRun; }
+    bool IsDeveloperRun() const { return m_developerRun; }
     // The window title without the slow-machine suffix.
     void SetWindowTitle(const std::string& utf8) { m_title = utf8; }
     const std::string& GetWindowTitle() const { return m_title; }
@@ -74,6 +81,7 @@ public:
     void RequestScreenshot() override;
     void PostClick(int x, int y) override;
     void PostKey(int scanCode, uint32_t modifiers) override;
+    void PostInput(const SFrameInput& input) override;
 
 private:
     int64_t Default(const Os::Message& message, bool handledByInput);
@@ -88,6 +96,7 @@ private:
     std::shared_ptr<Win32LowLevelInputSource> m_input;
     std::string m_title;
     bool m_focusTest = false;
+    bool m_developerRun = false;
     bool m_activated = false;
     bool m_focused = false;
     bool m_minimised = false;
