@@ -207,7 +207,7 @@ int64_t WindowProcedure::OnActivateApp(const Os::Message& message)
         if (m_developerRun)
         {
             LogInfo(kLogFile, __LINE__, "Application::WndProc", 0,
-                    "Developer run: the window lost the focus; the game goes on.");
+                    "Developer run: the window was deactivated; the game goes on.");
             return 0;
         }
         Activate(false);
@@ -318,6 +318,11 @@ void WindowProcedure::Focus(bool gained)
     }
     if (!m_focused)
         return;
+    if (m_developerRun)
+    {
+        LogInfo(kLogFile, __LINE__, function, 0, "Developer run: the focus loss is ignored; the game goes on.");
+        return;
+    }
     LogDebug(kLogFile, __LINE__, function, 0, "Application lost focus.");
     m_focused = false;
     m_loop.ForceOneFrame(); // the next frame draws the menu below

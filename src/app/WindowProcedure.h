@@ -39,10 +39,12 @@ public:
     // "-focustest": full-screen switches change the window only, never the renderer.
     void SetFocusTest(bool focusTest) { m_focusTest = focusTest; }
     // A developer run (a fixed step, scripted input, the automatic play-through)
-    // keeps running when the window loses the focus: the application stays
-    // activated and focused, nothing pauses and no in-game menu opens, so that
-    // a run without a window manager (where the window may never hold the
-    // focus) plays as scripted.
+    // keeps running when the window loses the focus: a deactivation and a focus
+    // loss (also the one of a pause: the size/move loop, a minimised window,
+    // a screen-mode switch) are logged and ignored, so the application stays
+    // activated and focused, the game does not pause, the input keeps its
+    // state and no in-game menu opens; a scripted run plays as scripted with
+    // or without a window manager.
     void SetDeveloperRun(bool developerRun) { m_developerRun = developerRun; }
     bool IsDeveloperRun() const { return m_developerRun; }
     // The window title without the slow-machine suffix.
