@@ -242,11 +242,13 @@ TEST_F(MatchManyTest, AnObstacleOfTwoStagesGoesOnTheSecondHit)
     EXPECT_EQ(obstacle->GetState(), CMMObject::kDestroyPending);
 }
 
+// Obstacles taking their stages from texture objects (defined below).
+std::string StageObjects();
+
 // A piece hit once before a save shows the picture of its stage after the
 // load, and the next hit still breaks it.
 TEST_F(MatchManyTest, AHitObstacleShowsItsStagePictureAfterASaveAndLoad)
 {
-    std::string StageObjects();
     const struct
     {
         const char* what;
