@@ -149,6 +149,18 @@ public:
     bool IsInstanceRunning(CHierarchyObject& instance) override { return &instance == played.lock().get(); }
     std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& /*instance*/) override { return item.lock(); }
     bool IsHoSwitcher(CHierarchyObject& switcher) override { return hoSwitchers.count(switcher.GetName()) != 0; }
+    bool IsPuzzleHintItem(CHierarchyObject& candidate) override { return puzzle && &candidate == item.lock().get(); }
+    bool ShowPuzzleHint(CHierarchyObject& candidate) override
+    {
+        if (!IsPuzzleHintItem(candidate) || !puzzleHasHint)
+            return false;
+        ++puzzleHintsShown;
+        return true;
+    }
+    // The item is the run's puzzle, with or without a hint of its own.
+    bool puzzle = false;
+    bool puzzleHasHint = false;
+    int puzzleHintsShown = 0;
     std::weak_ptr<CHierarchyObject> played;
     std::vector<std::weak_ptr<CHierarchyObject>> waiting;
     std::weak_ptr<CHierarchyObject> item;
@@ -991,6 +1003,108 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
             EXPECT_EQ(results[0]->HoItem, item);
         }
         m_scene->DestroyObject(group);
+    }
+}
+
+// A hint target the player cannot click is no hint: faded out (its own
+// alpha or a parent's), covered by the HUD at its centre, or taking no input;
+// for each kind of target. Without the barrier the same target is the hint.
+TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
+{
+    // The HUD as its service hands it out: a widget that takes the pointer.
+    struct Hud final : IHUDService
+    {
+        std::shared_ptr<CHierarchyObject> GetHUD() override { return hud.lock(); }
+        std::weak_ptr<CHierarchyObject> hud;
+    };
+    const auto service = std::make_shared<Hud>();
+    SetHUDService(service);
+    enum class Barrier
+    {
+        None,
+        FadedOut,
+        ParentFadedOut,
+        Covered,
+        InputOff
+    };
+    struct Kind
+    {
+        const char* what;
+        EHintType type;
+        void (*make)(CHintRequestProbe&);
+    };
+    const Kind kinds[] = {
+        {"a use", EHintType::UseObject, [](CHintRequestProbe& probe) { probe.usable = true; }},
+        {"a pick-up", EHintType::CollectObject, [](CHintRequestProbe& probe) { probe.collectable = true; }},
+        {"a minigame", EHintType::Minigame, [](CHintRequestProbe& probe) { probe.minigame = true; }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Barrier barrier :
+             {Barrier::None, Barrier::FadedOut, Barrier::ParentFadedOut, Barrier::Covered, Barrier::InputOff})
+        {
+            SCOPED_TRACE(testing::Message() << kind.what << ", barrier " << int(barrier));
+            const auto group = Make<CWidget>("Group", "CWidget");
+            const auto target = Probe("Target", group);
+            ASSERT_TRUE(group && target);
+            kind.make(*target);
+            target->SetPosition(vec2(100.0f, 100.0f));
+            target->SetWidth(80.0f);
+            target->SetHeight(80.0f);
+            const auto hud = Make<CWidget>("HUD", "CWidget");
+            const auto bar = Make<CWidget>("Bar", "CWidget", hud);
+            ASSERT_TRUE(hud && bar);
+            bar->SetNoInput(false);
+            bar->SetPosition(barrier == Barrier::Covered ? vec2(50.0f, 50.0f) : vec2(500.0f, 500.0f));
+            bar->SetWidth(200.0f);
+            bar->SetHeight(200.0f);
+            service->hud = hud;
+            if (barrier == Barrier::FadedOut)
+                target->SetAlpha(0.0f);
+            if (barrier == Barrier::ParentFadedOut)
+                group->SetAlpha(0.0f);
+            if (barrier == Barrier::InputOff)
+                target->SetNoInput(true);
+            HintList results;
+            const bool found = m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false);
+            if (barrier == Barrier::None)
+            {
+                ASSERT_TRUE(found);
+                ASSERT_EQ(results.size(), 1u);
+                EXPECT_EQ(results[0]->Type, int32_t(kind.type));
+            }
+            else
+                EXPECT_FALSE(found) << "found a hint of type " << (results.empty() ? -1 : results[0]->Type);
+            m_scene->DestroyObject(group);
+            m_scene->DestroyObject(hud);
+        }
+}
+
+// Inside a run's puzzle the hint is the puzzle's own: shown (and charged)
+// when the puzzle has one; otherwise no hint is given, nothing fires and the
+// button stays ready.
+TEST_F(HintRulesTest, APuzzlesHintIsItsOwnOrNone)
+{
+    Player(1);
+    HintSystem(true);
+    const auto invoked = Make<CHierarchyObject>("Hint invoked", "CHierarchyObject", m_hints);
+    Recorder("Noted", invoked);
+    auto run = Make<CHierarchyObject>("Run", "CHierarchyObject");
+    auto puzzle = Make<CHierarchyObject>("Puzzle", "CHierarchyObject", run);
+    m_runs->played = run;
+    m_runs->item = puzzle;
+    m_runs->puzzle = true;
+    for (const bool ownHint : {false, true})
+    {
+        SCOPED_TRACE(ownHint ? "the puzzle has a hint" : "the puzzle has none");
+        m_runs->puzzleHasHint = ownHint;
+        TakeFlowJournal();
+        LogCapture log;
+        m_hints->ShowHint();
+        EXPECT_EQ(log.Count("Found hint on Ho Item: Puzzle"), 1u);
+        EXPECT_EQ(m_runs->puzzleHintsShown, ownHint ? 1 : 0);
+        EXPECT_EQ(TakeFlowJournal(), ownHint ? std::vector<std::string>{"fire Noted"} : std::vector<std::string>{});
+        EXPECT_EQ(m_recharge->IsPlaying(), ownHint) << "only a hint shown is charged";
+        EXPECT_EQ(m_button->AcceptsInput(), !ownHint);
     }
 }
 
