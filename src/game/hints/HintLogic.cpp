@@ -1,6 +1,5 @@
 #include "game/hints/HintLogic.h"
 
-#include "game/services/HUDService.h"
 #include "game/services/HintInventory.h"
 #include "game/services/HintSources.h"
 #include "game/services/ZoomService.h"
@@ -13,7 +12,6 @@
 #include "scene/HierarchyObject.h"
 #include "scene/ObjectCollection.h"
 #include "io/IHierarchy.h"
-#include "scene2d/HierarchyObject2D.h"
 #include "scene2d/Scene2DGameState.h"
 
 #include <algorithm>
@@ -79,30 +77,6 @@ bool WouldUseAct(CGameObject& object)
 }
 } // namespace
 
-// The object is there for the player to click: drawn with some alpha (its
-// own colour and its parents' up to the search root, so that a close-up's
-// objects count while it is closed) and not under the HUD at its centre.
-bool IsThereForThePlayer(CGameObject& object, const CHierarchyObject* root)
-{
-    float alpha = object.GetColor().a;
-    for (auto parent = std::dynamic_pointer_cast<CHierarchyObject>(object.GetParent());
-         parent && parent.get() != root && alpha > 0.0f;
-         parent = std::dynamic_pointer_cast<CHierarchyObject>(parent->GetParent()))
-        if (const auto drawn = std::dynamic_pointer_cast<CHierarchyObject2D>(parent))
-            alpha *= drawn->GetColor().a;
-    if (!(alpha > 0.0f))
-        return false;
-    const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
-    const std::shared_ptr<IHierarchy> hudScene = hud ? hud->GetHierarchy() : nullptr;
-    if (!hudScene || &object == hud.get() || object.IsDescendantOf(hud))
-        return true;
-    vec2 corners[4];
-    object.GetGlobalCorners(corners);
-    const vec2 centre = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
-    const auto above = std::dynamic_pointer_cast<CHierarchyObject>(hudScene->PickObjectAtPoint(centre, false));
-    return !above || !(above == hud || above->IsDescendantOf(hud));
-}
-
 bool CPAHintLogic::SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise)
 {
     if (m_searching)
@@ -158,7 +132,7 @@ bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
         dryRun.emplace();
     ObjectList active;
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
-        if (object->IsActive() && IsThereForThePlayer(*object, root.get()))
+        if (object->IsActive())
             active.push_back(object);
     if (!m_searching)
         m_rootObjects.erase(root.get());
@@ -196,7 +170,7 @@ void CPAHintLogic::CollectCandidates(const Root& root)
     m_pickups.clear();
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
     {
-        if (!object->IsActive() || !IsThereForThePlayer(*object, root.get()))
+        if (!object->IsActive())
             continue;
         object->GetRelatedItems(m_items);
         m_objects.push_back(object);

@@ -63,11 +63,6 @@ private:
     std::shared_ptr<CGameObject> m_zoomSwitcher;
 };
 
-// The object is there for the player to click: drawn with some alpha (its
-// own colour and its parents' up to root, excluded) and not under the HUD at
-// its centre. Every hint target passes it besides being active.
-bool IsThereForThePlayer(CGameObject& object, const CHierarchyObject* root);
-
 class CPAHintLogic
 {
 public:
