@@ -577,6 +577,39 @@ Tarvo::Test::SMinigameRow MatchManyHostedRow()
 
 namespace MatchManyTests
 {
+// The hosted board's run has its items in and waits for the board's win to
+// end it. Left then (the location left and entered again), the run starts
+// again and the board's win ends it, once.
+class MatchManyHostedRunTest : public MinigameRig
+{
+};
+
+TEST_F(MatchManyHostedRunTest, ARunLeftWhileItsBoardWinsIsEndedByTheBoard)
+{
+    Boot("match_many_ho.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const Tarvo::Test::SMinigameRow row = MatchManyHostedRow();
+    for (size_t step = 0; step < 3; ++step)
+        row.solve[step](*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickHostedTile(*this, 4, 1); // the C group above the second pick item
+    const auto run = Find<CHOInstance>("Run");
+    ASSERT_NE(run, nullptr);
+    int guard = 0;
+    while (!run->IsLastStepPending() && guard++ < 64 * 5)
+        Frames(1);
+    ASSERT_TRUE(run->IsLastStepPending()) << "the last find is in and the board still plays its win";
+    ASSERT_TRUE(run->IsRunning());
+    ASSERT_EQ(Count("trigger", "HO instance won Run"), 0);
+    m_scene->LeaveLocation();
+    Frames(1);
+    m_scene->EnterLocation();
+    Seconds(5.0f);
+    EXPECT_EQ(Count("trigger", "HO instance won Run"), 1) << testing::PrintToString(Journal());
+    EXPECT_FALSE(run->IsRunning());
+    EXPECT_TRUE(run->IsOver(false));
+}
+
 TEST_F(MatchManyTest, GenerateTilesMakesTheNamedGridAndSwitchesItselfOff)
 {
     LoadBoard("");
