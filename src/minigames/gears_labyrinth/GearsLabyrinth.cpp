@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <limits>
 
 namespace Tarvo
 {
@@ -254,8 +255,30 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     velocity = (velocity + acceleration) * std::max(0.0f, kFadeSeconds - m_idleTime[size_t(index)]) * 0.5f;
     const float f = std::clamp(LabLength(target - position), 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
     velocity = f * std::clamp(velocity, -kMaxSpeed * f, kMaxSpeed * f);
+    // The step's speed is the stored one, the clamped speed already scaled
+    // by f, so f counts twice in the step (0.177 units in the first 1/64 s
+    // frame of a drag from rest with the pointer 20 units or more away),
+    // not the clamped speed before that scaling (0.186 units). The stored
+    // speed is the one the next frame starts from, and taking it keeps the
+    // handle's travel and its speed one quantity: the handle never moves
+    // faster than the speed it keeps says.
     const float delta = dt * f * velocity / length;
     const float t = h + delta;
+    // Near the pointer the slowing makes the approach ever slower, so that a
+    // handle whose pointer rests on an end point (or past it) would stall
+    // short of it: within kReachDistance of that end it reaches the end, and
+    // the rest of the frame goes on from there.
+    const float reach = kReachDistance / length;
+    if (delta > 0.0f && t < 1.0f && g >= 1.0f - reach && t >= 1.0f - reach)
+    {
+        PlaceHandleOnSegment(segment, 1.0f, index);
+        return std::max(std::fabs((1.0f - t) / delta) * dt, std::numeric_limits<float>::min());
+    }
+    if (delta < 0.0f && t > 0.0f && g <= reach && t <= reach)
+    {
+        PlaceHandleOnSegment(segment, 0.0f, index);
+        return std::max(std::fabs(t / delta) * dt, std::numeric_limits<float>::min());
+    }
     if (t >= 0.0f && t <= 1.0f)
     {
         PlaceHandleOnSegment(segment, t, index);
