@@ -426,8 +426,8 @@ void CHintPresenter::UpdateCancelled(float timeStep)
             continue;
         const std::shared_ptr<CScenario> clone = entry.clone.lock();
         m_cancelled.erase(m_cancelled.begin() + std::ptrdiff_t(i));
-        if (clone)
-            clone->DestroySelf();
+        if (const std::shared_ptr<IHierarchy> hierarchy = clone ? clone->GetHierarchy() : nullptr)
+            hierarchy->DestroyObject(clone->GetGUID());
     }
 }
 

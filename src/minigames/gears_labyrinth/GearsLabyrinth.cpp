@@ -253,7 +253,17 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     if (g < h)
         acceleration = -acceleration;
     velocity = (velocity + acceleration) * std::max(0.0f, kFadeSeconds - m_idleTime[size_t(index)]) * 0.5f;
-    const float f = std::clamp(LabLength(target - position), 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
+    // Near the pointer the handle slows down, ever more the nearer it comes,
+    // so that toward an end point the pointer rests on (or lies beyond) it
+    // would crawl and never quite reach the point. Toward such an end it does
+    // not slow down: it reaches the point and stops there (or goes on along
+    // the track that leads on).
+    // (A pointer put on the point itself may read a hair short of it.)
+    constexpr float kOnTheEnd = 1e-4f;
+    float distance = LabLength(target - position);
+    if ((g >= 1.0f - kOnTheEnd && g > h) || (g <= kOnTheEnd && g < h))
+        distance = std::max(distance, kSlowDistance);
+    const float f = std::clamp(distance, 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
     velocity = f * std::clamp(velocity, -kMaxSpeed * f, kMaxSpeed * f);
     // The step's speed is the stored one, the clamped speed already scaled
     // by f, so f counts twice in the step (0.177 units in the first 1/64 s
@@ -264,21 +274,6 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     // faster than the speed it keeps says.
     const float delta = dt * f * velocity / length;
     const float t = h + delta;
-    // Near the pointer the slowing makes the approach ever slower, so that a
-    // handle whose pointer rests on an end point (or past it) would stall
-    // short of it: within kReachDistance of that end it reaches the end, and
-    // the rest of the frame goes on from there.
-    const float reach = kReachDistance / length;
-    if (delta > 0.0f && t < 1.0f && g >= 1.0f - reach && t >= 1.0f - reach)
-    {
-        PlaceHandleOnSegment(segment, 1.0f, index);
-        return std::max(std::fabs((1.0f - t) / delta) * dt, std::numeric_limits<float>::min());
-    }
-    if (delta < 0.0f && t > 0.0f && g <= reach && t <= reach)
-    {
-        PlaceHandleOnSegment(segment, 0.0f, index);
-        return std::max(std::fabs(t / delta) * dt, std::numeric_limits<float>::min());
-    }
     if (t >= 0.0f && t <= 1.0f)
     {
         PlaceHandleOnSegment(segment, t, index);

@@ -57,9 +57,6 @@ public:
     static constexpr float kMaxSpeed = 200.0f;
     static constexpr float kSlowDistance = 20.0f;
     static constexpr float kFadeSeconds = 2.0f;
-    // A handle this near (scene units) to an end point the pointer rests on
-    // or beyond reaches it.
-    static constexpr float kReachDistance = 0.5f;
 
     CGearsLabyrinthMinigame();
     ~CGearsLabyrinthMinigame() override;

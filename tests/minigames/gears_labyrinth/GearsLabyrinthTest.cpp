@@ -269,6 +269,8 @@ TEST_F(GearsLabyrinthTest, EntryTurnHoldsTheMiddleAndOpensTheFarSideAfterHalfASe
     Start(Track(StraightTrack()));
     const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
     const auto p1 = Point("P1"), p2 = Point("P2"), p3 = Point("P3");
+    // P3 closed too, so that its opening is a change (and a line).
+    p3->Block();
     gear->CheckPath(p1, p2);
     EXPECT_TRUE(p1->IsBlocked());
     EXPECT_TRUE(p2->IsBlocked());

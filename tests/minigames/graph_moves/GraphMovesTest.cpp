@@ -89,7 +89,9 @@ TEST(GraphMoves, AMoveOfWholeStepsArrivesOneUpdateAfterItsLastStep)
         arrived = step.arrived;
         ++updates;
         if (updates == 24)
+        {
             EXPECT_TRUE(at.Equals(target, 1e-3f)) << "on the target after 24 steps";
+        }
     }
     EXPECT_EQ(updates, 25);
 }
