@@ -436,8 +436,10 @@ TEST_F(DiaryTest, ContentArrivingWhileHighlightedPlaysItsScenarioAfterTheHighlig
     Frames(48);
     const std::vector<std::string> journal = TakeFlowJournal();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "fire OnEnd_Changed"), 1) << testing::PrintToString(journal);
+    // The pointer leaves: the highlight goes (0.25 s), then the notice shows.
     Button()->DisableHighlight();
-    Frames(16);
+    Frames(32);
+    EXPECT_FALSE(Button()->IsHighlightShown());
     EXPECT_TRUE(Button()->IsNewContentShown());
 }
 
@@ -601,8 +603,12 @@ TEST_F(DemoDiaryTest, TheLampsAndTheGemWriteTheJournalAndTheButtonOpensIt)
     ASSERT_TRUE(ByGuid<CActionLogic>("4096:4:0:0:0:0:0:0:91:58:0")->DoFireAction());
     EXPECT_FALSE(diary->IsShown());
     for (const std::string& line : m_log->Lines())
+    {
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+        {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
+    }
 }
 // The hall hands the diary its two tasks (once, however often it is
 // entered); the lit lamps tick theirs off, which turns its title grey.
@@ -631,8 +637,12 @@ TEST_F(DemoDiaryTest, TheHallWritesTheTasksAndTheLampsTickTheirsOff)
     EXPECT_NE(done.r, open.r) << "the done style";
     EXPECT_EQ(list->GetEntries()[1]->GetTitleLabel()->GetColor().r, open.r);
     for (const std::string& line : m_log->Lines())
+    {
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+        {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
+    }
 }
 } // namespace Tarvo::Test
 #endif
