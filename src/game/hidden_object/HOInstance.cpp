@@ -307,7 +307,7 @@ void CHOInstance::StartHoGame()
             minigame->LaunchGame();
             minigame->SetPaused(false);
         }
-        else if (minigame->IsBusy())
+        else if (minigame->IsMinigameBusy())
             minigame->SetPaused(false);
     }
 }
@@ -421,7 +421,7 @@ bool CHOInstance::IsMinigameRunning()
         linked && linked->IsMinigameActive() && !linked->IsMinigamePaused())
         return true;
     const std::shared_ptr<IMinigame> minigame = GetHoMinigame();
-    return minigame && minigame->IsMinigameActive() && !minigame->IsBusy();
+    return minigame && minigame->IsMinigameActive() && !minigame->IsMinigameBusy();
 }
 
 void CHOInstance::PauseHoGame()
@@ -469,7 +469,7 @@ void CHOInstance::PerformActionsOnLeave()
 {
     if (IsMinigameLoaded())
     {
-        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
+        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsMinigameBusy())
             minigame->OnHoSceneLeft();
         if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock())
             linked->OnHoInstanceLeft();
@@ -557,7 +557,7 @@ void CHOInstance::OnItemCollected()
     ++m_foundItems;
     if (m_foundItems < m_realItemsToFind)
         return;
-    if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsBusy())
+    if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsMinigameBusy())
         minigame->OnHoItemsCompleted();
     if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
         linked->CancelMinigame();

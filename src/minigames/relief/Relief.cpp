@@ -87,7 +87,7 @@ CReliefMinigame::Piece CReliefMinigame::PieceAtPoint(const vec2& local, const Pi
     return FindReliefPieceAtPoint(m_pieces, CellSize(), local, excluded);
 }
 
-bool CReliefMinigame::IsPlayable() const
+bool CReliefMinigame::TakesInput() const
 {
     return IsMinigameActive() && !m_autoSolving;
 }
@@ -367,7 +367,7 @@ void CReliefMinigame::PlaySwapSound()
 void CReliefMinigame::Click(int kind, const vec2& position)
 {
     CBaseMinigame::Click(kind, position);
-    if (!IsPlayable() || (kind != ClickLeft && kind != ClickTouch))
+    if (!TakesInput() || (kind != ClickLeft && kind != ClickTouch))
         return;
     const Piece piece = PieceAtPoint(ToLocal(position), nullptr);
     if (!piece)
@@ -405,7 +405,7 @@ void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
         info->drawPriority = GetDrawPriority();
     CBaseMinigame::DragStart(info);
     Deselect(nullptr);
-    if (!info || !IsPlayable())
+    if (!info || !TakesInput())
         return;
     const Piece piece = PieceAtPoint(ToLocal(info->position), nullptr);
     if (!piece)
@@ -419,7 +419,7 @@ void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
 
 void CReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
 {
-    if (!info || !m_selection || !IsPlayable())
+    if (!info || !m_selection || !TakesInput())
         return;
     const vec2 cell = CellSize();
     if (cell.x <= 0.0f || cell.y <= 0.0f)
@@ -435,7 +435,7 @@ void CReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
 
 void CReliefMinigame::DragEnd(SDragGestureEventInfo* info)
 {
-    if (!info || !m_selection || !IsPlayable())
+    if (!info || !m_selection || !TakesInput())
         return;
     const Piece selected = m_selection;
     const Piece found = PieceAtPoint(ToLocal(ReliefDragPoint(*info)), selected);
@@ -459,7 +459,7 @@ void CReliefMinigame::DragCancel(SDragGestureEventInfo* info)
 
 void CReliefMinigame::GetExpectedGestures(std::set<int>& kinds)
 {
-    if (!IsPlayable())
+    if (!TakesInput())
         return;
     kinds.insert(EGestureType::Drag);
     kinds.insert(EGestureType::Tap);

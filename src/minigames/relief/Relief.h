@@ -110,7 +110,7 @@ public:
     void Destroy() override;
 
 private:
-    bool IsPlayable() const;
+    bool TakesInput() const;
     bool AnyPieceMoving() const;
     vec2 CellSize() const;
     vec2 ToLocal(const vec2& global) const;
