@@ -570,7 +570,9 @@ TEST_F(DemoDiaryTest, TheLampsAndTheGemWriteTheJournalAndTheButtonOpensIt)
     EXPECT_FALSE(diary->IsShown());
     for (const std::string& line : m_log->Lines())
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+        {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
 }
 // The hall hands the diary its two tasks (once, however often it is
 // entered); the lit lamps tick theirs off, which turns its title grey.
@@ -600,7 +602,9 @@ TEST_F(DemoDiaryTest, TheHallWritesTheTasksAndTheLampsTickTheirsOff)
     EXPECT_EQ(list->GetEntries()[1]->GetTitleLabel()->GetColor().r, open.r);
     for (const std::string& line : m_log->Lines())
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+        {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
 }
 } // namespace Tarvo::Test
 #endif
