@@ -38,7 +38,7 @@ public:
         deltas.push_back(delta);
     }
     void RenderProject() override { calls.push_back("Render"); }
-    bool IsFastForwarding() override { return fastForward; }
+    bool IsFastForwarding() const override { return fastForward; }
     void PaintWindow() override
     {
         if (throwInPaint)
