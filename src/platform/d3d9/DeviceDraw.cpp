@@ -334,10 +334,12 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
         }
         return vertices + (static_cast<int64_t>(index) + baseVertex) * static_cast<int64_t>(stride);
     };
+    bool anyNearest = false;
     for (int s = 0; s < key.stageCount; ++s)
     {
         const bool nearest =
             mode == GL_TRIANGLES && TexelCentresOnly(s, layout, key.stages[s].texCoord, elements, vertexAt);
+        anyNearest = anyNearest || nearest;
         if (nearest != m_samplerNearest[s])
         {
             m_samplerNearest[s] = nearest;
@@ -411,6 +413,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     }
     Control::State& control = Control::Get();
     ++control.drawCalls;
+    if (anyNearest)
+        ++control.nearestSampledDraws;
     control.primitives += count;
     return D3D_OK;
 }
