@@ -5,6 +5,7 @@
 #include "input/Win32LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/QuitSignals.h"
 #include "platform/win32/WindowInterface.h"
 
 #include <exception>
@@ -73,6 +74,9 @@ int64_t WindowProcedure::WndProc(const Os::Message& message)
         m_window.PostQuit(0);
         return 0;
     case MsgClose:
+        if (message.wParam != 0)
+            TARVO_LOG_INFO(1, "Close requested by %s: the game shuts down",
+                           Os::QuitSignalName(int(message.wParam)));
         m_window.Destroy();
         return 0;
     case MsgSize:

@@ -5,6 +5,7 @@
 #include "app/ObjectsLibrary.h"
 #include "app/StartupReport.h"
 #include "platform/win32/CrashSignals.h"
+#include "platform/win32/QuitSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     // Before the first log line: the log files go where the user can find them.
     Tarvo::SetUpLogLocation();
     Tarvo::Os::InstallCrashSignalHandlers();
+    // An interrupt or a termination request ends the game through its normal
+    // shutdown, whatever disposition the signals were inherited with.
+    Tarvo::Os::InstallQuitSignalHandlers();
     Tarvo::RegisterExternalObjectsClasses();
     return Tarvo::RunApplication(arguments);
 }

@@ -42,16 +42,24 @@ void CProject_Song::ApplyGain()
 
 bool CProject_Song::Play(bool loop, float fadeSeconds, float delaySeconds, float startPosition)
 {
-    TARVO_LOG_INFO(0, "Play on song %s with fade %f delay %f loop %d start position %f", m_filename.c_str(),
-                   double(fadeSeconds), double(delaySeconds), loop ? 1 : 0, double(startPosition));
     if (m_fading && m_fadeRate < 0.0f)
     {
+        // The song starts once, when its fade-out has ended: the line that
+        // says it plays is written then.
+        TARVO_LOG_INFO(0, "Song %s plays again once its fade-out ends", m_filename.c_str());
         m_queuedStart = true;
         m_queuedFade = fadeSeconds;
         m_queuedDelay = delaySeconds;
         m_startPosition = startPosition;
         return true;
     }
+    return Start(loop, fadeSeconds, delaySeconds, startPosition);
+}
+
+bool CProject_Song::Start(bool loop, float fadeSeconds, float delaySeconds, float startPosition)
+{
+    TARVO_LOG_INFO(0, "Play on song %s with fade %f delay %f loop %d start position %f", m_filename.c_str(),
+                   double(fadeSeconds), double(delaySeconds), loop ? 1 : 0, double(startPosition));
     if (!m_filename.empty() && !m_sound)
         LoadAudioData();
     if (m_sound)
@@ -101,14 +109,20 @@ bool CProject_Song::Stop(float fadeSeconds)
     }
     else
     {
-        m_fading = false;
-        m_fadeRate = 1.0f;
-        m_fadeVolume = 0.0f;
-        m_sound->Stop();
+        Silence();
     }
     m_queuedStart = false;
     ApplyGain();
     return true;
+}
+
+void CProject_Song::Silence()
+{
+    m_fading = false;
+    m_fadeRate = 1.0f;
+    m_fadeVolume = 0.0f;
+    if (m_sound)
+        m_sound->Stop();
 }
 
 void CProject_Song::SetVolume(float managerVolume)
@@ -220,15 +234,13 @@ void CProject_Song::UpdateFade(float seconds)
     }
     if (m_fadeVolume <= 0.0f)
     {
-        m_fadeVolume = 0.0f;
         const bool queued = m_queuedStart;
-        m_fading = false;
-        Stop(0.0f);
+        // The fade-out asked for by Stop ends here: no second stop request.
+        m_startPending = false;
+        m_queuedStart = false;
+        Silence();
         if (queued)
-        {
-            m_queuedStart = false;
-            Play(false, m_queuedFade, m_queuedDelay, m_startPosition);
-        }
+            Start(false, m_queuedFade, m_queuedDelay, m_startPosition);
     }
     ApplyGain();
 }

@@ -66,6 +66,10 @@ public:
     bool IsStartPending() const { return m_startPending; }
 
 private:
+    // Starts the song now (the request Play makes once no fade-out is in the way).
+    bool Start(bool loop, float fadeSeconds, float delaySeconds, float startPosition);
+    // Ends the sound at once, without a log line (the end of a fade-out).
+    void Silence();
     void ApplyGain();
 
     float m_delayRemaining = 0.0f;

@@ -60,7 +60,14 @@ void FillEntry(void* address, StackWalker::CallstackEntry& entry)
         entry.symType = 4;
         entry.symTypeString = "-exported-";
     }
-    // Source files and lines would need the debug information parsed; they stay empty.
+    // Where the debug information has it, the source file and line.
+    std::string file;
+    int line = 0;
+    if (Os::ResolveSourceLine(static_cast<const char*>(address) - 1, file, line))
+    {
+        CopyField(entry.lineFileName, file.c_str());
+        entry.lineNumber = uint32_t(line);
+    }
 }
 } // namespace
 

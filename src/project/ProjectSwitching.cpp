@@ -270,6 +270,9 @@ void CProject::DoSwitchMap()
         return;
     }
     m_currentIsMainMenu = target->IsMainMenu();
+    // Where the switch goes, so that an author can follow a door in the log.
+    TARVO_LOG_INFO(1, "Switch to %s (%s) from %s", target->GetFullName().c_str(), target->GetFileName().c_str(),
+                   m_currentNode ? m_currentNode->GetFullName().c_str() : "no scene");
     const std::shared_ptr<CHierarchySwitcher> kind = switcher.lock();
     const bool forceNewGame = kind && kind->IsForceNewGameSwitcher();
 

@@ -139,8 +139,11 @@ public:
     // killed goes with the folder), and then
     // the given "NAME=value" entries (which replace) and "NAME" entries (which
     // remove).
+    // With quitSignalsIgnored the game starts with the interrupt and the
+    // termination request ignored, as a program started in the background of
+    // a script inherits them; else both have their default action.
     GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {})
+                const std::vector<std::string>& environment = {}, bool quitSignalsIgnored = false)
         : m_folder(folder)
     {
         const std::string executable = folder.Executable().string();
@@ -196,20 +199,38 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        // The interrupt must have its default action in the child (a test
-        // runner may ignore it), or SDL would not turn it into a quit.
+        // The interrupt has its default action in the child (a test runner
+        // may ignore it), unless the test asks for it ignored.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction oldInterrupt = {};
+        struct sigaction oldTermination = {};
+        if (quitSignalsIgnored)
+        {
+            // Ignored here for the spawn only: an ignored signal stays ignored in the child.
+            sigaction(SIGINT, &ignore, &oldInterrupt);
+            sigaction(SIGTERM, &ignore, &oldTermination);
+        }
+        else
+        {
+            sigaddset(&defaults, SIGINT);
+            sigaddset(&defaults, SIGTERM);
+        }
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         const int error = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        if (quitSignalsIgnored)
+        {
+            sigaction(SIGINT, &oldInterrupt, nullptr);
+            sigaction(SIGTERM, &oldTermination, nullptr);
+        }
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (error != 0)
@@ -428,7 +449,7 @@ inline size_t CountInLog(const std::string& log, const std::string& text)
     return count;
 }
 
-// Interrupts the game (SDL turns the interrupt into a quit request) and expects
+// Interrupts the game (the game turns the interrupt into a close request) and expects
 // it to end through its normal shutdown with exit code 0.
 inline void ExpectCleanExitOnInterrupt(GameProcess& game)
 {

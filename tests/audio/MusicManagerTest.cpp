@@ -136,6 +136,28 @@ TEST_F(MusicManagerTest, TwoSongsCrossFadeAfterTheDelay)
     EXPECT_EQ(m_music->GetNextSong(), a);
 }
 
+// A playlist of one song: near its end the song fades out and plays again.
+// Each change is one stop and one start in the log, however the start waits
+// for the fade-out.
+TEST_F(MusicManagerTest, EachSongChangeLogsOneStopAndOneStart)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    const auto a = MakeSong("A", "a.wav");
+    const auto playlist = MakePlaylist("Main", 1.0f, 0.0f, {a});
+    m_music->SetPlaylist(playlist, false, false);
+    LogCapture log;
+    m_music->Play();
+    EXPECT_EQ(log.Count("Play on song a.wav"), 1u);
+    // The song gives way at 2 s; by 4.5 s the fade-out has ended and the song
+    // plays again, once.
+    Frames(int(4.5f / kFrameSeconds));
+    EXPECT_EQ(log.Count("Stop on song a.wav"), 1u);
+    EXPECT_EQ(log.Count("Play on song a.wav"), 2u);
+    EXPECT_EQ(log.Count("Song a.wav plays again once its fade-out ends"), 1u);
+    EXPECT_TRUE(m_music->IsPlaying());
+    EXPECT_GT(Level(440.0, FrameAt(4.4)), 0.01) << "the song sounds again";
+}
+
 // A forced playlist takes over at once, and when it has run out the saved
 // playlist comes back and its song plays again.
 TEST_F(MusicManagerTest, ForcedPlaylistOverridesAndRestoresTheSaved)

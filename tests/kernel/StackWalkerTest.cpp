@@ -18,9 +18,11 @@ namespace Tarvo::Testing
 // kept out of line and end with work after the call, so that each keeps a frame
 // of its own on the stack.
 volatile int g_probeSink = 0;
+int g_probeLine = 0;
 
 __attribute__((noinline)) bool TarvoWalkerProbeFrameQ7(Internal::StackWalker& walker)
 {
+    g_probeLine = __LINE__ + 1; // the line of the call below
     const bool result = walker.ShowCallstack();
     g_probeSink = g_probeSink + 1;
     return result;
@@ -66,8 +68,10 @@ std::vector<std::string> ErrorLines(const ::Tarvo::Test::LogCapture& capture)
 }
 
 // noipa: no inlining, and no folding with the probe frame of the same body.
+int g_hiddenLine = 0;
 __attribute__((noipa)) static bool HiddenCaller(StackWalker& walker)
 {
+    g_hiddenLine = __LINE__ + 1; // the line of the call below
     const bool result = walker.ShowCallstack();
     Testing::g_probeSink = Testing::g_probeSink + 1;
     return result;
@@ -82,12 +86,12 @@ TEST(StackWalkerTest, LogsHeaderThenTheCallerFirst)
     const std::vector<std::string> lines = ErrorLines(capture);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Tarvo crash, callstack:");
-    // The first frame is the function that asked, named and placed in its module;
-    // no source file is known.
-    EXPECT_THAT(lines[1],
-                testing::MatchesRegex("0x[0-9a-f]+ \\(test_kernel\\): \\(filename not available\\): "
-                                      "Tarvo::Testing::TarvoWalkerProbeFrameQ7\\(Tarvo::Internal::"
-                                      "StackWalker&\\)"));
+    // The first frame is the function that asked, named, with the source file
+    // and the line of its call (the test program has line information).
+    EXPECT_THAT(lines[1], testing::EndsWith("tests/kernel/StackWalkerTest.cpp (" +
+                                            std::to_string(Testing::g_probeLine) +
+                                            "): Tarvo::Testing::TarvoWalkerProbeFrameQ7(Tarvo::Internal::"
+                                            "StackWalker&)"));
     // Its caller follows.
     EXPECT_THAT(lines[2], testing::EndsWith(
                               ": Tarvo::Testing::TarvoWalkerOuterFrameQ8(Tarvo::Internal::StackWalker&)"));
@@ -101,9 +105,9 @@ TEST(StackWalkerTest, FrameWithoutExportedSymbolGetsPlaceholderName)
     const std::vector<std::string> lines = ErrorLines(capture);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Tarvo crash, callstack:");
-    EXPECT_THAT(lines[1],
-                testing::MatchesRegex("0x[0-9a-f]+ \\(test_kernel\\): \\(filename not available\\): "
-                                      "\\(function-name not available\\)"));
+    // No exported symbol: the placeholder name, after the source line.
+    EXPECT_THAT(lines[1], testing::EndsWith("tests/kernel/StackWalkerTest.cpp (" + std::to_string(g_hiddenLine) +
+                                            "): (function-name not available)"));
 }
 
 // Records what the walker hands to its hooks.

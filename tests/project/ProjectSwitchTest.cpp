@@ -391,6 +391,12 @@ TEST_F(ProjectSwitchTest, ASwitchFadesOutArmsTheSwitchAndEntersTheTargetInOrder)
     const int started = FindLine(lines, "Starting switch map", armed);
     const int done = FindLine(lines, "Switch done!", started);
     EXPECT_TRUE(fade >= 0 && armed > fade && started > armed && done > started);
+    // The log names where the switch goes (and the file), so a door can be followed.
+    const std::shared_ptr<CProject_Hierarchy> room1 = Node("room1");
+    ASSERT_NE(room1, nullptr);
+    const int named = FindLine(lines, "Switch to " + room1->GetFullName() + " (" + room1->GetFileName() + ") from",
+                               started);
+    EXPECT_TRUE(named > started && named < done) << named;
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_TRUE(ActiveSceneHas("Room1Marker"));
     EXPECT_TRUE(m_project->IsSceneEntered());

@@ -68,7 +68,7 @@ public:
     size_t GetElementCount() const { return m_elements.size(); }
     uint32_t GetCurrentStep() const { return m_currentStep; }
     uint32_t GetStepsCount() const { return m_stepsCount; }
-    bool WasAlreadyPlayed() const { return m_alreadyPlayed; }
+    bool IsAlreadyPlayed() const { return m_alreadyPlayed; }
 
     // ---- ICutscenePlayer
     bool IsCutsceneRunning() const override { return IsRunning(); }

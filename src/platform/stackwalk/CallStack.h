@@ -33,6 +33,12 @@ struct AddressSymbol
 // address gives true with empty name fields.
 bool ResolveAddress(const void* address, AddressSymbol& out);
 
+// The source file and line of a code address (pass a return address minus
+// one), from the debug information of its module; false where the module has
+// no line information or the debug-information library (libdw) is missing.
+// Takes a lock and allocates: not for a signal handler.
+bool ResolveSourceLine(const void* address, std::string& file, int& line);
+
 // The readable form of a C++ symbol or type name (std::type_info::name());
 // the name itself when it is not a mangled C++ name.
 std::string DemangleName(const char* name);

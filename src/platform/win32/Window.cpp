@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win32/QuitSignals.h"
 #include "platform/win32/SdlMessageTranslator.h"
 #include "platform/win32/X11WindowWatch.h"
 
@@ -29,6 +30,9 @@ uint32_t PostedModifiersEvent()
     static const uint32_t type = SDL_RegisterEvents(1);
     return type;
 }
+
+// How long a wait for messages sleeps at most before it looks for a quit signal.
+constexpr int kQuitSignalPollMs = 50;
 
 // The close request that stands for a window another program destroyed.
 Message LostWindowClose()
@@ -525,6 +529,14 @@ bool Window::PeekMessage(Message& out)
 {
     if (X11WindowWatch::TakeLoss())
         m_translated.push_back(LostWindowClose());
+    if (const int signal = TakeQuitSignal())
+    {
+        // An interrupt or termination request closes the window as its close
+        // button would; the first parameter names the signal.
+        Message close = LostWindowClose();
+        close.wParam = uint64_t(signal);
+        m_translated.push_back(close);
+    }
     if (TakeQueued(out))
         return true;
     SDL_Event event;
@@ -556,9 +568,12 @@ bool Window::WaitMessage(Message& out)
         if (PeekMessage(out))
             return true;
         SDL_Event event;
-        if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || SDL_WaitEvent(&event) == 0)
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
             return false;
-        Translate(&event);
+        // The wait wakes now and then, so that a quit signal is heard while
+        // no event comes.
+        if (SDL_WaitEventTimeout(&event, kQuitSignalPollMs) != 0)
+            Translate(&event);
     }
 }
 } // namespace Tarvo::Os

@@ -461,12 +461,12 @@ TEST_F(CutsceneInvokerTest, ATwoStepCutsceneRunsItsStepsAndStopsWhenTheBarsHaveG
     EXPECT_EQ(invoker->GetWidth(), 1024.0f);
     EXPECT_EQ(invoker->GetHeight(), 768.0f);
     EXPECT_EQ(invoker->GetElementCount(), 2u);
-    EXPECT_FALSE(invoker->WasAlreadyPlayed());
+    EXPECT_FALSE(invoker->IsAlreadyPlayed());
 
     Start();
     EXPECT_TRUE(invoker->IsRunning());
     EXPECT_TRUE(invoker->IsBusy());
-    EXPECT_TRUE(invoker->WasAlreadyPlayed());
+    EXPECT_TRUE(invoker->IsAlreadyPlayed());
     EXPECT_EQ(invoker->GetStepsCount(), 2u) << "raised to the number of steps";
     EXPECT_EQ(invoker->GetParent(), layer) << "moved under the HUD's cutscene parent";
     EXPECT_TRUE(invoker->GetVisibleFlag());
@@ -581,6 +581,40 @@ TEST_F(CutsceneInvokerTest, SkippingLeavesEveryStepAtItsEnd)
         EXPECT_EQ(Count("OnFinished"), 1);
         EXPECT_EQ(Count("OnScenarioPlay"), 2);
     }
+}
+
+// "CCutscenePlayedCondition": undecided without its cutscene, false until the
+// cutscene starts, true from the start on (its own "OnCutscenePlay" already
+// sees it played), and still true after a skip.
+TEST_F(CutsceneInvokerTest, ThePlayedConditionHoldsFromTheStartOn)
+{
+    Load();
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CCutscenePlayedCondition");
+    ASSERT_NE(type, nullptr) << "the class is registered by its name";
+    const auto condition =
+        std::dynamic_pointer_cast<CCondition>(type->CreateInstance(KELM_GUID::Create(), "Played"));
+    ASSERT_NE(condition, nullptr);
+    const auto answers = [&condition]
+    {
+        condition->SetReversed(false);
+        const bool plain = condition->Evaluate();
+        condition->SetReversed(true);
+        const bool reversed = condition->Evaluate();
+        condition->SetReversed(false);
+        return std::make_pair(plain, reversed);
+    };
+    EXPECT_EQ(answers(), std::make_pair(false, false)) << "no cutscene: neither plain nor reversed";
+
+    const std::shared_ptr<IProperty> field = condition->FindProperty("Cutscene", "");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->SetValue(invoker->GetGUID()));
+    EXPECT_EQ(answers(), std::make_pair(false, true)) << "not played yet";
+    Start();
+    EXPECT_EQ(answers(), std::make_pair(true, false)) << "played from its start";
+    invoker->SkipCutscene();
+    Step(kFramesPerSecond);
+    EXPECT_FALSE(invoker->IsRunning());
+    EXPECT_EQ(answers(), std::make_pair(true, false)) << "still played after the skip";
 }
 
 TEST_F(CutsceneInvokerTest, OnlyLeftAndTouchClicksAdvance)
