@@ -299,10 +299,13 @@ bool CCloth2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetDefaultFieldGroup("|Graphics");
     AddImageFileField(type, CreateClassField("", "Texture Name", &CCloth2D::m_textureName));
     SetDefaultFieldGroup("");
-    SetFieldDescription(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Cloth type", &CCloth2D::m_clothType)),
-                          kBlendModeEditorOption),
-        "Select the type of the animation effect.");
+    // A plain integer; its list names the four types.
+    SetFieldListProvider(
+        SetFieldDescription(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Cloth type", &CCloth2D::m_clothType)),
+                              kBlendModeEditorOption),
+            "Select the type of the animation effect."),
+        &CCloth2D::CreateClothTypeList);
     type->AddField(CreateClassField("", "Points Description", &CCloth2D::m_pointsDescription));
     type->AddField(CreateClassField("", "Points DescriptionRelative", &CCloth2D::m_relativePointsDescription));
     type->AddField(CreateClassField("", "Time multiplier", &CCloth2D::m_timeMultiplier));

@@ -233,8 +233,10 @@ bool cFieldPropertyBase::IsReadOnly() const
 
 std::shared_ptr<IDropDownList> cFieldPropertyBase::GetDropDownList() const
 {
+    // A field whose class gives it a list of choices offers that list, also a
+    // plain integer whose choices are named (the cloth's type, say).
     const std::shared_ptr<CClassField> field = GetField();
-    if (!field || !field->HasFlags(kFieldDropDown) || !field->GetListProvider())
+    if (!field || !field->GetListProvider())
         return nullptr;
     return field->GetListProvider()();
 }

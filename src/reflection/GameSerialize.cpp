@@ -809,8 +809,11 @@ const std::shared_ptr<CFunctionDef>& CGameLoader::ReadFunctionDefRef()
 const std::shared_ptr<CTypeInfo>& CGameLoader::ReadClassRef()
 {
     uint16_t id = 0;
+    m_lastClassName.clear();
     if (!ReadU16(id) || id >= m_classes.size())
         return Empty<CTypeInfo>();
+    if (id < m_classNames.size())
+        m_lastClassName = m_classNames[id];
     return m_classes[id];
 }
 
@@ -843,13 +846,17 @@ bool CGameLoader::ReadTable()
     if (!header(8, count, range))
         return false;
     m_classes.assign(range, nullptr);
+    m_classNames.assign(range, std::string());
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t id = 0;
         if (!ReadU32(id) || !ReadString(name))
             return false;
         if (id < range)
+        {
             m_classes[id] = CRTTISystem::Get().FindAnyType(name);
+            m_classNames[id] = name;
+        }
     }
 
     if (!header(12, count, range))

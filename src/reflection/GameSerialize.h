@@ -372,6 +372,9 @@ public:
     const std::shared_ptr<CTriggerDef>& ReadTriggerDefRef();
     const std::shared_ptr<CFunctionDef>& ReadFunctionDefRef();
     const std::shared_ptr<CTypeInfo>& ReadClassRef();
+    // The name the type table gives the class of the last ReadClassRef (also
+    // for a class this build does not know); empty when the reference was bad.
+    const std::string& GetLastClassName() const { return m_lastClassName; }
     const CClassTypeInfo* GetFieldOwner(uint32_t id) const;
 
     // Bytes left before the innermost chunk's end (or the stream's end).
@@ -454,6 +457,8 @@ private:
     uint32_t m_objectsEnd = UINT32_MAX;
     uint32_t m_size = 0;
     std::vector<std::shared_ptr<CTypeInfo>> m_classes;
+    std::vector<std::string> m_classNames;
+    std::string m_lastClassName;
     std::vector<std::shared_ptr<CTriggerDef>> m_triggers;
     std::vector<std::shared_ptr<CClassField>> m_fields;
     std::vector<const CClassTypeInfo*> m_fieldOwners;

@@ -427,9 +427,14 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             KELM_GUID guid;
             uint16_t flags = 0;
             uint16_t children = 0;
-            if (version != 1 || !loader.ReadString(name) || !loader.ReadGuid(guid) ||
-                !loader.ReadU16(flags) || !type || !type->IsClass() || ((flags & 2) != 0 && !m_editor))
+            const bool headRead =
+                version == 1 && loader.ReadString(name) && loader.ReadGuid(guid) && loader.ReadU16(flags);
+            if (!headRead || !type || !type->IsClass() || ((flags & 2) != 0 && !m_editor))
             {
+                // A record of a class this build does not know is left out,
+                // named with its class as the type table gives it.
+                if (headRead && (!type || !type->IsClass()) && !loader.GetLastClassName().empty())
+                    CLoadReport::Note(ELoadProblem::UnknownClass, name, loader.GetLastClassName());
                 loader.EndChunk();
                 return false;
             }

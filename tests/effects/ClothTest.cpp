@@ -9,6 +9,7 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
 #include "reflection/DropDownList.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -354,5 +355,22 @@ TEST_F(ClothTest, TheClothTypeListNamesTheFourTypes)
     EXPECT_EQ(list->GetItemName(0), "Custom cloth");
     EXPECT_EQ(list->GetItemName(3), "Wave XY cloth");
     EXPECT_EQ(list->GetItemIntValue(2), 2);
+}
+
+// The cloth's "Cloth type" property offers that list, and choosing from it
+// sets the type and rebuilds the cloth as an edit does.
+TEST_F(ClothTest, TheClothTypePropertyOffersTheList)
+{
+    auto cloth = Load<CCloth2D>("CCloth2D", {{"Width", "90"}, {"Height", "60"}});
+    ASSERT_NE(cloth, nullptr);
+    const std::shared_ptr<IProperty> type = cloth->FindProperty("Cloth type", "");
+    ASSERT_NE(type, nullptr);
+    const std::shared_ptr<IDropDownList> list = type->GetDropDownList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemIndex(type), 0) << "Custom cloth";
+    type->SelectDropDownItem(2);
+    EXPECT_EQ(type->GetValueAsString(), "2");
+    EXPECT_EQ(list->GetItemIndex(type), 2);
 }
 } // namespace

@@ -283,6 +283,34 @@ TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
     EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep);
 }
 
+// A record whose class this build does not know is left out with its
+// children, and the log names its class as the file's type table gives it
+// and the object; the records after it still load.
+TEST_F(SceneBinary, ARecordOfAnUnknownClassIsNamedAndLeftOut)
+{
+    const auto saved = MakeHierarchy("Town", 0);
+    const auto house = Make(saved, "House", nullptr, "CVisibleObject");
+    Make(saved, "Door", house);
+    Make(saved, "Well");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(saved->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::string name = "CVisibleObject";
+    std::string counted(4, '\0');
+    counted[0] = char(name.size());
+    counted += name;
+    const auto at = std::search(bytes.begin(), bytes.end(), counted.begin(), counted.end());
+    ASSERT_NE(at, bytes.end());
+    *(at + std::ptrdiff_t(counted.size()) - 1) = 'X';
+
+    const auto scene = MakeHierarchy("Town", 0);
+    LogCapture log;
+    ASSERT_TRUE(LoadBytes(*scene, bytes));
+    EXPECT_EQ(log.Count("Failed to find class: CVisibleObjecX; the object House"), 1u)
+        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(ChildNames(*scene->GetRoot()), (Names{"Well"}));
+    EXPECT_EQ(scene->FindObjectByPath("Town.House.Door"), nullptr);
+}
+
 // A reader of a very large stream that holds a given head and zeros after
 // it, and counts the bytes handed out.
 class CLargeReader : public IStreamReader

@@ -3,7 +3,6 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "gfx/GfxImage2D.h"
 #include "core/Kelm.h"
-#include "core/PortingManager.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
@@ -450,7 +449,7 @@ void CHOReliefMinigame::CreatePieces()
 
 void CHOReliefMinigame::DestroyPieces()
 {
-    m_selection.reset();
+    m_play.Forget();
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         if (piece->image)
         {
@@ -501,8 +500,8 @@ void CHOReliefMinigame::OnPuzzleSolved()
 {
     m_solved = true;
     SaveArrangement();
-    if (m_selection)
-        m_selection->SetColor(kWhite);
+    if (m_play.GetSelection())
+        m_play.GetSelection()->SetColor(kWhite);
     WinMinigame();
 }
 
@@ -512,8 +511,8 @@ void CHOReliefMinigame::AutoSolve()
         return;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         piece->StartMove(HomePosition(*piece));
-    if (m_selection)
-        m_selection->SetColor(kWhite);
+    if (m_play.GetSelection())
+        m_play.GetSelection()->SetColor(kWhite);
     m_assembling = true;
 }
 
@@ -606,7 +605,7 @@ bool CHOReliefMinigame::PlayFastForwardMoves()
         return false;
     LandPieces();
     // A piece the player had chosen is put down first.
-    if (const std::shared_ptr<CHOReliefPiece> selected = m_selection)
+    if (const std::shared_ptr<CHOReliefPiece> selected = m_play.GetSelection())
         Click(ClickLeft, CellCentre(static_cast<int>(selected->GetPosition().x / cell.x),
                                     static_cast<int>(selected->GetPosition().y / cell.y)));
     // Each exchange puts the tapped piece into its own cell for good, so one
@@ -703,18 +702,6 @@ void CHOReliefMinigame::ApplyDrawOrder(bool changed)
     RenumberReliefImages(m_images);
 }
 
-void CHOReliefMinigame::HideSelectionFrame()
-{
-    if (m_selectionFrame)
-        m_selectionFrame->SetTransform(kHidden);
-}
-
-void CHOReliefMinigame::BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images)
-{
-    MoveReliefImagesToTop(m_images, images);
-    ApplyDrawOrder(true);
-}
-
 void CHOReliefMinigame::PlaySwapSound()
 {
     const std::string& sound = GetReliefConfig()->m_swapSound;
@@ -722,46 +709,23 @@ void CHOReliefMinigame::PlaySwapSound()
         PlaySound(sound);
 }
 
+color CHOReliefMinigame::GetReliefSelectColor()
+{
+    return GetReliefConfig()->m_selectColor;
+}
+
+void CHOReliefMinigame::OnReliefArranged(bool byTap)
+{
+    SaveArrangement();
+    if (byTap)
+        NotifyMinigameMove(0);
+}
+
 void CHOReliefMinigame::Click(int kind, const vec2& position)
 {
     CHoMinigameBase::Click(kind, position);
-    if (!IsPlayable() || (kind != ClickLeft && kind != ClickTouch))
-        return;
-    const std::shared_ptr<CHOReliefPiece> piece = FindReliefPieceAtPoint(m_pieces, CellSize(), ToLocal(position), nullptr);
-    if (!piece)
-        return;
-    if (piece == m_selection)
-    {
-        HideSelectionFrame();
-        piece->SetColor(kWhite);
-        m_selection.reset();
-        FireActionsOfProperty("OnDeselect");
-        return;
-    }
-    if (const std::shared_ptr<CHOReliefPiece> selected = m_selection)
-    {
-        piece->SwapWith(selected);
-        PlaySwapSound();
-        BringToTop({selected->image, piece->image});
-        selected->SetColor(kWhite);
-        m_selection.reset();
-        HideSelectionFrame();
-        FireActionsOfProperty("OnSwap");
-        SaveArrangement();
-        NotifyMinigameMove(0);
-        return;
-    }
-    m_selection = piece;
-    if (m_selectionFrame)
-    {
-        m_selectionFrame->SetTransform(Translation(piece->GetPosition()));
-        m_images.erase(std::remove(m_images.begin(), m_images.end(), m_selectionFrame), m_images.end());
-        const auto at = std::find(m_images.begin(), m_images.end(), piece->image);
-        m_images.insert(at == m_images.end() ? at : at + 1, m_selectionFrame);
-        ApplyDrawOrder(true);
-    }
-    piece->SetColor(GetReliefConfig()->m_selectColor);
-    FireActionsOfProperty("OnSelect");
+    if (kind == ClickLeft || kind == ClickTouch)
+        m_play.Tap(position);
 }
 
 void CHOReliefMinigame::DragStart(SDragGestureEventInfo* info)
@@ -769,70 +733,17 @@ void CHOReliefMinigame::DragStart(SDragGestureEventInfo* info)
     if (info)
         info->drawPriority = GetDrawPriority();
     CHoMinigameBase::DragStart(info);
-    if (m_selection)
-        m_selection->SetColor(kWhite);
-    m_selection.reset();
-    HideSelectionFrame();
-    if (!info || !IsPlayable())
-        return;
-    const std::shared_ptr<CHOReliefPiece> piece =
-        FindReliefPieceAtPoint(m_pieces, CellSize(), ToLocal(info->position), nullptr);
-    if (!piece)
-        return;
-    m_dragStart = piece->GetPosition();
-    m_selection = piece;
-    BringToTop({m_selectionFrame, piece->image});
-    piece->SetColor(GetReliefConfig()->m_selectColor);
-    FireActionsOfProperty("OnSelect");
+    m_play.DragStart(info);
 }
-
-namespace
-{
-vec2 DragPoint(const SDragGestureEventInfo& info)
-{
-    IKelm* const kelm = CKelm::Kelm();
-    const std::shared_ptr<IPortingManager> porting = kelm != nullptr ? kelm->GetPortingManager() : nullptr;
-    return porting ? info.position + porting->GetDragOffset() : info.position;
-}
-} // namespace
 
 void CHOReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
 {
-    if (!info || !m_selection || !IsPlayable())
-        return;
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f)
-        return;
-    const SReliefDragPlace place = ReliefDragPlace(ToLocal(DragPoint(*info)), cell, m_columns, m_rows);
-    m_selection->PlaceAt(place.pieceAt);
-    if (m_selectionFrame)
-        m_selectionFrame->SetTransform(place.column < m_columns && place.row < m_rows
-                                           ? Translation(vec2(static_cast<float>(place.column) * cell.x,
-                                                              static_cast<float>(place.row) * cell.y))
-                                           : kHidden);
+    m_play.DragUpdate(info);
 }
 
 void CHOReliefMinigame::DragEnd(SDragGestureEventInfo* info)
 {
-    if (!info || !m_selection || !IsPlayable())
-        return;
-    const std::shared_ptr<CHOReliefPiece> found =
-        FindReliefPieceAtPoint(m_pieces, CellSize(), ToLocal(DragPoint(*info)), m_selection);
-    const std::shared_ptr<CHOReliefPiece> selected = m_selection;
-    if (found)
-    {
-        selected->SwapWith(found);
-        found->GlideTo(m_dragStart);
-        PlaySwapSound();
-    }
-    else
-        selected->GlideTo(m_dragStart);
-    BringToTop({selected->image, found ? found->image : nullptr});
-    selected->SetColor(kWhite);
-    m_selection.reset();
-    HideSelectionFrame();
-    FireActionsOfProperty(found ? "OnSwap" : "OnDeselect");
-    SaveArrangement();
+    m_play.DragEnd(info);
 }
 
 void CHOReliefMinigame::DragCancel(SDragGestureEventInfo* info)

@@ -29,6 +29,7 @@
 // Main thread only.
 #include "game/hidden_object/HoMinigame.h"
 #include "game/hidden_object/ReliefPiece.h"
+#include "game/hidden_object/ReliefPlay.h"
 #include "values/MathTypes.h"
 
 #include <memory>
@@ -58,7 +59,7 @@ public:
     reference_ptr<CLabel> m_debugLabel;
 };
 
-class CHOReliefMinigame : public CHoMinigameBase
+class CHOReliefMinigame : public CHoMinigameBase, private IReliefBoard
 {
     TARVO_DECLARE_CLASS(CHOReliefMinigame, CHoMinigameBase)
 
@@ -85,7 +86,7 @@ public:
     virtual bool LoadArrangement();
 
     const std::vector<std::shared_ptr<CHOReliefPiece>>& GetPieces() const { return m_pieces; }
-    std::shared_ptr<CHOReliefPiece> GetSelection() const { return m_selection; }
+    std::shared_ptr<CHOReliefPiece> GetSelection() const { return m_play.GetSelection(); }
     std::shared_ptr<IGfxImage2D> GetSelectionFrame() const { return m_selectionFrame; }
     const std::string& GetSaveString() const { return m_saveString; }
     bool IsSolved() const { return m_solved; }
@@ -119,13 +120,25 @@ private:
     // Every gliding piece lands on its target; false when none glided.
     bool LandPieces();
     void SetPieceImageArea(CHOReliefPiece& piece, const vec2& cell);
-    void HideSelectionFrame();
-    // Takes the drawables out of the drawing list and appends them in this order.
-    void BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images);
     void PlaySwapSound();
 
-    std::shared_ptr<CHOReliefPiece> m_selection;
-    vec2 m_dragStart;
+    // ---- The board its tap and drag play asks (game/hidden_object/ReliefPlay.h)
+    bool IsReliefPlayable() const override { return IsPlayable(); }
+    const ReliefPieces& GetReliefPieces() const override { return m_pieces; }
+    vec2 GetReliefCellSize() const override { return CellSize(); }
+    int GetReliefColumns() const override { return m_columns; }
+    int GetReliefRows() const override { return m_rows; }
+    vec2 ReliefToLocal(const vec2& global) const override { return ToLocal(global); }
+    color GetReliefSelectColor() override;
+    std::shared_ptr<IGfxImage2D> GetReliefMarker() const override { return m_selectionFrame; }
+    ReliefImages& GetReliefDrawList() override { return m_images; }
+    void ApplyReliefDrawOrder() override { ApplyDrawOrder(true); }
+    void PlayReliefSwapSound() override { PlaySwapSound(); }
+    void FireReliefEvent(const char* name) override { FireActionsOfProperty(name); }
+    // The swap of a second tap also counts as the player's move.
+    void OnReliefArranged(bool byTap) override;
+
+    CReliefPlay m_play{*this};
     std::shared_ptr<IGfxImage2D> m_selectionFrame;
     int m_columns = 4;
     int m_rows = 3;

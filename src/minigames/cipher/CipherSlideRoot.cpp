@@ -1,5 +1,6 @@
 #include "minigames/cipher/CipherSlideRoot.h"
 
+#include "game/services/CommentService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "minigames/cipher/CipherRotateField.h"
@@ -50,6 +51,28 @@ CCipherSlideRoot::~CCipherSlideRoot() = default;
 size_t CCipherSlideRoot::GetFieldCount() const
 {
     return m_slideFields.size() + m_rotateFields.size() + m_wheels.size();
+}
+
+bool CCipherSlideRoot::GetTextFontName(const std::string& property, int contentType,
+                                       std::vector<std::string>& fonts, const std::string& text)
+{
+    if (property != "Hint text")
+        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+    fonts.push_back("BlackBar" + GetContentSuffix(contentType));
+    return true;
+}
+
+void CCipherSlideRoot::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CGameObject::GatherFontTexts(pairs);
+    std::string font;
+    if (!GetCommentService().GetHintFontName(font) || font.empty())
+    {
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CipherSlideRootHint from CComment in %s!",
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, m_hintText);
 }
 
 void CCipherSlideRoot::OnLoad()

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -38,6 +39,11 @@ public:
     size_t GetFieldCount() const;
 
     // ---- Overrides
+    // "Hint text" is drawn with the black bar's font of the content variant.
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         const std::string& text) override;
+    // Besides the base's pairs, the hint text with the hint comments' font.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void OnLoad() override;
     void Update(float timeStep) override;
     void Destroy() override;

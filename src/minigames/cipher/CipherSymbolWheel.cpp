@@ -328,6 +328,18 @@ bool CCipherSlideField2::IsSolved() const
     return false;
 }
 
+bool CCipherSlideField2::IsFastForwardPending() const
+{
+    constexpr int kRewindPassBit = 8;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPassBit) != 0 && !IsSolved();
+}
+
+bool CCipherSlideField2::IsBusy() const
+{
+    return IsFastForwardPending() || CGameObject::IsBusy();
+}
+
 void CCipherSlideField2::FastForward()
 {
     CGameObject::FastForward();

@@ -70,7 +70,14 @@ public:
     int GetChangeSoundCount() const { return m_changeSounds; }
     const std::vector<std::shared_ptr<IGfxImage2D>>& GetImages() const { return m_images; }
 
+    // The play-through's rewind pass (fast-forward reason bit 3) is under way
+    // and the wheel is not solved: the pass must not go past it.
+    bool IsFastForwardPending() const;
+
     // ---- Overrides
+    // Busy while IsFastForwardPending, else as the base answers.
+    bool IsBusy() const override;
+    using CGameObject::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     void EnterLocation() override;

@@ -1,7 +1,5 @@
 #include "minigames/relief/Relief.h"
 
-#include "core/Kelm.h"
-#include "core/PortingManager.h"
 #include "game/hidden_object/ReliefPiece.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
@@ -25,12 +23,6 @@ const color kReliefWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const matrix4 kReliefHidden(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             0.0f);
 
-vec2 ReliefDragPoint(const SDragGestureEventInfo& info)
-{
-    IKelm* const kelm = CKelm::Kelm();
-    const std::shared_ptr<IPortingManager> porting = kelm != nullptr ? kelm->GetPortingManager() : nullptr;
-    return porting ? info.position + porting->GetDragOffset() : info.position;
-}
 } // namespace
 
 bool CReliefMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -130,7 +122,7 @@ void CReliefMinigame::CreatePieces()
 
 void CReliefMinigame::DestroyPieces()
 {
-    m_selection.reset();
+    m_play.Forget();
     for (const Piece& piece : m_pieces)
         if (piece->image)
         {
@@ -180,8 +172,8 @@ bool CReliefMinigame::IsSolved() const
 void CReliefMinigame::OnSolved()
 {
     SaveState();
-    if (m_selection)
-        m_selection->SetColor(kReliefWhite);
+    if (m_play.GetSelection())
+        m_play.GetSelection()->SetColor(kReliefWhite);
     m_autoSolving = false;
     // The base's finish sets "Finished" and fires "OnFinished".
     FinishGame();
@@ -193,8 +185,8 @@ void CReliefMinigame::MovePiecesHome()
         return;
     for (const Piece& piece : m_pieces)
         piece->GlideTo(HomePosition(*piece));
-    if (m_selection)
-        m_selection->SetColor(kReliefWhite);
+    if (m_play.GetSelection())
+        m_play.GetSelection()->SetColor(kReliefWhite);
     m_autoSolving = true;
 }
 
@@ -336,28 +328,6 @@ void CReliefMinigame::ApplyDrawOrder(bool changed)
     RenumberReliefImages(m_drawList);
 }
 
-void CReliefMinigame::HideMarker()
-{
-    if (m_marker)
-        m_marker->SetTransform(kReliefHidden);
-}
-
-void CReliefMinigame::Deselect(const char* event)
-{
-    if (m_selection)
-        m_selection->SetColor(kReliefWhite);
-    m_selection.reset();
-    HideMarker();
-    if (event)
-        FireActionsOfProperty(event);
-}
-
-void CReliefMinigame::BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images)
-{
-    MoveReliefImagesToTop(m_drawList, images);
-    ApplyDrawOrder(true);
-}
-
 void CReliefMinigame::PlaySwapSound()
 {
     if (!m_swapSound.empty())
@@ -367,36 +337,8 @@ void CReliefMinigame::PlaySwapSound()
 void CReliefMinigame::Click(int kind, const vec2& position)
 {
     CBaseMinigame::Click(kind, position);
-    if (!IsPlayable() || (kind != ClickLeft && kind != ClickTouch))
-        return;
-    const Piece piece = PieceAtPoint(ToLocal(position), nullptr);
-    if (!piece)
-        return;
-    if (piece == m_selection)
-    {
-        Deselect("OnDeselect");
-        return;
-    }
-    if (const Piece selected = m_selection)
-    {
-        piece->SwapWith(selected);
-        PlaySwapSound();
-        BringToTop({selected->image, piece->image});
-        Deselect("OnSwap");
-        SaveState();
-        return;
-    }
-    m_selection = piece;
-    if (m_marker)
-    {
-        m_marker->SetTransform(TranslationMatrix(piece->GetPosition().x, piece->GetPosition().y));
-        m_drawList.erase(std::remove(m_drawList.begin(), m_drawList.end(), m_marker), m_drawList.end());
-        const auto at = std::find(m_drawList.begin(), m_drawList.end(), piece->image);
-        m_drawList.insert(at == m_drawList.end() ? at : at + 1, m_marker);
-        ApplyDrawOrder(true);
-    }
-    piece->SetColor(m_selectColor);
-    FireActionsOfProperty("OnSelect");
+    if (kind == ClickLeft || kind == ClickTouch)
+        m_play.Tap(position);
 }
 
 void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
@@ -404,52 +346,17 @@ void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
     if (info)
         info->drawPriority = GetDrawPriority();
     CBaseMinigame::DragStart(info);
-    Deselect(nullptr);
-    if (!info || !IsPlayable())
-        return;
-    const Piece piece = PieceAtPoint(ToLocal(info->position), nullptr);
-    if (!piece)
-        return;
-    m_dragOrigin = piece->GetPosition();
-    m_selection = piece;
-    BringToTop({m_marker, piece->image});
-    piece->SetColor(m_selectColor);
-    FireActionsOfProperty("OnSelect");
+    m_play.DragStart(info);
 }
 
 void CReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
 {
-    if (!info || !m_selection || !IsPlayable())
-        return;
-    const vec2 cell = CellSize();
-    if (cell.x <= 0.0f || cell.y <= 0.0f)
-        return;
-    const SReliefDragPlace place = ReliefDragPlace(ToLocal(ReliefDragPoint(*info)), cell, m_columns, m_rows);
-    m_selection->PlaceAt(place.pieceAt);
-    if (m_marker)
-        m_marker->SetTransform(place.column < m_columns && place.row < m_rows
-                                   ? TranslationMatrix(static_cast<float>(place.column) * cell.x,
-                                                       static_cast<float>(place.row) * cell.y)
-                                   : kReliefHidden);
+    m_play.DragUpdate(info);
 }
 
 void CReliefMinigame::DragEnd(SDragGestureEventInfo* info)
 {
-    if (!info || !m_selection || !IsPlayable())
-        return;
-    const Piece selected = m_selection;
-    const Piece found = PieceAtPoint(ToLocal(ReliefDragPoint(*info)), selected);
-    if (found)
-    {
-        selected->SwapWith(found);
-        found->GlideTo(m_dragOrigin);
-        PlaySwapSound();
-    }
-    else
-        selected->GlideTo(m_dragOrigin);
-    BringToTop({selected->image, found ? found->image : nullptr});
-    Deselect(found ? "OnSwap" : "OnDeselect");
-    SaveState();
+    m_play.DragEnd(info);
 }
 
 void CReliefMinigame::DragCancel(SDragGestureEventInfo* info)

@@ -24,6 +24,7 @@
 //  - Events: "OnSelect", "OnDeselect", "OnSwap".
 //
 // Main thread only.
+#include "game/hidden_object/ReliefPlay.h"
 #include "minigames/core/BaseMinigame.h"
 
 #include <memory>
@@ -37,7 +38,7 @@ class CHOReliefPiece;
 class IGfxImage2D;
 struct SDragGestureEventInfo;
 
-class CReliefMinigame : public CBaseMinigame
+class CReliefMinigame : public CBaseMinigame, private IReliefBoard
 {
     TARVO_DECLARE_CLASS(CReliefMinigame, CBaseMinigame)
 
@@ -82,7 +83,7 @@ public:
     bool GetCreationFlag() const { return IsEditing(); }
 
     const std::vector<Piece>& GetPieces() const { return m_pieces; }
-    const Piece& GetSelection() const { return m_selection; }
+    const Piece& GetSelection() const { return m_play.GetSelection(); }
     const std::shared_ptr<IGfxImage2D>& GetSelectImage() const { return m_marker; }
     const std::vector<std::shared_ptr<IGfxImage2D>>& GetDrawList() const { return m_drawList; }
     const std::string& GetSaveString() const { return m_saveString; }
@@ -116,11 +117,22 @@ private:
     vec2 ToLocal(const vec2& global) const;
     // The piece at rest in the cell of the local point (none outside the grid).
     Piece PieceAtPoint(const vec2& local, const Piece& excluded) const;
-    void HideMarker();
-    void Deselect(const char* event);
-    // Takes the drawables out of the draw list and appends them in this order.
-    void BringToTop(const std::vector<std::shared_ptr<IGfxImage2D>>& images);
     void PlaySwapSound();
+
+    // ---- The board its tap and drag play asks (game/hidden_object/ReliefPlay.h)
+    bool IsReliefPlayable() const override { return IsPlayable(); }
+    const ReliefPieces& GetReliefPieces() const override { return m_pieces; }
+    vec2 GetReliefCellSize() const override { return CellSize(); }
+    int GetReliefColumns() const override { return m_columns; }
+    int GetReliefRows() const override { return m_rows; }
+    vec2 ReliefToLocal(const vec2& global) const override { return ToLocal(global); }
+    color GetReliefSelectColor() override { return m_selectColor; }
+    std::shared_ptr<IGfxImage2D> GetReliefMarker() const override { return m_marker; }
+    ReliefImages& GetReliefDrawList() override { return m_drawList; }
+    void ApplyReliefDrawOrder() override { ApplyDrawOrder(true); }
+    void PlayReliefSwapSound() override { PlaySwapSound(); }
+    void FireReliefEvent(const char* name) override { FireActionsOfProperty(name); }
+    void OnReliefArranged(bool /*byTap*/) override { SaveState(); }
 
     // ---- Reflected
     std::string m_reliefImage;
@@ -138,8 +150,7 @@ private:
 
     // ---- Run-time
     std::vector<Piece> m_pieces;
-    Piece m_selection;
-    vec2 m_dragOrigin;
+    CReliefPlay m_play{*this};
     std::shared_ptr<IGfxImage2D> m_marker;
     std::vector<std::shared_ptr<IGfxImage2D>> m_drawList;
     bool m_autoSolving = false;

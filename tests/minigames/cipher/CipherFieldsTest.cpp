@@ -9,7 +9,9 @@
 #include "reflection/Property.h"
 #include "minigames/cipher/CipherRotateField.h"
 #include "minigames/cipher/CipherSlideField.h"
+#include "game/services/CommentService.h"
 #include "minigames/cipher/CipherSlideRoot.h"
+#include "scene/Hierarchy.h"
 #include "minigames/cipher/CipherSymbolWheel.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
@@ -528,6 +530,60 @@ TEST_F(CipherTest, TheHintIsOfferedFromSetCanShowHintWhileAFieldIsWrong)
     EXPECT_TRUE(Root()->IsSolved());
     EXPECT_FALSE(Root()->IsHintAvailable());
     EXPECT_EQ(Count("tag", "cipher solved"), 1);
+}
+
+// A font build finds the cipher's hint text: the hierarchy's gathering hands
+// it with the hint comments' font, and "Hint text" is drawn with the black
+// bar's font of the content variant. Without a hint font it says so.
+TEST_F(CipherTest, TheFontGatheringFindsTheHintText)
+{
+    std::vector<std::string> fonts;
+    ASSERT_TRUE(Root()->GetTextFontName("Hint text", 1, fonts, ""));
+    ASSERT_TRUE(Root()->GetTextFontName("Hint text", 7, fonts, ""));
+    EXPECT_EQ(fonts, (std::vector<std::string>{"BlackBar_CE", "BlackBar"}));
+
+    class CHintFont : public ICommentService
+    {
+    public:
+        bool GetHintFontName(std::string& font) override
+        {
+            font = "HintFont";
+            return true;
+        }
+    };
+    const auto has = [](const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& font)
+    { return std::count(pairs.begin(), pairs.end(), std::make_pair(font, std::string("Line the glyphs up"))); };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    {
+        const LogCapture log;
+        Root()->GatherFontTexts(pairs);
+        EXPECT_EQ(log.Count("Unable to get font name for CipherSlideRootHint from CComment"), 1u);
+    }
+    EXPECT_EQ(has(pairs, "HintFont"), 0);
+    SetCommentService(std::make_shared<CHintFont>());
+    pairs.clear();
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(Root()->GetHierarchy());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->CollectObjects(pairs));
+    SetCommentService(nullptr);
+    EXPECT_EQ(has(pairs, "HintFont"), 1);
+}
+
+// The play-through's rewind pass (reason bit 3) does not go past an unsolved
+// wheel: it is busy until it stands on a valid position. Another fast forward
+// leaves the wheel where the player put it.
+TEST_F(CipherTest, TheRewindPassDoesNotPassAnUnsolvedWheel)
+{
+    ASSERT_FALSE(Wheel()->IsSolved());
+    const int before = Wheel()->GetCurrentPosition();
+    EXPECT_FALSE(Wheel()->IsBusy());
+    Root()->GetHierarchy()->FastForward(1);
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), before) << "no rewind pass: the wheel is not the fast forward's";
+    EXPECT_FALSE(Wheel()->IsSolved());
+    Root()->GetHierarchy()->FastForward(8);
+    EXPECT_TRUE(Wheel()->IsSolved());
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), 5);
+    EXPECT_FALSE(Wheel()->IsBusy());
 }
 
 class CipherLoadTest : public MinigameRig
