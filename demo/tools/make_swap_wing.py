@@ -371,7 +371,7 @@ def location():
     body += plaque_object("Relief Plaque", 10, (170, 380), relief)
     body += plaque_object("Mosaic Plaque", 20, (560, 300), similar)
     body += plaque_object("Picture Plaque", 30, (800, 300), neighbours)
-    body += plaque_object("Dome Plaque", 40, (580, 660), dome)
+    body += plaque_object("Dome Plaque", 40, (580, 634), dome)
     body += panel("Relief", "CReliefMinigame", relief,
                   [("Transformation.Position", "40:60"), ("Width", 400), ("Height", 300),
                    ("Relief Image", "swp_relief.png"), ("Select Image", "swp_select.png"),
