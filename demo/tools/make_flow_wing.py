@@ -501,8 +501,11 @@ def flow_map():
     screen = obj("Walls", "CPanel", GUID % (0, 4),
                  [("Texture Name", "flow_wing.png"), ("Width", "1024"), ("Height", "768"), ("No Input", "1")])
     # The back arrow in the bottom-left corner, as in every room, clear of
-    # the zone where the item bar slides up and of the HUD's buttons.
-    screen += obj("Back", "CBackSwitcher", GUID % (0, 5),
+    # the zone where the item bar slides up and of the HUD's buttons: a
+    # switcher to the gallery, the one place whose door leads here (a back
+    # switcher would lead to the place visited last, the swap wing after a
+    # visit there).
+    screen += obj("Back", "CLocationSwitcher", GUID % (0, 5),
                   [("Transformation.Position", "24:680"), ("Width", "64"), ("Height", "64"),
                    ("Texture Name", "back.png"), ("Target", "4096:0:0:0:0:0:0:0:0:193:0")])
     # The door at the back to the swap wing (demo/tools/make_swap_wing.py),

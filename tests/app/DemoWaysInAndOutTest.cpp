@@ -131,6 +131,14 @@ bool Shown(const SNode& node)
     return node.Field("Visible", "1") != "0" && node.Field("No Input", "0") != "1";
 }
 
+// The back arrow: a back switcher (to the place visited last) or a location
+// switcher to the one place whose door leads here, showing the arrow.
+bool IsBackArrow(const SNode& node)
+{
+    return node.className == "CBackSwitcher" ||
+           (node.className == "CLocationSwitcher" && node.Field("Texture Name") == "back.png");
+}
+
 std::pair<int, int> Centre(const SNode& node)
 {
     return {static_cast<int>(node.x + std::stof(node.Field("Width", "0")) / 2.0f),
@@ -171,7 +179,7 @@ public:
         std::vector<SDoor> doors;
         for (const SNode* object : place.objects)
         {
-            if (!Shown(*object))
+            if (!Shown(*object) || IsBackArrow(*object))
                 continue;
             std::string target;
             if (object->className == "CLocationSwitcher")
@@ -192,7 +200,7 @@ public:
     const SNode* Back(const std::string& file)
     {
         for (const SNode* object : Load(file).objects)
-            if (object->className == "CBackSwitcher" && Shown(*object))
+            if (IsBackArrow(*object) && Shown(*object))
                 return object;
         return nullptr;
     }
@@ -215,7 +223,7 @@ struct SStep
 
 // Frames from a click to the next: the fade out, the switch, the fade in
 // (half a second each way) and a little more.
-constexpr uint64_t kLeg = 90;
+constexpr uint64_t kLeg = 100;
 
 void Walk(DemoWalk& walk, const std::string& file, std::set<std::string>& seen, std::vector<SStep>& plan,
           uint64_t& frame)
@@ -262,14 +270,12 @@ TEST(DemoWaysInAndOut, EveryDoorBehindTheGalleryOpensItsPlaceAndItsBackArrowRetu
     ASSERT_TRUE(Tarvo::Test::EndsCleanly(run));
     const std::string log = run.LogText();
 
-    // The switches of the run, after the start's own into the gallery.
+    // The switches of the run.
     static const std::regex switched(R"(Switch to .+? \(([^)]+)\) from )");
     std::vector<std::string> seenSwitches;
     for (std::sregex_iterator it(log.begin(), log.end(), switched), end; it != end; ++it)
         seenSwitches.push_back((*it)[1]);
-    ASSERT_FALSE(seenSwitches.empty()) << log;
-    EXPECT_EQ(seenSwitches.front(), "gallery.kelmmap") << "the run starts in the gallery";
-    seenSwitches.erase(seenSwitches.begin());
+    // A run started with -location enters its place without a switch.
     for (size_t i = 0; i < plan.size(); ++i)
     {
         SCOPED_TRACE(plan[i].what);
@@ -277,7 +283,7 @@ TEST(DemoWaysInAndOut, EveryDoorBehindTheGalleryOpensItsPlaceAndItsBackArrowRetu
                                           << plan[i].x << "," << plan[i].y << ") in " << plan[i].from;
         ASSERT_EQ(seenSwitches[i], plan[i].to)
             << "the click at frame " << plan[i].frame << " (" << plan[i].x << "," << plan[i].y << ") in "
-            << plan[i].from;
+            << plan[i].from << "; the switches so far: " << testing::PrintToString(seenSwitches);
     }
     EXPECT_EQ(seenSwitches.size(), plan.size());
     EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
