@@ -149,6 +149,18 @@ public:
     bool IsInstanceRunning(CHierarchyObject& instance) override { return &instance == played.lock().get(); }
     std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& /*instance*/) override { return item.lock(); }
     bool IsHoSwitcher(CHierarchyObject& switcher) override { return hoSwitchers.count(switcher.GetName()) != 0; }
+    bool IsPuzzleHintItem(CHierarchyObject& candidate) override { return puzzle && &candidate == item.lock().get(); }
+    bool ShowPuzzleHint(CHierarchyObject& candidate) override
+    {
+        if (!IsPuzzleHintItem(candidate) || !puzzleHasHint)
+            return false;
+        ++puzzleHintsShown;
+        return true;
+    }
+    // The item is the run's puzzle, with or without a hint of its own.
+    bool puzzle = false;
+    bool puzzleHasHint = false;
+    int puzzleHintsShown = 0;
     std::weak_ptr<CHierarchyObject> played;
     std::vector<std::weak_ptr<CHierarchyObject>> waiting;
     std::weak_ptr<CHierarchyObject> item;
@@ -683,6 +695,33 @@ TEST_F(HintFlightTest, AFlightTakesTheDistanceOverTheSpeedAndFollowsItsKeys)
     EXPECT_FALSE(m_hints->IsBusy());
 }
 
+// A cancel mid-flight removes the hint's clones: the stopped scenario leaves
+// the container once the fade is over, and a widget the template flies from
+// outside the template fades out instead of freezing mid-flight in view.
+TEST_F(HintFlightTest, ACancelledFlightRemovesItsClonesAndFadesWhatItFlew)
+{
+    const auto star = Make<CWidget>("Star", "CWidget");
+    const std::shared_ptr<CScenario> flight = Scenario("StarFlight", star, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    reference_ptr<CHierarchyObject> effect;
+    effect.SetGuid(flight->GetGUID());
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 0.0f), 5.0f);
+    Step(160);
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->GetChildren().size(), 1u) << "the flight's clone";
+    const std::weak_ptr<CHierarchyObject> clone = container->GetChildren().front();
+    ASSERT_TRUE(star->GetVisibleFlag());
+    const vec2 stopped = star->GetGlobalPosition();
+    m_hints->CancelHint();
+    Step(8);
+    EXPECT_EQ(star->GetGlobalPosition(), stopped) << "the flight stops where it is";
+    Step(48);
+    EXPECT_TRUE(clone.expired()) << "the stopped clone is removed after the 0.7 s fade";
+    EXPECT_TRUE(container->GetChildren().empty());
+    EXPECT_FALSE(star->GetVisibleFlag()) << "the flown widget is out of view";
+    EXPECT_FALSE(star->IsFading());
+}
+
 // The inventory of an item hint: its item lies in the bar, in a slot at 300:100.
 class CHintTestBar final : public IHintInventory
 {
@@ -808,7 +847,7 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
         ASSERT_NE(door, nullptr);
         door->SetGlobalPosition(vec2(600.0f, 100.0f));
         SetText(*door, "Hint Image", c.image);
-        // The clones the last case left (a cancel stops them, they stay).
+        // The clones the last case left (a cancel stops them; they go once its fade is over).
         if (const std::shared_ptr<CHierarchyObject> old = m_hints->GetTempObjectsParent())
             for (const std::shared_ptr<CHierarchyObject>& child : old->GetChildren())
                 m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(child));
@@ -991,6 +1030,35 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
             EXPECT_EQ(results[0]->HoItem, item);
         }
         m_scene->DestroyObject(group);
+    }
+}
+
+// Inside a run's puzzle the hint is the puzzle's own: shown (and charged)
+// when the puzzle has one; otherwise no hint is given, nothing fires and the
+// button stays ready.
+TEST_F(HintRulesTest, APuzzlesHintIsItsOwnOrNone)
+{
+    Player(1);
+    HintSystem(true);
+    const auto invoked = Make<CHierarchyObject>("Hint invoked", "CHierarchyObject", m_hints);
+    Recorder("Noted", invoked);
+    auto run = Make<CHierarchyObject>("Run", "CHierarchyObject");
+    auto puzzle = Make<CHierarchyObject>("Puzzle", "CHierarchyObject", run);
+    m_runs->played = run;
+    m_runs->item = puzzle;
+    m_runs->puzzle = true;
+    for (const bool ownHint : {false, true})
+    {
+        SCOPED_TRACE(ownHint ? "the puzzle has a hint" : "the puzzle has none");
+        m_runs->puzzleHasHint = ownHint;
+        TakeFlowJournal();
+        LogCapture log;
+        m_hints->ShowHint();
+        EXPECT_EQ(log.Count("Found hint on Ho Item: Puzzle"), 1u);
+        EXPECT_EQ(m_runs->puzzleHintsShown, ownHint ? 1 : 0);
+        EXPECT_EQ(TakeFlowJournal(), ownHint ? std::vector<std::string>{"fire Noted"} : std::vector<std::string>{});
+        EXPECT_EQ(m_recharge->IsPlaying(), ownHint) << "only a hint shown is charged";
+        EXPECT_EQ(m_button->AcceptsInput(), !ownHint);
     }
 }
 
