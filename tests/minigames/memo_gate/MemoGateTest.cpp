@@ -367,6 +367,8 @@ const SMinigameRow kMemoGateRow = []
         rig.Seconds(1.0f);
     };
     row.saveIndex = 1;
+    // A load lays the dealt gems on their sockets again, as at the start.
+    row.restartsAtLoad = true;
     row.minigame = kGate;
     row.skipSeconds = 1.0f;
     return row;

@@ -242,6 +242,8 @@ Tarvo::Test::SMinigameRow VendingMachineRow()
     // Right then left on the top shelf brings every shelf back to the
     // middle, where a load puts them too.
     row.saveIndex = 3;
+    // A load selects each shelf's middle good: its pointer goes there.
+    row.resetAtLoad = {"Shelf0#0.Pointer#0", "Shelf1#0.Pointer#0", "Shelf2#0.Pointer#0"};
     row.minigame = kMachine;
     row.afterSkip = [](MinigameRig& rig)
     {
