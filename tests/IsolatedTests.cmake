@@ -23,4 +23,5 @@ set_tests_properties(effects.DamagedEffectsUnderACeiling PROPERTIES TIMEOUT 600
 tarvo_isolated_test(effects ClothPicturesIsolated)
 tarvo_isolated_test(objects WideScenePictureIsolated)
 tarvo_isolated_test(objects DebugConsolePictureIsolated)
+tarvo_isolated_test(game HighlightExPicturesIsolated)
 tarvo_isolated_test(project ProjectFullScreenIsolated)

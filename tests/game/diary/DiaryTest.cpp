@@ -19,9 +19,13 @@
 #include "game/services/HintService.h"
 #include "game/zoom/ZoomConditions.h"
 #include "game/services/InventoryService.h"
+#include "widgets/Panel.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "project/BackKeyChain.h"
 #include "scene/Hierarchy.h"
+#include "scene/ObjectCollection.h"
 #include "objects/Scenario.h"
 #include "reflection/Property.h"
 #include "scene2d/Scene2DGameState.h"
@@ -33,6 +37,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -542,6 +547,10 @@ protected:
     {
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         CKelm::RegisterEngineClasses();
+        // A null renderer, so that the widgets make their drawables.
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
         m_log = std::make_unique<LogCapture>();
         for (const char* file : {"hud.kelmmap", "hall.kelmmap"})
         {
@@ -560,6 +569,9 @@ protected:
                 scene->Finalize();
         m_scenes.clear();
         m_log.reset();
+        if (const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
         CKelm::DestroyCore();
         CKelm::GetServiceSlots() = SKelmServiceSlots();
     }
@@ -570,6 +582,7 @@ protected:
         return object;
     }
     std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+    std::shared_ptr<IGfxRenderer> m_renderer;
     std::unique_ptr<LogCapture> m_log;
 };
 } // namespace
@@ -641,6 +654,98 @@ TEST_F(DemoDiaryTest, TheHallWritesTheTasksAndTheLampsTickTheirsOff)
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
         {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
+    }
+}
+
+namespace
+{
+// A picture the player sees: shown, and either drawn without blending (which
+// shows it whatever its alpha) or not fully transparent.
+bool Drawn(const std::shared_ptr<IGfxImage2D>& image)
+{
+    return image && image->IsVisible() && (image->GetBlendMode() == AlphaBlend::None || image->GetColor().a > 0.01f);
+}
+
+// A shown frame around the button: a visible panel with a picture, reaching 1
+// to 16 pixels beyond the button on every side.
+bool Framed(const CButton& button, CDiary& diary)
+{
+    const vec2 at = button.GetGlobalPosition();
+    const std::shared_ptr<IHierarchyObjectCollection> panels = diary.FindObjectsOfType(CPanel::GetStaticTypeInfo());
+    for (int i = 0; panels && i < panels->GetCount(); ++i)
+    {
+        const auto panel = std::dynamic_pointer_cast<CPanel>(panels->GetObject(i));
+        if (!panel || !panel->IsVisible() || !(panel->GetGlobalColor().a > 0.01f) || !Drawn(panel->GetImage()))
+            continue;
+        const vec2 p = panel->GetGlobalPosition();
+        const float margins[4] = {at.x - p.x, at.y - p.y, p.x + panel->GetWidth() - (at.x + button.GetWidth()),
+                                  p.y + panel->GetHeight() - (at.y + button.GetHeight())};
+        if (std::all_of(std::begin(margins), std::end(margins), [](float m) { return m >= 1.0f && m <= 16.0f; }))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// With the pointer over none of them, every tab button shows its up picture
+// alone (no over or down picture drawn) and one is framed, the shown tab's,
+// however the tab came to be shown: the diary opening on its Journal, a click
+// on a tab button, new content showing its tab, closing and opening again.
+TEST_F(DemoDiaryTest, OnlyTheShownTabsButtonLooksHighlighted)
+{
+    const auto diary = ByGuid<CDiary>("4096:4:0:0:0:0:0:0:91:20:0");
+    const auto opener = ByGuid<CDiaryButton>("4096:4:0:0:0:0:0:0:91:1:0");
+    ASSERT_TRUE(diary && opener);
+    const struct
+    {
+        const char* name;
+        std::shared_ptr<CDiaryTab> tab;
+        std::shared_ptr<CButton> button;
+    } tabs[] = {{"Journal", ByGuid<CDiaryTab>("4096:4:0:0:0:0:0:0:91:30:0"),
+                 ByGuid<CButton>("4096:4:0:0:0:0:0:0:91:130:0")},
+                {"Tasks", ByGuid<CDiaryTab>("4096:4:0:0:0:0:0:0:91:100:0"),
+                 ByGuid<CButton>("4096:4:0:0:0:0:0:0:91:133:0")},
+                {"Map", ByGuid<CDiaryTab>("4096:4:0:0:0:0:0:0:91:140:0"),
+                 ByGuid<CButton>("4096:4:0:0:0:0:0:0:91:136:0")}};
+    for (const auto& t : tabs)
+        ASSERT_TRUE(t.tab && t.button) << t.name;
+    const auto click = [&](int tab)
+    { return [&, tab] { tabs[tab].button->Click(0, tabs[tab].button->GetGlobalPosition()); }; };
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        int shown;
+    } steps[] = {
+        {"the diary opens", [&] { opener->Click(0, vec2{}); }, 0},
+        {"Tasks clicked", click(1), 1},
+        {"Map clicked", click(2), 2},
+        {"Journal clicked", click(0), 0},
+        {"Map clicked again", click(2), 2},
+        {"the gem's page is written",
+         [&] { ASSERT_TRUE(ByGuid<CActionLogic>("4096:4:0:0:0:0:0:0:91:80:0")->DoFireAction()); }, 0},
+        {"Tasks clicked again", click(1), 1},
+        {"closed and opened", [&] { opener->CloseDiary(); opener->OpenDiary(); }, 1},
+    };
+    const std::shared_ptr<IHierarchyObject> root = m_scenes[0]->GetRoot();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.step);
+        step.act();
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            root->Update(kFrame);
+            std::static_pointer_cast<CHierarchyObject>(root)->UpdateDrawOrder();
+        }
+        ASSERT_TRUE(diary->IsFullyShown());
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(tabs[i].tab->IsVisible(), i == step.shown) << tabs[i].name << " shown";
+            EXPECT_TRUE(Drawn(tabs[i].button->GetStateImage(CButton::kUpImage))) << tabs[i].name;
+            EXPECT_FALSE(Drawn(tabs[i].button->GetStateImage(CButton::kOverImage))) << tabs[i].name;
+            EXPECT_FALSE(Drawn(tabs[i].button->GetStateImage(CButton::kDownImage))) << tabs[i].name;
+            EXPECT_EQ(Framed(*tabs[i].button, *diary), i == step.shown) << tabs[i].name << " framed";
         }
     }
 }
