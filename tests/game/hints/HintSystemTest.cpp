@@ -322,7 +322,9 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
             EXPECT_TRUE(m_button->AcceptsInput());
             EXPECT_FALSE(m_hints->IsRecharging());
             if (m_recharge)
+            {
                 EXPECT_FALSE(m_recharge->IsPlaying());
+            }
             m_hints->ShowHint();
             EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u) << "a second request is served at once";
             continue;
@@ -889,7 +891,9 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
         door->SetGlobalPosition(vec2(640.0f, 260.0f));
         Step(8);
         if (*c.image)
+        {
             EXPECT_EQ(shown->GetGlobalPosition(), vec2(640.0f, 260.0f)) << "the effect stays on the switcher";
+        }
         m_hints->CancelHint();
         EXPECT_FALSE(clone->IsPlaying());
     }
