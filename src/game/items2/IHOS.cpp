@@ -138,8 +138,10 @@ bool CIHOSSlotsLayout::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*t
     return true;
 }
 
-bool CIHOSInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CIHOSInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Instance", &CIHOSInventory::m_currentInstance)),
+                    kFieldReadOnly);
     return true;
 }
 
@@ -563,6 +565,22 @@ void CIHOSInventory::FinishInstance()
     SetVisible(false);
 }
 
+void CIHOSInventory::OnLoad()
+{
+    CItemV2Inventory::OnLoad();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if ((hierarchy && hierarchy->IsEditorHierarchy()) || m_currentInstance.IsNull())
+        return;
+    std::shared_ptr<CItemInvSlotsLayout> layout;
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+        if (auto kept = std::dynamic_pointer_cast<CIHOSSlotsLayout>(child); kept && kept->GetName() == kLayoutName)
+            layout = std::move(kept);
+    if (layout)
+        SetSlotsLayout(layout);
+    else
+        m_currentInstance.Reset();
+}
+
 void CIHOSInventory::EnterLocation()
 {
     CItemV2Inventory::EnterLocation();
@@ -691,7 +709,10 @@ void CIHOSInstance::EnterLocation()
     const std::shared_ptr<CIHOSInventory> inventory = GetInventory();
     if (m_running && !(inventory && inventory->GetCurrentInstance().get() == this))
         m_running = false;
-    if (m_autoStart || m_enabled)
+    // Shown by its inventory as saved: the search goes on where it was.
+    if (m_running)
+        SetHUDMode(kHUDModeIHOS);
+    else if (m_autoStart || m_enabled)
         StartInstance();
 }
 

@@ -159,6 +159,10 @@ public:
     void LeaveLocation() override;
 
     void OnItemPlaced(const std::shared_ptr<CItemV2Instance>& item) override;
+    // A search shown at the save is shown again: the layout the inventory
+    // holds as its child becomes its layout once more (without one, no
+    // search is shown and the search starts anew).
+    void OnLoad() override;
     bool CanAcceptItem(const std::shared_ptr<CItemV2Instance>& item) override;
     bool AddItem(const std::shared_ptr<CItemV2Instance>& item, bool animate) override;
     // A search is shown.

@@ -83,6 +83,8 @@ bool CBaseMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Guidelines popup", &C::m_guidelinesPopup));
     type->AddField(CreateClassField("", "ZoomingRectangle for game", &C::m_zoomingRectangle));
     type->AddField(CreateClassField("", "Plays mechanics sounds", &C::m_playsMechanicsSounds));
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Flying pieces", &C::m_flyingPieces)), kStateFlags);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Flight ends", &C::m_flightEnds)), kStateFlags);
     SetDefaultFieldGroup("");
     for (const char* name : {"OnStart", "OnPaused", "OnSkipped", "OnFinished", "OnShowHint"})
         AddActionListField(type, name);
@@ -148,6 +150,8 @@ void CBaseMinigame::ReportEnd(int attribute)
 
 void CBaseMinigame::EnsureInitialized()
 {
+    if (!m_initialized)
+        LandCutFlights();
     if (m_finished || m_initialized)
         return;
     InitializeGame();
@@ -596,7 +600,36 @@ std::shared_ptr<CPathWalker> CBaseMinigame::MoveObjectOnPath(const std::shared_p
 {
     auto walker = std::make_shared<CPathWalker>(object);
     walker->AddPath(path);
-    return AddTask(std::move(walker), delay);
+    std::shared_ptr<CPathWalker> task = AddTask(std::move(walker), delay);
+    RecordFlights();
+    return task;
+}
+
+void CBaseMinigame::RecordFlights()
+{
+    m_flyingPieces.clear();
+    m_flightEnds.clear();
+    for (const std::shared_ptr<CForwarder>& task : m_tasks)
+    {
+        const auto walker = std::dynamic_pointer_cast<CPathWalker>(task);
+        const std::shared_ptr<CHierarchyObject2D> piece = walker ? walker->GetTarget() : nullptr;
+        if (!piece || walker->IsFinished())
+            continue;
+        m_flyingPieces.emplace_back(piece->GetGUID());
+        m_flightEnds.push_back(walker->GetLocalDestination());
+    }
+}
+
+void CBaseMinigame::LandCutFlights()
+{
+    if (!m_tasks.empty() || IsInspectionOnly())
+        return;
+    const size_t count = std::min(m_flyingPieces.size(), m_flightEnds.size());
+    for (size_t i = 0; i < count; ++i)
+        if (const std::shared_ptr<CHierarchyObject2D> piece = m_flyingPieces[i].lock())
+            piece->SetPosition(m_flightEnds[i]);
+    m_flyingPieces.clear();
+    m_flightEnds.clear();
 }
 
 std::shared_ptr<CRotator> CBaseMinigame::RotateObject(const std::shared_ptr<CHierarchyObject2D>& object, float angle,
@@ -666,6 +699,7 @@ void CBaseMinigame::Update(float timeStep)
         }
         m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(kept),
                       m_tasks.begin() + static_cast<std::ptrdiff_t>(count));
+        RecordFlights();
     }
     if (m_heldObject && m_followPointer)
         if (const std::shared_ptr<IInput> input = Input())

@@ -24,7 +24,12 @@
 //
 // "Active" and "Finished" are stored with the object; the initialized flag,
 // the saved skip progress and the running tasks are not: a minigame loaded
-// from a save is initialized again, and its skip timer starts over.
+// from a save is initialized again, and its skip timer starts over. What a
+// running move would still do is stored, though: each moving piece with the
+// place its move ends at ("Flying pieces", "Flight ends", kept current as
+// moves start and advance). A move cut by a save lands at the load: before
+// the loaded minigame sets itself up again, each such piece is put at its
+// move's end.
 //
 // A minigame that is part of the HUD itself never takes the HUD over.
 //
@@ -251,6 +256,10 @@ private:
     void FireEvent(const char* trigger, const char* event);
     void PlayMechanicsSound(const char* name);
     template <class Task> std::shared_ptr<Task> AddTask(std::shared_ptr<Task> task, float delay);
+    // Notes every running move's piece and end (the fields a save keeps).
+    void RecordFlights();
+    // Puts the pieces of the moves a save cut at their ends (no move runs).
+    void LandCutFlights();
 
     // ---- Reflected
     bool m_active = false;
@@ -265,6 +274,10 @@ private:
     reference_ptr<CVisibleObject> m_guidelinesPopup;
     reference_ptr<CZoomingRectangle> m_zoomingRectangle;
     bool m_playsMechanicsSounds = true;
+    // The moving pieces and, entry for entry, where their moves end (parent
+    // coordinates).
+    std::vector<reference_ptr<CHierarchyObject2D>> m_flyingPieces;
+    std::vector<vec2> m_flightEnds;
 
     // ---- Run-time
     std::vector<std::shared_ptr<CForwarder>> m_tasks;

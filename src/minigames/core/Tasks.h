@@ -29,6 +29,7 @@ public:
     virtual void Finish() = 0;
     virtual bool IsFinished() = 0;
     virtual void ReleaseTarget() { m_target.reset(); }
+    std::shared_ptr<CHierarchyObject2D> GetTarget() const { return m_target.lock(); }
     virtual void Update(float dt) = 0;
 
     // One frame: the start delay runs down first; the part of the frame left

@@ -145,6 +145,32 @@ TEST_F(DemoPantryTest, TheBreadSavedInItsFlightGoesIntoTheBasketAfterTheLoad)
     DragOnBasket(1);
     EXPECT_EQ(Slot(1)->GetItemInstance(), nullptr) << "the basket took the bread";
 }
+
+// Saved and loaded with the apple and the bread in their slots: the basket
+// takes the bread, its slot then waits for the key, and the key ends the
+// search.
+TEST_F(DemoPantryTest, AfterALoadTheFreedSlotWaitsForTheKey)
+{
+    ClickPickup("Apple");
+    ClickPickup("Bread");
+    ASSERT_EQ(Slot(1)->GetItemInstance()->GetItemName(), "Bread");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::shared_ptr<CHierarchy> reloaded = CHierarchy::Create(false);
+    ASSERT_TRUE(reloaded->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "pantry"), true));
+    m_scene->Finalize();
+    m_scene = reloaded;
+    m_scene->EnterLocation();
+    Frames(2);
+    EXPECT_FALSE(Pickup("Key")->IsInteractive()) << "no slot waits for the key yet";
+
+    DragOnBasket(1);
+    ASSERT_EQ(Slot(1)->GetItemInstance(), nullptr) << "the basket took the bread";
+    EXPECT_EQ(Waits(1), "Key");
+    EXPECT_TRUE(Pickup("Key")->IsInteractive());
+    ClickPickup("Key");
+    EXPECT_TRUE(Find<CIHOSInstance>("Search")->IsFinished());
+}
 } // namespace
 } // namespace Tarvo::Test
 #endif

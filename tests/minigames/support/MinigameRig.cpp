@@ -720,18 +720,20 @@ bool MinigameRig::Call(const std::string& path, const std::string& function)
 
 // ---- Save and load
 
-void MinigameRig::SaveAndReload()
+void MinigameRig::SaveAndReload(bool xml)
 {
     const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveScene());
     ASSERT_NE(scene, nullptr);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    ASSERT_TRUE(xml ? scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes))
+                    : scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
     m_probe.reset();
     // The location is left as a load leaves it (so that the entry below is
     // a new one, which sets up the minigames again), read back in full into
     // the same scene (its objects ended first), then entered again.
     scene->LeaveLocation();
-    ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "puzzle.kelmbin"), true));
+    const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, xml ? "puzzle.kelmmap" : "puzzle.kelmbin");
+    ASSERT_TRUE(xml ? scene->LoadFromXml(reader, true) : scene->LoadBinary(reader, true));
     scene->EnterLocation();
     m_scene = scene;
     ConnectProbe();

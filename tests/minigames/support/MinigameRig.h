@@ -26,8 +26,9 @@
 // hosts (ERigFinish::HoInstance). Such a row's first step waits for the run's
 // own start, which launches the board.
 //
-// SaveAndReload: the location is written in its binary form mid-play, ended,
-// read back into the same scene and entered again; the verbs go on.
+// SaveAndReload: the location is written in its binary form (or, with xml,
+// as XML) mid-play, ended, read back into the same scene and entered again;
+// the verbs go on.
 //
 // The standard table: one SMinigameRow per minigame, and
 // RunStandardChecks(row) runs the checks every puzzle owes (see below).
@@ -243,7 +244,7 @@ public:
     bool Call(const std::string& path, const std::string& function);
 
     // ---- Save and load
-    void SaveAndReload();
+    void SaveAndReload(bool xml = false);
 
     // ---- Observation
     // The looks of every 2D object below the object at the path, in tree order.
