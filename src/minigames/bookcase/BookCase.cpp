@@ -57,6 +57,13 @@ std::shared_ptr<IInput> BookCaseInput()
 
 // ---- CBookBlock
 
+TARVO_IMPLEMENT_CLASS(CBookBlock, kClassAbstract | kClassHiddenInLists)
+
+bool CBookBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 CBookBlock::CBookBlock(const std::shared_ptr<CMinigameObject>& piece, bool load) : CBaseMinigameElement(piece)
 {
     if (load)
@@ -652,6 +659,7 @@ void CBookCaseMinigame::FinishGame()
 
 void RegisterBookCaseClasses()
 {
+    CBookBlock::GetStaticTypeInfo();
     CBookCaseMinigame::GetStaticTypeInfo();
 }
 } // namespace Tarvo
