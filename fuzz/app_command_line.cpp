@@ -50,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string> arguments = Fuzz::SplitLines(data, size, 256);
     CommandLineOptions options;
     ParseCommandLine(arguments, options);
-    for (const std::string* text : {&options.forcedLocation, &options.language, &options.rendererName,
-                                    &options.rootPaths, &options.deviceName, &options.buildName})
+    for (const std::string* text :
+         {&options.forcedLocation, &options.language, &options.rendererName, &options.rootPaths,
+          &options.deviceName, &options.buildName, &options.fixedFrameStep, &options.frameLimit,
+          &options.screenshotFrames, &options.clickFrames, &options.keyFrames, &options.dragFrames,
+          &options.holdKeys})
         Check(IsArgument(arguments, *text));
     Check(options.lowResourceMode >= 0 && options.lowResourceMode <= 2);
     Check(options.deviceOrBuildForced == (!options.deviceName.empty() || !options.buildName.empty()));

@@ -383,6 +383,23 @@ void Application::ApplyDeveloperSettings()
         LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
                 "Developer run: the key %s is to follow frame %llu.", key.name.c_str(),
                 static_cast<unsigned long long>(key.frame));
+    loop.SetFrameInputs(ScheduleFrameInput(settings.drags, settings.holds));
+    for (const SFrameDrag& drag : settings.drags)
+        LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
+                "Developer run: a %s-button drag through %zu points is to follow frames %llu to %llu.",
+                drag.button == 1 ? "right" : "left", drag.points.size(),
+                static_cast<unsigned long long>(drag.from), static_cast<unsigned long long>(drag.to));
+    for (const SFrameHold& hold : settings.holds)
+        LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
+                "Developer run: the key %s is to be held from frame %llu to frame %llu.", hold.name.c_str(),
+                static_cast<unsigned long long>(hold.from), static_cast<unsigned long long>(hold.to));
+    // A run that is stepped or played by a script, or plays itself, is no
+    // player's: losing the focus does not stop it.
+    const bool developerRun = settings.IsScripted() || m_options.fastForwardStep != 0;
+    m_procedure.SetDeveloperRun(developerRun);
+    if (developerRun)
+        LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
+                "Developer run: the game does not pause when the window loses the focus.");
     if (settings.fixedFrameStep > 0.0f || settings.frameLimit > 0 || !settings.screenshotFrames.empty())
     {
         std::string frames;

@@ -280,7 +280,8 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
             }
         }
         else if (option == "-fixed_step" || option == "-frame_limit" || option == "-screenshot_frames" ||
-                 option == "-click_frames" || option == "-key_frames")
+                 option == "-click_frames" || option == "-key_frames" || option == "-drag_frames" ||
+                 option == "-hold_keys")
         {
             if (needs(1))
             {
@@ -288,7 +289,9 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
                                       : option == "-frame_limit"       ? options.frameLimit
                                       : option == "-screenshot_frames" ? options.screenshotFrames
                                       : option == "-click_frames"      ? options.clickFrames
-                                                                       : options.keyFrames;
+                                      : option == "-key_frames"        ? options.keyFrames
+                                      : option == "-drag_frames"       ? options.dragFrames
+                                                                       : options.holdKeys;
                 target = textValue(option, value(1));
                 i += 1;
             }
@@ -418,6 +421,12 @@ std::string CommandLineHelp(const std::string& programName)
            "                           such as 40@512,384;90@20,700\n"
            "  -key_frames <l>          after these frames a key (with Shift+, Ctrl+, Alt+) reaches\n"
            "                           the window, such as 40@Tab;50@Shift+F12;60@`\n"
+           "  -drag_frames <l>         drags: the left button (R before the frame: the right one)\n"
+           "                           pressed at the first point after a frame, moved through the\n"
+           "                           points and let go after the last frame, such as\n"
+           "                           100@400,300>460,300>460,420@130;R200@50,60@210\n"
+           "  -hold_keys <l>           keys held from one frame to another, such as\n"
+           "                           100@Shift@130;200@Ctrl+Space@260\n"
            "  --help, -h               print this list and exit\n"
            "\n"
            "Numbers are decimal or hexadecimal (0x10). An unknown argument or a bad value is\n"

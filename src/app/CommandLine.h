@@ -37,12 +37,14 @@ struct CommandLineOptions
     bool writeUsedLists = false;
     // Developer runs, as given (checked where they are applied; empty: not given):
     // "-fixed_step", "-frame_limit", "-screenshot_frames", "-click_frames",
-    // "-key_frames".
+    // "-key_frames", "-drag_frames", "-hold_keys".
     std::string fixedFrameStep;
     std::string frameLimit;
     std::string screenshotFrames;
     std::string clickFrames;
     std::string keyFrames;
+    std::string dragFrames;
+    std::string holdKeys;
 };
 
 // Reads the arguments (UTF-8, without the program name) into options, which

@@ -146,70 +146,270 @@ bool ParseFrameList(std::string_view text, size_t maxEntries, std::vector<Entry>
     out = std::move(list);
     return true;
 }
-} // namespace
 
-bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
+bool StartsWithLower(std::string_view text, std::string_view prefix)
 {
-    constexpr uint64_t kMaxCoordinate = 100000;
-    return ParseFrameList(text, kMaxFrameClicks, clicks,
-                          [](std::string_view where, SFrameClick& click)
-                          {
-                              const size_t comma = where.find(',');
-                              uint64_t x = 0;
-                              uint64_t y = 0;
-                              if (comma == std::string_view::npos || !ParseWhole(where.substr(0, comma), x) ||
-                                  !ParseWhole(where.substr(comma + 1), y) || x > kMaxCoordinate ||
-                                  y > kMaxCoordinate)
-                                  return false;
-                              click.x = int(x);
-                              click.y = int(y);
-                              return true;
-                          });
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (char(std::tolower(static_cast<unsigned char>(text[i]))) != prefix[i])
+            return false;
+    return true;
 }
 
-bool ParseKeyList(std::string_view text, std::vector<SFrameKey>& keys)
+// A key as written: any of "Shift+", "Ctrl+" and "Alt+" (each once, case
+// ignored), then a name the window knows; with modifierKeys also "Shift",
+// "Ctrl" or "Alt" on its own, the left one of those keys.
+bool ReadKey(std::string_view written, bool modifierKeys, int& scanCode, uint32_t& modifiers)
 {
     static constexpr struct
     {
         std::string_view prefix;
         uint32_t bit;
     } kModifiers[] = {{"shift+", Os::ModifierShift}, {"ctrl+", Os::ModifierControl}, {"alt+", Os::ModifierAlt}};
-    const auto startsWith = [](std::string_view text, std::string_view prefix)
+    static constexpr struct
     {
-        if (text.size() < prefix.size())
+        std::string_view name;
+        std::string_view key;
+    } kModifierKeys[] = {{"shift", "Left Shift"}, {"ctrl", "Left Ctrl"}, {"alt", "Left Alt"}};
+    std::string_view name = written;
+    uint32_t held = 0;
+    for (bool found = true; found;)
+    {
+        found = false;
+        for (const auto& modifier : kModifiers)
+            // "Shift++" would leave "+", a key of its own: the prefix
+            // needs a key after it.
+            if (name.size() > modifier.prefix.size() && StartsWithLower(name, modifier.prefix) &&
+                (held & modifier.bit) == 0)
+            {
+                held |= modifier.bit;
+                name.remove_prefix(modifier.prefix.size());
+                found = true;
+            }
+    }
+    // Names are short; anything longer is no key.
+    if (name.empty() || name.size() > 32)
+        return false;
+    std::string key(name);
+    if (modifierKeys)
+        for (const auto& alias : kModifierKeys)
+            if (name.size() == alias.name.size() && StartsWithLower(name, alias.name))
+                key = std::string(alias.key);
+    const int code = Os::Window::KeyScanCodeFromName(key);
+    if (code == 0)
+        return false;
+    scanCode = code;
+    modifiers = held;
+    return true;
+}
+
+// Calls read on each part of the text between ";" (the whole text when
+// there is none); false as soon as one part does not read or there are more
+// than maxEntries of them.
+template <typename ReadEntry>
+bool ForEachEntry(std::string_view text, size_t maxEntries, const ReadEntry& read)
+{
+    size_t start = 0;
+    for (size_t count = 0;; ++count)
+    {
+        const size_t end = text.find(';', start);
+        if (count == maxEntries ||
+            !read(text.substr(start, end == std::string_view::npos ? text.size() - start : end - start)))
             return false;
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (char(std::tolower(static_cast<unsigned char>(text[i]))) != prefix[i])
-                return false;
-        return true;
-    };
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+// "x,y" in window pixels, each a whole number of at most 100000.
+bool ReadPoint(std::string_view where, int& x, int& y)
+{
+    constexpr uint64_t kMaxCoordinate = 100000;
+    const size_t comma = where.find(',');
+    uint64_t column = 0;
+    uint64_t row = 0;
+    if (comma == std::string_view::npos || !ParseWhole(where.substr(0, comma), column) ||
+        !ParseWhole(where.substr(comma + 1), row) || column > kMaxCoordinate || row > kMaxCoordinate)
+        return false;
+    x = int(column);
+    y = int(row);
+    return true;
+}
+} // namespace
+
+bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
+{
+    return ParseFrameList(text, kMaxFrameClicks, clicks, [](std::string_view where, SFrameClick& click)
+                          { return ReadPoint(where, click.x, click.y); });
+}
+
+bool ParseKeyList(std::string_view text, std::vector<SFrameKey>& keys)
+{
     return ParseFrameList(text, kMaxFrameKeys, keys,
-                          [&](std::string_view written, SFrameKey& key)
+                          [](std::string_view written, SFrameKey& key)
                           {
-                              std::string_view name = written;
-                              for (bool found = true; found;)
-                              {
-                                  found = false;
-                                  for (const auto& modifier : kModifiers)
-                                      // "Shift++" would leave "+", a key of its own: the prefix
-                                      // needs a key after it.
-                                      if (name.size() > modifier.prefix.size() && startsWith(name, modifier.prefix) &&
-                                          (key.modifiers & modifier.bit) == 0)
-                                      {
-                                          key.modifiers |= modifier.bit;
-                                          name.remove_prefix(modifier.prefix.size());
-                                          found = true;
-                                      }
-                              }
-                              // Names are short; anything longer is no key.
-                              if (name.empty() || name.size() > 32)
-                                  return false;
-                              key.scanCode = Os::Window::KeyScanCodeFromName(std::string(name));
-                              if (key.scanCode == 0)
+                              if (!ReadKey(written, false, key.scanCode, key.modifiers))
                                   return false;
                               key.name = std::string(written);
                               return true;
                           });
+}
+
+bool ParseDragList(std::string_view text, std::vector<SFrameDrag>& drags)
+{
+    std::vector<SFrameDrag> list;
+    const bool read = ForEachEntry(
+        text, kMaxFrameDrags,
+        [&](std::string_view entry)
+        {
+            SFrameDrag drag;
+            if (!entry.empty() && entry.front() == 'R')
+            {
+                drag.button = 1;
+                entry.remove_prefix(1);
+            }
+            const size_t first = entry.find('@');
+            const size_t last = entry.rfind('@');
+            if (first == std::string_view::npos || last == first ||
+                !ParseFrameCount(entry.substr(0, first), drag.from) ||
+                !ParseFrameCount(entry.substr(last + 1), drag.to) || drag.to <= drag.from ||
+                drag.to - drag.from > kMaxDragFrames)
+                return false;
+            const std::string_view way = entry.substr(first + 1, last - first - 1);
+            size_t start = 0;
+            for (;;)
+            {
+                const size_t end = way.find('>', start);
+                SFrameDrag::SPoint point;
+                if (drag.points.size() == kMaxDragPoints ||
+                    !ReadPoint(way.substr(start, end == std::string_view::npos ? way.size() - start : end - start),
+                               point.x, point.y))
+                    return false;
+                drag.points.push_back(point);
+                if (end == std::string_view::npos)
+                    break;
+                start = end + 1;
+            }
+            list.push_back(std::move(drag));
+            return true;
+        });
+    if (!read)
+        return false;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SFrameDrag& a, const SFrameDrag& b) { return a.from < b.from; });
+    drags = std::move(list);
+    return true;
+}
+
+bool ParseHoldList(std::string_view text, std::vector<SFrameHold>& holds)
+{
+    std::vector<SFrameHold> list;
+    const bool read = ForEachEntry(text, kMaxFrameHolds,
+                                   [&](std::string_view entry)
+                                   {
+                                       SFrameHold hold;
+                                       const size_t first = entry.find('@');
+                                       const size_t last = entry.rfind('@');
+                                       if (first == std::string_view::npos || last == first ||
+                                           !ParseFrameCount(entry.substr(0, first), hold.from) ||
+                                           !ParseFrameCount(entry.substr(last + 1), hold.to) ||
+                                           hold.to <= hold.from)
+                                           return false;
+                                       const std::string_view key = entry.substr(first + 1, last - first - 1);
+                                       if (!ReadKey(key, true, hold.scanCode, hold.modifiers))
+                                           return false;
+                                       hold.name = std::string(key);
+                                       list.push_back(std::move(hold));
+                                       return true;
+                                   });
+    if (!read)
+        return false;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SFrameHold& a, const SFrameHold& b) { return a.from < b.from; });
+    holds = std::move(list);
+    return true;
+}
+
+std::vector<SFrameInput> ScheduleFrameInput(const std::vector<SFrameDrag>& drags,
+                                            const std::vector<SFrameHold>& holds)
+{
+    // Each step with its place in the frame: keys down, the drags, keys up.
+    struct SStep
+    {
+        int group = 0;
+        SFrameInput input;
+    };
+    std::vector<SStep> steps;
+    for (const SFrameHold& hold : holds)
+    {
+        SFrameInput input;
+        input.scanCode = hold.scanCode;
+        input.modifiers = hold.modifiers;
+        input.name = hold.name;
+        input.frame = hold.from;
+        input.kind = SFrameInput::Kind::KeyDown;
+        steps.push_back({0, input});
+        input.frame = hold.to;
+        input.kind = SFrameInput::Kind::KeyUp;
+        steps.push_back({2, input});
+    }
+    for (const SFrameDrag& drag : drags)
+    {
+        if (drag.points.empty() || drag.to <= drag.from)
+            continue;
+        const auto add = [&](uint64_t frame, SFrameInput::Kind kind, const SFrameDrag::SPoint& at)
+        {
+            SFrameInput input;
+            input.frame = frame;
+            input.kind = kind;
+            input.button = drag.button;
+            input.x = at.x;
+            input.y = at.y;
+            steps.push_back({1, input});
+        };
+        // The way's length up to each point.
+        std::vector<double> reach(drag.points.size(), 0.0);
+        for (size_t i = 1; i < drag.points.size(); ++i)
+            reach[i] = reach[i - 1] + std::hypot(double(drag.points[i].x - drag.points[i - 1].x),
+                                                 double(drag.points[i].y - drag.points[i - 1].y));
+        const double length = reach.back();
+        SFrameDrag::SPoint at = drag.points.front();
+        add(drag.from, SFrameInput::Kind::Move, at);
+        add(drag.from, SFrameInput::Kind::Press, at);
+        const auto moveTo = [&](uint64_t frame, const SFrameDrag::SPoint& next)
+        {
+            if (next == at)
+                return;
+            at = next;
+            add(frame, SFrameInput::Kind::Move, at);
+        };
+        size_t next = 1;
+        const uint64_t span = drag.to - drag.from;
+        for (uint64_t frame = drag.from + 1; frame <= drag.to; ++frame)
+        {
+            const double travelled = frame == drag.to ? length : length * double(frame - drag.from) / double(span);
+            for (; next < drag.points.size() && reach[next] <= travelled; ++next)
+                moveTo(frame, drag.points[next]);
+            if (next < drag.points.size())
+            {
+                const SFrameDrag::SPoint& a = drag.points[next - 1];
+                const SFrameDrag::SPoint& b = drag.points[next];
+                const double part = (travelled - reach[next - 1]) / (reach[next] - reach[next - 1]);
+                moveTo(frame, {int(std::lround(a.x + (b.x - a.x) * part)), int(std::lround(a.y + (b.y - a.y) * part))});
+            }
+        }
+        add(drag.to, SFrameInput::Kind::Release, at);
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const SStep& a, const SStep& b)
+                     { return a.input.frame != b.input.frame ? a.input.frame < b.input.frame : a.group < b.group; });
+    std::vector<SFrameInput> inputs;
+    inputs.reserve(steps.size());
+    for (const SStep& step : steps)
+        inputs.push_back(step.input);
+    return inputs;
 }
 
 SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptions& options,
@@ -258,6 +458,14 @@ SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptio
     if (!options.keyFrames.empty() && !ParseKeyList(options.keyFrames, settings.keys))
         problem("Option -key_frames", options.keyFrames,
                 "a list of keys \"frame@key\" separated by \";\" (such as 40@Tab;50@Shift+F12)");
+    if (!options.dragFrames.empty() && !ParseDragList(options.dragFrames, settings.drags))
+        problem("Option -drag_frames", options.dragFrames,
+                "a list of drags \"[R]frame@x,y>x,y>...@frame\" separated by \";\", each ending after it "
+                "begins and within 3600 frames (such as 100@400,300>460,300@130)");
+    if (!options.holdKeys.empty() && !ParseHoldList(options.holdKeys, settings.holds))
+        problem("Option -hold_keys", options.holdKeys,
+                "a list of held keys \"frame@key@frame\" separated by \";\", each let go after it is pressed "
+                "(such as 100@Shift@130;200@Space@260)");
     return settings;
 }
 } // namespace Tarvo

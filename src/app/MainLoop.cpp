@@ -108,6 +108,35 @@ void MainLoop::Frame()
                 key.name.c_str(), static_cast<unsigned long long>(m_frameCount));
         m_client.PostKey(key.scanCode, key.modifiers);
     }
+    for (; m_nextInput < m_inputs.size() && m_inputs[m_nextInput].frame <= m_frameCount && m_client.IsActivated();
+         ++m_nextInput)
+    {
+        const SFrameInput& input = m_inputs[m_nextInput];
+        // Each press and release is logged; the moves between them are not.
+        const char* const button = input.button == 1 ? "right" : "left";
+        switch (input.kind)
+        {
+        case SFrameInput::Kind::Press:
+            LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0,
+                    "Developer run: the %s button pressed at %d,%d after frame %llu.", button, input.x, input.y,
+                    static_cast<unsigned long long>(m_frameCount));
+            break;
+        case SFrameInput::Kind::Release:
+            LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0,
+                    "Developer run: the %s button let go at %d,%d after frame %llu.", button, input.x, input.y,
+                    static_cast<unsigned long long>(m_frameCount));
+            break;
+        case SFrameInput::Kind::KeyDown:
+        case SFrameInput::Kind::KeyUp:
+            LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0, "Developer run: the key %s %s after frame %llu.",
+                    input.name.c_str(), input.kind == SFrameInput::Kind::KeyDown ? "pressed" : "let go",
+                    static_cast<unsigned long long>(m_frameCount));
+            break;
+        case SFrameInput::Kind::Move:
+            break;
+        }
+        m_client.PostInput(input);
+    }
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
     {
         m_ended = true;
@@ -230,6 +259,14 @@ void MainLoop::SetFrameKeys(std::vector<SFrameKey> keys)
                      [](const SFrameKey& a, const SFrameKey& b) { return a.frame < b.frame; });
     m_keys = std::move(keys);
     m_nextKey = 0;
+}
+
+void MainLoop::SetFrameInputs(std::vector<SFrameInput> inputs)
+{
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](const SFrameInput& a, const SFrameInput& b) { return a.frame < b.frame; });
+    m_inputs = std::move(inputs);
+    m_nextInput = 0;
 }
 
 void MainLoop::SetWaitFunction(WaitFunction function, void* context)

@@ -14,8 +14,8 @@
 // run as the automatic fast forward's do (also while inactive or paused) and
 // are never paced, so a run is the same frame by frame each time. A frame
 // limit ends the game after that many frames through the normal shutdown,
-// screenshot frames have the renderer save those frames, and frame clicks and
-// keys are posted to the window after their frames.
+// screenshot frames have the renderer save those frames, and frame clicks,
+// keys, drags and held keys are posted to the window after their frames.
 #include "app/DeveloperSettings.h"
 #include "app/Timer.h"
 
@@ -65,6 +65,10 @@ public:
     // (Os::ModifierState bits) to the window's event queue, as a player's
     // typing would arrive.
     virtual void PostKey(int scanCode, uint32_t modifiers) = 0;
+    // Posts one step of a drag or a held key (the pointer moved, a button
+    // pressed or let go, a key pressed or let go) to the window's event
+    // queue, as a player's hand would make it arrive.
+    virtual void PostInput(const SFrameInput& input) = 0;
 };
 
 class MainLoop
@@ -124,6 +128,9 @@ public:
     void SetFrameClicks(std::vector<SFrameClick> clicks);
     // Keys posted after frame n in the same way (after that frame's clicks).
     void SetFrameKeys(std::vector<SFrameKey> keys);
+    // The steps of drags and held keys (ScheduleFrameInput), posted after
+    // their frames in the same way (after that frame's keys), in their order.
+    void SetFrameInputs(std::vector<SFrameInput> inputs);
     // Frames that ran so far (one per OnIdle until the limit).
     uint64_t GetFrameCount() const { return m_frameCount; }
     // Seconds of game time handed to the client so far (the sum of the steps).
@@ -168,5 +175,7 @@ private:
     size_t m_nextClick = 0;
     std::vector<SFrameKey> m_keys;
     size_t m_nextKey = 0;
+    std::vector<SFrameInput> m_inputs;
+    size_t m_nextInput = 0;
 };
 } // namespace Tarvo

@@ -208,6 +208,12 @@ int64_t WindowProcedure::OnActivateApp(const Os::Message& message)
     {
         if (!m_activated)
             return 0;
+        if (m_developerRun)
+        {
+            LogInfo(kLogFile, __LINE__, "Application::WndProc", 0,
+                    "Developer run: the window was deactivated; the game goes on.");
+            return 0;
+        }
         Activate(false);
         m_loop.ChangePause(true);
         if (!IsWindowed())
@@ -316,6 +322,11 @@ void WindowProcedure::Focus(bool gained)
     }
     if (!m_focused)
         return;
+    if (m_developerRun)
+    {
+        LogInfo(kLogFile, __LINE__, function, 0, "Developer run: the focus loss is ignored; the game goes on.");
+        return;
+    }
     LogDebug(kLogFile, __LINE__, function, 0, "Application lost focus.");
     m_focused = false;
     m_loop.ForceOneFrame(); // the next frame draws the menu below
@@ -407,6 +418,24 @@ void WindowProcedure::PostClick(int x, int y)
 void WindowProcedure::PostKey(int scanCode, uint32_t modifiers)
 {
     m_window.PostKey(scanCode, modifiers);
+}
+
+void WindowProcedure::PostInput(const SFrameInput& input)
+{
+    switch (input.kind)
+    {
+    case SFrameInput::Kind::Move:
+        m_window.PostMouseMove(input.x, input.y);
+        return;
+    case SFrameInput::Kind::Press:
+    case SFrameInput::Kind::Release:
+        m_window.PostMouseButton(input.button, input.kind == SFrameInput::Kind::Press, input.x, input.y);
+        return;
+    case SFrameInput::Kind::KeyDown:
+    case SFrameInput::Kind::KeyUp:
+        m_window.PostKeyChange(input.scanCode, input.modifiers, input.kind == SFrameInput::Kind::KeyDown);
+        return;
+    }
 }
 
 void WindowProcedure::RequestScreenshot()

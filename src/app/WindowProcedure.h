@@ -38,6 +38,15 @@ public:
     void SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source);
     // "-focustest": full-screen switches change the window only, never the renderer.
     void SetFocusTest(bool focusTest) { m_focusTest = focusTest; }
+    // A developer run (a fixed step, scripted input, the automatic play-through)
+    // keeps running when the window loses the focus: a deactivation and a focus
+    // loss (also the one of a pause: the size/move loop, a minimised window,
+    // a screen-mode switch) are logged and ignored, so the application stays
+    // activated and focused, the game does not pause, the input keeps its
+    // state and no in-game menu opens; a scripted run plays as scripted with
+    // or without a window manager.
+    void SetDeveloperRun(bool developerRun) { m_developerRun = developerRun; }
+    bool IsDeveloperRun() const { return m_developerRun; }
     // The window title without the slow-machine suffix.
     void SetWindowTitle(const std::string& utf8) { m_title = utf8; }
     const std::string& GetWindowTitle() const { return m_title; }
@@ -74,6 +83,7 @@ public:
     void RequestScreenshot() override;
     void PostClick(int x, int y) override;
     void PostKey(int scanCode, uint32_t modifiers) override;
+    void PostInput(const SFrameInput& input) override;
 
 private:
     int64_t Default(const Os::Message& message, bool handledByInput);
@@ -88,6 +98,7 @@ private:
     std::shared_ptr<Win32LowLevelInputSource> m_input;
     std::string m_title;
     bool m_focusTest = false;
+    bool m_developerRun = false;
     bool m_activated = false;
     bool m_focused = false;
     bool m_minimised = false;

@@ -6,7 +6,6 @@
 #include "input/CursorPreset.h"
 #include "input/Input.h"
 #include "input/InputDebugOverlay.h"
-#include "input/InputPositionsTransformer.h"
 #include "kernel/Log.h"
 
 #include <cmath>
@@ -351,16 +350,9 @@ void CCursor::MoveOwnerToPointer()
     const std::shared_ptr<IInput> input = kelm != nullptr ? kelm->GetInput() : nullptr;
     if (mode != CursorModeGraphic || !owner || !input)
         return;
-    // The pointer back in window pixels, where the cursor is drawn.
-    vec2 position = input->GetPointerPosition();
-    if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
-    {
-        const vec2& scale = transformer->GetScale();
-        const vec2& offset = transformer->GetOffset();
-        position = vec2(scale.x != 0.0f ? position.x / scale.x + offset.x : offset.x,
-                        scale.y != 0.0f ? position.y / scale.y + offset.y : offset.y);
-    }
-    owner->FollowPointer(position);
+    // The pointer's scene point: the owner draws in the scene, whose picture
+    // is fitted to the screen with the cursor in it.
+    owner->FollowPointer(input->GetPointerPosition());
 }
 
 bool CCursor::DoSetCursor()

@@ -67,7 +67,7 @@ public:
                                 const color& colour) = 0;
     virtual float GetImageWidth() = 0;
     virtual float GetImageHeight() = 0;
-    // Once per frame while it draws the cursor: the pointer in window pixels.
+    // Once per frame while it draws the cursor: the pointer's scene point.
     virtual void FollowPointer(const vec2& /*position*/) {}
 };
 

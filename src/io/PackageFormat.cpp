@@ -540,12 +540,6 @@ bool DecodePackageRecord(const uint8_t* in, SPackageEntryRecord& record, std::st
     record.name.assign(reinterpret_cast<const char*>(in), length);
     record.offset = LoadU32(in + kPackageNameField);
     record.size = LoadU32(in + kPackageNameField + 4);
-    std::string why;
-    if (!IsValidPackageEntryName(record.name, &why))
-    {
-        reason = "entry name \"" + record.name.substr(0, 64) + "\" is refused: " + why;
-        return false;
-    }
     return true;
 }
 

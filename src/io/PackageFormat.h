@@ -134,8 +134,8 @@ struct SPackageEntryRecord
 
 // Writes the 264-byte record; false when the name is not a valid entry name.
 bool EncodePackageRecord(const SPackageEntryRecord& record, uint8_t* out);
-// Reads a 264-byte record. False (reason set) when the name has no terminator
-// or is not a valid entry name.
+// Reads a 264-byte record. False (reason set) when the name has no
+// terminator; whether the name is a valid entry name is the reader's check.
 bool DecodePackageRecord(const uint8_t* in, SPackageEntryRecord& record, std::string& reason);
 
 // An entry name is a bare file name of 1 to 255 bytes without "/", "\", ":",

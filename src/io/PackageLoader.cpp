@@ -251,10 +251,51 @@ const std::string& CStreamReaderPackage::GetName()
     return m_name;
 }
 
+namespace
+{
+// A name as a log line shows it: control bytes as \xNN.
+std::string PrintableName(const std::string& name)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : name)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A record's name that is no valid entry name: false (reason set) unless odd
+// names are to be left out, when it is listed there.
+bool AcceptEntryName(const SPackageEntryRecord& record, std::vector<std::string>* oddNames, bool& take,
+                     std::string& reason)
+{
+    std::string why;
+    take = IsValidPackageEntryName(record.name, &why);
+    if (take)
+        return true;
+    if (oddNames != nullptr)
+    {
+        oddNames->push_back(record.name.substr(0, 64));
+        return true;
+    }
+    reason = "entry name \"" + record.name.substr(0, 64) + "\" is refused: " + why;
+    return false;
+}
+} // namespace
+
 bool ParsePackageEntries(const PackageReadAt& readAt, uint64_t fileSize, const SPackageFormat& format,
-                         std::vector<SPackageEntryRecord>& entries, std::string& reason)
+                         std::vector<SPackageEntryRecord>& entries, std::string& reason,
+                         std::vector<std::string>* oddNames)
 {
     entries.clear();
+    if (oddNames != nullptr)
+        oddNames->clear();
+    bool take = true;
     if (fileSize < uint64_t(kPackageHeaderSize) + kPackageTrailerSize)
     {
         reason = "the file is too short to hold a header and a trailer";
@@ -297,15 +338,17 @@ bool ParsePackageEntries(const PackageReadAt& readAt, uint64_t fileSize, const S
         for (uint64_t i = 0; i < count; ++i)
         {
             SPackageEntryRecord record;
-            if (!DecodePackageRecord(table.data() + i * kPackageRecordSize, record, reason))
+            if (!DecodePackageRecord(table.data() + i * kPackageRecordSize, record, reason) ||
+                !AcceptEntryName(record, oddNames, take, reason))
                 return false;
             const uint64_t end = uint64_t(record.offset) + record.size;
             if (record.offset < dataStart || end > dataEnd)
             {
-                reason = "the data of entry \"" + record.name + "\" lies outside the data area";
+                reason = "the data of entry \"" + record.name.substr(0, 64) + "\" lies outside the data area";
                 return false;
             }
-            entries.push_back(std::move(record));
+            if (take)
+                entries.push_back(std::move(record));
         }
         return true;
     }
@@ -328,16 +371,18 @@ bool ParsePackageEntries(const PackageReadAt& readAt, uint64_t fileSize, const S
         }
         ScramblePackageData(raw, kPackageRecordSize, format);
         SPackageEntryRecord record;
-        if (!DecodePackageRecord(raw, record, reason))
+        if (!DecodePackageRecord(raw, record, reason) || !AcceptEntryName(record, oddNames, take, reason))
             return false;
         const uint64_t dataStart = position + kPackageRecordSize;
         const uint64_t end = dataStart + record.size;
         if (record.offset != dataStart || end > dataEnd)
         {
-            reason = "the data of entry \"" + record.name + "\" does not follow its record inside the file";
+            reason = "the data of entry \"" + record.name.substr(0, 64) +
+                     "\" does not follow its record inside the file";
             return false;
         }
-        entries.push_back(std::move(record));
+        if (take)
+            entries.push_back(std::move(record));
         position = end;
     }
     return true;
@@ -368,7 +413,8 @@ bool CPackageLoader::Refuse(const std::string& reason)
     return false;
 }
 
-bool CPackageLoader::ReadEntries(std::vector<SPackageEntryRecord>& entries, bool verify)
+bool CPackageLoader::ReadEntries(std::vector<SPackageEntryRecord>& entries, bool verify,
+                                 std::vector<std::string>* oddNames)
 {
     entries.clear();
     m_refusal.clear();
@@ -399,7 +445,7 @@ bool CPackageLoader::ReadEntries(std::vector<SPackageEntryRecord>& entries, bool
     const auto file = m_file;
     const PackageReadAt readAt = [file](void* buffer, int64_t count, uint64_t offset)
     { return file->ReadAt(buffer, count, offset); };
-    if (!ParsePackageEntries(readAt, fileSize, m_format, entries, reason))
+    if (!ParsePackageEntries(readAt, fileSize, m_format, entries, reason, oddNames))
     {
         entries.clear();
         return Refuse(reason);
@@ -440,8 +486,19 @@ std::shared_ptr<CDetachedPackage> CDetachedPackage::Open(const std::string& path
 {
     auto loader = std::make_shared<CPackageLoader>(path);
     std::vector<SPackageEntryRecord> entries;
-    if (!loader->ReadEntries(entries, verify))
+    // Its entries are only looked up by name, never joined to a folder: an
+    // entry of an odd name is left out, not the whole package.
+    std::vector<std::string> oddNames;
+    if (!loader->ReadEntries(entries, verify, &oddNames))
         return nullptr;
+    if (!oddNames.empty())
+    {
+        std::string names;
+        for (const std::string& name : oddNames)
+            names += (names.empty() ? "\"" : ", \"") + PrintableName(name) + "\"";
+        TARVO_LOG_WARNING(1, "Package %s: %zu entries of names no game file has are ignored (%s)",
+                          loader->GetFilePath().c_str(), oddNames.size(), names.c_str());
+    }
     std::shared_ptr<CDetachedPackage> package(new CDetachedPackage(std::move(loader)));
     for (SPackageEntryRecord& record : entries)
     {
@@ -458,6 +515,15 @@ const SPackageEntryRecord* CDetachedPackage::Find(const std::string& name) const
     Util::ToLowerAscii(key);
     const auto found = m_entries.find(key);
     return found == m_entries.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> CDetachedPackage::GetEntryNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_entries.size());
+    for (const auto& [key, record] : m_entries)
+        names.push_back(record.name);
+    return names;
 }
 
 bool CDetachedPackage::Contains(const std::string& name) const

@@ -103,8 +103,12 @@ using PackageReadAt = std::function<int64_t(void* buffer, int64_t count, uint64_
 // complete table reads, every name a valid entry name, every entry's data
 // inside the data area (between the header or table and the trailer; in the
 // chained layout directly behind its record). False with the reason otherwise.
+// With oddNames, an entry whose name is no valid entry name is left out of
+// the list and its name (up to 64 bytes) listed there instead of refusing
+// the package.
 bool ParsePackageEntries(const PackageReadAt& readAt, uint64_t fileSize, const SPackageFormat& format,
-                         std::vector<SPackageEntryRecord>& entries, std::string& reason);
+                         std::vector<SPackageEntryRecord>& entries, std::string& reason,
+                         std::vector<std::string>* oddNames = nullptr);
 
 class CPackageLoader : public std::enable_shared_from_this<CPackageLoader>
 {
@@ -121,7 +125,9 @@ public:
     bool TryToLoadPackage(CFileMap& map, bool verify);
     // Opens and checks the package like TryToLoadPackage and lists its
     // entries in file order, without any map.
-    bool ReadEntries(std::vector<SPackageEntryRecord>& entries, bool verify);
+    // oddNames as for ParsePackageEntries.
+    bool ReadEntries(std::vector<SPackageEntryRecord>& entries, bool verify,
+                     std::vector<std::string>* oddNames = nullptr);
     // Adds one entry: a name mapped already is reported ("File '%s' already
     // exist in package '%s'") and then taken over.
     void AddToFileMapHeader(CFileMap& map, const SPackageEntryRecord& record);
@@ -159,6 +165,8 @@ public:
     static std::shared_ptr<CDetachedPackage> Open(const std::string& path, bool verify);
 
     bool Contains(const std::string& name) const;
+    // The entries' names as the package spells them, in name order.
+    std::vector<std::string> GetEntryNames() const;
     // A reader over the named entry; null when the package has none.
     std::shared_ptr<IStreamReader> OpenEntry(const std::string& name) const;
     // The entry's size in bytes (0 when the package has none).

@@ -134,6 +134,10 @@ public:
     void Destroy() override;
     bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer) override;
     bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer) override;
+    // The XML form carries track data as the property "Track Data" (its bytes
+    // as hex text), read back here.
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
+    bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include "io/FileSystem.h"
 #include "io/AsyncTask.h"
 #include "io/IHierarchy.h"
@@ -117,6 +118,8 @@ struct CProject_GameContent::SLoadJob
     std::string saveName;
     std::string backupName;
     bool fromSave = false;
+    // The entries a save of this content writes (lower-cased A-Z).
+    std::set<std::string> savedEntries;
     std::vector<SMap> maps;
     size_t mapCount = 0;
     // Filled by the reading: the save read (its path) and its package, read
@@ -173,6 +176,18 @@ std::shared_ptr<CProject_GameContent::SLoadJob> CProject_GameContent::PrepareLoa
                               GetContentTypeName(m_contentType));
         else
             job->fromSave = true;
+        const auto known = [&job](const std::string& file)
+        {
+            for (std::string name : {job->saveName + "_" + file, CHierarchy::GetBinaryFileName(job->saveName + "_" + file)})
+                if (!name.empty())
+                {
+                    Util::ToLowerAscii(name);
+                    job->savedEntries.insert(std::move(name));
+                }
+        };
+        for (const auto& [node, record] : m_maps)
+            known(record.fileName);
+        known(m_hudFile);
     }
     job->mapCount = m_maps.size();
     // In the order of the project tree, so that which map finds "HUDScene" or
@@ -216,6 +231,27 @@ void CProject_GameContent::ReadLoad(SLoadJob& job)
                             job.folder.c_str(), job.saveName.c_str());
             job.damagedPair = true;
         }
+    }
+    if (job.save)
+    {
+        // Entries no save of this content writes are left alone, named once.
+        std::string unknown;
+        size_t count = 0;
+        for (const std::string& name : job.save->GetEntryNames())
+        {
+            std::string key = name;
+            Util::ToLowerAscii(key);
+            if (job.savedEntries.count(key) != 0)
+                continue;
+            ++count;
+            if (count <= 8)
+                unknown += (unknown.empty() ? "" : ", ") + name;
+        }
+        if (count > 8)
+            unknown += ", ...";
+        if (count != 0)
+            TARVO_LOG_WARNING(1, "The save %s.kls holds %zu entries this game does not use; they are ignored (%s)",
+                              job.loadedSave.c_str(), count, unknown.c_str());
     }
     const std::string prefix = job.loadedSave.empty() ? std::string() : job.saveName + "_";
     const float step = job.mapCount == 0 ? 1.0f : 1.0f / float(job.mapCount);
@@ -308,10 +344,30 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
         map.data = CHierarchy::SSceneFileData();
         // Read from the save's entry (which holds the map's zoom groups); the
         // scene keeps the name of its own map, as when it is read fresh.
-        const bool savedEntry = record.loaded && map.source != record.fileName;
+        bool savedEntry = record.loaded && map.source != record.fileName;
+        bool refused = false;
+        // The HUD moves under the root of the scene it is shown in: a saved
+        // root the next save could not write back with it is refused.
+        if (savedEntry)
+            if (const std::shared_ptr<IHierarchyObject> root = hierarchy->GetRoot())
+            {
+                const bool holdsHud = root->FindChildByName("HUDScene") != nullptr;
+                const int64_t others = int64_t(root->GetChildCount()) - (holdsHud ? 1 : 0);
+                if (others > int64_t(CHierarchy::kMaxSavedChildren) - 1)
+                {
+                    TARVO_LOG_ERROR(1,
+                                    "The saved map %s in %s.kls is refused: its root has %lld children besides the "
+                                    "HUD, more than the %u a save can hold with the HUD; it loads from its own file",
+                                    map.source.c_str(), job.loadedSave.c_str(), static_cast<long long>(others),
+                                    unsigned(CHierarchy::kMaxSavedChildren - 1));
+                    savedEntry = false;
+                    refused = true;
+                    record.loaded = hierarchy->Load(record.fileName, true);
+                }
+            }
         if (savedEntry)
             hierarchy->SetName(Util::GetFileBaseName(record.fileName));
-        if (!record.loaded && map.source != record.fileName)
+        if (!record.loaded && map.source != record.fileName && !refused)
         {
             TARVO_LOG_ERROR(1, "The saved map %s did not load; it loads from its own file", map.source.c_str());
             record.loaded = hierarchy->Load(record.fileName, true);

@@ -674,6 +674,10 @@ private:
     SSwitchRequest m_pendingSwitch;
     std::vector<std::weak_ptr<CHierarchySwitcher>> m_sceneSwitchers;
     std::shared_ptr<CProject_Hierarchy> m_backNode;
+    // The place the strategy guide was opened from and that place's back
+    // target then, given back to it when the guide leads back there.
+    std::weak_ptr<CProject_Hierarchy> m_guideOpenedFrom;
+    std::weak_ptr<CProject_Hierarchy> m_backBeforeGuide;
     bool m_mainMenuRequested = false;
     // A node asked for by RequestSwitchTo, taken up by the next update.
     std::weak_ptr<CProject_Hierarchy> m_cheatTarget;

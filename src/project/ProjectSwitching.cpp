@@ -331,8 +331,21 @@ void CProject::DoSwitchMap()
     {
         m_backNode.reset();
     }
+    else if (IsStrategyGuideNode(previous) && target == m_guideOpenedFrom.lock())
+    {
+        // Back from the guide: the place gets its own back target again,
+        // not the guide.
+        m_backNode = m_backBeforeGuide.lock();
+        m_guideOpenedFrom.reset();
+        m_backBeforeGuide.reset();
+    }
     else if (previous && !previous->IsForceNoBack())
     {
+        if (IsStrategyGuideNode(target) && !IsStrategyGuideNode(previous))
+        {
+            m_guideOpenedFrom = previous;
+            m_backBeforeGuide = m_backNode;
+        }
         m_backNode = previous;
     }
 

@@ -425,6 +425,8 @@ public:
     // The bytes an object is reckoned to take beyond its class's size (its
     // name, its place among its parent's children, its registration).
     static constexpr uint64_t kObjectMemoryEstimate = 256;
+    // The most children of one object the binary form (and so a save) holds.
+    static constexpr uint32_t kMaxSavedChildren = 0xFFFF;
     // Measures what ReadSceneFile or ReadSceneEntry read; false when nothing
     // was read or the binary data is damaged.
     static bool MeasureSceneFile(const SSceneFileData& data, SSceneMeasure& measure);

@@ -249,7 +249,7 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
         if (!object)
             continue;
         const std::vector<std::shared_ptr<CHierarchyObject>>& children = object->GetChildren();
-        if (children.size() > 0xFFFF)
+        if (children.size() > kMaxSavedChildren)
         {
             TARVO_LOG_ERROR(1, "Can't save hierarchy %s: %s has more than 65535 children", m_name.c_str(),
                             object->GetName().c_str());
@@ -532,7 +532,7 @@ bool CHierarchy::CheckSavedScene(const SSceneMeasure& measure, uint64_t fileSize
 {
     constexpr uint64_t kSpareMemory = uint64_t(64) << 20;
     const uint64_t allowed = 3 * fileSize + kSpareMemory;
-    if (binaryForm && measure.mostChildren > 0xFFFF)
+    if (binaryForm && measure.mostChildren > kMaxSavedChildren)
         reason = "an object has " + std::to_string(measure.mostChildren) +
                  " children, more than the 65535 a save can hold";
     else if (binaryForm && measure.levels > kMaxBinaryObjectLevels)

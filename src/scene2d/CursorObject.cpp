@@ -4,7 +4,6 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
 #include "io/Config.h"
 #include "io/FileSystem.h"
 #include "io/IHierarchy.h"
@@ -138,18 +137,11 @@ void CCursorObject::FollowInputPointer()
     const std::shared_ptr<IInput> input = Input();
     if (!input)
         return;
-    const vec2 pointer = input->GetPointerPosition();
-    vec2 scale(1.0f, 1.0f);
-    vec2 offset(0.0f, 0.0f);
-    if (const IInputPositionsTransformer* transformer = input->GetPositionsTransformer())
-    {
-        scale = transformer->GetScale();
-        offset = transformer->GetOffset();
-    }
-    // A zero scale would put the cursor at infinity: such an axis keeps the pointer as it is.
-    const float x = scale.x != 0.0f ? pointer.x / scale.x : pointer.x;
-    const float y = scale.y != 0.0f ? pointer.y / scale.y : pointer.y;
-    SetGlobalPosition(vec2(x + offset.x, y + offset.y));
+    // The pointer's scene point: the object is drawn in the scene, and a
+    // picture scaled to a screen of another size (letter-boxed or stretched)
+    // takes the cursor along with it, so the hot spot shows where the
+    // pointer is on the screen.
+    SetGlobalPosition(input->GetPointerPosition());
 }
 
 void CCursorObject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)

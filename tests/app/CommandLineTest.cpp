@@ -318,7 +318,8 @@ TEST(CommandLine, HelpIsAskedByEitherSpelling)
     for (const char* option : {"-location", "-language", "-resolution", "-renderer", "-root_paths", "-device",
                                "-build", "-lowres", "-highres", "-focustest", "-ffauto", "-ffstep", "-ffseed",
                                "-use_save", "-no_sound", "-no_music", "-fake_de", "-use_atlas", "-fixed_step",
-                               "-frame_limit", "-screenshot_frames", "-click_frames", "-key_frames", "--help"})
+                               "-frame_limit", "-screenshot_frames", "-click_frames", "-key_frames", "-drag_frames",
+                               "-hold_keys", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // "--help" itself is no unknown argument.
     std::vector<std::string> warnings;

@@ -1,7 +1,10 @@
 // Developer runs of the real game on a copy of the demo: with a fixed frame
 // step and a frame limit from the settings file the game advances every frame
 // by exactly the step and ends by itself after the limit, through its normal
-// shutdown; a wrong value on the command line is reported and ignored.
+// shutdown; a wrong value on the command line is reported and ignored; keys
+// arrive with their modifiers; headless scripted runs play a puzzle by clicks
+// (through the focus loss of a first start's switch to full screen) and one
+// by drags.
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +147,69 @@ TEST(DeveloperRun, KeysAtFramesArriveWithTheirModifiers)
         else
             EXPECT_EQ(closed.updates, 40);
     }
+}
+
+// A fresh player folder: the first start goes full screen, and the switch
+// takes the focus for a moment, which in a player's run opens the in-game
+// menu (over the puzzle, taking its clicks). The scripted run goes on: the
+// toggle wing's lights stand (toggle_wing.kelmmap: 442:170, 140 x 140) opens
+// the lights-out board in the close-up at 212:134; its lamps stand 95 pixels
+// apart from 165:55 (70 x 70), all dark, and the four corners and the middle
+// light all nine.
+TEST(DeveloperRun, AHeadlessRunFromAFreshStartSolvesTheLightsPuzzleByClicks)
+{
+    GameFolder folder;
+    std::filesystem::remove_all(folder.DataHome());
+    GameProcess game(folder, {"-resolution", "1024", "768", "-location", "toggles", "-fixed_step", "1/64",
+                              "-frame_limit", "170", "-click_frames",
+                              "40@512,240;100@412,224;110@602,224;120@412,414;130@602,414;140@507,319"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(Tarvo::Test::EndsCleanly(game));
+    const std::string log = game.LogText();
+    EXPECT_NE(log.find("Switching to full-screen mode."), std::string::npos) << "no first start\n" << log;
+    EXPECT_NE(log.find("Developer run: the focus loss is ignored; the game goes on."), std::string::npos) << log;
+    EXPECT_EQ(log.find("ShowInGameMenu"), std::string::npos) << log;
+    const size_t started = log.find("Starting 'CButtonsMinigame' minigame on hierarchy 'toggle_wing'");
+    const size_t last = log.find("Developer run: a left click at 507,319 after frame 140.");
+    const size_t finished = log.find("Finish \"Light Panel\" Minigame");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(last, std::string::npos) << log;
+    ASSERT_NE(finished, std::string::npos) << log;
+    EXPECT_LT(started, last);
+    EXPECT_GT(finished, last) << "the last lamp finished the puzzle";
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Finish \"Light Panel\" Minigame"), 1u) << log;
+    EXPECT_EQ(log.find("Skip Finish"), std::string::npos) << log;
+}
+
+// The workshop's lock of linked sliders (workshop.kelmmap: the lock at
+// 560:150, its plaque at 670:570, 160 x 50) played by three drags: the left
+// knob from the top (640,210) to three quarters down (y 390), which pushes the
+// middle knob to the bottom (750,450); the middle one up to a quarter (y 270),
+// which would push the right one down, but it stands at the bottom already
+// (860,450); the right one up to its middle (y 330). Each drag aims 16 pixels
+// beyond, the pointer's travel before the knob follows. A malformed held-key
+// list beside them is reported and ignored.
+TEST(DeveloperRun, AHeadlessRunSolvesTheWorkshopLockByDrags)
+{
+    GameFolder folder;
+    GameProcess game(folder, {"-resolution", "1024", "768", "-location", "workshop", "-fixed_step", "1/64",
+                              "-frame_limit", "230", "-click_frames", "40@750,595", "-drag_frames",
+                              "100@640,210>640,406@130;140@750,450>750,254@170;180@860,450>860,314@200",
+                              "-hold_keys", "5@Space"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(Tarvo::Test::EndsCleanly(game));
+    const std::string problem = "Option -hold_keys: \"5@Space\" is not a list of held keys";
+    EXPECT_NE(game.Output().find(problem), std::string::npos) << game.Output();
+    const std::string log = game.LogText();
+    EXPECT_NE(log.find(problem), std::string::npos) << log;
+    ASSERT_NE(log.find("Starting 'CLinkedSlidersMinigame' minigame on hierarchy 'workshop'"), std::string::npos)
+        << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "OnSliderPickedUp"), 3u) << log;
+    const size_t last = log.find("Developer run: the left button let go at 860,314 after frame 200.");
+    const size_t finished = log.find("Finish \"Lock\" Minigame");
+    ASSERT_NE(last, std::string::npos) << log;
+    ASSERT_NE(finished, std::string::npos) << log;
+    EXPECT_GT(finished, last) << "the last drop finished the lock";
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Finish \"Lock\" Minigame"), 1u) << log;
+    EXPECT_EQ(log.find("Skip Finish"), std::string::npos) << log;
 }

@@ -92,6 +92,20 @@ public:
         return alive;
     }
     bool HasTouchInput() override { return touch; }
+    void PostMouseMove(int x, int y) override
+    {
+        calls.push_back("PostMouseMove " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void PostMouseButton(int button, bool down, int x, int y) override
+    {
+        calls.push_back("PostMouseButton " + std::to_string(button) + (down ? " down " : " up ") +
+                        std::to_string(x) + "," + std::to_string(y));
+    }
+    void PostKeyChange(int scanCode, uint32_t modifiers, bool down) override
+    {
+        calls.push_back("PostKeyChange " + std::to_string(scanCode) + "+" + std::to_string(modifiers) +
+                        (down ? " down" : " up"));
+    }
 
     bool alive = true;
     std::vector<std::string> calls;

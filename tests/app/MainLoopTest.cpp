@@ -54,6 +54,16 @@ public:
     {
         events.push_back("Key " + std::to_string(scanCode) + "+" + std::to_string(modifiers));
     }
+    void PostInput(const SFrameInput& input) override
+    {
+        static const char* const kKinds[] = {"Move", "Press", "Release", "KeyDown", "KeyUp"};
+        std::string text = kKinds[int(input.kind)];
+        if (input.kind == SFrameInput::Kind::KeyDown || input.kind == SFrameInput::Kind::KeyUp)
+            text += " " + std::to_string(input.scanCode);
+        else
+            text += " " + std::to_string(input.button) + "@" + std::to_string(input.x) + "," + std::to_string(input.y);
+        events.push_back(text);
+    }
 
     size_t Count(const std::string& event) const
     {
@@ -482,5 +492,60 @@ TEST_F(MainLoopTest, FrameKeysArePostedAfterTheirFramesAndClicksOnce)
                                                 "Update", "Update", "Update", "Update", "Update", "Key 53+0"}));
     EXPECT_TRUE(log.Contains("Developer run: the key Shift+a after frame 1."));
     EXPECT_TRUE(log.Contains("Developer run: the key ` after frame 7."));
+}
+
+// Drag and hold steps go like the keys: after their frame, after that frame's
+// keys, in their order; held back while the application is not activated;
+// presses, releases and keys logged with the frame they follow, moves not.
+TEST_F(MainLoopTest, FrameInputsArePostedAfterTheirFramesAndKeysInOrder)
+{
+    Tarvo::Test::LogCapture log;
+    using Kind = SFrameInput::Kind;
+    m_loop.SetFixedFrameStep(0.0625f);
+    m_loop.SetFrameKeys({{1, 43, 0, "Tab"}});
+    const auto pointer = [](uint64_t frame, Kind kind, int button, int x, int y)
+    {
+        SFrameInput input;
+        input.frame = frame;
+        input.kind = kind;
+        input.button = button;
+        input.x = x;
+        input.y = y;
+        return input;
+    };
+    const auto key = [](uint64_t frame, Kind kind)
+    {
+        SFrameInput input;
+        input.frame = frame;
+        input.kind = kind;
+        input.scanCode = 225;
+        input.name = "Shift";
+        return input;
+    };
+    m_loop.SetFrameInputs({pointer(2, Kind::Move, 0, 5, 6), key(4, Kind::KeyUp), pointer(1, Kind::Move, 0, 1, 2),
+                           pointer(1, Kind::Press, 1, 1, 2), key(1, Kind::KeyDown),
+                           pointer(3, Kind::Release, 1, 5, 6)});
+    m_loop.OnIdle();
+    m_client.activated = false;
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Move 0@5,6"), 0u) << "nothing reaches an inactive window";
+    m_client.activated = true;
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    std::vector<std::string> posted;
+    for (const std::string& e : m_client.events)
+        if (e != "Render" && e != "Show")
+            posted.push_back(e);
+    // Frame 1's steps keep their given order (the key down given after the
+    // press stays after it): sorting by frame is stable.
+    EXPECT_EQ(posted, (std::vector<std::string>{"Update", "Key 43+0", "Move 0@1,2", "Press 1@1,2", "KeyDown 225",
+                                                "Update", "Update", "Update", "Move 0@5,6", "Release 1@5,6",
+                                                "KeyUp 225", "Update"}));
+    EXPECT_TRUE(log.Contains("Developer run: the right button pressed at 1,2 after frame 1."));
+    EXPECT_TRUE(log.Contains("Developer run: the right button let go at 5,6 after frame 4."));
+    EXPECT_TRUE(log.Contains("Developer run: the key Shift pressed after frame 1."));
+    EXPECT_TRUE(log.Contains("Developer run: the key Shift let go after frame 4."));
+    EXPECT_FALSE(log.Contains("5,6 after frame 3"));
 }
 } // namespace Tarvo

@@ -179,6 +179,41 @@ TEST_F(WindowProcedureTest, LosingTheFocusOpensTheMenuAndStopsUpdatesUntilItRetu
     EXPECT_NEAR(m_project.deltas.back(), 0.02, 1e-6) << "the time away is not played";
 }
 
+// A developer run plays on without the focus: the deactivation and the focus
+// loss of a screen-mode switch are logged and ignored (no menu, no pause, the
+// input keeps its state); the same switch in a player's run opens the menu.
+TEST_F(WindowProcedureTest, ADeveloperRunPlaysOnWithoutTheFocus)
+{
+    const auto switchScreenMode = [&]
+    {
+        // As the loop switches: between a pause and a resume.
+        Loop().ChangePause(true);
+        m_procedure.ToggleFullscreen();
+        Loop().ChangePause(false);
+    };
+    switchScreenMode();
+    EXPECT_EQ(m_project.calls, (Strings{"Menu true", "Focus false", "ToggleRenderer", "Toggled true", "Focus true"}));
+    m_project.calls.clear();
+    m_sink->calls.clear();
+
+    Tarvo::Test::LogCapture log;
+    m_procedure.SetDeveloperRun(true);
+    Send(Os::MsgActivateApp, 0);
+    EXPECT_TRUE(m_procedure.IsActivated());
+    EXPECT_TRUE(m_procedure.IsFocused());
+    EXPECT_FALSE(Loop().IsPaused());
+    Frame();
+    Frame();
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render", "Update", "Render"}));
+    m_project.calls.clear();
+    switchScreenMode();
+    EXPECT_EQ(m_project.calls, (Strings{"ToggleRenderer", "Toggled true"}));
+    EXPECT_TRUE(m_procedure.IsFocused());
+    EXPECT_TRUE(m_sink->calls.empty()) << "the input keeps its state";
+    EXPECT_TRUE(log.Contains("Developer run: the window was deactivated; the game goes on."));
+    EXPECT_TRUE(log.Contains("Developer run: the focus loss is ignored; the game goes on."));
+}
+
 TEST_F(WindowProcedureTest, MinimiseAndRestore)
 {
     Send(Os::MsgSize, Os::SizeMinimized);

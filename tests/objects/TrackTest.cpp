@@ -1693,3 +1693,80 @@ TEST(KeyBlend, QuaternionSlerpOfEqualAndOppositeRotations)
     }
 }
 } // namespace Tarvo::Test
+
+// Tracks made compact by a binary save keep their keys in their XML forms: a
+// copy of the scenario (as a template's copy is dealt) and the scene written
+// as XML and read back replay what the key objects played, and a later binary
+// save of the copy writes its keys without a fault.
+TEST_F(TrackDataTest, CompactTracksKeepTheirKeysInCopiesAndInXml)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    auto plain = Make("Plain", "CScenario");
+    auto fade = MakeTrack("Fade", target, "Alpha", plain);
+    FloatKey(fade, 0.0f, 1.0f, kBlendLinear);
+    FloatKey(fade, 1.0f, 5.0f, kBlendSmooth);
+    FloatKey(fade, 2.0f, -2.0f, kBlendStep);
+    auto tint = MakeTrack("Tint", target, "Look.Tint", plain);
+    AddKey<CKeyColor>(tint, "CKeyColor", 0.0f, color(1, 0, 0, 1), kBlendLinear);
+    AddKey<CKeyColor>(tint, "CKeyColor", 2.0f, color(0, 0, 1, 0.5f), kBlendLinear);
+    auto text = MakeTrack("Text", target, "Text", plain);
+    AddKey<CKeyString>(text, "CKeyString", 0.0f, std::string("first"), kBlendJump);
+    AddKey<CKeyString>(text, "CKeyString", 1.5f, std::string("second"), kBlendNone);
+    // What the scenario's tracks write at the sample times, as text.
+    const auto replay = [](CHierarchy& scene, const std::shared_ptr<IHierarchyObject>& scenario)
+    {
+        std::vector<std::string> seen;
+        auto object = std::dynamic_pointer_cast<CTrackTestTarget>(scene.FindObjectByPath("Town.Target"));
+        EXPECT_NE(object, nullptr);
+        EXPECT_NE(scenario, nullptr);
+        if (!object || !scenario)
+            return seen;
+        for (const char* name : {"Fade", "Tint", "Text"})
+        {
+            std::shared_ptr<CTrack> track;
+            if (const auto owner = std::dynamic_pointer_cast<CHierarchyObject>(scenario))
+                for (const std::shared_ptr<CHierarchyObject>& child : owner->GetChildren())
+                    if (child->GetName() == name)
+                        track = std::dynamic_pointer_cast<CTrack>(child);
+            EXPECT_NE(track, nullptr) << name;
+            if (!track)
+                continue;
+            seen.push_back(std::string(name) + " keys " + std::to_string(track->GetKeyCount()));
+            for (float time = -0.25f; time <= 2.5f; time += 0.25f)
+            {
+                object->alpha = 0.0f;
+                object->lookTint = color();
+                object->text.clear();
+                track->ApplyTime(time);
+                char line[160];
+                std::snprintf(line, sizeof line, "%s %.2f: %.5g | %.4g %.4g %.4g %.4g | %s", name, double(time),
+                              double(object->alpha), double(object->lookTint.r), double(object->lookTint.g),
+                              double(object->lookTint.b), double(object->lookTint.a), object->text.c_str());
+                seen.push_back(line);
+            }
+        }
+        return seen;
+    };
+    const std::vector<std::string> before = replay(*m_scene, plain);
+    ASSERT_EQ(before.size(), 3u * 13u);
+
+    std::vector<uint8_t> binary;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(binary)));
+    ASSERT_TRUE(fade->HasTrackData());
+    ASSERT_EQ(fade->GetChildCount(), 0) << "the live tracks are compact now";
+
+    LogCapture log;
+    const std::shared_ptr<IHierarchyObject> copy = m_scene->CloneObject(plain, m_scene->GetRootObject());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(replay(*m_scene, copy), before) << "the copy plays the keys";
+
+    std::vector<uint8_t> xml;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(xml)));
+    auto read = NewScene();
+    ASSERT_TRUE(read->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, "scene"), true));
+    EXPECT_EQ(replay(*read, read->FindObjectByPath("Town.Plain")), before) << "the XML form plays the keys";
+
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(again)));
+    EXPECT_FALSE(log.Contains("Failed to create Track binary data")) << testing::PrintToString(log.Lines());
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Tarvo::Os
 {
@@ -151,5 +152,110 @@ TEST_F(WindowTest, DestroyIsReportedFirstAndTheQuitComesLast)
     m_window.SetFullscreen(true, 10, 10);
     int width = 1, height = 1;
     EXPECT_FALSE(m_window.GetClientSize(width, height));
+}
+
+namespace
+{
+// The key and mouse records the window hands out, each with the modifiers
+// that count as held once it is taken: "down 16 S", "char A", "ldown 10,20",
+// "move 15,25 L" (the buttons the move holds), ...
+std::vector<std::string> TakeInput(Window& window)
+{
+    std::vector<std::string> records;
+    Message message;
+    while (window.PeekMessage(message))
+    {
+        const uint32_t held = window.GetModifierState();
+        std::string mods;
+        if (held & ModifierShift)
+            mods += "S";
+        if (held & ModifierControl)
+            mods += "C";
+        if (held & ModifierAlt)
+            mods += "A";
+        const std::string at = std::to_string(PointParamX(message.lParam)) + "," +
+                               std::to_string(PointParamY(message.lParam));
+        switch (message.id)
+        {
+        case MsgKeyDown:
+        case MsgSysKeyDown:
+            records.push_back("down " + std::to_string(message.wParam) + " " + mods);
+            break;
+        case MsgKeyUp:
+        case MsgSysKeyUp:
+            records.push_back("up " + std::to_string(message.wParam) + " " + mods);
+            break;
+        case MsgChar:
+            records.push_back("char " + std::string(1, char(message.wParam)));
+            break;
+        case MsgLButtonDown:
+            records.push_back("ldown " + at);
+            break;
+        case MsgLButtonUp:
+            records.push_back("lup " + at);
+            break;
+        case MsgRButtonDown:
+            records.push_back("rdown " + at);
+            break;
+        case MsgRButtonUp:
+            records.push_back("rup " + at);
+            break;
+        case MsgMouseMove:
+            records.push_back("move " + at + " " + ((message.wParam & MouseKeyLButton) ? "L" : "") +
+                              ((message.wParam & MouseKeyRButton) ? "R" : ""));
+            break;
+        default:
+            break;
+        }
+    }
+    return records;
+}
+} // namespace
+
+// A scripted drag and held keys arrive as a player's hand makes them: the
+// button held for the moves between its press and release, a held key's
+// modifiers pressed before it and let go after it, a modifier held by two
+// keys let go with the last of them, a modifier key held on its own.
+TEST_F(WindowTest, PostedDragsAndHeldKeysArriveInOrderWithWhatTheyHold)
+{
+    using Strings = std::vector<std::string>;
+    const int shift = Window::KeyScanCodeFromName("Left Shift");
+    const int a = Window::KeyScanCodeFromName("A");
+    const int b = Window::KeyScanCodeFromName("B");
+    const std::string vkShift = std::to_string(Vk::Shift);
+    const std::string vkControl = std::to_string(Vk::Control);
+    const std::string vkA = std::to_string(Vk::KeyA);
+    const std::string vkB = std::to_string(Vk::KeyA + 1);
+
+    m_window.PostKeyChange(shift, 0, true);
+    m_window.PostMouseMove(10, 20);
+    m_window.PostMouseButton(0, true, 10, 20);
+    m_window.PostMouseMove(15, 25);
+    EXPECT_EQ(TakeInput(m_window), (Strings{"down " + vkShift + " S", "move 10,20 ", "ldown 10,20", "move 15,25 L"}));
+    EXPECT_EQ(m_window.GetModifierState() & ModifierShift, ModifierShift) << "held across passes";
+    m_window.PostMouseButton(0, false, 15, 25);
+    m_window.PostMouseMove(16, 26);
+    m_window.PostKeyChange(shift, 0, false);
+    EXPECT_EQ(TakeInput(m_window), (Strings{"lup 15,25", "move 16,26 ", "up " + vkShift + " "}));
+
+    m_window.PostMouseButton(1, true, 3, 4);
+    m_window.PostMouseMove(5, 6);
+    m_window.PostMouseButton(1, false, 5, 6);
+    EXPECT_EQ(TakeInput(m_window), (Strings{"rdown 3,4", "move 5,6 R", "rup 5,6"}));
+
+    // Control held with A types no character; Shift held by A and B goes up
+    // with B, the last.
+    m_window.PostKeyChange(a, ModifierControl, true);
+    m_window.PostKeyChange(a, ModifierControl, false);
+    EXPECT_EQ(TakeInput(m_window),
+              (Strings{"down " + vkControl + " C", "down " + vkA + " C", "up " + vkA + " C", "up " + vkControl + " "}));
+    m_window.PostKeyChange(a, ModifierShift, true);
+    m_window.PostKeyChange(b, ModifierShift, true);
+    m_window.PostKeyChange(a, ModifierShift, false);
+    EXPECT_EQ(TakeInput(m_window), (Strings{"down " + vkShift + " S", "down " + vkA + " S", "char A",
+                                            "down " + vkB + " S", "char B", "up " + vkA + " S"}));
+    m_window.PostKeyChange(b, ModifierShift, false);
+    EXPECT_EQ(TakeInput(m_window), (Strings{"up " + vkB + " S", "up " + vkShift + " "}));
+    EXPECT_EQ(m_window.GetModifierState(), 0u);
 }
 } // namespace Tarvo::Os

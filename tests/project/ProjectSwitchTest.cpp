@@ -765,6 +765,27 @@ TEST_F(ProjectSwitchTest, TheBackNodeFollowsSwitchesInsideAContentAndBackSwitche
     EXPECT_EQ(m_project->GetBackNode(), Node("room1"));
 }
 
+// The guide leads back to the place it was opened from, and that place gets
+// its own back target again (not the guide): no loop between the two, also
+// when the guide is opened a second time.
+TEST_F(ProjectSwitchTest, BackFromTheGuideThePlaceKeepsItsOwnBackTarget)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(SwitchTo("room2"));
+    ASSERT_EQ(m_project->GetBackNode(), Node("room1"));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "first visit" : "second visit");
+        ASSERT_TRUE(SwitchTo("Guide"));
+        EXPECT_EQ(m_project->GetBackNode(), Node("room2")) << "the guide leads back to where it was opened";
+        ASSERT_TRUE(SwitchTo("room2"));
+        EXPECT_EQ(m_project->GetBackNode(), Node("room1")) << "the place's own back target, not the guide";
+        const auto back = AddSwitcher("CBackSwitcher", "Back" + std::to_string(round), nullptr);
+        m_project->UpdateBackSwitchers();
+        EXPECT_EQ(back->GetTarget(), Node("room1"));
+    }
+}
+
 TEST_F(ProjectSwitchTest, WithoutABackNodeTheFirstBackSwitcherWithATargetNamesIt)
 {
     ASSERT_TRUE(SwitchTo("room1"));

@@ -1138,3 +1138,129 @@ TEST_F(SaveGameTest, ContentProblemsAreOneLineEachNamingTheFileAndTheirCount)
 }
 
 } // namespace SaveGameTests
+
+namespace SaveGameTests
+{
+namespace
+{
+// A saved room1 whose root holds its scene (with a marker) and more objects
+// beside it, children in all, without the HUD.
+std::string WideRootSavedMap(int children)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"Room1\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:9:0:0:0:0:0:0:0:1:0\">\n"
+                      "    <OBJECT NAME=\"Scene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:2:0\">\n"
+                      "      <OBJECT NAME=\"WideRoot\" CLASSNAME=\"CHierarchyObject\" GUID=\"4300:9:0:0:0:0:0:0:0:3:0\"/>\n"
+                      "    </OBJECT>\n";
+    xml.reserve(xml.size() + size_t(children) * 56 + 64);
+    for (int i = 1; i < children; ++i)
+        xml += "<OBJECT NAME=\"R" + std::to_string(i) + "\" CLASSNAME=\"CHierarchyObject\"/>\n";
+    return xml + "  </OBJECT>\n</HIERARCHY>\n";
+}
+} // namespace
+
+// The HUD moves under the root of the location it is shown in. A saved root
+// that the next save can write back with the HUD loads; one that it cannot
+// is refused at the load with one line (the map loads from its own file), so
+// that every later save of the player is still written. A live root that
+// grows past what a save holds leaves the last save as it was, with an error.
+TEST_F(SaveGameTest, ASavedRootLoadsOnlyWhenTheNextSaveCanWriteItWithTheHUD)
+{
+    const struct
+    {
+        int withHud; // the root's children once the HUD has moved in
+        bool loads;
+    } cases[] = {{65534, true}, {65535, true}, {65536, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.withHud);
+        // Packed after the restart: the close of the last case saves its game.
+        Restart();
+        Pack("Save_01", {{"Save_01_room1.kelmmap", WideRootSavedMap(c.withHud - 1)}});
+        fs::remove(Folder() / "Save_01_bak.kls");
+        Tarvo::Test::LogCapture log;
+        ASSERT_TRUE(EnterThroughTheGame("room1"));
+        const std::shared_ptr<IHierarchy> room = m_content->GetLoadedHierarchy(Node("room1"));
+        ASSERT_TRUE(room && room->HasRoot());
+        ASSERT_NE(room->GetRoot()->FindChildByName("HUDScene"), nullptr) << "the HUD has moved in";
+        EXPECT_EQ(SceneHas("room1", "WideRoot"), c.loads);
+        EXPECT_EQ(SceneHas("room1", "Thing"), !c.loads);
+        EXPECT_EQ(log.Count("The saved map Save_01_room1.kelmmap in "), c.loads ? 0u : 1u);
+        if (c.loads)
+            EXPECT_EQ(room->GetRoot()->GetChildCount(), c.withHud);
+
+        const std::string before = Bytes("Save_01.kls");
+        EXPECT_TRUE(m_content->SaveGame(false)) << "the save after the load is written";
+        EXPECT_FALSE(log.Contains("more than 65535 children"));
+        EXPECT_TRUE(Bytes("Save_01.kls") != before) << "a new save";
+        if (c.withHud == 65535)
+        {
+            // One object more than a save holds: the save is refused and the
+            // last one kept.
+            const std::string good = Bytes("Save_01.kls");
+            ASSERT_NE(room->GetRoot()->CreateChild("CHierarchyObject", "OneTooMany"), nullptr);
+            EXPECT_FALSE(m_content->SaveGame(false));
+            EXPECT_TRUE(log.Contains("has more than 65535 children"));
+            EXPECT_TRUE(log.Contains("could not be serialized; the save is left as it was"));
+            EXPECT_TRUE(Bytes("Save_01.kls") == good) << "the last save is kept";
+            EXPECT_TRUE(Temporaries().empty());
+        }
+    }
+}
+} // namespace SaveGameTests
+
+namespace SaveGameTests
+{
+// A save package with an entry no game writes (a foreign tool's note) and
+// one whose name holds a folder separator: each is ignored with one line
+// naming it, the player's saved map loads, nothing is set aside and the next
+// save is whole.
+TEST_F(SaveGameTest, OddAndUnknownEntriesOfASaveAreIgnoredAndTheSavedMapsLoad)
+{
+    const std::string stand = "Save_01_xXevil";
+    const std::string odd = "Save_01_x/evil";
+    Pack("Save_01", {{"Save_01_room1.kelmmap", SavedMap("Room1", "Saved", false)},
+                     {stand, "foreign"},
+                     {"notes.txt", "a note"}});
+    // The stand-in's name becomes the odd one in the stored bytes, and the
+    // trailer's digest is made again over them.
+    const fs::path file = Folder() / "Save_01.kls";
+    std::string bytes = ReadFile(file);
+    const SPackageFormat format = GetCurrentPackageFormat();
+    std::string from = stand, to = odd;
+    ScramblePackageData(reinterpret_cast<uint8_t*>(from.data()), from.size(), format);
+    ScramblePackageData(reinterpret_cast<uint8_t*>(to.data()), to.size(), format);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), to);
+    if (!format.mobile)
+    {
+        const size_t body = bytes.size() - kPackageTrailerSize;
+        auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+        SPackageDigest digest(format.keys);
+        digest.Init(uint32_t(data[body + 4]) | uint32_t(data[body + 5]) << 8 | uint32_t(data[body + 6]) << 16 |
+                    uint32_t(data[body + 7]) << 24);
+        digest.Update(data, body);
+        for (int i = 0; i < 4; ++i)
+            data[body + size_t(i)] = uint8_t(digest.GetValue() >> (8 * i));
+    }
+    WriteFile(file, bytes);
+    fs::remove(Folder() / "Save_01_bak.kls");
+    Restart();
+
+    Tarvo::Test::LogCapture log;
+    m_content->LoadGame(true);
+    EXPECT_TRUE(SceneHas("room1", "Saved")) << "the player's saved map loads";
+    EXPECT_FALSE(SceneHas("room1", "Thing"));
+    EXPECT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01");
+    EXPECT_EQ(log.Count(odd), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("notes.txt"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("is refused"), 0u);
+    EXPECT_FALSE(Exists("Save_01.kls.corrupt"));
+    EXPECT_TRUE(ReadFile(file) == bytes) << "the load changes no player file";
+    EXPECT_TRUE(m_content->SaveGame(false));
+    EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
+                                                            "Save_01_room2.kelmbin"}));
+    m_content->UnloadGame();
+}
+} // namespace SaveGameTests

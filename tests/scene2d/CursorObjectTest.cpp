@@ -106,19 +106,61 @@ TEST_F(CursorObjectTest, TheHotSpotLiesUnderThePointerScaledAndRotatedAroundIt)
     EXPECT_EQ(image->GetWidth(), 40.0f);
 
     Frame(m_hierarchy);
-    // The pointer in window pixels: 100 / 2 + 10, 50 / 2 + 20.
-    EXPECT_EQ(m_object->GetGlobalPosition(), vec2(60, 45));
+    // The pointer's scene point, whatever the positions transformer.
+    EXPECT_EQ(m_object->GetGlobalPosition(), vec2(100, 50));
     // The image's corner at the hot spot is where the pointer is; a pixel right
     // of it is two pixels right (scale 2 around the hot spot).
-    EXPECT_EQ(Corner(vec2(25, 5)), vec2(60, 45));
-    EXPECT_EQ(Corner(vec2(26, 5)), vec2(62, 45));
+    EXPECT_EQ(Corner(vec2(25, 5)), vec2(100, 50));
+    EXPECT_EQ(Corner(vec2(26, 5)), vec2(102, 50));
 
     // Rotated a quarter turn: the pixel right of the hot spot goes below it.
     ASSERT_TRUE(m_object->SetCursorImage("big.png", vec2(5, -5), vec2(1, 1), 1.5707964f, color(1, 1, 1, 1)));
     Frame(m_hierarchy);
     const vec2 turned = Corner(vec2(26, 5));
-    EXPECT_NEAR(turned.x, 60.0f, 1e-3f);
-    EXPECT_NEAR(std::abs(turned.y - 45.0f), 1.0f, 1e-3f);
+    EXPECT_NEAR(turned.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(turned.y - 50.0f), 1.0f, 1e-3f);
+}
+
+// The game's 1024 x 768 picture on screens of other sizes, letter-boxed or
+// stretched: the positions transformer maps a screen point to the scene as
+// the project sets it up, the renderer fits the picture (and the cursor in
+// it) to the screen. The drawn hot spot is the pointer's scene point, and so
+// on the screen where the pointer is, within a pixel.
+TEST_F(CursorObjectTest, TheDrawnCursorIsUnderThePointerOnEveryScreenSize)
+{
+    const struct
+    {
+        int width, height;
+        bool letterbox;
+    } screens[] = {{1024, 768, true}, {1280, 1024, false}, {1280, 1024, true},
+                   {1920, 1080, true}, {1920, 1080, false}, {1366, 768, true}};
+    const float game[2] = {1024.0f, 768.0f};
+    m_object->SetCursorVisible(true);
+    ASSERT_TRUE(m_object->SetCursorImage("big.png", vec2(5, -5), vec2(1, 1), 0.0f, color(1, 1, 1, 1)));
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                     (screen.letterbox ? " letter-boxed" : " stretched"));
+        int width = 0, height = 0;
+        CGfxRenderer::FitPicture(int(game[0]), int(game[1]), screen.width, screen.height, screen.letterbox, width,
+                                 height);
+        const vec2 border(float((screen.width - width) / 2), float((screen.height - height) / 2));
+        m_input->transformer.SetOffset(border);
+        m_input->transformer.SetScale(vec2(game[0] / float(width), game[1] / float(height)));
+        m_input->transformer.SetValidRect(vec2(0, 0), vec2(game[0], game[1]));
+        m_input->transformer.SetClampRect(vec2(-border.x, -border.y), vec2(game[0], game[1]));
+        for (const vec2 onScreen : {vec2(border.x + 500.0f, border.y + 400.0f), vec2(float(screen.width) / 2.0f, 90.0f)})
+        {
+            m_input->pointer = m_input->transformer.Transform(onScreen);
+            Frame(m_hierarchy);
+            const vec2 hotSpot = Corner(vec2(25, 5));
+            EXPECT_NEAR(hotSpot.x, m_input->pointer.x, 1.0f);
+            EXPECT_NEAR(hotSpot.y, m_input->pointer.y, 1.0f);
+            // Where the fitted picture shows it on the screen.
+            EXPECT_NEAR(border.x + hotSpot.x * float(width) / game[0], onScreen.x, 1.0f);
+            EXPECT_NEAR(border.y + hotSpot.y * float(height) / game[1], onScreen.y, 1.0f);
+        }
+    }
 }
 
 TEST_F(CursorObjectTest, ImagesAreCachedAndHandedToTheRenderer)

@@ -92,6 +92,8 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "First Time Started", &C::m_firstTimeStarted)),
                     kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "ItemsAssigned", &C::m_itemsAssigned)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Last Step Pending", &C::m_lastStepPending)),
+                    kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassVectorField("", "ItemsToCollect", &C::m_itemsToCollect)),
                     kFieldReadOnly);
     for (const char* event : {"OnStarted", "OnHOStart", "OnHOResume", "OnHOStop", "OnFinished"})
@@ -239,6 +241,18 @@ bool CHOInstance::IsFinished(bool countPending) const
     return found >= m_realItemsToFind;
 }
 
+bool CHOInstance::IsOver(bool countPending)
+{
+    if (!IsFinished(countPending))
+        return false;
+    if (m_lastStepPending || m_awaitingMinigame)
+        return false;
+    // A save written before the run noted its last step: a linked puzzle that
+    // is still there and not finished is that step.
+    const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock();
+    return !linked || linked->IsMinigameFinished();
+}
+
 void CHOInstance::SetHoCursor(bool on)
 {
     IKelm* const kelm = CKelm::GetCurrent();
@@ -267,7 +281,7 @@ bool CHOInstance::IsReadyToStart()
 
 void CHOInstance::StartHoGame()
 {
-    if (m_running || IsFinished(true))
+    if (m_running || IsOver(true))
         return;
     if (!IsReadyToStart())
     {
@@ -310,6 +324,41 @@ void CHOInstance::StartHoGame()
         else if (minigame->IsBusy())
             minigame->SetPaused(false);
     }
+    m_hostedToldComplete = false;
+}
+
+void CHOInstance::GoOnWithLastStep()
+{
+    if (!m_running || !m_lastStepPending || !IsFinished(false))
+        return;
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    if (!inventory || inventory->GetCurrentHoInstance().get() != this)
+        return;
+    // The last step ended meanwhile (a board's win cut short by a save):
+    // nothing else will end the run.
+    if (IsLastStepDone())
+    {
+        inventory->FinishHoInstance(true);
+        return;
+    }
+    // A board started again after a save has not heard that the items are in.
+    const std::shared_ptr<IMinigame> hosted = GetHostedMinigame();
+    if (!m_hostedToldComplete && hosted && hosted->IsMinigameActive() && !hosted->IsBusy())
+    {
+        m_hostedToldComplete = true;
+        hosted->OnHoItemsCompleted();
+    }
+}
+
+bool CHOInstance::IsLastStepDone()
+{
+    if (m_awaitingMinigame)
+        return false;
+    if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && !linked->IsMinigameFinished())
+        return false;
+    // A board's win plays out before the run ends.
+    const std::shared_ptr<IMinigame> hosted = GetHostedMinigame();
+    return !hosted || (!hosted->IsMinigameActive() && !hosted->IsBusy());
 }
 
 void CHOInstance::RequestMinigameLoad()
@@ -359,6 +408,7 @@ void CHOInstance::Update(float timeStep)
     // A load that ended without its puzzle lets the waiting run finish.
     if (m_awaitingMinigame && !IsMinigameLoading())
         EndMinigameWait();
+    GoOnWithLastStep();
     if (!m_minigameFinishRequested)
         return;
     m_minigameFinishRequested = false;
@@ -441,6 +491,7 @@ void CHOInstance::PauseHoGame()
 
 void CHOInstance::FinishHoGame()
 {
+    m_lastStepPending = false;
     m_callOnFinishedEvents = !m_builtInLocation;
     m_running = false;
     FireTrigger("OnWin");
@@ -497,6 +548,7 @@ void CHOInstance::ResetHoInstance()
     m_resetPending = false;
     m_foundItems = 0;
     m_pendingItems = 0;
+    m_lastStepPending = false;
     m_launchOnEnter = false;
     m_running = false;
     m_callOnFinishedEvents = false;
@@ -530,11 +582,11 @@ void CHOInstance::CheckAutoStart()
     if (!GetHierarchy())
         return;
     const bool inContent = IsInCurrentContent();
-    if (m_running || m_launchOnEnter || IsFinished(false) || !inContent)
+    if (m_running || m_launchOnEnter || IsOver(false) || !inContent)
         return;
     std::vector<std::shared_ptr<CHOInstance>> candidates;
     for (std::shared_ptr<CHOInstance>& other : GetRegisteredInstances())
-        if (SharesSceneRootWith(*other) && !other->IsFinished(false) && other->m_extras == m_extras)
+        if (SharesSceneRootWith(*other) && !other->IsOver(false) && other->m_extras == m_extras)
             candidates.push_back(std::move(other));
     // Stable: among equal numbers the first created goes first.
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -558,7 +610,10 @@ void CHOInstance::OnItemCollected()
     if (m_foundItems < m_realItemsToFind)
         return;
     if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsBusy())
+    {
+        m_hostedToldComplete = true;
         minigame->OnHoItemsCompleted();
+    }
     if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
         linked->CancelMinigame();
     else if (HandsOverToLinkedMinigame())

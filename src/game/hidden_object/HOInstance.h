@@ -126,6 +126,17 @@ public:
 
     // ---- Queries and counters
     bool IsFinished(bool countPending) const;
+    // The run has ended: its items are in (IsFinished) and its last step, a
+    // linked puzzle or a hosted board that finishes the run, is done. A run
+    // left or saved while that step waits is not over: it starts again (and
+    // becomes the inventory's current run) so that the step can end it.
+    bool IsOver(bool countPending);
+    // Every item is in and the run waits for its puzzle or board ("Last Step
+    // Pending", saved); the run's finish clears it.
+    void SetLastStepPending() { m_lastStepPending = true; }
+    bool IsLastStepPending() const { return m_lastStepPending; }
+    // No linked puzzle or hosted board is left to play: none, or finished.
+    bool IsLastStepDone();
     int GetItemsLeftToFind() const { return m_realItemsToFind - m_pendingItems - m_foundItems; }
     void AddPendingItem() { ++m_pendingItems; }
     bool IsActiveOrAutoLaunched() const { return m_running || m_launchOnEnter; }
@@ -177,6 +188,9 @@ private:
     // Both roots resolve to one object, or neither resolves.
     bool SharesSceneRootWith(CHOInstance& other);
     void RequestMinigameLoad();
+    // Each frame of a running run whose items are in: ends it when its last
+    // step is done, and tells a restarted board that the items are in.
+    void GoOnWithLastStep();
 
     reference_ptr<CHierarchyObject> m_sceneRoot;
     int m_requiredItems = 100;
@@ -202,6 +216,7 @@ private:
     bool m_callOnFinishedEvents = false;
     bool m_firstTimeStarted = true;
     bool m_itemsAssigned = false;
+    bool m_lastStepPending = false;
     std::vector<reference_ptr<CHOItemBase>> m_itemsToCollect;
 
     bool m_running = false;
@@ -209,6 +224,7 @@ private:
     int m_pendingItems = 0;
     bool m_minigameLoadRequested = false;
     bool m_minigameFinishRequested = false;
+    bool m_hostedToldComplete = false;
 };
 
 void RegisterHOInstanceClasses();

@@ -345,6 +345,10 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
 void CHOInventory::FinishHoInstance(bool skipped)
 {
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    // No run plays: there is nothing to finish (a second finish of the same
+    // run, say, by its board after the run ended).
+    if (!instance)
+        return;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
     {
         project->NotifyAchievementEvent(EAchievementEvent::Finish,
@@ -503,8 +507,12 @@ void CHOInventory::InventoryEffectsOnItemFoundFinished()
         gate = false;
     if (instance->IsAwaitingMinigame())
         gate = false;
-    if (instance->IsFinished(false) && gate)
+    if (!instance->IsFinished(false))
+        return;
+    if (gate)
         FinishHoInstance(false);
+    else
+        instance->SetLastStepPending();
 }
 
 std::shared_ptr<CHOItemBase> CHOInventory::PickRandomItemToFind()

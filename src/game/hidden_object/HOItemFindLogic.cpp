@@ -176,6 +176,13 @@ void CHOItemFindLogic::AssignRandomItems(const std::shared_ptr<CHOInstance>& ins
             item->SetInstanceOwner(instance);
         }
     instance->SetRealItemsToFind(static_cast<int>(items.size()));
+    // The dealt list is the run's (saved with it): a later start, also after
+    // a load, shows the names in the order they were dealt.
+    std::vector<std::shared_ptr<CHOItemBase>> dealt;
+    for (const std::weak_ptr<CHOItemBase>& entry : items)
+        dealt.push_back(entry.lock());
+    instance->SetItemsToCollect(dealt);
+    instance->SetItemsAssigned();
 }
 
 std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::FindRandomNotAssignedHoItems(

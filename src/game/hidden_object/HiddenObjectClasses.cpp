@@ -161,6 +161,15 @@ public:
         return hoItem ? hoItem->GetItemName() : item.GetName();
     }
     bool IsHoSwitcher(CHierarchyObject& switcher) override { return dynamic_cast<CHOSwitcher*>(&switcher) != nullptr; }
+    bool IsPuzzleHintItem(CHierarchyObject& item) override { return dynamic_cast<CHoMinigameBase*>(&item) != nullptr; }
+    bool ShowPuzzleHint(CHierarchyObject& item) override
+    {
+        auto* const puzzle = dynamic_cast<CHoMinigameBase*>(&item);
+        if (!puzzle || !puzzle->HasHint() || !puzzle->IsMinigameShown())
+            return false;
+        puzzle->ShowHintEffect();
+        return true;
+    }
 };
 
 // Wraps the answers installed before (the close-ups'): a run being played

@@ -215,8 +215,22 @@ bool CHintSystem::InvokeHint()
         TARVO_LOG_ERROR(1, "Didn't find any hint!");
         return false;
     }
-    PresentHint(m_lastHints, m_startMarker.lock());
     const std::shared_ptr<SHintData> hint = m_lastHints.back();
+    // Inside a run's puzzle the hint is the puzzle's own, or none: a hint
+    // the player would not see is not given, and costs nothing.
+    if (hint && EHintType(hint->Type) == EHintType::HoInstance && hint->HoItem &&
+        GetHintHiddenObjects().IsPuzzleHintItem(*hint->HoItem))
+    {
+        if (!GetHintHiddenObjects().ShowPuzzleHint(*hint->HoItem))
+        {
+            TARVO_LOG_INFO(1, "The puzzle on screen has no hint of its own: no hint is given");
+            m_lastHints.clear();
+            return false;
+        }
+        StartRecharge();
+        return true;
+    }
+    PresentHint(m_lastHints, m_startMarker.lock());
     bool recharge = true;
     switch (EHintType(hint->Type))
     {

@@ -401,12 +401,38 @@ void CItemV2Widget::ExecuteInsertAnimation()
     StartFlight(scale, "Execute insert anim ");
 }
 
+void CItemV2Widget::OnLoad()
+{
+    CWidget::OnLoad();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+        if (std::dynamic_pointer_cast<CItemV2Animation>(child))
+        {
+            m_flying = true;
+            m_landFlight = true;
+        }
+}
+
 void CItemV2Widget::Update(float timeStep)
 {
     CWidget::Update(timeStep);
     if (!m_flying)
         return;
-    if (const std::shared_ptr<CItemV2Animation> flight = GetFlight())
+    if (m_landFlight)
+    {
+        // Every flight child the save kept goes; the widget lands below.
+        m_landFlight = false;
+        std::vector<std::shared_ptr<CHierarchyObject>> cut;
+        for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+            if (std::dynamic_pointer_cast<CItemV2Animation>(child))
+                cut.push_back(child);
+        if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            for (const std::shared_ptr<CHierarchyObject>& child : cut)
+                hierarchy->DestroyObject(child);
+    }
+    else if (const std::shared_ptr<CItemV2Animation> flight = GetFlight())
     {
         if (!flight->IsFinished())
             return;

@@ -49,6 +49,9 @@ public:
     ~CItemV2Widget() override;
 
     void OnCreate(bool loading) override;
+    // A flight the save cut (its child is saved, the flight's run is not)
+    // lands at the first update: the widget rests at its owner, enabled.
+    void OnLoad() override;
     void Update(float timeStep) override;
     void DragStart(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
@@ -103,6 +106,8 @@ private:
     bool m_allowGrab = true;
     bool m_allowClick = true;
     bool m_flying = false;
+    // Loaded with a flight child: it lands at the next update.
+    bool m_landFlight = false;
     bool m_appearanceVisible = true;
 };
 

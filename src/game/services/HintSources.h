@@ -35,6 +35,12 @@ public:
     virtual std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& /*instance*/) { return nullptr; }
     // The name the player reads for the item. Default: its object name.
     virtual std::string GetItemName(CHierarchyObject& item);
+    // The item PickHintItem gave is no item but the run's puzzle (every item
+    // is in and the puzzle plays). Default: false.
+    virtual bool IsPuzzleHintItem(CHierarchyObject& /*item*/) { return false; }
+    // Shows the puzzle's own hint when it has one and is shown; false, with
+    // nothing shown, otherwise. Default: false.
+    virtual bool ShowPuzzleHint(CHierarchyObject& /*item*/) { return false; }
     // The switcher leads into a hidden-object scene (it is listed before
     // the other switchers and never leaves the location). Default: false.
     virtual bool IsHoSwitcher(CHierarchyObject& /*switcher*/) { return false; }

@@ -84,6 +84,22 @@ void CCollectMoneyMinigame::InitializeGame()
     }
 }
 
+void CCollectMoneyMinigame::FinishGame()
+{
+    CBaseMinigame::FinishGame();
+    if (!IsFinished())
+        return;
+    std::vector<std::shared_ptr<CMinigameObject>> pieces;
+    if (const std::shared_ptr<IHierarchyObject> parent = m_junkPileParent.lock())
+        GatherMinigameObjects(pieces, parent);
+    for (const std::shared_ptr<CMinigameObject>& piece : pieces)
+    {
+        piece->SetDragEnabled(false);
+        piece->SetGrabEnabled(false);
+        piece->HideOverCursor();
+    }
+}
+
 void CCollectMoneyMinigame::Raise(const std::shared_ptr<CMinigameObject>& piece)
 {
     if (!piece)

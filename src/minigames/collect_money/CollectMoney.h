@@ -61,6 +61,8 @@ public:
     std::shared_ptr<CCollectMoneyMinigame> GetSelf();
 
     void InitializeGame() override;
+    // The pile is left as it lies: no piece is dragged or grabbed any more.
+    void FinishGame() override;
     std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
                                                   bool& wholeValue) override;
 

@@ -161,6 +161,11 @@ void CBaseMinigame::LaunchGame()
         return;
     EnsureInitialized();
     m_active = true;
+    // A board that is solved as it starts (authored so, or finished by its
+    // own "OnStart") finishes once its start is complete: after "OnStart",
+    // with the HUD set up, so that the finish hands the HUD back.
+    m_launching = true;
+    m_finishDuringLaunch = false;
     StartGame();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     TARVO_LOG_INFO(0, "Starting '%s' minigame on hierarchy '%s'", GetClassName().c_str(),
@@ -170,12 +175,23 @@ void CBaseMinigame::LaunchGame()
     SetupHud();
     m_firstTimeStarted = false;
     ReportStart();
+    m_launching = false;
+    if (m_finishDuringLaunch)
+    {
+        m_finishDuringLaunch = false;
+        FinishGame();
+    }
 }
 
 void CBaseMinigame::FinishGame()
 {
     if (!m_active || m_finished)
         return;
+    if (m_launching)
+    {
+        m_finishDuringLaunch = true;
+        return;
+    }
     ReleaseHud(false);
     const bool skipped = m_skipped;
     m_active = false;

@@ -283,6 +283,9 @@ private:
     bool m_initialized = false;
     bool m_startReported = false;
     bool m_skipped = false;
+    // Set while LaunchGame runs; a finish asked for meanwhile waits for its end.
+    bool m_launching = false;
+    bool m_finishDuringLaunch = false;
     bool m_customCursor = false;
     std::shared_ptr<CMinigameObject> m_heldObject;
     bool m_followPointer = false;

@@ -238,10 +238,12 @@ void CJigsawMinigame::RestorePlacedBlocksOrder()
         const std::shared_ptr<CHierarchyObject> parent = piece->GetParentObject();
         if (piece->IsDragEnabled() || !parent)
             continue;
-        while (parent->GetIndexInParent(piece) > int(c) && piece->MoveUp())
+        // GetIndexInParent looks among the siblings of the object it is
+        // asked of: the piece is asked of itself.
+        while (piece->GetIndexInParent(piece) > int(c) && piece->MoveUp())
         {
         }
-        while (parent->GetIndexInParent(piece) < int(c) && piece->MoveDown())
+        while (piece->GetIndexInParent(piece) < int(c) && piece->MoveDown())
         {
         }
     }

@@ -748,15 +748,13 @@ void CMahjongMinigame::RebuildGrid()
             for (int c = 0; c < m_columns; ++c)
                 if (PiecePtr piece = GetPieceAt(l, r, c))
                     drawing.push_back(std::move(piece));
+    // Drawn (and hit) layer over layer: the pieces take the first places
+    // under their parent in that order. GetIndexInParent looks among the
+    // siblings of the object it is asked of, so each piece is asked of itself.
     for (size_t t = 0; t < drawing.size(); ++t)
-    {
-        const auto parent = std::dynamic_pointer_cast<CHierarchyObject>(drawing[t]->GetParent());
-        if (!parent)
-            continue;
-        while (parent->GetIndexInParent(drawing[t]) > int(t) && drawing[t]->MoveUp())
+        while (drawing[t]->GetIndexInParent(drawing[t]) > int(t) && drawing[t]->MoveUp())
         {
         }
-    }
 }
 
 void CMahjongMinigame::Squeeze()

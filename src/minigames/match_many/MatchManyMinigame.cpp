@@ -69,6 +69,8 @@ bool CMatchManyMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     ApplyFieldFlags(type->AddField(CreateClassField("", "Ghost texture", &C::m_ghostTexture)), kFieldFileName);
     ApplyFieldFlags(type->AddField(CreateClassField("", "loaded_from_save", &C::m_loadedFromSave)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "is_paused", &C::m_isPaused)), kFieldReadOnly);
+    // Kept with a save: a won board, cleared, stays so after a load.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "win_done", &C::m_winDone)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Destroy sound interval", &C::m_destroySoundInterval));
     type->AddField(CreateClassField("", "Minigame destroy time", &C::m_destroyTime));
     type->AddField(CreateClassField("", "Destroy gems at end", &C::m_destroyGemsAtEnd));
@@ -134,7 +136,8 @@ void CMatchManyMinigame::OnLoad()
         // play. A load makes no objects.
         CollectGenerationPoints();
         CollectGenerator();
-        m_boardRunning = true;
+        // A board won (and cleared) before the save stays cleared.
+        m_boardRunning = !m_winDone;
         CollectGhosts();
         return;
     }

@@ -16,6 +16,7 @@
 #include "values/ValueText.h"
 #include "widgets/WidgetHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tarvo
@@ -139,10 +140,14 @@ void CMMObject::OnLoad()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
-    if (GetTextureStageCount() != 0)
-        SetTextureName(GetTextureStageName(0));
-    if (!m_stage0.empty())
+    // The picture of the stage the object is in: a piece hit before a save
+    // shows its hit picture after the load.
+    const int count = GetTextureStageCount();
+    const int stage = count == 0 ? 0 : std::clamp(m_currentStage, 0, count - 1);
+    if (stage == 0 && !m_stage0.empty())
         SetTextureName(m_stage0);
+    else if (count != 0)
+        SetTextureName(GetTextureStageName(stage));
 }
 
 // ---- Texture stages

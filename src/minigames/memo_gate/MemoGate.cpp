@@ -12,6 +12,7 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Tarvo
@@ -59,6 +60,7 @@ bool CMemoGem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Gravity Acceleration", &C::m_gravity));
     type->AddField(CreateClassField("", "Speed Hit Multipler", &C::m_speedHitMultiplier));
     type->AddField(CreateClassField("", "Boundry", &C::m_boundary));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Home Socket", &C::m_targetSlot)), kFieldReadOnly);
     for (auto [name, member] : {std::pair{"Hit Sound", &C::m_hitSound}, std::pair{"Pick Sound", &C::m_pickSound},
                                 std::pair{"Insert Sound", &C::m_insertSound}})
         SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
@@ -73,7 +75,7 @@ CMemoGem::~CMemoGem() = default;
 
 void CMemoGem::SetTargetSlot(const std::shared_ptr<CWidget>& slot)
 {
-    m_targetSlot = slot;
+    m_targetSlot.SetGuid(slot ? slot->GetGUID() : KELM_GUID());
     m_inTargetSlot = false;
 }
 
@@ -432,6 +434,35 @@ void CMemoGateMinigame::DealGems()
         }
 }
 
+bool CMemoGateMinigame::PlaceGemsOnTheirSockets()
+{
+    const std::vector<std::shared_ptr<CMemoGem>> gems = GetGems();
+    if (gems.empty())
+        return false;
+    for (const std::shared_ptr<CMemoGem>& gem : gems)
+    {
+        const std::shared_ptr<CWidget> home = gem->GetTargetSlot();
+        const bool known = home && std::any_of(m_slots.begin(), m_slots.end(), [&](const std::weak_ptr<CWidget>& slot)
+                                               { return slot.lock() == home; });
+        if (!known)
+            return false;
+    }
+    for (const std::shared_ptr<CMemoGem>& gem : gems)
+        gem->PlaceInSlot(gem->GetTargetSlot());
+    return true;
+}
+
+bool CMemoGateMinigame::HasSavedGems()
+{
+    const std::shared_ptr<CHierarchyObject> root = m_objectsRoot.lock();
+    if (!root)
+        return false;
+    for (const std::shared_ptr<CHierarchyObject>& child : root->GetChildren())
+        if (std::dynamic_pointer_cast<CMemoGem>(child))
+            return true;
+    return false;
+}
+
 // ---- Effects and visibility
 
 void CMemoGateMinigame::SpawnEffectAt(const std::shared_ptr<CMemoGem>& gem,
@@ -611,9 +642,13 @@ void CMemoGateMinigame::OnGemPlaced(const std::shared_ptr<CMemoGem>& gem)
 
 void CMemoGateMinigame::StartGame()
 {
+    // Gems that exist already (kept, or taken back from a save) keep the deal
+    // the player has seen; only gems made now are dealt.
+    const bool hadGems = !GetGems().empty() || HasSavedGems();
     if (!GenerateGems())
         return;
-    DealGems();
+    if (!hadGems || !PlaceGemsOnTheirSockets())
+        DealGems();
     QueueCommand(0.0f, "appeareffect");
     QueueCommand(0.0f, "appeareffect2");
     QueueCommand(0.0f, "show");

@@ -59,7 +59,10 @@ public:
     virtual void SetBoundary(const std::shared_ptr<CWidget>& boundary);
     virtual void AddVelocity(float x, float y) { m_velocity = m_velocity + vec2(x, y); }
     virtual void SetOwner(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
-    virtual std::shared_ptr<CWidget> GetTargetSlot() const { return m_targetSlot.lock(); }
+    virtual std::shared_ptr<CWidget> GetTargetSlot() const
+    {
+        return const_cast<reference_ptr<CWidget>&>(m_targetSlot).lock();
+    }
     // The slot becomes the target slot; the gem jumps there, stops its
     // physics and takes no input.
     virtual void PlaceInSlot(const std::shared_ptr<CWidget>& slot);
@@ -120,7 +123,8 @@ private:
     vec2 m_pointerVelocity;
     vec2 m_lastPosition;
     reference_ptr<CWidget> m_boundary;
-    std::weak_ptr<CWidget> m_targetSlot;
+    // "Home Socket" (saved): the deal the player memorised comes back with the gem.
+    reference_ptr<CWidget> m_targetSlot;
     std::weak_ptr<CMemoGateMinigame> m_owner;
 };
 
@@ -143,6 +147,12 @@ public:
     // cannot be made.
     virtual bool GenerateGems();
     virtual void DealGems();
+    // Gems taken back from a save or kept from before: each goes back onto its
+    // own home socket, keeping its picture. False, with nothing moved, when a
+    // gem has no home socket among the sockets (a deal is due).
+    bool PlaceGemsOnTheirSockets();
+    // Gems stand under "Objects Root" (a saved game's).
+    bool HasSavedGems();
     virtual void ShowGems(bool show);
 
     void QueueCommand(float delay, const std::string& name);

@@ -2,6 +2,8 @@
 
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/core/MinigameLookup.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -189,6 +191,10 @@ void CMeterSlider::Slide(bool left)
 {
     const std::shared_ptr<CMeter> meter = m_connectedMeter.lock();
     if (IsFlying() || !meter)
+        return;
+    // The sliders of a finished puzzle stay where they are.
+    std::weak_ptr<CBaseMinigame> cache;
+    if (const std::shared_ptr<CBaseMinigame> owner = FindOwningMinigame(*this, cache); owner && owner->IsFinished())
         return;
     if (left ? m_currentStep == 0 : m_currentStep >= m_numberOfSteps)
         return;

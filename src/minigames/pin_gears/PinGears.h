@@ -148,6 +148,10 @@ public:
 
     // Parent-relative (variant 2) or minigame-local (variant 3) pick-up point.
     const vec2& GetGrabStartPosition() const { return m_home; }
+    // A gear loaded as carried (saved while the player held it) is put back
+    // where it was picked up, as a drop that goes nowhere would.
+    bool IsCarried() const { return m_grabbed; }
+    virtual void GoHomeAfterLoad() = 0;
 
     // ---- Pins (of the gear's own variant)
     virtual std::shared_ptr<CPinGearPin> GetAttachedPin() const = 0;
@@ -231,6 +235,7 @@ private:
     std::shared_ptr<CGears2Minigame> Minigame() const;
     // Back at the remembered position, relinked, "OnGearAttached" on its pin.
     void ReturnHome();
+    void GoHomeAfterLoad() override;
 
     bool m_pendingAttach = false;
     bool m_grabCancelled = false;
@@ -276,6 +281,7 @@ private:
     std::shared_ptr<CGears3Minigame> Minigame() const;
     // The remembered position in global coordinates.
     vec2 HomeGlobal() const;
+    void GoHomeAfterLoad() override;
 
     mutable reference_ptr<CGears3Pin> m_attachedPin;
     mutable reference_ptr<CGears3Pin> m_skipPin;

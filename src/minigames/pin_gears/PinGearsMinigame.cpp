@@ -129,6 +129,8 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
     {
         gear->StopSelectionFx();
+        if (gear->IsCarried())
+            gear->GoHomeAfterLoad();
         gear->SetGrabbed(false);
         if (gear->IsMotor())
             m_motors.push_back(gear);

@@ -173,6 +173,11 @@ template <class Gear, class Pin> void CPinGear::RegisterGearFields(const std::sh
     SetStaticFieldRef(std::is_same_v<Gear, CGear2Object> ? s_gear2RadiusField : s_gears3RadiusField,
                       ApplyFieldFlags(type->AddField(CreateClassField("", "Radius", static_cast<float Gear::*>(&Gear::m_radius))), 1));
     ApplyFieldFlags(type->AddField(CreateClassField("", "attached Pin", &Gear::m_attachedPin)), 1);
+    // Kept with a save so that a gear carried at the save goes home at load.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "carried", static_cast<bool Gear::*>(&Gear::m_grabbed))),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "carried from", static_cast<vec2 Gear::*>(&Gear::m_home))),
+                    kFieldReadOnly);
     AddActionListField(type, kOnAttachFailed);
     static_cast<void>(sizeof(Pin));
 }
@@ -365,6 +370,12 @@ void CGear2Object::SetAttachTarget(const vec2& position, const std::shared_ptr<C
     m_home = position;
     PinGearsRefer(m_attachedPin, PinGearsPinOf<CGear2Pin>(pin));
     m_pendingAttach = true;
+}
+
+void CGear2Object::GoHomeAfterLoad()
+{
+    // Without the events: the pin search of the load seats it again.
+    SetPosition(m_home);
 }
 
 void CGear2Object::ReturnHome()
@@ -578,6 +589,11 @@ float CGears3Object::OutlineRadius() const
 std::shared_ptr<CGears3Minigame> CGears3Object::Minigame() const
 {
     return std::dynamic_pointer_cast<CGears3Minigame>(GetOwner());
+}
+
+void CGears3Object::GoHomeAfterLoad()
+{
+    SetGlobalPosition(HomeGlobal());
 }
 
 vec2 CGears3Object::HomeGlobal() const

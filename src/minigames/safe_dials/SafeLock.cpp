@@ -62,6 +62,9 @@ void CSafeLock::MouseButtonDown(int key, const vec2& position)
     CMinigameObject::MouseButtonDown(key, position);
     if (key != kSafeLockLeftButton)
         return;
+    // The dial of a finished puzzle turns no more.
+    if (const std::shared_ptr<CBaseMinigame> minigame = GetParentMinigame(); minigame && minigame->IsFinished())
+        return;
     m_pressed = true;
     if (const std::shared_ptr<IInput> input = SafeLockInput())
         m_lastPointer = input->GetPointerPosition();

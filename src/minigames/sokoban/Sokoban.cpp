@@ -618,7 +618,17 @@ void CSokobanBoard::OnCreate(bool loading)
 void CSokobanBoard::OnLoad()
 {
     CGameObject::OnLoad();
+    ClampSpeeds();
     InitializeBoard();
+}
+
+void CSokobanBoard::ClampSpeeds()
+{
+    // 0 or less (or not a number) becomes 1, as the file or the editor gives it.
+    if (!(m_walkSpeed > 0.0f))
+        m_walkSpeed = 1.0f;
+    if (!(m_rotationSpeed > 0.0f))
+        m_rotationSpeed = 1.0f;
 }
 
 void CSokobanBoard::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -628,10 +638,8 @@ void CSokobanBoard::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         UpdateGeometry();
     else if (IsFieldNamed(field, kSokobanBoardLayout))
         RebuildBoard();
-    else if (IsFieldNamed(field, kSokobanWalkSpeed) && !(m_walkSpeed > 0.0f))
-        m_walkSpeed = 1.0f;
-    else if (IsFieldNamed(field, kSokobanRotationSpeed) && !(m_rotationSpeed > 0.0f))
-        m_rotationSpeed = 1.0f;
+    else if (IsFieldNamed(field, kSokobanWalkSpeed) || IsFieldNamed(field, kSokobanRotationSpeed))
+        ClampSpeeds();
 }
 
 // ---- CSokobanMinigame

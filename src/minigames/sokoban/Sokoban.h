@@ -325,6 +325,8 @@ public:
     void DragCancel(SDragGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     virtual void InitializeBoard();
+    // "Walk Speed" and "Rotation Speed" of 0 or less become 1.
+    void ClampSpeeds();
 
 private:
     vec2 ToBoard(const vec2& global) const;

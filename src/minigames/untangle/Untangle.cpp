@@ -182,6 +182,12 @@ void CUntangleMinigame::InitializeGame()
     UpdateCrossings();
 }
 
+void CUntangleMinigame::OnLoad()
+{
+    CBaseMinigame::OnLoad();
+    InitializeGame();
+}
+
 void CUntangleMinigame::StartGame()
 {
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();

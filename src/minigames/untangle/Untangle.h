@@ -136,6 +136,9 @@ public:
     void InitializeGame() override;
     void StartGame() override;
     void AutoSolve() override;
+    // The threads' looks follow the knots as loaded (a finished board too,
+    // which is set up no more).
+    void OnLoad() override;
 
 private:
     std::shared_ptr<CUntangledKnot> KnotOf(const SEventCallInfo& info) const;

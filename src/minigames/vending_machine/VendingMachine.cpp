@@ -144,6 +144,9 @@ void CVendingMachineShelf::OnLoad()
     m_owner.reset();
     m_current = int(m_slots.size() / 2);
     PlacePointer();
+    // The load selects the middle good: its looks follow, so that a shelf
+    // saved on another good shows no lit good the pointer is not under.
+    RefreshSlots();
     if (const std::shared_ptr<CVendingMachineMinigame> owner = GetMinigame())
         owner->RegisterShelf(std::static_pointer_cast<CVendingMachineShelf>(GetSelf()));
 }

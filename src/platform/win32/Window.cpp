@@ -23,12 +23,25 @@ bool IsInvisibleDriver(const char* driver)
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-// The event type of the marks PostKey queues around its keys: their code is
-// the modifiers the keys between them hold. Registered once.
+// The event types of the marks PostKey and PostKeyChange queue around their
+// keys: their code is the modifiers the keys after them hold (those of
+// posted keys, those of held keys). Registered once; (uint32_t)-1 when SDL
+// has none left.
+uint32_t ModifierMarkEvents()
+{
+    static const uint32_t first = SDL_RegisterEvents(2);
+    return first;
+}
+
 uint32_t PostedModifiersEvent()
 {
-    static const uint32_t type = SDL_RegisterEvents(1);
-    return type;
+    return ModifierMarkEvents();
+}
+
+uint32_t HeldModifiersEvent()
+{
+    const uint32_t first = ModifierMarkEvents();
+    return first == uint32_t(-1) ? first : first + 1;
 }
 
 // How long a wait for messages sleeps at most before it looks for a quit signal.
@@ -258,6 +271,136 @@ void Window::PostKey(int scanCode, uint32_t modifiers)
     }
 }
 
+void Window::PostMouseMove(int x, int y)
+{
+    if (m_window == nullptr)
+        return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
+    event.motion.state = m_postedButtons;
+    event.motion.x = x;
+    event.motion.y = y;
+    std::vector<SDL_Event> events{event};
+    PushAll(events);
+}
+
+void Window::PostMouseButton(int button, bool down, int x, int y)
+{
+    if (m_window == nullptr || (button != 0 && button != 1))
+        return;
+    const uint8_t sdlButton = button == 0 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    if (down)
+        m_postedButtons |= SDL_BUTTON(sdlButton);
+    else
+        m_postedButtons &= ~uint32_t(SDL_BUTTON(sdlButton));
+    SDL_Event event;
+    SDL_zero(event);
+    SDL_MouseButtonEvent& press = event.button;
+    press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    press.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
+    press.button = sdlButton;
+    press.state = down ? SDL_PRESSED : SDL_RELEASED;
+    press.clicks = 1;
+    press.x = x;
+    press.y = y;
+    std::vector<SDL_Event> events{event};
+    PushAll(events);
+}
+
+void Window::PostKeyChange(int scanCode, uint32_t modifiers, bool down)
+{
+    const uint32_t marks = HeldModifiersEvent();
+    if (m_window == nullptr || scanCode <= 0 || scanCode >= SDL_NUM_SCANCODES || marks == uint32_t(-1))
+        return;
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
+    const auto scan = static_cast<SDL_Scancode>(scanCode);
+    // A modifier key held on its own holds its modifier.
+    size_t own = 3;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        static const SDL_Scancode kRightKeys[] = {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_RALT};
+        if (scan == kModifierKeys[i] || scan == kRightKeys[i])
+            own = i;
+    }
+    const auto heldMask = [&]
+    {
+        uint32_t held = 0;
+        for (size_t i = 0; i < 3; ++i)
+            if (m_holdCounts[i] > 0)
+                held |= kModifierBits[i];
+        return held;
+    };
+    const auto sdlMods = [](uint32_t held)
+    {
+        uint16_t mod = KMOD_NONE;
+        for (size_t i = 0; i < 3; ++i)
+            if (held & kModifierBits[i])
+                mod |= kHeldBits[i];
+        return mod;
+    };
+    const auto mark = [&](uint32_t held)
+    {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = marks;
+        event.user.windowID = id;
+        event.user.code = int32_t(held);
+        return event;
+    };
+    std::vector<SDL_Event> events;
+    if (down)
+    {
+        // The modifiers' own keys go down first, each only when no other
+        // held key holds it yet; the mark says they count as held from here.
+        std::vector<size_t> pressed;
+        for (size_t i = 0; i < 3; ++i)
+            if ((modifiers & kModifierBits[i]) && i != own && m_holdCounts[i]++ == 0)
+                pressed.push_back(i);
+        if (own < 3)
+            ++m_holdCounts[own];
+        const uint32_t held = heldMask();
+        events.push_back(mark(held));
+        for (size_t i : pressed)
+            events.push_back(KeyEvent(id, kModifierKeys[i], true, sdlMods(held)));
+        events.push_back(KeyEvent(id, scan, true, sdlMods(held)));
+        const SDL_Keycode key = SDL_GetKeyFromScancode(scan);
+        if (key >= 32 && key < 127 && (held & (ModifierControl | ModifierAlt)) == 0)
+        {
+            char character = char(key);
+            if ((held & ModifierShift) && character >= 'a' && character <= 'z')
+                character = char(character - 'a' + 'A');
+            SDL_Event text;
+            SDL_zero(text);
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = id;
+            text.text.text[0] = character;
+            events.push_back(text);
+        }
+        PushAll(events);
+        return;
+    }
+    const uint32_t before = heldMask();
+    std::vector<size_t> released;
+    for (size_t i = 0; i < 3; ++i)
+        if ((modifiers & kModifierBits[i]) && i != own && m_holdCounts[i] > 0 && --m_holdCounts[i] == 0)
+            released.push_back(i);
+    if (own < 3 && m_holdCounts[own] > 0)
+        --m_holdCounts[own];
+    const uint32_t after = heldMask();
+    // A modifier key lets go of its modifier before its own release is
+    // handled; any other key is let go while its modifiers are still held.
+    if (own < 3)
+        events.push_back(mark(after));
+    events.push_back(KeyEvent(id, scan, false, sdlMods(own < 3 ? after : before)));
+    if (own == 3)
+        events.push_back(mark(after));
+    for (size_t i = released.size(); i-- > 0;)
+        events.push_back(KeyEvent(id, kModifierKeys[released[i]], false, sdlMods(after)));
+    PushAll(events);
+}
+
 void Window::ReleasePostedModifiers()
 {
     const uint32_t modifiers = m_modifiersToRelease;
@@ -415,7 +558,7 @@ void Window::SetFullscreen(bool on, int width, int height)
 uint32_t Window::GetModifierState()
 {
     const SDL_Keymod mods = SDL_GetModState();
-    uint32_t state = m_postedModifiers;
+    uint32_t state = m_postedModifiers | m_heldModifiers;
     if (mods & KMOD_SHIFT)
         state |= ModifierShift;
     if (mods & KMOD_CTRL)
@@ -518,6 +661,11 @@ void Window::Translate(const void* sdlEvent)
     if (event->type == PostedModifiersEvent())
     {
         m_postedModifiers = uint32_t(event->user.code) & (ModifierShift | ModifierControl | ModifierAlt);
+        return;
+    }
+    if (event->type == HeldModifiersEvent())
+    {
+        m_heldModifiers = uint32_t(event->user.code) & (ModifierShift | ModifierControl | ModifierAlt);
         return;
     }
     m_scratch.clear();

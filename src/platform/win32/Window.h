@@ -44,6 +44,9 @@ public:
     void PostMessage(const Message& message);
     void PostClick(int x, int y) override;
     void PostKey(int scanCode, uint32_t modifiers) override;
+    void PostMouseMove(int x, int y) override;
+    void PostMouseButton(int button, bool down, int x, int y) override;
+    void PostKeyChange(int scanCode, uint32_t modifiers, bool down) override;
     // The keyboard scan code of a key name as the keyboard layer names keys
     // ("A", "`", "Tab", "Return", "F12", "Keypad +", case ignored); 0 for a
     // name that is no key. Needs no video.
@@ -100,5 +103,12 @@ private:
     // The modifiers the last posted key holds until the frame after its own
     // records were handled (a game checks combinations once a frame).
     uint32_t m_modifiersToRelease = 0;
+    // Modifiers that held keys (PostKeyChange) hold, set by marks queued
+    // among their records.
+    uint32_t m_heldModifiers = 0;
+    // As queued so far: how many held keys hold each of Shift, Control and
+    // Alt, and the mouse buttons held (SDL's button mask).
+    int m_holdCounts[3] = {0, 0, 0};
+    uint32_t m_postedButtons = 0;
 };
 } // namespace Tarvo::Os

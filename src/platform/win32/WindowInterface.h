@@ -77,6 +77,23 @@ public:
     // The key is a keyboard scan code (Window::KeyScanCodeFromName). Nothing
     // once the window is gone.
     virtual void PostKey(int scanCode, uint32_t modifiers) { (void)scanCode, (void)modifiers; }
+    // Queues the pointer moved to the drawing-area position, with the
+    // buttons PostMouseButton holds down. Nothing once the window is gone.
+    virtual void PostMouseMove(int x, int y) { (void)x, (void)y; }
+    // Queues a mouse button (0 left, 1 right) pressed (down) or let go at
+    // the position; a pressed one counts as held for the moves queued after
+    // it until it is let go. Nothing once the window is gone.
+    virtual void PostMouseButton(int button, bool down, int x, int y) { (void)button, (void)down, (void)x, (void)y; }
+    // Queues a key held down (with the modifier keys, ModifierState bits,
+    // pressed before it) or let go (then the modifiers it pressed after it),
+    // as a player's hand would; a printable key typed without Control and Alt
+    // types its character when it goes down. While held, the key and its
+    // modifiers count as held (the modifier keys themselves too, from their
+    // scan codes). Nothing once the window is gone.
+    virtual void PostKeyChange(int scanCode, uint32_t modifiers, bool down)
+    {
+        (void)scanCode, (void)modifiers, (void)down;
+    }
 };
 
 } // namespace Tarvo::Os

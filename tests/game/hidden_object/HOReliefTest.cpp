@@ -498,6 +498,9 @@ TEST_F(HOReliefTest, TheFastForwardStepPlaysTheReliefByTapsAndEndsTheRun)
     hint.HoInstance = m_run;
     hint.HoItem = GetHintHiddenObjects().PickHintItem(*m_run);
     ASSERT_EQ(hint.HoItem, m_relief) << "every item is in: the puzzle is the hint";
+    EXPECT_TRUE(GetHintHiddenObjects().IsPuzzleHintItem(*m_relief));
+    EXPECT_FALSE(GetHintHiddenObjects().IsPuzzleHintItem(*m_run)) << "a run is no puzzle";
+    EXPECT_FALSE(GetHintHiddenObjects().ShowPuzzleHint(*m_relief)) << "the relief has no hint of its own to show";
     const HoHintPlayer play = GetHoHintPlayer();
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play(hint));
@@ -556,3 +559,71 @@ TEST_F(HOReliefTest, TheLastFindHandsTheRunOverToItsRelief)
     EXPECT_EQ(m_project->finishes, std::vector<std::string>{"skipped"});
 }
 } // namespace
+
+// A run whose items are in waits for its relief; left while the relief shows
+// (the location left and entered again), or saved then and read back into a
+// fresh scene, it starts again as the inventory's current run, and winning
+// the relief then ends it.
+TEST_F(HOReliefTest, ARunLeftOrSavedWhileItsReliefShowsEndsWhenTheReliefIsWon)
+{
+    enum class Road
+    {
+        LeaveAndReturn,
+        BinarySave,
+        XmlSave
+    };
+    for (const Road road : {Road::LeaveAndReturn, Road::BinarySave, Road::XmlSave})
+    {
+        SCOPED_TRACE(road == Road::LeaveAndReturn ? "leave and return" : road == Road::BinarySave ? "binary save" : "XML save");
+        Build(2, 2, 200.0f, 200.0f, "1:0:256:257", false, true);
+        Refer(*m_run, "Ho Minigame", m_relief);
+        m_vase->ActivateItem();
+        m_vase->PickItem();
+        ASSERT_TRUE(m_relief->IsMinigameActive());
+        ASSERT_TRUE(m_run->IsLastStepPending());
+        if (road == Road::LeaveAndReturn)
+        {
+            m_scene->LeaveLocation();
+            EXPECT_FALSE(m_run->IsRunning());
+        }
+        else
+        {
+            // Saved while the relief plays, read back into a fresh scene.
+            ReloadScene(road == Road::BinarySave);
+            m_scene->SetProject(m_project);
+            m_run = std::dynamic_pointer_cast<CHOInstance>(m_scene->FindObjectByPath("Room.Run"));
+            m_relief = std::dynamic_pointer_cast<CHOReliefMinigame>(m_scene->FindObjectByPath("Room.Board.Relief"));
+            m_inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Inventory"));
+            ASSERT_TRUE(m_run && m_relief && m_inventory);
+            EXPECT_FALSE(m_run->IsLaunchOnEnter());
+        }
+        m_scene->EnterLocation();
+        CHOInstance::CheckAutoStartAll();
+        EXPECT_TRUE(m_run->IsRunning()) << "the run is not over while its relief waits";
+        EXPECT_EQ(m_inventory->GetCurrentHoInstance(), m_run);
+        ASSERT_TRUE(m_relief->IsMinigameActive());
+        m_relief->Click(ClickLeft, Cell(0, 0));
+        m_relief->Click(ClickLeft, Cell(1, 0));
+        Frames(32);
+        EXPECT_TRUE(m_relief->IsSolved());
+        EXPECT_FALSE(m_run->IsRunning());
+        EXPECT_FALSE(m_run->IsLastStepPending());
+        // (Leaving noted the run's cancel.)
+        ASSERT_FALSE(m_project->finishes.empty());
+        EXPECT_EQ(m_project->finishes.back(), "skipped") << "the relief's win ends the run";
+        EXPECT_EQ(std::count(m_project->finishes.begin(), m_project->finishes.end(), "skipped"), 1);
+        m_scene->LeaveLocation();
+        EXPECT_TRUE(m_run->IsOver(false));
+        EXPECT_FALSE(m_run->IsActiveOrAutoLaunched());
+        m_scene->EnterLocation();
+        CHOInstance::CheckAutoStartAll();
+        EXPECT_FALSE(m_run->IsRunning()) << "an ended run does not start again";
+        // A fresh room for the next road.
+        m_scene->LeaveLocation();
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        m_project->finishes.clear();
+        m_scene->SetProject(m_project);
+        m_scene->EnterLocation();
+    }
+}

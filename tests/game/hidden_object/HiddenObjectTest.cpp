@@ -498,6 +498,34 @@ TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
     EXPECT_TRUE(lamp->AcceptsInput()) << "prepared for the game again";
 }
 
+// The random deal keeps its order through a save: the name list comes back
+// as it was dealt (own items, then the draws), not in the scene's order.
+TEST_F(HiddenObjectTest, AReloadedRandomDealKeepsItsDealtOrder)
+{
+    BuildStudy();
+    // The drawn Lamp stands first in the scene, before the run's own items.
+    for (int i = 0; i < 16 && m_study->GetChildObject(0) != m_lamp; ++i)
+        m_lamp->MoveUp();
+    ASSERT_EQ(m_study->GetChildObject(0), m_lamp);
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    const std::vector<std::string> dealt = Dealt();
+    ASSERT_EQ(dealt.size(), 4u);
+    ASSERT_EQ(m_inventory->GetItemsToFind()[3].lock(), m_lamp) << "the draw comes after the own items";
+    const std::vector<std::string> labels = LabelTexts();
+    ASSERT_EQ(labels, (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
+    m_coin1->PickItem();
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadStudy());
+    SeedRandom(99);
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_EQ(Dealt(), dealt);
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_i1->GetFoundItems(), 1);
+}
+
 // Runs of one root start in order, each while its conditions hold; a reset
 // of a running instance waits until it is left.
 TEST_F(HiddenObjectTest, RunsOfOneRootStartInOrderAndAResetWaitsForTheLeave)

@@ -149,6 +149,18 @@ public:
     bool IsInstanceRunning(CHierarchyObject& instance) override { return &instance == played.lock().get(); }
     std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& /*instance*/) override { return item.lock(); }
     bool IsHoSwitcher(CHierarchyObject& switcher) override { return hoSwitchers.count(switcher.GetName()) != 0; }
+    bool IsPuzzleHintItem(CHierarchyObject& candidate) override { return puzzle && &candidate == item.lock().get(); }
+    bool ShowPuzzleHint(CHierarchyObject& candidate) override
+    {
+        if (!IsPuzzleHintItem(candidate) || !puzzleHasHint)
+            return false;
+        ++puzzleHintsShown;
+        return true;
+    }
+    // The item is the run's puzzle, with or without a hint of its own.
+    bool puzzle = false;
+    bool puzzleHasHint = false;
+    int puzzleHintsShown = 0;
     std::weak_ptr<CHierarchyObject> played;
     std::vector<std::weak_ptr<CHierarchyObject>> waiting;
     std::weak_ptr<CHierarchyObject> item;
@@ -991,6 +1003,35 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
             EXPECT_EQ(results[0]->HoItem, item);
         }
         m_scene->DestroyObject(group);
+    }
+}
+
+// Inside a run's puzzle the hint is the puzzle's own: shown (and charged)
+// when the puzzle has one; otherwise no hint is given, nothing fires and the
+// button stays ready.
+TEST_F(HintRulesTest, APuzzlesHintIsItsOwnOrNone)
+{
+    Player(1);
+    HintSystem(true);
+    const auto invoked = Make<CHierarchyObject>("Hint invoked", "CHierarchyObject", m_hints);
+    Recorder("Noted", invoked);
+    auto run = Make<CHierarchyObject>("Run", "CHierarchyObject");
+    auto puzzle = Make<CHierarchyObject>("Puzzle", "CHierarchyObject", run);
+    m_runs->played = run;
+    m_runs->item = puzzle;
+    m_runs->puzzle = true;
+    for (const bool ownHint : {false, true})
+    {
+        SCOPED_TRACE(ownHint ? "the puzzle has a hint" : "the puzzle has none");
+        m_runs->puzzleHasHint = ownHint;
+        TakeFlowJournal();
+        LogCapture log;
+        m_hints->ShowHint();
+        EXPECT_EQ(log.Count("Found hint on Ho Item: Puzzle"), 1u);
+        EXPECT_EQ(m_runs->puzzleHintsShown, ownHint ? 1 : 0);
+        EXPECT_EQ(TakeFlowJournal(), ownHint ? std::vector<std::string>{"fire Noted"} : std::vector<std::string>{});
+        EXPECT_EQ(m_recharge->IsPlaying(), ownHint) << "only a hint shown is charged";
+        EXPECT_EQ(m_button->AcceptsInput(), !ownHint);
     }
 }
 

@@ -49,8 +49,9 @@ protected:
         const auto definition = slot ? slot->GetSlotDefinition() : nullptr;
         return definition ? definition->GetItemName() : "";
     }
-    // The pointer at the middle of the pickup finds its item; a tap there.
-    void ClickPickup(const std::string& name)
+    // The pointer at the middle of the pickup finds its item; a tap there,
+    // then the frames.
+    void ClickPickup(const std::string& name, int frames = 120)
     {
         const auto pickup = Pickup(name);
         ASSERT_NE(pickup, nullptr) << name;
@@ -61,7 +62,7 @@ protected:
         const vec2 middle = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
         EXPECT_EQ(m_scene->PickObjectAtPoint(middle, false), widget) << name;
         widget->Click(0, middle);
-        Frames(120);
+        Frames(frames);
     }
     void Frames(int count)
     {
@@ -116,6 +117,33 @@ TEST_F(DemoPantryTest, TheApplesAndTheBreadsSlotsThenTheBasketFreesOneForTheKeyT
     EXPECT_FALSE(Find<CWidget>("Slots")->IsVisible());
     m_scene->LeaveLocation();
     EXPECT_EQ(m_log->Count("The pantry's search is done"), 1u);
+}
+// The bread saved four frames into its flight to its slot: after the load it
+// rests in the slot, takes input, and the basket takes it.
+TEST_F(DemoPantryTest, TheBreadSavedInItsFlightGoesIntoTheBasketAfterTheLoad)
+{
+    ClickPickup("Apple");
+    ClickPickup("Bread", 4);
+    ASSERT_NE(Slot(1)->GetItemWidget(), nullptr);
+    ASSERT_TRUE(Slot(1)->GetItemWidget()->IsFlying()) << "saved while it flies";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::shared_ptr<CHierarchy> reloaded = CHierarchy::Create(false);
+    ASSERT_TRUE(reloaded->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "pantry"), true));
+    m_scene->Finalize();
+    m_scene = reloaded;
+    m_scene->EnterLocation();
+    Frames(2);
+
+    ASSERT_NE(Slot(1)->GetItemInstance(), nullptr);
+    EXPECT_EQ(Slot(1)->GetItemInstance()->GetItemName(), "Bread");
+    const std::shared_ptr<CItemV2Widget> bread = Slot(1)->GetItemWidget();
+    ASSERT_NE(bread, nullptr);
+    EXPECT_TRUE(bread->IsEnabled());
+    EXPECT_EQ(bread->FindChildByName(CItemV2Widget::kFlightName), nullptr);
+    EXPECT_TRUE(Find<CIHOSInstance>("Search")->IsRunning());
+    DragOnBasket(1);
+    EXPECT_EQ(Slot(1)->GetItemInstance(), nullptr) << "the basket took the bread";
 }
 } // namespace
 } // namespace Tarvo::Test

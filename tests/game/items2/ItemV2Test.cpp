@@ -638,6 +638,76 @@ TEST_F(ItemV2Test, ADropFlightCurvesInsideTheScreenAndLandsOnItsOwner)
     EXPECT_EQ(flight->GetProgressSpeed(), 3.0f);
 }
 
+// A save taken while an item flies keeps its widget and the flight's child
+// but not the flight's run: after the load the item lands where its flight
+// ends, enabled, without the flight child, in both save forms and for a
+// drop and an insert flight.
+struct SCutFlight
+{
+    const char* name;
+    bool binary;
+    bool insert;
+};
+
+class ItemV2CutFlightTest : public ItemV2Test, public testing::WithParamInterface<SCutFlight>
+{
+};
+
+TEST_P(ItemV2CutFlightTest, AFlightCutByASaveLandsAtTheLoad)
+{
+    const SCutFlight& c = GetParam();
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    ASSERT_TRUE(Slot(1)->InsertItem(x, false));
+    const std::shared_ptr<CItemV2Widget> widget = x->GetWidget(false);
+    ASSERT_NE(widget, nullptr);
+    FlyHome(widget);
+    const std::string name = x->GetName();
+    widget->SetPosition(widget->GetRestPosition() + vec2(-300.0f, 120.0f));
+    if (c.insert)
+        widget->ExecuteInsertAnimation();
+    else
+        widget->ExecuteDropAnimation();
+    Frames(4);
+    ASSERT_TRUE(widget->IsFlying());
+    ASSERT_NE(widget->FindChildByName(CItemV2Widget::kFlightName), nullptr);
+    ASSERT_FALSE(Covers(*widget, *Slot(1)));
+
+    std::vector<uint8_t> bytes;
+    const std::shared_ptr<CHierarchy> reloaded = CHierarchy::Create(false);
+    if (c.binary)
+    {
+        ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        ASSERT_TRUE(reloaded->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+    }
+    else
+    {
+        ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+        ASSERT_TRUE(reloaded->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+    }
+    m_scene->Finalize();
+    m_scene = reloaded;
+    m_scene->EnterLocation();
+    for (int frame = 0; frame < 2; ++frame)
+        m_scene->Update(1.0f / 64.0f);
+
+    const std::shared_ptr<CItemV2Instance> back = Slot(1)->GetItemInstance();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetName(), name);
+    const std::shared_ptr<CItemV2Widget> landed = back->GetWidget(false);
+    ASSERT_NE(landed, nullptr);
+    EXPECT_FALSE(landed->IsFlying());
+    EXPECT_TRUE(landed->IsEnabled()) << "the item takes input again";
+    EXPECT_EQ(landed->FindChildByName(CItemV2Widget::kFlightName), nullptr) << "no flight is left over";
+    EXPECT_EQ(landed->GetDrawPriority(), CItemV2Widget::kRestPriority);
+    EXPECT_TRUE(Covers(*landed, *Slot(1))) << "at its flight's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, ItemV2CutFlightTest,
+                         testing::Values(SCutFlight{"BinaryDrop", true, false}, SCutFlight{"XmlDrop", false, false},
+                                         SCutFlight{"BinaryInsert", true, true}),
+                         [](const testing::TestParamInfo<SCutFlight>& info) { return std::string(info.param.name); });
+
 // ---- Appearances
 
 TEST_F(ItemV2Test, TheDefinitionChoosesTheAppearanceOfAStateByItsPresets)

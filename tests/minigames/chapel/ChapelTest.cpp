@@ -246,6 +246,9 @@ Tarvo::Test::SMinigameRow ChapelRow()
         rig.Seconds(0.4f);
     };
     row.saveIndex = 1;
+    // The first move picks head A up (its picture goes onto the pointer): a
+    // load puts the head carried at the save back home, its picture shown.
+    row.resetAtLoad = {"A#0"};
     row.minigame = kChapel;
     row.skipSeconds = 1.2f;
     row.afterSkip = [](MinigameRig& rig)

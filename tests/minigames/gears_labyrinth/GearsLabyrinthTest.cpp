@@ -534,6 +534,9 @@ Tarvo::Test::SMinigameRow GearsLabyrinthRow()
     };
     row.saveIndex = 2;
     row.finish = ERigFinish::ContentWired;
+    // A load sets each handle on its current point (one left between two
+    // points by a drag moves there).
+    row.resetAtLoad = {"H#0"};
     row.minigame = "Screen.Lab";
     row.afterSkip = [](MinigameRig& rig)
     {

@@ -158,6 +158,28 @@ TEST_F(JigsawRigTest, ADecoyLaidHomeIsNotLocked)
     EXPECT_FALSE(Piece("C")->GetNoInput());
 }
 
+// Pieces laid home go below the loose ones, in their own order whatever
+// order they were laid in, so a loose piece is never drawn under a laid one.
+TEST_F(JigsawRigTest, LaidPiecesLieBelowTheLooseOnesInTheirOwnOrder)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto parent = Find<CHierarchyObject>(kJigsaw + ".Pieces");
+    ASSERT_NE(parent, nullptr);
+    for (const char* name : {"B", "A"})
+    {
+        Piece(name)->SetRotation(0.0f);
+        DragPieceTo(*this, name, Piece(name)->GetSavedPosition());
+        ASSERT_FALSE(Piece(name)->IsDragEnabled()) << name << " is laid home";
+    }
+    std::vector<std::string> order;
+    for (const std::shared_ptr<CHierarchyObject>& child : parent->GetChildren())
+        order.push_back(child->GetName());
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "A") << testing::PrintToString(order);
+    EXPECT_EQ(order[1], "B") << testing::PrintToString(order);
+}
+
 } // namespace JigsawTests
 
 Tarvo::Test::SMinigameRow JigsawRow()

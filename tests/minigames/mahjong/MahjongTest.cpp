@@ -1138,3 +1138,41 @@ TEST_F(MahjongTest, TheDemoWingsBoardIsBroughtForwardShuffledAndClearedByClicks)
 }
 #endif
 } // namespace MahjongTests
+
+namespace MahjongTests
+{
+class MahjongRigTest : public MinigameRig
+{
+};
+
+// After a shuffle the pieces are drawn and hit layer over layer again: every
+// free piece takes a click at its centre (an upper piece left below the one
+// it covers would hand its click to that one).
+TEST_F(MahjongRigTest, AfterAShuffleEveryFreePieceTakesAClickAtItsCentre)
+{
+    Boot("mahjong_stack.kelmmap", 5);
+    const auto board = Find<CMahjongMinigame>(kHostedBoard);
+    ASSERT_NE(board, nullptr);
+    Frames(2);
+    ASSERT_TRUE(board->IsMinigameActive()) << "the run's start launches the board";
+    for (int shuffle = 0; shuffle < 3; ++shuffle)
+    {
+        SCOPED_TRACE("shuffle " + std::to_string(shuffle + 1));
+        Click("Screen.Shuffle");
+        Seconds(6.0f); // the glide and the button's recharge
+        int free = 0;
+        for (const Piece& piece : board->GridPieces())
+        {
+            if (!board->IsPieceFree(piece))
+                continue;
+            ++free;
+            Click(std::string(kHostedBoard) + ".Pieces." + piece->GetName());
+            EXPECT_EQ(board->GetSelectedPiece(), piece)
+                << piece->GetName() << " on layer " << piece->GetLayer() << " takes its click";
+            Click(std::string(kHostedBoard) + ".Pieces." + piece->GetName());
+            EXPECT_EQ(board->GetSelectedPiece(), nullptr) << piece->GetName() << " is let go by a second click";
+        }
+        EXPECT_GE(free, 4) << "the four upper pieces at least are free";
+    }
+}
+} // namespace MahjongTests

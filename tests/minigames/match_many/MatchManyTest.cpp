@@ -242,6 +242,46 @@ TEST_F(MatchManyTest, AnObstacleOfTwoStagesGoesOnTheSecondHit)
     EXPECT_EQ(obstacle->GetState(), CMMObject::kDestroyPending);
 }
 
+// Obstacles taking their stages from texture objects (defined below).
+std::string StageObjects();
+
+// A piece hit once before a save shows the picture of its stage after the
+// load, and the next hit still breaks it.
+TEST_F(MatchManyTest, AHitObstacleShowsItsStagePictureAfterASaveAndLoad)
+{
+    const struct
+    {
+        const char* what;
+        std::string extra;
+        std::string path; // the obstacle ("" for the one on tile (3, 0))
+        const char* hitPicture;
+    } cases[] = {
+        {"stages in its own fields", "", "", "o1.png"},
+        {"stages from texture objects", StageObjects(), "Puzzle.Lock.Q", "q1.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoadBoard("AAAO|BCBC", 1, 1, false, c.extra);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto obstacle = [&]() -> std::shared_ptr<CMMObject>
+        { return c.path.empty() ? Obj(3, 0) : Find<CMMObject>(c.path); };
+        ASSERT_NE(obstacle(), nullptr);
+        obstacle()->Destroy(0.0f);
+        ASSERT_EQ(obstacle()->GetTextureName(), c.hitPicture);
+        m_board->SetPaused(true);
+        SaveAndReload();
+        m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        ASSERT_NE(obstacle(), nullptr);
+        EXPECT_EQ(obstacle()->GetCurrentTextureStage(), 1);
+        EXPECT_EQ(obstacle()->GetTextureName(), c.hitPicture);
+        m_board->SetPaused(false);
+        obstacle()->Destroy(0.0f);
+        EXPECT_EQ(obstacle()->GetState(), CMMObject::kDestroyPending) << "the second hit breaks it";
+    }
+}
+
 TEST_F(MatchManyTest, AShieldedGemIgnoresClicksButGoesWithItsGroupAndItsShield)
 {
     LoadBoard("ASA|BCB");
@@ -537,6 +577,39 @@ Tarvo::Test::SMinigameRow MatchManyHostedRow()
 
 namespace MatchManyTests
 {
+// The hosted board's run has its items in and waits for the board's win to
+// end it. Left then (the location left and entered again), the run starts
+// again and the board's win ends it, once.
+class MatchManyHostedRunTest : public MinigameRig
+{
+};
+
+TEST_F(MatchManyHostedRunTest, ARunLeftWhileItsBoardWinsIsEndedByTheBoard)
+{
+    Boot("match_many_ho.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const Tarvo::Test::SMinigameRow row = MatchManyHostedRow();
+    for (size_t step = 0; step < 3; ++step)
+        row.solve[step](*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickHostedTile(*this, 4, 1); // the C group above the second pick item
+    const auto run = Find<CHOInstance>("Run");
+    ASSERT_NE(run, nullptr);
+    int guard = 0;
+    while (!run->IsLastStepPending() && guard++ < 64 * 5)
+        Frames(1);
+    ASSERT_TRUE(run->IsLastStepPending()) << "the last find is in and the board still plays its win";
+    ASSERT_TRUE(run->IsRunning());
+    ASSERT_EQ(Count("trigger", "HO instance won Run"), 0);
+    m_scene->LeaveLocation();
+    Frames(1);
+    m_scene->EnterLocation();
+    Seconds(5.0f);
+    EXPECT_EQ(Count("trigger", "HO instance won Run"), 1) << testing::PrintToString(Journal());
+    EXPECT_FALSE(run->IsRunning());
+    EXPECT_TRUE(run->IsOver(false));
+}
+
 TEST_F(MatchManyTest, GenerateTilesMakesTheNamedGridAndSwitchesItselfOff)
 {
     LoadBoard("");

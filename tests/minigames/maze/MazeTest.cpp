@@ -364,6 +364,8 @@ Tarvo::Test::SMinigameRow MazeRow()
         rig.Seconds(2.0f);
     };
     row.saveIndex = 1;
+    // Every entry of the location clears the arrows the player laid.
+    row.restartsAtLoad = true;
     row.minigame = "Screen.Maze";
     return row;
 }

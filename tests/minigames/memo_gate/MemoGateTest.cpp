@@ -10,6 +10,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace MemoGateTests
@@ -238,6 +239,61 @@ TEST_F(MemoGateTest, ASaveAfterTheReleaseComesBackWithTheSameThreeGems)
     EXPECT_EQ(Count("trigger", kFinished), 1);
 }
 
+// What the player memorises: each gem's picture and the socket it sits on,
+// by gem name.
+std::map<std::string, std::pair<std::string, std::string>> Deal(const MinigameRig& rig)
+{
+    std::map<std::string, std::pair<std::string, std::string>> deal;
+    if (const auto gate = GateOf(rig))
+        for (const auto& gem : gate->GetGems())
+        {
+            const auto slot = gem->GetTargetSlot();
+            deal[gem->GetName()] = {gem->GetTextureName(), slot ? slot->GetName() : "none"};
+        }
+    return deal;
+}
+
+// The dealt gems come back as they were, over the same sockets, after a save
+// and read before the release, and when the location is left and entered
+// again; each gem lies on its own socket again.
+TEST_F(MemoGateTest, TheDealIsKeptThroughASaveAndThroughLeavingTheLocation)
+{
+    for (const int road : {0, 2})
+    {
+        SCOPED_TRACE(road == 0 ? "saved before the release" : "left and entered");
+        Launch(road == 2 ? 9 : 5);
+        ASSERT_FALSE(HasFatalFailure());
+        Seconds(1.0f);
+        const auto before = Deal(*this);
+        ASSERT_EQ(before.size(), 3u);
+        if (road == 2)
+        {
+            m_scene->LeaveLocation();
+            Frames(1);
+            m_scene->EnterLocation();
+        }
+        else
+            SaveAndReload();
+        Seconds(1.0f);
+        EXPECT_EQ(Deal(*this), before);
+        ASSERT_NE(Gate(), nullptr);
+        for (const auto& gem : Gate()->GetGems())
+        {
+            const auto slot = gem->GetTargetSlot();
+            ASSERT_NE(slot, nullptr) << gem->GetName();
+            EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3) << gem->GetName();
+            EXPECT_NEAR(gem->GetGlobalPosition().y, slot->GetGlobalPosition().y, 1e-3) << gem->GetName();
+        }
+        // The kept deal plays on: released and dragged home, it opens the gate.
+        Release(*this);
+        for (int gem = 0; gem < 3; ++gem)
+            DragGemHome(*this, gem);
+        Seconds(1.0f);
+        EXPECT_EQ(Count("trigger", kFinished), 1);
+        Shutdown();
+    }
+}
+
 // A fast forward wipes the gems and tells the content; the next start makes
 // a new set over the same three sockets (no socket counted twice).
 TEST_F(MemoGateTest, AStartAfterAFastForwardMakesOneNewSetOverTheSameSockets)
@@ -311,6 +367,8 @@ const SMinigameRow kMemoGateRow = []
         rig.Seconds(1.0f);
     };
     row.saveIndex = 1;
+    // A load lays the dealt gems on their sockets again, as at the start.
+    row.restartsAtLoad = true;
     row.minigame = kGate;
     row.skipSeconds = 1.0f;
     return row;

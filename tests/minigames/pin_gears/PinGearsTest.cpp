@@ -717,6 +717,56 @@ TEST_F(PinGearsWallTest, TheSkipSeatsTheGearsAndLightsTheLamp)
 } // namespace PinGearsWallTests
 #endif
 
+namespace PinGearsTests
+{
+// A gear carried when the board is saved goes home at load: back where it
+// was picked up (the tray, or the pin it was lifted off), no longer carried,
+// and it can be placed again by a grab.
+class PinGearsCarriedTest : public MinigameRig, public testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(PinGearsCarriedTest, AGearCarriedAtTheSaveIsAtHomeAfterTheLoad)
+{
+    const auto [scene, gear] = GetParam();
+    Boot(scene, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Launch(*this);
+    GrabOnto(*this, "A", "P1"); // A rests on its pin: B is the one in the tray
+    const auto piece = Find<CPinGear>(kGears + "." + gear);
+    ASSERT_NE(piece, nullptr);
+    const vec2 home = piece->GetGlobalPosition();
+    const std::shared_ptr<CPinGearPin> pin = piece->GetAttachedPin();
+    const vec2 from = ScreenCentre(kGears + "." + gear);
+    ClickAt(from.x, from.y);
+    Hover(from + vec2(150.0f, 60.0f), 4);
+    ASSERT_TRUE(piece->IsCarried()) << gear << " is on the pointer";
+    ASSERT_GT(std::hypot(piece->GetGlobalPosition().x - home.x, piece->GetGlobalPosition().y - home.y), 20.0f);
+    SaveAndReload();
+    Frames(2);
+    const auto loaded = Find<CPinGear>(kGears + "." + gear);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->IsCarried());
+    EXPECT_NEAR(loaded->GetGlobalPosition().x, home.x, 0.5f) << gear << " is back home";
+    EXPECT_NEAR(loaded->GetGlobalPosition().y, home.y, 0.5f) << gear << " is back home";
+    EXPECT_EQ(loaded->GetAttachedPin() != nullptr, pin != nullptr) << gear << " on its pin again, or off all pins";
+    // Played on to the finish from there.
+    if (std::string(gear) == "A")
+        GrabOnto(*this, "A", "P1");
+    GrabOnto(*this, "B", "P2");
+    Frames(4);
+    EXPECT_EQ(Count("trigger", kFinished), 1) << testing::PrintToString(Journal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, PinGearsCarriedTest,
+                         testing::Values(std::pair{"pin_gears2.kelmmap", "A"}, std::pair{"pin_gears2.kelmmap", "B"},
+                                         std::pair{"pin_gears3.kelmmap", "A"}, std::pair{"pin_gears3.kelmmap", "B"}),
+                         [](const testing::TestParamInfo<std::pair<const char*, const char*>>& info)
+                         {
+                             return std::string(info.param.first).substr(0, 10) + "_" + info.param.second;
+                         });
+} // namespace PinGearsTests
+
 namespace
 {
 Tarvo::Test::SMinigameRow PinGearsRow(const char* name, const char* scene)

@@ -521,6 +521,9 @@ Tarvo::Test::SMinigameRow RollingBallsRow()
         ASSERT_EQ(BallOf(rig, 4)->GetBoardPosition(), Cell(3, 2)) << "the blue ball stands on the red point";
     };
     row.saveIndex = 2;
+    // The ball selected at a save is not selected after the load: the
+    // arrows that a selection shows are hidden.
+    row.resetAtLoad = {"MoveButtons#0"};
     row.minigame = kTable;
     row.afterSkip = [](MinigameRig& rig)
     {

@@ -343,6 +343,8 @@ Tarvo::Test::SMinigameRow SliderRow()
                  [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8); }};
     row.wrongMove = [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Bar", vec2(100.0f, 0.0f), 8); };
     row.saveIndex = 1;
+    // Every block goes back to its first cell at a load.
+    row.restartsAtLoad = true;
     row.finish = ERigFinish::ContentWired;
     row.minigame = kSliderGame;
     // A skip locks the board as the blocks stand: nothing solved, nothing moved.

@@ -20,10 +20,12 @@
 #include "reflection/TriggerImpl.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "widgets/Panel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace Tarvo
@@ -153,6 +155,40 @@ template <class Visit> void ForEachBelow(const std::shared_ptr<IHierarchyObject>
 }
 } // namespace
 
+int SetFixtureProperty(std::string& text, const std::string& className, const std::string& property,
+                       const std::string& value)
+{
+    const std::string tag = "CLASSNAME=\"" + className + "\"";
+    const std::string entry = "<PROPERTY NAME=\"" + property + "\">";
+    int given = 0;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + tag.size()))
+    {
+        const size_t open = text.find('>', at);
+        if (open == std::string::npos)
+            break;
+        // The object's own SCHEMA comes before its first child or its end.
+        const size_t next = std::min(text.find("<OBJECT", open), text.find("</OBJECT>", open));
+        const size_t schema = text.find("<SCHEMA>", open);
+        if (schema == std::string::npos || schema > next)
+        {
+            text.insert(open + 1, "<SCHEMA>" + entry + value + "</PROPERTY></SCHEMA>");
+            ++given;
+            continue;
+        }
+        const size_t schemaEnd = text.find("</SCHEMA>", schema);
+        const size_t old = text.find(entry, schema);
+        if (old != std::string::npos && old < schemaEnd)
+        {
+            const size_t from = old + entry.size();
+            text.replace(from, text.find("</PROPERTY>", from) - from, value);
+        }
+        else
+            text.insert(schema + 8, entry + value + "</PROPERTY>");
+        ++given;
+    }
+    return given;
+}
+
 void MinigameRig::BeforeProjectLoads(IKelm* core)
 {
     // As the application loads it: the library before the project's scenes.
@@ -162,8 +198,13 @@ void MinigameRig::BeforeProjectLoads(IKelm* core)
 void MinigameRig::Boot(const std::string& scene, uint32_t seed)
 {
     ASSERT_FALSE(m_booted) << "Boot twice without Shutdown";
-    const std::string puzzle = ReadFixture(scene);
+    std::string puzzle = ReadFixture(scene);
     ASSERT_FALSE(puzzle.empty()) << "no fixture tests/fixtures/minigames/" << scene;
+    if (m_fixtureEdit)
+    {
+        m_fixtureEdit(puzzle);
+        m_fixtureEdit = nullptr;
+    }
     Write("Game/rig.kelmproject", ReadFixture("rig.kelmproject"));
     Write("Game/hud.kelmmap", ReadFixture("hud.kelmmap"));
     Write("Game/ach.kelmmap", ReadFixture("ach.kelmmap"));
@@ -326,6 +367,113 @@ void MinigameRig::CheckFrame()
                                           ADD_FAILURE() << fault;
                                   });
                  });
+}
+
+// ---- What the player sees
+
+std::ostream& operator<<(std::ostream& out, const SPieceLook& look)
+{
+    return out << look.path << " at (" << look.position.x << ", " << look.position.y << ") turn " << look.rotation
+               << " scale (" << look.scale.x << ", " << look.scale.y << ") " << (look.visible ? "visible" : "hidden")
+               << " alpha " << look.alpha << " picture '" << look.picture << "'";
+}
+
+namespace
+{
+void GatherLooks(const std::shared_ptr<CHierarchyObject>& parent, const std::string& prefix,
+                 std::vector<SPieceLook>& out)
+{
+    std::map<std::string, int> seen;
+    for (int i = 0; i < parent->GetChildCount(); ++i)
+    {
+        const auto child = std::dynamic_pointer_cast<CHierarchyObject>(parent->GetChildObject(i));
+        if (!child)
+            continue;
+        const std::string path =
+            prefix + child->GetName() + "#" + std::to_string(seen[child->GetName()]++);
+        if (const auto piece = std::dynamic_pointer_cast<CHierarchyObject2D>(child))
+        {
+            SPieceLook look;
+            look.path = path;
+            look.object = piece;
+            look.position = piece->GetGlobalPosition();
+            look.rotation = piece->GetGlobalRotation();
+            look.scale = piece->GetScale();
+            look.visible = piece->IsVisible();
+            look.alpha = piece->GetColor().a;
+            if (const auto panel = std::dynamic_pointer_cast<CPanel>(piece))
+                look.picture = panel->GetTextureName();
+            out.push_back(look);
+        }
+        GatherLooks(child, path + ".", out);
+    }
+}
+
+bool Near(float a, float b, float within)
+{
+    return std::abs(a - b) <= within;
+}
+
+// Turns compared as directions (a whole turn more is the same turn).
+bool SameTurn(float a, float b)
+{
+    const float twoPi = 6.28318531f;
+    float d = std::fmod(std::abs(a - b), twoPi);
+    d = std::min(d, twoPi - d);
+    return d <= 1e-3f;
+}
+} // namespace
+
+std::vector<SPieceLook> MinigameRig::Looks(const std::string& path) const
+{
+    std::vector<SPieceLook> looks;
+    if (const auto root = Find<CHierarchyObject>(path))
+        GatherLooks(root, "", looks);
+    return looks;
+}
+
+std::vector<std::string> LookDifferences(const std::vector<SPieceLook>& before, const std::vector<SPieceLook>& after,
+                                         const std::vector<std::string>& ignore)
+{
+    std::map<std::string, const SPieceLook*> was, is;
+    for (const SPieceLook& look : before)
+        was[look.path] = &look;
+    for (const SPieceLook& look : after)
+        is[look.path] = &look;
+    const auto ignored = [&](const std::string& path)
+    {
+        return std::any_of(ignore.begin(), ignore.end(),
+                           [&](const std::string& name) { return path.rfind(name, 0) == 0; });
+    };
+    std::vector<std::string> lines;
+    const auto print = [](const SPieceLook* look)
+    {
+        std::ostringstream text;
+        if (look)
+            text << *look;
+        else
+            text << "(none)";
+        return text.str();
+    };
+    std::map<std::string, bool> paths;
+    for (const auto& [path, look] : was)
+        paths[path] = true;
+    for (const auto& [path, look] : is)
+        paths[path] = true;
+    for (const auto& [path, unused] : paths)
+    {
+        const SPieceLook* a = was.count(path) ? was[path] : nullptr;
+        const SPieceLook* b = is.count(path) ? is[path] : nullptr;
+        if (ignored(path) || !((a && a->Shown()) || (b && b->Shown())))
+            continue;
+        const bool same = a && b && a->visible == b->visible && Near(a->alpha, b->alpha, 0.02f) &&
+                          a->picture == b->picture && Near(a->position.x, b->position.x, 0.5f) &&
+                          Near(a->position.y, b->position.y, 0.5f) && SameTurn(a->rotation, b->rotation) &&
+                          Near(a->scale.x, b->scale.x, 1e-3f) && Near(a->scale.y, b->scale.y, 1e-3f);
+        if (!same)
+            lines.push_back(path + ": " + print(a) + "  ->  " + print(b));
+    }
+    return lines;
 }
 
 // ---- Where things are
@@ -592,6 +740,118 @@ void MinigameRig::SaveAndReload()
 
 // ---- The standard table
 
+void MinigameRig::RunContinueChecks(const SMinigameRow& row)
+{
+    const bool hosted = row.finish == ERigFinish::HoInstance;
+    const std::string finished =
+        row.finish == ERigFinish::SolvedEvent ? row.solvedTag
+        : hosted ? "HO instance won " + row.hoInstance.substr(row.hoInstance.rfind('.') + 1)
+                 : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+    const std::string kind = row.finish == ERigFinish::SolvedEvent ? "tag" : "trigger";
+    if (row.solve.empty() || row.minigame.empty())
+        return;
+    Boot(row.scene, row.seed);
+    if (HasFatalFailure())
+        return;
+    constexpr float kSettle = 2.0f;
+    row.solve[0](*this);
+    Seconds(kSettle);
+    const std::vector<SPieceLook> atStart = Looks(row.minigame);
+    // One move, unless the script's second step is its last.
+    const size_t played = row.solve.size() > 2 ? 2 : 1;
+    for (size_t step = 1; step < played; ++step)
+        row.solve[step](*this);
+    Seconds(kSettle);
+    if (Count(kind, finished) == 0)
+    {
+        // What moves by itself (a motor's gears) is left out.
+        const std::vector<SPieceLook> moments = Looks(row.minigame);
+        Frames(3);
+        const std::vector<SPieceLook> before = Looks(row.minigame);
+        std::vector<std::string> ignore = row.resetAtLoad;
+        for (const std::string& line : LookDifferences(moments, before))
+            ignore.push_back(line.substr(0, line.find(":")));
+        SaveAndReload();
+        if (HasFatalFailure())
+            return;
+        Frames(2);
+        const std::vector<SPieceLook> after = Looks(row.minigame);
+        const std::vector<std::string> changed =
+            LookDifferences(row.restartsAtLoad ? atStart : before, after, ignore);
+        EXPECT_TRUE(changed.empty()) << row.name << ": the load "
+                                     << (row.restartsAtLoad ? "shows the board's start" : "keeps what the player sees")
+                                     << "\n" << testing::PrintToString(changed);
+        // Finished by the rest of the script (played from its first move
+        // again where the board restarts), or else by a skip.
+        for (size_t step = row.restartsAtLoad ? 1 : played; step < row.solve.size(); ++step)
+            row.solve[step](*this);
+        Frames(4);
+        if (Count(kind, finished) == 0 && !hosted && row.finish != ERigFinish::SolvedEvent)
+        {
+            Skip();
+            for (int frame = 0; frame < kSkipAnimationFrames && Count(kind, finished) == 0; ++frame)
+                Frames(1);
+        }
+    }
+    ASSERT_EQ(Count(kind, finished), 1) << row.name << ": finished after the Continue\n"
+                                        << testing::PrintToString(m_journal);
+
+    // The finish's own animations end; what still moves then moves by itself.
+    Seconds(kSettle);
+    const std::vector<SPieceLook> settled = Looks(row.minigame);
+    Seconds(1.0f);
+    const std::vector<SPieceLook> resting = Looks(row.minigame);
+    std::vector<std::string> moving = row.resetAtLoad;
+    {
+        std::map<std::string, const SPieceLook*> was;
+        for (const SPieceLook& look : settled)
+            was[look.path] = &look;
+        for (const SPieceLook& look : resting)
+            if (!was.count(look.path) || !LookDifferences({*was[look.path]}, {look}).empty())
+                moving.push_back(look.path);
+    }
+    const size_t mark = m_journal.size();
+    for (const SPieceLook& look : resting)
+    {
+        if (!look.Shown())
+            continue;
+        const std::shared_ptr<CHierarchyObject2D> target = look.object.lock();
+        if (!target || target->GetWidth() <= 0.0f || target->GetHeight() <= 0.0f)
+            continue;
+        const vec2 centre = ScreenCentreOf(target);
+        DragAt(centre, vec2(40.0f, 30.0f), 3);
+        // A piece that is taken by a click (a gear) is tried that way too:
+        // a click, a move away, a click there.
+        ClickAt(centre.x, centre.y);
+        Hover(centre + vec2(60.0f, 40.0f), 2);
+        ClickAt(centre.x + 60.0f, centre.y + 40.0f);
+    }
+    Seconds(1.0f);
+    const std::vector<SPieceLook> touched = Looks(row.minigame);
+    EXPECT_EQ(LookDifferences(resting, touched, moving), std::vector<std::string>{})
+        << row.name << ": a finished board takes no more input";
+    for (size_t i = mark; i < m_journal.size(); ++i)
+        EXPECT_NE(m_journal[i].kind, "trigger") << row.name << ": after the finish " << m_journal[i];
+    EXPECT_EQ(Count(kind, finished), 1) << row.name;
+
+    SaveAndReload();
+    if (HasFatalFailure())
+        return;
+    Seconds(1.0f);
+    // A board that sets itself up from its start at a load does so finished too.
+    if (!row.restartsAtLoad)
+    {
+        EXPECT_EQ(LookDifferences(touched, Looks(row.minigame), moving), std::vector<std::string>{})
+            << row.name << ": a finished board looks the same after a save and load";
+    }
+    if (const auto minigame = Find<CBaseMinigame>(row.minigame); minigame && !hosted)
+    {
+        EXPECT_TRUE(minigame->IsFinished()) << row.name << ": still finished after a save and load";
+    }
+    EXPECT_EQ(Count(kind, finished), 1) << row.name << ": no second finish after the load";
+    Shutdown();
+}
+
 void MinigameRig::RunStandardChecks(const SMinigameRow& row)
 {
     const bool hosted = row.finish == ERigFinish::HoInstance;
@@ -604,6 +864,10 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
                                  std::to_string(EAchievementCategory::HiddenObject);
     const std::string kind = row.finish == ERigFinish::SolvedEvent ? "tag" : "trigger";
     const std::string skipped = "Minigame skipped " + row.minigame.substr(row.minigame.rfind('.') + 1);
+
+    RunContinueChecks(row);
+    if (HasFatalFailure())
+        return;
 
     // The script solves it, once, with no skip.
     Boot(row.scene, row.seed);

@@ -113,6 +113,28 @@ enum class ERigFinish
     HoInstance,   // a board hosted by a hidden-object run: the run is won ("OnWin" of the row's hoInstance)
 };
 
+// What the player sees of one piece: its place, turn, scale, whether it is
+// drawn, its alpha and its picture.
+struct SPieceLook
+{
+    std::string path; // names from the minigame down, with the index among same-named siblings
+    vec2 position;
+    float rotation = 0.0f;
+    vec2 scale;
+    bool visible = false;
+    float alpha = 1.0f;
+    std::string picture;
+    // The object itself (for the verbs), not compared.
+    std::weak_ptr<CHierarchyObject2D> object;
+    // Drawn at all (visible with some alpha).
+    bool Shown() const { return visible && alpha > 0.0f; }
+};
+std::ostream& operator<<(std::ostream& out, const SPieceLook& look);
+// The differences between two sets of looks, one line each, over the pieces
+// shown in either set; pieces named in `ignore` are left out.
+std::vector<std::string> LookDifferences(const std::vector<SPieceLook>& before, const std::vector<SPieceLook>& after,
+                                         const std::vector<std::string>& ignore = {});
+
 // A row of the standard table.
 struct SMinigameRow
 {
@@ -150,6 +172,13 @@ struct SMinigameRow
     // when the board ends the run itself, None when the run ends by its finds).
     std::string hoInstance;
     int hoFinishAttribute = 0;
+    // The board sets its play up from its start on every load (the slider
+    // puts each block back on its first cell): the Continue check saves
+    // only where the row's own save is.
+    bool restartsAtLoad = false;
+    // Pieces that a load puts back to their start by the board's rules (the
+    // sokoban's figure): left out of the Continue check's comparison.
+    std::vector<std::string> resetAtLoad;
 };
 
 // A row prints as its name in a failure's parameter line.
@@ -168,6 +197,9 @@ public:
     // ---- Boot
     // Starts the project around the fixture (tests/fixtures/minigames/<scene>).
     void Boot(const std::string& scene, uint32_t seed);
+    // An edit of the fixture's text that the next Boot applies before it
+    // writes the location (one Boot only).
+    void EditFixture(std::function<void(std::string&)> edit) { m_fixtureEdit = std::move(edit); }
     // Ends the project and the core (TearDown does it too); Boot may follow.
     void Shutdown();
     void TearDown() override;
@@ -214,6 +246,8 @@ public:
     void SaveAndReload();
 
     // ---- Observation
+    // The looks of every 2D object below the object at the path, in tree order.
+    std::vector<SPieceLook> Looks(const std::string& path) const;
     const std::vector<SRigEntry>& Journal() const { return m_journal; }
     // How many entries of the kind have the text.
     int Count(const std::string& kind, const std::string& text) const;
@@ -253,6 +287,19 @@ public:
     // (InvokeSkip: the HUD's skip button does not serve a board that leaves
     // the HUD to its scene) fires "Minigame skipped" and leaves the run unwon.
     void RunStandardChecks(const SMinigameRow& row);
+    // Part of the standard checks, after the script's finish: the finished
+    // board takes no more input (a press, a drag and a release on every
+    // piece it shows change nothing that does not move by itself), and a save
+    // and load keeps it finished and looking the same.
+    // The Continue road of the standard checks: the launch and one move (the
+    // script's first two steps, never its last), a save and a load that keep
+    // what the player sees of the minigame (for a board that restarts at a
+    // load: what it showed at its start), then the finish by the rest of the
+    // script (or a skip), after which the finished board takes no more input
+    // (a press, a drag and a release on every piece it shows change nothing
+    // that does not move by itself) and stays finished and unchanged through
+    // another save and load.
+    void RunContinueChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
     void Note(const std::string& kind, const std::string& text);
@@ -267,6 +314,7 @@ private:
     void MoveTo(vec2 at);
     void Button(bool down, Uint8 button, vec2 at);
 
+    std::function<void(std::string&)> m_fixtureEdit;
     std::vector<SRigEntry> m_journal;
     std::vector<std::string> m_faults;
     bool m_collectFaults = false;
@@ -275,6 +323,12 @@ private:
     std::shared_ptr<class RigAchievementRecorder> m_achievements;
     std::shared_ptr<CHierarchyObject> m_probe;
 };
+// Gives the property the value in the SCHEMA of every object of the class in
+// a fixture's text (replacing the value it has, or adding it); returns how
+// many objects were given it.
+int SetFixtureProperty(std::string& text, const std::string& className, const std::string& property,
+                       const std::string& value);
+
 // The fixture of a minigame's standard-table test (each test file derives a
 // class of its own), and a row's name as its test's name.
 class MinigameTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>

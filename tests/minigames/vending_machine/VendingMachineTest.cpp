@@ -43,6 +43,25 @@ protected:
     }
     std::vector<int> Slots() const { return {Shelf(0)->GetSlot(), Shelf(1)->GetSlot(), Shelf(2)->GetSlot()}; }
     int Finishes() const { return Count("trigger", "Minigame finished Machine"); }
+    // The slots of shelf k whose selected look shows (and normal look does not).
+    std::vector<int> Lit(int k) const
+    {
+        const auto shows = [this](const std::string& path)
+        {
+            const auto look = Find<CWidget>(path);
+            return look && look->IsVisible() && look->GetColor().a > 0.5f;
+        };
+        std::vector<int> lit;
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            const std::string at = kMachine + ".Shelf" + std::to_string(k) + ".Slot" + std::to_string(slot);
+            const bool selected = shows(at + ".Selected");
+            EXPECT_NE(selected, shows(at + ".Normal")) << at << ": one look shows";
+            if (selected)
+                lit.push_back(slot);
+        }
+        return lit;
+    }
 };
 
 TEST_F(VendingMachineTest, ShelvesStartInTheMiddleWithTheirPointersUnderIt)
@@ -169,9 +188,18 @@ TEST_F(VendingMachineTest, AfterALoadTheShelvesStandInTheMiddleAndPlayGoesOn)
 {
     PressButton(*this, "Right0");
     ASSERT_EQ(Slots(), (std::vector<int>{3, 4, 2}));
+    Seconds(1.0f);
+    ASSERT_EQ(Lit(0), std::vector<int>{3});
+    ASSERT_EQ(Lit(1), std::vector<int>{4});
     SaveAndReload();
     ASSERT_NE(Shelf(0), nullptr);
     EXPECT_EQ(Slots(), (std::vector<int>{2, 2, 2}));
+    Seconds(1.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(Lit(k), std::vector<int>{2}) << "shelf " << k << ": the good above its pointer is the lit one";
+        EXPECT_FLOAT_EQ(Shelf(k)->GetPointer()->GetPosition().x, SlotX(2));
+    }
     EXPECT_EQ(Find<CVendingMachineMinigame>(kMachine)->GetShelfCount(), 3u);
     PressButton(*this, "Right0");
     PressButton(*this, "Right1");
@@ -214,6 +242,8 @@ Tarvo::Test::SMinigameRow VendingMachineRow()
     // Right then left on the top shelf brings every shelf back to the
     // middle, where a load puts them too.
     row.saveIndex = 3;
+    // A load selects each shelf's middle good: its pointer goes there.
+    row.resetAtLoad = {"Shelf0#0.Pointer#0", "Shelf1#0.Pointer#0", "Shelf2#0.Pointer#0"};
     row.minigame = kMachine;
     row.afterSkip = [](MinigameRig& rig)
     {
