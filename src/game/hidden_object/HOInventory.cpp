@@ -32,6 +32,7 @@
 #include "effects/ParticleEffect2D.h"
 #include "objects/Scenario.h"
 #include "scene/PropertyGroups.h"
+#include "scene2d/BaseScene2D.h"
 
 #include <algorithm>
 
