@@ -659,7 +659,7 @@ void CBookCaseMinigame::FinishGame()
 
 void RegisterBookCaseClasses()
 {
-    CBookBlock::GetStaticTypeInfo();
     CBookCaseMinigame::GetStaticTypeInfo();
+    CBookBlock::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -597,7 +597,7 @@ void CChapelMinigame::AutoSolve()
 
 void RegisterChapelClasses()
 {
-    CHeadElement::GetStaticTypeInfo();
     CChapelMinigame::GetStaticTypeInfo();
+    CHeadElement::GetStaticTypeInfo();
 }
 } // namespace Tarvo
