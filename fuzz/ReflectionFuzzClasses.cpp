@@ -22,7 +22,7 @@ bool CFuzzObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassVectorField("", "Links", &CFuzzObject::m_links));
     type->AddField(CreateClassField("Record", "Size", &CFuzzObject::m_record, &SFuzzRecord::size));
     type->AddFunction(CreateFunctionDef("Receive", &CFuzzObject::Receive, 0));
-    type->AddFunction(CreateFunctionDef("MoveTo", &CFuzzObject::MoveTo, 0));
+    type->AddFunction(CreateFunctionDef("MoveTo", &CFuzzObject::Place, 0));
     type->AddTrigger(CreateTriggerDef<void()>("OnFire"));
     type->AddTrigger(CreateTriggerDef<void(vec2)>("OnMove"));
     return true;

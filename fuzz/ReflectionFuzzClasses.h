@@ -70,7 +70,7 @@ public:
     }
 
     void Receive() {}
-    void MoveTo(vec2) {}
+    void Place(vec2) {}
 
     int m_count = 0;
     unsigned int m_mask = 0;

@@ -378,7 +378,7 @@ def padlock():
 
     def button(name, index, x, left, count, picture):
         return obj(name, "CPadlockButton", GUID % (30, 30 + index),
-                   [("Transformation.Position", "%d:650" % x), ("Width", "60"), ("Height", "40"),
+                   [("Transformation.Position", "%d:620" % x), ("Width", "60"), ("Height", "40"),
                     ("Texture Name (up)", picture), ("Texture Name (over)", picture),
                     ("Texture Name (down)", picture), ("Left rotation", left), ("Element count", count)], indent=8)
 
@@ -500,12 +500,18 @@ def flow_map():
     body = obj("Location", "CLocation", GUID % (0, 2), [("No Input", "1")], indent=4)
     screen = obj("Walls", "CPanel", GUID % (0, 4),
                  [("Texture Name", "flow_wing.png"), ("Width", "1024"), ("Height", "768"), ("No Input", "1")])
-    screen += obj("Back", "CBackSwitcher", GUID % (0, 5),
-                  [("Transformation.Position", "480:690"), ("Width", "64"), ("Height", "64"),
+    # The back arrow in the bottom-left corner, as in every room, clear of
+    # the zone where the item bar slides up and of the HUD's buttons: a
+    # switcher to the gallery, the one place whose door leads here (a back
+    # switcher would lead to the place visited last, the swap wing after a
+    # visit there).
+    screen += obj("Back", "CLocationSwitcher", GUID % (0, 5),
+                  [("Transformation.Position", "24:680"), ("Width", "64"), ("Height", "64"),
                    ("Texture Name", "back.png"), ("Target", "4096:0:0:0:0:0:0:0:0:193:0")])
-    # The door at the back to the swap wing (demo/tools/make_swap_wing.py).
+    # The door at the back to the swap wing (demo/tools/make_swap_wing.py),
+    # below the icon panel's plaque and above the HUD's diary button.
     screen += obj("Swap Wing Door", "CLocationSwitcher", "4096:305:0:0:0:0:0:0:1:1:0",
-                  [("Transformation.Position", "900:600"), ("Width", "90"), ("Height", "150"),
+                  [("Transformation.Position", "880:466"), ("Width", "90"), ("Height", "150"),
                    ("Texture Name", "swp_door.png"), ("Alpha Blend Mode", "1"), ("Target", "4096:0:0:0:0:0:0:0:0:305:0"),
                    ("Switch sound", "knock.snd")])
     screen += start_plaque("Pipes Plaque", 10, 110, 100, GUID % (10, 1))

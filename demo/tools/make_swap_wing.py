@@ -364,14 +364,14 @@ def location():
     text += panel("Location", "CLocation", guid(0, 2), [("No Input", 1)], indent="    ")
     body = panel("Walls", "CPanel", guid(0, 4), [("Texture Name", "swp_wall.png"), ("Width", 1024), ("Height", 768),
                                                  ("No Input", 1)])
-    body += panel("Back", "CBackSwitcher", guid(0, 5), [("Transformation.Position", "24:690"), ("Width", 64),
+    body += panel("Back", "CLocationSwitcher", guid(0, 5), [("Transformation.Position", "24:690"), ("Width", 64),
                                                         ("Height", 64), ("Texture Name", "back.png"),
                                                         ("Target", "4096:0:0:0:0:0:0:0:0:131:0")])
     relief, similar, neighbours, dome = guid(10, 1), guid(20, 1), guid(30, 1), guid(40, 1)
     body += plaque_object("Relief Plaque", 10, (170, 380), relief)
     body += plaque_object("Mosaic Plaque", 20, (560, 300), similar)
     body += plaque_object("Picture Plaque", 30, (800, 300), neighbours)
-    body += plaque_object("Dome Plaque", 40, (580, 660), dome)
+    body += plaque_object("Dome Plaque", 40, (580, 634), dome)
     body += panel("Relief", "CReliefMinigame", relief,
                   [("Transformation.Position", "40:60"), ("Width", 400), ("Height", 300),
                    ("Relief Image", "swp_relief.png"), ("Select Image", "swp_select.png"),

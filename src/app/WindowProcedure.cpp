@@ -85,8 +85,13 @@ int64_t WindowProcedure::WndProc(const Os::Message& message)
         if (m_project != nullptr)
         {
             m_project->PaintWindow();
-            if (!m_activated)
-                m_project->RenderProject(); // the inactive window keeps showing the last frame
+            // The inactive window keeps showing the last frame. Before the
+            // first, a loop that runs frames whatever the activation (a fixed
+            // step, a fast forward) draws it at once: the scene is drawn once.
+            const bool framesComing = m_loop.GetFrameCount() == 0 &&
+                                      (m_loop.GetFixedFrameStep() > 0.0f || IsForcedRunning());
+            if (!m_activated && !framesComing)
+                m_project->RenderProject();
         }
         return Default(message, handled);
     case MsgActivateApp:

@@ -167,7 +167,7 @@ public:
     float GetAcceleration(float inverseMass, float speed);
 
     float GetRestLength() const { return m_restLength; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasRestLength() const { return m_initialized; }
     std::shared_ptr<CHierarchyObject2D> GetNodeA() { return m_nodeA.lock(); }
     std::shared_ptr<CHierarchyObject2D> GetNodeB() { return m_nodeB.lock(); }
 

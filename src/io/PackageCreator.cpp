@@ -267,7 +267,8 @@ bool CPackageCreator::AddStream(const std::shared_ptr<IStreamReader>& source)
     // meaning of its own) is read in place, each piece scrambled on its way
     // into the chunk.
     uint32_t available = 0;
-    const auto* memory = typeid(*source) == typeid(CMemoryStreamReader)
+    const auto& sourceObject = *source;
+    const auto* memory = typeid(sourceObject) == typeid(CMemoryStreamReader)
                              ? static_cast<const CMemoryStreamReader*>(source.get())
                              : nullptr;
     const uint8_t* in = memory != nullptr ? memory->PeekRemaining(available) : nullptr;

@@ -105,6 +105,7 @@ public:
     ~CKeyColor() override;
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
     void WriteToProperty(const std::shared_ptr<IProperty>& property) override;
+    using CKey::TryGetValue;
     bool TryGetValue(color& out) const override;
     const color& GetColorValue() const override { return m_value; }
     bool HasSameValue(const std::shared_ptr<CKey>& other) const override;
@@ -132,6 +133,7 @@ public:
     virtual void SetPosition(const vec2& value);
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
     void WriteToProperty(const std::shared_ptr<IProperty>& property) override;
+    using CKey::TryGetValue;
     bool TryGetValue(vec2& out) const override;
     const vec2& GetVec2Value() const override { return m_value; }
     bool HasSameValue(const std::shared_ptr<CKey>& other) const override;
@@ -153,6 +155,7 @@ public:
     ~CKeyVec3() override;
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
     void WriteToProperty(const std::shared_ptr<IProperty>& property) override;
+    using CKey::TryGetValue;
     bool TryGetValue(vec3& out) const override;
     const vec3& GetVec3Value() const override { return m_value; }
     bool HasSameValue(const std::shared_ptr<CKey>& other) const override;
@@ -201,6 +204,7 @@ public:
     ~CKeyBool() override;
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
     void WriteToProperty(const std::shared_ptr<IProperty>& property) override;
+    using CKey::TryGetValue;
     bool TryGetValue(bool& out) const override;
     bool GetBoolValue() const override { return m_value; }
     bool HasSameValue(const std::shared_ptr<CKey>& other) const override;
@@ -228,6 +232,7 @@ public:
     ~CKeyString() override;
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
     void WriteToProperty(const std::shared_ptr<IProperty>& property) override;
+    using CKey::TryGetValue;
     bool TryGetValue(std::string& out) const override;
     const std::string& GetStringValue() const override { return m_value; }
     bool HasSameValue(const std::shared_ptr<CKey>& other) const override;
@@ -256,6 +261,7 @@ public:
     // Stores the value read without comparing or reporting.
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
     void WriteToProperty(const std::shared_ptr<IProperty>& property) override;
+    using CKey::TryGetValue;
     bool TryGetValue(float& out) const override;
     float GetFloatValue() const override { return m_value; }
     bool HasSameValue(const std::shared_ptr<CKey>& other) const override;

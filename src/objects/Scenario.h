@@ -103,6 +103,7 @@ public:
 
     // ---- Scene object
     bool IsBusy(float* time) const override;
+    using CHierarchyObject::IsBusy;
     bool FireActionsOfProperty(const std::string& name) override;
     void Update(float timeStep) override;
     void EnterLocation() override;

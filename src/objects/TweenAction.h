@@ -106,7 +106,7 @@ public:
     void ApplyProgress(double timeStep, double progress) override;
     const color& GetTargetValue() const { return m_target; }
     const color& GetStartValue() const { return m_start; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasStartValue() const { return m_initialized; }
 
 private:
     color m_target{1.0f, 1.0f, 1.0f, 1.0f};
@@ -127,7 +127,7 @@ public:
     virtual void SetTargetValue(const vec2& value);
     const vec2& GetTargetValue() const { return m_target; }
     const vec2& GetStartValue() const { return m_start; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasStartValue() const { return m_initialized; }
     bool IsRelativeMove() const { return m_relativeMove; }
 
 protected:
@@ -163,7 +163,7 @@ public:
     void ApplyProgress(double timeStep, double progress) override;
     const vec3& GetTargetValue() const { return m_target; }
     const vec3& GetStartValue() const { return m_start; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasStartValue() const { return m_initialized; }
 
 private:
     vec3 m_target;
@@ -182,7 +182,7 @@ public:
     virtual void SetTargetValue(float value);
     float GetTargetValue() const { return m_target; }
     float GetStartValue() const { return m_start; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasStartValue() const { return m_initialized; }
 
 private:
     float m_target = 0.0f;
@@ -198,7 +198,7 @@ public:
     void ApplyProgress(double timeStep, double progress) override;
     bool GetTargetValue() const { return m_target; }
     bool GetStartValue() const { return m_start; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasStartValue() const { return m_initialized; }
 
 private:
     bool m_target = false;
@@ -214,7 +214,7 @@ public:
     void ApplyProgress(double timeStep, double progress) override;
     const quaternion& GetTargetValue() const { return m_target; }
     const quaternion& GetStartValue() const { return m_start; }
-    bool IsInitialized() const { return m_initialized; }
+    bool HasStartValue() const { return m_initialized; }
 
 private:
     quaternion m_target{0.0f, 0.0f, 0.0f, 1.0f};

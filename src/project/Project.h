@@ -135,6 +135,9 @@ public:
     // action is forgotten) and starts running; with or without rendering and
     // scene resources.
     bool FastForward(const std::weak_ptr<CHierarchyObject>& action, bool withResources);
+    // The scene objects' FastForward (finish the running animation) stays
+    // the root object's.
+    using CHierarchyRoot::FastForward;
     // The command-line run: the profile "seed<hint seed>" is made afresh
     // (an old one is deleted with its saves) and made current, then a run
     // without resources starts whose seeded steps stop at stepLimit
@@ -560,7 +563,7 @@ public:
     // ---- IShellProject
     void UpdateProject(double delta) override;
     void RenderProject() override;
-    bool IsFastForwarding() override { return m_fastForwardRunning; }
+    bool IsFastForwarding() const override { return m_fastForwardRunning; }
     void PaintWindow() override;
     void OnApplicationFocus(bool gained) override;
     void ShowInGameMenuDialog(bool noFade) override;

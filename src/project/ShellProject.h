@@ -26,7 +26,7 @@ public:
     virtual void UpdateProject(double delta) = 0;
     virtual void RenderProject() = 0;
     // True while the automatic fast forward runs.
-    virtual bool IsFastForwarding() = 0;
+    virtual bool IsFastForwarding() const = 0;
     // Answers a paint request of the window.
     virtual void PaintWindow() = 0;
 

@@ -104,8 +104,9 @@ bool CGameSaver::Begin(const std::shared_ptr<IStreamWriter>& writer)
     m_writer = writer;
     // A class derived from the memory stream may give its writes a meaning of
     // its own: only the exact class is written to directly.
-    m_memory = typeid(*writer) == typeid(CMemoryStreamWriter) ? static_cast<CMemoryStreamWriter*>(writer.get())
-                                                               : nullptr;
+    const auto& writerObject = *writer;
+    m_memory = typeid(writerObject) == typeid(CMemoryStreamWriter) ? static_cast<CMemoryStreamWriter*>(writer.get())
+                                                                   : nullptr;
     m_memoryBytes = m_memory != nullptr ? &m_memory->GetBytes() : nullptr;
     m_staged = 0;
     m_stack.clear();

@@ -289,7 +289,8 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     memory.reset();
     // An empty memory stream (of exactly that class: another may give its
     // writes a meaning of its own) takes the bytes over without a copy.
-    auto* target = typeid(*writer) == typeid(CMemoryStreamWriter)
+    const auto& writerObject = *writer;
+    auto* target = typeid(writerObject) == typeid(CMemoryStreamWriter)
                        ? static_cast<CMemoryStreamWriter*>(writer.get())
                        : nullptr;
     const std::vector<uint8_t>& bytes = scratch.bytes;

@@ -185,7 +185,8 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
     const uint64_t headBytes =
         6 + 4 + uint64_t(name.size()) + 4 + uint64_t(className.size()) + KELM_GUID::kBinarySize + 1;
     std::vector<uint8_t>* target = nullptr;
-    if (headBytes <= kShortRecordHead && typeid(*writer) == typeid(CMemoryStreamWriter))
+    const auto& writerObject = *writer;
+    if (headBytes <= kShortRecordHead && typeid(writerObject) == typeid(CMemoryStreamWriter))
         target = static_cast<CMemoryStreamWriter&>(*writer).AppendTarget(headBytes);
     if (target)
     {

@@ -35,8 +35,8 @@ public:
     bool GetVisibleFlag() const { return (m_objectFlags & kVisibleFlag) != 0; }
 
     // Set the own flag, announce the "Visible" field and fire "OnShow"; nothing
-    // when the flag is set already.
-    virtual void Show(const SEventCallInfo& info);
+    // when the flag is set already. The event form calls Show().
+    void Show(const SEventCallInfo& info);
     virtual void Show();
     // The mirror image, firing "OnHide".
     virtual void Hide();

@@ -148,6 +148,7 @@ public:
 
     // ---- Overrides
     bool IsBusy() const override;
+    using CWidget::IsBusy;
     void FastForward() override;
     void OnLoadResources() override;
     void Update(float timeStep) override;

@@ -84,6 +84,7 @@ public:
 
     // ---- Overrides
     bool IsBusy() const override;
+    using CWidget::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer) override;

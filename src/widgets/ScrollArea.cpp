@@ -544,12 +544,6 @@ void CScrollArea::UpdateVisibility()
         UnregisterGlobalInput();
 }
 
-void CScrollArea::Show(const SEventCallInfo& info)
-{
-    CWidget::Show(info);
-    RegisterGlobalInput(true);
-}
-
 void CScrollArea::Show()
 {
     CWidget::Show();

@@ -147,7 +147,6 @@ public:
     void GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchyObject>& widget,
                                     const SGestureInfo& gesture) override;
     void UpdateVisibility() override;
-    void Show(const SEventCallInfo& info) override;
     void Show() override;
     void Hide() override;
     // Leaves the global gesture stream, then the widget's form.

@@ -233,6 +233,10 @@ void CWidget::SetVisible(bool visible)
 
 void CWidget::SetEnabled(bool enabled)
 {
+    // A change asked during a fade is also the state the fade's end leaves,
+    // instead of the one saved at its start.
+    if (m_fade)
+        m_fade->wasEnabled = enabled;
     if (IsEnabled() == enabled)
         return;
     m_objectFlags = enabled ? (m_objectFlags | kEnabledFlag) : (m_objectFlags & ~kEnabledFlag);
@@ -530,8 +534,8 @@ void CWidget::StartFade(float seconds, bool fadeIn)
         panel->SetAlphaBlendMode(kBlendTransparent);
         fade->blendSwitched = true;
     }
-    m_fade = std::move(fade);
     SetEnabled(false);
+    m_fade = std::move(fade);
     if (fadeIn)
         Show();
 }

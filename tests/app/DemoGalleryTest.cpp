@@ -89,7 +89,7 @@ constexpr SRect kCipherWingDoor{832, 330, 120, 200};
 // The workshop's small door high on the wall, left of the plaque.
 constexpr SRect kWorkshopDoor{250, 110, 96, 120};
 // The playground's door stands on the floor.
-constexpr SRect kPlaygroundDoor{600, 590, 140, 100};
+constexpr SRect kPlaygroundDoor{600, 570, 140, 100};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)

@@ -403,8 +403,8 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
 // door (door.png, 120 x 200) and the back arrow (back.png, 64 x 64), both
 // opaque.
 constexpr SRect kGateDoor{410, 420, 120, 200};
-// The gate's second door, into the token wing (door.png at 780:440).
-constexpr SRect kGateTokenWingDoor{780, 440, 120, 200};
+// The gate's second door, into the token wing (door.png at 760:440).
+constexpr SRect kGateTokenWingDoor{760, 440, 120, 200};
 constexpr SRect kTowerDoor{820, 340, 120, 200};
 constexpr SRect kBackArrow{24, 680, 64, 64};
 // The gate's to-do mark (gate.kelmmap: hint_spark.png, 32 x 32 at 48:64),
@@ -449,8 +449,9 @@ constexpr SRect kTowerClock{640, 70, 110, 110};
 constexpr SRect kTowerPantryDoor{700, 530, 90, 140};
 // The tower's door to the vault wing.
 constexpr SRect kTowerVaultDoor{870, 110, 120, 200};
-// The desk with the journal (journal_desk.png), at the foot of the wall.
-constexpr SRect kTowerJournalDesk{545, 672, 160, 90};
+// The desk with the journal (journal_desk.png, 160 x 90 at 240:490), between
+// the cabinet and the chest, clear of the item bar.
+constexpr SRect kTowerJournalDesk{240, 490, 160, 90};
 // The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
 // 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
 // at 734:306); their pictures are either opaque or clear.

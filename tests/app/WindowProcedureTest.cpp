@@ -38,7 +38,7 @@ public:
         deltas.push_back(delta);
     }
     void RenderProject() override { calls.push_back("Render"); }
-    bool IsFastForwarding() override { return fastForward; }
+    bool IsFastForwarding() const override { return fastForward; }
     void PaintWindow() override
     {
         if (throwInPaint)
@@ -371,6 +371,22 @@ TEST_F(WindowProcedureTest, PaintShowsTheLastFrameWhileInactive)
     m_project.calls.clear();
     Send(Os::MsgPaint);
     EXPECT_EQ(m_project.calls, (Strings{"PaintWindow", "Render"}));
+}
+
+// A loop that runs frames while inactive (a fixed step) draws the first frame
+// itself: the window's first paint does not draw the scene once more before it.
+TEST_F(WindowProcedureTest, PaintBeforeTheFirstFixedStepFrameLeavesTheDrawingToTheFrame)
+{
+    Loop().SetFixedFrameStep(1.0f / 64.0f);
+    Send(Os::MsgActivateApp, 0);
+    m_project.calls.clear();
+    Send(Os::MsgPaint);
+    EXPECT_EQ(m_project.calls, (Strings{"PaintWindow"}));
+    Frame();
+    EXPECT_EQ(m_project.calls, (Strings{"PaintWindow", "Update", "Render"}));
+    m_project.calls.clear();
+    Send(Os::MsgPaint);
+    EXPECT_EQ(m_project.calls, (Strings{"PaintWindow", "Render"})) << "after a frame it shows the last one";
 }
 
 // Closing: the window goes, its destruction posts the quit, the loop ends with

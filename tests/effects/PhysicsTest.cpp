@@ -220,7 +220,7 @@ TEST_F(PhysicsTest, TheRestLengthIsMeasuredAtTheFirstLoadInAGameSceneOnly)
     const std::string joint = Property("Node A", Guid(3)) + Property("Node B", Guid(2));
     ASSERT_TRUE(Load(PhysicsScene("3:4", "0:0", "", joint)));
     EXPECT_EQ(m_joint->GetRestLength(), 5.0f);
-    EXPECT_TRUE(m_joint->IsInitialized());
+    EXPECT_TRUE(m_joint->HasRestLength());
     Frame();
     EXPECT_EQ(m_sign->GetGlobalPosition().x, 0.0f) << "a spring at its rest length pulls nothing";
 
@@ -235,7 +235,7 @@ TEST_F(PhysicsTest, TheRestLengthIsMeasuredAtTheFirstLoadInAGameSceneOnly)
     // An editor hierarchy measures nothing and does not wake the body.
     ASSERT_TRUE(Load(PhysicsScene("3:4", "0:0", "", joint), true));
     EXPECT_EQ(m_joint->GetRestLength(), 0.0f);
-    EXPECT_FALSE(m_joint->IsInitialized());
+    EXPECT_FALSE(m_joint->HasRestLength());
     EXPECT_FALSE(m_body->IsAwake());
 }
 

@@ -64,7 +64,9 @@ TEST_P(MinigameActions, AnswerAndEffect)
         m_scene->DestroyObject(gone);
     }
     if (!reference.empty())
+    {
         ASSERT_TRUE(action->FindProperty(c.field, "")->SetFromString(reference));
+    }
     EXPECT_EQ(action->FireAction(), c.answer);
     EXPECT_EQ(m_base->IsActive(), c.activeAfter);
     EXPECT_EQ(m_base->IsFinished(), c.finishedAfter);

@@ -59,6 +59,8 @@ public:
         events.push_back({event, attribute, category});
         records.emplace_back(event, attribute, category, std::dynamic_pointer_cast<CHierarchyObject>(object));
     }
+    using CHierarchyObject::PlayGameSound;
+    using IHierarchyProject::PlayGameSound;
     bool PlayGameSound(const std::string& name) override
     {
         sounds.push_back(name);

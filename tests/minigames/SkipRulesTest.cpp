@@ -124,7 +124,9 @@ TEST_P(MinigameKeys, ReleasedInAFrameOfAMinigameThatHoldsTheHud)
     input->released.clear();
     EXPECT_EQ(m_base->IsFinished(), c.skips);
     if (!c.skips)
+    {
         EXPECT_EQ(BarTime() >= m_hud->GetSkipTime(), c.fillsTheBar);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

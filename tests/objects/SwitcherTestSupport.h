@@ -62,6 +62,8 @@ public:
     std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override;
     bool AreSwitcherTouchEffectsEnabled() override { return touchEffects; }
     bool IsFastForwarding() const override { return fastForwarding; }
+    using CHierarchyObject::PlayGameSound;
+    using IHierarchyProject::PlayGameSound;
     bool PlayGameSound(const std::string& name) override
     {
         gameSounds.push_back(name);

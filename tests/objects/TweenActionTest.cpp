@@ -240,6 +240,25 @@ TEST_F(TweenActionTest, AStepOverTheWholeWindowReachesTheTargetAtOnce)
     }
 }
 
+// Whether an action holds its start value is its own question; whether it
+// is attached to the running scene is every object's, and an action answers
+// it as the other objects do, start value or not.
+TEST_F(TweenActionTest, AnActionAttachedToTheRunningSceneIsInitializedBeforeItTakesItsStartValue)
+{
+    auto track = MakeTrack("Color");
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(track->IsInitialized()) << "the scene runs";
+    for (const char* className :
+         {"CActionColor", "CActionVec2", "CActionVec3", "CActionFloat", "CActionBool", "CActionQuaternion"})
+    {
+        SCOPED_TRACE(className);
+        const auto action = MakeAction<CAction>(className, track, 0.0f, 1.0f, className);
+        ASSERT_NE(action, nullptr);
+        const IHierarchyObject& object = *action;
+        EXPECT_TRUE(object.IsInitialized());
+    }
+}
+
 // Before its offset an action writes nothing and takes no start value: a
 // colour set meanwhile is where the tween starts.
 TEST_F(TweenActionTest, ATimeOffsetDelaysTheStartAndTheStartValueIsTakenAtTheFirstWrite)
@@ -256,9 +275,9 @@ TEST_F(TweenActionTest, ATimeOffsetDelaysTheStartAndTheStartValueIsTakenAtTheFir
     SetWidgetColor(moved);
     Frames(track, 7);
     EXPECT_EQ(m_widget->GetColor(), moved);
-    EXPECT_FALSE(action->IsInitialized()) << "no write before the offset";
+    EXPECT_FALSE(action->HasStartValue()) << "no write before the offset";
     Frames(track, 1);
-    EXPECT_TRUE(action->IsInitialized()) << "the first write at the offset";
+    EXPECT_TRUE(action->HasStartValue()) << "the first write at the offset";
     EXPECT_EQ(action->GetStartValue(), moved);
     EXPECT_EQ(m_widget->GetColor(), moved) << "at the offset the progress is 0";
     Frames(track, 16);
@@ -372,7 +391,7 @@ TEST_F(TweenActionTest, ARelativeMoveAddsToTheStartAndResetTakesANewStart)
     SetWidgetPosition(vec2(200.0f, 0.0f));
     ASSERT_TRUE(m_widget->ConnectTriggerToSilent("OnHide", action, "ResetInitState"));
     m_widget->Hide();
-    EXPECT_FALSE(action->IsInitialized());
+    EXPECT_FALSE(action->HasStartValue());
     track->Start(0.0f, true);
     Frames(track, 32);
     EXPECT_EQ(action->GetStartValue(), vec2(200.0f, 0.0f));
@@ -525,7 +544,7 @@ TEST_F(TweenActionTest, AnActionOutsideARunningSceneWritesNothing)
         loose->Update(kTweenActionFrame);
     loose->SetTime(0.25f);
     EXPECT_FALSE(loose->IsPlaying());
-    EXPECT_FALSE(loose->IsInitialized());
+    EXPECT_FALSE(loose->HasStartValue());
     EXPECT_EQ(m_widget->GetColor(), kStart);
 
     auto editor = NewScene(true);
@@ -589,7 +608,7 @@ TEST_F(TweenActionTest, ASavedPlayingActionGoesOnAfterLoading)
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->IsPlaying());
     EXPECT_EQ(loaded->GetPlayingTime(), 0.25f);
-    EXPECT_TRUE(loaded->IsInitialized());
+    EXPECT_TRUE(loaded->HasStartValue());
     EXPECT_EQ(loaded->GetStartValue(), kStart);
     ASSERT_NE(loaded->GetTargetProperty(), nullptr) << "resolved when loaded";
 

@@ -14,6 +14,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -549,6 +552,95 @@ TEST_F(D3d9Device, TextureDrawnAtIntegerCoordinatesWithTheHalfPixelOffsetIsTexel
     ExpectNear(At(px, 24, 33), {0, 0, 0, 255}, 0, "right of the quad");
     ExpectNear(At(px, 20, 29), {0, 0, 0, 255}, 0, "above the quad");
     ExpectNear(At(px, 23, 34), {0, 0, 0, 255}, 0, "below the quad");
+}
+
+// A linear filter reads each texel alone only where every pixel centre falls on
+// a texel centre; there the device may sample the nearest texel instead (the
+// cheaper path, counted), anywhere else it must keep blending neighbours.
+TEST_F(D3d9Device, LinearFilteringIsReplacedOnlyWherePixelCentresAreTexelCentres)
+{
+    std::vector<uint32_t> texels(16);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x)
+        {
+            const bool light = (x + y) % 2 == 0;
+            texels[y * 4 + x] =
+                0xFF000000u | ((light ? 0xF0u : 0x10u) << 16) | ((x * 60 + 10) << 8) | (y * 60 + 10);
+        }
+    // The bilinear reference with clamped edges, at texel coordinates (u x 4, v x 4).
+    auto texel = [&](int x, int y)
+    {
+        const Rgba8 c = Tarvo::Test::FromArgb(texels[std::clamp(y, 0, 3) * 4 + std::clamp(x, 0, 3)]);
+        return std::array<double, 3>{double(c.r), double(c.g), double(c.b)};
+    };
+    auto bilinear = [&](double tu, double tv)
+    {
+        const double fu = tu - 0.5;
+        const double fv = tv - 0.5;
+        const int x = int(std::floor(fu));
+        const int y = int(std::floor(fv));
+        const double a = fu - x;
+        const double b = fv - y;
+        Rgba8 out{0, 0, 0, 255};
+        uint8_t* channel[3] = {&out.r, &out.g, &out.b};
+        for (int c = 0; c < 3; ++c)
+        {
+            const double top = texel(x, y)[c] * (1 - a) + texel(x + 1, y)[c] * a;
+            const double bottom = texel(x, y + 1)[c] * (1 - a) + texel(x + 1, y + 1)[c] * a;
+            *channel[c] = static_cast<uint8_t>(std::lround(top * (1 - b) + bottom * b));
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char* name;
+        float x, y, w, h;       // the quad in pixels (with the half-pixel view)
+        float u0, v0, u1, v1;   // texture coordinates at its corners
+        bool nearest;           // pixel centres on texel centres one to one
+    };
+    const Case cases[] = {
+        {"unit scale at whole pixels", 20, 30, 4, 4, 0, 0, 1, 1, true},
+        {"mirrored in both axes", 20, 30, 4, 4, 1, 1, 0, 0, true},
+        {"whole texels past the edge (clamped)", 20, 30, 6, 4, -0.25f, 0, 1.25f, 1, true},
+        {"half a pixel right", 20.5f, 30, 4, 4, 0, 0, 1, 1, false},
+        {"a quarter texel down", 20, 30, 4, 4, 0, 0.0625f, 1, 1.0625f, false},
+        {"twice the size", 20, 30, 8, 8, 0, 0, 1, 1, false},
+        {"half the size", 20, 30, 2, 2, 0, 0, 1, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        Ref<IDirect3DTexture9> texture;
+        MakeTexture(4, 4, texels, &texture);
+        ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), D3D_OK);
+        ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP), D3D_OK);
+        const Vertex a{c.x, c.y, 0, 0xFFFFFFFF, c.u0, c.v0, c.u0, c.v0};
+        const Vertex b{c.x + c.w, c.y, 0, 0xFFFFFFFF, c.u1, c.v0, c.u1, c.v0};
+        const Vertex d{c.x, c.y + c.h, 0, 0xFFFFFFFF, c.u0, c.v1, c.u0, c.v1};
+        const Vertex e{c.x + c.w, c.y + c.h, 0, 0xFFFFFFFF, c.u1, c.v1, c.u1, c.v1};
+        const uint64_t before = TestControl::GetCounters().nearestSampledDraws;
+        DrawTriangles({a, b, d, b, e, d});
+        EXPECT_EQ(TestControl::GetCounters().nearestSampledDraws - before, c.nearest ? 1u : 0u);
+        ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        // Every pixel whose centre lies inside the quad, away from its edges.
+        for (UINT y = 0; y < Side; ++y)
+            for (UINT x = 0; x < Side; ++x)
+            {
+                const double cx = x + 0.5;
+                const double cy = y + 0.5;
+                if (cx <= c.x + 0.01 || cx >= c.x + c.w - 0.01 || cy <= c.y + 0.01 || cy >= c.y + c.h - 0.01)
+                    continue;
+                const double tu = (c.u0 + (cx - c.x) / c.w * (c.u1 - c.u0)) * 4.0;
+                const double tv = (c.v0 + (cy - c.y) / c.h * (c.v1 - c.v0)) * 4.0;
+                // The rasteriser's weights have 8 bits: a level or two off a blend.
+                ExpectNear(At(px, x, y), bilinear(tu, tv), c.nearest ? 0 : 2,
+                           "pixel " + std::to_string(x) + "," + std::to_string(y));
+            }
+    }
 }
 
 TEST_F(D3d9Device, LineListsLightTheRowOfTheirPixelCentres)

@@ -465,6 +465,29 @@ TEST_F(FastForwardTest, WithoutAHUDOrOutsideAGameTheRunWaitsWithoutCounting)
     }
 }
 
+// The project answers whether it fast-forwards the same through every
+// interface it is reached by: as itself, as the application shell's project
+// and as the project a scene object asks (the tutorials, the sounds and the
+// objects' services ask that way).
+TEST_F(FastForwardTest, TheFastForwardAnswerIsTheSameThroughEveryInterface)
+{
+    Start();
+    const auto lever = Add<CFastForwardTestObject>("CFastForwardTestObject", "Lever");
+    ASSERT_NE(lever, nullptr);
+    const std::shared_ptr<IHierarchyProject> asked = lever->GetProject();
+    ASSERT_EQ(asked.get(), static_cast<IHierarchyProject*>(m_project.get()));
+    IShellProject& shell = *m_project;
+    const auto answers = [&] {
+        return std::vector<bool>{m_project->IsFastForwarding(), shell.IsFastForwarding(),
+                                 asked->IsFastForwarding()};
+    };
+    EXPECT_EQ(answers(), std::vector<bool>(3, false));
+    m_project->FastForward({}, true);
+    EXPECT_EQ(answers(), std::vector<bool>(3, true));
+    m_project->StopFastForward();
+    EXPECT_EQ(answers(), std::vector<bool>(3, false));
+}
+
 // Eleven steps in a row without an action end the run; the count is kept,
 // so a run started again ends at its first step without an action. A HUD
 // that takes no input finds nothing without asking the search.

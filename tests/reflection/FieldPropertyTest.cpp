@@ -195,8 +195,10 @@ TEST_F(Fields, ANumberPropertyRefusesATextThatIsNoNumber)
         const size_t refusals = (c.taken ? 0u : 1u) + (scaleTaken ? 0u : 1u);
         EXPECT_EQ(log.Count("is no number for"), refusals);
         if (!c.taken)
+        {
             EXPECT_TRUE(
                 log.Contains("\"" + std::string(c.text) + "\" is no number for \"Tag\"; the value stays as it was"));
+        }
     }
 }
 

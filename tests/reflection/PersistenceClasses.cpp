@@ -35,7 +35,7 @@ bool CPersistObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Unsaved", &CPersistObject::m_unsaved)),
                     kFieldNotSaved | kFieldNotLoaded);
     type->AddFunction(CreateFunctionDef("Receive", &CPersistObject::Receive, 0));
-    type->AddFunction(CreateFunctionDef("MoveTo", &CPersistObject::MoveTo, 0));
+    type->AddFunction(CreateFunctionDef("MoveTo", &CPersistObject::Place, 0));
     type->AddTrigger(CreateTriggerDef<void()>("OnFire"));
     type->AddTrigger(CreateTriggerDef<void(vec2)>("OnMove"));
     type->AddTrigger(CreateTriggerDef<void()>("OnIdle"));

@@ -43,7 +43,7 @@ public:
     bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer) override;
 
     void Receive() { ++received; }
-    void MoveTo(vec2 point) { lastPoint = point; }
+    void Place(vec2 point) { lastPoint = point; }
 
     int m_count = 3;
     unsigned int m_mask = 0;

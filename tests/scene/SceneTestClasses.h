@@ -57,7 +57,9 @@ public:
     {
         return x >= left && x < right && y >= top && y < bottom;
     }
+    using CHierarchyObject::IsPointInside;
     bool IsBusy(float* time) const override;
+    using CHierarchyObject::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     void UpdateDrawOrder() override;

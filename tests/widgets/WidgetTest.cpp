@@ -131,6 +131,62 @@ TEST_F(WidgetTest, FadesEndWithTheirEventsAndRestoreTheEnabledState)
     EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
 }
 
+// A change of the enabled state during a fade wins over the state saved at
+// the fade's start, whichever way the fade goes and however it ends (by its
+// updates, stopped, or cut short by a fast forward).
+TEST_F(WidgetTest, AnEnabledStateChangedDuringAFadeIsTheOneItsEndLeaves)
+{
+    enum class EEnd
+    {
+        Updates,
+        Stop,
+        FastForward
+    };
+    const struct
+    {
+        const char* name;
+        bool fadeIn;
+        bool enabledBefore;
+        int changeTo; // -1: no change during the fade
+        EEnd end;
+        bool enabledAfter;
+    } cases[] = {
+        {"out, disabled meanwhile", false, true, 0, EEnd::Updates, false},
+        {"out, disabled meanwhile, stopped", false, true, 0, EEnd::Stop, false},
+        {"in, disabled meanwhile", true, true, 0, EEnd::FastForward, false},
+        {"in, enabled meanwhile", true, false, 1, EEnd::Updates, true},
+        {"out, enabled meanwhile", false, false, 1, EEnd::Stop, true},
+        {"out, untouched", false, true, -1, EEnd::Updates, true},
+        {"in, untouched while disabled", true, false, -1, EEnd::Updates, false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto widget = MakeWidget("fading" + std::to_string(n++), 0, 0, 10, 10);
+        widget->SetColor(color{1.0f, 1.0f, 1.0f, c.fadeIn ? 0.0f : 1.0f});
+        widget->SetEnabled(c.enabledBefore);
+        if (c.fadeIn)
+            widget->FadeIn(0.5f);
+        else
+            widget->FadeOut(0.5f);
+        widget->Update(0.25f);
+        EXPECT_FALSE(widget->IsEnabled()) << "held disabled while fading";
+        if (c.changeTo >= 0)
+            widget->SetEnabled(c.changeTo == 1);
+        widget->Update(0.125f);
+        ASSERT_TRUE(widget->IsFading());
+        switch (c.end)
+        {
+        case EEnd::Updates: widget->Update(0.25f); break;
+        case EEnd::Stop: widget->StopFade(); break;
+        case EEnd::FastForward: widget->FastForward(); break;
+        }
+        EXPECT_FALSE(widget->IsFading());
+        EXPECT_EQ(widget->IsEnabled(), c.enabledAfter);
+    }
+}
+
 // A fade time that is not a number counts as the shortest fade: the fade ends
 // at its first update instead of leaving the widget disabled for good.
 TEST_F(WidgetTest, AFadeTimeThatIsNotANumberEndsAtTheFirstUpdate)

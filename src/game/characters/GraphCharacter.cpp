@@ -253,8 +253,10 @@ bool CGraphCharacter::TurnBack()
     m_segment.target = left;
     m_progress = 1.0f - m_progress;
     m_segmentStartPending = true;
-    // The node it turned away from was never reached: nothing is left there.
-    m_leavePending = false;
+    // The node it turned away from is its current node now, and the walk
+    // back leaves it: its "OnLeave" fires when the walk back starts, as at
+    // the start of every segment.
+    m_leavePending = true;
     std::swap(m_segment.walkAnimation, m_segment.reverseWalkAnimation);
     std::swap(m_segment.startPosition, m_segment.endPosition);
     std::swap(m_segment.startScale, m_segment.endScale);

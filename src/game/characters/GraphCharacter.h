@@ -14,7 +14,8 @@
 //
 // Events: "OnMoveEnded"(bool): true when an accepted order replaces the
 // running walk (or the walk is given up), false on arrival. The nodes fire
-// "OnLeave" when it walks off and "OnEnter" when it arrives.
+// "OnLeave" when it walks off and "OnEnter" when it arrives; a turn back makes
+// the node it was heading for its current node, which then fires "OnLeave".
 //
 // The first character loaded is the default one: node clicks and the graph
 // actions without a "Target Character" send it.

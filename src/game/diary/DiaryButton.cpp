@@ -177,8 +177,11 @@ void CDiaryButton::AdvanceAnimation()
     }
     if (!m_queue.empty())
     {
-        if (!DropNoticeAndHighlight())
-            PlayScenario(m_queue.front().lock());
+        // A content-changed scenario waits while the notice and the highlight
+        // are removed, and plays after them.
+        if (DropNoticeAndHighlight())
+            return;
+        PlayScenario(m_queue.front().lock());
         m_queue.pop_front();
         return;
     }

@@ -321,7 +321,7 @@ void CHOInstance::StartHoGame()
             minigame->LaunchGame();
             minigame->SetPaused(false);
         }
-        else if (minigame->IsBusy())
+        else if (minigame->IsMinigameBusy())
             minigame->SetPaused(false);
     }
     m_hostedToldComplete = false;
@@ -343,7 +343,7 @@ void CHOInstance::GoOnWithLastStep()
     }
     // A board started again after a save has not heard that the items are in.
     const std::shared_ptr<IMinigame> hosted = GetHostedMinigame();
-    if (!m_hostedToldComplete && hosted && hosted->IsMinigameActive() && !hosted->IsBusy())
+    if (!m_hostedToldComplete && hosted && hosted->IsMinigameActive() && !hosted->IsMinigameBusy())
     {
         m_hostedToldComplete = true;
         hosted->OnHoItemsCompleted();
@@ -358,7 +358,7 @@ bool CHOInstance::IsLastStepDone()
         return false;
     // A board's win plays out before the run ends.
     const std::shared_ptr<IMinigame> hosted = GetHostedMinigame();
-    return !hosted || (!hosted->IsMinigameActive() && !hosted->IsBusy());
+    return !hosted || (!hosted->IsMinigameActive() && !hosted->IsMinigameBusy());
 }
 
 void CHOInstance::RequestMinigameLoad()
@@ -471,7 +471,7 @@ bool CHOInstance::IsMinigameRunning()
         linked && linked->IsMinigameActive() && !linked->IsMinigamePaused())
         return true;
     const std::shared_ptr<IMinigame> minigame = GetHoMinigame();
-    return minigame && minigame->IsMinigameActive() && !minigame->IsBusy();
+    return minigame && minigame->IsMinigameActive() && !minigame->IsMinigameBusy();
 }
 
 void CHOInstance::PauseHoGame()
@@ -520,7 +520,7 @@ void CHOInstance::PerformActionsOnLeave()
 {
     if (IsMinigameLoaded())
     {
-        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
+        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsMinigameBusy())
             minigame->OnHoSceneLeft();
         if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock())
             linked->OnHoInstanceLeft();
@@ -609,7 +609,7 @@ void CHOInstance::OnItemCollected()
     ++m_foundItems;
     if (m_foundItems < m_realItemsToFind)
         return;
-    if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsBusy())
+    if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsMinigameBusy())
     {
         m_hostedToldComplete = true;
         minigame->OnHoItemsCompleted();

@@ -571,7 +571,7 @@ void CHOInventory::UpdatePunishment(float timeStep, bool miss)
     }
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
     if (instance)
-        if (const std::shared_ptr<IMinigame> minigame = instance->GetHoMinigame(); minigame && !minigame->IsBusy())
+        if (const std::shared_ptr<IMinigame> minigame = instance->GetHoMinigame(); minigame && !minigame->IsMinigameBusy())
         {
             m_punishmentLeft = -1.0f;
             EndPunishment();

@@ -6,6 +6,7 @@
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "kernel/Utilities.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -71,9 +72,24 @@ bool ParseReliefArrangement(const std::string& text, int columns, int rows, std:
     {
         const size_t end = std::min(text.find(':', begin), text.size());
         const std::string part = text.substr(begin, end - begin);
-        char* tail = nullptr;
-        const long value = part.empty() ? -1 : std::strtol(part.c_str(), &tail, 10);
-        if (part.empty() || *tail != '\0' || value < 0 || value > 0xFFFF)
+        // Each part is a decimal number, or a hexadecimal one after "0x"
+        // (or "0X"), as an arrangement written by hand may give it.
+        long value = -1;
+        const bool hexadecimal = part.size() > 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X');
+        if (hexadecimal)
+        {
+            int32_t read = 0;
+            if (part.size() <= 10 && Util::ParseHex(part.c_str(), part.size(), read, true))
+                value = read;
+        }
+        else if (!part.empty())
+        {
+            char* tail = nullptr;
+            value = std::strtol(part.c_str(), &tail, 10);
+            if (*tail != '\0')
+                value = -1;
+        }
+        if (value < 0 || value > 0xFFFF)
             return false;
         const int column = static_cast<int>(value & 255);
         const int row = static_cast<int>(value >> 8);

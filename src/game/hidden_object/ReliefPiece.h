@@ -72,6 +72,7 @@ private:
 
 // The cell keys (row * 256 + column) a "Save String" lists, when it names
 // every cell of the columns x rows grid exactly once; false for any other text.
+// A part is a decimal number or, after "0x" or "0X", a hexadecimal one.
 bool ParseReliefArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys);
 // The piece's cell size, and its drawable's size and part of the picture: the
 // rectangle of its home cell inset by half the gap, on a board of the size.

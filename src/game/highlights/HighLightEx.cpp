@@ -22,8 +22,12 @@ namespace Tarvo
 {
 namespace
 {
-// Where the cover's image is dark: its border band.
-constexpr float kDarkCoord = 0.075f;
+// The spot picture's uniformly dark strip, stretched over every cover
+// rectangle: u from 0.05 to 0.95, v from 0.05 to 0.1.
+constexpr float kDarkLeft = 0.05f;
+constexpr float kDarkRight = 0.95f;
+constexpr float kDarkTop = 0.05f;
+constexpr float kDarkBottom = 0.1f;
 } // namespace
 
 // ---- CHighLightSpot
@@ -432,7 +436,7 @@ void CHighLightEx::RebuildSpotMesh()
     for (const std::shared_ptr<CHighLightSpot>& spot : spots)
         addQuad({spot->GetLeft(), spot->GetTop(), spot->GetRight(), spot->GetBottom()}, 0.1f, 0.1f, 0.9f, 0.9f);
     for (const SHighlightRect& rect : cover)
-        addQuad(rect, kDarkCoord, kDarkCoord, kDarkCoord, kDarkCoord);
+        addQuad(rect, kDarkLeft, kDarkTop, kDarkRight, kDarkBottom);
     m_spot->End();
 }
 } // namespace Tarvo

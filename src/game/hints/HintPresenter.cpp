@@ -19,6 +19,7 @@
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tarvo
@@ -27,6 +28,8 @@ namespace
 {
 constexpr const char* kTempObjectsParent = "HintTempObjectsParent";
 constexpr float kZoomBackTime = 0.25f;
+// What a cancel leaves on screen fades out over this time, then goes.
+constexpr float kCancelFadeSeconds = 0.7f;
 
 template <class T> std::shared_ptr<T> As(const std::shared_ptr<CHierarchyObject>& object)
 {
@@ -373,6 +376,7 @@ void CHintPresenter::Update(float timeStep)
 {
     UpdateFollowers();
     UpdateDelayed(timeStep);
+    UpdateCancelled(timeStep);
 }
 
 void CHintPresenter::UpdateFollowers()
@@ -425,16 +429,59 @@ void CHintPresenter::UpdateDelayed(float timeStep)
     }
 }
 
+void CHintPresenter::UpdateCancelled(float timeStep)
+{
+    for (size_t i = m_cancelled.size(); i-- > 0;)
+    {
+        SDelayedPlay& entry = m_cancelled[i];
+        entry.timeLeft -= timeStep;
+        if (entry.timeLeft > 0.0f && !entry.clone.expired())
+            continue;
+        const std::shared_ptr<CScenario> clone = entry.clone.lock();
+        m_cancelled.erase(m_cancelled.begin() + std::ptrdiff_t(i));
+        if (const std::shared_ptr<IHierarchy> hierarchy = clone ? clone->GetHierarchy() : nullptr)
+            hierarchy->DestroyObject(clone->GetGUID());
+    }
+}
+
+namespace
+{
+bool Holds(const CHierarchyObject& container, const std::shared_ptr<IHierarchyObject>& object)
+{
+    for (std::shared_ptr<IHierarchyObject> at = object; at; at = at->GetParent())
+        if (at.get() == &container)
+            return true;
+    return false;
+}
+} // namespace
+
 void CHintPresenter::CancelHint()
 {
     const std::shared_ptr<CHierarchyObject> container = GetTempObjectsParent();
     if (!container)
         return;
     m_delayed.clear();
+    // The widgets a stopped clone moves outside the container (a template
+    // may fly an object of the HUD) fade out with the clones' own widgets.
+    std::vector<std::shared_ptr<CWidget>> flown;
     for (const std::shared_ptr<CScenario>& scenario : ObjectsUnder<CScenario>(*container))
     {
         if (scenario->IsPlaying())
+        {
             scenario->Stop();
+            for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
+            {
+                const std::shared_ptr<CTrack> track = scenario->GetTrack(i);
+                const std::shared_ptr<IHierarchyObject> target = track ? track->GetTarget() : nullptr;
+                if (const auto widget = std::dynamic_pointer_cast<CWidget>(target);
+                    widget && !Holds(*container, target) &&
+                    std::find(flown.begin(), flown.end(), widget) == flown.end())
+                    flown.push_back(widget);
+            }
+            // A stopped clone never ends by itself: it goes with the fade.
+            if (scenario->GetParent().get() == container.get())
+                m_cancelled.push_back({scenario, kCancelFadeSeconds});
+        }
         else
         {
             scenario->Play();
@@ -452,7 +499,12 @@ void CHintPresenter::CancelHint()
         if (widget == container)
             continue;
         widget->SetEnforceColor(true);
-        widget->FadeOut(0.7f);
+        widget->FadeOut(kCancelFadeSeconds);
+    }
+    for (const std::shared_ptr<CWidget>& widget : flown)
+    {
+        widget->SetEnforceColor(true);
+        widget->FadeOut(kCancelFadeSeconds);
     }
 }
 } // namespace Tarvo

@@ -56,7 +56,11 @@ public:
     std::shared_ptr<CHierarchyObject> GetTempObjectsParent();
     void Update(float timeStep);
     // Every waiting flight starts now.
-    void FastForward() { UpdateDelayed(3.4e38f); }
+    void FastForward()
+    {
+        UpdateDelayed(3.4e38f);
+        UpdateCancelled(3.4e38f);
+    }
     bool HasPending() const { return !m_delayed.empty(); }
     void CancelHint();
 
@@ -90,6 +94,7 @@ private:
                                   const std::shared_ptr<CHierarchySwitcher>& switcher);
     void UpdateFollowers();
     void UpdateDelayed(float timeStep);
+    void UpdateCancelled(float timeStep);
     void Highlight(const std::shared_ptr<CHierarchyObject2D>& object);
     void Comment(const std::string& textKey);
     std::shared_ptr<CScenario> CloneScenario(reference_ptr<CHierarchyObject>& effect,
@@ -115,6 +120,8 @@ private:
     std::vector<SFollowKey> m_followKeys;
     std::vector<SFollowObject> m_followers;
     std::vector<SDelayedPlay> m_delayed;
+    // The clones a cancel stopped, removed once their fade-out is over.
+    std::vector<SDelayedPlay> m_cancelled;
     std::weak_ptr<CHierarchyObject> m_tempObjectsParent;
 };
 } // namespace Tarvo

@@ -124,6 +124,7 @@ public:
     // ---- Overrides
     void Update(float timeStep) override;
     bool IsBusy() const override;
+    using CHierarchyObject::IsBusy;
     void FastForward() override;
     void LeaveLocation() override;
     void OnCreate(bool loading) override;

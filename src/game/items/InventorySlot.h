@@ -57,10 +57,6 @@ public:
     // speed units per second (at once for a speed of 0 or less); the flight
     // action, empty (nothing changed) when none could be made.
     std::shared_ptr<CHierarchyObject> StartMove(const vec2& point, float speed, bool relative);
-    std::shared_ptr<CHierarchyObject> MoveTo(const vec2& point, float speed, bool relative)
-    {
-        return StartMove(point, speed, relative);
-    }
     bool IsMoving() const { return !m_flightAction.expired(); }
     // How many times a movable panel has gained a flight action, the only
     // way one that does not move starts to: while it is unchanged, panels

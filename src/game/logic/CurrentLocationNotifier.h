@@ -24,7 +24,7 @@ public:
     ~CCurrentLocationNotifier() override;
 
     void Update(float timeStep) override;
-    void RefreshVisibility();
+    void RefreshVisibility() override;
 
 private:
     reference_ptr<CProject_Hierarchy> m_node;

@@ -25,8 +25,10 @@ public:
     virtual void FinishGame() = 0;
     // True while the minigame runs (it is active and not finished).
     virtual bool IsMinigameActive() const = 0;
-    // True while a transition of the minigame runs; false in the base.
-    virtual bool IsBusy() const = 0;
+    // True while a transition of the minigame runs that must not be
+    // interrupted; false in the base. (The scene objects' own IsBusy is the
+    // hierarchy's question, which a minigame panel answers as any object.)
+    virtual bool IsMinigameBusy() const = 0;
     // Pauses or resumes; the base does nothing.
     virtual void SetPaused(bool paused) = 0;
     // True while the minigame waits paused or has been won; false in the base

@@ -118,6 +118,7 @@ public:
 
     // ---- Overrides
     bool IsBusy() const override;
+    using CPanel::IsBusy;
     void FastForward() override;
     // Counts the frame time of a transition that is not ended.
     void Update(float timeStep) override;

@@ -316,7 +316,7 @@ bool CBookCaseMinigame::TryMoveInDirection(const std::shared_ptr<CBookBlock>& bl
     m_selected = block;
     const vec2 direction{float(dx), float(dy)};
     // Each acts only on its own direction, so at most one moves.
-    return MoveRight(direction) || MoveLeft(direction) || MoveUp(direction) || MoveDown(direction);
+    return SlideRight(direction) || SlideLeft(direction) || SlideUp(direction) || SlideDown(direction);
 }
 
 bool CBookCaseMinigame::TryMoveAnyDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy)
@@ -383,22 +383,22 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     return true;
 }
 
-bool CBookCaseMinigame::MoveLeft(const vec2& direction)
+bool CBookCaseMinigame::SlideLeft(const vec2& direction)
 {
     return MoveSelected(direction, vec2(-1.0f, 0.0f), 0, -1);
 }
 
-bool CBookCaseMinigame::MoveRight(const vec2& direction)
+bool CBookCaseMinigame::SlideRight(const vec2& direction)
 {
     return MoveSelected(direction, vec2(1.0f, 0.0f), 0, 1);
 }
 
-bool CBookCaseMinigame::MoveUp(const vec2& direction)
+bool CBookCaseMinigame::SlideUp(const vec2& direction)
 {
     return MoveSelected(direction, vec2(0.0f, -1.0f), -1, 0);
 }
 
-bool CBookCaseMinigame::MoveDown(const vec2& direction)
+bool CBookCaseMinigame::SlideDown(const vec2& direction)
 {
     return MoveSelected(direction, vec2(0.0f, 1.0f), 1, 0);
 }

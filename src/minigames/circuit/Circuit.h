@@ -101,6 +101,7 @@ public:
     std::shared_ptr<CCircuitMinigame> GetMinigame();
 
     bool IsBusy() const override;
+    using CMinigameObject::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     void OnLoad() override;

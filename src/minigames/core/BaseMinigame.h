@@ -63,18 +63,7 @@ class CZoomingRectangle;
 //   Pause             - StopGame (Deactivate)
 //   PostCreate        - OnCreate
 
-// The hidden-object scene's busy question has the signature of the scene
-// objects' own IsBusy; this facet keeps the two apart: the scene's question
-// goes to IsMinigameBusy, the hierarchy's stays the panel's.
-class CMinigameFacet : public IMinigame
-{
-public:
-    bool IsBusy() const final { return IsMinigameBusy(); }
-    // True while a transition that must not be interrupted runs.
-    virtual bool IsMinigameBusy() const = 0;
-};
-
-class CBaseMinigame : public CGameObject, public CMinigameFacet, public IHUDMinigame
+class CBaseMinigame : public CGameObject, public IMinigame, public IHUDMinigame
 {
     TARVO_DECLARE_CLASS(CBaseMinigame, CGameObject)
 

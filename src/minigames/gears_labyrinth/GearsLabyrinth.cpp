@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <limits>
 
 namespace Tarvo
 {
@@ -252,8 +253,25 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     if (g < h)
         acceleration = -acceleration;
     velocity = (velocity + acceleration) * std::max(0.0f, kFadeSeconds - m_idleTime[size_t(index)]) * 0.5f;
-    const float f = std::clamp(LabLength(target - position), 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
+    // Near the pointer the handle slows down, ever more the nearer it comes,
+    // so that toward an end point the pointer rests on (or lies beyond) it
+    // would crawl and never quite reach the point. Toward such an end it does
+    // not slow down: it reaches the point and stops there (or goes on along
+    // the track that leads on).
+    // (A pointer put on the point itself may read a hair short of it.)
+    constexpr float kOnTheEnd = 1e-4f;
+    float distance = LabLength(target - position);
+    if ((g >= 1.0f - kOnTheEnd && g > h) || (g <= kOnTheEnd && g < h))
+        distance = std::max(distance, kSlowDistance);
+    const float f = std::clamp(distance, 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
     velocity = f * std::clamp(velocity, -kMaxSpeed * f, kMaxSpeed * f);
+    // The step's speed is the stored one, the clamped speed already scaled
+    // by f, so f counts twice in the step (0.177 units in the first 1/64 s
+    // frame of a drag from rest with the pointer 20 units or more away),
+    // not the clamped speed before that scaling (0.186 units). The stored
+    // speed is the one the next frame starts from, and taking it keeps the
+    // handle's travel and its speed one quantity: the handle never moves
+    // faster than the speed it keeps says.
     const float delta = dt * f * velocity / length;
     const float t = h + delta;
     if (t >= 0.0f && t <= 1.0f)

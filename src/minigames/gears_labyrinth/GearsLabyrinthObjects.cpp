@@ -37,14 +37,21 @@ bool CGLPathpoint::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CGLPathpoint::CGLPathpoint() = default;
 CGLPathpoint::~CGLPathpoint() = default;
 
+// A change of the flag is logged once, when it changes: content may call
+// these every frame (a point's "OnPathpointPassed" fires every frame while a
+// handle rests on it), and a repeated call changes nothing worth a line.
 void CGLPathpoint::Block()
 {
+    if (m_blocked)
+        return;
     m_blocked = true;
     LogInfo(__FILE__, __LINE__, "Tarvo::CGLPathpoint::Block", 1, "LAB: Block %s", GetName().c_str());
 }
 
 void CGLPathpoint::Unblock()
 {
+    if (!m_blocked)
+        return;
     m_blocked = false;
     LogInfo(__FILE__, __LINE__, "Tarvo::CGLPathpoint::Unblock", 1, "LAB: Unblock %s", GetName().c_str());
 }

@@ -45,7 +45,9 @@ STravelStep Travel(const vec2& at, const vec2& target, float speed, float timeSt
         return {at, false};
     const vec2 rest = target - at;
     const float distance = Length(rest);
-    if (distance <= step)
+    // Arrival is the update whose step is longer than the way left: a step
+    // that ends exactly on the target only brings the piece there.
+    if (distance < step)
         return {target, true};
     return {at + (step / distance) * rest, false};
 }

@@ -11,7 +11,9 @@
 //   half-way rule at its release (CompletesMove: the move goes on when at
 //   most half of the way remains, or when both places stand on one spot);
 // - the travel at a constant speed (Travel): a step of speed x dt toward the
-//   target, arriving once the step reaches it; a frame of no time moves
+//   target, arriving in the update whose step is longer than the way left
+//   (a step that ends exactly on the target moves the piece there, and the
+//   next update is the arrival); a frame of no time moves
 //   nothing, and a speed of 0 or less arrives at once (a move that could
 //   never end would hold the piece forever);
 // - the motion of one piece (TPieceMotion): at rest, dragged (a target, not

@@ -42,13 +42,13 @@ void CHOMinigame::SwitchInventory(bool on)
         GetHiddenObjectService().ShowHoInventory(on);
 }
 
-bool CHOMinigame::IsPlaying(reference_ptr<CScenario>& scenario)
+bool CHOMinigame::IsScenarioPlaying(reference_ptr<CScenario>& scenario)
 {
     const std::shared_ptr<CScenario> resolved = scenario.lock();
     return resolved && resolved->IsPlaying();
 }
 
-void CHOMinigame::Play(reference_ptr<CScenario>& scenario)
+void CHOMinigame::PlayScenario(reference_ptr<CScenario>& scenario)
 {
     if (const std::shared_ptr<CScenario> resolved = scenario.lock())
         resolved->Play();
@@ -73,7 +73,7 @@ void CHOMinigame::SetPaused(bool paused)
     if (paused)
     {
         if (HasTransitionScenarios())
-            Play(m_deactivateScenario);
+            PlayScenario(m_deactivateScenario);
         else
             SetVisible(false);
         if (!m_showHoVisuals && hasInventory)
@@ -83,9 +83,9 @@ void CHOMinigame::SetPaused(bool paused)
     }
     SetVisible(true);
     if (!m_startScenarioPlayed)
-        Play(m_startScenario);
+        PlayScenario(m_startScenario);
     else if (HasTransitionScenarios())
-        Play(m_activateScenario);
+        PlayScenario(m_activateScenario);
     if (!m_showHoVisuals && hasInventory)
         GetHiddenObjectService().SetShowVisualsOnItemFound(false);
     ReportStart();
@@ -99,7 +99,7 @@ bool CHOMinigame::CanHoSceneFinish()
 void CHOMinigame::OnHoSceneCompleted()
 {
     if (m_winScenario.lock())
-        Play(m_winScenario);
+        PlayScenario(m_winScenario);
     else
         m_won = true;
     m_winning = true;
@@ -114,8 +114,8 @@ void CHOMinigame::OnHoSceneLeave()
 
 bool CHOMinigame::IsMinigameBusy() const
 {
-    return m_paused || IsPlaying(m_activateScenario) || IsPlaying(m_deactivateScenario) ||
-           IsPlaying(m_winScenario) || IsPlaying(m_startScenario);
+    return m_paused || IsScenarioPlaying(m_activateScenario) || IsScenarioPlaying(m_deactivateScenario) ||
+           IsScenarioPlaying(m_winScenario) || IsScenarioPlaying(m_startScenario);
 }
 
 // ---- The minigame
@@ -167,7 +167,7 @@ void CHOMinigame::Update(float timeStep)
     CBaseMinigame::Update(timeStep);
     if (!m_winning || IsMinigameBusy() || m_won)
         return;
-    if (m_winScenario.lock() && IsPlaying(m_winScenario))
+    if (m_winScenario.lock() && IsScenarioPlaying(m_winScenario))
         return;
     GetHiddenObjectService().SkipCurrentHoInstance();
     m_won = true;

@@ -107,8 +107,8 @@ private:
     void ScriptPause() { SetPaused(true); }
     // The active inventory's list shown (on) or hidden, when one is active.
     static void SwitchInventory(bool on);
-    static bool IsPlaying(reference_ptr<CScenario>& scenario);
-    static void Play(reference_ptr<CScenario>& scenario);
+    static bool IsScenarioPlaying(reference_ptr<CScenario>& scenario);
+    static void PlayScenario(reference_ptr<CScenario>& scenario);
     bool HasTransitionScenarios() const;
 
     // ---- Reflected (references resolve lazily, also in the const queries)

@@ -125,6 +125,7 @@ public:
     size_t GetSkipFlightCount() const { return m_skipFlights.size(); }
 
     bool IsBusy(float* time) const override;
+    using CBaseMinigame::IsBusy;
     bool IsMinigameBusy() const override;
     void FastForward() override;
     void Update(float timeStep) override;

@@ -439,7 +439,7 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
         const float extent = vertical ? piece->GetHeight() : piece->GetWidth();
         const float distance = cells * (extent + float(m_space));
         const float speed = shift != 0 ? kJumpSpeed : extent / m_bigSize.y * m_lineSpeed;
-        piece->MoveBy(vertical ? 0.0f : distance, vertical ? distance : 0.0f, speed);
+        piece->GlideBy(vertical ? 0.0f : distance, vertical ? distance : 0.0f, speed);
     }
 }
 

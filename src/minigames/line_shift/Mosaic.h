@@ -49,9 +49,8 @@ public:
     CMosaicMGPiece();
     ~CMosaicMGPiece() override;
 
-    void MoveTo(const vec2& target, float speed) { GlideTo(target, speed); }
     // A glide by the offset from the current target.
-    void MoveBy(float dx, float dy, float speed) { GlideTo(GetTarget() + vec2(dx, dy), speed); }
+    void GlideBy(float dx, float dy, float speed) { GlideTo(GetTarget() + vec2(dx, dy), speed); }
     // Width, height and the layout's cell size.
     void SetPieceSize(const vec2& size);
 };

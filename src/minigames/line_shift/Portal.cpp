@@ -39,7 +39,7 @@ bool CPortalPiece::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CPortalPiece::CPortalPiece() = default;
 CPortalPiece::~CPortalPiece() = default;
 
-void CPortalPiece::MoveTo(float x, float y)
+void CPortalPiece::SlideTo(float x, float y)
 {
     const vec2& at = GetPosition();
     if (at.x == x && at.y == y)
@@ -181,7 +181,7 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
         const vec2 from = point(offset + cell * float(cellIndex - direction));
         const vec2 to = point(offset + cell * float(cellIndex));
         line[i]->PlaceAt(from.x, from.y);
-        line[i]->MoveTo(to.x, to.y);
+        line[i]->SlideTo(to.x, to.y);
     }
 }
 

@@ -43,7 +43,7 @@ public:
     ~CPortalPiece() override;
 
     // Glides to the point (side 0 shown); a piece already there stops.
-    void MoveTo(float x, float y);
+    void SlideTo(float x, float y);
     void SetTwoSided(bool twoSided) { SetTwoPictures(twoSided); }
 };
 

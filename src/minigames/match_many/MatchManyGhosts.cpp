@@ -298,7 +298,7 @@ void CMMShuffleButton::Update(float timeStep)
     // Without a minigame the button stays as it is.
     if (!minigame)
         return;
-    const bool busy = minigame->IsBusy();
+    const bool busy = minigame->IsMinigameBusy();
     if (busy == IsVisible())
         SetVisible(!busy);
 }

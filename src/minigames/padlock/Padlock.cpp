@@ -116,7 +116,7 @@ void CPadlockObject::SetAllPiecesOn()
         piece->SetOn();
 }
 
-void CPadlockObject::RotateBy(bool left, int steps)
+void CPadlockObject::Turn(bool left, int steps)
 {
     if (m_piecesCount < 1)
     {
@@ -223,7 +223,7 @@ void CPadlockMinigame::PadlockButtonPressed(const SEventCallInfo& info)
     if (!button || !IsMinigameActive())
         return;
     if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
-        padlock->RotateBy(button->IsLeftRotation(), button->GetElementCount());
+        padlock->Turn(button->IsLeftRotation(), button->GetElementCount());
 }
 
 void CPadlockMinigame::StartGame()

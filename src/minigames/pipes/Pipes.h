@@ -79,6 +79,7 @@ public:
 
     // ---- Overrides
     bool IsBusy() const override;
+    using CPanel::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     void OnLoad() override;

@@ -79,7 +79,7 @@ CReliefMinigame::Piece CReliefMinigame::PieceAtPoint(const vec2& local, const Pi
     return FindReliefPieceAtPoint(m_pieces, CellSize(), local, excluded);
 }
 
-bool CReliefMinigame::IsPlayable() const
+bool CReliefMinigame::TakesInput() const
 {
     return IsMinigameActive() && !m_autoSolving;
 }
@@ -366,7 +366,7 @@ void CReliefMinigame::DragCancel(SDragGestureEventInfo* info)
 
 void CReliefMinigame::GetExpectedGestures(std::set<int>& kinds)
 {
-    if (!IsPlayable())
+    if (!TakesInput())
         return;
     kinds.insert(EGestureType::Drag);
     kinds.insert(EGestureType::Tap);

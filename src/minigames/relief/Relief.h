@@ -111,7 +111,7 @@ public:
     void Destroy() override;
 
 private:
-    bool IsPlayable() const;
+    bool TakesInput() const;
     bool AnyPieceMoving() const;
     vec2 CellSize() const;
     vec2 ToLocal(const vec2& global) const;
@@ -120,7 +120,7 @@ private:
     void PlaySwapSound();
 
     // ---- The board its tap and drag play asks (game/hidden_object/ReliefPlay.h)
-    bool IsReliefPlayable() const override { return IsPlayable(); }
+    bool IsReliefPlayable() const override { return TakesInput(); }
     const ReliefPieces& GetReliefPieces() const override { return m_pieces; }
     vec2 GetReliefCellSize() const override { return CellSize(); }
     int GetReliefColumns() const override { return m_columns; }

@@ -222,7 +222,8 @@ void CRotateTwoPartsMinigame::InitializeGame()
         do
             start = (NextRandom() % 8) * 45;
         while (start == correct);
-        ForEachLive(*list, [&](CRotatingPart& part) { part.SetAngles(int(start), int(correct)); });
+        const int target = int(correct);
+        ForEachLive(*list, [&](CRotatingPart& part) { part.SetAngles(int(start), target); });
     }
     m_loaded = true;
 }

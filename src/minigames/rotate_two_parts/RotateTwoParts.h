@@ -53,6 +53,7 @@ public:
 
     // ---- Overrides
     bool IsBusy() const override;
+    using CPanel::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
 

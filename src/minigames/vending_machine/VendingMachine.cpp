@@ -34,6 +34,25 @@ void ShowSlotLook(const SVendingMachineSlot& slot, bool selected)
     if (out)
         out->FadeOut(CVendingMachineShelf::kFadeSeconds);
 }
+
+// The look a slot's fades end in, at once: what a restored shelf shows.
+void SetSlotLook(const SVendingMachineSlot& slot, bool selected)
+{
+    const std::shared_ptr<CWidget>& in = selected ? slot.selected : slot.normal;
+    const std::shared_ptr<CWidget>& out = selected ? slot.normal : slot.selected;
+    if (in)
+    {
+        in->StopFade();
+        in->SetAlpha(1.0f);
+        in->Show();
+    }
+    if (out)
+    {
+        out->StopFade();
+        out->SetAlpha(0.0f);
+        out->Hide();
+    }
+}
 } // namespace
 
 // ---- CVendingMachineShelf
@@ -144,9 +163,10 @@ void CVendingMachineShelf::OnLoad()
     m_owner.reset();
     m_current = int(m_slots.size() / 2);
     PlacePointer();
-    // The load selects the middle good: its looks follow, so that a shelf
-    // saved on another good shows no lit good the pointer is not under.
-    RefreshSlots();
+    // The load selects the middle good: its looks follow at once, so that a
+    // shelf saved on another good shows no lit good the pointer is not under.
+    for (size_t index = 0; index < m_slots.size(); ++index)
+        SetSlotLook(m_slots[index], int(index) == m_current);
     if (const std::shared_ptr<CVendingMachineMinigame> owner = GetMinigame())
         owner->RegisterShelf(std::static_pointer_cast<CVendingMachineShelf>(GetSelf()));
 }

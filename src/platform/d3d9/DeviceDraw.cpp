@@ -110,8 +110,9 @@ void Device::ApplySamplers(int stage)
     auto wrap = [](DWORD v) { return v == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap(s[D3DSAMP_ADDRESSU]));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap(s[D3DSAMP_ADDRESSV]));
-    const bool linearMag = s[D3DSAMP_MAGFILTER] != D3DTEXF_POINT;
-    const bool linearMin = s[D3DSAMP_MINFILTER] != D3DTEXF_POINT;
+    const bool nearest = m_samplerNearest[stage];
+    const bool linearMag = s[D3DSAMP_MAGFILTER] != D3DTEXF_POINT && !nearest;
+    const bool linearMin = s[D3DSAMP_MINFILTER] != D3DTEXF_POINT && !nearest;
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
     GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
     switch (s[D3DSAMP_MIPFILTER])
@@ -128,6 +129,38 @@ void Device::ApplySamplers(int stage)
     }
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     m_samplerDirty[stage] = false;
+}
+
+template <typename VertexAt>
+bool Device::TexelCentresOnly(int stage, const VertexLayout& layout, int texCoord, size_t elements,
+                              VertexAt vertexAt)
+{
+    const DWORD* s = m_samplerStates[stage];
+    Texture* const texture = m_textures[stage].Get();
+    if (texture == nullptr || texCoord >= 2 || layout.tex[texCoord] < 0 || elements % 3 != 0 ||
+        (s[D3DSAMP_MAGFILTER] == D3DTEXF_POINT && s[D3DSAMP_MINFILTER] == D3DTEXF_POINT) ||
+        (s[D3DSAMP_MIPFILTER] != D3DTEXF_NONE && texture->GetLevelCount() > 1) ||
+        !IsAffine(m_wvp) || m_viewport.Width == 0 || m_viewport.Height == 0)
+        return false;
+    const TexelGrid grid{m_wvp, static_cast<double>(m_viewport.Width), static_cast<double>(m_viewport.Height),
+                         static_cast<double>(texture->Width()), static_cast<double>(texture->Height())};
+    const size_t coordsAt = static_cast<size_t>(layout.tex[texCoord]);
+    for (size_t first = 0; first < elements; first += 3)
+    {
+        float position[3][3];
+        float coords[3][2];
+        for (int v = 0; v < 3; ++v)
+        {
+            const uint8_t* vertex = vertexAt(first + static_cast<size_t>(v));
+            std::memcpy(position[v], vertex, sizeof position[v]);
+            std::memcpy(coords[v], vertex + coordsAt, sizeof coords[v]);
+        }
+        const float* const positions[3] = {position[0], position[1], position[2]};
+        const float* const texels[3] = {coords[0], coords[1], coords[2]};
+        if (!HitsTexelCentres(grid, positions, texels))
+            return false;
+    }
+    return true;
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVertex, UINT first)
@@ -279,8 +312,39 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
             glUniform4fv(program->constants[s], 1, constant);
     }
     program->sent = true;
+    // The vertices of the draw, in the order drawn.
+    const uint8_t* const vertices = m_stream->Data().Bytes().data() + m_streamOffset;
+    const size_t stride = m_streamStride;
+    const uint8_t* const indices =
+        indexed ? m_indices->Data().Bytes().data() + static_cast<size_t>(first) * indexSize : nullptr;
+    auto vertexAt = [&](size_t i) -> const uint8_t*
+    {
+        if (!indexed)
+            return vertices + (static_cast<size_t>(first) + i) * stride;
+        uint32_t index = 0;
+        if (indexSize == 2)
+        {
+            uint16_t v;
+            std::memcpy(&v, indices + i * 2, 2);
+            index = v;
+        }
+        else
+        {
+            std::memcpy(&index, indices + i * 4, 4);
+        }
+        return vertices + (static_cast<int64_t>(index) + baseVertex) * static_cast<int64_t>(stride);
+    };
+    bool anyNearest = false;
     for (int s = 0; s < key.stageCount; ++s)
     {
+        const bool nearest =
+            mode == GL_TRIANGLES && TexelCentresOnly(s, layout, key.stages[s].texCoord, elements, vertexAt);
+        anyNearest = anyNearest || nearest;
+        if (nearest != m_samplerNearest[s])
+        {
+            m_samplerNearest[s] = nearest;
+            m_samplerDirty[s] = true;
+        }
         gl.BindTexture(s, textures[s]);
         ApplySamplers(s);
         gl.BindSampler(s, m_samplers[s]);
@@ -337,33 +401,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     {
         // Joins the batch; drawn when a state changes or another call needs
         // the context.
-        const uint8_t* vertices = m_stream->Data().Bytes().data() + m_streamOffset;
-        const size_t stride = m_streamStride;
-        if (indexed)
-        {
-            const uint8_t* indices = m_indices->Data().Bytes().data() + static_cast<size_t>(first) * indexSize;
-            gl.Batch(mode, stride, elements, &m_wvp.m[0][0],
-                     [&](size_t i)
-                     {
-                         uint32_t index = 0;
-                         if (indexSize == 2)
-                         {
-                             uint16_t v;
-                             std::memcpy(&v, indices + i * 2, 2);
-                             index = v;
-                         }
-                         else
-                         {
-                             std::memcpy(&index, indices + i * 4, 4);
-                         }
-                         return vertices + (static_cast<int64_t>(index) + baseVertex) * static_cast<int64_t>(stride);
-                     });
-        }
-        else
-        {
-            const uint8_t* start = vertices + static_cast<size_t>(first) * stride;
-            gl.Batch(mode, stride, elements, &m_wvp.m[0][0], [&](size_t i) { return start + i * stride; });
-        }
+        gl.Batch(mode, stride, elements, &m_wvp.m[0][0], vertexAt);
     }
     else
     {
@@ -375,6 +413,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     }
     Control::State& control = Control::Get();
     ++control.drawCalls;
+    if (anyNearest)
+        ++control.nearestSampledDraws;
     control.primitives += count;
     return D3D_OK;
 }

@@ -79,6 +79,12 @@ private:
     // cannot be made.
     bool BindTarget();
     void ApplySamplers(int stage);
+    // Whether stage's texture is filtered linearly and every triangle of the
+    // draw (elements vertices, the i-th at vertexAt(i)) puts its pixel centres
+    // on its texel centres one to one, where nearest sampling reads the same
+    // and costs the rasteriser less.
+    template <typename VertexAt>
+    bool TexelCentresOnly(int stage, const VertexLayout& layout, int texCoord, size_t elements, VertexAt vertexAt);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVertex, UINT first);
 
     std::shared_ptr<Core> m_core;
@@ -107,6 +113,9 @@ private:
     GLuint m_vao = 0;
     GLuint m_samplers[MaxStages] = {};
     bool m_samplerDirty[MaxStages] = {};
+    // The stage's linear filter is sent as nearest: the draws read texel
+    // centres only (see TexelCentresOnly).
+    bool m_samplerNearest[MaxStages] = {};
     GLuint m_white = 0;
     GLuint m_batchBuffers[3] = {}; // the batch's stream, matrix indices, matrices
     GLuint m_batchMatrices = 0;    // the buffer texture over the matrices

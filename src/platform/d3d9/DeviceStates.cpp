@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace Tarvo::D3d9
@@ -318,5 +319,55 @@ void ApplyWindowMode(void* window, const D3DPRESENT_PARAMETERS& pp)
 void ApplySwapInterval(const D3DPRESENT_PARAMETERS& pp)
 {
     SDL_GL_SetSwapInterval(pp.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+}
+bool IsAffine(const D3DMATRIX& m)
+{
+    return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
+namespace
+{
+// Whether texel = sign x pixel + offset holds at the three vertices for a
+// sign of 1 or -1 and an offset of whole texels and a half (texel centres on
+// pixel centres). The tolerance is far below what moves a filter's weight.
+bool FollowsOneToOne(const double pixel[3], const double texel[3])
+{
+    constexpr double kTolerance = 1.0 / 4096.0;
+    for (const double sign : {1.0, -1.0})
+    {
+        const double offset = texel[0] - sign * pixel[0];
+        if (std::fabs(texel[1] - sign * pixel[1] - offset) > kTolerance ||
+            std::fabs(texel[2] - sign * pixel[2] - offset) > kTolerance)
+            continue;
+        const double half = offset - 0.5;
+        if (std::fabs(half - std::round(half)) <= kTolerance)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool HitsTexelCentres(const TexelGrid& grid, const float* const positions[3], const float* const coords[3])
+{
+    const D3DMATRIX& m = grid.wvp;
+    double px[3];
+    double py[3];
+    double tu[3];
+    double tv[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const double x = positions[i][0];
+        const double y = positions[i][1];
+        const double z = positions[i][2];
+        const double clipX = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+        const double clipY = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+        // Whole numbers at pixel centres, in the window's back buffer (rows
+        // bottom-first) as in targets (rows top-first, y mirrored).
+        px[i] = (clipX + 1.0) * 0.5 * grid.viewportWidth;
+        py[i] = (clipY + 1.0) * 0.5 * grid.viewportHeight;
+        tu[i] = static_cast<double>(coords[i][0]) * grid.textureWidth;
+        tv[i] = static_cast<double>(coords[i][1]) * grid.textureHeight;
+    }
+    return FollowsOneToOne(px, tu) && FollowsOneToOne(py, tv);
 }
 } // namespace Tarvo::D3d9

@@ -54,6 +54,29 @@ D3DMATRIX Identity();
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 
+// How a draw's vertices reach the target and the texture of one stage: pixel
+// centres lie at whole numbers of the viewport's pixel coordinates (as
+// Direct3D puts them), texel centres at whole numbers and a half of the
+// texture's texel coordinates (u x width, v x height).
+struct TexelGrid
+{
+    D3DMATRIX wvp;          // world x view x projection, affine (w = 1)
+    double viewportWidth;   // pixels
+    double viewportHeight;
+    double textureWidth;    // texels of the sampled level
+    double textureHeight;
+};
+
+// Whether the matrix leaves w at 1 (its last column is 0, 0, 0, 1).
+bool IsAffine(const D3DMATRIX& m);
+
+// Whether a triangle (each vertex's position x, y, z and texture coordinates
+// u, v) puts every pixel centre it covers on a texel centre: the texel
+// coordinates follow the pixel coordinates one to one (a mirror at most, no
+// scale, no rotation) at an offset of whole texels. There a linear filter
+// reads each texel alone, which is what nearest sampling reads.
+bool HitsTexelCentres(const TexelGrid& grid, const float* const positions[3], const float* const coords[3]);
+
 
 bool ValidRenderState(D3DRENDERSTATETYPE state, DWORD value);
 

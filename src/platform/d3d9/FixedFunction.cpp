@@ -146,8 +146,11 @@ std::string FragmentShaderSource(const ProgramKey& key)
         s += "uniform sampler2D u_tex" + n + ";\nuniform vec4 u_const" + n + ";\n";
     }
     s += "void main()\n{\n";
+    // Every argument lies in 0..1 (the diffuse colour, unsigned-normalised
+    // textures, constants of a colour): a product or a selection of them
+    // stays there, and only sums and differences are clamped.
     if (key.lighting)
-        s += "    vec4 diffuse = vec4(clamp(u_light, 0.0, 1.0), v_diffuse.a);\n";
+        s += "    vec4 diffuse = clamp(vec4(u_light, v_diffuse.a), 0.0, 1.0);\n";
     else
         s += "    vec4 diffuse = v_diffuse;\n";
     s += "    vec4 current = diffuse;\n";
@@ -162,7 +165,12 @@ std::string FragmentShaderSource(const ProgramKey& key)
                                              Argument(st.colorArg2, i, ".rgb"), "current.rgb");
         const std::string alpha = Operation(st.alphaOp, Argument(st.alphaArg1, i, ".a"),
                                             Argument(st.alphaArg2, i, ".a"), "current.a");
-        s += "    current = clamp(vec4(" + colour + ", " + alpha + "), 0.0, 1.0);\n";
+        const bool sums = st.colorOp == D3DTOP_ADD || st.colorOp == D3DTOP_SUBTRACT ||
+                          st.alphaOp == D3DTOP_ADD || st.alphaOp == D3DTOP_SUBTRACT;
+        if (sums)
+            s += "    current = clamp(vec4(" + colour + ", " + alpha + "), 0.0, 1.0);\n";
+        else
+            s += "    current = vec4(" + colour + ", " + alpha + ");\n";
     }
     if (key.alphaFunc != 0)
     {

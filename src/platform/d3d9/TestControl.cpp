@@ -57,7 +57,8 @@ void Reset()
     for (std::atomic<uint64_t>* c :
          {&s.drawCalls, &s.primitives, &s.clears, &s.presents, &s.presentCopies, &s.renderStateSets,
           &s.samplerStateSets, &s.stageStateSets, &s.textureBinds, &s.resetCalls, &s.resetsSucceeded,
-          &s.programsBuilt, &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded, &s.glDraws})
+          &s.programsBuilt, &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded, &s.glDraws,
+          &s.nearestSampledDraws})
         *c = 0;
     SetFakeDisplayModes({});
 }
@@ -144,6 +145,7 @@ Counters GetCounters()
     c.compressedUploads = s.compressedUploads;
     c.bufferBytesUploaded = s.bufferBytesUploaded;
     c.glDraws = s.glDraws;
+    c.nearestSampledDraws = s.nearestSampledDraws;
     c.liveDevices = s.liveDevices;
     c.liveTextures = s.liveTextures;
     c.liveSurfaces = s.liveSurfaces;

@@ -45,7 +45,7 @@ uint32_t HeldModifiersEvent()
 }
 
 // How long a wait for messages sleeps at most before it looks for a quit signal.
-constexpr int kQuitSignalPollMs = 50;
+constexpr int kQuitSignalPollMs = 250;
 
 // The close request that stands for a window another program destroyed.
 Message LostWindowClose()

@@ -411,7 +411,8 @@ TEST_F(GraphTest, WithoutTheDiagonalTheWalkGoesByBAndTurnsBackWhenAIsOrdered)
     EXPECT_EQ(FrameOf("fire OnEnter_C", 200), 64) << "frame 128";
 
     // Back at A, B is ordered and after 16 frames A again: it turns where it
-    // is, without leaving B, which it never reached.
+    // is; B, its current node from the turn on, fires "OnLeave" as the walk
+    // back starts.
     ASSERT_TRUE(MoveAction(kA)->FireAction());
     Step(200);
     ASSERT_TRUE(Hero()->IsStandingAt(Node(kA)));
@@ -423,7 +424,7 @@ TEST_F(GraphTest, WithoutTheDiagonalTheWalkGoesByBAndTurnsBackWhenAIsOrdered)
     EXPECT_EQ(TakeFlowJournal(), Strings{"moveEnded true"});
     Step(1);
     EXPECT_EQ(At(), vec2(146.875f, 100));
-    EXPECT_EQ(TakeFlowJournal(), Strings{});
+    EXPECT_EQ(TakeFlowJournal(), Strings{"fire OnLeave_B"});
     Step(14);
     EXPECT_EQ(TakeFlowJournal(), Strings{});
     Step(1);

@@ -96,8 +96,13 @@ std::string DiaryScene()
         Obj("Button", "CDiaryButton", 3, "", Recorder("OnDiaryShow_B", 51) + Recorder("OnDiaryHide_B", 52));
     std::string flip = SlidingScenarioXml("Flip", Guid, 60, 70, 0.25f);
     flip.insert(flip.rfind("</OBJECT>"), Obj("OnEnd_Switch", "CSwitchDiaryPageAction", 65, XmlProperty("Diary tab", Guid(10))));
+    // Two 0.25 s scenarios no object names yet: "Unlit" and "Changed" (its
+    // end recorded).
+    std::string changed = SlidingScenarioXml("Changed", Guid, 85, 70, 0.25f);
+    changed.insert(changed.rfind("</OBJECT>"), Recorder("OnEnd_Changed", 89));
+    const std::string spare = SlidingScenarioXml("Unlit", Guid, 80, 70, 0.25f) + changed;
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
-           Obj("Root", "CHierarchyRoot", 1, "", diary + button + flip + Obj("Slider", "CWidget", 70, "")) +
+           Obj("Root", "CHierarchyRoot", 1, "", diary + button + flip + spare + Obj("Slider", "CWidget", 70, "")) +
            "</HIERARCHY>\n";
 }
 
@@ -409,6 +414,35 @@ TEST_F(DiaryTest, WithoutScenariosTheButtonReachesItsStatesStepByStep)
     EXPECT_TRUE(Button()->IsNewContentShown());
 }
 
+// New content while the button is highlighted (or shows its notice): the
+// highlight's disable scenario plays first, then the tab's content-changed
+// scenario, which is not dropped; the notice follows once the highlight is gone.
+TEST_F(DiaryTest, ContentArrivingWhileHighlightedPlaysItsScenarioAfterTheHighlightIsRemoved)
+{
+    const auto refer = [](CHierarchyObject& object, const std::string& field, const std::shared_ptr<CHierarchyObject>& to) {
+        const std::shared_ptr<IProperty> property = object.FindProperty(field, "");
+        ASSERT_NE(property, nullptr) << field;
+        property->SetValue(to->GetGUID());
+    };
+    refer(*J(), "Content changed scenario", At("Changed"));
+    refer(*Button(), "Highlight disable scenario", At("Unlit"));
+    Button()->EnableHighlight();
+    Frames(4);
+    ASSERT_TRUE(Button()->IsHighlightShown());
+    TakeFlowJournal();
+    Content(1)->Unlock();
+    // 0.25 s of the highlight's removal, 0.25 s of the content-changed
+    // scenario, steps of 0.05 s between them.
+    Frames(48);
+    const std::vector<std::string> journal = TakeFlowJournal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "fire OnEnd_Changed"), 1) << testing::PrintToString(journal);
+    // The pointer leaves: the highlight goes (0.25 s), then the notice shows.
+    Button()->DisableHighlight();
+    Frames(32);
+    EXPECT_FALSE(Button()->IsHighlightShown());
+    EXPECT_TRUE(Button()->IsNewContentShown());
+}
+
 // The actions: an unresolved target fails and changes nothing; a page (not a
 // content) is refused by the unlock; a resolved one does its work.
 TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
@@ -569,8 +603,12 @@ TEST_F(DemoDiaryTest, TheLampsAndTheGemWriteTheJournalAndTheButtonOpensIt)
     ASSERT_TRUE(ByGuid<CActionLogic>("4096:4:0:0:0:0:0:0:91:58:0")->DoFireAction());
     EXPECT_FALSE(diary->IsShown());
     for (const std::string& line : m_log->Lines())
+    {
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+        {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
+    }
 }
 // The hall hands the diary its two tasks (once, however often it is
 // entered); the lit lamps tick theirs off, which turns its title grey.
@@ -599,8 +637,12 @@ TEST_F(DemoDiaryTest, TheHallWritesTheTasksAndTheLampsTickTheirsOff)
     EXPECT_NE(done.r, open.r) << "the done style";
     EXPECT_EQ(list->GetEntries()[1]->GetTitleLabel()->GetColor().r, open.r);
     for (const std::string& line : m_log->Lines())
+    {
         if (line.find(":E:") != std::string::npos || line.find(":W:") != std::string::npos)
+        {
             EXPECT_EQ(line.find("iary"), std::string::npos) << line;
+        }
+    }
 }
 } // namespace Tarvo::Test
 #endif

@@ -347,9 +347,13 @@ TEST_F(StrategyGuideTest, PictureStepsFillTheSlotsAndEachSlotOpensItsOwnPicture)
     {
         const auto switcher = std::dynamic_pointer_cast<CStrategyGuidePopupSwitcher>(child);
         if (switcher && child->GetName() == "Slot0")
+        {
             EXPECT_EQ(switcher->GetPopupTextureName(), "tower.png");
+        }
         if (switcher && child->GetName() == "Slot1")
+        {
             EXPECT_FALSE(switcher->GetVisibleFlag()) << "no third picture for it";
+        }
     }
 
     std::vector<std::string> strings;

@@ -275,13 +275,29 @@ TEST_F(HOReliefTest, TapsOrADragRestoreThePictureAndTheWinEndsTheRun)
     }
 }
 
+// A stored part is a decimal number or, after "0x" or "0X", a hexadecimal
+// one: each of these texts puts the two top pieces swapped.
+TEST_F(HOReliefTest, StoredPartsAreDecimalOrHexadecimalAfterZeroX)
+{
+    for (const char* stored : {"1:0:256:257", "0x1:0x0:0x100:0x101", "0X1:0:0x100:257", "0x01:0:0x0100:0x101"})
+    {
+        SCOPED_TRACE(stored);
+        LogCapture log;
+        Build(2, 2, 200.0f, 200.0f, stored);
+        EXPECT_FALSE(log.Contains("Relief 'Relief'")) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(Positions(), (std::vector<vec2>{vec2(101, 1), vec2(1, 1), vec2(1, 101), vec2(101, 101)}));
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
+}
+
 // A stored text that does not name every cell once is logged and replaced
 // by a shuffle drawn from the seeded source: the same seed, the same
 // arrangement, always a permutation of the cells and never the solved one.
 TEST_F(HOReliefTest, AStoredTextThatDoesNotFitGivesASeededShuffle)
 {
     std::string first;
-    for (const char* stored : {"1:0", "0:0:256:257", "a:b:c:d", "0:1:256:70000", "0:1:256:"})
+    for (const char* stored : {"1:0", "0:0:256:257", "a:b:c:d", "0:1:256:70000", "0:1:256:", "0x1:0:0x100:0x301", "0x:1:256:257"})
     {
         SCOPED_TRACE(stored);
         SeedRandom(7);

@@ -1104,7 +1104,9 @@ TEST_P(FinishHiddenObjectAchievementTest, APlayedRunCompletesItUnlessItHadTooMan
     ASSERT_TRUE(m_i1->IsFinished(false));
     EXPECT_EQ(achievement->IsCompleted(), c.completed);
     if (c.allowedMistakes > 0)
+    {
         EXPECT_EQ(achievement->GetMistakeCount(), c.completed ? c.misses : 0) << "counted, or reset when too many";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FinishHiddenObjectAchievementTest,

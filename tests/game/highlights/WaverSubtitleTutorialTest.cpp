@@ -377,7 +377,7 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
             SetText(*tutorial, field, text);
         if (c.withTargets)
             SetText(*tutorial, "Targets", GuidToString(first->GetGUID()) + "|" + GuidToString(second->GetGUID()));
-        for (const std::string& event : {"OnClickTarget2", "OnGestureRecognized"})
+        for (const std::string event : {"OnClickTarget2", "OnGestureRecognized"})
             Recorder(event + "_" + tag, tutorial);
         TakeFlowJournal();
         SGestureInfo gesture;

@@ -322,7 +322,9 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
             EXPECT_TRUE(m_button->AcceptsInput());
             EXPECT_FALSE(m_hints->IsRecharging());
             if (m_recharge)
+            {
                 EXPECT_FALSE(m_recharge->IsPlaying());
+            }
             m_hints->ShowHint();
             EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u) << "a second request is served at once";
             continue;
@@ -695,6 +697,33 @@ TEST_F(HintFlightTest, AFlightTakesTheDistanceOverTheSpeedAndFollowsItsKeys)
     EXPECT_FALSE(m_hints->IsBusy());
 }
 
+// A cancel mid-flight removes the hint's clones: the stopped scenario leaves
+// the container once the fade is over, and a widget the template flies from
+// outside the template fades out instead of freezing mid-flight in view.
+TEST_F(HintFlightTest, ACancelledFlightRemovesItsClonesAndFadesWhatItFlew)
+{
+    const auto star = Make<CWidget>("Star", "CWidget");
+    const std::shared_ptr<CScenario> flight = Scenario("StarFlight", star, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    reference_ptr<CHierarchyObject> effect;
+    effect.SetGuid(flight->GetGUID());
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 0.0f), 5.0f);
+    Step(160);
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->GetChildren().size(), 1u) << "the flight's clone";
+    const std::weak_ptr<CHierarchyObject> clone = container->GetChildren().front();
+    ASSERT_TRUE(star->GetVisibleFlag());
+    const vec2 stopped = star->GetGlobalPosition();
+    m_hints->CancelHint();
+    Step(8);
+    EXPECT_EQ(star->GetGlobalPosition(), stopped) << "the flight stops where it is";
+    Step(48);
+    EXPECT_TRUE(clone.expired()) << "the stopped clone is removed after the 0.7 s fade";
+    EXPECT_TRUE(container->GetChildren().empty());
+    EXPECT_FALSE(star->GetVisibleFlag()) << "the flown widget is out of view";
+    EXPECT_FALSE(star->IsFading());
+}
+
 // The inventory of an item hint: its item lies in the bar, in a slot at 300:100.
 class CHintTestBar final : public IHintInventory
 {
@@ -886,7 +915,7 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
         ASSERT_NE(door, nullptr);
         door->SetGlobalPosition(vec2(600.0f, 100.0f));
         SetText(*door, "Hint Image", c.image);
-        // The clones the last case left (a cancel stops them, they stay).
+        // The clones the last case left (a cancel stops them; they go once its fade is over).
         if (const std::shared_ptr<CHierarchyObject> old = m_hints->GetTempObjectsParent())
             for (const std::shared_ptr<CHierarchyObject>& child : old->GetChildren())
                 m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(child));
@@ -928,7 +957,9 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
         door->SetGlobalPosition(vec2(640.0f, 260.0f));
         Step(8);
         if (*c.image)
+        {
             EXPECT_EQ(shown->GetGlobalPosition(), vec2(640.0f, 260.0f)) << "the effect stays on the switcher";
+        }
         m_hints->CancelHint();
         EXPECT_FALSE(clone->IsPlaying());
     }

@@ -289,7 +289,9 @@ TEST_F(HUDModesTest, TheGuidelinesButtonTakesTheHintButtonsPlaceDuringAMinigame)
         Step(40);
         EXPECT_TRUE(button->IsVisible()) << "after the minigame";
         if (guidelines)
+        {
             EXPECT_FALSE(Find<CWidget>("HUD.Guidelines")->IsVisible());
+        }
     }
 }
 

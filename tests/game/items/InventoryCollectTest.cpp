@@ -594,7 +594,7 @@ TEST_F(ObjectFlight, RelativeMovesAddUpOnTheFinalPosition)
     panel->SetPosition(vec2(5.0f, 7.0f));
     ASSERT_NE(panel->StartMove(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
     Step(2);
-    ASSERT_NE(panel->MoveTo(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
+    ASSERT_NE(panel->StartMove(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
     EXPECT_EQ(panel->GetFinalPosition(), vec2(25.0f, 7.0f));
     Step(64);
     EXPECT_FALSE(panel->IsMoving());

@@ -258,7 +258,7 @@ const SMotionChange kMotionChanges[] = {
      [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.5f, true); },
      true},
     {"a listed slot glides to a point",
-     [](const InventoryScene& s) { s.Slot(12)->MoveTo(vec2(2000.0f, 8.0f), 1.0f, false); },
+     [](const InventoryScene& s) { s.Slot(12)->StartMove(vec2(2000.0f, 8.0f), 1.0f, false); },
      true},
     {"a listed slot moves at once",
      [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.0f, true); },

@@ -216,6 +216,8 @@ TEST_F(ItemV2Test, AClickSendsThePickupsItemFlyingIntoTheInventoryAndTheUsedUpPi
     EXPECT_TRUE(pickup->IsFading()) << "the fade lasts 0.5 s";
     Frames(3);
     EXPECT_FALSE(pickup->IsFading());
+    EXPECT_FALSE(pickup->IsEnabled()) << "a used-up pickup ends disabled";
+    EXPECT_FALSE(pickup->GetVisibleFlag());
     EXPECT_EQ(Coin()->GetCreatedInstances(), 2);
 }
 

@@ -187,17 +187,47 @@ TEST_F(GearsLabyrinthTest, PathPointLinksWorkBothWays)
     EXPECT_EQ(segments, (std::vector<std::string>{"A-B", "C-D"}));
 }
 
-TEST_F(GearsLabyrinthTest, BlockAndUnblockLogOnEveryCall)
+// A point's state change is logged once, when it changes; a call that
+// changes nothing logs nothing.
+TEST_F(GearsLabyrinthTest, BlockAndUnblockLogOnlyAChange)
 {
     Start(Track(StraightTrack()));
     const std::shared_ptr<CGLPathpoint> p1 = Point("P1");
-    p1->Block();
-    p1->Block();
-    EXPECT_TRUE(p1->IsBlocked());
-    EXPECT_EQ(m_log.Count("LAB: Block P1"), 2u);
-    p1->Unblock();
-    EXPECT_FALSE(p1->IsBlocked());
-    EXPECT_EQ(m_log.Count("LAB: Unblock P1"), 1u);
+    const struct
+    {
+        bool block;
+        bool blocked;
+        size_t blockLines, unblockLines;
+    } calls[] = {{true, true, 1, 0}, {true, true, 1, 0}, {false, false, 1, 1}, {false, false, 1, 1}, {true, true, 2, 1}};
+    int n = 0;
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE(n++);
+        if (call.block)
+            p1->Block();
+        else
+            p1->Unblock();
+        EXPECT_EQ(p1->IsBlocked(), call.blocked);
+        EXPECT_EQ(m_log.Count("LAB: Block P1"), call.blockLines);
+        EXPECT_EQ(m_log.Count("LAB: Unblock P1"), call.unblockLines);
+    }
+}
+
+// The pointer held exactly on a track's end point, or past it: the handle
+// reaches the point (it becomes the handle's current point) instead of
+// stalling just short of it.
+TEST_F(GearsLabyrinthTest, AHandleReachesTheEndPointThePointerRestsOn)
+{
+    for (const vec2 pointer : {vec2(400.0f, 300.0f), vec2(400.0f, 340.0f), vec2(900.0f, 300.0f)})
+    {
+        SCOPED_TRACE(testing::PrintToString(pointer.x) + "," + testing::PrintToString(pointer.y));
+        Start(Track({{"S", 101, {200, 300}, {102}}, {"P1", 102, {400, 300}, {}}}));
+        Press(HandleAt());
+        PointTo(pointer);
+        EXPECT_GT(FramesUntilCurrent("P1", 64 * 5), 0) << "the handle stands at " << HandleAt().x;
+        EXPECT_EQ(HandleAt(), vec2(400.0f, 300.0f));
+        Release();
+    }
 }
 
 TEST_F(GearsLabyrinthTest, TurnsChangeTheSettingAndWrapOnce)
@@ -239,6 +269,8 @@ TEST_F(GearsLabyrinthTest, EntryTurnHoldsTheMiddleAndOpensTheFarSideAfterHalfASe
     Start(Track(StraightTrack()));
     const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
     const auto p1 = Point("P1"), p2 = Point("P2"), p3 = Point("P3");
+    // P3 closed too, so that its opening is a change (and a line).
+    p3->Block();
     gear->CheckPath(p1, p2);
     EXPECT_TRUE(p1->IsBlocked());
     EXPECT_TRUE(p2->IsBlocked());

@@ -54,12 +54,17 @@ struct STravelCase
     bool arrived;
 };
 
-TEST(GraphMoves, TravelStepsAtTheSpeedAndArrivesWhenTheStepReaches)
+// A piece arrives in the update whose step is longer than the way left: a
+// step that ends exactly on the target moves it there, and the next update,
+// finding no way left, is the arrival.
+TEST(GraphMoves, TravelStepsAtTheSpeedAndArrivesWhenTheStepIsLongerThanTheWayLeft)
 {
     const vec2 target(100.0f, 0.0f);
     for (const STravelCase& test :
          {STravelCase{"a step on", {0.0f, 0.0f}, 400.0f, 0.0625f, {25.0f, 0.0f}, false},
-          STravelCase{"the step that reaches", {75.0f, 0.0f}, 400.0f, 0.0625f, {100.0f, 0.0f}, true},
+          STravelCase{"the step that lands on the target", {75.0f, 0.0f}, 400.0f, 0.0625f, {100.0f, 0.0f}, false},
+          STravelCase{"a step longer than the way left", {80.0f, 0.0f}, 400.0f, 0.0625f, {100.0f, 0.0f}, true},
+          STravelCase{"on the target", {100.0f, 0.0f}, 400.0f, 0.0625f, {100.0f, 0.0f}, true},
           STravelCase{"no time", {100.0f, 0.0f}, 400.0f, 0.0f, {100.0f, 0.0f}, false},
           STravelCase{"speed 0", {0.0f, 0.0f}, 0.0f, 0.0625f, {100.0f, 0.0f}, true},
           STravelCase{"a speed below 0", {0.0f, 0.0f}, -3.0f, 0.0f, {100.0f, 0.0f}, true}})
@@ -68,5 +73,26 @@ TEST(GraphMoves, TravelStepsAtTheSpeedAndArrivesWhenTheStepReaches)
         EXPECT_TRUE(step.position.Equals(test.position, 1e-3f)) << test.name;
         EXPECT_EQ(step.arrived, test.arrived) << test.name;
     }
+}
+// 150 units at 400 units a second in updates of 1/64 s: 24 steps of 6.25
+// units bring the piece onto the target, the 25th update is the arrival.
+TEST(GraphMoves, AMoveOfWholeStepsArrivesOneUpdateAfterItsLastStep)
+{
+    const vec2 target(150.0f, 0.0f);
+    vec2 at(0.0f, 0.0f);
+    int updates = 0;
+    bool arrived = false;
+    while (!arrived && updates < 100)
+    {
+        const STravelStep step = Travel(at, target, 400.0f, 1.0f / 64.0f);
+        at = step.position;
+        arrived = step.arrived;
+        ++updates;
+        if (updates == 24)
+        {
+            EXPECT_TRUE(at.Equals(target, 1e-3f)) << "on the target after 24 steps";
+        }
+    }
+    EXPECT_EQ(updates, 25);
 }
 } // namespace GraphMovesTests

@@ -134,8 +134,9 @@ TEST_F(MoveTokensTest, AClickMovesTheTokenToItsOnlyFreeLinkAtTheSpeed)
     EXPECT_EQ(TagsFrom(before),
               (std::vector<std::string>{"B OnTokenMoved", "B OnBadTokenMoved", "C OnTokenPlaced", "C OnGoodTokenPlaced",
                                         "game OnTokenPlaced", "game OnGoodTokenPlaced"}));
-    // 16 steps of 1/64 s, the first in the update of the click's own frame.
-    EXPECT_EQ(FrameOf("C OnTokenPlaced") - FrameOf("B OnTokenMoved"), 15) << "0.25 s of 1/64 s frames";
+    // 16 steps of 1/64 s, the first in the update of the click's own frame,
+    // bring it onto the slot; the update after the last step is the arrival.
+    EXPECT_EQ(FrameOf("C OnTokenPlaced") - FrameOf("B OnTokenMoved"), 16) << "0.25 s of 1/64 s frames and one more update";
     ExpectOn("T2", "C");
     EXPECT_EQ(Finishes(), 0);
 }

@@ -240,7 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReliefSaveStringTest,
                                          SSaveCase{"OffTheGrid", "300:0:1:256", false},
                                          SSaveCase{"TwoInOneCell", "257:257:1:256", false},
                                          SSaveCase{"TooShort", "0:1:2", false},
-                                         SSaveCase{"NotANumber", "257:x:1:256", false}),
+                                         SSaveCase{"NotANumber", "257:x:1:256", false},
+                                         SSaveCase{"Hexadecimal", "0x101:0x0:1:0X100", true},
+                                         SSaveCase{"MixedForms", "0x101:0:0x1:256", true},
+                                         SSaveCase{"HexadecimalOffTheGrid", "0x12C:0:1:256", false},
+                                         SSaveCase{"PrefixWithoutDigits", "257:0x:1:256", false},
+                                         SSaveCase{"NotHexadecimal", "257:0xg:1:256", false}),
                          [](const testing::TestParamInfo<SSaveCase>& info) { return info.param.name; });
 } // namespace ReliefTests
 

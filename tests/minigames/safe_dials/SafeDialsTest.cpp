@@ -206,6 +206,41 @@ TEST_F(NewSafeLockTest, ASampleJumpingByPiOrMoreTurnsNothing)
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), before + 0.5f);
 }
 
+// The dial follows the pointer's angle round its centre both ways, also
+// across the straight-up direction where the angle's reading wraps by a full
+// turn between two samples (the rig's Circle, 80 units out, from the right).
+TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWays)
+{
+    const struct
+    {
+        float degrees; // positive: clockwise on the screen
+        int steps;
+    } cases[] = {{108.0f, 4}, {-108.0f, 4}, {-108.0f, 12}, {300.0f, 10}, {-300.0f, 10}, {-50.0f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.degrees) + " degrees in " + testing::PrintToString(c.steps));
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.0f);
+        ASSERT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
+        const vec2 centre = ScreenCentre("Screen.Vault.Dial");
+        SDragGestureEventInfo drag;
+        drag.position = centre + vec2(80.0f, 0.0f);
+        Dial()->DragStart(&drag);
+        for (int step = 1; step <= c.steps; ++step)
+        {
+            const float angle = c.degrees * kPi / 180.0f * float(step) / float(c.steps);
+            drag.position = centre + vec2(std::cos(angle) * 80.0f, std::sin(angle) * 80.0f);
+            Dial()->DragUpdate(&drag);
+        }
+        EXPECT_NEAR(Dial()->GetRotation(), c.degrees * kPi / 180.0f, 1e-4f);
+        Dial()->DragEnd(&drag);
+        Seconds(1.0f);
+        // Whole positions from the turn: the rest snaps to the nearest.
+        const int positions = int(std::lround(c.degrees / 36.0f));
+        EXPECT_EQ(Dial()->GetCurrentPosition(), ((-positions) % 10 + 10) % 10);
+    }
+}
+
 TEST_F(NewSafeLockTest, AResetNearAFullTurnTurnsForwardToZero)
 {
     Dial()->SetRotation(0.9f * 2.0f * kPi);

@@ -240,13 +240,17 @@ TEST_F(StatueTest, AGrabOnATouchDeviceRunsTheEffectUntilTheDrop)
         grab.position = ScreenCentre(StatuePath(to));
         part->GrabUpdate(&grab);
         if (copy)
+        {
             EXPECT_EQ(copy->GetGlobalPosition(), grab.position) << "it follows the part";
+        }
         part->GrabEnd(&grab);
         Frames(1);
         EXPECT_EQ(Slot(to)->GetCurObject(), part) << row.device;
         EXPECT_EQ(part->GetCarryEffect(), nullptr);
         if (copy)
+        {
             EXPECT_FALSE(copy->IsPlaying());
+        }
         EXPECT_EQ(sparkle->GetParentObject()->GetChildren().size(), children) << "no copy is left behind";
     }
     CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);

@@ -137,8 +137,9 @@ TEST_F(VisitOnceTest, AClickMovesTheTokenAtTheSpeedWithTheEventsInOrder)
     ExpectOn(1);
     EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S0 OnTokenMoved", "game OnTokenMoved", "S1 OnTokenPlaced",
                                                           "game OnTokenPlaced"}));
-    // 16 steps of 1/64 s, the first in the update of the click's own frame.
-    EXPECT_EQ(FrameOf("S1 OnTokenPlaced") - FrameOf("S0 OnTokenMoved"), 15) << "0.25 s of 1/64 s frames";
+    // 16 steps of 1/64 s, the first in the update of the click's own frame,
+    // bring it onto the slot; the update after the last step is the arrival.
+    EXPECT_EQ(FrameOf("S1 OnTokenPlaced") - FrameOf("S0 OnTokenMoved"), 16) << "0.25 s of 1/64 s frames and one more update";
 }
 
 // 2, then the closed 3 (refused: an event and a bump of 10 units), then 1:

@@ -1,0 +1,178 @@
+// Every clickable target of every demo location (switchers, zoom areas,
+// items, logic objects, buttons; also those inside close-ups and hidden ones
+// that show later) against the HUD's always-present parts: the menu, map,
+// hint and diary buttons and the zone where the item bar slides up when the
+// pointer arrives. A click on a spot both take goes to the HUD (it lies
+// above), so no target may share a spot with them. The spots are sampled on
+// a 2-pixel grid and asked of both widgets' own hit tests.
+#include "core/Kelm.h"
+#include "io/MemoryStream.h"
+#include "minigames/MinigamesLibrary.h"
+#include "scene/Hierarchy.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "widgets/Widget.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#ifdef TARVO_DEMO_DIR
+namespace
+{
+using namespace Tarvo;
+
+std::filesystem::path GameDir()
+{
+    return std::filesystem::path(TARVO_DEMO_DIR) / "Game";
+}
+
+// The scene files of the project's locations and hidden-object scenes.
+std::vector<std::string> LocationFiles()
+{
+    const std::string project = Tarvo::Test::ReadFile(GameDir() / "demo.kelmproject");
+    static const std::regex node(
+        R"re(CLASSNAME="(CProject_Location|CProject_HOGame)"[^>]*>\s*<SCHEMA>[\s\S]*?<PROPERTY NAME="Filename">([^<]+)<)re");
+    std::vector<std::string> files;
+    for (std::sregex_iterator it(project.begin(), project.end(), node), end; it != end; ++it)
+        files.push_back((*it)[2]);
+    return files;
+}
+
+// Classes a player clicks: every switcher (doors, zoom areas, back arrows),
+// every button, the items, item boxes and active elements that take a click,
+// and the logic objects that start puzzles.
+bool IsClickTarget(const std::string& className)
+{
+    static const std::regex target(R"(.*(Switcher|Button)|CItem|CItemObject|CItemV2Pickup|CItemBox|CActiveElement|CLogicObject|CHOItem)");
+    return std::regex_match(className, target);
+}
+
+bool IsStoredItem(const std::string& className)
+{
+    return className == "CItem" || className == "CItemObject" || className == "CItemV2Pickup";
+}
+
+std::string PathOf(const std::shared_ptr<IHierarchyObject>& object)
+{
+    std::string path = object->GetName();
+    for (std::shared_ptr<IHierarchyObject> up = object->GetParent(); up && up->GetParent(); up = up->GetParent())
+        path = up->GetName() + "." + path;
+    return path;
+}
+
+class DemoHudOverlap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+        RegisterMinigameClasses();
+    }
+    void TearDown() override
+    {
+        for (std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene && scene->IsAlive())
+                scene->Finalize();
+        m_scenes.clear();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    std::shared_ptr<CHierarchy> Load(const std::string& file)
+    {
+        const std::string text = Tarvo::Test::ReadFile(GameDir() / file);
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+        if (bytes.empty() || !scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, file.c_str()), true))
+            return nullptr;
+        m_scenes.push_back(scene);
+        return scene;
+    }
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+};
+
+struct SHudPart
+{
+    std::string name;
+    std::shared_ptr<CWidget> widget;
+};
+
+// The first spot (on a 2-pixel grid) that the HUD part and the target both
+// take, or a negative x when they share none.
+std::pair<int, int> SharedSpot(const SHudPart& part, CWidget& target)
+{
+    const vec2 at = part.widget->GetGlobalPosition();
+    const int left = static_cast<int>(std::floor(at.x));
+    const int top = static_cast<int>(std::floor(at.y));
+    const int right = static_cast<int>(std::ceil(at.x + part.widget->GetWidth()));
+    const int bottom = static_cast<int>(std::ceil(at.y + part.widget->GetHeight()));
+    for (int y = top + 1; y < bottom; y += 2)
+        for (int x = left + 1; x < right; x += 2)
+            if (part.widget->HitTest(static_cast<float>(x), static_cast<float>(y)) &&
+                target.HitTest(static_cast<float>(x), static_cast<float>(y)))
+                return {x, y};
+    return {-1, -1};
+}
+
+TEST_F(DemoHudOverlap, NoClickTargetOfALocationLiesUnderTheHudsButtonsOrItsItemBarZone)
+{
+    const Tarvo::Test::LogCapture quiet;
+    const std::shared_ptr<CHierarchy> hud = Load("hud.kelmmap");
+    ASSERT_NE(hud, nullptr);
+    std::vector<SHudPart> parts;
+    for (const char* name : {"Menu Button", "Map Button", "Hint Button", "Diary Button", "Inventory Slide Area"})
+    {
+        const auto widget = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath(std::string("HUDScene.") + name));
+        ASSERT_NE(widget, nullptr) << name;
+        ASSERT_GT(widget->GetWidth() * widget->GetHeight(), 0.0f) << name;
+        parts.push_back({name, widget});
+    }
+    // The bar's zone reaches the screen's bottom edge: the bar slides up as
+    // soon as the pointer is there.
+    EXPECT_GE(parts.back().widget->GetGlobalPosition().y + parts.back().widget->GetHeight(), 768.0f);
+
+    const std::vector<std::string> files = LocationFiles();
+    ASSERT_GE(files.size(), 30u) << "the demo's locations were not found in its project";
+    size_t targets = 0;
+    for (const std::string& file : files)
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(file);
+        if (!scene)
+        {
+            ADD_FAILURE() << file << " does not load";
+            continue;
+        }
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        {
+            const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+            if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()))
+                continue;
+            if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                continue;
+            // A hidden item is a store a puzzle copies its pieces from (placed
+            // where the puzzle puts them), not a thing in the room; a hidden
+            // switcher or button is one that shows later, and counts.
+            if (!widget->GetVisibleFlag() && IsStoredItem(widget->GetClassName()))
+                continue;
+            ++targets;
+            for (const SHudPart& part : parts)
+            {
+                const auto [x, y] = SharedSpot(part, *widget);
+                EXPECT_LT(x, 0) << file << ": " << PathOf(object) << " (" << widget->GetClassName() << ") lies under the HUD's "
+                                << part.name << " at " << x << "," << y;
+            }
+        }
+    }
+    // The walk found the demo's doors, stands and buttons.
+    EXPECT_GE(targets, 200u);
+}
+} // namespace
+#endif
