@@ -1187,7 +1187,9 @@ TEST_F(SaveGameTest, ASavedRootLoadsOnlyWhenTheNextSaveCanWriteItWithTheHUD)
         EXPECT_EQ(SceneHas("room1", "Thing"), !c.loads);
         EXPECT_EQ(log.Count("The saved map Save_01_room1.kelmmap in "), c.loads ? 0u : 1u);
         if (c.loads)
+        {
             EXPECT_EQ(room->GetRoot()->GetChildCount(), c.withHud);
+        }
 
         const std::string before = Bytes("Save_01.kls");
         EXPECT_TRUE(m_content->SaveGame(false)) << "the save after the load is written";

@@ -348,7 +348,9 @@ void CMatchManyMinigame::Update(float timeStep)
         m_hoItemPending = false;
         CreateHoItemOnTarget();
     }
-    if (m_winPending && !IsMinigameBusy() && !m_winDone)
+    // A win with nothing to play (a board started again after a save has no
+    // picked item to show) is done at once, and ends the run all the same.
+    if (m_winPending && !IsMinigameBusy())
     {
         GetHiddenObjectService().SkipCurrentHoInstance();
         m_winDone = true;

@@ -610,6 +610,36 @@ TEST_F(MatchManyHostedRunTest, ARunLeftWhileItsBoardWinsIsEndedByTheBoard)
     EXPECT_TRUE(run->IsOver(false));
 }
 
+// Saved while the board plays its win after the last find, the run goes on
+// after the load: the board wins again and ends it.
+TEST_F(MatchManyHostedRunTest, ARunSavedAfterItsItemsAreInIsEndedByTheBoardAfterTheLoad)
+{
+    Boot("match_many_ho.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const Tarvo::Test::SMinigameRow row = MatchManyHostedRow();
+    for (size_t step = 0; step < 3; ++step)
+        row.solve[step](*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickHostedTile(*this, 4, 1); // the C group above the second pick item
+    {
+        const auto run = Find<CHOInstance>("Run");
+        ASSERT_NE(run, nullptr);
+        int guard = 0;
+        while (!run->IsLastStepPending() && guard++ < 64 * 5)
+            Frames(1);
+        ASSERT_TRUE(run->IsLastStepPending()) << "the last find is in and the board still plays its win";
+        ASSERT_EQ(Count("trigger", "HO instance won Run"), 0);
+    }
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    Seconds(8.0f);
+    const auto run = Find<CHOInstance>("Run");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(Count("trigger", "HO instance won Run"), 1) << testing::PrintToString(Journal());
+    EXPECT_FALSE(run->IsRunning());
+    EXPECT_TRUE(run->IsOver(false));
+}
+
 TEST_F(MatchManyTest, GenerateTilesMakesTheNamedGridAndSwitchesItselfOff)
 {
     LoadBoard("");

@@ -242,8 +242,10 @@ Tarvo::Test::SMinigameRow VendingMachineRow()
     // Right then left on the top shelf brings every shelf back to the
     // middle, where a load puts them too.
     row.saveIndex = 3;
-    // A load selects each shelf's middle good: its pointer goes there.
-    row.resetAtLoad = {"Shelf0#0.Pointer#0", "Shelf1#0.Pointer#0", "Shelf2#0.Pointer#0"};
+    // A load selects each shelf's middle good: its pointer goes there and the
+    // goods' looks follow (the lit good is the one above the pointer).
+    row.resetAtLoad = {"Shelf0#0.Pointer#0", "Shelf1#0.Pointer#0", "Shelf2#0.Pointer#0",
+                       "Shelf0#0.Slot",      "Shelf1#0.Slot",      "Shelf2#0.Slot"};
     row.minigame = kMachine;
     row.afterSkip = [](MinigameRig& rig)
     {
