@@ -110,7 +110,7 @@ constexpr const char* kLibraryName = "Minigames";
 
 // The library's classes in the driver's call order.
 constexpr std::array<const char*, TarvoMinigamesObjectsLibrary::kClassCount> kClassNames = {
-    "CBookCaseMinigame", "CChapelMinigame", "CLadderMinigame", "CPicrossMinigame", "CTelescopeMinigame",
+    "CBookCaseMinigame", "CBookBlock", "CChapelMinigame", "CHeadElement", "CLadderMinigame", "CPicrossMinigame", "CTelescopeMinigame",
     "CTableWareMinigame", "CSymbolsMinigame", "CLampsMinigame", "CLampsLantern", "CLampsTile",
     "CPadlockMinigame", "CPadlockObject", "CPadlockPiece", "CPadlockButton", "CButtonsMinigame",
     "CJigsawMinigame", "CTrapDoorMinigame", "CRingsMinigame", "CDoorLockMinigame", "CDoorPuzzleMinigame",

@@ -37,7 +37,7 @@ class IKelm;
 class TarvoMinigamesObjectsLibrary final : public IObjectLibrary
 {
 public:
-    static constexpr size_t kClassCount = 233;
+    static constexpr size_t kClassCount = 235;
 
     explicit TarvoMinigamesObjectsLibrary(IKelm* kelm);
     ~TarvoMinigamesObjectsLibrary() override;

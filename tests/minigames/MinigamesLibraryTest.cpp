@@ -110,7 +110,7 @@ TEST_F(MinigamesLibraryTest, ACoreDeletedWithoutFinalisationReleasesItsLibrarySo
 TEST(MinigamesLibraryTable, HoldsEachClassNameOnce)
 {
     const std::span<const char* const> names = Library::GetClassNames();
-    ASSERT_EQ(names.size(), 233u);
+    ASSERT_EQ(names.size(), 235u);
     std::set<std::string> seen;
     for (const char* name : names)
     {
@@ -120,7 +120,7 @@ TEST(MinigamesLibraryTable, HoldsEachClassNameOnce)
     }
     // The ends of the list, as the driver calls them.
     EXPECT_STREQ(names.front(), "CBookCaseMinigame");
-    EXPECT_STREQ(names[57], "CPathpoint");
+    EXPECT_STREQ(names[59], "CPathpoint");
     EXPECT_STREQ(names.back(), "CRotatingFieldsMinigame");
 }
 

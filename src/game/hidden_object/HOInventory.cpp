@@ -8,6 +8,7 @@
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOItemFindLogic.h"
 #include "game/hidden_object/HoMinigame.h"
+#include "game/services/InventoryService.h"
 #include "game/services/MinigameService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
@@ -31,6 +32,7 @@
 #include "effects/ParticleEffect2D.h"
 #include "objects/Scenario.h"
 #include "scene/PropertyGroups.h"
+#include "scene2d/BaseScene2D.h"
 
 #include <algorithm>
 
@@ -101,6 +103,8 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime));
     type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount));
     type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime));
+    SetFieldDescription(type->AddField(CreateClassField("", "Punishment FX", &C::m_punishmentFX)),
+                        "The Particle FX used to visualize a punishment having effect.");
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment Time", &C::m_punishmentTime)),
                         "The duration of the punishment in seconds.");
     type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals));
@@ -122,6 +126,8 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Minimum line spacing between labels in the HO inventory.");
     SetFieldDescription(type->AddField(CreateClassField("", "Max line spacing", &C::m_maxLineSpacing)),
                         "Maximum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Speed of Ho Item", &C::m_itemSpeed)),
+                        "Animation speed of flying HO item.");
     SetFieldDescription(type->AddField(CreateClassField("", "Center horizontal labels", &C::m_centreLabels)),
                         "Labels in inventory will be centered.");
     SetFieldDescription(
@@ -602,11 +608,33 @@ void CHOInventory::Punish()
 {
     SetPunishCursor(true);
     FireActionsOfProperty("OnHoPunish");
+    // A held item goes back where it came from.
+    GetInventoryService().DropSelected(false);
     if (IActiveWidgetsFilter* const filter = Filter())
     {
         filter->AddBlockedClass("CGameObject", kPunishFilterLevel);
         filter->AddBlockedClass("CHOItemBase", kPunishFilterLevel);
     }
+    ShowPunishmentEffect();
+}
+
+void CHOInventory::ShowPunishmentEffect()
+{
+    const std::shared_ptr<CParticleEffect2D> source = m_punishmentFX.lock();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    // Into the scene the inventory shows in (the inventory itself is often
+    // hidden); outside any scene, beside the inventory.
+    std::shared_ptr<IHierarchyObject> parent = GetParentScene();
+    if (!parent)
+        parent = GetParent();
+    if (!source || !hierarchy || !parent)
+        return;
+    const auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObjectDeep(source, parent));
+    if (!effect)
+        return;
+    effect->SetGlobalPosition(m_tapPosition);
+    effect->SetAutoDelete(true);
+    effect->Play();
     TARVO_LOG_INFO(1, "Player is punished!");
 }
 

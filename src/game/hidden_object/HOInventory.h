@@ -12,8 +12,10 @@
 // the "Expert mode" pair at any other difficulty than 0 and 1; a miss-tap
 // within the window of the previous one counts on, and reaching the limit
 // punishes for "Punishment Time" seconds from the last miss-tap: cursor layer
-// 2 shows kind 22, "OnHoPunish" runs, and "CGameObject" and "CHOItemBase"
-// get no input (filter layer 2) until "OnHoPunishEnd".
+// 2 shows kind 22, "OnHoPunish" runs, an item carried on the pointer goes
+// back to the main inventory, "CGameObject" and "CHOItemBase" get no input
+// (filter layer 2) until "OnHoPunishEnd", and a copy of "Punishment FX"
+// plays at the tap and is destroyed when it stops.
 //
 // Inventories add themselves weakly to one process-wide list in creation
 // order; GetActiveInventory is the first of them that is active (its size
@@ -123,6 +125,9 @@ public:
     // ---- Find visuals
     std::shared_ptr<CParticleEffect2D> GetItemFoundFX() { return m_itemFoundFX.lock(); }
     std::shared_ptr<CParticleEffect2D> GetFlyingItemParticle() { return m_flyingParticle.lock(); }
+    std::shared_ptr<CParticleEffect2D> GetPunishmentFX() { return m_punishmentFX.lock(); }
+    // "Speed of Ho Item": the speed of a found item's flight, in points per second.
+    float GetItemSpeed() const { return m_itemSpeed; }
     std::shared_ptr<CScenario> GetItemFoundScenario() { return m_itemFoundScenario.lock(); }
     std::shared_ptr<CScenario> GetItemFlightScenario() { return m_itemFlightScenario.lock(); }
     bool FliesItemsToInventory() const { return m_flyToInventory; }
@@ -172,6 +177,9 @@ private:
     int PunishLimit(int difficulty) const;
     float PunishWindow(int difficulty) const;
     void UpdateTapFeedback(bool miss);
+    // "Punishment FX" cloned into the inventory's scene at the last tap, played and
+    // destroyed when it stops; the punishment is logged only when it shows.
+    void ShowPunishmentEffect();
 
     // ---- Reflected fields
     bool m_mini = false;
@@ -203,6 +211,8 @@ private:
     reference_ptr<CScenario> m_itemFoundScenario;
     reference_ptr<CParticleEffect2D> m_flyingParticle;
     reference_ptr<CParticleEffect2D> m_itemFoundFX;
+    reference_ptr<CParticleEffect2D> m_punishmentFX;
+    float m_itemSpeed = 500.0f;
     bool m_flyToInventory = false;
     reference_ptr<CScenario> m_itemFlightScenario;
     bool m_curvedFlight = false;

@@ -103,6 +103,19 @@ void CHintPresenter::Comment(const std::string& textKey)
         GetCommentService().ShowMinorComment(textKey, m_commentShowTime, nullptr);
 }
 
+void CHintPresenter::PlayChainedHint(const std::vector<std::shared_ptr<CHierarchyObject2D>>& objects)
+{
+    float delay = 0.0f;
+    std::shared_ptr<CHierarchyObject2D> previous;
+    for (const std::shared_ptr<CHierarchyObject2D>& object : objects)
+    {
+        if (!object)
+            continue;
+        delay += PlayFlyingHint(m_aeHintScenario, object, previous, delay);
+        previous = object;
+    }
+}
+
 float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
                                      const std::shared_ptr<CHierarchyObject2D>& target,
                                      const std::shared_ptr<CHierarchyObject2D>& start, float delay)
@@ -302,13 +315,13 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         main = As<CHierarchyObject2D>(hint.Minigame);
         break;
     case EHintType::GameMap:
-        // The hidden map's show-map button gets the switcher's effect.
+        // The hidden map's show-map button gets the chained flight.
         GetHintMapSource().ProvideTravelHint(hint.GameMap,
                                              [this, &main](const std::shared_ptr<CHierarchyObject>& object)
                                              {
                                                  main = As<CHierarchyObject2D>(object);
                                                  Highlight(main);
-                                                 PlaceHintEffect(m_locationSwitcherHintScenario, main, nullptr);
+                                                 PlayChainedHint({main});
                                              });
         break;
     case EHintType::CloseZoom:

@@ -43,6 +43,10 @@ public:
     // delay; the time of its arrival (0 when the effect is placed instead).
     float PlayFlyingHint(reference_ptr<CHierarchyObject>& effect, const std::shared_ptr<CHierarchyObject2D>& target,
                          const std::shared_ptr<CHierarchyObject2D>& start, float delay);
+    // "AE hint scenario" flights along the objects in order (unset ones are
+    // left out): each from the one before (the first from nowhere), each
+    // waiting for the sum of the arrivals returned before it.
+    void PlayChainedHint(const std::vector<std::shared_ptr<CHierarchyObject2D>>& objects);
     // The template played on the target; the clone, empty when none was made.
     std::shared_ptr<CHierarchyObject> PlaceHintEffect(reference_ptr<CHierarchyObject>& effect,
                                                       const std::shared_ptr<CHierarchyObject2D>& target,

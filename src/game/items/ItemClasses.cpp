@@ -57,6 +57,11 @@ public:
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
             inventory->SetPlayerCanDropItem(enabled);
     }
+    bool DropSelected(bool instant) override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        return inventory && inventory->DropSelected(instant);
+    }
     void FullHide() override
     {
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())

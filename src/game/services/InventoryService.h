@@ -33,6 +33,10 @@ public:
     // Lets the player drop (give back) the carried item, or keeps it on the
     // pointer (the inventory's "Property Player Can Drop Item"). Default: nothing.
     virtual void SetItemDropEnabled(bool /*enabled*/) {}
+    // Gives the carried item back (a collectable one to its slot, a scene item
+    // to its holder; at once when instant). False when nothing was carried.
+    // Default: false.
+    virtual bool DropSelected(bool /*instant*/) { return false; }
     // The HUD's inventory mode: the bar is hidden fully, and shown again.
     // Default: nothing.
     virtual void FullHide() {}

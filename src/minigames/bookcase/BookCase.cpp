@@ -57,6 +57,13 @@ std::shared_ptr<IInput> BookCaseInput()
 
 // ---- CBookBlock
 
+TARVO_IMPLEMENT_CLASS(CBookBlock, kClassAbstract | kClassHiddenInLists)
+
+bool CBookBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 CBookBlock::CBookBlock(const std::shared_ptr<CMinigameObject>& piece, bool load) : CBaseMinigameElement(piece)
 {
     if (load)
@@ -653,5 +660,6 @@ void CBookCaseMinigame::FinishGame()
 void RegisterBookCaseClasses()
 {
     CBookCaseMinigame::GetStaticTypeInfo();
+    CBookBlock::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -30,6 +30,7 @@
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameElement.h"
+#include "reflection/RttiClass.h"
 #include "reflection/Reference.h"
 
 #include <memory>
@@ -46,8 +47,13 @@ struct SEventCallInfo;
 
 // One cell of the bookcase: a book, or an empty cell (no piece) with a place
 // of its own. Positions are relative to the book's parent.
-class CBookBlock : public CBaseMinigameElement
+// Reflected under its own class name for the tools that list and name
+// classes, but no scene object: content cannot make one, and it is never
+// loaded or saved (the bookcase makes its cells from the pieces).
+class CBookBlock : public CBaseMinigameElement, public CRttiClass
 {
+    TARVO_DECLARE_CLASS(CBookBlock, CRttiClass)
+
 public:
     // With load, the home cell is read from the piece.
     CBookBlock(const std::shared_ptr<CMinigameObject>& piece, bool load);

@@ -47,6 +47,13 @@ bool PlayerHoldsItem()
 
 // ---- CHeadElement
 
+TARVO_IMPLEMENT_CLASS(CHeadElement, kClassAbstract | kClassHiddenInLists)
+
+bool CHeadElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 CHeadElement::CHeadElement(const std::shared_ptr<CMinigameObject>& piece, bool record) : CBaseMinigameElement(piece)
 {
     if (record && piece)
@@ -591,5 +598,6 @@ void CChapelMinigame::AutoSolve()
 void RegisterChapelClasses()
 {
     CChapelMinigame::GetStaticTypeInfo();
+    CHeadElement::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -36,6 +36,7 @@
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameElement.h"
+#include "reflection/RttiClass.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
 
@@ -53,8 +54,13 @@ class CPathWalker;
 struct SDragGestureEventInfo;
 struct SEventCallInfo;
 
-class CHeadElement : public CBaseMinigameElement
+// One head of the chapel, standing for its piece. Reflected under its own
+// class name, but no scene object: content cannot make one, and it is never
+// loaded or saved (the chapel makes its heads from the pieces).
+class CHeadElement : public CBaseMinigameElement, public CRttiClass
 {
+    TARVO_DECLARE_CLASS(CHeadElement, CRttiClass)
+
 public:
     static constexpr float kInPlaceDistance = 5.0f;
 

@@ -21,6 +21,7 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "game/services/HiddenObjectService.h"
+#include "game/services/InventoryService.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "objects/HitMap.h"
@@ -309,6 +310,92 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
         m_inventory->Update(kFrame);
     }
     EXPECT_EQ(punish->firings, 1) << "difficulty 0 is never punished";
+}
+
+// The main inventory as the hidden-object game meets it: one item carried
+// on the pointer until it is given back.
+class CarriedItemInventory final : public IInventoryService
+{
+public:
+    bool HasInventory() override { return true; }
+    bool DropSelected(bool instant) override
+    {
+        drops.push_back(instant);
+        return std::exchange(carrying, false);
+    }
+    bool carrying = true;
+    std::vector<bool> drops;
+};
+
+// The particle effects under the parent but the pattern.
+std::vector<std::shared_ptr<CParticleEffect2D>> EffectsUnder(const CHierarchyObject& parent,
+                                                             const std::shared_ptr<CParticleEffect2D>& pattern)
+{
+    std::vector<std::shared_ptr<CParticleEffect2D>> effects;
+    for (const auto& child : parent.GetChildren())
+        if (const auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(child); effect && effect != pattern)
+            effects.push_back(effect);
+    return effects;
+}
+
+// Entering the punishment gives the carried item back (not instantly) and
+// plays a copy of "Punishment FX" at the tap (beside the inventory, which is
+// in no 2D scene here), which goes when it stops; the
+// punishment is logged only when that copy shows. Without the effect the
+// punishment holds just the same, with nothing shown and nothing logged.
+TEST_F(HiddenObjectTest, APunishmentDropsTheCarriedItemAndPlaysItsEffectAtTheTap)
+{
+    BuildStudy();
+    const auto carried = std::make_shared<CarriedItemInventory>();
+    SetInventoryService(carried);
+    const auto source = Make<CParticleEffect2D>("Sparks", "CParticleEffect2D");
+    m_i1->StartHoGame();
+    const vec2 tap(40.0f, 30.0f);
+    for (const bool withEffect : {false, true})
+    {
+        SCOPED_TRACE(withEffect ? "with an effect" : "without an effect");
+        if (withEffect)
+        {
+            Refer(*m_inventory, "Punishment FX", source);
+            ASSERT_EQ(m_inventory->GetPunishmentFX(), source);
+        }
+        carried->carrying = true;
+        carried->drops.clear();
+        LogCapture log;
+        for (int miss = 0; miss < 3; ++miss)
+        {
+            EXPECT_TRUE(carried->drops.empty()) << "nothing is given back before the punishment";
+            m_inventory->GlobalInputOnObjectClick(m_wall, tap, 1, 0);
+            m_inventory->Update(kFrame);
+        }
+        EXPECT_TRUE(m_inventory->IsPunished()) << "the punishment holds either way";
+        EXPECT_EQ(carried->drops, std::vector<bool>{false});
+        EXPECT_FALSE(carried->carrying);
+        EXPECT_EQ(log.Count("Player is punished!"), withEffect ? 1u : 0u);
+        const auto shown = EffectsUnder(*m_inventory->GetParentObject(), source);
+        ASSERT_EQ(shown.size(), withEffect ? 1u : 0u);
+        if (withEffect)
+        {
+            const std::shared_ptr<CParticleEffect2D> effect = shown.front();
+            EXPECT_TRUE(effect->IsPlaying());
+            EXPECT_FALSE(source->IsPlaying()) << "the content's effect is only the pattern";
+            EXPECT_FLOAT_EQ(effect->GetGlobalPosition().x, tap.x);
+            EXPECT_FLOAT_EQ(effect->GetGlobalPosition().y, tap.y);
+            effect->Stop();
+            EXPECT_TRUE(EffectsUnder(*m_inventory->GetParentObject(), source).empty()) << "a stopped copy is destroyed";
+        }
+        m_inventory->EndPunishment();
+    }
+    SetInventoryService(nullptr);
+}
+
+// "Speed of Ho Item" is read from the content (500 unless set).
+TEST_F(HiddenObjectTest, TheItemSpeedIsReadFromTheContent)
+{
+    BuildStudy();
+    EXPECT_FLOAT_EQ(m_inventory->GetItemSpeed(), 500.0f);
+    Set(*m_inventory, "Speed of Ho Item", "", "320");
+    EXPECT_FLOAT_EQ(m_inventory->GetItemSpeed(), 320.0f);
 }
 
 // The activation actions' table switches an item by its own activation: a

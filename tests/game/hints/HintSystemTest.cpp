@@ -810,6 +810,72 @@ TEST_F(HintFlightTest, ASpeedNotAboveZeroTakesTheMinimumAndAFlatTemplateArrivesA
     EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 0.0f), 0.0f);
 }
 
+// A closed map hands its show-map button to the hint.
+class CButtonMapSource final : public IHintMapSource
+{
+public:
+    void ProvideTravelHint(const std::shared_ptr<CHierarchyObject>& /*map*/,
+                           const std::function<void(const std::shared_ptr<CHierarchyObject>&)>& pointAt) override
+    {
+        pointAt(button);
+    }
+    std::shared_ptr<CHierarchyObject> button;
+};
+
+std::vector<std::shared_ptr<CScenario>> ClonesNamed(const CHierarchyObject& parent, const std::string& name)
+{
+    std::vector<std::shared_ptr<CScenario>> clones;
+    for (const std::shared_ptr<CHierarchyObject>& child : parent.GetChildren())
+        if (const auto clone = std::dynamic_pointer_cast<CScenario>(child); clone && clone->GetName() == name)
+            clones.push_back(clone);
+    return clones;
+}
+
+// The closed map's hint is the objects' flight ("AE hint scenario") to the
+// show-map button, not the location switchers' effect.
+TEST_F(HintFlightTest, AClosedMapsHintFliesTheObjectsHintToItsButton)
+{
+    const auto glow = Scenario("Glow", m_spark, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    m_hints->m_locationSwitcherHintScenario.SetGuid(glow->GetGUID());
+    m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+    const auto source = std::make_shared<CButtonMapSource>();
+    source->button = m_target;
+    SetHintMapSource(source);
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::GameMap);
+    hint->GameMap = m_marker;
+    m_hints->PresentHint({hint}, m_marker);
+    SetHintMapSource(nullptr);
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(ClonesNamed(*container, "Fly").size(), 1u);
+    EXPECT_TRUE(ClonesNamed(*container, "Glow").empty()) << "not the switchers' effect";
+    Step(700);
+    EXPECT_NEAR(m_spark->GetGlobalPosition().x, 400.0f, 0.01f) << "the flight ends on the button";
+    EXPECT_NEAR(m_spark->GetGlobalPosition().y, 500.0f, 0.01f);
+}
+
+// A chain flies to each set object in turn, from the one before; the later
+// flight waits while the earlier one is under way.
+TEST_F(HintFlightTest, AChainedHintFliesFromEachObjectToTheNext)
+{
+    m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+    const auto second = Probe("Second");
+    second->SetGlobalPosition(vec2(400.0f, 800.0f));
+    m_hints->PlayChainedHint({m_target, nullptr, second});
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(ClonesNamed(*container, "Fly").size(), 1u) << "the first flight is under way";
+    EXPECT_TRUE(m_hints->HasPending()) << "the second waits for it";
+    // 640 units from nowhere to the first object at 100 a second: 6.4 s.
+    Step(400);
+    EXPECT_TRUE(m_hints->HasPending()) << "still waiting at 6.25 s";
+    Step(800);
+    EXPECT_FALSE(m_hints->HasPending()) << "the unset object is left out: nothing waits any more";
+    EXPECT_NEAR(m_spark->GetGlobalPosition().x, 400.0f, 0.01f) << "the last flight ends on the last object";
+    EXPECT_NEAR(m_spark->GetGlobalPosition().y, 800.0f, 0.01f);
+}
+
 // A location-switcher hint: the switcher's effect (a scenario moving a glow
 // panel of its own) shows the switcher's hint image and stays on the
 // switcher as it moves; with flights it starts when the flight to the

@@ -4,6 +4,7 @@
 // (bookcase_shuffle.kelmmap). Books are 100 x 100 under the case at
 // (200, 150); the custom action Moved notes "moved" for each player move.
 #include "minigames/support/MinigameRig.h"
+#include "minigames/support/ElementClass.h"
 
 #include "core/Kelm.h"
 #include "input/Input.h"
@@ -146,6 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SPressCase{"CentreOfEWithNoFreeSide", "E", vec2(0.0f, 0.0f), "", {-1, -1}},
                     SPressCase{"UpperHalfOfAWithNoFreeSide", "A", vec2(0.0f, -30.0f), "", {-1, -1}}),
     [](const testing::TestParamInfo<SPressCase>& info) { return std::string(info.param.name); });
+
+// A book's cell and the empty cell alike answer as "CBookBlock".
+TEST_F(BookCaseTest, ACellAnswersWithItsOwnRegisteredClass)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 2}})
+    {
+        const std::shared_ptr<CBookBlock> cell = bookcase->GetBlock(row, column);
+        ASSERT_NE(cell, nullptr);
+        ExpectOwnElementClass(*cell, "CBookBlock");
+    }
+}
 
 // C's slide home takes 0.3 s; the puzzle finishes when it has ended, not
 // before. B into the same cell solves nothing.

@@ -5,6 +5,7 @@
 // (a first set-up with "Can Shuffle Key Element" clear) and chapel_item.kelmmap
 // (the same chapel with an inventory bar).
 #include "minigames/support/LaunchedPuzzleRig.h"
+#include "minigames/support/ElementClass.h"
 
 #include "game/items/Inventory.h"
 #include "minigames/chapel/Chapel.h"
@@ -76,6 +77,14 @@ TEST_F(ChapelRigTest, APressPicksAHeadAnotherExchangesAndAnEmptyPlacePutsItDown)
     EXPECT_NEAR(Piece("A")->GetPosition().y, 0.0f, 1e-3f);
     Frames(1);
     EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(ChapelRigTest, AHeadAnswersWithItsOwnRegisteredClass)
+{
+    Start("chapel.kelmmap");
+    const std::shared_ptr<CHeadElement> head = Head("A");
+    ASSERT_NE(head, nullptr);
+    ExpectOwnElementClass(*head, "CHeadElement");
 }
 
 TEST_F(ChapelRigTest, APressWhileTheItemOnThePointerIsHeldDoesNothing)
