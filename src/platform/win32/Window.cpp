@@ -44,6 +44,23 @@ uint32_t HeldModifiersEvent()
     return first == uint32_t(-1) ? first : first + 1;
 }
 
+// The character a key types, as SDL reports typing: printable keys without
+// Control or Alt, upper case with Shift.
+void PushTypedCharacter(std::vector<SDL_Event>& events, Uint32 windowId, SDL_Keycode key, uint32_t modifiers)
+{
+    if (key < 32 || key >= 127 || (modifiers & (ModifierControl | ModifierAlt)) != 0)
+        return;
+    char character = char(key);
+    if ((modifiers & ModifierShift) && character >= 'a' && character <= 'z')
+        character = char(character - 'a' + 'A');
+    SDL_Event text;
+    SDL_zero(text);
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = windowId;
+    text.text.text[0] = character;
+    events.push_back(text);
+}
+
 // How long a wait for messages sleeps at most before it looks for a quit signal.
 constexpr int kQuitSignalPollMs = 250;
 
@@ -246,19 +263,8 @@ void Window::PostKey(int scanCode, uint32_t modifiers)
             events.push_back(KeyEvent(id, kModifierKeys[i], true, held));
         }
     events.push_back(KeyEvent(id, scan, true, mod));
-    // The character a player's key types: printable keys without Control or Alt.
-    if (key >= 32 && key < 127 && (modifiers & (ModifierControl | ModifierAlt)) == 0)
-    {
-        char character = char(key);
-        if ((modifiers & ModifierShift) && character >= 'a' && character <= 'z')
-            character = char(character - 'a' + 'A');
-        SDL_Event text;
-        SDL_zero(text);
-        text.type = SDL_TEXTINPUT;
-        text.text.windowID = id;
-        text.text.text[0] = character;
-        events.push_back(text);
-    }
+    // The character a player's key types.
+    PushTypedCharacter(events, id, key, modifiers);
     events.push_back(KeyEvent(id, scan, false, mod));
     PushAll(events);
     // The modifiers stay held through the frame that handles the key, as a
@@ -365,19 +371,7 @@ void Window::PostKeyChange(int scanCode, uint32_t modifiers, bool down)
         for (size_t i : pressed)
             events.push_back(KeyEvent(id, kModifierKeys[i], true, sdlMods(held)));
         events.push_back(KeyEvent(id, scan, true, sdlMods(held)));
-        const SDL_Keycode key = SDL_GetKeyFromScancode(scan);
-        if (key >= 32 && key < 127 && (held & (ModifierControl | ModifierAlt)) == 0)
-        {
-            char character = char(key);
-            if ((held & ModifierShift) && character >= 'a' && character <= 'z')
-                character = char(character - 'a' + 'A');
-            SDL_Event text;
-            SDL_zero(text);
-            text.type = SDL_TEXTINPUT;
-            text.text.windowID = id;
-            text.text.text[0] = character;
-            events.push_back(text);
-        }
+        PushTypedCharacter(events, id, SDL_GetKeyFromScancode(scan), held);
         PushAll(events);
         return;
     }
