@@ -51,7 +51,7 @@ constexpr int kGate = 520;
 // pointer at the bottom raises the bar, the key from the second slot onto
 // the cupboard, the find on its panel.
 const char* const kChain[] = {"30@220,340", "60@220,420",  "150@470,520", "300@232,484", "330@732,484",
-                              "360@324,634", "400@630,620", "550@480,500", "700@242,745", "730@332,718",
+                              "360@324,634", "400@630,620", "550@536,498", "700@242,745", "730@332,718",
                               "760@670,310", "900@512,275"};
 // Escape at frame 1520 opens the in-game menu (dialogs.kelmmap, 332:164):
 // Options, the options' Back, Quit and the question's yes.

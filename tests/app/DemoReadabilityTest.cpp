@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -126,6 +128,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"guide_next.png", "an arrow right: shows the guide's next page"},
         {"guide_contents.png", "three lines of a list: shows the guide's contents"},
         {"door.png", "a door: leads into the room behind it"},
+        {"door_toggle.png", "a door with a lights-out panel on its plate: leads into the toggle wing"},
         {"hw_door.png", "a green door: leads into the hand wing behind it"},
         {"bal_door.png", "a door with a round window on the night sky: leads out onto the balcony"},
         {"mj_door.png", "a jade door with a tile on it: leads into the mahjong wing"},
@@ -227,6 +230,82 @@ TEST(DemoReadability, EveryButtonHasACaptionOrAPictureThatSaysWhatItDoes)
         }
     // The main menu alone has six; the dialogs have many more.
     EXPECT_GE(buttons, 30);
+}
+
+// The doors of the hall and of the gallery, the rooms a newcomer picks a way
+// from: every switcher with a picture (shown from the start or later) and
+// every button whose click switches, at its place on the screen.
+struct SDoor
+{
+    std::string path;
+    std::string picture;
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+std::vector<SDoor> Doors(const std::vector<SSceneObject>& scene)
+{
+    std::vector<size_t> parent(scene.size(), scene.size());
+    for (size_t i = 0; i < scene.size(); ++i)
+        for (size_t child : scene[i].children)
+            parent[child] = i;
+    std::vector<SDoor> doors;
+    for (size_t i = 0; i < scene.size(); ++i)
+    {
+        const SSceneObject& object = scene[i];
+        std::string picture;
+        if (object.className == "CLocationSwitcher" || object.className == "CHOSwitcher")
+            picture = Property(object, "Texture Name");
+        else if (object.className == "CButton")
+            for (size_t child : object.children)
+                if (scene[child].className == "CSwitchAction")
+                    picture = Property(object, "Texture Name (up)");
+        if (picture.empty())
+            continue;
+        SDoor door{object.path, picture};
+        for (size_t at = i; at < scene.size(); at = parent[at])
+        {
+            double x = 0.0;
+            double y = 0.0;
+            if (std::sscanf(Property(scene[at], "Transformation.Position").c_str(), "%lf:%lf", &x, &y) == 2)
+            {
+                door.left += x;
+                door.top += y;
+            }
+        }
+        door.width = std::strtod(Property(object, "Width").c_str(), nullptr);
+        door.height = std::strtod(Property(object, "Height").c_str(), nullptr);
+        doors.push_back(door);
+    }
+    return doors;
+}
+
+// Each door can be told from the others by its picture (each shows what lies
+// behind it), and none is drawn over another.
+TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
+{
+    for (const char* file : {"hall.kelmmap", "gallery.kelmmap"})
+    {
+        const std::vector<SDoor> doors = Doors(ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / file));
+        // The hall's tower, study, gallery and gate doors, its arch and the
+        // mosaic wing's door; the gallery's five alcoves, the playground's
+        // and the workshop's doors.
+        EXPECT_GE(doors.size(), 6u) << file;
+        for (size_t i = 0; i < doors.size(); ++i)
+            for (size_t j = i + 1; j < doors.size(); ++j)
+            {
+                const SDoor& a = doors[i];
+                const SDoor& b = doors[j];
+                EXPECT_NE(a.picture, b.picture) << file << ": " << a.path << " and " << b.path << " look alike";
+                const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                                   a.top + a.height <= b.top || b.top + b.height <= a.top;
+                EXPECT_TRUE(apart) << file << ": " << a.path << " (" << a.left << ":" << a.top << ", " << a.width
+                                   << " x " << a.height << ") and " << b.path << " (" << b.left << ":" << b.top
+                                   << ", " << b.width << " x " << b.height << ") overlap";
+            }
+    }
 }
 
 class DemoTextFitTest : public ::testing::Test
@@ -523,6 +602,7 @@ TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
     // The options' three toggles and the difficulty's three choices.
     EXPECT_GE(toggles, 6);
 }
+
 #endif
 } // namespace
 } // namespace Tarvo::Test
