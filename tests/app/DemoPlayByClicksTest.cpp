@@ -287,7 +287,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
     // story's close, the three lines of credits and the captions drawn.
     SPicture ending = ReadPng((game / "ending.png").string());
     ASSERT_EQ(ending.width, kWidth);
-    std::vector<SRect> endTexts = {{112, 48, 800, 64}, {32, 124, 960, 32}, {112, 520, 800, 96}};
+    std::vector<SRect> endTexts = {{112, 48, 800, 64}, {32, 124, 960, 32}, {112, 300, 800, 96}};
     for (int top : kEndButtonTops)
     {
         ASSERT_TRUE(Place(ending, (game / "menu_button_up.png").string(), 392, top));

@@ -603,6 +603,68 @@ TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
     EXPECT_GE(toggles, 6);
 }
 
+// The story's and the end's pictures show the lamp as their words tell it:
+// the new game's story says "The lamp has gone dark" over a lamp room without
+// warm light and no beam anywhere; the intro's story ("The lamp guides the
+// ships home.") and the end ("The lamp shines again") show a lamp room lit
+// warm. The lamp rooms' places are those the pictures' scripts draw them
+// at (make_story_images.py, make_menu_pictures.py).
+TEST(DemoReadability, TheStoryAndTheEndShowTheLampAsTheirWordsSayIt)
+{
+    struct SLamp
+    {
+        const char* picture;
+        const char* scene;
+        const char* words;
+        int left, top, width, height;
+        bool lit;
+    };
+    const SLamp lamps[] = {
+        {"story_dark.png", "menu.kelmmap", "The lamp has gone dark. Light it again.", 590, 260, 80, 40, false},
+        {"story.png", "intro.kelmmap", "The lamp guides the ships home.", 590, 260, 80, 40, true},
+        {"ending.png", "ending.kelmmap", "The lamp shines again", 134, 214, 52, 36, true},
+    };
+    const auto warm = [](const uint8_t* p) { return p[0] >= 200 && p[1] >= 150 && p[2] <= 160; };
+    for (const SLamp& lamp : lamps)
+    {
+        // The words are the scene's own.
+        const std::string scene = ReadText(fs::path(TARVO_DEMO_DIR) / "Game" / lamp.scene);
+        EXPECT_NE(scene.find(std::string("<PROPERTY NAME=\"Caption\">") + lamp.words + "</PROPERTY>"),
+                  std::string::npos)
+            << lamp.scene << " says \"" << lamp.words << "\"";
+        EXPECT_NE(scene.find(std::string("<PROPERTY NAME=\"Texture Name\">") + lamp.picture + "</PROPERTY>"),
+                  std::string::npos)
+            << lamp.scene << " shows " << lamp.picture;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        const std::string path = (fs::path(TARVO_DEMO_DIR) / "Game" / lamp.picture).string();
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << path;
+        const int width = int(image.width);
+        int inRoom = 0;
+        int elsewhere = 0;
+        for (int y = 0; y < int(image.height); ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                if (!warm(&rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]))
+                    continue;
+                const bool room = x >= lamp.left && x < lamp.left + lamp.width && y >= lamp.top &&
+                                  y < lamp.top + lamp.height;
+                ++(room ? inRoom : elsewhere);
+            }
+        if (lamp.lit)
+        {
+            EXPECT_GE(inRoom * 4, lamp.width * lamp.height) << lamp.picture << ": the lamp room is not lit";
+        }
+        else
+        {
+            EXPECT_EQ(inRoom, 0) << lamp.picture << ": the lamp room shines";
+            EXPECT_EQ(elsewhere, 0) << lamp.picture << ": warm light (a beam) over the night";
+        }
+    }
+}
 #endif
 } // namespace
 } // namespace Tarvo::Test
