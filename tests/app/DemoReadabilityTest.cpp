@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #if defined(TARVO_HAVE_LIBPNG)
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 #endif
 
@@ -601,6 +603,86 @@ TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
         }
     // The options' three toggles and the difficulty's three choices.
     EXPECT_GE(toggles, 6);
+}
+
+// The code points of a UTF-8 text; a malformed byte gives 0xFFFD.
+std::vector<uint32_t> CodePoints(const std::string& text)
+{
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto byte = uint8_t(text[i]);
+        const int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + size_t(length) > text.size())
+        {
+            points.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t point = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            point = point << 6 | (uint8_t(text[i + size_t(k)]) & 0x3F);
+        points.push_back(point);
+        i += size_t(length);
+    }
+    return points;
+}
+
+// Every letter of every caption is in the font file its font is made from, so
+// that none is drawn as the font's box for a missing glyph. A caption that
+// names no font is drawn in "Default". The check itself finds a missing one:
+// the demo's fonts have no Chinese.
+TEST_F(DemoTextFitTest, EveryLetterOfEveryCaptionIsInItsFont)
+{
+    const std::string script = ReadText(fs::path(TARVO_DEMO_DIR) / "Game" / "kelm.kelmfont");
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::map<std::string, FT_Face> faces;
+    const auto face = [&](const std::string& font) -> FT_Face
+    {
+        if (const auto known = faces.find(font); known != faces.end())
+            return known->second;
+        std::smatch source;
+        FT_Face loaded = nullptr;
+        if (std::regex_search(script, source,
+                              std::regex("<font name=\"" + font + "\" source=\"([^\"]+)\"")) &&
+            FT_New_Face(library, (fs::path(TARVO_DEMO_DIR) / "Game" / source[1].str()).c_str(), 0, &loaded) != 0)
+            loaded = nullptr;
+        faces[font] = loaded;
+        return loaded;
+    };
+    const auto missing = [&](const std::string& font, const std::string& words)
+    {
+        std::string letters;
+        for (uint32_t point : CodePoints(words))
+            if (point >= 0x20 && FT_Get_Char_Index(face(font), point) == 0)
+                letters += " U+" + std::to_string(point);
+        return letters;
+    };
+    ASSERT_NE(face("Label"), nullptr);
+    EXPECT_EQ(missing("Label", "Light the lamps again."), "");
+    EXPECT_NE(missing("Label", "\xe7\x81\xaf"), "") << "a letter the font lacks";
+
+    int captions = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            const std::string caption = Property(object, "Caption");
+            if (caption.empty() || (object.className != "CLabel" && !IsButton(object)))
+                continue;
+            std::string font = Property(object, "Font Name");
+            if (font.empty())
+                font = "Default";
+            ++captions;
+            ASSERT_NE(face(font), nullptr) << file << ": " << object.path << " names the font " << font;
+            EXPECT_EQ(missing(font, Words(caption)), "")
+                << file << ": " << object.path << " \"" << Words(caption) << "\" in " << font;
+        }
+    EXPECT_GE(captions, 100);
+    for (auto& [font, loaded] : faces)
+        if (loaded)
+            FT_Done_Face(loaded);
+    FT_Done_FreeType(library);
 }
 
 // The story's and the end's pictures show the lamp as their words tell it:
