@@ -3,7 +3,8 @@
 (demo/Game/): intro.png (the title screen: the lighthouse at night under
 stars), menu.png (the main menu: the lighthouse at dusk, the sea below, a
 stone ledge with a wooden board for the menu's buttons), ending.png (the end:
-sunrise over a calm sea, the lamp gone quiet), the title screen's menu
+sunrise over a calm sea, the lamp lit again and shining, its tower low enough
+that the end's captions pass above it), the title screen's menu
 button (menu_open_*.png, 120 x 48: three bars, the usual sign of a menu) and
 the brass key that opens the tower's chest (chest_key.png, 48 x 48, with
 transparency). Everything is drawn from gradients, soft shading and a
@@ -179,9 +180,16 @@ def menu(x, y):
     return sun_path(colour, x, y, horizon, 520, 40, 0.4, 6, 5, 0.55, (250, 190, 120), 0.45)
 
 
+# The end's lighthouse: its left edge, base and height; its lamp room's middle
+# (36 high, right under the cap) is where the light shines from. The cap's top
+# (base - height - 46 = 204) stays below the end's story line (y 124 to 156).
+END_TOWER_LEFT, END_TOWER_BASE, END_TOWER_HEIGHT = 120, 470, 220
+END_LAMP_X, END_LAMP_Y = END_TOWER_LEFT + 40, END_TOWER_BASE - END_TOWER_HEIGHT - 18
+
+
 def ending(x, y):
     horizon = 430
-    standing = lighthouse_on_rock(x, y, 120, 470, 280, False, 40, 300, 450, 13)
+    standing = lighthouse_on_rock(x, y, END_TOWER_LEFT, END_TOWER_BASE, END_TOWER_HEIGHT, True, 40, 300, 450, 13)
     if standing:
         return standing
     if y < horizon:
@@ -191,7 +199,19 @@ def ending(x, y):
         sun = math.hypot(x - 640, y - horizon) / 90.0
         if sun < 1:
             return mix((255, 250, 220), sky, sun * sun)
-        return mix(sky, (255, 240, 200), max(0.0, 1 - sun / 5) * 0.5)
+        sky = mix(sky, (255, 240, 200), max(0.0, 1 - sun / 5) * 0.5)
+        # The lamp shines again: a warm halo round the lamp room and a beam
+        # reaching left over the sea, both fading with distance.
+        glow = math.hypot(x - END_LAMP_X, y - END_LAMP_Y)
+        if glow < 70:
+            sky = mix(sky, (255, 226, 120), (1 - glow / 70) * 0.8)
+        if x < END_LAMP_X:
+            reach = END_LAMP_X - x
+            off = abs(y - END_LAMP_Y - reach * 0.08)
+            spread = 6 + reach * 0.16
+            if off < spread:
+                sky = mix(sky, (255, 220, 110), (1 - off / spread) * max(0.0, 1 - reach / 260) * 0.85)
+        return sky
     colour = sea(x, y, horizon, (30, 70, 110), (180, 190, 190), 6)
     return sun_path(colour, x, y, horizon, 640, 30, 0.5, 5, 9, 0.5, (255, 240, 200), 0.5)
 

@@ -57,10 +57,12 @@ def lever(x, y):
 
 
 def plaque(x, y):
+    """The plaque that starts a puzzle: a brass frame round a dark field with
+    a pale arrow pointing right, "play", the sign every wing's plaque shows."""
     if x < 4 or y < 4 or x >= 156 or y >= 46:
         return (178, 140, 64)
-    if 30 <= x <= 130 and abs(y - 25) <= 3:
-        return (220, 200, 150)
+    if 70 <= x <= 92 and abs(y - 24.5) < (92 - x) * 0.6:
+        return (240, 220, 150)
     return (70, 52, 40)
 
 

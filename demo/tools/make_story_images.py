@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the pictures of the intro's story, a short cutscene (demo/Game/):
 story.png, the opaque 1024 x 768 night picture the story shows over the whole
-screen (flat shapes: sky, sea, the lighthouse with its lamp and beam), and the
+screen (flat shapes: sky, sea, the lighthouse with its lamp and beam, as its
+words say: "The lamp guides the ships home."), story_dark.png, the same night
+with the lamp gone dark (its lamp room unlit glass, no beam) for the new
+game's story ("The lamp has gone dark. Light it again."), and the
 two buttons, story_*.png (the intro's button that plays the story: a play
 triangle) and skip_*.png (the story's skip button: two triangles), 120 x 48
 fields with a 4 pixel frame, one colour pair per state. Flat shapes without
@@ -61,7 +64,7 @@ def button(states, marks):
     return {state: make(*colours) for state, colours in states.items()}
 
 
-def story(x, y):
+def story(x, y, lit=True):
     sky, sea, foam = (16, 24, 56), (10, 40, 70), (200, 220, 235)
     # The lighthouse: a white tower with a red band on a dark rock, the lamp
     # room at its top, and the beam going left over the sea.
@@ -70,8 +73,10 @@ def story(x, y):
     if 600 <= x < 660 and 300 <= y < 600:
         return (200, 50, 50) if 420 <= y < 470 else (235, 235, 228)
     if 590 <= x < 670 and 260 <= y < 300:
+        if not lit:  # the dark lamp room: grey glass between black bars
+            return (20, 20, 26) if x < 596 or x >= 664 or abs(x - 630) < 3 else (70, 78, 92)
         return (250, 210, 90)  # the lamp room
-    if 120 <= x < 590:
+    if lit and 120 <= x < 590:
         # The beam narrows toward the lamp: full height at the left end.
         half = 2 + (590 - x) * 10 // 470
         if abs(y - 280) <= half:
@@ -85,6 +90,8 @@ def main():
     game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
     with open(os.path.join(game, "story.png"), "wb") as out:
         out.write(png(WIDTH, HEIGHT, story))
+    with open(os.path.join(game, "story_dark.png"), "wb") as out:
+        out.write(png(WIDTH, HEIGHT, lambda x, y: story(x, y, lit=False)))
     for name, pictures in (("story", button(STORY_STATES, [48])),
                            ("skip", button(SKIP_STATES, [38, 58]))):
         for state, data in pictures.items():

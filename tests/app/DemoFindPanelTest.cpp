@@ -31,7 +31,7 @@ using Tarvo::Test::GameProcess;
 // into the hall; there the two lamps light up the key and the second gem
 // part, both taken, and the tower door leads on.
 const std::string kToTheTower = "30@220,340;60@220,420;150@470,520;300@232,484;330@732,484;360@324,634;"
-                                "400@630,620;550@480,500";
+                                "400@630,620;550@536,498";
 // In the tower the pointer at the bottom raises the bar, the key is taken
 // from the second slot and used on the cupboard after frame 760.
 const std::string kToTheCupboard = kToTheTower + ";700@242,745;730@332,718;760@670,310";

@@ -21,11 +21,11 @@ using Tarvo::Test::GameProcess;
 const auto Count = Tarvo::Test::CountInLog;
 using namespace Tarvo::Test::Demo;
 
-// hall.kelmmap: the gallery's door at 570:440 (90 x 140). gallery.kelmmap:
+// hall.kelmmap: the gallery's door at 596:440 (90 x 140). gallery.kelmmap:
 // the plaque at 452:150 (120 x 90); the close-up's content node at 212:134,
 // the plate in it at 250:330 (100 x 40), so on the screen 462..562 x 464..504;
 // hud.kelmmap: the skip button at 884:16 (120 x 48).
-constexpr const char* kGalleryDoor = "615,510";
+constexpr const char* kGalleryDoor = "641,510";
 constexpr const char* kPlaque = "512,195";
 constexpr const char* kPlate = "512,484";
 constexpr const char* kBesideThePlate = "460,484"; // 2 px left of it
@@ -118,12 +118,13 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     ASSERT_EQ(shotFault, "") << "\n" << log;
     const SPicture room = ComposeLocation(folder, "gallery.png", kToggleWingDoor,
                                           {{"gallery_plaque.png", kPlaqueRect},
-                                           {"door.png", kMemoryWingDoor},
-                                           {"door.png", kRotationWingDoor},
-                                           {"door.png", kFlowWingDoor},
-                                           {"door.png", kCipherWingDoor},
+                                           {"door_memory.png", kMemoryWingDoor},
+                                           {"door_rotation.png", kRotationWingDoor},
+                                           {"door_flow.png", kFlowWingDoor},
+                                           {"door_cipher.png", kCipherWingDoor},
                                            {"ws_door.png", kWorkshopDoor},
-                                           {"pg_door.png", kPlaygroundDoor}});
+                                           {"pg_door.png", kPlaygroundDoor}},
+                                          "door_toggle.png");
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 

@@ -474,12 +474,12 @@ struct SPiece
 };
 
 // A location of the demo as its map composes it: its background picture over
-// the whole screen, then its pieces, its door and its back arrow, each laid
-// over by its coverage, and the HUD's menu button, hint button and compass
-// above them. Empty when a
+// the whole screen, then its pieces, its door (door.png unless another
+// picture is named) and its back arrow, each laid over by its coverage, and
+// the HUD's menu button, hint button and compass above them. Empty when a
 // file is unreadable.
 inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door,
-                                const std::vector<SPiece>& pieces = {})
+                                const std::vector<SPiece>& pieces = {}, const std::string& doorPicture = "door.png")
 {
     const std::filesystem::path game = folder.Path() / "Game";
     SPicture expected = ReadPng((game / background).string());
@@ -488,7 +488,7 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
     for (const SPiece& piece : pieces)
         if (!Place(expected, (game / piece.file).string(), piece.place.left, piece.place.top))
             return {};
-    if (!Place(expected, (game / "door.png").string(), door.left, door.top) ||
+    if (!Place(expected, (game / doorPicture).string(), door.left, door.top) ||
         !Place(expected, (game / "back.png").string(), kBackArrow.left, kBackArrow.top) ||
         !Place(expected, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top))
         return {};

@@ -51,7 +51,7 @@ constexpr int kGate = 520;
 // pointer at the bottom raises the bar, the key from the second slot onto
 // the cupboard, the find on its panel.
 const char* const kChain[] = {"30@220,340", "60@220,420",  "150@470,520", "300@232,484", "330@732,484",
-                              "360@324,634", "400@630,620", "550@480,500", "700@242,745", "730@332,718",
+                              "360@324,634", "400@630,620", "550@536,498", "700@242,745", "730@332,718",
                               "760@670,310", "900@512,275"};
 // Escape at frame 1520 opens the in-game menu (dialogs.kelmmap, 332:164):
 // Options, the options' Back, Quit and the question's yes.
@@ -287,7 +287,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
     // story's close, the three lines of credits and the captions drawn.
     SPicture ending = ReadPng((game / "ending.png").string());
     ASSERT_EQ(ending.width, kWidth);
-    std::vector<SRect> endTexts = {{112, 48, 800, 64}, {32, 124, 960, 32}, {112, 520, 800, 96}};
+    std::vector<SRect> endTexts = {{112, 48, 800, 64}, {32, 124, 960, 32}, {112, 300, 800, 96}};
     for (int top : kEndButtonTops)
     {
         ASSERT_TRUE(Place(ending, (game / "menu_button_up.png").string(), 392, top));

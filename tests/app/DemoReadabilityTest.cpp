@@ -15,12 +15,16 @@
 #include <gtest/gtest.h>
 
 #if defined(TARVO_HAVE_LIBPNG)
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -126,6 +130,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"guide_next.png", "an arrow right: shows the guide's next page"},
         {"guide_contents.png", "three lines of a list: shows the guide's contents"},
         {"door.png", "a door: leads into the room behind it"},
+        {"door_toggle.png", "a door with a lights-out panel on its plate: leads into the toggle wing"},
         {"hw_door.png", "a green door: leads into the hand wing behind it"},
         {"bal_door.png", "a door with a round window on the night sky: leads out onto the balcony"},
         {"mj_door.png", "a jade door with a tile on it: leads into the mahjong wing"},
@@ -227,6 +232,82 @@ TEST(DemoReadability, EveryButtonHasACaptionOrAPictureThatSaysWhatItDoes)
         }
     // The main menu alone has six; the dialogs have many more.
     EXPECT_GE(buttons, 30);
+}
+
+// The doors of the hall and of the gallery, the rooms a newcomer picks a way
+// from: every switcher with a picture (shown from the start or later) and
+// every button whose click switches, at its place on the screen.
+struct SDoor
+{
+    std::string path;
+    std::string picture;
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+std::vector<SDoor> Doors(const std::vector<SSceneObject>& scene)
+{
+    std::vector<size_t> parent(scene.size(), scene.size());
+    for (size_t i = 0; i < scene.size(); ++i)
+        for (size_t child : scene[i].children)
+            parent[child] = i;
+    std::vector<SDoor> doors;
+    for (size_t i = 0; i < scene.size(); ++i)
+    {
+        const SSceneObject& object = scene[i];
+        std::string picture;
+        if (object.className == "CLocationSwitcher" || object.className == "CHOSwitcher")
+            picture = Property(object, "Texture Name");
+        else if (object.className == "CButton")
+            for (size_t child : object.children)
+                if (scene[child].className == "CSwitchAction")
+                    picture = Property(object, "Texture Name (up)");
+        if (picture.empty())
+            continue;
+        SDoor door{object.path, picture};
+        for (size_t at = i; at < scene.size(); at = parent[at])
+        {
+            double x = 0.0;
+            double y = 0.0;
+            if (std::sscanf(Property(scene[at], "Transformation.Position").c_str(), "%lf:%lf", &x, &y) == 2)
+            {
+                door.left += x;
+                door.top += y;
+            }
+        }
+        door.width = std::strtod(Property(object, "Width").c_str(), nullptr);
+        door.height = std::strtod(Property(object, "Height").c_str(), nullptr);
+        doors.push_back(door);
+    }
+    return doors;
+}
+
+// Each door can be told from the others by its picture (each shows what lies
+// behind it), and none is drawn over another.
+TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
+{
+    for (const char* file : {"hall.kelmmap", "gallery.kelmmap"})
+    {
+        const std::vector<SDoor> doors = Doors(ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / file));
+        // The hall's tower, study, gallery and gate doors, its arch and the
+        // mosaic wing's door; the gallery's five alcoves, the playground's
+        // and the workshop's doors.
+        EXPECT_GE(doors.size(), 6u) << file;
+        for (size_t i = 0; i < doors.size(); ++i)
+            for (size_t j = i + 1; j < doors.size(); ++j)
+            {
+                const SDoor& a = doors[i];
+                const SDoor& b = doors[j];
+                EXPECT_NE(a.picture, b.picture) << file << ": " << a.path << " and " << b.path << " look alike";
+                const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                                   a.top + a.height <= b.top || b.top + b.height <= a.top;
+                EXPECT_TRUE(apart) << file << ": " << a.path << " (" << a.left << ":" << a.top << ", " << a.width
+                                   << " x " << a.height << ") and " << b.path << " (" << b.left << ":" << b.top
+                                   << ", " << b.width << " x " << b.height << ") overlap";
+            }
+    }
 }
 
 class DemoTextFitTest : public ::testing::Test
@@ -522,6 +603,149 @@ TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
         }
     // The options' three toggles and the difficulty's three choices.
     EXPECT_GE(toggles, 6);
+}
+
+// The code points of a UTF-8 text; a malformed byte gives 0xFFFD.
+std::vector<uint32_t> CodePoints(const std::string& text)
+{
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto byte = uint8_t(text[i]);
+        const int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + size_t(length) > text.size())
+        {
+            points.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t point = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            point = point << 6 | (uint8_t(text[i + size_t(k)]) & 0x3F);
+        points.push_back(point);
+        i += size_t(length);
+    }
+    return points;
+}
+
+// Every letter of every caption is in the font file its font is made from, so
+// that none is drawn as the font's box for a missing glyph. A caption that
+// names no font is drawn in "Default". The check itself finds a missing one:
+// the demo's fonts have no Chinese.
+TEST_F(DemoTextFitTest, EveryLetterOfEveryCaptionIsInItsFont)
+{
+    const std::string script = ReadText(fs::path(TARVO_DEMO_DIR) / "Game" / "kelm.kelmfont");
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::map<std::string, FT_Face> faces;
+    const auto face = [&](const std::string& font) -> FT_Face
+    {
+        if (const auto known = faces.find(font); known != faces.end())
+            return known->second;
+        std::smatch source;
+        FT_Face loaded = nullptr;
+        if (std::regex_search(script, source,
+                              std::regex("<font name=\"" + font + "\" source=\"([^\"]+)\"")) &&
+            FT_New_Face(library, (fs::path(TARVO_DEMO_DIR) / "Game" / source[1].str()).c_str(), 0, &loaded) != 0)
+            loaded = nullptr;
+        faces[font] = loaded;
+        return loaded;
+    };
+    const auto missing = [&](const std::string& font, const std::string& words)
+    {
+        std::string letters;
+        for (uint32_t point : CodePoints(words))
+            if (point >= 0x20 && FT_Get_Char_Index(face(font), point) == 0)
+                letters += " U+" + std::to_string(point);
+        return letters;
+    };
+    ASSERT_NE(face("Label"), nullptr);
+    EXPECT_EQ(missing("Label", "Light the lamps again."), "");
+    EXPECT_NE(missing("Label", "\xe7\x81\xaf"), "") << "a letter the font lacks";
+
+    int captions = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            const std::string caption = Property(object, "Caption");
+            if (caption.empty() || (object.className != "CLabel" && !IsButton(object)))
+                continue;
+            std::string font = Property(object, "Font Name");
+            if (font.empty())
+                font = "Default";
+            ++captions;
+            ASSERT_NE(face(font), nullptr) << file << ": " << object.path << " names the font " << font;
+            EXPECT_EQ(missing(font, Words(caption)), "")
+                << file << ": " << object.path << " \"" << Words(caption) << "\" in " << font;
+        }
+    EXPECT_GE(captions, 100);
+    for (auto& [font, loaded] : faces)
+        if (loaded)
+            FT_Done_Face(loaded);
+    FT_Done_FreeType(library);
+}
+
+// The story's and the end's pictures show the lamp as their words tell it:
+// the new game's story says "The lamp has gone dark" over a lamp room without
+// warm light and no beam anywhere; the intro's story ("The lamp guides the
+// ships home.") and the end ("The lamp shines again") show a lamp room lit
+// warm. The lamp rooms' places are those the pictures' scripts draw them
+// at (make_story_images.py, make_menu_pictures.py).
+TEST(DemoReadability, TheStoryAndTheEndShowTheLampAsTheirWordsSayIt)
+{
+    struct SLamp
+    {
+        const char* picture;
+        const char* scene;
+        const char* words;
+        int left, top, width, height;
+        bool lit;
+    };
+    const SLamp lamps[] = {
+        {"story_dark.png", "menu.kelmmap", "The lamp has gone dark. Light it again.", 590, 260, 80, 40, false},
+        {"story.png", "intro.kelmmap", "The lamp guides the ships home.", 590, 260, 80, 40, true},
+        {"ending.png", "ending.kelmmap", "The lamp shines again", 134, 214, 52, 36, true},
+    };
+    const auto warm = [](const uint8_t* p) { return p[0] >= 200 && p[1] >= 150 && p[2] <= 160; };
+    for (const SLamp& lamp : lamps)
+    {
+        // The words are the scene's own.
+        const std::string scene = ReadText(fs::path(TARVO_DEMO_DIR) / "Game" / lamp.scene);
+        EXPECT_NE(scene.find(std::string("<PROPERTY NAME=\"Caption\">") + lamp.words + "</PROPERTY>"),
+                  std::string::npos)
+            << lamp.scene << " says \"" << lamp.words << "\"";
+        EXPECT_NE(scene.find(std::string("<PROPERTY NAME=\"Texture Name\">") + lamp.picture + "</PROPERTY>"),
+                  std::string::npos)
+            << lamp.scene << " shows " << lamp.picture;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        const std::string path = (fs::path(TARVO_DEMO_DIR) / "Game" / lamp.picture).string();
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << path;
+        const int width = int(image.width);
+        int inRoom = 0;
+        int elsewhere = 0;
+        for (int y = 0; y < int(image.height); ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                if (!warm(&rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]))
+                    continue;
+                const bool room = x >= lamp.left && x < lamp.left + lamp.width && y >= lamp.top &&
+                                  y < lamp.top + lamp.height;
+                ++(room ? inRoom : elsewhere);
+            }
+        if (lamp.lit)
+        {
+            EXPECT_GE(inRoom * 4, lamp.width * lamp.height) << lamp.picture << ": the lamp room is not lit";
+        }
+        else
+        {
+            EXPECT_EQ(inRoom, 0) << lamp.picture << ": the lamp room shines";
+            EXPECT_EQ(elsewhere, 0) << lamp.picture << ": warm light (a beam) over the night";
+        }
+    }
 }
 #endif
 } // namespace
