@@ -39,8 +39,8 @@ struct SFrameClick
     bool operator==(const SFrameClick&) const = default;
 };
 
-// The most clicks one run posts.
-constexpr size_t kMaxFrameClicks = 64;
+// The most clicks one run posts (a walk through every puzzle of the demo takes some 500).
+constexpr size_t kMaxFrameClicks = 1024;
 
 // A key typed after a frame: a keyboard scan code (as the window names keys)
 // with the modifier keys held (the window's ModifierState bits), and the key

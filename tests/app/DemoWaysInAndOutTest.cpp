@@ -1,13 +1,26 @@
-// Every way into the gallery's wings and out again, walked by clicks in one
-// headless run of the game (null renderer, fixed 1/64 s frames). The walk is
-// planned from the demo's own files: from the gallery, each door (a visible
-// location switcher, or a button that goes through a hidden one) leads into
-// a place not visited yet; from there its own doors are walked the same way;
-// then its back arrow is clicked. The run's log must name every switch of
-// the plan, in the plan's order: the door opened the place it names, the
-// back arrow returned to the place the player came from. A click that the
-// HUD takes (a door under the item bar's zone or under a HUD button) leaves
-// the player where they were, and the walk's order breaks there.
+// Every way into the gallery's wings and out again, walked by clicks in
+// headless runs of the game (null renderer, fixed 1/64 s frames), planned
+// from the demo's own files (DemoWalk.h). A new game, started from the main
+// menu, goes on at the gate; the hall's door and the gallery's lead on. From
+// the gallery, each door leads into a place not visited yet; there every
+// stand opens its puzzle (a plaque starts it, a close-up switcher opens the
+// close-up that starts it, entering the memory wing starts its first), the
+// HUD's skip finishes it (and starts the puzzle that follows it), the
+// close-up's Close puts it away; then the place's own doors are walked the
+// same way and its back arrow is clicked. The run's log must name every
+// switch of the plan, in the plan's order (the door opened the place it
+// names, the back arrow returned to the place the player came from; at the
+// end the gallery's own back arrow, after all the wings, leads to the hall)
+// and every puzzle's start and skip after its click. A click that the HUD
+// takes, or one that an open close-up covers, leaves the player where they
+// were, and the walk breaks there.
+//
+// The game saves as it goes. A second start continues that save from the
+// main menu (in the hall, where the walk left the player): there every door
+// and back arrow still leads where it did, and every stand and close-up
+// still opens, its puzzle finished as the save left it (a stand starts it
+// no more).
+#include "DemoWalk.h"
 #include "GameProcess.h"
 
 #include "support/Files.h"
@@ -15,277 +28,126 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <memory>
-#include <regex>
+#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
+using namespace Tarvo::Test::Walk;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
 
-std::filesystem::path GameDir()
+std::optional<fs::path> FindFile(const GameFolder& folder, const std::string& name)
 {
-    return std::filesystem::path(TARVO_DEMO_DIR) / "Game";
+    for (const fs::path& top : {folder.Path(), folder.DataHome()})
+    {
+        std::error_code missing;
+        for (fs::recursive_directory_iterator it(top, missing), end; !missing && it != end; it.increment(missing))
+            if (it->path().filename() == name)
+                return it->path();
+    }
+    return std::nullopt;
 }
 
-// An object of a scene file: its class, GUID, own fields and children.
-struct SNode
-{
-    std::string name;
-    std::string className;
-    std::string guid;
-    std::map<std::string, std::string> fields;
-    std::vector<std::unique_ptr<SNode>> children;
-    float x = 0.0f; // global place: the sum of the positions down to it
-    float y = 0.0f;
-    std::string Field(const std::string& key, const std::string& otherwise = "") const
-    {
-        const auto it = fields.find(key);
-        return it == fields.end() ? otherwise : it->second;
-    }
-};
+// menu.kelmmap: the title's menu button (636, 704), then the main menu's
+// New game (392:224, 240 x 48) and the story's skip button (940, 48); the
+// new game starts at the gate.
+constexpr uint64_t kNewGameFrame = 300;
+constexpr const char* kNewGameClicks = "170@636,704;240@512,248;300@940,48";
+// The title's menu button, then the main menu's Continue (392:292, 240 x 48).
+constexpr uint64_t kContinueFrame = 250;
+constexpr const char* kContinueClicks = "170@636,704;250@512,316";
 
-// The object tree of a scene file (its files are written one element a
-// line or a few on one line; attributes in the order NAME, CLASSNAME, GUID).
-std::unique_ptr<SNode> ReadTree(const std::string& text)
+// The log from the line after the switch that the start click at `frame`
+// led to (which names `file`) was done.
+size_t AfterTheSwitch(const std::string& log, uint64_t frame, const std::string& file)
 {
-    static const std::regex token(
-        R"re(<OBJECT NAME="([^"]*)" CLASSNAME="([^"]*)" GUID="([^"]*)"\s*(/?)>|</OBJECT>|<PROPERTY NAME="([^"]*)">([^<]*)</PROPERTY>)re");
-    auto root = std::make_unique<SNode>();
-    std::vector<SNode*> open{root.get()};
-    for (std::sregex_iterator it(text.begin(), text.end(), token), end; it != end; ++it)
-    {
-        const std::smatch& m = *it;
-        if (m[1].matched)
-        {
-            auto node = std::make_unique<SNode>();
-            node->name = m[1];
-            node->className = m[2];
-            node->guid = m[3];
-            SNode* raw = node.get();
-            open.back()->children.push_back(std::move(node));
-            if (m[4].length() == 0)
-                open.push_back(raw);
-        }
-        else if (m[5].matched)
-            open.back()->fields[m[5]] = m[6];
-        else if (open.size() > 1)
-            open.pop_back();
-    }
-    return root;
+    const size_t clicked = log.find("after frame " + std::to_string(frame) + ".");
+    EXPECT_NE(clicked, std::string::npos) << log;
+    if (clicked == std::string::npos)
+        return std::string::npos;
+    const size_t switched = log.find("(" + file + ") from ", clicked);
+    const size_t done = switched == std::string::npos ? switched : log.find("Switch done!", switched);
+    EXPECT_NE(done, std::string::npos) << "the click after frame " << frame << " led to no switch to " << file
+                                       << "\n" << log;
+    return done == std::string::npos ? done : log.find('\n', done);
 }
 
-void Place(SNode& node, float x, float y)
-{
-    const std::string at = node.Field("Transformation.Position");
-    const size_t colon = at.find(':');
-    if (colon != std::string::npos)
-    {
-        x += std::stof(at.substr(0, colon));
-        y += std::stof(at.substr(colon + 1));
-    }
-    node.x = x;
-    node.y = y;
-    for (auto& child : node.children)
-        Place(*child, x, y);
-}
-
-void Collect(SNode& node, std::vector<SNode*>& out, bool inCloseUp)
-{
-    // Close-ups and puzzles hold no doors of the room.
-    inCloseUp = inCloseUp || node.className == "CZoomScene";
-    if (!inCloseUp)
-        out.push_back(&node);
-    for (auto& child : node.children)
-        Collect(*child, out, inCloseUp);
-}
-
-struct SPlace
-{
-    std::unique_ptr<SNode> tree;
-    std::vector<SNode*> objects;
-    const SNode* Find(const std::string& guid) const
-    {
-        for (const SNode* object : objects)
-            if (object->guid == guid)
-                return object;
-        return nullptr;
-    }
-};
-
-struct SDoor
-{
-    std::string name;
-    int x = 0;
-    int y = 0;
-    std::string target; // the project node's GUID
-};
-
-bool Shown(const SNode& node)
-{
-    return node.Field("Visible", "1") != "0" && node.Field("No Input", "0") != "1";
-}
-
-// The back arrow: a back switcher (to the place visited last) or a location
-// switcher to the one place whose door leads here, showing the arrow.
-bool IsBackArrow(const SNode& node)
-{
-    return node.className == "CBackSwitcher" ||
-           (node.className == "CLocationSwitcher" && node.Field("Texture Name") == "back.png");
-}
-
-std::pair<int, int> Centre(const SNode& node)
-{
-    return {static_cast<int>(node.x + std::stof(node.Field("Width", "0")) / 2.0f),
-            static_cast<int>(node.y + std::stof(node.Field("Height", "0")) / 2.0f)};
-}
-
-class DemoWalk
-{
-public:
-    DemoWalk()
-    {
-        const std::string project = Tarvo::Test::ReadFile(GameDir() / "demo.kelmproject");
-        static const std::regex node(
-            R"re(CLASSNAME="CProject_Location" GUID="([^"]+)">\s*<SCHEMA>[\s\S]*?<PROPERTY NAME="Filename">([^<]+)<)re");
-        for (std::sregex_iterator it(project.begin(), project.end(), node), end; it != end; ++it)
-            m_files[(*it)[1]] = (*it)[2];
-    }
-    const SPlace& Load(const std::string& file)
-    {
-        auto& place = m_places[file];
-        if (!place.tree)
-        {
-            place.tree = ReadTree(Tarvo::Test::ReadFile(GameDir() / file));
-            Place(*place.tree, 0.0f, 0.0f);
-            Collect(*place.tree, place.objects, false);
-        }
-        return place;
-    }
-    std::string FileOf(const std::string& guid) const
-    {
-        const auto it = m_files.find(guid);
-        return it == m_files.end() ? std::string() : it->second;
-    }
-    // The doors of a place in the order of its file.
-    std::vector<SDoor> Doors(const std::string& file)
-    {
-        const SPlace& place = Load(file);
-        std::vector<SDoor> doors;
-        for (const SNode* object : place.objects)
-        {
-            if (!Shown(*object) || IsBackArrow(*object))
-                continue;
-            std::string target;
-            if (object->className == "CLocationSwitcher")
-                target = object->Field("Target");
-            else if (object->className == "CButton")
-                for (const auto& child : object->children)
-                    if (child->className == "CSwitchAction")
-                        if (const SNode* switcher = place.Find(child->Field("Target")))
-                            if (switcher->className == "CLocationSwitcher")
-                                target = switcher->Field("Target");
-            if (target.empty() || FileOf(target).empty())
-                continue;
-            const auto [x, y] = Centre(*object);
-            doors.push_back({object->name, x, y, target});
-        }
-        return doors;
-    }
-    const SNode* Back(const std::string& file)
-    {
-        for (const SNode* object : Load(file).objects)
-            if (IsBackArrow(*object) && Shown(*object))
-                return object;
-        return nullptr;
-    }
-
-private:
-    std::map<std::string, std::string> m_files;
-    std::map<std::string, SPlace> m_places;
-};
-
-// One click of the plan and the switch it must cause.
-struct SStep
-{
-    uint64_t frame = 0;
-    int x = 0;
-    int y = 0;
-    std::string what;
-    std::string to;   // the file switched to
-    std::string from; // the file switched from
-};
-
-// Frames from a click to the next: the fade out, the switch, the fade in
-// (half a second each way) and a little more.
-constexpr uint64_t kLeg = 100;
-
-void Walk(DemoWalk& walk, const std::string& file, std::set<std::string>& seen, std::vector<SStep>& plan,
-          uint64_t& frame)
-{
-    for (const SDoor& door : walk.Doors(file))
-    {
-        const std::string into = walk.FileOf(door.target);
-        if (!seen.insert(into).second)
-            continue;
-        const SNode* back = walk.Back(into);
-        if (back == nullptr)
-        {
-            ADD_FAILURE() << into << " (behind " << file << ": " << door.name << ") has no back arrow";
-            continue;
-        }
-        plan.push_back({frame, door.x, door.y, file + ": " + door.name, into, file});
-        frame += kLeg;
-        Walk(walk, into, seen, plan, frame);
-        const auto [x, y] = Centre(*back);
-        plan.push_back({frame, x, y, into + ": " + back->name, file, into});
-        frame += kLeg;
-    }
-}
-
-TEST(DemoWaysInAndOut, EveryDoorBehindTheGalleryOpensItsPlaceAndItsBackArrowReturns)
+TEST(DemoWaysInAndOut, EveryDoorAndStandBehindTheGalleryOpensItsPlaceOrPuzzleAndTheWayBackReturnsAlsoAfterContinue)
 {
     DemoWalk walk;
+    // A new game goes on at the gate; from there the hall's door and the gallery's.
     std::set<std::string> seen{"gallery.kelmmap", "hall.kelmmap"};
-    std::vector<SStep> plan;
-    uint64_t frame = 40;
-    Walk(walk, "gallery.kelmmap", seen, plan, frame);
+    Planner first(walk, SOptions{});
+    first.frame = kNewGameFrame + 150;
+    first.Enter("gate.kelmmap", "hall.kelmmap");
+    first.Enter("hall.kelmmap", "gallery.kelmmap");
+    first.Walk("gallery.kelmmap", seen);
+    // After every wing the gallery's own back arrow still leads to the hall.
+    first.Leave("gallery.kelmmap", "hall.kelmmap");
     // The gallery's five alcoves, the playground's and the workshop's doors,
     // and the wings behind the wings.
-    ASSERT_GE(plan.size(), 2u * 12u) << "the walk found too few doors";
+    size_t doors = 0;
+    for (const SStep& step : first.plan)
+        doors += step.to.empty() ? 0 : 1;
+    ASSERT_GE(doors, 2u * 12u) << "the walk found too few doors";
+    // Every puzzle of every place walked is played.
+    for (const std::string& puzzle : AllPuzzles(walk))
+    {
+        if (seen.count(puzzle.substr(0, puzzle.find(':'))) != 0 && puzzle.rfind("hall.kelmmap", 0) != 0)
+        {
+            EXPECT_NE(std::find(first.played.begin(), first.played.end(), puzzle), first.played.end())
+                << puzzle << " is in a place of the walk but no stand of it was played";
+        }
+    }
 
-    std::string clicks;
-    for (const SStep& step : plan)
-        clicks += (clicks.empty() ? "" : ";") + std::to_string(step.frame) + "@" + std::to_string(step.x) + "," +
-                  std::to_string(step.y);
-    GameFolder folder;
-    GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-location", "gallery", "-fixed_step",
-                             "1/64", "-frame_limit", std::to_string(frame + 10), "-click_frames", clicks});
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    {
+        const auto [clicks, keys] = Inputs(first.plan);
+        GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                 "-frame_limit", std::to_string(first.frame + 10), "-click_frames",
+                                 std::string(kNewGameClicks) + ";" + clicks, "-key_frames", keys});
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(Tarvo::Test::EndsCleanly(run));
+        const std::string log = run.LogText();
+        const size_t atTheGate = AfterTheSwitch(log, kNewGameFrame, "gate.kelmmap");
+        ASSERT_NE(atTheGate, std::string::npos);
+        CheckLog(log, first.plan, atTheGate);
+        EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
+        if (HasFailure())
+            return;
+    }
+    ASSERT_TRUE(FindFile(folder, "Save_01.kls").has_value()) << "the walk left no save";
+
+    // A second start of the game continues that save from the main menu: in
+    // the hall, where the walk ended.
+    std::set<std::string> seenAgain{"gallery.kelmmap", "hall.kelmmap"};
+    Planner again(walk, SOptions{false, true});
+    again.frame = kContinueFrame + 150;
+    again.Enter("hall.kelmmap", "gallery.kelmmap");
+    again.Walk("gallery.kelmmap", seenAgain);
+    again.Leave("gallery.kelmmap", "hall.kelmmap");
+    const auto [clicks, keys] = Inputs(again.plan);
+    EXPECT_TRUE(keys.empty()) << "a finished puzzle asks for no keys: " << keys;
+    GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                             "-frame_limit", std::to_string(again.frame + 10), "-click_frames",
+                             std::string(kContinueClicks) + ";" + clicks});
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(Tarvo::Test::EndsCleanly(run));
     const std::string log = run.LogText();
-
-    // The switches of the run.
-    static const std::regex switched(R"(Switch to .+? \(([^)]+)\) from )");
-    std::vector<std::string> seenSwitches;
-    for (std::sregex_iterator it(log.begin(), log.end(), switched), end; it != end; ++it)
-        seenSwitches.push_back((*it)[1]);
-    // A run started with -location enters its place without a switch.
-    for (size_t i = 0; i < plan.size(); ++i)
-    {
-        SCOPED_TRACE(plan[i].what);
-        ASSERT_LT(i, seenSwitches.size()) << "no switch after the click at frame " << plan[i].frame << " ("
-                                          << plan[i].x << "," << plan[i].y << ") in " << plan[i].from;
-        ASSERT_EQ(seenSwitches[i], plan[i].to)
-            << "the click at frame " << plan[i].frame << " (" << plan[i].x << "," << plan[i].y << ") in "
-            << plan[i].from << "; the switches so far: " << testing::PrintToString(seenSwitches);
-    }
-    EXPECT_EQ(seenSwitches.size(), plan.size());
+    // Continue switches to the content's first place, then loads the save, which goes on in the hall.
+    const size_t resumed = AfterTheSwitch(log, kContinueFrame, "gate.kelmmap");
+    ASSERT_NE(resumed, std::string::npos);
+    const size_t loaded = log.rfind("Load saves", resumed);
+    ASSERT_TRUE(loaded != std::string::npos && loaded > log.find("after frame " + std::to_string(kContinueFrame)))
+        << "Continue loaded no save\n" << log;
+    EXPECT_NE(log.find("Loading map: Save_01_gallery.kelmmap", loaded), std::string::npos) << log;
+    EXPECT_EQ(log.find("entries this game does not use"), std::string::npos) << log;
+    CheckLog(log, again.plan, resumed);
     EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
 }
 } // namespace

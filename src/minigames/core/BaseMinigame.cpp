@@ -487,10 +487,14 @@ void CBaseMinigame::ShowGuidelines(bool show)
     const std::shared_ptr<CVisibleObject> popup = m_guidelinesPopup.lock();
     if (!popup)
         return;
+    const bool wasShown = popup->IsVisible();
     if (!show)
         popup->Hide();
     else if (!m_skipped)
         popup->Show();
+    // The player's own presses and the hide at the release, told when they change what shows.
+    if (popup->IsVisible() != wasShown)
+        TARVO_LOG_INFO(1, "The rules of minigame %s are %s", GetName().c_str(), wasShown ? "hidden" : "shown");
 }
 
 void CBaseMinigame::ToggleGuidelines()
