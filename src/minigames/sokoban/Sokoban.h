@@ -269,6 +269,10 @@ public:
     CellPtr FindCellAtPoint(const vec2& point) const;
     CellPtr GetCellAtPoint(const vec2& point) const;
     CellPtr GetNeighbourCell(const Cell& cell, SokobanGridPoint offset) const;
+    // The cell the figure stands on; none without a figure.
+    CellPtr PlayerCell() const;
+    // Row-major, rows x columns: the cell FindCell answers at each position.
+    const std::vector<CellPtr>& GetCellGrid() const { return m_cellGrid; }
 
     void SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object);
     void RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>& object);
@@ -287,10 +291,10 @@ public:
     // Per cell (row-major), whether an active trap watches it.
     std::vector<char> ThreatenedCells() const;
 
-    // ---- Planning
+    // ---- The way walked
+    // Plans the way of a tap or drag (SokobanPlanMove, SokobanWay.h) as the
+    // next walk; false while walking or when the move cannot be made.
     bool PlanMove(CellPtr from, const CellPtr& to);
-    bool FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output, bool includeStart) const;
-    bool CanPushBlock(const CellPtr& pusher, const CellPtr& block) const;
     const std::vector<CellPtr>& GetPath() const { return m_path; }
 
     // ---- Walking and solving
@@ -336,7 +340,6 @@ private:
     // come back.
     void LookAheadForThreat(const CellPtr& cur);
     void ScarePlayer(const Cell& cell);
-    CellPtr PlayerCell() const;
     std::shared_ptr<CSokobanObject> Pushed() const { return m_pushed.lock(); }
 
     std::string m_layout;
