@@ -19,6 +19,10 @@
 // - the motion of one piece (TPieceMotion): at rest, dragged (a target, not
 //   moving) or travelling (a target, moving), with the drag's start, update
 //   and release and the frame's step, and the over cursor it shows;
+// - the piece itself (TPiece): a panel on its current place that follows a
+//   drag, travels, arrives and shows its over cursor, the same for the
+//   puzzles' tokens and ships (each keeps its own rules for which move a
+//   tap or drag starts and what a move changes on the places);
 // - the report of such a speed, once per minigame object;
 // - in an editor hierarchy only, each link drawn as an arrow of the
 //   renderer's debug lines: a green shaft 5 units to the left of the line
@@ -31,6 +35,7 @@
 #include "reflection/Reference.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
+#include "widgets/Panel.h"
 
 #include <cstdint>
 
@@ -205,6 +210,85 @@ private:
     std::weak_ptr<Place> m_target;
     bool m_moving = false;
     float m_speed = 400.0f;
+};
+
+// A piece moved between places of class Place: a panel with its current
+// place, its motion and its "Over cursor" (a cursor kind, 0 none) shown on
+// cursor layer 6 while the pointer is over it. A drag's update follows the
+// segment to the target, a cancelled drag ends as a released one, and a
+// piece made fresh in the editor has its pivot at its centre. Self, the
+// piece's class, answers OnArrived(place) after the frame in which the piece
+// came to rest on the place it travelled to (then its current place), and
+// registers the fields of m_currentPlace and m_overCursor; it registers
+// itself as a CPanel.
+template <class Self, class Place> class TPiece : public CPanel
+{
+public:
+    static constexpr int kTapGesture = 0;
+    static constexpr int kDragGesture = 1;
+
+    bool IsMoving() const { return m_motion.IsMoving(); }
+    // Dragged or travelling.
+    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
+    std::shared_ptr<Place> GetCurrentPlace() { return m_currentPlace.lock(); }
+    std::shared_ptr<Place> GetTargetPlace() const { return m_motion.GetTarget(); }
+    float GetMoveSpeed() const { return m_motion.GetSpeed(); }
+    // At rest on the place at once: its position, the current place, no target.
+    void StandOn(const std::shared_ptr<Place>& place)
+    {
+        m_motion.Halt();
+        if (!place)
+            return;
+        SetCurrentPlace(place);
+        SetGlobalPosition(place->GetGlobalPosition());
+    }
+    // Ends a move under way where the piece stands, without an arrival.
+    void Halt() { m_motion.Halt(); }
+
+    // ---- Overrides
+    void Update(float timeStep) override
+    {
+        CPanel::Update(timeStep);
+        if (const std::shared_ptr<Place> arrived = m_motion.Advance(*this, timeStep))
+        {
+            SetCurrentPlace(arrived);
+            static_cast<Self&>(*this).OnArrived(arrived);
+        }
+    }
+    void DragUpdate(SDragGestureEventInfo* info) override { m_motion.Follow(*this, GetCurrentPlace(), info); }
+    void DragCancel(SDragGestureEventInfo* info) override { DragEnd(info); }
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override
+    {
+        CPanel::MouseEnter(previous, position);
+        ShowOverCursor(m_overCursor, true);
+    }
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override
+    {
+        CPanel::MouseLeave(next, position);
+        ShowOverCursor(m_overCursor, false);
+    }
+    void OnCreate(bool loading) override
+    {
+        CPanel::OnCreate(loading);
+        if (!loading)
+            SetCenterPivot(true);
+    }
+
+protected:
+    void SetCurrentPlace(const std::shared_ptr<Place>& place)
+    {
+        if (!place)
+        {
+            m_currentPlace.Reset();
+            return;
+        }
+        if (m_currentPlace.lock() != place)
+            m_currentPlace = reference_ptr<Place>(place->GetGUID());
+    }
+
+    reference_ptr<Place> m_currentPlace;
+    int32_t m_overCursor = 0;
+    TPieceMotion<Place> m_motion;
 };
 } // namespace GraphMoves
 } // namespace Tarvo

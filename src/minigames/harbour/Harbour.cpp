@@ -104,7 +104,7 @@ bool CHarbor::AutoSolve()
     if (!ship)
         return false;
     m_curShip = reference_ptr<CHarborMGShip>(ship->GetGUID());
-    ship->DockAt(GetSelf());
+    ship->StandOn(GetSelf());
     return true;
 }
 
@@ -129,7 +129,7 @@ void CHarbor::EnterLocation()
 {
     CPanel::EnterLocation();
     if (const std::shared_ptr<CHarborMGShip> ship = GetCurShip())
-        ship->DockAt(GetSelf());
+        ship->StandOn(GetSelf());
 }
 
 void CHarbor::OnCreate(bool loading)
@@ -151,7 +151,7 @@ void CHarbor::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarborMGShip;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentHarbor)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)), kFieldReadOnly);
     SetFieldIntOption(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated), 0);
     return true;
@@ -171,31 +171,6 @@ bool CHarborMGShip::CanMove()
         return false;
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
     return harbour && harbour->GetFreeNeighbour();
-}
-
-void CHarborMGShip::SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour)
-{
-    if (!harbour)
-    {
-        m_currentHarbor.Reset();
-        return;
-    }
-    if (m_currentHarbor.lock() != harbour)
-        m_currentHarbor = reference_ptr<CHarbor>(harbour->GetGUID());
-}
-
-void CHarborMGShip::DockAt(const std::shared_ptr<CHarbor>& harbour)
-{
-    m_motion.Halt();
-    if (!harbour)
-        return;
-    SetCurrentHarbor(harbour);
-    SetGlobalPosition(harbour->GetGlobalPosition());
-}
-
-void CHarborMGShip::Halt()
-{
-    m_motion.Halt();
 }
 
 void CHarborMGShip::TakeSpeed(const std::shared_ptr<CHarbor>& harbour)
@@ -240,15 +215,10 @@ void CHarborMGShip::DragStart(SDragGestureEventInfo* info)
     harbour->PlayStartSound();
 }
 
-void CHarborMGShip::DragUpdate(SDragGestureEventInfo* info)
-{
-    m_motion.Follow(*this, GetCurrentHarbor(), info);
-}
-
 void CHarborMGShip::DragEnd(SDragGestureEventInfo* /*info*/)
 {
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
-    const std::shared_ptr<CHarbor> target = GetTarget();
+    const std::shared_ptr<CHarbor> target = GetTargetPlace();
     // Turning back, its own harbour still holds the ship.
     if (m_motion.Release(*this, harbour) != GraphMoves::ERelease::On)
         return;
@@ -257,38 +227,9 @@ void CHarborMGShip::DragEnd(SDragGestureEventInfo* /*info*/)
     target->SetCurShip(GetSelf());
 }
 
-void CHarborMGShip::DragCancel(SDragGestureEventInfo* info)
+void CHarborMGShip::OnArrived(const std::shared_ptr<CHarbor>& harbour)
 {
-    DragEnd(info);
-}
-
-void CHarborMGShip::Update(float timeStep)
-{
-    CPanel::Update(timeStep);
-    if (const std::shared_ptr<CHarbor> arrived = m_motion.Advance(*this, timeStep))
-    {
-        SetCurrentHarbor(arrived);
-        arrived->ShipDocked();
-    }
-}
-
-void CHarborMGShip::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
-{
-    CPanel::MouseEnter(previous, position);
-    GraphMoves::ShowOverCursor(m_overCursor, true);
-}
-
-void CHarborMGShip::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
-{
-    CPanel::MouseLeave(next, position);
-    GraphMoves::ShowOverCursor(m_overCursor, false);
-}
-
-void CHarborMGShip::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
+    harbour->ShipDocked();
 }
 
 // ---- CHarborMinigame
@@ -427,7 +368,7 @@ void CHarborMinigame::AutoSolve()
         if (std::find(docked.begin(), docked.end(), ship) != docked.end())
             harbour->ClearShip();
         else
-            ship->DockAt(harbour);
+            ship->StandOn(harbour);
     }
     FinishGame();
 }

@@ -90,48 +90,29 @@ private:
     std::weak_ptr<CHarborMinigame> m_minigame;
 };
 
-class CHarborMGShip : public CPanel
+// The piece's motion, drag, docking and over cursor: GraphMoves::TPiece.
+class CHarborMGShip : public GraphMoves::TPiece<CHarborMGShip, CHarbor>
 {
     TARVO_DECLARE_CLASS(CHarborMGShip, CPanel)
 
 public:
-    static constexpr int kTapGesture = 0;
-    static constexpr int kDragGesture = 1;
-
     CHarborMGShip();
     ~CHarborMGShip() override;
 
     bool CanMove();
-    bool IsMoving() const { return m_motion.IsMoving(); }
-    // Dragged or sailing.
-    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
-    void SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour);
-    std::shared_ptr<CHarbor> GetCurrentHarbor() { return m_currentHarbor.lock(); }
-    std::shared_ptr<CHarbor> GetTarget() const { return m_motion.GetTarget(); }
-    // Docked on the harbour at once: its position, "Current Harbor", no target.
-    void DockAt(const std::shared_ptr<CHarbor>& harbour);
-    // Ends a voyage under way where the ship stands, without docking.
-    void Halt();
+    std::shared_ptr<CHarbor> GetCurrentHarbor() { return GetCurrentPlace(); }
+    // The docking: the harbour's docking events and the minigame's test.
+    void OnArrived(const std::shared_ptr<CHarbor>& harbour);
 
     // ---- Overrides
-    void Update(float timeStep) override;
-    void OnCreate(bool loading) override;
     void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override;
-    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
-    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
     std::shared_ptr<CHarborMGShip> GetSelf();
     void TakeSpeed(const std::shared_ptr<CHarbor>& harbour);
-
-    reference_ptr<CHarbor> m_currentHarbor;
-    int32_t m_overCursor = 0;
-    GraphMoves::TPieceMotion<CHarbor> m_motion;
 };
 
 class CHarborMinigame : public CBaseMinigame

@@ -120,7 +120,7 @@ bool CMoveTokensMGSlot::PlaceGameSkippedToken()
     if (!token)
         return false;
     m_token = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
-    token->PlaceOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
+    token->StandOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
     return true;
 }
 
@@ -139,7 +139,7 @@ void CMoveTokensMGSlot::EnterLocation()
 {
     CPanel::EnterLocation();
     if (const std::shared_ptr<CMoveTokensMGToken> token = GetToken())
-        token->PlaceOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
+        token->StandOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
 }
 
 void CMoveTokensMGSlot::OnCreate(bool loading)
@@ -161,7 +161,7 @@ void CMoveTokensMGSlot::OnPropertyChange(const std::shared_ptr<CClassField>& fie
 bool CMoveTokensMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMoveTokensMGToken;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentSlot)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentPlace)), kFieldReadOnly);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
                         "List of attributes used to find matching slots");
     SetFieldIntOption(
@@ -185,31 +185,6 @@ bool CMoveTokensMGToken::CanMove()
     return slot && !slot->GetFreeLinkedSlots().empty();
 }
 
-void CMoveTokensMGToken::SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot)
-{
-    if (!slot)
-    {
-        m_currentSlot.Reset();
-        return;
-    }
-    if (m_currentSlot.lock() != slot)
-        m_currentSlot = reference_ptr<CMoveTokensMGSlot>(slot->GetGUID());
-}
-
-void CMoveTokensMGToken::PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot)
-{
-    m_motion.Halt();
-    if (!slot)
-        return;
-    SetCurrentSlot(slot);
-    SetGlobalPosition(slot->GetGlobalPosition());
-}
-
-void CMoveTokensMGToken::Halt()
-{
-    m_motion.Halt();
-}
-
 void CMoveTokensMGToken::TakeSpeed(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 {
     if (const std::shared_ptr<CMoveTokensMinigame> minigame = slot ? slot->GetMinigame() : nullptr)
@@ -219,7 +194,7 @@ void CMoveTokensMGToken::TakeSpeed(const std::shared_ptr<CMoveTokensMGSlot>& slo
 void CMoveTokensMGToken::Commit()
 {
     const std::shared_ptr<CMoveTokensMGSlot> from = GetCurrentSlot();
-    const std::shared_ptr<CMoveTokensMGSlot> to = GetTargetSlot();
+    const std::shared_ptr<CMoveTokensMGSlot> to = GetTargetPlace();
     if (from && from != to)
         from->SetToken(nullptr);
     if (to)
@@ -252,7 +227,7 @@ void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
     TakeSpeed(slot);
     slot->SetToken(nullptr);
     slot->PlayTokenStartMoveSound();
-    if (const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetSlot())
+    if (const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetPlace())
         target->SetToken(SelfToken());
 }
 
@@ -269,11 +244,6 @@ void CMoveTokensMGToken::DragStart(SDragGestureEventInfo* info)
     slot->PlayTokenStartMoveSound();
 }
 
-void CMoveTokensMGToken::DragUpdate(SDragGestureEventInfo* info)
-{
-    m_motion.Follow(*this, GetCurrentSlot(), info);
-}
-
 void CMoveTokensMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 {
     // Back: its own slot still holds the token, and the other never did.
@@ -281,38 +251,9 @@ void CMoveTokensMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
         Commit();
 }
 
-void CMoveTokensMGToken::DragCancel(SDragGestureEventInfo* info)
+void CMoveTokensMGToken::OnArrived(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 {
-    DragEnd(info);
-}
-
-void CMoveTokensMGToken::Update(float timeStep)
-{
-    CPanel::Update(timeStep);
-    if (const std::shared_ptr<CMoveTokensMGSlot> arrived = m_motion.Advance(*this, timeStep))
-    {
-        SetCurrentSlot(arrived);
-        arrived->OnTokenArrived();
-    }
-}
-
-void CMoveTokensMGToken::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
-{
-    CPanel::MouseEnter(previous, position);
-    GraphMoves::ShowOverCursor(m_overCursor, true);
-}
-
-void CMoveTokensMGToken::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
-{
-    CPanel::MouseLeave(next, position);
-    GraphMoves::ShowOverCursor(m_overCursor, false);
-}
-
-void CMoveTokensMGToken::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
+    slot->OnTokenArrived();
 }
 
 // ---- CMoveTokensMinigame
@@ -440,7 +381,7 @@ void CMoveTokensMinigame::AutoSolve()
         if (std::find(placed.begin(), placed.end(), token) != placed.end())
             slot->ClearToken();
         else
-            token->PlaceOn(slot);
+            token->StandOn(slot);
     }
     FinishGame();
 }

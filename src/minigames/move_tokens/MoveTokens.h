@@ -93,40 +93,24 @@ private:
     bool m_locked = true;
 };
 
-class CMoveTokensMGToken : public CPanel
+// The piece's motion, drag, arrival and over cursor: GraphMoves::TPiece.
+class CMoveTokensMGToken : public GraphMoves::TPiece<CMoveTokensMGToken, CMoveTokensMGSlot>
 {
     TARVO_DECLARE_CLASS(CMoveTokensMGToken, CPanel)
 
 public:
-    static constexpr int kTapGesture = 0;
-    static constexpr int kDragGesture = 1;
-
     CMoveTokensMGToken();
     ~CMoveTokensMGToken() override;
 
     bool CanMove();
-    bool IsMoving() const { return m_motion.IsMoving(); }
-    // Dragged or travelling.
-    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
-    void SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot);
-    std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return m_currentSlot.lock(); }
-    std::shared_ptr<CMoveTokensMGSlot> GetTargetSlot() const { return m_motion.GetTarget(); }
+    std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return GetCurrentPlace(); }
     std::vector<int32_t> GetAttributes() const { return m_attributes; }
-    float GetMoveSpeed() const { return m_motion.GetSpeed(); }
-    // At rest on the slot at once: its position, "Current Slot", no target.
-    void PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot);
-    // Ends a move under way where the token stands, without an arrival.
-    void Halt();
+    // The arrival: the slot's placement events and the minigame's test.
+    void OnArrived(const std::shared_ptr<CMoveTokensMGSlot>& slot);
 
     // ---- Overrides
-    void Update(float timeStep) override;
-    void OnCreate(bool loading) override;
     void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override;
-    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
-    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
 
@@ -136,9 +120,6 @@ private:
     // Commits the move: the current slot free, the target slot holding the token.
     void Commit();
 
-    reference_ptr<CMoveTokensMGSlot> m_currentSlot;
-    GraphMoves::TPieceMotion<CMoveTokensMGSlot> m_motion;
-    int32_t m_overCursor = 0;
     std::vector<int32_t> m_attributes;
 };
 
