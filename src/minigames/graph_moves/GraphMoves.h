@@ -23,6 +23,9 @@
 //   drag, travels, arrives and shows its over cursor, the same for the
 //   puzzles' tokens and ships (each keeps its own rules for which move a
 //   tap or drag starts and what a move changes on the places);
+// - the place itself (TPlace): a panel with its links, the piece that holds
+//   it, its minigame and its lock, the same for the slots and harbours (each
+//   keeps its own rules for what a piece leaving or arriving fires);
 // - the report of such a speed, once per minigame object;
 // - in an editor hierarchy only, each link drawn as an arrow of the
 //   renderer's debug lines: a green shaft 5 units to the left of the line
@@ -32,6 +35,7 @@
 // Main thread only.
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "reflection/ClassField.h"
 #include "reflection/Reference.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
@@ -98,7 +102,8 @@ template <class T> void RemoveInvalidLinks(const T* self, LinkList<T>& links)
 
 // Cleans self's links, then gives every place it links a link back (a link
 // back that was there already stays single). Links elsewhere stay as they are.
-template <class T> void LinkBack(T& self, LinkList<T> T::*links)
+// The list is a member of T or of a base of it.
+template <class T, class Owner> void LinkBack(T& self, LinkList<T> Owner::*links)
 {
     RemoveInvalidLinks(&self, self.*links);
     const LinkList<T> own = self.*links;
@@ -289,6 +294,60 @@ protected:
     reference_ptr<Place> m_currentPlace;
     int32_t m_overCursor = 0;
     TPieceMotion<Place> m_motion;
+};
+
+// A place of pieces of class Piece under a minigame of class Minigame: a
+// panel with its links (kept two-way and free of repeats while content edits
+// them, drawn as arrows in an editor hierarchy), the piece that holds it, its
+// minigame and its lock. Entering the location puts its piece on it at rest;
+// a place made fresh in the editor has its pivot at its centre. Self, the
+// place's class, registers the fields of m_links (setting s_linksField),
+// m_piece and m_locked; it registers itself as a CPanel.
+template <class Self, class Piece, class Minigame> class TPlace : public CPanel
+{
+public:
+    void SetMinigame(const std::shared_ptr<Minigame>& minigame) { m_minigame = minigame; }
+    std::shared_ptr<Minigame> GetMinigame() const { return m_minigame.lock(); }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
+    LinkList<Self>& GetLinks() { return m_links; }
+    void RemoveInvalidLinks() { GraphMoves::RemoveInvalidLinks(static_cast<Self*>(this), m_links); }
+    std::shared_ptr<Piece> GetPiece() { return m_piece.lock(); }
+    // The place empty at once, without events.
+    void ClearPiece() { m_piece.Reset(); }
+
+    // ---- Overrides
+    void UpdateDrawOrder() override
+    {
+        CPanel::UpdateDrawOrder();
+        DrawLinks(static_cast<Self&>(*this), m_links);
+    }
+    void EnterLocation() override
+    {
+        CPanel::EnterLocation();
+        if (const std::shared_ptr<Piece> piece = GetPiece())
+            piece->StandOn(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
+    }
+    void OnCreate(bool loading) override
+    {
+        CPanel::OnCreate(loading);
+        if (!loading)
+            SetCenterPivot(true);
+    }
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        CPanel::OnPropertyChange(field);
+        if (IsStaticFieldRef(s_linksField, field))
+            LinkBack(static_cast<Self&>(*this), &TPlace::m_links);
+    }
+
+protected:
+    static inline CStaticFieldRef s_linksField;
+
+    LinkList<Self> m_links;
+    reference_ptr<Piece> m_piece;
+    std::weak_ptr<Minigame> m_minigame;
+    bool m_locked = true;
 };
 } // namespace GraphMoves
 } // namespace Tarvo

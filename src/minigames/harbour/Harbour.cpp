@@ -26,8 +26,6 @@ constexpr const char* kBadShipLeave = "OnBadShipLeave";
 constexpr const char* kShipSpeedField = "Ship Speed";
 constexpr const char* kShipSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
-CStaticFieldRef s_harbourLinksField;
-
 void FireDocking(CHierarchyObject& object, bool good)
 {
     object.FireActionsOfProperty(kShipDocked);
@@ -40,8 +38,8 @@ void FireDocking(CHierarchyObject& object, bool good)
 bool CHarbor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarbor;
-    SetStaticFieldRef(s_harbourLinksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
-    type->AddField(CreateClassField("", "Cur Ship", &C::m_curShip));
+    SetStaticFieldRef(s_linksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
+    type->AddField(CreateClassField("", "Cur Ship", &C::m_piece));
     type->AddField(CreateClassField("", "Dest Ship", &C::m_destShip));
     ApplyFieldFlags(type->AddField(CreateClassField("", "HarborLocked", &C::m_locked)), kFieldReadOnly);
     for (const char* name : {kShipDocked, kGoodShipDocked, kBadShipDocked, kShipLeave, kGoodShipLeave, kBadShipLeave})
@@ -76,9 +74,9 @@ void CHarbor::SetCurShip(const std::shared_ptr<CHarborMGShip>& ship)
         FireActionsOfProperty(leaving == GetDestShip() ? kGoodShipLeave : kBadShipLeave);
     }
     if (ship)
-        m_curShip = reference_ptr<CHarborMGShip>(ship->GetGUID());
+        m_piece = reference_ptr<CHarborMGShip>(ship->GetGUID());
     else
-        m_curShip.Reset();
+        m_piece.Reset();
 }
 
 bool CHarbor::IsShipCorrect()
@@ -103,7 +101,7 @@ bool CHarbor::AutoSolve()
     const std::shared_ptr<CHarborMGShip> ship = GetDestShip();
     if (!ship)
         return false;
-    m_curShip = reference_ptr<CHarborMGShip>(ship->GetGUID());
+    m_piece = reference_ptr<CHarborMGShip>(ship->GetGUID());
     ship->StandOn(GetSelf());
     return true;
 }
@@ -112,38 +110,6 @@ void CHarbor::PlayStartSound()
 {
     if (const std::shared_ptr<CHarborMinigame> minigame = GetMinigame())
         minigame->PlayShipStartSound();
-}
-
-void CHarbor::CleanLinks()
-{
-    GraphMoves::RemoveInvalidLinks(this, m_links);
-}
-
-void CHarbor::UpdateDrawOrder()
-{
-    CPanel::UpdateDrawOrder();
-    GraphMoves::DrawLinks(*this, m_links);
-}
-
-void CHarbor::EnterLocation()
-{
-    CPanel::EnterLocation();
-    if (const std::shared_ptr<CHarborMGShip> ship = GetCurShip())
-        ship->StandOn(GetSelf());
-}
-
-void CHarbor::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
-}
-
-void CHarbor::OnPropertyChange(const std::shared_ptr<CClassField>& field)
-{
-    CPanel::OnPropertyChange(field);
-    if (IsStaticFieldRef(s_harbourLinksField, field))
-        GraphMoves::LinkBack(*this, &CHarbor::m_links);
 }
 
 // ---- CHarborMGShip

@@ -44,7 +44,8 @@ namespace Tarvo
 class CHarborMGShip;
 class CHarborMinigame;
 
-class CHarbor : public CPanel
+// The links, the ship held, the minigame and the lock: GraphMoves::TPlace.
+class CHarbor : public GraphMoves::TPlace<CHarbor, CHarborMGShip, CHarborMinigame>
 {
     TARVO_DECLARE_CLASS(CHarbor, CPanel)
 
@@ -54,7 +55,7 @@ public:
 
     // The first harbour of "Links" without a ship; none while locked.
     std::shared_ptr<CHarbor> GetFreeNeighbour();
-    std::shared_ptr<CHarborMGShip> GetCurShip() { return m_curShip.lock(); }
+    std::shared_ptr<CHarborMGShip> GetCurShip() { return GetPiece(); }
     std::shared_ptr<CHarborMGShip> GetDestShip() { return m_destShip.lock(); }
     // The harbour's ship becomes the given one (or none); the one that
     // leaves fires the leave events.
@@ -65,29 +66,14 @@ public:
     // The harbour's own ship docked on it at once, without events; false without one.
     bool AutoSolve();
     // The harbour empty at once, without events.
-    void ClearShip() { m_curShip.Reset(); }
-    void SetLocked(bool locked) { m_locked = locked; }
-    bool IsLocked() const { return m_locked; }
-    void SetMinigame(const std::shared_ptr<CHarborMinigame>& minigame) { m_minigame = minigame; }
-    std::shared_ptr<CHarborMinigame> GetMinigame() const { return m_minigame.lock(); }
+    void ClearShip() { ClearPiece(); }
     void PlayStartSound();
-    std::vector<reference_ptr<CHarbor>>& GetLinks() { return m_links; }
-    void CleanLinks();
-
-    // ---- Overrides
-    void UpdateDrawOrder() override;
-    void EnterLocation() override;
-    void OnCreate(bool loading) override;
-    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void CleanLinks() { RemoveInvalidLinks(); }
 
 private:
     std::shared_ptr<CHarbor> GetSelf();
 
-    std::vector<reference_ptr<CHarbor>> m_links;
-    reference_ptr<CHarborMGShip> m_curShip;
     reference_ptr<CHarborMGShip> m_destShip;
-    bool m_locked = true;
-    std::weak_ptr<CHarborMinigame> m_minigame;
 };
 
 // The piece's motion, drag, docking and over cursor: GraphMoves::TPiece.

@@ -26,8 +26,6 @@ constexpr const char* kBadTokenMoved = "OnBadTokenMoved";
 constexpr const char* kTokenSpeedField = "Token Speed";
 constexpr const char* kTokenSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
-CStaticFieldRef s_tokenSlotLinksField;
-
 void FireTokenPlacement(CHierarchyObject& object, bool good)
 {
     object.FireActionsOfProperty(kTokenPlaced);
@@ -45,8 +43,8 @@ bool AttributeListsEqual(const std::vector<int32_t>& a, const std::vector<int32_
 bool CMoveTokensMGSlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMoveTokensMGSlot;
-    SetStaticFieldRef(s_tokenSlotLinksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
-    type->AddField(CreateClassField("", "Starting Token", &C::m_token));
+    SetStaticFieldRef(s_linksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
+    type->AddField(CreateClassField("", "Starting Token", &C::m_piece));
     SetFieldDescription(type->AddField(CreateClassField("", "Game Skipped Token", &C::m_skipToken)),
                         "Token placed in this slot when game is skipped");
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
@@ -90,9 +88,9 @@ void CMoveTokensMGSlot::SetToken(const std::shared_ptr<CMoveTokensMGToken>& toke
                                                                                           : kBadTokenMoved);
     }
     if (token)
-        m_token = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
+        m_piece = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
     else
-        m_token.Reset();
+        m_piece.Reset();
 }
 
 void CMoveTokensMGSlot::OnTokenArrived()
@@ -119,41 +117,9 @@ bool CMoveTokensMGSlot::PlaceGameSkippedToken()
     const std::shared_ptr<CMoveTokensMGToken> token = GetSkipToken();
     if (!token)
         return false;
-    m_token = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
+    m_piece = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
     token->StandOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
     return true;
-}
-
-void CMoveTokensMGSlot::RemoveInvalidLinks()
-{
-    GraphMoves::RemoveInvalidLinks(this, m_links);
-}
-
-void CMoveTokensMGSlot::UpdateDrawOrder()
-{
-    CPanel::UpdateDrawOrder();
-    GraphMoves::DrawLinks(*this, m_links);
-}
-
-void CMoveTokensMGSlot::EnterLocation()
-{
-    CPanel::EnterLocation();
-    if (const std::shared_ptr<CMoveTokensMGToken> token = GetToken())
-        token->StandOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
-}
-
-void CMoveTokensMGSlot::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
-}
-
-void CMoveTokensMGSlot::OnPropertyChange(const std::shared_ptr<CClassField>& field)
-{
-    CPanel::OnPropertyChange(field);
-    if (IsStaticFieldRef(s_tokenSlotLinksField, field))
-        GraphMoves::LinkBack(*this, &CMoveTokensMGSlot::m_links);
 }
 
 // ---- CMoveTokensMGToken

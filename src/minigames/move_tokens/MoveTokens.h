@@ -48,7 +48,8 @@ class CMoveTokensMinigame;
 // Equal length and equal values at every position.
 bool AttributeListsEqual(const std::vector<int32_t>& a, const std::vector<int32_t>& b);
 
-class CMoveTokensMGSlot : public CPanel
+// The links, the token held, the minigame and the lock: GraphMoves::TPlace.
+class CMoveTokensMGSlot : public GraphMoves::TPlace<CMoveTokensMGSlot, CMoveTokensMGToken, CMoveTokensMinigame>
 {
     TARVO_DECLARE_CLASS(CMoveTokensMGSlot, CPanel)
 
@@ -56,15 +57,11 @@ public:
     CMoveTokensMGSlot();
     ~CMoveTokensMGSlot() override;
 
-    void SetMinigame(const std::shared_ptr<CMoveTokensMinigame>& minigame) { m_minigame = minigame; }
-    std::shared_ptr<CMoveTokensMinigame> GetMinigame() const { return m_minigame.lock(); }
-    void SetLocked(bool locked) { m_locked = locked; }
-    bool IsLocked() const { return m_locked; }
     std::vector<int32_t> GetAttributes() const { return m_attributes; }
     // The linked slots holding no token, in "Links" order; none while locked.
     std::vector<std::weak_ptr<CMoveTokensMGSlot>> GetFreeLinkedSlots();
     bool IsSatisfied();
-    std::shared_ptr<CMoveTokensMGToken> GetToken() { return m_token.lock(); }
+    std::shared_ptr<CMoveTokensMGToken> GetToken() { return GetPiece(); }
     std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return m_skipToken.lock(); }
     // The slot's token becomes the given one (or none); the one that leaves
     // fires the moved events.
@@ -74,23 +71,11 @@ public:
     // The skip's token on the slot at once, without events; false without one.
     bool PlaceGameSkippedToken();
     // The slot free at once, without events.
-    void ClearToken() { m_token.Reset(); }
-    std::vector<reference_ptr<CMoveTokensMGSlot>>& GetLinks() { return m_links; }
-    void RemoveInvalidLinks();
-
-    // ---- Overrides
-    void UpdateDrawOrder() override;
-    void EnterLocation() override;
-    void OnCreate(bool loading) override;
-    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void ClearToken() { ClearPiece(); }
 
 private:
-    std::vector<reference_ptr<CMoveTokensMGSlot>> m_links;
     std::vector<int32_t> m_attributes;
-    reference_ptr<CMoveTokensMGToken> m_token;
     reference_ptr<CMoveTokensMGToken> m_skipToken;
-    std::weak_ptr<CMoveTokensMinigame> m_minigame;
-    bool m_locked = true;
 };
 
 // The piece's motion, drag, arrival and over cursor: GraphMoves::TPiece.
