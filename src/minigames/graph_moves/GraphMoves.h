@@ -24,8 +24,13 @@
 //   puzzles' tokens and ships (each keeps its own rules for which move a
 //   tap or drag starts and what a move changes on the places);
 // - the place itself (TPlace): a panel with its links, the piece that holds
-//   it, its minigame and its lock, the same for the slots and harbours (each
-//   keeps its own rules for what a piece leaving or arriving fires);
+//   it, the piece a skip puts on it, its minigame and its lock, the same for
+//   the slots and harbours (each keeps its own rules for what a piece
+//   leaving or arriving fires);
+// - the skip (SkipToSolution): every move under way ends where its piece
+//   stands (no arrival follows), each place takes the piece a skip puts on
+//   it, a place whose piece went elsewhere is left empty and every other
+//   piece stands at rest on the place that holds it;
 // - the report of such a speed, once per minigame object;
 // - in an editor hierarchy only, each link drawn as an arrow of the
 //   renderer's debug lines: a green shaft 5 units to the left of the line
@@ -35,12 +40,14 @@
 // Main thread only.
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/Reference.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
 #include "widgets/Panel.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <memory>
@@ -302,7 +309,7 @@ protected:
 // minigame and its lock. Entering the location puts its piece on it at rest;
 // a place made fresh in the editor has its pivot at its centre. Self, the
 // place's class, registers the fields of m_links (setting s_linksField),
-// m_piece and m_locked; it registers itself as a CPanel.
+// m_piece, m_skipPiece and m_locked; it registers itself as a CPanel.
 template <class Self, class Piece, class Minigame> class TPlace : public CPanel
 {
 public:
@@ -315,6 +322,17 @@ public:
     std::shared_ptr<Piece> GetPiece() { return m_piece.lock(); }
     // The place empty at once, without events.
     void ClearPiece() { m_piece.Reset(); }
+    std::shared_ptr<Piece> GetSkipPiece() { return m_skipPiece.lock(); }
+    // The skip's piece on the place at once, without events; false without one.
+    bool PlaceSkipPiece()
+    {
+        const std::shared_ptr<Piece> piece = GetSkipPiece();
+        if (!piece)
+            return false;
+        m_piece = reference_ptr<Piece>(piece->GetGUID());
+        piece->StandOn(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
+        return true;
+    }
 
     // ---- Overrides
     void UpdateDrawOrder() override
@@ -346,8 +364,34 @@ protected:
 
     LinkList<Self> m_links;
     reference_ptr<Piece> m_piece;
+    reference_ptr<Piece> m_skipPiece;
     std::weak_ptr<Minigame> m_minigame;
     bool m_locked = true;
 };
+
+// The skip of a minigame whose pieces (of class Piece, found in its subtree)
+// stand on the places (TPlace).
+template <class Piece, class Place>
+void SkipToSolution(CHierarchyObject& minigame, const std::vector<std::shared_ptr<Place>>& places)
+{
+    std::vector<std::shared_ptr<Piece>> pieces;
+    CollectOfClass<Piece>(minigame, pieces);
+    for (const std::shared_ptr<Piece>& piece : pieces)
+        piece->Halt();
+    std::vector<std::shared_ptr<Piece>> placed;
+    for (const std::shared_ptr<Place>& place : places)
+        if (place->PlaceSkipPiece())
+            placed.push_back(place->GetPiece());
+    for (const std::shared_ptr<Place>& place : places)
+    {
+        const std::shared_ptr<Piece> piece = place->GetPiece();
+        if (!piece || place->GetSkipPiece())
+            continue;
+        if (std::find(placed.begin(), placed.end(), piece) != placed.end())
+            place->ClearPiece();
+        else
+            piece->StandOn(place);
+    }
+}
 } // namespace GraphMoves
 } // namespace Tarvo

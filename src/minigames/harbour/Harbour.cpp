@@ -40,7 +40,7 @@ bool CHarbor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     using C = CHarbor;
     SetStaticFieldRef(s_linksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
     type->AddField(CreateClassField("", "Cur Ship", &C::m_piece));
-    type->AddField(CreateClassField("", "Dest Ship", &C::m_destShip));
+    type->AddField(CreateClassField("", "Dest Ship", &C::m_skipPiece));
     ApplyFieldFlags(type->AddField(CreateClassField("", "HarborLocked", &C::m_locked)), kFieldReadOnly);
     for (const char* name : {kShipDocked, kGoodShipDocked, kBadShipDocked, kShipLeave, kGoodShipLeave, kBadShipLeave})
         AddActionListField(type, name);
@@ -49,11 +49,6 @@ bool CHarbor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 CHarbor::CHarbor() = default;
 CHarbor::~CHarbor() = default;
-
-std::shared_ptr<CHarbor> CHarbor::GetSelf()
-{
-    return std::dynamic_pointer_cast<CHarbor>(GetSharedSelf());
-}
 
 std::shared_ptr<CHarbor> CHarbor::GetFreeNeighbour()
 {
@@ -94,16 +89,6 @@ void CHarbor::ShipDocked()
         minigame->CheckWin();
         minigame->PlayShipDockSound();
     }
-}
-
-bool CHarbor::AutoSolve()
-{
-    const std::shared_ptr<CHarborMGShip> ship = GetDestShip();
-    if (!ship)
-        return false;
-    m_piece = reference_ptr<CHarborMGShip>(ship->GetGUID());
-    ship->StandOn(GetSelf());
-    return true;
 }
 
 void CHarbor::PlayStartSound()
@@ -315,27 +300,7 @@ void CHarborMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every voyage under way ends first: no docking comes after the finish.
-    std::vector<std::shared_ptr<CHarborMGShip>> ships;
-    CollectOfClass<CHarborMGShip>(*this, ships);
-    for (const std::shared_ptr<CHarborMGShip>& ship : ships)
-        ship->Halt();
-    const std::vector<std::shared_ptr<CHarbor>> harbours = GetHarbors();
-    std::vector<std::shared_ptr<CHarborMGShip>> docked;
-    for (const std::shared_ptr<CHarbor>& harbour : harbours)
-        if (harbour->AutoSolve())
-            docked.push_back(harbour->GetCurShip());
-    // A harbour whose ship the skip docked elsewhere is empty; every other
-    // ship stands docked on the harbour that holds it.
-    for (const std::shared_ptr<CHarbor>& harbour : harbours)
-    {
-        const std::shared_ptr<CHarborMGShip> ship = harbour->GetCurShip();
-        if (!ship || harbour->GetDestShip())
-            continue;
-        if (std::find(docked.begin(), docked.end(), ship) != docked.end())
-            harbour->ClearShip();
-        else
-            ship->StandOn(harbour);
-    }
+    GraphMoves::SkipToSolution<CHarborMGShip>(*this, GetHarbors());
     FinishGame();
 }
 

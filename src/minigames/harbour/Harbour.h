@@ -56,24 +56,15 @@ public:
     // The first harbour of "Links" without a ship; none while locked.
     std::shared_ptr<CHarbor> GetFreeNeighbour();
     std::shared_ptr<CHarborMGShip> GetCurShip() { return GetPiece(); }
-    std::shared_ptr<CHarborMGShip> GetDestShip() { return m_destShip.lock(); }
+    std::shared_ptr<CHarborMGShip> GetDestShip() { return GetSkipPiece(); }
     // The harbour's ship becomes the given one (or none); the one that
     // leaves fires the leave events.
     void SetCurShip(const std::shared_ptr<CHarborMGShip>& ship);
     // "Cur Ship" and "Dest Ship" are one ship, or both empty.
     bool IsShipCorrect();
     void ShipDocked();
-    // The harbour's own ship docked on it at once, without events; false without one.
-    bool AutoSolve();
-    // The harbour empty at once, without events.
-    void ClearShip() { ClearPiece(); }
     void PlayStartSound();
     void CleanLinks() { RemoveInvalidLinks(); }
-
-private:
-    std::shared_ptr<CHarbor> GetSelf();
-
-    reference_ptr<CHarborMGShip> m_destShip;
 };
 
 // The piece's motion, drag, docking and over cursor: GraphMoves::TPiece.

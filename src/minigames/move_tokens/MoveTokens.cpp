@@ -45,7 +45,7 @@ bool CMoveTokensMGSlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     using C = CMoveTokensMGSlot;
     SetStaticFieldRef(s_linksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
     type->AddField(CreateClassField("", "Starting Token", &C::m_piece));
-    SetFieldDescription(type->AddField(CreateClassField("", "Game Skipped Token", &C::m_skipToken)),
+    SetFieldDescription(type->AddField(CreateClassField("", "Game Skipped Token", &C::m_skipPiece)),
                         "Token placed in this slot when game is skipped");
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
                         "List of attributes used to find matching tokens");
@@ -110,16 +110,6 @@ void CMoveTokensMGSlot::PlayTokenStartMoveSound()
 {
     if (const std::shared_ptr<CMoveTokensMinigame> minigame = GetMinigame())
         minigame->PlayTokenStartMoveSound();
-}
-
-bool CMoveTokensMGSlot::PlaceGameSkippedToken()
-{
-    const std::shared_ptr<CMoveTokensMGToken> token = GetSkipToken();
-    if (!token)
-        return false;
-    m_piece = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
-    token->StandOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
-    return true;
 }
 
 // ---- CMoveTokensMGToken
@@ -328,27 +318,7 @@ void CMoveTokensMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every move under way ends first: no arrival comes after the finish.
-    std::vector<std::shared_ptr<CMoveTokensMGToken>> tokens;
-    CollectOfClass<CMoveTokensMGToken>(*this, tokens);
-    for (const std::shared_ptr<CMoveTokensMGToken>& token : tokens)
-        token->Halt();
-    const std::vector<std::shared_ptr<CMoveTokensMGSlot>> slots = GetSlots();
-    std::vector<std::shared_ptr<CMoveTokensMGToken>> placed;
-    for (const std::shared_ptr<CMoveTokensMGSlot>& slot : slots)
-        if (slot->PlaceGameSkippedToken())
-            placed.push_back(slot->GetToken());
-    // A slot whose token the skip put elsewhere is free; every other token
-    // stands at rest on the slot that holds it.
-    for (const std::shared_ptr<CMoveTokensMGSlot>& slot : slots)
-    {
-        const std::shared_ptr<CMoveTokensMGToken> token = slot->GetToken();
-        if (!token || slot->GetSkipToken())
-            continue;
-        if (std::find(placed.begin(), placed.end(), token) != placed.end())
-            slot->ClearToken();
-        else
-            token->StandOn(slot);
-    }
+    GraphMoves::SkipToSolution<CMoveTokensMGToken>(*this, GetSlots());
     FinishGame();
 }
 

@@ -62,20 +62,15 @@ public:
     std::vector<std::weak_ptr<CMoveTokensMGSlot>> GetFreeLinkedSlots();
     bool IsSatisfied();
     std::shared_ptr<CMoveTokensMGToken> GetToken() { return GetPiece(); }
-    std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return m_skipToken.lock(); }
+    std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return GetSkipPiece(); }
     // The slot's token becomes the given one (or none); the one that leaves
     // fires the moved events.
     void SetToken(const std::shared_ptr<CMoveTokensMGToken>& token);
     void OnTokenArrived();
     void PlayTokenStartMoveSound();
-    // The skip's token on the slot at once, without events; false without one.
-    bool PlaceGameSkippedToken();
-    // The slot free at once, without events.
-    void ClearToken() { ClearPiece(); }
 
 private:
     std::vector<int32_t> m_attributes;
-    reference_ptr<CMoveTokensMGToken> m_skipToken;
 };
 
 // The piece's motion, drag, arrival and over cursor: GraphMoves::TPiece.
