@@ -329,7 +329,7 @@ void CSokobanBoard::EndPush()
         m_player->NotifyPushEnd();
 }
 
-void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object)
+void CSokobanBoard::RegisterPiece(const std::shared_ptr<CSokobanObject>& object)
 {
     if (!object)
         return;
@@ -363,7 +363,7 @@ void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& obje
     ResetBoard();
 }
 
-void CSokobanBoard::NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object)
+void CSokobanBoard::UnregisterPiece(const std::shared_ptr<CSokobanObject>& object)
 {
     if (!object)
         return;

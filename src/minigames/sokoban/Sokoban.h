@@ -79,7 +79,7 @@ enum ESokobanObjectType
     SokobanCell = 4,
 };
 
-class CSokobanObject : public TBoardPiece<CSokobanObject>
+class CSokobanObject : public TBoardPiece<CSokobanObject, CSokobanBoard>
 {
     TARVO_DECLARE_CLASS(CSokobanObject, CGameObject)
 
@@ -93,9 +93,6 @@ public:
     // Parses an "Object Layout" text into grid offsets from the pivot; errors
     // name this object and leave the offsets as they were.
     bool ParseShape(const std::string& text, std::vector<SokobanGridPoint>& shape) const;
-    std::shared_ptr<CSokobanBoard> GetBoard() const;
-    void RegisterOnBoard();
-    void UnregisterFromBoard();
     void RequestBoardReset();
     void ReloadShape();
     void ResetActiveState();
@@ -134,7 +131,6 @@ public:
 
 protected:
     void FireSokobanEvent(const char* name);
-    std::shared_ptr<CSokobanObject> SelfObject();
 
     std::string m_layout;
     int m_initialX = 0;
@@ -249,8 +245,8 @@ public:
     void UpdateGeometry();
     void RefreshObjects();
     void ResetBoard();
-    void NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object);
-    void NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object);
+    void RegisterPiece(const std::shared_ptr<CSokobanObject>& object);
+    void UnregisterPiece(const std::shared_ptr<CSokobanObject>& object);
 
     const std::string& GetLayout() const { return m_layout; }
     int GetRows() const { return m_rows; }
