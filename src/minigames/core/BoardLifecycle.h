@@ -4,8 +4,10 @@
 // sokoban object): once created or loaded it sets itself up on the board (a
 // data-only object never does), it leaves the board while it is moved or given
 // another parent and joins again after, and leaves it for good when destroyed.
-// The derived class provides InitializeOnBoard() (which sets m_initialized and
-// registers), RegisterOnBoard() and UnregisterFromBoard().
+// Its board is the nearest Board above it; joining and leaving call the
+// board's RegisterPiece and UnregisterPiece with the piece (nothing happens
+// off a board). The derived class provides InitializeOnBoard(), which sets
+// m_initialized and joins the board (RegisterOnBoard()).
 
 #include "objects/LogicObject.h"
 #include "widgets/WidgetSupport.h"
@@ -14,19 +16,40 @@
 
 namespace Tarvo
 {
-template <class Derived> class TBoardPiece : public CGameObject
+template <class Derived, class Board> class TBoardPiece : public CGameObject
 {
 public:
+    // The nearest Board above the piece; none off a board.
+    std::shared_ptr<Board> GetBoard() const
+    {
+        for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node; node = node->GetParentObject())
+            if (auto board = std::dynamic_pointer_cast<Board>(node))
+                return board;
+        return nullptr;
+    }
+
+    void RegisterOnBoard()
+    {
+        if (const std::shared_ptr<Board> board = GetBoard())
+            board->RegisterPiece(SelfPiece());
+    }
+
+    void UnregisterFromBoard()
+    {
+        if (const std::shared_ptr<Board> board = GetBoard())
+            board->UnregisterPiece(SelfPiece());
+    }
+
     void OnParentMoved() override
     {
-        Self().UnregisterFromBoard();
+        UnregisterFromBoard();
         CGameObject::OnParentMoved();
-        Self().RegisterOnBoard();
+        RegisterOnBoard();
     }
 
     void Destroy() override
     {
-        Self().UnregisterFromBoard();
+        UnregisterFromBoard();
         CGameObject::Destroy();
     }
 
@@ -47,13 +70,16 @@ public:
     void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override
     {
         if (m_initialized)
-            Self().UnregisterFromBoard();
+            UnregisterFromBoard();
         CGameObject::SetParent(parent);
         if (m_initialized)
-            Self().RegisterOnBoard();
+            RegisterOnBoard();
     }
 
 protected:
+    // This piece as the shared object the board keeps.
+    std::shared_ptr<Derived> SelfPiece() { return std::dynamic_pointer_cast<Derived>(GetSharedSelf()); }
+
     bool m_initialized = false;
 
 private:

@@ -19,6 +19,18 @@
 // - the motion of one piece (TPieceMotion): at rest, dragged (a target, not
 //   moving) or travelling (a target, moving), with the drag's start, update
 //   and release and the frame's step, and the over cursor it shows;
+// - the piece itself (TPiece): a panel on its current place that follows a
+//   drag, travels, arrives and shows its over cursor, the same for the
+//   puzzles' tokens and ships (each keeps its own rules for which move a
+//   tap or drag starts and what a move changes on the places);
+// - the place itself (TPlace): a panel with its links, the piece that holds
+//   it, the piece a skip puts on it, its minigame and its lock, the same for
+//   the slots and harbours (each keeps its own rules for what a piece
+//   leaving or arriving fires);
+// - the skip (SkipToSolution): every move under way ends where its piece
+//   stands (no arrival follows), each place takes the piece a skip puts on
+//   it, a place whose piece went elsewhere is left empty and every other
+//   piece stands at rest on the place that holds it;
 // - the report of such a speed, once per minigame object;
 // - in an editor hierarchy only, each link drawn as an arrow of the
 //   renderer's debug lines: a green shaft 5 units to the left of the line
@@ -28,10 +40,14 @@
 // Main thread only.
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/MinigameLookup.h"
+#include "reflection/ClassField.h"
 #include "reflection/Reference.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
+#include "widgets/Panel.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <memory>
@@ -93,7 +109,8 @@ template <class T> void RemoveInvalidLinks(const T* self, LinkList<T>& links)
 
 // Cleans self's links, then gives every place it links a link back (a link
 // back that was there already stays single). Links elsewhere stay as they are.
-template <class T> void LinkBack(T& self, LinkList<T> T::*links)
+// The list is a member of T or of a base of it.
+template <class T, class Owner> void LinkBack(T& self, LinkList<T> Owner::*links)
 {
     RemoveInvalidLinks(&self, self.*links);
     const LinkList<T> own = self.*links;
@@ -206,5 +223,175 @@ private:
     bool m_moving = false;
     float m_speed = 400.0f;
 };
+
+// A piece moved between places of class Place: a panel with its current
+// place, its motion and its "Over cursor" (a cursor kind, 0 none) shown on
+// cursor layer 6 while the pointer is over it. A drag's update follows the
+// segment to the target, a cancelled drag ends as a released one, and a
+// piece made fresh in the editor has its pivot at its centre. Self, the
+// piece's class, answers OnArrived(place) after the frame in which the piece
+// came to rest on the place it travelled to (then its current place), and
+// registers the fields of m_currentPlace and m_overCursor; it registers
+// itself as a CPanel.
+template <class Self, class Place> class TPiece : public CPanel
+{
+public:
+    static constexpr int kTapGesture = 0;
+    static constexpr int kDragGesture = 1;
+
+    bool IsMoving() const { return m_motion.IsMoving(); }
+    // Dragged or travelling.
+    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
+    std::shared_ptr<Place> GetCurrentPlace() { return m_currentPlace.lock(); }
+    std::shared_ptr<Place> GetTargetPlace() const { return m_motion.GetTarget(); }
+    float GetMoveSpeed() const { return m_motion.GetSpeed(); }
+    // At rest on the place at once: its position, the current place, no target.
+    void StandOn(const std::shared_ptr<Place>& place)
+    {
+        m_motion.Halt();
+        if (!place)
+            return;
+        SetCurrentPlace(place);
+        SetGlobalPosition(place->GetGlobalPosition());
+    }
+    // Ends a move under way where the piece stands, without an arrival.
+    void Halt() { m_motion.Halt(); }
+
+    // ---- Overrides
+    void Update(float timeStep) override
+    {
+        CPanel::Update(timeStep);
+        if (const std::shared_ptr<Place> arrived = m_motion.Advance(*this, timeStep))
+        {
+            SetCurrentPlace(arrived);
+            static_cast<Self&>(*this).OnArrived(arrived);
+        }
+    }
+    void DragUpdate(SDragGestureEventInfo* info) override { m_motion.Follow(*this, GetCurrentPlace(), info); }
+    void DragCancel(SDragGestureEventInfo* info) override { DragEnd(info); }
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override
+    {
+        CPanel::MouseEnter(previous, position);
+        ShowOverCursor(m_overCursor, true);
+    }
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override
+    {
+        CPanel::MouseLeave(next, position);
+        ShowOverCursor(m_overCursor, false);
+    }
+    void OnCreate(bool loading) override
+    {
+        CPanel::OnCreate(loading);
+        if (!loading)
+            SetCenterPivot(true);
+    }
+
+protected:
+    void SetCurrentPlace(const std::shared_ptr<Place>& place)
+    {
+        if (!place)
+        {
+            m_currentPlace.Reset();
+            return;
+        }
+        if (m_currentPlace.lock() != place)
+            m_currentPlace = reference_ptr<Place>(place->GetGUID());
+    }
+
+    reference_ptr<Place> m_currentPlace;
+    int32_t m_overCursor = 0;
+    TPieceMotion<Place> m_motion;
+};
+
+// A place of pieces of class Piece under a minigame of class Minigame: a
+// panel with its links (kept two-way and free of repeats while content edits
+// them, drawn as arrows in an editor hierarchy), the piece that holds it, its
+// minigame and its lock. Entering the location puts its piece on it at rest;
+// a place made fresh in the editor has its pivot at its centre. Self, the
+// place's class, registers the fields of m_links (setting s_linksField),
+// m_piece, m_skipPiece and m_locked; it registers itself as a CPanel.
+template <class Self, class Piece, class Minigame> class TPlace : public CPanel
+{
+public:
+    void SetMinigame(const std::shared_ptr<Minigame>& minigame) { m_minigame = minigame; }
+    std::shared_ptr<Minigame> GetMinigame() const { return m_minigame.lock(); }
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
+    LinkList<Self>& GetLinks() { return m_links; }
+    void RemoveInvalidLinks() { GraphMoves::RemoveInvalidLinks(static_cast<Self*>(this), m_links); }
+    std::shared_ptr<Piece> GetPiece() { return m_piece.lock(); }
+    // The place empty at once, without events.
+    void ClearPiece() { m_piece.Reset(); }
+    std::shared_ptr<Piece> GetSkipPiece() { return m_skipPiece.lock(); }
+    // The skip's piece on the place at once, without events; false without one.
+    bool PlaceSkipPiece()
+    {
+        const std::shared_ptr<Piece> piece = GetSkipPiece();
+        if (!piece)
+            return false;
+        m_piece = reference_ptr<Piece>(piece->GetGUID());
+        piece->StandOn(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
+        return true;
+    }
+
+    // ---- Overrides
+    void UpdateDrawOrder() override
+    {
+        CPanel::UpdateDrawOrder();
+        DrawLinks(static_cast<Self&>(*this), m_links);
+    }
+    void EnterLocation() override
+    {
+        CPanel::EnterLocation();
+        if (const std::shared_ptr<Piece> piece = GetPiece())
+            piece->StandOn(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
+    }
+    void OnCreate(bool loading) override
+    {
+        CPanel::OnCreate(loading);
+        if (!loading)
+            SetCenterPivot(true);
+    }
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        CPanel::OnPropertyChange(field);
+        if (IsStaticFieldRef(s_linksField, field))
+            LinkBack(static_cast<Self&>(*this), &TPlace::m_links);
+    }
+
+protected:
+    static inline CStaticFieldRef s_linksField;
+
+    LinkList<Self> m_links;
+    reference_ptr<Piece> m_piece;
+    reference_ptr<Piece> m_skipPiece;
+    std::weak_ptr<Minigame> m_minigame;
+    bool m_locked = true;
+};
+
+// The skip of a minigame whose pieces (of class Piece, found in its subtree)
+// stand on the places (TPlace).
+template <class Piece, class Place>
+void SkipToSolution(CHierarchyObject& minigame, const std::vector<std::shared_ptr<Place>>& places)
+{
+    std::vector<std::shared_ptr<Piece>> pieces;
+    CollectOfClass<Piece>(minigame, pieces);
+    for (const std::shared_ptr<Piece>& piece : pieces)
+        piece->Halt();
+    std::vector<std::shared_ptr<Piece>> placed;
+    for (const std::shared_ptr<Place>& place : places)
+        if (place->PlaceSkipPiece())
+            placed.push_back(place->GetPiece());
+    for (const std::shared_ptr<Place>& place : places)
+    {
+        const std::shared_ptr<Piece> piece = place->GetPiece();
+        if (!piece || place->GetSkipPiece())
+            continue;
+        if (std::find(placed.begin(), placed.end(), piece) != placed.end())
+            place->ClearPiece();
+        else
+            piece->StandOn(place);
+    }
+}
 } // namespace GraphMoves
 } // namespace Tarvo

@@ -26,8 +26,6 @@ constexpr const char* kBadShipLeave = "OnBadShipLeave";
 constexpr const char* kShipSpeedField = "Ship Speed";
 constexpr const char* kShipSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
-CStaticFieldRef s_harbourLinksField;
-
 void FireDocking(CHierarchyObject& object, bool good)
 {
     object.FireActionsOfProperty(kShipDocked);
@@ -40,9 +38,9 @@ void FireDocking(CHierarchyObject& object, bool good)
 bool CHarbor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarbor;
-    SetStaticFieldRef(s_harbourLinksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
-    type->AddField(CreateClassField("", "Cur Ship", &C::m_curShip));
-    type->AddField(CreateClassField("", "Dest Ship", &C::m_destShip));
+    SetStaticFieldRef(s_linksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
+    type->AddField(CreateClassField("", "Cur Ship", &C::m_piece));
+    type->AddField(CreateClassField("", "Dest Ship", &C::m_skipPiece));
     ApplyFieldFlags(type->AddField(CreateClassField("", "HarborLocked", &C::m_locked)), kFieldReadOnly);
     for (const char* name : {kShipDocked, kGoodShipDocked, kBadShipDocked, kShipLeave, kGoodShipLeave, kBadShipLeave})
         AddActionListField(type, name);
@@ -51,11 +49,6 @@ bool CHarbor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 CHarbor::CHarbor() = default;
 CHarbor::~CHarbor() = default;
-
-std::shared_ptr<CHarbor> CHarbor::GetSelf()
-{
-    return std::dynamic_pointer_cast<CHarbor>(GetSharedSelf());
-}
 
 std::shared_ptr<CHarbor> CHarbor::GetFreeNeighbour()
 {
@@ -76,9 +69,9 @@ void CHarbor::SetCurShip(const std::shared_ptr<CHarborMGShip>& ship)
         FireActionsOfProperty(leaving == GetDestShip() ? kGoodShipLeave : kBadShipLeave);
     }
     if (ship)
-        m_curShip = reference_ptr<CHarborMGShip>(ship->GetGUID());
+        m_piece = reference_ptr<CHarborMGShip>(ship->GetGUID());
     else
-        m_curShip.Reset();
+        m_piece.Reset();
 }
 
 bool CHarbor::IsShipCorrect()
@@ -98,52 +91,10 @@ void CHarbor::ShipDocked()
     }
 }
 
-bool CHarbor::AutoSolve()
-{
-    const std::shared_ptr<CHarborMGShip> ship = GetDestShip();
-    if (!ship)
-        return false;
-    m_curShip = reference_ptr<CHarborMGShip>(ship->GetGUID());
-    ship->DockAt(GetSelf());
-    return true;
-}
-
 void CHarbor::PlayStartSound()
 {
     if (const std::shared_ptr<CHarborMinigame> minigame = GetMinigame())
         minigame->PlayShipStartSound();
-}
-
-void CHarbor::CleanLinks()
-{
-    GraphMoves::RemoveInvalidLinks(this, m_links);
-}
-
-void CHarbor::UpdateDrawOrder()
-{
-    CPanel::UpdateDrawOrder();
-    GraphMoves::DrawLinks(*this, m_links);
-}
-
-void CHarbor::EnterLocation()
-{
-    CPanel::EnterLocation();
-    if (const std::shared_ptr<CHarborMGShip> ship = GetCurShip())
-        ship->DockAt(GetSelf());
-}
-
-void CHarbor::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
-}
-
-void CHarbor::OnPropertyChange(const std::shared_ptr<CClassField>& field)
-{
-    CPanel::OnPropertyChange(field);
-    if (IsStaticFieldRef(s_harbourLinksField, field))
-        GraphMoves::LinkBack(*this, &CHarbor::m_links);
 }
 
 // ---- CHarborMGShip
@@ -151,7 +102,7 @@ void CHarbor::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarborMGShip;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentHarbor)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)), kFieldReadOnly);
     SetFieldIntOption(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated), 0);
     return true;
@@ -171,31 +122,6 @@ bool CHarborMGShip::CanMove()
         return false;
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
     return harbour && harbour->GetFreeNeighbour();
-}
-
-void CHarborMGShip::SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour)
-{
-    if (!harbour)
-    {
-        m_currentHarbor.Reset();
-        return;
-    }
-    if (m_currentHarbor.lock() != harbour)
-        m_currentHarbor = reference_ptr<CHarbor>(harbour->GetGUID());
-}
-
-void CHarborMGShip::DockAt(const std::shared_ptr<CHarbor>& harbour)
-{
-    m_motion.Halt();
-    if (!harbour)
-        return;
-    SetCurrentHarbor(harbour);
-    SetGlobalPosition(harbour->GetGlobalPosition());
-}
-
-void CHarborMGShip::Halt()
-{
-    m_motion.Halt();
 }
 
 void CHarborMGShip::TakeSpeed(const std::shared_ptr<CHarbor>& harbour)
@@ -240,15 +166,10 @@ void CHarborMGShip::DragStart(SDragGestureEventInfo* info)
     harbour->PlayStartSound();
 }
 
-void CHarborMGShip::DragUpdate(SDragGestureEventInfo* info)
-{
-    m_motion.Follow(*this, GetCurrentHarbor(), info);
-}
-
 void CHarborMGShip::DragEnd(SDragGestureEventInfo* /*info*/)
 {
     const std::shared_ptr<CHarbor> harbour = GetCurrentHarbor();
-    const std::shared_ptr<CHarbor> target = GetTarget();
+    const std::shared_ptr<CHarbor> target = GetTargetPlace();
     // Turning back, its own harbour still holds the ship.
     if (m_motion.Release(*this, harbour) != GraphMoves::ERelease::On)
         return;
@@ -257,38 +178,9 @@ void CHarborMGShip::DragEnd(SDragGestureEventInfo* /*info*/)
     target->SetCurShip(GetSelf());
 }
 
-void CHarborMGShip::DragCancel(SDragGestureEventInfo* info)
+void CHarborMGShip::OnArrived(const std::shared_ptr<CHarbor>& harbour)
 {
-    DragEnd(info);
-}
-
-void CHarborMGShip::Update(float timeStep)
-{
-    CPanel::Update(timeStep);
-    if (const std::shared_ptr<CHarbor> arrived = m_motion.Advance(*this, timeStep))
-    {
-        SetCurrentHarbor(arrived);
-        arrived->ShipDocked();
-    }
-}
-
-void CHarborMGShip::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
-{
-    CPanel::MouseEnter(previous, position);
-    GraphMoves::ShowOverCursor(m_overCursor, true);
-}
-
-void CHarborMGShip::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
-{
-    CPanel::MouseLeave(next, position);
-    GraphMoves::ShowOverCursor(m_overCursor, false);
-}
-
-void CHarborMGShip::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
+    harbour->ShipDocked();
 }
 
 // ---- CHarborMinigame
@@ -408,27 +300,7 @@ void CHarborMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every voyage under way ends first: no docking comes after the finish.
-    std::vector<std::shared_ptr<CHarborMGShip>> ships;
-    CollectOfClass<CHarborMGShip>(*this, ships);
-    for (const std::shared_ptr<CHarborMGShip>& ship : ships)
-        ship->Halt();
-    const std::vector<std::shared_ptr<CHarbor>> harbours = GetHarbors();
-    std::vector<std::shared_ptr<CHarborMGShip>> docked;
-    for (const std::shared_ptr<CHarbor>& harbour : harbours)
-        if (harbour->AutoSolve())
-            docked.push_back(harbour->GetCurShip());
-    // A harbour whose ship the skip docked elsewhere is empty; every other
-    // ship stands docked on the harbour that holds it.
-    for (const std::shared_ptr<CHarbor>& harbour : harbours)
-    {
-        const std::shared_ptr<CHarborMGShip> ship = harbour->GetCurShip();
-        if (!ship || harbour->GetDestShip())
-            continue;
-        if (std::find(docked.begin(), docked.end(), ship) != docked.end())
-            harbour->ClearShip();
-        else
-            ship->DockAt(harbour);
-    }
+    GraphMoves::SkipToSolution<CHarborMGShip>(*this, GetHarbors());
     FinishGame();
 }
 

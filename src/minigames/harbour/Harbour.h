@@ -44,7 +44,8 @@ namespace Tarvo
 class CHarborMGShip;
 class CHarborMinigame;
 
-class CHarbor : public CPanel
+// The links, the ship held, the minigame and the lock: GraphMoves::TPlace.
+class CHarbor : public GraphMoves::TPlace<CHarbor, CHarborMGShip, CHarborMinigame>
 {
     TARVO_DECLARE_CLASS(CHarbor, CPanel)
 
@@ -54,84 +55,41 @@ public:
 
     // The first harbour of "Links" without a ship; none while locked.
     std::shared_ptr<CHarbor> GetFreeNeighbour();
-    std::shared_ptr<CHarborMGShip> GetCurShip() { return m_curShip.lock(); }
-    std::shared_ptr<CHarborMGShip> GetDestShip() { return m_destShip.lock(); }
+    std::shared_ptr<CHarborMGShip> GetCurShip() { return GetPiece(); }
+    std::shared_ptr<CHarborMGShip> GetDestShip() { return GetSkipPiece(); }
     // The harbour's ship becomes the given one (or none); the one that
     // leaves fires the leave events.
     void SetCurShip(const std::shared_ptr<CHarborMGShip>& ship);
     // "Cur Ship" and "Dest Ship" are one ship, or both empty.
     bool IsShipCorrect();
     void ShipDocked();
-    // The harbour's own ship docked on it at once, without events; false without one.
-    bool AutoSolve();
-    // The harbour empty at once, without events.
-    void ClearShip() { m_curShip.Reset(); }
-    void SetLocked(bool locked) { m_locked = locked; }
-    bool IsLocked() const { return m_locked; }
-    void SetMinigame(const std::shared_ptr<CHarborMinigame>& minigame) { m_minigame = minigame; }
-    std::shared_ptr<CHarborMinigame> GetMinigame() const { return m_minigame.lock(); }
     void PlayStartSound();
-    std::vector<reference_ptr<CHarbor>>& GetLinks() { return m_links; }
-    void CleanLinks();
-
-    // ---- Overrides
-    void UpdateDrawOrder() override;
-    void EnterLocation() override;
-    void OnCreate(bool loading) override;
-    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-
-private:
-    std::shared_ptr<CHarbor> GetSelf();
-
-    std::vector<reference_ptr<CHarbor>> m_links;
-    reference_ptr<CHarborMGShip> m_curShip;
-    reference_ptr<CHarborMGShip> m_destShip;
-    bool m_locked = true;
-    std::weak_ptr<CHarborMinigame> m_minigame;
+    void CleanLinks() { RemoveInvalidLinks(); }
 };
 
-class CHarborMGShip : public CPanel
+// The piece's motion, drag, docking and over cursor: GraphMoves::TPiece.
+class CHarborMGShip : public GraphMoves::TPiece<CHarborMGShip, CHarbor>
 {
     TARVO_DECLARE_CLASS(CHarborMGShip, CPanel)
 
 public:
-    static constexpr int kTapGesture = 0;
-    static constexpr int kDragGesture = 1;
-
     CHarborMGShip();
     ~CHarborMGShip() override;
 
     bool CanMove();
-    bool IsMoving() const { return m_motion.IsMoving(); }
-    // Dragged or sailing.
-    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
-    void SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour);
-    std::shared_ptr<CHarbor> GetCurrentHarbor() { return m_currentHarbor.lock(); }
-    std::shared_ptr<CHarbor> GetTarget() const { return m_motion.GetTarget(); }
-    // Docked on the harbour at once: its position, "Current Harbor", no target.
-    void DockAt(const std::shared_ptr<CHarbor>& harbour);
-    // Ends a voyage under way where the ship stands, without docking.
-    void Halt();
+    std::shared_ptr<CHarbor> GetCurrentHarbor() { return GetCurrentPlace(); }
+    // The docking: the harbour's docking events and the minigame's test.
+    void OnArrived(const std::shared_ptr<CHarbor>& harbour);
 
     // ---- Overrides
-    void Update(float timeStep) override;
-    void OnCreate(bool loading) override;
     void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override;
-    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
-    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
     std::shared_ptr<CHarborMGShip> GetSelf();
     void TakeSpeed(const std::shared_ptr<CHarbor>& harbour);
-
-    reference_ptr<CHarbor> m_currentHarbor;
-    int32_t m_overCursor = 0;
-    GraphMoves::TPieceMotion<CHarbor> m_motion;
 };
 
 class CHarborMinigame : public CBaseMinigame

@@ -6,7 +6,6 @@
 #include "game/services/HiddenObjectService.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
-#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "minigames/mahjong/MahjongPiece.h"
@@ -36,21 +35,9 @@ constexpr const char* kMahjongReshuffleEvent = "OnAutomaticReshuffle";
 constexpr const char* kMahjongSelectionSound = "Mahjong_Piece_Selection";
 constexpr const char* kMahjongSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
-bool IsGoneInSimulation(const std::shared_ptr<CMahjongPiece>& piece)
-{
-    return !piece || piece->HasShuffleMark() || piece->GetState() == CMahjongPiece::kCollecting;
-}
-
 bool IsGoneInPlay(const std::shared_ptr<CMahjongPiece>& piece)
 {
     return !piece || piece->GetState() == CMahjongPiece::kCollecting;
-}
-
-template <class T> void EraseFirst(std::vector<T>& list, const T& value)
-{
-    const auto at = std::find(list.begin(), list.end(), value);
-    if (at != list.end())
-        list.erase(at);
 }
 } // namespace
 
@@ -58,6 +45,11 @@ int MahjongRandomIndex(uint32_t draw, int n)
 {
     const float r = float(draw % 10000u) / 10000.0f;
     return int(double(r) * double(n));
+}
+
+int MahjongNextIndex(int n)
+{
+    return MahjongRandomIndex(NextRandom(), n);
 }
 
 bool CMahjongMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -98,25 +90,6 @@ bool CMahjongMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
 
 CMahjongMinigame::CMahjongMinigame() = default;
 CMahjongMinigame::~CMahjongMinigame() = default;
-
-int CMahjongMinigame::NextIndex(int n) const
-{
-    return MahjongRandomIndex(NextRandom(), n);
-}
-
-bool CMahjongMinigame::PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second) const
-{
-    if (from.size() < 2)
-        return false;
-    const int n = int(from.size());
-    const int i1 = NextIndex(n);
-    int i2 = NextIndex(n - 1);
-    if (i2 >= i1)
-        ++i2;
-    first = from[size_t(i1)];
-    second = from[size_t(i2)];
-    return true;
-}
 
 // ---- The level and the layout
 
@@ -262,7 +235,7 @@ bool CMahjongMinigame::IsMatch(const PiecePtr& first, const PiecePtr& second) co
         return false;
     if (first->GetTextureName() == second->GetTextureName())
         return true;
-    for (const std::weak_ptr<CMahjongPieceType>& weak : m_ordinaryTypes)
+    for (const std::weak_ptr<CMahjongPieceType>& weak : m_deal.GetOrdinaryTypes())
         if (const std::shared_ptr<CMahjongPieceType> type = weak.lock(); type && type->FindTexture(first->GetTextureName()))
             return type->FindTexture(second->GetTextureName());
     return false;
@@ -321,157 +294,9 @@ void CMahjongMinigame::SweepBoard()
 
 // ---- The deal
 
-void CMahjongMinigame::CollectPieceTypes()
-{
-    m_ordinaryTypes.clear();
-    m_hoTypes.clear();
-    m_finalType.reset();
-    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
-    CollectSubtree(subtree);
-    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
-    {
-        const auto type = std::dynamic_pointer_cast<CMahjongPieceType>(object);
-        if (!type)
-            continue;
-        if (type->IsSpecialFinalItem())
-            m_finalType = type;
-        else if (type->IsHOItem())
-            m_hoTypes.push_back(type);
-        else
-            m_ordinaryTypes.push_back(type);
-    }
-}
-
-void CMahjongMinigame::BuildTypePool(int hoPairs)
-{
-    m_typePool.clear();
-    const bool hasFinal = m_finalType.lock() != nullptr;
-    // Without HO item types the HO pairs are dealt as ordinary pairs.
-    const int h = m_hoTypes.empty() ? 0 : (hasFinal ? hoPairs - 1 : hoPairs);
-    for (int i = 0; i < h; ++i)
-        m_typePool.push_back(m_hoTypes[size_t(NextIndex(int(m_hoTypes.size())))]);
-    int p = (hasFinal ? m_pieceTotal - 2 : m_pieceTotal) / 2 - std::max(h, 0);
-    if (m_ordinaryTypes.empty())
-        return;
-    while (p > 0)
-    {
-        const std::weak_ptr<CMahjongPieceType>& type = m_ordinaryTypes[size_t(NextIndex(int(m_ordinaryTypes.size())))];
-        m_typePool.push_back(type);
-        --p;
-        const std::shared_ptr<CMahjongPieceType> locked = type.lock();
-        if (locked && locked->GetTextureCount() == 4 && p > 0)
-        {
-            m_typePool.push_back(type);
-            --p;
-        }
-    }
-}
-
-void CMahjongMinigame::ApplyDealtType(const PiecePtr& piece, CMahjongPieceType& type, bool texture)
-{
-    if (texture)
-        piece->SetTextureName(type.GetNextTexture());
-    piece->SetHitmapFile(type.GetHitmapFile());
-    if (type.IsHOItem())
-        piece->SetHOPicker(true);
-}
-
 bool CMahjongMinigame::GenerateBoard()
 {
-    const std::shared_ptr<CHierarchyObject> parent = m_pieceParent.lock();
-    if (!parent || m_ordinaryTypes.empty())
-    {
-        TARVO_LOG_ERROR(1, "%s: no board is built: %s", GetFullName().c_str(),
-                        !parent ? "\"Piece parent\" is not set" : "it has no ordinary piece type");
-        return false;
-    }
-    SizeGrid();
-    BuildTypePool(GetHiddenObjectService().GetItemsLeftToFind());
-    std::vector<PiecePtr> undealt;
-    int made = 0;
-    for (int l = 0; l < m_layers; ++l)
-        for (int c = 0; c < m_columns; ++c)
-            for (int r = 0; r < m_rows; ++r)
-            {
-                if (!IsPieceCell(l, r, c))
-                    continue;
-                const auto piece =
-                    std::dynamic_pointer_cast<CMahjongPiece>(parent->CreateChild("CMahjongPiece", "piece" + std::to_string(made)));
-                if (!piece)
-                {
-                    TARVO_LOG_ERROR(1, "%s: no board is built: a piece could not be made under %s",
-                                    GetFullName().c_str(), parent->GetFullName().c_str());
-                    for (const PiecePtr& done : undealt)
-                        if (const std::shared_ptr<IHierarchy> hierarchy = done->GetHierarchy())
-                            hierarchy->DestroyObject(done->GetGUID());
-                    SizeGrid();
-                    return false;
-                }
-                ++made;
-                m_grid[size_t(l)][size_t(r)][size_t(c)] = piece;
-                PlacePiece(piece, c, r, l);
-                undealt.push_back(piece);
-            }
-    while (undealt.size() >= 3 && !m_typePool.empty())
-    {
-        std::vector<PiecePtr> free;
-        CollectFreePieces(undealt, free, true);
-        PiecePtr a, b;
-        if (!PickTwo(free, a, b))
-        {
-            a = undealt[0];
-            b = undealt[1];
-        }
-        const size_t entry = size_t(NextIndex(int(m_typePool.size())));
-        if (const std::shared_ptr<CMahjongPieceType> type = m_typePool[entry].lock())
-        {
-            ApplyDealtType(a, *type, true);
-            ApplyDealtType(b, *type, true);
-        }
-        a->SetShuffleMark();
-        b->SetShuffleMark();
-        EraseFirst(undealt, a);
-        EraseFirst(undealt, b);
-        m_typePool.erase(m_typePool.begin() + std::ptrdiff_t(entry));
-    }
-    if (undealt.size() >= 2)
-    {
-        if (const std::shared_ptr<CMahjongPieceType> final = m_finalType.lock())
-            for (size_t i = 0; i < 2; ++i)
-            {
-                undealt[i]->SetTextureName(final->GetTexture(0));
-                undealt[i]->SetHitmapFile(final->GetHitmapFile());
-                undealt[i]->SetHOPicker(true);
-                if (final->GetTextureCount() > 1)
-                    undealt[i]->SetLocked(true, final->GetTexture(1), nullptr);
-            }
-        else if (!m_typePool.empty())
-            if (const std::shared_ptr<CMahjongPieceType> type = m_typePool.front().lock())
-                for (size_t i = 0; i < 2; ++i)
-                    ApplyDealtType(undealt[i], *type, true);
-    }
-    for (const PiecePtr& piece : GridPieces())
-        piece->ClearShuffleMark();
-    return true;
-}
-
-bool CMahjongMinigame::IsPieceFreeInSimulation(const PiecePtr& piece) const
-{
-    if (!piece || piece->GetLayer() >= m_layers)
-        return false;
-    const int l = piece->GetLayer(), r = piece->GetRow(), c = piece->GetColumn();
-    if (l + 1 < m_layers && !IsGoneInSimulation(GetPieceAt(l + 1, r, c)))
-        return false;
-    return c == 0 || c == m_columns - 1 || IsGoneInSimulation(GetPieceAt(l, r, c - 1)) ||
-           IsGoneInSimulation(GetPieceAt(l, r, c + 1));
-}
-
-void CMahjongMinigame::CollectFreePieces(const std::vector<PiecePtr>& pieces, std::vector<PiecePtr>& out,
-                                         bool includeLocked) const
-{
-    for (const PiecePtr& piece : pieces)
-        if ((includeLocked || !piece->IsLocked()) && IsPieceFreeInSimulation(piece))
-            out.push_back(piece);
+    return m_deal.Deal(*this, m_pieceParent.lock());
 }
 
 // ---- Clicks
@@ -657,7 +482,7 @@ void CMahjongMinigame::DoShuffle(int /*ignored*/, bool fromStart)
             return;
     DropSelection();
     HideSelectionPanel();
-    Shuffle();
+    CMahjongDeal::Shuffle(*this);
     RebuildGrid();
     UpdateCountLabel();
     if (!fromStart && IsMinigameActive())
@@ -669,65 +494,6 @@ void CMahjongMinigame::PerformShuffle()
 {
     DoShuffle(1, m_startFlag);
     m_startFlag = false;
-}
-
-void CMahjongMinigame::Shuffle()
-{
-    std::vector<PiecePtr> slots;
-    for (const PiecePtr& piece : GridPieces())
-    {
-        if (piece->GetState() == CMahjongPiece::kCollecting)
-            continue;
-        piece->ClearShuffleMark();
-        // Every piece keeps its own cell unless the deal gives it another.
-        piece->SetPendingPosition(piece->GetLayer(), piece->GetRow(), piece->GetColumn());
-        if (piece->IsLocked())
-            slots.insert(slots.begin(), piece);
-        else
-            slots.push_back(piece);
-    }
-    std::vector<SPair> pairs;
-    PairUpMatches(slots, pairs);
-    const auto locked =
-        std::find_if(pairs.begin(), pairs.end(), [](const SPair& pair) { return pair.first->IsLocked(); });
-    if (locked != pairs.end())
-    {
-        const SPair moved = *locked;
-        pairs.erase(locked);
-        pairs.push_back(moved);
-    }
-    size_t k = 0;
-    auto give = [](const PiecePtr& piece, const PiecePtr& slot)
-    {
-        if (piece && slot)
-            piece->SetPendingPosition(slot->GetLayer(), slot->GetRow(), slot->GetColumn());
-    };
-    while (slots.size() >= 2 && k < pairs.size())
-    {
-        std::vector<PiecePtr> free;
-        CollectFreePieces(slots, free, true);
-        PiecePtr s1, s2;
-        if (!PickTwo(free, s1, s2))
-        {
-            s1 = slots[slots.size() - 1];
-            s2 = slots[slots.size() - 2];
-        }
-        give(pairs[k].first, s1);
-        give(pairs[k].second, s2);
-        s1->SetShuffleMark();
-        s2->SetShuffleMark();
-        EraseFirst(slots, s1);
-        EraseFirst(slots, s2);
-        ++k;
-    }
-    if (k != pairs.size())
-        TARVO_LOG_ERROR(1, "Mahjong shuffle error");
-    for (const PiecePtr& piece : GridPieces())
-        if (piece->GetState() != CMahjongPiece::kCollecting)
-        {
-            piece->ClearShuffleMark();
-            piece->MoveToPendingPosition();
-        }
 }
 
 void CMahjongMinigame::RebuildGrid()
@@ -792,7 +558,7 @@ void CMahjongMinigame::RestoreGrid()
 
 void CMahjongMinigame::OnLoad()
 {
-    CollectPieceTypes();
+    m_deal.CollectPieceTypes(*this);
     const int difficulty = CurrentDifficulty();
     if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
         label->SetVisible(false);
@@ -899,7 +665,8 @@ void CMahjongMinigame::StartGame()
 void CMahjongMinigame::ReconcileHOPairs()
 {
     const int left = GetHiddenObjectService().GetItemsLeftToFind();
-    if (left <= 0 || m_ordinaryTypes.empty())
+    const CMahjongDeal::TypeList& ordinary = m_deal.GetOrdinaryTypes();
+    if (left <= 0 || ordinary.empty())
         return;
     bool lockedPair = false;
     std::vector<PiecePtr> pickers;
@@ -917,8 +684,7 @@ void CMahjongMinigame::ReconcileHOPairs()
     const int h = int(pairs.size()) + (lockedPair ? 1 : 0);
     for (int i = 0; i < h - left && size_t(i) < pairs.size(); ++i)
     {
-        const std::shared_ptr<CMahjongPieceType> type =
-            m_ordinaryTypes[size_t(NextIndex(int(m_ordinaryTypes.size())))].lock();
+        const std::shared_ptr<CMahjongPieceType> type = ordinary[size_t(MahjongNextIndex(int(ordinary.size())))].lock();
         // An entry without a partner has nothing to be converted with.
         if (!type || !pairs[size_t(i)].second)
             continue;
@@ -958,7 +724,7 @@ void CMahjongMinigame::ShowHint()
                 pairs.end());
     if (pairs.empty())
         return;
-    const SPair& pair = pairs[size_t(NextIndex(int(pairs.size())))];
+    const SPair& pair = pairs[size_t(MahjongNextIndex(int(pairs.size())))];
     effect1->Stop();
     effect2->Stop();
     effect1->SetGlobalPosition(pair.first->GetGlobalPosition());

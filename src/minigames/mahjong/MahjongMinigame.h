@@ -25,7 +25,7 @@
 // type holding the first texture also holds the second. Passes over the
 // board go layer, column, row.
 //
-// The deal (when a board without pieces is first set up: the first entry
+// The deal (MahjongDeal.h; when a board without pieces is first set up: the first entry
 // into its location or its first launch): pieces are created under "Piece parent"
 // ("piece0", "piece1", ...), then pairs of pieces free in a simulated
 // removal get a type each from the pool (as many HO pairs as the run has
@@ -54,6 +54,7 @@
 //
 // Main thread only.
 #include "minigames/ho_minigame/HOMinigame.h"
+#include "minigames/mahjong/MahjongDeal.h"
 #include "values/MathTypes.h"
 
 #include <memory>
@@ -65,13 +66,14 @@ namespace Tarvo
 class CBaseLabel;
 class CHierarchyObject;
 class CMahjongPiece;
-class CMahjongPieceType;
 class CPanel;
 class CParticleEffect2D;
 class CScenario;
 
 // The random index of every draw of the board: n entries, one draw.
 int MahjongRandomIndex(uint32_t draw, int n);
+// The index of the next draw of the kernel's random numbers.
+int MahjongNextIndex(int n);
 
 class CMahjongMinigame : public CHOMinigame
 {
@@ -103,6 +105,10 @@ public:
     const std::vector<std::string>& GetLevelDescription() const { return m_description; }
 
     // ---- The grid
+    // Empty, layers x rows x columns of the parsed level.
+    void SizeGrid();
+    // The piece on its cell; one outside the grid is left out, with an error.
+    void PutInGrid(const PiecePtr& piece);
     PiecePtr GetPieceAt(int layer, int row, int column) const;
     // Every grid piece in board order (layer, column, row).
     std::vector<PiecePtr> GridPieces() const;
@@ -116,13 +122,10 @@ public:
     int CountAvailablePairs() const;
     void SweepBoard();
 
-    // ---- The deal
-    void CollectPieceTypes();
-    void BuildTypePool(int hoPairs);
+    // ---- The deal (MahjongDeal.h)
+    // Deals the parsed level's pieces under "Piece parent".
     bool GenerateBoard();
-    bool IsPieceFreeInSimulation(const PiecePtr& piece) const;
-    void CollectFreePieces(const std::vector<PiecePtr>& pieces, std::vector<PiecePtr>& out, bool includeLocked) const;
-    const std::vector<std::weak_ptr<CMahjongPieceType>>& GetTypePool() const { return m_typePool; }
+    const CMahjongDeal& GetDeal() const { return m_deal; }
 
     // ---- Clicks
     void OnPieceClicked(const PiecePtr& piece);
@@ -131,9 +134,10 @@ public:
     PiecePtr GetSelectedPiece() const { return m_selected.lock(); }
 
     // ---- Shuffle
+    // Drops the selection and deals the remaining pieces anew over their
+    // cells (CMahjongDeal::Shuffle); waits while a piece moves.
     void DoShuffle(int ignored, bool fromStart);
     void PerformShuffle();
-    void Shuffle();
     void RebuildGrid();
     void Squeeze();
 
@@ -169,18 +173,11 @@ private:
     // The deal put off at set-up (see m_dealDeferred), done once.
     void DealIfDeferred();
     bool HasPieces();
-    int NextIndex(int n) const;
-    // Two different entries drawn at random (two draws, the first over all
-    // entries, the second over the others); false with fewer than two.
-    bool PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second) const;
-    void SizeGrid();
-    void PutInGrid(const PiecePtr& piece);
     void UpdateCountLabel();
     void HideSelectionPanel();
     void DropSelection();
     // The current profile's difficulty, or -1 without one.
     int CurrentDifficulty() const;
-    void ApplyDealtType(const PiecePtr& piece, CMahjongPieceType& type, bool texture);
     void CollectPair(const PiecePtr& selected, const PiecePtr& clicked);
     // A copy of "Collection scenario" aimed at the piece, its first track's
     // first key the piece's place and its last key the item's place in the
@@ -215,10 +212,8 @@ private:
     // ---- Run-time
     // The layers as the board reads them ("\n" pairs turned into line feeds).
     std::vector<std::string> m_layerTexts;
-    std::vector<std::weak_ptr<CMahjongPieceType>> m_ordinaryTypes;
-    std::vector<std::weak_ptr<CMahjongPieceType>> m_hoTypes;
-    std::weak_ptr<CMahjongPieceType> m_finalType;
-    std::vector<std::weak_ptr<CMahjongPieceType>> m_typePool;
+    // The piece types and the pool of the deal.
+    CMahjongDeal m_deal;
     int m_columns = 0;
     int m_rows = 0;
     int m_layers = 0;

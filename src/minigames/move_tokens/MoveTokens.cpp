@@ -26,8 +26,6 @@ constexpr const char* kBadTokenMoved = "OnBadTokenMoved";
 constexpr const char* kTokenSpeedField = "Token Speed";
 constexpr const char* kTokenSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
-CStaticFieldRef s_tokenSlotLinksField;
-
 void FireTokenPlacement(CHierarchyObject& object, bool good)
 {
     object.FireActionsOfProperty(kTokenPlaced);
@@ -45,9 +43,9 @@ bool AttributeListsEqual(const std::vector<int32_t>& a, const std::vector<int32_
 bool CMoveTokensMGSlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMoveTokensMGSlot;
-    SetStaticFieldRef(s_tokenSlotLinksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
-    type->AddField(CreateClassField("", "Starting Token", &C::m_token));
-    SetFieldDescription(type->AddField(CreateClassField("", "Game Skipped Token", &C::m_skipToken)),
+    SetStaticFieldRef(s_linksField, type->AddField(CreateClassVectorField("", "Links", &C::m_links)));
+    type->AddField(CreateClassField("", "Starting Token", &C::m_piece));
+    SetFieldDescription(type->AddField(CreateClassField("", "Game Skipped Token", &C::m_skipPiece)),
                         "Token placed in this slot when game is skipped");
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
                         "List of attributes used to find matching tokens");
@@ -90,9 +88,9 @@ void CMoveTokensMGSlot::SetToken(const std::shared_ptr<CMoveTokensMGToken>& toke
                                                                                           : kBadTokenMoved);
     }
     if (token)
-        m_token = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
+        m_piece = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
     else
-        m_token.Reset();
+        m_piece.Reset();
 }
 
 void CMoveTokensMGSlot::OnTokenArrived()
@@ -114,54 +112,12 @@ void CMoveTokensMGSlot::PlayTokenStartMoveSound()
         minigame->PlayTokenStartMoveSound();
 }
 
-bool CMoveTokensMGSlot::PlaceGameSkippedToken()
-{
-    const std::shared_ptr<CMoveTokensMGToken> token = GetSkipToken();
-    if (!token)
-        return false;
-    m_token = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
-    token->PlaceOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
-    return true;
-}
-
-void CMoveTokensMGSlot::RemoveInvalidLinks()
-{
-    GraphMoves::RemoveInvalidLinks(this, m_links);
-}
-
-void CMoveTokensMGSlot::UpdateDrawOrder()
-{
-    CPanel::UpdateDrawOrder();
-    GraphMoves::DrawLinks(*this, m_links);
-}
-
-void CMoveTokensMGSlot::EnterLocation()
-{
-    CPanel::EnterLocation();
-    if (const std::shared_ptr<CMoveTokensMGToken> token = GetToken())
-        token->PlaceOn(std::dynamic_pointer_cast<CMoveTokensMGSlot>(GetSharedSelf()));
-}
-
-void CMoveTokensMGSlot::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
-}
-
-void CMoveTokensMGSlot::OnPropertyChange(const std::shared_ptr<CClassField>& field)
-{
-    CPanel::OnPropertyChange(field);
-    if (IsStaticFieldRef(s_tokenSlotLinksField, field))
-        GraphMoves::LinkBack(*this, &CMoveTokensMGSlot::m_links);
-}
-
 // ---- CMoveTokensMGToken
 
 bool CMoveTokensMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMoveTokensMGToken;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentSlot)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentPlace)), kFieldReadOnly);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
                         "List of attributes used to find matching slots");
     SetFieldIntOption(
@@ -185,31 +141,6 @@ bool CMoveTokensMGToken::CanMove()
     return slot && !slot->GetFreeLinkedSlots().empty();
 }
 
-void CMoveTokensMGToken::SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot)
-{
-    if (!slot)
-    {
-        m_currentSlot.Reset();
-        return;
-    }
-    if (m_currentSlot.lock() != slot)
-        m_currentSlot = reference_ptr<CMoveTokensMGSlot>(slot->GetGUID());
-}
-
-void CMoveTokensMGToken::PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot)
-{
-    m_motion.Halt();
-    if (!slot)
-        return;
-    SetCurrentSlot(slot);
-    SetGlobalPosition(slot->GetGlobalPosition());
-}
-
-void CMoveTokensMGToken::Halt()
-{
-    m_motion.Halt();
-}
-
 void CMoveTokensMGToken::TakeSpeed(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 {
     if (const std::shared_ptr<CMoveTokensMinigame> minigame = slot ? slot->GetMinigame() : nullptr)
@@ -219,7 +150,7 @@ void CMoveTokensMGToken::TakeSpeed(const std::shared_ptr<CMoveTokensMGSlot>& slo
 void CMoveTokensMGToken::Commit()
 {
     const std::shared_ptr<CMoveTokensMGSlot> from = GetCurrentSlot();
-    const std::shared_ptr<CMoveTokensMGSlot> to = GetTargetSlot();
+    const std::shared_ptr<CMoveTokensMGSlot> to = GetTargetPlace();
     if (from && from != to)
         from->SetToken(nullptr);
     if (to)
@@ -252,7 +183,7 @@ void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
     TakeSpeed(slot);
     slot->SetToken(nullptr);
     slot->PlayTokenStartMoveSound();
-    if (const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetSlot())
+    if (const std::shared_ptr<CMoveTokensMGSlot> target = GetTargetPlace())
         target->SetToken(SelfToken());
 }
 
@@ -269,11 +200,6 @@ void CMoveTokensMGToken::DragStart(SDragGestureEventInfo* info)
     slot->PlayTokenStartMoveSound();
 }
 
-void CMoveTokensMGToken::DragUpdate(SDragGestureEventInfo* info)
-{
-    m_motion.Follow(*this, GetCurrentSlot(), info);
-}
-
 void CMoveTokensMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 {
     // Back: its own slot still holds the token, and the other never did.
@@ -281,38 +207,9 @@ void CMoveTokensMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
         Commit();
 }
 
-void CMoveTokensMGToken::DragCancel(SDragGestureEventInfo* info)
+void CMoveTokensMGToken::OnArrived(const std::shared_ptr<CMoveTokensMGSlot>& slot)
 {
-    DragEnd(info);
-}
-
-void CMoveTokensMGToken::Update(float timeStep)
-{
-    CPanel::Update(timeStep);
-    if (const std::shared_ptr<CMoveTokensMGSlot> arrived = m_motion.Advance(*this, timeStep))
-    {
-        SetCurrentSlot(arrived);
-        arrived->OnTokenArrived();
-    }
-}
-
-void CMoveTokensMGToken::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
-{
-    CPanel::MouseEnter(previous, position);
-    GraphMoves::ShowOverCursor(m_overCursor, true);
-}
-
-void CMoveTokensMGToken::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
-{
-    CPanel::MouseLeave(next, position);
-    GraphMoves::ShowOverCursor(m_overCursor, false);
-}
-
-void CMoveTokensMGToken::OnCreate(bool loading)
-{
-    CPanel::OnCreate(loading);
-    if (!loading)
-        SetCenterPivot(true);
+    slot->OnTokenArrived();
 }
 
 // ---- CMoveTokensMinigame
@@ -421,27 +318,7 @@ void CMoveTokensMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every move under way ends first: no arrival comes after the finish.
-    std::vector<std::shared_ptr<CMoveTokensMGToken>> tokens;
-    CollectOfClass<CMoveTokensMGToken>(*this, tokens);
-    for (const std::shared_ptr<CMoveTokensMGToken>& token : tokens)
-        token->Halt();
-    const std::vector<std::shared_ptr<CMoveTokensMGSlot>> slots = GetSlots();
-    std::vector<std::shared_ptr<CMoveTokensMGToken>> placed;
-    for (const std::shared_ptr<CMoveTokensMGSlot>& slot : slots)
-        if (slot->PlaceGameSkippedToken())
-            placed.push_back(slot->GetToken());
-    // A slot whose token the skip put elsewhere is free; every other token
-    // stands at rest on the slot that holds it.
-    for (const std::shared_ptr<CMoveTokensMGSlot>& slot : slots)
-    {
-        const std::shared_ptr<CMoveTokensMGToken> token = slot->GetToken();
-        if (!token || slot->GetSkipToken())
-            continue;
-        if (std::find(placed.begin(), placed.end(), token) != placed.end())
-            slot->ClearToken();
-        else
-            token->PlaceOn(slot);
-    }
+    GraphMoves::SkipToSolution<CMoveTokensMGToken>(*this, GetSlots());
     FinishGame();
 }
 

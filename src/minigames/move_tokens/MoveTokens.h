@@ -48,7 +48,8 @@ class CMoveTokensMinigame;
 // Equal length and equal values at every position.
 bool AttributeListsEqual(const std::vector<int32_t>& a, const std::vector<int32_t>& b);
 
-class CMoveTokensMGSlot : public CPanel
+// The links, the token held, the minigame and the lock: GraphMoves::TPlace.
+class CMoveTokensMGSlot : public GraphMoves::TPlace<CMoveTokensMGSlot, CMoveTokensMGToken, CMoveTokensMinigame>
 {
     TARVO_DECLARE_CLASS(CMoveTokensMGSlot, CPanel)
 
@@ -56,77 +57,40 @@ public:
     CMoveTokensMGSlot();
     ~CMoveTokensMGSlot() override;
 
-    void SetMinigame(const std::shared_ptr<CMoveTokensMinigame>& minigame) { m_minigame = minigame; }
-    std::shared_ptr<CMoveTokensMinigame> GetMinigame() const { return m_minigame.lock(); }
-    void SetLocked(bool locked) { m_locked = locked; }
-    bool IsLocked() const { return m_locked; }
     std::vector<int32_t> GetAttributes() const { return m_attributes; }
     // The linked slots holding no token, in "Links" order; none while locked.
     std::vector<std::weak_ptr<CMoveTokensMGSlot>> GetFreeLinkedSlots();
     bool IsSatisfied();
-    std::shared_ptr<CMoveTokensMGToken> GetToken() { return m_token.lock(); }
-    std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return m_skipToken.lock(); }
+    std::shared_ptr<CMoveTokensMGToken> GetToken() { return GetPiece(); }
+    std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return GetSkipPiece(); }
     // The slot's token becomes the given one (or none); the one that leaves
     // fires the moved events.
     void SetToken(const std::shared_ptr<CMoveTokensMGToken>& token);
     void OnTokenArrived();
     void PlayTokenStartMoveSound();
-    // The skip's token on the slot at once, without events; false without one.
-    bool PlaceGameSkippedToken();
-    // The slot free at once, without events.
-    void ClearToken() { m_token.Reset(); }
-    std::vector<reference_ptr<CMoveTokensMGSlot>>& GetLinks() { return m_links; }
-    void RemoveInvalidLinks();
-
-    // ---- Overrides
-    void UpdateDrawOrder() override;
-    void EnterLocation() override;
-    void OnCreate(bool loading) override;
-    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 private:
-    std::vector<reference_ptr<CMoveTokensMGSlot>> m_links;
     std::vector<int32_t> m_attributes;
-    reference_ptr<CMoveTokensMGToken> m_token;
-    reference_ptr<CMoveTokensMGToken> m_skipToken;
-    std::weak_ptr<CMoveTokensMinigame> m_minigame;
-    bool m_locked = true;
 };
 
-class CMoveTokensMGToken : public CPanel
+// The piece's motion, drag, arrival and over cursor: GraphMoves::TPiece.
+class CMoveTokensMGToken : public GraphMoves::TPiece<CMoveTokensMGToken, CMoveTokensMGSlot>
 {
     TARVO_DECLARE_CLASS(CMoveTokensMGToken, CPanel)
 
 public:
-    static constexpr int kTapGesture = 0;
-    static constexpr int kDragGesture = 1;
-
     CMoveTokensMGToken();
     ~CMoveTokensMGToken() override;
 
     bool CanMove();
-    bool IsMoving() const { return m_motion.IsMoving(); }
-    // Dragged or travelling.
-    bool IsUnderWay() const { return m_motion.IsUnderWay(); }
-    void SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot);
-    std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return m_currentSlot.lock(); }
-    std::shared_ptr<CMoveTokensMGSlot> GetTargetSlot() const { return m_motion.GetTarget(); }
+    std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return GetCurrentPlace(); }
     std::vector<int32_t> GetAttributes() const { return m_attributes; }
-    float GetMoveSpeed() const { return m_motion.GetSpeed(); }
-    // At rest on the slot at once: its position, "Current Slot", no target.
-    void PlaceOn(const std::shared_ptr<CMoveTokensMGSlot>& slot);
-    // Ends a move under way where the token stands, without an arrival.
-    void Halt();
+    // The arrival: the slot's placement events and the minigame's test.
+    void OnArrived(const std::shared_ptr<CMoveTokensMGSlot>& slot);
 
     // ---- Overrides
-    void Update(float timeStep) override;
-    void OnCreate(bool loading) override;
     void DragStart(SDragGestureEventInfo* info) override;
-    void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override;
-    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
-    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
 
@@ -136,9 +100,6 @@ private:
     // Commits the move: the current slot free, the target slot holding the token.
     void Commit();
 
-    reference_ptr<CMoveTokensMGSlot> m_currentSlot;
-    GraphMoves::TPieceMotion<CMoveTokensMGSlot> m_motion;
-    int32_t m_overCursor = 0;
     std::vector<int32_t> m_attributes;
 };
 

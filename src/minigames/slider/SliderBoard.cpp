@@ -155,11 +155,6 @@ bool CSliderBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CSliderBlock::CSliderBlock() : m_layout(kSliderDefaultBlock) {}
 CSliderBlock::~CSliderBlock() = default;
 
-std::shared_ptr<CSliderBlock> CSliderBlock::SelfBlock()
-{
-    return std::dynamic_pointer_cast<CSliderBlock>(GetSharedSelf());
-}
-
 bool CSliderBlock::ParseShape(const std::string& text, std::vector<SliderGridPoint>& pieces) const
 {
     struct Row
@@ -215,14 +210,6 @@ bool CSliderBlock::ParseShape(const std::string& text, std::vector<SliderGridPoi
     return true;
 }
 
-std::shared_ptr<CSliderBoard> CSliderBlock::GetBoard() const
-{
-    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node; node = node->GetParentObject())
-        if (auto board = std::dynamic_pointer_cast<CSliderBoard>(node))
-            return board;
-    return nullptr;
-}
-
 void CSliderBlock::InitializeOnBoard()
 {
     m_initialized = true;
@@ -230,22 +217,10 @@ void CSliderBlock::InitializeOnBoard()
     RegisterOnBoard();
 }
 
-void CSliderBlock::RegisterOnBoard()
-{
-    if (const std::shared_ptr<CSliderBoard> board = GetBoard())
-        board->RegisterBlock(SelfBlock());
-}
-
-void CSliderBlock::UnregisterFromBoard()
-{
-    if (const std::shared_ptr<CSliderBoard> board = GetBoard())
-        board->UnregisterBlock(SelfBlock());
-}
-
 void CSliderBlock::NotifyBoardChanged()
 {
     if (const std::shared_ptr<CSliderBoard> board = GetBoard())
-        board->OnBlockChanged(SelfBlock());
+        board->OnBlockChanged(SelfPiece());
 }
 
 void CSliderBlock::ReparseShape()
@@ -461,7 +436,7 @@ bool CSliderBoard::IsOnGrid(const std::shared_ptr<CSliderBlock>& block) const
     return true;
 }
 
-void CSliderBoard::RegisterBlock(const std::shared_ptr<CSliderBlock>& block)
+void CSliderBoard::RegisterPiece(const std::shared_ptr<CSliderBlock>& block)
 {
     if (!block)
         return;
@@ -469,7 +444,7 @@ void CSliderBoard::RegisterBlock(const std::shared_ptr<CSliderBlock>& block)
     ResetBlocks();
 }
 
-void CSliderBoard::UnregisterBlock(const std::shared_ptr<CSliderBlock>& block)
+void CSliderBoard::UnregisterPiece(const std::shared_ptr<CSliderBlock>& block)
 {
     m_blocks.erase(std::remove_if(m_blocks.begin(), m_blocks.end(),
                                   [&](const std::weak_ptr<CSliderBlock>& entry)

@@ -57,7 +57,7 @@ enum ESliderDirection
     SliderVertical = 12,
 };
 
-class CSliderBlock : public TBoardPiece<CSliderBlock>
+class CSliderBlock : public TBoardPiece<CSliderBlock, CSliderBoard>
 {
     TARVO_DECLARE_CLASS(CSliderBlock, CGameObject)
 
@@ -68,10 +68,7 @@ public:
     // Parses a "Block Layout" text into grid offsets from the pivot piece;
     // errors name this block. The pieces change only once the pivot is known.
     bool ParseShape(const std::string& text, std::vector<SliderGridPoint>& pieces) const;
-    std::shared_ptr<CSliderBoard> GetBoard() const;
     void InitializeOnBoard();
-    void RegisterOnBoard();
-    void UnregisterFromBoard();
     void NotifyBoardChanged();
     void ReparseShape();
 
@@ -90,8 +87,6 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 private:
-    std::shared_ptr<CSliderBlock> SelfBlock();
-
     std::string m_layout;
     int m_initialX = 0;
     int m_initialY = 0;
@@ -132,8 +127,8 @@ public:
     void UpdateGeometry();
     void LayoutBlocks();
     void ResetBlocks();
-    void RegisterBlock(const std::shared_ptr<CSliderBlock>& block);
-    void UnregisterBlock(const std::shared_ptr<CSliderBlock>& block);
+    void RegisterPiece(const std::shared_ptr<CSliderBlock>& block);
+    void UnregisterPiece(const std::shared_ptr<CSliderBlock>& block);
     void OnBlockChanged(const std::shared_ptr<CSliderBlock>& block);
 
     int GetRows() const { return m_rows; }

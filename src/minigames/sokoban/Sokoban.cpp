@@ -1,6 +1,6 @@
 // The sokoban board (its grid from a layout text, traps and input) and the
-// minigame that plays it; planning, walking and solving are in SokobanWalk.cpp,
-// the board objects in SokobanObjects.cpp.
+// minigame that plays it; the way planning is in SokobanWay.cpp, walking and
+// solving in SokobanWalk.cpp, the board objects in SokobanObjects.cpp.
 #include "minigames/sokoban/Sokoban.h"
 
 #include "input/GestureEvents.h"
@@ -329,7 +329,7 @@ void CSokobanBoard::EndPush()
         m_player->NotifyPushEnd();
 }
 
-void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object)
+void CSokobanBoard::RegisterPiece(const std::shared_ptr<CSokobanObject>& object)
 {
     if (!object)
         return;
@@ -363,7 +363,7 @@ void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& obje
     ResetBoard();
 }
 
-void CSokobanBoard::NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object)
+void CSokobanBoard::UnregisterPiece(const std::shared_ptr<CSokobanObject>& object)
 {
     if (!object)
         return;
@@ -431,6 +431,11 @@ CSokobanBoard::CellPtr CSokobanBoard::GetCellAtPoint(const vec2& point) const
 CSokobanBoard::CellPtr CSokobanBoard::GetNeighbourCell(const Cell& cell, SokobanGridPoint offset) const
 {
     return FindCell({cell.X() + offset.first, cell.Y() + offset.second});
+}
+
+CSokobanBoard::CellPtr CSokobanBoard::PlayerCell() const
+{
+    return m_player ? FindCell(m_player->GetGridPosition()) : nullptr;
 }
 
 void CSokobanBoard::SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object)
@@ -505,6 +510,24 @@ bool CSokobanBoard::IsCellThreatened(const CellPtr& cell) const
         if (trap->IsSokobanActive() && trap->CoversPosition(cell->GetGridPosition()))
             return true;
     return false;
+}
+
+std::vector<char> CSokobanBoard::ThreatenedCells() const
+{
+    std::vector<char> threatened(m_cellGrid.size(), 0);
+    for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
+    {
+        if (!trap->IsSokobanActive())
+            continue;
+        const SokobanGridPoint at = trap->GetGridPosition();
+        for (const SokobanGridPoint& offset : trap->GetInfluence())
+        {
+            const SokobanGridPoint p{at.first + offset.first, at.second + offset.second};
+            if (FindCell(p) && trap->CoversPosition(p))
+                threatened[size_t(p.first) + size_t(p.second) * size_t(m_columns)] = 1;
+        }
+    }
+    return threatened;
 }
 
 void CSokobanBoard::CheckTraps(const CellPtr& cell)

@@ -79,7 +79,7 @@ enum ESokobanObjectType
     SokobanCell = 4,
 };
 
-class CSokobanObject : public TBoardPiece<CSokobanObject>
+class CSokobanObject : public TBoardPiece<CSokobanObject, CSokobanBoard>
 {
     TARVO_DECLARE_CLASS(CSokobanObject, CGameObject)
 
@@ -93,9 +93,6 @@ public:
     // Parses an "Object Layout" text into grid offsets from the pivot; errors
     // name this object and leave the offsets as they were.
     bool ParseShape(const std::string& text, std::vector<SokobanGridPoint>& shape) const;
-    std::shared_ptr<CSokobanBoard> GetBoard() const;
-    void RegisterOnBoard();
-    void UnregisterFromBoard();
     void RequestBoardReset();
     void ReloadShape();
     void ResetActiveState();
@@ -134,7 +131,6 @@ public:
 
 protected:
     void FireSokobanEvent(const char* name);
-    std::shared_ptr<CSokobanObject> SelfObject();
 
     std::string m_layout;
     int m_initialX = 0;
@@ -249,8 +245,8 @@ public:
     void UpdateGeometry();
     void RefreshObjects();
     void ResetBoard();
-    void NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object);
-    void NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object);
+    void RegisterPiece(const std::shared_ptr<CSokobanObject>& object);
+    void UnregisterPiece(const std::shared_ptr<CSokobanObject>& object);
 
     const std::string& GetLayout() const { return m_layout; }
     int GetRows() const { return m_rows; }
@@ -269,6 +265,10 @@ public:
     CellPtr FindCellAtPoint(const vec2& point) const;
     CellPtr GetCellAtPoint(const vec2& point) const;
     CellPtr GetNeighbourCell(const Cell& cell, SokobanGridPoint offset) const;
+    // The cell the figure stands on; none without a figure.
+    CellPtr PlayerCell() const;
+    // Row-major, rows x columns: the cell FindCell answers at each position.
+    const std::vector<CellPtr>& GetCellGrid() const { return m_cellGrid; }
 
     void SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& object);
     void RemoveObjectFromBoard(const std::shared_ptr<CSokobanObject>& object);
@@ -287,10 +287,10 @@ public:
     // Per cell (row-major), whether an active trap watches it.
     std::vector<char> ThreatenedCells() const;
 
-    // ---- Planning
+    // ---- The way walked
+    // Plans the way of a tap or drag (SokobanPlanMove, SokobanWay.h) as the
+    // next walk; false while walking or when the move cannot be made.
     bool PlanMove(CellPtr from, const CellPtr& to);
-    bool FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output, bool includeStart) const;
-    bool CanPushBlock(const CellPtr& pusher, const CellPtr& block) const;
     const std::vector<CellPtr>& GetPath() const { return m_path; }
 
     // ---- Walking and solving
@@ -336,7 +336,6 @@ private:
     // come back.
     void LookAheadForThreat(const CellPtr& cur);
     void ScarePlayer(const Cell& cell);
-    CellPtr PlayerCell() const;
     std::shared_ptr<CSokobanObject> Pushed() const { return m_pushed.lock(); }
 
     std::string m_layout;

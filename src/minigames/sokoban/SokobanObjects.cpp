@@ -69,11 +69,6 @@ bool CSokobanObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CSokobanObject::CSokobanObject() : m_layout(kSokobanDefaultObject) {}
 CSokobanObject::~CSokobanObject() = default;
 
-std::shared_ptr<CSokobanObject> CSokobanObject::SelfObject()
-{
-    return std::dynamic_pointer_cast<CSokobanObject>(GetSharedSelf());
-}
-
 void CSokobanObject::FireSokobanEvent(const char* name)
 {
     TARVO_LOG_DEBUG(0, "Sokoban event: %s", name);
@@ -125,32 +120,12 @@ bool CSokobanObject::ParseShape(const std::string& text, std::vector<SokobanGrid
     return true;
 }
 
-std::shared_ptr<CSokobanBoard> CSokobanObject::GetBoard() const
-{
-    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node; node = node->GetParentObject())
-        if (auto board = std::dynamic_pointer_cast<CSokobanBoard>(node))
-            return board;
-    return nullptr;
-}
-
 void CSokobanObject::InitializeOnBoard()
 {
     m_initialized = true;
     ParseShape(m_layout, m_shape);
     m_grid = {m_initialX, m_initialY};
     RegisterOnBoard();
-}
-
-void CSokobanObject::RegisterOnBoard()
-{
-    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->NotifyBlockAdded(SelfObject());
-}
-
-void CSokobanObject::UnregisterFromBoard()
-{
-    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->NotifyBlockRemoved(SelfObject());
 }
 
 void CSokobanObject::RequestBoardReset()
@@ -224,7 +199,7 @@ void CSokobanObject::SetActive(bool active)
         return;
     m_active = active;
     if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
-        board->OnObjectActivityChanged(SelfObject());
+        board->OnObjectActivityChanged(SelfPiece());
     if (active)
     {
         NotifyActivated();

@@ -1,14 +1,13 @@
-// The sokoban board's moves: planning a walk or a push from the player's cell,
-// walking it step by step (turning, pushing, meeting traps) and solving.
+// The sokoban board's moves: walking the way planned (SokobanWay.h) step by
+// step (turning, pushing, meeting traps) and solving.
 #include "minigames/sokoban/Sokoban.h"
+#include "minigames/sokoban/SokobanWay.h"
 
 #include "kernel/Log.h"
 
-#include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <numbers>
-#include <queue>
+#include <utility>
 
 namespace Tarvo
 {
@@ -21,170 +20,14 @@ float SokobanAngle(SokobanGridPoint step)
 {
     return std::fmod(std::atan2(float(step.first), -float(step.second)), kSokobanWalkTwoPi);
 }
-
-// The step from one cell to another (a neighbour's is a unit step).
-SokobanGridPoint SokobanOffset(const CSokobanCell& from, const CSokobanCell& to)
-{
-    return {to.X() - from.X(), to.Y() - from.Y()};
-}
 } // namespace
 
-// ---- Planning
-
-CSokobanBoard::CellPtr CSokobanBoard::PlayerCell() const
-{
-    return m_player ? FindCell(m_player->GetGridPosition()) : nullptr;
-}
-
-bool CSokobanBoard::CanPushBlock(const CellPtr& pusher, const CellPtr& block) const
-{
-    if (!pusher || !block)
-        return false;
-    const CellPtr beyond = GetNeighbourCell(*block, SokobanOffset(*pusher, *block));
-    return beyond && (beyond->IsFree() || beyond->HoldsType(SokobanPlayer));
-}
-
-std::vector<char> CSokobanBoard::ThreatenedCells() const
-{
-    std::vector<char> threatened(m_cellGrid.size(), 0);
-    for (const std::shared_ptr<CSokobanTrap>& trap : m_traps)
-    {
-        if (!trap->IsSokobanActive())
-            continue;
-        const SokobanGridPoint at = trap->GetGridPosition();
-        for (const SokobanGridPoint& offset : trap->GetInfluence())
-        {
-            const SokobanGridPoint p{at.first + offset.first, at.second + offset.second};
-            if (FindCell(p) && trap->CoversPosition(p))
-                threatened[size_t(p.first) + size_t(p.second) * size_t(m_columns)] = 1;
-        }
-    }
-    return threatened;
-}
-
-bool CSokobanBoard::FindPath(const CellPtr& from, const CellPtr& to, std::vector<CellPtr>& output,
-                             bool includeStart) const
-{
-    // Only the cells the board finds at their positions take part (a second
-    // cell written for a position is never walked over).
-    if (!from || !to || FindCell(from->GetGridPosition()) != from || FindCell(to->GetGridPosition()) != to)
-        return false;
-    const size_t count = m_cellGrid.size();
-    const auto index = [&](const Cell& cell) { return size_t(cell.X()) + size_t(cell.Y()) * size_t(m_columns); };
-    // The board stands still while the way is planned: whether a trap
-    // watches a cell is read once for all of them.
-    const std::vector<char> threatened = ThreatenedCells();
-    const float penalty = float(m_columns * m_rows + 1);
-    std::vector<float> distance(count, FLT_MAX);
-    std::vector<int> previous(count, -1);
-    std::vector<char> visited(count, 0);
-    // Nearest first, and of equally near cells the first in row-major order,
-    // as a scan of the whole board for the nearest unvisited cell picks them.
-    using SQueued = std::pair<float, size_t>;
-    std::priority_queue<SQueued, std::vector<SQueued>, std::greater<SQueued>> queue;
-    distance[index(*from)] = 0.0f;
-    queue.emplace(0.0f, index(*from));
-    const SokobanGridPoint directions[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    bool reached = false;
-    while (!queue.empty())
-    {
-        const auto [d, best] = queue.top();
-        queue.pop();
-        if (visited[best] || d != distance[best])
-            continue;
-        if (m_cellGrid[best] == to)
-        {
-            reached = true;
-            break;
-        }
-        visited[best] = 1;
-        const Cell& u = *m_cellGrid[best];
-        for (const SokobanGridPoint& direction : directions)
-        {
-            const CellPtr v = GetNeighbourCell(u, direction);
-            if (!v || !v->IsFree())
-                continue;
-            const size_t vi = index(*v);
-            // A watched cell costs more than any way round it.
-            const float alt = d + (threatened[vi] ? penalty : 1.0f);
-            if (alt < distance[vi])
-            {
-                distance[vi] = alt;
-                previous[vi] = int(best);
-                queue.emplace(alt, vi);
-            }
-        }
-    }
-    if (!reached)
-        return false;
-    const size_t start = output.size();
-    for (int at = int(index(*to)); m_cellGrid[size_t(at)] != from; at = previous[size_t(at)])
-        output.push_back(m_cellGrid[size_t(at)]);
-    if (includeStart)
-        output.push_back(from);
-    std::reverse(output.begin() + std::ptrdiff_t(start), output.end());
-    return true;
-}
+// ---- Walking and solving
 
 bool CSokobanBoard::PlanMove(CellPtr from, const CellPtr& to)
 {
-    if (m_walking || !from || !to || !m_player)
-        return false;
-    const CellPtr player = PlayerCell();
-    if (from == to)
-    {
-        if (!from->IsFree())
-            return false;
-        from = player;
-    }
-    if (!from)
-        return false;
-    if (from == player)
-    {
-        const SokobanGridPoint d = SokobanOffset(*from, *to);
-        if (std::abs(d.first) + std::abs(d.second) == 1 && to->HoldsMovable() && CanPushBlock(from, to))
-        {
-            m_path.push_back(from);
-            m_path.push_back(to);
-            return true;
-        }
-        return FindPath(from, to, m_path, true);
-    }
-    if (!from->HoldsMovable())
-        return false;
-    const SokobanGridPoint d = SokobanOffset(*from, *to);
-    if ((d.first == 0) == (d.second == 0))
-        return false;
-    const int n = std::abs(d.first) + std::abs(d.second);
-    const SokobanGridPoint u{d.first / n, d.second / n};
-    const CellPtr behind = GetNeighbourCell(*from, {-u.first, -u.second});
-    if (!CanPushBlock(behind, from))
-        return false;
-    std::vector<CellPtr> approach;
-    if (behind == player)
-        approach.push_back(behind);
-    else if (!behind->IsFree() || !FindPath(player, behind, approach, true))
-        return false;
-    int length = n;
-    for (int k = 1; k <= n; ++k)
-    {
-        const CellPtr c = GetNeighbourCell(*from, {k * u.first, k * u.second});
-        if (!c || (!c->IsFree() && !c->HoldsType(SokobanPlayer)))
-            return false;
-        if (IsCellThreatened(c))
-        {
-            // The push ends on the first watched cell.
-            length = k;
-            break;
-        }
-    }
-    m_path.insert(m_path.end(), approach.begin(), approach.end());
-    for (int j = 0; j < length; ++j)
-        m_path.push_back(GetNeighbourCell(*from, {j * u.first, j * u.second}));
-    return true;
+    return !m_walking && SokobanPlanMove(*this, std::move(from), to, m_path);
 }
-
-// ---- Walking and solving
 
 void CSokobanBoard::StartWalk()
 {

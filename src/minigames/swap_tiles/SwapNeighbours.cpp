@@ -57,13 +57,6 @@ bool CSwapNeighboursMinigame::RegisterFields(const std::shared_ptr<CClassTypeInf
 CSwapNeighboursMinigame::CSwapNeighboursMinigame() = default;
 CSwapNeighboursMinigame::~CSwapNeighboursMinigame() = default;
 
-void CSwapNeighboursMinigame::Destroy()
-{
-    m_elements.clear();
-    m_selected.reset();
-    CBaseMinigame::Destroy();
-}
-
 bool CSwapNeighboursMinigame::AreNeighbours(const Tile& a, const Tile& b) const
 {
     if (!a || !b || a == b || a->IsMoving() || b->IsMoving())
@@ -98,25 +91,6 @@ CSwapNeighboursMinigame::Tile CSwapNeighboursMinigame::FindElementAt(const vec2&
 void CSwapNeighboursMinigame::Shuffle()
 {
     ShuffleTiles(m_elements, m_shuffleSteps > 1 ? m_shuffleSteps - 1 : 0);
-}
-
-bool CSwapNeighboursMinigame::IsSolved() const
-{
-    return TilesOnCorrectLocations(m_elements);
-}
-
-void CSwapNeighboursMinigame::PutAllOnCorrectLocations()
-{
-    for (const Tile& tile : m_elements)
-        if (tile)
-            tile->Motion().Place(*tile, tile->GetCorrectLocation());
-}
-
-void CSwapNeighboursMinigame::SetSelectedElement(const Tile& tile)
-{
-    m_selected = tile;
-    if (tile && !m_selectSound.empty())
-        PlaySound(m_selectSound);
 }
 
 void CSwapNeighboursMinigame::HighlightNeighbours(const Tile& tile)
@@ -171,20 +145,6 @@ void CSwapNeighboursMinigame::RebuildBoard()
         });
 }
 
-void CSwapNeighboursMinigame::OnCreate(bool loading)
-{
-    CBaseMinigame::OnCreate(loading);
-    if (!loading)
-        RebuildBoard();
-}
-
-void CSwapNeighboursMinigame::OnLoad()
-{
-    CBaseMinigame::OnLoad();
-    if (IsInspectionOnly())
-        InitializeGame();
-}
-
 void CSwapNeighboursMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseMinigame::OnPropertyChange(field);
@@ -218,17 +178,6 @@ void CSwapNeighboursMinigame::StartGame()
         CopyTileEffect(*tile, selected, kSelectedEffectName);
         tile->SetCorrectLocation(tile->GetPosition());
     }
-    Shuffle();
-}
-
-void CSwapNeighboursMinigame::AutoSolve()
-{
-    PutAllOnCorrectLocations();
-    FinishGame();
-}
-
-void CSwapNeighboursMinigame::ResetGame()
-{
     Shuffle();
 }
 

@@ -45,19 +45,17 @@ public:
     CSwapNeighboursMGElement();
     ~CSwapNeighboursMGElement() override;
 
-    const vec2& GetCorrectLocation() const { return m_correct; }
-    void SetCorrectLocation(const vec2& at) { m_correct = at; }
-
     // In an editor hierarchy, with an owner and "Show Neighbourhood Area": the
     // green outline of the owner's neighbourhood round the tile's pivot.
     void UpdateDrawOrder() override;
 
 private:
     bool m_showArea = false;
-    vec2 m_correct{-1.0f, -1.0f};
 };
 
-class CSwapNeighboursMinigame : public CBaseMinigame
+// The tiles, the selection, the solution, the skip, the reset and the life
+// cycle: TSwapBoard.
+class CSwapNeighboursMinigame : public TSwapBoard<CSwapNeighboursMinigame, CSwapNeighboursMGElement>
 {
     TARVO_DECLARE_CLASS(CSwapNeighboursMinigame, CBaseMinigame)
 
@@ -79,11 +77,7 @@ public:
     // The first resting tile whose place lies within half its size (edges included).
     Tile FindElementAt(const vec2& point) const;
     void Shuffle();
-    bool IsSolved() const;
-    void PutAllOnCorrectLocations();
-    void SetSelectedElement(const Tile& tile);
     void SetSelected(const Tile& tile) { SetSelectedElement(tile); }
-    Tile GetSelectedElement() const { return m_selected; }
     Tile GetSelected() const { return m_selected; }
     void HighlightNeighbours(const Tile& tile);
     void ShowNeighbourEffects(const Tile& tile) { HighlightNeighbours(tile); }
@@ -92,7 +86,6 @@ public:
     void StopSelectedEffect();
     void StopNeighbourEffects();
     void RebuildBoard();
-    const std::vector<Tile>& GetElements() const { return m_elements; }
 
     // The gestures' effect hooks (minigames/swap_tiles/SwapTiles.h).
     void StopPickEffects()
@@ -109,29 +102,15 @@ public:
     void ShowPartnerEffects(const Tile& tile) { HighlightNeighbours(tile); }
 
     // ---- Overrides
-    void OnCreate(bool loading) override;
-    void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void InitializeGame() override;
     void StartGame() override;
-    void AutoSolve() override;
-    void ResetGame() override;
-    void Destroy() override;
 
 private:
-    std::vector<Tile> m_elements;
     float m_moveSpeed = 10.0f;
-    unsigned m_columns = 3;
-    unsigned m_rows = 3;
     vec2 m_elementSize{50.0f, 50.0f};
-    unsigned m_shuffleSteps = 100;
     reference_ptr<CParticleEffect2D> m_selectedEffect;
     reference_ptr<CParticleEffect2D> m_neighbourEffect;
-    std::string m_selectSound;
-    std::string m_swapSound;
-    unsigned m_builtRows = 0;
-    unsigned m_builtColumns = 0;
-    Tile m_selected;
 };
 
 void RegisterSwapNeighboursClasses();

@@ -82,13 +82,6 @@ bool CSwapSimilarMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
 CSwapSimilarMinigame::CSwapSimilarMinigame() = default;
 CSwapSimilarMinigame::~CSwapSimilarMinigame() = default;
 
-void CSwapSimilarMinigame::Destroy()
-{
-    m_elements.clear();
-    m_selected.reset();
-    CBaseMinigame::Destroy();
-}
-
 float CSwapSimilarMinigame::GetTileDistance(const vec2& p, const vec2& q) const
 {
     if (m_tileSize.x < 1.0f || m_tileSize.y < 1.0f)
@@ -146,25 +139,6 @@ void CSwapSimilarMinigame::Shuffle()
     ShuffleTiles(m_elements, m_shuffleSteps);
 }
 
-bool CSwapSimilarMinigame::IsSolved() const
-{
-    return TilesOnCorrectLocations(m_elements);
-}
-
-void CSwapSimilarMinigame::PlaceAllCorrectly()
-{
-    for (const Tile& tile : m_elements)
-        if (tile)
-            tile->Motion().Place(*tile, tile->GetCorrectLocation());
-}
-
-void CSwapSimilarMinigame::SetSelectedElement(const Tile& tile)
-{
-    m_selected = tile;
-    if (tile && !m_selectSound.empty())
-        PlaySound(m_selectSound);
-}
-
 void CSwapSimilarMinigame::HighlightSimilar(const Tile& tile)
 {
     for (const Tile& other : m_elements)
@@ -204,20 +178,6 @@ void CSwapSimilarMinigame::RebuildBoard()
             editorMode.End();
             return tile;
         });
-}
-
-void CSwapSimilarMinigame::OnCreate(bool loading)
-{
-    CBaseMinigame::OnCreate(loading);
-    if (!loading)
-        RebuildBoard();
-}
-
-void CSwapSimilarMinigame::OnLoad()
-{
-    CBaseMinigame::OnLoad();
-    if (IsInspectionOnly())
-        InitializeGame();
 }
 
 void CSwapSimilarMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -260,17 +220,6 @@ void CSwapSimilarMinigame::StartGame()
         CopyTileEffect(*tile, effect, kEffectName);
         tile->SetCorrectLocation(tile->GetPosition());
     }
-    Shuffle();
-}
-
-void CSwapSimilarMinigame::AutoSolve()
-{
-    PlaceAllCorrectly();
-    FinishGame();
-}
-
-void CSwapSimilarMinigame::ResetGame()
-{
     Shuffle();
 }
 

@@ -47,9 +47,6 @@ public:
 
     void SetMinigame(const std::shared_ptr<CSwapSimilarMinigame>& owner) { SetOwner(owner); }
 
-    const vec2& GetCorrectLocation() const { return m_correct; }
-    void SetCorrectLocation(const vec2& at) { m_correct = at; }
-
     // The value at the index; -1 beyond the list.
     int GetFeature(size_t index) const { return index < m_features.size() ? m_features[index] : -1; }
     const std::vector<int>& GetFeatures() const { return m_features; }
@@ -69,10 +66,11 @@ public:
 private:
     std::vector<int> m_features;
     bool m_showDistance = false;
-    vec2 m_correct{-1.0f, -1.0f};
 };
 
-class CSwapSimilarMinigame : public CBaseMinigame
+// The tiles, the selection, the solution, the skip, the reset and the life
+// cycle: TSwapBoard.
+class CSwapSimilarMinigame : public TSwapBoard<CSwapSimilarMinigame, CSwapSimilarMGElement>
 {
     TARVO_DECLARE_CLASS(CSwapSimilarMinigame, CBaseMinigame)
 
@@ -94,15 +92,11 @@ public:
     // The first resting tile whose place lies strictly within half its size.
     Tile FindElementAt(const vec2& point) const;
     void Shuffle();
-    bool IsSolved() const;
-    void PlaceAllCorrectly();
-    void SetSelectedElement(const Tile& tile);
-    Tile GetSelectedElement() const { return m_selected; }
+    void PlaceAllCorrectly() { PutAllOnCorrectLocations(); }
     void HighlightSimilar(const Tile& tile);
     void StopSimilarEffects();
     void StopSimilarFX() { StopSimilarEffects(); }
     void RebuildBoard();
-    const std::vector<Tile>& GetElements() const { return m_elements; }
 
     // The gestures' effect hooks (minigames/swap_tiles/SwapTiles.h).
     void StopPickEffects() { StopSimilarEffects(); }
@@ -111,31 +105,17 @@ public:
     void ShowPartnerEffects(const Tile& tile) { HighlightSimilar(tile); }
 
     // ---- Overrides
-    void OnCreate(bool loading) override;
-    void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void InitializeGame() override;
     void StartGame() override;
-    void AutoSolve() override;
-    void ResetGame() override;
-    void Destroy() override;
 
 private:
-    std::vector<Tile> m_elements;
     unsigned m_featureCount = 1;
     vec2 m_tileSize{50.0f, 50.0f};
-    unsigned m_columns = 3;
-    unsigned m_rows = 3;
     float m_maxDistance = 1.0f;
-    Tile m_selected;
-    unsigned m_shuffleSteps = 100;
     bool m_animateMove = true;
     float m_moveSpeed = 200.0f;
-    unsigned m_builtRows = 0;
-    unsigned m_builtColumns = 0;
     reference_ptr<CParticleEffect2D> m_similarEffect;
-    std::string m_selectSound;
-    std::string m_swapSound;
 };
 
 void RegisterSwapSimilarClasses();

@@ -2,7 +2,8 @@
 // What the two tile-exchange boards share (swap similar, swap neighbours):
 // the glide of a tile between board places, the shuffle by random
 // exchanges, the drop lookup, the particle effects copied onto the tiles and
-// found by name, and the editor's board rebuild and relayout.
+// found by name, the editor's board rebuild and relayout, the tile's part
+// (TSwapTile) and the board's (TSwapBoard).
 //
 // A tile's place is its position in its parent, the minigame; tiles built by
 // the board have a centred pivot, so a place is a tile's centre.
@@ -10,6 +11,7 @@
 // Main thread only.
 #include "kernel/Log.h"
 #include "input/GestureEvents.h"
+#include "minigames/core/BaseMinigame.h"
 #include "kernel/Random.h"
 #include "scene/HierarchyObject.h"
 #include "scene2d/HierarchyObject2D.h"
@@ -271,9 +273,10 @@ template <class Tile> void TileDragEnd(Tile& tile, const SDragGestureEventInfo* 
         tile.SetPosition(motion.rest);
 }
 
-// The part both boards' tiles share: the owner, the place and glide, and the
-// gestures above. Self is the tile's class, Owner its board's; the tile
-// registers itself as a CPanel.
+// The part both boards' tiles share: the owner, the place and glide, the
+// correct location (m_correct, the tile's "Correct location" field, which
+// its class registers) and the gestures above. Self is the tile's class,
+// Owner its board's; the tile registers itself as a CPanel.
 template <class Self, class Owner> class TSwapTile : public CPanel
 {
 public:
@@ -292,6 +295,8 @@ public:
     void StartMove(const vec2& target, float speed) { m_motion.Start(target, speed); }
     SSwapTileMotion& Motion() { return m_motion; }
     const SSwapTileMotion& Motion() const { return m_motion; }
+    const vec2& GetCorrectLocation() const { return m_correct; }
+    void SetCorrectLocation(const vec2& at) { m_correct = at; }
 
     // The glide; its arrival finishes the board when every tile is home.
     void Update(float timeStep) override
@@ -337,8 +342,79 @@ public:
         kinds.insert(EGestureType::Tap);
     }
 
+protected:
+    vec2 m_correct{-1.0f, -1.0f};
+
 private:
     SSwapTileMotion m_motion;
     std::weak_ptr<Owner> m_owner;
+};
+
+// The part both boards share: their tiles (the minigame's children of class
+// TileClass), the selection (picking a tile plays "Select Sound"), the
+// solution test (every tile at rest on its correct location), the skip
+// (every tile put there, then the finish), the reset (a new shuffle), a
+// fresh board building its tiles and a load for inspection gathering them.
+// Self is the board's class: it answers Shuffle() and RebuildBoard() and
+// registers the fields of the grid, the shuffle steps and the sounds; it
+// registers itself as a CBaseMinigame.
+template <class Self, class TileClass> class TSwapBoard : public CBaseMinigame
+{
+public:
+    using TilePtr = std::shared_ptr<TileClass>;
+
+    const std::vector<TilePtr>& GetElements() const { return m_elements; }
+    TilePtr GetSelectedElement() const { return m_selected; }
+    void SetSelectedElement(const TilePtr& tile)
+    {
+        m_selected = tile;
+        if (tile && !m_selectSound.empty())
+            PlaySound(m_selectSound);
+    }
+    bool IsSolved() const { return TilesOnCorrectLocations(m_elements); }
+    // Every tile on its correct location at once.
+    void PutAllOnCorrectLocations()
+    {
+        for (const TilePtr& tile : m_elements)
+            if (tile)
+                tile->Motion().Place(*tile, tile->GetCorrectLocation());
+    }
+
+    // ---- Overrides
+    void OnCreate(bool loading) override
+    {
+        CBaseMinigame::OnCreate(loading);
+        if (!loading)
+            static_cast<Self&>(*this).RebuildBoard();
+    }
+    void OnLoad() override
+    {
+        CBaseMinigame::OnLoad();
+        if (IsInspectionOnly())
+            InitializeGame();
+    }
+    void AutoSolve() override
+    {
+        PutAllOnCorrectLocations();
+        FinishGame();
+    }
+    void ResetGame() override { static_cast<Self&>(*this).Shuffle(); }
+    void Destroy() override
+    {
+        m_elements.clear();
+        m_selected.reset();
+        CBaseMinigame::Destroy();
+    }
+
+protected:
+    std::vector<TilePtr> m_elements;
+    TilePtr m_selected;
+    unsigned m_columns = 3;
+    unsigned m_rows = 3;
+    unsigned m_builtRows = 0;
+    unsigned m_builtColumns = 0;
+    unsigned m_shuffleSteps = 100;
+    std::string m_selectSound;
+    std::string m_swapSound;
 };
 } // namespace Tarvo

@@ -323,6 +323,35 @@ TEST_F(SliderBoardsTest, TheFirstBoardOfTheSubtreeIsResetAndLockedAndTheOtherIsL
     EXPECT_FALSE(Find<CSliderBoard>(kSliderGame + ".Group.Second")->IsLocked());
     EXPECT_FALSE(minigame->IsVisible()) << "\"Hide while finishing\" hides it";
 }
+
+// The board-piece life cycle (minigames/core/BoardLifecycle.h) on a block:
+// moved under another board it leaves the first and joins the other, and
+// destroyed it leaves the board for good.
+TEST_F(SliderBoardsTest, ABlockMovedToTheOtherBoardLeavesTheFirstJoinsTheOtherAndLeavesItWhenDestroyed)
+{
+    Boot("slider_boards.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto first = Find<CSliderBoard>(kSliderGame + ".Group.First");
+    const auto second = Find<CSliderBoard>(kSliderGame + ".Group.Second");
+    const auto guest = Find<CSliderBlock>(kSliderGame + ".Group.First.Stone");
+    ASSERT_TRUE(first && second && guest);
+    ASSERT_EQ(first->FindBlock(0, 0), guest);
+    ASSERT_EQ(second->GetBlocks().size(), 1u);
+
+    ASSERT_TRUE(guest->Rename("Guest"));
+    ASSERT_TRUE(guest->MoveTo(second));
+    EXPECT_EQ(guest->GetBoard(), second);
+    EXPECT_TRUE(first->GetBlocks().empty());
+    EXPECT_EQ(first->FindBlock(0, 0), nullptr);
+    EXPECT_EQ(second->GetBlocks().size(), 2u);
+    EXPECT_EQ(second->FindBlock(0, 0), guest) << "the reset puts the newcomer on its initial cell";
+
+    guest->GetHierarchy()->DestroyObject(guest);
+    ASSERT_EQ(second->GetBlocks().size(), 1u);
+    EXPECT_NE(second->GetBlocks().front(), guest);
+    EXPECT_EQ(second->FindBlock(0, 0), nullptr);
+    EXPECT_EQ(second->FindBlock(1, 0), second->GetBlocks().front());
+}
 } // namespace SliderTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the stone two

@@ -6,6 +6,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/sokoban/Sokoban.h"
+#include "minigames/sokoban/SokobanWay.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -163,7 +164,7 @@ TEST_F(SokobanTrapTest, AFigureAboutToEnterAWatchedCellTurnsBack)
 TEST_F(SokobanTrapTest, TheWayRoundAvoidsEveryWatchedCell)
 {
     std::vector<CSokobanBoard::CellPtr> path;
-    ASSERT_TRUE(Board()->FindPath(Board()->FindCell({1, 3}), Board()->FindCell({4, 1}), path, true));
+    ASSERT_TRUE(SokobanFindPath(*Board(), Board()->FindCell({1, 3}), Board()->FindCell({4, 1}), path, true));
     for (const CSokobanBoard::CellPtr& cell : path)
         EXPECT_FALSE(Board()->IsCellThreatened(cell)) << cell->X() << ", " << cell->Y();
     EXPECT_EQ(path.size(), 6u) << "the shortest way that keeps off them";
