@@ -132,6 +132,11 @@ bool CHoMinigameBase::PlayFastForwardMoves()
     return false;
 }
 
+std::shared_ptr<CHOInstance> CHoMinigameBase::GetHoInstance()
+{
+    return m_instance.lock();
+}
+
 void CHoMinigameBase::SetHoInstance(const std::shared_ptr<CHOInstance>& instance)
 {
     m_instance.SetGuid(instance ? instance->GetGUID() : KELM_GUID());

@@ -94,7 +94,7 @@ public:
 
     std::shared_ptr<CHoMinigameBackground> GetBackground() { return m_background.lock(); }
     std::shared_ptr<CHoMinigameConfig> GetConfig() { return m_config.lock(); }
-    std::shared_ptr<CHOInstance> GetHoInstance() { return m_instance.lock(); }
+    std::shared_ptr<CHOInstance> GetHoInstance();
     void SetHoInstance(const std::shared_ptr<CHOInstance>& instance);
 
     void EnterLocation() override;
