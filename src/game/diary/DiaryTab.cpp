@@ -2,6 +2,7 @@
 
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryPage.h"
+#include "game/diary/DiaryObjective.h"
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryPageGenerator.h"
 #include "game/services/CustomAction.h"

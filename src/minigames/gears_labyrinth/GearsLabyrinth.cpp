@@ -6,11 +6,11 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/ObjectCollection.h"
 #include "scene2d/BaseScene2D.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <limits>
 
 namespace Tarvo

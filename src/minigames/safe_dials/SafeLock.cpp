@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "input/Input.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/core/BaseMinigame.h"
 #include "minigames/core/ArrayFields.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
