@@ -359,6 +359,11 @@ public:
     void FlightFinished();
     // Hook for subclasses; empty here.
     virtual void OnFlightFinished() {}
+    // A flying object is saved where its flight ends: a flight cut by a save
+    // has landed at the load.
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
+    bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
+    bool SaveToChunks(CGameSaver& saver) override;
 
     // ---- Widgets and picking
     // True: plain 2D objects are not widgets (CWidget asks the input service's
@@ -407,6 +412,7 @@ protected:
     bool IsColorStale() const { return m_staleColor; }
 
 private:
+    template <class F> bool SaveLanded(F save);
     enum StaleFlag : uint8_t
     {
         kStaleWorld = 1,

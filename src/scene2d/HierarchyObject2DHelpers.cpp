@@ -214,6 +214,35 @@ void CHierarchyObject2D::FastForward()
         m_flight.reset();
 }
 
+template <class F> bool CHierarchyObject2D::SaveLanded(F save)
+{
+    if (!IsFlying())
+        return save();
+    const vec2 flying = GetPosition();
+    if (m_flight->IsGlobal())
+        SetGlobalPosition(m_flight->GetEnd());
+    else
+        SetPosition(m_flight->GetEnd());
+    const bool saved = save();
+    SetPosition(flying);
+    return saved;
+}
+
+bool CHierarchyObject2D::SaveToNode(const std::shared_ptr<IXMLNode>& node)
+{
+    return SaveLanded([&] { return CVisibleObject::SaveToNode(node); });
+}
+
+bool CHierarchyObject2D::SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes)
+{
+    return SaveLanded([&] { return CVisibleObject::SaveToStream(writer, bytes); });
+}
+
+bool CHierarchyObject2D::SaveToChunks(CGameSaver& saver)
+{
+    return SaveLanded([&] { return CVisibleObject::SaveToChunks(saver); });
+}
+
 void CHierarchyObject2D::FlightFinished()
 {
     FireTrigger(s_onFlightFinished.lock());

@@ -40,6 +40,9 @@ public:
     float GetElapsed() const { return m_elapsed; }
     // Seconds left (0 when not running).
     float GetRemaining() const;
+    // Where the flight ends, and whether that point is global.
+    const vec2& GetEnd() const { return m_end; }
+    bool IsGlobal() const { return m_global; }
 
 protected:
     // Mode 0: value; mode 1: distance / value (value must be above 0); other modes fail.

@@ -15,6 +15,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
+#include "scene2d/HierarchyObject2D.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,12 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
         scene->BuildHierarchy(std::make_shared<CMemoryStreamWriter>(report));
         EXPECT_NE(std::string(report.begin(), report.end()).find("<font size=\"4\">Objects: "),
                   std::string::npos);
+        // A piece that flies at the build (a wheel's symbol flying in from
+        // its store at the load) is written where its flight ends.
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+            if (const auto flying = std::dynamic_pointer_cast<CHierarchyObject2D>(object);
+                flying && flying->IsFlying())
+                flying->FastForward();
         const std::vector<std::string> built = Describe(*scene);
         ASSERT_FALSE(built.empty());
         // Key objects of tracks compiled into track data are not read back as

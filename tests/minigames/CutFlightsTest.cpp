@@ -10,6 +10,8 @@
 Tarvo::Test::SMinigameRow ChapelRow();
 Tarvo::Test::SMinigameRow ShapesFitRow();
 Tarvo::Test::SMinigameRow BookCaseRow();
+Tarvo::Test::SMinigameRow InvitationRow();
+Tarvo::Test::SMinigameRow JigsawRow();
 
 namespace CutFlightsTests
 {
@@ -27,7 +29,8 @@ struct SCutFlight
     bool xml;
     // Finishes after the load: the exchange leaves every head in place (the
     // carried one goes home); a skip that finishes at its start has finished,
-    // one that finishes as its flights end is skipped again.
+    // one that finishes as its flights end is skipped again, unless the load
+    // ends it as the flights would have (the invitation's gears).
     int finishes;
     // Pieces the load puts back by the board's own rule (the head carried
     // at the save goes home), left out of the comparison.
@@ -101,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Boards, CutFlightsTest,
                                          SCutFlight{"ChapelExchangeXml", ChapelRow, TwoMoves, 4, true, 1, {"B#0"}},
                                          SCutFlight{"ChapelSkip", ChapelRow, SkipNow, 6, false, 1},
                                          SCutFlight{"ShapesFitSkip", ShapesFitRow, SkipNow, 6, true, 0},
-                                         SCutFlight{"BookCaseSkip", BookCaseRow, SkipNow, 6, false, 1}),
+                                         SCutFlight{"BookCaseSkip", BookCaseRow, SkipNow, 6, false, 1},
+                                         SCutFlight{"InvitationSkip", InvitationRow, SkipNow, 6, false, 1},
+                                         SCutFlight{"InvitationSkipXml", InvitationRow, SkipNow, 6, true, 1},
+                                         SCutFlight{"JigsawSkip", JigsawRow, SkipNow, 6, false, 1}),
                          [](const testing::TestParamInfo<SCutFlight>& info) { return std::string(info.param.name); });
 } // namespace CutFlightsTests

@@ -86,6 +86,9 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("Launch on enter location", "LaunchOnEnter", &C::m_launchOnEnter)),
                     kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "FoundItems", &C::m_foundItems)), kFieldReadOnly);
+    // Finds on their way to the list: a save taken while one flies keeps it
+    // counted, and its flight, kept with the save, lands it after the load.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "PendingItems", &C::m_pendingItems)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "RealHoItemsToFound", &C::m_realItemsToFind)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "CallOnFinishedEvents", &C::m_callOnFinishedEvents)),
                     kFieldReadOnly);

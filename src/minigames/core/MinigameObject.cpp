@@ -155,6 +155,8 @@ void CMinigameObject::DragStart(SDragGestureEventInfo* info)
     if (m_dragDefaultRenderGroup)
         info->drawPriority = kDefaultDrawPriority;
     m_lastPointer = info->position;
+    if (m_moveWithDrag)
+        TakenByPointer();
 }
 
 void CMinigameObject::DragUpdate(SDragGestureEventInfo* info)
@@ -172,6 +174,7 @@ void CMinigameObject::DragEnd(SDragGestureEventInfo* info)
         return;
     m_lastPointer = info->position;
     m_dropTarget = info->dropTarget;
+    m_carried = false;
     if (m_moveWithDrag)
         SetGlobalPosition(info->position + info->offset);
     if (m_autoMoveOnTop)
@@ -183,10 +186,13 @@ void CMinigameObject::DragEnd(SDragGestureEventInfo* info)
 void CMinigameObject::DragCancel(SDragGestureEventInfo* /*info*/)
 {
     m_dropTarget.reset();
+    m_carried = false;
 }
 
 void CMinigameObject::GrabStart(SGrabGestureEventInfo* /*info*/)
 {
+    if (m_moveWithGrab)
+        TakenByPointer();
     if (m_hideCursorOnGrab)
         if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->SetLayerVisible(kMinigameCursorLayer, false);
@@ -200,6 +206,8 @@ void CMinigameObject::GrabUpdate(SGrabGestureEventInfo* info)
 
 void CMinigameObject::GrabEnd(SGrabGestureEventInfo* info)
 {
+    if (!info || !info->keepGrabbed)
+        m_carried = false;
     if (m_hideCursorOnGrab && info && !info->keepGrabbed)
         if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->RemoveLayer(kMinigameCursorLayer);
@@ -207,9 +215,46 @@ void CMinigameObject::GrabEnd(SGrabGestureEventInfo* info)
 
 void CMinigameObject::GrabCancel(SGrabGestureEventInfo* /*info*/)
 {
+    m_carried = false;
     if (m_hideCursorOnGrab)
         if (const std::shared_ptr<ICursor> cursor = MinigameCursor())
             cursor->RemoveLayer(kMinigameCursorLayer);
+}
+
+void CMinigameObject::TakenByPointer()
+{
+    if (m_carried)
+        return;
+    m_carried = true;
+    m_carriedFrom = GetPosition();
+}
+
+// ---- Saving
+
+template <class F> bool CMinigameObject::SaveAtHome(F save)
+{
+    if (!m_carried)
+        return save();
+    const vec2 carried = GetPosition();
+    SetPosition(m_carriedFrom);
+    const bool saved = save();
+    SetPosition(carried);
+    return saved;
+}
+
+bool CMinigameObject::SaveToNode(const std::shared_ptr<IXMLNode>& node)
+{
+    return SaveAtHome([&] { return CLogicObject::SaveToNode(node); });
+}
+
+bool CMinigameObject::SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes)
+{
+    return SaveAtHome([&] { return CLogicObject::SaveToStream(writer, bytes); });
+}
+
+bool CMinigameObject::SaveToChunks(CGameSaver& saver)
+{
+    return SaveAtHome([&] { return CLogicObject::SaveToChunks(saver); });
 }
 
 void CMinigameObject::RotateUpdate(const SRotationGestureEventInfo& gesture)

@@ -17,6 +17,10 @@
 // "Index saved X/Y", "State 0/1"). With "Render after children" it takes a
 // draw-order number after its descendants, so it is drawn above them.
 //
+// A piece that follows the pointer (dragged or grabbed with "Move with
+// drag" / "Move with grab") is saved at the place it was taken from: a game
+// saved while the player carries it comes back with the piece at home.
+//
 // Main thread only.
 #include "objects/LogicObject.h"
 #include "values/MathTypes.h"
@@ -130,9 +134,15 @@ public:
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     bool IsActive() override;
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
+    bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
+    bool SaveToChunks(CGameSaver& saver) override;
 
 private:
     void RefreshOverCursor();
+    // Taken by the pointer: where it was, until the drag or grab ends.
+    void TakenByPointer();
+    template <class F> bool SaveAtHome(F save);
 
     // ---- Reflected
     bool m_renderAfterChildren = false;
@@ -162,6 +172,8 @@ private:
     float m_highlightPhase = 0.0f;
     vec2 m_lastPointer;
     vec2 m_dragOffset;
+    bool m_carried = false;
+    vec2 m_carriedFrom;
     std::weak_ptr<IHierarchyObject> m_dropTarget;
     std::shared_ptr<IGfxImage2D> m_overlay;
 };

@@ -235,6 +235,11 @@ bool CInvitationMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
                         "How many times should gears rotate");
     SetFieldDescription(type->AddField(CreateClassField("", "Skip flight time", &C::m_skipFlightTime)),
                         "How long should it take for a gear to fly to correct place after skipping minigame");
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Skip flying", &C::m_skipFlying)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Skip return gears", &C::m_skipReturnGears)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Skip return slots", &C::m_skipReturnSlots)),
+                    kFieldReadOnly);
     return true;
 }
 
@@ -332,6 +337,7 @@ bool CInvitationMinigame::EveryPinHoldsItsGear() const
 void CInvitationMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
+    EndCutSkip();
     UpdateSkipFlights(false);
     // A game saved while the gears turned comes back with every gear on its
     // pin but without the solved state, which is not saved: it turns again.
@@ -429,7 +435,18 @@ void CInvitationMinigame::AutoSolve()
     // Nothing flies: the gears go onto their pins, turn, and the minigame
     // finishes at once.
     if (!m_skipFlights.empty())
+    {
+        m_skipFlying = true;
+        m_skipReturnGears.clear();
+        m_skipReturnSlots.clear();
+        for (const auto& [gear, slot] : m_skipReturns)
+            if (gear.lock() && slot.lock())
+            {
+                m_skipReturnGears.emplace_back(gear.lock()->GetGUID());
+                m_skipReturnSlots.emplace_back(slot.lock()->GetGUID());
+            }
         return;
+    }
     EndSkipFlights();
     StartTurning();
     FinishGame();
@@ -444,8 +461,23 @@ bool CInvitationMinigame::IsValidGearOfAnyPin(const std::shared_ptr<CItem>& gear
     return false;
 }
 
+void CInvitationMinigame::EndCutSkip()
+{
+    if (!m_skipFlying || !m_skipFlights.empty() || !IsActive() || IsFinished())
+        return;
+    // The gears stand where their flights end (the framework lands them).
+    m_skipReturns.clear();
+    for (size_t i = 0; i < m_skipReturnGears.size() && i < m_skipReturnSlots.size(); ++i)
+        m_skipReturns.emplace_back(std::dynamic_pointer_cast<CItem>(m_skipReturnGears[i].lock()),
+                                   std::dynamic_pointer_cast<CInvitationPin>(m_skipReturnSlots[i].lock()));
+    EndSkipFlights();
+}
+
 void CInvitationMinigame::EndSkipFlights()
 {
+    m_skipFlying = false;
+    m_skipReturnGears.clear();
+    m_skipReturnSlots.clear();
     // The gears that flew back show in their slots again.
     for (const auto& [weakGear, weakSlot] : m_skipReturns)
     {

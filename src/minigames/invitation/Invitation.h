@@ -145,6 +145,8 @@ private:
     // Some pin exists and each holds its valid gear.
     bool EveryPinHoldsItsGear() const;
     void ClearRuntime();
+    // A skip whose flights a save cut ends at the load as its flights would.
+    void EndCutSkip();
 
     reference_ptr<CHierarchyObject> m_leftPinGroup;
     reference_ptr<CHierarchyObject> m_rightPinGroup;
@@ -154,6 +156,11 @@ private:
     float m_rotationTime = 2.0f;
     float m_rotationLength = 1.0f;
     float m_skipFlightTime = 1.0f;
+    // Saved while the skip's gears fly: the skip ends at the load, the gears
+    // sent back (entry for entry with their slots) going into their slots.
+    bool m_skipFlying = false;
+    std::vector<reference_ptr<CHierarchyObject2D>> m_skipReturnGears;
+    std::vector<reference_ptr<CHierarchyObject2D>> m_skipReturnSlots;
 
     std::vector<std::shared_ptr<CInvitationPin>> m_leftPins;
     std::vector<std::shared_ptr<CInvitationPin>> m_rightPins;

@@ -713,6 +713,7 @@ void CMixColorsItemObject::PickUpAt(int drawPriority)
 
 void CMixColorsItemObject::PutBack()
 {
+    m_carried = false;
     SetDrawPriorityRecursive(kRestingDrawPriority);
     SetPosition(m_remembered);
 }
@@ -720,6 +721,7 @@ void CMixColorsItemObject::PutBack()
 void CMixColorsItemObject::DragStart(SDragGestureEventInfo* info)
 {
     m_remembered = GetPosition();
+    m_carried = true;
     CItemObject::DragStart(info);
     PickUpAt(info ? info->drawPriority : kRestingDrawPriority);
 }
@@ -751,6 +753,7 @@ void CMixColorsItemObject::DragCancel(SDragGestureEventInfo* info)
 void CMixColorsItemObject::GrabStart(SGrabGestureEventInfo* info)
 {
     m_remembered = GetPosition();
+    m_carried = true;
     CItemObject::GrabStart(info);
     PickUpAt(info ? info->drawPriority : kRestingDrawPriority);
     if (const std::shared_ptr<ICursor> cursor = MixCursor())
@@ -794,6 +797,32 @@ void CMixColorsItemObject::ItemFlightEnd()
     CItemObject::ItemFlightEnd();
     if (const std::shared_ptr<CMixColorsMinigame> minigame = m_minigame.lock())
         minigame->UpdateObjectsInput();
+}
+
+template <class F> bool CMixColorsItemObject::SaveAtPlace(F save)
+{
+    if (!m_carried)
+        return save();
+    const vec2 carried = GetPosition();
+    SetPosition(m_remembered);
+    const bool saved = save();
+    SetPosition(carried);
+    return saved;
+}
+
+bool CMixColorsItemObject::SaveToNode(const std::shared_ptr<IXMLNode>& node)
+{
+    return SaveAtPlace([&] { return CItemObject::SaveToNode(node); });
+}
+
+bool CMixColorsItemObject::SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes)
+{
+    return SaveAtPlace([&] { return CItemObject::SaveToStream(writer, bytes); });
+}
+
+bool CMixColorsItemObject::SaveToChunks(CGameSaver& saver)
+{
+    return SaveAtPlace([&] { return CItemObject::SaveToChunks(saver); });
 }
 
 void RegisterMixColorsClasses()

@@ -232,12 +232,18 @@ public:
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void ItemFlightEnd() override;
+    // A piece carried when the game is saved is saved at its place.
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
+    bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
+    bool SaveToChunks(CGameSaver& saver) override;
 
 private:
     void PickUpAt(int drawPriority);
     void PutBack();
 
     reference_ptr<CMixColorsMinigame> m_minigame;
+    template <class F> bool SaveAtPlace(F save);
+    bool m_carried = false;
     vec2 m_remembered{0.0f, 0.0f};
 };
 

@@ -187,6 +187,8 @@ bool CStatueObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Correct Pos", &C::m_correctPos)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Default Size", &C::m_defaultSize)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Post Load Init", &C::m_postLoadInit)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Carried", &C::m_carried)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Taken From", &C::m_previousSlot)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Particle Effect", &C::m_particleEffect));
     return true;
 }
@@ -268,7 +270,7 @@ void CStatueObject::PickUp()
     SetHeight(m_defaultSize.y);
     if (const std::shared_ptr<CStatueObjectSlot> slot = GetCurrentSlot())
     {
-        m_previousSlot = slot;
+        m_previousSlot.SetGuid(slot->GetGUID());
         slot->PullOutObject();
         m_currentSlot = reference_ptr<CStatueObjectSlot>();
     }
@@ -323,6 +325,19 @@ void CStatueObject::StopCarryEffect()
     const std::shared_ptr<CParticleEffect2D> effect = std::move(m_carryEffect);
     if (effect)
         effect->Stop();
+}
+
+void CStatueObject::PutBackIfCarried()
+{
+    if (!m_carried)
+        return;
+    m_carried = false;
+    const std::shared_ptr<CStatueObject> self = GetSelf();
+    const std::shared_ptr<CStatueObjectSlot> from = m_previousSlot.lock();
+    m_previousSlot.Reset();
+    if (from && from->CanAccept(self) && from->InsertObject(self))
+        return;
+    ReturnToStartSlot();
 }
 
 void CStatueObject::Drop(const std::shared_ptr<IHierarchyObject>& target, const vec2& point)
@@ -444,6 +459,14 @@ void CStatueMinigame::OnLoad()
     for (const std::weak_ptr<CStatueObject>& entry : m_objects)
         if (const std::shared_ptr<CStatueObject> object = entry.lock())
             object->SetMinigame(self);
+}
+
+void CStatueMinigame::InitializeGame()
+{
+    CBaseMinigame::InitializeGame();
+    for (const std::weak_ptr<CStatueObject>& entry : m_objects)
+        if (const std::shared_ptr<CStatueObject> object = entry.lock())
+            object->PutBackIfCarried();
 }
 
 void CStatueMinigame::CheckSolved()

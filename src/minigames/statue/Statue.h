@@ -125,6 +125,9 @@ public:
     bool DropOnStatue(const std::shared_ptr<CStatueObject>& other) { return GiveSlotTo(other); }
     // The drop at a global point with the object under it (or none).
     void Drop(const std::shared_ptr<IHierarchyObject>& target, const vec2& point);
+    // A part carried when the game was saved goes back into the slot it was
+    // taken from (or its start slot), as a part let go nowhere does.
+    void PutBackIfCarried();
 
     void OnCreate(bool loading) override;
     void OnLoad() override;
@@ -149,7 +152,8 @@ private:
 
     reference_ptr<CStatueObjectSlot> m_startSlot;
     reference_ptr<CStatueObjectSlot> m_currentSlot;
-    std::weak_ptr<CStatueObjectSlot> m_previousSlot;
+    // "Taken From" (saved): the slot of the part the pointer carries.
+    reference_ptr<CStatueObjectSlot> m_previousSlot;
     std::weak_ptr<CStatueMinigame> m_minigame;
     int m_objectMask = 1;
     bool m_correctPos = false;
@@ -180,6 +184,7 @@ public:
     void OnLoad() override;
     void FinishGame() override;
     void StartGame() override {}
+    void InitializeGame() override;
     void AutoSolve() override;
     void ResetGame() override;
 

@@ -226,6 +226,7 @@ void CSymbolsMinigame::InitializeGame()
     }
     if (const std::shared_ptr<CWidget> lever = m_lever.lock())
         lever->ConnectUniqueTriggerTo("OnClick", self, "LeverPushed");
+    PutBackCarriedKey();
     if (!IsFirstTimeInitialized())
         return;
     for (size_t k = 0; k < m_looseKeys.size(); ++k)
@@ -247,6 +248,22 @@ void CSymbolsMinigame::InitializeGame()
     for (size_t i = m_numberKeys.size(); i-- > 0;)
         if (i + kSymbolPositions < m_numberKeys.size())
             m_numberKeys[i]->Hide();
+}
+
+void CSymbolsMinigame::PutBackCarriedKey()
+{
+    // A game saved while a symbol rode on the pointer comes back with the
+    // cursor panel showing it and its key cleared: the symbol goes back into
+    // the machine, as a symbol let go nowhere does.
+    const std::shared_ptr<CPanel> panel = m_cursorPanel.lock();
+    if (!panel || !panel->GetVisibleFlag() || m_heldLetter || m_heldNumber)
+        return;
+    const std::string carried = panel->GetTextureName();
+    for (auto [row, held] : {std::pair{&m_letterKeys, &m_heldLetter}, std::pair{&m_numberKeys, &m_heldNumber}})
+        for (const std::shared_ptr<CMinigameObject>& key : *row)
+            if (!*held && key->HasNoImage() && !carried.empty() && key->GetTextureName() == carried)
+                *held = key;
+    ResetCursor();
 }
 
 void CSymbolsMinigame::StartGame()

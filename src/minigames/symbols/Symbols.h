@@ -106,6 +106,7 @@ public:
     void AutoSolve() override;
 
 private:
+    void PutBackCarriedKey();
     static bool IsKeyInList(const SymbolKeys& keys, const std::shared_ptr<CMinigameObject>& key);
     SymbolKeys AllKeys() const;
     void UpdateCursorPanel(const std::string& textureName);

@@ -74,6 +74,9 @@ bool CTableWareMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("", "Bowls pile button", &C::m_bowlsPileButton));
     AddImageFileField(type, CreateClassField("", "Plate Cursor tex", &C::m_plateCursorTex));
     AddImageFileField(type, CreateClassField("", "Bowl Cursor tex", &C::m_bowlCursorTex));
+    // A plate or bowl in hand at a save goes back onto its pile at the load.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Plate held", &C::m_plateHeld)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Bowl held", &C::m_bowlHeld)), kFieldReadOnly);
     for (size_t index = 0; index < kSwitchedCutlery; ++index)
     {
         const std::string number = std::to_string(index + 1);
@@ -193,6 +196,11 @@ void CTableWareMinigame::InitializeGame()
         platesButton->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, "PlatePilePressed");
         bowlsButton->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, "BowlPilePressed");
     }
+    // A piece in hand when the game was saved: back onto its pile.
+    if (m_plateHeld)
+        ReturnToPile(true);
+    if (m_bowlHeld)
+        ReturnToPile(false);
     if (IsFirstTimeInitialized())
     {
         for (const auto* list : {&m_platePlaces, &m_bowlPlaces})

@@ -2,19 +2,23 @@
 // tower's window sill: the window's switcher is due while the sill's picture
 // search is, opens the close-up, whose run starts on its show; the three
 // pieces complete both pictures, and the last one ends the run and closes the
-// close-up. The study: a found thing's copy flies to its name.
+// close-up. The study: a found thing's copy flies to its name, and one saved
+// on its way has arrived when the run goes on after the load.
 #include "core/Kelm.h"
 #include "game/hidden_object/HOFrog.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "support/DemoScene.h"
 #include "support/LogCapture.h"
+#include "reflection/Reference.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifdef TARVO_DEMO_DIR
 namespace Tarvo::Test
@@ -91,6 +95,60 @@ TEST_F(DemoSillTest, TheStudysFoundThingsFlyToTheirNames)
     Frames(20);
     EXPECT_EQ(run->GetFoundItems(), 1) << "arrived after a quarter second";
     EXPECT_TRUE(flights->GetChildren().empty()) << "the copy is gone";
+}
+// A find saved while its copy flies to its name: when the run goes on after
+// the load (as its location's entry starts it again) the thing has arrived
+// (counted once, hidden), no copy is left, and the other finds end the run.
+TEST_F(DemoSillTest, AFindSavedWhileItsCopyFliesHasArrivedAfterTheLoad)
+{
+    Load("study.kelmmap");
+    auto inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Screen.Find List"));
+    auto run = std::dynamic_pointer_cast<CHOInstance>(m_scene->FindObjectByPath("Find Three"));
+    ASSERT_TRUE(inventory && run);
+    run->StartHoGame();
+    std::vector<KELM_GUID> items;
+    for (const auto& entry : inventory->GetItemsToFind())
+        if (const auto item = entry.lock())
+            items.push_back(item->GetGUID());
+    ASSERT_GE(items.size(), 2u);
+    const auto item = [&](size_t index)
+    { return std::dynamic_pointer_cast<CHOItemBase>(Reflection::FindRegisteredObject(items[index])); };
+    item(0)->PickItem();
+    Frames(5);
+    ASSERT_EQ(run->GetFoundItems(), 0) << "on its way at the save";
+    ASSERT_EQ(run->GetItemsLeftToFind(), int(items.size()) - 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    inventory.reset();
+    run.reset();
+    m_scene->Finalize();
+    m_scene = CHierarchy::Create(false);
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
+    m_scene->EnterLocation();
+    inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Screen.Find List"));
+    run = std::dynamic_pointer_cast<CHOInstance>(m_scene->FindObjectByPath("Find Three"));
+    ASSERT_TRUE(inventory && run);
+    run->StartHoGame();
+    EXPECT_EQ(run->GetItemsLeftToFind(), int(items.size()) - 1) << "the flying find is not asked for again";
+    Frames(64);
+    EXPECT_EQ(run->GetFoundItems(), 1) << "the find has arrived";
+    ASSERT_NE(item(0), nullptr);
+    EXPECT_TRUE(item(0)->IsInInventory());
+    EXPECT_FALSE(item(0)->IsVisible());
+    const auto flights = std::dynamic_pointer_cast<CHierarchyObject>(inventory->FindChildByName("FoundItemsParent"));
+    ASSERT_NE(flights, nullptr);
+    EXPECT_TRUE(flights->GetChildren().empty()) << "no copy is left";
+    for (size_t index = 1; index < items.size(); ++index)
+    {
+        ASSERT_NE(item(index), nullptr);
+        item(index)->PickItem();
+        Frames(64);
+    }
+    EXPECT_EQ(run->GetFoundItems(), int(items.size())) << "each find counted once";
+    EXPECT_EQ(run->GetPendingItems(), 0);
+    EXPECT_EQ(run->GetItemsLeftToFind(), 0);
+    EXPECT_TRUE(run->IsFinished(false));
+    EXPECT_FALSE(run->IsRunning()) << "the run has ended";
 }
 } // namespace
 } // namespace Tarvo::Test

@@ -10,6 +10,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -254,45 +255,92 @@ std::map<std::string, std::pair<std::string, std::string>> Deal(const MinigameRi
 }
 
 // The dealt gems come back as they were, over the same sockets, after a save
-// and read before the release, and when the location is left and entered
-// again; each gem lies on its own socket again.
-TEST_F(MemoGateTest, TheDealIsKeptThroughASaveAndThroughLeavingTheLocation)
+// and read (taken in the middle of the deal's show, before the release, in
+// the frame after the lever's release, while the gems fly, once they rest,
+// while one is held on the pointer) and when the location is left and
+// entered again; each gem lies on its own socket again.
+struct SDealRoad
 {
-    for (const int road : {0, 2})
+    const char* name;
+    // From the launch on, up to the save (or the leave).
+    std::function<void(MinigameRig&)> play;
+    bool leave = false;
+    // A gem is on the pointer at the save: the button is let go after the load.
+    bool held = false;
+};
+
+class MemoGateDealRoadTest : public MemoGateTest, public testing::WithParamInterface<SDealRoad>
+{
+};
+
+TEST_P(MemoGateDealRoadTest, TheDealIsKept)
+{
+    const SDealRoad& road = GetParam();
+    Launch(road.leave ? 9 : 5);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = Deal(*this);
+    ASSERT_EQ(before.size(), 3u);
+    road.play(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Deal(*this), before) << "the play itself deals nothing";
+    if (road.leave)
     {
-        SCOPED_TRACE(road == 0 ? "saved before the release" : "left and entered");
-        Launch(road == 2 ? 9 : 5);
-        ASSERT_FALSE(HasFatalFailure());
-        Seconds(1.0f);
-        const auto before = Deal(*this);
-        ASSERT_EQ(before.size(), 3u);
-        if (road == 2)
-        {
-            m_scene->LeaveLocation();
-            Frames(1);
-            m_scene->EnterLocation();
-        }
-        else
-            SaveAndReload();
-        Seconds(1.0f);
-        EXPECT_EQ(Deal(*this), before);
-        ASSERT_NE(Gate(), nullptr);
-        for (const auto& gem : Gate()->GetGems())
-        {
-            const auto slot = gem->GetTargetSlot();
-            ASSERT_NE(slot, nullptr) << gem->GetName();
-            EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3) << gem->GetName();
-            EXPECT_NEAR(gem->GetGlobalPosition().y, slot->GetGlobalPosition().y, 1e-3) << gem->GetName();
-        }
-        // The kept deal plays on: released and dragged home, it opens the gate.
-        Release(*this);
-        for (int gem = 0; gem < 3; ++gem)
-            DragGemHome(*this, gem);
-        Seconds(1.0f);
-        EXPECT_EQ(Count("trigger", kFinished), 1);
-        Shutdown();
+        m_scene->LeaveLocation();
+        Frames(1);
+        m_scene->EnterLocation();
     }
+    else
+        SaveAndReload();
+    if (road.held)
+        LetGo();
+    Seconds(1.0f);
+    EXPECT_EQ(Deal(*this), before);
+    ASSERT_NE(Gate(), nullptr);
+    for (const auto& gem : Gate()->GetGems())
+    {
+        const auto slot = gem->GetTargetSlot();
+        ASSERT_NE(slot, nullptr) << gem->GetName();
+        EXPECT_FALSE(gem->IsHeld()) << gem->GetName();
+        EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3) << gem->GetName();
+        EXPECT_NEAR(gem->GetGlobalPosition().y, slot->GetGlobalPosition().y, 1e-3) << gem->GetName();
+    }
+    // The kept deal plays on: released and dragged home, it opens the gate.
+    Release(*this);
+    for (int gem = 0; gem < 3; ++gem)
+        DragGemHome(*this, gem);
+    Seconds(1.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, MemoGateDealRoadTest,
+    testing::Values(SDealRoad{"InTheDealsShow", [](MinigameRig&) {}},
+                    SDealRoad{"BeforeTheRelease", [](MinigameRig& rig) { rig.Seconds(1.0f); }},
+                    SDealRoad{"LeftAndEntered", [](MinigameRig& rig) { rig.Seconds(1.0f); }, true},
+                    SDealRoad{"RightAfterTheRelease",
+                              [](MinigameRig& rig)
+                              {
+                                  rig.Frames(1);
+                                  ASSERT_TRUE(rig.Send(kGate, "release"));
+                              }},
+                    SDealRoad{"WhileTheGemsFly",
+                              [](MinigameRig& rig)
+                              {
+                                  rig.Frames(1);
+                                  ASSERT_TRUE(rig.Send(kGate, "release"));
+                                  rig.Seconds(0.25f);
+                              }},
+                    SDealRoad{"OnceTheGemsRest", [](MinigameRig& rig) { Release(rig); }},
+                    SDealRoad{"WhileAGemIsHeld",
+                              [](MinigameRig& rig)
+                              {
+                                  Release(rig);
+                                  const auto gem = GateOf(rig)->GetGems()[0];
+                                  rig.HoldAt(rig.ScreenCentreOf(gem), vec2(-60.0f, -120.0f), 6);
+                                  ASSERT_TRUE(gem->IsHeld());
+                              },
+                              false, true}),
+    [](const testing::TestParamInfo<SDealRoad>& info) { return std::string(info.param.name); });
 
 // A fast forward wipes the gems and tells the content; the next start makes
 // a new set over the same three sockets (no socket counted twice).

@@ -513,6 +513,7 @@ vec2 MinigameRig::ScreenCentreOf(const std::shared_ptr<CHierarchyObject2D>& piec
 
 void MinigameRig::MoveTo(vec2 at)
 {
+    m_pointer = at;
     PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
     Frames(1);
 }
@@ -573,6 +574,21 @@ void MinigameRig::DragAt(vec2 from, vec2 by, int steps)
     for (int step = 1; step <= count; ++step)
         MoveTo(from + Scaled(by, float(step) / float(count)));
     Button(false, SDL_BUTTON_LEFT, from + by);
+    Frames(1);
+}
+
+void MinigameRig::HoldAt(vec2 from, vec2 by, int steps)
+{
+    MoveTo(from);
+    Button(true, SDL_BUTTON_LEFT, from);
+    const int count = std::max(steps, 1);
+    for (int step = 1; step <= count; ++step)
+        MoveTo(from + Scaled(by, float(step) / float(count)));
+}
+
+void MinigameRig::LetGo()
+{
+    Button(false, SDL_BUTTON_LEFT, m_pointer);
     Frames(1);
 }
 

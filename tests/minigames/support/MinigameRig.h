@@ -215,6 +215,11 @@ public:
     void Drag(const std::string& path, vec2 by, int steps);
     // The same from a screen point (a piece the minigame draws has no object).
     void DragAt(vec2 from, vec2 by, int steps);
+    // Pressed at the screen point and moved by the offset in steps, the
+    // button kept down (a drag in the middle); LetGo lets it go where the
+    // pointer is.
+    void HoldAt(vec2 from, vec2 by, int steps);
+    void LetGo();
     // Tapped at the centre, moved to the point (screen), tapped there.
     void Grab(const std::string& path, vec2 to);
     // Pressed at the centre, moved round the pivot (screen) by the degrees
@@ -321,6 +326,7 @@ private:
     bool m_collectFaults = false;
     bool m_booted = false;
     int m_frame = 0;
+    vec2 m_pointer;
     std::shared_ptr<class RigAchievementRecorder> m_achievements;
     std::shared_ptr<CHierarchyObject> m_probe;
 };

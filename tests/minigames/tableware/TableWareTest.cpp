@@ -351,6 +351,8 @@ Tarvo::Test::SMinigameRow TableWareRow()
     // The good fork of position 2 turned to its wrong variant instead.
     row.wrongMove = [](MinigameRig& rig) { ClickTablePiece(rig, "ForkGood2"); };
     row.saveIndex = 5;
+    // The plate in hand at the Continue check's save goes back onto its pile.
+    row.resetAtLoad = {"PlatesPile#0.PlatePile2#0"};
     row.minigame = kTable;
     row.afterSkip = [](MinigameRig& rig)
     {

@@ -1,0 +1,116 @@
+// The pairs table of the demo's memory wing after a Continue, as a player
+// meets it, in two starts of the real executable on one player folder. The
+// first start: the title, New game, the story skipped, and at the gate the
+// console's cheat word "gallery"; the game ends in the gallery through its
+// normal shutdown, which saves it: the memory wing was never entered. The
+// second start: the title, the main menu's Continue, which resumes in the
+// gallery; the door of its second alcove leads into the wing, whose entry
+// starts the pairs game, and a click on the first card turns it face up:
+// where the card's back was drawn, one of the four faces is drawn (both
+// composed from the demo's picture files). Neither run logs a track it could
+// not write.
+#include "DemoPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
+namespace
+{
+using namespace Tarvo::Test::Demo;
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
+
+// The first start: the title's menu button, New game, the story's skip
+// button; at the gate the console key, "gallery" and Enter.
+const std::string kNewGame = "170@636,704;240@512,248;300@940,48";
+const std::string kToTheGallery = "420@`;422@g;423@a;424@l;425@l;426@e;427@r;428@y;431@Return";
+constexpr int kFirstFrames = 520;
+
+// The second start: the title's menu button, Continue (menu.kelmmap: 392:292,
+// 240 x 48); the gallery's memory wing door (gallery.kelmmap: 120 x 200 at
+// 262:330); the first card (memory_wing.kelmmap: 96 x 96 at 284:292).
+const std::string kContinue = "170@636,704;250@512,316";
+constexpr int kDoorFrame = 400;
+constexpr int kCardFrame = 520;
+constexpr SRect kCard{284, 292, 96, 96};
+constexpr int kSecondFrames = 600;
+
+constexpr const char* kTrackFault = "Failed to create Track binary data";
+
+fs::path ProfileFolder(const GameFolder& folder)
+{
+    return folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
+}
+
+// The picture at the card's place with the card file drawn over it.
+SPicture WithCard(const SPicture& shot, const GameFolder& folder, const std::string& card)
+{
+    SPicture picture = shot;
+    EXPECT_TRUE(Place(picture, (folder.Path() / "Game" / card).string(), kCard.left, kCard.top)) << card;
+    return picture;
+}
+
+TEST(DemoMemoryWingContinue, ACardClickedAfterTheContinueTurnsFaceUp)
+{
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    {
+        GameProcess first(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                   "-frame_limit", std::to_string(kFirstFrames), "-click_frames", kNewGame,
+                                   "-key_frames", kToTheGallery});
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(Tarvo::Test::EndsCleanly(first));
+        const std::string log = first.LogText();
+        ASSERT_NE(log.find("Cheat in game content"), std::string::npos) << log;
+        EXPECT_EQ(log.find(kTrackFault), std::string::npos) << log;
+        ASSERT_TRUE(fs::exists(ProfileFolder(folder) / "Save_01.kls")) << log;
+    }
+
+    Tarvo::Test::VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    const fs::path pictures = folder.Path() / "pictures";
+    fs::create_directories(pictures);
+    const std::vector<uint64_t> frames = {kCardFrame - 4, kCardFrame + 60};
+    const std::string clicks = kContinue + ";" + std::to_string(kDoorFrame) + "@322,430;" +
+                               std::to_string(kCardFrame) + "@332,340";
+    GameProcess second(folder,
+                       {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit",
+                        std::to_string(kSecondFrames), "-screenshot_frames",
+                        std::to_string(frames[0]) + ";" + std::to_string(frames[1]), "-click_frames", clicks},
+                       {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                        "XDG_PICTURES_DIR=" + pictures.string()});
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(Tarvo::Test::EndsCleanly(second));
+    const std::string log = second.LogText();
+    ASSERT_NE(log.find("Load saves"), std::string::npos) << log;
+    ASSERT_NE(log.find("Loading map: Save_01_memory_wing.kelmmap"), std::string::npos) << "the wing comes from the save\n"
+                                                                                      << log;
+    ASSERT_NE(log.find("Switch to Standard.Memory Wing (memory_wing.kelmmap) from Standard.Gallery"), std::string::npos)
+        << "the wing entered from the gallery\n"
+        << log;
+    EXPECT_EQ(log.find(kTrackFault), std::string::npos) << log;
+
+    std::string shotFault;
+    const std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "memory_wing", shotFault);
+    ASSERT_EQ(shotFault, "") << "\n" << log;
+    EXPECT_EQ(DifferingIn(taken[0], WithCard(taken[0], folder, "memory_card_back.png"), kCard, kTolerance), 0)
+        << "before the click the card shows its back";
+    long best = kCard.width * kCard.height;
+    for (const char* face : {"memory_card_sun.png", "memory_card_moon.png", "memory_card_star.png",
+                             "memory_card_leaf.png"})
+        best = std::min(best, DifferingIn(taken[1], WithCard(taken[1], folder, face), kCard, kTolerance));
+    EXPECT_EQ(best, 0) << "after the click the card shows a face";
+    EXPECT_GT(DifferingIn(taken[1], WithCard(taken[1], folder, "memory_card_back.png"), kCard, kTolerance),
+              kCard.width * kCard.height / 4)
+        << "the card no longer shows its back";
+}
+} // namespace
+#endif

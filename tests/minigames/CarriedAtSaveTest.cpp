@@ -1,0 +1,154 @@
+// A piece the player holds on the pointer when the game is saved (a gear
+// taken by a tap, a plate in hand, a block in the middle of its drag) is at
+// home after the load: the board shows what it showed before the piece was
+// taken, the pointer no longer carries it, and the board is played to its
+// finish from there.
+#include "minigames/support/MinigameRig.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+Tarvo::Test::SMinigameRow ChapelRow();
+Tarvo::Test::SMinigameRow TableWareRow();
+Tarvo::Test::SMinigameRow PinGears2Row();
+Tarvo::Test::SMinigameRow PinGears3Row();
+Tarvo::Test::SMinigameRow InvitationRow();
+Tarvo::Test::SMinigameRow StatueRow();
+Tarvo::Test::SMinigameRow ShapesFitRow();
+Tarvo::Test::SMinigameRow SymbolsRow();
+Tarvo::Test::SMinigameRow CollectMoneyRow();
+Tarvo::Test::SMinigameRow MoveMirrorsRow();
+Tarvo::Test::SMinigameRow JigsawRow();
+
+namespace CarriedAtSaveTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+// The paint bench whose bowl the inventory carries, as a scene item
+// (tests/fixtures/minigames/mix_colors_carry.kelmmap): launched only.
+SMinigameRow MixColorsCarryRow()
+{
+    SMinigameRow row;
+    row.name = "MixColorsCarry";
+    row.scene = "mix_colors_carry.kelmmap";
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }};
+    row.minigame = "Screen.Bench";
+    return row;
+}
+
+// The cauldron whose ladle the pointer carries over the pieces
+// (tests/fixtures/minigames/grog_ladle.kelmmap): launched, the ladle taken.
+SMinigameRow GrogLadleRow()
+{
+    SMinigameRow row;
+    row.name = "GrogLadle";
+    row.scene = "grog_ladle.kelmmap";
+    // The ladle is taken up from its hook first; then dragged over the pieces.
+    row.solve = {[](MinigameRig& rig)
+                 {
+                     rig.Click("Screen.Plaque");
+                     rig.Click("Screen.Grog.Ladle");
+                 }};
+    row.minigame = "Screen.Grog";
+    return row;
+}
+
+// How the player holds the piece: taken by a tap (it follows the pointer
+// until the next tap), or pressed and dragged with the button still down.
+enum class EHold
+{
+    Tap,
+    Drag,
+};
+
+struct SCarried
+{
+    const char* name;
+    SMinigameRow (*board)();
+    // The object the pointer takes the piece at (its centre).
+    std::string at;
+    EHold hold;
+};
+
+class CarriedAtSaveTest : public MinigameRig, public testing::WithParamInterface<SCarried>
+{
+protected:
+    static constexpr float kSettle = 2.0f;
+    std::string Finished(const SMinigameRow& row) const
+    {
+        return "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+    }
+};
+
+TEST_P(CarriedAtSaveTest, APieceCarriedAtTheSaveIsAtHomeAfterTheLoad)
+{
+    const SCarried& c = GetParam();
+    const SMinigameRow row = c.board();
+    Boot(row.scene, row.seed);
+    ASSERT_FALSE(HasFatalFailure());
+    row.solve[0](*this);
+    Seconds(kSettle);
+
+    // What moves by itself (a turning gear, a pulsing light) is left out.
+    const std::vector<SPieceLook> moment = Looks(row.minigame);
+    Frames(3);
+    const std::vector<SPieceLook> home = Looks(row.minigame);
+    std::vector<std::string> moving;
+    for (const std::string& line : LookDifferences(moment, home))
+        moving.push_back(line.substr(0, line.find(':')));
+
+    const vec2 from = ScreenCentre(c.at);
+    const vec2 away = from + vec2(150.0f, 60.0f);
+    if (c.hold == EHold::Tap)
+    {
+        ClickAt(from.x, from.y);
+        Hover(away, 4);
+    }
+    else
+    {
+        HoldAt(from, away - from, 6);
+        Frames(2);
+    }
+    ASSERT_FALSE(LookDifferences(home, Looks(row.minigame), moving).empty()) << "the piece is on the pointer";
+
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(2);
+    EXPECT_EQ(LookDifferences(home, Looks(row.minigame), moving), std::vector<std::string>{})
+        << "the piece is at home";
+    // The pointer goes on without it: moved, and the button let go.
+    Hover(from + vec2(-80.0f, 50.0f), 3);
+    if (c.hold == EHold::Drag)
+        LetGo();
+    Frames(2);
+    EXPECT_EQ(LookDifferences(home, Looks(row.minigame), moving), std::vector<std::string>{})
+        << "the pointer no longer carries the piece";
+
+    // Played from there, the script finishes the board.
+    if (row.solve.size() < 2)
+        return;
+    for (size_t step = 1; step < row.solve.size(); ++step)
+        row.solve[step](*this);
+    Frames(4);
+    EXPECT_EQ(Count("trigger", Finished(row)), 1) << testing::PrintToString(Journal());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, CarriedAtSaveTest,
+    testing::Values(SCarried{"ChapelHead", ChapelRow, "Screen.Chapel.A", EHold::Tap},
+                    SCarried{"TableWarePlate", TableWareRow, "Screen.Table.PlatesPileButton", EHold::Tap},
+                    SCarried{"PinGears2Gear", PinGears2Row, "Screen.Gears.B", EHold::Tap},
+                    SCarried{"PinGears3Gear", PinGears3Row, "Screen.Gears.B", EHold::Tap},
+                    SCarried{"InvitationGear", InvitationRow, "Screen.Board.LeftContainer.S1", EHold::Tap},
+                    SCarried{"MixColorsBowl", MixColorsCarryRow, "Screen.Bench.Bowl", EHold::Tap},
+                    SCarried{"StatuePart", StatueRow, "Screen.Statue.A", EHold::Drag},
+                    SCarried{"ShapesFitBlock", ShapesFitRow, "Screen.Fit.Unmatched.A", EHold::Drag},
+                    SCarried{"SymbolsKey", SymbolsRow, "Screen.Machine.Letters.L1", EHold::Drag},
+                    SCarried{"CollectMoneyJunk", CollectMoneyRow, "Screen.Drawer.Pile.J1", EHold::Drag},
+                    SCarried{"MoveMirrorsMirror", MoveMirrorsRow, "Screen.Mirrors.PZ1", EHold::Drag},
+                    SCarried{"GrogLadle", GrogLadleRow, "Screen.Grog.Ladle", EHold::Drag},
+                    SCarried{"JigsawPiece", JigsawRow, "Screen.Jigsaw.Pieces.A", EHold::Drag}),
+    [](const testing::TestParamInfo<SCarried>& info) { return std::string(info.param.name); });
+} // namespace CarriedAtSaveTests
