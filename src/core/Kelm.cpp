@@ -3,6 +3,7 @@
 #include "core/FontRegistry.h"
 #include "values/Guid.h"
 #include "core/KelmState.h"
+#include "core/PlatformServices.h"
 #include "reflection/ObjectRegistry.h"
 #include "core/RegexService.h"
 #include "core/DeviceTypes.h"
@@ -527,6 +528,13 @@ void CKelm::SetPlatformServices(const std::shared_ptr<IPlatformServices>& servic
 std::shared_ptr<IPlatformServices> CKelm::GetPlatformServices()
 {
     return m_platformServices;
+}
+
+std::shared_ptr<IProgressReporter> CurrentProgressReporter()
+{
+    CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IPlatformServices> services = core ? core->GetPlatformServices() : nullptr;
+    return services ? services->GetProgressReporter() : nullptr;
 }
 
 void CKelm::AddMessageHandler(const std::shared_ptr<IMessageHandler>& handler)

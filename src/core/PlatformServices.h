@@ -77,6 +77,25 @@ public:
     virtual void ReportCompleted(const std::string& /*identifier*/) {}
 };
 
+// Told of the player's progress through the game's scenes. Every text is
+// the name of the scene's hierarchy, a full stop and the object's name
+// ("Cellar.Lock").
+class IProgressReporter
+{
+public:
+    virtual ~IProgressReporter() = default;
+    // A hidden-object game started for the first time.
+    virtual void OnHoStarted(const std::string& /*text*/) {}
+    // A hidden-object game finished (its finished events fired).
+    virtual void OnHoFinished(const std::string& /*text*/) {}
+    // A minigame was launched.
+    virtual void ReportMinigameStarted(const std::string& /*text*/) {}
+    // A minigame finished by a skip.
+    virtual void ReportMinigameSkipped(const std::string& /*text*/) {}
+    // A minigame finished by the player solving it.
+    virtual void ReportMinigameFinished(const std::string& /*text*/) {}
+};
+
 class IPlatformServices
 {
 public:
@@ -99,5 +118,11 @@ public:
     }
     // The reporter of completed achievements; empty when there is none.
     virtual std::shared_ptr<ICompletionReporter> GetCompletionReporter() { return nullptr; }
+    // The reporter of the player's progress; empty when there is none.
+    virtual std::shared_ptr<IProgressReporter> GetProgressReporter() { return nullptr; }
 };
+
+// The progress reporter of the platform services installed in the current
+// engine core; empty without a core, services or reporter.
+std::shared_ptr<IProgressReporter> CurrentProgressReporter();
 } // namespace Tarvo

@@ -21,14 +21,6 @@ float Length(const vec2& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
-
-std::shared_ptr<CDropDownList> ListBodyClasses()
-{
-    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdString);
-    if (list)
-        FillClassDropDownList(list, "CPhysicsBody2D");
-    return list;
-}
 } // namespace
 
 // ---- CPhysicsObject2D
@@ -42,8 +34,16 @@ bool CPhysicsObject2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     SetStaticFieldRef(s_physicsBodyField,
                       SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "PhysicsBody")),
                                                            kFieldDropDown),
-                                           &ListBodyClasses));
+                                           &CPhysicsObject2D::CreateBodyClassList));
     return true;
+}
+
+std::shared_ptr<CDropDownList> CPhysicsObject2D::CreateBodyClassList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdString);
+    if (list)
+        FillClassDropDownList(list, "CPhysicsBody2D");
+    return list;
 }
 
 CPhysicsObject2D::CPhysicsObject2D() = default;

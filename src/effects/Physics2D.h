@@ -48,6 +48,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CPhysicsBody2D;
 class CSpringJoint2D;
 
@@ -62,6 +63,10 @@ public:
 
     CPhysicsObject2D();
     ~CPhysicsObject2D() override;
+
+    // The choices of "PhysicsBody": "..." then CPhysicsBody2D and every class
+    // derived from it.
+    static std::shared_ptr<CDropDownList> CreateBodyClassList();
 
     // Keeps a weak reference to the body, replacing the previous one.
     virtual void SetBody(const std::shared_ptr<CPhysicsBody2D>& body);

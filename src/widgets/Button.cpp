@@ -1,9 +1,11 @@
 #include "widgets/Button.h"
 
+#include "core/Gestures.h"
 #include "core/Kelm.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
 #include "input/Cursor.h"
+#include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Matrix4.h"
 #include "reflection/ClassFieldImpl.h"
@@ -436,6 +438,56 @@ void CButton::Click(int kind, const vec2& position)
     CWidget::Click(kind, position);
     if (kind == 0 && (m_objectFlags & kPlaysSoundsFlag) != 0)
         PlayGameSound(std::string("Button_Click"));
+}
+
+namespace
+{
+bool IsTouchPress(const SGestureEventInfo& gesture)
+{
+    return gesture.device == GestureDeviceTouch && gesture.kind == EGestureType::Press;
+}
+} // namespace
+
+void CButton::GestureBegan(const SGestureEventInfo& gesture)
+{
+    CWidget::GestureBegan(gesture);
+    if (!IsTouchPress(gesture))
+        return;
+    SetPressedBit(true);
+    m_hover = true;
+    m_layoutPending = true;
+    m_pressFlash = 2;
+    UpdateTexture();
+}
+
+void CButton::EndTouchPress()
+{
+    SetPressedBit(false);
+    m_hover = false;
+    m_layoutPending = true;
+    UpdateTexture();
+}
+
+void CButton::GestureEnded(const SGestureEventInfo& gesture)
+{
+    CWidget::GestureEnded(gesture);
+    if (!IsTouchPress(gesture))
+        return;
+    EndTouchPress();
+    Click(ClickLeft, gesture.position);
+}
+
+void CButton::GestureCancelled(const SGestureEventInfo& gesture)
+{
+    CWidget::GestureCancelled(gesture);
+    if (IsTouchPress(gesture))
+        EndTouchPress();
+}
+
+void CButton::GetExpectedGestures(std::set<int>& kinds)
+{
+    CWidget::GetExpectedGestures(kinds);
+    kinds.insert(EGestureType::Press);
 }
 
 // ---- CToggleButton

@@ -20,6 +20,7 @@
 #include "widgets/Widget.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ public:
     void MouseButtonDown(int key, const vec2& position) override;
     void MouseButtonUp(int key, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
+    // A touch Press (device and kind both 8): its start presses and hovers the
+    // button and shows the down image for at least two updates; its end
+    // releases it and clicks (kind 0) at the payload's position; a cancel
+    // releases it without the click. Other payloads are ignored.
+    void GestureBegan(const SGestureEventInfo& gesture) override;
+    void GestureEnded(const SGestureEventInfo& gesture) override;
+    void GestureCancelled(const SGestureEventInfo& gesture) override;
+    // The widget's kinds and Press.
+    void GetExpectedGestures(std::set<int>& kinds) override;
     // The widget's font texts, then ("Cursor Context Text" in the HUD's
     // cursor-context font) when a HUD reports that font.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
@@ -97,6 +107,8 @@ protected:
                        std::shared_ptr<IGfxImage2D>& down) const;
     void ShowCaptionByVisibility();
     const std::string& TextureOf(int slot) const;
+    // Clears the pressed bit and the hover after a touch press.
+    void EndTouchPress();
 
     bool m_layoutPending = true;
     bool m_hover = false;

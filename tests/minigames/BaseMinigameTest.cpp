@@ -10,6 +10,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
+#include "support/RecordingProgress.h"
 #include "widgets/Label.h"
 
 #include <gmock/gmock.h>
@@ -143,6 +144,46 @@ TEST_F(BaseMinigameTest, TheFinishReleasesTheHudBeforeOnFinishedAndAsksForAnAuto
     EXPECT_EQ(log.Count("note: OnFinished"), 1u) << "a second finish does nothing";
     EXPECT_EQ(m_project->events.size(), 2u);
     EXPECT_FALSE(m_base->IsActive()) << "a finished minigame never starts again";
+}
+
+// The platform hears of a launch and of its finish, by the player or by a
+// skip, as "<hierarchy>.<minigame>", only while the project plays the main
+// game or its bonus: not in the extras, and not outside any game content.
+TEST_F(BaseMinigameTest, ThePlatformHearsOfTheLaunchAndTheFinishOfTheMainGamesMinigames)
+{
+    struct SCase
+    {
+        std::optional<int> content;
+        bool skip;
+        std::vector<std::string> reports;
+    };
+    const std::vector<SCase> cases = {
+        {0, false, {"MinigameStarted Cellar.Lock", "MinigameFinished Cellar.Lock"}},
+        {1, true, {"MinigameStarted Cellar.Lock", "MinigameSkipped Cellar.Lock"}},
+        {2, false, {}},
+        {std::nullopt, true, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "content " << c.content.value_or(-1) << (c.skip ? " skipped" : ""));
+        Load();
+        m_project->contentType = c.content;
+        m_scene->SetName("Cellar");
+        ScopedProgressPlatform platform;
+        m_base->LaunchGame();
+        if (c.skip)
+            m_hud->PlayerPushedSkipButton();
+        else
+        {
+            Press(3);
+            Press(1);
+        }
+        ASSERT_TRUE(m_base->IsFinished());
+        m_base->FinishGame();
+        EXPECT_EQ(platform.Take(), c.reports) << "a second finish reports nothing";
+        for (std::shared_ptr<CHierarchy>* scene : {&m_scene, &m_hudScene})
+            (*scene)->Finalize();
+    }
 }
 
 TEST_F(BaseMinigameTest, TheHudSkipButtonSkipsOnceTurningEveryButtonOn)

@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ public:
         sounds.push_back(name);
         return true;
     }
+    int GetCurrentContentType() const override
+    {
+        return contentType ? *contentType : CProject::GetCurrentContentType();
+    }
+    // When set, the type of the game content being played.
+    std::optional<int> contentType;
     std::vector<SRecordedEvent> events;
     // The same events as full records, with the objects they concern.
     std::vector<SAchievementEvent> records;

@@ -6,10 +6,15 @@
 #include "widgets/ProgressBar.h"
 #include "widgets/WidgetSupport.h"
 
+#include "core/Gestures.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "kernel/Matrix4.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetsInputManager.h"
 
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
@@ -115,6 +120,89 @@ TEST_F(ButtonTest, ClicksFireTheirEventsInOrder)
                             "ok OnMouseLeftButtonDown", "ok OnMouseButtonUp", "ok OnMouseLeftButtonUp",
                             "ok OnMouseClick", "ok OnMouseLeftClick", "ok OnClick(1,2)", "ok actions OnClick",
                             "ok OnMouseClick", "ok OnMouseRightClick", "ok OnMouseLeave", "ok actions OnMouseLeave"));
+}
+
+// A touch Press reaches the button through the widgets input manager as the
+// recognizers report it: its start shows the down image, its end clicks once
+// and the down image stays for two updates; a cancel releases without a
+// click, and a Press of the mouse's sequence is not a touch press.
+TEST_F(ButtonTest, ATouchPressFlashesDownForTwoUpdatesAndItsEndClicks)
+{
+    uint32_t now = 1000;
+    const auto input = CNewInput::Create([&now] { return now; });
+    const auto manager = InstallWidgetsInputManager(input);
+    ASSERT_NE(manager, nullptr);
+    CKelm::GetServiceSlots().input = input;
+    manager->SetRoot(m_scene);
+    if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
+        transformer->Transform(vec2(1, 1));
+
+    auto button = WithTextures(MakeLogged<CButton>("CLoggedButton", "ok"), "up.png", "down.png", "over.png");
+    SetPropertyValue(*button, "Width", 100.0f);
+    SetPropertyValue(*button, "Height", 40.0f);
+    std::set<int> kinds;
+    button->GetExpectedGestures(kinds);
+    EXPECT_EQ(kinds, (std::set<int>{EGestureType::Tap, EGestureType::Press}));
+    TakeLog();
+
+    constexpr int32_t kTouch = 123;
+    const vec2 at(30, 20);
+    const auto report = [&](int32_t sequence, SGestureEventInfo& press, int state)
+    {
+        press.state = state;
+        press.position = at;
+        if (state == EGestureState::Began)
+            manager->OnGestureBegan(sequence, press);
+        else if (state == EGestureState::Ended)
+            manager->OnGestureEnded(sequence, press);
+        else
+            manager->OnGestureCancelled(sequence, press);
+    };
+    const auto clicks = []
+    {
+        int n = 0;
+        for (const std::string& entry : TakeLog())
+            n += entry == "ok OnClick(30,20)" ? 1 : 0;
+        return n;
+    };
+
+    ASSERT_EQ(manager->BeginTouchSequence(at, false), kTouch);
+    SGestureEventInfo press(EGestureType::Press);
+    report(kTouch, press, EGestureState::Began);
+    EXPECT_EQ(press.device, GestureDeviceTouch);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_TRUE(button->IsHovered());
+    EXPECT_EQ(TextureShown(*button), "down.png");
+    EXPECT_EQ(clicks(), 0) << "the start does not click";
+    report(kTouch, press, EGestureState::Ended);
+    manager->ReleaseSequence(kTouch);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(button->IsHovered());
+    EXPECT_EQ(clicks(), 1) << "the end clicks once";
+    EXPECT_EQ(TextureShown(*button), "down.png") << "released in the same frame";
+    button->Update(1.0f / 64);
+    EXPECT_EQ(TextureShown(*button), "down.png");
+    button->Update(1.0f / 64);
+    EXPECT_EQ(TextureShown(*button), "up.png");
+
+    ASSERT_EQ(manager->BeginTouchSequence(at, false), kTouch);
+    SGestureEventInfo cancelled(EGestureType::Press);
+    report(kTouch, cancelled, EGestureState::Began);
+    EXPECT_TRUE(button->IsPressed());
+    report(kTouch, cancelled, EGestureState::Cancelled);
+    manager->ReleaseSequence(kTouch);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(button->IsHovered());
+    EXPECT_EQ(clicks(), 0) << "a cancelled press does not click";
+
+    ASSERT_EQ(manager->BeginTouchSequence(at, true), 999);
+    SGestureEventInfo mouse(EGestureType::Press);
+    report(999, mouse, EGestureState::Began);
+    EXPECT_EQ(mouse.device, GestureDeviceMouse);
+    EXPECT_FALSE(button->IsPressed()) << "the mouse presses through its buttons, not the Press gesture";
+    report(999, mouse, EGestureState::Ended);
+    manager->ReleaseSequence(999);
+    EXPECT_EQ(clicks(), 0);
 }
 
 TEST_F(ButtonTest, TheCaptionSitsOnWholePixelsByItsAlignment)

@@ -2,6 +2,7 @@
 
 #include "core/Gestures.h"
 #include "core/Kelm.h"
+#include "core/NamedIntList.h"
 #include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
 #include "input/GestureEvents.h"
@@ -350,6 +351,11 @@ void CSceneScroller::GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchy
 
 // ---- CSetSceneScrollerAction
 
+std::shared_ptr<CDropDownList> CSetSceneScrollerAction::CreateAutoScrollingList()
+{
+    return CreateNamedIntList({{0, "No change"}, {1, "Turn On"}, {2, "Turn Off"}});
+}
+
 bool CSetSceneScrollerAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
@@ -360,12 +366,14 @@ bool CSetSceneScrollerAction::RegisterFields(const std::shared_ptr<CClassTypeInf
     SetFieldDescription(
         type->AddField(CreateClassField("", "Disable Scrolling", &CSetSceneScrollerAction::m_disableScrolling)),
         "If set, the Scroller will not respond to input, and will have to be enabled by this action.");
-    SetFieldDescription(
-        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "AutoScrolling",
-                                                                          &CSetSceneScrollerAction::m_autoScrolling)),
-                                          kFieldEnumerated),
-                          0),
-        "Allows to select Constant Autocenter behavior in SceneScroller.");
+    SetFieldListProvider(
+        SetFieldDescription(
+            SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField(
+                                                  "", "AutoScrolling", &CSetSceneScrollerAction::m_autoScrolling)),
+                                              kFieldEnumerated),
+                              0),
+            "Allows to select Constant Autocenter behavior in SceneScroller."),
+        &CSetSceneScrollerAction::CreateAutoScrollingList);
     AddActionGroupField(type, "", kScrollerFinishedActions);
     type->AddFunction(CreateFunctionDef(kScrollerOnActionEnded, &CSetSceneScrollerAction::OnActionEnded, 0));
     return true;

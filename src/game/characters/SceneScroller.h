@@ -37,6 +37,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CBaseScene2D;
 class CHierarchyObject2D;
 struct SEventCallInfo;
@@ -114,6 +115,8 @@ class CSetSceneScrollerAction : public CActionLogic
 public:
     CSetSceneScrollerAction();
     ~CSetSceneScrollerAction() override;
+    // The names of "AutoScrolling": 0 "No change", 1 "Turn On", 2 "Turn Off".
+    static std::shared_ptr<CDropDownList> CreateAutoScrollingList();
 
     bool DoFireAction() override;
     void OnActionEnded(const SEventCallInfo& info);

@@ -1,5 +1,6 @@
 #include "game/diary/DiaryObjective.h"
 
+#include "core/NamedIntList.h"
 #include "game/diary/DiaryPage.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -18,7 +19,9 @@ bool CDiaryObjective::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Description", &C::m_description)), kFieldDisplayText),
         "Localized brief description of the objective.");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Objective State", &C::m_state)), kFieldReadOnly);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Objective State", &C::m_state)), kFieldReadOnly),
+        &C::CreateStateList);
     type->AddField(CreateClassField("", "Associated page", &C::m_page));
     SetFieldDescription(type->AddField(CreateClassField("", "Use in live tile", &C::m_useInLiveTile)),
                         "Whether objective can be used in live tiles notifications. Currently used on Metro platform");
@@ -27,6 +30,11 @@ bool CDiaryObjective::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
         "Graphic file which is associated with objective. Max size is 2KB, 1024x1024. Currently used in live tile "
         "notifications on Metro platform");
     return true;
+}
+
+std::shared_ptr<CDropDownList> CDiaryObjective::CreateStateList()
+{
+    return CreateNamedIntList({{1, "Active"}, {2, "Completed"}, {0, "Inactive"}});
 }
 
 CDiaryObjective::CDiaryObjective() = default;

@@ -16,6 +16,7 @@
 namespace Tarvo
 {
 class CDiaryPage;
+class CDropDownList;
 
 enum EDiaryObjectiveState : int
 {
@@ -31,6 +32,9 @@ class CDiaryObjective : public CHierarchyObject, public ILiveTileObjective
 public:
     CDiaryObjective();
     ~CDiaryObjective() override;
+    // The names of "Objective State" in the editor's order: 1 "Active",
+    // 2 "Completed", 0 "Inactive".
+    static std::shared_ptr<CDropDownList> CreateStateList();
 
     // The fonts of the active and the completed look of the title or the
     // description, for font preloading.

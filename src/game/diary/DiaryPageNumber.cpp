@@ -1,5 +1,6 @@
 #include "game/diary/DiaryPageNumber.h"
 
+#include "core/NamedIntList.h"
 #include "game/diary/DiaryTab.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -30,14 +31,21 @@ std::vector<std::shared_ptr<CDiaryPageNumber>> FindDiaryPageNumbers(const std::s
     return labels;
 }
 
+std::shared_ptr<CDropDownList> CDiaryPageNumber::CreateTypeList()
+{
+    return CreateNamedIntList({{0, "Left"}, {1, "Right"}, {2, "Two pages"}});
+}
+
 bool CDiaryPageNumber::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CDiaryPageNumber;
-    SetFieldIntOption(ApplyFieldFlags(SetFieldDescription(type->AddField(CreateClassField("", "Page number type",
-                                                                                          &C::m_type)),
-                                                          "Select a the type of the page number."),
-                                      kFieldEnumerated),
-                      0);
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(SetFieldDescription(type->AddField(CreateClassField("", "Page number type",
+                                                                                              &C::m_type)),
+                                                              "Select a the type of the page number."),
+                                          kFieldEnumerated),
+                          0),
+        &C::CreateTypeList);
     SetFieldDescription(type->AddField(CreateClassField("", "Display Page Count", &C::m_displayCount)),
                         "If set to true, label will add page count to displayed information. \nFormat: PageNumber "
                         "/ PageCount");

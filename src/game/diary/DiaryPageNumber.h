@@ -12,6 +12,7 @@
 namespace Tarvo
 {
 class CDiaryTab;
+class CDropDownList;
 
 enum EDiaryPageNumberType : int
 {
@@ -27,6 +28,8 @@ class CDiaryPageNumber : public CLabel
 public:
     CDiaryPageNumber();
     ~CDiaryPageNumber() override;
+    // The names of "Page number type": 0 "Left", 1 "Right", 2 "Two pages".
+    static std::shared_ptr<CDropDownList> CreateTypeList();
 
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     // Recomputes the text from the tab's current page and page count; a

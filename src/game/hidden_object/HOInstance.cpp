@@ -1,6 +1,7 @@
 #include "game/hidden_object/HOInstance.h"
 
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
@@ -306,6 +307,8 @@ void CHOInstance::StartHoGame()
         FireTrigger("On HO Instance Started");
         FireActionsOfProperty("OnHOStart");
         m_firstTimeStarted = false;
+        if (const std::shared_ptr<IProgressReporter> reporter = CurrentProgressReporter())
+            reporter->OnHoStarted(ProgressText());
         RequestMinigameLoad();
     }
     else
@@ -511,10 +514,18 @@ void CHOInstance::FinishHoGame()
     SetHoCursor(false);
 }
 
+std::string CHOInstance::ProgressText() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return (hierarchy ? hierarchy->GetName() : std::string()) + "." + GetName();
+}
+
 void CHOInstance::FireFinishedEvents()
 {
     FireTrigger("On HO Instance Finished");
     FireActionsOfProperty("OnFinished");
+    if (const std::shared_ptr<IProgressReporter> reporter = CurrentProgressReporter())
+        reporter->OnHoFinished(ProgressText());
     m_callOnFinishedEvents = false;
     GetHUDService().SetHUDActive(true);
 }

@@ -188,6 +188,8 @@ private:
     // Both roots resolve to one object, or neither resolves.
     bool SharesSceneRootWith(CHOInstance& other);
     void RequestMinigameLoad();
+    // "<hierarchy name>.<instance name>", the text of the progress reports.
+    std::string ProgressText() const;
     // Each frame of a running run whose items are in: ends it when its last
     // step is done, and tells a restarted board that the items are in.
     void GoOnWithLastStep();

@@ -2,6 +2,7 @@
 #include "game/hidden_object/HOSurvey.h"
 
 #include "core/Kelm.h"
+#include "core/NamedIntList.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "game/hidden_object/HOInstance.h"
@@ -58,6 +59,11 @@ std::vector<uint32_t> MakeHitAreaOverlayPixels(const IWidgetHitmap* hitmap, int&
 TARVO_IMPLEMENT_CLASS(CHOItemBase, kClassHiddenInLists)
 TARVO_IMPLEMENT_CLASS(CHOItem, 0)
 
+std::shared_ptr<CDropDownList> CreateDifficultyDropDown()
+{
+    return CreateNamedIntList({{0, "EASY"}, {1, "MEDIUM"}, {2, "HARD"}});
+}
+
 bool CHOItemBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOItemBase;
@@ -68,8 +74,10 @@ bool CHOItemBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(
         type->AddField(CreateClassFlagField("", "Item in inventory", &C::m_objectFlags, kItemInInventoryFlag)),
         kFieldReadOnly);
-    SetFieldDescription(type->AddField(CreateClassField("", "Item difficulty", &C::m_difficulty)),
-                        "Difficulty of the HO item");
+    // A plain integer; its list names the three difficulties.
+    SetFieldListProvider(SetFieldDescription(type->AddField(CreateClassField("", "Item difficulty", &C::m_difficulty)),
+                                             "Difficulty of the HO item"),
+                         &CreateDifficultyDropDown);
     const std::shared_ptr<CClassField> hint = type->AddField(CreateClassField("", "Hint image", &C::m_hintImage));
     SetFieldDescription(ApplyFieldFlags(hint, kFieldFileName), "Hint image");
     ApplyFieldFlags(type->AddField(CreateClassField("", "InstanceOwner", &C::m_owner)), kFieldReadOnly);

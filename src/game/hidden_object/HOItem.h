@@ -30,6 +30,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CHOInstance;
 class CHOInventory;
 class IGfxImage2D;
@@ -38,6 +39,9 @@ class IWidgetHitmap;
 // The pixels of the debug hit-area overlay, row by row: 0x7FFFFFFF where the
 // hit map is set, 0 elsewhere; without a hit map 4 x 4 pixels all set.
 std::vector<uint32_t> MakeHitAreaOverlayPixels(const IWidgetHitmap* hitmap, int& width, int& height);
+
+// The names of the HO items' "Item difficulty": 0 "EASY", 1 "MEDIUM", 2 "HARD".
+std::shared_ptr<CDropDownList> CreateDifficultyDropDown();
 
 class CHOItemBase : public CPanel
 {

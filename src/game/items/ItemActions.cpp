@@ -1,5 +1,6 @@
 #include "game/items/ItemActions.h"
 
+#include "core/NamedIntList.h"
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/items/ItemObject.h"
@@ -67,11 +68,18 @@ bool CUseItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CUseItemAction;
     type->AddField(CreateClassField("", "Target", &C::m_target));
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Action", &C::m_action)), kFieldEnumerated),
-                      0);
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Action", &C::m_action)), kFieldEnumerated),
+                          0),
+        &C::CreateActionList);
     type->AddField(CreateClassField("", "Deactivate Owner", &C::m_deactivateOwner));
     AddActionGroupField(type, kEventsPrefix, kActions);
     return true;
+}
+
+std::shared_ptr<CDropDownList> CUseItemAction::CreateActionList()
+{
+    return CreateNamedIntList({{kDestroy, "Destroy"}, {kDrop, "Drop"}, {kNothing, "Nothing"}});
 }
 
 bool CDropItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)

@@ -51,6 +51,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CGameObject;
 class CItem;
 
@@ -88,6 +89,8 @@ public:
         kNothing = 2,
     };
     static constexpr const char* kActions = "Actions";
+    // The names of "Action": 0 "Destroy", 1 "Drop", 2 "Nothing".
+    static std::shared_ptr<CDropDownList> CreateActionList();
 
     CUseItemAction();
     ~CUseItemAction() override;

@@ -1,5 +1,6 @@
 #include "game/map/MapActions.h"
 
+#include "core/NamedIntList.h"
 #include "game/map/GameMap.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -80,10 +81,17 @@ bool CMarkAsVisitedAction::DoFireAction()
 
 // ---- CControlMapAction
 
+std::shared_ptr<CDropDownList> CControlMapAction::CreateControlTypeList()
+{
+    return CreateNamedIntList({{0, "Show"}, {1, "Hide"}, {2, "Toggle"}});
+}
+
 bool CControlMapAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CControlMapAction;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Control Type", &C::m_controlType)), kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Control Type", &C::m_controlType)), kFieldEnumerated),
+        &C::CreateControlTypeList);
     type->AddField(CreateClassField("", "Instant", &C::m_instant));
     return true;
 }

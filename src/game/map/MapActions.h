@@ -21,6 +21,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CGameMap;
 class CGameMapLocation;
 
@@ -72,6 +73,8 @@ class CControlMapAction : public CActionLogic
 public:
     CControlMapAction();
     ~CControlMapAction() override;
+    // The names of "Control Type": 0 "Show", 1 "Hide", 2 "Toggle".
+    static std::shared_ptr<CDropDownList> CreateControlTypeList();
     bool DoFireAction() override;
 
 private:

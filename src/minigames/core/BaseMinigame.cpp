@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "core/PlatformServices.h"
 #include "game/hud/HUD.h"
 #include "game/items/Inventory.h"
 #include "game/logic/Comment.h"
@@ -146,6 +147,21 @@ void CBaseMinigame::ReportEnd(int attribute)
     m_startReported = false;
 }
 
+std::shared_ptr<IProgressReporter> CBaseMinigame::ProgressReporter() const
+{
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (!project)
+        return nullptr;
+    const int content = project->GetCurrentContentType();
+    return content == 0 || content == 1 ? CurrentProgressReporter() : nullptr;
+}
+
+std::string CBaseMinigame::ProgressText() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return (hierarchy ? hierarchy->GetName() : std::string()) + "." + GetName();
+}
+
 // ---- The life cycle
 
 void CBaseMinigame::EnsureInitialized()
@@ -179,6 +195,8 @@ void CBaseMinigame::LaunchGame()
     SetupHud();
     m_firstTimeStarted = false;
     ReportStart();
+    if (const std::shared_ptr<IProgressReporter> reporter = ProgressReporter())
+        reporter->ReportMinigameStarted(ProgressText());
     m_launching = false;
     if (m_finishDuringLaunch)
     {
@@ -206,6 +224,13 @@ void CBaseMinigame::FinishGame()
     ApplyZoomingRectangle(false);
     PlayMechanicsSound(kFinishingSound);
     ReportEnd(skipped ? EAchievementEventAttribute::Skip : EAchievementEventAttribute::None);
+    if (const std::shared_ptr<IProgressReporter> reporter = ProgressReporter())
+    {
+        if (skipped)
+            reporter->ReportMinigameSkipped(ProgressText());
+        else
+            reporter->ReportMinigameFinished(ProgressText());
+    }
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         project->RequestAutoSave();
 }

@@ -60,6 +60,7 @@ class CRotator;
 class CSimpleFader;
 class CVisibleObject;
 class CZoomingRectangle;
+class IProgressReporter;
 
 // The operations the base keeps under the names content and other areas of
 // the engine use for them.
@@ -244,6 +245,12 @@ protected:
     bool IsStartReported() const { return m_startReported; }
     void ReportStart();
     void ReportEnd(int attribute);
+    // The platform's progress reporter when the minigame belongs to a
+    // project playing the main game or its bonus (content type 0 or 1);
+    // empty otherwise.
+    std::shared_ptr<IProgressReporter> ProgressReporter() const;
+    // "<hierarchy name>.<minigame name>", the text of the progress reports.
+    std::string ProgressText() const;
     // A minigame that finishes without a report clears the flag around its
     // FinishGame.
     void SetStartReported(bool reported) { m_startReported = reported; }

@@ -51,6 +51,9 @@ constexpr float kMMTwoPi = 6.2831855f;
 bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMMObject;
+    // An editor entry that stores nothing: its list shows the body classes.
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "Texture Stages")), kFieldDropDown),
+                         &CPhysicsObject2D::CreateBodyClassList);
     ApplyFieldFlags(type->AddField(CreateClassField("", "current tex stage", &C::m_currentStage)), kFieldReadOnly);
     SetFieldListProvider(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Destruction type", &C::m_destructionType)),

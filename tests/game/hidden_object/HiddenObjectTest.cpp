@@ -3,6 +3,7 @@
 // the order of runs, resets and the passed condition.
 #include "../../project/ProfileTestSupport.h"
 #include "../../support/LogCapture.h"
+#include "../../support/RecordingProgress.h"
 #include "FixedFont.h"
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
@@ -462,6 +463,29 @@ TEST_F(HiddenObjectTest, LeavingPausesTheRunAndEnteringResumesIt)
     EXPECT_EQ(m_i1->GetFoundItems(), 1);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
     EXPECT_EQ(m_i1->GetRealItemsToFind(), 4) << "the same deal again";
+}
+
+// The platform hears of the run's first start, not of a resume, and of its
+// finish only when the finished events fire (here on leaving the location),
+// as "<hierarchy>.<instance>".
+TEST_F(HiddenObjectTest, ThePlatformHearsOfTheFirstStartAndOfTheFinishedEvents)
+{
+    BuildStudy();
+    m_scene->SetName("study");
+    ScopedProgressPlatform platform;
+    m_i1->StartHoGame();
+    EXPECT_EQ(platform.Take(), (std::vector<std::string>{"HoStarted study.I1"}));
+    m_i1->LeaveLocation();
+    m_i1->EnterLocation();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_TRUE(platform.Take().empty()) << "a resume is not reported";
+    for (const auto& item : {m_vase, m_coin1, m_coin2, m_lamp})
+        item->Click(ClickLeft, vec2());
+    ASSERT_TRUE(m_i1->IsFinished(false));
+    EXPECT_TRUE(platform.Take().empty()) << "the finished events wait for the leave";
+    m_i1->LeaveLocation();
+    m_i1->LeaveLocation();
+    EXPECT_EQ(platform.Take(), (std::vector<std::string>{"HoFinished study.I1"}));
 }
 
 // Saved mid-run and loaded again, the run goes on with its finds, its deal,

@@ -1,0 +1,114 @@
+// The lists of named values that fields offer the editor: the property of a
+// live object gives the list its class builds, with its names and values in
+// the editor's order.
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "minigames/MinigamesLibrary.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/TypeInfo.h"
+#include "scene/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+namespace
+{
+class FieldValueListsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+        RegisterMinigameClasses();
+        CRTTISystem::Get()._RegisterStaticTypes();
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        m_renderer.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+
+    std::shared_ptr<IGfxRenderer> m_renderer;
+    std::shared_ptr<CHierarchy> m_scene;
+};
+
+// "value name" per entry of an integer list, "name" per entry of any other.
+std::vector<std::string> Entries(const IDropDownList& list)
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        entries.push_back(list.GetType() == kTypeIdInt32 ? std::to_string(list.GetItemIntValue(i)) + " " +
+                                                               list.GetItemName(i)
+                                                         : list.GetItemName(i));
+    return entries;
+}
+
+TEST_F(FieldValueListsTest, EachFieldOffersTheNamedValuesOfItsClass)
+{
+    struct SCase
+    {
+        const char* className;
+        const char* field;
+        std::vector<std::string> entries;
+    };
+    const std::vector<SCase> cases = {
+        {"CHOItem", "Item difficulty", {"0 EASY", "1 MEDIUM", "2 HARD"}},
+        {"CUseItemAction", "Action", {"0 Destroy", "1 Drop", "2 Nothing"}},
+        {"CControlMapAction", "Control Type", {"0 Show", "1 Hide", "2 Toggle"}},
+        {"CSetSceneScrollerAction", "AutoScrolling", {"0 No change", "1 Turn On", "2 Turn Off"}},
+        {"CDiaryObjective", "Objective State", {"1 Active", "2 Completed", "0 Inactive"}},
+        {"CDiaryPageNumber", "Page number type", {"0 Left", "1 Right", "2 Two pages"}},
+        {"CMMObject", "Texture Stages", {"...", "CPhysicsBody2D", "CPhysicsBodyPoint2D"}},
+        {"CPhysicsObject2D", "PhysicsBody", {"...", "CPhysicsBody2D", "CPhysicsBodyPoint2D"}},
+    };
+    int n = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " \"" + c.field + "\"");
+        const std::shared_ptr<IHierarchyObject> object =
+            m_scene->CreateObject("o" + std::to_string(++n), c.className, nullptr);
+        ASSERT_NE(object, nullptr);
+        const std::shared_ptr<IProperty> property = object->FindProperty(c.field, "");
+        ASSERT_NE(property, nullptr);
+        const std::shared_ptr<IDropDownList> list = property->GetDropDownList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Entries(*list), c.entries);
+    }
+}
+
+// The match-many object's "Texture Stages" is an editor drop-down of its
+// own that stores nothing, registered just before the object's first field.
+TEST_F(FieldValueListsTest, TheMatchManyTextureStagesEntryIsAnEditorDropDownFirst)
+{
+    const std::shared_ptr<CClassTypeInfo> type = FindType("CMMObject");
+    ASSERT_NE(type, nullptr);
+    const std::shared_ptr<CClassField> stages = type->FindField("Texture Stages", "");
+    const std::shared_ptr<CClassField> stage = type->FindField("current tex stage", "");
+    ASSERT_NE(stages, nullptr);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stages->HasFlags(kFieldDropDown));
+    EXPECT_FALSE(stages->IsSavedToXml() || stages->IsLoadedFromXml() || stages->IsStoredBinary()) << "stores nothing";
+    EXPECT_EQ(stages->GetOwner(), type);
+    EXPECT_EQ(stages->GetIndex() + 1, stage->GetIndex());
+}
+} // namespace
+} // namespace Tarvo::Test
