@@ -6,6 +6,7 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOItemFindLogic.h"
+#include "game/services/CommentService.h"
 #include "game/services/HUDService.h"
 #include "game/services/MinigameService.h"
 #include "game/hidden_object/HoMinigame.h"
@@ -760,6 +761,30 @@ void CHOInstance::LeaveLocation()
 void CHOInstance::OnZoomHidden()
 {
     PerformActionsOnLeave();
+}
+
+// ---- Fonts for the resource build
+
+bool CHOInstance::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                  const std::string& text)
+{
+    if (property != "Hint text on switcher")
+        return CLogicObject::GetTextFontName(property, contentType, fonts, text);
+    fonts.push_back("BlackBar" + GetContentSuffix(contentType));
+    return true;
+}
+
+void CHOInstance::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CLogicObject::GatherFontTexts(pairs);
+    std::string font;
+    if (!GetCommentService().GetHintFontName(font) || font.empty())
+    {
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for HOInstanceHint from CComment in %s!",
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, m_hintTextOnSwitcher);
 }
 
 void RegisterHOInstanceClasses()

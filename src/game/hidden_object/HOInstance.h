@@ -33,6 +33,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -182,6 +183,13 @@ public:
     void OnZoomShowed() override;
     void OnZoomHidden() override;
     bool ApplyCreationDefaults() override;
+    // "Hint text on switcher" is drawn with the black bar's font of the
+    // content variant.
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         const std::string& text) override;
+    // Besides the base's pairs, the hint text with the hint comments' font;
+    // without that font an error names the instance.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
 private:
     std::shared_ptr<CHierarchyObject> GetItemsRoot();

@@ -257,6 +257,12 @@ void CHOInventory::Destroy()
     m_typeMechanics.reset();
 }
 
+void CHOInventory::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CLogicObject::GatherFontTexts(pairs);
+    pairs.emplace_back(m_font, "0123456789/- ");
+}
+
 std::shared_ptr<CClassField> CHOInventory::FindDynamicField(const std::string& name, const std::string& prefix,
                                                            bool& wholeValue)
 {

@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -166,6 +167,9 @@ public:
     bool IsLeadingBack() const { return m_ledBack; }
     void NoteLeadingBack() { m_ledBack = true; }
     void Destroy() override;
+    // Besides the base's pairs, the "Font" with the digits and signs of the
+    // item counters.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
                                   int modifiers) override;
     void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;

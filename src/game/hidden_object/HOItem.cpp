@@ -361,6 +361,23 @@ void CHOItem::OnLoad()
     InitializeLocalizedItemName();
 }
 
+bool CHOItem::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                              const std::string& text)
+{
+    if (property != "HO Item name")
+        return CHOItemBase::GetTextFontName(property, contentType, fonts, text);
+    fonts.push_back("HOItemList" + GetContentSuffix(contentType));
+    return true;
+}
+
+void CHOItem::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CHOItemBase::GatherFontTexts(pairs);
+    if (const std::shared_ptr<CHOInventory> inventory =
+            CHOInventory::FindInventory(IsInZoom(), IsFrogItem(), GetHierarchy()))
+        pairs.emplace_back(inventory->GetFontName(), m_nameKey);
+}
+
 void RegisterHOItemClasses()
 {
     CHOItemBase::GetStaticTypeInfo();

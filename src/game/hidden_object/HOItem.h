@@ -13,6 +13,9 @@
 //    inventory", saved with the object), "Item difficulty" (0 easy, 1 medium,
 //    any other value hard), "Hint image" and the owning instance.
 //  - CHOItem: the listed item; "HO Item name" is a text key, looked up on load.
+//    For the font build the name is drawn in the "HOItemList" font of the
+//    content variant, and its key is gathered with the "Font" of the
+//    inventory that lists the item.
 //
 // With the developer's hidden-object debug display on (CProject::
 // GetHODebugDisplay, F4), every active item that takes input and is not found
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -131,6 +135,13 @@ public:
     void SetNameKey(const std::string& key) { m_nameKey = key; }
     void InitializeLocalizedItemName();
     void OnLoad() override;
+    // "HO Item name" is drawn with "HOItemList" and the content suffix.
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         const std::string& text) override;
+    // Besides the base's pairs, the name key with the "Font" of the inventory
+    // of the item's kind (mini when in a close-up, frog), one of the item's
+    // own scene first; nothing without such an inventory.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
 private:
     std::string m_nameKey;

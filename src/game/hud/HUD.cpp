@@ -231,6 +231,15 @@ void CHUD::CompleteSkipTimer()
         bar->SetTime(m_skipTime);
 }
 
+bool CHUD::GetHelpFontName(std::string& font)
+{
+    const std::shared_ptr<CBaseLabel> label = m_helpLabel.lock();
+    if (!label)
+        return false;
+    font = label->GetFontName();
+    return true;
+}
+
 bool CHUD::SetMinigameHelp(bool show, const std::string& textKey)
 {
     const std::shared_ptr<CScenario> scenario = m_showHelpScenario.lock();

@@ -103,6 +103,8 @@ public:
     bool SetMinigameHelp(bool show, const std::string& textKey);
     void ShowMinigameHelp(const std::string& textKey) { SetMinigameHelp(true, textKey); }
     void HideMinigameHelp() { SetMinigameHelp(false, std::string()); }
+    // The "Font Name" of "Help Label"; false without the label.
+    bool GetHelpFontName(std::string& font);
     std::shared_ptr<CScenario> GetMgProgressBarScenario();
     std::shared_ptr<CScenario> GetShowSkipScenario();
     std::shared_ptr<CHierarchyObject2D> GetMgSkipParent();

@@ -106,6 +106,13 @@ std::shared_ptr<CZoomContent> CZoomSwitcher::GetZoomContent()
 
 bool CZoomSwitcher::CheckConditions()
 {
+    // The group is found through the class's anchor field: a class without
+    // it has no group to gather, and its switchers never count as satisfied.
+    if (!GetClassTypeInfo()->FindField(kZoomSwitcherConditions, ""))
+    {
+        TARVO_LOG_ERROR(2, "Failed to get Conditions list: %s", GetFullName().c_str());
+        return false;
+    }
     return CheckConditionGroup(*this, kZoomSwitcherConditions, true);
 }
 

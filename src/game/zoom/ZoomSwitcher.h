@@ -50,7 +50,8 @@ public:
     // target is gone or visible), then fires "OnCloseUp".
     virtual void OpenZoom();
     virtual std::shared_ptr<CZoomContent> GetZoomContent();
-    // Every condition of "Conditions" holds (an empty group holds).
+    // Every condition of "Conditions" holds (an empty group holds). A class
+    // without the "Conditions" field logs an error and answers false.
     virtual bool CheckConditions();
     virtual int GetCursorType() { return kCloseUpCursor; }
 

@@ -761,6 +761,22 @@ bool CBaseMinigame::GetTextFontName(const std::string& property, int contentType
     return true;
 }
 
+void CBaseMinigame::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CGameObject::GatherFontTexts(pairs);
+    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    if (!hud)
+        return;
+    std::string font;
+    if (!hud->GetHelpFontName(font))
+    {
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for MiniGameHelp from HUD in %s!",
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, m_helpText);
+}
+
 void CBaseMinigame::OnCreate(bool loading)
 {
     CGameObject::OnCreate(loading);

@@ -45,6 +45,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -220,6 +221,9 @@ public:
     void Update(float timeStep) override;
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
                          const std::string& text) override;
+    // Besides the base's pairs, "Help Text" with the font of the HUD's help
+    // label; a HUD without that label is named in an error, no HUD adds nothing.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void EnterLocation() override;
     void LeaveLocation() override;
     void OnCreate(bool loading) override;

@@ -12,6 +12,7 @@
 #include "game/zoom/ZoomSwitcher.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,39 @@ TEST_F(ZoomSwitcherTest, ASwitcherIsActiveWithALiveUnexpiredTargetAndItsConditio
     ASSERT_TRUE(m_zoom->FindProperty("Expired Counter", "")->SetValue(-1));
     switcher->FindProperty("Target", "")->SetValue(KELM_GUID());
     EXPECT_FALSE(switcher->IsActive());
+}
+
+// A switcher that reports the type of its base, which declares no
+// "Conditions" field: it has no group to gather.
+class CFieldlessZoomSwitcher : public CZoomSwitcher
+{
+public:
+    const std::shared_ptr<CClassTypeInfo>& GetClassTypeInfo() const override { return Base::GetStaticTypeInfo(); }
+};
+
+// Every switcher class finds its group through the inherited field, so an
+// empty group holds without a word; a switcher whose class lacks the field
+// says so and stays shut.
+TEST_F(ZoomSwitcherTest, ASwitcherWithoutAConditionsFieldIsNeverSatisfied)
+{
+    for (const char* className : {"CZoomSwitcher", "CPopupSwitcher", "CSGPopupSwitcher", "CStrategyGuidePopupSwitcher"})
+    {
+        const auto switcher = Switcher(className);
+        ASSERT_NE(switcher, nullptr) << className;
+        const LogCapture log;
+        EXPECT_TRUE(switcher->CheckConditions()) << className;
+        EXPECT_TRUE(switcher->IsActive()) << className;
+        EXPECT_EQ(log.Count("Failed to get Conditions list"), 0u) << className;
+    }
+
+    const auto bare = std::make_shared<CFieldlessZoomSwitcher>();
+    bare->SetName("Bare");
+    ASSERT_TRUE(bare->FindProperty("Target", "") == nullptr) << "the class reports no zoom switcher fields";
+    const LogCapture log;
+    EXPECT_FALSE(bare->CheckConditions());
+    EXPECT_EQ(log.Count(":E:2: Failed to get Conditions list: " + bare->GetFullName()), 1u)
+        << testing::PrintToString(log.Lines());
+    EXPECT_FALSE(bare->IsActive());
 }
 
 // A zoom switcher whose target is already open changes nothing, "OnCloseUp"
