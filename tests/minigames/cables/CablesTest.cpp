@@ -11,6 +11,7 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "input/GestureEvents.h"
 #include "reflection/ClassField.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
