@@ -839,6 +839,39 @@ void CCheckbox::Click(int kind, const vec2& position)
         Toggle();
 }
 
+void CCheckbox::GestureBegan(const SGestureEventInfo& gesture)
+{
+    CWidget::GestureBegan(gesture);
+    if (!IsTouchPress(gesture))
+        return;
+    m_pressed = true;
+    UpdateImages();
+}
+
+void CCheckbox::GestureEnded(const SGestureEventInfo& gesture)
+{
+    CWidget::GestureEnded(gesture);
+    if (!IsTouchPress(gesture))
+        return;
+    m_pressed = false;
+    Toggle();
+    UpdateImages();
+}
+
+void CCheckbox::GestureCancelled(const SGestureEventInfo& gesture)
+{
+    CWidget::GestureCancelled(gesture);
+    if (!IsTouchPress(gesture))
+        return;
+    m_pressed = false;
+    UpdateImages();
+}
+
+void CCheckbox::GetExpectedGestures(std::set<int>& kinds)
+{
+    kinds.insert(EGestureType::Press);
+}
+
 // ---- CRadioGroup
 
 TARVO_IMPLEMENT_CLASS(CRadioGroup, 0)

@@ -215,6 +215,14 @@ public:
     void MouseButtonDown(int key, const vec2& position) override;
     void MouseButtonUp(int key, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
+    // A touch Press (device and kind both 8): its start presses the box, its
+    // end releases and toggles it, a cancel releases it; each refreshes the
+    // images. Other payloads are ignored.
+    void GestureBegan(const SGestureEventInfo& gesture) override;
+    void GestureEnded(const SGestureEventInfo& gesture) override;
+    void GestureCancelled(const SGestureEventInfo& gesture) override;
+    // Press only: a check box takes no tap.
+    void GetExpectedGestures(std::set<int>& kinds) override;
 
     static CStaticFieldRef s_checkedField;
 

@@ -314,6 +314,68 @@ TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
     EXPECT_TRUE(TakeLog().empty()) << "SetChecked fires nothing";
 }
 
+// A check box takes a touch Press, not a tap: the Press's start lights its
+// highlight, its end toggles it once, a cancel only puts the highlight out.
+TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
+{
+    uint32_t now = 1000;
+    const auto input = CNewInput::Create([&now] { return now; });
+    const auto manager = InstallWidgetsInputManager(input);
+    ASSERT_NE(manager, nullptr);
+    CKelm::GetServiceSlots().input = input;
+    manager->SetRoot(m_scene);
+    if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
+        transformer->Transform(vec2(1, 1));
+
+    auto box = MakeLogged<CCheckbox>("CLoggedCheckbox", "box");
+    SetPropertyValue(*box, "Width", 40.0f);
+    SetPropertyValue(*box, "Height", 40.0f);
+    for (const char* field : {"Bkg Disabled Texture", "Bkg Enabled Texture", "Over Or Press Texture",
+                              "Mark Disabled Texture", "Mark Enabled Texture"})
+        SetPropertyValue(*box, field, std::string(field) + ".png");
+    box->CreateImages();
+    box->UpdateImages();
+    std::set<int> kinds;
+    box->GetExpectedGestures(kinds);
+    EXPECT_EQ(kinds, (std::set<int>{EGestureType::Press}));
+    const auto highlighted = [&] { return box->GetImage(2)->IsVisible(); };
+
+    constexpr int32_t kTouch = 123;
+    const vec2 at(20, 20);
+    const auto report = [&](SGestureEventInfo& press, int state)
+    {
+        press.state = state;
+        press.position = at;
+        if (state == EGestureState::Began)
+            manager->OnGestureBegan(kTouch, press);
+        else if (state == EGestureState::Ended)
+            manager->OnGestureEnded(kTouch, press);
+        else
+            manager->OnGestureCancelled(kTouch, press);
+    };
+
+    ASSERT_EQ(manager->BeginTouchSequence(at, false), kTouch);
+    SGestureEventInfo press(EGestureType::Press);
+    report(press, EGestureState::Began);
+    EXPECT_TRUE(box->IsPressedDown());
+    EXPECT_TRUE(highlighted());
+    EXPECT_FALSE(box->IsChecked()) << "the start does not toggle";
+    report(press, EGestureState::Ended);
+    manager->ReleaseSequence(kTouch);
+    EXPECT_FALSE(box->IsPressedDown());
+    EXPECT_TRUE(box->IsChecked()) << "the end toggles";
+
+    ASSERT_EQ(manager->BeginTouchSequence(at, false), kTouch);
+    SGestureEventInfo cancelled(EGestureType::Press);
+    report(cancelled, EGestureState::Began);
+    EXPECT_TRUE(highlighted());
+    report(cancelled, EGestureState::Cancelled);
+    manager->ReleaseSequence(kTouch);
+    EXPECT_FALSE(box->IsPressedDown());
+    EXPECT_FALSE(highlighted());
+    EXPECT_TRUE(box->IsChecked()) << "a cancel does not toggle";
+}
+
 TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
 {
     auto bar = MakeLogged<CProgressBar>("CLoggedProgressBar", "bar");
