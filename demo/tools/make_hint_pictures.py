@@ -3,7 +3,10 @@
 (demo/Game/hint_button.png, 72 x 72, a lantern's glass on a dark disc), its
 charge bar (hint_charge.png, 72 x 8), the compass's dial (compass_face.png,
 64 x 64) and arrow (compass_arrow.png, 10 x 48, tip up), and the spark that
-flies to a hinted object and glimmers on objects (hint_spark.png, 32 x 32).
+flies to a hinted object and glimmers on objects (hint_spark.png, 32 x 32),
+and the ring that pulses around the hinted object once the spark is there
+(hint_ring.png, 96 x 96: a golden band between two dark rims, so that it
+shows on light and on dark pictures alike).
 Flat shapes, every pixel fully opaque or fully clear. Needs only the
 standard library; run it again after changing a colour.
 """
@@ -73,6 +76,15 @@ def spark(x, y):
     return CLEAR
 
 
+def ring(x, y):
+    d = math.hypot(x - 47.5, y - 47.5)
+    if d > 47 or d < 33:
+        return CLEAR
+    if d > 44 or d < 36:
+        return IRON
+    return SPARK
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     game = os.path.join(here, "..", "Game")
@@ -82,6 +94,7 @@ def main():
         ("compass_face.png", 64, 64, face),
         ("compass_arrow.png", 10, 48, arrow),
         ("hint_spark.png", 32, 32, spark),
+        ("hint_ring.png", 96, 96, ring),
     ):
         with open(os.path.join(game, name), "wb") as out:
             out.write(png(width, height, pixel, RGBA))

@@ -232,8 +232,13 @@ void CMusicManager::NoteSongStart(const std::shared_ptr<CProject_Song>& song, bo
     const size_t entries = playlist ? std::max<size_t>(1, playlist->GetEntryCount()) : 1;
     if (m_failedStarts < entries)
         return;
-    TARVO_LOG_ERROR(0, "No song of playlist '%s' can be played; music stops",
-                    playlist ? playlist->GetName().c_str() : "<none>");
+    // Without a sound output no song can start: that was said once at start-up.
+    if (GetGlobalAudioDevice())
+        TARVO_LOG_ERROR(0, "No song of playlist '%s' can be played; music stops",
+                        playlist ? playlist->GetName().c_str() : "<none>");
+    else
+        TARVO_LOG_INFO(0, "There is no sound output: playlist '%s' stays silent",
+                       playlist ? playlist->GetName().c_str() : "<none>");
     m_failedStarts = 0;
     if (song)
         song->Stop(0.0f);

@@ -298,6 +298,7 @@ bool CProfileManager::LoadProfiles()
     const EDocumentRead read = ReadDocument(folder + kGlobalFileName, global);
     int32_t activeIndex = -1;
     int32_t tried = kMaxProfileFiles;
+    int32_t listed = 0; // the files the global file says are there
     if (read == EDocumentRead::Read)
     {
         m_fullscreen = ReadSubnodeBool(global, "Fullscreen", true);
@@ -307,8 +308,9 @@ bool CProfileManager::LoadProfiles()
             TARVO_LOG_INFO(3, "First run");
         activeIndex = ReadSubnodeInt(global, "Active_profile_index", 0);
         const int32_t count = ReadSubnodeInt(global, "Profiles_count", 0);
+        listed = std::clamp(count, 0, kMaxProfileFiles);
         tried = std::clamp(count, kMinTriedFiles, kMaxProfileFiles);
-        TARVO_LOG_INFO(1, "Try to load 10 profiles from disc");
+        TARVO_LOG_INFO(1, "Try to load %d profiles from disc", int(listed));
     }
     else
     {
@@ -321,23 +323,30 @@ bool CProfileManager::LoadProfiles()
                           folder.c_str());
     }
 
+    // A number without a file is a free slot; only the files the global file
+    // lists are missed, in one line (a first start or a scan has none to miss).
     size_t loaded = 0;
-    for (int32_t number = 1; number <= tried; ++number)
-        loaded += LoadProfileFile(number, activeIndex) ? 1 : 0;
-    // Files beyond the saved count are read too, so that none is ever
-    // written over or deleted without having been seen.
-    for (int32_t number = tried + 1; number <= kMaxProfileFiles; ++number)
+    std::string missing;
+    for (int32_t number = 1; number <= kMaxProfileFiles; ++number)
     {
         const std::string resolved = Platform::ResolvePath(ProfileFilePath(number));
         if (resolved.empty() || !GetFileOps().Exists(resolved))
         {
             m_files[size_t(number)] = SFileState{true, false, {}};
+            if (number <= listed)
+                missing += (missing.empty() ? "" : ", ") + GetProfileFileName(number);
             continue;
         }
-        TARVO_LOG_WARNING(1, "%s lies beyond the saved number of profiles; it is read as well",
-                          resolved.c_str());
+        // Files beyond the saved count are read too, so that none is ever
+        // written over or deleted without having been seen.
+        if (number > tried)
+            TARVO_LOG_WARNING(1, "%s lies beyond the saved number of profiles; it is read as well",
+                              resolved.c_str());
         loaded += LoadProfileFile(number, activeIndex) ? 1 : 0;
     }
+    if (!missing.empty())
+        TARVO_LOG_WARNING(1, "%s lists %d profiles, but these files are missing: %s", kGlobalFileName, int(listed),
+                          missing.c_str());
 
     if (read != EDocumentRead::Read)
     {

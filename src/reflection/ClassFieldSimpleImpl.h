@@ -109,7 +109,19 @@ template <class X> struct ReferenceTarget<reference_ptr<X>>
     using Type = std::conditional_t<HasStaticTypeInfo<X>, X, CRttiClass>;
 };
 
-// The type reference of a field value of type T (a reference: the referenced class).
+// A run-time pointer to an object (held, never saved: it has no text form).
+template <class T> struct SharedTarget
+{
+    static constexpr bool isShared = false;
+};
+template <class X> struct SharedTarget<std::shared_ptr<X>>
+{
+    static constexpr bool isShared = true;
+    using Type = X;
+};
+
+// The type reference of a field value of type T (a reference: the referenced
+// class; a shared pointer: the pointed-to class).
 template <class T> STypeRef FieldTypeRef()
 {
     STypeRef ref;
@@ -118,6 +130,11 @@ template <class T> STypeRef FieldTypeRef()
     {
         ref.kind = kTypeRefObject;
         type = StaticTypeOf<typename ReferenceTarget<T>::Type>();
+    }
+    else if constexpr (SharedTarget<T>::isShared)
+    {
+        ref.kind = kTypeRefPointer;
+        type = StaticTypeOf<typename SharedTarget<T>::Type>();
     }
     else
     {

@@ -227,14 +227,16 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     EXPECT_NE(order(stepsOf[7]), order(stepsOf[2]));
 }
 
-// Started in the tower with nothing in hand, the run finds nothing to do
-// there and walks the switchers, the pantry's door (a hidden-object switcher)
-// first: the pantry's waiting search is that scene's hint. Inside, the
+// Started in the tower with nothing in hand, the run finds nothing to do in
+// the room itself and walks the switchers, the close-ups first: the journal
+// on the desk, closed, with its required last entry unread. The run opens the
+// close-up, then the book by its cover, turns the book to the entry with its
+// next arrow and closes the close-up. Then the pantry's door (a hidden-object
+// switcher) comes first: the pantry's waiting search is that scene's hint. Inside, the
 // search's slots wait for the apple and the bread; the run picks what a slot
 // waits for, uses the bread lying in its slot on the basket (the freed slot
 // then waits for the key), and the key, the search's final item, ends the
-// search and leads back. Meanwhile it reads the tower's journal to its
-// required last entry. From there the run plays the rest of the game
+// search and leads back. From there the run plays the rest of the game
 // through to its end.
 TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishesTheGame)
 {
@@ -244,7 +246,12 @@ TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishe
     { return size_t(std::find(steps.begin(), steps.end(), step) - steps.begin()); };
     const size_t door = position("on Location switcher: Pantry Door, target: Standard.Pantry");
     ASSERT_LT(door, steps.size()) << run.log;
-    EXPECT_EQ(door, 0u) << "the pantry comes first\n" << run.log;
+    const std::vector<std::string> journal = {
+        "on Zoom switcher: Journal Desk, target: tower.Screen.Close-ups.Shelf View.Content Node.Journal",
+        "Use Object: Journal Cover", "Use Object: Next", "On Close zoom: Journal"};
+    ASSERT_GE(steps.size(), journal.size()) << run.log;
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + journal.size()), journal) << run.log;
+    EXPECT_EQ(door, journal.size()) << "the pantry comes next\n" << run.log;
     // The bread used from its slot: the step names the instance by its own
     // (generated) name and its definition.
     const auto basket = std::find_if(steps.begin(), steps.end(),
@@ -270,9 +277,14 @@ TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishe
     EXPECT_LT(key, position("Item on Object: Chest Key(DEMO_CHEST_KEY) on Chest")) << run.log;
     EXPECT_NE(run.log.find("GameContent: GameFinished"), std::string::npos) << run.log;
     // The tower's journal: while its required last entry is unread the hint
-    // points at the book's next arrow, and the run turns the book to it.
+    // points at the closed book's cover, which the run opens, and then at the
+    // book's next arrow (shown once the book is open), and the run turns the
+    // book to the entry; the faded arrow of the closed book is never a hint.
     const size_t read = run.log.find("Book: OnShow 6");
     ASSERT_NE(read, std::string::npos) << run.log;
+    const size_t cover = run.log.find("Found Hint Use Object: Journal Cover");
+    ASSERT_NE(cover, std::string::npos) << run.log;
+    EXPECT_LT(cover, run.log.find("Found Hint Use Object: Next")) << run.log;
     EXPECT_LT(run.log.find("Found Hint Use Object: Next"), read) << run.log;
     EXPECT_LT(read, run.log.find("GameContent: GameFinished")) << run.log;
     EXPECT_EQ(run.log.find("Fast forward: the hint"), std::string::npos) << run.log;

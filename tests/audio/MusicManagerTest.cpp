@@ -257,6 +257,35 @@ TEST_F(MusicManagerTest, UnloadablePlaylistLogsOnceAndStops)
     EXPECT_EQ(log.Count("No song of playlist 'Broken' can be played"), 2u);
 }
 
+// On a machine without a sound output (the start-up said so) a playlist
+// that cannot start is no error.
+TEST(MusicManagerWithoutSoundOutput, APlaylistStaysSilentWithoutAnError)
+{
+    ASSERT_EQ(GetGlobalAudioDevice(), nullptr);
+    CMusicManager::CreateInstance();
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    auto song = std::make_shared<CProject_Song>();
+    song->SetName("Theme");
+    song->SetFilename("theme.ogg");
+    CMusicManager::RegisterSong(song);
+    auto playlist = std::make_shared<CProject_MusicPlaylist>();
+    playlist->SetName("Locations");
+    playlist->SetTimes(0.1f, 0.1f, 0.1f);
+    playlist->AppendEntry(song, 1.0f);
+    music->SetPlaylist(playlist, false, false);
+    LogCapture log;
+    music->Play();
+    for (int i = 0; i < 100; ++i)
+    {
+        song->Update(1.0f / 60.0f);
+        music->Update(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_EQ(log.Count("can be played"), 0u);
+    EXPECT_EQ(log.Count("There is no sound output: playlist 'Locations' stays silent"), 1u);
+    CMusicManager::ReleaseInstance();
+}
+
 // Order of playlists: looped wraps, not looped runs out once, random draws by
 // weight (all weights 0 give entry 0), IndexOfSong finds the first entry.
 TEST_F(MusicManagerTest, PlaylistOrder)

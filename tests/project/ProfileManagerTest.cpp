@@ -355,6 +355,31 @@ TEST(ProfileManager, FilesBeyondTheSavedCountAreRead)
         EXPECT_NE(restarted->FindProfile("p" + std::to_string(i)), nullptr) << i;
 }
 
+// A free profile number is no fault: a first start and a scan log nothing per
+// number; a file the global file lists and that is gone is named, once.
+TEST(ProfileManager, MissingProfileFilesAreLoggedOnlyWhereListed)
+{
+    ProfileHome home;
+    {
+        LogCapture log;
+        home.Restart();
+        EXPECT_EQ(log.Count("does not exist"), 0u);
+        EXPECT_EQ(log.Count("files are missing"), 0u);
+    }
+    {
+        std::shared_ptr<CProfileManager> manager = home.Start();
+        for (const char* name : {"A", "B", "C"})
+            ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+    }
+    std::filesystem::remove(home.File("Profile_02.prf"));
+    LogCapture log;
+    std::shared_ptr<CProfileManager> manager = home.Restart();
+    EXPECT_EQ(manager->GetProfileCount(), 2);
+    EXPECT_EQ(log.Count("does not exist"), 0u);
+    EXPECT_EQ(log.Count("GlobalProfile.prf lists 3 profiles, but these files are missing: Profile_02.prf"), 1u);
+    EXPECT_EQ(log.Count("Try to load 3 profiles"), 1u);
+}
+
 // A lost or damaged global file: the profile files are found by scanning,
 // and a new profile takes none of their files or save slots.
 TEST(ProfileManager, LostGlobalFileIsRecovered)

@@ -20,6 +20,7 @@ namespace Tarvo
 TARVO_IMPLEMENT_CLASS(CBookPage, 0)
 TARVO_IMPLEMENT_CLASS(CBook, 0)
 TARVO_IMPLEMENT_CLASS(CBookPageSwitcher, 0)
+TARVO_IMPLEMENT_CLASS(CBookCover, 0)
 
 namespace
 {
@@ -799,6 +800,10 @@ void CBookPageSwitcher::OnFadeOutFinished()
 
 bool CBookPageSwitcher::OffersUseHint()
 {
+    // Faded out, the switcher takes no click (see Click): the hint does not
+    // point at what the player cannot use.
+    if (!(GetColor().a > 0.0f))
+        return false;
     const std::shared_ptr<CBook> book = m_book.lock();
     if (!book || book->HasHintOnVisiblePages())
         return false;
@@ -809,10 +814,118 @@ bool CBookPageSwitcher::OffersUseHint()
     return false;
 }
 
+// ---------------------------------------------------------------- CBookCover
+
+bool CBookCover::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
+CBookCover::CBookCover() = default;
+CBookCover::~CBookCover() = default;
+
+std::shared_ptr<CBookPage> CBookCover::GetCoverPage() const
+{
+    for (auto parent = GetParentObject(); parent; parent = parent->GetParentObject())
+        if (auto page = std::dynamic_pointer_cast<CBookPage>(parent))
+            return page;
+    return nullptr;
+}
+
+std::shared_ptr<CBook> CBookCover::GetClosedBook(bool& forward) const
+{
+    const std::shared_ptr<CBookPage> page = GetCoverPage();
+    std::shared_ptr<CBook> book = page ? page->GetBook() : nullptr;
+    if (!book)
+        return nullptr;
+    const int index = book->GetPageIndex(page);
+    const int last = book->GetPageCount() - 1;
+    const int current = book->GetCurrentPageNumber();
+    if (index == 0 && current == 0)
+        forward = true;
+    else if (index == last && current == last && last > 0)
+        forward = false;
+    else
+        return nullptr;
+    return book;
+}
+
+void CBookCover::Open()
+{
+    bool forward = true;
+    if (const std::shared_ptr<CBook> book = GetClosedBook(forward))
+    {
+        if (forward)
+            book->FlipForward();
+        else
+            book->FlipBackward();
+    }
+}
+
+void CBookCover::Click(int kind, const vec2& position)
+{
+    CGameObject::Click(kind, position);
+    if (kind == ClickLeft || kind == ClickTouch)
+        Open();
+}
+
+bool CBookCover::OffersUseHint()
+{
+    bool forward = true;
+    const std::shared_ptr<CBook> book = GetClosedBook(forward);
+    if (!book || m_asking)
+        return false;
+    m_asking = true;
+    const bool behind = forward ? book->HasHintForward() : book->HasHintBackward();
+    m_asking = false;
+    return behind;
+}
+
+void CBookCover::ExecuteFastForwardAction(const std::shared_ptr<CItem>& item)
+{
+    if (item)
+    {
+        CGameObject::ExecuteFastForwardAction(item);
+        return;
+    }
+    Open();
+}
+
+void CBookCover::GetExpectedGestures(std::set<int>& kinds)
+{
+    CGameObject::GetExpectedGestures(kinds);
+    kinds.insert(EGestureType::Drag);
+}
+
+void CBookCover::DragStart(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CBookPage> page = GetCoverPage())
+        page->DragStart(info);
+}
+
+void CBookCover::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CBookPage> page = GetCoverPage())
+        page->DragUpdate(info);
+}
+
+void CBookCover::DragEnd(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CBookPage> page = GetCoverPage())
+        page->DragEnd(info);
+}
+
+void CBookCover::DragCancel(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CBookPage> page = GetCoverPage())
+        page->DragCancel(info);
+}
+
 void RegisterBookClasses()
 {
     CBookPage::GetStaticTypeInfo();
     CBook::GetStaticTypeInfo();
     CBookPageSwitcher::GetStaticTypeInfo();
+    CBookCover::GetStaticTypeInfo();
 }
 } // namespace Tarvo

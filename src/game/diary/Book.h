@@ -19,8 +19,14 @@
 //
 // CBookPageSwitcher is the "Next" or "Previous" button; the book fades it in
 // and out with the turns that are possible. A faded-out switcher stays
-// visible at alpha 0 but takes no click. It is the hint's target while pages
-// that need attention lie in its direction and none is open now.
+// visible at alpha 0 but takes no click. It is the hint's target while it is
+// shown, pages that need attention lie in its direction and none is open now.
+//
+// CBookCover is what the player clicks on a closed book: a game object that
+// content places on the front or the back cover page (as a child of that
+// page, so that it shows and turns with it). While the book is closed on its
+// cover, a click on it opens the book, and it is the hint's target when pages
+// behind the cover need attention; the book's switchers are faded out then.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -49,6 +55,7 @@ public:
     void SetFlipTime(float seconds) { m_flipTime = seconds; }
     float GetFlipTime() const { return m_flipTime; }
     void SetBook(const std::shared_ptr<CBook>& book) { m_book = book; }
+    std::shared_ptr<CBook> GetBook() const { return m_book.lock(); }
 
     // ---- Turns, driven by the book
     void FlipToLeft() { StartFlip(true); }
@@ -231,6 +238,37 @@ private:
 
     int m_type = kBookSwitcherNext;
     std::weak_ptr<CBook> m_book;
+};
+
+class CBookCover : public CGameObject
+{
+    TARVO_DECLARE_CLASS(CBookCover, CGameObject)
+
+public:
+    CBookCover();
+    ~CBookCover() override;
+
+    // The book, when the cover page this object lies on is the one it is
+    // closed on now; empty otherwise. forward tells the way that opens it.
+    std::shared_ptr<CBook> GetClosedBook(bool& forward) const;
+    // Opens the closed book (the player's left click or touch).
+    void Click(int kind, const vec2& position) override;
+    // While the book is closed on this cover and pages behind it need
+    // attention (asked once at a time: the cover page itself is among them).
+    bool OffersUseHint() override;
+    void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
+    // A drag on the cover drags its page, as it would without the cover.
+    void GetExpectedGestures(std::set<int>& kinds) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+
+private:
+    void Open();
+    std::shared_ptr<CBookPage> GetCoverPage() const;
+
+    bool m_asking = false;
 };
 
 void RegisterBookClasses();

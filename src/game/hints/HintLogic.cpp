@@ -1,5 +1,6 @@
 #include "game/hints/HintLogic.h"
 
+#include "game/services/HUDService.h"
 #include "game/services/HintInventory.h"
 #include "game/services/HintSources.h"
 #include "game/services/ZoomService.h"
@@ -12,6 +13,8 @@
 #include "scene/HierarchyObject.h"
 #include "scene/ObjectCollection.h"
 #include "io/IHierarchy.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "widgets/Widget.h"
 #include "scene2d/Scene2DGameState.h"
 
 #include <algorithm>
@@ -77,6 +80,33 @@ bool WouldUseAct(CGameObject& object)
 }
 } // namespace
 
+// The object is there for the player to click: drawn with some alpha (its
+// own colour and its parents' up to the search root, so that a close-up's
+// objects count while it is closed), taking input when it is a widget, and
+// not under the HUD at its centre.
+bool IsThereForThePlayer(CHierarchyObject2D& object, const CHierarchyObject* root)
+{
+    float alpha = object.GetColor().a;
+    for (auto parent = std::dynamic_pointer_cast<CHierarchyObject>(object.GetParent());
+         parent && parent.get() != root && alpha > 0.0f;
+         parent = std::dynamic_pointer_cast<CHierarchyObject>(parent->GetParent()))
+        if (const auto drawn = std::dynamic_pointer_cast<CHierarchyObject2D>(parent))
+            alpha *= drawn->GetColor().a;
+    if (!(alpha > 0.0f))
+        return false;
+    if (const auto* widget = dynamic_cast<const CWidget*>(&object); widget && !widget->AcceptsInput())
+        return false;
+    const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
+    const std::shared_ptr<IHierarchy> hudScene = hud ? hud->GetHierarchy() : nullptr;
+    if (!hudScene || &object == hud.get() || object.IsDescendantOf(hud))
+        return true;
+    vec2 corners[4];
+    object.GetGlobalCorners(corners);
+    const vec2 centre = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
+    const auto above = std::dynamic_pointer_cast<CHierarchyObject>(hudScene->PickObjectAtPoint(centre, false));
+    return !above || !(above == hud || above->IsDescendantOf(hud));
+}
+
 bool CPAHintLogic::SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise)
 {
     if (m_searching)
@@ -132,7 +162,7 @@ bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
         dryRun.emplace();
     ObjectList active;
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
-        if (object->IsActive())
+        if (object->IsActive() && IsThereForThePlayer(*object, root.get()))
             active.push_back(object);
     if (!m_searching)
         m_rootObjects.erase(root.get());
@@ -170,7 +200,7 @@ void CPAHintLogic::CollectCandidates(const Root& root)
     m_pickups.clear();
     for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
     {
-        if (!object->IsActive())
+        if (!object->IsActive() || !IsThereForThePlayer(*object, root.get()))
             continue;
         object->GetRelatedItems(m_items);
         m_objects.push_back(object);
@@ -182,6 +212,13 @@ void CPAHintLogic::CollectCandidates(const Root& root)
             GetHintItemsV2().SelectPickups(entry.pickupCandidates, m_pickups);
         else
             GetHintItemsV2().CollectPickups(*root, m_pickups);
+        // A pickup is picked up by a click: one the player cannot click is no hint.
+        std::erase_if(m_pickups,
+                      [&root](const std::shared_ptr<CHierarchyObject>& pickup)
+                      {
+                          const auto drawn = std::dynamic_pointer_cast<CHierarchyObject2D>(pickup);
+                          return !drawn || !IsThereForThePlayer(*drawn, root.get());
+                      });
     }
     // The carried items follow the items the objects name (an item in the
     // bar that an object also names is listed, and tried, twice).

@@ -33,6 +33,7 @@ namespace Tarvo
 {
 class CGameObject;
 class CHierarchyObject;
+class CHierarchyObject2D;
 class CHierarchySwitcher;
 class CItem;
 class CItemV2Instance;
@@ -62,6 +63,13 @@ private:
     std::shared_ptr<CHierarchySwitcher> m_switcher;
     std::shared_ptr<CGameObject> m_zoomSwitcher;
 };
+
+// The object is there for the player to click: drawn with some alpha (its
+// own colour and its parents' up to root, excluded), taking input when it is
+// a widget, and not under the HUD at its centre. Every hint target passes it
+// besides being active: objects to use, to use an item on or to pick up,
+// minigames, item pickups and the switchers the walk follows.
+bool IsThereForThePlayer(CHierarchyObject2D& object, const CHierarchyObject* root);
 
 class CPAHintLogic
 {

@@ -62,7 +62,7 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
     {
         if (IsZoomSwitcher(*object))
         {
-            if (object->IsActive())
+            if (object->IsActive() && IsThereForThePlayer(*object, root.get()))
             {
                 list.insert(list.begin(), std::make_shared<CSwitcherHolder>(object, CSwitcherHolder::Zoom{}));
                 ++front;
@@ -73,7 +73,7 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
         if (!object->IsKindOf(switcherClass))
             continue;
         auto switcher = std::static_pointer_cast<CHierarchySwitcher>(object);
-        if (!switcher->IsActive())
+        if (!switcher->IsActive() || !IsThereForThePlayer(*switcher, root.get()))
             continue;
         if (skipLocationChange && ChangesLocation(*switcher))
             continue;

@@ -48,6 +48,7 @@ bool CJigsawMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     AddActionListField(type, kOnBlockLaidDownRight);
     AddActionListField(type, kOnBlockLaidDownWrong);
     ApplyFieldFlags(type->AddField(CreateClassVectorField("", "blocksVec", &C::m_savedBlocks)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "blockHomeVec", &C::m_homes)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("BlockPressed", &C::BlockPressed, 0));
     type->AddFunction(CreateFunctionDef("BlockClicked", &C::BlockClicked, 0));
     type->AddFunction(CreateFunctionDef("OnBlockDragEnd", &C::OnBlockDragEnd, 0));

@@ -6,7 +6,10 @@
 // saved"), turns every piece by a random number of quarter turns and spreads
 // the pieces evenly, in list order, down the left edges of tall home strips
 // and along the top edges of wide ones (the widgets of "Blocks home parent";
-// none: the point (512, 384)). "blocksVec" keeps the piece list for saves.
+// none: the point (512, 384)). "blocksVec" keeps the piece list for saves;
+// "blockHomeVec" lists the strips of the last set-up (every widget under
+// "Blocks home parent", the parent first when it is one, depth first), a
+// run-time list that saves leave out and every set-up gathers again.
 //
 // Pressing a piece picks it up (drawn on top, rotation gesture on, "Hold
 // block scenario" playing on it); a further click on the held piece turns
@@ -82,6 +85,7 @@ public:
     vec2 GetHomePoint(const Piece& piece) const;
 
     const std::vector<Piece>& GetBlocks() const { return m_blocks; }
+    const std::vector<std::shared_ptr<CWidget>>& GetBlockHomes() const { return m_homes; }
     Piece GetHeldBlock() const { return m_held; }
 
     // ---- Overrides
@@ -109,9 +113,9 @@ private:
     reference_ptr<CWidget> m_closedArea3;
     reference_ptr<CWidget> m_closedArea4;
     std::vector<reference_ptr<CMinigameObject>> m_savedBlocks;
+    std::vector<std::shared_ptr<CWidget>> m_homes;
 
     // ---- Run-time
-    std::vector<std::shared_ptr<CWidget>> m_homes;
     std::vector<Piece> m_blocks;
     Piece m_held;
     vec2 m_pickUp;

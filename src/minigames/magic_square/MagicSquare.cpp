@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "game/services/CustomAction.h"
+#include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/WidgetsInput.h"
@@ -440,6 +441,47 @@ void CMagicSquareMinigame::Update(float timeStep)
     CBaseMinigame::Update(timeStep);
     if (IsActive() && !IsFinished() && AreAllLinesCorrect())
         FinishGame();
+}
+
+void CMagicSquareMinigame::UpdateDrawOrder()
+{
+    CBaseMinigame::UpdateDrawOrder();
+    if (!GetHierarchy() || !IsInspectionOnly() || m_size == 0)
+        return;
+    IKelm* const kelm = MagicSquareKelm();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    if (!renderer)
+        return;
+    // Board points are in the frame the pieces stand in.
+    const auto global = [this](const vec2& local)
+    {
+        vec2 out;
+        return LocalToGlobal(out, local, false);
+    };
+    const float w = GetWidth();
+    const float h = GetHeight();
+    const color blue{0.0f, 0.0f, 1.0f, 1.0f};
+    const color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const color green{0.0f, 1.0f, 0.0f, 1.0f};
+    for (unsigned i = 0; i <= m_size; ++i)
+    {
+        const float f = float(i) / float(m_size);
+        renderer->AddDebugLine(global(vec2(f * w, 0.0f)), global(vec2(f * w, h)), blue);
+        renderer->AddDebugLine(global(vec2(0.0f, f * h)), global(vec2(w, f * h)), blue);
+    }
+    if (!m_layoutValid)
+        renderer->AddDebugTextDefault("Incorrect board layout", red);
+    for (unsigned cell = 0; cell < m_state.size(); ++cell)
+    {
+        const int32_t value = m_state[cell];
+        renderer->AddDebugTextCentered(global(GetCellCenter(cell)),
+                                       value == kFreeCell ? std::string("x") : std::to_string(value), green);
+    }
+    const int found = int(CollectPieces().size());
+    if (found != m_required)
+        renderer->AddDebugTextDefault("Wrong number of elements connected. Need:" + std::to_string(m_required) +
+                                          " Have:" + std::to_string(found),
+                                      red);
 }
 
 void CMagicSquareMinigame::AutoSolve()

@@ -31,6 +31,11 @@
 // A game saved while a piece was lifted puts that piece back into its cell
 // when it is loaded.
 //
+// In an editing hierarchy the board draws its cell lines (blue), each cell's
+// number ("x" for a free cell, green) and, in red, "Incorrect board layout"
+// for a refused layout and "Wrong number of elements connected. Need:N
+// Have:M" when the pieces below it do not match the free cells.
+//
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameObject.h"
@@ -123,6 +128,7 @@ public:
 
     // ---- Overrides
     void Update(float timeStep) override;
+    void UpdateDrawOrder() override;
     void EnterLocation() override;
     void OnCreate(bool loading) override;
     void OnLoad() override;

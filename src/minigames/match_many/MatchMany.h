@@ -57,6 +57,7 @@ class CMMHOItemGenerator;
 class CMMTexture;
 class CMMGhost;
 class CMMPowerExplosion;
+class CDropDownList;
 class CParticleEffect2D;
 class CScenario;
 class IHoRun;
@@ -760,6 +761,16 @@ public:
 // The only match-many board in the object's hierarchy, or empty (none or
 // several).
 std::shared_ptr<CMatchManyMinigame> FindOnlyMatchMany(const CHierarchyObject& from);
+
+// The editor's names of the enumerations: "Destruction type" "PHYSICS1",
+// "PHYSICS2", "CUSTOM_SCENARIO", "IMAGE_ANIMATION"; "Explosion type"
+// "RECTANGLE", "CROSS", "HORIZONTAL", "VERTICAL"; "Unknown" for any other
+// value. The lists offer the four values with those names, in value order
+// (null when no list can be made).
+std::string GetMMDestructionTypeText(int type);
+std::string GetMMExplosionTypeText(int type);
+std::shared_ptr<CDropDownList> CreateMMDestructionTypeList();
+std::shared_ptr<CDropDownList> CreateMMExplosionTypeList();
 
 // The minigame, and (at their own place in the library's table) the tiles,
 // board objects and generator.

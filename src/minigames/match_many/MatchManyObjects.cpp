@@ -12,6 +12,8 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
+#include "reflection/TypeInfo.h"
 #include "values/MathTypes.h"
 #include "values/ValueText.h"
 #include "widgets/WidgetHelpers.h"
@@ -50,7 +52,10 @@ bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMMObject;
     ApplyFieldFlags(type->AddField(CreateClassField("", "current tex stage", &C::m_currentStage)), kFieldReadOnly);
-    type->AddField(CreateClassField("", "Destruction type", &C::m_destructionType));
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Destruction type", &C::m_destructionType)),
+                        kFieldEnumerated),
+        &CreateMMDestructionTypeList);
     type->AddField(CreateClassField("", "Destroy scenario", &C::m_destroyScenario));
     type->AddField(CreateClassField("", "Idle scenario", &C::m_idleScenario));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Destruction texture", &C::m_destructionTexture)),
@@ -724,7 +729,9 @@ void CMMObstacle::Destroy(float delay)
 bool CMMExplosiveItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMMExplosiveItem;
-    type->AddField(CreateClassField("", "Explosion type", &C::m_explosionType));
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Explosion type", &C::m_explosionType)), kFieldEnumerated),
+        &CreateMMExplosionTypeList);
     type->AddField(CreateClassField("", "Explosion size", &C::m_explosionSize));
     type->AddField(CreateClassField("", "Explosion particle effect", &C::m_effect));
     return true;
@@ -742,5 +749,50 @@ void CMMExplosiveItem::Destroy(float delay)
     minigame->Explode(m_explosionType, std::dynamic_pointer_cast<CMMObject>(GetSelf()), m_explosionSize, true);
     if (const std::shared_ptr<CParticleEffect2D> effect = m_effect.lock())
         effect->Play();
+}
+
+// ---- The editor's enumeration lists
+
+namespace
+{
+constexpr const char* kMMDestructionNames[] = {"PHYSICS1", "PHYSICS2", "CUSTOM_SCENARIO", "IMAGE_ANIMATION"};
+constexpr const char* kMMExplosionNames[] = {"RECTANGLE", "CROSS", "HORIZONTAL", "VERTICAL"};
+
+template <size_t N> std::string MMEnumText(const char* const (&names)[N], int value)
+{
+    return value >= 0 && size_t(value) < N ? std::string(names[value]) : std::string("Unknown");
+}
+
+template <size_t N> std::shared_ptr<CDropDownList> MMEnumList(const char* const (&names)[N])
+{
+    CKelm* const core = CKelm::GetCurrent();
+    std::shared_ptr<CDropDownList> list =
+        core ? core->CreateDropDownList(kTypeIdInt32) : CDropDownList::CreateShared(kTypeIdInt32);
+    if (!list)
+        return nullptr;
+    for (size_t i = 0; i < N; ++i)
+        list->AddItem(int(i), std::string(names[i]));
+    return list;
+}
+} // namespace
+
+std::string GetMMDestructionTypeText(int type)
+{
+    return MMEnumText(kMMDestructionNames, type);
+}
+
+std::string GetMMExplosionTypeText(int type)
+{
+    return MMEnumText(kMMExplosionNames, type);
+}
+
+std::shared_ptr<CDropDownList> CreateMMDestructionTypeList()
+{
+    return MMEnumList(kMMDestructionNames);
+}
+
+std::shared_ptr<CDropDownList> CreateMMExplosionTypeList()
+{
+    return MMEnumList(kMMExplosionNames);
 }
 } // namespace Tarvo

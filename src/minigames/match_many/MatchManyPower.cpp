@@ -76,7 +76,9 @@ bool CMMPowerExplosion::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     type->AddField(CreateClassField("", "Shake power", &C::m_shakePower));
     type->AddField(CreateClassField("", "Shake count", &C::m_shakeCount));
     type->AddField(CreateClassField("", "Shake interval", &C::m_shakeInterval));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Explosion type", &C::m_explosionType)), kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Explosion type", &C::m_explosionType)), kFieldEnumerated),
+        &CreateMMExplosionTypeList);
     type->AddField(CreateClassField("", "Explosion size", &C::m_explosionSize));
     type->AddField(CreateClassField("", "Explosion max offset", &C::m_explosionMaxOffset));
     type->AddField(CreateClassField("", "Explosion particle effect", &C::m_effect));

@@ -1,5 +1,7 @@
 #include "minigames/separate/Separate.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "kernel/Random.h"
@@ -11,6 +13,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Tarvo
 {
@@ -39,6 +42,34 @@ vec2 SeparateNormalised(const vec2& v)
     const float length = SeparateLength(v);
     return length > 0.0f ? vec2(v.x / length, v.y / length) : vec2(0.0f, 0.0f);
 }
+
+constexpr int kSeparateCircleSegments = 20;
+
+// The editor's circle of the object: 20 segments of radius r round its
+// local origin, drawn only in an editing hierarchy.
+void SeparateDebugCircle(const CHierarchyObject2D& object, float radius, const color& tint)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
+    if (!renderer)
+        return;
+    vec2 previous;
+    object.LocalToGlobal(previous, vec2(radius, 0.0f), true);
+    for (int i = 1; i <= kSeparateCircleSegments; ++i)
+    {
+        const float angle = float(i) * 2.0f * std::numbers::pi_v<float> / float(kSeparateCircleSegments);
+        vec2 next;
+        object.LocalToGlobal(next, vec2(radius * std::cos(angle), radius * std::sin(angle)), true);
+        renderer->AddDebugLine(previous, next, tint);
+        previous = next;
+    }
+}
+
+const color kSeparateGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const color kSeparateRed{1.0f, 0.0f, 0.0f, 1.0f};
 } // namespace
 
 // ---- CSeparateMGGroupingObject
@@ -57,6 +88,12 @@ void CSeparateMGGroupingObject::OnCreate(bool loading)
     CPanel::OnCreate(loading);
     if (!loading)
         SetCenterPivot(true);
+}
+
+void CSeparateMGGroupingObject::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    SeparateDebugCircle(*this, 10.0f * m_attractionStrength, kSeparateRed);
 }
 
 // ---- CSeparateMGGameArea
@@ -80,6 +117,12 @@ void CSeparateMGGameArea::OnCreate(bool loading)
     CPanel::OnCreate(loading);
     if (!loading)
         SetCenterPivot(true);
+}
+
+void CSeparateMGGameArea::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    SeparateDebugCircle(*this, m_radius, kSeparateGreen);
 }
 
 // ---- CSeparateMGFloatingObject
@@ -181,6 +224,12 @@ void CSeparateMGFloatingObject::OnCreate(bool loading)
     CPanel::OnCreate(loading);
     if (!loading)
         SetCenterPivot(true);
+}
+
+void CSeparateMGFloatingObject::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    SeparateDebugCircle(*this, m_radius, kSeparateGreen);
 }
 
 void CSeparateMGFloatingObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)

@@ -26,6 +26,11 @@
 // finishes nothing. A skip finishes and runs the scenario to its end; a reset
 // heaps the objects again. With no attractor the objects stay where they lie.
 //
+// In an editing hierarchy each floating object and the game area draw their
+// "Radius" as a green circle, each grouping object ten times its "Attraction
+// Strength" as a red one, round the object's local origin (the top-left
+// corner of its rectangle).
+//
 // A loaded game that is playing, and a launch after a stop, bind every
 // floating object again and keep the fader children it already has.
 //
@@ -59,6 +64,7 @@ public:
 
     float GetAttractionStrength() const { return m_attractionStrength; }
     void OnCreate(bool loading) override;
+    void UpdateDrawOrder() override;
 
 private:
     float m_attractionStrength = 1.0f;
@@ -77,6 +83,7 @@ public:
     bool Contains(float x, float y, float r) const;
     bool ContainsCircle(float x, float y, float r) const { return Contains(x, y, r); }
     void OnCreate(bool loading) override;
+    void UpdateDrawOrder() override;
 
 private:
     float m_radius = 100.0f;
@@ -110,6 +117,7 @@ public:
     void Separated();
 
     void Update(float timeStep) override;
+    void UpdateDrawOrder() override;
     void OnCreate(bool loading) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void DragStart(SDragGestureEventInfo* info) override;

@@ -50,8 +50,9 @@ std::string Prop(const std::string& name, const std::string& value)
 
 // Page i has the id 10 + i. Right pages (even) lie at (300, 0) in the book,
 // left pages at (0, 0); the stacks are ordered so that the open page of
-// each side is drawn on top. Page 2 holds a bell to ring when bell is set.
-std::string Page(int i, const std::string& extra, bool bell)
+// each side is drawn on top. Page 2 holds a bell to ring when bell is set;
+// with covers, the covers 0 and 7 each hold a book cover over the whole page.
+std::string Page(int i, const std::string& extra, bool bell, bool covers = false)
 {
     std::string text = "<OBJECT NAME=\"Page" + std::to_string(i) + "\" CLASSNAME=\"CBookPage\" GUID=\"" +
                        BookGuid(10 + i) + "\"><SCHEMA>" +
@@ -63,6 +64,9 @@ std::string Page(int i, const std::string& extra, bool bell)
                 "</SCHEMA><OBJECT NAME=\"OnUse\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + BookGuid(41) +
                 "\"><OBJECT NAME=\"Rung\" CLASSNAME=\"CDeactivateAction\" GUID=\"" + BookGuid(42) +
                 "\"/></OBJECT></OBJECT>";
+    if (covers && (i == 0 || i == 7))
+        text += "<OBJECT NAME=\"Cover\" CLASSNAME=\"CBookCover\" GUID=\"" + BookGuid(50 + i) + "\"><SCHEMA>" +
+                Prop("Width", "300") + Prop("Height", "400") + Prop("No Input", "0") + "</SCHEMA></OBJECT>";
     return text + "</OBJECT>";
 }
 
@@ -71,13 +75,15 @@ struct SBookOptions
     std::string bookExtra;
     bool requiredSix = false;
     bool bell = false;
+    bool covers = false;
 };
 
 std::string Study(const SBookOptions& options)
 {
     std::string pages;
     for (int i : {6, 4, 2, 0, 1, 3, 5, 7})
-        pages += Page(i, i == 6 && options.requiredSix ? Prop("Requied", "1") : "", i == 2 && options.bell);
+        pages += Page(i, i == 6 && options.requiredSix ? Prop("Requied", "1") : "", i == 2 && options.bell,
+                      options.covers);
     std::string list = "<PROPERTY NAME=\"Pages\">";
     for (int i = 0; i < 8; ++i)
         list += (i ? "|" : "") + BookGuid(10 + i);
@@ -128,6 +134,11 @@ protected:
     std::shared_ptr<CBookPageSwitcher> Switcher(const char* name) const
     {
         return std::dynamic_pointer_cast<CBookPageSwitcher>(m_scene->FindObjectByPath(std::string("Screen.") + name));
+    }
+    std::shared_ptr<CBookCover> Cover(int page) const
+    {
+        return std::dynamic_pointer_cast<CBookCover>(
+            m_scene->FindObjectByPath("Screen.Book.Page" + std::to_string(page) + ".Cover"));
     }
     float Alpha(const char* name) const { return Switcher(name)->GetColor().a; }
     // The button goes down and up at the point, one frame apart; the click
@@ -380,6 +391,103 @@ TEST_F(BookFrameLoopTest, AHintOnAnOpenPageComesBeforeTheSwitcher)
     HintList found;
     ASSERT_TRUE(CHintSystem::GetInstance()->SearchHintForFastForward(found));
     EXPECT_EQ(found.back()->Object->GetName(), "Bell");
+}
+
+// A book closed on a cover with the unseen required page 6 behind it: the
+// switchers are faded out, so the hint points at the cover the player must
+// click (front: page 0, back: page 7), not at the faded arrow, and the other
+// cover, out of view, is no target. The cover opens the book by a click, by
+// a drag (it still turns its page) and by the automatic play's action. Open
+// on the front, the arrow has faded in and is the target; open from the
+// back, page 6 is in view and read, and nothing is left to hint.
+struct SClosedBookCase
+{
+    int closedOn;    // the page the book is closed on
+    const char* how; // "click", "drag" or "play"
+};
+
+class ClosedBookTest : public BookFrameLoopTest
+{
+protected:
+    void Check(const SClosedBookCase& c)
+    {
+        Start({Prop("Current page number", std::to_string(c.closedOn)), true, false, true});
+        const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+        ASSERT_NE(hints, nullptr);
+        const bool front = c.closedOn == 0;
+        const char* const arrow = front ? "Next" : "Previous";
+        const std::shared_ptr<CBookCover> cover = Cover(c.closedOn);
+        const std::shared_ptr<CBookCover> other = Cover(front ? 7 : 0);
+        ASSERT_TRUE(cover && other);
+        Frames(6);
+        EXPECT_FLOAT_EQ(Alpha("Next"), 0.0f);
+        EXPECT_FLOAT_EQ(Alpha("Previous"), 0.0f);
+        EXPECT_FALSE(Switcher(arrow)->OffersUseHint()) << "faded out, it takes no click";
+        EXPECT_TRUE(cover->OffersUseHint());
+        EXPECT_FALSE(other->OffersUseHint());
+        HintList found;
+        ASSERT_TRUE(hints->SearchHintForFastForward(found));
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.back()->Type, int32_t(EHintType::UseObject));
+        EXPECT_EQ(found.back()->Object, cover);
+
+        const int x = front ? 550 : 250; // on the cover: front (400..700), back (100..400)
+        if (std::string(c.how) == "click")
+            Press(x, 250);
+        else if (std::string(c.how) == "drag")
+            Drag(x + 100, 250, -400, 0, 8, true);
+        else
+            cover->ExecuteFastForwardAction(nullptr);
+        Frames(40);
+        EXPECT_NE(Book()->GetCurrentPageNumber(), c.closedOn) << "the book is open";
+        bool forward = false;
+        EXPECT_EQ(cover->GetClosedBook(forward), nullptr) << "the book is no longer closed on the cover";
+        EXPECT_FALSE(cover->OffersUseHint());
+        found.clear();
+        const bool more = hints->SearchHintForFastForward(found);
+        if (front)
+        {
+            EXPECT_FLOAT_EQ(Alpha(arrow), 1.0f);
+            ASSERT_TRUE(more);
+            ASSERT_FALSE(found.empty());
+            EXPECT_EQ(found.back()->Object, Switcher(arrow));
+        }
+        else
+        {
+            EXPECT_TRUE(PageAt(6)->IsVisited());
+            EXPECT_FALSE(more);
+        }
+    }
+};
+
+TEST_F(ClosedBookTest, TheHintOfABookClosedOnItsFrontCoverIsTheCoverAClickOpens)
+{
+    Check({0, "click"});
+}
+
+TEST_F(ClosedBookTest, ADragOnTheCoverStillTurnsItsPage)
+{
+    Check({0, "drag"});
+}
+
+TEST_F(ClosedBookTest, TheAutomaticPlayOpensABookClosedOnItsBackCoverThroughTheCover)
+{
+    Check({7, "play"});
+}
+
+// Without a cover object, a book closed on its front cover with page 6 unseen
+// gives no hint at all: "Next" is faded out and takes no click, so it is no
+// hint target either.
+TEST_F(BookFrameLoopTest, AFadedOutSwitcherIsNoHintTarget)
+{
+    Start({"", true, false});
+    Frames(6);
+    ASSERT_FLOAT_EQ(Alpha("Next"), 0.0f);
+    ASSERT_TRUE(Book()->HasHintForward());
+    EXPECT_FALSE(Switcher("Next")->OffersUseHint());
+    HintList found;
+    EXPECT_FALSE(CHintSystem::GetInstance()->SearchHintForFastForward(found))
+        << (found.empty() ? "" : found.back()->Object ? found.back()->Object->GetName() : "another kind");
 }
 
 // A faded-out "Previous" on the closed book takes no click; the automatic

@@ -12,6 +12,7 @@
 #include "game/actions/ActionTestSupport.h"
 #include "game/highlights/HighlightClasses.h"
 #include "game/hints/HintCompass.h"
+#include "game/items/Item.h"
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
 #include "game/hints/LocationGroupIndicator.h"
@@ -68,6 +69,7 @@ class CHintRequestProbe : public CGameObject
 
 public:
     bool OffersUseHint() override { return usable; }
+    bool AcceptsPickedItem() override { return takesItem; }
     bool IsPlayableMinigame() override { return minigame && IsActive(); }
     bool IsCollectableObject() override { return collectable && IsActive(); }
     bool AllowsHintEffect() override { return allowsEffect; }
@@ -78,6 +80,7 @@ public:
             onDryRun();
     }
     bool usable = false;
+    bool takesItem = false;
     bool minigame = false;
     bool collectable = false;
     bool allowsEffect = true;
@@ -1101,6 +1104,139 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
         }
         m_scene->DestroyObject(group);
     }
+}
+
+// A hint target the player cannot click is no hint: faded out (its own
+// alpha or a parent's), covered by the HUD at its centre, or taking no input;
+// for each kind of target: a use, an item to use on an object, a pick-up, a
+// minigame and a switcher toward another scene that holds a use. Without the
+// barrier the same target is the hint.
+TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
+{
+    // The HUD as its service hands it out: a widget that takes the pointer.
+    struct Hud final : IHUDService
+    {
+        std::shared_ptr<CHierarchyObject> GetHUD() override { return hud.lock(); }
+        std::weak_ptr<CHierarchyObject> hud;
+    };
+    const auto service = std::make_shared<Hud>();
+    SetHUDService(service);
+    // The bar carries one item, tried on every object.
+    struct Bar final : IHintInventory
+    {
+        bool Exists() override { return true; }
+        void CollectItems(std::vector<std::shared_ptr<CItem>>& items) override { items.push_back(item); }
+        std::shared_ptr<CItem> GetPickedItem() override { return held; }
+        void SetPickedItem(const std::shared_ptr<CItem>& picked) override { held = picked; }
+        bool IsTriedOnObjects(const std::shared_ptr<CItem>& tried) override { return tried != nullptr; }
+        std::string GetItemName(const std::shared_ptr<CItem>& /*item*/) override { return "Key"; }
+        std::string GetItemDisplayName(const std::shared_ptr<CItem>& /*item*/) override { return "Key"; }
+        bool GetPickupDisplayName(const std::shared_ptr<CGameObject>& /*object*/, std::string& /*name*/) override
+        {
+            return false;
+        }
+        std::shared_ptr<CItem> item;
+        std::shared_ptr<CItem> held;
+    };
+    const auto bar = std::make_shared<Bar>();
+    bar->item = Make<CItem>("Key", "CItem");
+    ASSERT_NE(bar->item, nullptr);
+    SetHintInventory(bar);
+    // The scene a switcher leads to: it holds a use.
+    const std::shared_ptr<CHierarchy> room = CreateHierarchy(false);
+    const auto inside =
+        std::dynamic_pointer_cast<CHintRequestProbe>(room->CreateObject("Inside", "CHintRequestProbe", nullptr));
+    ASSERT_NE(inside, nullptr);
+    inside->usable = true;
+    inside->SetPosition(vec2(300.0f, 300.0f));
+    inside->SetWidth(40.0f);
+    inside->SetHeight(40.0f);
+    enum class Barrier
+    {
+        None,
+        FadedOut,
+        ParentFadedOut,
+        Covered,
+        InputOff
+    };
+    struct Kind
+    {
+        const char* what;
+        EHintType type;
+        std::function<std::shared_ptr<CGameObject>(const std::shared_ptr<CWidget>& group)> make;
+    };
+    const auto probe = [this](void (*mark)(CHintRequestProbe&))
+    {
+        return [this, mark](const std::shared_ptr<CWidget>& group) -> std::shared_ptr<CGameObject>
+        {
+            const auto target = Probe("Target", group);
+            if (target)
+                mark(*target);
+            return target;
+        };
+    };
+    const Kind kinds[] = {
+        {"a use", EHintType::UseObject, probe([](CHintRequestProbe& target) { target.usable = true; })},
+        {"an item use", EHintType::UseItemOnObject, probe([](CHintRequestProbe& target) { target.takesItem = true; })},
+        {"a pick-up", EHintType::CollectObject, probe([](CHintRequestProbe& target) { target.collectable = true; })},
+        {"a minigame", EHintType::Minigame, probe([](CHintRequestProbe& target) { target.minigame = true; })},
+        {"a switcher", EHintType::LocationSwitcher,
+         [this, &room](const std::shared_ptr<CWidget>& group) -> std::shared_ptr<CGameObject>
+         {
+             const auto door = Make<CHintRouteSwitcher>("Target", "CHintRouteSwitcher", group);
+             if (door)
+                 door->target = room;
+             return door;
+         }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Barrier barrier :
+             {Barrier::None, Barrier::FadedOut, Barrier::ParentFadedOut, Barrier::Covered, Barrier::InputOff})
+        {
+            SCOPED_TRACE(testing::Message() << kind.what << ", barrier " << int(barrier));
+            const auto group = Make<CWidget>("Group", "CWidget");
+            ASSERT_NE(group, nullptr);
+            const std::shared_ptr<CGameObject> target = kind.make(group);
+            ASSERT_NE(target, nullptr);
+            target->SetPosition(vec2(100.0f, 100.0f));
+            target->SetWidth(80.0f);
+            target->SetHeight(80.0f);
+            target->SetNoInput(false);
+            const auto hud = Make<CWidget>("HUD", "CWidget");
+            const auto cover = Make<CWidget>("Bar", "CWidget", hud);
+            ASSERT_TRUE(hud && cover);
+            cover->SetNoInput(false);
+            cover->SetPosition(barrier == Barrier::Covered ? vec2(50.0f, 50.0f) : vec2(500.0f, 500.0f));
+            cover->SetWidth(200.0f);
+            cover->SetHeight(200.0f);
+            service->hud = hud;
+            if (barrier == Barrier::FadedOut)
+                target->SetAlpha(0.0f);
+            if (barrier == Barrier::ParentFadedOut)
+                group->SetAlpha(0.0f);
+            if (barrier == Barrier::InputOff)
+                target->SetNoInput(true);
+            HintList results;
+            const bool found = m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false);
+            if (barrier == Barrier::None)
+            {
+                ASSERT_TRUE(found);
+                ASSERT_FALSE(results.empty());
+                EXPECT_EQ(results.back()->Type, int32_t(kind.type));
+                const std::shared_ptr<CHierarchyObject> named =
+                    kind.type == EHintType::CollectObject    ? results.back()->Pickable
+                    : kind.type == EHintType::Minigame       ? results.back()->Minigame
+                    : kind.type == EHintType::LocationSwitcher ? results.back()->Switcher
+                                                               : results.back()->Object;
+                EXPECT_EQ(named, target);
+            }
+            else
+                EXPECT_FALSE(found) << "found a hint of type " << (results.empty() ? -1 : results.back()->Type);
+            m_scene->DestroyObject(group);
+            m_scene->DestroyObject(hud);
+        }
+    SetHintInventory(nullptr);
+    room->Finalize();
 }
 
 // Inside a run's puzzle the hint is the puzzle's own: shown (and charged)

@@ -7,6 +7,8 @@
 
 #include "minigames/core/MinigameObject.h"
 #include "minigames/jigsaw/Jigsaw.h"
+#include "reflection/ClassField.h"
+#include "reflection/Property.h"
 #include "reflection/Trigger.h"
 
 #include <cmath>
@@ -132,6 +134,68 @@ TEST_F(JigsawRigTest, TheFirstSetUpSpreadsThePiecesEvenlyAlongTheStrips)
     }
     EXPECT_EQ(Piece("C")->GetSavedPosition(), vec2(300.0f, 100.0f)) << "the authored place is the home";
 }
+
+// "blockHomeVec", the run-time list of the home strips: every widget under
+// "Blocks home parent" in depth-first order, the parent first when it is a
+// widget itself. It has no text form, so saves leave it out, and the set-up
+// after a load gathers the loaded scene's strips again.
+struct SHomesCase
+{
+    const char* name;
+    const char* parent;              // the GUID of "Blocks home parent"
+    std::vector<std::string> strips; // paths below the jigsaw
+};
+
+class JigsawHomesTest : public JigsawRigTest, public testing::WithParamInterface<SHomesCase>
+{
+protected:
+    // The strips the paths name now, in order.
+    std::vector<std::shared_ptr<CWidget>> Expected() const
+    {
+        std::vector<std::shared_ptr<CWidget>> out;
+        for (const std::string& path : GetParam().strips)
+            out.push_back(Find<CWidget>(kJigsaw + "." + path));
+        return out;
+    }
+};
+
+TEST_P(JigsawHomesTest, TheHomeListHoldsTheStripsOfTheLastSetUp)
+{
+    const SHomesCase& row = GetParam();
+    const std::string parent = row.parent;
+    EditFixture(
+        [parent](std::string& text)
+        {
+            const std::string field = "<PROPERTY NAME=\"Blocks home parent\">";
+            const size_t at = text.find(field);
+            ASSERT_NE(at, std::string::npos);
+            const size_t value = at + field.size();
+            text.replace(value, text.find('<', value) - value, parent);
+        });
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Game()->GetBlockHomes(), Expected());
+    const std::shared_ptr<IProperty> homes = Game()->FindProperty("blockHomeVec", "");
+    ASSERT_NE(homes, nullptr);
+    EXPECT_EQ(homes->GetElementCount(), int(row.strips.size()));
+    EXPECT_TRUE(homes->HasFieldFlags(kFieldReadOnly));
+    std::string text;
+    EXPECT_FALSE(homes->GetField()->ToString(Game().get(), text)) << "no text form: saves leave it out";
+
+    const std::vector<std::shared_ptr<CWidget>> before = Game()->GetBlockHomes();
+    SaveAndReload(true);
+    EXPECT_EQ(Game()->GetBlockHomes(), Expected()) << "gathered again after the load";
+    EXPECT_NE(Game()->GetBlockHomes(), before) << "the loaded scene's strips, not the old ones";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parents, JigsawHomesTest,
+    testing::Values(SHomesCase{"AnObjectAboveTwoStrips", "4960:312:0:0:0:0:0:0:2:4:0", {"Homes.Wide", "Homes.Tall"}},
+                    SHomesCase{"AWidgetWithoutChildren", "4960:312:0:0:0:0:0:0:2:5:0", {"Homes.Wide"}},
+                    SHomesCase{"AWidgetFirstThenItsChildren",
+                               "4960:312:0:0:0:0:0:0:2:2:0",
+                               {"Pieces", "Pieces.A", "Pieces.B", "Pieces.C", "Pieces.D"}}),
+    [](const testing::TestParamInfo<SHomesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(JigsawRigTest, OnlyTheRealPiecesMustBeHome)
 {

@@ -5,8 +5,16 @@
 // and broken action notes a tag.
 #include "minigames/support/LaunchedPuzzleRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/magic_square/MagicSquare.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace MagicSquareTests
 {
@@ -200,6 +208,77 @@ TEST_F(MagicSquareRigTest, AShuffleThatCannotBreakALineEndsWithAnError)
     EXPECT_EQ(m_loadLog->Count("Magic square 'puzzle.Screen.Square' stays solved after 100 shuffles"), 1u)
         << testing::PrintToString(m_loadLog->Lines());
     EXPECT_TRUE(Game()->IsRandomized());
+}
+
+// ---- The editing overlay
+
+struct SOverlay
+{
+    std::vector<std::string> texts;
+    std::vector<CGfxRenderer::SDebugLine> lines;
+};
+
+// What one draw-order pass of the board adds to the renderer's lists.
+SOverlay DrawOverlay(CGfxRenderer& renderer, CMagicSquareMinigame& square)
+{
+    renderer.ClearDebugLines();
+    const size_t before = renderer.GetDebugTexts().size();
+    square.UpdateDrawOrder();
+    SOverlay drawn;
+    const std::vector<std::string> texts = renderer.GetDebugTexts();
+    drawn.texts.assign(texts.begin() + std::ptrdiff_t(std::min(before, texts.size())), texts.end());
+    drawn.lines = renderer.GetDebugLines();
+    renderer.ClearDebugLines();
+    return drawn;
+}
+
+// The rig's board loaded for editing draws four blue lines each way over its
+// 300 x 300 rectangle at (200, 100) and every cell's number row by row; a
+// refused layout and a piece count other than the free cells' add their red
+// messages. The running game draws nothing.
+TEST_F(MagicSquareRigTest, AnEditingHierarchyDrawsTheCellsTheirNumbersAndTheLayoutFaults)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const SOverlay played = DrawOverlay(*renderer, *Game());
+    EXPECT_TRUE(played.lines.empty());
+    EXPECT_TRUE(played.texts.empty()) << testing::PrintToString(played.texts);
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/magic_square.kelmmap", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto square = std::dynamic_pointer_cast<CMagicSquareMinigame>(editor->FindObjectByPath(kSquare));
+    ASSERT_NE(square, nullptr);
+
+    const SOverlay drawn = DrawOverlay(*renderer, *square);
+    ASSERT_EQ(drawn.lines.size(), 8u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const float at = 100.0f * float(i);
+        const CGfxRenderer::SDebugLine& vertical = drawn.lines[2 * i];
+        const CGfxRenderer::SDebugLine& horizontal = drawn.lines[2 * i + 1];
+        EXPECT_TRUE(vertical.from.Equals(vec2(200.0f + at, 100.0f), 1e-3f)) << i;
+        EXPECT_TRUE(vertical.to.Equals(vec2(200.0f + at, 400.0f), 1e-3f)) << i;
+        EXPECT_TRUE(horizontal.from.Equals(vec2(200.0f, 100.0f + at), 1e-3f)) << i;
+        EXPECT_TRUE(horizontal.to.Equals(vec2(500.0f, 100.0f + at), 1e-3f)) << i;
+        for (const CGfxRenderer::SDebugLine* line : {&vertical, &horizontal})
+            EXPECT_TRUE(line->tint.r == 0.0f && line->tint.g == 0.0f && line->tint.b == 1.0f) << i;
+    }
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(drawn.texts, (Texts{"2", "7", "6", "9", "5", "1", "x", "x", "8"}));
+
+    ASSERT_TRUE(SetPropertyValue(*square, "Board Layout", std::string("x,x,x,9,5,1,4,3,8,7")));
+    EXPECT_EQ(DrawOverlay(*renderer, *square).texts,
+              (Texts{"Incorrect board layout", "x", "x", "x", "9", "5", "1", "4", "3", "8",
+                     "Wrong number of elements connected. Need:3 Have:2"}));
+    ASSERT_TRUE(SetPropertyValue(*square, "Board Layout", std::string("2,7,6,9,5,1,4,x,8")));
+    EXPECT_EQ(DrawOverlay(*renderer, *square).texts, (Texts{"2", "7", "6", "9", "5", "1", "4", "x", "8",
+                                                            "Wrong number of elements connected. Need:1 Have:2"}));
+    editor->Finalize();
 }
 } // namespace MagicSquareTests
 

@@ -17,6 +17,7 @@
 #include "minigames/match_many/MatchMany.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
@@ -309,6 +310,52 @@ TEST_F(MatchManyTest, HoverEnlargesAGroupOfThreeOnly)
     pair->Highlight();
     EXPECT_FLOAT_EQ(Obj(0, 1)->GetScale().x, 1.0f) << "a group of two is not enlarged";
     EXPECT_TRUE(pair->IsHighlighted());
+}
+
+// The enumerations offer their names in value order, and a choice from the
+// list is the value the object then holds; a value outside reads "Unknown".
+TEST_F(MatchManyTest, TheDestructionAndExplosionTypesOfferTheirNamedLists)
+{
+    LoadBoard("ABC", 1, 1, false, PuzzleObject("Power", "CMMPowerExplosion", 230));
+    ASSERT_FALSE(HasFatalFailure());
+    using Names = std::vector<std::string>;
+    const Names destruction = {"PHYSICS1", "PHYSICS2", "CUSTOM_SCENARIO", "IMAGE_ANIMATION"};
+    const Names explosion = {"RECTANGLE", "CROSS", "HORIZONTAL", "VERTICAL"};
+    const struct
+    {
+        const char* path;
+        const char* field;
+        const Names& names;
+        int initial;
+        std::string (*text)(int);
+    } rows[] = {{"Puzzle.Lock.Templates.A", "Destruction type", destruction, 0, &GetMMDestructionTypeText},
+                {"Puzzle.Lock.Specials.X", "Destruction type", destruction, 0, &GetMMDestructionTypeText},
+                {"Puzzle.Lock.Specials.X", "Explosion type", explosion, 1, &GetMMExplosionTypeText},
+                {"Puzzle.Lock.Power", "Explosion type", explosion, 0, &GetMMExplosionTypeText}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.path) + " " + row.field);
+        const auto object = Find<CRttiClass>(row.path);
+        ASSERT_NE(object, nullptr);
+        const std::shared_ptr<IProperty> property = object->FindProperty(row.field, "");
+        ASSERT_NE(property, nullptr);
+        const std::shared_ptr<IDropDownList> list = property->GetDropDownList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), int(row.names.size()));
+        for (int i = 0; i < list->GetItemCount(); ++i)
+        {
+            EXPECT_EQ(list->GetItemName(i), row.names[size_t(i)]);
+            EXPECT_EQ(list->GetItemIntValue(i), i);
+            EXPECT_EQ(row.text(i), row.names[size_t(i)]);
+        }
+        EXPECT_EQ(list->GetItemIndex(property), row.initial);
+        property->SelectDropDownItem(3);
+        EXPECT_EQ(property->GetValueAsString(), "3");
+        EXPECT_EQ(list->GetItemIndex(property), 3);
+        ASSERT_TRUE(property->SetFromString("4"));
+        EXPECT_EQ(row.text(property->GetValueAsInt()), "Unknown");
+        EXPECT_EQ(row.text(-1), "Unknown");
+    }
 }
 
 TEST_F(MatchManyTest, ExplosionsHitTheirPattern)

@@ -4,11 +4,18 @@
 // separated scenario "Shown" of 0.5 s.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/separate/Separate.h"
 #include "objects/Scenario.h"
+#include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
 
 namespace SeparateTests
 {
@@ -250,6 +257,70 @@ TEST(SeparateAreaTest, HoldsCirclesUpToItsRim)
           SContainsCase{{450.0f, 300.0f}, 300.0f, true}})
         EXPECT_EQ(area->Contains(row.centre.x, row.centre.y, row.radius), row.inside)
             << row.centre.x << "," << row.centre.y << " r " << row.radius;
+}
+
+// ---- The editor's circles
+
+struct SCircleCase
+{
+    const char* name;
+    vec2 origin; // the object's top-left corner in the scene
+    float radius;
+    color tint;
+};
+
+// The fixture loaded for editing: every object draws a circle of 20 segments
+// round its top-left corner, G1 ten times its "Attraction Strength" (1, then
+// 2.5) in red, the area and the floating objects their "Radius" in green; the
+// running game's objects draw nothing.
+TEST_F(SeparateTest, AnEditingHierarchyDrawsEachObjectsCircle)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    for (const char* name : {"G1", "Area", "F1", "F2"})
+        Find<CHierarchyObject2D>(BowlPath(name))->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "nothing in play";
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/separate.kelmmap", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto g1 = std::dynamic_pointer_cast<CSeparateMGGroupingObject>(editor->FindObjectByPath(BowlPath("G1")));
+    ASSERT_NE(g1, nullptr);
+    const color red(1.0f, 0.0f, 0.0f, 1.0f);
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const SCircleCase cases[] = {{"G1", {290.0f, 290.0f}, 10.0f, red},
+                                 {"Area", {150.0f, 0.0f}, 300.0f, green},
+                                 {"F1", {550.0f, 100.0f}, 50.0f, green},
+                                 {"F2", {550.0f, 400.0f}, 50.0f, green},
+                                 {"G1", {290.0f, 290.0f}, 25.0f, red}};
+    for (const SCircleCase& row : cases)
+    {
+        if (row.radius == 25.0f)
+        {
+            ASSERT_TRUE(SetPropertyValue(*g1, "Attraction Strength", 2.5f));
+        }
+        const auto object = std::dynamic_pointer_cast<CHierarchyObject2D>(editor->FindObjectByPath(BowlPath(row.name)));
+        ASSERT_NE(object, nullptr) << row.name;
+        renderer->ClearDebugLines();
+        object->UpdateDrawOrder();
+        const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+        ASSERT_EQ(lines.size(), 20u) << row.name;
+        vec2 previous = row.origin + vec2(row.radius, 0.0f);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const float angle = float(i + 1) * std::numbers::pi_v<float> / 10.0f;
+            const vec2 next = row.origin + vec2(row.radius * std::cos(angle), row.radius * std::sin(angle));
+            EXPECT_TRUE(lines[i].from.Equals(previous, 1e-3f)) << row.name << " segment " << i;
+            EXPECT_TRUE(lines[i].to.Equals(next, 1e-3f)) << row.name << " segment " << i;
+            EXPECT_TRUE(lines[i].tint.r == row.tint.r && lines[i].tint.g == row.tint.g && lines[i].tint.b == row.tint.b)
+                << row.name;
+            previous = next;
+        }
+    }
+    renderer->ClearDebugLines();
+    editor->Finalize();
 }
 } // namespace SeparateTests
 

@@ -1,7 +1,9 @@
 // The demo's balcony (demo/Game/balcony.kelmmap) in the rig: the telescope and
-// the claw machine played by mouse as a new player plays them, and skipped.
+// the claw machine played by mouse as a new player plays them, and skipped;
+// the ship's bell, whose answer waits for its cutscene to have played.
 #include "minigames/support/MinigameRig.h"
 
+#include "game/cutscene/CutsceneInvoker.h"
 #include "minigames/claw_machine/ClawMachine.h"
 #include "minigames/telescope/Telescope.h"
 #include "widgets/Widget.h"
@@ -89,6 +91,33 @@ TEST_F(BalconyDemoTest, EachPuzzleSkipsToItsFinish)
     }
     EXPECT_FALSE(Shown(kBox));
     EXPECT_TRUE(Find<CAutomatMinigame>(kMachine)->IsPicked());
+}
+
+// The first ring plays the "Night Watch" cutscene and nothing answers; a
+// click steps it to its end. Rung again once it has played (also after a
+// save and a load) the horn answers, and the cutscene does not play again.
+TEST_F(BalconyDemoTest, TheBellIsAnsweredOnlyOnceItsCutsceneHasPlayed)
+{
+    const std::string watch = "Screen.Night Watch";
+    const std::string answer = "Screen.Horn Answer";
+    ASSERT_NE(Find<CCutsceneInvoker>(watch), nullptr);
+    EXPECT_FALSE(Find<CCutsceneInvoker>(watch)->IsAlreadyPlayed());
+    Click("Screen.Ship Bell");
+    Frames(2);
+    EXPECT_TRUE(Find<CCutsceneInvoker>(watch)->IsRunning());
+    EXPECT_TRUE(Find<CCutsceneInvoker>(watch)->IsAlreadyPlayed());
+    EXPECT_FALSE(Shown(answer)) << "the first ring plays the cutscene";
+    Click("Screen.Ship Bell"); // the running cutscene takes the click and steps to its end
+    Seconds(0.5f);
+    EXPECT_FALSE(Find<CCutsceneInvoker>(watch)->IsRunning());
+    EXPECT_FALSE(Shown(answer));
+
+    SaveAndReload();
+    ASSERT_TRUE(Find<CCutsceneInvoker>(watch)->IsAlreadyPlayed());
+    Click("Screen.Ship Bell");
+    Frames(2);
+    EXPECT_TRUE(Shown(answer));
+    EXPECT_FALSE(Find<CCutsceneInvoker>(watch)->IsRunning()) << "played once only";
 }
 } // namespace BalconyDemoTests
 #endif
