@@ -39,8 +39,9 @@ struct SFrameClick
     bool operator==(const SFrameClick&) const = default;
 };
 
-// The most clicks one run posts.
-constexpr size_t kMaxFrameClicks = 64;
+// The most clicks one run posts (a walk through every place of the demo with a
+// puzzle opened in each takes about 80).
+constexpr size_t kMaxFrameClicks = 256;
 
 // A key typed after a frame: a keyboard scan code (as the window names keys)
 // with the modifier keys held (the window's ModifierState bits), and the key
