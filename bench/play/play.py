@@ -5,8 +5,10 @@ place of the demo by clicks and opens a puzzle in each, while a frame clock
 loaded into it (frame_clock.c, LD_PRELOAD) notes the moment every frame is
 shown. The figures are the 99th percentile of the frame times and the longest
 frame, both over the frames after the first second (the first place switch,
-from the hall into the gallery, comes after it), against 16.7 ms (a 60 Hz
-frame) and 33 ms (two of them).
+from the hall through its first door, comes after it), against 16.7 ms (a
+60 Hz frame) and 33 ms (two of them). Every round is a first play: a fresh
+profile and an empty shader cache (Mesa keeps compiled shaders in the user's
+cache folder; a second play of the same machine would find them there).
 
 The walk is planned from the demo's own files, as a player would walk it:
 from the hall, each door (a visible location switcher, or a button that goes
@@ -302,11 +304,14 @@ def run_round(folder, display, clock, steps, frames, wrap=()):
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_PICTURES_DIR=os.path.join(home, "pictures"),
                XDG_DOCUMENTS_DIR=os.path.join(home, "documents"))
-    env.pop("SDL_VIDEODRIVER", None)
+    for own in ("SDL_VIDEODRIVER", "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE"):
+        env.pop(own, None)
     # A returning player's window of 1024 x 768 (a first start would go full screen).
     profile = os.path.join(env["XDG_DATA_HOME"], "Halcyon Forge", "Tarvo Demo", "CE", "profile")
-    if os.path.exists(env["XDG_DATA_HOME"]):
-        shutil.rmtree(env["XDG_DATA_HOME"])
+    # A first play: no profile and no shader compiled before.
+    for folder_of_user in (env["XDG_DATA_HOME"], env["XDG_CACHE_HOME"]):
+        if os.path.exists(folder_of_user):
+            shutil.rmtree(folder_of_user)
     os.makedirs(profile)
     with open(os.path.join(profile, "GlobalProfile.prf"), "w") as f:
         f.write("<root>\n\t<Fullscreen>0</Fullscreen>\n\t<Aspect_correction>1</Aspect_correction>\n"
