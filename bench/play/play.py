@@ -437,12 +437,14 @@ def main():
                 ms = [t for t, _ in times]
                 switch_frames = [t for t, frame in times if first_door[0] < frame <= first_door[0] + LEG]
                 rounds.append({"p99": percentile(ms, 0.99), "longest": max(ms), "median": statistics.median(ms),
+                               "over": sum(t > LONGEST_BUDGET_MS for t in ms),
                                "first_switch": max(switch_frames) if switch_frames else float("nan"),
                                "frames": len(stamps), "worst": sorted(times, reverse=True)[:args.worst]})
                 print("play: round %d: %d frames in %.1f s; p99 %.2f ms, longest %.2f ms, median %.2f ms, "
-                      "the first switch's longest %.2f ms" % (round_index + 1, len(stamps), time.monotonic() - started,
-                                                             rounds[-1]["p99"], rounds[-1]["longest"],
-                                                             rounds[-1]["median"], rounds[-1]["first_switch"]))
+                      "the first switch's longest %.2f ms, %d frames over %g ms"
+                      % (round_index + 1, len(stamps), time.monotonic() - started, rounds[-1]["p99"],
+                         rounds[-1]["longest"], rounds[-1]["median"], rounds[-1]["first_switch"], rounds[-1]["over"],
+                         LONGEST_BUDGET_MS))
         finally:
             server.close()
     if problem is None and rounds:
@@ -464,6 +466,7 @@ def main():
                    % first_door[1]),
         ])
         entry["median_frame_ms"] = statistics.median(r["median"] for r in rounds)
+        entry["frames_over_longest_budget"] = statistics.median(r["over"] for r in rounds)
         worst = max(rounds, key=lambda r: r["longest"])["worst"]
         print("play: the longest frames of the round with the longest one:")
         for ms, frame in worst:
