@@ -39,7 +39,8 @@ struct SFrameClick
     bool operator==(const SFrameClick&) const = default;
 };
 
-// The most clicks one run posts (a walk through every puzzle of the demo takes some 500).
+// The most clicks one run posts (a walk through every puzzle of the demo takes some 500, the play
+// benchmark's walk about 80).
 constexpr size_t kMaxFrameClicks = 1024;
 
 // A key typed after a frame: a keyboard scan code (as the window names keys)

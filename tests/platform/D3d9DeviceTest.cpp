@@ -4,6 +4,7 @@
 #include "platform/d3d9/D3d9.h"
 #include "platform/d3d9/D3d9TestControl.h"
 #include "platform/d3d9/DxtDecode.h"
+#include "platform/d3d9/GlCache.h"
 
 #include "support/ScopedEnv.h"
 #include "support/FixedFunctionReference.h"
@@ -1630,6 +1631,34 @@ TEST_F(D3d9Device, DeviceCreationFailuresAreReportedAndASecondDeviceLeavesTheFir
     const std::vector<uint32_t> px = ReadBackBuffer();
     ExpectNear(At(px, 1, 1), {255, 0, 0, 255}, 0, "drawn after the second device went");
     ExpectNear(At(px, 10, 10), {0x12, 0x34, 0x56, 255}, 0, "cleared after the second device went");
+}
+
+// The batch's matrices' buffer comes in powers of two (the rasteriser then
+// builds one vertex program for it, not one per kind of size), always holds
+// the batch, and stays within the buffer texture's limit.
+TEST(D3d9MatrixBuffer, ABatchsMatricesTakeThePowerOfTwoThatHoldsThemWithinTheLimit)
+{
+    constexpr GLsizeiptr kMatrix = 64;
+    struct Case
+    {
+        GLsizeiptr matrices;
+        size_t maxMatrices;
+        GLsizeiptr bytes;
+    };
+    const Case cases[] = {
+        {1, 65536, kMatrix},
+        {2, 65536, 2 * kMatrix},
+        {3, 65536, 4 * kMatrix},
+        {200, 65536, 256 * kMatrix},
+        {1024, 65536, 1024 * kMatrix},
+        {1025, 65536, 2048 * kMatrix},
+        {600, 1000, 1000 * kMatrix},   // the limit, not a power of two, caps it
+        {1000, 1000, 1000 * kMatrix},
+        {1500, 1000, 1500 * kMatrix},  // never less than the matrices (a batch stays within the limit)
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatrixBufferBytes(c.matrices * kMatrix, c.maxMatrices), c.bytes)
+            << c.matrices << " matrices, at most " << c.maxMatrices;
 }
 
 TEST(D3d9Modules, OnlyTheDirect3DModuleIsBuiltIn)

@@ -17,12 +17,29 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace Tarvo::D3d9
 {
+// The bytes the batch's matrices' buffer takes for matrixBytes of matrices:
+// the least power of two that holds them, at most what maxMatrices take (and
+// never less than the matrices). A software rasteriser compiles its vertex
+// program anew for each kind of buffer texture size it meets (a power of two
+// or not), a compile of some 25 ms in the frame that first meets it; with
+// one kind it compiles once.
+inline GLsizeiptr MatrixBufferBytes(GLsizeiptr matrixBytes, size_t maxMatrices)
+{
+    constexpr GLsizeiptr kMatrix = 16 * sizeof(float);
+    const GLsizeiptr limit = static_cast<GLsizeiptr>(maxMatrices) * kMatrix;
+    GLsizeiptr bytes = kMatrix;
+    while (bytes < matrixBytes && bytes < limit)
+        bytes *= 2;
+    return std::max(matrixBytes, std::min(bytes, limit));
+}
+
 class GlCache
 {
 public:
@@ -386,7 +403,8 @@ private:
         m_arrayBuffer = m_batch.matrixIndices;
         glBindBuffer(GL_TEXTURE_BUFFER, m_batch.matrices);
         const GLsizeiptr matrixBytes = static_cast<GLsizeiptr>(m_batch.matrixFloats.size() * sizeof(float));
-        glBufferData(GL_TEXTURE_BUFFER, matrixBytes, nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_TEXTURE_BUFFER, MatrixBufferBytes(matrixBytes, m_batch.maxMatrices), nullptr,
+                     GL_STREAM_DRAW);
         glBufferSubData(GL_TEXTURE_BUFFER, 0, matrixBytes, m_batch.matrixFloats.data());
         if (!m_batch.matrixBound)
         {
