@@ -30,13 +30,16 @@ Usage: bench/peers/peers.py [--sizes 200,2000,10000] [--rounds 3]
 import argparse
 import os
 import shutil
-import signal
 import statistics
 import struct
 import subprocess
 import sys
 import time
 import zlib
+
+# The X server is shared with the other display benchmark (bench/xvfb_server.py).
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from xvfb_server import Xvfb  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "build", "peers")
@@ -287,27 +290,6 @@ def make_love(folder, n):
 
 
 # ---- running
-
-
-class Xvfb:
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as f:
-            while not number.endswith(b"\n"):
-                c = f.read(1)
-                if not c:
-                    break
-                number += c
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.process.send_signal(signal.SIGTERM)
-        self.process.wait()
 
 
 def run(command, cwd, env, timeout=600):

@@ -74,22 +74,14 @@ struct SCarried
 
 class CarriedAtSaveTest : public MinigameRig, public testing::WithParamInterface<SCarried>
 {
-protected:
-    static constexpr float kSettle = 2.0f;
-    std::string Finished(const SMinigameRow& row) const
-    {
-        return "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
-    }
 };
 
 TEST_P(CarriedAtSaveTest, APieceCarriedAtTheSaveIsAtHomeAfterTheLoad)
 {
     const SCarried& c = GetParam();
     const SMinigameRow row = c.board();
-    Boot(row.scene, row.seed);
+    BootAndLaunchRow(row);
     ASSERT_FALSE(HasFatalFailure());
-    row.solve[0](*this);
-    Seconds(kSettle);
 
     // What moves by itself (a turning gear, a pulsing light) is left out.
     const std::vector<SPieceLook> moment = Looks(row.minigame);
@@ -132,7 +124,7 @@ TEST_P(CarriedAtSaveTest, APieceCarriedAtTheSaveIsAtHomeAfterTheLoad)
     for (size_t step = 1; step < row.solve.size(); ++step)
         row.solve[step](*this);
     Frames(4);
-    EXPECT_EQ(Count("trigger", Finished(row)), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", FinishedTrigger(row)), 1) << testing::PrintToString(Journal());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,10 +52,14 @@ void SkipNow(MinigameRig& rig, const SMinigameRow&)
 class CutFlightsTest : public MinigameRig, public testing::WithParamInterface<SCutFlight>
 {
 protected:
-    static constexpr float kSettle = 2.0f;
-    std::string Finished(const SMinigameRow& row) const
+    // The row launched and its flights started, played into them.
+    void LaunchAndStartFlights(const SCutFlight& c, const SMinigameRow& row)
     {
-        return "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+        BootAndLaunchRow(row);
+        if (HasFatalFailure())
+            return;
+        c.start(*this, row);
+        Frames(c.frames);
     }
 };
 
@@ -65,37 +69,29 @@ TEST_P(CutFlightsTest, AFlightCutByASaveLandsAtTheLoad)
     const SMinigameRow row = c.board();
 
     // The same play without a save: where the flights end.
-    Boot(row.scene, row.seed);
+    LaunchAndStartFlights(c, row);
     ASSERT_FALSE(HasFatalFailure());
-    row.solve[0](*this);
-    Seconds(kSettle);
-    c.start(*this, row);
-    Frames(c.frames);
     const std::vector<SPieceLook> inFlight = Looks(row.minigame);
-    Seconds(kSettle);
+    Seconds(kSettleSeconds);
     const std::vector<SPieceLook> landed = Looks(row.minigame);
     ASSERT_FALSE(LookDifferences(inFlight, landed).empty()) << "the pieces fly at that frame";
     Shutdown();
 
-    Boot(row.scene, row.seed);
+    LaunchAndStartFlights(c, row);
     ASSERT_FALSE(HasFatalFailure());
-    row.solve[0](*this);
-    Seconds(kSettle);
-    c.start(*this, row);
-    Frames(c.frames);
     ASSERT_TRUE(LookDifferences(inFlight, Looks(row.minigame)).empty()) << "the play repeats";
     SaveAndReload(c.xml);
     ASSERT_FALSE(HasFatalFailure());
-    Seconds(kSettle);
+    Seconds(kSettleSeconds);
     EXPECT_EQ(LookDifferences(landed, Looks(row.minigame), c.ignore), std::vector<std::string>{})
         << "every piece rests where its flight ends";
-    EXPECT_EQ(Count("trigger", Finished(row)), c.finishes);
+    EXPECT_EQ(Count("trigger", FinishedTrigger(row)), c.finishes);
     if (c.finishes == 0)
     {
         // Not finished at the save: a skip still finishes it.
         Skip();
-        Seconds(kSettle);
-        EXPECT_EQ(Count("trigger", Finished(row)), 1);
+        Seconds(kSettleSeconds);
+        EXPECT_EQ(Count("trigger", FinishedTrigger(row)), 1);
     }
 }
 

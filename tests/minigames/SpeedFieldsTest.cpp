@@ -59,8 +59,7 @@ TEST_P(SpeedFieldsTest, ABoardLoadedWithTheSpeedStillPlaysToItsFinish)
         Seconds(test.settle);
     }
     const bool tagged = row.finish == ERigFinish::SolvedEvent;
-    const std::string finished = tagged ? row.solvedTag
-                                        : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+    const std::string finished = tagged ? row.solvedTag : FinishedTrigger(row);
     EXPECT_EQ(Count(tagged ? "tag" : "trigger", finished), 1)
         << test.field << " " << test.value << ": the script solves it\n"
         << testing::PrintToString(Journal());

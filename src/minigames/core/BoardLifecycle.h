@@ -8,7 +8,12 @@
 // board's RegisterPiece and UnregisterPiece with the piece (nothing happens
 // off a board). The derived class provides InitializeOnBoard(), which sets
 // m_initialized and joins the board (RegisterOnBoard()).
+//
+// The piece's cell on the board's grid and its point on the board are kept
+// here; the board sets the cell, the derived class the point (with what else
+// a new point moves).
 
+#include "minigames/core/BoardGrid.h"
 #include "objects/LogicObject.h"
 #include "widgets/WidgetSupport.h"
 
@@ -19,6 +24,10 @@ namespace Tarvo
 template <class Derived, class Board> class TBoardPiece : public CGameObject
 {
 public:
+    BoardGridPoint GetGridPosition() const { return m_grid; }
+    void SetGridPosition(BoardGridPoint position) { m_grid = position; }
+    const vec2& GetBoardPosition() const { return m_boardPosition; }
+
     // The nearest Board above the piece; none off a board.
     std::shared_ptr<Board> GetBoard() const
     {
@@ -81,6 +90,8 @@ protected:
     std::shared_ptr<Derived> SelfPiece() { return std::dynamic_pointer_cast<Derived>(GetSharedSelf()); }
 
     bool m_initialized = false;
+    BoardGridPoint m_grid{0, 0};
+    vec2 m_boardPosition{0.0f, 0.0f};
 
 private:
     Derived& Self() { return static_cast<Derived&>(*this); }

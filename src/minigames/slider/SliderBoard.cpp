@@ -338,31 +338,22 @@ bool CSliderBoard::ParseBoard(const std::string& text, int& rows, int& columns, 
 
 void CSliderBoard::RebuildBoard()
 {
-    if (ParseBoard(m_layout, m_rows, m_columns, m_cells))
+    if (ParseBoard(m_layout, m_geometry.rows, m_geometry.columns, m_cells))
     {
         ResetBlocks();
         UpdateGeometry();
         return;
     }
-    m_rows = m_columns = 0;
+    m_geometry.rows = m_geometry.columns = 0;
     m_cells.clear();
     m_slideStarted = false;
 }
 
 void CSliderBoard::UpdateGeometry()
 {
-    const float width = GetWidth();
-    const float height = GetHeight();
-    vec2 size(0.0f, 0.0f);
-    if (m_rows > 0 && m_columns > 0 && width > 0.0f && height > 0.0f)
-        size = vec2(width / float(m_columns), height / float(m_rows));
-    if (m_origin.x != 0.0f || m_origin.y != 0.0f || size.x != m_cellSize.x || size.y != m_cellSize.y)
-    {
-        m_origin = vec2(0.0f, 0.0f);
-        m_cellSize = size;
+    if (m_geometry.Fit(GetWidth(), GetHeight()))
         for (const CellPtr& cell : m_cells)
             cell->position = GetCellCenter(cell->x, cell->y);
-    }
     LayoutBlocks();
 }
 
@@ -387,9 +378,9 @@ void CSliderBoard::LayoutBlocks()
             maxX = std::max(maxX, piece.first);
             maxY = std::max(maxY, piece.second);
         }
-        block->SetWidth(float(maxX - minX + 1) * m_cellSize.x);
-        block->SetHeight(float(maxY - minY + 1) * m_cellSize.y);
-        block->SetPivot(vec2(m_cellSize.x / 2.0f, m_cellSize.y / 2.0f));
+        block->SetWidth(float(maxX - minX + 1) * m_geometry.cellSize.x);
+        block->SetHeight(float(maxY - minY + 1) * m_geometry.cellSize.y);
+        block->SetPivot(vec2(m_geometry.cellSize.x / 2.0f, m_geometry.cellSize.y / 2.0f));
         const SliderGridPoint at = block->GetGridPosition();
         block->SetBoardPosition(GetCellCenter(at.first, at.second));
     }
@@ -462,27 +453,17 @@ void CSliderBoard::OnBlockChanged(const std::shared_ptr<CSliderBlock>& /*block*/
 
 vec2 CSliderBoard::GetCellCenter(int x, int y) const
 {
-    return vec2(m_origin.x + (float(x) + 0.5f) * m_cellSize.x, m_origin.y + (float(y) + 0.5f) * m_cellSize.y);
+    return m_geometry.CellCenter(x, y);
 }
 
 SliderGridPoint CSliderBoard::PointToGrid(const vec2& point) const
 {
-    // A zero cell size has no grid: every point lies outside.
-    if (m_cellSize.x <= 0.0f || m_cellSize.y <= 0.0f)
-        return {-1, -1};
-    const float x = std::floor((point.x - m_origin.x) / m_cellSize.x);
-    const float y = std::floor((point.y - m_origin.y) / m_cellSize.y);
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
-        return {-1, -1};
-    return {int(x), int(y)};
+    return m_geometry.PointToCell(point);
 }
 
 CSliderBoard::CellPtr CSliderBoard::FindCell(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
-        return nullptr;
-    const size_t index = size_t(x) + size_t(y) * size_t(m_columns);
-    return index < m_cells.size() ? m_cells[index] : nullptr;
+    return m_geometry.At(m_cells, x, y);
 }
 
 CSliderBoard::CellPtr CSliderBoard::FindCellAtPoint(const vec2& point) const
@@ -714,15 +695,15 @@ void CSliderBoard::DragUpdate(SDragGestureEventInfo* info)
     vec2 lowest, highest;
     const int bits = GetMoveRange(block, lowest, highest);
     const CellPtr start = FindCellAtPoint(block->GetBoardPosition());
-    if (!start || m_cellSize.x <= 0.0f || m_cellSize.y <= 0.0f)
+    if (!start || m_geometry.cellSize.x <= 0.0f || m_geometry.cellSize.y <= 0.0f)
         return;
     const vec2 position = block->GetBoardPosition();
     vec2 d = local - position - m_grabOffset;
     int axis = m_dragAxis;
     if (axis == 0)
     {
-        const vec2 off((position.x - start->position.x) / m_cellSize.x,
-                       (position.y - start->position.y) / m_cellSize.y);
+        const vec2 off((position.x - start->position.x) / m_geometry.cellSize.x,
+                       (position.y - start->position.y) / m_geometry.cellSize.y);
         if (std::sqrt(off.x * off.x + off.y * off.y) < kAxisChoiceRadius)
         {
             if (std::fabs(d.x) > kAxisDominance * std::fabs(d.y))

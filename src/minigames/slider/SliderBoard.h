@@ -23,6 +23,7 @@
 // 3 both).
 //
 // Main thread only.
+#include "minigames/core/BoardGrid.h"
 #include "minigames/core/BoardLifecycle.h"
 #include "objects/LogicObject.h"
 #include "values/MathTypes.h"
@@ -38,7 +39,7 @@ namespace Tarvo
 class CDebugShapes;
 class CSliderBoard;
 
-using SliderGridPoint = std::pair<int, int>;
+using SliderGridPoint = BoardGridPoint;
 
 enum ESliderCellTarget
 {
@@ -75,10 +76,7 @@ public:
     const std::vector<SliderGridPoint>& GetPieces() const { return m_pieces; }
     SliderGridPoint GetInitialGridPosition() const { return {m_initialX, m_initialY}; }
     SliderGridPoint GetTargetGridPosition() const { return {m_targetX, m_targetY}; }
-    SliderGridPoint GetGridPosition() const { return m_grid; }
-    void SetGridPosition(SliderGridPoint position) { m_grid = position; }
     int GetBlockType() const { return m_blockType; }
-    const vec2& GetBoardPosition() const { return m_boardPosition; }
     void SetBoardPosition(const vec2& point);
     void NotifySlideBegin();
     void NotifySlideEnd();
@@ -94,8 +92,6 @@ private:
     int m_targetY = -1;
     int m_blockType = 3;
     std::vector<SliderGridPoint> m_pieces;
-    SliderGridPoint m_grid{0, 0};
-    vec2 m_boardPosition{0.0f, 0.0f};
 };
 
 class CSliderBoard : public CGameObject
@@ -131,9 +127,9 @@ public:
     void UnregisterPiece(const std::shared_ptr<CSliderBlock>& block);
     void OnBlockChanged(const std::shared_ptr<CSliderBlock>& block);
 
-    int GetRows() const { return m_rows; }
-    int GetColumns() const { return m_columns; }
-    const vec2& GetCellSize() const { return m_cellSize; }
+    int GetRows() const { return m_geometry.rows; }
+    int GetColumns() const { return m_geometry.columns; }
+    const vec2& GetCellSize() const { return m_geometry.cellSize; }
     const std::vector<CellPtr>& GetCells() const { return m_cells; }
     // The living registered blocks in registration order.
     std::vector<std::shared_ptr<CSliderBlock>> GetBlocks() const;
@@ -184,14 +180,11 @@ private:
     void MoveClaim(const std::shared_ptr<CSliderBlock>& block, const Cell& from, const Cell& to);
 
     std::string m_layout;
-    int m_rows = 0;
-    int m_columns = 0;
+    SBoardGrid m_geometry;
     std::vector<CellPtr> m_cells;
     std::vector<std::weak_ptr<CSliderBlock>> m_blocks;
     // Blocks with a piece outside the grid at the last reset.
     std::vector<std::weak_ptr<CSliderBlock>> m_offGrid;
-    vec2 m_origin{0.0f, 0.0f};
-    vec2 m_cellSize{0.0f, 0.0f};
     std::shared_ptr<CSliderBlock> m_dragged;
     int m_dragAxis = 0;
     vec2 m_grabOffset{0.0f, 0.0f};

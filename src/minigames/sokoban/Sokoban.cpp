@@ -17,7 +17,6 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Tarvo
 {
@@ -174,8 +173,8 @@ void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
 void CSokobanBoard::ParseBoard(const std::string& text)
 {
     std::vector<CellPtr> read;
-    ParseBoard(text, m_rows, m_columns, read);
-    if (m_rows == 0 && m_columns == 0)
+    ParseBoard(text, m_geometry.rows, m_geometry.columns, read);
+    if (m_geometry.rows == 0 && m_geometry.columns == 0)
     {
         IndexCells();
         return;
@@ -225,13 +224,13 @@ void CSokobanBoard::ParseBoard(const std::string& text)
 
 void CSokobanBoard::IndexCells()
 {
-    m_cellGrid.assign(size_t(m_rows) * size_t(m_columns), nullptr);
+    m_cellGrid.assign(size_t(m_geometry.rows) * size_t(m_geometry.columns), nullptr);
     for (const CellPtr& cell : m_cells)
     {
         const auto [x, y] = cell->GetGridPosition();
-        if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
+        if (!m_geometry.Contains(x, y))
             continue;
-        CellPtr& slot = m_cellGrid[size_t(x) + size_t(y) * size_t(m_columns)];
+        CellPtr& slot = m_cellGrid[m_geometry.Index(x, y)];
         if (!slot)
             slot = cell;
     }
@@ -244,25 +243,16 @@ void CSokobanBoard::RebuildBoard()
     m_rebuilding = true;
     ParseBoard(m_layout);
     m_rebuilding = false;
-    m_cellSize = vec2(-1.0f, -1.0f);
+    m_geometry.cellSize = vec2(-1.0f, -1.0f);
     UpdateGeometry();
     ResetBoard();
 }
 
 void CSokobanBoard::UpdateGeometry()
 {
-    const float width = GetWidth();
-    const float height = GetHeight();
-    vec2 size(0.0f, 0.0f);
-    if (m_rows > 0 && m_columns > 0 && width > 0.0f && height > 0.0f)
-        size = vec2(width / float(m_columns), height / float(m_rows));
-    if (m_origin.x != 0.0f || m_origin.y != 0.0f || size.x != m_cellSize.x || size.y != m_cellSize.y)
-    {
-        m_origin = vec2(0.0f, 0.0f);
-        m_cellSize = size;
+    if (m_geometry.Fit(GetWidth(), GetHeight()))
         for (const CellPtr& cell : m_cells)
             cell->PlaceAt(CellToPoint(cell->GetGridPosition()));
-    }
     RefreshObjects();
 }
 
@@ -270,9 +260,9 @@ void CSokobanBoard::RefreshObjects()
 {
     for (const std::shared_ptr<CSokobanObject>& object : m_objects)
     {
-        object->SetWidth(m_cellSize.x);
-        object->SetHeight(m_cellSize.y);
-        object->SetPivot(vec2(m_cellSize.x / 2.0f, m_cellSize.y / 2.0f));
+        object->SetWidth(m_geometry.cellSize.x);
+        object->SetHeight(m_geometry.cellSize.y);
+        object->SetPivot(vec2(m_geometry.cellSize.x / 2.0f, m_geometry.cellSize.y / 2.0f));
         object->PlaceAt(CellToPoint(object->GetGridPosition()));
         if (object->IsSokobanActive())
             SetObjectOnBoard(object);
@@ -383,28 +373,17 @@ void CSokobanBoard::UnregisterPiece(const std::shared_ptr<CSokobanObject>& objec
 
 SokobanGridPoint CSokobanBoard::PointToCell(const vec2& point) const
 {
-    if (m_cellSize.x <= 0.0f || m_cellSize.y <= 0.0f)
-        return {-1, -1};
-    const float x = std::floor((point.x - m_origin.x) / m_cellSize.x);
-    const float y = std::floor((point.y - m_origin.y) / m_cellSize.y);
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
-        return {-1, -1};
-    return {int(x), int(y)};
+    return m_geometry.PointToCell(point);
 }
 
 vec2 CSokobanBoard::CellToPoint(SokobanGridPoint position) const
 {
-    return vec2(m_origin.x + (float(position.first) + 0.5f) * m_cellSize.x,
-                m_origin.y + (float(position.second) + 0.5f) * m_cellSize.y);
+    return m_geometry.CellCenter(position.first, position.second);
 }
 
 CSokobanBoard::CellPtr CSokobanBoard::FindCell(SokobanGridPoint position) const
 {
-    const auto [x, y] = position;
-    if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
-        return nullptr;
-    const size_t index = size_t(x) + size_t(y) * size_t(m_columns);
-    return index < m_cellGrid.size() ? m_cellGrid[index] : nullptr;
+    return m_geometry.At(m_cellGrid, position.first, position.second);
 }
 
 CSokobanBoard::CellPtr CSokobanBoard::GetCell(SokobanGridPoint position) const
@@ -524,7 +503,7 @@ std::vector<char> CSokobanBoard::ThreatenedCells() const
         {
             const SokobanGridPoint p{at.first + offset.first, at.second + offset.second};
             if (FindCell(p) && trap->CoversPosition(p))
-                threatened[size_t(p.first) + size_t(p.second) * size_t(m_columns)] = 1;
+                threatened[m_geometry.Index(p.first, p.second)] = 1;
         }
     }
     return threatened;

@@ -48,6 +48,7 @@
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/core/BoardGrid.h"
 #include "minigames/core/BoardLifecycle.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
@@ -68,7 +69,7 @@ class CSokobanCell;
 class CSokobanTrap;
 struct SEventCallInfo;
 
-using SokobanGridPoint = std::pair<int, int>;
+using SokobanGridPoint = BoardGridPoint;
 
 enum ESokobanObjectType
 {
@@ -98,15 +99,12 @@ public:
     void ResetActiveState();
 
     const std::vector<SokobanGridPoint>& GetShape() const { return m_shape; }
-    SokobanGridPoint GetGridPosition() const { return m_grid; }
-    void SetGridPosition(SokobanGridPoint position) { m_grid = position; }
     SokobanGridPoint GetInitialCoordinates() const { return {m_initialX, m_initialY}; }
     void SetInitialCoordinates(SokobanGridPoint position)
     {
         m_initialX = position.first;
         m_initialY = position.second;
     }
-    const vec2& GetBoardPosition() const { return m_boardPosition; }
     // The point becomes the object's position; its rotation is applied again
     // and its scale is one.
     void PlaceAt(const vec2& point);
@@ -146,8 +144,6 @@ protected:
     bool m_active = true;
     float m_rotation = 0.0f;
     std::vector<SokobanGridPoint> m_shape;
-    SokobanGridPoint m_grid{0, 0};
-    vec2 m_boardPosition{0.0f, 0.0f};
 };
 
 class CSokobanBlock : public CSokobanObject
@@ -249,9 +245,9 @@ public:
     void UnregisterPiece(const std::shared_ptr<CSokobanObject>& object);
 
     const std::string& GetLayout() const { return m_layout; }
-    int GetRows() const { return m_rows; }
-    int GetColumns() const { return m_columns; }
-    const vec2& GetCellSize() const { return m_cellSize; }
+    int GetRows() const { return m_geometry.rows; }
+    int GetColumns() const { return m_geometry.columns; }
+    const vec2& GetCellSize() const { return m_geometry.cellSize; }
     // The registered cells, in registration order.
     const std::vector<CellPtr>& GetCells() const { return m_cells; }
     const std::shared_ptr<CSokobanPlayer>& GetPlayer() const { return m_player; }
@@ -341,8 +337,7 @@ private:
     std::string m_layout;
     float m_walkSpeed = 10.0f;
     float m_rotationSpeed = 10.0f;
-    int m_rows = 0;
-    int m_columns = 0;
+    SBoardGrid m_geometry;
     bool m_rebuilding = false;
     bool m_rebuildPending = true;
     void IndexCells();
@@ -354,8 +349,6 @@ private:
     std::vector<std::shared_ptr<CSokobanTrap>> m_traps;
     std::vector<std::shared_ptr<CSokobanObject>> m_objects;
     std::shared_ptr<CSokobanPlayer> m_player;
-    vec2 m_origin{0.0f, 0.0f};
-    vec2 m_cellSize{0.0f, 0.0f};
     bool m_skipped = false;
     bool m_solved = false;
     bool m_solveCommitted = false;

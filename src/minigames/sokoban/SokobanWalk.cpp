@@ -171,7 +171,8 @@ void CSokobanBoard::UpdateWalk(float dt)
         const float length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y);
         if (length > 0.0f)
             tangent = (1.0f / length) * tangent;
-        m_angle = std::fmod(std::atan2(tangent.x * m_cellSize.x, -tangent.y * m_cellSize.y), kSokobanWalkTwoPi);
+        m_angle = std::fmod(std::atan2(tangent.x * m_geometry.cellSize.x, -tangent.y * m_geometry.cellSize.y),
+                            kSokobanWalkTwoPi);
         PlaceObjectAtPoint(m_player, point);
         if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
             PlaceObjectAtPoint(pushed, cur->GetBoardPosition() + (p + 1.0f) * (next->GetBoardPosition() - cur->GetBoardPosition()));

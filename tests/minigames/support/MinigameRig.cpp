@@ -242,6 +242,16 @@ void MinigameRig::Boot(const std::string& scene, uint32_t seed)
     Frames(2);
 }
 
+void MinigameRig::BootAndLaunchRow(const SMinigameRow& row)
+{
+    ASSERT_FALSE(row.solve.empty()) << row.name << ": the row has no launch step";
+    Boot(row.scene, row.seed);
+    if (HasFatalFailure())
+        return;
+    row.solve[0](*this);
+    Seconds(kSettleSeconds);
+}
+
 void MinigameRig::Shutdown()
 {
     if (!m_booted)
@@ -291,6 +301,11 @@ int MinigameRig::Count(const std::string& kind, const std::string& text) const
         if (entry.kind == kind && entry.text == text)
             ++count;
     return count;
+}
+
+std::string MinigameRig::FinishedTrigger(const SMinigameRow& row)
+{
+    return "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
 }
 
 std::vector<std::string> MinigameRig::TagsFrom(size_t first) const
@@ -764,22 +779,21 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     const std::string finished =
         row.finish == ERigFinish::SolvedEvent ? row.solvedTag
         : hosted ? "HO instance won " + row.hoInstance.substr(row.hoInstance.rfind('.') + 1)
-                 : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+                 : FinishedTrigger(row);
     const std::string kind = row.finish == ERigFinish::SolvedEvent ? "tag" : "trigger";
     if (row.solve.empty() || row.minigame.empty())
         return;
     Boot(row.scene, row.seed);
     if (HasFatalFailure())
         return;
-    constexpr float kSettle = 2.0f;
     row.solve[0](*this);
-    Seconds(kSettle);
+    Seconds(kSettleSeconds);
     const std::vector<SPieceLook> atStart = Looks(row.minigame);
     // One move, unless the script's second step is its last.
     const size_t played = row.solve.size() > 2 ? 2 : 1;
     for (size_t step = 1; step < played; ++step)
         row.solve[step](*this);
-    Seconds(kSettle);
+    Seconds(kSettleSeconds);
     if (Count(kind, finished) == 0)
     {
         // What moves by itself (a motor's gears) is left out.
@@ -815,7 +829,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
                                         << testing::PrintToString(m_journal);
 
     // The finish's own animations end; what still moves then moves by itself.
-    Seconds(kSettle);
+    Seconds(kSettleSeconds);
     const std::vector<SPieceLook> settled = Looks(row.minigame);
     Seconds(1.0f);
     const std::vector<SPieceLook> resting = Looks(row.minigame);
@@ -876,7 +890,7 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
     const std::string finished =
         row.finish == ERigFinish::SolvedEvent ? row.solvedTag
         : hosted ? "HO instance won " + row.hoInstance.substr(row.hoInstance.rfind('.') + 1)
-                 : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+                 : FinishedTrigger(row);
     const std::string hoFinish = std::to_string(EAchievementEvent::Finish) + " " +
                                  std::to_string(row.hoFinishAttribute) + " " +
                                  std::to_string(EAchievementCategory::HiddenObject);

@@ -201,6 +201,11 @@ public:
     // An edit of the fixture's text that the next Boot applies before it
     // writes the location (one Boot only).
     void EditFixture(std::function<void(std::string&)> edit) { m_fixtureEdit = std::move(edit); }
+    // The time a launch or a move is given to settle (its animations end).
+    static constexpr float kSettleSeconds = 2.0f;
+    // Boots the row's fixture and plays the script's first step (the launch),
+    // then lets it settle.
+    void BootAndLaunchRow(const SMinigameRow& row);
     // Ends the project and the core (TearDown does it too); Boot may follow.
     void Shutdown();
     void TearDown() override;
@@ -257,6 +262,9 @@ public:
     const std::vector<SRigEntry>& Journal() const { return m_journal; }
     // How many entries of the kind have the text.
     int Count(const std::string& kind, const std::string& text) const;
+    // The trigger entry's text of the row's minigame finishing by the
+    // framework ("Minigame finished" and the minigame's name).
+    static std::string FinishedTrigger(const SMinigameRow& row);
     // The texts of the "tag" entries from the journal's entry at the index on, in order.
     std::vector<std::string> TagsFrom(size_t first) const;
     // The achievement entries' texts with the event and attribute only ("4 512").
