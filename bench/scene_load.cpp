@@ -11,8 +11,9 @@
 // time per object grows from the small to the large one, divided by the same
 // growth of direct creation ("ratio" for the twin, "xml_growth"; goal <= 1.2:
 // loading grows no faster than creating), and the direct creation's own growth
-// ("direct_growth", goal <= 1.5). Every timed run follows an untimed run of
-// the same way (see TimeRun).
+// ("direct_growth", goal <= 1.5). The sibling growth benchmark does the same
+// for 1,000 and 10,000 similar objects under one parent (BM_SiblingGrowth).
+// Every timed run follows an untimed run of the same way (see TimeRun).
 #include "BenchSceneNode.h"
 #include "BenchTiming.h"
 #include "io/MemoryStream.h"
@@ -85,12 +86,27 @@ struct SData
     std::vector<uint8_t> twin;
 };
 
-SData MakeData(int groups)
+// Builds `count` similar objects side by side under one parent, named as a
+// generated scene names them (S0, S1, ...), every one with its fields.
+void BuildSiblings(CHierarchy& scene, int count)
+{
+    const std::shared_ptr<CClassTypeInfo>& type = BenchNodeType();
+    const auto parent = std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject("Sprites", type, nullptr));
+    FillBenchNode(*parent, 0);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto node =
+            std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject("S" + std::to_string(i), type, parent));
+        FillBenchNode(*node, i + 1);
+    }
+}
+
+SData MakeData(const std::function<void(CHierarchy&)>& build)
 {
     SData out;
     const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
     scene->SetName("bench");
-    BuildGroups(*scene, groups);
+    build(*scene);
     auto xml = std::make_shared<CMemoryStreamWriter>();
     auto twin = std::make_shared<CMemoryStreamWriter>();
     if (!scene->SaveToStream(xml) || !scene->SaveBinary(twin))
@@ -103,7 +119,7 @@ SData MakeData(int groups)
 
 const SData& Data()
 {
-    static const SData data = MakeData(kGroups);
+    static const SData data = MakeData([](CHierarchy& scene) { BuildGroups(scene, kGroups); });
     return data;
 }
 
@@ -238,8 +254,8 @@ void BM_Ratios(benchmark::State& state)
 // growth of each load divided by the direct creation's.
 void BM_Growth(benchmark::State& state)
 {
-    const SData small = MakeData(kSmallGroups);
-    const SData large = MakeData(kLargeGroups);
+    const SData small = MakeData([](CHierarchy& scene) { BuildGroups(scene, kSmallGroups); });
+    const SData large = MakeData([](CHierarchy& scene) { BuildGroups(scene, kLargeGroups); });
     const int smallObjects = kSmallGroups * (kPerGroup + 1);
     const int largeObjects = kLargeGroups * (kPerGroup + 1);
     const auto run = [](int way, const SData& data, int groups, int objects)
@@ -290,6 +306,60 @@ void BM_Growth(benchmark::State& state)
     Summarise(perObject[5], perObject[2])
         .Report(state, "direct_growth", "direct creation's own per-object cost at 1k", 1.5);
 }
+
+// Many similar objects side by side (the form of a generated start-up scene
+// of sprites): the XML load's processor time per object at 10,000 siblings
+// against 1,000, in interleaved rounds with the direct creation of the same
+// objects. "ratio": the XML load's per-object growth divided by the direct
+// creation's (goal <= 1.3: nothing in the load grows with the number of
+// siblings, no look-up over them, no check of each new name against all;
+// work over all siblings per object would make it several times that);
+// "xml_growth": the XML load's own per-object growth (goal <= 1.5). The
+// large document alone passes the size beyond which the load gives the
+// parsed document's memory back to the system, so its next run pays fresh
+// page faults the small one does not: that, with the larger working set,
+// is what the margin over 1 covers.
+void BM_SiblingGrowth(benchmark::State& state)
+{
+    constexpr int kFew = 1000;
+    constexpr int kMany = 10000;
+    const SData few = MakeData([](CHierarchy& scene) { BuildSiblings(scene, kFew); });
+    const SData many = MakeData([](CHierarchy& scene) { BuildSiblings(scene, kMany); });
+    const auto run = [](bool xml, const SData& data, int count)
+    {
+        return TimeRun(
+                   [&](CHierarchy& scene)
+                   {
+                       if (!xml)
+                           BuildSiblings(scene, count);
+                       else if (!scene.LoadFromXml(Over(data.xml), true))
+                           std::abort();
+                   },
+                   count + 1) /
+               (count + 1);
+    };
+    // Ways: xml and direct with few siblings, then with many.
+    const std::vector<std::function<double()>> ways = {[&] { return run(true, few, kFew); },
+                                                       [&] { return run(false, few, kFew); },
+                                                       [&] { return run(true, many, kMany); },
+                                                       [&] { return run(false, many, kMany); }};
+    std::vector<std::vector<double>> perObject;
+    for (auto _ : state)
+    {
+        std::vector<int> repeats;
+        for (size_t way = 0; way < ways.size(); ++way)
+            repeats.push_back(RepeatsFor([&] { return ways[way]() * (way < 2 ? kFew : kMany); }));
+        perObject = Rounds(ways, repeats, 15);
+    }
+    state.counters["xml_ns_per_object_1k"] = Median(perObject[0]) * 1e9;
+    state.counters["xml_ns_per_object_10k"] = Median(perObject[2]) * 1e9;
+    state.counters["direct_ns_per_object_1k"] = Median(perObject[1]) * 1e9;
+    state.counters["direct_ns_per_object_10k"] = Median(perObject[3]) * 1e9;
+    Quotient(Summarise(perObject[2], perObject[3]), Summarise(perObject[0], perObject[1]))
+        .Report(state, "ratio", "direct creation's per-object growth, 1k -> 10k siblings", 1.3);
+    Summarise(perObject[2], perObject[0])
+        .Report(state, "xml_growth", "the XML load's own per-object cost at 1k siblings", 1.5);
+}
 } // namespace
 
 BENCHMARK(BM_Scene<LoadXml>)->Name("SceneLoadXml/10000x10")->Unit(benchmark::kMillisecond);
@@ -297,4 +367,5 @@ BENCHMARK(BM_Scene<LoadTwin>)->Name("SceneLoadTwin/10000x10")->Unit(benchmark::k
 BENCHMARK(BM_Scene<CreateDirect>)->Name("SceneCreateDirect/10000x10")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiblingGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace Tarvo::Bench

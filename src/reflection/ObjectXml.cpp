@@ -149,24 +149,27 @@ void CRttiClass::LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXM
 {
     const std::string key = property->GetAttribute("NAME");
     const size_t dot = key.rfind('.');
-    const std::string prefix = dot == std::string::npos ? std::string() : key.substr(0, dot);
-    const std::string name = dot == std::string::npos ? key : key.substr(dot + 1);
-    if (name.empty())
+    if (key.empty() || dot == key.size() - 1)
     {
         LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 1, "Read of property without name, object %s",
                  GetFullName().c_str());
         return;
     }
-    const std::string multi = property->GetAttribute("MULTIVALUED");
-    const std::string text = (!multi.empty() && multi[0] == '1') ? ChooseValue(*property)
-                                                                  : std::string(property->GetValue());
+    const char* const multi = property->GetAttribute("MULTIVALUED");
+    const std::string text =
+        (multi && multi[0] == '1') ? ChooseValue(*property) : std::string(property->GetValue());
     const int scope = LoadScope();
-    if (const std::shared_ptr<CClassField> field = type.FindField(name, prefix))
+    // The stored name is the field's key (prefix, dot, name) except for a
+    // leading dot: an empty prefix makes the key the bare name.
+    if (const std::shared_ptr<CClassField> field = type.FindFieldByKey(dot == 0 ? key.substr(1) : key))
     {
         if (!field->HasFlags(kFieldNotLoaded | kFieldNotLoadedXml))
             field->LoadFromString(this, text, scope, replacer);
         return;
     }
+    // Only properties that are no field of the class need the parts apart.
+    const std::string prefix = dot == std::string::npos ? std::string() : key.substr(0, dot);
+    const std::string name = dot == std::string::npos ? key : key.substr(dot + 1);
     bool wholeValue = false;
     const std::shared_ptr<CClassField> field = FindDynamicField(name, prefix, wholeValue);
     if (field && field->GetOwner().get() == &type)

@@ -74,14 +74,19 @@ TEST_F(PersistenceForms, XmlPropertiesAreFoundByPrefixAndNameAndFlagsAreRespecte
     Property(node, "Unsaved", "5");
     Property(node, "Locked", "1");
     Property(node, "Nothing.Here", "1");
+    // An empty prefix before the dot names the field without a prefix; a
+    // prefix without a name is a property without a name.
+    Property(node, ".Count", "7");
+    Property(node, "Text.", "no name");
     const std::shared_ptr<IXMLNode> unnamed = node->AddChild();
     unnamed->SetName("PROPERTY");
     EXPECT_TRUE(object->Load(node, nullptr));
     EXPECT_EQ(object->m_title, "by key");
+    EXPECT_EQ(object->m_count, 7);
     EXPECT_EQ(object->m_unsaved, 0);
     // The word keeps bits without a property; the flag field sets its own.
     EXPECT_EQ(object->GetObjectFlags(), 0x12u);
-    EXPECT_EQ(capture.Count("Read of property without name"), 1u);
+    EXPECT_EQ(capture.Count("Read of property without name"), 2u);
     EXPECT_FALSE(object->Load(std::shared_ptr<IXMLNode>(), nullptr));
     EXPECT_EQ(capture.Count("Empty node in loading!"), 1u);
 }
