@@ -3,7 +3,10 @@
 // are the "ratio" counters, our time / the reference's:
 //   reads             against pread of the same bytes from a plain file (one
 //                     200 MB entry; 50,000 small entries in random order),
-//                     goal <= 1.25 (a throughput of at least 0.8 of pread)
+//                     goal <= 1.25 (a throughput of at least 0.8 of pread);
+//                     the small entries' ratio is that of each side's
+//                     fastest of 25 rounds (BenchTiming.h, fastest): a round
+//                     of one pass is slowed by any other work on the machine
 //   vs_same_pattern   (the 200 MB entry) against the same bytes read from the
 //                     plain file with the same number of threads and the same
 //                     buffer pattern as ours: two threads (the second made for
@@ -268,8 +271,11 @@ void BM_PackageSmallEntriesRandomOrder(benchmark::State& state)
         ours();
     state.SetBytesProcessed(int64_t(state.iterations() * total));
     state.SetItemsProcessed(int64_t(state.iterations()) * kSmallCount);
-    Bench::Compare(state, ours, reference)
-        .Report(state, "ratio", "pread of each entry's bytes from the plain file", 1.25);
+    Bench::SCompareOptions options;
+    options.rounds = 25;
+    options.fastest = true;
+    Bench::Compare(state, ours, reference, options)
+        .Report(state, "ratio", "pread of each entry's bytes from the plain file (fastest rounds)", 1.25);
     Os::RawClose(fd);
 }
 BENCHMARK(BM_PackageSmallEntriesRandomOrder)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,11 @@
 // previous save rotated to the backup) against one durable replacement of
 // the same package bytes in the same folder: write, fsync, rename and the
 // folder's fsync (without it the rename, and so the save that SaveGame
-// reports written, may not survive a power cut); goal <= 1.5.
+// reports written, may not survive a power cut); goal <= 1.5. Both sides wait
+// on the disk, whose waits (other work writing on the machine) only ever slow
+// a round: the ratio is that of each side's fastest of 25 interleaved rounds
+// of about 0.1 s (BenchTiming.h, fastest), so that a busy disk does not flip
+// it.
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
@@ -161,9 +165,12 @@ void BM_SaveGame(benchmark::State& state)
         for (auto _ : state)
             ours();
         Bench::SCompareOptions options;
-        options.rounds = 9;
+        options.rounds = 25;
+        options.roundSeconds = 0.1;
+        options.fastest = true;
         Bench::Compare(state, ours, plain, options)
-            .Report(state, "ratio", "one write, fsync, rename and folder fsync of the same bytes", 1.5);
+            .Report(state, "ratio", "one write, fsync, rename and folder fsync of the same bytes (fastest rounds)",
+                    1.5);
     }
     content.reset();
     project->Close(0);
