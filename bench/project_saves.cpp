@@ -8,7 +8,7 @@
 // the switch's fade, and 6,000 objects are more than the demo keeps loaded
 // (some 7,500 in all its places together). Its budget is one 60 Hz frame,
 // 16.7 ms, so that the fade loses at most that frame (median of 25 rounds of
-// about 0.1 s; measured 2.3-2.4 ms, rounds of 1.6-4.0 ms, on two cores of a
+// about 0.1 s; measured 1.4-2.4 ms, rounds of 1.3-4.0 ms, on two cores of a
 // loaded machine whose disk other work was writing to).
 // Beside it, as "vs_durable_write" without a goal: one durable replacement
 // of the same package bytes in the same folder, write, fsync, rename and the

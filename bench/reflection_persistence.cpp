@@ -10,7 +10,7 @@
 //    losing more than a frame, which no player can feel (measured 1.3 ms on
 //    two cores of a loaded machine, some 0.1 µs an object);
 //  - "vs_stream": chunk-form time / stream-form time, the same objects read
-//    from the older form, reported without a goal (measured 0.53-0.54: the
+//    from the older form, reported without a goal (measured 0.52-0.57: the
 //    chunk form reads in about half the time; the tenth of a millisecond
 //    that 0.5 would take off the load is not one a player can feel).
 // The figures are the medians of interleaved rounds in processor time of the
