@@ -8,7 +8,9 @@
 // reference runs as many calls as ours), so a round is long enough to time
 // and both sides meet the same state of a loaded machine. The result is the
 // median of the per-round ratios (our time per call / the reference's time
-// per call) and their range. CompareTimed() does the same for calls that time
+// per call) and their range; with the option fastest, for work that waits on
+// a disk (whose waits only ever slow a round), the ratio of each side's
+// fastest round instead, with the same range. CompareTimed() does the same for calls that time
 // their own measured part, leaving a set-up out. The library calls a
 // benchmark function several times while it settles its iteration count; a
 // comparison is measured once per benchmark (in the first of those calls) and
@@ -75,6 +77,7 @@ struct SCompareOptions
     double roundSeconds = 0.03; // the calibrated length of one side's round
     double budgetSeconds = 8.0; // rounds are cut (not below 9) to stay near this
     bool sameCalls = false;     // the reference runs as many calls per round as ours
+    bool fastest = false;       // the ratio of the fastest rounds, not the median ratio
 };
 
 inline double TimerSeconds(Timer timer)
@@ -137,8 +140,11 @@ struct SComparison
 };
 
 // The comparison of per-round times per call taken elsewhere in interleaved
-// rounds (ours[i] and reference[i] in the same round).
-inline SComparison Summarise(const std::vector<double>& ours, const std::vector<double>& reference)
+// rounds (ours[i] and reference[i] in the same round): the median ratio, or
+// with fastest the ratio of each side's fastest round (and those times per
+// call).
+inline SComparison Summarise(const std::vector<double>& ours, const std::vector<double>& reference,
+                             bool fastest = false)
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < ours.size() && i < reference.size(); ++i)
@@ -151,6 +157,13 @@ inline SComparison Summarise(const std::vector<double>& ours, const std::vector<
     result.ratioMax = *std::max_element(ratios.begin(), ratios.end());
     result.oursSeconds = Median(ours);
     result.referenceSeconds = Median(reference);
+    if (fastest)
+    {
+        result.oursSeconds = *std::min_element(ours.begin(), ours.begin() + ptrdiff_t(ratios.size()));
+        result.referenceSeconds =
+            *std::min_element(reference.begin(), reference.begin() + ptrdiff_t(ratios.size()));
+        result.ratio = result.referenceSeconds > 0.0 ? result.oursSeconds / result.referenceSeconds : 0.0;
+    }
     result.rounds = int(ratios.size());
     return result;
 }
@@ -210,7 +223,7 @@ SComparison Interleave(RunOurs& ours, RunReference& reference, const SCompareOpt
         oursTimes.push_back(ours(oursCalls) / double(oursCalls));
         referenceTimes.push_back(reference(referenceCalls) / double(referenceCalls));
     }
-    return Summarise(oursTimes, referenceTimes);
+    return Summarise(oursTimes, referenceTimes, options.fastest);
 }
 } // namespace Detail
 

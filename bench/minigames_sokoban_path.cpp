@@ -12,6 +12,7 @@
 #include "core/Kelm.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/sokoban/Sokoban.h"
+#include "minigames/sokoban/SokobanWay.h"
 #include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
@@ -93,8 +94,8 @@ void BoardFindPath()
 {
     SPathScene& scene = Scene();
     scene.path.clear();
-    scene.board->FindPath(scene.board->FindCell({0, 0}), scene.board->FindCell({kSide - 1, kSide - 1}), scene.path,
-                          true);
+    SokobanFindPath(*scene.board, scene.board->FindCell({0, 0}), scene.board->FindCell({kSide - 1, kSide - 1}),
+                    scene.path, true);
     benchmark::DoNotOptimize(scene.path.data());
 }
 
