@@ -21,5 +21,15 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
+# The engine loads the two at run time, by the names of their major versions
+# (FFmpeg names each library file after its major version).
+foreach(library avcodec avutil)
+  string(REGEX MATCH "^[0-9]+" major "${AVCODEC_lib${library}_VERSION}")
+  if(major STREQUAL "")
+    message(FATAL_ERROR "lib${library}: no version from pkg-config")
+  endif()
+  string(TOUPPER "${library}" name)
+  set(TARVO_${name}_LIBRARY "lib${library}.so.${major}")
+endforeach()
 # Test-only reference decoder (never linked into the engine).
 pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)

@@ -2,6 +2,7 @@
 
 #include "audio/AudioFileAccess.h"
 #include "kernel/Log.h"
+#include "platform/Process.h"
 
 extern "C"
 {
@@ -16,6 +17,7 @@ extern "C"
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Tarvo
@@ -211,34 +213,123 @@ uint32_t WholeRate(double rate)
 }
 } // namespace
 
+namespace
+{
+// The functions of libavcodec and libavutil the ALAC decoder calls. The two
+// libraries (and the hundred others they bring) are loaded with the first
+// Apple Lossless file, not with the game: most games play none, and loading
+// them at start took a sixth of the start-up. Loaded once, kept to the end.
+struct SAvCodecApi
+{
+    decltype(&avcodec_find_decoder) findDecoder = nullptr;
+    decltype(&avcodec_alloc_context3) allocContext = nullptr;
+    decltype(&avcodec_free_context) freeContext = nullptr;
+    decltype(&avcodec_open2) open = nullptr;
+    decltype(&avcodec_send_packet) sendPacket = nullptr;
+    decltype(&avcodec_receive_frame) receiveFrame = nullptr;
+    decltype(&avcodec_flush_buffers) flushBuffers = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+    decltype(&av_packet_unref) packetUnref = nullptr;
+    decltype(&av_frame_alloc) frameAlloc = nullptr;
+    decltype(&av_frame_free) frameFree = nullptr;
+    decltype(&av_frame_unref) frameUnref = nullptr;
+    decltype(&av_mallocz) mallocz = nullptr;
+    decltype(&av_channel_layout_default) defaultLayout = nullptr;
+    decltype(&av_get_packed_sample_fmt) packedFormat = nullptr;
+    decltype(&av_sample_fmt_is_planar) isPlanar = nullptr;
+    std::string error; // why the libraries could not be used; empty when they can
+};
+
+template <typename F>
+bool TakeAvFunction(void* library, const char* name, F& function, std::string& error)
+{
+    function = reinterpret_cast<F>(Os::FindSymbol(library, name));
+    if (function == nullptr && error.empty())
+        error = std::string("no function ") + name;
+    return function != nullptr;
+}
+
+SAvCodecApi LoadAvCodec()
+{
+    SAvCodecApi api;
+    void* const util = Os::OpenLibrary(TARVO_AVUTIL_LIBRARY, &api.error);
+    void* const codec = util ? Os::OpenLibrary(TARVO_AVCODEC_LIBRARY, &api.error) : nullptr;
+    if (codec == nullptr)
+        return api;
+    std::string& e = api.error;
+    const bool all = TakeAvFunction(codec, "avcodec_find_decoder", api.findDecoder, e) &
+                     TakeAvFunction(codec, "avcodec_alloc_context3", api.allocContext, e) &
+                     TakeAvFunction(codec, "avcodec_free_context", api.freeContext, e) &
+                     TakeAvFunction(codec, "avcodec_open2", api.open, e) &
+                     TakeAvFunction(codec, "avcodec_send_packet", api.sendPacket, e) &
+                     TakeAvFunction(codec, "avcodec_receive_frame", api.receiveFrame, e) &
+                     TakeAvFunction(codec, "avcodec_flush_buffers", api.flushBuffers, e) &
+                     TakeAvFunction(codec, "av_packet_alloc", api.packetAlloc, e) &
+                     TakeAvFunction(codec, "av_packet_free", api.packetFree, e) &
+                     TakeAvFunction(codec, "av_packet_unref", api.packetUnref, e) &
+                     TakeAvFunction(util, "av_frame_alloc", api.frameAlloc, e) & TakeAvFunction(util, "av_frame_free", api.frameFree, e) &
+                     TakeAvFunction(util, "av_frame_unref", api.frameUnref, e) & TakeAvFunction(util, "av_mallocz", api.mallocz, e) &
+                     TakeAvFunction(util, "av_channel_layout_default", api.defaultLayout, e) &
+                     TakeAvFunction(util, "av_get_packed_sample_fmt", api.packedFormat, e) &
+                     TakeAvFunction(util, "av_sample_fmt_is_planar", api.isPlanar, e);
+    if (all)
+        api.error.clear();
+    return api;
+}
+
+// The loaded functions, or null (with the reason logged once) when the
+// libraries are missing or lack one of them.
+const SAvCodecApi* AvCodec()
+{
+    static const SAvCodecApi api = []
+    {
+        SAvCodecApi loaded = LoadAvCodec();
+        if (!loaded.error.empty())
+            TARVO_LOG_ERROR(0, "Apple Lossless sound needs %s and %s: %s", TARVO_AVCODEC_LIBRARY, TARVO_AVUTIL_LIBRARY,
+                            loaded.error.c_str());
+        return loaded;
+    }();
+    return api.error.empty() ? &api : nullptr;
+}
+} // namespace
+
 // libavcodec's ALAC decoder, configured from the file's cookie.
 class cCaffDecoder::cAlacDecoder
 {
 public:
     ~cAlacDecoder()
     {
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        avcodec_free_context(&m_context);
+        if (m_api == nullptr)
+            return;
+        m_api->frameFree(&m_frame);
+        m_api->packetFree(&m_packet);
+        m_api->freeContext(&m_context);
     }
 
     // The configuration is wrapped into the 36-byte "alac" atom the decoder
     // expects.
     bool Initialize(const char* name, const uint8_t* config, uint32_t channels)
     {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_ALAC);
+        m_api = AvCodec();
+        if (m_api == nullptr)
+        {
+            TARVO_LOG_ERROR(0, "CAF file '%s': no ALAC decoder is available", name);
+            return false;
+        }
+        const AVCodec* codec = m_api->findDecoder(AV_CODEC_ID_ALAC);
         if (codec == nullptr)
         {
             TARVO_LOG_ERROR(0, "CAF file '%s': no ALAC decoder is available", name);
             return false;
         }
-        m_context = avcodec_alloc_context3(codec);
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
+        m_context = m_api->allocContext(codec);
+        m_frame = m_api->frameAlloc();
+        m_packet = m_api->packetAlloc();
         if (m_context == nullptr || m_frame == nullptr || m_packet == nullptr)
             return false;
         constexpr int kAtomBytes = 36;
-        m_context->extradata = static_cast<uint8_t*>(av_mallocz(kAtomBytes + AV_INPUT_BUFFER_PADDING_SIZE));
+        m_context->extradata = static_cast<uint8_t*>(m_api->mallocz(kAtomBytes + AV_INPUT_BUFFER_PADDING_SIZE));
         if (m_context->extradata == nullptr)
             return false;
         m_context->extradata_size = kAtomBytes;
@@ -246,8 +337,8 @@ public:
         atom[3] = kAtomBytes;
         std::memcpy(atom + 4, "alac", 4);
         std::memcpy(atom + 12, config, 24);
-        av_channel_layout_default(&m_context->ch_layout, int(channels));
-        const int result = avcodec_open2(m_context, codec, nullptr);
+        m_api->defaultLayout(&m_context->ch_layout, int(channels));
+        const int result = m_api->open(m_context, codec, nullptr);
         if (result < 0)
         {
             TARVO_LOG_ERROR(0, "CAF file '%s': the ALAC decoder refuses the configuration (%d)", name, result);
@@ -263,35 +354,35 @@ public:
                 uint32_t maxFrames, uint32_t& frames)
     {
         frames = 0;
-        av_packet_unref(m_packet);
+        m_api->packetUnref(m_packet);
         m_packet->data = const_cast<uint8_t*>(input);
         m_packet->size = int(bytes);
-        const int sent = avcodec_send_packet(m_context, m_packet);
+        const int sent = m_api->sendPacket(m_context, m_packet);
         m_packet->data = nullptr;
         m_packet->size = 0;
-        if (sent < 0 || avcodec_receive_frame(m_context, m_frame) < 0)
+        if (sent < 0 || m_api->receiveFrame(m_context, m_frame) < 0)
             return false;
         const bool ok = Convert(output, channels, sampleBytes, maxFrames, frames);
-        av_frame_unref(m_frame);
+        m_api->frameUnref(m_frame);
         return ok;
     }
 
     void Flush()
     {
         if (m_context != nullptr)
-            avcodec_flush_buffers(m_context);
+            m_api->flushBuffers(m_context);
     }
 
 private:
     bool Convert(uint8_t* output, uint32_t channels, uint32_t sampleBytes, uint32_t maxFrames, uint32_t& frames)
     {
         const auto format = AVSampleFormat(m_frame->format);
-        const AVSampleFormat packed = av_get_packed_sample_fmt(format);
+        const AVSampleFormat packed = m_api->packedFormat(format);
         if (m_frame->nb_samples < 0 || uint32_t(m_frame->nb_samples) > maxFrames ||
             m_frame->ch_layout.nb_channels != int(channels) ||
             (packed != AV_SAMPLE_FMT_S16 && packed != AV_SAMPLE_FMT_S32))
             return false;
-        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const bool planar = m_api->isPlanar(format) != 0;
         const uint32_t count = uint32_t(m_frame->nb_samples);
         for (uint32_t channel = 0; channel < channels; ++channel)
         {
@@ -323,6 +414,7 @@ private:
         return true;
     }
 
+    const SAvCodecApi* m_api = nullptr;
     AVCodecContext* m_context = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;

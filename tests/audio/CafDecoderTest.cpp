@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 
 using namespace Tarvo;
@@ -190,6 +192,37 @@ TEST(CafDecoder, AlacDecodesBitIdenticalToItsSource)
         ASSERT_TRUE(decoder->Seek(middle));
         EXPECT_TRUE(ReadInPieces(*decoder, 777) == Bytes(pcm.begin() + middle, pcm.end()));
     }
+}
+
+// The codec libraries come with the first Apple Lossless file, not with the
+// program: in a fresh process (the death test's own, which runs this test
+// alone) they are not mapped before it, nor after an IMA4 file, and are after
+// the Apple Lossless file decoded.
+TEST(CafDecoderDeathTest, TheCodecLibrariesComeWithTheFirstAppleLosslessFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto mapped = []
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("libavcodec") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_EXIT(
+        {
+            if (mapped())
+                std::_Exit(1);
+            const auto ima4 = OpenFixture("ima4_mono.caf");
+            if (!ima4 || ReadWhole(*ima4).empty() || mapped())
+                std::_Exit(2);
+            const auto alac = OpenFixture("alac_stereo16.caf");
+            if (!alac || ReadWhole(*alac).empty() || !mapped())
+                std::_Exit(3);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A packet table that claims far more packets than it lists is cut to the
