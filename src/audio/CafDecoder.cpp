@@ -258,20 +258,22 @@ SAvCodecApi LoadAvCodec()
     if (codec == nullptr)
         return api;
     std::string& e = api.error;
-    const bool all = TakeAvFunction(codec, "avcodec_find_decoder", api.findDecoder, e) &
-                     TakeAvFunction(codec, "avcodec_alloc_context3", api.allocContext, e) &
-                     TakeAvFunction(codec, "avcodec_free_context", api.freeContext, e) &
-                     TakeAvFunction(codec, "avcodec_open2", api.open, e) &
-                     TakeAvFunction(codec, "avcodec_send_packet", api.sendPacket, e) &
-                     TakeAvFunction(codec, "avcodec_receive_frame", api.receiveFrame, e) &
-                     TakeAvFunction(codec, "avcodec_flush_buffers", api.flushBuffers, e) &
-                     TakeAvFunction(codec, "av_packet_alloc", api.packetAlloc, e) &
-                     TakeAvFunction(codec, "av_packet_free", api.packetFree, e) &
-                     TakeAvFunction(codec, "av_packet_unref", api.packetUnref, e) &
-                     TakeAvFunction(util, "av_frame_alloc", api.frameAlloc, e) & TakeAvFunction(util, "av_frame_free", api.frameFree, e) &
-                     TakeAvFunction(util, "av_frame_unref", api.frameUnref, e) & TakeAvFunction(util, "av_mallocz", api.mallocz, e) &
-                     TakeAvFunction(util, "av_channel_layout_default", api.defaultLayout, e) &
-                     TakeAvFunction(util, "av_get_packed_sample_fmt", api.packedFormat, e) &
+    const bool all = TakeAvFunction(codec, "avcodec_find_decoder", api.findDecoder, e) &&
+                     TakeAvFunction(codec, "avcodec_alloc_context3", api.allocContext, e) &&
+                     TakeAvFunction(codec, "avcodec_free_context", api.freeContext, e) &&
+                     TakeAvFunction(codec, "avcodec_open2", api.open, e) &&
+                     TakeAvFunction(codec, "avcodec_send_packet", api.sendPacket, e) &&
+                     TakeAvFunction(codec, "avcodec_receive_frame", api.receiveFrame, e) &&
+                     TakeAvFunction(codec, "avcodec_flush_buffers", api.flushBuffers, e) &&
+                     TakeAvFunction(codec, "av_packet_alloc", api.packetAlloc, e) &&
+                     TakeAvFunction(codec, "av_packet_free", api.packetFree, e) &&
+                     TakeAvFunction(codec, "av_packet_unref", api.packetUnref, e) &&
+                     TakeAvFunction(util, "av_frame_alloc", api.frameAlloc, e) &&
+                     TakeAvFunction(util, "av_frame_free", api.frameFree, e) &&
+                     TakeAvFunction(util, "av_frame_unref", api.frameUnref, e) &&
+                     TakeAvFunction(util, "av_mallocz", api.mallocz, e) &&
+                     TakeAvFunction(util, "av_channel_layout_default", api.defaultLayout, e) &&
+                     TakeAvFunction(util, "av_get_packed_sample_fmt", api.packedFormat, e) &&
                      TakeAvFunction(util, "av_sample_fmt_is_planar", api.isPlanar, e);
     if (all)
         api.error.clear();
