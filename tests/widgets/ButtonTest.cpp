@@ -39,6 +39,35 @@ protected:
             m_recorder->Listen(widget);
         return widget;
     }
+    // The widgets input manager over an input of its own, rooted at the test's
+    // scene, with window and scene points one to one, as touch gestures reach
+    // widgets in the game.
+    std::shared_ptr<IWidgetsInputManager> InstallTouchInput()
+    {
+        const auto input = CNewInput::Create([] { return uint32_t(1000); });
+        const auto manager = InstallWidgetsInputManager(input);
+        if (!manager)
+            return nullptr;
+        CKelm::GetServiceSlots().input = input;
+        manager->SetRoot(m_scene);
+        if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
+            transformer->Transform(vec2(1, 1));
+        return manager;
+    }
+    // A gesture of the sequence in the given state at a point, as the
+    // recognizers report it.
+    static void ReportGesture(IWidgetsInputManager& manager, int32_t sequence, SGestureEventInfo& gesture, int state,
+                              const vec2& at)
+    {
+        gesture.state = state;
+        gesture.position = at;
+        if (state == EGestureState::Began)
+            manager.OnGestureBegan(sequence, gesture);
+        else if (state == EGestureState::Ended)
+            manager.OnGestureEnded(sequence, gesture);
+        else
+            manager.OnGestureCancelled(sequence, gesture);
+    }
     static std::string TextureShown(const CButton& button)
     {
         const std::shared_ptr<IGfxImage2D> image = button.GetShownImage();
@@ -128,14 +157,8 @@ TEST_F(ButtonTest, ClicksFireTheirEventsInOrder)
 // click, and a Press of the mouse's sequence is not a touch press.
 TEST_F(ButtonTest, ATouchPressFlashesDownForTwoUpdatesAndItsEndClicks)
 {
-    uint32_t now = 1000;
-    const auto input = CNewInput::Create([&now] { return now; });
-    const auto manager = InstallWidgetsInputManager(input);
+    const std::shared_ptr<IWidgetsInputManager> manager = InstallTouchInput();
     ASSERT_NE(manager, nullptr);
-    CKelm::GetServiceSlots().input = input;
-    manager->SetRoot(m_scene);
-    if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
-        transformer->Transform(vec2(1, 1));
 
     auto button = WithTextures(MakeLogged<CButton>("CLoggedButton", "ok"), "up.png", "down.png", "over.png");
     SetPropertyValue(*button, "Width", 100.0f);
@@ -148,16 +171,7 @@ TEST_F(ButtonTest, ATouchPressFlashesDownForTwoUpdatesAndItsEndClicks)
     constexpr int32_t kTouch = 123;
     const vec2 at(30, 20);
     const auto report = [&](int32_t sequence, SGestureEventInfo& press, int state)
-    {
-        press.state = state;
-        press.position = at;
-        if (state == EGestureState::Began)
-            manager->OnGestureBegan(sequence, press);
-        else if (state == EGestureState::Ended)
-            manager->OnGestureEnded(sequence, press);
-        else
-            manager->OnGestureCancelled(sequence, press);
-    };
+    { ReportGesture(*manager, sequence, press, state, at); };
     const auto clicks = []
     {
         int n = 0;
@@ -318,14 +332,8 @@ TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
 // highlight, its end toggles it once, a cancel only puts the highlight out.
 TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
 {
-    uint32_t now = 1000;
-    const auto input = CNewInput::Create([&now] { return now; });
-    const auto manager = InstallWidgetsInputManager(input);
+    const std::shared_ptr<IWidgetsInputManager> manager = InstallTouchInput();
     ASSERT_NE(manager, nullptr);
-    CKelm::GetServiceSlots().input = input;
-    manager->SetRoot(m_scene);
-    if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
-        transformer->Transform(vec2(1, 1));
 
     auto box = MakeLogged<CCheckbox>("CLoggedCheckbox", "box");
     SetPropertyValue(*box, "Width", 40.0f);
@@ -342,17 +350,7 @@ TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
 
     constexpr int32_t kTouch = 123;
     const vec2 at(20, 20);
-    const auto report = [&](SGestureEventInfo& press, int state)
-    {
-        press.state = state;
-        press.position = at;
-        if (state == EGestureState::Began)
-            manager->OnGestureBegan(kTouch, press);
-        else if (state == EGestureState::Ended)
-            manager->OnGestureEnded(kTouch, press);
-        else
-            manager->OnGestureCancelled(kTouch, press);
-    };
+    const auto report = [&](SGestureEventInfo& press, int state) { ReportGesture(*manager, kTouch, press, state, at); };
 
     ASSERT_EQ(manager->BeginTouchSequence(at, false), kTouch);
     SGestureEventInfo press(EGestureType::Press);
