@@ -28,7 +28,7 @@
 //
 // Main thread only.
 #include "game/hidden_object/HoMinigame.h"
-#include "game/hidden_object/ReliefPiece.h"
+#include "game/hidden_object/ReliefTiles.h"
 #include "game/hidden_object/ReliefPlay.h"
 #include "values/MathTypes.h"
 

@@ -21,7 +21,7 @@
 // is not playable.
 //
 // Main thread only.
-#include "game/hidden_object/ReliefPiece.h"
+#include "game/hidden_object/ReliefTiles.h"
 #include "values/MathTypes.h"
 
 #include <memory>

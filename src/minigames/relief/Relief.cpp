@@ -1,6 +1,6 @@
 #include "minigames/relief/Relief.h"
 
-#include "game/hidden_object/ReliefPiece.h"
+#include "game/hidden_object/ReliefTiles.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"

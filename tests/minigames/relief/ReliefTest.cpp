@@ -3,7 +3,7 @@
 // on 400 x 300 with a fast glide; "Built", 2 x 2 with no saved arrangement.
 #include "minigames/support/MinigameRig.h"
 
-#include "game/hidden_object/ReliefPiece.h"
+#include "game/hidden_object/ReliefTiles.h"
 #include "gfx/GfxImage2D.h"
 #include "minigames/relief/Relief.h"
 #include "scene2d/BaseScene2D.h"

@@ -1,4 +1,4 @@
-#include "game/hidden_object/ReliefPiece.h"
+#include "game/hidden_object/ReliefTiles.h"
 
 #include "gfx/GfxImage2D.h"
 #include "kernel/Random.h"
