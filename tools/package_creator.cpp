@@ -11,8 +11,8 @@
 #include "io/PackageCreator.h"
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
-#include "kernel/Log.h"
 #include "io/FileStream.h"
+#include "ToolLog.h"
 #include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
 #include "values/TextUtils.h"
@@ -57,29 +57,6 @@ const char kUsage[] =
     "in the resource list, and no picture counts as part of an atlas.\n"
     "The scramble byte and the digest key hide content from a casual look and\n"
     "catch damage; they are no protection.\n";
-
-// Prints the engine's log lines: errors always, the rest unless quiet.
-class StderrLog : public ILogStream
-{
-public:
-    explicit StderrLog(bool quiet) : m_quiet(quiet) {}
-    void Write(const char* text) override { m_line += text; }
-    void Put(char c) override
-    {
-        if (c != '\n')
-        {
-            m_line += c;
-            return;
-        }
-        if (!m_quiet || m_line.find("rror") != std::string::npos)
-            std::fprintf(stderr, "%s\n", m_line.c_str());
-        m_line.clear();
-    }
-
-private:
-    bool m_quiet;
-    std::string m_line;
-};
 
 std::string Absolute(const std::string& path)
 {
@@ -238,9 +215,7 @@ int main(int argc, char** argv)
             folders.push_back(argument);
     }
 
-    DisableLogSinks(LogSinkAll);
-    EnableLogSinks(LogSinkStream);
-    AddLogStream(std::make_shared<StderrLog>(quiet));
+    Tools::LogToStderr(quiet);
 
     SPackageSelection selection;
     selection.acceptAll = acceptAll;

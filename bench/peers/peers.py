@@ -6,9 +6,10 @@ and peak memory with our ratios to each peer.
 
 The workload: a 1024 x 768 background, N alpha-blended 64 x 64 sprites of one
 picture, each moving one pixel to the right every frame and back every 128
-frames, and one label. Ours is a start-up scene in the engine's XML form (the
-sprites as panels, one scenario of keyframe tracks moving them, run with a
-fixed frame step of 1/64 s so that every position is a whole pixel); Godot's is
+frames, and one label. Ours is a start-up scene written in the engine's XML
+form and played from its compiled twin, as the demo's release build plays its
+scenes (the sprites as panels, one scenario of keyframe tracks moving them, run
+with a fixed frame step of 1/64 s so that every position is a whole pixel); Godot's is
 a .tscn of Sprite nodes with a GDScript mover on its GLES2 renderer; LOVE's a
 main.lua drawing the sprites each frame. Each engine counts its frames and
 quits after the number it is given.
@@ -25,7 +26,7 @@ Figures, medians of the rounds:
 The pictures of one frame of each engine are compared outside the label.
 
 Usage: bench/peers/peers.py [--sizes 200,2000,10000] [--rounds 3]
-       [--frames 60,360] [--tarvo PATH]
+       [--frames 60,360] [--tarvo PATH] [--compiler PATH]
 """
 import argparse
 import os
@@ -108,7 +109,7 @@ def guid(kind, index):
     return "4400:%d:0:0:0:0:0:%d:%d:%d:0" % (kind, (index >> 16) & 255, (index >> 8) & 255, index & 255)
 
 
-def make_ours(folder, n):
+def make_ours(folder, n, compiler):
     fixture = os.path.join(ROOT, "tests", "fixtures", "startup")
     shutil.rmtree(folder, ignore_errors=True)
     shutil.copytree(fixture, folder)
@@ -165,6 +166,7 @@ def make_ours(folder, n):
         out.append('</OBJECT>\n')
     out.append('</OBJECT>\n</OBJECT>\n</HIERARCHY>\n')
     write_text(os.path.join(game, "start.kelmmap"), "".join(out))
+    subprocess.run([compiler, "--quiet", game], check=True)
 
 
 GODOT_MOVER = """extends Node2D
@@ -340,11 +342,11 @@ class Engine:
         return (os.stat(mark).st_mtime_ns - start) / 1e9
 
 
-def engines(n, tarvo):
+def engines(n, tarvo, compiler):
     ours = os.path.join(OUT, "ours_%d" % n)
     godot = os.path.join(OUT, "godot_%d" % n)
     love = os.path.join(OUT, "love_%d" % n)
-    make_ours(ours, n)
+    make_ours(ours, n, compiler)
     shutil.copy(tarvo, ours)
     make_godot(godot, n)
     make_love(love, n)
@@ -442,21 +444,24 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--frames", default="60,360")
     parser.add_argument("--tarvo", default=os.path.join(ROOT, "build", "release", "src", "tarvo_game"))
+    parser.add_argument("--compiler", default=os.path.join(ROOT, "build", "release", "tools", "tarvo_scene_compiler"),
+                        help="writes the compiled twins of our scenes")
     parser.add_argument("--shot", type=int, default=40, help="the frame whose pictures are compared")
     args = parser.parse_args()
     short, long = (int(v) for v in args.frames.split(","))
     for tool in ("Xvfb", "godot3", "love"):
         if shutil.which(tool) is None:
             sys.exit("peers: %s is not installed (scripts/bench --peers --install installs the peers)" % tool)
-    if not os.access(args.tarvo, os.X_OK):
-        sys.exit("peers: no optimised game at %s" % args.tarvo)
+    for program in (args.tarvo, args.compiler):
+        if not os.access(program, os.X_OK):
+            sys.exit("peers: no optimised build of %s" % program)
     server = Xvfb()
     if server.name == ":":
         sys.exit("peers: Xvfb did not start")
     lines = []
     try:
         for n in (int(v) for v in args.sizes.split(",")):
-            runs = engines(n, args.tarvo)
+            runs = engines(n, args.tarvo, args.compiler)
             figures = {e.name: {"cpu": [], "fps": [], "start": [], "memory": []} for e in runs}
             for _ in range(args.rounds):
                 for engine in runs:

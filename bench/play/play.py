@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The game as a player meets it: the demo's optimised build, run under an X
+"""The game as a player meets it: the demo's optimised build, its scenes
+played from their compiled twins as the release build plays them, run under an X
 server of its own with Mesa's software OpenGL at 1024 x 768, walks every
 place of the demo by clicks and opens a puzzle in each, while a frame clock
 loaded into it (frame_clock.c, LD_PRELOAD) notes the moment every frame is
@@ -26,6 +27,7 @@ Writes a result file in the form of the benchmark programs' JSON, which
 scripts/bench's table reads (budgets p99 and longest, in microseconds).
 
 Usage: bench/play/play.py [--rounds 3] [--game build/bench/src/tarvo_game]
+       [--compiler build/bench/tools/tarvo_scene_compiler]
        [--clock build/bench/bench/libbench_frame_clock.so] [--out FILE.json]
        [--worst 8] [--wrap "perf record -g -o /tmp/play.data"]
 """
@@ -268,12 +270,14 @@ def plan_walk(demo):
 # ---- running
 
 
-def lay_game(folder, game):
-    """The demo laid anew in its own folder, as scripts/play lays it."""
+def lay_game(folder, game, compiler):
+    """The demo laid anew in its own folder with its scenes' compiled twins,
+    as scripts/play lays it."""
     if os.path.exists(folder):
         shutil.rmtree(folder)
     shutil.copytree(DEMO, folder)
     shutil.copy(game, os.path.join(folder, "tarvo_game"))
+    subprocess.run([compiler, "--quiet", os.path.join(folder, "Game")], check=True)
     os.makedirs(os.path.join(folder, "out"))
 
 
@@ -369,6 +373,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=int(os.environ.get("PLAY_ROUNDS", "3")))
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "bench", "src", "tarvo_game"))
+    parser.add_argument("--compiler", default=os.path.join(ROOT, "build", "bench", "tools", "tarvo_scene_compiler"))
     parser.add_argument("--clock", default=os.path.join(ROOT, "build", "bench", "bench", "libbench_frame_clock.so"))
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "bench", "results", "play_demo.json"))
     parser.add_argument("--worst", type=int, default=8, help="the longest frames listed")
@@ -400,7 +405,7 @@ def main():
     first_door = next(s for s in steps if s[2] == "door")
     if problem is None:
         folder = os.path.join(OUT, "game")
-        lay_game(folder, args.game)
+        lay_game(folder, args.game, args.compiler)
         server = Xvfb()
         try:
             for round_index in range(args.rounds):

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -50,11 +51,18 @@ struct SAutoRun
 };
 
 // The run from the main menu, or, with start options (such as "-location
-// tower"), from where they put the player, to the frame limit.
+// tower"), from where they put the player, to the frame limit; compiled: on
+// the scenes' compiled twins, as the release build lays them.
 SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames", kClicks},
-                     int frameLimit = kFrameLimit)
+                     int frameLimit = kFrameLimit, bool compiled = false)
 {
     GameFolder folder;
+    if (compiled)
+    {
+        const std::string command =
+            std::string("'") + TARVO_SCENE_COMPILER + "' --quiet '" + (folder.Path() / "Game").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
@@ -322,5 +330,26 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
     EXPECT_EQ(masked(first.log), masked(second.log));
     EXPECT_EQ(first.data, second.data);
     EXPECT_EQ(first.dump, second.dump);
+}
+// The release build plays the compiled twins of the scenes: the same seed
+// plays the same game on them as on the scenes' XML, to the same end.
+TEST(DemoAutoPlay, TheCompiledScenesOfTheReleaseBuildPlayTheSameGame)
+{
+    const SAutoRun written = RunAutoPlay(7);
+    const SAutoRun compiled = RunAutoPlay(7, {"-click_frames", kClicks}, kFrameLimit, true);
+    EXPECT_EQ(written.log.find("Force loading from bin"), std::string::npos);
+    for (const char* scene : {"menu", "hud", "gate", "hall", "tower", "ending"})
+        EXPECT_NE(compiled.log.find(std::string("Force loading from bin: ") + scene + ".kelmbin"), std::string::npos)
+            << scene << "\n" << compiled.log;
+    const std::vector<std::string> steps = PerformedSteps(written.log);
+    EXPECT_GT(steps.size(), 8u);
+    EXPECT_EQ(PerformedSteps(compiled.log), steps);
+    EXPECT_NE(compiled.log.find("GameContent: GameFinished"), std::string::npos) << compiled.log;
+    EXPECT_EQ(compiled.log.find("KelmCrash"), std::string::npos) << compiled.log;
+    const std::string root = compiled.dump.substr(0, compiled.dump.find('\n', compiled.dump.find("<OBJECT ")));
+    EXPECT_NE(root.find("NAME=\"ending\""), std::string::npos) << compiled.dump.substr(0, 400);
+    // The player's files (profile, achievements) are the same.
+    EXPECT_FALSE(written.data.empty());
+    EXPECT_EQ(compiled.data, written.data);
 }
 } // namespace

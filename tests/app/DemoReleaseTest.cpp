@@ -1,7 +1,9 @@
 // The demo's release road: the game writes the resource lists of its project
-// ("-write_used_lists"), the package tool packs the main folder and the
-// language folder by those lists, the loose data goes, and the game then runs
-// from the two packages alone in a window of an X server of the test's own.
+// ("-write_used_lists"), the scene compiler writes the scenes' compiled
+// twins, the package tool packs the main folder (the scenes in their twins)
+// and the language folder by those lists, the loose data goes, and the game
+// then runs from the two packages alone in a window of an X server of the
+// test's own.
 // The intro must show its background, title and button (composed from the
 // source files as in the other picture tests), its animated lamp (red and blue
 // frames in turn) and its playing clip, with every file found; the intro's
@@ -9,7 +11,8 @@
 // in the settings plays nothing.
 #include "DemoPictures.h"
 
-#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG) && defined(TARVO_PACKAGE_TOOL)
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG) && defined(TARVO_PACKAGE_TOOL) && defined(TARVO_SCENE_COMPILER)
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -145,7 +148,11 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     const SPicture background = ReadPng((root / "Game" / "intro.png").string());
     ASSERT_EQ(background.width, kWidth);
 
-    // 2. The main and the language package by the lists.
+    // 2. The scenes' compiled twins, then the main and the language package
+    // by the lists: a scene is packed in its twin, the XML stays out.
+    const std::string compile =
+        std::string("'") + TARVO_SCENE_COMPILER + "' --quiet '" + (root / "Game").string() + "'";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
     std::string output;
     ASSERT_TRUE(RunTool(root,
                         "--quiet --device windows --used-list usedtextures.dump --used-list usedsounds.dump "
@@ -154,11 +161,12 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
         << output;
     const std::set<std::string> main = PackedNames(root, "Game.kls");
     for (const char* name : {"intro.png", "beacon.png", "beacon.kelmimage", "clip.tarvomovie", "clip.webm",
-                             "intro.kelmmap", "demo.kelmproject",
+                             "intro.kelmbin", "hud.kelmbin", "demo.kelmproject",
                              "kelm.kelmfont", "DejaVuSansMono.ttf", "splash_studio.png", "splash_notice.png"})
         EXPECT_EQ(main.count(name), 1u) << name << " is not in Game.kls";
     EXPECT_EQ(main.count("unused_sketch.png"), 0u);
     EXPECT_EQ(main.count("intro.snd"), 0u);
+    EXPECT_EQ(main.count("intro.kelmmap"), 0u);
     EXPECT_EQ(PackedNames(root, "Game_en.kls"), (std::set<std::string>{"text.xml"}));
 
     // 3. The loose data goes; the game may read packages only.
@@ -187,7 +195,8 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
                       "SDL_AUDIODRIVER=disk",
                       "SDL_DISKAUDIOFILE=" + audio.string()});
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({"Main package loaded: Game.kls", "Game_en.kls", "Application got focus."}))
+    ASSERT_TRUE(game.WaitForLog({"Main package loaded: Game.kls", "Game_en.kls", "Force loading from bin: intro.kelmbin",
+                                 "Application got focus."}))
         << game.LogText() << game.Output();
     const std::optional<Window> window = FindWindowNamed(display, "Demo");
     ASSERT_TRUE(window.has_value()) << game.LogText();
