@@ -139,7 +139,7 @@ bool CTrack::LoadMissingField(const std::string& name, const std::string& prefix
         return true;
     }
     CMemoryStreamReader reader(&bytes, "track data");
-    m_trackData = ReadTrackData(reader, uint32_t(bytes.size()), GetFullName());
+    m_trackData = ReadTrackData(reader, uint32_t(bytes.size()), [this] { return GetFullName(); });
     m_flatValid = false;
     m_spanKey = -1;
     m_currentKey = -1;
@@ -155,7 +155,7 @@ bool CTrack::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidR
     const uint32_t size = ReadChunkBegin(kTrackDataChunkTag, reader);
     if (reader->GetPosition() == before)
         return true;
-    m_trackData = ReadTrackData(*reader, size, GetFullName());
+    m_trackData = ReadTrackData(*reader, size, [this] { return GetFullName(); });
     m_flatValid = false;
     m_spanKey = -1;
     m_currentKey = -1;

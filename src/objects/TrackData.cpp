@@ -410,12 +410,12 @@ std::shared_ptr<CTrackData> CreateTrackDataFromKeys(int code, const std::vector<
     }
 }
 
-std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloadSize, const std::string& owner)
+std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloadSize, const std::function<std::string()>& owner)
 {
     const uint32_t left = reader.GetRemaining();
     if (payloadSize > left)
     {
-        TARVO_LOG_ERROR(0, "Track data of %s is damaged: its chunk claims %u bytes, %u are left in %s", owner.c_str(),
+        TARVO_LOG_ERROR(0, "Track data of %s is damaged: its chunk claims %u bytes, %u are left in %s", owner().c_str(),
                         payloadSize, left, reader.GetName().c_str());
         reader.Seek(reader.GetSize());
         return nullptr;
@@ -424,13 +424,13 @@ std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloa
     std::vector<uint8_t> payload(payloadSize);
     if (payloadSize > 0 && reader.Read(payload.data(), payloadSize) != int(payloadSize))
     {
-        TARVO_LOG_ERROR(0, "Track data of %s could not be read from %s", owner.c_str(), reader.GetName().c_str());
+        TARVO_LOG_ERROR(0, "Track data of %s could not be read from %s", owner().c_str(), reader.GetName().c_str());
         return nullptr;
     }
     SCursor in{payload.data(), payload.size()};
     if (in.Left() < 8)
     {
-        TARVO_LOG_ERROR(0, "Track data of %s is damaged: a payload of %u bytes has no code and count", owner.c_str(),
+        TARVO_LOG_ERROR(0, "Track data of %s is damaged: a payload of %u bytes has no code and count", owner().c_str(),
                         payloadSize);
         return nullptr;
     }
@@ -460,11 +460,11 @@ std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloa
         break;
     default:
         TARVO_LOG_ERROR(0, "Track data of %s has the value type %d, which has no compact keys; the track has no keys",
-                        owner.c_str(), code);
+                        owner().c_str(), code);
         return nullptr;
     }
     if (!data)
-        TARVO_LOG_ERROR(0, "Track data of %s is damaged (%s); the track has no keys", owner.c_str(), error.c_str());
+        TARVO_LOG_ERROR(0, "Track data of %s is damaged (%s); the track has no keys", owner().c_str(), error.c_str());
     return data;
 }
 

@@ -12,6 +12,7 @@
 // The reader checks the count against the payload before it sizes anything.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,9 +114,10 @@ std::shared_ptr<CTrackData> CreateTrackDataFromKeys(int code, const std::vector<
 // Reads a payload of payloadSize bytes at the reader's position. The code
 // and the count are checked against the payload (and the stream's end)
 // before anything is sized; damaged or unknown data gives an empty result
-// and a log line naming owner. Either way the reader ends at the payload's
+// and a log line naming owner (asked only then). Either way the reader ends at the payload's
 // end (or the stream's end when the payload claims more).
-std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloadSize, const std::string& owner);
+std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloadSize,
+                                          const std::function<std::string()>& owner);
 // The value type name of a code ("FLOAT", "VEC2", ...; "NONE" for 0 and
 // codes without a value type).
 const char* TrackDataTypeName(int code);

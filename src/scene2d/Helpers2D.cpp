@@ -83,6 +83,7 @@ std::shared_ptr<CHierarchyObject2D> CHelper2D::GetOwner2D() const
 
 void CHelper2D::SetDrawOrder(int base)
 {
+    m_drawOrderBase = base;
     for (size_t i = 0; i < m_drawables.size(); ++i)
         m_drawables[i]->SetDrawOrder(static_cast<uint32_t>(base + m_orderOffsets[i]));
 }
@@ -107,7 +108,10 @@ void CHelper2D::AddDrawable(const std::shared_ptr<IGfxObject2D>& drawable, int o
         return;
     m_drawables.push_back(drawable);
     m_orderOffsets.push_back(orderOffset);
-    drawable->SetDrawOrder(static_cast<uint32_t>(orderOffset));
+    drawable->SetDrawOrder(static_cast<uint32_t>(m_drawOrderBase + orderOffset));
+    // A drawable made after the helper went into a scene joins it there.
+    if (const std::shared_ptr<IGfxScene2D> scene = m_scene.lock())
+        scene->AddObject(std::dynamic_pointer_cast<CGfxObject>(drawable));
     m_hasGraphics = true;
 }
 
@@ -137,20 +141,29 @@ std::shared_ptr<CBoundingRectangle2D> CBoundingRectangle2D::Create()
     return std::make_shared<CBoundingRectangle2D>();
 }
 
-CBoundingRectangle2D::CBoundingRectangle2D()
+CBoundingRectangle2D::CBoundingRectangle2D() = default;
+
+bool CBoundingRectangle2D::MakeGraphics()
 {
-    m_outline = MakeCustom();
-    m_fill = MakeCustom();
-    if (!m_outline || !m_fill)
-    {
-        m_outline.reset();
-        m_fill.reset();
-        return;
-    }
+    if (m_outline)
+        return true;
+    std::shared_ptr<IGfxCustom2D> outline = MakeCustom();
+    std::shared_ptr<IGfxCustom2D> fill = MakeCustom();
+    if (!outline || !fill)
+        return false;
+    m_outline = std::move(outline);
+    m_fill = std::move(fill);
     AddDrawable(m_outline, 32490);
     AddDrawable(m_fill, 32489);
     m_fill->SetBlendMode(AlphaBlend::Transparent);
+    const std::shared_ptr<CHierarchyObject> parent = m_attachedTo.lock();
+    if (parent)
+        AttachToObject(parent);
+    else
+        ParentDrawablesToOwner();
+    Rebuild();
     ApplyVisibility();
+    return true;
 }
 
 void CBoundingRectangle2D::ApplyVisibility()
@@ -164,6 +177,8 @@ void CBoundingRectangle2D::ApplyVisibility()
 void CBoundingRectangle2D::SetState(uint8_t state)
 {
     m_shown = state != 0;
+    if (m_shown && MakeGraphics())
+        return;
     ApplyVisibility();
 }
 
@@ -200,6 +215,7 @@ void CBoundingRectangle2D::SetFillVisible(bool visible)
 
 void CBoundingRectangle2D::AttachToObject(const std::shared_ptr<CHierarchyObject>& object)
 {
+    m_attachedTo = object;
     if (!m_hasGraphics)
         return;
     m_outline->SetParent(object);

@@ -104,6 +104,7 @@ protected:
     bool m_hasGraphics = false;
 
 private:
+    int m_drawOrderBase = 0;
     std::vector<std::shared_ptr<IGfxObject2D>> m_drawables;
     std::vector<int> m_orderOffsets;
 };
@@ -157,10 +158,16 @@ public:
     float GetHeight() const { return m_height; }
     const vec2& GetPosition() const { return m_position; }
     bool IsShown() const { return m_shown; }
+    // The drawables, made when the rectangle is first shown (empty before).
     std::shared_ptr<IGfxCustom2D> GetOutline() const { return m_outline; }
     std::shared_ptr<IGfxCustom2D> GetFill() const { return m_fill; }
 
 private:
+    // Makes the outline and the fill where the rectangle's place, size, draw
+    // order, scene and parent say (every widget of a game has a rectangle
+    // that is shown only with the input's debug overlay); false without a
+    // renderer.
+    bool MakeGraphics();
     void Rebuild();
     void ApplyVisibility();
 
@@ -170,6 +177,7 @@ private:
     vec2 m_position;
     std::shared_ptr<IGfxCustom2D> m_outline;
     std::shared_ptr<IGfxCustom2D> m_fill;
+    std::weak_ptr<CHierarchyObject> m_attachedTo;
     bool m_built = false;
     bool m_fillEnabled = true;
     bool m_shown = false;

@@ -136,6 +136,49 @@ TEST_F(Helpers, HelperDrawablesJoinTheObjectsGraphicsScene)
     EXPECT_EQ(rectangle->GetGfxScene(), nullptr);
 }
 
+// Every widget of a game has a bounding rectangle, shown only with the
+// input's debug overlay: it makes its drawables when first shown, where its
+// scene, parent, draw order, place and size by then say.
+TEST_F(Helpers, ARectangleMakesItsDrawablesWhenFirstShown)
+{
+    stage->SetGfxScene(gfxScene);
+    const auto entries = std::dynamic_pointer_cast<CGfxScene>(gfxScene);
+    ASSERT_NE(entries, nullptr);
+    const size_t drawn = entries->GetEntryCount();
+    const auto rectangle = Add<CBoundingRectangle2D>(1, CHierarchyObject2D::kBoundingRectangle);
+    const auto other = Create<CHierarchyObject2D>(hierarchy, "Other", stage);
+    rectangle->SetDrawOrder(100);
+    rectangle->SetPosition(vec2(-2, -3));
+    rectangle->SetSize(100, 50);
+    rectangle->SetFillVisible(false);
+    EXPECT_FALSE(rectangle->HasGraphics());
+    EXPECT_EQ(rectangle->GetOutline(), nullptr);
+    EXPECT_EQ(entries->GetEntryCount(), drawn) << "nothing drawn for a rectangle never shown";
+
+    rectangle->SetState(1);
+    ASSERT_TRUE(rectangle->HasGraphics());
+    const auto outline = std::dynamic_pointer_cast<CGfxCustom2D>(rectangle->GetOutline());
+    const auto fill = std::dynamic_pointer_cast<CGfxCustom2D>(rectangle->GetFill());
+    ASSERT_TRUE(outline && fill);
+    EXPECT_EQ(entries->GetEntryCount(), drawn + 2);
+    EXPECT_EQ(outline->GetDrawOrder(), 32590u);
+    EXPECT_EQ(fill->GetDrawOrder(), 32589u);
+    EXPECT_TRUE(outline->IsVisible());
+    EXPECT_FALSE(fill->IsVisible());
+    EXPECT_EQ(outline->GetMesh().positions,
+              (std::vector<vec2>{vec2(-3, -4), vec2(98, -4), vec2(98, 47), vec2(-3, 47)}));
+    EXPECT_EQ(std::dynamic_pointer_cast<CHierarchyObject>(outline->GetParent()), object);
+    rectangle->SetState(0);
+    EXPECT_FALSE(outline->IsVisible());
+
+    // One attached to another object before it is shown draws on that one.
+    const auto attached = Add<CBoundingRectangle2D>(1, CHierarchyObject2D::kBoundingRectangle);
+    attached->AttachToObject(other);
+    attached->SetState(1);
+    ASSERT_NE(attached->GetOutline(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<CHierarchyObject>(attached->GetOutline()->GetParent()), other);
+}
+
 TEST_F(Helpers, PivotMarkerHitRings)
 {
     const auto pivot = CPivot2D::Create();
@@ -198,8 +241,8 @@ TEST_F(Helpers, StatesShowAndHideByClass)
     for (const std::shared_ptr<CHelper2D>& helper :
          std::initializer_list<std::shared_ptr<CHelper2D>>{rectangle, icon, gizmo, cross, line, pivot})
     {
-        ASSERT_TRUE(helper->HasGraphics());
         helper->SetState(2);
+        ASSERT_TRUE(helper->HasGraphics());
     }
     const auto visible = [](const std::shared_ptr<CHelper2D>& helper)
     { return helper->GetDrawables().front()->IsVisible(); };
@@ -225,6 +268,8 @@ TEST_F(Helpers, DrawOrderOffsets)
     const auto gizmo = CGizmo2D::Create();
     rectangle->SetDrawOrder(10);
     gizmo->SetDrawOrder(10);
+    rectangle->SetState(1);
+    ASSERT_TRUE(rectangle->HasGraphics());
     EXPECT_EQ(rectangle->GetOutline()->GetDrawOrder(), 32500u);
     EXPECT_EQ(rectangle->GetFill()->GetDrawOrder(), 32499u);
     for (const auto& handle : gizmo->GetDrawables())
@@ -237,6 +282,7 @@ TEST_F(Helpers, RectangleAndLineGeometry)
     rectangle->SetColor(0, 1, 0, 0.8f);
     rectangle->SetPosition(vec2(10, 20));
     rectangle->SetSize(30, 40);
+    rectangle->SetState(1);
     const auto outline = std::dynamic_pointer_cast<CGfxCustom2D>(rectangle->GetOutline());
     const auto fill = std::dynamic_pointer_cast<CGfxCustom2D>(rectangle->GetFill());
     ASSERT_NE(outline, nullptr);

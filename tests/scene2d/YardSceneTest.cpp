@@ -204,6 +204,7 @@ TEST_F(YardScene, FinalizeLeavesNoObjectDrawableOrHelper)
         const auto door = Find(yard, "Stage.Layer.Door");
         door->AddHelper(1, CHierarchyObject2D::kBoundingRectangle);
         door->AddHelper(3, CHierarchyObject2D::kGizmo);
+        door->SetHelpersState(1, 1); // the rectangle makes its two drawables when shown
         door->StartFlight(vec2(0, 0), vec2(10, 10), 1.0f, false, 0);
         door->RegisterForLocaleRefresh();
         Frame(yard);
