@@ -145,9 +145,14 @@ class Demo:
                           r'<PROPERTY NAME="Filename">([^<]+)<')
         self.files = {m.group(1): m.group(2) for m in node.finditer(project)}
         # The cheat word of each place that has one, in the project's order.
-        word = re.compile(r'CLASSNAME="CProject_(?:Location|HOGame)" GUID="[^"]+">\s*<SCHEMA>\s*'
-                          r'<PROPERTY NAME="Filename">([^<]+)</PROPERTY>\s*<PROPERTY NAME="Cheat">([^<]+)<')
-        self.cheats = [(m.group(1), m.group(2)) for m in word.finditer(project)]
+        # (any other property may stand between the two, as "Force No Back")
+        schema = re.compile(r'CLASSNAME="CProject_(?:Location|HOGame)" GUID="[^"]+">\s*<SCHEMA>([\s\S]*?)</SCHEMA>')
+        field = re.compile(r'<PROPERTY NAME="(Filename|Cheat)">([^<]+)<')
+        self.cheats = []
+        for m in schema.finditer(project):
+            fields = dict(field.findall(m.group(1)))
+            if "Filename" in fields and "Cheat" in fields:
+                self.cheats.append((fields["Filename"], fields["Cheat"]))
         self.places = {}
 
     def load(self, file):
