@@ -1,10 +1,11 @@
 #pragma once
 // A block of memory for a large buffer that lives for one job (a document
 // being parsed and its nodes). Large blocks are taken from the system in whole
-// pages with the hint to back them with large pages, and go straight back to
-// the system when freed: a big load then pays a few large-page faults instead
-// of one fault per small page for memory the heap has given back, and leaves
-// no free heap behind. Small blocks come from the heap as usual.
+// pages, the largest (8 MiB or more) with the hint to back them with large
+// pages, and go straight back to the system when freed: a big load then pays a
+// few large-page faults instead of one fault per small page for memory the heap
+// has given back, and leaves no free heap behind. Small blocks come from the
+// heap as usual.
 #include <cstddef>
 #include <new>
 
@@ -38,15 +39,15 @@ private:
     bool m_paged = false;
 };
 
-// Whole pages from the system with the hint to back them with large pages;
-// null when they cannot be had. FreePages takes the same byte count.
+// Whole pages from the system, from 8 MiB on with the hint to back them with
+// large pages; null when they cannot be had. FreePages takes the same byte count.
 void* AllocatePages(size_t bytes);
 void FreePages(void* pages, size_t bytes);
 
 // An allocator for large tables looked up at random places (GUID tables of
-// big scenes): arrays of at least CPageBlock::kPagedBytes lie in large pages,
-// so a look-up misses the address cache far less often; smaller ones come
-// from the heap.
+// big scenes): arrays of at least CPageBlock::kPagedBytes are taken in pages
+// (from 8 MiB on in large pages, so that a look-up misses the address cache
+// far less often); smaller ones come from the heap.
 template <class T> struct PageAllocator
 {
     using value_type = T;
