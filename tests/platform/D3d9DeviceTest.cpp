@@ -644,6 +644,68 @@ TEST_F(D3d9Device, LinearFilteringIsReplacedOnlyWherePixelCentresAreTexelCentres
     }
 }
 
+// A draw at texel centres reads the same through either filter, and a
+// software rasteriser builds its code anew for each new combination of
+// states (a stall of tens of milliseconds): such a draw takes the filter its
+// states were drawn with before, and the nearest one when they are new.
+TEST_F(D3d9Device, ADrawAtTexelCentresTakesTheFilterItsStatesWereDrawnWith)
+{
+    std::vector<uint32_t> texels(16);
+    for (UINT i = 0; i < 16; ++i)
+        texels[i] = 0xFF000000u | ((i * 16) << 16) | ((255 - i * 16) << 8) | ((i % 2) * 200);
+    Ref<IDirect3DTexture9> texture;
+    MakeTexture(4, 4, texels, &texture);
+    ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), D3D_OK);
+    ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP), D3D_OK);
+    auto quad = [&](float x, float y, float side)
+    {
+        const Vertex a{x, y, 0, 0xFFFFFFFF, 0, 0, 0, 0};
+        const Vertex b{x + side, y, 0, 0xFFFFFFFF, 1, 0, 1, 0};
+        const Vertex d{x, y + side, 0, 0xFFFFFFFF, 0, 1, 0, 1};
+        const Vertex e{x + side, y + side, 0, 0xFFFFFFFF, 1, 1, 1, 1};
+        DrawTriangles({a, b, d, b, e, d});
+    };
+    struct Step
+    {
+        const char* name;
+        bool blend;
+        float side;          // 4: one texel a pixel; 8: scaled, filtered linearly
+        uint64_t nearest;    // draws sent as nearest
+        uint64_t linearTwin; // draws at texel centres sent linearly as drawn before
+    };
+    const Step steps[] = {
+        {"opaque, scaled first", false, 8, 0, 0},
+        {"opaque at texel centres: as drawn", false, 4, 0, 1},
+        {"blended at texel centres, new states: nearest", true, 4, 1, 0},
+        {"blended, scaled", true, 8, 0, 0},
+        {"blended at texel centres: nearest, as drawn first", true, 4, 1, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, step.blend ? TRUE : FALSE), D3D_OK);
+        ASSERT_EQ(dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+        ASSERT_EQ(dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+        const TestControl::Counters before = TestControl::GetCounters();
+        quad(20, 30, step.side);
+        const TestControl::Counters after = TestControl::GetCounters();
+        EXPECT_EQ(after.nearestSampledDraws - before.nearestSampledDraws, step.nearest);
+        EXPECT_EQ(after.linearTwinDraws - before.linearTwinDraws, step.linearTwin);
+        if (step.side != 4)
+            continue;
+        // Either way each pixel is its texel, exactly.
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 4; ++x)
+                ExpectNear(At(px, 20 + x, 30 + y), Tarvo::Test::FromArgb(texels[y * 4 + x]), 0,
+                           "texel " + std::to_string(x) + "," + std::to_string(y));
+    }
+    ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
+    ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+}
+
 TEST_F(D3d9Device, LineListsLightTheRowOfTheirPixelCentres)
 {
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);

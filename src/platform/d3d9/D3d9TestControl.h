@@ -73,6 +73,7 @@ struct Counters
     uint64_t bufferBytesUploaded = 0; // vertex and index bytes uploaded
     uint64_t glDraws = 0;             // draw calls issued to OpenGL (batches, joined ranges)
     uint64_t nearestSampledDraws = 0; // draws whose linear filter was sent as nearest (texel centres only)
+    uint64_t linearTwinDraws = 0;     // draws at texel centres sampled linearly, as drawn before with those states
     // Objects alive now (these are not cleared by Reset()).
     int64_t liveDevices = 0;
     int64_t liveTextures = 0;

@@ -131,6 +131,37 @@ void Device::ApplySamplers(int stage)
     m_samplerDirty[stage] = false;
 }
 
+uint64_t Device::SamplingKey(GLuint program, const bool nearest[], int stages) const
+{
+    // What the rasteriser's code depends on beyond the program: the blend,
+    // and per stage the texture's format, whether each side is a power of two
+    // and whether it has levels, the sampler's states and the filter sent.
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t value)
+    {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    mix(program);
+    for (const D3DRENDERSTATETYPE state :
+         {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP})
+        mix(m_renderStates[state]);
+    const auto powerOfTwo = [](UINT side) { return side != 0 && (side & (side - 1)) == 0; };
+    for (int s = 0; s < stages; ++s)
+    {
+        Texture* const texture = m_textures[s].Get();
+        mix(texture ? static_cast<uint64_t>(texture->Format()) : 0u);
+        mix(texture ? (powerOfTwo(texture->Width()) ? 1u : 0u) | (powerOfTwo(texture->Height()) ? 2u : 0u) |
+                          (texture->GetLevelCount() > 1 ? 4u : 0u)
+                    : 8u);
+        for (const D3DSAMPLERSTATETYPE state : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER,
+                                                D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER})
+            mix(m_samplerStates[s][state]);
+        mix(nearest[s] ? 1u : 0u);
+    }
+    return hash;
+}
+
 template <typename VertexAt>
 bool Device::TexelCentresOnly(int stage, const VertexLayout& layout, int texCoord, size_t elements,
                               VertexAt vertexAt)
@@ -334,15 +365,34 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
         }
         return vertices + (static_cast<int64_t>(index) + baseVertex) * static_cast<int64_t>(stride);
     };
+    bool nearest[MaxStages] = {};
     bool anyNearest = false;
     for (int s = 0; s < key.stageCount; ++s)
     {
-        const bool nearest =
-            mode == GL_TRIANGLES && TexelCentresOnly(s, layout, key.stages[s].texCoord, elements, vertexAt);
-        anyNearest = anyNearest || nearest;
-        if (nearest != m_samplerNearest[s])
+        nearest[s] = mode == GL_TRIANGLES && TexelCentresOnly(s, layout, key.stages[s].texCoord, elements, vertexAt);
+        anyNearest = anyNearest || nearest[s];
+    }
+    // Where the draw reads texel centres only, both filters give its pixels:
+    // the one the rasteriser has built its code for already is taken, as
+    // building it for a new combination stalls the draw (tens of
+    // milliseconds in a software rasteriser).
+    const uint64_t wanted = SamplingKey(program->id, nearest, key.stageCount);
+    if (anyNearest && m_drawnSamplings.count(wanted) == 0)
+    {
+        const bool linear[MaxStages] = {};
+        if (m_drawnSamplings.count(SamplingKey(program->id, linear, key.stageCount)) != 0)
         {
-            m_samplerNearest[s] = nearest;
+            std::fill(std::begin(nearest), std::end(nearest), false);
+            anyNearest = false;
+            ++Control::Get().linearTwinDraws;
+        }
+    }
+    m_drawnSamplings.insert(anyNearest ? wanted : SamplingKey(program->id, nearest, key.stageCount));
+    for (int s = 0; s < key.stageCount; ++s)
+    {
+        if (nearest[s] != m_samplerNearest[s])
+        {
+            m_samplerNearest[s] = nearest[s];
             m_samplerDirty[s] = true;
         }
         gl.BindTexture(s, textures[s]);

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 namespace Tarvo::D3d9
 {
@@ -85,6 +86,9 @@ private:
     // and costs the rasteriser less.
     template <typename VertexAt>
     bool TexelCentresOnly(int stage, const VertexLayout& layout, int texCoord, size_t elements, VertexAt vertexAt);
+    // The draw's combination of program, blend and each stage's texture
+    // class, sampler states and filter sent (nearest per stage).
+    uint64_t SamplingKey(GLuint program, const bool nearest[], int stages) const;
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVertex, UINT first);
 
     std::shared_ptr<Core> m_core;
@@ -116,6 +120,9 @@ private:
     // The stage's linear filter is sent as nearest: the draws read texel
     // centres only (see TexelCentresOnly).
     bool m_samplerNearest[MaxStages] = {};
+    // The combinations of program, blend and sampling that draws were made
+    // with (SamplingKey): a draw that may sample either way takes one of them.
+    std::unordered_set<uint64_t> m_drawnSamplings;
     GLuint m_white = 0;
     GLuint m_batchBuffers[3] = {}; // the batch's stream, matrix indices, matrices
     GLuint m_batchMatrices = 0;    // the buffer texture over the matrices

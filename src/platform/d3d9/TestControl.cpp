@@ -58,7 +58,7 @@ void Reset()
          {&s.drawCalls, &s.primitives, &s.clears, &s.presents, &s.presentCopies, &s.renderStateSets,
           &s.samplerStateSets, &s.stageStateSets, &s.textureBinds, &s.resetCalls, &s.resetsSucceeded,
           &s.programsBuilt, &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded, &s.glDraws,
-          &s.nearestSampledDraws})
+          &s.nearestSampledDraws, &s.linearTwinDraws})
         *c = 0;
     SetFakeDisplayModes({});
 }
@@ -146,6 +146,7 @@ Counters GetCounters()
     c.bufferBytesUploaded = s.bufferBytesUploaded;
     c.glDraws = s.glDraws;
     c.nearestSampledDraws = s.nearestSampledDraws;
+    c.linearTwinDraws = s.linearTwinDraws;
     c.liveDevices = s.liveDevices;
     c.liveTextures = s.liveTextures;
     c.liveSurfaces = s.liveSurfaces;

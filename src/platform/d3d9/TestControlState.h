@@ -40,6 +40,7 @@ struct State
     std::atomic<uint64_t> bufferBytesUploaded{0};
     std::atomic<uint64_t> glDraws{0};
     std::atomic<uint64_t> nearestSampledDraws{0};
+    std::atomic<uint64_t> linearTwinDraws{0};
 
     std::atomic<int64_t> liveDevices{0};
     std::atomic<int64_t> liveTextures{0};
