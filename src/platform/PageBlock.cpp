@@ -15,12 +15,6 @@ namespace
 {
 // The size of a large page, to which paged blocks are rounded up.
 constexpr size_t kLargePage = size_t(2) << 20;
-// Blocks from this size on are hinted to lie in large pages. A smaller block
-// stays within what the address cache covers in small pages, and its large
-// pages would cost more to fault in (the system zeroes, or first compacts,
-// whole large pages) than they save: a 3 MiB GUID table of a 40,000-object
-// scene took 10 ms to prepare with the hint and 1 ms without.
-constexpr size_t kLargePageHint = size_t(8) << 20;
 
 size_t PagedSize(size_t bytes)
 {
@@ -29,7 +23,7 @@ size_t PagedSize(size_t bytes)
 }
 } // namespace
 
-void* AllocatePages(size_t bytes)
+void* AllocatePages(size_t bytes, bool largePages)
 {
     const size_t size = PagedSize(bytes);
     if (size == 0)
@@ -39,7 +33,7 @@ void* AllocatePages(size_t bytes)
     if (pages == MAP_FAILED)
         return nullptr;
     // Only a hint: without large pages the memory works the same.
-    if (size >= kLargePageHint)
+    if (largePages)
         madvise(pages, size, MADV_HUGEPAGE);
 #if defined(__SANITIZE_ADDRESS__)
     // The leak checker looks for pointers in heap memory only: heap blocks
@@ -48,6 +42,7 @@ void* AllocatePages(size_t bytes)
 #endif
     return pages;
 #else
+    (void)largePages;
     return ::operator new(size, std::nothrow);
 #endif
 }
@@ -71,7 +66,7 @@ CPageBlock::CPageBlock(size_t bytes)
 {
     if (bytes >= kPagedBytes)
     {
-        if (void* pages = AllocatePages(bytes))
+        if (void* pages = AllocatePages(bytes, true))
         {
             m_data = static_cast<char*>(pages);
             m_size = PagedSize(bytes);

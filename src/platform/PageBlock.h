@@ -1,11 +1,10 @@
 #pragma once
 // A block of memory for a large buffer that lives for one job (a document
 // being parsed and its nodes). Large blocks are taken from the system in whole
-// pages, the largest (8 MiB or more) with the hint to back them with large
-// pages, and go straight back to the system when freed: a big load then pays a
-// few large-page faults instead of one fault per small page for memory the heap
-// has given back, and leaves no free heap behind. Small blocks come from the
-// heap as usual.
+// pages with the hint to back them with large pages, and go straight back to
+// the system when freed: a big load then pays a few large-page faults instead
+// of one fault per small page for memory the heap has given back, and leaves
+// no free heap behind. Small blocks come from the heap as usual.
 #include <cstddef>
 #include <new>
 
@@ -39,18 +38,24 @@ private:
     bool m_paged = false;
 };
 
-// Whole pages from the system, from 8 MiB on with the hint to back them with
-// large pages; null when they cannot be had. FreePages takes the same byte count.
-void* AllocatePages(size_t bytes);
+// Whole pages from the system, with the hint to back them with large pages
+// when asked; null when they cannot be had. FreePages takes the same byte
+// count.
+void* AllocatePages(size_t bytes, bool largePages);
 void FreePages(void* pages, size_t bytes);
 
 // An allocator for large tables looked up at random places (GUID tables of
-// big scenes): arrays of at least CPageBlock::kPagedBytes are taken in pages
-// (from 8 MiB on in large pages, so that a look-up misses the address cache
-// far less often); smaller ones come from the heap.
+// big scenes): arrays of at least CPageBlock::kPagedBytes are taken in pages,
+// from kLargePageBytes on in large pages, so that a look-up misses the address
+// cache far less often; smaller ones come from the heap. A table below that
+// size stays within the address cache's reach in small pages, and its large
+// pages cost more to fault in than they save (the system zeroes, or first
+// compacts, whole large pages: the two 3 MiB GUID tables of a 40,000-object
+// scene took 15.7 ms to prepare in a fresh game with the hint, 2.7 ms without).
 template <class T> struct PageAllocator
 {
     using value_type = T;
+    static constexpr size_t kLargePageBytes = size_t(8) << 20;
 
     PageAllocator() = default;
     template <class U> PageAllocator(const PageAllocator<U>&) noexcept {}
@@ -62,7 +67,7 @@ template <class T> struct PageAllocator
         const size_t bytes = count * sizeof(T);
         if (bytes >= CPageBlock::kPagedBytes)
         {
-            if (void* pages = AllocatePages(bytes))
+            if (void* pages = AllocatePages(bytes, bytes >= kLargePageBytes))
                 return static_cast<T*>(pages);
             throw std::bad_alloc();
         }
