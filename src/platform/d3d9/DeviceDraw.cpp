@@ -376,18 +376,20 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     // the one the rasteriser has built its code for already is taken, as
     // building it for a new combination stalls the draw (tens of
     // milliseconds in a software rasteriser).
-    const uint64_t wanted = SamplingKey(program->id, nearest, key.stageCount);
-    if (anyNearest && m_drawnSamplings.count(wanted) == 0)
+    uint64_t sampling = SamplingKey(program->id, nearest, key.stageCount);
+    if (anyNearest && m_drawnSamplings.count(sampling) == 0)
     {
         const bool linear[MaxStages] = {};
-        if (m_drawnSamplings.count(SamplingKey(program->id, linear, key.stageCount)) != 0)
+        const uint64_t linearSampling = SamplingKey(program->id, linear, key.stageCount);
+        if (m_drawnSamplings.count(linearSampling) != 0)
         {
             std::fill(std::begin(nearest), std::end(nearest), false);
             anyNearest = false;
+            sampling = linearSampling;
             ++Control::Get().linearTwinDraws;
         }
     }
-    m_drawnSamplings.insert(anyNearest ? wanted : SamplingKey(program->id, nearest, key.stageCount));
+    m_drawnSamplings.insert(sampling);
     for (int s = 0; s < key.stageCount; ++s)
     {
         if (nearest[s] != m_samplerNearest[s])
