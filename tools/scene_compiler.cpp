@@ -109,6 +109,12 @@ bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& rea
         compiled = document->SaveBinary(std::make_shared<CMemoryStreamWriter>(twin));
         if (!compiled)
             reason = "the scene cannot be saved in binary form";
+        // The game refuses a larger twin and would not fall back to the XML.
+        else if (twin.size() > CHierarchy::kMaxBinarySceneSize)
+        {
+            compiled = false;
+            reason = "its binary form is larger than the game reads (" + std::to_string(twin.size()) + " bytes)";
+        }
     }
     document->Finalize();
     return compiled;
