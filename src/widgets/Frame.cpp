@@ -4,6 +4,8 @@
 #include "kernel/Matrix4.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
+#include "reflection/TypeInfo.h"
 #include "widgets/WidgetSupport.h"
 
 namespace Tarvo
@@ -11,6 +13,47 @@ namespace Tarvo
 namespace
 {
 constexpr const char* kTextureDescription = "Name of the image file to be used as a texture.";
+
+// The named places of "Positioning": the corner in bits 0-3, the kind in bits
+// 4-7 (0x10 a left or right edge, 0x20 a top or bottom edge, 0x30 the corner
+// alone), 0x100 an offset in percent.
+struct SPositioningName
+{
+    int value;
+    const char* name;
+};
+constexpr SPositioningName kPositioningNames[] = {
+    {49, "Top Left Corner"},
+    {50, "Top Right Corner"},
+    {51, "Bottom Left Corner"},
+    {52, "Bottom Right Corner"},
+    {33, "Top Edge From Left"},
+    {289, "Top Edge From Left Percent"},
+    {34, "Top Edge From Right"},
+    {290, "Top Edge From Right Percent"},
+    {35, "Bottom Edge From Left"},
+    {291, "Bottom Edge From Left Percent"},
+    {36, "Bottom Edge From Right"},
+    {292, "Bottom Edge From Right Percent"},
+    {17, "Left Edge From Top"},
+    {273, "Left Edge From Top Percent"},
+    {19, "Left Edge From Bottom"},
+    {275, "Left Edge From Bottom Percent"},
+    {18, "Right Edge From Top"},
+    {274, "Right Edge From Top Percent"},
+    {20, "Right Edge From Bottom"},
+    {276, "Right Edge From Bottom Percent"},
+};
+
+std::shared_ptr<CDropDownList> CreatePositioningList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdInt32);
+    if (!list)
+        return nullptr;
+    for (const SPositioningName& entry : kPositioningNames)
+        list->AddItem(entry.value, entry.name);
+    return list;
+}
 
 // The piece whose " Texture" field this is (-1 for other fields).
 int PieceOfTextureField(const std::shared_ptr<CClassField>& field)
@@ -235,7 +278,10 @@ TARVO_IMPLEMENT_CLASS(CFrameDecorator, 0)
 bool CFrameDecorator::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Target object", &CFrameDecorator::m_target));
-    SetFieldIntOption(type->AddField(CreateClassField("", "Positioning", &CFrameDecorator::m_positioning)), 64);
+    // A plain integer; its list names the places.
+    SetFieldListProvider(
+        SetFieldIntOption(type->AddField(CreateClassField("", "Positioning", &CFrameDecorator::m_positioning)), 64),
+        &CreatePositioningList);
     type->AddField(CreateClassField("", "Offset", &CFrameDecorator::m_offset));
     return true;
 }

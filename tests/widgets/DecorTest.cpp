@@ -10,6 +10,7 @@
 #include "gfx/GfxImage2D.h"
 #include "kernel/Matrix4.h"
 #include "kernel/Random.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "support/Files.h"
 #include "widgets/WidgetSupport.h"
@@ -101,6 +102,36 @@ TEST_F(DecorTest, DecoratorsPinTheirTargetToTheFrame)
     lonely->SetTarget(other);
     lonely->Reposition();
     EXPECT_EQ(other->GetPosition(), vec2(7, 7)) << "no frame above: nothing moves";
+}
+
+// "Positioning" offers its places by name; choosing one sets its number.
+TEST_F(DecorTest, TheDecoratorsPositioningOffersItsPlacesByName)
+{
+    auto decorator = Make<CFrameDecorator>("CFrameDecorator", "pin");
+    ASSERT_NE(decorator, nullptr);
+    const std::shared_ptr<IProperty> positioning = decorator->FindProperty("Positioning", "");
+    ASSERT_NE(positioning, nullptr);
+    const std::shared_ptr<IDropDownList> list = positioning->GetDropDownList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 20);
+    EXPECT_EQ(list->GetItemName(list->GetItemIndex(positioning)), "Top Left Corner") << "the default, 49";
+    const struct
+    {
+        int value;
+        const char* name;
+    } cases[] = {{52, "Bottom Right Corner"},     {289, "Top Edge From Left Percent"},
+                 {36, "Bottom Edge From Right"},  {273, "Left Edge From Top Percent"},
+                 {20, "Right Edge From Bottom"},  {276, "Right Edge From Bottom Percent"}};
+    for (const auto& entry : cases)
+    {
+        int index = -1;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemName(i) == entry.name)
+                index = i;
+        ASSERT_GE(index, 0) << entry.name;
+        positioning->SelectDropDownItem(index);
+        EXPECT_EQ(positioning->GetValueAsInt(), entry.value) << entry.name;
+    }
 }
 
 TEST_F(DecorTest, TheFaderPulsesWithinItsRangeAndTheEditorClampsIt)
