@@ -17,6 +17,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/DebugConsole.h"
+#include "objects/HierarchySwitcher.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 #include "reflection/ClassField.h"
@@ -25,12 +26,14 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "widgets/Panel.h"
 #include "effects/ParticleEffect2D.h"
 #include "objects/Scenario.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "scene2d/BaseScene2D.h"
 
@@ -46,6 +49,9 @@ constexpr const char* kAdvancedGroup = "Advanced mode";
 constexpr const char* kExpertGroup = "Expert mode";
 constexpr const char* kClickCount = "Click count to punish";
 constexpr const char* kClickTime = "Click time to punish";
+
+constexpr int kExtrasContent = 2;
+CStaticFieldRef s_openBehaviorField;
 
 std::vector<std::weak_ptr<CHOInventory>>& InventoryRegistry()
 {
@@ -153,6 +159,7 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         "Flight scenario of the found HO item to the HO inventory. The first track should animate the Position "
         "property.");
     type->AddField(CreateClassField("", "Use Curved HoItem Flight", &C::m_curvedFlight));
+    SetStaticFieldRef(s_openBehaviorField, COpenBehaviorList::AddField(type));
     SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel", &C::m_imageHintPanel)),
                         "A Panel object used as a container for the Image hint - Sonar. The sonar shows a "
                         "silhouette of an item.");
@@ -246,6 +253,109 @@ void CHOInventory::OnLoad()
 {
     CLogicObject::OnLoad();
     CreateMechanics();
+    if (!m_openBehaviors.Collect(GetSharedSelf(), s_openBehaviorField.Get()))
+        return;
+    m_progressing = false;
+    m_openSpeed = m_progressSpeed = m_openBehaviors.GetOpenSpeed();
+    m_openProgress = 1.0f;
+    ApplyOpenProgress(m_openProgress);
+}
+
+void CHOInventory::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CLogicObject::OnPropertyChange(field);
+    if (!field)
+        return;
+    // Through the property, not the member, so that an editor sees the change.
+    auto follow = [this](const char* name, float value)
+    {
+        const std::shared_ptr<IProperty> property = FindProperty(name, "");
+        if (property && property->GetValueAsFloat() != value)
+            property->SetValue(value);
+    };
+    const std::string& name = field->GetName();
+    if (name == "Min line spacing")
+    {
+        m_minLineSpacing = std::clamp(m_minLineSpacing, 0.0f, 1.0f);
+        follow("Max line spacing", std::max(m_maxLineSpacing, m_minLineSpacing));
+    }
+    else if (name == "Max line spacing")
+    {
+        m_maxLineSpacing = std::clamp(m_maxLineSpacing, 0.0f, 1.0f);
+        follow("Min line spacing", std::min(m_minLineSpacing, m_maxLineSpacing));
+    }
+    else if (name == "Item name spacing")
+        m_itemNameSpacing = std::clamp(m_itemNameSpacing, 0.0f, 1.0f);
+}
+
+// ---- Opening and closing
+
+void CHOInventory::Open()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if ((hierarchy && hierarchy->IsFastForwarding()) || m_openProgress >= 1.0f)
+    {
+        m_progressing = false;
+        return;
+    }
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject(); project && project->IsInGameMenuActive())
+        return;
+    if (m_progressing && m_progressSpeed > 0.0f)
+        return;
+    m_progressing = true;
+    m_progressSpeed = m_openSpeed;
+}
+
+void CHOInventory::Close()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if ((hierarchy && hierarchy->IsFastForwarding()) || m_openProgress <= 0.0f)
+    {
+        m_progressing = false;
+        return;
+    }
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject(); project && project->IsInGameMenuActive())
+        return;
+    if (m_progressing && m_progressSpeed < 0.0f)
+        return;
+    m_progressing = true;
+    m_progressSpeed = -m_openSpeed;
+}
+
+void CHOInventory::ApplyOpenProgress(float progress)
+{
+    m_openBehaviors.Apply(progress, std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
+}
+
+// ---- Fast forward in the Extras content
+
+bool CHOInventory::IsFastForwardingInExtras() const
+{
+    if (!m_justEntered)
+        return false;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsFastForwarding())
+        return false;
+    const std::shared_ptr<IHierarchyProject> project = GetProject();
+    return project && project->GetCurrentContentType() == kExtrasContent;
+}
+
+bool CHOInventory::IsBusy() const
+{
+    return CLogicObject::IsBusy() || IsFastForwardingInExtras();
+}
+
+void CHOInventory::FastForward()
+{
+    CLogicObject::FastForward();
+    if (!IsFastForwardingInExtras())
+        return;
+    const std::shared_ptr<IHierarchyObjectCollection> switchers =
+        FindObjectsOfType(CBackSwitcher::GetStaticTypeInfo());
+    if (switchers && switchers->GetCount() > 0)
+        if (const auto back = std::dynamic_pointer_cast<CBackSwitcher>(switchers->GetObject(0)))
+            back->SwitchToTarget();
+    m_justEntered = false;
 }
 
 void CHOInventory::Destroy()
@@ -255,6 +365,7 @@ void CHOInventory::Destroy()
     m_effects.reset();
     m_sizeMechanics.reset();
     m_typeMechanics.reset();
+    m_openBehaviors.Clear();
 }
 
 void CHOInventory::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
@@ -714,6 +825,16 @@ void CHOInventory::Update(float timeStep)
     UpdatePunishment(timeStep, miss);
     if (IsActive())
         UpdateTapFeedback(miss);
+    if (m_progressing)
+    {
+        m_openProgress += m_progressSpeed * timeStep;
+        if (m_progressSpeed > 0.0f)
+            m_progressing = m_openProgress < 1.0f;
+        else if (m_progressSpeed < 0.0f)
+            m_progressing = m_openProgress > 0.0f;
+        m_openProgress = std::clamp(m_openProgress, 0.0f, 1.0f);
+        ApplyOpenProgress(m_openProgress);
+    }
     m_tapPending = false;
     m_touchTap = false;
     m_tapped.reset();
@@ -737,6 +858,7 @@ void CHOInventory::EnterLocation()
 {
     CLogicObject::EnterLocation();
     EndPunishment();
+    m_justEntered = true;
     const std::shared_ptr<IInput> input = Input();
     if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
         if (const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()))
@@ -759,6 +881,7 @@ void CHOInventory::LeaveLocation()
 
 void RegisterHOInventoryClasses()
 {
+    RegisterOpenBehaviorBaseClass();
     CHOInventory::GetStaticTypeInfo();
 }
 } // namespace Tarvo

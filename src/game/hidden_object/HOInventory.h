@@ -17,6 +17,22 @@
 // (filter layer 2) until "OnHoPunishEnd", and a copy of "Punishment FX"
 // plays at the tap and is destroyed when it stops.
 //
+// Opening and closing: the open progress (0 closed, 1 open, a new
+// inventory is open) moves at the open speed while a movement runs and is
+// handed to the active open behaviours of the "Open Behavior" group
+// (game/services/OpenBehavior.h) with the inventory as their target. At load
+// the behaviours are applied once fully open and the open speed is one over
+// the longest duration among them. Open and Close start nothing while the
+// hierarchy fast-forwards (and stop a running movement), at their end, while
+// the in-game menu is open or while the same movement runs. The boards played
+// in a hidden-object scene close the list while they are in front and open it
+// again when they go back.
+//
+// Fast forward in the Extras content: from each location entry until its
+// first fast-forward the inventory is busy while the hierarchy fast-forwards
+// the Extras content (type 2); that fast-forward leaves the scene through the
+// first back switcher below the inventory.
+//
 // Inventories add themselves weakly to one process-wide list in creation
 // order; GetActiveInventory is the first of them that is active (its size
 // mechanics says so), and the items and conditions reach the running game
@@ -25,6 +41,7 @@
 // Main thread only.
 #include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOMechanics.h"
+#include "game/services/OpenBehavior.h"
 #include "objects/Scenario.h"
 #include "widgets/Panel.h"
 #include "objects/LogicObject.h"
@@ -98,6 +115,28 @@ public:
     int GetSuccessiveMissTaps() const { return m_missTaps; }
     float GetPunishmentLeft() const { return m_punishmentLeft; }
 
+    // ---- Opening and closing
+    virtual void Open();
+    virtual void Close();
+    void OpenInventory() { Open(); }
+    void CloseInventory() { Close(); }
+    // Every open behaviour's ApplyProgress with the progress and the inventory.
+    void ApplyOpenProgress(float progress);
+    float GetOpenProgress() const { return m_openProgress; }
+    float GetOpenSpeed() const { return m_openSpeed; }
+    // A movement runs, and its signed speed (0 before the first).
+    bool IsOpening() const { return m_progressing; }
+    float GetProgressSpeed() const { return m_progressSpeed; }
+    const std::vector<std::shared_ptr<CInvOpenBehavior>>& GetOpenBehaviors() const
+    {
+        return m_openBehaviors.GetBehaviors();
+    }
+
+    // ---- Fast forward in the Extras content
+    // Just entered, the hierarchy fast-forwards and the content is the Extras.
+    bool IsFastForwardingInExtras() const;
+    bool IsJustEntered() const { return m_justEntered; }
+
     // ---- Settings and state
     bool IsMini() const { return m_mini; }
     bool IsFrog() const { return m_frog; }
@@ -154,6 +193,12 @@ public:
 
     // ---- Overrides
     bool IsActive() override;
+    bool IsBusy() const override;
+    using CLogicObject::IsBusy;
+    void FastForward() override;
+    // The editor's clamps: the spacings to [0, 1], the minimum line spacing
+    // never above the maximum (an edit of either moves the other).
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     // A stored punishment count or time without a prefix is the expert pair's.
     std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
                                                   bool& wholeValue) override;
@@ -236,6 +281,12 @@ private:
     float m_missWindowLeft = 0.0f;
     float m_punishmentLeft = 0.0f;
     std::vector<std::weak_ptr<CHOItemBase>> m_itemsToFind;
+    COpenBehaviorList m_openBehaviors;
+    float m_openProgress = 1.0f;
+    float m_openSpeed = 1.0f;
+    float m_progressSpeed = 0.0f;
+    bool m_progressing = false;
+    bool m_justEntered = true;
     std::weak_ptr<CHOInstance> m_current;
     std::weak_ptr<CHierarchyObject> m_tapped;
     bool m_tapPending = false;

@@ -82,11 +82,15 @@ public:
         return instance && instance->GetItemsLeftToFind() != instance->GetRealItemsToFind();
     }
     bool HasActiveHoInventory() override { return CHOInventory::GetActiveInventory() != nullptr; }
-    void ShowHoInventory(bool shown) override
+    void OpenHoInventory(bool open) override
     {
         if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
-            if (const std::shared_ptr<CWidget> labels = inventory->GetLabelsArea())
-                labels->SetVisible(shown);
+        {
+            if (open)
+                inventory->Open();
+            else
+                inventory->Close();
+        }
     }
     int GetItemsLeftToFind() override
     {

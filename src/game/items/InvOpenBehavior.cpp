@@ -13,7 +13,6 @@
 
 namespace Tarvo
 {
-TARVO_IMPLEMENT_CLASS(CInvOpenBehavior, 0)
 TARVO_IMPLEMENT_CLASS(CInvOpenBehaviorScenario, 0)
 TARVO_IMPLEMENT_CLASS(CInvOpenBehaviorColor, 0)
 TARVO_IMPLEMENT_CLASS(CInvOpenBehaviorMove, 0)
@@ -33,19 +32,6 @@ float Clamp01(float progress)
     return progress < 1.0f ? progress : 1.0f;
 }
 } // namespace InvOpenBehaviorFile
-
-// ---- CInvOpenBehavior
-
-bool CInvOpenBehavior::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    type->AddField(CreateClassField("", "Active", &CInvOpenBehavior::m_active));
-    return true;
-}
-
-CInvOpenBehavior::CInvOpenBehavior() = default;
-CInvOpenBehavior::~CInvOpenBehavior() = default;
-
-void CInvOpenBehavior::ApplyProgress(float, const std::shared_ptr<CHierarchyObject2D>&) {}
 
 // ---- CInvOpenBehaviorScenario
 
@@ -184,7 +170,7 @@ void CInvOpenBehaviorItemsBlock::ApplyProgress(float progress,
 
 void RegisterInvOpenBehaviorClasses()
 {
-    CInvOpenBehavior::GetStaticTypeInfo();
+    RegisterOpenBehaviorBaseClass();
     CInvOpenBehaviorScenario::GetStaticTypeInfo();
     CInvOpenBehaviorColor::GetStaticTypeInfo();
     CInvOpenBehaviorMove::GetStaticTypeInfo();

@@ -1,14 +1,10 @@
 #pragma once
-// The inventory's open behaviours: small scene objects that the inventory
-// lists under its "Open Behavior" group and that turn its open progress (0
-// closed, 1 open) into an effect. They hold no time of their own: each is a
-// mapping from progress to effect plus the duration a full open or close
-// takes. The inventory reads "Active" and the durations when it loads and
-// applies every active behaviour, in list order, whenever its progress
-// changes (see InventoryBase.h).
+// The kinds of the inventories' open behaviours (their base and the list a
+// panel keeps of them: game/services/OpenBehavior.h). The item bar
+// (InventoryBase.h) and the hidden-object list of names apply them whenever
+// their progress changes.
 //
 // Every ApplyProgress clamps the progress to [0, 1] first.
-// - CInvOpenBehavior: duration 1, applying does nothing.
 // - CInvOpenBehaviorScenario: the scenario's duration (0 without one); the
 //   scenario is set to that duration times the progress and its tracks are
 //   applied there, whether it plays or not.
@@ -22,6 +18,7 @@
 //   (its items take input) only while the progress is above "Block Threshold".
 //
 // Nothing is logged. Main thread only.
+#include "game/services/OpenBehavior.h"
 #include "reflection/Reference.h"
 #include "scene/HierarchyObject.h"
 #include "values/MathTypes.h"
@@ -32,25 +29,6 @@ namespace Tarvo
 {
 class CHierarchyObject2D;
 class CScenario;
-
-class CInvOpenBehavior : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CInvOpenBehavior, CHierarchyObject)
-
-public:
-    CInvOpenBehavior();
-    ~CInvOpenBehavior() override;
-
-    // Seconds a full open or close takes.
-    virtual float GetDuration() { return 1.0f; }
-    virtual void ApplyProgress(float progress, const std::shared_ptr<CHierarchyObject2D>& target);
-
-    bool IsActive() const { return m_active; }
-    void SetActive(bool active) { m_active = active; }
-
-private:
-    bool m_active = true;
-};
 
 class CInvOpenBehaviorScenario : public CInvOpenBehavior
 {

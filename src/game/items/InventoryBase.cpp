@@ -25,14 +25,6 @@ TARVO_IMPLEMENT_CLASS(CInventoryBase, 0)
 namespace InventoryBaseFile
 {
 CStaticFieldRef s_openBehaviorField;
-
-std::shared_ptr<CDropDownList> ListOpenBehaviorClasses()
-{
-    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
-    if (list)
-        FillClassDropDownList(list, "CInvOpenBehavior");
-    return list;
-}
 } // namespace InventoryBaseFile
 
 bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -47,10 +39,7 @@ bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Slide Left Button", &C::m_slideLeftButton));
     type->AddField(CreateClassField("", "Slide Right Button", &C::m_slideRightButton));
     type->AddField(CreateClassField("", "Can Be Closed", &C::m_canBeClosed));
-    SetStaticFieldRef(InventoryBaseFile::s_openBehaviorField,
-                      SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "Open Behavior")),
-                                                           kFieldDropDown),
-                                           &InventoryBaseFile::ListOpenBehaviorClasses));
+    SetStaticFieldRef(InventoryBaseFile::s_openBehaviorField, COpenBehaviorList::AddField(type));
     type->AddField(CreateClassField("", "Show effect scenario", &C::m_showEffectScenario));
     type->AddField(CreateClassField("", "Hide effect scenario", &C::m_hideEffectScenario));
     type->AddField(CreateClassField("", "Item Flight Root", &C::m_itemFlightRoot));
@@ -113,44 +102,26 @@ bool CInventoryBase::IsRequestRefused() const
 void CInventoryBase::ApplyOpenState(float value)
 {
     m_shown = value > 0.01f;
-    if (m_openBehaviors.empty())
-        return;
-    const auto self = std::static_pointer_cast<CHierarchyObject2D>(GetSelf());
-    for (const std::shared_ptr<CInvOpenBehavior>& behavior : m_openBehaviors)
-        behavior->ApplyProgress(m_openProgress, self);
+    if (!m_openBehaviors.IsEmpty())
+        m_openBehaviors.Apply(m_openProgress, std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
 }
 
 // ---- Open behaviours and the handle's drag
 
 void CInventoryBase::CollectOpenBehaviors()
 {
-    const std::shared_ptr<IHierarchyObjectCollection> found =
-        CollectGroupChildren(GetSharedSelf(), InventoryBaseFile::s_openBehaviorField.Get());
-    m_openBehaviors.clear();
     m_moveBehavior.reset();
-    float longest = 0.0f;
-    for (int i = 0; i < found->GetCount(); ++i)
-    {
-        const auto behavior = std::dynamic_pointer_cast<CInvOpenBehavior>(found->GetObject(i));
-        if (!behavior || !behavior->IsActive())
-            continue;
-        longest = std::max(longest, behavior->GetDuration());
-        m_openBehaviors.push_back(behavior);
+    if (!m_openBehaviors.Collect(GetSharedSelf(), InventoryBaseFile::s_openBehaviorField.Get()))
+        return;
+    // The last move behaviour serves the handle's drag.
+    for (const std::shared_ptr<CInvOpenBehavior>& behavior : m_openBehaviors.GetBehaviors())
         if (auto move = std::dynamic_pointer_cast<CInvOpenBehaviorMove>(behavior))
             m_moveBehavior = std::move(move);
-    }
-    if (m_openBehaviors.empty())
-        return;
-    // A duration that is not a positive number counts as one second.
-    if (!(longest > 0.0f))
-        longest = 1.0f;
     m_transitionRunning = false;
-    m_openSpeed = 1.0f / longest;
+    m_openSpeed = m_openBehaviors.GetOpenSpeed();
     m_openProgress = m_canBeClosed ? 0.0f : 1.0f;
     m_openVelocity = -m_openSpeed;
-    const auto self = std::static_pointer_cast<CHierarchyObject2D>(GetSelf());
-    for (const std::shared_ptr<CInvOpenBehavior>& behavior : m_openBehaviors)
-        behavior->ApplyProgress(m_openProgress, self);
+    m_openBehaviors.Apply(m_openProgress, std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
 }
 
 bool CInventoryBase::DragProgress(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle,
@@ -934,7 +905,7 @@ void CInventoryBase::Destroy()
             slot->AttachViewTally(nullptr);
     m_slots.clear();
     m_stillAtMoveStart.reset();
-    m_openBehaviors.clear();
+    m_openBehaviors.Clear();
     m_moveBehavior.reset();
     m_currentEffectScenario.reset();
     CLogicObject::Destroy();

@@ -40,6 +40,7 @@
 // a holder that no longer exists no longer counts.
 //
 // Main thread only.
+#include "game/services/OpenBehavior.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
@@ -96,7 +97,10 @@ public:
     virtual void OnGrabDragStart(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle);
     virtual void OnGrabDragUpdate(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle);
     virtual void OnGrabDragEnd(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle);
-    const std::vector<std::shared_ptr<CInvOpenBehavior>>& GetOpenBehaviors() const { return m_openBehaviors; }
+    const std::vector<std::shared_ptr<CInvOpenBehavior>>& GetOpenBehaviors() const
+    {
+        return m_openBehaviors.GetBehaviors();
+    }
     std::shared_ptr<CInvOpenBehaviorMove> GetMoveBehavior() const { return m_moveBehavior; }
     float GetOpenSpeed() const { return m_openSpeed; }
 
@@ -220,7 +224,7 @@ private:
     reference_ptr<CWidget> m_itemFlightRoot;
     reference_ptr<CScenario> m_showEffectScenario;
     reference_ptr<CScenario> m_hideEffectScenario;
-    std::vector<std::shared_ptr<CInvOpenBehavior>> m_openBehaviors;
+    COpenBehaviorList m_openBehaviors;
     std::shared_ptr<CInvOpenBehaviorMove> m_moveBehavior;
     // The slot window the last visibility pass tested against: while it and
     // the kind of test stay the same, a slot whose view test is not stale

@@ -61,9 +61,9 @@ public:
     // ---- For a minigame played inside a hidden-object scene
     // A hidden-object inventory is active. Default: false.
     virtual bool HasActiveHoInventory() { return false; }
-    // Shows or hides the active inventory's list of names (its labels).
-    // Default: nothing.
-    virtual void ShowHoInventory(bool /*shown*/) {}
+    // Opens or closes the active inventory's list of names (it moves with
+    // its open behaviours). Default: nothing.
+    virtual void OpenHoInventory(bool /*open*/) {}
     // The items the active inventory's current run has still to find (found
     // and flying items do not count). Default: 0.
     virtual int GetItemsLeftToFind() { return 0; }

@@ -39,7 +39,7 @@ CHOMinigame::~CHOMinigame() = default;
 void CHOMinigame::SwitchInventory(bool on)
 {
     if (GetHiddenObjectService().HasActiveHoInventory())
-        GetHiddenObjectService().ShowHoInventory(on);
+        GetHiddenObjectService().OpenHoInventory(on);
 }
 
 bool CHOMinigame::IsScenarioPlaying(reference_ptr<CScenario>& scenario)

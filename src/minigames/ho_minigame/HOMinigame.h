@@ -105,7 +105,7 @@ public:
 private:
     void ScriptResume() { SetPaused(false); }
     void ScriptPause() { SetPaused(true); }
-    // The active inventory's list shown (on) or hidden, when one is active.
+    // The active inventory's list opened (on) or closed, when one is active.
     static void SwitchInventory(bool on);
     static bool IsScenarioPlaying(reference_ptr<CScenario>& scenario);
     static void PlayScenario(reference_ptr<CScenario>& scenario);

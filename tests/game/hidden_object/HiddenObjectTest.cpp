@@ -1352,3 +1352,128 @@ TEST_F(HiddenObjectTest, TheNextRunWaitsForTheNextEntryAfterAFinishThatLeadsBack
     EXPECT_TRUE(second->IsRunning()) << "the next entry starts it";
 }
 } // namespace
+
+namespace
+{
+// The list of names moves with its open behaviours: it loads open with each
+// active behaviour applied there and moves at one over the longest duration
+// per second; a second close changes nothing; a board that comes forward
+// closes it and opens it again when it goes back (the hidden-object service
+// the boards call), and the list stays shown all along.
+TEST_F(HiddenObjectTest, TheListMovesWithItsOpenBehavioursAroundABoard)
+{
+    BuildStudy();
+    const auto group = Make<CHierarchyObject>("Open Behavior", "CHierarchyObject", m_inventory);
+    const auto slide = Make<CHierarchyObject>("Slide", "CInvOpenBehaviorMove", group);
+    SetText(*slide, "Time", "2");
+    SetText(*slide, "Start", "0:-100");
+    SetText(*slide, "End", "0:0");
+    SetText(*slide, "Linear", "1");
+    const auto fade = Make<CHierarchyObject>("Open Behavior_Fade", "CInvOpenBehaviorColor", m_inventory);
+    SetText(*fade, "Time", "1");
+    SetText(*fade, "Start", "1:1:1:0");
+    SetText(*fade, "End", "1:1:1:1");
+    const auto idle = Make<CHierarchyObject>("Open Behavior_Idle", "CInvOpenBehaviorMove", m_inventory);
+    SetText(*idle, "Time", "10");
+    SetText(*idle, "Active", "0");
+    m_inventory->SetPosition(vec2(5.0f, 5.0f));
+    SaveAndReloadStudy();
+
+    ASSERT_EQ(m_inventory->GetOpenBehaviors().size(), 2u) << "the inactive one is left out";
+    EXPECT_FLOAT_EQ(m_inventory->GetOpenSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 1.0f);
+    EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, 0.0f)) << "applied open at the load";
+    m_inventory->OpenInventory();
+    EXPECT_FALSE(m_inventory->IsOpening()) << "already open";
+
+    m_i1->StartHoGame();
+    ASSERT_EQ(CHOInventory::GetActiveInventory(), m_inventory);
+    GetHiddenObjectService().OpenHoInventory(false);
+    ASSERT_TRUE(m_inventory->IsOpening());
+    EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -0.5f);
+    m_inventory->CloseInventory();
+    EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -0.5f) << "the same movement";
+    Frames(64);
+    EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 0.5f);
+    EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, -50.0f));
+    EXPECT_FLOAT_EQ(m_inventory->GetColor().a, 0.5f);
+    Frames(64);
+    EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 0.0f);
+    EXPECT_FALSE(m_inventory->IsOpening());
+    EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, -100.0f));
+    EXPECT_TRUE(m_inventory->IsVisible()) << "moved away, not hidden";
+    EXPECT_TRUE(m_inventory->GetLabelsArea()->IsVisible());
+
+    GetHiddenObjectService().OpenHoInventory(true);
+    EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), 0.5f);
+    Frames(200);
+    EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 1.0f) << "clamped at the end";
+    EXPECT_FALSE(m_inventory->IsOpening());
+    EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(m_inventory->GetColor().a, 1.0f);
+}
+
+// The editor keeps both line spacings within [0, 1] and the minimum never
+// above the maximum: raising the minimum raises the maximum, lowering the
+// maximum lowers the minimum; the column margin is clamped too.
+TEST_F(HiddenObjectTest, TheEditorKeepsTheMinimumLineSpacingAtOrBelowTheMaximum)
+{
+    BuildStudy();
+    const struct
+    {
+        const char* field;
+        const char* value;
+        float minimum, maximum;
+    } rows[] = {
+        {"Min line spacing", "0.6", 0.6f, 0.6f}, {"Max line spacing", "0.9", 0.6f, 0.9f},
+        {"Max line spacing", "0.4", 0.4f, 0.4f}, {"Min line spacing", "1.5", 1.0f, 1.0f},
+        {"Max line spacing", "-2", 0.0f, 0.0f},  {"Min line spacing", "0.25", 0.25f, 0.25f},
+    };
+    for (const auto& row : rows)
+    {
+        Set(*m_inventory, row.field, "", row.value);
+        EXPECT_FLOAT_EQ(m_inventory->GetMinLineSpacing(), row.minimum) << row.field << " " << row.value;
+        EXPECT_FLOAT_EQ(m_inventory->GetMaxLineSpacing(), row.maximum) << row.field << " " << row.value;
+    }
+    Set(*m_inventory, "Item name spacing", "", "3");
+    EXPECT_FLOAT_EQ(m_inventory->GetItemNameSpacing(), 1.0f);
+}
+
+// A project that plays the game content of a given type.
+class ContentProject final : public IHierarchyProject
+{
+public:
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
+    int GetCurrentContentType() const override { return type; }
+    int type = 2;
+};
+
+// A fast-forward of the Extras content leaves a hidden-object scene through
+// the back switcher below its inventory, once per entry; a fast-forward of
+// another content leaves nothing.
+TEST_F(HiddenObjectTest, AFastForwardOfTheExtrasLeavesTheSceneThroughItsBackSwitcherOncePerEntry)
+{
+    BuildStudy();
+    const auto project = std::make_shared<ContentProject>();
+    m_scene->SetProject(project);
+    const auto back = Make<CBackSwitcher>("Back", "CBackSwitcher", m_inventory);
+    const auto moved = Recorder("OnMove_Record", back);
+    EXPECT_TRUE(m_inventory->IsJustEntered());
+    EXPECT_FALSE(m_inventory->IsBusy()) << "nothing fast-forwards";
+    m_scene->FastForward(1);
+    EXPECT_EQ(moved->firings, 1);
+    EXPECT_FALSE(m_inventory->IsJustEntered());
+    m_scene->FastForward(1);
+    EXPECT_EQ(moved->firings, 1) << "once per entry";
+
+    m_scene->LeaveLocation();
+    m_scene->EnterLocation();
+    project->type = 0;
+    m_scene->FastForward(1);
+    EXPECT_EQ(moved->firings, 1) << "the standard game stays in the scene";
+    project->type = 2;
+    m_scene->FastForward(1);
+    EXPECT_EQ(moved->firings, 2);
+    m_scene->SetProject(nullptr);
+}
+} // namespace

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -37,7 +39,7 @@ class CRecordedHiddenObjects : public IHiddenObjectService
 {
 public:
     bool HasActiveHoInventory() override { return active; }
-    void ShowHoInventory(bool on) override { shown = on; }
+    void OpenHoInventory(bool on) override { shown = on; }
     int GetItemsLeftToFind() override { return active ? itemsLeft : 0; }
     bool PickRandomItemToFind(vec2& position) override
     {
@@ -1110,7 +1112,7 @@ TEST_F(MahjongTest, TheDemoWingsBoardIsBroughtForwardShuffledAndClearedByClicks)
     Find<CButton>("Screen.Play Board")->Click(0, vec2());
     EXPECT_TRUE(m_board->IsVisible());
     EXPECT_FALSE(m_board->IsHoBusy());
-    EXPECT_FALSE(m_ho->shown) << "the list of names is hidden while the board is in front";
+    EXPECT_FALSE(m_ho->shown) << "the list of names is closed while the board is in front";
     const auto shuffle = Find<CMahjongShuffleButton>("Screen.Shuffle");
     shuffle->Click(0, vec2());
     EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
@@ -1144,6 +1146,40 @@ namespace MahjongTests
 class MahjongRigTest : public MinigameRig
 {
 };
+
+#ifdef TARVO_DEMO_DIR
+// The demo's tea room as the game plays it: the play button brings the board
+// forward and the plate and the names slide up out of the room with the
+// list's open behaviour (they move, they do not vanish); paused, the board
+// goes back and they slide down to their places.
+TEST_F(MahjongRigTest, TheTeaRoomsListSlidesAwayWhileTheBoardIsInFront)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "mahjong_wing.kelmmap",
+                             std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        });
+    Boot("mahjong_stack.kelmmap", 5);
+    const auto names = Find<CWidget>("Screen.Names");
+    const auto plate = Find<CWidget>("Screen.List Plate");
+    ASSERT_TRUE(names && plate);
+    EXPECT_EQ(names->GetPosition(), vec2(790.0f, 30.0f));
+    Click("Screen.Play Board");
+    Seconds(0.3f);
+    EXPECT_LT(names->GetPosition().y, 30.0f) << "on its way";
+    EXPECT_GT(names->GetPosition().y, -120.0f);
+    EXPECT_TRUE(names->IsVisible());
+    Seconds(1.0f);
+    EXPECT_EQ(names->GetPosition(), vec2(790.0f, -120.0f));
+    EXPECT_EQ(plate->GetPosition(), vec2(770.0f, -130.0f));
+    ASSERT_TRUE(Call("Screen.Board", "Pause"));
+    Seconds(1.0f);
+    EXPECT_EQ(names->GetPosition(), vec2(790.0f, 30.0f));
+    EXPECT_EQ(plate->GetPosition(), vec2(770.0f, 20.0f));
+}
+#endif
 
 // After a shuffle the pieces are drawn and hit layer over layer again: every
 // free piece takes a click at its centre (an upper piece left below the one
