@@ -574,10 +574,10 @@ void CHierarchySwitcher::GetExpectedGestures(std::set<int>& kinds)
 }
 
 bool CHierarchySwitcher::GetTextFontName(const std::string& property, int contentType,
-                                         std::vector<std::string>& fonts, const std::string& text)
+                                         std::vector<std::string>& fonts, std::string& characters)
 {
     if (property != kCursorContextField)
-        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+        return CGameObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("CursorContext" + GetContentSuffix(contentType));
     return true;
 }

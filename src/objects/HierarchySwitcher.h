@@ -117,7 +117,7 @@ public:
     void GetExpectedGestures(std::set<int>& kinds) override;
     bool CanGlimmer() override { return false; }
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
 protected:

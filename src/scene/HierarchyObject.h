@@ -177,11 +177,14 @@ public:
     void NotifyAchievementEvent(int event, int category, float time);
     void NotifyAchievementEvent(int event, int attribute, int category, float time);
     void NotifyAchievementEvent(int event, int category, const std::shared_ptr<CHierarchyObject>& object, float time);
-    // Appends the value of the object's first property named "Font Name" to
-    // fonts and answers true; false without one. The other arguments serve
-    // subclasses that draw texts in fonts of their own.
+    // The fonts a text property of the object is drawn in, for font
+    // generation: appends the value of the object's first property named
+    // "Font Name" to fonts and answers true; false without one. Subclasses
+    // that draw texts in fonts of their own answer by the property and the
+    // content type, and those that can draw characters the property's text
+    // does not hold append them to characters.
     virtual bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                 const std::string& text);
+                                 std::string& characters);
     // "_SE", "_CE" and "_Extras" for the content types 0, 1 and 2; empty for any other.
     static const std::string& GetContentSuffix(int contentType);
     // Logs the object's reflected properties (info, level 1): a frame line,

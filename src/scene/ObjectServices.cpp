@@ -62,7 +62,7 @@ void CHierarchyObject::NotifyAchievementEvent(int event, int category, const std
 }
 
 bool CHierarchyObject::GetTextFontName(const std::string& /*property*/, int /*contentType*/,
-                                       std::vector<std::string>& fonts, const std::string& /*text*/)
+                                       std::vector<std::string>& fonts, std::string& /*characters*/)
 {
     const int count = GetPropertyCount();
     for (int i = 0; i < count; ++i)

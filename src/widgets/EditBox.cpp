@@ -267,6 +267,16 @@ void CEditBox::Update(float timeStep)
     }
 }
 
+bool CEditBox::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                               std::string& characters)
+{
+    if (property != "Valid Charset")
+        return CWidget::GetTextFontName(property, contentType, fonts, characters);
+    fonts.push_back(m_fontName);
+    characters += "|";
+    return true;
+}
+
 void CEditBox::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CWidget::GatherFontTexts(pairs);

@@ -83,6 +83,9 @@ public:
     float GetCaretOffset();
 
     void Update(float timeStep) override;
+    // "Valid Charset" is drawn in "Font Name", with the caret "|" besides its characters.
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void Destroy() override;
     void OnCreate(bool loading) override;

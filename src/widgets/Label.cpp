@@ -972,14 +972,31 @@ void CVersionLabel::RefreshLocalizedTexts()
     MarkDirty(true, true);
 }
 
+std::vector<std::string> CVersionLabel::GetVersionCharacters()
+{
+    std::vector<std::string> texts = {"JanFebMarAprMayJunJulAugSepOctNovDec", "(error: no project)", "0123456789",
+                                      "+-. /_!:;=@*[]()#%^&vVeErRsion"};
+    if (const std::shared_ptr<IHierarchyProject> project = GetLabelProject())
+        texts.push_back(project->GetVersion());
+    return texts;
+}
+
+bool CVersionLabel::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                    std::string& characters)
+{
+    if (property != "Version label prefix")
+        return CBaseLabel::GetTextFontName(property, contentType, fonts, characters);
+    fonts.push_back(GetFontName());
+    for (const std::string& text : GetVersionCharacters())
+        characters += text;
+    return true;
+}
+
 void CVersionLabel::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CBaseLabel::GatherFontTexts(pairs);
-    for (const char* text : {"JanFebMarAprMayJunJulAugSepOctNovDec", "(error: no project)", "0123456789",
-                             "+-. /_!:;=@*[]()#%^&vVeErRsion"})
-        pairs.emplace_back(GetFontName(), text);
-    if (const std::shared_ptr<IHierarchyProject> project = GetLabelProject())
-        pairs.emplace_back(GetFontName(), project->GetVersion());
+    for (std::string& text : GetVersionCharacters())
+        pairs.emplace_back(GetFontName(), std::move(text));
 }
 
 void RegisterLabelClasses()

@@ -330,6 +330,11 @@ public:
     void OnLoad() override;
     void LayoutText() override;
     void RefreshLocalizedTexts() override;
+    // "Version label prefix" is drawn in the label's font, with every
+    // character the version text can hold (the month names, the digits and
+    // signs, the fixed words and the project's "Version").
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     // Writes "Caption" from the prefix, the version and the build date
     // ("yyyymmdd"): in an editor "(Runtime generated value)"; without a
@@ -345,6 +350,8 @@ public:
     static std::string GetBuildDate();
 
 private:
+    // The texts whose characters the version text can hold, in order.
+    std::vector<std::string> GetVersionCharacters();
     // The project of the label's scene, reached through the scene; empty
     // outside a scene or for a scene without a project.
     std::shared_ptr<IHierarchyProject> GetLabelProject() const;

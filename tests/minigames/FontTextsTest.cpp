@@ -166,7 +166,8 @@ TEST_F(FontTextsTest, TheNameAndTheHintAreDrawnInTheFontsOfTheContentVariant)
     for (const SRow& row : rows)
     {
         std::vector<std::string> fonts;
-        EXPECT_EQ(Find<CHierarchyObject>(row.path)->GetTextFontName(row.field, row.contentType, fonts, "TXT"),
+        std::string characters;
+        EXPECT_EQ(Find<CHierarchyObject>(row.path)->GetTextFontName(row.field, row.contentType, fonts, characters),
                   row.answer)
             << row.path << " " << row.field;
         EXPECT_EQ(fonts, row.fonts) << row.path << " " << row.field << " " << row.contentType;

@@ -381,7 +381,8 @@ TEST_F(ActiveElementTest, FontsOfTheHintAndContextTexts)
                                SFontCase{"Cursor Context", 0, "CursorContext_SE"}})
     {
         std::vector<std::string> fonts;
-        EXPECT_TRUE(element->GetTextFontName(c.property, c.contentType, fonts, "TXT"));
+        std::string characters;
+        EXPECT_TRUE(element->GetTextFontName(c.property, c.contentType, fonts, characters));
         EXPECT_EQ(fonts, Strings{c.font}) << c.property << " " << c.contentType;
     }
 

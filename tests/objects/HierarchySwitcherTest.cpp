@@ -800,7 +800,8 @@ TEST_F(HierarchySwitcherTest, FontsOfTheContextText)
     for (const auto& [kind, expected] : suffixes)
     {
         std::vector<std::string> fonts;
-        EXPECT_TRUE(door->GetTextFontName("Cursor Context Text", kind, fonts, "TXT_DOOR"));
+        std::string characters;
+        EXPECT_TRUE(door->GetTextFontName("Cursor Context Text", kind, fonts, characters));
         EXPECT_EQ(fonts, Strings{expected});
     }
 

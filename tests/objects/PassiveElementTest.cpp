@@ -336,7 +336,8 @@ TEST_F(PassiveElementTest, TheContextTextIsPreloadedInTheHUDsFont)
     ASSERT_NE(element, nullptr);
     ASSERT_TRUE(SetPropertyValue(*element, "Cursor Context", std::string("TXT_WINDOW")));
     std::vector<std::string> fonts;
-    EXPECT_TRUE(element->GetTextFontName("Cursor Context", 1, fonts, "TXT"));
+    std::string characters;
+    EXPECT_TRUE(element->GetTextFontName("Cursor Context", 1, fonts, characters));
     EXPECT_EQ(fonts, Strings{"CursorContext_CE"});
 
     hud->font = "Hint18";

@@ -218,13 +218,14 @@ TEST_F(ObjectServicesTest, OnlyAnObjectWithAFontNameNamesItsFont)
     label->font = "Serif";
     label->caption = "SIGN";
     std::vector<std::string> fonts = {"Earlier"};
-    EXPECT_TRUE(label->GetTextFontName("Caption", 0, fonts, "SIGN"));
+    std::string characters;
+    EXPECT_TRUE(label->GetTextFontName("Caption", 0, fonts, characters));
     EXPECT_THAT(fonts, ElementsAre("Earlier", "Serif"));
 
     // A display text without a font: no font name, and no font texts either.
     const auto caption = std::static_pointer_cast<CTestCaption>(Make(scene, "Plaque", nullptr, "CTestCaption"));
     caption->caption = "PLAQUE";
-    EXPECT_FALSE(caption->GetTextFontName("Caption", 0, fonts, "PLAQUE"));
+    EXPECT_FALSE(caption->GetTextFontName("Caption", 0, fonts, characters));
     EXPECT_THAT(fonts, ElementsAre("Earlier", "Serif"));
     std::vector<std::pair<std::string, std::string>> pairs;
     caption->GatherFontTexts(pairs);

@@ -69,6 +69,23 @@ TEST_F(EditBoxTest, TakesValidCharactersUpToItsLimitAndAcceptsWithEnter)
     EXPECT_THAT(WidgetEventLog(), ElementsAre("name OnAccept", "name actions OnAccept", "name actions OnCancel"));
 }
 
+// For font generation "Valid Charset" is drawn in the box's font, and the
+// caret "|" besides its characters; another property gets the base answer.
+TEST_F(EditBoxTest, TheValidCharsetIsDrawnInTheFontWithTheCaret)
+{
+    m_box->SetValidCharset(std::string("abc"));
+    std::vector<std::string> fonts;
+    std::string characters = "x";
+    EXPECT_TRUE(m_box->GetTextFontName("Valid Charset", 0, fonts, characters));
+    EXPECT_EQ(fonts, std::vector<std::string>{"Text24"});
+    EXPECT_EQ(characters, "x|") << "appended";
+    fonts.clear();
+    characters.clear();
+    EXPECT_TRUE(m_box->GetTextFontName("Text", 0, fonts, characters));
+    EXPECT_EQ(fonts, std::vector<std::string>{"Text24"}) << "the box's \"Font Name\"";
+    EXPECT_EQ(characters, "") << "no characters of its own";
+}
+
 TEST_F(EditBoxTest, TheCaretMovesAndErasesByCodePoint)
 {
     m_box->SetTextAndCaretToEnd("a\xc3\xa9z");

@@ -385,6 +385,30 @@ TEST_F(LabelTest, TheVersionLabelAsksForItsProjectsVersionInItsFont)
               1);
 }
 
+// For font generation "Version label prefix" is drawn in the label's font
+// with every character the version text can hold, the project's version
+// last; another property gets the base answer.
+TEST_F(LabelTest, TheVersionLabelNamesTheCharactersOfItsVersionText)
+{
+    const auto project = std::make_shared<VersionedProject>("7.3b");
+    m_scene = MakeHierarchy();
+    m_scene->SetProject(project);
+    auto version = Make<CVersionLabel>("CVersionLabel", "version");
+    ASSERT_NE(version, nullptr);
+    version->SetFontName("Text24");
+    std::vector<std::string> fonts;
+    std::string characters;
+    EXPECT_TRUE(version->GetTextFontName("Version label prefix", 0, fonts, characters));
+    EXPECT_EQ(fonts, std::vector<std::string>{"Text24"});
+    EXPECT_EQ(characters, "JanFebMarAprMayJunJulAugSepOctNovDec(error: no project)0123456789"
+                          "+-. /_!:;=@*[]()#%^&vVeErRsion7.3b");
+    fonts.clear();
+    characters.clear();
+    EXPECT_TRUE(version->GetTextFontName("Caption", 0, fonts, characters));
+    EXPECT_EQ(fonts, std::vector<std::string>{"Text24"});
+    EXPECT_EQ(characters, "");
+}
+
 TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)
 {
     auto version = Make<CVersionLabel>("CVersionLabel", "version");

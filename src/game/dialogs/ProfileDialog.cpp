@@ -483,10 +483,10 @@ void CProfileDialog::OnLoad()
 }
 
 bool CProfileDialog::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                     const std::string& text)
+                                     std::string& characters)
 {
     if (property != kCharsetField)
-        return CDialog::GetTextFontName(property, contentType, fonts, text);
+        return CDialog::GetTextFontName(property, contentType, fonts, characters);
     for (reference_ptr<CLabel>& entry : m_profileLabels)
         if (const std::shared_ptr<CLabel> label = entry.lock())
             fonts.push_back(label->GetFontName());

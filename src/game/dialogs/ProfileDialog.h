@@ -108,7 +108,7 @@ public:
 
     // ---- Overrides
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void Destroy() override;

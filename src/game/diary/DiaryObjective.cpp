@@ -41,12 +41,12 @@ CDiaryObjective::CDiaryObjective() = default;
 CDiaryObjective::~CDiaryObjective() = default;
 
 bool CDiaryObjective::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                      const std::string& text)
+                                      std::string& characters)
 {
     const std::string& suffix = GetContentSuffix(contentType);
     const char* kind = property == "Title" ? "Title" : property == "Description" ? "Description" : nullptr;
     if (kind == nullptr)
-        return CHierarchyObject::GetTextFontName(property, contentType, fonts, text);
+        return CHierarchyObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back(std::string("DiaryObjective") + kind + "Active" + suffix);
     fonts.push_back(std::string("DiaryObjective") + kind + "Inactive" + suffix);
     return true;

@@ -39,7 +39,7 @@ public:
     // The fonts of the active and the completed look of the title or the
     // description, for font preloading.
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
 
     const std::string& GetTitle() const { return m_title; }
     const std::string& GetDescriptionKey() const { return m_description; }

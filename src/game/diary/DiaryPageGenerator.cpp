@@ -600,13 +600,13 @@ bool CDiaryPageGenerator::LabelFont(reference_ptr<CLabel>& label, std::string& f
 }
 
 bool CDiaryPageGenerator::GetTextFontName(const std::string& property, int contentType,
-                                          std::vector<std::string>& fonts, const std::string& text)
+                                          std::vector<std::string>& fonts, std::string& characters)
 {
     reference_ptr<CLabel>* label = property == "Completed objective label prefix" ? &m_completedLabel
                                    : property == "Added objective label prefix"  ? &m_addedLabel
                                                                                   : nullptr;
     if (label == nullptr)
-        return CPanel::GetTextFontName(property, contentType, fonts, text);
+        return CPanel::GetTextFontName(property, contentType, fonts, characters);
     std::string font;
     if (!LabelFont(*label, font))
     {

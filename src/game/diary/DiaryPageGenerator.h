@@ -146,7 +146,7 @@ public:
     const std::vector<std::shared_ptr<single_page>>& GetPages() const { return m_pages; }
 
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer) override;
     bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer) override;

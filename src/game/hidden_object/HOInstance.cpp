@@ -766,10 +766,10 @@ void CHOInstance::OnZoomHidden()
 // ---- Fonts for the resource build
 
 bool CHOInstance::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                  const std::string& text)
+                                  std::string& characters)
 {
     if (property != "Hint text on switcher")
-        return CLogicObject::GetTextFontName(property, contentType, fonts, text);
+        return CLogicObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("BlackBar" + GetContentSuffix(contentType));
     return true;
 }

@@ -186,7 +186,7 @@ public:
     // "Hint text on switcher" is drawn with the black bar's font of the
     // content variant.
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // Besides the base's pairs, the hint text with the hint comments' font;
     // without that font an error names the instance.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;

@@ -362,10 +362,10 @@ void CHOItem::OnLoad()
 }
 
 bool CHOItem::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                              const std::string& text)
+                              std::string& characters)
 {
     if (property != "HO Item name")
-        return CHOItemBase::GetTextFontName(property, contentType, fonts, text);
+        return CHOItemBase::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("HOItemList" + GetContentSuffix(contentType));
     return true;
 }

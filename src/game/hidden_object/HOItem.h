@@ -137,7 +137,7 @@ public:
     void OnLoad() override;
     // "HO Item name" is drawn with "HOItemList" and the content suffix.
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // Besides the base's pairs, the name key with the "Font" of the inventory
     // of the item's kind (mini when in a close-up, frog), one of the item's
     // own scene first; nothing without such an inventory.

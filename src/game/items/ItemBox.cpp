@@ -508,10 +508,10 @@ std::shared_ptr<CClassField> CItemBox::FindDynamicField(const std::string& name,
 // ---- Fonts for the resource build
 
 bool CItemBox::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                               const std::string& text)
+                               std::string& characters)
 {
     if (property != "Hint On Insert Item" && property != "Hint text on switcher")
-        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+        return CGameObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("BlackBar" + GetContentSuffix(contentType));
     return true;
 }

@@ -113,7 +113,7 @@ public:
     const std::string& GetGPActionHint() override { return m_hintOnInsertItem; }
     const std::string& GetHintTextOnSwitcher() override { return m_hintTextOnSwitcher; }
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // The box's two hint texts in the hint font of the comments (the "Minor"
     // comment, through the comments' service); without that font an error
     // line and nothing.

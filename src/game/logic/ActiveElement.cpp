@@ -193,14 +193,14 @@ void CActiveElement::DoUseObject(bool dryRun)
 }
 
 bool CActiveElement::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                     const std::string& text)
+                                     std::string& characters)
 {
     if (property == "GPAction Hint" || property == "Hint text on switcher")
         fonts.push_back("BlackBar" + GetContentSuffix(contentType));
     else if (property == "Cursor Context")
         fonts.push_back("CursorContext" + GetContentSuffix(contentType));
     else
-        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+        return CGameObject::GetTextFontName(property, contentType, fonts, characters);
     return true;
 }
 

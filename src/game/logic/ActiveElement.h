@@ -84,7 +84,7 @@ public:
     // The hint texts are drawn in "BlackBar" fonts, the context text in the
     // "CursorContext" fonts (with the content's suffix).
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // Adds the two hint texts in the minor comment's font (an error line when
     // no comment names one), then the context text in the font of the HUD's
     // cursor-context label (an error line when the HUD has none; nothing

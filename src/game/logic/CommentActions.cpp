@@ -81,10 +81,10 @@ bool CInvokeCommentAction::DoFireAction()
 }
 
 bool CInvokeCommentAction::GetTextFontName(const std::string& property, int contentType,
-                                           std::vector<std::string>& fonts, const std::string& text)
+                                           std::vector<std::string>& fonts, std::string& characters)
 {
     if (property != "Comment" && property != "Expert Comment")
-        return CActionLogic::GetTextFontName(property, contentType, fonts, text);
+        return CActionLogic::GetTextFontName(property, contentType, fonts, characters);
     if (const std::shared_ptr<CCommentPreset> preset = CProject_CommentPresets::FindPreset(m_minorCommentType))
         fonts.push_back(preset->GetFontName());
     else
@@ -198,10 +198,10 @@ bool CInvokeMajorCommentAction::DoFireAction()
 }
 
 bool CInvokeMajorCommentAction::GetTextFontName(const std::string& property, int contentType,
-                                                std::vector<std::string>& fonts, const std::string& text)
+                                                std::vector<std::string>& fonts, std::string& characters)
 {
     if (property != "Comment")
-        return CActionLogic::GetTextFontName(property, contentType, fonts, text);
+        return CActionLogic::GetTextFontName(property, contentType, fonts, characters);
     const std::shared_ptr<CLabel> label = m_label.lock();
     if (!label)
     {

@@ -43,7 +43,7 @@ public:
     ~CInvokeCommentAction() override;
 
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     bool IsGamePlayAction() override { return false; }
     bool DoFireAction() override;
@@ -98,7 +98,7 @@ public:
     ~CInvokeMajorCommentAction() override;
 
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     bool IsGamePlayAction() override { return false; }
     bool DoFireAction() override;

@@ -163,10 +163,10 @@ void CPassiveElement::UpdateCursor(bool hovered)
 }
 
 bool CPassiveElement::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                      const std::string& text)
+                                      std::string& characters)
 {
     if (property != "Cursor Context")
-        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+        return CGameObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("CursorContext" + GetContentSuffix(contentType));
     return true;
 }

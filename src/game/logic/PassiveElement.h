@@ -55,7 +55,7 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     // The context text is drawn in the "CursorContext" fonts (with the content's suffix).
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // Adds the context text in the font of the HUD's cursor-context label.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 

@@ -54,10 +54,10 @@ size_t CCipherSlideRoot::GetFieldCount() const
 }
 
 bool CCipherSlideRoot::GetTextFontName(const std::string& property, int contentType,
-                                       std::vector<std::string>& fonts, const std::string& text)
+                                       std::vector<std::string>& fonts, std::string& characters)
 {
     if (property != "Hint text")
-        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+        return CGameObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("BlackBar" + GetContentSuffix(contentType));
     return true;
 }

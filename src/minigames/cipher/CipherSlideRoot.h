@@ -41,7 +41,7 @@ public:
     // ---- Overrides
     // "Hint text" is drawn with the black bar's font of the content variant.
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // Besides the base's pairs, the hint text with the hint comments' font.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     void OnLoad() override;

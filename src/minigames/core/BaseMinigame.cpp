@@ -753,10 +753,10 @@ void CBaseMinigame::Update(float timeStep)
 }
 
 bool CBaseMinigame::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                    const std::string& text)
+                                    std::string& characters)
 {
     if (property != kHelpText)
-        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+        return CGameObject::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("HelpText_MG" + GetContentSuffix(contentType));
     return true;
 }

@@ -220,7 +220,7 @@ public:
     void FastForward() override;
     void Update(float timeStep) override;
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     // Besides the base's pairs, "Help Text" with the font of the HUD's help
     // label; a HUD without that label is named in an error, no HUD adds nothing.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;

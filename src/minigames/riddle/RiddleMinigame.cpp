@@ -166,14 +166,14 @@ CWordRiddle::CWordRiddle() = default;
 CWordRiddle::~CWordRiddle() = default;
 
 bool CWordRiddle::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                                  const std::string& text)
+                                  std::string& characters)
 {
     if (property == "Riddle Description")
         fonts.push_back(m_descriptionFont);
     else if (property == "Riddle Answer")
         fonts.push_back(m_answerFont);
     else
-        return CHierarchyObject::GetTextFontName(property, contentType, fonts, text);
+        return CHierarchyObject::GetTextFontName(property, contentType, fonts, characters);
     return true;
 }
 

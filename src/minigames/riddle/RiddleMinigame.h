@@ -101,7 +101,7 @@ public:
 
     // ---- Overrides: the fonts of the description and the answer
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
 private:

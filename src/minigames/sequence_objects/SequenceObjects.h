@@ -50,7 +50,7 @@ public:
     // "Hint text" is drawn in the black bar's font of the content kind; the
     // hint text is gathered with the hint comments' font.
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
-                         const std::string& text) override;
+                         std::string& characters) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
 protected:

@@ -524,7 +524,8 @@ TEST_F(OptionsDialogs, TheDialogsGiveTheFontsTheirTexts)
     Named("ProfileBox")->GatherFontTexts(box);
     EXPECT_EQ(CountPair(box, "Default", CProfileDialog::kDefaultCharset), 3u + 1u + 1u);
     std::vector<std::string> fonts;
-    EXPECT_TRUE(Named("ProfileBox")->GetTextFontName("Valid charset for profile name", 0, fonts, ""));
+    std::string characters;
+    EXPECT_TRUE(Named("ProfileBox")->GetTextFontName("Valid charset for profile name", 0, fonts, characters));
     EXPECT_EQ(fonts.size(), 5u);
 }
 } // namespace

@@ -519,7 +519,8 @@ TEST_F(DiaryTest, TheObjectiveConditionReadsARealObjectivesState)
             EXPECT_EQ(condition->CheckCondition(), state == asked);
         }
     std::vector<std::string> fonts;
-    EXPECT_TRUE(objective->GetTextFontName("Title", 1, fonts, ""));
+    std::string characters;
+    EXPECT_TRUE(objective->GetTextFontName("Title", 1, fonts, characters));
     EXPECT_EQ(fonts, (std::vector<std::string>{"DiaryObjectiveTitleActive_CE", "DiaryObjectiveTitleInactive_CE"}));
 
     SetText(*condition, "Objective state", "0");

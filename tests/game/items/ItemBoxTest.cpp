@@ -612,8 +612,9 @@ TEST_F(ItemBoxTest, HintAnswersAndFontsOfTheHintTexts)
     EXPECT_EQ(socket->GetGPActionHint(), "TXT_PUT_GEM");
     EXPECT_EQ(socket->GetHintTextOnSwitcher(), "TXT_SOCKET");
     std::vector<std::string> fonts;
-    EXPECT_TRUE(socket->GetTextFontName("Hint On Insert Item", 1, fonts, ""));
-    EXPECT_TRUE(socket->GetTextFontName("Hint text on switcher", 2, fonts, ""));
+    std::string characters;
+    EXPECT_TRUE(socket->GetTextFontName("Hint On Insert Item", 1, fonts, characters));
+    EXPECT_TRUE(socket->GetTextFontName("Hint text on switcher", 2, fonts, characters));
     EXPECT_EQ(fonts, (std::vector<std::string>{"BlackBar_CE", "BlackBar_Extras"}));
 
     // The room has no comment to name the hint font.

@@ -480,9 +480,10 @@ TEST_F(CommentTest, MinorCommentsReportTheirFonts)
     EXPECT_THAT(pairs, testing::IsSupersetOf({std::make_pair(std::string("F1"), std::string("K1")),
                                               std::make_pair(std::string("F1"), std::string("EK"))}));
     std::vector<std::string> fonts;
-    EXPECT_TRUE(say->GetTextFontName("Comment", 1, fonts, "K1"));
+    std::string characters;
+    EXPECT_TRUE(say->GetTextFontName("Comment", 1, fonts, characters));
     SetText(*say, "Minor Comment Type", "Nope");
-    EXPECT_TRUE(say->GetTextFontName("Expert Comment", 1, fonts, "EK"));
+    EXPECT_TRUE(say->GetTextFontName("Expert Comment", 1, fonts, characters));
     EXPECT_THAT(fonts, ElementsAre("F1", "BlackBar_CE"));
 }
 } // namespace

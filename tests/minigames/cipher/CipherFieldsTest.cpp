@@ -538,8 +538,9 @@ TEST_F(CipherTest, TheHintIsOfferedFromSetCanShowHintWhileAFieldIsWrong)
 TEST_F(CipherTest, TheFontGatheringFindsTheHintText)
 {
     std::vector<std::string> fonts;
-    ASSERT_TRUE(Root()->GetTextFontName("Hint text", 1, fonts, ""));
-    ASSERT_TRUE(Root()->GetTextFontName("Hint text", 7, fonts, ""));
+    std::string characters;
+    ASSERT_TRUE(Root()->GetTextFontName("Hint text", 1, fonts, characters));
+    ASSERT_TRUE(Root()->GetTextFontName("Hint text", 7, fonts, characters));
     EXPECT_EQ(fonts, (std::vector<std::string>{"BlackBar_CE", "BlackBar"}));
 
     class CHintFont : public ICommentService

@@ -252,9 +252,10 @@ TEST_F(RiddleMinigameTest, TheRiddleNamesItsFontsAndTheEditorOffersRiddleClasses
     const auto riddle = Find<CWordRiddle>(kRiddle + ".Riddles.Moon");
     ASSERT_NE(riddle, nullptr);
     std::vector<std::string> fonts;
-    EXPECT_TRUE(riddle->GetTextFontName("Riddle Answer", 0, fonts, ""));
-    EXPECT_TRUE(riddle->GetTextFontName("Riddle Description", 1, fonts, ""));
-    EXPECT_FALSE(riddle->GetTextFontName("Percent", 0, fonts, "")) << "no font of its own";
+    std::string characters;
+    EXPECT_TRUE(riddle->GetTextFontName("Riddle Answer", 0, fonts, characters));
+    EXPECT_TRUE(riddle->GetTextFontName("Riddle Description", 1, fonts, characters));
+    EXPECT_FALSE(riddle->GetTextFontName("Percent", 0, fonts, characters)) << "no font of its own";
     EXPECT_EQ(fonts, (std::vector<std::string>{"Riddle Capitals", "Riddle Hand"}));
     std::vector<std::pair<std::string, std::string>> pairs;
     riddle->GatherFontTexts(pairs);

@@ -216,11 +216,12 @@ TEST_F(SequenceObjectsTest, TheHintTextIsGatheredWithTheBlackBarAndTheHintCommen
         const auto object = Find<CSequenceObjectCommon>(row.path);
         ASSERT_NE(object, nullptr) << row.path;
         std::vector<std::string> fonts;
+        std::string characters;
         for (const int kind : {0, 1, 2, 7})
-            EXPECT_TRUE(object->GetTextFontName("Hint text", kind, fonts, row.hint)) << row.path;
+            EXPECT_TRUE(object->GetTextFontName("Hint text", kind, fonts, characters)) << row.path;
         EXPECT_EQ(fonts, (std::vector<std::string>{"BlackBar_SE", "BlackBar_CE", "BlackBar_Extras", "BlackBar"}));
         fonts.clear();
-        EXPECT_FALSE(object->GetTextFontName("Symbol count", 0, fonts, "")) << "not a text of its own";
+        EXPECT_FALSE(object->GetTextFontName("Symbol count", 0, fonts, characters)) << "not a text of its own";
         EXPECT_TRUE(fonts.empty());
 
         // The room has no comment to name the hint font.
