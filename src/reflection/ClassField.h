@@ -33,6 +33,7 @@ enum FieldFlags : uint32_t
     kFieldNotSavedXml = 0x800,
     kFieldFlagBit = 0x1000,     // a bit of an integer member, stored with the member
     kFieldAlwaysSaved = 0x2000, // saved even at its default; not checked by CheckDefaults
+    kFieldHidden = 0x4000,      // not shown in an editor's property view (SetHidden switches it)
     kFieldStringKinds = kFieldFileName | kFieldDisplayText | kFieldFontName,
 };
 
@@ -193,6 +194,13 @@ public:
 
     // Option setters' targets.
     void ApplyFlags(uint32_t flags);
+    // Sets or clears kFieldHidden. The flag is the field's, for every object
+    // of its class: an object whose other values decide whether the field
+    // means anything switches it for the one an editor shows.
+    void SetHidden(bool hidden)
+    {
+        m_flags = hidden ? (m_flags | kFieldHidden) : (m_flags & ~uint32_t(kFieldHidden));
+    }
     void SetDescription(std::string text) { m_description = std::move(text); }
     void SetGroup(std::string text) { m_group = std::move(text); }
     void SetFileFilter(std::string text) { m_fileFilter = std::move(text); }

@@ -18,6 +18,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/Hierarchy.h"
@@ -437,6 +438,28 @@ bool CGestureTutorialObject::LoadMissingField(const std::string& name, const std
     }
     m_gestureNames = {kind};
     return true;
+}
+
+void CGestureTutorialObject::UpdatePinchTypeVisibility()
+{
+    if (!InEditor())
+        return;
+    const std::shared_ptr<IProperty> pinchType = FindProperty("Pinch Type", "");
+    if (const std::shared_ptr<CClassField> field = pinchType ? pinchType->GetField() : nullptr)
+        field->SetHidden(!Names(EGestureType::Pinch));
+}
+
+void CGestureTutorialObject::OnLoad()
+{
+    CTutorialObject::OnLoad();
+    UpdatePinchTypeVisibility();
+}
+
+void CGestureTutorialObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CTutorialObject::OnPropertyChange(field);
+    if (field && field->GetName() == "Gesture Names")
+        UpdatePinchTypeVisibility();
 }
 
 void CGestureTutorialObject::BeginTutorial()

@@ -129,7 +129,13 @@ public:
     bool IsDialogOpen() const;
     const std::vector<int>& GetGestureNames() const { return m_gestureNames; }
 
+    // In an editor's hierarchy, "Pinch Type" is shown only while "Gesture
+    // Names" lists a pinch (the field's hidden flag); elsewhere nothing.
+    void UpdatePinchTypeVisibility();
+
     bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;
     void GlobalInputOnGestureEnd(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
     void GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchyObject>& widget,

@@ -9,12 +9,15 @@
 #include "game/highlights/TutorialObject.h"
 #include "game/highlights/Waver.h"
 #include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
 #include "kernel/Random.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "support/QuietSoundManager.h"
 #include "values/ValueText.h"
@@ -422,6 +425,40 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
     EXPECT_TRUE(odd->LoadMissingField("Gesturename", "", "six"));
     EXPECT_EQ(odd->GetGestureNames(), std::vector<int>{0});
     EXPECT_TRUE(log.Contains("is no number"));
+}
+
+// In an editor's hierarchy "Pinch Type" is shown only while "Gesture Names"
+// lists a pinch, from the load on and after each edit of the list; an object
+// of a game's hierarchy leaves the field's flag alone.
+TEST_F(HighlightObjectsTest, PinchTypeIsShownOnlyWhileAPinchIsListed)
+{
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    const std::string xml = "<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" "
+                            "GUID=\"4096:901:0:0:0:0:0:0:0:1:0\"><OBJECT NAME=\"Spread\" "
+                            "CLASSNAME=\"CGestureTutorialObject\" GUID=\"4096:901:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
+                            "<PROPERTY NAME=\"Gesture Names\">1|3</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "editor"), true));
+    const auto tutorial = std::dynamic_pointer_cast<CGestureTutorialObject>(editor->GetRoot()->FindChildByName("Spread"));
+    ASSERT_NE(tutorial, nullptr);
+    const auto hidden = [&tutorial]
+    {
+        const std::shared_ptr<IProperty> pinchType = tutorial->FindProperty("Pinch Type", "");
+        return pinchType && pinchType->HasFieldFlags(kFieldHidden);
+    };
+    EXPECT_FALSE(hidden()) << "the load lists a pinch";
+    SetText(*tutorial, "Gesture Names", "0");
+    EXPECT_TRUE(hidden());
+    SetText(*tutorial, "Gesture Names", "0|3");
+    EXPECT_FALSE(hidden());
+    SetText(*tutorial, "Gesture Names", "6");
+    EXPECT_TRUE(hidden());
+    const auto played = Make<CGestureTutorialObject>("Played", "CGestureTutorialObject");
+    SetText(*played, "Gesture Names", "3");
+    EXPECT_TRUE(hidden()) << "a game's tutorial changes nothing";
+    SetText(*tutorial, "Gesture Names", "3");
+    EXPECT_FALSE(hidden());
+    editor->Finalize();
 }
 
 // The switcher tutorial: a tap on nothing is a miss; one on a target is not.
