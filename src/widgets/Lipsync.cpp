@@ -52,6 +52,16 @@ void CLipsync::LoadTimeline(const std::string& lineName)
     LoadLipsyncTrack(lineName, m_timeline);
 }
 
+void CLipsync::LoadText(const std::string& lineName)
+{
+    if (lineName.empty() || m_characterFile.empty())
+        return;
+    // A track that cannot be read now is read again at the start.
+    LipsyncTrack track;
+    if (LoadLipsyncTrack(lineName, track))
+        m_preloaded[lineName] = std::move(track);
+}
+
 bool CLipsync::ShowMouthCode(uint16_t code)
 {
     auto found = m_mouthTextures.find(code);
@@ -75,7 +85,10 @@ void CLipsync::Start(const std::string& lineName, const std::weak_ptr<ISoundInst
     m_active = true;
     m_positionMs = 0;
     RefreshImageVisibility();
-    LoadTimeline(lineName);
+    if (const auto preloaded = m_preloaded.find(lineName); preloaded != m_preloaded.end())
+        m_timeline = preloaded->second;
+    else
+        LoadTimeline(lineName);
     m_voice = voice;
     m_hasVoice = !voice.expired();
 }

@@ -11,6 +11,7 @@
 #include "widgets/LipsyncFiles.h"
 #include "widgets/Widget.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,11 @@ public:
     void RefreshImageVisibility();
     bool LoadCharacter();
     void LoadTimeline(const std::string& lineName);
+    // Reads the track of the line ahead of its Start (which then takes it
+    // instead of reading the file): only for a line that is named, on a
+    // widget set up to show mouths (one with a character file).
+    void LoadText(const std::string& lineName);
+    bool IsPreloaded(const std::string& lineName) const { return m_preloaded.count(lineName) != 0; }
     // Converts the line's track (and the character file when its binary form
     // is missing) to the binary forms beside the text forms.
     bool ConvertToBinary(const std::string& lineName);
@@ -67,6 +73,7 @@ private:
     std::string m_characterFile;
     LipsyncCharacterMap m_mouthTextures;
     LipsyncTrack m_timeline;
+    std::map<std::string, LipsyncTrack> m_preloaded;
     std::shared_ptr<IGfxImage2D> m_mouthImage;
     int m_positionMs = 0;
     bool m_active = false;

@@ -32,6 +32,12 @@ bool IsExpertDifficulty()
     return difficulty >= 1 && difficulty <= 3;
 }
 
+void PreloadLipsyncText(reference_ptr<CLipsync>& lipsync, const std::string& line)
+{
+    if (const std::shared_ptr<CLipsync> widget = lipsync.lock())
+        widget->LoadText(line);
+}
+
 void StartLipsync(reference_ptr<CLipsync>& lipsync, const std::string& line)
 {
     if (const std::shared_ptr<CLipsync> widget = lipsync.lock())
@@ -144,6 +150,11 @@ bool CInvokeLipsyncCommentAction::RegisterFields(const std::shared_ptr<CClassTyp
 CInvokeLipsyncCommentAction::CInvokeLipsyncCommentAction() = default;
 CInvokeLipsyncCommentAction::~CInvokeLipsyncCommentAction() = default;
 
+void CInvokeLipsyncCommentAction::PreloadLipsync()
+{
+    PreloadLipsyncText(m_lipsync, m_comment);
+}
+
 bool CInvokeLipsyncCommentAction::DoFireAction()
 {
     if (!CInvokeCommentAction::DoFireAction())
@@ -236,6 +247,11 @@ bool CInvokeLipsyncMajorCommentAction::RegisterFields(const std::shared_ptr<CCla
 
 CInvokeLipsyncMajorCommentAction::CInvokeLipsyncMajorCommentAction() = default;
 CInvokeLipsyncMajorCommentAction::~CInvokeLipsyncMajorCommentAction() = default;
+
+void CInvokeLipsyncMajorCommentAction::PreloadLipsync()
+{
+    PreloadLipsyncText(m_lipsync, m_comment);
+}
 
 bool CInvokeLipsyncMajorCommentAction::DoFireAction()
 {

@@ -18,12 +18,15 @@
 // Font" and "Default Color"; another label keeps its own), and starts the
 // voice-over of "Comment". False when "Label" does not resolve.
 // CInvokeLipsyncMajorCommentAction: also starts "Lipsync".
+// The two lip-sync actions preload the "Comment" line's track into "Lipsync"
+// when their scene is built (CHierarchy::BuildHierarchy).
 //
 // None counts as a game-play action. The font operations report the fonts
 // the texts are drawn with for font generation.
 //
 // Main thread only.
 #include "reflection/Reference.h"
+#include "scene/BuildServices.h"
 #include "scene/ActionLogic.h"
 
 #include <string>
@@ -75,7 +78,7 @@ private:
     std::vector<std::string> m_ignoredLanguages;
 };
 
-class CInvokeLipsyncCommentAction : public CInvokeCommentAction
+class CInvokeLipsyncCommentAction : public CInvokeCommentAction, public IBuildLipsyncPreparer
 {
     TARVO_DECLARE_CLASS(CInvokeLipsyncCommentAction, CInvokeCommentAction)
 
@@ -83,6 +86,10 @@ public:
     CInvokeLipsyncCommentAction();
     ~CInvokeLipsyncCommentAction() override;
 
+    // The lip-sync panel reads the comment's track now, so that the firing
+    // need not read it (the scene's build pass asks it).
+    void PreloadLipsync();
+    void PrepareLipsync() override { PreloadLipsync(); }
     bool DoFireAction() override;
 
 private:
@@ -111,7 +118,7 @@ protected:
     std::string m_majorCommentType;
 };
 
-class CInvokeLipsyncMajorCommentAction : public CInvokeMajorCommentAction
+class CInvokeLipsyncMajorCommentAction : public CInvokeMajorCommentAction, public IBuildLipsyncPreparer
 {
     TARVO_DECLARE_CLASS(CInvokeLipsyncMajorCommentAction, CInvokeMajorCommentAction)
 
@@ -119,6 +126,10 @@ public:
     CInvokeLipsyncMajorCommentAction();
     ~CInvokeLipsyncMajorCommentAction() override;
 
+    // The lip-sync panel reads the comment's track now, so that the firing
+    // need not read it (the scene's build pass asks it).
+    void PreloadLipsync();
+    void PrepareLipsync() override { PreloadLipsync(); }
     bool DoFireAction() override;
 
 private:

@@ -455,6 +455,40 @@ TEST_F(CommentTest, LipsyncCommentsStartTheirMouthWithTheCommentAndTheVoiceover)
     EXPECT_EQ(GetCurrentVoiceoverKey(), "K2");
 }
 
+// Built, the scene's lip-sync actions preload their comment's track into
+// their mouth: the firing plays the track read at the build, though the file
+// changed since; a mouth without a character file preloads nothing and reads
+// the track when the comment starts.
+TEST_F(CommentTest, TheBuildPreloadsTheTrackTheLipsyncCommentPlays)
+{
+    const std::string shortLine = "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn></lipsync>";
+    const std::string longLine = "<lipsync><phn msStart=\"0\" msSEnd=\"300\">B</phn></lipsync>";
+    WriteFile("K1.liptext", shortLine);
+    WriteFile("K2.liptext", shortLine);
+    const auto mouth = Make<CLipsync>("Mouth", "CLipsync");
+    SetText(*mouth, "Character File", "hero.lipchar");
+    const auto say = Say("K1", "Minor", "CInvokeLipsyncCommentAction");
+    Refer(*say, "Lipsync", mouth);
+    const auto bare = Make<CLipsync>("Bare", "CLipsync");
+    const auto label = Make<CLabel>("Speech", "CLabel");
+    const auto major = Make<CActionLogic>("MajorLips", "CInvokeLipsyncMajorCommentAction");
+    Refer(*major, "Label", label);
+    Refer(*major, "Lipsync", bare);
+    SetText(*major, "Comment", "K2");
+    m_scene->BuildHierarchy(nullptr);
+    EXPECT_TRUE(mouth->IsPreloaded("K1"));
+    EXPECT_FALSE(bare->IsPreloaded("K2")) << "no character file";
+
+    WriteFile("K1.liptext", longLine);
+    WriteFile("K2.liptext", longLine);
+    ASSERT_TRUE(say->FireAction());
+    ASSERT_FALSE(mouth->GetTimeline().empty());
+    EXPECT_EQ(mouth->GetTimeline().rbegin()->first, 100) << "the track of the build";
+    ASSERT_TRUE(major->FireAction());
+    ASSERT_FALSE(bare->GetTimeline().empty());
+    EXPECT_EQ(bare->GetTimeline().rbegin()->first, 300) << "read at the start";
+}
+
 TEST_F(CommentTest, TheGlimmerActionSetsAndClearsNoGlimmering)
 {
     const auto target = Make<CGameObject>("Lamp", "CGameObject");
