@@ -43,7 +43,8 @@ CBuildSystem::CBuildSystem()
         return;
     }
     const std::shared_ptr<IFileSystem> fileSystem = kelm->GetFileSystem();
-    m_hierarchy = kelm->CreateHierarchy(false);
+    // Made to inspect content, as the resource scans make theirs.
+    m_hierarchy = kelm->CreateHierarchy(true);
     if (!m_hierarchy)
         return;
     m_fileName = fileName;

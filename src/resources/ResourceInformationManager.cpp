@@ -259,7 +259,9 @@ bool CResourceInformationManager::GatherProjectSoundsAndVoices(IHierarchy& proje
         if (file.empty())
             continue;
         TARVO_LOG_INFO(1, "Hierarchy: %s", file.c_str());
-        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        // A resource-scan hierarchy: its objects load without their run-time
+        // behaviour (and keep what only an editor sees).
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
         if (!scene)
             continue;
         if (scene->Load(file, true))

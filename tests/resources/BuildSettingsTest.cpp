@@ -522,6 +522,8 @@ TEST_F(BuildSettingsTest, AnEmptyProjectGetsItsSettingsFileAndDefaultBuilds)
     {
         CBuildSystem builds;
         ASSERT_TRUE(std::filesystem::exists(file));
+        ASSERT_NE(builds.GetBuildSettings(), nullptr);
+        EXPECT_TRUE(builds.GetBuildSettings()->IsEditorHierarchy()) << "made to inspect content, not to play";
         const std::string text = ReadText(file);
         static const std::regex object("<OBJECT ");
         EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), object), std::sregex_iterator()), 3)

@@ -84,6 +84,32 @@ bool CTestSpeaker::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
+// Notes, at each load, whether its hierarchy was made for a resource scan.
+class CScanFlagProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CScanFlagProbe, CHierarchyObject)
+
+public:
+    static std::vector<bool>& Loads()
+    {
+        static std::vector<bool> loads;
+        return loads;
+    }
+    void OnLoad() override
+    {
+        CHierarchyObject::OnLoad();
+        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        Loads().push_back(hierarchy && hierarchy->IsEditorHierarchy());
+    }
+};
+
+TARVO_IMPLEMENT_CLASS(CScanFlagProbe, 0)
+
+bool CScanFlagProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
 namespace
 {
 class RecordingListener final : public IResourceProgressListener
@@ -111,6 +137,7 @@ protected:
             CTestResNode::GetStaticTypeInfo();
             CTestMouth::GetStaticTypeInfo();
             CTestSpeaker::GetStaticTypeInfo();
+            CScanFlagProbe::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -401,6 +428,28 @@ TEST_F(ProjectScan, SoundsVoicesAndMissingTextsOfTheProjectsScenes)
     EXPECT_EQ(ReadFile(m_dir.Path() / "dumps" / "usedSoundsAndMusic.html"),
               "<h3>Used sounds and music</h3>KEY_LOST.ogg</br>KEY_LOST.snd</br>door.ogg</br>door.snd</br>");
     EXPECT_NE(ReadFile(m_dir.Path() / "dumps" / "usedTexts.xml").find("KEY_DOOR"), std::string::npos);
+}
+
+// The project walk and the sound scan read every scene into a hierarchy made
+// for a resource scan, where objects skip their run-time behaviour (and the
+// hidden-object inventory registers its mechanics sounds).
+TEST_F(ProjectScan, TheScansReadTheScenesIntoResourceScanHierarchies)
+{
+    MakeProject();
+    auto scene = CreateHierarchy(false);
+    scene->EnsureRoot();
+    ASSERT_NE(scene->CreateObject("Probe", "CScanFlagProbe", nullptr), nullptr);
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(scene->SaveToStream(writer));
+    scene->Finalize();
+    Write("room1.kelmmap", std::string(writer->GetBytes().begin(), writer->GetBytes().end()));
+    Mount();
+    CScanFlagProbe::Loads().clear();
+    SResourceScan scan;
+    CollectProjectReferences(*m_project, scan, true, SProjectWalkListener{});
+    CResourceInformationManager listed;
+    listed.GatherProjectSoundsAndVoices(*m_project, false, false, false, (m_dir.Path() / "dumps").string());
+    EXPECT_EQ(CScanFlagProbe::Loads(), (std::vector<bool>{true, true}));
 }
 
 TEST_F(ProjectScan, ATextureTakesTheDownscaleOfTheSceneThatShowsIt)

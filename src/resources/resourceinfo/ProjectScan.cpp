@@ -110,7 +110,9 @@ void ScanNode(const std::shared_ptr<IHierarchyObject>& node, SResourceScan& scan
     const std::string fileName = GetPropertyText(*node, "Filename");
     if (fileName.empty())
         return;
-    const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+    // A resource-scan hierarchy: its objects load without their run-time
+    // behaviour (and keep what only an editor sees).
+    const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
     if (!scene)
         return;
     if (scene->Load(fileName, true))
