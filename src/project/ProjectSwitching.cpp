@@ -303,7 +303,15 @@ void CProject::DoSwitchMap()
             {
                 TARVO_LOG_INFO(1, "Load saves");
                 if (std::shared_ptr<CProject_Hierarchy> saved = targetContent->LoadGame(true))
+                {
+                    // The line "Switch to" above names the content's door;
+                    // the saved game goes on where it was left.
+                    if (saved != target)
+                        TARVO_LOG_INFO(1, "Switch goes on to the saved place %s (%s) instead of %s",
+                                       saved->GetFullName().c_str(), saved->GetFileName().c_str(),
+                                       target->GetFullName().c_str());
                     target = saved;
+                }
             }
             else
             {
@@ -331,21 +339,28 @@ void CProject::DoSwitchMap()
     {
         m_backNode.reset();
     }
-    else if (IsStrategyGuideNode(previous) && target == m_guideOpenedFrom.lock())
+    else if (IsStrategyGuideNode(previous) && !IsStrategyGuideNode(target))
     {
-        // Back from the guide: the place gets its own back target again,
-        // not the guide.
+        // Out of the guide: the guide is never a back target. Back where it
+        // was opened, the place gets its own back target again; elsewhere
+        // the way goes on as if the guide had not been opened.
+        const std::shared_ptr<CProject_Hierarchy> openedFrom = m_guideOpenedFrom.lock();
         m_backNode = m_backBeforeGuide.lock();
+        if (openedFrom && target != openedFrom && !openedFrom->IsForceNoBack())
+            m_backNode = openedFrom;
         m_guideOpenedFrom.reset();
         m_backBeforeGuide.reset();
     }
+    else if (previous && IsStrategyGuideNode(target) && !IsStrategyGuideNode(previous))
+    {
+        // The guide leads back to the place it was opened from, also from a
+        // place that is otherwise no back target ("Force No Back").
+        m_guideOpenedFrom = previous;
+        m_backBeforeGuide = m_backNode;
+        m_backNode = previous;
+    }
     else if (previous && !previous->IsForceNoBack())
     {
-        if (IsStrategyGuideNode(target) && !IsStrategyGuideNode(previous))
-        {
-            m_guideOpenedFrom = previous;
-            m_backBeforeGuide = m_backNode;
-        }
         m_backNode = previous;
     }
 

@@ -62,11 +62,27 @@ bool CInputEventsProxy::IsIdle()
     return !m_hover && !m_dragOver && !m_buttons[0] && !m_buttons[1] && !m_buttons[2];
 }
 
+bool CInputEventsProxy::IsIdleBesidesHover() const
+{
+    for (const bool running : m_inProgress)
+        if (running)
+            return false;
+    return !m_dragOver && !m_buttons[0] && !m_buttons[1] && !m_buttons[2];
+}
+
 void CInputEventsProxy::PressButton(int button, const vec2& position)
 {
     const std::shared_ptr<CWidget> widget = GetWidget();
     if (!widget || button < 0 || button > 2 || m_buttons[size_t(button)])
         return;
+    // A new press asks the widget what it takes now: the pointer may have
+    // rested on it since it was entered while the widget changed (a puzzle
+    // finished, a piece locked).
+    if (IsIdleBesidesHover())
+    {
+        m_expected.clear();
+        widget->GetExpectedGestures(m_expected);
+    }
     m_buttons[size_t(button)] = true;
     widget->MouseButtonDown(ButtonToKey(button), position);
 }

@@ -73,6 +73,9 @@ public:
     // The widget is the over-target of another widget's drag or grab.
     bool IsDragOver() const { return m_dragOver; }
     bool IsIdle();
+    // No button held, no gesture running and no drag over it (hovered or not).
+    bool IsIdleBesidesHover() const;
+    // A press that starts from idle asks the widget's expected gestures anew.
     void PressButton(int button, const vec2& position);
     void ReleaseButton(int button, const vec2& position);
     void ClickButton(int button, const vec2& position);

@@ -195,6 +195,17 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
         EXPECT_LT(relief, whole) << run.log;
         EXPECT_LT(whole, run.log.find("GameContent: GameFinished")) << run.log;
         EXPECT_EQ(run.log.find("DoSkipMinigame not implemented"), std::string::npos) << run.log;
+        // The hall's tutorial is asked for on the way but does not show while
+        // the game fast-forwards, and the log says so.
+        const size_t tutorial = run.log.find("hall.Screen.Lamp Tutorial: Show tutorial");
+        EXPECT_NE(tutorial, std::string::npos) << "the hall's tutorial is asked for on the way";
+        if (tutorial != std::string::npos)
+        {
+            const size_t next = run.log.find('\n', tutorial) + 1;
+            const std::string line = run.log.substr(next, run.log.find('\n', next) - next);
+            EXPECT_NE(line.find("hall.Screen.Lamp Tutorial: not shown: the game fast-forwards"), std::string::npos)
+                << line;
+        }
 
         // The game ended in the end scene.
         const std::string root = run.dump.substr(0, run.dump.find('\n', run.dump.find("<OBJECT ")));

@@ -8,12 +8,17 @@
 // The pictures the game saves show the vase where the map puts it, and the
 // room without it once found.
 #include "DemoPictures.h"
+#include "GameProcess.h"
 
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
 namespace
@@ -105,4 +110,125 @@ TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
     EXPECT_EQ(DifferingIn(taken[1], room, kVase, kTolerance), 0) << "frame 370: the vase found";
     EXPECT_GT(DifferingIn(withVase, room, kVase, kTolerance), 100) << "the two references differ";
 }
+#endif
+
+// The study's second run ends with its relief, as a returning player meets it
+// in the folder the play command lays out (compiled scenes; headless, null
+// renderer), in two starts on one player folder. The first start: the title,
+// New game, the story skipped, and at the gate the console's cheat word
+// "hall"; the study's door, its first search's finds, back in the hall the
+// door again, the second search's two finds: the relief shows and starts, and
+// two taps exchange a pair of its pieces, twice. The game ends through its
+// normal shutdown, whose exit save keeps the relief one exchange from whole
+// (the scene written at exit tells which two pieces are left). The second
+// start: the main menu's Continue goes on in the study, and the last two taps
+// put the picture right. The win ends the run once, with its finished
+// actions, and back in the hall; no error is logged on the way.
+#if defined(TARVO_SCENE_COMPILER)
+namespace
+{
+namespace fs = std::filesystem;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+
+// menu.kelmmap: the title's menu button, New game, the story's skip button;
+// the console key, "hall" and Enter at the gate. hall.kelmmap: the study's
+// door (380:410, 100 x 176). study.kelmmap: the first search's finds (the
+// vase, the desk's coin, the shelf's coin, the book), the second one's (the
+// candle, the cup).
+const std::string kToTheRelief = "170@636,704;240@512,248;300@940,48;500@430,500;"
+                                 "640@642,396;680@812,412;760@332,202;880@362,487;"
+                                 "1000@430,500;1140@892,388;1180@192,297";
+const std::string kCheatHall = "420@`;422@h;423@a;424@l;425@l;428@Return";
+// The title's menu button, then the main menu's Continue.
+const std::string kContinue = "170@636,704;250@512,316";
+
+// study.kelmmap and study_relief.kelmmap: the relief's cells are 100 x 100,
+// the first at 362:284 (the "Relief Slot" at 342:264, its board's slot at
+// 20:20); 3 columns, 2 rows.
+std::string ReliefCell(int column, int row)
+{
+    return std::to_string(412 + 100 * column) + "," + std::to_string(334 + 100 * row);
+}
+
+// The relief's "Save String" in a scene written at exit: each piece's cell
+// (row * 256 + column), pieces row by row; empty when there is none.
+std::vector<int> ReliefArrangement(const std::string& scene)
+{
+    const std::string key = "<PROPERTY NAME=\"Save String\">";
+    const size_t at = scene.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t end = scene.find('<', at + key.size());
+    std::vector<int> cells;
+    std::istringstream text(scene.substr(at + key.size(), end - at - key.size()));
+    for (std::string cell; std::getline(text, cell, ':');)
+        cells.push_back(std::atoi(cell.c_str()));
+    return cells;
+}
+
+std::vector<std::string> ErrorLines(const std::string& log)
+{
+    return Tarvo::Test::LinesWith(log, "]:E:");
+}
+
+TEST(DemoStudy, TheReliefWonAfterAContinueEndsItsRunOnceWithoutAnError)
+{
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    const std::string compile =
+        std::string("'") + TARVO_SCENE_COMPILER + "' --quiet '" + (folder.Path() / "Game").string() + "'";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+    const fs::path dump = folder.Path() / "dump.xml";
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                       "</OPTION>\n\t</OPTION>\n");
+    const std::vector<std::string> headless = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
+                                               "1/64"};
+    std::vector<int> arrangement;
+    {
+        // Two exchanges: the first and the third cell of the top row, the
+        // second of the top row and the first of the bottom one.
+        const std::string swaps = ";1260@" + ReliefCell(0, 0) + ";1280@" + ReliefCell(2, 0) + ";1330@" +
+                                  ReliefCell(1, 0) + ";1350@" + ReliefCell(0, 1);
+        std::vector<std::string> arguments = headless;
+        arguments.insert(arguments.end(), {"-frame_limit", "1420", "-click_frames", kToTheRelief + swaps,
+                                           "-key_frames", kCheatHall});
+        GameProcess first(folder, arguments);
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(Tarvo::Test::EndsCleanly(first));
+        const std::string log = first.LogText();
+        ASSERT_NE(log.find("HO Minigame 'CHOReliefMinigame' activated !"), std::string::npos) << log;
+        EXPECT_EQ(Tarvo::Test::CountInLog(log, "Move \"Relief\" Minigame"), 2u) << log;
+        EXPECT_EQ(log.find("Study: the painting is whole again"), std::string::npos) << log;
+        EXPECT_EQ(ErrorLines(log), std::vector<std::string>()) << log;
+        arrangement = ReliefArrangement(Tarvo::Test::ReadFile(dump));
+    }
+    // The two pieces still out of their cells stand in each other's.
+    ASSERT_EQ(arrangement.size(), 6u);
+    std::vector<int> misplaced;
+    for (int piece = 0; piece < 6; ++piece)
+        if (arrangement[piece] != (piece / 3) * 256 + piece % 3)
+            misplaced.push_back(piece);
+    ASSERT_EQ(misplaced.size(), 2u) << "the save keeps the relief one exchange from whole";
+
+    const std::string lastSwap = ";400@" + ReliefCell(misplaced[0] % 3, misplaced[0] / 3) + ";420@" +
+                                 ReliefCell(misplaced[1] % 3, misplaced[1] / 3);
+    std::vector<std::string> arguments = headless;
+    arguments.insert(arguments.end(), {"-frame_limit", "480", "-click_frames", kContinue + lastSwap});
+    GameProcess second(folder, arguments);
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(Tarvo::Test::EndsCleanly(second));
+    const std::string log = second.LogText();
+    ASSERT_NE(log.find("Loading map: Save_01_study.kelmmap"), std::string::npos) << log;
+    ASSERT_NE(log.find("Switch goes on to the saved place Standard.Study"), std::string::npos) << log;
+    const size_t won = log.find("Finish \"Relief\" Minigame");
+    ASSERT_NE(won, std::string::npos) << "the last exchange wins the relief\n" << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Finish \"Relief\" Minigame"), 1u) << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Skip Finish \"Painting Run\" HiddenObject"), 1u) << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Study: the painting is whole again"), 1u) << log;
+    EXPECT_NE(log.find("Switch to Standard.Hall (hall.kelmmap) from Standard.Study", won), std::string::npos)
+        << "back in the hall\n"
+        << log;
+    EXPECT_EQ(ErrorLines(log), std::vector<std::string>()) << "nothing on the way is an error\n" << log;
+}
+} // namespace
 #endif

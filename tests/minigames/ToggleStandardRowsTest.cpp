@@ -241,3 +241,64 @@ TEST_F(LadderRowTest, TwentyPressesNeverFinishButTheSkipDoes)
     EXPECT_EQ(std::count(events.begin(), events.end(), skippedFinish), 1) << "Finish with Skip";
 }
 } // namespace ToggleStandardRowsTests
+
+namespace ToggleStandardRowsTests
+{
+// One press of the developer's skip key skips one minigame: lights-out
+// "Lights" starts a second one, "Next" (after it in the tree, so updated
+// later in the same frame), when it finishes; the press that skipped the
+// first leaves the second playing, and a second press skips that one.
+class SkipKeyTest : public MinigameRig
+{
+};
+
+TEST_F(SkipKeyTest, OnePressSkipsOneMinigameWhenTheFinishStartsAnother)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string schemaEnd = "<PROPERTY NAME=\"Height\">600</PROPERTY>\n        </SCHEMA>";
+            const size_t lights = text.find(schemaEnd);
+            ASSERT_NE(lights, std::string::npos);
+            text.insert(lights + schemaEnd.size(),
+                        R"(
+        <OBJECT NAME="OnFinished" CLASSNAME="CHierarchyObject" GUID="4900:97:0:0:0:0:0:0:0:40:0">
+          <OBJECT NAME="Next" CLASSNAME="CStartMGAction" GUID="4900:97:0:0:0:0:0:0:0:41:0">
+            <SCHEMA>
+              <PROPERTY NAME="Minigame">4900:97:0:0:0:0:0:0:0:50:0</PROPERTY>
+            </SCHEMA>
+          </OBJECT>
+        </OBJECT>)");
+            const std::string screenEnd = "    </OBJECT>\n  </OBJECT>\n</HIERARCHY>";
+            const size_t end = text.rfind(screenEnd);
+            ASSERT_NE(end, std::string::npos);
+            text.insert(end, R"(      <OBJECT NAME="Next" CLASSNAME="CButtonsMinigame" GUID="4900:97:0:0:0:0:0:0:0:50:0">
+        <SCHEMA>
+          <PROPERTY NAME="Width">1024</PROPERTY>
+          <PROPERTY NAME="Height">600</PROPERTY>
+        </SCHEMA>
+        <OBJECT NAME="B" CLASSNAME="CToggleButton" GUID="4900:97:0:0:0:0:0:0:0:51:0">
+          <SCHEMA>
+            <PROPERTY NAME="Transformation.Position">600:200</PROPERTY>
+            <PROPERTY NAME="Width">40</PROPERTY>
+            <PROPERTY NAME="Height">40</PROPERTY>
+          </SCHEMA>
+        </OBJECT>
+      </OBJECT>
+)");
+        });
+    Boot("toggle_buttons.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    Frames(2);
+    Key(SDL_SCANCODE_S);
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Lights"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", "Minigame started Next"), 1) << "the finish starts the next one";
+    EXPECT_EQ(Count("trigger", "Minigame skipped Next"), 0) << "the same press skips no second minigame";
+    EXPECT_EQ(Count("trigger", "Minigame finished Next"), 0);
+    Key(SDL_SCANCODE_S);
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Next"), 1) << "the next press skips it";
+}
+} // namespace ToggleStandardRowsTests

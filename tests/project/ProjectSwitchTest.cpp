@@ -786,6 +786,94 @@ TEST_F(ProjectSwitchTest, BackFromTheGuideThePlaceKeepsItsOwnBackTarget)
     }
 }
 
+// The guide leads back to the place it was opened from, wherever that is:
+// the hall, a wing that never becomes a back target ("Force No Back") or a
+// wing inside a wing; back there the place has its own back target again,
+// and no back arrow ever leads into the guide, also after a Continue (the
+// back arrows are saved with their scenes).
+TEST_F(ProjectSwitchTest, TheGuideLeadsBackToWhereItWasOpenedAndIsNoPlacesBackTarget)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> walk;  // from room1; the last is where the guide is opened
+        std::vector<std::string> wings; // marked "Force No Back"
+        const char* ownBack;
+        bool continueFirst;             // a save and Continue before the guide is opened
+    } rows[] = {
+        {"from the hall", {"room1", "room2"}, {}, "room1", false},
+        {"from a wing", {"room1", "room2"}, {"room2"}, "room1", false},
+        {"from a nested wing", {"room1", "room2", "room3"}, {"room2", "room3"}, "room1", false},
+        {"from a wing after a Continue", {"room1", "room2"}, {"room2"}, "room1", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Stop();
+        fs::remove_all(m_dir.Path() / "home");
+        Start(row.continueFirst);
+        for (const std::string& wing : row.wings)
+            Node(wing)->FindProperty("Force No Back", "")->SetValue(true);
+        const std::string place = row.walk.back();
+        for (const std::string& node : row.walk)
+        {
+            ASSERT_TRUE(SwitchTo(node));
+            AddSwitcher("CBackSwitcher", "Back", nullptr);
+            m_project->UpdateBackSwitchers();
+        }
+        ASSERT_EQ(m_project->GetBackNode(), Node(row.ownBack));
+        if (row.continueFirst)
+        {
+            ASSERT_TRUE(SwitchTo("MainMenu"));
+            Tarvo::Test::LogCapture log;
+            const auto resume = AddSwitcher("CLocationSwitcher", "Continue", Node("room1"));
+            ASSERT_NE(resume, nullptr);
+            resume->SwitchToTarget();
+            ASSERT_TRUE(RunSwitch(log));
+            ASSERT_EQ(m_project->GetCurrentNode(), Node(place)) << "the Continue returns to the saved place";
+            // The log names the place the Continue goes to, not only the door it took.
+            EXPECT_TRUE(log.Contains("Switch goes on to the saved place " + Node(place)->GetFullName() + " (" +
+                                     Node(place)->GetFileName() + ") instead of " + Node("room1")->GetFullName()));
+            ASSERT_EQ(m_project->GetBackNode(), Node(row.ownBack)) << "read from the saved back arrow";
+        }
+
+        ASSERT_TRUE(SwitchTo("Guide"));
+        EXPECT_EQ(m_project->GetBackNode(), Node(place)) << "the guide leads back to where it was opened";
+        const auto guideBack = AddSwitcher("CBackSwitcher", "GuideBack", nullptr);
+        m_project->UpdateBackSwitchers();
+        ASSERT_EQ(guideBack->GetTarget(), Node(place));
+        {
+            Tarvo::Test::LogCapture log;
+            guideBack->SwitchToTarget();
+            ASSERT_TRUE(RunSwitch(log));
+        }
+        ASSERT_EQ(m_project->GetCurrentNode(), Node(place));
+        EXPECT_EQ(m_project->GetBackNode(), Node(row.ownBack)) << "the place's own back target, not the guide";
+
+        // Back to the hall and, with saves, through a Continue: no back arrow leads into the guide.
+        ASSERT_TRUE(SwitchTo(row.ownBack));
+        EXPECT_NE(m_project->GetBackNode(), Node("Guide"));
+        if (row.continueFirst)
+        {
+            ASSERT_TRUE(SwitchTo("MainMenu"));
+            Tarvo::Test::LogCapture log;
+            const auto resume = AddSwitcher("CLocationSwitcher", "ContinueAgain", Node("room1"));
+            resume->SwitchToTarget();
+            ASSERT_TRUE(RunSwitch(log));
+            EXPECT_NE(m_project->GetBackNode(), Node("Guide")) << "after the Continue";
+        }
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+        const std::shared_ptr<IHierarchyObjectCollection> found =
+            scene->FindObjectsOfType(CHierarchySwitcher::GetStaticTypeInfo());
+        for (int i = 0; found && i < found->GetCount(); ++i)
+            if (const auto back = std::dynamic_pointer_cast<CHierarchySwitcher>(found->GetObject(i));
+                back && back->IsBackSwitcher())
+            {
+                EXPECT_NE(back->GetTarget(), Node("Guide")) << back->GetName();
+            }
+    }
+}
+
 TEST_F(ProjectSwitchTest, WithoutABackNodeTheFirstBackSwitcherWithATargetNamesIt)
 {
     ASSERT_TRUE(SwitchTo("room1"));

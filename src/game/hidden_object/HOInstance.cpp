@@ -506,6 +506,12 @@ void CHOInstance::FinishHoGame()
         if (const std::shared_ptr<CWidget> target = m_minigameTarget.lock())
             if (const std::shared_ptr<IHierarchy> hierarchy = target->GetHierarchy())
             {
+                // The linked puzzle goes with the loaded hierarchy, and the
+                // run stops naming it: a puzzle that won ends the run from
+                // inside its own update, and the records of its win keep the
+                // destroyed object for the rest of the frame, where the run's
+                // own checks would still find it.
+                m_hoMinigame.Reset();
                 const std::vector<std::shared_ptr<CHierarchyObject>> children = target->GetChildren();
                 for (const std::shared_ptr<CHierarchyObject>& child : children)
                     hierarchy->DestroyObject(child->GetGUID());

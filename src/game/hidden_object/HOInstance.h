@@ -23,7 +23,8 @@
 // name "CBaseMinigame", reached through IMinigame) waits paused, and the
 // first hidden-object minigame in it becomes the run's "Ho Minigame" (unless
 // one is set already). The run shows, starts, pauses, resumes and skips that
-// one (HoMinigame.h). A run without a "Minigame hierarchy" hosts instead the
+// one (HoMinigame.h). The run's finish destroys the loaded hierarchy and
+// clears "Ho Minigame". A run without a "Minigame hierarchy" hosts instead the
 // full minigame placed under its own "HO Scene Root" (GetSceneMinigame).
 //
 // Main thread only.

@@ -195,6 +195,10 @@ void CTutorialObject::ShowTutorial()
         return;
     if (!CanShowTutorial())
     {
+        // The line above is the request; this one says that nothing shows.
+        const std::shared_ptr<IHierarchyProject> project = GetProject();
+        TARVO_LOG_INFO(1, "%s: not shown: %s; the tutorial counts as finished", GetFullName().c_str(),
+                       project && project->IsFastForwarding() ? "the game fast-forwards" : "tutorials are off");
         MarkFinished();
         return;
     }

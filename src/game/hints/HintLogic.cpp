@@ -83,7 +83,8 @@ bool WouldUseAct(CGameObject& object)
 // The object is there for the player to click: drawn with some alpha (its
 // own colour and its parents' up to the search root, so that a close-up's
 // objects count while it is closed), taking input when it is a widget, and
-// not under the HUD at its centre.
+// not under the HUD at its centre: neither under one of its widgets nor
+// under the item bar's slide-up zone (the bar would slide over it).
 bool IsThereForThePlayer(CHierarchyObject2D& object, const CHierarchyObject* root)
 {
     float alpha = object.GetColor().a;
@@ -104,7 +105,10 @@ bool IsThereForThePlayer(CHierarchyObject2D& object, const CHierarchyObject* roo
     object.GetGlobalCorners(corners);
     const vec2 centre = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
     const auto above = std::dynamic_pointer_cast<CHierarchyObject>(hudScene->PickObjectAtPoint(centre, false));
-    return !above || !(above == hud || above->IsDescendantOf(hud));
+    if (above && (above == hud || above->IsDescendantOf(hud)))
+        return false;
+    const std::shared_ptr<IHintInventory> inventory = GetHintInventory();
+    return !(inventory && inventory->CoversPoint(*hudScene, centre));
 }
 
 bool CPAHintLogic::SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise)

@@ -66,7 +66,8 @@ private:
 
 // The object is there for the player to click: drawn with some alpha (its
 // own colour and its parents' up to root, excluded), taking input when it is
-// a widget, and not under the HUD at its centre. Every hint target passes it
+// a widget, and not under the HUD at its centre (its widgets, the item bar's
+// slide-up zone). Every hint target passes it
 // besides being active: objects to use, to use an item on or to pick up,
 // minigames, item pickups and the switchers the walk follows.
 bool IsThereForThePlayer(CHierarchyObject2D& object, const CHierarchyObject* root);

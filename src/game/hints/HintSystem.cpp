@@ -403,6 +403,17 @@ void CHintSystem::SetSearchSeed(int32_t seed)
 
 // ---- Glimmering
 
+namespace
+{
+// A glimmer follows the hint's rule: only on what is drawn, takes a click
+// and is not covered (a faded-out switcher never sparkles).
+bool IsGlimmerThereForThePlayer(const CGlimmerableWrapper& entry)
+{
+    const std::shared_ptr<CHierarchyObject2D> object = entry.GetObject();
+    return object && IsThereForThePlayer(*object, nullptr);
+}
+} // namespace
+
 void CHintSystem::UpdateGlimmering(float timeStep)
 {
     if (!m_hintSystemEnabled || !m_glimmeringEnabled)
@@ -442,7 +453,7 @@ void CHintSystem::RefreshGlimmerCandidates()
         for (size_t i = m_glimmerCandidates.size(); i-- > 0;)
         {
             const CGlimmerableWrapper& entry = *m_glimmerCandidates[i];
-            if (!entry.GetObject() || !entry.CanGlimmer() ||
+            if (!entry.CanGlimmer() || !IsGlimmerThereForThePlayer(entry) ||
                 (GetScene2DGameState().IsZoomShown() && !entry.IsInActiveZoom()))
                 m_glimmerCandidates.erase(m_glimmerCandidates.begin() + std::ptrdiff_t(i));
         }
@@ -480,7 +491,7 @@ void CHintSystem::RefreshGlimmerCandidates()
             }
             if (!inZoom && zoomOnly)
                 continue;
-            if (wrapper->CanGlimmer())
+            if (wrapper->CanGlimmer() && IsGlimmerThereForThePlayer(*wrapper))
                 m_glimmerCandidates.push_back(std::move(wrapper));
         }
     }

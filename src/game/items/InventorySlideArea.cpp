@@ -112,14 +112,24 @@ bool CInventorySlideArea::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
 CInventorySlideArea::CInventorySlideArea() = default;
 CInventorySlideArea::~CInventorySlideArea() = default;
 
+bool CInventorySlideArea::Covers(const vec2& point)
+{
+    return IsShownAndEnabled() && TestWithInput([&] { return InBand(point) || IsPointInside(point); });
+}
+
+bool CInventorySlideArea::InBand(const vec2& point)
+{
+    vec2 local;
+    GlobalToLocal(local, point, true);
+    // No lower limit: any point below the top edge within the width counts.
+    return local.x >= 0.0f && local.x <= GetWidth() && local.y >= 0.0f;
+}
+
 void CInventorySlideArea::Update(float timeStep)
 {
     CWidget::Update(timeStep);
     const InventorySlideAreaFile::SPointer pointer = InventorySlideAreaFile::ReadPointer();
-    vec2 local;
-    GlobalToLocal(local, pointer.point, true);
-    // No lower limit: any point below the top edge within the width counts.
-    const bool band = local.x >= 0.0f && local.x <= GetWidth() && local.y >= 0.0f;
+    const bool band = InBand(pointer.point);
     bool over = false;
     if (IsShownAndEnabled())
         over = TestWithInput([&] { return band || (IsPointInside(pointer.point) && pointer.inWindow); });

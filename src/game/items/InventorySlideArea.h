@@ -66,6 +66,10 @@ public:
     ~CInventorySlideArea() override;
 
     bool IsListening() const { return m_listening; }
+    // Shown and enabled, and the global point is at or below the top edge
+    // within the width, or inside the area's own hit test: the pointer
+    // there counts as over the area (and the bar slides up).
+    bool Covers(const vec2& point);
 
     void Update(float timeStep) override;
     void EnterLocation() override;
@@ -76,6 +80,7 @@ public:
                               const SGestureInfo& gesture) override;
 
 private:
+    bool InBand(const vec2& point);
     void StopListening();
 
     bool m_listening = false;

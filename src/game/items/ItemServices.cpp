@@ -1,12 +1,15 @@
 #include "game/items/ItemServices.h"
 
 #include "game/items/Inventory.h"
+#include "game/items/InventorySlideArea.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemObject.h"
 #include "game/services/HintInventory.h"
 #include "game/services/HintService.h"
+#include "io/IHierarchy.h"
 #include "objects/GameServices.h"
+#include "scene/ObjectCollection.h"
 
 #include <memory>
 
@@ -130,6 +133,16 @@ public:
     {
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
             inventory->ShowHintedItem(item);
+    }
+    bool CoversPoint(IHierarchy& scene, const vec2& point) override
+    {
+        const std::shared_ptr<IHierarchyObjectCollection> found =
+            scene.FindObjectsOfType(CInventorySlideArea::GetStaticTypeInfo());
+        for (int i = 0; found && i < found->GetCount(); ++i)
+            if (const auto area = std::dynamic_pointer_cast<CInventorySlideArea>(found->GetObject(i));
+                area && area->Covers(point))
+                return true;
+        return false;
     }
 };
 } // namespace

@@ -6,6 +6,8 @@
 // nothing is held.
 //
 // Main thread only.
+#include "values/MathTypes.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace Tarvo
 {
 class CGameObject;
+class IHierarchy;
 class CHierarchyObject;
 class CItem;
 
@@ -49,6 +52,10 @@ public:
     virtual bool IsItemInSlot(const std::shared_ptr<CItem>& /*item*/) { return false; }
     // Opens the bar on the item (the inventory's own hint). Default: nothing.
     virtual void ShowItemHint(const std::shared_ptr<CItem>& /*item*/) {}
+    // A zone of the bar in the scene (its slide-up zone) lies over the global
+    // point: pointing there slides the bar over what lies beneath, so that a
+    // click there never reaches it. Default: false.
+    virtual bool CoversPoint(IHierarchy& /*scene*/, const vec2& /*point*/) { return false; }
 };
 
 // Installs the answers (empty: none again); the hint search holds them weakly.

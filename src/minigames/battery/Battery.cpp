@@ -166,18 +166,43 @@ void CBatteryMinigame::GatherLinks(const std::shared_ptr<IHierarchyObject>& node
         GatherLinks(node->GetChild(index));
 }
 
+void CBatteryMinigame::LockBoxes(const std::shared_ptr<IHierarchyObject>& node)
+{
+    if (!node)
+        return;
+    if (const auto box = std::dynamic_pointer_cast<CItemBox>(node))
+        box->SetNoInput(true);
+    for (int index = 0; index < node->GetChildCount(); ++index)
+        LockBoxes(node->GetChild(index));
+}
+
+void CBatteryMinigame::GatherLinksOnce()
+{
+    if (m_linksGathered)
+        return;
+    m_linksGathered = true;
+    m_links.clear();
+    GatherLinks(GetSharedSelf());
+}
+
 void CBatteryMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if ((hierarchy && hierarchy->IsEditorHierarchy()) || !IsActive())
+    if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
-    if (!m_linksGathered)
+    if (IsFinished())
     {
-        m_linksGathered = true;
-        m_links.clear();
-        GatherLinks(GetSharedSelf());
+        if (!m_boxesLocked)
+        {
+            m_boxesLocked = true;
+            LockBoxes(GetSharedSelf());
+        }
+        return;
     }
+    if (!IsActive())
+        return;
+    GatherLinksOnce();
     if (m_links.empty())
         return;
     for (const std::shared_ptr<CBatteryLink>& link : m_links)

@@ -10,7 +10,9 @@
 // holds, playing "On Scenario" or "Off Scenario" once per change. A link is
 // evaluated only when the contents of its boxes change. The minigame
 // finishes in the first active update in which every link is on; a skip
-// finishes it at once without switching the links on.
+// finishes it at once without switching the links on. Once finished, the
+// item boxes of its subtree take no more input: the finished circuit keeps
+// its items (none is taken out or put in).
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -88,9 +90,12 @@ public:
 
 private:
     void GatherLinks(const std::shared_ptr<IHierarchyObject>& node);
+    void GatherLinksOnce();
+    static void LockBoxes(const std::shared_ptr<IHierarchyObject>& node);
 
     std::vector<std::shared_ptr<CBatteryLink>> m_links;
     bool m_linksGathered = false;
+    bool m_boxesLocked = false;
 };
 
 void RegisterBatteryClasses();

@@ -29,6 +29,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvo
 {
@@ -186,6 +187,12 @@ void CBaseMinigame::LaunchGame()
     // with the HUD set up, so that the finish hands the HUD back.
     m_launching = true;
     m_finishDuringLaunch = false;
+    // A skip key released in this frame has done its work already (it may
+    // have skipped the minigame whose finish starts this one): one press
+    // skips one minigame.
+    if (const std::shared_ptr<IInput> input = Input())
+        m_skipKeysSpent = input->WasKeyReleased(kKeyF1) || input->WasKeyReleased(kKeyS) ||
+                          input->WasKeyReleased(kKeyH);
     StartGame();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     TARVO_LOG_INFO(0, "Starting '%s' minigame on hierarchy '%s'", GetClassName().c_str(),
@@ -733,7 +740,8 @@ void CBaseMinigame::Update(float timeStep)
     if (m_heldObject && m_followPointer)
         if (const std::shared_ptr<IInput> input = Input())
             m_heldObject->SetGlobalPosition(input->GetPointerPosition());
-    if (IsInspectionOnly() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud)
+    const bool keysSpent = std::exchange(m_skipKeysSpent, false);
+    if (IsInspectionOnly() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud || keysSpent)
         return;
     const std::shared_ptr<IInput> input = Input();
     if (!input)

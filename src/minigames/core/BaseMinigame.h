@@ -298,6 +298,9 @@ private:
     bool m_skipped = false;
     // Set while LaunchGame runs; a finish asked for meanwhile waits for its end.
     bool m_launching = false;
+    // A skip key was released in the frame of the launch: the next update
+    // leaves the keys alone.
+    bool m_skipKeysSpent = false;
     bool m_finishDuringLaunch = false;
     bool m_customCursor = false;
     std::shared_ptr<CMinigameObject> m_heldObject;

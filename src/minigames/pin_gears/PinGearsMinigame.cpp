@@ -438,6 +438,13 @@ bool CGears2Minigame::AttachToNearestPin(const std::shared_ptr<CGear2Object>& ge
             return false;
         }
     }
+    // No other pin may lie under the gear.
+    for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
+        if (pin != chosen && PinGearsDistance(at, scene->ScreenToScene(pin->GetGlobalPosition())) < gear->GetRadius())
+        {
+            NoteAttachFailed(gear);
+            return false;
+        }
     if (displaced)
     {
         displaced->SetAttachTarget(gear->GetGrabStartPosition(), gear->GetAttachedPin());

@@ -413,6 +413,11 @@ void CGear2Object::GetExpectedGestures(std::set<int>& kinds)
 
 void CGear2Object::GrabStart(SGrabGestureEventInfo* info)
 {
+    // A locked gear, or any gear of a finished board, stays put, however the
+    // press came (one where the pointer rests starts a grab with no hover
+    // first); a gear pushed off its pin is handed over all the same.
+    if (!m_pendingAttach && !TakesGestures())
+        return;
     if (m_pendingAttach)
         m_pendingAttach = false;
     else
@@ -498,6 +503,8 @@ void CGear2Object::GrabCancel(SGrabGestureEventInfo* info)
 
 void CGear2Object::DragStart(SDragGestureEventInfo* info)
 {
+    if (!TakesGestures())
+        return;
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (minigame)
         if (const auto current = std::dynamic_pointer_cast<CGear2Object>(minigame->GetCurrentGear()))
@@ -668,6 +675,9 @@ void CGears3Object::PutDown(const vec2& at, const vec2& fallback, bool handOver,
 
 void CGears3Object::GrabStart(SGrabGestureEventInfo* info)
 {
+    // A locked gear, or any gear of a finished board, stays put.
+    if (!TakesGestures())
+        return;
     if (info)
         info->offset = vec2();
     m_grabbed = true;
@@ -681,6 +691,8 @@ void CGears3Object::GrabStart(SGrabGestureEventInfo* info)
 
 void CGears3Object::GrabEnd(SGrabGestureEventInfo* info)
 {
+    if (!m_grabbed)
+        return;
     m_grabbed = false;
     const vec2 at = info ? info->position : GetGlobalPosition();
     PutDown(at, at, true, true);
@@ -688,6 +700,8 @@ void CGears3Object::GrabEnd(SGrabGestureEventInfo* info)
 
 void CGears3Object::GrabCancel(SGrabGestureEventInfo* info)
 {
+    if (!m_grabbed)
+        return;
     m_grabbed = false;
     const vec2 at = info ? info->position : GetGlobalPosition();
     PutDown(at, at, false, false);
@@ -695,6 +709,8 @@ void CGears3Object::GrabCancel(SGrabGestureEventInfo* info)
 
 void CGears3Object::DragStart(SDragGestureEventInfo* info)
 {
+    if (!TakesGestures())
+        return;
     m_grabbed = true;
     Detach(true);
     if (info)
@@ -717,6 +733,8 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
 
 void CGears3Object::DragEnd(SDragGestureEventInfo* info)
 {
+    if (!m_grabbed)
+        return;
     SetDrawPriorityRecursive(kPinGearsRestPriority);
     m_grabbed = false;
     const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
@@ -725,6 +743,8 @@ void CGears3Object::DragEnd(SDragGestureEventInfo* info)
 
 void CGears3Object::DragCancel(SDragGestureEventInfo* info)
 {
+    if (!m_grabbed)
+        return;
     SetDrawPriorityRecursive(kPinGearsRestPriority);
     m_grabbed = false;
     const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
@@ -741,6 +761,8 @@ void CGears3Object::Click(int kind, const vec2& position)
     const auto current = std::dynamic_pointer_cast<CGears3Object>(minigame->GetCurrentGear());
     if (!current)
     {
+        if (!TakesGestures())
+            return;
         minigame->SetCurrentGear(self);
         SetDrawPriorityRecursive(kPinGearsCarriedPriority);
         StartSelectionFx();

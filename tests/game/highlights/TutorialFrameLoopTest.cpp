@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +283,32 @@ TEST_F(TutorialFrameLoop, ShowsRestrictsInputClosesAndStaysFinishedAfterReload)
     EXPECT_EQ(Events(), Strings{});
     ClickX();
     EXPECT_EQ(Events(), Strings{"X OnClick"});
+}
+
+// While the game fast-forwards (the automatic play-through) a tutorial whose
+// condition turns true is not shown: it finishes at once, runs nothing,
+// blocks no input, and the log says why after its "Show tutorial" line.
+TEST_F(TutorialFrameLoop, WhileTheGameFastForwardsItIsNotShownAndTheLogSaysSo)
+{
+    Start(SRoom{});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_project->FastForward({}, false));
+    LightLamp();
+    Frames(20);
+    EXPECT_FALSE(m_tutorial->IsVisible());
+    EXPECT_TRUE(m_tutorial->IsTutorialFinished());
+    EXPECT_FALSE(CTutorialObject::HasCurrentTutorial());
+    const std::vector<std::string> lines = m_log->Lines();
+    const auto shown = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.find("T: Show tutorial") != std::string::npos; });
+    ASSERT_NE(shown, lines.end());
+    ASSERT_NE(shown + 1, lines.end());
+    EXPECT_NE(shown[1].find("T: not shown: the game fast-forwards; the tutorial counts as finished"), std::string::npos)
+        << shown[1];
+    EXPECT_EQ(Events(), Strings{});
+    m_project->StopFastForward();
+    ClickX();
+    EXPECT_EQ(Events(), Strings{"X OnClick"}) << "no input is blocked";
 }
 
 // What the profile switch, the skip button, closing unfinished, a second

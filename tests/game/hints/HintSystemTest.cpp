@@ -13,6 +13,7 @@
 #include "game/highlights/HighlightClasses.h"
 #include "game/hints/HintCompass.h"
 #include "game/items/Item.h"
+#include "game/items/ItemServices.h"
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
 #include "game/hints/LocationGroupIndicator.h"
@@ -541,6 +542,34 @@ TEST_F(HintSystemTest, OnCasualEachObjectGlimmersOnceEveryFiveSecondsInASeededOr
     EXPECT_EQ(play(7, 0, false), first) << "the same seed, the same order";
     EXPECT_TRUE(play(7, 1, false).empty()) << "Advanced";
     EXPECT_TRUE(play(7, 0, true).empty()) << "during a cutscene";
+}
+
+// The glimmer follows the hint's rule: it sparkles only on what the player
+// sees and can click; a faded-out object (its own alpha or a parent's, as the
+// closed journal's page switchers) or one that takes no input never does.
+TEST_F(HintSystemTest, TheGlimmerSparklesOnlyOnWhatThePlayerSeesAndCanClick)
+{
+    Player(0);
+    HintSystem(false);
+    const auto closed = Make<CWidget>("Closed", "CWidget");
+    ASSERT_NE(closed, nullptr);
+    closed->SetAlpha(0.0f);
+    const std::shared_ptr<CHintRequestProbe> probes[] = {Probe("Shown"), Probe("Faded"), Probe("Previous", closed),
+                                                         Probe("Deaf")};
+    for (const auto& probe : probes)
+    {
+        ASSERT_NE(probe, nullptr);
+        probe->SetNoInput(probe->GetName() == "Deaf");
+    }
+    probes[1]->SetAlpha(0.0f);
+    SeedRandom(7);
+    LogCapture log;
+    Step(960);
+    std::vector<std::string> cues;
+    for (const std::string& line : log.Lines())
+        if (const size_t end = line.find(" is glimmering"); end != std::string::npos)
+            cues.push_back(line.substr(line.rfind(' ', end - 1) + 1, end - line.rfind(' ', end - 1) - 1));
+    EXPECT_EQ(cues, (std::vector<std::string>{"root.Shown", "root.Shown", "root.Shown"}));
 }
 
 // The glimmer timer counts the time of updated frames. A fast-forward of the
@@ -1121,9 +1150,18 @@ TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
     };
     const auto service = std::make_shared<Hud>();
     SetHUDService(service);
-    // The bar carries one item, tried on every object.
+    // The bar carries one item, tried on every object; its zones are the
+    // game's own (the items' answers installed at start-up).
+    InstallItemServices();
+    const std::shared_ptr<IHintInventory> installed = GetHintInventory();
+    ASSERT_NE(installed, nullptr);
     struct Bar final : IHintInventory
     {
+        bool CoversPoint(IHierarchy& scene, const vec2& point) override
+        {
+            return game->CoversPoint(scene, point);
+        }
+        std::shared_ptr<IHintInventory> game;
         bool Exists() override { return true; }
         void CollectItems(std::vector<std::shared_ptr<CItem>>& items) override { items.push_back(item); }
         std::shared_ptr<CItem> GetPickedItem() override { return held; }
@@ -1139,6 +1177,7 @@ TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
         std::shared_ptr<CItem> held;
     };
     const auto bar = std::make_shared<Bar>();
+    bar->game = installed;
     bar->item = Make<CItem>("Key", "CItem");
     ASSERT_NE(bar->item, nullptr);
     SetHintInventory(bar);
@@ -1157,7 +1196,8 @@ TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
         FadedOut,
         ParentFadedOut,
         Covered,
-        InputOff
+        InputOff,
+        UnderTheItemBarsZone
     };
     struct Kind
     {
@@ -1190,8 +1230,8 @@ TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
          }},
     };
     for (const Kind& kind : kinds)
-        for (const Barrier barrier :
-             {Barrier::None, Barrier::FadedOut, Barrier::ParentFadedOut, Barrier::Covered, Barrier::InputOff})
+        for (const Barrier barrier : {Barrier::None, Barrier::FadedOut, Barrier::ParentFadedOut, Barrier::Covered,
+                                      Barrier::InputOff, Barrier::UnderTheItemBarsZone})
         {
             SCOPED_TRACE(testing::Message() << kind.what << ", barrier " << int(barrier));
             const auto group = Make<CWidget>("Group", "CWidget");
@@ -1209,6 +1249,13 @@ TEST_F(HintRulesTest, OnlyTargetsThePlayerSeesAndCanClickAreHints)
             cover->SetPosition(barrier == Barrier::Covered ? vec2(50.0f, 50.0f) : vec2(500.0f, 500.0f));
             cover->SetWidth(200.0f);
             cover->SetHeight(200.0f);
+            // The item bar's slide-up zone: a strip that takes no input and
+            // counts to the bottom of the screen (the target's centre is 140:140).
+            const auto zone = Make<CWidget>("Zone", "CInventorySlideArea", hud);
+            ASSERT_NE(zone, nullptr);
+            zone->SetPosition(barrier == Barrier::UnderTheItemBarsZone ? vec2(50.0f, 120.0f) : vec2(500.0f, 120.0f));
+            zone->SetWidth(200.0f);
+            zone->SetHeight(10.0f);
             service->hud = hud;
             if (barrier == Barrier::FadedOut)
                 target->SetAlpha(0.0f);

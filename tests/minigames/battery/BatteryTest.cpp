@@ -97,14 +97,37 @@ TEST_F(BatteryTest, TwoCellsMakingTheSumSwitchTheLinkOnAndFinish)
     EXPECT_EQ(Count("trigger", "Minigame finished Rack"), 1);
 }
 
+// A second link that never switches on (it names no box), so that the board
+// plays on while the first link is on.
+class BatteryTwoLinksTest : public BatteryTest
+{
+protected:
+    void SetUp() override
+    {
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string end = "        </OBJECT>\n      </OBJECT>";
+                const size_t at = text.find(end, text.find("NAME=\"Link\""));
+                ASSERT_NE(at, std::string::npos);
+                text.insert(at + std::string("        </OBJECT>\n").size(),
+                            "        <OBJECT NAME=\"Idle Link\" CLASSNAME=\"CBatteryLink\" "
+                            "GUID=\"4950:314:0:0:0:0:0:0:0:60:0\"><SCHEMA><PROPERTY NAME=\"Required Val\">1"
+                            "</PROPERTY></SCHEMA></OBJECT>\n");
+            });
+        BatteryTest::SetUp();
+    }
+};
+
 // Taking one item out again: its box turns white, the sum drops and the link
-// switches off with its off scenario.
-TEST_F(BatteryTest, AnItemTakenOutSwitchesTheLinkOff)
+// switches off with its off scenario (the board still plays).
+TEST_F(BatteryTwoLinksTest, AnItemTakenOutSwitchesTheLinkOff)
 {
     Carry(*this, "Spare1", "Box1");
     Carry(*this, "Spare2", "Box2");
     Frames(3);
     ASSERT_TRUE(Link()->IsOn());
+    ASSERT_EQ(Count("trigger", "Minigame finished Rack"), 0) << "the idle link keeps the board playing";
     Click(RackPath("Box1"));
     Frames(2);
     EXPECT_EQ(Find<CItemBox>(RackPath("Box1"))->GetItem(), nullptr);
@@ -113,6 +136,31 @@ TEST_F(BatteryTest, AnItemTakenOutSwitchesTheLinkOff)
     EXPECT_FALSE(Link()->IsOn());
     EXPECT_EQ(Count("tag", "off"), 1);
     EXPECT_EQ(Count("tag", "on"), 1);
+}
+
+// The finished circuit keeps its items: a click on a full box, where the
+// pointer rests after the last move or after a move, takes nothing out, and
+// no spare's item comes out either.
+TEST_F(BatteryTest, AFinishedCircuitKeepsItsItems)
+{
+    Carry(*this, "Spare1", "Box1");
+    Carry(*this, "Spare2", "Box2");
+    Frames(3);
+    ASSERT_EQ(Count("trigger", "Minigame finished Rack"), 1);
+    const std::shared_ptr<CItem> inBox2 = Find<CItemBox>(RackPath("Box2"))->GetItem();
+    ASSERT_NE(inBox2, nullptr);
+    ClickAt(ScreenCentre(RackPath("Box2")).x, ScreenCentre(RackPath("Box2")).y);
+    Click(RackPath("Box1"));
+    Click(RackPath("Spare3"));
+    Frames(2);
+    EXPECT_EQ(Find<CItemBox>(RackPath("Box2"))->GetItem(), inBox2);
+    EXPECT_NE(Find<CItemBox>(RackPath("Box1"))->GetItem(), nullptr);
+    EXPECT_NE(Find<CItemBox>(RackPath("Spare3"))->GetItem(), nullptr);
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->GetPickedItem(), nullptr) << "nothing on the pointer";
+    EXPECT_TRUE(Link()->IsOn());
+    EXPECT_EQ(Count("tag", "off"), 0);
 }
 
 // A wrong sum with both boxes full keeps the link off and the game playing.

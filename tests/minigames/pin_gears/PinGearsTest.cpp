@@ -375,7 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "A", "P1", {0, 0}, "P1"},
         SDropCase{"ADisabledPinTakesNoGear",
                   [](PinGearsTest& t) { t.Find<CPinGearPin>(kGears + ".P1")->SetEnabled(false); }, "A", "P1", {0, 0},
-                  ""}),
+                  ""},
+        // No other pin may lie under the gear (radius 50): 35 from P1 is under it, 50 is not.
+        SDropCase{"APinWithAnotherPinUnderTheGearIsRefused",
+                  [](PinGearsTest& t) { t.Find<CPinGearPin>(kGears + ".P3")->SetGlobalPosition(vec2(325, 200)); },
+                  "A", "P1", {0, 0}, ""},
+        SDropCase{"AnotherPinJustOutsideTheRadiusLeavesRoom",
+                  [](PinGearsTest& t) { t.Find<CPinGearPin>(kGears + ".P3")->SetGlobalPosition(vec2(340, 200)); },
+                  "A", "P1", {0, 0}, "P1"}),
     [](const testing::TestParamInfo<SDropCase>& info) { return std::string(info.param.name); });
 
 // A gear let go on an occupied pin takes it; the player carries on the gear

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace Tarvo
@@ -833,16 +834,49 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     const std::vector<SPieceLook> settled = Looks(row.minigame);
     Seconds(1.0f);
     const std::vector<SPieceLook> resting = Looks(row.minigame);
+    // A piece that only turns by itself (a gear of a running train) is
+    // still compared by its place, picture and the rest.
     std::vector<std::string> moving = row.resetAtLoad;
+    std::set<std::string> turning;
     {
         std::map<std::string, const SPieceLook*> was;
         for (const SPieceLook& look : settled)
             was[look.path] = &look;
         for (const SPieceLook& look : resting)
-            if (!was.count(look.path) || !LookDifferences({*was[look.path]}, {look}).empty())
+        {
+            if (was.count(look.path) && LookDifferences({*was[look.path]}, {look}).empty())
+                continue;
+            SPieceLook turned = was.count(look.path) ? *was[look.path] : look;
+            turned.rotation = look.rotation;
+            if (was.count(look.path) && LookDifferences({turned}, {look}).empty())
+                turning.insert(look.path);
+            else
                 moving.push_back(look.path);
+        }
     }
+    const auto steady = [&turning](std::vector<SPieceLook> looks)
+    {
+        for (SPieceLook& look : looks)
+            if (turning.count(look.path))
+                look.rotation = 0.0f;
+        return looks;
+    };
     const size_t mark = m_journal.size();
+    // First where the pointer rests after the last move, with no motion
+    // since the finishing release (the piece under it was the last one
+    // hovered): a click there, a move away and a click, as a piece is
+    // lifted and put down.
+    {
+        const vec2 rest = m_pointer;
+        Button(true, SDL_BUTTON_LEFT, rest);
+        Button(false, SDL_BUTTON_LEFT, rest);
+        Frames(1);
+        Hover(rest + vec2(60.0f, 40.0f), 2);
+        ClickAt(rest.x + 60.0f, rest.y + 40.0f);
+        Seconds(1.0f);
+        EXPECT_EQ(LookDifferences(steady(resting), steady(Looks(row.minigame)), moving), std::vector<std::string>{})
+            << row.name << ": a press where the pointer rests after the finish changes nothing";
+    }
     for (const SPieceLook& look : resting)
     {
         if (!look.Shown())
@@ -860,7 +894,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     }
     Seconds(1.0f);
     const std::vector<SPieceLook> touched = Looks(row.minigame);
-    EXPECT_EQ(LookDifferences(resting, touched, moving), std::vector<std::string>{})
+    EXPECT_EQ(LookDifferences(steady(resting), steady(touched), moving), std::vector<std::string>{})
         << row.name << ": a finished board takes no more input";
     for (size_t i = mark; i < m_journal.size(); ++i)
         EXPECT_NE(m_journal[i].kind, "trigger") << row.name << ": after the finish " << m_journal[i];
@@ -873,7 +907,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     // A board that sets itself up from its start at a load does so finished too.
     if (!row.restartsAtLoad)
     {
-        EXPECT_EQ(LookDifferences(touched, Looks(row.minigame), moving), std::vector<std::string>{})
+        EXPECT_EQ(LookDifferences(steady(touched), steady(Looks(row.minigame)), moving), std::vector<std::string>{})
             << row.name << ": a finished board looks the same after a save and load";
     }
     if (const auto minigame = Find<CBaseMinigame>(row.minigame); minigame && !hosted)
