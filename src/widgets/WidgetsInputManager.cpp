@@ -1,11 +1,26 @@
 #include "widgets/WidgetsInputManager.h"
 
+#include "widgets/EditBox.h"
 #include "widgets/WidgetsInputManagerInternal.h"
 
 namespace Tarvo
 {
 using namespace WidgetsInputDetail;
 
+namespace
+{
+// The edit boxes of the tree that hold the keyboard now (held while their
+// handlers run). Keys are rare: the tree is walked at each.
+std::vector<std::shared_ptr<CEditBox>> KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::vector<std::shared_ptr<CEditBox>> holders;
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
+        if (auto box = std::dynamic_pointer_cast<CEditBox>(walk.Current()); box && box->HoldsKeyboard())
+            holders.push_back(std::move(box));
+    return holders;
+}
+} // namespace
 
 // ---- CInputEventsProxy
 
@@ -234,10 +249,34 @@ void CWidgetsInputManager::OnKeyUp(int32_t key, int32_t modifiers)
 
 void CWidgetsInputManager::OnChar(int32_t character)
 {
-    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.lock()))
+    // A character typed into an edit box that holds the keyboard is its own.
+    const std::shared_ptr<IHierarchy> root = m_root.lock();
+    if (const std::vector<std::shared_ptr<CEditBox>> holders = KeyboardHolders(root); !holders.empty())
+    {
+        for (const std::shared_ptr<CEditBox>& box : holders)
+            box->KeyboardChar(character);
+        return;
+    }
+    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root))
         hierarchy->SendCharToWidgets(character);
     for (const std::shared_ptr<CHierarchyObject>& listener : Listeners())
         listener->GlobalInputOnChar(uint32_t(character));
+}
+
+bool CWidgetsInputManager::IsKeyboardHeld()
+{
+    return !KeyboardHolders(m_root.lock()).empty();
+}
+
+void CWidgetsInputManager::OnTypedKey(int32_t key, bool down)
+{
+    for (const std::shared_ptr<CEditBox>& box : KeyboardHolders(m_root.lock()))
+    {
+        if (down)
+            box->KeyboardKeyDown(key);
+        else
+            box->KeyboardKeyUp(key);
+    }
 }
 
 void CWidgetsInputManager::OnPointerDown(const vec2& position, int32_t button, int32_t modifiers)
