@@ -5,6 +5,10 @@
 // its input state: in the study (the hidden-object scene) at difficulty 1 the
 // hint button recharges after a hint, and three clicks on it then are no
 // misses of the search (three clicks on the room are, and punish).
+//
+// A game ended (its exit save) with the travel map open, the map still
+// sliding, the in-game menu or the strategy guide open comes back alive to
+// clicks after the main menu's Continue: the gate's door leads to the hall.
 #include "GameProcess.h"
 
 #include "support/Files.h"
@@ -13,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,63 @@ TEST(DemoHudClicks, ClicksOnTheRechargingHintButtonAreNoMissesOfTheSearch)
         EXPECT_EQ(Count(log, ": Use Hint"), c.hintFirst ? 1u : 0u) << "only the first click on the button hints\n"
                                                                    << log;
         EXPECT_EQ(Count(log, "Player is punished!"), c.punished) << log;
+    }
+}
+
+// menu.kelmmap: the title's menu button, then the main menu's New game and
+// the story's skip button; the new game starts at the gate. The title's menu
+// button, then the main menu's Continue.
+constexpr const char* kNewGame = "170@636,704;240@512,248;300@940,48";
+constexpr const char* kContinue = "170@636,704;250@512,316";
+// hud.kelmmap: the map button (16:600, 72 x 72); the map's slide takes 0.5 s
+// (32 frames). dialogs.kelmmap: the in-game menu's Guide button (332:164 +
+// 60:382, 240 x 48). gate.kelmmap: the door to the hall (410:420, 120 x 200).
+constexpr const char* kMapButton = "52,636";
+constexpr const char* kGuideButton = "512,570";
+constexpr const char* kGateDoor = "470,520";
+// guide.kelmmap: the back arrow (24:680, 64 x 64).
+constexpr const char* kGuideBack = "56,712";
+
+TEST(DemoHudClicks, AGameLeftWithTheMapOrAMenuOpenComesBackAliveToClicksAfterContinue)
+{
+    const struct
+    {
+        const char* what;
+        std::string clicks; // after the new game's, before the exit save
+        std::string keys;
+        int lastFrame; // the first run's frame limit (its exit save)
+        std::string back; // after the Continue, before the door: a way back to the gate
+    } cases[] = {
+        {"the map shown", std::string(";440@") + kMapButton, "", 500, ""},
+        {"the map sliding", std::string(";440@") + kMapButton, "", 450, ""},
+        {"the in-game menu open", "", "440@Escape", 480, ""},
+        // The guide is a place of its own: the Continue resumes in it, and its
+        // back arrow returns to the gate.
+        {"the guide open", std::string(";460@") + kGuideButton, "440@Escape", 510, std::string(";400@") + kGuideBack},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        std::vector<std::string> first = {"-click_frames", std::string(kNewGame) + c.clicks};
+        if (!c.keys.empty())
+            first.insert(first.end(), {"-key_frames", c.keys});
+        const std::string before = RunHeadless(folder, c.lastFrame, first);
+        ASSERT_NE(before.find("(gate.kelmmap) from "), std::string::npos) << before;
+        ASSERT_TRUE(fs::exists(ProfileFolder(folder) / "Save_01.kls")) << before;
+
+        // A fresh start: Continue, then the gate's door.
+        const std::string after = RunHeadless(
+            folder, 560, {"-click_frames", std::string(kContinue) + c.back + ";480@" + kGateDoor});
+        ASSERT_NE(after.find("Load saves"), std::string::npos) << after;
+        const size_t clicked = after.find("after frame 480.");
+        ASSERT_NE(clicked, std::string::npos) << after;
+        const size_t switched = after.find("(hall.kelmmap) from Standard.Gate", clicked);
+        EXPECT_NE(switched, std::string::npos) << "the door's click after the Continue led nowhere\n" << after;
+        if (switched != std::string::npos)
+        {
+            EXPECT_NE(after.find("Switch done!", switched), std::string::npos) << after;
+        }
     }
 }
 } // namespace
