@@ -65,10 +65,10 @@ inline const char* const kNote = "The keeper has lost his things. Find them.";
 constexpr int kNoteLeft = 40;
 constexpr int kNoteTop = 232;
 constexpr int kSmallSize = 16; // points
-// The version label: its prefix, "CE_", the project's "Version" and "_" (no
-// build date), at the top left of its dock, which keeps to the bottom right
+// The version label: its prefix, "CE_" and the project's "Version" (no build
+// date, so no separator after it), at the top left of its dock, which keeps to the bottom right
 // corner of the 1024x768 visible area.
-inline const char* const kVersion = "Tarvo demo CE_1.0_";
+inline const char* const kVersion = "Tarvo demo CE_1.0";
 constexpr int kDockWidth = 246;
 constexpr int kDockHeight = 32;
 constexpr int kVersionLeft = kWidth - kDockWidth;
