@@ -7,8 +7,10 @@
 // misses of the search (three clicks on the room are, and punish).
 //
 // A game ended (its exit save) with the travel map open, the map still
-// sliding, the in-game menu or the strategy guide open comes back alive to
-// clicks after the main menu's Continue: the gate's door leads to the hall.
+// sliding, the in-game menu or the strategy guide open, or the gallery's
+// close-up still fading in, comes back alive to clicks after the main menu's
+// Continue: the gate's door leads to the hall (the gallery's back arrow, from
+// the gallery).
 #include "GameProcess.h"
 
 #include "support/Files.h"
@@ -118,6 +120,13 @@ constexpr const char* kGuideButton = "512,570";
 constexpr const char* kGateDoor = "470,520";
 // guide.kelmmap: the back arrow (24:680, 64 x 64).
 constexpr const char* kGuideBack = "56,712";
+// hall.kelmmap: the gallery's door (596:440, 90 x 140); gallery.kelmmap: the
+// brass plaque (452:150, 120 x 90), whose close-up's shade takes 0.3 s (19
+// frames) to darken, and the back arrow (24:680, 64 x 64).
+constexpr const char* kGalleryDoor = "641,510";
+constexpr const char* kPlaque = "512,195";
+constexpr const char* kGalleryBack = "56,712";
+constexpr const char* kFromTheGate = "(hall.kelmmap) from Standard.Gate";
 
 TEST(DemoHudClicks, AGameLeftWithTheMapOrAMenuOpenComesBackAliveToClicksAfterContinue)
 {
@@ -128,6 +137,9 @@ TEST(DemoHudClicks, AGameLeftWithTheMapOrAMenuOpenComesBackAliveToClicksAfterCon
         std::string keys;
         int lastFrame; // the first run's frame limit (its exit save)
         std::string back; // after the Continue, before the door: a way back to the gate
+        std::string door = kGateDoor; // clicked after frame 480 of the second run
+        std::string switched = kFromTheGate; // what that click leads to
+        bool closeUp = false; // a close-up opened and not yet at the end of its fade at the exit
     } cases[] = {
         {"the map shown", std::string(";440@") + kMapButton, "", 500, ""},
         {"the map sliding", std::string(";440@") + kMapButton, "", 450, ""},
@@ -135,6 +147,12 @@ TEST(DemoHudClicks, AGameLeftWithTheMapOrAMenuOpenComesBackAliveToClicksAfterCon
         // The guide is a place of its own: the Continue resumes in it, and its
         // back arrow returns to the gate.
         {"the guide open", std::string(";460@") + kGuideButton, "440@Escape", 510, std::string(";400@") + kGuideBack},
+        // Through the hall into the gallery; the plaque's close-up is 8 of its
+        // 19 frames into its fade at the exit save. The Continue resumes in
+        // the gallery, whose back arrow leads to the hall.
+        {"a close-up fading in",
+         std::string(";440@") + kGateDoor + ";520@" + kGalleryDoor + ";600@" + kPlaque, "", 608, "", kGalleryBack,
+         "(hall.kelmmap) from Standard.Gallery", true},
     };
     for (const auto& c : cases)
     {
@@ -146,14 +164,21 @@ TEST(DemoHudClicks, AGameLeftWithTheMapOrAMenuOpenComesBackAliveToClicksAfterCon
         const std::string before = RunHeadless(folder, c.lastFrame, first);
         ASSERT_NE(before.find("(gate.kelmmap) from "), std::string::npos) << before;
         ASSERT_TRUE(fs::exists(ProfileFolder(folder) / "Save_01.kls")) << before;
+        if (c.closeUp)
+        {
+            // The close-up's show ends in "AfterShoow" (sic) once its fade is done.
+            const size_t end = before.find("Frame limit reached");
+            ASSERT_LT(before.find("Zoom shown"), end) << before;
+            ASSERT_GT(before.find("AfterShoow"), end) << "the close-up's fade was over before the exit\n" << before;
+        }
 
         // A fresh start: Continue, then the gate's door.
         const std::string after = RunHeadless(
-            folder, 560, {"-click_frames", std::string(kContinue) + c.back + ";480@" + kGateDoor});
+            folder, 560, {"-click_frames", std::string(kContinue) + c.back + ";480@" + c.door});
         ASSERT_NE(after.find("Load saves"), std::string::npos) << after;
         const size_t clicked = after.find("after frame 480.");
         ASSERT_NE(clicked, std::string::npos) << after;
-        const size_t switched = after.find("(hall.kelmmap) from Standard.Gate", clicked);
+        const size_t switched = after.find(c.switched, clicked);
         EXPECT_NE(switched, std::string::npos) << "the door's click after the Continue led nowhere\n" << after;
         if (switched != std::string::npos)
         {
