@@ -6,6 +6,11 @@
 // hint button recharges after a hint, and three clicks on it then are no
 // misses of the search (three clicks on the room are, and punish).
 //
+// The skip button before its bar has filled takes the click that lands on it
+// too: in the rotation wing, with the cabinet's puzzle played, a click on the
+// skip button where the place wing's door lies beneath it leaves neither the
+// puzzle nor the wing (the same click without a puzzle goes through the door).
+//
 // A game ended (its exit save) with the travel map open, the map still
 // sliding, the in-game menu or the strategy guide open, or the gallery's
 // close-up still fading in, comes back alive to clicks after the main menu's
@@ -104,6 +109,46 @@ TEST(DemoHudClicks, ClicksOnTheRechargingHintButtonAreNoMissesOfTheSearch)
         EXPECT_EQ(Count(log, ": Use Hint"), c.hintFirst ? 1u : 0u) << "only the first click on the button hints\n"
                                                                    << log;
         EXPECT_EQ(Count(log, "Player is punished!"), c.punished) << log;
+    }
+}
+
+// rotation_wing.kelmmap: the cabinet's plaque (40:230, 120 x 40), which
+// starts its puzzle, and the place wing's door (930:20, 72 x 120); hud.kelmmap:
+// the skip button (884:16, 120 x 48) over the door's upper end.
+constexpr const char* kCabinetPlaque = "100,250";
+constexpr const char* kSkipOverTheDoor = "995,50";
+
+TEST(DemoHudClicks, AClickOnTheSkipButtonBeforeItIsReadyGoesThroughNoDoorBeneath)
+{
+    const struct
+    {
+        const char* what;
+        bool puzzleFirst;
+        size_t switched;
+    } cases[] = {
+        {"the door", false, 1},
+        {"the skip button not ready yet", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        // The puzzle starts after frame 100; its skip bar fills in a minute
+        // at the standard difficulty, long after the click after frame 200.
+        std::string clicks = std::string("200@") + kSkipOverTheDoor;
+        if (c.puzzleFirst)
+            clicks = std::string("100@") + kCabinetPlaque + ";" + clicks;
+        const std::string log = RunHeadless(folder, 300, {"-location", "wing", "-click_frames", clicks});
+        const size_t clicked = log.find("after frame 200.");
+        ASSERT_NE(clicked, std::string::npos) << log;
+        const size_t end = log.find("Frame limit reached", clicked);
+        if (c.puzzleFirst)
+        {
+            ASSERT_LT(log.find("Start \"Cabinet\" Minigame"), clicked) << log;
+            EXPECT_GT(log.find("Leave \"Cabinet\" Minigame"), end) << "the click left the puzzle\n" << log;
+            EXPECT_EQ(log.find("Skipping MG"), std::string::npos) << log;
+        }
+        EXPECT_EQ(Count(log, "(place_wing.kelmmap) from Standard.Rotation Wing"), c.switched) << log;
     }
 }
 
