@@ -318,7 +318,9 @@ def run_round(folder, display, clock, steps, frames, wrap=()):
     command = list(wrap) + ["./tarvo_game", "-resolution", "1024", "768", "-location", "hall", "-fixed_step", "1/64",
                "-frame_limit", str(frames), "-click_frames", clicks]
     if keys:
-        command += ["-key_frames", ";".join(keys)]
+        # The console's cheat words need the developer switch, which the
+        # shipped settings leave off.
+        command += ["-cheats", "1", "-key_frames", ";".join(keys)]
     for old in os.listdir(os.path.join(folder, "out")):
         os.remove(os.path.join(folder, "out", old))
     process = subprocess.run(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,

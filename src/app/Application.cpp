@@ -274,6 +274,9 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
             projectName = configured;
         else
             config->SetString("STARTUP_PROJECT", projectName);
+        // The developer switch for this run (the project reads it as it loads).
+        if (m_options.cheats >= 0)
+            config->SetBool("Cheats.Enabled", m_options.cheats != 0);
     }
 
     m_project = m_core->LoadProject(projectName, false, false);

@@ -261,7 +261,7 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
             }
         }
         else if (option == "-use_save" || option == "-no_sound" || option == "-no_music" || option == "-fake_de" ||
-                 option == "-use_atlas")
+                 option == "-use_atlas" || option == "-cheats")
         {
             if (needs(1))
             {
@@ -274,6 +274,8 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
                     options.noMusic = parsed;
                 else if (option == "-fake_de")
                     options.fakeDe = parsed;
+                else if (option == "-cheats")
+                    options.cheats = parsed;
                 else
                     options.useAtlas = parsed;
                 i += 1;
@@ -412,6 +414,8 @@ std::string CommandLineHelp(const std::string& programName)
            "  -no_music <n>            0 or 1: overrides the setting NO_MUSIC\n"
            "  -fake_de <n>             0 or 1: overrides the setting FAKE_DE\n"
            "  -use_atlas <n>           0 or 1: overrides the setting UseAtlas\n"
+           "  -cheats <n>              0 or 1: overrides the setting Cheats.Enabled (the developer\n"
+           "                           console, cheats and developer keys)\n"
            "  -fixed_step <s>          every frame advances the game by s seconds (such as 1/64), unpaced;\n"
            "                           overrides the setting Debug.FixedFrameStep\n"
            "  -frame_limit <n>         end the game after n frames (setting Debug.FrameLimit)\n"

@@ -28,6 +28,8 @@ struct CommandLineOptions
     int32_t noMusic = -1;
     int32_t fakeDe = -1;
     int32_t useAtlas = -1;
+    // "-cheats": the developer switch (setting "Cheats.Enabled") for this run.
+    int32_t cheats = -1;
     std::string rendererName;
     std::string rootPaths;
     std::string deviceName;

@@ -17,6 +17,16 @@ namespace
 constexpr int32_t kAlt = 12;
 constexpr int32_t kControl = 13;
 constexpr int32_t kShift = 14;
+constexpr int32_t kEscapeKey = 23;
+constexpr int32_t kBackKey = 132;
+
+// Whether the key is typed while a text entry holds the keyboard: every key
+// but the modifiers (held for the entry's own checks, such as Shift+Enter) and
+// the keys that close the dialog the entry is in.
+bool IsTypingKey(int32_t key)
+{
+    return key != kAlt && key != kControl && key != kShift && key != kEscapeKey && key != kBackKey;
+}
 
 std::shared_ptr<ICursor> CoreCursor()
 {
@@ -182,7 +192,7 @@ void CInputState::HandleRecord(SInputEvent& record, IWidgetsInputManager* manage
         break;
     case InputEventKeyUp:
         SyncModifiers(record.modifiers, manager);
-        if (IsKeyDown(record.key))
+        if (InRange(record.key) && m_keys[size_t(record.key)].held)
             ReleaseKey(record.key, manager);
         break;
     case InputEventChar:
@@ -198,8 +208,15 @@ void CInputState::PressKey(int32_t key, IWidgetsInputManager* manager)
 {
     if (!InRange(key))
         return;
-    m_keys[size_t(key)].held = true;
-    m_keys[size_t(key)].pressed = true;
+    SKeyState& state = m_keys[size_t(key)];
+    state.held = true;
+    state.typed = manager != nullptr && IsTypingKey(key) && manager->IsKeyboardHeld();
+    if (state.typed)
+    {
+        manager->OnTypedKey(key, true);
+        return;
+    }
+    state.pressed = true;
     if (manager != nullptr)
         manager->OnKeyDown(key, GetModifiers());
 }
@@ -208,8 +225,16 @@ void CInputState::ReleaseKey(int32_t key, IWidgetsInputManager* manager)
 {
     if (!InRange(key))
         return;
-    m_keys[size_t(key)].held = false;
-    m_keys[size_t(key)].released = true;
+    SKeyState& state = m_keys[size_t(key)];
+    state.held = false;
+    if (state.typed)
+    {
+        state.typed = false;
+        if (manager != nullptr)
+            manager->OnTypedKey(key, false);
+        return;
+    }
+    state.released = true;
     if (manager != nullptr)
         manager->OnKeyUp(key, GetModifiers());
 }

@@ -6,7 +6,10 @@
 // velocities (the left mouse button is the pseudo-touch -2) and reports each
 // event to the widgets input manager. Auto-repeated key downs of a held key
 // and key ups of keys not held are not reported. Pressed and released flags
-// hold from the frame's processing until the start of the next one.
+// hold from the frame's processing until the start of the next one. A key
+// pressed while a text entry holds the keyboard (IWidgetsInputManager::
+// IsKeyboardHeld) is typed: never down, pressed or released for the key queries, and reported to
+// the manager as typed (OnTypedKey) until it is let go.
 //
 // Touches go to gesture sequences: a touch that begins without a sequence asks
 // the manager for a sequence id (BeginTouchSequence) and joins that sequence,
@@ -56,7 +59,8 @@ public:
                IInputPositionsTransformer* transformer);
     void ResetPointer(ILowLevelInputSource* source, uint32_t emulationMode, IInputPositionsTransformer* transformer);
 
-    bool IsKeyDown(int32_t key) const { return InRange(key) && m_keys[size_t(key)].held; }
+    // A typed key does not count as down.
+    bool IsKeyDown(int32_t key) const { return InRange(key) && m_keys[size_t(key)].held && !m_keys[size_t(key)].typed; }
     bool WasKeyPressed(int32_t key) const { return InRange(key) && m_keys[size_t(key)].pressed; }
     bool WasKeyReleased(int32_t key) const { return InRange(key) && m_keys[size_t(key)].released; }
     bool IsButtonDown(int32_t button) const { return button >= 0 && button < 3 && m_buttonHeld[size_t(button)]; }
@@ -92,6 +96,8 @@ private:
         bool held = false;
         bool pressed = false;
         bool released = false;
+        // Pressed while a text entry held the keyboard: its own, until it is let go.
+        bool typed = false;
     };
     static bool InRange(int32_t key) { return key >= 0 && key < kKeyCount; }
     void HandleRecord(SInputEvent& record, IWidgetsInputManager* manager);

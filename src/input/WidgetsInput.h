@@ -107,6 +107,16 @@ public:
     virtual void CancelPress() {}
     // The manager's lines of the input debug overlay.
     virtual void PrintDebugInfo(std::vector<SInputDebugLine>& lines) = 0;
+
+    // ---- Typing
+    // Whether a text entry of the scene holds the keyboard now (a focused
+    // edit box). A key pressed meanwhile (other than Alt, Control, Shift,
+    // Escape and the device's Back key) is typed: its down and up go to
+    // OnTypedKey instead of OnKeyDown and OnKeyUp, and the input state shows
+    // it held but never pressed or released, so that no key binding sees it.
+    virtual bool IsKeyboardHeld() { return false; }
+    // A typed key went down or up: for the text entries that hold the keyboard only.
+    virtual void OnTypedKey(int32_t /*key*/, bool /*down*/) {}
 };
 
 } // namespace Tarvo

@@ -7,7 +7,9 @@
 // "OnCancel" actions).
 //
 // Keys and characters count only while the box is active, visible and inside
-// the dialog on top of its hierarchy. Text, caret and limits are counted in
+// the dialog on top of its hierarchy; meanwhile the box holds the keyboard
+// (HoldsKeyboard), so that what is typed into it reaches
+// no key binding (Escape and the device's Back key stay the dialog's). Text, caret and limits are counted in
 // code points with the checked decoder, so a multi-byte character is taken,
 // moved over and erased whole and the text is always valid UTF-8.
 //
@@ -96,6 +98,10 @@ public:
     void ApplyColorToGfx() override;
     void KeyboardKeyDown(int key) override;
     void KeyboardChar(int character) override;
+    // While it takes keys (active, visible, in the top dialog) the box holds
+    // the keyboard: every key typed is its own and reaches no key binding
+    // (the widgets input manager sends it to the box only).
+    bool HoldsKeyboard() const { return TakesKeys(); }
 
 private:
     bool TakesKeys() const;

@@ -1,11 +1,83 @@
 #include "widgets/WidgetsInputManager.h"
 
+#include "reflection/RttiSystem.h"
+#include "widgets/Button.h"
+#include "widgets/EditBox.h"
+#include "widgets/HUDLink.h"
 #include "widgets/WidgetsInputManagerInternal.h"
 
 namespace Tarvo
 {
 using namespace WidgetsInputDetail;
 
+namespace
+{
+// The edit boxes of the tree that hold the keyboard now (held while their
+// handlers run). Keys are rare: the tree is walked at each.
+std::vector<std::shared_ptr<CEditBox>> KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::vector<std::shared_ptr<CEditBox>> holders;
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
+        if (auto box = std::dynamic_pointer_cast<CEditBox>(walk.Current()); box && box->HoldsKeyboard())
+            holders.push_back(std::move(box));
+    return holders;
+}
+
+// Whether the object lies in the subtree of the ancestor (or is it).
+bool IsWithin(std::shared_ptr<CHierarchyObject> object, const std::shared_ptr<CHierarchyObject>& ancestor)
+{
+    for (int depth = 0; object && depth <= kMaxHierarchyDepth; ++depth, object = object->GetParentObject())
+        if (object == ancestor)
+            return true;
+    return false;
+}
+
+// Whether a shown button of the HUD whose input is off lies under the point:
+// drawn over the location, it takes the press that lands on it whatever its
+// input state (a hint button that recharges, a skip button not ready yet),
+// so that the press reaches nothing beneath; a button that takes input gets
+// it through the pick anyway. Only a hidden button (or one in a hidden or
+// disabled part of the HUD) lets it through. Nothing while a dialog is open
+// (the pick starts from the dialog) or when the pick found something of the
+// HUD itself.
+bool HUDButtonCatches(const std::shared_ptr<IHierarchy>& root, const std::shared_ptr<CHierarchyObject>& hit,
+                      const vec2& point)
+{
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    const std::shared_ptr<CHierarchyObject> hudObject = hud ? hud->GetHUDObject() : nullptr;
+    const std::shared_ptr<CHierarchyObject> hudScene = hudObject ? hudObject->GetParentObject() : nullptr;
+    if (!hudScene || hudScene->GetHierarchy() != root || !hudScene->IsVisible() || IsWithin(hit, hudScene))
+        return false;
+    const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root);
+    if (!hierarchy || hierarchy->GetTopDialog())
+        return false;
+    // The close-ups shown over the HUD (its zoom scene) are no part of it:
+    // what they hold is the pick's.
+    const std::shared_ptr<CClassTypeInfo> zoomScene = CRTTISystem::Get().FindType("CZoomScene");
+    std::vector<std::shared_ptr<CHierarchyObject>> stack(hudScene->GetChildren().begin(),
+                                                         hudScene->GetChildren().end());
+    while (!stack.empty())
+    {
+        const std::shared_ptr<CHierarchyObject> object = std::move(stack.back());
+        stack.pop_back();
+        // The pick's own walk: shown and enabled objects only.
+        if (!object || !object->IsVisible() || !object->IsEnabled() || (zoomScene && object->IsKindOf(zoomScene)))
+            continue;
+        // A button that takes input is the pick's; one whose input is off
+        // (for a while) catches the press here while it is drawn (a button
+        // faded out to nothing is as good as hidden). Its hit test is asked
+        // directly: a widget without input counts every point as inside.
+        if (auto* button = dynamic_cast<CButton*>(object.get());
+            button != nullptr && !button->AcceptsInput() && button->GetGlobalColor().a > 0.0f &&
+            button->HitTest(point.x, point.y))
+            return true;
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = object->GetChildren();
+        stack.insert(stack.end(), children.begin(), children.end());
+    }
+    return false;
+}
+} // namespace
 
 // ---- CInputEventsProxy
 
@@ -203,9 +275,15 @@ CWidgetsInputManager::~CWidgetsInputManager()
 std::shared_ptr<CWidget> CWidgetsInputManager::ObjectUnder(const vec2& point)
 {
     // The scene's own pick: the top dialog (or the root) down, the pointer and
-    // cursor rule, the first pixel column and row.
+    // cursor rule, the first pixel column and row; then a HUD button whose
+    // input is off takes what lands on it from the location beneath.
     const std::shared_ptr<IHierarchy> root = m_root.lock();
-    return root ? std::dynamic_pointer_cast<CWidget>(root->PickObjectAtPoint(point, false)) : nullptr;
+    if (!root)
+        return nullptr;
+    const auto hit = std::dynamic_pointer_cast<CHierarchyObject>(root->PickObjectAtPoint(point, false));
+    if (HUDButtonCatches(root, hit, point))
+        return nullptr;
+    return std::dynamic_pointer_cast<CWidget>(hit);
 }
 
 std::shared_ptr<CWidget> CWidgetsInputManager::GetPointerWidget()
@@ -250,10 +328,34 @@ void CWidgetsInputManager::OnKeyUp(int32_t key, int32_t modifiers)
 
 void CWidgetsInputManager::OnChar(int32_t character)
 {
-    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.lock()))
+    // A character typed into an edit box that holds the keyboard is its own.
+    const std::shared_ptr<IHierarchy> root = m_root.lock();
+    if (const std::vector<std::shared_ptr<CEditBox>> holders = KeyboardHolders(root); !holders.empty())
+    {
+        for (const std::shared_ptr<CEditBox>& box : holders)
+            box->KeyboardChar(character);
+        return;
+    }
+    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root))
         hierarchy->SendCharToWidgets(character);
     for (const std::shared_ptr<CHierarchyObject>& listener : Listeners())
         listener->GlobalInputOnChar(uint32_t(character));
+}
+
+bool CWidgetsInputManager::IsKeyboardHeld()
+{
+    return !KeyboardHolders(m_root.lock()).empty();
+}
+
+void CWidgetsInputManager::OnTypedKey(int32_t key, bool down)
+{
+    for (const std::shared_ptr<CEditBox>& box : KeyboardHolders(m_root.lock()))
+    {
+        if (down)
+            box->KeyboardKeyDown(key);
+        else
+            box->KeyboardKeyUp(key);
+    }
 }
 
 void CWidgetsInputManager::OnPointerDown(const vec2& position, int32_t button, int32_t modifiers)

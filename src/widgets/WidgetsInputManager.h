@@ -140,7 +140,10 @@ public:
     // IHighInputEventsListener
     void OnKeyDown(int32_t key, int32_t modifiers) override;
     void OnKeyUp(int32_t key, int32_t modifiers) override;
+    // While a text entry holds the keyboard, a character goes to it only.
     void OnChar(int32_t character) override;
+    bool IsKeyboardHeld() override;
+    void OnTypedKey(int32_t key, bool down) override;
     void OnPointerDown(const vec2& position, int32_t button, int32_t modifiers) override;
     void OnPointerUp(const vec2& position, int32_t button, int32_t modifiers) override;
     void OnPointerMove(const vec2& position, int32_t modifiers) override;

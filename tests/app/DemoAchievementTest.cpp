@@ -44,6 +44,8 @@ std::string OpenTheChest(const GameFolder& folder)
 TEST(DemoAchievement, OpeningTheChestCompletesFinishedOnceAndTheFileKeepsIt)
 {
     GameFolder folder;
+    // F2 is a developer key.
+    folder.AddDeveloperSwitch();
     const std::string completed = "Achievement \"Finished\": Pending -> Completed";
     const std::string first = OpenTheChest(folder);
     EXPECT_NE(first.find("Collect \"Finished\" Achievement"), std::string::npos) << first;
@@ -72,6 +74,8 @@ TEST(DemoAchievement, OpeningTheChestCompletesFinishedOnceAndTheFileKeepsIt)
 TEST(DemoAchievement, TheGatesGemPartCountsForGemHunterAndThePlayersFileKeepsTheCount)
 {
     GameFolder folder;
+    // F2 is a developer key.
+    folder.AddDeveloperSwitch();
     // The sign drops the gate's gem part, a click collects it, then the
     // notice board opens the page of trophies.
     GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",

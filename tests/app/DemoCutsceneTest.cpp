@@ -180,6 +180,7 @@ TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
 TEST(DemoCutscene, TheConsoleKeyOpensTheConsoleOverTheIntro)
 {
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    folder.AddDeveloperSwitch();
     constexpr int kKeyFrame = 300;
     constexpr int kShot = kKeyFrame + 10;
     std::string log;

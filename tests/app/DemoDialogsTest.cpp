@@ -40,8 +40,7 @@ constexpr uint8_t kPanel[3] = {22, 30, 62};
 // Keys and clicks, each after its frame; the middles of the menu's buttons
 // are at x 512 and y 298 (Continue), 368 (Options), 438 (Help), 508 (Quit);
 // the options dialog's Back is at (592, 536).
-// F5 at the end names the scene the game is in (the main menu) in the log.
-constexpr const char* kKeys = "40@Escape;70@Escape;150@Escape;320@F5";
+constexpr const char* kKeys = "40@Escape;70@Escape;150@Escape";
 constexpr const char* kClicks =
     "50@512,298;80@512,368;100@592,536;110@512,438;130@732,580;170@512,508;190@402,451";
 // After Continue; the menu; the options over it; help's first and second
@@ -88,7 +87,8 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     // where the game runs on to its frame limit.
     const size_t saved = log.find("Save saves", log.find("HideDialog: Quit"));
     ASSERT_NE(saved, std::string::npos) << "yes to the question leaves the game\n" << log;
-    EXPECT_NE(log.find("Scene: Main Menu"), std::string::npos) << log;
+    EXPECT_NE(log.find("(menu.kelmmap) from ", log.find("HideDialog: Quit")), std::string::npos) << "the main menu\n"
+                                                                                                << log;
     EXPECT_NE(log.find("Frame limit reached"), std::string::npos) << log;
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
 

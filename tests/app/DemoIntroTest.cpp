@@ -4,8 +4,9 @@
 // game.json play over the whole screen; when they end, the intro's timer
 // starts, and when it runs out it starts the title's scenario, which slides the
 // "Title" label up into its place while its colour fades in. The intro's
-// scene also shows a line of the dictionary through a text overlay and the
-// version label docked at its bottom right corner.
+// scene also shows a line of the dictionary through a text overlay, a line
+// above its film saying what the film's number counts, and the version
+// label docked at its bottom right corner.
 // Each screenshot's title region is compared with a picture composed here from
 // the sources: the background picture, the two lines and the title's glyphs
 // as FreeType renders them from the demo's font, the title blended in at the
@@ -220,8 +221,9 @@ TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
         KeepPicture("intro_frame_" + std::to_string(frames[i]) + "_shot", shot);
         KeepPicture("intro_frame_" + std::to_string(frames[i]) + "_expected", expected);
         EXPECT_LE(DifferingIn(shot, expected, kTitleRegion, 3), allowed) << "the title region differs";
-        // The text overlay's line and the docked version label, each on its own.
-        for (const SRect& region : {kNoteRegion, kVersionRegion})
+        // The text overlays' lines (the note, and the film's, which says what
+        // its number counts) and the docked version label, each on its own.
+        for (const SRect& region : {kNoteRegion, kClipNoteRegion, kVersionRegion})
             EXPECT_LE(DifferingIn(shot, expected, region, 3), long(region.width) * region.height / 200)
                 << "the line at " << region.left << ":" << region.top << " differs";
         // The rest of the screen is the intro's, the movie and the lamp aside.

@@ -1,11 +1,11 @@
 // The developer keys of the real game on a copy of the demo, headless, with
 // the fixed frame step 1/64 s: keys typed into the window at chosen frames
 // ("-key_frames") go through the window's events and the frame loop as a
-// player's would. With the settings file's "Cheats.Enabled" off, none of the
+// player's would. With the settings as shipped ("Cheats.Enabled" off), none of the
 // console key, a typed cheat word and Enter, TAB, CONTROL+ALT+D, Shift+F12 and
 // Ctrl+M changes anything: the scene the run ends in, written at exit
 // ("Debug.DumpSceneAtExit"), and the log's messages are those of the same run
-// without the keys. With it on (the demo's own setting), the cheat word typed
+// without the keys. With it on (added by the test, or "-cheats 1"), the cheat word typed
 // into the console sends the next switch to its node, and Shift+F12 stops the
 // world (time scale 0), so that the fade of a switch never ends. In a window
 // (an X server of the test's own), TAB with the switch on draws the input
@@ -39,17 +39,14 @@ constexpr int kFrameLimit = 300;
 // project) and Enter.
 constexpr const char* kCheatWord = "20@`;22@h;23@a;24@l;25@l;28@Return";
 
-// Sets the demo's cheats switch in its settings file.
-void SetCheats(const GameFolder& folder, bool on)
+// The demo's settings as shipped leave the developer switch off (the game a
+// player gets); on, the switch is added to them as a test that needs it does.
+void SetCheats(GameFolder& folder, bool on)
 {
-    const fs::path settings = folder.Path() / "tarvo_game.kelm";
-    std::string text = Tarvo::Test::ReadFile(settings);
-    const std::string option = "<OPTION NAME=\"Cheats\">\n\t\t<OPTION NAME=\"Enabled\">1</OPTION>";
-    const size_t at = text.find(option);
-    ASSERT_NE(at, std::string::npos) << "the demo's settings turn the cheats on\n" << text;
-    if (!on)
-        text[at + option.size() - std::string("1</OPTION>").size()] = '0';
-    Tarvo::Test::WriteFile(settings, text);
+    const std::string text = Tarvo::Test::ReadFile(folder.Path() / "tarvo_game.kelm");
+    ASSERT_EQ(text.find("\"Cheats\""), std::string::npos) << "the shipped settings name no developer switch\n" << text;
+    if (on)
+        folder.AddDeveloperSwitch();
 }
 
 struct SRun
@@ -61,7 +58,8 @@ struct SRun
 // A headless run to the frame limit, in the tower with its door clicked
 // (or in the intro, untouched), with the cheats switch as given and the keys
 // at their frames (none when empty).
-SRun RunInTheTower(bool cheats, const std::string& keys, bool tower = true)
+SRun RunInTheTower(bool cheats, const std::string& keys, bool tower = true,
+                   const std::vector<std::string>& extra = {})
 {
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     SetCheats(folder, cheats);
@@ -75,6 +73,7 @@ SRun RunInTheTower(bool cheats, const std::string& keys, bool tower = true)
         arguments.insert(arguments.end(), {"-location", "tower", "-click_frames", kDoorClick});
     if (!keys.empty())
         arguments.insert(arguments.end(), {"-key_frames", keys});
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     GameProcess game(folder, arguments);
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
@@ -160,6 +159,8 @@ TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
     const SRun keyed =
         RunInTheTower(false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;58@Shift+F12;70@Ctrl+M");
     EXPECT_NE(keyed.log.find("Developer run: the key Shift+F12 after frame 58."), std::string::npos) << keyed.log;
+    // The settings as shipped: the switch is off, and the log says nothing of it.
+    EXPECT_EQ(keyed.log.find("Developer switch"), std::string::npos) << keyed.log;
     // The door's own way: the gate, in both runs, written alike.
     EXPECT_EQ(RootName(plain.dump), "gate") << plain.dump.substr(0, 400);
     EXPECT_EQ(keyed.dump, plain.dump);
@@ -210,6 +211,23 @@ TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
         // The door was used in each run; only the stopped world never got through.
         EXPECT_NE(run.log.find("Developer run: a left click at 880,440 after frame 60."), std::string::npos);
         EXPECT_EQ(run.log.find("Switch done!") != std::string::npos, std::string(c.endsIn) != "tower")
+            << run.log;
+    }
+}
+
+// The developer option "-cheats 1" turns the switch on for one run over the
+// shipped settings: the cheat word typed into the console leads the door's
+// switch to the hall; "-cheats 0" keeps it off.
+TEST(DemoKeys, TheCommandLineTurnsTheDeveloperSwitchOnForOneRun)
+{
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on ? "-cheats 1" : "-cheats 0");
+        const SRun run = RunInTheTower(false, kCheatWord, true, {"-cheats", on ? "1" : "0"});
+        EXPECT_EQ(RootName(run.dump), on ? "hall" : "gate") << run.dump.substr(0, 400) << "\n" << run.log;
+        EXPECT_EQ(run.log.find("Developer switch Cheats.Enabled: the console, cheats and developer keys are on") !=
+                      std::string::npos,
+                  on)
             << run.log;
     }
 }
@@ -270,5 +288,58 @@ TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
         EXPECT_LE(DifferingIn(shot, firstLine, kFirstLine, 8), kFirstLine.width * kFirstLine.height / 100)
             << "the first line is not \"Cheat: ab\"";
     }
+}
+
+// A first start asks for the player's name (the opening pictures end before
+// frame 300). With the developer switch on, "OPal" typed with its capitals
+// (Shift+O and Shift+P flip render flags wherever a key binding sees them)
+// and TAB (the input overlay) go into the focused name box: the picture after
+// the typing is the picture before it outside the box, and Enter makes the
+// player "OPal".
+TEST(DemoKeys, KeysTypedIntoTheNameBoxAreTheBoxsAlone)
+{
+    using namespace Tarvo::Test::Demo;
+    constexpr int kBefore = 300;
+    constexpr int kAfter = 316;
+    // The name box: the dialog at 292:259 (dialogs.kelmmap), the box at 70:96 in it, 300 x 44;
+    // the intro's animated lamp (intro.kelmmap).
+    constexpr SRect kNameBox{292 + 70, 259 + 96, 300, 44};
+    constexpr SRect kLamp{184, 680, 24, 24};
+    Tarvo::Test::VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder;
+    SetCheats(folder, true);
+    const fs::path pictures = folder.Path() / "pictures";
+    fs::create_directories(pictures);
+    GameProcess game(folder,
+                     {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit", "330",
+                      "-screenshot_frames", std::to_string(kBefore) + ";" + std::to_string(kAfter), "-key_frames",
+                      "301@Shift+O;303@Shift+P;305@A;307@L;309@Tab;320@Return"},
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                      "XDG_PICTURES_DIR=" + pictures.string()});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(EndsCleanly(game));
+    const std::string log = game.LogText();
+    ASSERT_NE(log.find("Developer switch Cheats.Enabled"), std::string::npos) << log;
+    ASSERT_NE(log.find("ShowDialog: New Player"), std::string::npos) << log;
+    EXPECT_NE(log.find("Creating new profile OPal"), std::string::npos) << log;
+    const fs::path profiles = folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
+    const std::string profile = Tarvo::Test::ReadFile(profiles / "Profile_01.prf");
+    EXPECT_NE(profile.find("<Player_name>OPal</Player_name>"), std::string::npos) << profile;
+
+    std::string fault;
+    const SPicture before = ReadBmp(pictures / "Screenshot000.bmp", fault);
+    ASSERT_EQ(fault, "") << log;
+    const SPicture after = ReadBmp(pictures / "Screenshot001.bmp", fault);
+    ASSERT_EQ(fault, "") << log;
+    KeepPicture("name_box_before", before);
+    KeepPicture("name_box_after", after);
+    ASSERT_EQ(before.width, kWidth);
+    ASSERT_EQ(after.width, kWidth);
+    // The name shows in the box; nothing else changed (no flat boxes, no
+    // overlay), the playing movie aside.
+    EXPECT_GT(DifferingIn(after, before, kNameBox, kTolerance), 50) << "the name did not show";
+    EXPECT_LE(CountBeyond(after, before, kTolerance, std::vector<SRect>{kMovie, kLamp, kNameBox}), 200)
+        << "the typing changed the picture outside the name box";
 }
 #endif

@@ -33,6 +33,8 @@ TEST(DemoLog, AWindowedRunThroughEveryLocationLogsNoError)
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    // The console's cheat words need the developer switch.
+    folder.AddDeveloperSwitch();
     const char* const locations[] = {"gate", "hall", "tower"};
     std::string keys;
     int frame = 100;

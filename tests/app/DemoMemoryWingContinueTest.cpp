@@ -62,6 +62,8 @@ SPicture WithCard(const SPicture& shot, const GameFolder& folder, const std::str
 TEST(DemoMemoryWingContinue, ACardClickedAfterTheContinueTurnsFaceUp)
 {
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    // The console's cheat word needs the developer switch.
+    folder.AddDeveloperSwitch();
     {
         GameProcess first(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
                                    "-frame_limit", std::to_string(kFirstFrames), "-click_frames", kNewGame,

@@ -65,10 +65,15 @@ inline const char* const kNote = "The keeper has lost his things. Find them.";
 constexpr int kNoteLeft = 40;
 constexpr int kNoteTop = 232;
 constexpr int kSmallSize = 16; // points
-// The version label: its prefix, "CE_", the project's "Version" and "_" (no
-// build date), at the top left of its dock, which keeps to the bottom right
+// The line above the intro's film that says what its number counts
+// (DEMO_INTRO_CLIP), in the same font, from its position.
+inline const char* const kClipNote = "A film: the number counts its frames";
+constexpr int kClipNoteLeft = 40;
+constexpr int kClipNoteTop = 604;
+// The version label: its prefix, "CE_" and the project's "Version" (no build
+// date, so no separator after it), at the top left of its dock, which keeps to the bottom right
 // corner of the 1024x768 visible area.
-inline const char* const kVersion = "Tarvo demo CE_1.0_";
+inline const char* const kVersion = "Tarvo demo CE_1.0";
 constexpr int kDockWidth = 246;
 constexpr int kDockHeight = 32;
 constexpr int kVersionLeft = kWidth - kDockWidth;
@@ -77,6 +82,8 @@ constexpr int kVersionTop = kHeight - kDockHeight;
 // one line of 25, at 16 points), and the version's dock.
 constexpr SRect kNoteRegion{kNoteLeft, kNoteTop, 42 * 13, 25};
 constexpr SRect kVersionRegion{kVersionLeft, kVersionTop, kDockWidth, kDockHeight};
+// The film's line: 36 glyphs of 13 pixels, one line of 25.
+constexpr SRect kClipNoteRegion{kClipNoteLeft, kClipNoteTop, 36 * 13, 25};
 
 struct SPicture
 {
@@ -390,6 +397,7 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
     if (withTitle && !DrawTitle(expected, font))
         return {};
     if (!DrawText(expected, font, kNote, kSmallSize, kNoteLeft, kNoteTop) ||
+        !DrawText(expected, font, kClipNote, kSmallSize, kClipNoteLeft, kClipNoteTop) ||
         !DrawText(expected, font, kVersion, kSmallSize, kVersionLeft, kVersionTop))
         return {};
     if (!Place(expected, (game / buttonImage).string(), kButton.left, kButton.top) ||

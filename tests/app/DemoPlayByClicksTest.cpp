@@ -56,7 +56,7 @@ const char* const kChain[] = {"30@220,340", "60@220,420",  "150@470,520", "300@2
 // Escape at frame 1520 opens the in-game menu (dialogs.kelmmap, 332:164):
 // Options, the options' Back, Quit and the question's yes.
 const std::string kMenuClicks = "1550@512,368;1600@592,536;1630@512,508;1660@402,451";
-const std::string kFirstKeys = "1520@Escape;1750@F5";
+const std::string kFirstKeys = "1520@Escape";
 constexpr int kFirstFrames = 1760;
 // The main menu before New game; the tower with the bar up (raised after
 // frame 1250, taken from after 1280); the options over the in-game menu.
@@ -75,7 +75,7 @@ const std::vector<int> kFirstShots = {410, 1276, 1585};
 const std::string kSecondClicks = "170@636,704;250@512,452;290@382,526;330@402,451;370@512,452;400@512,352;"
                                   "430@642,526;480@512,316;570@242,762;600@242,718;630@350,290;690@374,194;"
                                   "830@242,762;860@242,718;890@480,564;1070@512,680";
-const std::string kSecondKeys = "1140@F5";
+const std::string kSecondKeys;
 constexpr int kSecondFrames = 1150;
 // The main menu with the new player current, then with the first again;
 // the end scene.
@@ -121,9 +121,12 @@ std::string PlayStart(GameFolder& folder, const Tarvo::Test::VirtualDisplay& ser
     std::string list;
     for (int frame : shots)
         list += (list.empty() ? "" : ";") + std::to_string(frame);
-    GameProcess game(folder,
-                     {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit", std::to_string(frames),
-                      "-screenshot_frames", list, "-click_frames", clicks, "-key_frames", keys},
+    std::vector<std::string> arguments = {"-resolution",        "1024", "768",         "-fixed_step",
+                                          "1/64",               "-frame_limit",         std::to_string(frames),
+                                          "-screenshot_frames", list,   "-click_frames", clicks};
+    if (!keys.empty())
+        arguments.insert(arguments.end(), {"-key_frames", keys});
+    GameProcess game(folder, arguments,
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     EXPECT_TRUE(game.Started());
@@ -181,8 +184,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                          "HideDialog: Options", "GameContent: GameStarted",
                          "Collect \"Gem\" Item", "Collect \"Key\" Item", "Good Use \"Key\" Item",
                          "The find panel shows its find", "The whole gem is in the bar", "ShowDialog: InGameMenu",
-                         "ShowDialog: Options", "HideDialog: Options", "ShowDialog: Quit", "SAVE GAME",
-                         "Save MAP tower.kelmmap", "Scene: Main Menu"},
+                         "ShowDialog: Options", "HideDialog: Options", "ShowDialog: Quit",
+                         "(menu.kelmmap) from ", "SAVE GAME", "Save MAP tower.kelmmap"},
                         missing))
         << missing << " is missing or out of order\n"
         << first;
@@ -194,7 +197,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                         {"ShowDialog: Profiles", "ShowDialog: New Player", "Active profile: Player1",
                          "ShowDialog: Profiles", "HideDialog: Profiles", "Loading map: Save_01_tower.kelmmap", "The gem sits in its socket; the niche opens",
                          "Collect \"Chest Key\" Item", "GameContent: GameFinished", "Good Use \"Chest Key\" Item",
-                         "Achievement \"Whole story\": Pending -> Completed", "Scene: Main Menu"},
+                         "Achievement \"Whole story\": Pending -> Completed", "(menu.kelmmap) from "},
                         missing))
         << missing << " is missing or out of order\n"
         << second;

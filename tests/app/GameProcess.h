@@ -108,6 +108,13 @@ public:
         std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
     }
 
+    // Turns the developer switch on (the console, the cheat words and the
+    // developer keys), which the shipped settings leave off.
+    void AddDeveloperSwitch()
+    {
+        AddSettings("\t<OPTION NAME=\"Cheats\">\n\t\t<OPTION NAME=\"Enabled\">1</OPTION>\n\t</OPTION>\n");
+    }
+
     // The text log of the process (out/log_<date>_<time>_<pid>.txt), or empty.
     std::filesystem::path LogOf(pid_t pid) const
     {

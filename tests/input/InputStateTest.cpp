@@ -41,6 +41,8 @@ public:
         Add("wheel " + std::to_string(int(amount)) + " at " + Point(p));
     }
     void OnIdleTick(uint32_t time) override { Add("idle " + std::to_string(time)); }
+    bool IsKeyboardHeld() override { return keyboardHeld; }
+    void OnTypedKey(int32_t key, bool down) override { Add("typed " + std::to_string(key) + (down ? " down" : " up")); }
 
     void Add(const std::string& call)
     {
@@ -50,6 +52,7 @@ public:
     }
     Strings calls;
     std::function<void()> onCall;
+    bool keyboardHeld = false;
 };
 
 SInputEvent Key(bool down, int32_t key, int32_t modifiers = 0)
@@ -140,6 +143,41 @@ TEST_F(InputStateTest, ModifiersFollowTheRecordsBits)
     EXPECT_TRUE(m_state.IsKeyDown(14));
     m_state.Reset(false, nullptr, 0, nullptr);
     EXPECT_FALSE(m_state.IsKeyDown(14));
+}
+
+// While a text entry holds the keyboard, a key pressed is typed: the manager
+// hears it as typed (down and up, even when the entry let the keyboard go
+// meanwhile), and no query sees it down, pressed or released, so that no key
+// binding acts on it. The modifiers, Escape (23) and the device's Back (132)
+// stay ordinary keys.
+TEST_F(InputStateTest, AKeyPressedWhileATextEntryHoldsTheKeyboardIsTyped)
+{
+    m_manager->keyboardHeld = true;
+    Frame({Key(true, 50, 2)});
+    EXPECT_EQ(Calls(), (Strings{"key down 14 m2", "typed 50 down"}));
+    EXPECT_FALSE(m_state.WasKeyPressed(50));
+    EXPECT_FALSE(m_state.IsKeyDown(50));
+    EXPECT_TRUE(m_state.IsKeyDown(14)) << "Shift is held for the entry's own checks";
+    // An auto-repeat is no second press; the entry lets go before the key's up.
+    Frame({Key(true, 50, 2)});
+    EXPECT_EQ(Calls(), Strings{});
+    m_manager->keyboardHeld = false;
+    Frame({Key(false, 50, 0)});
+    EXPECT_EQ(Calls(), (Strings{"key up 14 m0", "typed 50 up"}));
+    EXPECT_FALSE(m_state.WasKeyReleased(50));
+    // Now nothing holds the keyboard: the key is a key again.
+    Frame({Key(true, 50), Key(false, 50)});
+    EXPECT_EQ(Calls(), (Strings{"key down 50 m0", "key up 50 m0"}));
+    EXPECT_TRUE(m_state.WasKeyReleased(50));
+
+    m_manager->keyboardHeld = true;
+    for (const int32_t key : {12, 13, 14, 23, 132})
+    {
+        SCOPED_TRACE(key);
+        Frame({Key(true, key), Key(false, key)});
+        EXPECT_TRUE(m_state.WasKeyPressed(key));
+        EXPECT_TRUE(m_state.WasKeyReleased(key));
+    }
 }
 
 TEST_F(InputStateTest, PointerEventsReachTheManagerInQueueOrderAtTransformedPositions)

@@ -105,6 +105,10 @@ void CGameMap::OnLoad()
 void CGameMap::EnterLocation()
 {
     CHierarchyObject::EnterLocation();
+    // Whether the map may be anything but hidden at rest: shown, sliding, or
+    // entered for the first time since it loaded (from a save of a game left
+    // with the map open, say: what its showing did stays in the saved scene).
+    const bool mayBeShown = m_firstEnter || m_shown || m_speed != 0.0f || m_progress > 0.0f;
     if (m_firstEnter)
     {
         for (const std::shared_ptr<CGameMapLocation>& location : m_locations)
@@ -120,8 +124,14 @@ void CGameMap::EnterLocation()
     m_speed = 0.0f;
     m_shown = false;
     if (m_hideOnEnter)
+    {
         if (const std::shared_ptr<CProgressControler> controller = m_progressController.lock())
             controller->ApplyProgress(0.0f, m_progressTarget.lock());
+        // A map returned to hidden fires what its hiding fires, so that what
+        // its showing put up (a shade over the scene) goes with it.
+        if (mayBeShown)
+            FireActionsOfProperty("Hide End Action");
+    }
     if (const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance())
         profiles->AddProfileMonitor(m_monitor);
     if (const std::shared_ptr<CGameMapLocation> current = m_lastVisited.lock())

@@ -316,6 +316,10 @@ public:
 
     // ---- Overrides
     void Update(float timeStep) override;
+    // With "Hide On Enter" the map is hidden at every entry, and when it may
+    // have been anything else (shown, sliding, or at its first entry since
+    // it loaded, as from a save of a game left with the map open) its "Hide
+    // End Action" fires as a hiding's end would.
     void EnterLocation() override;
     void LeaveLocation() override;
     void Destroy() override;
