@@ -493,11 +493,17 @@ void CBaseMinigame::RequestSkip()
     const std::shared_ptr<CHUD> hud = GetHud();
     if (hud && IsHudOfOwnScene(*hud))
         return;
-    if (m_customCursor)
-        return;
-    if (const std::shared_ptr<CInventory> inventory = GetInventory(); inventory && inventory->GetPickedItem())
+    if (SkipHeldBack())
         return;
     InvokeSkip();
+}
+
+bool CBaseMinigame::SkipHeldBack() const
+{
+    if (m_customCursor)
+        return true;
+    const std::shared_ptr<CInventory> inventory = GetInventory();
+    return inventory && inventory->GetPickedItem();
 }
 
 void CBaseMinigame::DebugSkip()
@@ -735,6 +741,9 @@ void CBaseMinigame::Update(float timeStep)
             m_heldObject->SetGlobalPosition(input->GetPointerPosition());
     if (IsInspectionOnly() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud)
         return;
+    // The skip button's picture follows whether this minigame takes a skip now.
+    if (const std::shared_ptr<CHUD> hud = GetHud())
+        hud->SetSkipHeldBack(SkipHeldBack());
     const std::shared_ptr<IInput> input = Input();
     if (!input)
         return;
