@@ -20,6 +20,11 @@
 // and back arrow still leads where it did, and every stand and close-up
 // still opens, its puzzle finished as the save left it (a stand starts it
 // no more).
+//
+// The back arrows of the main chain and of the wing behind the tower lead out
+// toward where each room hangs off, however the player came: from the tower
+// into the vault wing and back, the tower's back arrow leads to the hall (not
+// into the vault wing again) and the hall's to the gate (not into the tower).
 #include "DemoWalk.h"
 #include "GameProcess.h"
 
@@ -149,5 +154,41 @@ TEST(DemoWaysInAndOut, EveryDoorAndStandBehindTheGalleryOpensItsPlaceOrPuzzleAnd
     EXPECT_EQ(log.find("entries this game does not use"), std::string::npos) << log;
     CheckLog(log, again.plan, resumed);
     EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
+}
+
+struct SLeg
+{
+    const char* from;
+    const char* to;
+    bool back; // the back arrow of `from`, else its door into `to`
+};
+
+void WalkLegs(const char* cheat, const std::vector<SLeg>& legs)
+{
+    DemoWalk walk;
+    Planner planner(walk, SOptions{});
+    for (const SLeg& leg : legs)
+        if (leg.back)
+            planner.Leave(leg.from, leg.to);
+        else
+            planner.Enter(leg.from, leg.to);
+    GameFolder folder;
+    const auto [clicks, keys] = Inputs(planner.plan);
+    GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-location", cheat, "-fixed_step",
+                             "1/64", "-frame_limit", std::to_string(planner.frame + 10), "-click_frames", clicks});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(Tarvo::Test::EndsCleanly(run));
+    CheckLog(run.LogText(), planner.plan);
+}
+
+TEST(DemoWaysOut, TheTowerAndTheVaultWingLeadOutTowardTheGate)
+{
+    // From the tower into the vault wing and out again; then the tower's back
+    // arrow leads to the hall (not into the vault wing again), and the hall's
+    // to the gate (not into the tower again).
+    WalkLegs("tower", {{"tower.kelmmap", "vault_wing.kelmmap", false},
+                       {"vault_wing.kelmmap", "tower.kelmmap", true},
+                       {"tower.kelmmap", "hall.kelmmap", true},
+                       {"hall.kelmmap", "gate.kelmmap", true}});
 }
 } // namespace
