@@ -14,7 +14,8 @@
 //
 // Each rules text names only pieces its own puzzle shows: of the pieces of
 // every puzzle (demo/tools/rules_pieces.txt, a table kept by reading each
-// puzzle), a rules text may speak of its own puzzle's only.
+// puzzle), a rules text may speak of its own puzzle's only. Each stand holds
+// a mark its puzzle's finish shows.
 #include "DemoWalk.h"
 #include "GameProcess.h"
 
@@ -188,6 +189,42 @@ TEST(DemoRulesTexts, EachNamesOnlyThePiecesOfItsOwnPuzzle)
     // And the table holds no line for rules no puzzle shows.
     for (const auto& [key, nouns] : pieces)
         EXPECT_TRUE(keys.count(key)) << "rules_pieces.txt: " << key << " are no puzzle's rules";
+}
+
+// Every stand and plaque of the demo tells whether its puzzle is done: it
+// holds a mark, hidden at the start, that its puzzle's finish (a solve or a
+// skip ends there) shows.
+TEST(DemoStands, EachShowsAMarkOnceItsPuzzleIsDone)
+{
+    DemoWalk walk;
+    size_t stands = 0;
+    for (const auto& [guid, file] : walk.Files())
+    {
+        const SPlace& place = walk.Load(file);
+        for (const SStand& stand : walk.Stands(file))
+        {
+            SCOPED_TRACE(file + ": " + stand.name);
+            ++stands;
+            const SNode* object = nullptr;
+            for (const SNode* candidate : place.objects)
+                if (candidate->name == stand.name && Centre(*candidate) == std::make_pair(stand.x, stand.y))
+                    object = candidate;
+            ASSERT_NE(object, nullptr);
+            const SNode* mark = object->Child("Done Mark");
+            ASSERT_NE(mark, nullptr) << "the stand has no mark for its puzzle's end";
+            EXPECT_EQ(mark->Field("Visible"), "0") << "the mark shows before the puzzle is done";
+            EXPECT_EQ(mark->Field("Texture Name"), "stand_done.png");
+            const SNode* puzzle = place.Find(stand.puzzle);
+            ASSERT_NE(puzzle, nullptr);
+            const SNode* finished = puzzle->Child("OnFinished");
+            ASSERT_NE(finished, nullptr) << puzzle->name << " has no finish actions";
+            bool shows = false;
+            for (const auto& action : finished->children)
+                shows = shows || (action->className == "CShowAction" && action->Field("Target") == mark->guid);
+            EXPECT_TRUE(shows) << puzzle->name << "'s finish does not show the stand's mark";
+        }
+    }
+    EXPECT_GE(stands, 80u);
 }
 
 // The walks together play every puzzle of the demo, each once.
