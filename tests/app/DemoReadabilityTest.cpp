@@ -286,6 +286,52 @@ std::vector<SDoor> Doors(const std::vector<SSceneObject>& scene)
 
 // Each door can be told from the others by its picture (each shows what lies
 // behind it), and none is drawn over another.
+// Every spot of the map carries its place's name on the map itself: a label
+// of its own, drawn after the map's board and under its circle, that names
+// the place. A spot's "Context String" would show on the HUD's pointer label,
+// which the map's board covers: none has one.
+TEST(DemoReadability, EveryMapSpotShowsItsNameBesideItOverTheMap)
+{
+    const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
+    const std::map<std::string, std::string> words = ReadDictionary(fs::path(TARVO_DEMO_DIR) / "Game_en" / "text.xml");
+    const auto number = [](const std::string& text, size_t part)
+    {
+        const size_t colon = text.find(':');
+        return std::stof(part == 0 ? text.substr(0, colon) : text.substr(colon + 1));
+    };
+    size_t spots = 0;
+    for (const SSceneObject& spot : hud)
+    {
+        if (spot.className != "CGameMapLocation")
+            continue;
+        SCOPED_TRACE(spot.path);
+        ++spots;
+        EXPECT_EQ(Property(spot, "Context String"), "") << "the pointer's label is drawn under the map";
+        const SSceneObject* name = nullptr;
+        for (size_t child : spot.children)
+            if (hud[child].className == "CLabel")
+                name = &hud[child];
+        ASSERT_NE(name, nullptr) << "the spot carries no name";
+        const auto text = words.find(Property(*name, "Caption"));
+        ASSERT_NE(text, words.end()) << Property(*name, "Caption");
+        EXPECT_EQ(text->second.rfind("The ", 0), 0u) << "a name names the place: " << text->second;
+        // Beside its circle: under it (within 8 pixels), across its middle.
+        const std::string at = Property(*name, "Transformation.Position");
+        ASSERT_FALSE(at.empty());
+        const float spotWidth = std::stof(Property(spot, "Width"));
+        const float spotHeight = std::stof(Property(spot, "Height"));
+        const float left = number(at, 0);
+        const float top = number(at, 1);
+        const float width = std::stof(Property(*name, "Width"));
+        EXPECT_GE(top, spotHeight - 8.0f);
+        EXPECT_LE(top, spotHeight + 8.0f);
+        EXPECT_LE(left, spotWidth / 2.0f);
+        EXPECT_GE(left + width, spotWidth / 2.0f);
+        EXPECT_EQ(Property(*name, "Horizontal Align"), "2") << "centred under the circle";
+    }
+    EXPECT_GE(spots, 3u);
+}
+
 TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
 {
     for (const char* file : {"hall.kelmmap", "gallery.kelmmap"})
