@@ -457,6 +457,52 @@ TEST_F(DemoTextFitTest, EveryCaptionFitsItsBox)
     EXPECT_GE(measured, 40);
 }
 
+// A minigame's help line shows in the HUD's help label along the top of the
+// screen, over the puzzle's picture: each fits in the label's two lines,
+// wrapped at its words (a third line runs down over the puzzle's frieze and
+// tiles).
+TEST_F(DemoTextFitTest, EveryMinigameHelpLineFitsTheHudsHelpLabelInTwoLines)
+{
+    const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
+    const SSceneObject* help = nullptr;
+    for (const SSceneObject& object : hud)
+        if (object.path.size() >= 8 && object.path.compare(object.path.size() - 8, 8, ".MG Help") == 0)
+            help = &object;
+    ASSERT_NE(help, nullptr);
+    const std::string font = Property(*help, "Font Name");
+    const float boxWidth = std::strtof(Property(*help, "Width").c_str(), nullptr);
+    ASSERT_GT(boxWidth, 0.0f);
+    int measured = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            const std::string key = Property(object, "Help Text");
+            if (key.empty())
+                continue;
+            const std::string words = Words(key);
+            ASSERT_GT(Measure(font, words).first, 0.0f) << file << ": " << object.path;
+            ++measured;
+            // Greedy wrapping at blanks, as the label's layout does.
+            int lines = 1;
+            std::string line;
+            std::istringstream stream(words);
+            for (std::string word; stream >> word;)
+            {
+                const std::string longer = line.empty() ? word : line + " " + word;
+                if (!line.empty() && Measure(font, longer).first > boxWidth)
+                {
+                    ++lines;
+                    line = word;
+                }
+                else
+                    line = longer;
+            }
+            EXPECT_LE(lines, 2) << file << ": " << object.path << " \"" << words << "\" takes " << lines
+                                << " lines of the help label";
+        }
+    EXPECT_GE(measured, 25);
+}
+
 #if defined(TARVO_HAVE_LIBPNG)
 // Relative luminance of an sRGB colour (channels 0..1).
 double Luminance(double r, double g, double b)
