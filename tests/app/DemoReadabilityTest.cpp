@@ -332,6 +332,30 @@ TEST(DemoReadability, EveryMapSpotShowsItsNameBesideItOverTheMap)
     EXPECT_GE(spots, 3u);
 }
 
+// The switches of one dialog read alike: its toggle buttons share one font
+// (a larger one beside the others runs into its box).
+TEST(DemoReadability, TheTogglesOfADialogShareOneFont)
+{
+    size_t toggles = 0;
+    for (const auto& [file, scene] : DemoScenes())
+    {
+        std::map<std::string, std::pair<std::string, std::string>> fontOf; // parent path: font, first toggle
+        for (const SSceneObject& object : scene)
+        {
+            if (object.className != "CToggleButton" || Property(object, "Caption").empty())
+                continue;
+            ++toggles;
+            const std::string parent = object.path.substr(0, object.path.rfind('.'));
+            const std::string font = Property(object, "Font Name");
+            const auto [it, first] = fontOf.emplace(parent, std::make_pair(font, object.path));
+            EXPECT_TRUE(first || it->second.first == font)
+                << file << ": " << object.path << " in " << font << ", " << it->second.second << " in "
+                << it->second.first;
+        }
+    }
+    EXPECT_GE(toggles, 3u);
+}
+
 TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
 {
     for (const char* file : {"hall.kelmmap", "gallery.kelmmap"})
