@@ -356,6 +356,50 @@ TEST(DemoReadability, TheTogglesOfADialogShareOneFont)
     EXPECT_GE(toggles, 3u);
 }
 
+// A dialog's buttons stand inside its panel, clear of its frame: each lies
+// at least 16 pixels inside every edge of the dialog's box.
+TEST(DemoReadability, EveryDialogsButtonsStandClearOfItsFrame)
+{
+    constexpr float kClear = 16.0f;
+    const std::vector<SSceneObject> dialogs = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "dialogs.kelmmap");
+    const auto pair = [](const std::string& text, float& a, float& b)
+    {
+        const size_t colon = text.find(':');
+        if (colon == std::string::npos)
+            return false;
+        a = std::stof(text.substr(0, colon));
+        b = std::stof(text.substr(colon + 1));
+        return true;
+    };
+    size_t buttons = 0;
+    for (const SSceneObject& dialog : dialogs)
+    {
+        const size_t suffix = dialog.className.size() >= 6 ? dialog.className.size() - 6 : 0;
+        if (dialog.className.compare(suffix, 6, "Dialog") != 0 || Property(dialog, "Texture Name").empty())
+            continue;
+        const float width = std::strtof(Property(dialog, "Width").c_str(), nullptr);
+        const float height = std::strtof(Property(dialog, "Height").c_str(), nullptr);
+        if (width <= 0.0f || height <= 0.0f)
+            continue;
+        for (size_t child : dialog.children)
+        {
+            const SSceneObject& button = dialogs[child];
+            float x = 0.0f;
+            float y = 0.0f;
+            if (button.className != "CButton" || Property(button, "Visible") == "0" ||
+                !pair(Property(button, "Transformation.Position"), x, y))
+                continue;
+            ++buttons;
+            const float w = std::strtof(Property(button, "Width").c_str(), nullptr);
+            const float h = std::strtof(Property(button, "Height").c_str(), nullptr);
+            EXPECT_TRUE(x >= kClear && y >= kClear && x + w <= width - kClear && y + h <= height - kClear)
+                << button.path << " at " << x << "," << y << " (" << w << " x " << h << ") in a dialog of " << width
+                << " x " << height;
+        }
+    }
+    EXPECT_GE(buttons, 5u);
+}
+
 TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
 {
     for (const char* file : {"hall.kelmmap", "gallery.kelmmap"})
