@@ -227,6 +227,42 @@ TEST(DemoStands, EachShowsAMarkOnceItsPuzzleIsDone)
     EXPECT_GE(stands, 80u);
 }
 
+// A lamp of a handle puzzle that is not lit still shows: the lamp fades out
+// when it goes dark, so a dark lamp of its own lies under it, at its place,
+// drawn before it.
+TEST(DemoPieces, EveryHandlePuzzlesLampShowsUnlitUnderIt)
+{
+    DemoWalk walk;
+    size_t lamps = 0;
+    for (const auto& [guid, file] : walk.Files())
+    {
+        const SPlace& place = walk.Load(file);
+        for (const SNode* puzzle : place.objects)
+        {
+            if (puzzle->className != "CDoorPuzzleMinigame")
+                continue;
+            for (const char* corner : {"Top Left panel", "Top Right panel", "Bottom Left panel", "Bottom Right panel"})
+            {
+                SCOPED_TRACE(file + ": " + puzzle->name + ", " + corner);
+                const SNode* lamp = place.Find(puzzle->Field(corner));
+                ASSERT_NE(lamp, nullptr);
+                ++lamps;
+                bool under = false;
+                for (const SNode* object : place.objects)
+                {
+                    if (object == lamp)
+                        break;
+                    under = under || (object->className == "CPanel" && object->Field("Visible", "1") != "0" &&
+                                      !object->Field("Texture Name").empty() && object->x == lamp->x &&
+                                      object->y == lamp->y && object->Field("Width") == lamp->Field("Width"));
+                }
+                EXPECT_TRUE(under) << "nothing shows the lamp while it is dark";
+            }
+        }
+    }
+    EXPECT_GE(lamps, 4u);
+}
+
 // The walks together play every puzzle of the demo, each once.
 TEST(DemoRulesWalks, TogetherPlayEveryPuzzleOfTheDemo)
 {
