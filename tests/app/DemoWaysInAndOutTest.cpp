@@ -192,3 +192,67 @@ TEST(DemoWaysOut, TheTowerAndTheVaultWingLeadOutTowardTheGate)
                        {"hall.kelmmap", "gate.kelmmap", true}});
 }
 } // namespace
+
+namespace
+{
+// Whether the object of that name in the scene the game ended in is shown
+// ("missing" when there is none).
+std::string ShownState(const std::string& dump, const std::string& name)
+{
+    const size_t named = dump.find(" NAME=\"" + name + "\"");
+    if (named == std::string::npos)
+        return "missing";
+    const size_t schemaEnd = dump.find("</SCHEMA>", named);
+    const std::string own = dump.substr(named, schemaEnd == std::string::npos ? 0 : schemaEnd - named);
+    return own.find("<PROPERTY NAME=\"Visible\">0</PROPERTY>") == std::string::npos ? "shown" : "hidden";
+}
+} // namespace
+
+// The diary's Map tab lists the places the player has been in, and only
+// those: from the gate, through its door into the hall and the hall's arch
+// into the courtyard, each place's entry (its name and its spark) is shown
+// from the moment the player comes in; the tower, never entered, is not
+// listed. Told by the HUD in the scene the game ends in.
+TEST(DemoWaysInAndOut, TheDiarysMapListsOnlyThePlacesVisited)
+{
+    DemoWalk walk;
+    const auto doorTo = [&](const std::string& from, const std::string& to)
+    {
+        for (const SDoor& door : walk.Doors(from))
+            if (walk.FileOf(door.target) == to)
+                return std::to_string(door.x) + "," + std::to_string(door.y);
+        ADD_FAILURE() << "no door of " << from << " leads to " << to;
+        return std::string("0,0");
+    };
+    const std::string toHall = "40@" + doorTo("gate.kelmmap", "hall.kelmmap");
+    const std::string toCourtyard = ";140@" + doorTo("hall.kelmmap", "courtyard.kelmmap");
+    struct SCase
+    {
+        const char* walked;
+        std::string clicks;
+        std::set<std::string> listed;
+    };
+    const SCase cases[] = {{"the gate", "", {"Gate"}},
+                           {"the gate, the hall", toHall, {"Gate", "Hall"}},
+                           {"the gate, the hall, the courtyard", toHall + toCourtyard, {"Gate", "Hall", "Courtyard"}}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.walked);
+        GameFolder folder;
+        const fs::path dump = folder.Path() / "dump.xml";
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                           "</OPTION>\n\t</OPTION>\n");
+        std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
+                                              "1/64", "-frame_limit", "240", "-location", "gate"};
+        if (!c.clicks.empty())
+            arguments.insert(arguments.end(), {"-click_frames", c.clicks});
+        GameProcess game(folder, arguments);
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        const std::string scene = Tarvo::Test::ReadFile(dump);
+        for (const char* place : {"Gate", "Hall", "Courtyard", "Tower"})
+            EXPECT_EQ(ShownState(scene, std::string(place) + " Entry"), c.listed.count(place) ? "shown" : "hidden")
+                << place << "\n"
+                << game.LogText();
+    }
+}
