@@ -599,6 +599,8 @@ std::vector<double> ReadColor(const std::string& text)
 // first slots, is dark enough for both count colours (the slot's own white
 // and the inventory's colour of a completed item) to stand out by the
 // contrast asked of small text; and the font draws a dark shadow under it.
+// The well itself is that dark: inside its frame it shades smoothly, with no
+// patch of its own that every slot, empty or not, would show.
 TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
 {
     const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
@@ -676,6 +678,24 @@ TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
             continue; // a slot past the bar's end, shown only when the row slides
         ASSERT_GE(top, 0) << slot->path;
         ASSERT_LE(bottom, height) << slot->path;
+        // Inside the well's frame (4 pixels in from the slot's edges) no
+        // neighbouring pixels differ by a step a player sees as an edge.
+        const int wellLeft = int(std::lround(place[0] - pivot[0])) + 4;
+        const int wellTop = int(std::lround(place[1] - pivot[1])) + 4;
+        const int wellRight = wellLeft + int(slotWidth) - 8;
+        const int wellBottom = wellTop + int(slotHeight) - 8;
+        const auto gray = [&](int x, int y)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+        };
+        for (int y = wellTop; y < wellBottom; ++y)
+            for (int x = wellLeft; x < wellRight; ++x)
+                if (std::abs(gray(x + 1, y) - gray(x, y)) > 6.0 || std::abs(gray(x, y + 1) - gray(x, y)) > 6.0)
+                {
+                    ADD_FAILURE() << slot->path << ": the well has an edge at " << x << ":" << y;
+                    return;
+                }
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
             {
