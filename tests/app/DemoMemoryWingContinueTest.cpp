@@ -158,10 +158,11 @@ TEST(DemoMemoryWing, TheSolvedGateShowsAGemInEverySocket)
     }
     ASSERT_EQ(gems.size(), 4u);
 
-    // Each puzzle starts as the one before it finishes.
-    for (const int limit : {150, 260})
+    // Each puzzle starts as the one before it finishes; the HUD's buttons
+    // have faded in a second after it.
+    for (const int limit : {180, 320})
     {
-        SCOPED_TRACE(limit == 150 ? "while the gate is played" : "after its skip");
+        SCOPED_TRACE(limit == 180 ? "while the gate is played" : "after its skip");
         Tarvo::Test::GameFolder folder;
         const std::filesystem::path dump = folder.Path() / "dump.xml";
         folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
@@ -169,13 +170,13 @@ TEST(DemoMemoryWing, TheSolvedGateShowsAGemInEverySocket)
         const std::string skip = std::to_string(kSkipX) + "," + std::to_string(kSkipY);
         Tarvo::Test::GameProcess game(
             folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64", "-frame_limit",
-                     std::to_string(limit), "-location", "Memory Wing", "-key_frames", "40@h;100@h;160@h",
-                     "-click_frames", "42@" + skip + ";102@" + skip + ";162@" + skip});
+                     std::to_string(limit), "-location", "Memory Wing", "-key_frames", "60@h;130@h;200@h",
+                     "-click_frames", "62@" + skip + ";132@" + skip + ";202@" + skip});
         ASSERT_TRUE(game.Started());
         ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
         const std::string log = game.LogText();
         const bool finished = log.find("Every gem of the gate is back in its socket.") != std::string::npos;
-        EXPECT_EQ(finished, limit == 260) << log;
+        EXPECT_EQ(finished, limit == 320) << log;
         const std::string scene = Tarvo::Test::ReadFile(dump);
         for (const std::string& gem : gems)
         {
