@@ -147,9 +147,8 @@ TEST(DemoCloseUp, EachThingOnTheShelvesAnswersAClick)
         folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                            "</OPTION>\n\t</OPTION>\n");
         // The cabinet (120:300, 140 x 180) after frame 40, the thing after 100.
-        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
-                                               "1/64", "-frame_limit", "140", "-location", "tower",
-                                               "-click_frames",
+        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                               "-frame_limit", "140", "-location", "tower", "-click_frames",
                                                "40@190,390;100@" + std::to_string(c.x) + "," + std::to_string(c.y)});
         ASSERT_TRUE(game.Started());
         const std::optional<int> status = game.WaitForExit();

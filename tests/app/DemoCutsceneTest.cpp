@@ -258,9 +258,9 @@ TEST(DemoCutscene, EachClickStepsTheNewGamesStoryOneScene)
         const std::filesystem::path dump = folder.Path() / "dump.xml";
         folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                            "</OPTION>\n\t</OPTION>\n");
-        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
-                                               "1/64", "-frame_limit", std::to_string(c.frameLimit), "-location",
-                                               "menu", "-drag_frames", c.presses});
+        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                               "-frame_limit", std::to_string(c.frameLimit), "-location", "menu",
+                                               "-drag_frames", c.presses});
         ASSERT_TRUE(game.Started());
         const std::optional<int> status = game.WaitForExit();
         ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();

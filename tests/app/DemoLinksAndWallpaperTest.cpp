@@ -103,8 +103,8 @@ std::string LabelState(const std::string& dump, const std::string& name)
     if (named == std::string::npos)
         return "missing";
     const size_t end = dump.find("</OBJECT>", named);
-    const bool hidden = dump.substr(named, end - named).find("<PROPERTY NAME=\"Visible\">0</PROPERTY>") !=
-                        std::string::npos;
+    const bool hidden =
+        dump.substr(named, end - named).find("<PROPERTY NAME=\"Visible\">0</PROPERTY>") != std::string::npos;
     return hidden ? "hidden" : "shown";
 }
 

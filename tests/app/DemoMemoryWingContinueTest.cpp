@@ -147,8 +147,8 @@ TEST(DemoMemoryWing, TheSolvedGateShowsAGemInEverySocket)
         SCOPED_TRACE(socket->name);
         const SNode* gem = nullptr;
         for (const auto& child : gate->children)
-            if (child.get() != root && child->className == "CPanel" && child->x == socket->x &&
-                child->y == socket->y && child->Field("Width") == socket->Field("Width") &&
+            if (child.get() != root && child->className == "CPanel" && child->x == socket->x && child->y == socket->y &&
+                child->Field("Width") == socket->Field("Width") &&
                 child->Field("Pivot In Center") == socket->Field("Pivot In Center") &&
                 shownAtTheFinish.count(child->guid) != 0)
                 gem = child.get();
@@ -168,10 +168,10 @@ TEST(DemoMemoryWing, TheSolvedGateShowsAGemInEverySocket)
         folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                            "</OPTION>\n\t</OPTION>\n");
         const std::string skip = std::to_string(kSkipX) + "," + std::to_string(kSkipY);
-        Tarvo::Test::GameProcess game(
-            folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64", "-frame_limit",
-                     std::to_string(limit), "-location", "Memory Wing", "-key_frames", "60@h;130@h;200@h",
-                     "-click_frames", "62@" + skip + ";132@" + skip + ";202@" + skip});
+        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                               "-frame_limit", std::to_string(limit), "-location", "Memory Wing",
+                                               "-key_frames", "60@h;130@h;200@h", "-click_frames",
+                                               "62@" + skip + ";132@" + skip + ";202@" + skip});
         ASSERT_TRUE(game.Started());
         ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
         const std::string log = game.LogText();

@@ -348,9 +348,8 @@ TEST(DemoReadability, TheTogglesOfADialogShareOneFont)
             const std::string parent = object.path.substr(0, object.path.rfind('.'));
             const std::string font = Property(object, "Font Name");
             const auto [it, first] = fontOf.emplace(parent, std::make_pair(font, object.path));
-            EXPECT_TRUE(first || it->second.first == font)
-                << file << ": " << object.path << " in " << font << ", " << it->second.second << " in "
-                << it->second.first;
+            EXPECT_TRUE(first || it->second.first == font) << file << ": " << object.path << " in " << font << ", "
+                                                           << it->second.second << " in " << it->second.first;
         }
     }
     EXPECT_GE(toggles, 3u);

@@ -242,8 +242,8 @@ TEST(DemoWaysInAndOut, TheDiarysMapListsOnlyThePlacesVisited)
         const fs::path dump = folder.Path() / "dump.xml";
         folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                            "</OPTION>\n\t</OPTION>\n");
-        std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
-                                              "1/64", "-frame_limit", "240", "-location", "gate"};
+        std::vector<std::string> arguments = {"-resolution", "1024",         "768", "-renderer", "Null", "-fixed_step",
+                                              "1/64",        "-frame_limit", "240", "-location", "gate"};
         if (!c.clicks.empty())
             arguments.insert(arguments.end(), {"-click_frames", c.clicks});
         GameProcess game(folder, arguments);
