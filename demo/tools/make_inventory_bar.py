@@ -4,8 +4,9 @@ opaque): a plank of dark wood with a lit top edge and a shaded bottom edge,
 bevelled brass-coloured rims, and seven sunken slot wells, one under each of
 the bar's first seven slots (64 x 64 around 42:42, 132:42, ... 90 apart: the
 wells are the slot frames, which stay put while a full row slides by whole
-slots). Each well has a darker corner patch at its bottom right where the
-slot's counter ("2/3") is drawn, so that the light count reads over it.
+slots). The wells' fields are dark enough that the slot's light counter
+("2/3"), drawn at a well's bottom right, reads over it without a patch of
+its own.
 Needs only the standard library; every run writes the same files.
 """
 import math
@@ -19,9 +20,6 @@ GAME = os.path.join(HERE, "..", "Game")
 WIDTH, HEIGHT = 620, 84
 RIM = 4
 SLOT, FIRST, DISTANCE, COUNT = 64, 42, 90, 7
-# The counter's backing: the bottom-right corner of a well (see hud.kelmmap's
-# "Counter Offset" and the "Counter" font).
-BACKING_W, BACKING_H, BACKING_R = 34, 20, 6
 
 
 def mix(a, b, t):
@@ -45,19 +43,12 @@ def rim(x, y):
 
 def well(x, y, left, top):
     """A sunken well: a dark shadow on its top and left inner edges, a lit lip
-    on the bottom and right, a deep gradient field, and the counter's corner."""
+    on the bottom and right, and a deep gradient field, darkest at its rim."""
     u, v = x - left, y - top
     if u < 2 or v < 2:
         return (34, 22, 12)
     if u >= SLOT - 2 or v >= SLOT - 2:
         return (168, 128, 72)
-    bu, bv = u - (SLOT - 2 - BACKING_W), v - (SLOT - 2 - BACKING_H)
-    if bu >= 0 and bv >= 0:
-        # rounded at its top left corner, a shade lighter along its top
-        if bu < BACKING_R and bv < BACKING_R and math.hypot(BACKING_R - bu - 0.5, BACKING_R - bv - 0.5) > BACKING_R:
-            pass
-        else:
-            return (44, 30, 18) if bv == 0 else (26, 18, 11)
     d = math.hypot(u - SLOT / 2, v - SLOT / 2) / (SLOT / 2)
     return mix((92, 66, 42), (48, 32, 20), min(1.0, d))
 

@@ -180,8 +180,14 @@ def door(x, y):
         return CLEAR
     if x < 6 or x >= 94 or y < 6 or y >= 154:
         return JADE_DARK
-    if abs(x - 50) <= 14 and abs(y - 70) <= 19:
-        return IVORY if abs(x - 50) <= 11 and abs(y - 70) <= 16 else GOLD
+    # A round plate whose sign shows the tea room behind it (a teapot), as
+    # the gallery's doors show their wings.
+    r = math.hypot(x + 0.5 - 50, y + 0.5 - 62)
+    if r <= 30:
+        if r > 27:
+            return GOLD
+        sign = teapot(32 + (x + 0.5 - 50) * 1.3, 32 + (y + 0.5 - 62) * 1.3)
+        return sign if sign != CLEAR else IVORY
     if 80 <= x < 86 and 86 <= y < 100:
         return GOLD
     return JADE

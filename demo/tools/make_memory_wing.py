@@ -6,12 +6,15 @@ opaque), a dark blue pattern with a gold rim; and four card faces
 (memory_card_sun.png, _moon, _star, _leaf; 96 x 96, opaque), a pale card
 with a plain coloured sign; and the nonogram panel (memory_nonogram.png,
 300 x 264, opaque), dark wood with a 4 x 4 grid of pale cells, 44 px with a
-pitch of 48 from (90, 64). Needs only the standard library.
+pitch of 48 from (90, 64); and the gem home in a socket of the gem gate
+(memory_gate_gem_home.png, 80 x 80, transparent around it), a cut gem alight
+in the socket's hollow, which the solved gate shows in every socket. Needs
+only the standard library.
 """
 import math
 import os
 
-from pngfile import png
+from pngfile import RGBA, png
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -80,6 +83,23 @@ def nonogram(x, y):
     return (84, 56, 34)
 
 
+def gem_home(x, y):
+    # A round cut gem of radius 24 at the middle: a light table, a ring of
+    # facets, a gold rim, a faint glow around it.
+    cx, cy = x + 0.5 - 40, y + 0.5 - 40
+    r = math.hypot(cx, cy)
+    if r <= 10:
+        return (255, 246, 214, 255)
+    if r <= 22:
+        facet = int((math.atan2(cy, cx) + math.pi) / (math.pi / 4)) % 2
+        return (246, 206, 110, 255) if facet else (214, 160, 62, 255)
+    if r <= 24:
+        return (150, 100, 36, 255)
+    if r <= 30:
+        return (255, 220, 140, int(120 * (30 - r) / 6))
+    return (0, 0, 0, 0)
+
+
 def main():
     game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
     pictures = [("memory_wing.png", WIDTH, HEIGHT, wing), ("memory_card_back.png", 96, 96, back)]
@@ -91,6 +111,8 @@ def main():
     for name, width, height, pixel in pictures:
         with open(os.path.join(game, name), "wb") as out:
             out.write(png(width, height, pixel))
+    with open(os.path.join(game, "memory_gate_gem_home.png"), "wb") as out:
+        out.write(png(80, 80, gem_home, RGBA))
 
 
 if __name__ == "__main__":

@@ -185,7 +185,7 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
     for (const char* expected :
          {"intro.Screen.Background [CPanel] ", "| Texture Name=intro.png", "templates.Lamp_CE.Glow [CPanel] ",
           "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] ", "gate.Screen.Door [CLocationSwitcher] ",
-          "tower.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd",
+          "gate.Screen.Back [CBackSwitcher] ", "tower.Screen.Back [CLocationSwitcher] ", "| Switch sound=knock.snd",
           "hud.HUDScene.Fade.Fade Out [CFaderScenario] ", "intro.Screen.Story [CCutsceneInvoker] ",
           "| Skip Auto Save=1", "intro.Screen.Story.Scenarios_Night [CInvokeCutsceneAction] "})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;

@@ -3,7 +3,8 @@
 // opens its close-up and starts the puzzle, the HUD shows the skip button and
 // its bar, the help line and the rules button; a click on the skip button
 // before the bar has filled does nothing, H fills the bar, and the skip
-// button then skips: every lamp is lit. The pictures the game saves are
+// button then skips: every lamp is lit. The skip button's picture tells which:
+// dimmed while a click does nothing, in its own colours once a click skips. The pictures the game saves are
 // compared with the lamps' own picture files at their map places. Headless,
 // a second run solves the puzzle by clicks on three lamps.
 #include "DemoPictures.h"
@@ -46,11 +47,11 @@ TEST(DemoClock, TheClockOpensThePuzzleWhoseSkipWaitsForTheBarAndLightsEveryLamp)
     std::filesystem::create_directories(pictures);
     const std::filesystem::path game = folder.Path() / "Game";
 
-    const std::vector<uint64_t> frames = {75, 170};
+    const std::vector<uint64_t> frames = {75, 115, 170};
     const std::string clicks = std::string(kOpenClock) + ";90@" + kSkip + ";120@" + kSkip;
     GameProcess run(folder,
                     {"-resolution", "1024", "768", "-location", "tower", "-fixed_step", "1/64", "-frame_limit",
-                     "190", "-screenshot_frames", "75;170", "-click_frames", clicks, "-key_frames", "110@H"},
+                     "190", "-screenshot_frames", "75;115;170", "-click_frames", clicks, "-key_frames", "110@H"},
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
@@ -80,12 +81,19 @@ TEST(DemoClock, TheClockOpensThePuzzleWhoseSkipWaitsForTheBarAndLightsEveryLamp)
         return differing;
     };
     EXPECT_EQ(lamps(taken[0], {false, true, false, false}), 0) << "frame 75: the puzzle as the content sets it";
-    EXPECT_EQ(lamps(taken[1], {true, true, true, true}), 0) << "frame 170: skipped, every lamp lit";
-    // The skip button shows while the puzzle is played and goes with it.
-    SPicture withSkip = taken[0];
+    EXPECT_EQ(lamps(taken[2], {true, true, true, true}), 0) << "frame 170: skipped, every lamp lit";
+    // The skip button shows while the puzzle is played and goes with it:
+    // dimmed (its colours at 40 %) while its bar fills, whole once H filled it.
+    const SRect skip{884, 16, 120, 48};
+    SPicture withSkip = taken[1];
     ASSERT_TRUE(Place(withSkip, (game / "skip_up.png").string(), 884, 16));
-    EXPECT_EQ(DifferingIn(taken[0], withSkip, SRect{884, 16, 120, 48}, kTolerance), 0) << "frame 75: skip shown";
-    EXPECT_GT(DifferingIn(taken[1], withSkip, SRect{884, 16, 120, 48}, kTolerance), 0) << "frame 170: skip gone";
+    const SPicture waiting = Darken(withSkip, 0.6);
+    EXPECT_EQ(DifferingIn(taken[0], waiting, skip, kTolerance), 0) << "frame 75: skip shown, not ready";
+    // The pointer rests on it since the first click: ready, it shows its hover picture.
+    SPicture hovered = taken[1];
+    ASSERT_TRUE(Place(hovered, (game / "skip_over.png").string(), 884, 16));
+    EXPECT_EQ(DifferingIn(taken[1], hovered, skip, kTolerance), 0) << "frame 115: skip ready";
+    EXPECT_GT(DifferingIn(taken[2], withSkip, skip, kTolerance), 0) << "frame 170: skip gone";
 }
 
 TEST(DemoClock, ThreeLampsSolveThePuzzleHeadless)

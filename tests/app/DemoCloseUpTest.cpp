@@ -119,3 +119,48 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
               0);
 }
 #endif
+
+// Every thing the shelves show answers a click, in the real game (headless,
+// null renderer, fixed 1/64 s frames), told by the keeper's remark the scene
+// the game ends in holds: the jars and the books say what they are, and the
+// letter, popped up, is read out under it.
+TEST(DemoCloseUp, EachThingOnTheShelvesAnswersAClick)
+{
+    struct SCase
+    {
+        const char* thing;
+        int x;
+        int y;
+        const char* remark;
+    };
+    // The close-up's content at 212:134: the jars on the top shelf
+    // (80:60, 250 x 70), the books on the middle one (330:160, 200 x 90),
+    // the letter on the bottom one (120:318, 60 x 40).
+    const SCase cases[] = {{"jars", 212 + 205, 134 + 95, "DEMO_SHELF_JARS"},
+                           {"books", 212 + 430, 134 + 205, "DEMO_SHELF_BOOKS"},
+                           {"letter", 212 + 150, 134 + 338, "DEMO_SHELF_LETTER"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.thing);
+        Tarvo::Test::GameFolder folder;
+        const std::filesystem::path dump = folder.Path() / "dump.xml";
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                           "</OPTION>\n\t</OPTION>\n");
+        // The cabinet (120:300, 140 x 180) after frame 40, the thing after 100.
+        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                               "-frame_limit", "140", "-location", "tower", "-click_frames",
+                                               "40@190,390;100@" + std::to_string(c.x) + "," + std::to_string(c.y)});
+        ASSERT_TRUE(game.Started());
+        const std::optional<int> status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << Tarvo::Test::DescribeStatus(*status) << game.Output();
+        const std::string text = Tarvo::Test::ReadFile(dump);
+        const size_t label = text.find("NAME=\"Comment Text\"");
+        ASSERT_NE(label, std::string::npos) << game.LogText();
+        const size_t end = text.find("</OBJECT>", label);
+        EXPECT_NE(text.substr(label, end - label).find(std::string("<PROPERTY NAME=\"Caption\">") + c.remark + "<"),
+                  std::string::npos)
+            << text.substr(label, end - label);
+    }
+}

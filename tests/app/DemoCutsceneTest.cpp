@@ -14,6 +14,7 @@
 #include "DemoPictures.h"
 
 #include <cmath>
+#include <optional>
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
 namespace
@@ -226,3 +227,57 @@ TEST(DemoCutscene, TheConsoleKeyOpensTheConsoleOverTheIntro)
     EXPECT_GT(DifferingIn(shots[0], intro, {0, 0, kWidth, kPanelHeight}, 8), kWidth * kPanelHeight / 2);
 }
 #endif
+
+// The new game's story in the real game (headless, null renderer, fixed 1/64
+// s frames, each click a press and a release some frames apart, as a
+// player's): New game (menu.kelmmap, 392:224, 240 x 48) after frame 30 starts
+// it; each click on the story steps one scene (the night two seconds, the
+// words three, the second line three), so the game starts at the gate only
+// after a click in the last scene, or at its end. Told by the log's switch to
+// the gate and the second line in the scene the game ends in.
+TEST(DemoCutscene, EachClickStepsTheNewGamesStoryOneScene)
+{
+    struct SCase
+    {
+        const char* what;
+        std::string presses;
+        int frameLimit;
+        bool atTheGate;
+        bool secondLineShown;
+    };
+    const std::string newGame = "30@512,248@34";
+    const SCase cases[] = {
+        {"a click in the words", newGame + ";200@512,500@204", 260, false, true},
+        {"a click in the night, one in the words", newGame + ";60@512,500@64;100@512,500@104", 160, false, true},
+        {"a click in each scene", newGame + ";60@512,500@64;100@512,500@104;140@512,500@144", 200, true, false},
+        {"no click, before the last scene", newGame, 300, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Tarvo::Test::GameFolder folder(Tarvo::Test::GameFolder::Setup::DemoWithPlayer);
+        const std::filesystem::path dump = folder.Path() / "dump.xml";
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                           "</OPTION>\n\t</OPTION>\n");
+        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                               "-frame_limit", std::to_string(c.frameLimit), "-location", "menu",
+                                               "-drag_frames", c.presses});
+        ASSERT_TRUE(game.Started());
+        const std::optional<int> status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        const std::string log = game.LogText();
+        EXPECT_EQ(log.find("Switch to Standard.Gate") != std::string::npos, c.atTheGate) << log;
+        if (c.atTheGate)
+            continue;
+        // The second line: shown while it has a colour of its own whose
+        // alpha is above 0.
+        const std::string text = Tarvo::Test::ReadFile(dump);
+        const size_t line = text.find("NAME=\"Story Line 2\"");
+        ASSERT_NE(line, std::string::npos) << log;
+        const std::string object = text.substr(line, text.find("</OBJECT>", line) - line);
+        const std::string colour = "<PROPERTY NAME=\"Color\">1:1:1:";
+        const size_t at = object.find(colour);
+        const bool shown = at == std::string::npos || std::stof(object.substr(at + colour.size())) > 0.0f;
+        EXPECT_EQ(shown, c.secondLineShown) << object;
+    }
+}

@@ -22,7 +22,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
 // The dialogs' places on the screen (dialogs.kelmmap).
-constexpr SRect kMenu{332, 164, 360, 440};
+constexpr SRect kMenu{332, 164, 360, 480};
 constexpr SRect kContinue{332 + 60, 164 + 110, 240, 48};
 constexpr SRect kOptionsDialog{332, 164, 360, 440};
 constexpr SRect kHelp{192, 134, 640, 500};

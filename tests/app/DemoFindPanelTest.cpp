@@ -109,6 +109,23 @@ TEST(DemoFindPanel, TheCupboardsGemPartWaitsOnThePanelAndAClickOnItCompletesTheG
     EXPECT_EQ(Count(log, "Starting switch map"), 2u) << log;
 }
 
+// The plate the find stands on takes a click as the find does: a click on
+// the find's name puts it into the bar and closes the panel.
+TEST(DemoFindPanel, AClickOnTheFindsNameTakesItAsAClickOnTheFindDoes)
+{
+    const std::string log = Play(kToTheCupboard + ";900@512,372");
+    const size_t shown = log.find(kShown);
+    const size_t click = log.find("a left click at 512,372 after frame 900");
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(click, std::string::npos) << log;
+    EXPECT_LT(shown, click) << log;
+    EXPECT_GT(log.find(kClosed), click) << log;
+    const size_t end = log.find("Frame limit reached");
+    EXPECT_LT(log.find(kClosed), end) << "the click on the name closed the panel\n" << log;
+    EXPECT_LT(log.find(kWhole), end) << log;
+    EXPECT_EQ(Count(log, kWhole), 1u) << log;
+}
+
 // Without a click the find stays on the panel for the rest of the run; the
 // game's end, which fast-forwards the scene before it saves, puts it into the
 // bar so that it is not lost.

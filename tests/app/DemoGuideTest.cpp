@@ -17,7 +17,7 @@ using Tarvo::Test::GameProcess;
 constexpr SRect kPage{162, 100, 700, 520};
 constexpr SRect kGuideBack{24, 680, 64, 64};
 // dialogs.kelmmap: the in-game menu's Guide button.
-constexpr SRect kGuideButton{332 + 60, 164 + 382, 240, 48};
+constexpr SRect kGuideButton{332 + 60, 164 + 390, 240, 48};
 
 std::string ClickAt(uint64_t frame, const SRect& rect)
 {

@@ -95,6 +95,53 @@ TEST(DemoWallpaper, TheEndScenesButtonSavesAWallpaperAtEachClick)
     EXPECT_NE(log.find("the new file is TV_tower_1920x1080 (2).jpg"), std::string::npos) << log;
 }
 
+// The shown state of a label in the scene the game ended in (written at
+// exit): "shown", "hidden" or "missing".
+std::string LabelState(const std::string& dump, const std::string& name)
+{
+    const size_t named = dump.find(" NAME=\"" + name + "\"");
+    if (named == std::string::npos)
+        return "missing";
+    const size_t end = dump.find("</OBJECT>", named);
+    const bool hidden =
+        dump.substr(named, end - named).find("<PROPERTY NAME=\"Visible\">0</PROPERTY>") != std::string::npos;
+    return hidden ? "hidden" : "shown";
+}
+
+// Under the wallpaper button the end scene says whether the wallpaper was
+// saved: the saved note when the file is in the player's documents folder,
+// the failed note when that folder cannot be written (a file of the
+// player's stands where it would be), never both.
+TEST(DemoWallpaper, TheEndSceneSaysWhetherTheWallpaperWasSaved)
+{
+    for (const bool writable : {true, false})
+    {
+        SCOPED_TRACE(writable ? "a documents folder" : "a file in its place");
+        GameFolder folder;
+        const fs::path dump = folder.Path() / "dump.xml";
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                           "</OPTION>\n\t</OPTION>\n");
+        const fs::path documents = folder.Path() / "home" / "Documents";
+        if (!writable)
+        {
+            fs::create_directories(documents.parent_path());
+            Tarvo::Test::WriteFile(documents, "the player's own file");
+        }
+        const std::string log = RunDemo(folder, "ending", "60@512,224");
+        const std::string scene = Tarvo::Test::ReadFile(dump);
+        EXPECT_EQ(LabelState(scene, "Wallpaper Saved"), writable ? "shown" : "hidden") << log;
+        EXPECT_EQ(LabelState(scene, "Wallpaper Failed"), writable ? "hidden" : "shown") << log;
+        if (writable)
+        {
+            EXPECT_TRUE(fs::is_regular_file(documents / "TV_tower_1920x1080.jpg")) << log;
+        }
+        else
+        {
+            EXPECT_EQ(Tarvo::Test::ReadFile(documents), "the player's own file");
+        }
+    }
+}
+
 // The gate's sign hands the address of game.json to the opener, as its one argument.
 TEST(DemoLinks, TheGatesSignOpensTheGamesPage)
 {

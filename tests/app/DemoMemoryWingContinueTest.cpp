@@ -9,6 +9,8 @@
 // where the card's back was drawn, one of the four faces is drawn (both
 // composed from the demo's picture files). Neither run logs a track it could
 // not write.
+#include "DemoWalk.h"
+// Last: it brings the X11 headers, whose macros clash with much.
 #include "DemoPictures.h"
 
 #include <gtest/gtest.h>
@@ -116,3 +118,74 @@ TEST(DemoMemoryWingContinue, ACardClickedAfterTheContinueTurnsFaceUp)
 }
 } // namespace
 #endif
+
+// The memory gate, finished as a player finishes it when stuck (H fills the
+// skip bar, the skip button skips: the pairs table, the nonogram, then the
+// gate), in the real game (headless, null renderer, fixed 1/64 s frames):
+// its table shows a gem in every socket, as a solved gate, where its start
+// shows the sockets empty. Every socket (a widget under the gate's "Objects
+// Root") has a gem picture at its place that the gate's finish shows, and the
+// scene the game ends in has each shown after the finish, none before it.
+TEST(DemoMemoryWing, TheSolvedGateShowsAGemInEverySocket)
+{
+    using namespace Tarvo::Test::Walk;
+    DemoWalk walk;
+    const SPlace& wing = walk.Load("memory_wing.kelmmap");
+    const SNode* gate = nullptr;
+    for (const auto& [guid, node] : wing.all)
+        if (node->className == "CMemoGateMinigame")
+            gate = node;
+    ASSERT_NE(gate, nullptr);
+    const SNode* root = wing.Find(gate->Field("Objects Root"));
+    ASSERT_NE(root, nullptr);
+    std::set<std::string> shownAtTheFinish;
+    if (const SNode* finish = gate->Child("OnFinished"))
+        for (const auto& action : finish->children)
+            if (action->className == "CShowAction")
+                shownAtTheFinish.insert(action->Field("Target"));
+    std::vector<std::string> gems;
+    for (const auto& socket : root->children)
+    {
+        SCOPED_TRACE(socket->name);
+        const SNode* gem = nullptr;
+        for (const auto& child : gate->children)
+            if (child.get() != root && child->className == "CPanel" && child->x == socket->x && child->y == socket->y &&
+                child->Field("Width") == socket->Field("Width") &&
+                child->Field("Pivot In Center") == socket->Field("Pivot In Center") &&
+                shownAtTheFinish.count(child->guid) != 0)
+                gem = child.get();
+        ASSERT_NE(gem, nullptr) << "no gem picture at the socket that the finish shows";
+        EXPECT_EQ(gem->Field("Visible"), "0") << gem->name << ": hidden until the gate is done";
+        gems.push_back(gem->name);
+    }
+    ASSERT_EQ(gems.size(), 4u);
+
+    // Each puzzle starts as the one before it finishes; the HUD's buttons
+    // have faded in a second after it.
+    for (const int limit : {180, 320})
+    {
+        SCOPED_TRACE(limit == 180 ? "while the gate is played" : "after its skip");
+        Tarvo::Test::GameFolder folder;
+        const std::filesystem::path dump = folder.Path() / "dump.xml";
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                           "</OPTION>\n\t</OPTION>\n");
+        const std::string skip = std::to_string(kSkipX) + "," + std::to_string(kSkipY);
+        Tarvo::Test::GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                               "-frame_limit", std::to_string(limit), "-location", "Memory Wing",
+                                               "-key_frames", "60@h;130@h;200@h", "-click_frames",
+                                               "62@" + skip + ";132@" + skip + ";202@" + skip});
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        const std::string log = game.LogText();
+        const bool finished = log.find("Every gem of the gate is back in its socket.") != std::string::npos;
+        EXPECT_EQ(finished, limit == 320) << log;
+        const std::string scene = Tarvo::Test::ReadFile(dump);
+        for (const std::string& gem : gems)
+        {
+            const size_t named = scene.find(" NAME=\"" + gem + "\"");
+            ASSERT_NE(named, std::string::npos) << gem;
+            const std::string own = scene.substr(named, scene.find("</SCHEMA>", named) - named);
+            EXPECT_EQ(own.find("<PROPERTY NAME=\"Visible\">0</PROPERTY>") == std::string::npos, finished) << own;
+        }
+    }
+}

@@ -61,7 +61,7 @@ constexpr SRect kMenuOpenButton{576, 680, 120, 48};
 
 // The intro's text overlay: the English text of its dictionary key
 // (Game_en/text.xml) in the "Small" font of kelm.kelmfont, from its position.
-inline const char* const kNote = "The keeper has lost his things. Find them.";
+inline const char* const kNote = "The lighthouse lamp has gone dark. Light it again.";
 constexpr int kNoteLeft = 40;
 constexpr int kNoteTop = 232;
 constexpr int kSmallSize = 16; // points
@@ -78,9 +78,9 @@ constexpr int kDockWidth = 246;
 constexpr int kDockHeight = 32;
 constexpr int kVersionLeft = kWidth - kDockWidth;
 constexpr int kVersionTop = kHeight - kDockHeight;
-// Where the two lines are drawn: the note's line box (42 glyphs of 13 pixels,
+// Where the two lines are drawn: the note's line box (50 glyphs of 13 pixels,
 // one line of 25, at 16 points), and the version's dock.
-constexpr SRect kNoteRegion{kNoteLeft, kNoteTop, 42 * 13, 25};
+constexpr SRect kNoteRegion{kNoteLeft, kNoteTop, 50 * 13, 25};
 constexpr SRect kVersionRegion{kVersionLeft, kVersionTop, kDockWidth, kDockHeight};
 // The film's line: 36 glyphs of 13 pixels, one line of 25.
 constexpr SRect kClipNoteRegion{kClipNoteLeft, kClipNoteTop, 36 * 13, 25};

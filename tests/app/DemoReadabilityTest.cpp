@@ -286,6 +286,119 @@ std::vector<SDoor> Doors(const std::vector<SSceneObject>& scene)
 
 // Each door can be told from the others by its picture (each shows what lies
 // behind it), and none is drawn over another.
+// Every spot of the map carries its place's name on the map itself: a label
+// of its own, drawn after the map's board and under its circle, that names
+// the place. A spot's "Context String" would show on the HUD's pointer label,
+// which the map's board covers: none has one.
+TEST(DemoReadability, EveryMapSpotShowsItsNameBesideItOverTheMap)
+{
+    const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
+    const std::map<std::string, std::string> words = ReadDictionary(fs::path(TARVO_DEMO_DIR) / "Game_en" / "text.xml");
+    const auto number = [](const std::string& text, size_t part)
+    {
+        const size_t colon = text.find(':');
+        return std::stof(part == 0 ? text.substr(0, colon) : text.substr(colon + 1));
+    };
+    size_t spots = 0;
+    for (const SSceneObject& spot : hud)
+    {
+        if (spot.className != "CGameMapLocation")
+            continue;
+        SCOPED_TRACE(spot.path);
+        ++spots;
+        EXPECT_EQ(Property(spot, "Context String"), "") << "the pointer's label is drawn under the map";
+        const SSceneObject* name = nullptr;
+        for (size_t child : spot.children)
+            if (hud[child].className == "CLabel")
+                name = &hud[child];
+        ASSERT_NE(name, nullptr) << "the spot carries no name";
+        const auto text = words.find(Property(*name, "Caption"));
+        ASSERT_NE(text, words.end()) << Property(*name, "Caption");
+        EXPECT_EQ(text->second.rfind("The ", 0), 0u) << "a name names the place: " << text->second;
+        // Beside its circle: under it (within 8 pixels), across its middle.
+        const std::string at = Property(*name, "Transformation.Position");
+        ASSERT_FALSE(at.empty());
+        const float spotWidth = std::stof(Property(spot, "Width"));
+        const float spotHeight = std::stof(Property(spot, "Height"));
+        const float left = number(at, 0);
+        const float top = number(at, 1);
+        const float width = std::stof(Property(*name, "Width"));
+        EXPECT_GE(top, spotHeight - 8.0f);
+        EXPECT_LE(top, spotHeight + 8.0f);
+        EXPECT_LE(left, spotWidth / 2.0f);
+        EXPECT_GE(left + width, spotWidth / 2.0f);
+        EXPECT_EQ(Property(*name, "Horizontal Align"), "2") << "centred under the circle";
+    }
+    EXPECT_GE(spots, 3u);
+}
+
+// The switches of one dialog read alike: its toggle buttons share one font
+// (a larger one beside the others runs into its box).
+TEST(DemoReadability, TheTogglesOfADialogShareOneFont)
+{
+    size_t toggles = 0;
+    for (const auto& [file, scene] : DemoScenes())
+    {
+        std::map<std::string, std::pair<std::string, std::string>> fontOf; // parent path: font, first toggle
+        for (const SSceneObject& object : scene)
+        {
+            if (object.className != "CToggleButton" || Property(object, "Caption").empty())
+                continue;
+            ++toggles;
+            const std::string parent = object.path.substr(0, object.path.rfind('.'));
+            const std::string font = Property(object, "Font Name");
+            const auto [it, first] = fontOf.emplace(parent, std::make_pair(font, object.path));
+            EXPECT_TRUE(first || it->second.first == font) << file << ": " << object.path << " in " << font << ", "
+                                                           << it->second.second << " in " << it->second.first;
+        }
+    }
+    EXPECT_GE(toggles, 3u);
+}
+
+// A dialog's buttons stand inside its panel, clear of its frame: each lies
+// at least 16 pixels inside every edge of the dialog's box.
+TEST(DemoReadability, EveryDialogsButtonsStandClearOfItsFrame)
+{
+    constexpr float kClear = 16.0f;
+    const std::vector<SSceneObject> dialogs = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "dialogs.kelmmap");
+    const auto pair = [](const std::string& text, float& a, float& b)
+    {
+        const size_t colon = text.find(':');
+        if (colon == std::string::npos)
+            return false;
+        a = std::stof(text.substr(0, colon));
+        b = std::stof(text.substr(colon + 1));
+        return true;
+    };
+    size_t buttons = 0;
+    for (const SSceneObject& dialog : dialogs)
+    {
+        const size_t suffix = dialog.className.size() >= 6 ? dialog.className.size() - 6 : 0;
+        if (dialog.className.compare(suffix, 6, "Dialog") != 0 || Property(dialog, "Texture Name").empty())
+            continue;
+        const float width = std::strtof(Property(dialog, "Width").c_str(), nullptr);
+        const float height = std::strtof(Property(dialog, "Height").c_str(), nullptr);
+        if (width <= 0.0f || height <= 0.0f)
+            continue;
+        for (size_t child : dialog.children)
+        {
+            const SSceneObject& button = dialogs[child];
+            float x = 0.0f;
+            float y = 0.0f;
+            if (button.className != "CButton" || Property(button, "Visible") == "0" ||
+                !pair(Property(button, "Transformation.Position"), x, y))
+                continue;
+            ++buttons;
+            const float w = std::strtof(Property(button, "Width").c_str(), nullptr);
+            const float h = std::strtof(Property(button, "Height").c_str(), nullptr);
+            EXPECT_TRUE(x >= kClear && y >= kClear && x + w <= width - kClear && y + h <= height - kClear)
+                << button.path << " at " << x << "," << y << " (" << w << " x " << h << ") in a dialog of " << width
+                << " x " << height;
+        }
+    }
+    EXPECT_GE(buttons, 5u);
+}
+
 TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
 {
     for (const char* file : {"hall.kelmmap", "gallery.kelmmap"})
@@ -411,6 +524,52 @@ TEST_F(DemoTextFitTest, EveryCaptionFitsItsBox)
     EXPECT_GE(measured, 40);
 }
 
+// A minigame's help line shows in the HUD's help label along the top of the
+// screen, over the puzzle's picture: each fits in the label's two lines,
+// wrapped at its words (a third line runs down over the puzzle's frieze and
+// tiles).
+TEST_F(DemoTextFitTest, EveryMinigameHelpLineFitsTheHudsHelpLabelInTwoLines)
+{
+    const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
+    const SSceneObject* help = nullptr;
+    for (const SSceneObject& object : hud)
+        if (object.path.size() >= 8 && object.path.compare(object.path.size() - 8, 8, ".MG Help") == 0)
+            help = &object;
+    ASSERT_NE(help, nullptr);
+    const std::string font = Property(*help, "Font Name");
+    const float boxWidth = std::strtof(Property(*help, "Width").c_str(), nullptr);
+    ASSERT_GT(boxWidth, 0.0f);
+    int measured = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            const std::string key = Property(object, "Help Text");
+            if (key.empty())
+                continue;
+            const std::string words = Words(key);
+            ASSERT_GT(Measure(font, words).first, 0.0f) << file << ": " << object.path;
+            ++measured;
+            // Greedy wrapping at blanks, as the label's layout does.
+            int lines = 1;
+            std::string line;
+            std::istringstream stream(words);
+            for (std::string word; stream >> word;)
+            {
+                const std::string longer = line.empty() ? word : line + " " + word;
+                if (!line.empty() && Measure(font, longer).first > boxWidth)
+                {
+                    ++lines;
+                    line = word;
+                }
+                else
+                    line = longer;
+            }
+            EXPECT_LE(lines, 2) << file << ": " << object.path << " \"" << words << "\" takes " << lines
+                                << " lines of the help label";
+        }
+    EXPECT_GE(measured, 25);
+}
+
 #if defined(TARVO_HAVE_LIBPNG)
 // Relative luminance of an sRGB colour (channels 0..1).
 double Luminance(double r, double g, double b)
@@ -439,6 +598,8 @@ std::vector<double> ReadColor(const std::string& text)
 // first slots, is dark enough for both count colours (the slot's own white
 // and the inventory's colour of a completed item) to stand out by the
 // contrast asked of small text; and the font draws a dark shadow under it.
+// The well itself is that dark: inside its frame it shades smoothly, with no
+// patch of its own that every slot, empty or not, would show.
 TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
 {
     const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
@@ -516,6 +677,24 @@ TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
             continue; // a slot past the bar's end, shown only when the row slides
         ASSERT_GE(top, 0) << slot->path;
         ASSERT_LE(bottom, height) << slot->path;
+        // Inside the well's frame (4 pixels in from the slot's edges) no
+        // neighbouring pixels differ by a step a player sees as an edge.
+        const int wellLeft = int(std::lround(place[0] - pivot[0])) + 4;
+        const int wellTop = int(std::lround(place[1] - pivot[1])) + 4;
+        const int wellRight = wellLeft + int(slotWidth) - 8;
+        const int wellBottom = wellTop + int(slotHeight) - 8;
+        const auto gray = [&](int x, int y)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+        };
+        for (int y = wellTop; y < wellBottom; ++y)
+            for (int x = wellLeft; x < wellRight; ++x)
+                if (std::abs(gray(x + 1, y) - gray(x, y)) > 6.0 || std::abs(gray(x, y + 1) - gray(x, y)) > 6.0)
+                {
+                    ADD_FAILURE() << slot->path << ": the well has an edge at " << x << ":" << y;
+                    return;
+                }
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
             {

@@ -8,13 +8,24 @@
 // beyond the courtyard's first screen), the gallery (its plaque and every
 // wing behind it), the tower (its clock and the vault wing) and the pantry
 // (the slide wing); together the walks play every minigame that an action of
-// the demo's files starts, each once.
+// the demo's files starts, each once. In each, the skip button tells its state
+// as its picture does: not ready at the start, ready once H has filled its
+// bar, and not ready again after the skip.
+//
+// Each rules text names only pieces its own puzzle shows: of the pieces of
+// every puzzle (demo/tools/rules_pieces.txt, a table kept by reading each
+// puzzle), a rules text may speak of its own puzzle's only. Each stand holds
+// a mark its puzzle's finish shows.
 #include "DemoWalk.h"
 #include "GameProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +55,7 @@ std::vector<std::string> PlayRules(const SStart& start)
     DemoWalk walk;
     std::set<std::string> seen = start.out;
     seen.insert(start.file);
-    Planner planner(walk, SOptions{true, false});
+    Planner planner(walk, SOptions{true, false, true});
     planner.Walk(start.file, seen);
     EXPECT_FALSE(planner.played.empty()) << start.file;
 
@@ -59,6 +70,197 @@ std::vector<std::string> PlayRules(const SStart& start)
     CheckLog(log, planner.plan);
     EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
     return planner.played;
+}
+
+// The texts of the demo's English sheet by key.
+std::map<std::string, std::string> Texts()
+{
+    const std::string sheet = Tarvo::Test::ReadFile(GameDir().parent_path() / "Game_en" / "text.xml");
+    static const std::regex row(
+        R"re(<Data ss:Type="String">([^<]*)</Data></Cell>\s*<Cell><Data ss:Type="String">([^<]*)</Data>)re");
+    std::map<std::string, std::string> texts;
+    for (std::sregex_iterator it(sheet.begin(), sheet.end(), row), end; it != end; ++it)
+        texts[(*it)[1]] = (*it)[2];
+    return texts;
+}
+
+// The table of pieces: rules key to the nouns of its puzzle's pieces.
+std::map<std::string, std::set<std::string>> Pieces()
+{
+    std::istringstream table(Tarvo::Test::ReadFile(GameDir().parent_path() / "tools" / "rules_pieces.txt"));
+    std::map<std::string, std::set<std::string>> pieces;
+    std::string line;
+    while (std::getline(table, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+        {
+            ADD_FAILURE() << "rules_pieces.txt: no colon in \"" << line << "\"";
+            continue;
+        }
+        std::set<std::string>& nouns = pieces[line.substr(0, colon)];
+        std::istringstream list(line.substr(colon + 1));
+        for (std::string noun; std::getline(list, noun, ',');)
+        {
+            noun.erase(0, noun.find_first_not_of(' '));
+            noun.erase(noun.find_last_not_of(' ') + 1);
+            if (!noun.empty())
+                nouns.insert(noun);
+        }
+    }
+    return pieces;
+}
+
+// The pieces of `vocabulary` a text speaks of: its words, each as written,
+// without a plural "s" or "es", or as the singular of the few irregular ones.
+std::set<std::string> Named(const std::string& text, const std::set<std::string>& vocabulary)
+{
+    static const std::map<std::string, std::string> irregular = {{"dice", "die"}, {"leaves", "leaf"}};
+    std::set<std::string> named;
+    std::string word;
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+        {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+            continue;
+        }
+        if (word.empty())
+            continue;
+        std::vector<std::string> forms{word};
+        if (const auto it = irregular.find(word); it != irregular.end())
+            forms = {it->second};
+        if (word.size() > 1 && word.back() == 's')
+            forms.push_back(word.substr(0, word.size() - 1));
+        if (word.size() > 2 && word.compare(word.size() - 2, 2, "es") == 0)
+            forms.push_back(word.substr(0, word.size() - 2));
+        for (const std::string& form : forms)
+            if (vocabulary.count(form))
+            {
+                named.insert(form);
+                break;
+            }
+        word.clear();
+    }
+    return named;
+}
+
+// Every puzzle's rules text names, of the pieces any puzzle of the demo
+// shows, only those of its own puzzle; and each puzzle's rules are in the table.
+TEST(DemoRulesTexts, EachNamesOnlyThePiecesOfItsOwnPuzzle)
+{
+    const std::map<std::string, std::string> texts = Texts();
+    const std::map<std::string, std::set<std::string>> pieces = Pieces();
+    std::set<std::string> vocabulary;
+    for (const auto& [key, nouns] : pieces)
+        vocabulary.insert(nouns.begin(), nouns.end());
+    ASSERT_GE(vocabulary.size(), 100u);
+
+    // The rules of each puzzle: the caption of its rules panel's text.
+    DemoWalk walk;
+    std::set<std::string> keys;
+    for (const auto& [guid, file] : walk.Files())
+    {
+        const SPlace& place = walk.Load(file);
+        for (const auto& [id, node] : place.all)
+        {
+            const SNode* popup = place.Find(node->Field("Guidelines popup"));
+            if (popup == nullptr)
+                continue;
+            const SNode* text = popup->Child("Text");
+            ASSERT_NE(text, nullptr) << file << ": " << popup->name << " has no text";
+            keys.insert(text->Field("Caption"));
+        }
+    }
+    EXPECT_GE(keys.size(), 80u);
+    for (const std::string& key : keys)
+    {
+        SCOPED_TRACE(key);
+        const auto text = texts.find(key);
+        ASSERT_NE(text, texts.end()) << "no text for the rules";
+        const auto own = pieces.find(key);
+        ASSERT_NE(own, pieces.end()) << "rules_pieces.txt has no line for the rules";
+        for (const std::string& noun : Named(text->second, vocabulary))
+            EXPECT_TRUE(own->second.count(noun))
+                << "the rules speak of a " << noun << ", which their puzzle does not show: " << text->second;
+    }
+    // And the table holds no line for rules no puzzle shows.
+    for (const auto& [key, nouns] : pieces)
+        EXPECT_TRUE(keys.count(key)) << "rules_pieces.txt: " << key << " are no puzzle's rules";
+}
+
+// Every stand and plaque of the demo tells whether its puzzle is done: it
+// holds a mark, hidden at the start, that its puzzle's finish (a solve or a
+// skip ends there) shows.
+TEST(DemoStands, EachShowsAMarkOnceItsPuzzleIsDone)
+{
+    DemoWalk walk;
+    size_t stands = 0;
+    for (const auto& [guid, file] : walk.Files())
+    {
+        const SPlace& place = walk.Load(file);
+        for (const SStand& stand : walk.Stands(file))
+        {
+            SCOPED_TRACE(file + ": " + stand.name);
+            ++stands;
+            const SNode* object = nullptr;
+            for (const SNode* candidate : place.objects)
+                if (candidate->name == stand.name && Centre(*candidate) == std::make_pair(stand.x, stand.y))
+                    object = candidate;
+            ASSERT_NE(object, nullptr);
+            const SNode* mark = object->Child("Done Mark");
+            ASSERT_NE(mark, nullptr) << "the stand has no mark for its puzzle's end";
+            EXPECT_EQ(mark->Field("Visible"), "0") << "the mark shows before the puzzle is done";
+            EXPECT_EQ(mark->Field("Texture Name"), "stand_done.png");
+            const SNode* puzzle = place.Find(stand.puzzle);
+            ASSERT_NE(puzzle, nullptr);
+            const SNode* finished = puzzle->Child("OnFinished");
+            ASSERT_NE(finished, nullptr) << puzzle->name << " has no finish actions";
+            bool shows = false;
+            for (const auto& action : finished->children)
+                shows = shows || (action->className == "CShowAction" && action->Field("Target") == mark->guid);
+            EXPECT_TRUE(shows) << puzzle->name << "'s finish does not show the stand's mark";
+        }
+    }
+    EXPECT_GE(stands, 80u);
+}
+
+// A lamp of a handle puzzle that is not lit still shows: the lamp fades out
+// when it goes dark, so a dark lamp of its own lies under it, at its place,
+// drawn before it.
+TEST(DemoPieces, EveryHandlePuzzlesLampShowsUnlitUnderIt)
+{
+    DemoWalk walk;
+    size_t lamps = 0;
+    for (const auto& [guid, file] : walk.Files())
+    {
+        const SPlace& place = walk.Load(file);
+        for (const SNode* puzzle : place.objects)
+        {
+            if (puzzle->className != "CDoorPuzzleMinigame")
+                continue;
+            for (const char* corner : {"Top Left panel", "Top Right panel", "Bottom Left panel", "Bottom Right panel"})
+            {
+                SCOPED_TRACE(file + ": " + puzzle->name + ", " + corner);
+                const SNode* lamp = place.Find(puzzle->Field(corner));
+                ASSERT_NE(lamp, nullptr);
+                ++lamps;
+                bool under = false;
+                for (const SNode* object : place.objects)
+                {
+                    if (object == lamp)
+                        break;
+                    under = under || (object->className == "CPanel" && object->Field("Visible", "1") != "0" &&
+                                      !object->Field("Texture Name").empty() && object->x == lamp->x &&
+                                      object->y == lamp->y && object->Field("Width") == lamp->Field("Width"));
+                }
+                EXPECT_TRUE(under) << "nothing shows the lamp while it is dark";
+            }
+        }
+    }
+    EXPECT_GE(lamps, 4u);
 }
 
 // The walks together play every puzzle of the demo, each once.

@@ -310,6 +310,9 @@ struct SOptions
 {
     bool rules = false;    // press the rules button around a click on the rules
     bool finished = false; // the puzzles were finished before: a stand starts none
+    // the skip button's state follows each puzzle's start (not ready), H
+    // (ready) and the skip (not ready)
+    bool skipState = false;
 };
 
 // Frames from a click to the next: the fade out, the switch, the fade in
@@ -476,6 +479,10 @@ private:
         if (!m_options.finished)
         {
             played.push_back(what);
+            // The step that started it: the skip waits for its bar (and H,
+            // below, fills it; the one change before the skip).
+            if (m_options.skipState && !plan.empty())
+                plan.back().expect.push_back("The skip button is not ready");
             if (m_options.rules)
             {
                 const std::string rules = "The rules of minigame " + puzzle.name + " are ";
@@ -504,9 +511,13 @@ private:
                 frame += kPress;
             }
             Key("H", what + ": H");
+            if (m_options.skipState)
+                plan.back().expect.push_back("The skip button is ready");
             frame += kPress;
             Click(kSkipX, kSkipY, what + ": skip");
             plan.back().expect.push_back("Skipping MG " + puzzle.name);
+            if (m_options.skipState)
+                plan.back().expect.push_back("The skip button is not ready");
             if (m_options.rules)
                 plan.back().expect.push_back("The rules of minigame " + puzzle.name + " are hidden");
             frame += kAfterSkip;

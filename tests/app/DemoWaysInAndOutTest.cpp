@@ -20,6 +20,11 @@
 // and back arrow still leads where it did, and every stand and close-up
 // still opens, its puzzle finished as the save left it (a stand starts it
 // no more).
+//
+// The back arrows of the main chain and of the wing behind the tower lead out
+// toward where each room hangs off, however the player came: from the tower
+// into the vault wing and back, the tower's back arrow leads to the hall (not
+// into the vault wing again) and the hall's to the gate (not into the tower).
 #include "DemoWalk.h"
 #include "GameProcess.h"
 
@@ -150,4 +155,104 @@ TEST(DemoWaysInAndOut, EveryDoorAndStandBehindTheGalleryOpensItsPlaceOrPuzzleAnd
     CheckLog(log, again.plan, resumed);
     EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
 }
+
+struct SLeg
+{
+    const char* from;
+    const char* to;
+    bool back; // the back arrow of `from`, else its door into `to`
+};
+
+void WalkLegs(const char* cheat, const std::vector<SLeg>& legs)
+{
+    DemoWalk walk;
+    Planner planner(walk, SOptions{});
+    for (const SLeg& leg : legs)
+        if (leg.back)
+            planner.Leave(leg.from, leg.to);
+        else
+            planner.Enter(leg.from, leg.to);
+    GameFolder folder;
+    const auto [clicks, keys] = Inputs(planner.plan);
+    GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-location", cheat, "-fixed_step",
+                             "1/64", "-frame_limit", std::to_string(planner.frame + 10), "-click_frames", clicks});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(Tarvo::Test::EndsCleanly(run));
+    CheckLog(run.LogText(), planner.plan);
+}
+
+TEST(DemoWaysOut, TheTowerAndTheVaultWingLeadOutTowardTheGate)
+{
+    // From the tower into the vault wing and out again; then the tower's back
+    // arrow leads to the hall (not into the vault wing again), and the hall's
+    // to the gate (not into the tower again).
+    WalkLegs("tower", {{"tower.kelmmap", "vault_wing.kelmmap", false},
+                       {"vault_wing.kelmmap", "tower.kelmmap", true},
+                       {"tower.kelmmap", "hall.kelmmap", true},
+                       {"hall.kelmmap", "gate.kelmmap", true}});
+}
 } // namespace
+
+namespace
+{
+// Whether the object of that name in the scene the game ended in is shown
+// ("missing" when there is none).
+std::string ShownState(const std::string& dump, const std::string& name)
+{
+    const size_t named = dump.find(" NAME=\"" + name + "\"");
+    if (named == std::string::npos)
+        return "missing";
+    const size_t schemaEnd = dump.find("</SCHEMA>", named);
+    const std::string own = dump.substr(named, schemaEnd == std::string::npos ? 0 : schemaEnd - named);
+    return own.find("<PROPERTY NAME=\"Visible\">0</PROPERTY>") == std::string::npos ? "shown" : "hidden";
+}
+} // namespace
+
+// The diary's Map tab lists the places the player has been in, and only
+// those: from the gate, through its door into the hall and the hall's arch
+// into the courtyard, each place's entry (its name and its spark) is shown
+// from the moment the player comes in; the tower, never entered, is not
+// listed. Told by the HUD in the scene the game ends in.
+TEST(DemoWaysInAndOut, TheDiarysMapListsOnlyThePlacesVisited)
+{
+    DemoWalk walk;
+    const auto doorTo = [&](const std::string& from, const std::string& to)
+    {
+        for (const SDoor& door : walk.Doors(from))
+            if (walk.FileOf(door.target) == to)
+                return std::to_string(door.x) + "," + std::to_string(door.y);
+        ADD_FAILURE() << "no door of " << from << " leads to " << to;
+        return std::string("0,0");
+    };
+    const std::string toHall = "40@" + doorTo("gate.kelmmap", "hall.kelmmap");
+    const std::string toCourtyard = ";140@" + doorTo("hall.kelmmap", "courtyard.kelmmap");
+    struct SCase
+    {
+        const char* walked;
+        std::string clicks;
+        std::set<std::string> listed;
+    };
+    const SCase cases[] = {{"the gate", "", {"Gate"}},
+                           {"the gate, the hall", toHall, {"Gate", "Hall"}},
+                           {"the gate, the hall, the courtyard", toHall + toCourtyard, {"Gate", "Hall", "Courtyard"}}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.walked);
+        GameFolder folder;
+        const fs::path dump = folder.Path() / "dump.xml";
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                           "</OPTION>\n\t</OPTION>\n");
+        std::vector<std::string> arguments = {"-resolution", "1024",         "768", "-renderer", "Null", "-fixed_step",
+                                              "1/64",        "-frame_limit", "240", "-location", "gate"};
+        if (!c.clicks.empty())
+            arguments.insert(arguments.end(), {"-click_frames", c.clicks});
+        GameProcess game(folder, arguments);
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        const std::string scene = Tarvo::Test::ReadFile(dump);
+        for (const char* place : {"Gate", "Hall", "Courtyard", "Tower"})
+            EXPECT_EQ(ShownState(scene, std::string(place) + " Entry"), c.listed.count(place) ? "shown" : "hidden")
+                << place << "\n"
+                << game.LogText();
+    }
+}

@@ -10,6 +10,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "resources/WallpaperGenerator.h"
+#include "scene/PropertyGroups.h"
 #include "values/TextUtils.h"
 
 #include <array>
@@ -24,6 +25,8 @@ namespace
 const char* const kPlayerFileImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
                                  "All image formats (*.dds *.jpg *.jpeg *.png)";
 const char* const kLogoGroup = "Logo file";
+const char* const kOnSaved = "On Saved Actions";
+const char* const kOnFailed = "On Failed Actions";
 
 struct SResolution
 {
@@ -144,6 +147,8 @@ bool CSaveWallpaperAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
                          &ResolutionList);
     SetFieldDescription(type->AddField(CreateClassField("", "Save to desktop", &C::m_saveToDesktop)),
                         "By default wallpaper is being saved to MyDocuments folder.");
+    AddActionGroupField(type, kEventsPrefix, kOnSaved);
+    AddActionGroupField(type, kEventsPrefix, kOnFailed);
     return true;
 }
 
@@ -160,6 +165,13 @@ void CSaveWallpaperAction::GetResolutionSize(int32_t resolution, int& width, int
 }
 
 bool CSaveWallpaperAction::DoFireAction()
+{
+    const bool saved = Save();
+    FireActionsOfProperty(saved ? kOnSaved : kOnFailed);
+    return saved;
+}
+
+bool CSaveWallpaperAction::Save()
 {
     if (!m_topLeft.empty() || !m_topRight.empty() || !m_bottomLeft.empty() || !m_bottomRight.empty())
     {

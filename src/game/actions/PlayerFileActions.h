@@ -14,7 +14,9 @@
 // PNG or JPEG) scaled to cover it and cropped at the centre, each logo
 // unscaled in its corner, saved as "TV_<background>_<width>x<height>.jpg".
 // Without logos, the background file itself is copied under its own file
-// name (no folder), whatever its format.
+// name (no folder), whatever its format. Then it fires its "On Saved
+// Actions" when the file was written, else its "On Failed Actions", so that
+// content can tell the player which.
 //
 // CSaveSoundtrackAction: copies "Soundtrack file" under its own file name, or
 // under "Custom file name" with the soundtrack's extension (nothing added
@@ -43,6 +45,9 @@ public:
     static void GetResolutionSize(int32_t resolution, int& width, int& height);
 
 private:
+    // Writes the wallpaper; whether it was written.
+    bool Save();
+
     std::string m_wallpaperFile;
     std::string m_topLeft;
     std::string m_topRight;

@@ -171,7 +171,11 @@ void CHUD::AttachMinigame(float skipTime, const std::shared_ptr<CHierarchyObject
     m_attachedMinigame = minigame;
     m_skipTime = skipTime;
     m_restoredSkipProgress = restoredProgress;
+    m_skipHeldBack = false;
     SetHUDMode(1, false);
+    // Each minigame's start tells the skip's state, changed or not.
+    m_skipLookSet = false;
+    ApplySkipLook();
 }
 
 void CHUD::SetMgButtonsVisible(bool show)
@@ -211,12 +215,38 @@ void CHUD::DisableSkipMinigameButton()
 {
     if (const std::shared_ptr<CWidget> button = m_mgSkipButton.lock())
         button->SetNoInput(true);
+    ApplySkipLook();
 }
 
 void CHUD::EnableSkipMinigameButton()
 {
     if (const std::shared_ptr<CWidget> button = m_mgSkipButton.lock())
         button->SetNoInput(false);
+    ApplySkipLook();
+}
+
+void CHUD::SetSkipHeldBack(bool heldBack)
+{
+    m_skipHeldBack = heldBack;
+    ApplySkipLook();
+}
+
+void CHUD::ApplySkipLook()
+{
+    const std::shared_ptr<CWidget> button = m_mgSkipButton.lock();
+    if (!button)
+        return;
+    const bool ready = !button->GetNoInput() && !m_skipHeldBack;
+    if (m_skipLookSet && ready == m_skipReady)
+        return;
+    m_skipLookSet = true;
+    m_skipReady = ready;
+    // A waiting button keeps its shape and loses most of its light.
+    constexpr float kWaiting = 0.4f;
+    color tint = button->GetColor();
+    tint.r = tint.g = tint.b = ready ? 1.0f : kWaiting;
+    button->SetColor(tint);
+    TARVO_LOG_INFO(1, "The skip button is %s", ready ? "ready" : "not ready");
 }
 
 float CHUD::GetSkipProgress()

@@ -93,6 +93,14 @@ public:
     // The skip button ignores input / takes it again.
     void DisableSkipMinigameButton();
     void EnableSkipMinigameButton();
+    // The skip button's picture tells what a click on it does: drawn in its
+    // own colours exactly while a click skips (its bar has filled and the
+    // attached minigame takes a skip now), dimmed otherwise. The minigame
+    // holding the HUD tells each frame whether it would turn a skip down
+    // (a piece or an item in hand); each change is logged ("The skip button
+    // is ready" / "is not ready").
+    void SetSkipHeldBack(bool heldBack);
+    bool IsSkipReady() const { return m_skipReady; }
     // The progress-bar scenario's time (0 without one).
     float GetSkipProgress();
     // Runs the progress bar to the skip time.
@@ -214,6 +222,8 @@ private:
     // when the project is gone.
     void RefreshHierarchyFacts();
     void ForgetHierarchyFacts() { m_hierarchyFactsRead = false; }
+    // Dims or restores the skip button after a change of its state.
+    void ApplySkipLook();
 
 
     // ---- Reflected fields
@@ -240,6 +250,9 @@ private:
     // ---- Run-time state
     float m_skipTime = 0.0f;
     float m_restoredSkipProgress = 0.0f;
+    bool m_skipHeldBack = false;
+    bool m_skipReady = false;
+    bool m_skipLookSet = false;
     std::weak_ptr<CHierarchyObject> m_attachedMinigame;
     std::shared_ptr<cHudModeManager> m_modeManagers[4];
     std::shared_ptr<cHudModeManager> m_currentMode;

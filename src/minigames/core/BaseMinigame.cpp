@@ -500,11 +500,17 @@ void CBaseMinigame::RequestSkip()
     const std::shared_ptr<CHUD> hud = GetHud();
     if (hud && IsHudOfOwnScene(*hud))
         return;
-    if (m_customCursor)
-        return;
-    if (const std::shared_ptr<CInventory> inventory = GetInventory(); inventory && inventory->GetPickedItem())
+    if (SkipHeldBack())
         return;
     InvokeSkip();
+}
+
+bool CBaseMinigame::SkipHeldBack() const
+{
+    if (m_customCursor)
+        return true;
+    const std::shared_ptr<CInventory> inventory = GetInventory();
+    return inventory && inventory->GetPickedItem();
 }
 
 void CBaseMinigame::DebugSkip()
@@ -743,6 +749,9 @@ void CBaseMinigame::Update(float timeStep)
     const bool keysSpent = std::exchange(m_skipKeysSpent, false);
     if (IsInspectionOnly() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud || keysSpent)
         return;
+    // The skip button's picture follows whether this minigame takes a skip now.
+    if (const std::shared_ptr<CHUD> hud = GetHud())
+        hud->SetSkipHeldBack(SkipHeldBack());
     const std::shared_ptr<IInput> input = Input();
     if (!input)
         return;

@@ -120,6 +120,10 @@ public:
     void RequestSkip() override;
     // RequestSkip with the developer setting (cheats) only.
     void DebugSkip();
+    // Whether a skip asked for now is turned down: a custom cursor (a piece
+    // in hand) or an inventory item held. The HUD's skip button is dimmed
+    // meanwhile.
+    bool SkipHeldBack() const;
     void ToggleGuidelines() override;
     void ShowGuidelines(bool show);
     // The HUD (or the inventory) while the minigame may use it: empty with

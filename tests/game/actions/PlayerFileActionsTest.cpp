@@ -351,4 +351,42 @@ TEST_F(PlayerFileActionsTest, WhenTheFolderCannotBeMadeNothingIsWritten)
     EXPECT_EQ(PlayerFiles(), std::vector<std::string>{"Documents"});
     EXPECT_EQ(ReadFile(Documents()), "the player's own file");
 }
+
+// A wallpaper tells content whether it was written: its "On Saved Actions"
+// fire when the file is there, its "On Failed Actions" when nothing could be
+// written (a documents "folder" that is a file), one or the other, once.
+TEST_F(PlayerFileActionsTest, AWallpaperFiresItsSavedOrItsFailedActions)
+{
+    struct SCase
+    {
+        const char* what;
+        bool folderIsAFile;
+        const char* background;
+        const char* logo;
+        bool saved;
+    };
+    const SCase cases[] = {{"composed", false, "walls/flat.png", "logos/half.png", true},
+                           {"copied", false, "walls/stone.dds", "", true},
+                           {"an unreadable background", false, "walls/missing.png", "logos/half.png", false},
+                           {"composed, no folder", true, "walls/flat.png", "logos/half.png", false},
+                           {"copied, no folder", true, "walls/stone.dds", "", false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Documents());
+        if (c.folderIsAFile)
+            WriteFile(Documents(), "the player's own file");
+        const auto action = Wallpaper(c.background, c.logo, "3");
+        Recorder("Saved", Make("On Saved Actions", "CHierarchyObject", action));
+        Recorder("Failed", Make("On Failed Actions", "CHierarchyObject", action));
+        TakeFlowJournal();
+        EXPECT_EQ(Fire(action), c.saved);
+        std::vector<std::string> fired;
+        for (const std::string& line : TakeFlowJournal())
+            if (line.rfind("fire ", 0) == 0)
+                fired.push_back(line);
+        EXPECT_EQ(fired, std::vector<std::string>{c.saved ? "fire Saved" : "fire Failed"});
+        EXPECT_EQ(fs::is_directory(Documents()) && !fs::is_empty(Documents()), c.saved);
+    }
+}
 } // namespace
