@@ -181,6 +181,8 @@ TEST(DemoStudy, TheReliefWonAfterAContinueEndsItsRunOnceWithoutAnError)
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
+    // The way there takes the console's "hall".
+    folder.AddDeveloperSwitch();
     const std::vector<std::string> headless = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
                                                "1/64"};
     std::vector<int> arrangement;
