@@ -262,11 +262,6 @@ void CBaseMinigame::FinishGame()
         return;
     }
     m_finishDue = false;
-    // A board finished while its start is not reported (loaded in a zoom,
-    // finished by the content after a leave) reports it first: its Finish
-    // game event is never lost. The play-through finishes without either.
-    if (!m_startReported && !IsPlayThroughFastForward())
-        ReportStart();
     ReleaseHud(false);
     const bool skipped = m_skipped;
     m_active = false;

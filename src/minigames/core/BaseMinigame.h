@@ -272,8 +272,7 @@ protected:
     // A finish that comes while a save plays the scene out, or in the fast
     // forward after the board was left, waits ("Finish due", kept by a
     // save): it runs, once, with its actions and game events, at the first
-    // frame the board runs again. A finish whose start is not reported (a
-    // board loaded in a zoom) reports the start first.
+    // frame the board runs again.
     bool IsFinishDue() const { return m_finishDue; }
 
 private:

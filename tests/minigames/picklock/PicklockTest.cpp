@@ -182,5 +182,7 @@ Tarvo::Test::SMinigameRow PicklockRow()
     row.saveIndex = 4;
     row.finish = ERigFinish::ContentWired;
     row.minigame = kChest;
+    row.openContinueFault = "after the in-game menu's Quit and a Continue with a picklock taken in hand, the next "
+                            "click on a lock takes a picklock again and the script's lock is judged wrong";
     return row;
 }

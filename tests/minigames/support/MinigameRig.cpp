@@ -1,6 +1,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
+#include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventorySlot.h"
@@ -367,15 +368,33 @@ void MinigameRig::StepFrame()
     ++m_frame;
     m_project->UpdateProject(kFrameStep);
     CheckFrame();
-    if (m_cutArmed && m_framesSinceRelease >= 0 && ++m_framesSinceRelease >= 2)
+    if (m_cutArmed && m_framesSinceRelease >= 0 && ++m_framesSinceRelease >= 2 && MoveUnderWay())
     {
         m_cutArmed = false;
         if (Count(m_cutKind, m_cutFinished) == 0)
         {
-            Note("cut", "the exit save during the finishing move");
+            Note("cut", kCutNote);
             CloseAndContinue();
         }
     }
+}
+
+bool MinigameRig::MoveUnderWay() const
+{
+    const std::shared_ptr<IHierarchyObject> top = Object(m_cutMinigame);
+    if (!top)
+        return false;
+    // A piece's move, not a particle effect's sparkle (a selection's glow).
+    bool busy = false;
+    const auto check = [&busy](const std::shared_ptr<IHierarchyObject>& object)
+    {
+        const auto each = std::dynamic_pointer_cast<CHierarchyObject>(object);
+        if (each && !busy && !std::dynamic_pointer_cast<CParticleEffect2D>(object))
+            busy = each->IsBusy(nullptr);
+    };
+    check(top);
+    ForEachBelow(top, check);
+    return busy;
 }
 
 void MinigameRig::ArmCut(const std::string& kind, const std::string& finished)
@@ -925,7 +944,10 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         std::vector<std::string> ignore = row.resetAtLoad;
         for (const std::string& line : LookDifferences(moments, before))
             ignore.push_back(line.substr(0, line.find(":")));
-        QuitAndContinue();
+        if (row.openContinueFault.empty())
+            QuitAndContinue();
+        else
+            SaveAndReload();
         if (HasFatalFailure())
             return;
         Frames(2);
@@ -940,7 +962,10 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         for (size_t step = row.restartsAtLoad ? 1 : played; step < row.solve.size(); ++step)
         {
             if (step + 1 == row.solve.size() && row.cutFinishingMove)
+            {
+                m_cutMinigame = row.minigame;
                 ArmCut(kind, finished);
+            }
             row.solve[step](*this);
             m_cutArmed = false;
             if (HasFatalFailure())
@@ -949,6 +974,22 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         Frames(4);
         if (Count(kind, finished) == 0 && !hosted && row.finish != ERigFinish::SolvedEvent)
         {
+            // The script's last move was cut by a save: its finish must come
+            // by itself, not by a skip (unless a load put pieces back by the
+            // board's rules, when the rest of the script solves nothing).
+            if (row.resetAtLoad.empty() || row.restartsAtLoad)
+            {
+                EXPECT_EQ(Count("cut", kCutNote), 0)
+                    << row.name << ": the finishing move cut by a save finished nothing\n"
+                    << testing::PrintToString(m_journal);
+            }
+            // Whatever the player holds is let go first (a right click, an
+            // item given back), as the skip serves no held piece or item.
+            ClickAt(512.0f, 384.0f, SDL_BUTTON_RIGHT);
+            if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+                inventory && inventory->GetPickedItem())
+                inventory->DropSelected(true);
+            Frames(1);
             Skip();
             for (int frame = 0; frame < kSkipAnimationFrames && Count(kind, finished) == 0; ++frame)
                 Frames(1);

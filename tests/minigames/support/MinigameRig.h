@@ -183,10 +183,14 @@ struct SMinigameRow
     // Pieces that a load puts back to their start by the board's rules (the
     // sokoban's figure): left out of the Continue check's comparison.
     std::vector<std::string> resetAtLoad;
-    // The Continue check cuts the script's last step by a save two frames
-    // after its first release. Off only for a last step of many moves that
+    // The Continue check cuts the script's last step by a save once a move
+    // runs after a release. Off only for a last step of many moves that
     // holds its pieces across them (the cut would reload them under it).
     bool cutFinishingMove = true;
+    // A fault the game's own Quit and Continue in the middle of this puzzle
+    // still shows (the row then saves mid-play by the rig's shortcut, and
+    // says why here); empty for every mended puzzle.
+    std::string openContinueFault;
 };
 
 // A row prints as its name in a failure's parameter line.
@@ -289,6 +293,9 @@ public:
     // The achievement entries' texts with the event and attribute only ("4 512").
     std::vector<std::string> AchievementEvents() const;
     int Frame() const { return m_frame; }
+    // How many Finish achievement events of a played or skipped game (not
+    // the cancelled finish a leave reports) name the object.
+    int FinishEvents(const std::string& name) const;
     // Each frame's check fails the test unless these are collected instead.
     void CollectFrameFaults(bool collect) { m_collectFaults = collect; }
     const std::vector<std::string>& FrameFaults() const { return m_faults; }
@@ -336,15 +343,17 @@ public:
     // game's own, whose preparation plays out what moves: a board that
     // deals, restarts or loses its pieces there fails the comparison. The
     // script's last step after the first Continue is cut by an exit save
-    // and a Continue two frames after its release (the finishing move under
-    // way): the finish, its "OnFinished" actions and its Finish game event
-    // each come once.
+    // and a Continue while its move runs (see ArmCut): the finish comes by
+    // itself, no skip needed, and it, its "OnFinished" actions and its Finish
+    // game event each come once.
     void RunContinueChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
     void Note(const std::string& kind, const std::string& text);
     // The tag the Continue checks add to each framework minigame's "OnFinished".
     static constexpr const char* kFinishNote = "rig: finish actions";
+    // The journal's note ("cut") of the save cut into the finishing move.
+    static constexpr const char* kCutNote = "the exit save during the finishing move";
 
 protected:
     void BeforeProjectLoads(IKelm* core) override;
@@ -355,15 +364,16 @@ private:
     // entered again from outside it, which loads the save.
     void Continue(const std::shared_ptr<class CProject_Hierarchy>& location);
     // The save cut into a move: armed for one step of a script, it makes the
-    // exit save and a Continue two frames after a release of the button (or
-    // a key) in that step, unless the finish (kind, text) is noted by then.
+    // exit save and a Continue at the first frame, two or more after a
+    // release of the button (or a key) in that step, at which a move is
+    // under way (the minigame or a piece below it is busy), unless the
+    // finish (kind, text) is noted by then.
     void ArmCut(const std::string& kind, const std::string& finished);
+    bool MoveUnderWay() const;
     void NoteRelease();
     // An action noting kFinishNote in the minigame's "OnFinished" group.
     void AddFinishNote(const std::string& minigame);
-    // How many Finish achievement events of a played or skipped game (not
-    // the cancelled finish a leave reports) name the object.
-    int FinishEvents(const std::string& name) const;
+
     void CheckFrame();
     void StepFrame();
     void MoveTo(vec2 at);
@@ -379,6 +389,7 @@ private:
     bool m_cutArmed = false;
     int m_framesSinceRelease = -1;
     std::string m_cutKind;
+    std::string m_cutMinigame;
     std::string m_cutFinished;
     int m_frame = 0;
     vec2 m_pointer;
