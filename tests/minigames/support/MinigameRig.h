@@ -9,6 +9,9 @@
 // library is made and loaded as the application does, before the project
 // loads; cheats are on; the process clock is manual and moves 1/64 s before
 // each of the 1/64 s frames; SeedRandom(seed) runs before the first frame.
+// Saves are on and the player's folder lies below the test's own folder
+// (the user's data folder is moved there). After StartNewGame the next Boot
+// starts at the project's main menu and enters the puzzle as a new game.
 //
 // Verbs: SDL mouse and key events at the screen point of an object's global
 // centre (CBaseScene2D::SceneToScreen), one frame between the steps.
