@@ -944,10 +944,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         std::vector<std::string> ignore = row.resetAtLoad;
         for (const std::string& line : LookDifferences(moments, before))
             ignore.push_back(line.substr(0, line.find(":")));
-        if (row.openContinueFault.empty())
-            QuitAndContinue();
-        else
-            SaveAndReload();
+        QuitAndContinue();
         if (HasFatalFailure())
             return;
         Frames(2);

@@ -190,10 +190,6 @@ struct SMinigameRow
     // runs after a release. Off only for a last step of many moves that
     // holds its pieces across them (the cut would reload them under it).
     bool cutFinishingMove = true;
-    // A fault the game's own Quit and Continue in the middle of this puzzle
-    // still shows (the row then saves mid-play by the rig's shortcut, and
-    // says why here); empty for every mended puzzle.
-    std::string openContinueFault;
 };
 
 // A row prints as its name in a failure's parameter line.
