@@ -234,6 +234,10 @@ void CSwitchableField::OnPropertyChange(const std::shared_ptr<CClassField>& fiel
 void CSwitchableField::FastForward()
 {
     CGameObject::FastForward();
+    // Only the play-through's pass switches the field to its solution; any
+    // other fast forward (a save, a leave) only ends what runs.
+    if (!BlocksFastForward())
+        return;
     if (m_validObjects.empty())
     {
         TARVO_LOG_ERROR(1, "No Valid Positions in %s!", GetFullName().c_str());

@@ -27,6 +27,8 @@ TARVO_IMPLEMENT_CLASS(CCipherSlideField2, 0)
 namespace
 {
 constexpr const char* kWheelOnSolved = "OnSolved";
+// The fast-forward reason bit of the automatic play-through's rewind pass.
+constexpr int kRewindPass = 8;
 // Below two symbols a second the wheel snaps.
 constexpr float kWheelSnapSymbols = 2.0f;
 // Each symbol boundary passed keeps this part of the speed.
@@ -264,7 +266,13 @@ void CCipherSlideField2::Update(float timeStep)
     }
     if (IsSolved() && std::fabs(m_velocity) < 0.001f)
     {
-        if (!m_announced)
+        // A spin that a save's (or a leave's) fast forward brings to rest is
+        // announced by the next frame that runs (after the load), not inside
+        // the save; the play-through's pass announces at once.
+        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        const bool settling = hierarchy && hierarchy->IsFastForwarding() && !IsFastForwardPending() &&
+                              (hierarchy->GetFastForwardReason() & kRewindPass) == 0;
+        if (!m_announced && !settling)
         {
             m_announced = true;
             FireTrigger(kWheelOnSolved);
@@ -330,19 +338,34 @@ bool CCipherSlideField2::IsSolved() const
 
 bool CCipherSlideField2::IsFastForwardPending() const
 {
-    constexpr int kRewindPassBit = 8;
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPassBit) != 0 && !IsSolved();
+    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPass) != 0 && !IsSolved();
+}
+
+bool CCipherSlideField2::IsSpinning() const
+{
+    return !m_pressed && m_velocity != 0.0f;
 }
 
 bool CCipherSlideField2::IsBusy() const
 {
-    return IsFastForwardPending() || CGameObject::IsBusy();
+    return IsFastForwardPending() || IsSpinning() || CGameObject::IsBusy();
 }
 
 void CCipherSlideField2::FastForward()
 {
     CGameObject::FastForward();
+    // Only the play-through's pass turns the wheel to its solution; any other
+    // fast forward (a save, a leave) only lets a spin run to its rest, as the
+    // frames would have.
+    if (!IsFastForwardPending())
+    {
+        constexpr float kStep = 1.0f / 64.0f;
+        constexpr int kMaxSteps = 64 * 60;
+        for (int step = 0; step < kMaxSteps && IsSpinning(); ++step)
+            Update(kStep);
+        return;
+    }
     if (m_valid.empty())
     {
         TARVO_LOG_ERROR(1, "No Valid Positions in %s!", GetFullName().c_str());

@@ -73,9 +73,11 @@ public:
     // The play-through's rewind pass (fast-forward reason bit 3) is under way
     // and the wheel is not solved: the pass must not go past it.
     bool IsFastForwardPending() const;
+    // A spin under way (not held, still turning).
+    bool IsSpinning() const;
 
     // ---- Overrides
-    // Busy while IsFastForwardPending, else as the base answers.
+    // Busy while IsFastForwardPending or spinning, else as the base answers.
     bool IsBusy() const override;
     using CGameObject::IsBusy;
     void FastForward() override;

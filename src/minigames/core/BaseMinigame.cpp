@@ -77,6 +77,7 @@ bool CBaseMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassField("", "FirstTimeStarted", &C::m_firstTimeStarted)), kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Finished", &C::m_finished)), kStateFlags);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Finish due", &C::m_finishDue)), kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Dont touch HUD", &C::m_dontTouchHud)), kStateFlags);
     type->AddField(CreateClassField("", "Minigame Time", &C::m_minigameTime));
     type->AddField(CreateClassField("", "Minigame Advanced Time", &C::m_advancedTime));
@@ -212,6 +213,47 @@ void CBaseMinigame::LaunchGame()
     }
 }
 
+bool CBaseMinigame::IsPlayThroughFastForward() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsFastForwarding() &&
+           (hierarchy->GetFastForwardReason() & kPlayThroughFastForward) != 0;
+}
+
+bool CBaseMinigame::IsSaveFastForward() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsFastForwarding() && (hierarchy->GetFastForwardReason() & kSaveFastForward) != 0;
+}
+
+bool CBaseMinigame::FinishWaits() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsFastForwarding() || IsPlayThroughFastForward())
+        return false;
+    // While a save plays the location out, or a leave's fast forward runs
+    // after the board was left: the finish, its actions and its game events
+    // come at the first frame the board runs again (after the load).
+    return IsSaveFastForward() || !m_startReported;
+}
+
+void CBaseMinigame::RunDueFinish()
+{
+    if (!m_finishDue)
+        return;
+    if (!m_active || m_finished)
+    {
+        m_finishDue = false;
+        return;
+    }
+    if (FinishWaits() || IsInspectionOnly())
+        return;
+    m_finishDue = false;
+    TARVO_LOG_INFO(1, "Minigame %s finishes now: its finish came while the game was saved or loaded",
+                   GetName().c_str());
+    FinishGame();
+}
+
 void CBaseMinigame::FinishGame()
 {
     if (!m_active || m_finished)
@@ -221,6 +263,12 @@ void CBaseMinigame::FinishGame()
         m_finishDuringLaunch = true;
         return;
     }
+    if (FinishWaits())
+    {
+        m_finishDue = true;
+        return;
+    }
+    m_finishDue = false;
     ReleaseHud(false);
     const bool skipped = m_skipped;
     m_active = false;
@@ -723,6 +771,7 @@ void CBaseMinigame::FastForward()
 void CBaseMinigame::Update(float timeStep)
 {
     CGameObject::Update(timeStep);
+    RunDueFinish();
     if (!m_tasks.empty())
     {
         // Every task present now is advanced once; those that report

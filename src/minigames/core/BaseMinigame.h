@@ -264,6 +264,20 @@ protected:
     void SetStartReported(bool reported) { m_startReported = reported; }
     // The minigame is part of the HUD (lies below it): it never takes the HUD.
     bool IsHudOfOwnScene(const CHUD& hud) const;
+    // The reasons a scene is fast-forwarded for (bits of
+    // IHierarchy::GetFastForwardReason): a save's preparation, and the
+    // automatic play-through. A save's fast forward only settles what moves
+    // (flights, fades, turns); it never deals, restarts, solves or removes a
+    // board's pieces. Only the play-through may put a board right.
+    static constexpr int kSaveFastForward = 1;
+    static constexpr int kPlayThroughFastForward = 8;
+    bool IsPlayThroughFastForward() const;
+    bool IsSaveFastForward() const;
+    // A finish that comes while a save plays the scene out, or in the fast
+    // forward after the board was left, waits ("Finish due", kept by a
+    // save): it runs, once, with its actions and game events, at the first
+    // frame the board runs again.
+    bool IsFinishDue() const { return m_finishDue; }
 
 private:
     void ScriptOnOpenDialog() { OnOpenDialog(); }
@@ -275,12 +289,15 @@ private:
     void RecordFlights();
     // Puts the pieces of the moves a save cut at their ends (no move runs).
     void LandCutFlights();
+    bool FinishWaits() const;
+    void RunDueFinish();
 
     // ---- Reflected
     bool m_active = false;
     bool m_firstTimeInitialized = true;
     bool m_firstTimeStarted = true;
     bool m_finished = false;
+    bool m_finishDue = false;
     bool m_dontTouchHud = false;
     float m_minigameTime = 60.0f;
     float m_advancedTime = 90.0f;

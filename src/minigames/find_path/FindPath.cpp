@@ -88,6 +88,9 @@ bool CFindPathMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Move Sound", &C::m_moveSound)),
                                        kFieldFileName),
                        kFindPathSoundFilter);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Walked route", &C::m_savedRoute)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Reached checkpoints", &C::m_savedReached)),
+                    kFieldReadOnly);
     type->AddFunction(CreateFunctionDef(kFindPathDragStart, &C::OnMapDragStart, 0));
     type->AddFunction(CreateFunctionDef(kFindPathDragEnd, &C::OnMapDragEnd, 0));
     type->AddFunction(CreateFunctionDef(kFindPathDragUpdate, &C::OnMapDragUpdate, 0));
@@ -234,6 +237,7 @@ void CFindPathMinigame::OnMapDragUpdate(const SEventCallInfo& /*info*/, SDragGes
             m_reached.push_back(current);
             m_committed.insert(m_committed.end(), m_dragSegments.begin(), m_dragSegments.end());
             m_dragSegments.clear();
+            KeepRoute();
             if (!m_moveSound.empty())
                 PlaySound(m_moveSound);
         }
@@ -317,9 +321,68 @@ void CFindPathMinigame::EnterLocation()
         ShowSolvedPath();
         return;
     }
-    // A game restored unfinished has no run state: it starts from the start point.
     if (IsFirstTimeInitialized() && m_anchor.expired())
         SetUpRoute();
+    // A game restored unfinished goes on from its last checkpoint.
+    if (m_committed.empty() && m_reached.empty() && RestoreRoute())
+        RefreshPathMeshes();
+}
+
+void CFindPathMinigame::KeepRoute()
+{
+    m_savedRoute.clear();
+    m_savedReached.clear();
+    for (const std::shared_ptr<SPathSegment>& segment : m_committed)
+    {
+        const std::shared_ptr<CPathpoint> from = segment->from.lock();
+        const std::shared_ptr<CPathpoint> to = segment->to.lock();
+        if (!from || !to)
+            continue;
+        m_savedRoute.emplace_back(from->GetGUID());
+        m_savedRoute.emplace_back(to->GetGUID());
+    }
+    for (const std::weak_ptr<CPathpoint>& link : m_reached)
+        if (const std::shared_ptr<CPathpoint> point = link.lock())
+            m_savedReached.emplace_back(point->GetGUID());
+}
+
+bool CFindPathMinigame::RestoreRoute()
+{
+    if (m_savedReached.empty() || m_savedRoute.size() % 2 != 0)
+        return false;
+    std::vector<std::shared_ptr<SPathSegment>> route;
+    std::vector<std::weak_ptr<CPathpoint>> reached;
+    for (size_t i = 0; i < m_savedRoute.size(); i += 2)
+    {
+        const std::shared_ptr<CPathpoint> from = m_savedRoute[i].lock();
+        const std::shared_ptr<CPathpoint> to = m_savedRoute[i + 1].lock();
+        if (!from || !to)
+        {
+            TARVO_LOG_ERROR(1, "Find path minigame '%s': its saved route names a path point that is gone; it "
+                               "starts again from the start point",
+                            GetFullName().c_str());
+            return false;
+        }
+        route.push_back(std::make_shared<SPathSegment>(SPathSegment{from, to}));
+    }
+    for (reference_ptr<CPathpoint>& link : m_savedReached)
+    {
+        const std::shared_ptr<CPathpoint> point = link.lock();
+        if (!point)
+        {
+            TARVO_LOG_ERROR(1, "Find path minigame '%s': a saved checkpoint is gone; it starts again from the "
+                               "start point",
+                            GetFullName().c_str());
+            return false;
+        }
+        reached.push_back(point);
+    }
+    m_committed = std::move(route);
+    m_reached = std::move(reached);
+    m_anchor = m_reached.back();
+    m_current = m_anchor;
+    m_previous = m_anchor;
+    return true;
 }
 
 void CFindPathMinigame::OnLoad()

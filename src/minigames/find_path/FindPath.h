@@ -24,9 +24,12 @@
 // route whenever its location is entered.
 //
 // Path point positions are read parent-relative and used as points of the
-// minigame's local space (content places them as its children). The run
-// state is not saved: a game restored unfinished starts again from the start
-// point when its location is entered.
+// minigame's local space (content places them as its children). The route
+// committed so far ("Walked route", the walked connections as pairs of
+// points) and the reached checkpoints ("Reached checkpoints") are kept by a
+// save: a game restored unfinished goes on from its last checkpoint with the
+// route drawn up to it (what was drawn since, not committed, is dropped, as a
+// release would drop it).
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -101,6 +104,10 @@ private:
     void FillPathMeshes();
     void RefreshPathMeshes() { FillPathMeshes(); }
     vec2 PointerOf(const SDragGestureEventInfo& drag) const;
+    // The committed route and the reached checkpoints into the saved fields,
+    // and back (false, with nothing changed, when they name no whole route).
+    void KeepRoute();
+    bool RestoreRoute();
 
     bool m_tracing = false;
     vec2 m_pointer;
@@ -123,6 +130,9 @@ private:
     std::vector<std::shared_ptr<SPathSegment>> m_committed;
     std::vector<std::shared_ptr<SPathSegment>> m_dragSegments;
     std::vector<std::weak_ptr<CPathpoint>> m_reached;
+    // Saved: the committed route as pairs of points, the reached checkpoints.
+    std::vector<reference_ptr<CPathpoint>> m_savedRoute;
+    std::vector<reference_ptr<CPathpoint>> m_savedReached;
 };
 
 void RegisterFindPathClasses();

@@ -462,7 +462,13 @@ void CGrogMinigame::FinishGame()
 void CGrogMinigame::FastForward()
 {
     // The automatic play-through finishes the puzzle without a solved game
-    // for the achievements.
+    // for the achievements; any other fast forward (a save, a leave) only
+    // settles what moves.
+    if (!IsPlayThroughFastForward())
+    {
+        CBaseMinigame::FastForward();
+        return;
+    }
     const bool reported = IsStartReported();
     SetStartReported(false);
     FinishGame();

@@ -704,6 +704,15 @@ void CMemoGateMinigame::FinishGame()
 void CMemoGateMinigame::FastForward()
 {
     CBaseMinigame::FastForward();
+    if (!IsPlayThroughFastForward())
+    {
+        // A save or a leave only plays out what runs: the queued script to
+        // its end (a win script finishes the gate). The gems, their deal and
+        // where they lie stay as the player left them.
+        constexpr float kWholeScript = 1.0e6f;
+        ProcessCommands(kWholeScript);
+        return;
+    }
     DestroyGems();
     m_commands.clear();
     FireActionsOfProperty(kInCodeReset);
@@ -711,6 +720,18 @@ void CMemoGateMinigame::FastForward()
 
 bool CMemoGateMinigame::IsBusy(float* time) const
 {
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsFastForwarding() && !IsPlayThroughFastForward())
+    {
+        // Outside the play-through only a running script is played out.
+        if (!m_commands.empty())
+        {
+            if (time)
+                *time = 0.0f;
+            return true;
+        }
+        return CBaseMinigame::IsBusy(time);
+    }
     if (const_cast<CMemoGateMinigame*>(this)->IsActive() && !GetGems().empty())
     {
         if (time)

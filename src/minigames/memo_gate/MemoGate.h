@@ -15,7 +15,9 @@
 // while the queue is busy is dropped. All gems home: the win script plays
 // the good and disappear effects, hides the gems over "Appear Effect Time"
 // and finishes. "GemsReady" fires when a deal has been shown, "InCodeReset"
-// when a fast forward wiped the gems.
+// when the automatic play-through's fast forward wiped the gems; any other
+// fast forward (a save, a leave) only runs the queued script to its end and
+// keeps the gems and their deal.
 //
 // CMemoGem: a panel that, with "Use Simple Physics" on and while free, runs
 // the gem physics step (gravity, bounces off the boundary's edges with "Speed

@@ -247,6 +247,37 @@ void CPicklockMinigame::ResetCursor()
     ClearInputRestriction();
 }
 
+void CPicklockMinigame::TakeBackHeldPicklock()
+{
+    if (IsActive() && m_picklockState == kInHand)
+        TakePicklockInHand();
+}
+
+void CPicklockMinigame::EnterLocation()
+{
+    CBaseMinigame::EnterLocation();
+    if (!GetZoomContent())
+        TakeBackHeldPicklock();
+}
+
+void CPicklockMinigame::OnZoomShowed()
+{
+    CBaseMinigame::OnZoomShowed();
+    TakeBackHeldPicklock();
+}
+
+void CPicklockMinigame::LeaveLocation()
+{
+    // The leave withdraws the cursor and the input restriction, which belong
+    // to the running location; the picklock stays in hand, so that a save
+    // (whose preparation leaves the location) writes it so and the player
+    // finds it in hand after a Continue, as before the save.
+    const bool held = IsActive() && m_picklockState == kInHand;
+    CBaseMinigame::LeaveLocation();
+    if (held)
+        m_picklockState = kInHand;
+}
+
 void RegisterPicklockClasses()
 {
     CPicklockMinigame::GetStaticTypeInfo();

@@ -8,7 +8,9 @@
 // "LockWasOpened" when the lock gives. A click on another lock fires that
 // pair's event; when it has actions the picklock counts as in the wrong lock.
 // The minigame never finishes by itself: content ends it (or a skip does).
-// A dialog opening drops a picklock in hand.
+// A dialog opening drops a picklock in hand; leaving the location (a save's
+// leave among them) keeps it in hand, and it is the cursor again when the
+// minigame is entered again (after a load too).
 //
 // A "Picklock index" outside 0 to 2 (content can set it) makes every
 // operation that uses it do nothing; "PL1Inserted" to "PL3Inserted" with a
@@ -57,6 +59,9 @@ public:
     void ResetCursor() override;
     void InitializeGame() override;
     void StartGame() override {}
+    void EnterLocation() override;
+    void LeaveLocation() override;
+    void OnZoomShowed() override;
 
 private:
     static bool IsLockIndex(int index) { return index >= 0 && index < kLockCount; }
@@ -69,6 +74,9 @@ private:
     // input restriction withdrawn, the good-lock sound.
     void SeatPicklock(int index);
     void RestrictInputToLocks();
+    // A picklock kept in hand over a leave (or saved so) becomes the cursor
+    // again, with the input restricted to the locks.
+    void TakeBackHeldPicklock();
     void ClearInputRestriction();
     void PlayNamedSound(const std::string& sound);
     void PL1Inserted() { InsertPicklock(0); }

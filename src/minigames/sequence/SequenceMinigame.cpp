@@ -1,5 +1,6 @@
 #include "minigames/sequence/SequenceMinigame.h"
 
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "objects/Scenario.h"
@@ -168,6 +169,14 @@ void CSequenceMinigame::OnLoad()
     {
         std::string problem;
         m_playable = BindSelected(problem);
+        // The player sees the tune again before the attempt goes on at its
+        // kept step: no bell takes a click until the show has played.
+        if (m_playable && IsActive() && !IsFinished())
+        {
+            SetSequenceInput(false);
+            m_showPending = true;
+            m_settleAfterLoad = true;
+        }
     }
 }
 
@@ -187,7 +196,15 @@ void CSequenceMinigame::UnhookScenarios()
 
 void CSequenceMinigame::ShowSequence()
 {
-    if (!IsActive() || m_elements.empty())
+    if (!IsActive())
+        return;
+    // Bound again when the objects were loaded after the minigame.
+    if ((m_elements.empty() || m_scenarios.empty() || !m_scenarios.front().lock()) && m_selected.lock())
+    {
+        std::string problem;
+        m_playable = BindSelected(problem);
+    }
+    if (m_elements.empty() || m_scenarios.empty())
         return;
     const std::shared_ptr<CScenario> first = m_scenarios.front().lock();
     if (!first)
@@ -293,6 +310,15 @@ void CSequenceMinigame::Update(float timeStep)
     CBaseMinigame::Update(timeStep);
     if (!IsActive())
         return;
+    if (m_settleAfterLoad)
+    {
+        // A ring the save cut is played to its end before the show.
+        m_settleAfterLoad = false;
+        UnhookScenarios();
+        for (const std::weak_ptr<CScenario>& entry : m_scenarios)
+            if (const std::shared_ptr<CScenario> scenario = entry.lock(); scenario && scenario->IsPlaying())
+                scenario->FastForward();
+    }
     if (m_countdown != 0.0f)
     {
         m_countdown -= timeStep;
@@ -338,8 +364,11 @@ void CSequenceMinigame::ResetGame()
 bool CSequenceMinigame::IsBusy(float* time) const
 {
     // Only while it plays: a finished puzzle keeps its step but holds
-    // nothing up.
-    if (IsMinigameActive() && (IsAnyScenarioPlaying() || m_sequenceStep != 0))
+    // nothing up. A save or a leave only waits for the playing scenarios;
+    // only the play-through puts a begun attempt back.
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const bool settleOnly = hierarchy && hierarchy->IsFastForwarding() && !IsPlayThroughFastForward();
+    if (IsMinigameActive() && (IsAnyScenarioPlaying() || (m_sequenceStep != 0 && !settleOnly)))
     {
         if (time)
             *time = kSequenceBusyTime;
@@ -351,7 +380,7 @@ bool CSequenceMinigame::IsBusy(float* time) const
 void CSequenceMinigame::FastForward()
 {
     CBaseMinigame::FastForward();
-    if (m_sequenceStep != 0)
+    if (m_sequenceStep != 0 && IsPlayThroughFastForward())
     {
         ResetGame();
         m_sequenceStep = 0;

@@ -15,7 +15,10 @@
 // Malformed content (no sequence list, a list without objects, "Used Count"
 // below 1, an object without scenario) logs an error naming the minigame at
 // the start; such a minigame never finishes by itself, a skip still works.
-// The attempt ("Sequence Step", "Selected Sequence") survives a save.
+// The attempt ("Sequence Step", "Selected Sequence") survives a save (whose
+// fast forward only lets the playing scenarios end; the automatic
+// play-through's puts a begun attempt back); after a load the tune is shown
+// again before the bells take input, and the attempt goes on at its step.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -111,6 +114,8 @@ private:
 
     bool m_showing = false;
     bool m_showPending = false;
+    // Set by a load: the first update ends the rings still playing.
+    bool m_settleAfterLoad = false;
     bool m_allCorrect = true;
     // The content makes a puzzle: only then can it be solved by play.
     bool m_playable = false;

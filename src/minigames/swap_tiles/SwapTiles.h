@@ -307,6 +307,28 @@ public:
         if (const std::shared_ptr<Owner> owner = GetOwner(); owner && owner->IsSolved())
             owner->FinishGame();
     }
+    // A glide under way is busy; a fast forward (a save's) lands it on its
+    // target, as its last frame would, so that no tile is saved between cells.
+    bool IsBusy(float* time) const override
+    {
+        if (m_motion.moving)
+        {
+            if (time)
+                *time = 0.0f;
+            return true;
+        }
+        return CPanel::IsBusy(time);
+    }
+    using CPanel::IsBusy;
+    void FastForward() override
+    {
+        CPanel::FastForward();
+        constexpr float kWholeGlide = 1.0e6f;
+        if (!m_motion.Advance(*this, kWholeGlide))
+            return;
+        if (const std::shared_ptr<Owner> owner = GetOwner(); owner && owner->IsSolved())
+            owner->FinishGame();
+    }
     void DragStart(SDragGestureEventInfo* info) override
     {
         if (TileDragStart(static_cast<Self&>(*this)))

@@ -209,14 +209,20 @@ TEST_F(CheckConditionsMinigameTest, AnUnresolvedSymbolEndsTheSwitchAtOnceWithAnE
     EXPECT_EQ(Field("F6")->GetCurrentPosition(), 0) << "the next click switches again";
 }
 
-TEST_F(CheckConditionsMinigameTest, FastForwardShowsTheFirstValidSymbol)
+TEST_F(CheckConditionsMinigameTest, ThePlayThroughsFastForwardShowsTheFirstValidSymbol)
 {
     Start(CheckScene(true));
     const LogCapture log;
-    Field("F1")->FastForward();
+    // A save's fast forward leaves the field as the player set it.
+    Field("F1")->GetHierarchy()->FastForward(1);
+    EXPECT_EQ(Field("F1")->GetCurrentPosition(), 0);
+    constexpr int kPlayThrough = 8;
+    Field("F1")->GetHierarchy()->FastForward(kPlayThrough);
     EXPECT_EQ(Field("F1")->GetCurrentPosition(), 2);
     EXPECT_TRUE(Field("F1")->IsSolved());
-    EXPECT_EQ(Notes(log), (std::vector<std::string>{"F1 OnSwitchSymbol", "F1 OnSymbolSwitched", "F1 OnSolved"}));
+    // The pass puts every unsolved field right, F1 first.
+    EXPECT_EQ(Notes(log), (std::vector<std::string>{"F1 OnSwitchSymbol", "F1 OnSymbolSwitched", "F1 OnSolved",
+                                                    "F2 OnSwitchSymbol", "F2 OnSymbolSwitched", "F2 OnSolved"}));
     EXPECT_EQ(Find<CHierarchyObject2D>("S02")->GetGlobalPosition(), Field("F1")->GetGlobalPosition());
 }
 } // namespace CheckConditionsMinigameTests

@@ -289,7 +289,9 @@ TEST_F(FindPathTest, ASkipDrawsTheSpecialRouteAndEveryCheckpointThenFinishes)
     EXPECT_EQ(Game()->GetReachedCheckpoints().size(), 1u);
 }
 
-TEST_F(FindPathTest, AGameRestoredUnfinishedIsTracedFromTheStart)
+// The route up to the checkpoint and the checkpoint itself survive a save:
+// the restored game is traced on from the checkpoint, not from the start.
+TEST_F(FindPathTest, AGameRestoredUnfinishedGoesOnFromItsLastCheckpoint)
 {
     Start();
     Begin({100, 100});
@@ -299,10 +301,14 @@ TEST_F(FindPathTest, AGameRestoredUnfinishedIsTracedFromTheStart)
     m_scene->EnterLocation();
     Step(1);
     ASSERT_TRUE(Game());
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"S-C"}));
+    EXPECT_EQ(Game()->GetReachedCheckpoints().size(), 1u);
+    EXPECT_EQ(MeshOf(Game()->GetCheckpointMesh()).positions.size(), 4u);
     Begin({100, 100});
+    EXPECT_FALSE(Game()->IsTracing()) << "the start is no longer the anchor";
+    Release();
+    Begin({300, 100});
     ASSERT_TRUE(Game()->IsTracing());
-    MoveTo({300, 100}, 8);
     MoveTo({300, 300}, 6);
     EXPECT_TRUE(Finished());
 }

@@ -1059,6 +1059,9 @@ Tarvo::Test::SMinigameRow MahjongHostedRow()
     row.hoInstance = "Run";
     // Without a win scenario the run ends by its last find.
     row.hoFinishAttribute = EAchievementEventAttribute::None;
+    // The last step collects every pair but the last lenses' and checks each
+    // pair it holds as it goes: no save is cut into it.
+    row.cutFinishingMove = false;
     row.solve = {
         [](MinigameRig& rig)
         {

@@ -296,6 +296,9 @@ const SMinigameRow kMemoRow = []
     };
     row.saveIndex = 3;
     row.minigame = kMemo;
+    // Leaving the table (the Quit's switch to the main menu) turns the card
+    // left face up without its partner back down, by the board's rule.
+    row.resetAtLoad = {"Board#0.P2#0"};
     return row;
 }();
 

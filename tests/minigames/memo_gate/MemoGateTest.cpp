@@ -342,13 +342,15 @@ INSTANTIATE_TEST_SUITE_P(
                               false, true}),
     [](const testing::TestParamInfo<SDealRoad>& info) { return std::string(info.param.name); });
 
-// A fast forward wipes the gems and tells the content; the next start makes
-// a new set over the same three sockets (no socket counted twice).
-TEST_F(MemoGateTest, AStartAfterAFastForwardMakesOneNewSetOverTheSameSockets)
+// The automatic play-through's fast forward wipes the gems and tells the
+// content; the next start makes a new set over the same three sockets (no
+// socket counted twice).
+TEST_F(MemoGateTest, AStartAfterAPlayThroughFastForwardMakesOneNewSetOverTheSameSockets)
 {
     Launch();
     ASSERT_NE(Gate(), nullptr);
-    Gate()->FastForward();
+    constexpr int kPlayThrough = 8;
+    m_scene->FastForward(kPlayThrough);
     Frames(1);
     EXPECT_TRUE(Gate()->GetGems().empty());
     EXPECT_EQ(Count("tag", "in code reset"), 1);

@@ -156,6 +156,46 @@ TEST_F(PicklockTest, InsertingByContentSeatsOnlyAPicklockThatExists)
     EXPECT_EQ(Count("tag", "in 2"), 0);
 }
 
+// The game's own saves with a picklock in hand (the in-game menu's Quit,
+// the exit save of a window close) and a Continue: the picklock is still in
+// hand, as the cursor, with only the locks taking clicks, and goes into its
+// lock at the next click.
+TEST_F(PicklockTest, APicklockInHandIsStillInHandAfterTheGamesOwnSaveAndAContinue)
+{
+    Shutdown();
+    StartNewGame();
+    Boot("picklock.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    struct SRoad
+    {
+        const char* name;
+        void (MinigameRig::*save)();
+    };
+    int lock = 1;
+    for (const SRoad road :
+         {SRoad{"quit", &MinigameRig::QuitAndContinue}, SRoad{"close", &MinigameRig::CloseAndContinue}})
+    {
+        const std::string number = std::to_string(lock);
+        Click("Screen.Take");
+        (this->*road.save)();
+        ASSERT_FALSE(HasFatalFailure()) << road.name;
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand) << road.name;
+        EXPECT_TRUE(Chest()->HasCustomCursor()) << road.name;
+        const int takes = Count("tag", "take");
+        Click("Screen.Take");
+        EXPECT_EQ(Count("tag", "take"), takes) << road.name << ": only the locks take clicks";
+        Click(ChestPath("L" + number));
+        EXPECT_EQ(Count("tag", "in " + number), 1) << road.name;
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock) << road.name;
+        EXPECT_FALSE(Chest()->HasCustomCursor()) << road.name;
+        Click(ChestPath("L" + number));
+        EXPECT_EQ(Count("tag", "try " + number), 1) << road.name;
+        ++lock;
+    }
+    EXPECT_EQ(Chest()->GetPicklockIndex(), 2);
+}
+
 // After the last lock the index stays at 2.
 TEST_F(PicklockTest, TheIndexStaysAtTheLastLock)
 {

@@ -179,6 +179,38 @@ TEST_F(SequenceMinigameTest, ABellDestroyedInPlayIsPassedOverAndNeverMatches)
     EXPECT_EQ(Finishes("Bells"), 1);
 }
 
+// Quit in the middle of the tune (one bell of three entered) and Continue:
+// the tune is shown again before a bell takes a click, then the attempt goes
+// on at its step, and the two bells still due finish it.
+TEST_F(SequenceMinigameTest, AContinueMidTuneShowsTheTuneAgainThenGoesOnAtItsStep)
+{
+    Shutdown();
+    StartNewGame();
+    Boot("sequence.kelmmap", 1);
+    Click("Screen.Bells Plaque");
+    Seconds(1.6f);
+    Ring("Bells", 0);
+    Seconds(0.5f);
+    ASSERT_EQ(Game("Bells")->GetSequenceStep(), 1);
+    QuitAndContinue();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Game("Bells"), nullptr);
+    EXPECT_EQ(Game("Bells")->GetSequenceStep(), 1) << "the step survives the game's own save";
+    Frames(1);
+    EXPECT_TRUE(Game("Bells")->IsShowing()) << "the tune is shown again";
+    EXPECT_EQ(Ringing("Bells"), "0");
+    // A click during the show is no move.
+    Ring("Bells", 1);
+    EXPECT_EQ(Count("tag", "Bells good") + Count("tag", "Bells wrong"), 1);
+    Seconds(1.6f);
+    EXPECT_FALSE(Game("Bells")->IsShowing());
+    Ring("Bells", 1);
+    Seconds(0.5f);
+    Ring("Bells", 2);
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes("Bells"), 1) << testing::PrintToString(Journal());
+}
+
 TEST_F(SequenceMinigameTest, TheEditorOffersSequenceListsUnderSequences)
 {
     const auto field = CSequenceMinigame::GetStaticTypeInfo()->FindField("Sequences", "");
@@ -197,8 +229,21 @@ TEST_F(SequenceMinigameTest, TheEditorOffersSequenceListsUnderSequences)
 Tarvo::Test::SMinigameRow SequenceRow()
 {
     using namespace Tarvo::Test;
-    const auto ring = [](int bell)
-    { return [bell](MinigameRig& rig) { rig.Click("Screen.Bells.B" + std::to_string(bell)); }; };
+    // After a load the tune is shown again first: a player waits for it.
+    const auto waitForTheShow = [](MinigameRig& rig)
+    {
+        const auto bells = rig.Find<Tarvo::CSequenceMinigame>(SequenceMinigameTests::kBells);
+        for (int frame = 0; frame < 64 * 5 && bells && bells->IsShowing(); ++frame)
+            rig.Frames(1);
+    };
+    const auto ring = [waitForTheShow](int bell)
+    {
+        return [bell, waitForTheShow](MinigameRig& rig)
+        {
+            waitForTheShow(rig);
+            rig.Click("Screen.Bells.B" + std::to_string(bell));
+        };
+    };
     SMinigameRow row;
     row.name = "Sequence";
     row.scene = "sequence.kelmmap";
@@ -208,8 +253,9 @@ Tarvo::Test::SMinigameRow SequenceRow()
                      rig.Seconds(1.6f); // the show
                  },
                  ring(0), ring(1),
-                 [](MinigameRig& rig)
+                 [waitForTheShow](MinigameRig& rig)
                  {
+                     waitForTheShow(rig);
                      rig.Click("Screen.Bells.B2");
                      rig.Seconds(0.3f);
                  }};
@@ -221,5 +267,8 @@ Tarvo::Test::SMinigameRow SequenceRow()
     row.failureTag = "Bells wrong";
     row.saveIndex = 3; // two bells entered, the third expected next
     row.minigame = SequenceMinigameTests::kBells;
+    // A load shows the tune again (the bells ring as the show plays them);
+    // the attempt goes on at its step (AContinueMidTuneShowsTheTuneAgain...).
+    row.resetAtLoad = {"B"};
     return row;
 }

@@ -1,6 +1,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
+#include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventorySlot.h"
@@ -12,11 +13,13 @@
 #include "minigames/core/MinigameObject.h"
 #include "platform/Clock.h"
 #include "project/Achievements.h"
+#include "project/ProjectNodes.h"
 #include "project/ProfileManager.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
@@ -209,20 +212,29 @@ void MinigameRig::Boot(const std::string& scene, uint32_t seed)
     Write("Game/rig.kelmproject", ReadFixture("rig.kelmproject"));
     Write("Game/hud.kelmmap", ReadFixture("hud.kelmmap"));
     Write("Game/ach.kelmmap", ReadFixture("ach.kelmmap"));
+    Write("Game/menu.kelmmap", ReadFixture("menu.kelmmap"));
     Write("Game/puzzle.kelmmap", puzzle);
     m_journal.clear();
     m_faults.clear();
     m_frame = 0;
     g_rig = this;
     m_booted = true;
+    const bool newGame = m_newGame;
+    m_newGame = false;
     // The rig's own classes are known to the core's start (a test's own
     // classes are declared the same way before its Boot).
     CRigProbe::GetStaticTypeInfo();
     CRigRecordAction::GetStaticTypeInfo();
-    // The rig's player lives in the test's own folder.
-    m_extraSettings = "  <OPTION NAME=\"PROFILES_IN_GAME_DIR\">1</OPTION>\n";
+    // The rig's player and saves live in the test's own folder (the user's
+    // data folder is moved there); saves are on, as the shipped settings
+    // have them. A new game starts with no save of an earlier boot.
+    const std::filesystem::path home = m_dir.Path() / "home";
+    if (newGame)
+        std::filesystem::remove_all(home);
+    m_home = std::make_unique<ScopedEnv>("XDG_DATA_HOME", home.string());
+    m_extraSettings = "  <OPTION NAME=\"USE_SAVE\">1</OPTION>\n";
     Os::SetManualClock(true, 1000000000ull);
-    StartWindowedProject("rig.kelmproject", "", 0);
+    StartWindowedProject("rig.kelmproject", newGame ? "MainMenu" : "", 0);
     if (HasFatalFailure())
         return;
     m_project->SetCheatsEnabled(true);
@@ -238,6 +250,18 @@ void MinigameRig::Boot(const std::string& scene, uint32_t seed)
     ASSERT_NE(achievements, nullptr) << "the rig's project has an achievements node";
     m_achievements = std::make_shared<RigAchievementRecorder>();
     achievements->SetContainer(m_achievements);
+    if (newGame)
+    {
+        // The main menu's New game: the game content entered with no save.
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("puzzle"));
+        const std::shared_ptr<CProject_Hierarchy> puzzle = m_project->GetStartUpNode();
+        ASSERT_NE(puzzle, nullptr);
+        m_scene.reset();
+        m_project->SwitchNow(puzzle);
+        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveScene());
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_EQ(m_project->GetCurrentNode(), puzzle) << "the new game starts at the puzzle";
+    }
     ConnectProbe();
     SeedRandom(seed);
     Frames(2);
@@ -260,6 +284,7 @@ void MinigameRig::Shutdown()
     m_probe.reset();
     WindowedProjectTest::TearDown();
     m_achievements.reset();
+    m_home.reset();
     Os::SetManualClock(false);
     g_rig = nullptr;
     m_booted = false;
@@ -344,6 +369,47 @@ void MinigameRig::StepFrame()
     ++m_frame;
     m_project->UpdateProject(kFrameStep);
     CheckFrame();
+    if (m_cutArmed && m_framesSinceRelease >= 0 && ++m_framesSinceRelease >= 2 && MoveUnderWay())
+    {
+        m_cutArmed = false;
+        if (Count(m_cutKind, m_cutFinished) == 0)
+        {
+            Note("cut", kCutNote);
+            CloseAndContinue();
+        }
+    }
+}
+
+bool MinigameRig::MoveUnderWay() const
+{
+    const std::shared_ptr<IHierarchyObject> top = Object(m_cutMinigame);
+    if (!top)
+        return false;
+    // A piece's move, not a particle effect's sparkle (a selection's glow).
+    bool busy = false;
+    const auto check = [&busy](const std::shared_ptr<IHierarchyObject>& object)
+    {
+        const auto each = std::dynamic_pointer_cast<CHierarchyObject>(object);
+        if (each && !busy && !std::dynamic_pointer_cast<CParticleEffect2D>(object))
+            busy = each->IsBusy(nullptr);
+    };
+    check(top);
+    ForEachBelow(top, check);
+    return busy;
+}
+
+void MinigameRig::ArmCut(const std::string& kind, const std::string& finished)
+{
+    m_cutArmed = true;
+    m_framesSinceRelease = -1;
+    m_cutKind = kind;
+    m_cutFinished = finished;
+}
+
+void MinigameRig::NoteRelease()
+{
+    if (m_cutArmed && m_framesSinceRelease < 0)
+        m_framesSinceRelease = 0;
 }
 
 void MinigameRig::Frames(int count)
@@ -537,6 +603,8 @@ void MinigameRig::MoveTo(vec2 at)
 void MinigameRig::Button(bool down, Uint8 button, vec2 at)
 {
     PushButton(down, button, int(std::lround(at.x)), int(std::lround(at.y)));
+    if (!down)
+        NoteRelease();
     Frames(1);
 }
 
@@ -648,6 +716,8 @@ void MinigameRig::Key(SDL_Scancode code)
     for (const bool down : {true, false})
     {
         PushKey(down, code);
+        if (!down)
+            NoteRelease();
         Frames(1);
     }
     Frames(1);
@@ -772,6 +842,67 @@ void MinigameRig::SaveAndReload(bool xml)
     Frames(1);
 }
 
+void MinigameRig::QuitAndContinue()
+{
+    const std::shared_ptr<CProject_Hierarchy> location = m_project->GetCurrentNode();
+    ASSERT_NE(location, nullptr);
+    const std::shared_ptr<CProject_Hierarchy> menu = m_project->GetMainMenuNode();
+    ASSERT_NE(menu, nullptr) << "the rig's project has a main menu";
+    m_probe.reset();
+    // The Quit's question is answered by a switcher to the main menu: the
+    // switch out of the game content saves the game and unloads it.
+    m_project->SwitchNow(menu);
+    ASSERT_TRUE(m_project->IsInMainMenu()) << "the Quit reaches the main menu";
+    Continue(location);
+}
+
+void MinigameRig::CloseAndContinue()
+{
+    const std::shared_ptr<CProject_Hierarchy> location = m_project->GetCurrentNode();
+    ASSERT_NE(location, nullptr);
+    m_probe.reset();
+    // What the final save of a closing project does: the game's own save,
+    // then the game unloaded.
+    ASSERT_TRUE(m_project->SaveGame(false, false));
+    m_project->UnloadCurrentGame();
+    Continue(location);
+}
+
+void MinigameRig::Continue(const std::shared_ptr<CProject_Hierarchy>& location)
+{
+    m_scene.reset();
+    m_project->SwitchNow(location);
+    m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveScene());
+    ASSERT_NE(m_scene, nullptr) << "the Continue enters the saved location";
+    ASSERT_EQ(m_project->GetCurrentNode(), location) << "the Continue returns to the puzzle";
+    ConnectProbe();
+    Frames(1);
+}
+
+void MinigameRig::AddFinishNote(const std::string& minigame)
+{
+    if (!Object(minigame + ".OnFinished"))
+    {
+        ASSERT_NE(AddObject(minigame, "OnFinished", "CHierarchyObject"), nullptr) << minigame;
+    }
+    const std::shared_ptr<IHierarchyObject> note = AddObject(minigame + ".OnFinished", "Rig Note", "CRigRecordAction");
+    ASSERT_NE(note, nullptr) << minigame;
+    const auto tag = note->FindProperty("Tag", "");
+    ASSERT_NE(tag, nullptr);
+    tag->SetValue(std::string(kFinishNote));
+}
+
+int MinigameRig::FinishEvents(const std::string& name) const
+{
+    // The finish of a played or skipped game; a leave reports a cancelled one.
+    const std::string tail = " " + std::to_string(EAchievementCategory::Minigame) + " " + name;
+    int count = 0;
+    for (const std::string& attribute :
+         {std::to_string(EAchievementEventAttribute::None), std::to_string(EAchievementEventAttribute::Skip)})
+        count += Count("achievement", std::to_string(EAchievementEvent::Finish) + " " + attribute + tail);
+    return count;
+}
+
 // ---- The standard table
 
 void MinigameRig::RunContinueChecks(const SMinigameRow& row)
@@ -784,7 +915,17 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     const std::string kind = row.finish == ERigFinish::SolvedEvent ? "tag" : "trigger";
     if (row.solve.empty() || row.minigame.empty())
         return;
+    // The player's road: a new game from the main menu, so that the saves
+    // below are the player's own (a run started at the location by the
+    // developer's start-up keeps the player's save apart).
+    StartNewGame();
     Boot(row.scene, row.seed);
+    if (HasFatalFailure())
+        return;
+    const bool framework = row.finish == ERigFinish::Framework || row.finish == ERigFinish::ContentWired;
+    const std::string name = row.minigame.substr(row.minigame.rfind('.') + 1);
+    if (row.finish == ERigFinish::Framework)
+        AddFinishNote(row.minigame);
     if (HasFatalFailure())
         return;
     row.solve[0](*this);
@@ -804,7 +945,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         std::vector<std::string> ignore = row.resetAtLoad;
         for (const std::string& line : LookDifferences(moments, before))
             ignore.push_back(line.substr(0, line.find(":")));
-        SaveAndReload();
+        QuitAndContinue();
         if (HasFatalFailure())
             return;
         Frames(2);
@@ -817,10 +958,36 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         // Finished by the rest of the script (played from its first move
         // again where the board restarts), or else by a skip.
         for (size_t step = row.restartsAtLoad ? 1 : played; step < row.solve.size(); ++step)
+        {
+            if (step + 1 == row.solve.size() && row.cutFinishingMove)
+            {
+                m_cutMinigame = row.minigame;
+                ArmCut(kind, finished);
+            }
             row.solve[step](*this);
+            m_cutArmed = false;
+            if (HasFatalFailure())
+                return;
+        }
         Frames(4);
         if (Count(kind, finished) == 0 && !hosted && row.finish != ERigFinish::SolvedEvent)
         {
+            // The script's last move was cut by a save: its finish must come
+            // by itself, not by a skip (unless a load put pieces back by the
+            // board's rules, when the rest of the script solves nothing).
+            if (row.resetAtLoad.empty() || row.restartsAtLoad)
+            {
+                EXPECT_EQ(Count("cut", kCutNote), 0)
+                    << row.name << ": the finishing move cut by a save finished nothing\n"
+                    << testing::PrintToString(m_journal);
+            }
+            // Whatever the player holds is let go first (a right click, an
+            // item given back), as the skip serves no held piece or item.
+            ClickAt(512.0f, 384.0f, SDL_BUTTON_RIGHT);
+            if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+                inventory && inventory->GetPickedItem())
+                inventory->DropSelected(true);
+            Frames(1);
             Skip();
             for (int frame = 0; frame < kSkipAnimationFrames && Count(kind, finished) == 0; ++frame)
                 Frames(1);
@@ -828,6 +995,16 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     }
     ASSERT_EQ(Count(kind, finished), 1) << row.name << ": finished after the Continue\n"
                                         << testing::PrintToString(m_journal);
+    if (row.finish == ERigFinish::Framework)
+    {
+        EXPECT_EQ(Count("tag", kFinishNote), 1) << row.name << ": the finish's actions ran once\n"
+                                                << testing::PrintToString(m_journal);
+    }
+    if (framework)
+    {
+        EXPECT_EQ(FinishEvents(name), 1) << row.name << ": one Finish game event\n"
+                                         << testing::PrintToString(m_journal);
+    }
 
     // The finish's own animations end; what still moves then moves by itself.
     Seconds(kSettleSeconds);
@@ -900,7 +1077,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         EXPECT_NE(m_journal[i].kind, "trigger") << row.name << ": after the finish " << m_journal[i];
     EXPECT_EQ(Count(kind, finished), 1) << row.name;
 
-    SaveAndReload();
+    CloseAndContinue();
     if (HasFatalFailure())
         return;
     Seconds(1.0f);
@@ -915,6 +1092,10 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         EXPECT_TRUE(minigame->IsFinished()) << row.name << ": still finished after a save and load";
     }
     EXPECT_EQ(Count(kind, finished), 1) << row.name << ": no second finish after the load";
+    if (framework)
+    {
+        EXPECT_EQ(FinishEvents(name), 1) << row.name << ": no second Finish game event after the load";
+    }
     Shutdown();
 }
 

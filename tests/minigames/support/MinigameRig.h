@@ -9,6 +9,9 @@
 // library is made and loaded as the application does, before the project
 // loads; cheats are on; the process clock is manual and moves 1/64 s before
 // each of the 1/64 s frames; SeedRandom(seed) runs before the first frame.
+// Saves are on and the player's folder lies below the test's own folder
+// (the user's data folder is moved there). After StartNewGame the next Boot
+// starts at the project's main menu and enters the puzzle as a new game.
 //
 // Verbs: SDL mouse and key events at the screen point of an object's global
 // centre (CBaseScene2D::SceneToScreen), one frame between the steps.
@@ -28,10 +31,13 @@
 //
 // SaveAndReload: the location is written in its binary form (or, with xml,
 // as XML) mid-play, ended, read back into the same scene and entered again;
-// the verbs go on.
+// the verbs go on. QuitAndContinue and CloseAndContinue take the player's
+// road instead: the game's own save (its preparation included, which plays
+// out what moves), the game unloaded, and the save loaded by a Continue.
 //
 // The standard table: one SMinigameRow per minigame, and
 // RunStandardChecks(row) runs the checks every puzzle owes (see below).
+#include "support/ScopedEnv.h"
 #include "support/WindowedProject.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +186,10 @@ struct SMinigameRow
     // Pieces that a load puts back to their start by the board's rules (the
     // sokoban's figure): left out of the Continue check's comparison.
     std::vector<std::string> resetAtLoad;
+    // The Continue check cuts the script's last step by a save once a move
+    // runs after a release. Off only for a last step of many moves that
+    // holds its pieces across them (the cut would reload them under it).
+    bool cutFinishingMove = true;
 };
 
 // A row prints as its name in a failure's parameter line.
@@ -206,6 +216,10 @@ public:
     // Boots the row's fixture and plays the script's first step (the launch),
     // then lets it settle.
     void BootAndLaunchRow(const SMinigameRow& row);
+    // The next Boot starts at the main menu and enters the puzzle by a new
+    // game (the player's road, whose saves a Continue loads) instead of the
+    // developer's start-up at the location.
+    void StartNewGame() { m_newGame = true; }
     // Ends the project and the core (TearDown does it too); Boot may follow.
     void Shutdown();
     void TearDown() override;
@@ -255,6 +269,14 @@ public:
 
     // ---- Save and load
     void SaveAndReload(bool xml = false);
+    // The in-game menu's Quit (the way to the main menu, which saves the
+    // game and unloads it), then the main menu's Continue (the game content
+    // entered again, which loads the save); one frame played after it.
+    void QuitAndContinue();
+    // The exit save of a window close (what the project's final save does:
+    // the game's own save, then the game unloaded), then a Continue; one
+    // frame played after it.
+    void CloseAndContinue();
 
     // ---- Observation
     // The looks of every 2D object below the object at the path, in tree order.
@@ -270,6 +292,9 @@ public:
     // The achievement entries' texts with the event and attribute only ("4 512").
     std::vector<std::string> AchievementEvents() const;
     int Frame() const { return m_frame; }
+    // How many Finish achievement events of a played or skipped game (not
+    // the cancelled finish a leave reports) name the object.
+    int FinishEvents(const std::string& name) const;
     // Each frame's check fails the test unless these are collected instead.
     void CollectFrameFaults(bool collect) { m_collectFaults = collect; }
     const std::vector<std::string>& FrameFaults() const { return m_faults; }
@@ -306,23 +331,48 @@ public:
     // piece it shows change nothing that does not move by itself), and a save
     // and load keeps it finished and looking the same.
     // The Continue road of the standard checks: the launch and one move (the
-    // script's first two steps, never its last), a save and a load that keep
-    // what the player sees of the minigame (for a board that restarts at a
-    // load: what it showed at its start), then the finish by the rest of the
+    // script's first two steps, never its last), the in-game menu's Quit and
+    // a Continue that keep what the player sees of the minigame (for a board
+    // that restarts at a load: what it showed at its start, the deal the
+    // player was asked to remember), then the finish by the rest of the
     // script (or a skip), after which the finished board takes no more input
     // (a press, a drag and a release on every piece it shows change nothing
     // that does not move by itself) and stays finished and unchanged through
-    // another save and load.
+    // the exit save of a window close and a Continue. Both saves are the
+    // game's own, whose preparation plays out what moves: a board that
+    // deals, restarts or loses its pieces there fails the comparison. The
+    // script's last step after the first Continue is cut by an exit save
+    // and a Continue while its move runs (see ArmCut): the finish comes by
+    // itself, no skip needed, and it, its "OnFinished" actions and its Finish
+    // game event each come once.
     void RunContinueChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
     void Note(const std::string& kind, const std::string& text);
+    // The tag the Continue checks add to each framework minigame's "OnFinished".
+    static constexpr const char* kFinishNote = "rig: finish actions";
+    // The journal's note ("cut") of the save cut into the finishing move.
+    static constexpr const char* kCutNote = "the exit save during the finishing move";
 
 protected:
     void BeforeProjectLoads(IKelm* core) override;
 
 private:
     void ConnectProbe();
+    // The Continue of the two roads above: the game content's location
+    // entered again from outside it, which loads the save.
+    void Continue(const std::shared_ptr<class CProject_Hierarchy>& location);
+    // The save cut into a move: armed for one step of a script, it makes the
+    // exit save and a Continue at the first frame, two or more after a
+    // release of the button (or a key) in that step, at which a move is
+    // under way (the minigame or a piece below it is busy), unless the
+    // finish (kind, text) is noted by then.
+    void ArmCut(const std::string& kind, const std::string& finished);
+    bool MoveUnderWay() const;
+    void NoteRelease();
+    // An action noting kFinishNote in the minigame's "OnFinished" group.
+    void AddFinishNote(const std::string& minigame);
+
     void CheckFrame();
     void StepFrame();
     void MoveTo(vec2 at);
@@ -333,6 +383,13 @@ private:
     std::vector<std::string> m_faults;
     bool m_collectFaults = false;
     bool m_booted = false;
+    bool m_newGame = false;
+    std::unique_ptr<ScopedEnv> m_home;
+    bool m_cutArmed = false;
+    int m_framesSinceRelease = -1;
+    std::string m_cutKind;
+    std::string m_cutMinigame;
+    std::string m_cutFinished;
     int m_frame = 0;
     vec2 m_pointer;
     std::shared_ptr<class RigAchievementRecorder> m_achievements;
