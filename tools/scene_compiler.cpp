@@ -5,7 +5,16 @@
 // Every ".kelmmap" file below each FOLDER is read with every class the game
 // registers, built by the hierarchy's build pass and saved in binary form
 // beside it as its twin (forest.kelmmap -> forest.kelmbin), which the game
-// loads instead of the XML and the package creator packs instead of it. A twin
+// loads instead of the XML and the package creator packs instead of it.
+//
+// A twin is the same game as its XML: it holds what the game reads from the
+// XML, in another form. So the build pass here keeps every track and every
+// key (it drops no key equal to its neighbours): the game reads and rewrites
+// keys at run time by their index and time (a hint's flight is a clone of a
+// template whose keys it moves and whose second key's time is the arrival),
+// and a key equal to both neighbours still shapes a smooth blend around it.
+// The twin only stores the keys of a scenario compactly, as track data, which
+// the game reads and changes through the same track accessors. A twin
 // is written when it is missing or older than its scene file, and it replaces
 // the old one only once it was written whole. A scene that cannot be read gets
 // no twin, and an old twin of it is removed, so that the game never loads a
@@ -17,6 +26,7 @@
 #include "minigames/MinigamesLibrary.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
+#include "scene/HierarchyBuild.h"
 #include "scene2d/HierarchyObject2D.h"
 
 #include <algorithm>
@@ -99,7 +109,7 @@ bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& rea
     else
     {
         std::vector<uint8_t> report;
-        document->BuildHierarchy(std::make_shared<CMemoryStreamWriter>(report));
+        BuildHierarchyKeepingTracks(*document, std::make_shared<CMemoryStreamWriter>(report));
         std::vector<std::shared_ptr<IHierarchyObject>> objects;
         document->GetAllObjects(objects);
         for (const std::shared_ptr<IHierarchyObject>& object : objects)
