@@ -28,6 +28,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyBuild.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "widgets/Widget.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,7 +91,11 @@ bool WriteWhole(const fs::path& target, const std::vector<uint8_t>& bytes, std::
 }
 
 // The twin's bytes: the scene read from its XML, built, every flight at its
-// end (a piece flying in at the load is written where it lands), in binary form.
+// end (a piece flying in at the load is written where it lands) and every fade
+// the load started dropped (its fields hold what they held before it: a fade
+// turns its widget's input off until it ends, and a twin written mid-fade
+// would keep it off for good once the game's load fades it again), in binary
+// form.
 bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& reason)
 {
     std::vector<uint8_t> xml;
@@ -113,9 +118,13 @@ bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& rea
         std::vector<std::shared_ptr<IHierarchyObject>> objects;
         document->GetAllObjects(objects);
         for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        {
             if (const auto flying = std::dynamic_pointer_cast<CHierarchyObject2D>(object);
                 flying && flying->IsFlying())
                 flying->FastForward();
+            if (const auto fading = std::dynamic_pointer_cast<CWidget>(object); fading && fading->IsFading())
+                fading->DropFade();
+        }
         compiled = document->SaveBinary(std::make_shared<CMemoryStreamWriter>(twin));
         if (!compiled)
             reason = "the scene cannot be saved in binary form";

@@ -18,6 +18,7 @@
 #include "scene/HierarchyRoot.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -138,15 +139,22 @@ std::string FirstDifference(const std::vector<std::string>& xml, const std::vect
     return {};
 }
 
-// A piece that flies at the load (a wheel's symbol flying in from its store)
-// is compared where its flight ends: the compiler writes it there.
-void LandFlights(CHierarchy& scene)
+// What the load starts is compared as it stands when the start is over: a
+// piece that flies at the load (a wheel's symbol flying in from its store)
+// where its flight ends (the compiler writes it there), and a widget that a
+// load starts fading (a book's page arrow) with the fade dropped, so that its
+// fields hold what the fade would give back at its end (its enabled state).
+void EndLoadTransients(CHierarchy& scene)
 {
     std::vector<std::shared_ptr<IHierarchyObject>> objects;
     scene.GetAllObjects(objects);
     for (const std::shared_ptr<IHierarchyObject>& object : objects)
+    {
         if (const auto flying = std::dynamic_pointer_cast<CHierarchyObject2D>(object); flying && flying->IsFlying())
             flying->FastForward();
+        if (const auto fading = std::dynamic_pointer_cast<CWidget>(object); fading && fading->IsFading())
+            fading->DropFade();
+    }
 }
 
 class DemoTwinScenes : public ::testing::Test
@@ -193,7 +201,7 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
         const auto written = CreateHierarchy(false);
         written->SetName(file.stem().string());
         ASSERT_TRUE(written->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, file.c_str()), true));
-        LandFlights(*written);
+        EndLoadTransients(*written);
         const STree fromXml = Describe(*written);
         // The GUIDs of a scene are its own: the first document goes before
         // the second one takes them.
@@ -202,7 +210,7 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
         const auto compiled = CreateHierarchy(false);
         compiled->SetName(file.stem().string());
         ASSERT_TRUE(compiled->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, twinFile.c_str()), true));
-        LandFlights(*compiled);
+        EndLoadTransients(*compiled);
         const STree fromTwin = Describe(*compiled);
         compiled->Finalize();
 
