@@ -5,19 +5,24 @@
 // every stored field's text, and every track's keys (count, times, blend
 // modes, values) read through the track's key accessors, as the game's own
 // callers read them. Key objects of a track whose twin holds track data are
-// compared as those keys, not as objects.
+// compared as those keys, not as objects. Every reference of an object finds
+// its object in the twin when it does in the XML (a zoom scene names the keys
+// its opening writes into).
 #include "app/ObjectsLibrary.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "minigames/MinigamesLibrary.h"
 #include "objects/Track.h"
 #include "objects/TrackData.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
+#include "values/ValueText.h"
 #include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
@@ -85,14 +90,34 @@ struct STree
     std::vector<std::string> keys;
     // The tracks that hold track data (their key objects are not objects).
     std::set<std::string> compactTracks;
+    // Per reference of an object to an object: whether the scene holds it
+    // (a zoom scene names the keys its opening writes into).
+    std::vector<std::string> references;
 };
 
 STree Describe(CHierarchy& scene)
 {
     STree tree;
+    std::set<std::string> guids;
+    std::vector<std::pair<std::string, std::string>> named; // "object field", GUID text
     for (CHierarchyIterator walk(scene.GetRootObject()); walk.Current(); walk.Advance())
     {
         const std::shared_ptr<CHierarchyObject> object = walk.Current();
+        guids.insert(GuidToString(object->GetGUID()));
+        if (const std::shared_ptr<CClassTypeInfo>& type = object->GetClassTypeInfo())
+            for (const std::shared_ptr<CClassField>& field : type->GetFields())
+            {
+                std::string text;
+                if (!field || !field->IsReference() || !field->ToString(object.get(), text))
+                    continue;
+                for (size_t at = 0; at <= text.size();)
+                {
+                    const size_t end = std::min(text.find('|', at), text.size());
+                    if (end > at)
+                        named.emplace_back(object->GetFullName() + " " + field->GetKey(), text.substr(at, end - at));
+                    at = end + 1;
+                }
+            }
         std::ostringstream line;
         line << object->GetFullName() << " [" << object->GetClassName() << "] ";
         const KELM_GUID& guid = object->GetGUID();
@@ -112,6 +137,8 @@ STree Describe(CHierarchy& scene)
                 tree.keys.push_back("  " + DescribeKey(*track, i));
         }
     }
+    for (const auto& [where, guid] : named)
+        tree.references.push_back(where + " -> " + guid + (guids.count(guid) ? " found" : " not in the scene"));
     return tree;
 }
 
@@ -190,6 +217,7 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
     ASSERT_GE(scenes.size(), 40u) << "the demo's scenes were not laid out in " << game;
     size_t tracks = 0;
     size_t compactTracks = 0;
+    size_t references = 0;
     for (const fs::path& file : scenes)
     {
         SCOPED_TRACE(file.filename().string());
@@ -217,6 +245,10 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
         const std::vector<std::string> xmlObjects = Without(fromXml.objects, fromTwin.compactTracks);
         EXPECT_EQ(xmlObjects, fromTwin.objects) << FirstDifference(xmlObjects, fromTwin.objects);
         EXPECT_EQ(fromXml.keys, fromTwin.keys) << FirstDifference(fromXml.keys, fromTwin.keys);
+        EXPECT_EQ(fromXml.references, fromTwin.references)
+            << FirstDifference(fromXml.references, fromTwin.references);
+        references += std::count_if(fromXml.references.begin(), fromXml.references.end(),
+                                    [](const std::string& line) { return line.ends_with(" found"); });
         EXPECT_TRUE(fromXml.compactTracks.empty()) << "the XML holds key objects";
         tracks += std::count_if(fromTwin.keys.begin(), fromTwin.keys.end(),
                                 [](const std::string& line) { return line.rfind("  ", 0) != 0; });
@@ -225,6 +257,8 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
     // The comparison reached the keys the twins store compactly.
     EXPECT_GT(tracks, 50u);
     EXPECT_GT(compactTracks, 50u);
+    // It reached the references that find their object.
+    EXPECT_GT(references, 100u);
 }
 } // namespace DemoTwin
 } // namespace
