@@ -129,13 +129,14 @@ bool InOrder(const std::vector<std::string>& steps, const std::vector<std::strin
 }
 
 // The chain in its order; the hall's two finds come in the order the seed's
-// shuffle gives them (the seeds below take them differently).
+// shuffle gives them (seeds 7 and 2 take them differently). Seed 8 goes along
+// as the third seed a release is checked with (a run costs about a second).
 TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
 {
     const std::string key = "Pick ItemObject : Key(Key)";
     const std::string hallGem = "Pick ItemObject : Gem Part(DEMO_GEM_PART)";
     std::map<int, std::vector<std::string>> stepsOf;
-    for (int seed : {7, 2})
+    for (int seed : {7, 2, 8})
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const SAutoRun run = RunAutoPlay(seed);
