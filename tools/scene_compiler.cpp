@@ -5,7 +5,16 @@
 // Every ".kelmmap" file below each FOLDER is read with every class the game
 // registers, built by the hierarchy's build pass and saved in binary form
 // beside it as its twin (forest.kelmmap -> forest.kelmbin), which the game
-// loads instead of the XML and the package creator packs instead of it. A twin
+// loads instead of the XML and the package creator packs instead of it.
+//
+// A twin is the same game as its XML: it holds what the game reads from the
+// XML, in another form. So the build pass here keeps every track and every
+// key (it drops no key equal to its neighbours): the game reads and rewrites
+// keys at run time by their index and time (a hint's flight is a clone of a
+// template whose keys it moves and whose second key's time is the arrival),
+// and a key equal to both neighbours still shapes a smooth blend around it.
+// The twin only stores the keys of a scenario compactly, as track data, which
+// the game reads and changes through the same track accessors. A twin
 // is written when it is missing or older than its scene file, and it replaces
 // the old one only once it was written whole. A scene that cannot be read gets
 // no twin, and an old twin of it is removed, so that the game never loads a
@@ -17,7 +26,9 @@
 #include "minigames/MinigamesLibrary.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
+#include "scene/HierarchyBuild.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "widgets/Widget.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,7 +91,11 @@ bool WriteWhole(const fs::path& target, const std::vector<uint8_t>& bytes, std::
 }
 
 // The twin's bytes: the scene read from its XML, built, every flight at its
-// end (a piece flying in at the load is written where it lands), in binary form.
+// end (a piece flying in at the load is written where it lands) and every fade
+// the load started dropped (its fields hold what they held before it: a fade
+// turns its widget's input off until it ends, and a twin written mid-fade
+// would keep it off for good once the game's load fades it again), in binary
+// form.
 bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& reason)
 {
     std::vector<uint8_t> xml;
@@ -99,13 +114,17 @@ bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& rea
     else
     {
         std::vector<uint8_t> report;
-        document->BuildHierarchy(std::make_shared<CMemoryStreamWriter>(report));
+        BuildHierarchyKeepingTracks(*document, std::make_shared<CMemoryStreamWriter>(report));
         std::vector<std::shared_ptr<IHierarchyObject>> objects;
         document->GetAllObjects(objects);
         for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        {
             if (const auto flying = std::dynamic_pointer_cast<CHierarchyObject2D>(object);
                 flying && flying->IsFlying())
                 flying->FastForward();
+            if (const auto fading = std::dynamic_pointer_cast<CWidget>(object); fading && fading->IsFading())
+                fading->DropFade();
+        }
         compiled = document->SaveBinary(std::make_shared<CMemoryStreamWriter>(twin));
         if (!compiled)
             reason = "the scene cannot be saved in binary form";

@@ -143,6 +143,13 @@ public:
 
     // The track data, when the keys are compact (empty otherwise).
     const std::shared_ptr<CTrackData>& GetTrackData() const { return m_trackData; }
+    // Another object holds key objects of this track by reference (a zoom
+    // scene writes the opening's values into them): a binary save keeps the
+    // key objects instead of turning them into track data, so that the
+    // references still find them in the compiled scene and after a saved
+    // game. Not stored; the referencing object says so again at each load.
+    void KeepKeyObjects() { m_keepsKeyObjects = true; }
+    bool KeepsKeyObjects() const { return m_keepsKeyObjects; }
     // The common value-type code of the key objects (3 float, 5 bool, 6
     // string, 8 vec2, 9 vec3, 10 quaternion, 11 color); 0 for mixed kinds,
     // another kind or no keys.
@@ -269,6 +276,7 @@ private:
     // The common kind of the key objects (DetectKeyType), or -1 when the list
     // changed since it was found.
     int m_keyKind = -1;
+    bool m_keepsKeyObjects = false;
     KELM_GUID m_resolvedGuid;
     std::string m_resolvedName;
 

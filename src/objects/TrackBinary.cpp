@@ -98,6 +98,9 @@ bool CTrack::SaveCustomData(const std::shared_ptr<IStreamWriter>& writer)
     CHierarchyObject::SaveCustomData(writer);
     if (!UsesTrackData())
         return true;
+    // Key objects another object refers to stay objects.
+    if (!m_trackData && m_keepsKeyObjects)
+        return true;
     // A track of tween actions alone has nothing to convert.
     if (!m_trackData && !(m_keys.empty() && !m_actions.empty()))
         ConvertKeysToTrackData();

@@ -1,5 +1,6 @@
 // The build pass of a scene document: what a built (shipped) scene does not
 // need is removed or flattened before the scene is saved in its compiled form.
+#include "scene/HierarchyBuild.h"
 #include "scene/Hierarchy.h"
 
 #include "io/Stream.h"
@@ -144,6 +145,11 @@ SBuildCounts CountObjects(const ObjectList& objects, const IHierarchy* document)
 }
 } // namespace
 
+namespace
+{
+void RunBuildPass(CHierarchy& document, const std::shared_ptr<IStreamWriter>& report, bool reduceTracks);
+} // namespace
+
 void CHierarchy::GetBuildTotals(int& removed, int& gathered)
 {
     removed = s_removedTotal;
@@ -152,20 +158,33 @@ void CHierarchy::GetBuildTotals(int& removed, int& gathered)
 
 void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
 {
+    RunBuildPass(*this, report, true);
+}
+
+void BuildHierarchyKeepingTracks(CHierarchy& document, const std::shared_ptr<IStreamWriter>& report)
+{
+    RunBuildPass(document, report, false);
+}
+
+namespace
+{
+void RunBuildPass(CHierarchy& document, const std::shared_ptr<IStreamWriter>& report, bool reduceTracks)
+{
+    const IHierarchy* const self = &document;
     // 1. Every object of the tree, in pre-order, held weakly.
     ObjectList objects;
-    for (CHierarchyIterator walk(GetRootObject()); walk.Current(); walk.Advance())
+    for (CHierarchyIterator walk(document.GetRootObject()); walk.Current(); walk.Advance())
         objects.push_back(walk.Current());
     const int32_t gathered = static_cast<int32_t>(objects.size());
 
     const std::shared_ptr<CClassTypeInfo> group = FindType("CGroup");
-    auto destroy = [this](const std::shared_ptr<CHierarchyObject>& object)
-    { DestroyObject(object->GetGUID()); };
+    auto destroy = [&document](const std::shared_ptr<CHierarchyObject>& object)
+    { document.DestroyObject(object->GetGUID()); };
 
     // 2. Marked groups that are empty or that no anchor of their parent names.
     for (const std::weak_ptr<CHierarchyObject>& handle : objects)
     {
-        const std::shared_ptr<CHierarchyObject> node = Live(handle, this);
+        const std::shared_ptr<CHierarchyObject> node = Live(handle, self);
         if (!node || !IsMarkedGroup(*node, group))
             continue;
         if (node->GetChildCount() == 0)
@@ -182,7 +201,7 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     const std::shared_ptr<CClassTypeInfo> groupAction = FindType("CGroupAction");
     for (const std::weak_ptr<CHierarchyObject>& handle : objects)
     {
-        const std::shared_ptr<CHierarchyObject> object = Live(handle, this);
+        const std::shared_ptr<CHierarchyObject> object = Live(handle, self);
         if (!object || object->GetChildCount() != 0)
             continue;
         if ((delayAction && object->IsExactlyOfType(delayAction)) ||
@@ -193,7 +212,7 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     // 4. The referenced groups become prefixed children of their parent.
     for (const std::weak_ptr<CHierarchyObject>& handle : objects)
     {
-        const std::shared_ptr<CHierarchyObject> node = Live(handle, this);
+        const std::shared_ptr<CHierarchyObject> node = Live(handle, self);
         if (!node || !IsMarkedGroup(*node, group) || !IsReferencedGroup(*node))
             continue;
         const std::shared_ptr<IHierarchyObject> parent = node->GetParent();
@@ -202,10 +221,10 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     }
 
     // 5. Tracks lose their redundant keys; a track left with nothing goes.
-    if (const std::shared_ptr<CClassTypeInfo> track = FindType("CTrack"))
+    if (const std::shared_ptr<CClassTypeInfo> track = reduceTracks ? FindType("CTrack") : nullptr)
         for (const std::weak_ptr<CHierarchyObject>& handle : objects)
         {
-            const std::shared_ptr<CHierarchyObject> object = Live(handle, this);
+            const std::shared_ptr<CHierarchyObject> object = Live(handle, self);
             if (!object || !object->IsKindOf(track))
                 continue;
             auto* compactable = dynamic_cast<IBuildCompactable*>(object.get());
@@ -218,7 +237,7 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     const std::shared_ptr<CClassTypeInfo> comment = FindType("CInvokeLipsyncCommentAction");
     for (const std::weak_ptr<CHierarchyObject>& handle : objects)
     {
-        const std::shared_ptr<CHierarchyObject> object = Live(handle, this);
+        const std::shared_ptr<CHierarchyObject> object = Live(handle, self);
         if (!object)
             continue;
         const bool isComment =
@@ -232,7 +251,7 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     // 7. The statistics line, with the running totals of the process.
     int32_t left = 0;
     for (const std::weak_ptr<CHierarchyObject>& handle : objects)
-        if (Live(handle, this))
+        if (Live(handle, self))
             ++left;
     const int32_t removed = gathered - left;
     s_removedTotal += removed;
@@ -247,7 +266,7 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     // 8. The HTML summary.
     if (!report)
         return;
-    const SBuildCounts counts = CountObjects(objects, this);
+    const SBuildCounts counts = CountObjects(objects, self);
     report->WriteText("<font size=\"4\">Objects: " + IntToString(left) + statistics + "</font>");
     report->WriteText("<ul><li>Panels: " + IntToString(counts.panels) +
                       "( empty: " + IntToString(counts.emptyPanels) + ")</li>");
@@ -257,4 +276,5 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     report->WriteText("<li>Conditions: " + IntToString(counts.conditions) + "</li>");
     report->WriteText("<li>Keys: " + IntToString(counts.keys) + "</li></ul></br>");
 }
+} // namespace
 } // namespace Tarvo

@@ -51,18 +51,15 @@ struct SAutoRun
 };
 
 // The run from the main menu, or, with start options (such as "-location
-// tower"), from where they put the player, to the frame limit; compiled: on
-// the scenes' compiled twins, as the release build lays them.
+// tower"), from where they put the player, to the frame limit, on the
+// scenes' compiled twins as the play command lays them; onXml: on the
+// scenes' XML instead (the twins removed).
 SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames", kClicks},
-                     int frameLimit = kFrameLimit, bool compiled = false)
+                     int frameLimit = kFrameLimit, bool onXml = false)
 {
     GameFolder folder;
-    if (compiled)
-    {
-        const std::string command =
-            std::string("'") + TARVO_SCENE_COMPILER + "' --quiet '" + (folder.Path() / "Game").string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    if (onXml)
+        folder.UseSceneXml();
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
@@ -132,13 +129,14 @@ bool InOrder(const std::vector<std::string>& steps, const std::vector<std::strin
 }
 
 // The chain in its order; the hall's two finds come in the order the seed's
-// shuffle gives them (the seeds below take them differently).
+// shuffle gives them (seeds 7 and 2 take them differently). Seed 8 goes along
+// as the third seed a release is checked with (a run costs about a second).
 TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
 {
     const std::string key = "Pick ItemObject : Key(Key)";
     const std::string hallGem = "Pick ItemObject : Gem Part(DEMO_GEM_PART)";
     std::map<int, std::vector<std::string>> stepsOf;
-    for (int seed : {7, 2})
+    for (int seed : {7, 2, 8})
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const SAutoRun run = RunAutoPlay(seed);
@@ -320,7 +318,8 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
     const SAutoRun second = RunAutoPlay(7);
     // Times, the profiler's timings and the process number in the log's name
     // differ between any two runs, and so does the place of the loading
-    // worker's line among the main thread's lines.
+    // worker's lines among the main thread's lines (its end, and each
+    // compiled twin it reads).
     const auto masked = [](const std::string& log)
     {
         std::string out;
@@ -331,7 +330,8 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
             const size_t end = log.find('\n', at);
             const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
             if (line.find("Profiler") == std::string::npos &&
-                line.find("Project: Async loading executed") == std::string::npos)
+                line.find("Project: Async loading executed") == std::string::npos &&
+                line.find("Force loading from bin: ") == std::string::npos)
                 out += std::regex_replace(line, time, "][T]");
             at = end == std::string::npos ? log.size() : end + 1;
         }
@@ -343,11 +343,12 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
     EXPECT_EQ(first.dump, second.dump);
 }
 // The release build plays the compiled twins of the scenes: the same seed
-// plays the same game on them as on the scenes' XML, to the same end.
+// plays the same game on them as on the scenes' XML (which a developer plays
+// while editing scenes; hence this one run on the XML), to the same end.
 TEST(DemoAutoPlay, TheCompiledScenesOfTheReleaseBuildPlayTheSameGame)
 {
-    const SAutoRun written = RunAutoPlay(7);
-    const SAutoRun compiled = RunAutoPlay(7, {"-click_frames", kClicks}, kFrameLimit, true);
+    const SAutoRun written = RunAutoPlay(7, {"-click_frames", kClicks}, kFrameLimit, true);
+    const SAutoRun compiled = RunAutoPlay(7);
     EXPECT_EQ(written.log.find("Force loading from bin"), std::string::npos);
     for (const char* scene : {"menu", "hud", "gate", "hall", "tower", "ending"})
         EXPECT_NE(compiled.log.find(std::string("Force loading from bin: ") + scene + ".kelmbin"), std::string::npos)

@@ -68,7 +68,9 @@ std::map<std::string, std::vector<std::string>> TrackDataKeys(CHierarchy& scene)
     for (CHierarchyIterator walk(scene.GetRootObject()); walk.Current(); walk.Advance())
     {
         const auto track = std::dynamic_pointer_cast<CTrack>(walk.Current());
-        if (!track || !(track->UsesTrackData() || track->HasTrackData()))
+        // A track whose key objects another object names (a zoom scene's
+        // opening keys) keeps them as objects.
+        if (!track || !((track->UsesTrackData() && !track->KeepsKeyObjects()) || track->HasTrackData()))
             continue;
         std::vector<std::string>& keys = tracks[track->GetFullName()];
         for (unsigned i = 0; i < track->GetKeyCount(); ++i)

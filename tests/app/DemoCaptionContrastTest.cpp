@@ -87,7 +87,7 @@ void WriteText(const fs::path& path, const std::string& text)
 
 // The copy's texts blanked: every caption and every word of the dictionary a
 // space, the find lists' names drawn clear.
-void BlankTheTexts(const GameFolder& folder)
+void BlankTheTexts(GameFolder& folder)
 {
     const std::regex caption(R"re((<PROPERTY NAME="Caption">)[^<]+(</PROPERTY>))re");
     const std::regex listColour(R"re(<PROPERTY NAME="(Not found|Found) items color">[^<]*</PROPERTY>)re");
@@ -96,12 +96,15 @@ void BlankTheTexts(const GameFolder& folder)
     {
         if (entry.path().extension() != ".kelmmap")
             continue;
-        std::string text = std::regex_replace(ReadText(entry.path()), caption, "$1 $2");
+        const std::string original = ReadText(entry.path());
+        std::string text = std::regex_replace(original, caption, "$1 $2");
         text = std::regex_replace(text, listColour, "");
         text = std::regex_replace(text, list,
                                   "$1<PROPERTY NAME=\"Not found items color\">0:0:0:0</PROPERTY>"
                                   "<PROPERTY NAME=\"Found items color\">0:0:0:0</PROPERTY>");
-        WriteText(entry.path(), text);
+        // A changed scene plays from its XML (its twin, of the captions, goes).
+        if (text != original)
+            folder.WriteScene(entry.path().filename().string(), text);
     }
     const fs::path dictionary = folder.Path() / "Game_en" / "text.xml";
     const std::regex word(

@@ -52,6 +52,9 @@ struct SHintCase
     const char* clicks;  // before the key, or empty
     const char* found;   // the hint the log names
     int x, y;            // the place the hint points at, on the screen
+    // The ring's band at its own size covers about 2000 pixels; most of them
+    // are new gold where nothing golden lies under it.
+    long newGold = 1000;
 };
 
 // H after frame 80. A flight lasts its distance at 250 units a second, at
@@ -91,8 +94,7 @@ void CheckHintRing(const SHintCase& c)
     const SPicture& shown = taken[1];
     const SPicture& after = taken[2];
     const SRect around{c.x - kRingReach, c.y - kRingReach, 2 * kRingReach, 2 * kRingReach};
-    // The ring's band at its own size covers about 2000 pixels; most of them are new gold.
-    EXPECT_GT(NewGold(shown, before, around), 1000) << "the ring around the hinted place";
+    EXPECT_GT(NewGold(shown, before, around), c.newGold) << "the ring around the hinted place";
     EXPECT_LT(NewGold(after, before, around), 20) << "the ring has gone";
     // Nothing else changes but the HUD's hint pieces.
     const std::vector<SRect> hud = {around, kHintButton, kHintCharge, kHintCompass, kMenuButton, kDiaryButton,
@@ -115,6 +117,14 @@ TEST(DemoHint, AtTheGateTheRingPulsesAtTheWebSign)
 TEST(DemoHint, OnTheClosedJournalTheRingPulsesAtItsCover)
 {
     CheckHintRing({"tower", "30@320,535", "Use Object: Journal Cover", 387, 204});
+}
+// The pantry's search: the apple is a pickup of the second item system
+// (pantry.kelmmap: its centre at 170:420). About half of the ring's band
+// there lies on pixels that are golden already (about 990 are new gold; with
+// no hint shown none are).
+TEST(DemoHint, InThePantryTheRingPulsesAtTheApple)
+{
+    CheckHintRing({"pantry", "", "Pick ItemObject : Apple", 170, 420, 700});
 }
 } // namespace
 #endif

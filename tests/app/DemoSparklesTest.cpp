@@ -102,7 +102,7 @@ TEST(DemoSparkles, TheHallSparklesOnlyInsideTheEmittersArea)
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
     GameFolder folder;
-    std::ofstream(folder.Path() / "Game" / "hall.kelmmap", std::ios::trunc) << kWallsAndSparkles;
+    folder.WriteScene("hall.kelmmap", kWallsAndSparkles);
     const SPicture walls = ReadPng((folder.Path() / "Game" / "hall.png").string());
     ASSERT_EQ(walls.width, kWidth);
     ASSERT_EQ(walls.height, kHeight);

@@ -39,7 +39,7 @@ const char* const kChestStep = "Item on Object: Chest Key(DEMO_CHEST_KEY) on Che
 const char* const kLeftTheGame = "Leave \"Standard\" Game";
 
 // The gate's "OnEnter" group with the given objects added to it.
-void AddToGateEntry(const GameFolder& folder, const std::string& objects)
+void AddToGateEntry(GameFolder& folder, const std::string& objects)
 {
     const fs::path gate = folder.Path() / "Game" / "gate.kelmmap";
     std::string text = Tarvo::Test::ReadFile(gate);
@@ -48,7 +48,7 @@ void AddToGateEntry(const GameFolder& folder, const std::string& objects)
     const size_t at = text.find(anchor);
     ASSERT_NE(at, std::string::npos);
     text.insert(at + anchor.size(), objects);
-    Tarvo::Test::WriteFile(gate, text);
+    folder.WriteScene("gate.kelmmap", text);
 }
 
 // A fast-forward action with the given stop conditions (XML of conditions,

@@ -42,6 +42,9 @@ constexpr auto kWallBound = std::chrono::seconds(150);
 
 // A copy of the demo with the game beside its settings file ("tarvo_game.kelm")
 // and the "out" folder the game logs into (the folder is left out on request).
+// The demo is the folder as scripts/play lays it out (the build lays it once:
+// the demo with its scenes compiled to their twins, which the game loads
+// instead of the XML), so that the tests play what a player plays.
 class GameFolder
 {
 public:
@@ -61,7 +64,7 @@ public:
     {
         if (setup == Setup::Empty)
             return;
-        CopyGame(TARVO_DEMO_DIR, setup != Setup::DemoWithoutLogFolder);
+        CopyGame(DemoLayout(), setup != Setup::DemoWithoutLogFolder);
         // The demo starts in its window, as a returning player's would.
         if (setup == Setup::DemoWithPlayer)
             Tarvo::Test::WriteReturningPlayer(DataHome(), "Tarvo Demo");
@@ -80,6 +83,45 @@ public:
             std::filesystem::copy_file(TARVO_GAME_EXE, Executable());
         if (withLogFolder)
             std::filesystem::create_directories(Path() / "out");
+    }
+
+    // The demo as the play command lays it out (its scenes compiled); the
+    // demo's own folder where the build lays out none.
+    static std::filesystem::path DemoLayout()
+    {
+#ifdef TARVO_DEMO_LAYOUT
+        return TARVO_DEMO_LAYOUT;
+#else
+        return TARVO_DEMO_DIR;
+#endif
+    }
+
+    // Removes the compiled twins of the copy's scenes, so that the game reads
+    // their XML (a developer's road: scenes edited without compiling them).
+    void UseSceneXml()
+    {
+        std::error_code error;
+        std::vector<std::filesystem::path> twins;
+        for (std::filesystem::recursive_directory_iterator walk(Path() / "Game", error), end; !error && walk != end;
+             walk.increment(error))
+            if (walk->path().extension() == ".kelmbin")
+                twins.push_back(walk->path());
+        for (const std::filesystem::path& twin : twins)
+            std::filesystem::remove(twin, error);
+    }
+
+    // Replaces a scene of the copy's "Game" folder with the text and removes
+    // the scene's compiled twin, so that the game reads the replacement (a
+    // test's own content; the play command would compile its twin, and
+    // twins are the same game as their XML: app.DemoTwinScenes).
+    void WriteScene(const std::string& file, const std::string& text)
+    {
+        const std::filesystem::path scene = Path() / "Game" / file;
+        std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
+        std::error_code missing;
+        std::filesystem::path twin = scene;
+        twin.replace_extension(".kelmbin");
+        std::filesystem::remove(twin, missing);
     }
 
     // The player's data folder of the runs (XDG_DATA_HOME).

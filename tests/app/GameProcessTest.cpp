@@ -712,7 +712,7 @@ TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
          "start-up failed: the project \"demo.kelmproject\" could not be loaded (its file is not a valid project)",
          false},
         {"garbage start-up scene", Setup::Demo,
-         [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "Game" / "intro.kelmmap", "<Hier"); },
+         [](GameFolder& folder) { folder.WriteScene("intro.kelmmap", "<Hier"); },
          {}, true, "The start-up scene Intro (intro.kelmmap) failed to load; the window stays empty. Log: ",
          false},
         {"no sound output", Setup::Demo, [](GameFolder&) {}, {"SDL_AUDIODRIVER=no_such_sound_driver"}, true,

@@ -65,6 +65,8 @@ TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
     Tarvo::Test::WriteFile(game / "sixteen.pnm", std::string("P5 1 1 65535\n\x01\x02\x03", 16));
     Tarvo::Test::WriteFile(game / "digits.pnm", "P512345678901234567890123");
     InsertAfterLine(game / "hall.kelmmap", "<OBJECT NAME=\"Lamp\"", objects);
+    // The hall's twin goes, so that the game reads the hostile XML.
+    folder.WriteScene("hall.kelmmap", Tarvo::Test::ReadFile(game / "hall.kelmmap"));
 
     Tarvo::Test::SEmitterBytes greedy;
     greedy.texture = "gem_part.png";

@@ -79,10 +79,10 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
     // 787.5:593.75), and the diary button above them (888:620 to 1008:668, in
     // the window 693.75:484.4 to 787.5:521.9), and the map button (72 x 72 at
     // 16:600, in the window 12.5:468.75 to 68.75:525).
-    std::ofstream(folder.Path() / "Game" / "hall.kelmmap", std::ios::trunc)
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
-           "  <OBJECT NAME=\"Hall\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:2:0:0:0:0:0:0:0:1:0\"/>\n"
-           "</HIERARCHY>\n";
+    folder.WriteScene("hall.kelmmap",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"Hall\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:2:0:0:0:0:0:0:0:1:0\"/>\n"
+                      "</HIERARCHY>\n");
     GameProcess game(folder, kWindowed,
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
     Window window = 0;

@@ -202,14 +202,35 @@ protected:
         return scene;
     }
 #ifdef TARVO_DEMO_DIR
-    // The HUD and the demo's location file (demo/Game/<file>) as the game
-    // loads them; the load logs no error.
-    void LoadDemoLocation(const char* file)
+    // The HUD and the demo's location file (Game/<file>) as the game loads
+    // them: the location's compiled twin in the folder the play command lays
+    // out (the test build lays it out), else, in a build without that folder,
+    // its XML; the load logs no error. fromXml: the XML in any build (a test
+    // that must read it says why).
+    void LoadDemoLocation(const char* file, bool fromXml = false)
     {
         m_project = std::make_shared<CRecordingProject>();
         m_hudScene = LoadScene(HudScene(), "hud");
         const LogCapture log;
+#ifdef TARVO_DEMO_LAYOUT
+        if (fromXml)
+            m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file), file);
+        else
+        {
+            const std::string twin =
+            CHierarchy::GetBinaryFileName((std::filesystem::path(TARVO_DEMO_LAYOUT) / "Game" / file).string());
+            m_scene = CHierarchy::Create(false);
+            m_scene->SetProject(m_project);
+            const std::string bytes = ReadFile(twin);
+            std::vector<uint8_t> data(bytes.begin(), bytes.end());
+            EXPECT_FALSE(data.empty()) << twin;
+            EXPECT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&data, twin.c_str()), true))
+                << twin;
+        }
+#else
+        (void)fromXml;
         m_scene = LoadScene(ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file), file);
+#endif
         for (const std::string& line : log.Lines())
             EXPECT_EQ(line.find(":E:"), std::string::npos) << line;
     }

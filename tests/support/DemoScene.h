@@ -1,7 +1,9 @@
 #pragma once
 // A scene file of the demo's game folder, read into a fresh scene and entered
 // (the engine's classes registered first; the core must exist); for
-// in-process tests of the demo's own content.
+// in-process tests of the demo's own content. The scene is read as the game
+// reads it: its compiled twin in the folder the play command lays out (the
+// test build lays it out), else, in a build without that folder, its XML.
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
@@ -23,11 +25,20 @@ namespace Tarvo::Test
 inline std::shared_ptr<CHierarchy> LoadDemoScene(const std::string& file)
 {
     CKelm::RegisterEngineClasses();
-    std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file, std::ios::binary);
+#ifdef TARVO_DEMO_LAYOUT
+    const std::string path =
+        CHierarchy::GetBinaryFileName((std::filesystem::path(TARVO_DEMO_LAYOUT) / "Game" / file).string());
+    const bool twin = true;
+#else
+    const std::string path = (std::filesystem::path(TARVO_DEMO_DIR) / "Game" / file).string();
+    const bool twin = false;
+#endif
+    std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(bytes.empty()) << file;
+    EXPECT_FALSE(bytes.empty()) << path;
     std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
-    if (bytes.empty() || !scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, file.c_str()), true))
+    const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, path.c_str());
+    if (bytes.empty() || !(twin ? scene->LoadBinary(reader, true) : scene->LoadFromXml(reader, true)))
     {
         ADD_FAILURE() << file << " does not load";
         return nullptr;

@@ -135,31 +135,34 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
     {
         const std::shared_ptr<CHierarchyObject2D> hud = HUDObject();
         const vec2 hudOffset = hud ? hud->GetPosition() : vec2(0.0f, 0.0f);
+        // The keys are read and written through the track, which holds them
+        // as key objects (a scene read from its XML) or as track data (one
+        // read from its compiled twin); a key of another value type is left.
         for (unsigned i = 0; i < track->GetKeyCount(); ++i)
         {
-            const auto key = std::dynamic_pointer_cast<CKeyVec2>(track->GetKey(i));
-            if (!key)
+            vec2 value(0.0f, 0.0f);
+            if (!track->GetKeyValue(i, value))
                 continue;
             if (i == 0)
             {
                 if (start)
                 {
                     startPoint = start->GetGlobalPosition();
-                    m_followKeys.push_back({key, start, hudOffset});
+                    m_followKeys.push_back({track, i, start, hudOffset});
                 }
                 else
-                    startPoint = key->GetPosition();
-                key->SetPosition(vec2(startPoint.x + hudOffset.x, startPoint.y + hudOffset.y));
+                    startPoint = value;
+                track->SetKeyValue(i, vec2(startPoint.x + hudOffset.x, startPoint.y + hudOffset.y));
                 continue;
             }
             if (target)
             {
                 endPoint = target->GetGlobalPosition();
-                m_followKeys.push_back({key, target, vec2(0.0f, 0.0f)});
+                m_followKeys.push_back({track, i, target, vec2(0.0f, 0.0f)});
             }
-            key->SetPosition(endPoint);
+            track->SetKeyValue(i, endPoint);
             if (i == 1)
-                keyOneTime = key->GetTimeOffset();
+                track->GetKeyTimeOffset(i, keyOneTime);
         }
     }
     const float dx = endPoint.x - startPoint.x;
@@ -259,6 +262,29 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
             Comment(hint.Object->GetGPActionHint());
         break;
     }
+    case EHintType::UseItemV2OnObject:
+    {
+        // The item of the second item system flies from the start to the
+        // widget that shows it, and on from there to the object.
+        main = hint.ItemV2 ? GetHintItemsV2().GetInstanceWidget(*hint.ItemV2) : nullptr;
+        if (!hint.ItemV2)
+            break;
+        const float arrival = PlayFlyingHint(m_itemHintScenario, main, start, 0.0f);
+        Highlight(hint.Object);
+        PlayFlyingHint(m_aeHintScenario, hint.Object, main, arrival);
+        if (hint.Object)
+            Comment(hint.Object->GetGPActionHint());
+        break;
+    }
+    case EHintType::CollectItemV2:
+        // A pickup of the second item system: the flight goes to the widget
+        // that shows its item.
+        main = hint.ItemV2 ? GetHintItemsV2().GetInstanceWidget(*hint.ItemV2) : nullptr;
+        if (!main)
+            break;
+        Highlight(main);
+        PlayFlyingHint(m_itemHintScenario, main, start, 0.0f);
+        break;
     case EHintType::UseObject:
         main = hint.Object;
         if (!hint.Object)
@@ -362,8 +388,8 @@ void CHintPresenter::ShowLocationSwitcherHint(const std::shared_ptr<CHierarchyOb
                 panel->SetTextureName(image);
             if (const unsigned keys = track->GetKeyCount(); keys > 0)
                 for (const unsigned index : {0u, keys - 1})
-                    if (const auto key = std::dynamic_pointer_cast<CKeyVec2>(track->GetKey(index)))
-                        m_followKeys.push_back({key, switcher, vec2(0.0f, 0.0f)});
+                    if (vec2 value; track->GetKeyValue(index, value))
+                        m_followKeys.push_back({track, index, switcher, vec2(0.0f, 0.0f)});
         }
     if (m_floating)
     {
@@ -383,15 +409,17 @@ void CHintPresenter::UpdateFollowers()
 {
     for (size_t i = m_followKeys.size(); i-- > 0;)
     {
-        const std::shared_ptr<CKeyVec2> key = m_followKeys[i].key.lock();
-        const std::shared_ptr<CHierarchyObject2D> followed = m_followKeys[i].followed.lock();
-        if (!key || !followed)
+        const SFollowKey& entry = m_followKeys[i];
+        const std::shared_ptr<CTrack> track = entry.track.lock();
+        const std::shared_ptr<CHierarchyObject2D> followed = entry.followed.lock();
+        // A track that left its scene (its clone ended) keeps no follower.
+        if (!track || !followed || !track->GetHierarchy() ||
+            !track->SetKeyValue(entry.index, vec2(followed->GetGlobalPosition().x + entry.offset.x,
+                                                  followed->GetGlobalPosition().y + entry.offset.y)))
         {
             m_followKeys.erase(m_followKeys.begin() + std::ptrdiff_t(i));
             continue;
         }
-        const vec2& at = followed->GetGlobalPosition();
-        key->SetPosition(vec2(at.x + m_followKeys[i].offset.x, at.y + m_followKeys[i].offset.y));
     }
     for (size_t i = m_followers.size(); i-- > 0;)
     {

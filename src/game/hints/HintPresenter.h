@@ -29,8 +29,8 @@ class CClassTypeInfo;
 class CHierarchyObject;
 class CHierarchyObject2D;
 class CHierarchySwitcher;
-class CKeyVec2;
 class CScenario;
+class CTrack;
 
 class CHintPresenter
 {
@@ -71,7 +71,10 @@ public:
 private:
     struct SFollowKey
     {
-        std::weak_ptr<CKeyVec2> key;
+        // The key index-th of the track (a vec2 key, in either form the
+        // track holds its keys).
+        std::weak_ptr<CTrack> track;
+        unsigned index = 0;
         std::weak_ptr<CHierarchyObject2D> followed;
         vec2 offset; // added to the followed position (the HUD's, for a start key)
     };

@@ -7,6 +7,7 @@
 #include "game/items2/ItemDef.h"
 #include "game/items2/ItemOwner.h"
 #include "game/items2/ItemPickup.h"
+#include "game/items2/ItemWidget.h"
 #include "game/services/HintSources.h"
 #include "io/IHierarchy.h"
 #include "scene/HierarchyObject.h"
@@ -85,6 +86,10 @@ public:
     {
         const std::shared_ptr<CItemV2Def> definition = instance.GetDefinition();
         return definition ? definition->GetItemName() : std::string();
+    }
+    std::shared_ptr<CHierarchyObject2D> GetInstanceWidget(CItemV2Instance& instance) override
+    {
+        return instance.GetWidget(false);
     }
 };
 } // namespace

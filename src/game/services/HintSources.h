@@ -14,6 +14,7 @@ namespace Tarvo
 {
 class CClassTypeInfo;
 class CHierarchyObject;
+class CHierarchyObject2D;
 class CItemV2Instance;
 class CWidget;
 class IHierarchy;
@@ -82,6 +83,9 @@ public:
     virtual std::string GetInstanceName(CItemV2Instance& /*instance*/) { return {}; }
     // The name of the instance's definition. Default: empty.
     virtual std::string GetDefinitionName(CItemV2Instance& /*instance*/) { return {}; }
+    // The widget that shows the instance (where a hint of it points), when it
+    // has one. Default: empty.
+    virtual std::shared_ptr<CHierarchyObject2D> GetInstanceWidget(CItemV2Instance& /*instance*/) { return nullptr; }
     // The glimmer questions about a widget that holds items: whether it is
     // one, whether it may glimmer now, whether it lies in the open close-up.
     // Default: false.

@@ -7,6 +7,7 @@
 #include "reflection/Property.h"
 #include "widgets/Frame.h"
 #include "objects/Key.h"
+#include "objects/Track.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -176,6 +177,18 @@ std::shared_ptr<CZoomContent> CZoomScene::GetShownZoomContent()
 void CZoomScene::OnLoad()
 {
     CPanel::OnLoad();
+    // The opening writes its values into these key objects: their tracks keep
+    // them as objects when the scene is saved in binary form (compiled, or a
+    // saved game), else the references would find nothing there.
+    for (const std::shared_ptr<CKey>& key :
+         {std::shared_ptr<CKey>(m_zoomFirstKey.lock()), std::shared_ptr<CKey>(m_zoomLastKey.lock()),
+          std::shared_ptr<CKey>(m_popUpScaleFirstKey.lock()), std::shared_ptr<CKey>(m_popUpScaleLastKey.lock()),
+          std::shared_ptr<CKey>(m_popUpPositionFirstKey.lock()), std::shared_ptr<CKey>(m_popUpPositionLastKey.lock()),
+          std::shared_ptr<CKey>(m_popUpRotationFirstKey.lock()), std::shared_ptr<CKey>(m_popUpRotationLastKey.lock()),
+          std::shared_ptr<CKey>(m_miniFirstKey.lock()), std::shared_ptr<CKey>(m_miniLastKey.lock()),
+          std::shared_ptr<CKey>(m_miniLastKeyShow.lock()), std::shared_ptr<CKey>(m_miniFirstKeyHide.lock())})
+        if (const auto track = key ? std::dynamic_pointer_cast<CTrack>(key->GetParent()) : nullptr)
+            track->KeepKeyObjects();
     std::vector<std::weak_ptr<CZoomScene>>& registry = ZoomSceneRegistry();
     // Entries of destroyed scenes answer nothing; they are dropped here so
     // that a long game does not collect them.

@@ -14,6 +14,9 @@
 #include "game/hints/HintCompass.h"
 #include "game/items/Item.h"
 #include "game/items/ItemServices.h"
+#include "game/items2/ItemDef.h"
+#include "game/items2/ItemV2Classes.h"
+#include "game/items2/ItemWidget.h"
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
 #include "game/hints/LocationGroupIndicator.h"
@@ -21,6 +24,8 @@
 #include "game/services/HintInventory.h"
 #include "game/services/HintService.h"
 #include "game/services/HintSources.h"
+#include "game/services/ZoomService.h"
+#include "objects/GameServices.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "io/MemoryStream.h"
@@ -74,6 +79,7 @@ public:
     bool IsPlayableMinigame() override { return minigame && IsActive(); }
     bool IsCollectableObject() override { return collectable && IsActive(); }
     bool AllowsHintEffect() override { return allowsEffect; }
+    void ShowHint() override { ++hintsShown; }
     void DryRunUseObject() override
     {
         ++dryRuns;
@@ -86,6 +92,7 @@ public:
     bool collectable = false;
     bool allowsEffect = true;
     int dryRuns = 0;
+    int hintsShown = 0;
     std::function<void()> onDryRun;
 };
 TARVO_IMPLEMENT_CLASS(CHintRequestProbe, 0)
@@ -995,6 +1002,190 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
         m_hints->CancelHint();
         EXPECT_FALSE(clone->IsPlaying());
     }
+    SetHintHiddenObjects(nullptr);
+}
+
+// The close-up in view, with its frame (where a hint to close it points).
+class CHintTestZoom final : public CHierarchyObject, public IZoomContent
+{
+public:
+    void SetForceVisible(bool force) override { forced = force; }
+    bool GetForceVisible() const override { return forced; }
+    std::shared_ptr<CHierarchyObject> GetHintFrameObject() override { return frame.lock(); }
+    bool forced = false;
+    std::weak_ptr<CHierarchyObject> frame;
+};
+class CHintTestZoomShown final : public IGameObjectServices
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return zoom; }
+    std::shared_ptr<CHierarchyObject> zoom;
+};
+
+// Every kind of hint the search returns is shown: its effect (the spark the
+// templates fly) ends on the global position of the hint's target (for an
+// item used on an object, the object, after the leg to the item), or the
+// puzzle shows its own hint. The templates hold three keys, the second and
+// the third equal (the demo's "Hint Flight": from, to and stay), first as
+// key objects (a scene read from its XML), then as track data (as a compiled
+// scene holds them, and as their clones then hold them).
+TEST_F(HintFlightTest, EveryKindOfHintEndsItsEffectOnItsTargetWithKeyObjectsAndTrackData)
+{
+    const auto flight = Scenario("Flight", m_spark,
+                                 {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}, {4.0f, vec2(0.0f, 0.0f)}});
+    const auto glow = Scenario("Glow", nullptr, {{0.0f, vec2(0.0f, 0.0f)}, {2.0f, vec2(0.0f, 0.0f)}});
+    ASSERT_TRUE(flight && glow);
+    for (reference_ptr<CHierarchyObject>* effect :
+         {&m_hints->m_itemHintScenario, &m_hints->m_itemInInvHintScenario, &m_hints->m_aeHintScenario,
+          &m_hints->m_hoHintScenario, &m_hints->m_hoSwitcherHintScenario, &m_hints->m_mgSwitcherHintScenario,
+          &m_hints->m_flyToLocationSwitcherScenario, &m_hints->m_zoomSwitcherHintScenario})
+        effect->SetGuid(flight->GetGUID());
+    m_hints->m_locationSwitcherHintScenario.SetGuid(glow->GetGUID());
+    const auto runs = std::make_shared<CHintTestRuns>();
+    SetHintHiddenObjects(runs);
+    const auto bar = std::make_shared<CHintTestBar>();
+    SetHintInventory(bar);
+    const auto map = std::make_shared<CButtonMapSource>();
+    SetHintMapSource(map);
+    const auto zoomShown = std::make_shared<CHintTestZoomShown>();
+    SetGameObjectServices(zoomShown);
+    InstallItemV2HintAnswers();
+
+    struct Case
+    {
+        EHintType type;
+        bool ownHint; // the target shows a hint of its own, no effect
+    };
+    const Case cases[] = {
+        {EHintType::CollectObject, false},  {EHintType::UseObject, false},       {EHintType::UseItemOnObject, false},
+        {EHintType::Minigame, true},        {EHintType::HoInstance, false},      {EHintType::LocationSwitcher, false},
+        {EHintType::ZoomSwitcher, false},   {EHintType::MinigameSwitcher, false}, {EHintType::CloseZoom, false},
+        {EHintType::GameMap, false},        {EHintType::UseItemV2OnObject, false}, {EHintType::CollectItemV2, false},
+    };
+    int row = 0;
+    for (const bool trackData : {false, true})
+    {
+        if (trackData)
+            for (const std::shared_ptr<CScenario>& scenario : {flight, glow})
+            {
+                // What a binary save does to a scenario's tracks.
+                std::vector<uint8_t> bytes;
+                const std::shared_ptr<CTrack> track = scenario->GetTrack(0);
+                ASSERT_NE(track, nullptr);
+                track->SaveCustomData(std::make_shared<CMemoryStreamWriter>(bytes));
+                ASSERT_TRUE(track->HasTrackData());
+                ASSERT_EQ(track->GetKey(0), nullptr) << "no key objects are left";
+                ASSERT_EQ(track->GetKeyCount(), scenario == flight ? 3u : 2u);
+            }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(trackData ? "track data, " : "key objects, ") + "kind " +
+                         std::to_string(int(c.type)));
+            const std::string name = "Row" + std::to_string(row);
+            // Each row's target has a place of its own, so that no row ends
+            // where the one before left the spark.
+            const vec2 place(200.0f + 23.0f * float(row), 260.0f + 17.0f * float(row));
+            ++row;
+            auto hint = std::make_shared<SHintData>();
+            hint->Type = int32_t(c.type);
+            const auto probe = Probe(name);
+            ASSERT_NE(probe, nullptr);
+            probe->SetGlobalPosition(place);
+            std::shared_ptr<CHierarchyObject2D> target = probe;
+            switch (c.type)
+            {
+            case EHintType::CollectObject:
+                hint->Pickable = probe;
+                break;
+            case EHintType::UseObject:
+                hint->Object = probe;
+                break;
+            case EHintType::UseItemOnObject:
+            {
+                const auto slot = Make<CHierarchyObject2D>(name + "Slot", "CHierarchyObject2D");
+                slot->SetGlobalPosition(vec2(300.0f, 100.0f));
+                bar->slot = slot;
+                hint->Object = probe;
+                break;
+            }
+            case EHintType::Minigame:
+                hint->Minigame = probe;
+                break;
+            case EHintType::HoInstance:
+                hint->HoInstance = Make<CHierarchyObject2D>(name + "Run", "CHierarchyObject2D");
+                hint->HoItem = probe;
+                break;
+            case EHintType::LocationSwitcher:
+            case EHintType::MinigameSwitcher:
+            {
+                const auto door = c.type == EHintType::LocationSwitcher
+                                      ? std::static_pointer_cast<CHierarchySwitcher>(
+                                            Make<CHintRouteSwitcher>(name + "Door", "CHintRouteSwitcher"))
+                                      : std::static_pointer_cast<CHierarchySwitcher>(Make<CHintRouteMinigameSwitcher>(
+                                            name + "Door", "CHintRouteMinigameSwitcher"));
+                ASSERT_NE(door, nullptr);
+                door->SetGlobalPosition(place);
+                hint->Switcher = door;
+                target = door;
+                break;
+            }
+            case EHintType::ZoomSwitcher:
+                hint->ZoomSwitcher = probe;
+                break;
+            case EHintType::CloseZoom:
+            {
+                const auto zoom = std::make_shared<CHintTestZoom>();
+                zoom->frame = probe;
+                zoomShown->zoom = zoom;
+                break;
+            }
+            case EHintType::GameMap:
+                map->button = probe;
+                hint->GameMap = m_marker;
+                break;
+            case EHintType::UseItemV2OnObject:
+            case EHintType::CollectItemV2:
+            {
+                const auto item = Make<CItemV2Instance>(name + "Item", "CItemV2Instance");
+                ASSERT_NE(item, nullptr);
+                const std::shared_ptr<CItemV2Widget> widget = item->GetWidget(true);
+                ASSERT_NE(widget, nullptr);
+                hint->ItemV2 = item;
+                if (c.type == EHintType::CollectItemV2)
+                {
+                    widget->SetGlobalPosition(place);
+                    target = widget;
+                }
+                else
+                {
+                    widget->SetGlobalPosition(vec2(300.0f, 100.0f));
+                    hint->Object = probe;
+                }
+                break;
+            }
+            }
+            m_spark->SetGlobalPosition(vec2(0.0f, 0.0f));
+            m_hints->PresentHint({hint}, m_marker);
+            // Every flight (two legs at most, each under 7 s) is over.
+            Step(64 * 16);
+            if (c.ownHint)
+            {
+                EXPECT_EQ(probe->hintsShown, 1);
+                EXPECT_EQ(m_spark->GetGlobalPosition(), vec2(0.0f, 0.0f)) << "no effect flies";
+            }
+            else
+            {
+                EXPECT_NEAR(m_spark->GetGlobalPosition().x, target->GetGlobalPosition().x, 0.01f);
+                EXPECT_NEAR(m_spark->GetGlobalPosition().y, target->GetGlobalPosition().y, 0.01f);
+            }
+            m_hints->CancelHint();
+            Step(64);
+            zoomShown->zoom.reset();
+        }
+    }
+    SetGameObjectServices(nullptr);
+    SetHintMapSource(nullptr);
+    SetHintInventory(nullptr);
     SetHintHiddenObjects(nullptr);
 }
 

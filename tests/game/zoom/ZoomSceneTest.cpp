@@ -6,13 +6,17 @@
 #include "game/zoom/ZoomClasses.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "io/MemoryStream.h"
 #include "objects/Key.h"
+#include "objects/Track.h"
 #include "objects/GameServices.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
+#include "scene/HierarchyBuild.h"
 #include "scene2d/Scene2DGameState.h"
 #include "support/LogCapture.h"
+#include "support/SceneXml.h"
 #include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
@@ -612,6 +616,95 @@ TEST_F(ZoomSceneTest, TheOpeningKeysAndARefusedSecondHide)
     nodes.scene->AfterHide();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
     EXPECT_FALSE(mini->GetVisibleFlag());
+}
+
+// A scene whose zoom scene holds the keys of a plain scenario (one that keeps
+// its keys as track data in binary form) opens its mini-zoom the same way
+// from its XML and from its compiled twin: the opening writes the source's
+// position into the same keys, which the scenario then plays.
+std::string MiniZoomKeysScene()
+{
+    const auto guid = [](int n) { return "4400:1:0:0:0:0:0:0:0:" + std::to_string(n) + ":0"; };
+    const auto key = [&](const char* name, int n, const char* time, const char* position)
+    {
+        return XmlObject(name, "CKeyVec2", guid(n),
+                         XmlProperty("Time Offset", time) + XmlProperty("Blend Mode", "1") +
+                             XmlProperty("Position", position));
+    };
+    const std::string zoomScene = XmlObject(
+        "ZoomScene", "CZoomScene", guid(3),
+        XmlProperty("MiniZoom Node", guid(5)) + XmlProperty("MiniZooms.Position First Key", guid(21)) +
+            XmlProperty("MiniZooms.Position Last Key Show", guid(22)) +
+            XmlProperty("MiniZooms.Position First Key Hide", guid(31)),
+        XmlObject("MinisHolder", "CWidget", guid(4), "",
+                  XmlObject("Minis", "CWidget", guid(5), "",
+                            XmlObject("Mini", "CMiniZoomContent", guid(6), XmlProperty("Visible", "0")))));
+    const std::string source =
+        XmlObject("Source", "CWidget", guid(7), XmlProperty("Transformation.Position", "100:900"));
+    const std::string in = XmlObject(
+        "Mini In", "CScenario", guid(10), "",
+        XmlObject("Fly", "CTrack", guid(20),
+                  XmlProperty("Object", guid(6)) + XmlProperty("Property", "Transformation.Position"),
+                  key("From", 21, "0", "0:0") + key("To", 22, "0.4", "512:384")));
+    const std::string out =
+        XmlObject("Mini Out", "CScenario", guid(11), "",
+                  XmlObject("Back", "CTrack", guid(30),
+                            XmlProperty("Object", guid(6)) + XmlProperty("Property", "Transformation.Position"),
+                            key("From", 31, "0", "512:384") + key("Away", 32, "0.4", "0:0")));
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
+           XmlObject("Room", "CHierarchyRoot", guid(1), "",
+                     XmlObject("Scene", "CNonWideScene2D", guid(2), "", zoomScene + source + in + out)) +
+           "</HIERARCHY>\n";
+}
+
+TEST_F(ZoomSceneTest, TheOpeningWritesTheSameKeysFromTheXmlAndFromTheCompiledTwin)
+{
+    const std::string text = MiniZoomKeysScene();
+    std::vector<uint8_t> xml(text.begin(), text.end());
+    for (const bool twin : {false, true})
+    {
+        SCOPED_TRACE(twin ? "compiled twin" : "XML");
+        std::vector<uint8_t> bytes = xml;
+        if (twin)
+        {
+            // As the scene compiler writes it.
+            const std::shared_ptr<CHierarchy> document = CreateHierarchy(false);
+            ASSERT_TRUE(document->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, "room"), true));
+            BuildHierarchyKeepingTracks(*document, nullptr);
+            bytes.clear();
+            ASSERT_TRUE(document->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+            document->Finalize();
+        }
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "room");
+        ASSERT_TRUE(twin ? scene->LoadBinary(reader, true) : scene->LoadFromXml(reader, true));
+        scene->EnterLocation();
+        const auto find = [&](const std::string& name) -> std::shared_ptr<CHierarchyObject>
+        {
+            for (CHierarchyIterator walk(scene->GetRootObject()); walk.Current(); walk.Advance())
+                if (walk.Current()->GetName() == name)
+                    return walk.Current();
+            return nullptr;
+        };
+        const auto mini = std::dynamic_pointer_cast<CZoomContent>(find("Mini"));
+        const auto source = std::dynamic_pointer_cast<CWidget>(find("Source"));
+        const auto fly = std::dynamic_pointer_cast<CTrack>(find("Fly"));
+        const auto back = std::dynamic_pointer_cast<CTrack>(find("Back"));
+        ASSERT_TRUE(mini && source && fly && back);
+
+        mini->Show(source);
+        ASSERT_NE(std::dynamic_pointer_cast<CZoomScene>(find("ZoomScene"))->GetCurrentContent(), nullptr);
+        vec2 from, to, hideFrom, away;
+        ASSERT_TRUE(fly->GetKeyValue(0, from) && fly->GetKeyValue(1, to));
+        ASSERT_TRUE(back->GetKeyValue(0, hideFrom) && back->GetKeyValue(1, away));
+        EXPECT_EQ(from, vec2(100.0f, 900.0f));
+        EXPECT_EQ(to, vec2(250.0f, 518.0f));
+        EXPECT_EQ(hideFrom, vec2(250.0f, 518.0f));
+        // A key no field names keeps its value.
+        EXPECT_EQ(away, vec2(0.0f, 0.0f));
+        scene->LeaveLocation();
+        scene->Finalize();
+    }
 }
 
 } // namespace
