@@ -169,7 +169,8 @@ TEST_F(SoundManagerTest, OnTheGameClockCopiesEndWithTheGameWhateverTheDeviceHasM
 TEST_F(SoundManagerTest, OnTheGameClockHoldsAndForcedEndsTakeGameTime)
 {
     WriteTone("door.wav", 440.0, 0.35);
-    WriteFile("knock.snd", R"(<Sound ForcedEndTime="0.1"><CSample><CSampleFile FileName="door.wav"/></CSample></Sound>)");
+    WriteFile("knock.snd",
+              R"(<Sound ForcedEndTime="0.1"><CSample><CSampleFile FileName="door.wav"/></CSample></Sound>)");
     m_sounds->SetFollowsGameClock(true);
     const struct
     {

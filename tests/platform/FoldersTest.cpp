@@ -22,10 +22,7 @@ class UserDirsFile : public testing::Test
 {
 protected:
     // The player's own folders are never read: home and config are the test's.
-    void Write(const std::string& text)
-    {
-        std::ofstream(m_config.Path() / "user-dirs.dirs", std::ios::binary) << text;
-    }
+    void Write(const std::string& text) { std::ofstream(m_config.Path() / "user-dirs.dirs", std::ios::binary) << text; }
     std::string Home() const { return m_home.Path().string(); }
 
     TempDir m_home;
