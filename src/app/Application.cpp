@@ -370,7 +370,7 @@ void Application::ApplyDeveloperSettings()
         g_fixedStepLoop = &loop;
         CProject_GameContent::SetClock(&FixedStepPlayedClock);
         // Nor does a scene loaded into a running one wait for the machine,
-        // nor a sound for the device: it ends when its length of game time is past.
+        // nor a sound or a song for the device: it ends when its length of game time is past.
         CProject_CustomMap::SetLoadsWithinFrame(true);
         if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
             sounds->SetFollowsGameClock(true);

@@ -65,12 +65,13 @@ void SetSoundTraceObserver(const std::weak_ptr<IStreamWriter>& observer);
 // Formats the line and writes it and "\r\n" to the observer while it lives.
 void SoundObserverPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// ---- The clock sample files play on (owned by the sound manager, see
-// CSoundManager::SetFollowsGameClock): off, a sample file asks its device how
-// far it has played and whether it has ended; on, it counts the game seconds
-// its updates are given while it plays unpaused (not those of the update in
-// the frame it started) and ends when they reach its length, stopping the
-// device sound if that still plays. Off while no manager exists.
+// ---- The clock sample files and songs play on (owned by the sound manager,
+// see CSoundManager::SetFollowsGameClock): off, a sample file asks its device
+// how far it has played and whether it has ended; on, it counts the game
+// seconds its updates are given while it plays unpaused (not those of the
+// update in the frame it started) and ends when they reach its length,
+// stopping the device sound if that still plays. A song does the same
+// (CProject_Song). Off while no manager exists.
 void SetSoundGameClock(bool on);
 bool GetSoundGameClock();
 

@@ -140,7 +140,9 @@ public:
     // on the game's clock (the seconds Update is given) and end there, so a
     // copy leaves the list, and stops counting towards the limit of live
     // copies, when the game time its files last has passed, however far the
-    // device is. Off (the default) asks the device.
+    // device is; songs too measure their play on the game's clock, so the
+    // music changes song (and draws its random delay) after the same game
+    // time. Off (the default) asks the device.
     void SetFollowsGameClock(bool on);
     bool FollowsGameClock() const;
 
