@@ -2,7 +2,8 @@
 // Shared by the fuzz targets that run on the demo's project: an engine core
 // on the null renderer over the demo's content, started once per process,
 // with the players' data in a folder of the process's own and the player
-// "fuzz" as the current one.
+// "fuzz" as the current one. What does not change between inputs is made
+// here once, so that an input costs only what it changes.
 #include "FuzzSupport.h"
 
 #include "core/Kelm.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Tarvo::Fuzz
@@ -31,9 +33,12 @@ struct SDemoProject
     std::filesystem::path playersFolder;
 };
 
-inline SDemoProject& StartDemoProject()
+// Made once per process (the first call decides): the demo's project, whose
+// standard game holds only the maps named in keep when keep is given (the
+// nodes of the others are taken out of the project tree before it loads).
+inline SDemoProject& StartDemoProject(const std::set<std::string>* keep = nullptr)
 {
-    static SDemoProject* const demo = []
+    static SDemoProject* const demo = [keep]
     {
         auto* made = new SDemoProject;
         made->scratch = ScratchFolder("demo");
@@ -57,6 +62,12 @@ inline SDemoProject& StartDemoProject()
         CRTTISystem::Get()._RegisterStaticTypes();
         made->project = core->LoadProject("demo.kelmproject", false, false);
         Check(made->project != nullptr);
+        for (int i = 0; keep != nullptr && i < made->project->GetChildCount(); ++i)
+            if (auto content = std::dynamic_pointer_cast<CProject_GameContent>(made->project->GetChildObject(i)))
+                if (content->GetName() == "Standard")
+                    for (int child = content->GetChildCount() - 1; child >= 0; --child)
+                        if (keep->count(content->GetChildObject(child)->GetName()) == 0)
+                            content->RemChild(child);
         made->project->LoadProject();
         made->project->WaitForLoading();
         made->players = CProfileManager::GetManager();

@@ -5,16 +5,25 @@
 // standard game loads from it: each map from its entry or, when the save
 // lacks it, from its own file, with the HUD and the zooms from the save. A
 // load ends, names the save or nothing as what it read, and unloading leaves
-// no object of it alive (after a fresh load and unload, as many objects
-// live as after the first run).
+// no object of it alive (as many objects live as after the first run).
+//
+// The project is made once for every input, and its standard game holds the
+// HUD, the hall and the gate only: a save's entries for them, the zooms of a
+// location and the HUD's entry are what a load composes, while the demo's
+// other forty maps would only load from their own files, the same for every
+// input, at ten times the cost. A save's entries for them are entries this
+// game does not use. After each input nothing of it is left to free later,
+// so that libFuzzer has no reason to run an input again to look for a leak.
 #include "ProjectFuzzSupport.h"
 
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "scene/HierarchyObject.h"
+#include "scene2d/HierarchyObject2D.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +62,8 @@ std::vector<std::pair<std::string, std::string>> Entries(const uint8_t* data, si
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
-    Fuzz::SDemoProject& demo = Fuzz::StartDemoProject();
+    static const std::set<std::string> kept{"HUD", "Hall", "Gate"};
+    Fuzz::SDemoProject& demo = Fuzz::StartDemoProject(&kept);
     const std::string save = demo.player->GetSaveFileName(0);
     Check(!save.empty());
     for (const auto& entry : std::filesystem::directory_iterator(demo.playersFolder))
@@ -75,14 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& read = demo.content->GetLoadedSavePath();
     Check(read.empty() || read.find(save) != std::string::npos);
     demo.content->UnloadGame();
+    // The HUD of a game that never placed it ends apart.
+    demo.content->ReleaseHUDHierarchy();
+    // The locale registry keeps an entry for every label made until a
+    // refresh drops those that are gone; without it each input would leave
+    // more allocations than it frees, and libFuzzer would run every input
+    // twice more to look for a leak.
+    CHierarchyObject2D::RefreshLocalizedObjects();
     for (const auto& [node, map] : demo.content->GetMaps())
         Check(map.hierarchy == nullptr);
-    // A few objects the project keeps follow what the last load held; a
-    // fresh load and unload after it brings them back to what they were
-    // after the first run (which also loaded what the project keeps for
-    // good, its dialogs and templates). More than that is a leak.
-    demo.content->LoadGame(false);
-    demo.content->UnloadGame();
+    // The first run also loaded what the project keeps for good (its dialogs
+    // and templates); after it, every load leaves as many objects alive as
+    // the first did. More than that is a leak.
     static int settled = -1;
     const int after = CHierarchyObject::GetLiveObjectCount();
     if (settled < 0)

@@ -1,8 +1,9 @@
-// A throw-away fuzz target with two planted faults, for scripts/fuzz-selftest:
+// A throw-away fuzz target with three planted faults, for scripts/fuzz-selftest:
 // an input "UB" and one more byte overflows a signed integer (a report of
 // UndefinedBehaviorSanitizer), an input "AS" and one more byte reads past a
-// heap block (a report of AddressSanitizer). Each report must end the run and
-// leave the input behind.
+// heap block (a report of AddressSanitizer), an input "HG" and one more byte
+// never returns (a hang). Each report must end the run and leave the input
+// behind.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<uint8_t> copy(data, data + 2);
         g_sink = copy.data()[2 + data[2] % 4];
+    }
+    if (data[0] == 'H' && data[1] == 'G')
+    {
+        for (;;) // each pass touches the volatile sink, so the loop stays
+            g_sink = g_sink ^ int(data[2]);
     }
     return 0;
 }

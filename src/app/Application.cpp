@@ -4,6 +4,7 @@
 #include "app/ObjectsLibrary.h"
 #include "app/StartupReport.h"
 #include "audio/AudioDevice.h"
+#include "audio/SoundManager.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "values/MathTypes.h"
@@ -371,8 +372,11 @@ void Application::ApplyDeveloperSettings()
     {
         g_fixedStepLoop = &loop;
         CProject_GameContent::SetClock(&FixedStepPlayedClock);
-        // Nor does a scene loaded into a running one wait for the machine.
+        // Nor does a scene loaded into a running one wait for the machine,
+        // nor a sound or a song for the device: it ends when its length of game time is past.
         CProject_CustomMap::SetLoadsWithinFrame(true);
+        if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
+            sounds->SetFollowsGameClock(true);
     }
     loop.SetFrameLimit(settings.frameLimit);
     loop.SetScreenshotFrames(settings.screenshotFrames);

@@ -265,8 +265,7 @@ void CMusicManager::Update(float seconds)
         }
         else if (!menuOpen && !song->IsPlaying())
         {
-            if (const std::shared_ptr<IMusicLow>& sound = song->GetSound())
-                sound->Play();
+            song->ResumeSound();
             TARVO_LOG_INFO(4, "SyncWithCutscene: resume music");
         }
     }
@@ -423,13 +422,12 @@ void CMusicManager::SetActive(bool active)
     if (!m_playing)
         return;
     const std::shared_ptr<CProject_Song> song = m_currentSong.lock();
-    const std::shared_ptr<IMusicLow> sound = song ? song->GetSound() : nullptr;
-    if (!sound)
+    if (!song || !song->GetSound())
         return;
     if (active)
-        sound->Play();
+        song->ResumeSound();
     else
-        sound->Pause();
+        song->PauseSound();
     m_applicationActive = active;
 }
 

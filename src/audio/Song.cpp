@@ -77,7 +77,7 @@ bool CProject_Song::Start(bool loop, float fadeSeconds, float delaySeconds, floa
     else
     {
         m_startPending = false;
-        m_sound->PlayFrom(startPosition);
+        PlaySoundFrom(startPosition);
     }
     if (fadeSeconds > 0.0f)
     {
@@ -121,8 +121,7 @@ void CProject_Song::Silence()
     m_fading = false;
     m_fadeRate = 1.0f;
     m_fadeVolume = 0.0f;
-    if (m_sound)
-        m_sound->Stop();
+    StopSound();
 }
 
 void CProject_Song::SetVolume(float managerVolume)
@@ -135,15 +134,36 @@ void CProject_Song::SetVolume(float managerVolume)
 
 void CProject_Song::PauseSound()
 {
-    if (m_sound)
-        m_sound->Pause();
+    if (!m_sound)
+        return;
+    m_sound->Pause();
+    if (m_clock.running)
+    {
+        m_clock.running = false;
+        m_clock.paused = true;
+    }
+}
+
+void CProject_Song::ResumeSound()
+{
+    if (!m_sound)
+        return;
+    if (!GetSoundGameClock())
+    {
+        m_sound->Play();
+        return;
+    }
+    // On the game's clock only a paused song goes on, from where its clock
+    // stopped (the device may have played further or less far).
+    if (m_clock.paused)
+        PlaySoundFrom(m_clock.position);
 }
 
 bool CProject_Song::IsPlaying() const
 {
     if (m_startPending)
         return true;
-    return m_sound && m_sound->IsPlaying();
+    return m_sound && SoundPlays();
 }
 
 float CProject_Song::GetTimeLeft() const
@@ -152,14 +172,64 @@ float CProject_Song::GetTimeLeft() const
         return m_startPending ? m_delayRemaining : 0.0f;
     if (m_startPending)
         return m_sound->GetDuration() + m_delayRemaining - m_startPosition;
-    if (!m_fading && !m_sound->IsPlaying() && !m_sound->IsPaused())
+    if (!m_fading && !SoundPlays() && !SoundPaused())
         return 0.0f;
-    return m_sound->GetDuration() - m_sound->GetPosition();
+    return m_sound->GetDuration() - SoundPosition();
 }
 
 float CProject_Song::GetPosition() const
 {
-    return m_sound && m_sound->IsPlaying() ? m_sound->GetPosition() : 0.0f;
+    return m_sound && SoundPlays() ? SoundPosition() : 0.0f;
+}
+
+// ---- The device's clock or the game's
+
+bool CProject_Song::SoundPlays() const
+{
+    return GetSoundGameClock() ? m_clock.running : m_sound->IsPlaying();
+}
+
+bool CProject_Song::SoundPaused() const
+{
+    return GetSoundGameClock() ? m_clock.paused : m_sound->IsPaused();
+}
+
+float CProject_Song::SoundPosition() const
+{
+    return GetSoundGameClock() ? m_clock.position : m_sound->GetPosition();
+}
+
+void CProject_Song::PlaySoundFrom(float seconds)
+{
+    m_clock = SClock{};
+    if (!m_sound || !m_sound->PlayFrom(seconds))
+        return;
+    m_clock.position = std::max(0.0f, seconds);
+    m_clock.running = true;
+}
+
+void CProject_Song::StopSound()
+{
+    m_clock = SClock{};
+    if (m_sound)
+        m_sound->Stop();
+}
+
+void CProject_Song::AdvanceClock(float seconds)
+{
+    if (!m_clock.running || !GetSoundGameClock())
+        return;
+    m_clock.position += seconds;
+    const float length = m_sound ? m_sound->GetDuration() : 0.0f;
+    if (m_clock.position < length)
+        return;
+    if (m_sound && m_sound->IsLooping() && length > 0.0f)
+    {
+        m_clock.position = std::fmod(m_clock.position, length);
+        return;
+    }
+    // Played out on the game's clock: what the device still plays stops too.
+    StopSound();
 }
 
 void CProject_Song::LoadAudioData()
@@ -181,17 +251,16 @@ void CProject_Song::LoadAudioData()
         m_sound.reset();
     }
     if (m_sound && m_savedPosition != 0.0f)
-        m_sound->PlayFrom(m_sound->GetDuration() * m_savedPosition);
+        PlaySoundFrom(m_sound->GetDuration() * m_savedPosition);
     m_savedPosition = 0.0f;
 }
 
 void CProject_Song::UnloadAudioData()
 {
     m_savedPosition = 0.0f;
-    if (m_sound && m_sound->IsPlaying() && m_sound->GetDuration() > 0.0f)
-        m_savedPosition = m_sound->GetPosition() / m_sound->GetDuration();
-    if (m_sound)
-        m_sound->Stop();
+    if (m_sound && SoundPlays() && m_sound->GetDuration() > 0.0f)
+        m_savedPosition = SoundPosition() / m_sound->GetDuration();
+    StopSound();
     m_sound.reset();
 }
 
@@ -204,6 +273,7 @@ std::string CProject_Song::GetAudioFileName() const
 void CProject_Song::Update(float seconds)
 {
     CHierarchyObject::Update(seconds);
+    AdvanceClock(seconds);
     if (m_startPending)
     {
         m_delayRemaining -= seconds;
@@ -211,8 +281,7 @@ void CProject_Song::Update(float seconds)
             return;
         m_delayRemaining = 0.0f;
         m_startPending = false;
-        if (m_sound)
-            m_sound->PlayFrom(m_startPosition);
+        PlaySoundFrom(m_startPosition);
     }
     UpdateFade(seconds);
 }

@@ -7,6 +7,14 @@
 // The gain given to the music object is always "Volume" x fade volume x the
 // manager's volume. A start requested while the song fades out waits until
 // the fade-out has ended and then runs without looping.
+//
+// How far a song has played, and whether it has ended, is the device's answer,
+// or, while the sound manager follows the game's clock
+// (CSoundManager::SetFollowsGameClock), the game seconds its updates have been
+// given since it started playing unpaused (wrapping round a looping song); a
+// song played out on the game's clock stops the device sound if that still
+// plays. So the music manager moves to the next song after the same game time
+// however fast the device plays.
 // Main thread only.
 #include "scene/HierarchyObject.h"
 
@@ -34,6 +42,9 @@ public:
     // The music manager's volume multiplier x volume.
     void SetVolume(float managerVolume);
     void PauseSound();
+    // Resumes a paused song (the device's Play; on the game's clock a song
+    // not paused there is left as it is).
+    void ResumeSound();
     // True while a start is pending, else whether the music object plays.
     bool IsPlaying() const;
     bool IsFadingOut() const { return m_fading && m_fadeRate < 0.0f; }
@@ -71,6 +82,23 @@ private:
     // Ends the sound at once, without a log line (the end of a fade-out).
     void Silence();
     void ApplyGain();
+    // The music object's play state: the device's, or the game clock's.
+    bool SoundPlays() const;
+    bool SoundPaused() const;
+    float SoundPosition() const;
+    // Plays the music object from the position (the game's clock starts there) or stops it.
+    void PlaySoundFrom(float seconds);
+    void StopSound();
+    // The game's clock of the song, moved on by an update.
+    void AdvanceClock(float seconds);
+
+    // The song's play state on the game's clock (kept whichever clock is on).
+    struct SClock
+    {
+        float position = 0.0f;
+        bool running = false;
+        bool paused = false;
+    };
 
     float m_delayRemaining = 0.0f;
     bool m_startPending = false;
@@ -88,5 +116,6 @@ private:
     float m_queuedFade = 0.0f;
     float m_queuedDelay = 0.0f;
     float m_startPosition = 0.0f;
+    SClock m_clock;
 };
 } // namespace Tarvo

@@ -54,6 +54,21 @@ std::shared_ptr<IAudioDevice> GetEngineAudioDevice()
     return device ? device : GetGlobalAudioDevice();
 }
 
+namespace
+{
+bool g_gameClock = false;
+} // namespace
+
+void SetSoundGameClock(bool on)
+{
+    g_gameClock = on;
+}
+
+bool GetSoundGameClock()
+{
+    return g_gameClock;
+}
+
 void SetSoundTraceWork(bool on)
 {
     Trace().work = on;

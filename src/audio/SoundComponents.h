@@ -65,6 +65,16 @@ void SetSoundTraceObserver(const std::weak_ptr<IStreamWriter>& observer);
 // Formats the line and writes it and "\r\n" to the observer while it lives.
 void SoundObserverPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// ---- The clock sample files and songs play on (owned by the sound manager,
+// see CSoundManager::SetFollowsGameClock): off, a sample file asks its device
+// how far it has played and whether it has ended; on, it counts the game
+// seconds its updates are given while it plays unpaused (not those of the
+// update in the frame it started) and ends when they reach its length,
+// stopping the device sound if that still plays. A song does the same
+// (CProject_Song). Off while no manager exists.
+void SetSoundGameClock(bool on);
+bool GetSoundGameClock();
+
 // The engine core's audio device (the process-wide one when the core names
 // none); empty without a core or a device.
 std::shared_ptr<IAudioDevice> GetEngineAudioDevice();
@@ -428,6 +438,9 @@ public:
 private:
     void SetLowLevelVolume(float volume);
     void StartFade(float from, float to, float seconds);
+    // Whether the sound plays on (the device's answer, or on the game's clock
+    // whether the played seconds are short of its length).
+    bool SoundGoesOn();
 
     std::string m_fileName;
     float m_duration = 0.0f;
@@ -453,6 +466,10 @@ private:
     bool m_fadeOutGiven = false;
     bool m_forcedEndGiven = false;
     bool m_paused = false;
+    // On the game's clock: the seconds played since Play, and whether a fade
+    // to silence has stopped the sound.
+    float m_playedSeconds = 0.0f;
+    bool m_silenced = false;
     int16_t m_depth = 0;
     int16_t m_playId = 0;
 };

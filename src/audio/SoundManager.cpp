@@ -89,6 +89,7 @@ void CSoundManager::ReleaseInstance()
 
 CSoundManager::CSoundManager()
 {
+    SetSoundGameClock(false);
     SetSoundTraceWork(false);
     SetSoundTraceObserver({});
 }
@@ -97,6 +98,7 @@ CSoundManager::~CSoundManager()
 {
     m_playing.clear();
     m_definitions.clear();
+    SetSoundGameClock(false);
     SetSoundTraceWork(false);
     SetSoundTraceObserver({});
     CloseOwnedObserver();
@@ -416,6 +418,16 @@ void CSoundManager::Update(float seconds)
         else
             ++i;
     }
+}
+
+void CSoundManager::SetFollowsGameClock(bool on)
+{
+    SetSoundGameClock(on);
+}
+
+bool CSoundManager::FollowsGameClock() const
+{
+    return GetSoundGameClock();
 }
 
 // ---- Levels

@@ -135,6 +135,17 @@ public:
     bool ForgetSound(const std::string& name);
     void ApplyAmbientMasterVolume(float volume);
 
+    // A fixed-step run hands the game time out faster or slower than the
+    // device mixes. With on, sample files measure how far they have played
+    // on the game's clock (the seconds Update is given) and end there, so a
+    // copy leaves the list, and stops counting towards the limit of live
+    // copies, when the game time its files last has passed, however far the
+    // device is; songs too measure their play on the game's clock, so the
+    // music changes song (and draws its random delay) after the same game
+    // time. Off (the default) asks the device.
+    void SetFollowsGameClock(bool on);
+    bool FollowsGameClock() const;
+
     // The copies that play, in start order.
     size_t GetPlayingCount() const { return m_playing.size(); }
     float GetCurrentAmbientLevel() const { return m_ambientVolume; }

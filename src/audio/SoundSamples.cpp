@@ -277,6 +277,8 @@ void CSampleFile::Play()
     m_sound->Play();
     m_playing = true;
     m_paused = false;
+    m_playedSeconds = 0.0f;
+    m_silenced = false;
 }
 
 void CSampleFile::Stop()
@@ -442,27 +444,42 @@ void CSampleFile::StartFade(float from, float to, float seconds)
     m_fading = true;
 }
 
+bool CSampleFile::SoundGoesOn()
+{
+    if (!GetSoundGameClock())
+        return m_sound->IsPlaying();
+    return m_sound->IsLoaded() && !m_silenced && (m_looped || m_playedSeconds < m_sound->GetDuration());
+}
+
 void CSampleFile::Update(float seconds)
 {
     if (!IsPlaying() || !m_sound)
         return;
+    const bool gameClock = GetSoundGameClock();
     bool stillPlaying = false;
     if (m_looped)
     {
-        stillPlaying = m_fading || m_sound->IsPlaying();
+        stillPlaying = m_fading || SoundGoesOn();
     }
     else
     {
         if (!m_fading && m_fadeOutTime > 0.0f)
         {
-            const float position = m_sound->GetPosition();
+            const float position = gameClock ? m_playedSeconds : m_sound->GetPosition();
             const float length = m_sound->GetDuration();
             if (length - m_fadeOutTime < position)
                 StartFade(m_parentVolume * m_volume, 0.0f, m_fadeOutTime);
         }
-        stillPlaying = m_fading || m_sound->IsPlaying();
+        stillPlaying = m_fading || SoundGoesOn();
     }
     m_playing = stillPlaying;
+    if (gameClock && !m_paused)
+    {
+        // Ended on the game's clock: what the device still plays stops too.
+        if (!stillPlaying && m_sound->IsPlaying())
+            m_sound->Stop();
+        m_playedSeconds += seconds;
+    }
     if (!m_fading)
         return;
     m_fadeLeft -= seconds;
@@ -480,7 +497,10 @@ void CSampleFile::Update(float seconds)
     }
     SetLowLevelVolume(m_masterFactor * level);
     if (!m_fading && level == 0.0f)
+    {
         m_sound->Stop();
+        m_silenced = true;
+    }
 }
 
 void CSampleFile::Pause(bool pause)
@@ -492,13 +512,13 @@ void CSampleFile::Pause(bool pause)
         return;
     if (pause)
         m_sound->Pause();
-    else
-        m_sound->Play();
+    else if (!GetSoundGameClock() || m_sound->IsPaused())
+        m_sound->Play(); // on the game's clock a sound the device has played out does not start again
 }
 
 void CSampleFile::ForceEnd()
 {
-    if (IsPlaying() && (!m_sound || m_sound->IsPlaying()))
+    if (IsPlaying() && (!m_sound || SoundGoesOn()))
     {
         LogD("CSampleFile::ForceEnd()");
         SetLooped(false);

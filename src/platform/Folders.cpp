@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,9 +45,53 @@ std::string ConfigFolder()
     return JoinBelow(HomeFolder(), ".config");
 }
 
-// Reads one entry (for example "XDG_DESKTOP_DIR") of user-dirs.dirs. Values
-// are written as "$HOME/Name" or as an absolute path in double quotes, with
-// backslash escapes. Returns empty when the entry is missing or malformed.
+// A user-dirs.dirs holds a few hundred bytes; what lies beyond this is not read.
+constexpr size_t kMaxUserDirsBytes = 1u << 20;
+constexpr size_t kMaxUserDirsLineBytes = 8192;
+constexpr size_t kMaxUserDirsLines = 10000;
+
+// The value of one line when it sets the entry well-formed.
+bool UserDirFromLine(std::string_view line, std::string_view key, const std::string& home, std::string& result)
+{
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line[start] == '#')
+        return false;
+    line.remove_prefix(start);
+    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != '=')
+        return false;
+    size_t pos = key.size() + 1;
+    if (pos >= line.size() || line[pos] != '"')
+        return false;
+    ++pos;
+    std::string value;
+    bool closed = false;
+    for (; pos < line.size(); ++pos)
+    {
+        char ch = line[pos];
+        if (ch == '\\' && pos + 1 < line.size())
+            ch = line[++pos];
+        else if (ch == '"')
+        {
+            closed = true;
+            break;
+        }
+        // No path holds a NUL byte: such a value is malformed.
+        if (ch == '\0')
+            return false;
+        value.push_back(ch);
+    }
+    if (!closed)
+        return false;
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+        value = value.size() == 5 && home.empty() ? std::string("/") : home + value.substr(5);
+    else if (value.empty() || value[0] != '/')
+        return false; // relative values are not allowed; later lines may still set it
+    result = StripTrailingSlashes(std::move(value));
+    return true;
+}
+
+// Reads one entry (for example "XDG_DESKTOP_DIR") of user-dirs.dirs; empty
+// when the file or the entry is missing or malformed.
 std::string ReadUserDir(const char* key, const std::string& home)
 {
     const std::string config = ConfigFolder();
@@ -56,61 +101,13 @@ std::string ReadUserDir(const char* key, const std::string& home)
     FILE* stream = std::fopen(file.c_str(), "rbe");
     if (stream == nullptr)
         return std::string();
-
-    const std::string wanted = std::string(key) + "=";
-    std::string result;
-    std::string line;
-    int c = 0;
-    size_t lines = 0;
-    bool done = false;
-    while (!done && lines < 10000)
-    {
-        line.clear();
-        while ((c = std::fgetc(stream)) != EOF && c != '\n')
-        {
-            if (line.size() < 8192)
-                line.push_back(char(c));
-        }
-        done = (c == EOF);
-        ++lines;
-
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        if (line.compare(start, wanted.size(), wanted) != 0)
-            continue;
-        size_t pos = start + wanted.size();
-        if (pos >= line.size() || line[pos] != '"')
-            continue;
-        ++pos;
-        std::string value;
-        bool closed = false;
-        for (; pos < line.size(); ++pos)
-        {
-            char ch = line[pos];
-            if (ch == '\\' && pos + 1 < line.size())
-            {
-                value.push_back(line[++pos]);
-                continue;
-            }
-            if (ch == '"')
-            {
-                closed = true;
-                break;
-            }
-            value.push_back(ch);
-        }
-        if (!closed)
-            continue;
-        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
-            result = StripTrailingSlashes(home + value.substr(5));
-        else if (!value.empty() && value[0] == '/')
-            result = StripTrailingSlashes(value);
-        else
-            continue; // relative values are not allowed; later lines may still set it
-    }
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while (text.size() < kMaxUserDirsBytes && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        text.append(buffer, std::min(got, kMaxUserDirsBytes - text.size()));
     std::fclose(stream);
-    return result;
+    return UserDirFromText(text, key, home);
 }
 
 std::string UserDir(const char* key, const char* fallbackName)
@@ -124,6 +121,18 @@ std::string UserDir(const char* key, const char* fallbackName)
     return JoinBelow(home, fallbackName);
 }
 } // namespace
+
+std::string UserDirFromText(std::string_view text, std::string_view key, const std::string& home)
+{
+    std::string result;
+    for (size_t lines = 0; lines < kMaxUserDirsLines && !text.empty(); ++lines)
+    {
+        const size_t end = std::min(text.find('\n'), text.size());
+        UserDirFromLine(text.substr(0, std::min(end, kMaxUserDirsLineBytes)), key, home, result);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return result;
+}
 
 std::string HomeFolder()
 {

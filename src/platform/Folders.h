@@ -4,6 +4,7 @@
 // Every result is a UTF-8 path without a trailing "/" (unless it is the root
 // itself), or the empty string when the folder cannot be found.
 #include <string>
+#include <string_view>
 
 namespace Tarvo::Os
 {
@@ -20,6 +21,16 @@ std::string DataHomeFolder();
 // back to <home>/Desktop and <home>/Documents; empty when there is no home folder.
 std::string DesktopFolder();
 std::string DocumentsFolder();
+
+// What DesktopFolder and DocumentsFolder read from user-dirs.dirs (its text
+// given whole): the value of the last well-formed line that sets the entry
+// key (for example "XDG_DOCUMENTS_DIR"), "$HOME" at its start replaced by
+// home (empty for the root folder). A value is well-formed when it is written
+// in double quotes that close (backslash escapes the next byte), begins with
+// "$HOME" followed by nothing or "/", or with "/", and holds no NUL byte.
+// Lines are cut after 8192 bytes; lines after the 10,000th are not read.
+// Empty when no line sets the entry well-formed.
+std::string UserDirFromText(std::string_view text, std::string_view key, const std::string& home);
 
 // $TMPDIR when it is set and absolute, else "/tmp".
 std::string TempFolder();

@@ -371,13 +371,14 @@ public:
     bool IsAllowedByWidgetsFilter() override;
 
     // ---- Localised texts
-    // Enters the object in the process-wide locale-refresh registry (once).
+    // Enters the object in the process-wide locale-refresh registry (once);
+    // its entry goes when the object does.
     void RegisterForLocaleRefresh();
-    // RefreshLocalizedTexts on every live registered object; gone ones are forgotten.
+    // RefreshLocalizedTexts on every live registered object.
     static void RefreshLocalizedObjects();
     // Hook for classes that show localised texts; empty here.
     virtual void RefreshLocalizedTexts() {}
-    // Registered entries, gone ones included.
+    // Registered entries: one for each registered object that still exists.
     static size_t GetLocaleRefreshCount();
 
     // ---- Reflected fields and the event (set when the class registers)
@@ -481,6 +482,8 @@ private:
 
     std::map<int, std::vector<std::shared_ptr<IHelper2D>>> m_helpers;
     int m_drawPriority = 7;
+    // Entered in the locale-refresh registry (the destructor takes it out).
+    bool m_localeRegistered = false;
     std::weak_ptr<IGfxScene2D> m_gfxScene;
 };
 } // namespace Tarvo

@@ -18,8 +18,8 @@
 #include "scene2d/Object2DFlight.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace Tarvo
 {
@@ -36,12 +36,13 @@ std::shared_ptr<CGfxObject> AsGfxObject(const std::shared_ptr<IGfxObject2D>& gfx
     return std::dynamic_pointer_cast<CGfxObject>(gfx);
 }
 
-// ---- The locale-refresh registry: weak handles in owner order, locked
-// because objects may be made on a loader thread.
+// ---- The locale-refresh registry: weak handles by the object's address (an
+// object's destructor takes its own entry out), locked because objects may be
+// made on a loader thread.
 struct SLocaleRegistry
 {
     std::mutex lock;
-    std::set<std::weak_ptr<CHierarchyObject2D>, std::owner_less<std::weak_ptr<CHierarchyObject2D>>> objects;
+    std::map<const CHierarchyObject2D*, std::weak_ptr<CHierarchyObject2D>> objects;
     // The core's shutdown empties the registry; the next object made
     // afterwards registers the clean-up with the next core.
     bool cleanupRegistered = false;
@@ -75,6 +76,13 @@ CHierarchyObject2D::CHierarchyObject2D()
 
 CHierarchyObject2D::~CHierarchyObject2D()
 {
+    // Only an object that registered takes the lock.
+    if (m_localeRegistered)
+    {
+        SLocaleRegistry& registry = LocaleRegistry();
+        std::lock_guard<std::mutex> guard(registry.lock);
+        registry.objects.erase(this);
+    }
     // Released in this order; the bases follow.
     m_flight.reset();
     m_gfxScene.reset();
@@ -414,7 +422,8 @@ void CHierarchyObject2D::RegisterForLocaleRefresh()
         return;
     SLocaleRegistry& registry = LocaleRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
-    registry.objects.insert(self);
+    registry.objects.emplace(this, self);
+    m_localeRegistered = true;
 }
 
 void CHierarchyObject2D::RefreshLocalizedObjects()
@@ -423,20 +432,15 @@ void CHierarchyObject2D::RefreshLocalizedObjects()
     std::vector<std::weak_ptr<CHierarchyObject2D>> entries;
     {
         std::lock_guard<std::mutex> guard(registry.lock);
-        entries.assign(registry.objects.begin(), registry.objects.end());
+        entries.reserve(registry.objects.size());
+        for (const auto& [object, entry] : registry.objects)
+            entries.push_back(entry);
     }
-    // Refreshed outside the lock: a refresh may register objects.
-    std::vector<std::weak_ptr<CHierarchyObject2D>> gone;
+    // Refreshed outside the lock: a refresh may register objects. One whose
+    // last owner let go meanwhile is skipped; its destructor takes it out.
     for (const std::weak_ptr<CHierarchyObject2D>& entry : entries)
-    {
         if (const std::shared_ptr<CHierarchyObject2D> object = entry.lock())
             object->RefreshLocalizedTexts();
-        else
-            gone.push_back(entry);
-    }
-    std::lock_guard<std::mutex> guard(registry.lock);
-    for (const std::weak_ptr<CHierarchyObject2D>& entry : gone)
-        registry.objects.erase(entry);
 }
 
 size_t CHierarchyObject2D::GetLocaleRefreshCount()

@@ -136,6 +136,54 @@ TEST_F(MusicManagerTest, TwoSongsCrossFadeAfterTheDelay)
     EXPECT_EQ(m_music->GetNextSong(), a);
 }
 
+// A fixed-step run advances the game faster or slower than the device mixes.
+// On the game's clock a song gives way after its length of game time (the
+// first, looping, song 1 s before the end of its first round), whatever the
+// device has mixed meanwhile: a stalled device (a busy machine), one in step
+// with the game and one ten times ahead change songs at the same frame, and
+// the second song then plays for the rest of its length of game time.
+TEST_F(MusicManagerTest, OnTheGameClockSongsChangeAfterTheirLengthOfGameTimeWhateverTheDeviceHasMixed)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    WriteTone("b.wav", 880.0, 3.0);
+    m_sounds->SetFollowsGameClock(true);
+    const struct
+    {
+        const char* device;
+        int mixStepsPerFrame;
+    } rows[] = {{"stalled", 0}, {"in step with the game", 4}, {"ten times ahead", 40}};
+    std::vector<size_t> changes;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.device);
+        m_music->StopAll();
+        m_songs.clear();
+        const auto a = MakeSong("A", "a.wav");
+        const auto b = MakeSong("B", "b.wav");
+        const auto playlist = MakePlaylist("Main", 1.0f, 0.5f, {a, b});
+        m_music->SetPlaylist(playlist, false, false);
+        m_music->Play();
+        size_t changed = std::string::npos;
+        for (size_t frame = 0; frame < FrameAt(4.5); ++frame)
+        {
+            m_perFrame(kFrameSeconds);
+            for (int step = 0; step < row.mixStepsPerFrame; ++step)
+                MixStep();
+            if (changed == std::string::npos && m_music->GetCurrentSong() == b)
+                changed = frame;
+        }
+        changes.push_back(changed);
+        // B began 0.5 s after A gave way and has played 1.5 s of game time.
+        const std::shared_ptr<CProject_Song> current = m_music->GetCurrentSong();
+        EXPECT_EQ(current ? current->GetName() : "<none>", "B");
+        EXPECT_TRUE(b->IsPlaying());
+        EXPECT_NEAR(b->GetTimeLeft(), 1.5f, 0.1f);
+    }
+    // A starts after the delay of 0.5 s and gives way 1 s before its end.
+    EXPECT_NEAR(double(changes[0]), double(FrameAt(2.5)), 2.0);
+    EXPECT_EQ(changes, std::vector<size_t>(3, changes[0]));
+}
+
 // A playlist of one song: near its end the song fades out and plays again.
 // Each change is one stop and one start in the log, however the start waits
 // for the fade-out.

@@ -104,6 +104,109 @@ TEST_F(SoundManagerTest, TheEleventhLiveObjectIsRefused)
     EXPECT_FALSE(m_sounds->Play("loop.snd").expired());
 }
 
+// A fixed-step run advances the game faster or slower than the device mixes.
+// On the game's clock a copy lasts as long as its file does in game time,
+// whatever the device has mixed meanwhile: a stalled device (a busy machine),
+// one in step with the game and one ten times ahead give the same copies
+// frame by frame, and a knock played every fourth frame never meets the limit.
+TEST_F(SoundManagerTest, OnTheGameClockCopiesEndWithTheGameWhateverTheDeviceHasMixed)
+{
+    constexpr float kLength = 0.35f;
+    WriteTone("door.wav", 440.0, kLength);
+    WriteFile("knock.snd", R"(<Sound><CSample><CSampleFile FileName="door.wav"/></CSample></Sound>)");
+    m_sounds->SetFollowsGameClock(true);
+    // A copy played before a frame's update has played (k - 1) frames at the
+    // update k frames on, so it is in the list after 22 updates and gone at the 23rd.
+    const int lasts = int(std::ceil(kLength / kFrameSeconds));
+    ASSERT_EQ(lasts, 22);
+    constexpr int kEvery = 4;
+    constexpr int kPlays = 20;
+    std::vector<size_t> expected;
+    for (int frame = 0; frame < kPlays * kEvery + lasts + 4; ++frame)
+    {
+        size_t live = 0;
+        for (int play = 0; play < kPlays; ++play)
+            live += (play * kEvery <= frame && frame < play * kEvery + lasts) ? 1 : 0;
+        expected.push_back(live);
+    }
+    const struct
+    {
+        const char* device;
+        int mixStepsPerFrame;
+    } rows[] = {{"stalled", 0}, {"in step with the game", 4}, {"ten times ahead", 40}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.device);
+        m_sounds->StopAllSounds();
+        LogCapture log;
+        std::vector<size_t> counts;
+        for (size_t frame = 0; frame < expected.size(); ++frame)
+        {
+            if (frame % kEvery == 0 && frame < size_t(kPlays * kEvery))
+            {
+                EXPECT_FALSE(m_sounds->Play("knock.snd").expired()) << "frame " << frame;
+            }
+            m_sounds->Update(kFrameSeconds);
+            for (int step = 0; step < row.mixStepsPerFrame; ++step)
+                MixStep();
+            counts.push_back(m_sounds->GetPlayingCount());
+        }
+        EXPECT_EQ(counts, expected);
+        EXPECT_EQ(log.Count("E:"), 0u) << "no error line, no refused play";
+        EXPECT_EQ(m_sounds->FindSound("knock.snd")->GetInstanceCount(), 1);
+        // What the game's clock has ended the device plays no more (the
+        // stalled device has not played the copies yet).
+        const size_t heard = CapturedFrames();
+        for (int step = 0; step < 100; ++step)
+            MixStep();
+        EXPECT_EQ(Rms(m_capture, 0, heard, CapturedFrames()), 0.0);
+    }
+}
+
+// On the game's clock a hold stops a copy's time and a forced end fades it
+// over its forced-end time of game time, whatever the device has mixed: the
+// copy leaves the list at the same frame on every device.
+TEST_F(SoundManagerTest, OnTheGameClockHoldsAndForcedEndsTakeGameTime)
+{
+    WriteTone("door.wav", 440.0, 0.35);
+    WriteFile("knock.snd",
+              R"(<Sound ForcedEndTime="0.1"><CSample><CSampleFile FileName="door.wav"/></CSample></Sound>)");
+    m_sounds->SetFollowsGameClock(true);
+    const struct
+    {
+        const char* device;
+        int mixStepsPerFrame;
+    } rows[] = {{"stalled", 0}, {"in step with the game", 4}, {"ten times ahead", 40}};
+    std::vector<int> gone;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.device);
+        int frame = 0;
+        const auto step = [&](int count)
+        {
+            for (int i = 0; i < count; ++i, ++frame)
+            {
+                m_sounds->Update(kFrameSeconds);
+                for (int mix = 0; mix < row.mixStepsPerFrame; ++mix)
+                    MixStep();
+            }
+        };
+        ASSERT_FALSE(m_sounds->Play("knock.snd").expired());
+        step(5);
+        m_sounds->HoldAllSounds(true);
+        step(30);
+        m_sounds->HoldAllSounds(false);
+        step(3);
+        ASSERT_EQ(m_sounds->GetPlayingCount(), 1u) << "the hold has stopped the copy's time";
+        m_sounds->StopSound("knock.snd", true);
+        while (m_sounds->GetPlayingCount() != 0 && frame < 100)
+            step(1);
+        gone.push_back(frame);
+    }
+    // The fade of 0.1 s takes 7 updates, the next one lets the copy go.
+    EXPECT_EQ(gone, std::vector<int>(3, 5 + 30 + 3 + 8));
+}
+
 // A forced end fades the looping file linearly in volume over its forced-end
 // time (0.5 s), then the copy stops and leaves the list.
 TEST_F(SoundManagerTest, ForceEndFadesOverTheForcedEndTime)

@@ -438,4 +438,33 @@ TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)
     EXPECT_TRUE(plain->IsTranslated()) << "Clear stores the empty text as a key";
     EXPECT_EQ(plain->GetText(), "");
 }
+// Every label enters the locale-refresh registry when it is made; a label
+// that is destroyed takes its entry with it at once, not at the next change
+// of language (a long session visits scene after scene), and a whole scene
+// finalised leaves none behind; a refresh keeps the label that stays.
+TEST_F(LabelTest, ADestroyedLabelLeavesNoEntryInTheLocaleRegistry)
+{
+    const size_t before = CHierarchyObject2D::GetLocaleRefreshCount();
+    auto kept = MakeLabel("kept", 200.0f);
+    std::vector<std::shared_ptr<CLabel>> labels;
+    for (int i = 0; i < 5; ++i)
+        labels.push_back(MakeLabel("gone", 200.0f));
+    EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 6);
+    for (std::shared_ptr<CLabel>& label : labels)
+    {
+        m_scene->DestroyObject(label);
+        label.reset();
+    }
+    EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 1);
+
+    const std::shared_ptr<CHierarchy> other = MakeHierarchy();
+    for (int i = 0; i < 5; ++i)
+        other->CreateObject("label" + std::to_string(i), "CLabel", nullptr);
+    EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 6);
+    other->Finalize();
+    EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 1);
+
+    CHierarchyObject2D::RefreshLocalizedObjects();
+    EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 1);
+}
 } // namespace
