@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -269,5 +269,10 @@ TEST(DemoSolveInTheGearWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheGridWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("grid");
+}
+
+TEST(DemoSolveInTheWorkshop, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("workshop");
 }
 } // namespace
