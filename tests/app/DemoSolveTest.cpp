@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -274,5 +274,10 @@ TEST(DemoSolveInTheGridWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheWorkshop, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("workshop");
+}
+
+TEST(DemoSolveInTheToggleWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("toggles");
 }
 } // namespace
