@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -279,5 +279,10 @@ TEST(DemoSolveInTheWorkshop, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheToggleWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("toggles");
+}
+
+TEST(DemoSolveInTheSlotWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("slots");
 }
 } // namespace
