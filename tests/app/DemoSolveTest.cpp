@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -284,5 +284,10 @@ TEST(DemoSolveInTheToggleWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheSlotWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("slots");
+}
+
+TEST(DemoSolveInTheVaultWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("tower");
 }
 } // namespace
