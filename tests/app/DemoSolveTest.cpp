@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -289,5 +289,10 @@ TEST(DemoSolveInTheSlotWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheVaultWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("tower");
+}
+
+TEST(DemoSolveInTheHandWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("hands");
 }
 } // namespace
