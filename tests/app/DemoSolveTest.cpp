@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -294,5 +294,10 @@ TEST(DemoSolveInTheVaultWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheHandWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("hands");
+}
+
+TEST(DemoSolveInTheSwapWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("pick");
 }
 } // namespace
