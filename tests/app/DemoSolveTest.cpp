@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -299,5 +299,10 @@ TEST(DemoSolveInTheHandWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheSwapWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("pick");
+}
+
+TEST(DemoSolveInTheMosaicWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("mosaic");
 }
 } // namespace
