@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -304,5 +304,10 @@ TEST(DemoSolveInTheSwapWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheMosaicWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("mosaic");
+}
+
+TEST(DemoSolveOnTheBalcony, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("balcony");
 }
 } // namespace
