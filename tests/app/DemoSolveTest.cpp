@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -309,5 +309,10 @@ TEST(DemoSolveInTheMosaicWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveOnTheBalcony, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("balcony");
+}
+
+TEST(DemoSolveAtTheBallTable, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("balls");
 }
 } // namespace
