@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -314,5 +314,10 @@ TEST(DemoSolveOnTheBalcony, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveAtTheBallTable, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("balls");
+}
+
+TEST(DemoSolveInTheCipherWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("gallery");
 }
 } // namespace
