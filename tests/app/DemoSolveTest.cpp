@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -319,5 +319,10 @@ TEST(DemoSolveAtTheBallTable, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheCipherWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("gallery");
+}
+
+TEST(DemoSolveInThePlaceWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("place");
 }
 } // namespace
