@@ -316,7 +316,7 @@ TEST(DemoSolveAtTheBallTable, EachPuzzleIsSolvedByItsSolution)
     SolveAt("balls");
 }
 
-TEST(DemoSolveInTheCipherWing, EachPuzzleIsSolvedByItsSolution)
+TEST(DemoSolveBehindTheGallery, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("gallery");
 }
