@@ -286,7 +286,7 @@ TEST(DemoSolveInTheSlotWing, EachPuzzleIsSolvedByItsSolution)
     SolveAt("slots");
 }
 
-TEST(DemoSolveInTheVaultWing, EachPuzzleIsSolvedByItsSolution)
+TEST(DemoSolveFromTheTower, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("tower");
 }
