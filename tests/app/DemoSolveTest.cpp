@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place", "wing"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -324,5 +324,10 @@ TEST(DemoSolveBehindTheGallery, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInThePlaceWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("place");
+}
+
+TEST(DemoSolveInTheRotationWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("wing");
 }
 } // namespace
