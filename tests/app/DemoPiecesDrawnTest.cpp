@@ -507,6 +507,160 @@ TEST(DemoPiecesDrawn, EveryRunningPuzzleShowsItsPiecesWithNothingOfAnotherDrawnO
         ADD_FAILURE() << fault;
 }
 
+// ---- The ways a puzzle's moves run along
+
+// A picture's colours: four bytes a pixel.
+struct SColours
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+SColours ColoursOf(const std::string& name)
+{
+    SColours picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string path = (GameDir() / name).string();
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr))
+        return SColours();
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    return picture;
+}
+
+// How many of the points along the way from a to b (screen pixels) the
+// picture, laid over its object's rectangle, draws in another colour than
+// its ground (the colour of most of its pixels).
+int DrawnAlong(const SDrawn& under, const SColours& picture, std::pair<float, float> a, std::pair<float, float> b,
+               int samples)
+{
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const uint8_t* c = picture.At(x, y);
+            ++counts[(uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2]];
+        }
+    uint32_t ground = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            ground = colour, most = count;
+    int drawn = 0;
+    for (int i = 1; i <= samples; ++i)
+    {
+        const float t = 0.15f + 0.7f * float(i - 1) / float(std::max(1, samples - 1));
+        const float x = a.first + t * (b.first - a.first);
+        const float y = a.second + t * (b.second - a.second);
+        const int px = int((x - float(under.left)) * float(picture.width) / float(under.width));
+        const int py = int((y - float(under.top)) * float(picture.height) / float(under.height));
+        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
+            continue;
+        const uint8_t* c = picture.At(px, py);
+        const int difference = std::abs(int(c[0]) - int(ground >> 16)) + std::abs(int(c[1]) - int((ground >> 8) & 255)) +
+                               std::abs(int(c[2]) - int(ground & 255));
+        drawn += difference > 40 ? 1 : 0;
+    }
+    return drawn;
+}
+
+// The object drawn last, before `before` in the drawing order, whose
+// rectangle holds both points: the picture the way is seen on.
+const SDrawn* GroundOf(const std::vector<SDrawn>& drawn, const SNode* before, std::pair<float, float> a,
+                       std::pair<float, float> b)
+{
+    const SDrawn* found = nullptr;
+    for (const SDrawn& object : drawn)
+    {
+        if (object.node == before)
+            break;
+        const auto holds = [&](std::pair<float, float> p)
+        {
+            return p.first >= float(object.left) && p.second >= float(object.top) &&
+                   p.first < float(object.left + object.width) && p.second < float(object.top + object.height);
+        };
+        if (holds(a) && holds(b) && Below(object.node, before) == false)
+            found = &object;
+    }
+    return found;
+}
+
+// A puzzle whose moves run along ways between its points draws those ways:
+// the treasure map's paths between its path points on its chart, the star
+// map's links between its stars on the sky beneath them.
+TEST(DemoPiecesDrawn, TheWaysAPuzzlesMovesRunAlongAreDrawn)
+{
+    DemoWalk walk;
+    std::set<std::string> files;
+    for (const auto& [guid, file] : walk.Files())
+        files.insert(file);
+    size_t ways = 0;
+    for (const std::string& file : files)
+    {
+        const SPlace& place = walk.Load(file);
+        SScreen screen;
+        screen.Gather(*place.tree, true);
+        for (const auto& [guid, puzzle] : place.all)
+        {
+            const bool paths = puzzle->className == "CFindPathMinigame";
+            const bool stars = puzzle->className == "CVisitOnceMinigame";
+            if (!paths && !stars)
+                continue;
+            std::vector<std::pair<const SNode*, const SNode*>> links;
+            std::vector<const SNode*> open{puzzle};
+            while (!open.empty())
+            {
+                const SNode* node = open.back();
+                open.pop_back();
+                for (const auto& child : node->children)
+                    open.push_back(child.get());
+                std::stringstream list(node->Field(paths ? "Next pathpoints" : "Links"));
+                for (std::string next; std::getline(list, next, '|');)
+                    if (const SNode* to = place.Find(next))
+                        links.push_back({node, to});
+            }
+            const auto middle = [](const SNode& node)
+            {
+                const auto [left, top] = TopLeft(node);
+                return std::pair<float, float>{left + std::strtof(node.Field("Width", "0").c_str(), nullptr) / 2.0f,
+                                               top + std::strtof(node.Field("Height", "0").c_str(), nullptr) / 2.0f};
+            };
+            const SNode* chart = paths ? place.Find(puzzle->Field("Map panel")) : nullptr;
+            for (const auto& [from, to] : links)
+            {
+                const auto a = middle(*from);
+                const auto b = middle(*to);
+                const SDrawn* ground = nullptr;
+                for (const SDrawn& object : screen.drawn)
+                    if (chart != nullptr && object.node == chart)
+                        ground = &object;
+                if (!paths)
+                    ground = GroundOf(screen.drawn, puzzle, a, b);
+                const std::string what = file + ": " + puzzle->name + ": the way from " + from->name + " to " + to->name;
+                if (ground == nullptr)
+                {
+                    ADD_FAILURE() << what << " lies on no picture";
+                    continue;
+                }
+                ++ways;
+                const SColours picture = ColoursOf(PictureOf(*ground->node));
+                ASSERT_GT(picture.width, 0) << PictureOf(*ground->node);
+                EXPECT_GE(DrawnAlong(*ground, picture, a, b, 9), 7)
+                    << what << " is not drawn on " << ground->path << " (" << PictureOf(*ground->node) << ")";
+            }
+        }
+    }
+    // The treasure map's five paths and the star map's links, both ways.
+    EXPECT_GE(ways, 15u);
+}
+
 // The check itself: a picture drawn after another covers it where both are
 // opaque, and only there.
 TEST(DemoPiecesDrawn, APictureCoversAnotherOnlyWhereBothAreOpaque)
