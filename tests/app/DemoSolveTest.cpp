@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place", "wing"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place", "wing", "Slide Wing"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -329,5 +329,10 @@ TEST(DemoSolveInThePlaceWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheRotationWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("wing");
+}
+
+TEST(DemoSolveInTheSlideWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Slide Wing");
 }
 } // namespace
