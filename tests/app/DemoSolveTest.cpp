@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place", "wing", "Slide Wing"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place", "wing", "Slide Wing", "playground"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -334,5 +334,10 @@ TEST(DemoSolveInTheRotationWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheSlideWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Slide Wing");
+}
+
+TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("playground");
 }
 } // namespace
