@@ -2,7 +2,7 @@
 panelling with two parchment boards), the knot board's knot and its two
 threads (copper while crossing, teal when free), the arrow maze's floor,
 its sixteen hedge groups, arrow, key, walker, finish flag and GO button, the stepping
-map (its chart, pin, footprint and move tile), the grog cauldron (its pot,
+map (its chart, pin, footprint and move tile), the treasure map's chart with its paths, the grog cauldron (its pot,
 the two symbols' outlines and lit pieces, the ladle) and the plaques. Run from the repository root: python3 demo/tools/make_path_wing.py"""
 import math
 import os
@@ -226,6 +226,29 @@ def chart():
     canvas.save("pw_chart.png")
 
 
+def treasure_map():
+    # The treasure map's chart (172 x 92): the paths a drag follows, drawn
+    # between the path points of path_wing.kelmmap (from the start at the
+    # lower left to the crossing and the dead end, from the crossing to the
+    # bend and the cliff, from the bend to the treasure).
+    canvas = Canvas(172, 92, PARCHMENT)
+    points = {"start": (14, 78), "crossing": (86, 46), "bend": (120, 16), "dead end": (40, 14),
+              "cliff": (130, 84), "treasure": (160, 70)}
+    for a, b in (("start", "crossing"), ("start", "dead end"), ("crossing", "bend"), ("crossing", "cliff"),
+                 ("bend", "treasure")):
+        (ax, ay), (bx, by) = points[a], points[b]
+        canvas.line(ax, ay, bx, by, 6, (150, 120, 80, 255))
+        canvas.line(ax, ay, bx, by, 3, INK)
+    canvas.disc(*points["start"], 5, (60, 140, 70, 255))
+    for end in ("dead end", "cliff"):
+        canvas.disc(*points[end], 4, INK)
+    cx, cy = points["treasure"]
+    canvas.line(cx - 7, cy - 7, cx + 7, cy + 7, 4, COPPER)
+    canvas.line(cx - 7, cy + 7, cx + 7, cy - 7, 4, COPPER)
+    canvas.frame(0, 0, 172, 92, INK, 2)
+    canvas.save("pw_treasure_map.png")
+
+
 def pin():
     discs(28, [(14, 14, 12, INK), (14, 14, 9, (200, 60, 60, 255)), (11, 11, 3, (255, 220, 220, 255))],
           "pw_pin.png")
@@ -348,6 +371,7 @@ if __name__ == "__main__":
     plaque("pw_plaque_maze.png", (120, 80, 50, 255), maze_symbol)
     plaque("pw_go.png", (60, 140, 70, 255), go_symbol)
     chart()
+    treasure_map()
     pin()
     footprint()
     move_tile()

@@ -1,4 +1,5 @@
-"""Draws the token wing's star map pictures: the night sky, a plain star, the
+"""Draws the token wing's star map pictures: the night sky with the links
+between its stars, a plain star, the
 gold gate star, the glow of a visited star, the comet token, the two trail
 strips (walked and closed) and the plaque. Run from the repository root:
 python3 demo/tools/make_star_map.py"""
@@ -41,6 +42,33 @@ def plaque(x, y):
     return (240, 220, 140, 255) if in_star(80, 25, 18, x, y) else (40, 40, 80, 255)
 
 
+# The stars' places on the night sky (token_wing.kelmmap: each star's
+# position, its middle, in the star map at the sky's corner) and the links
+# between them that the comet may fly along.
+STARS = {"1": (30, 100), "2": (30, 30), "3": (130, 20), "4": (230, 30), "5": (130, 75), "gate": (230, 100)}
+LINKS = [("1", "2"), ("1", "5"), ("2", "3"), ("2", "5"), ("3", "4"), ("4", "5"), ("4", "gate"), ("5", "gate")]
+
+
+def near_link(x, y, width):
+    for a, b in LINKS:
+        (ax, ay), (bx, by) = STARS[a], STARS[b]
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / float(dx * dx + dy * dy)))
+        if math.hypot(x - (ax + t * dx), y - (ay + t * dy)) <= width / 2.0:
+            return True
+    return False
+
+
+def night(x, y):
+    # The sky with the links drawn as pale dotted lines.
+    px, py = x + 0.5, y + 0.5
+    if near_link(px, py, 3.0) and (int(px) // 4 + int(py) // 4) % 2 == 0:
+        return (120, 130, 190, 255)
+    if near_link(px, py, 1.5):
+        return (80, 88, 150, 245)
+    return (18, 20, 48, 235)
+
+
 def main():
     pictures = [
         ("tk_star.png", 64, 64, star((200, 200, 230))),
@@ -49,7 +77,7 @@ def main():
         ("tk_comet.png", 40, 40, comet),
         ("tk_trail.png", 16, 8, lambda x, y: (250, 220, 110, 230)),
         ("tk_trail_closed.png", 16, 8, lambda x, y: (90, 60, 80, 200)),
-        ("tk_night.png", 8, 8, lambda x, y: (18, 20, 48, 235)),
+        ("tk_night.png", 260, 130, night),
         ("tk_plaque_stars.png", 160, 50, plaque),
     ]
     for name, width, height, pixel in pictures:

@@ -323,8 +323,10 @@ constexpr uint64_t kLeg = 100;
 constexpr uint64_t kSettle = 60;
 // Between presses of the HUD's buttons.
 constexpr uint64_t kPress = 10;
-// After the skip: the skip's own animations (the longest turns for 3 s).
-constexpr uint64_t kAfterSkip = 210;
+// After the skip: the skip's own animations, which hold the input (boards
+// turn their pieces home; how far depends on the random start, which any
+// change to what draws random numbers before shifts: up to about 5 s).
+constexpr uint64_t kAfterSkip = 330;
 
 class Planner
 {

@@ -218,10 +218,15 @@ void CBeamsMGBeam::Reset()
 
 bool CBeamsMGBeam::HitTestElement(const CBeamsMGElement& element, vec2& point) const
 {
-    return Beams::CrossOutline(m_start, m_end, CornersOf(element), point);
+    return element.CrossedBy(m_start, m_end, point);
 }
 
 // ---- Elements
+
+bool CBeamsMGElement::CrossedBy(const vec2& start, const vec2& end, vec2& point) const
+{
+    return Beams::CrossOutline(start, end, CornersOf(*this), point);
+}
 
 bool CBeamsMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -397,6 +402,18 @@ bool CBeamsMGMirror::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*typ
 CBeamsMGMirror::CBeamsMGMirror() = default;
 CBeamsMGMirror::~CBeamsMGMirror() = default;
 
+bool CBeamsMGMirror::CrossedBy(const vec2& start, const vec2& end, vec2& point) const
+{
+    if (!IsPlank())
+        return CBeamsMGElement::CrossedBy(start, end, point);
+    // The middle line from the end at x = 0 to the end at x = width.
+    vec2 from;
+    vec2 to;
+    LocalToGlobal(from, vec2(0.0f, GetHeight() * 0.5f), true);
+    LocalToGlobal(to, vec2(GetWidth(), GetHeight() * 0.5f), true);
+    return Beams::CrossSides(start, end, from, to, point);
+}
+
 void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
 {
     const std::shared_ptr<CBeamsMGBoundingBox> box = GetBoundingBox();
@@ -404,6 +421,24 @@ void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
         return;
     const vec2 hit = incoming->GetEnd();
     const std::array<vec2, 4> c = CornersOf(*this);
+    if (IsPlank())
+    {
+        // Met on its middle line: it turns the ray as its long sides do.
+        const std::shared_ptr<CBeamsMGBeam> beam = box->ObtainBeam();
+        if (!beam)
+            return;
+        m_outgoing.push_back(beam);
+        beam->SetSource(incoming->GetSource());
+        beam->SetEmitter(SelfElement());
+        beam->SetHitElement(nullptr);
+        beam->SetColorBits(incoming->GetColorBits());
+        beam->SetDepth(incoming->GetDepth() + 1);
+        beam->SetStart(hit);
+        beam->SetRotation(Beams::ReflectRotation(Beams::SideAngle(c[0], c[1]), incoming->GetGlobalRotation()));
+        Launch(beam);
+        CBeamsMGElement::StartHit(incoming);
+        return;
+    }
     // Top (y = 0), the edge at x = width ("Left"), bottom, the edge at x = 0 ("Right").
     const struct
     {

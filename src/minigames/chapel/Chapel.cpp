@@ -19,6 +19,7 @@
 #include "reflection/FunctionImpl.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tarvo
@@ -282,6 +283,17 @@ void CChapelMinigame::Shuffle()
         m_heads[j]->SetPosition(pi);
         if (m_canShuffleKeyElement && !AnyHeadInPlace())
             return;
+    }
+    // Whatever the draws gave (an even number of swaps among three heads
+    // often brings them all home), the board does not start solved: two
+    // heads trade places.
+    const bool allHome = std::all_of(eligible.begin(), eligible.end(),
+                                     [&](size_t i) { return m_heads[i]->IsInPlace(); });
+    if (allHome)
+    {
+        const vec2 first = m_heads[eligible[0]]->GetPosition();
+        m_heads[eligible[0]]->SetPosition(m_heads[eligible[1]]->GetPosition());
+        m_heads[eligible[1]]->SetPosition(first);
     }
 }
 

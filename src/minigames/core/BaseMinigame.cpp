@@ -275,6 +275,8 @@ void CBaseMinigame::FinishGame()
     m_finished = true;
     m_skipped = false;
     ResetCursor();
+    if (!skipped)
+        TARVO_LOG_INFO(1, "Minigame %s is solved", GetName().c_str());
     FireEvent(kFinished, "OnFinished");
     ApplyZoomingRectangle(false);
     PlayMechanicsSound(kFinishingSound);

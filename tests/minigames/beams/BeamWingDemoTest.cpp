@@ -114,6 +114,46 @@ TEST_F(BeamWingDemoTest, TheBeamBoardSendsThePurpleRayOntoItsSocket)
     }
 }
 
+// The purple ray runs through the middles of the planks it meets and turns
+// as each plank is drawn: right onto the third plank drawn as a back-slash
+// it goes down, away from the socket; turned on to a slash, it goes up
+// through the socket's middle.
+TEST_F(BeamWingDemoTest, TheRayRunsThroughThePlanksMiddlesAndTurnsAsTheyAreDrawn)
+{
+    Click("Screen.Beam Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Beam Board"), 1) << testing::PrintToString(Journal());
+    Click(kBoard + ".Board.Plank 1");
+    RightClick(kBoard + ".Board.Plank 2");
+    Frames(1);
+    const auto middle = [&](const std::string& name)
+    {
+        vec2 corners[4];
+        Find<CHierarchyObject2D>(kBoard + ".Board." + name)->GetGlobalCorners(corners);
+        return vec2((corners[0].x + corners[3].x) * 0.5f, (corners[0].y + corners[3].y) * 0.5f);
+    };
+    const auto& rays = Find<CBeamsMGBoundingBox>(kBoard + ".Board")->GetInUse();
+    ASSERT_EQ(rays.size(), 4u);
+    const char* planks[] = {"Plank 1", "Plank 2", "Plank 3"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(rays[i]->GetEnd().x, middle(planks[i]).x, 0.5f) << planks[i];
+        EXPECT_NEAR(rays[i]->GetEnd().y, middle(planks[i]).y, 0.5f) << planks[i];
+    }
+    vec2 corners[4];
+    Find<CHierarchyObject2D>(kBoard + ".Board.Plank 3")->GetGlobalCorners(corners);
+    EXPECT_GT((corners[1].x - corners[0].x) * (corners[1].y - corners[0].y), 0.0f)
+        << "the third plank is drawn as a back-slash";
+    EXPECT_GT(rays[3]->GetEnd().y, rays[3]->GetStart().y + 50.0f) << "right onto a back-slash: down";
+    EXPECT_EQ(Finishes("Beam Board"), 0);
+    Click(kBoard + ".Board.Plank 3");
+    Click(kBoard + ".Board.Plank 3");
+    Frames(1);
+    ASSERT_EQ(rays.size(), 4u);
+    EXPECT_LT(rays[3]->GetEnd().y, rays[3]->GetStart().y - 50.0f) << "right onto a slash: up";
+    EXPECT_NEAR(rays[3]->GetEnd().x, middle("Socket").x, 0.5f) << "through the socket's middle";
+    EXPECT_EQ(Finishes("Beam Board"), 1);
+}
+
 TEST_F(BeamWingDemoTest, BothPuzzlesCanBeSkipped)
 {
     for (const auto& [plaque, name] : {std::pair<std::string, std::string>{"Screen.Mirror Plaque", "Mirror Box"},

@@ -375,3 +375,109 @@ Tarvo::Test::SMinigameRow BeamsRow()
     { EXPECT_EQ(rig.Find<CBeamsMGMirror>(kBeams + ".Box.M")->GetRotation(), 0.0f) << "a skip turns no mirror"; };
     return row;
 }
+
+namespace BeamsTests
+{
+// ---- A plank mirror against its picture
+
+// A ray from each of the four sides onto a plank drawn as a back-slash
+// (turned a quarter of a half turn: its picture runs from the top left down
+// to the bottom right) or as a slash: it meets the plank in its middle and
+// leaves the way a mirror of the drawn slant sends it.
+namespace Plank
+{
+constexpr float kPi = 3.1415927f;
+
+enum class EWay
+{
+    Right,
+    Down,
+    Left,
+    Up
+};
+
+struct SPlankRow
+{
+    const char* name;
+    EWay in;
+    bool backSlash;
+    EWay out;
+};
+
+void PrintTo(const SPlankRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+vec2 Unit(EWay way)
+{
+    switch (way)
+    {
+    case EWay::Right: return {1.0f, 0.0f};
+    case EWay::Down: return {0.0f, 1.0f};
+    case EWay::Left: return {-1.0f, 0.0f};
+    case EWay::Up: return {0.0f, -1.0f};
+    }
+    return {};
+}
+
+class BeamsPlankTest : public MinigameRig, public testing::WithParamInterface<SPlankRow>
+{
+};
+
+TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
+{
+    const SPlankRow& row = GetParam();
+    const vec2 in = Unit(row.in);
+    // The source 150 units back from the plank's middle, its ray toward it.
+    const vec2 source{200.0f - 150.0f * in.x, 200.0f - 150.0f * in.y};
+    const float sourceTurn = std::atan2(in.y, in.x) < 0.0f ? std::atan2(in.y, in.x) + 2.0f * kPi : std::atan2(in.y, in.x);
+    EditFixture(
+        [&](std::string& text)
+        {
+            const auto put = [&](const std::string& key, const std::string& value)
+            { text.replace(text.find(key), key.size(), value); };
+            put(">SOURCE_AT<", ">" + std::to_string(int(source.x)) + ":" + std::to_string(int(source.y)) + "<");
+            put(">SOURCE_TURN<", ">" + std::to_string(sourceTurn) + "<");
+            put(">PLANK_TURN<", std::string(">") + (row.backSlash ? "0.7853982" : "2.3561945") + "<");
+        });
+    Boot("beams_plank.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Launch(*this);
+    Frames(1);
+
+    // The plank's picture slants as the row says: its long edge falls
+    // toward the right for a back-slash and rises for a slash.
+    vec2 corners[4];
+    Find<CBeamsMGMirror>(kBeams + ".Box.P")->GetGlobalCorners(corners);
+    const vec2 edge = corners[1] - corners[0];
+    EXPECT_EQ(edge.x * edge.y > 0.0f, row.backSlash) << edge.x << "," << edge.y;
+
+    const BeamList& beams = Find<CBeamsMGBoundingBox>(kBeams + ".Box")->GetInUse();
+    ASSERT_GE(beams.size(), 2u);
+    // The ray meets the plank at its middle and leaves from there.
+    EXPECT_NEAR(beams[0]->GetEnd().x, 200.0f, 0.01f);
+    EXPECT_NEAR(beams[0]->GetEnd().y, 200.0f, 0.01f);
+    EXPECT_NEAR(beams[1]->GetStart().x, 200.0f, 0.01f);
+    EXPECT_NEAR(beams[1]->GetStart().y, 200.0f, 0.01f);
+    const vec2 out = Unit(row.out);
+    const vec2 went = beams[1]->GetEnd() - beams[1]->GetStart();
+    const float length = std::sqrt(went.x * went.x + went.y * went.y);
+    ASSERT_GT(length, 100.0f);
+    EXPECT_NEAR(went.x / length, out.x, 1e-3f);
+    EXPECT_NEAR(went.y / length, out.y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourWaysTwoSlants, BeamsPlankTest,
+    testing::Values(SPlankRow{"RightOntoBackSlashGoesDown", EWay::Right, true, EWay::Down},
+                    SPlankRow{"RightOntoSlashGoesUp", EWay::Right, false, EWay::Up},
+                    SPlankRow{"LeftOntoBackSlashGoesUp", EWay::Left, true, EWay::Up},
+                    SPlankRow{"LeftOntoSlashGoesDown", EWay::Left, false, EWay::Down},
+                    SPlankRow{"DownOntoBackSlashGoesRight", EWay::Down, true, EWay::Right},
+                    SPlankRow{"DownOntoSlashGoesLeft", EWay::Down, false, EWay::Left},
+                    SPlankRow{"UpOntoBackSlashGoesLeft", EWay::Up, true, EWay::Left},
+                    SPlankRow{"UpOntoSlashGoesRight", EWay::Up, false, EWay::Right}),
+    [](const testing::TestParamInfo<SPlankRow>& info) { return std::string(info.param.name); });
+} // namespace Plank
+} // namespace BeamsTests

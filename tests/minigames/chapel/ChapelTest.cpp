@@ -201,6 +201,34 @@ TEST_F(ChapelRigTest, WithoutShufflingKeyElementsAMissingHeadKeepsItsPlace)
     EXPECT_EQ(places, (std::vector<float>{0.0f, 200.0f, 300.0f})) << "the others exchange places among themselves";
 }
 
+// Whatever the shuffle draws (a hundred swaps among three heads leave them
+// all at home about one time in three), the chapel starts unsolved: over a
+// dozen draws no first set-up has every head on its place.
+class ChapelShuffleTest : public LaunchedPuzzleRig, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(ChapelShuffleTest, TheFirstSetUpNeverStartsSolved)
+{
+    BootAndLaunch("chapel_shuffle.kelmmap", "Chapel", GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const auto chapel = Find<CChapelMinigame>(kChapel);
+    ASSERT_NE(chapel, nullptr);
+    EXPECT_FALSE(chapel->IsSolved());
+    int away = 0;
+    for (const char* name : {"A", "C", "E"})
+    {
+        const auto piece = Find<CMinigameObject>(HeadPath(name));
+        ASSERT_NE(piece, nullptr) << name;
+        away += chapel->FindHead(piece)->IsInPlace() ? 0 : 1;
+    }
+    EXPECT_GE(away, 2) << "seed " << GetParam();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame finished Chapel"), 0) << "seed " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChapelShuffleTest, testing::Range(1u, 13u));
+
 TEST_F(ChapelRigTest, AHeadHeldWhenTheGameWasSavedShowsItsImageAfterTheLoad)
 {
     Start("chapel.kelmmap");

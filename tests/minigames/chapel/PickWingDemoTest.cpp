@@ -125,6 +125,37 @@ TEST_F(PickWingDemoTest, TheJigsawIsSolvedByDraggingEachPieceHomeAndTurningItUpr
     EXPECT_EQ(Finishes("Jigsaw"), 1);
 }
 
+// Laid home, the jigsaw's pieces make its picture inside its frame: each
+// piece's drawn square lies within the frame, and a press on the middle of
+// a piece laid out on the tray takes that piece.
+TEST_F(PickWingDemoTest, TheJigsawsPiecesLaidHomeFillItsFrameAndAPressOnAPieceTakesIt)
+{
+    Launch("Screen.Jigsaw Plaque", "Jigsaw");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto jigsaw = Find<CJigsawMinigame>(kJigsaw);
+    const auto frame = Find<CHierarchyObject2D>(kJigsaw + ".Frame");
+    ASSERT_NE(frame, nullptr);
+    vec2 box[4];
+    frame->GetGlobalCorners(box);
+    ASSERT_FALSE(jigsaw->GetBlocks().empty());
+    for (const std::shared_ptr<CMinigameObject>& piece : jigsaw->GetBlocks())
+    {
+        vec2 corners[4];
+        piece->GetGlobalCorners(corners);
+        const vec2 middle((corners[0].x + corners[3].x) * 0.5f, (corners[0].y + corners[3].y) * 0.5f);
+        EXPECT_TRUE(piece->HitTest(middle.x, middle.y)) << piece->GetName() << " at " << middle.x << "," << middle.y;
+        const vec2 offset = jigsaw->GetHomePoint(piece) - piece->GetGlobalPosition();
+        for (const vec2& corner : corners)
+        {
+            const vec2 home = corner + offset;
+            EXPECT_TRUE(home.x >= box[0].x - 0.5f && home.x <= box[3].x + 0.5f && home.y >= box[0].y - 0.5f &&
+                        home.y <= box[3].y + 0.5f)
+                << piece->GetName() << ": a corner laid home at " << home.x << "," << home.y << " lies outside the frame ("
+                << box[0].x << "," << box[0].y << " to " << box[3].x << "," << box[3].y << ")";
+        }
+    }
+}
+
 TEST_F(PickWingDemoTest, EachPuzzleIsSkippable)
 {
     for (const auto& [plaque, name] : {std::pair{"Screen.Chapel Plaque", "Chapel"},

@@ -182,8 +182,10 @@ TEST_F(PathWingDemoTest, TheLadleTracesBothSymbolsOfTheCauldron)
     grog->LaunchGame();
     Step(1);
     ASSERT_EQ(grog->GetSymbols().size(), 2u);
+    EXPECT_FALSE(grog->HasCustomCursor());
     ladle->Click(ClickLeft, ladle->GetGlobalPosition());
     ASSERT_TRUE(ladle->IsTaken());
+    EXPECT_TRUE(grog->HasCustomCursor()) << "the taken ladle is the pointer";
     std::vector<int> traced;
     for (int round = 0; round < 2; ++round)
     {
