@@ -13,6 +13,9 @@
 // keys at run time by their index and time (a hint's flight is a clone of a
 // template whose keys it moves and whose second key's time is the arrival),
 // and a key equal to both neighbours still shapes a smooth blend around it.
+// What a board does once per run at its first load (a random deal, the mark
+// that a later load restores a player's save) is not done by the compiler's
+// load: the game's load of the twin does it, as its load of the XML does.
 // The twin only stores the keys of a scenario compactly, as track data, which
 // the game reads and changes through the same track accessors. A twin
 // is written when it is missing or older than its scene file, and it replaces
@@ -24,6 +27,7 @@
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/core/TwinCompilation.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyBuild.h"
@@ -106,6 +110,9 @@ bool Compile(const fs::path& scene, std::vector<uint8_t>& twin, std::string& rea
     }
     const std::shared_ptr<CHierarchy> document = CreateHierarchy(false);
     document->SetName(scene.stem().string());
+    // No run starts from this load: a board's first-load set-up for a run
+    // (its random deal, its "loaded from save" mark) waits for the game's load.
+    const CTwinCompilationGuard compiling(*document);
     bool compiled = false;
     if (!document->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, scene.c_str()), true))
     {

@@ -7,7 +7,8 @@
 // callers read them. Key objects of a track whose twin holds track data are
 // compared as those keys, not as objects. Every reference of an object finds
 // its object in the twin when it does in the XML (a zoom scene names the keys
-// its opening writes into).
+// its opening writes into). The twin stores no board's "loaded from save"
+// mark that its XML lacks: the compiler's load is no first load of a run.
 #include "app/ObjectsLibrary.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,6 +186,30 @@ void EndLoadTransients(CHierarchy& scene)
     }
 }
 
+// The marks a run's first load sets on a board to tell a later load that it
+// restores a player's save ("loaded_from_save" and its spellings), as the
+// scene stores them: read into an editor document, whose load sets none.
+std::vector<std::string> SaveMarks(CHierarchy& scene)
+{
+    std::vector<std::string> marks;
+    for (CHierarchyIterator walk(scene.GetRootObject()); walk.Current(); walk.Advance())
+    {
+        const std::shared_ptr<CHierarchyObject> object = walk.Current();
+        if (const std::shared_ptr<CClassTypeInfo>& type = object->GetClassTypeInfo())
+            for (const std::shared_ptr<CClassField>& field : type->GetFields())
+            {
+                std::string key;
+                for (const char c : field ? field->GetKey() : std::string())
+                    if (c != ' ' && c != '_')
+                        key += char(std::tolower(static_cast<unsigned char>(c)));
+                std::string text;
+                if (key == "loadedfromsave" && field->ToString(object.get(), text))
+                    marks.push_back(object->GetFullName() + " " + field->GetKey() + "=" + text);
+            }
+    }
+    return marks;
+}
+
 class DemoTwinScenes : public ::testing::Test
 {
 protected:
@@ -218,6 +244,7 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
     size_t tracks = 0;
     size_t compactTracks = 0;
     size_t references = 0;
+    size_t marks = 0;
     for (const fs::path& file : scenes)
     {
         SCOPED_TRACE(file.filename().string());
@@ -253,12 +280,30 @@ TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
         tracks += std::count_if(fromTwin.keys.begin(), fromTwin.keys.end(),
                                 [](const std::string& line) { return line.rfind("  ", 0) != 0; });
         compactTracks += fromTwin.compactTracks.size();
+
+        // A twin stores no mark of a run: the compiler's own load is no first
+        // load of a run, so a board loaded from the twin starts as new (it
+        // waits for its run and deals its start), as one loaded from the XML.
+        const auto storedXml = CreateHierarchy(true);
+        storedXml->SetName(file.stem().string());
+        ASSERT_TRUE(storedXml->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, file.c_str()), true));
+        const std::vector<std::string> xmlMarks = SaveMarks(*storedXml);
+        storedXml->Finalize();
+        const auto storedTwin = CreateHierarchy(true);
+        storedTwin->SetName(file.stem().string());
+        ASSERT_TRUE(storedTwin->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, twinFile.c_str()), true));
+        const std::vector<std::string> twinMarks = SaveMarks(*storedTwin);
+        storedTwin->Finalize();
+        EXPECT_EQ(xmlMarks, twinMarks) << FirstDifference(xmlMarks, twinMarks);
+        marks += xmlMarks.size();
     }
     // The comparison reached the keys the twins store compactly.
     EXPECT_GT(tracks, 50u);
     EXPECT_GT(compactTracks, 50u);
     // It reached the references that find their object.
     EXPECT_GT(references, 100u);
+    // It reached the boards' marks (the gem table's among them).
+    EXPECT_GT(marks, 0u);
 }
 } // namespace DemoTwin
 } // namespace

@@ -7,6 +7,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -197,7 +198,8 @@ void CCipherRotateField::OnLoad()
     // A switch is not saved: a game saved during one shows where it was going.
     m_current = m_target;
     RefreshSymbolImages();
-    if (IsInPlayedHierarchy(*this))
+    // The scene compiler's load is no run's first load: its twin starts new.
+    if (IsInPlayedHierarchy(*this) && !IsCompilingTwin(*this))
         m_loadedFromSave = true;
 }
 

@@ -9,6 +9,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -335,7 +336,8 @@ void CCipherSlideField::OnLoad()
     m_slide = kIdle;
     m_stepElapsed = 0.0f;
     RefreshSymbolImages();
-    if (IsInPlayedHierarchy(*this))
+    // The scene compiler's load is no run's first load: its twin starts new.
+    if (IsInPlayedHierarchy(*this) && !IsCompilingTwin(*this))
         m_loadedFromSave = true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/KelmEnums.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/TwinCompilation.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -148,7 +149,8 @@ void CHOMinigame::EnterLocation()
 void CHOMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    if (!IsInspectionOnly() && !m_loadedFromSave)
+    // The scene compiler's load is no run's first load: its twin starts new.
+    if (!IsInspectionOnly() && !IsCompilingTwin(*this) && !m_loadedFromSave)
     {
         m_loadedFromSave = true;
         m_paused = true;

@@ -1,6 +1,7 @@
 #include "core/Kelm.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/TwinCompilation.h"
 #include "minigames/match_many/MatchMany.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
@@ -141,6 +142,9 @@ void CMatchManyMinigame::OnLoad()
         CollectGhosts();
         return;
     }
+    // The scene compiler's load is no run's first load: its twin starts new.
+    if (IsCompilingTwin(*this))
+        return;
     m_loadedFromSave = true;
     m_isPaused = true;
 }

@@ -4,6 +4,7 @@
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -247,7 +248,9 @@ void CPipesElement::OnLoad()
 {
     CPanel::OnLoad();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if ((hierarchy && hierarchy->IsEditorHierarchy()) || m_loadedFromSave)
+    // The scene compiler's load deals nothing: the game's load of the twin
+    // deals as the load of the XML does.
+    if ((hierarchy && hierarchy->IsEditorHierarchy()) || IsCompilingTwin(*this) || m_loadedFromSave)
         return;
     m_initialRotation = GetRotation();
     if (!m_fixed)

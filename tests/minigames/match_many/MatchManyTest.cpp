@@ -830,11 +830,9 @@ namespace MatchManyTests
 TEST_F(MatchManyTest, TheDemoGemTableIsATenByEightBoardWithSeekersKegsAndRocks)
 {
     SeedRandom(7);
-    // Read from the XML: the compiled twin holds the board's "loaded_from_save"
-    // set by the scene compiler's own load, so the twin's board comes up as a
-    // board restored from a save (running, no start items) - a fault of the
-    // twin still open, which this test shows when it reads the twin.
-    LoadDemoLocation("mahjong_wing.kelmmap", true);
+    // Read from the compiled twin the game plays: the board comes up as new
+    // (waiting, with its start items), not as one restored from a save.
+    LoadDemoLocation("mahjong_wing.kelmmap");
     const auto board = Find<CMatchManyMinigame>("Screen.Gem Finds.Gem Table.Gem Board");
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(board->IsBoardRunning()) << "the board waits for its run";
