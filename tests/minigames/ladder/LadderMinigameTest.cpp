@@ -103,9 +103,9 @@ TEST_F(LadderMinigameTest, ANailWithATagShowsItsPictureWhileOutAndASkipPullsAllO
 {
     std::string nails;
     for (int n = 1; n <= 5; ++n)
-        nails += PuzzleObject("N" + std::to_string(n), "CPanel", 300 + n,
-                              {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"},
-                               {"Texture Name", "in.png"}, {"Tag", "out.png"}});
+        nails += PuzzleObject(
+            "N" + std::to_string(n), "CPanel", 300 + n,
+            {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
     Load(PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails));
     m_base->LaunchGame();
     Nail(2)->MouseButtonDown(1, vec2(5.0f, 5.0f));
