@@ -122,8 +122,10 @@ void CLadderMinigame::NailPushed(const SEventCallInfo& info)
 {
     if (!IsActive())
         return;
+    // Only the ladder's own nails answer a press: a panel elsewhere in the
+    // scene (the rules, a stand) is numbered too but flips nothing.
     const int index = FindNailIndex(std::dynamic_pointer_cast<IHierarchyObject>(info.sender));
-    if (index < 0)
+    if (index < 0 || !IsPressable(m_nails[size_t(index)]->GetPanel()))
         return;
     ToggleNailPattern(index);
     ShowNails();

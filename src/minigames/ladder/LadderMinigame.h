@@ -3,7 +3,8 @@
 //
 // CLadderMinigame: when the game starts, every panel of its scene (the
 // minigame itself too) becomes a nail, numbered in the order the scene lists
-// them, and each nail's left button down calls the minigame's "NailPushed".
+// them, and each nail's left button down calls the minigame's "NailPushed",
+// which answers only the presses on the ladder's own nails.
 // The nails stand in two columns, numbered row by row (0 and 1 form the first
 // row); a press flips the pressed nail, the nails two places before and after
 // it and its row partner. Every nail starts in; the ladder is solved when

@@ -81,6 +81,8 @@ TEST_F(LadderMinigameTest, APanelOutsideTheListChangesNothing)
     Ladder()->NailPushed(SEventCallInfo{});
     Nail(3)->MouseButtonDown(2, vec2(5.0f, 5.0f));
     EXPECT_EQ(Flags(), "111111") << "a right button is no press";
+    Ladder()->NailPushed(SEventCallInfo{Ladder()});
+    EXPECT_EQ(Flags(), "111111") << "the ladder itself is numbered but no nail a player presses";
 }
 
 TEST_F(LadderMinigameTest, TheLadderFinishesWhenEveryPressableNailIsOut)
