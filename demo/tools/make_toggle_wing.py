@@ -157,9 +157,10 @@ png("tw_lantern.png", 64, 64, lantern)
 # A niche with its lantern: the niche is hidden while its lantern is out.
 png("tw_niche.png", 64, 64, frame(64, 64, WOOD_DARK, lambda x, y: lantern(x, y) if lantern(x, y) != CLEAR else (40, 28, 18, 255), None))
 
-# The ladder (200 x 360) and a nail (24 x 24).
+# The ladder (200 x 360) and a nail (24 x 24), in and pulled out (its dark hole).
 png("tw_ladder.png", 200, 360, lambda x, y: WOOD_DARK if x < 20 or x >= 180 or (y % 60) < 12 else CLEAR)
 png("tw_nail.png", 24, 24, lambda x, y: (180, 180, 190, 255) if disc(12, 12, 10)(x, y) else CLEAR)
+png("tw_nail_out.png", 24, 24, lambda x, y: (30, 20, 12, 255) if disc(12, 12, 5)(x, y) else (90, 60, 36, 255) if disc(12, 12, 8)(x, y) else CLEAR)
 
 
 # The stands, 140 x 140: each a plaque with a small picture of its puzzle.

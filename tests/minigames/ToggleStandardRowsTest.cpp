@@ -214,9 +214,9 @@ protected:
     }
 };
 
-// Twenty real presses flip nails but never finish the ladder; the skip
-// finishes it, once, with the Skip attribute.
-TEST_F(LadderRowTest, TwentyPressesNeverFinishButTheSkipDoes)
+// Twenty real presses on the upper nails flip nails but leave N5 in, so they
+// never finish the ladder; the skip finishes it, once, with the Skip attribute.
+TEST_F(LadderRowTest, TwentyPressesThatLeaveANailInNeverFinishButTheSkipDoes)
 {
     Boot("toggle_ladder.kelmmap", 1);
     ASSERT_FALSE(HasFatalFailure());
@@ -225,7 +225,7 @@ TEST_F(LadderRowTest, TwentyPressesNeverFinishButTheSkipDoes)
     for (int press = 0; press < 20; ++press)
     {
         const std::string before = Flags();
-        Click("Screen.Ladder.N" + std::to_string(1 + press % 5));
+        Click("Screen.Ladder.N" + std::to_string(1 + press % 2));
         EXPECT_NE(Flags(), before) << "press " << press << " flipped nails";
     }
     Frames(4);

@@ -39,9 +39,51 @@ void CLadderMinigame::StartGame()
             continue;
         auto holder = std::make_shared<NailHolder>();
         holder->panel = panel;
+        holder->inTexture = panel->GetTextureName();
         panel->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, kNailPushed);
         m_nails.push_back(holder);
     }
+    ShowNails();
+}
+
+bool CLadderMinigame::IsPressable(const std::shared_ptr<CPanel>& panel)
+{
+    return panel && panel->AcceptsInput() && panel->IsDescendantOf(GetSharedSelf());
+}
+
+bool CLadderMinigame::IsSolved()
+{
+    bool anyPressable = false;
+    for (const std::shared_ptr<NailHolder>& nail : m_nails)
+    {
+        if (!IsPressable(nail->GetPanel()))
+            continue;
+        anyPressable = true;
+        if (nail->on)
+            return false;
+    }
+    return anyPressable;
+}
+
+void CLadderMinigame::ShowNails()
+{
+    for (const std::shared_ptr<NailHolder>& nail : m_nails)
+    {
+        const std::shared_ptr<CPanel> panel = nail->GetPanel();
+        if (panel && !panel->IsTagEmpty() && panel->IsDescendantOf(GetSharedSelf()))
+            panel->SetTextureName(nail->on ? nail->inTexture : panel->GetTag());
+    }
+}
+
+void CLadderMinigame::AutoSolve()
+{
+    for (const std::shared_ptr<NailHolder>& nail : m_nails)
+    {
+        if (IsPressable(nail->GetPanel()))
+            nail->on = false;
+    }
+    ShowNails();
+    CBaseMinigame::AutoSolve();
 }
 
 int CLadderMinigame::FindNailIndex(const std::shared_ptr<IHierarchyObject>& object) const
@@ -80,7 +122,15 @@ void CLadderMinigame::NailPushed(const SEventCallInfo& info)
 {
     if (!IsActive())
         return;
-    PushNail(std::dynamic_pointer_cast<IHierarchyObject>(info.sender));
+    // Only the ladder's own nails answer a press: a panel elsewhere in the
+    // scene (the rules, a stand) is numbered too but flips nothing.
+    const int index = FindNailIndex(std::dynamic_pointer_cast<IHierarchyObject>(info.sender));
+    if (index < 0 || !IsPressable(m_nails[size_t(index)]->GetPanel()))
+        return;
+    ToggleNailPattern(index);
+    ShowNails();
+    if (IsSolved())
+        FinishGame();
 }
 
 void RegisterLadderMinigameClasses()

@@ -3,16 +3,21 @@
 //
 // CLadderMinigame: when the game starts, every panel of its scene (the
 // minigame itself too) becomes a nail, numbered in the order the scene lists
-// them, and each nail's left button down calls the minigame's "NailPushed".
+// them, and each nail's left button down calls the minigame's "NailPushed",
+// which answers only the presses on the ladder's own nails.
 // The nails stand in two columns, numbered row by row (0 and 1 form the first
 // row); a press flips the pressed nail, the nails two places before and after
-// it and its row partner. The ladder has no solved pattern: it ends only when
-// the player skips it. The nails' on flags live at run time only.
+// it and its row partner. Every nail starts in; the ladder is solved when
+// every nail a player presses (a panel inside the ladder that takes input) is
+// out, and a skip pulls those out. A nail inside the ladder whose panel
+// carries a tag shows the picture the tag names while it is out and its own
+// picture while it is in. The nails' on flags live at run time only.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Tarvo
@@ -24,6 +29,8 @@ struct NailHolder
 {
     std::weak_ptr<CPanel> panel;
     bool on = true;
+    // The panel's own picture, shown while the nail is in.
+    std::string inTexture;
     std::shared_ptr<CPanel> GetPanel() const { return panel.lock(); }
 };
 
@@ -45,9 +52,16 @@ public:
     // Flips one nail; an index outside the list is ignored.
     void ToggleNail(int index);
     void NailPushed(const SEventCallInfo& info);
+    // A nail the player presses: a panel inside the ladder that takes input.
+    bool IsPressable(const std::shared_ptr<CPanel>& panel);
+    // Every nail the player presses is out (false when there is none).
+    bool IsSolved();
+    // Each tagged nail inside the ladder shows its in or out picture.
+    void ShowNails();
     const std::vector<std::shared_ptr<NailHolder>>& GetNails() const { return m_nails; }
 
     void StartGame() override;
+    void AutoSolve() override;
 
 private:
     std::vector<std::shared_ptr<NailHolder>> m_nails;

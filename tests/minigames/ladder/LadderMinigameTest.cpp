@@ -81,20 +81,44 @@ TEST_F(LadderMinigameTest, APanelOutsideTheListChangesNothing)
     Ladder()->NailPushed(SEventCallInfo{});
     Nail(3)->MouseButtonDown(2, vec2(5.0f, 5.0f));
     EXPECT_EQ(Flags(), "111111") << "a right button is no press";
+    Ladder()->NailPushed(SEventCallInfo{Ladder()});
+    EXPECT_EQ(Flags(), "111111") << "the ladder itself is numbered but no nail a player presses";
 }
 
-TEST_F(LadderMinigameTest, PressesNeverFinishTheLadderButASkipDoes)
+TEST_F(LadderMinigameTest, TheLadderFinishesWhenEveryPressableNailIsOut)
 {
+    // N1 flips 1, 3 and its partner 0; N4 flips 4, 2 and its partner 5: every
+    // nail out, the lock too.
     Load(LadderScene());
     m_base->LaunchGame();
-    for (int i = 0; i < 20; ++i)
-    {
-        Nail(1 + i % 4)->MouseButtonDown(1, vec2(5.0f, 5.0f));
-        Step(1);
-    }
-    EXPECT_NE(Flags(), "111111") << "the presses reached the nails";
-    EXPECT_FALSE(m_base->IsFinished());
+    Nail(1)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    Step(1);
+    EXPECT_EQ(Flags(), "001011");
+    EXPECT_FALSE(m_base->IsFinished()) << "nails still in";
+    Nail(4)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    Step(1);
+    EXPECT_EQ(Flags(), "000000");
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(LadderMinigameTest, ANailWithATagShowsItsPictureWhileOutAndASkipPullsAllOut)
+{
+    std::string nails;
+    for (int n = 1; n <= 5; ++n)
+        nails += PuzzleObject(
+            "N" + std::to_string(n), "CPanel", 300 + n,
+            {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
+    Load(PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails));
+    m_base->LaunchGame();
+    Nail(2)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    Step(1);
+    EXPECT_EQ(Flags(), "010001");
+    EXPECT_EQ(Nail(2)->GetTextureName(), "out.png");
+    EXPECT_EQ(Nail(5)->GetTextureName(), "in.png");
     m_base->InvokeSkip();
     EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(Flags().substr(1), "00000") << "the lock takes no press and keeps its flag";
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(Nail(n)->GetTextureName(), "out.png") << "nail " << n;
 }
 } // namespace LadderMinigameTests

@@ -31,27 +31,34 @@ protected:
     int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
 };
 
-// Row 2 moved one step by its arrow, then a shot at the middle of the window
-// in each row: three shots, nine cowboys down and hidden, the lamp lit.
-TEST_F(PlaygroundDemoTest, ThreeShotsAtTheMiddleOfTheWindowClearTheBooth)
+// At the start each row shows a gap in the window: a shot there fells two.
+// Each row moved one step by its arrow brings three together, and a shot at
+// the middle of the window in each row fells them: nine down, the lamp lit.
+TEST_F(PlaygroundDemoTest, TheArrowsCloseTheGapsAndThreeShotsClearTheBooth)
 {
     Click("Screen.Range Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Shooting Booth"), 1) << testing::PrintToString(Journal());
-    Click(kBooth + ".Scroll Row 2");
-    Seconds(0.5f);
-    EXPECT_EQ(Find<CCowboyRow>(kBooth + ".Row 2")->GetShift(), 1);
     const auto counter = Find<CPanel>(kBooth + ".Cowboys Left");
-    EXPECT_EQ(counter->GetTextureName(), "pg_count_9.png");
     Click(Cowboy(1, 5));
+    EXPECT_EQ(counter->GetTextureName(), "pg_count_7.png") << "the gap stops the shot";
+    Click(kBooth + ".Reload");
+    for (int row = 1; row <= 3; ++row)
+    {
+        Click(kBooth + ".Scroll Row " + std::to_string(row));
+        Seconds(0.5f);
+        EXPECT_EQ(Find<CCowboyRow>(kBooth + ".Row " + std::to_string(row))->GetShift(), 1);
+    }
+    EXPECT_EQ(counter->GetTextureName(), "pg_count_9.png");
+    Click(Cowboy(1, 6));
     EXPECT_EQ(counter->GetTextureName(), "pg_count_6.png") << "the counter shows the cowboys left";
     Click(Cowboy(2, 6));
-    EXPECT_FALSE(Shown(Cowboy(1, 4)));
+    EXPECT_FALSE(Shown(Cowboy(1, 5)));
     EXPECT_FALSE(Shown(Cowboy(2, 7)));
-    EXPECT_TRUE(Shown(Cowboy(2, 4))) << "out of the window after the step";
+    EXPECT_TRUE(Shown(Cowboy(2, 3))) << "out of the window after the step";
     EXPECT_FALSE(Shown(kBooth + ".Bullet 3")) << "two bullets spent";
     EXPECT_EQ(Finishes("Shooting Booth"), 0);
     EXPECT_FALSE(Shown("Screen.Range Lamp Lit"));
-    Click(Cowboy(3, 5));
+    Click(Cowboy(3, 6));
     Frames(2);
     EXPECT_EQ(Finishes("Shooting Booth"), 1);
     EXPECT_TRUE(Shown("Screen.Range Lamp Lit"));
