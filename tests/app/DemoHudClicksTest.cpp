@@ -39,25 +39,6 @@ fs::path ProfileFolder(const GameFolder& folder)
     return folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
 }
 
-void SetDifficulty(const GameFolder& folder, int level)
-{
-    const fs::path profile = ProfileFolder(folder) / "Profile_01.prf";
-    std::string body = Tarvo::Test::ReadFile(profile);
-    const std::string from = "<Difficulty>0</Difficulty>";
-    const size_t at = body.find(from);
-    ASSERT_NE(at, std::string::npos) << body;
-    body.replace(at, from.size(), "<Difficulty>" + std::to_string(level) + "</Difficulty>");
-    std::ofstream(profile, std::ios::binary | std::ios::trunc) << body;
-}
-
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 // A headless run to its frame limit that ends cleanly; its log.
 std::string RunHeadless(GameFolder& folder, int frames, const std::vector<std::string>& more)
 {
@@ -95,7 +76,7 @@ TEST(DemoHudClicks, ClicksOnTheRechargingHintButtonAreNoMissesOfTheSearch)
     {
         SCOPED_TRACE(c.what);
         GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-        SetDifficulty(folder, 1);
+        Tarvo::Test::SetDemoDifficulty(folder, 1);
         // The study's search begins on entry. The hint's recharge lasts 10 s
         // at difficulty 1; once its spark is gone (3.2 s at least) the three
         // clicks fall within it, a quarter of a second apart.
@@ -106,9 +87,9 @@ TEST(DemoHudClicks, ClicksOnTheRechargingHintButtonAreNoMissesOfTheSearch)
         clicks += ";500@" + where + ";516@" + where + ";532@" + where;
         const std::string log = RunHeadless(folder, 580, {"-location", "hall", "-click_frames", clicks});
         ASSERT_NE(log.find("Study: the search begins"), std::string::npos) << log;
-        EXPECT_EQ(Count(log, ": Use Hint"), c.hintFirst ? 1u : 0u) << "only the first click on the button hints\n"
+        EXPECT_EQ(Tarvo::Test::CountInLog(log, ": Use Hint"), c.hintFirst ? 1u : 0u) << "only the first click on the button hints\n"
                                                                    << log;
-        EXPECT_EQ(Count(log, "Player is punished!"), c.punished) << log;
+        EXPECT_EQ(Tarvo::Test::CountInLog(log, "Player is punished!"), c.punished) << log;
     }
 }
 
@@ -148,7 +129,7 @@ TEST(DemoHudClicks, AClickOnTheSkipButtonBeforeItIsReadyGoesThroughNoDoorBeneath
             EXPECT_GT(log.find("Leave \"Cabinet\" Minigame"), end) << "the click left the puzzle\n" << log;
             EXPECT_EQ(log.find("Skipping MG"), std::string::npos) << log;
         }
-        EXPECT_EQ(Count(log, "(place_wing.kelmmap) from Standard.Rotation Wing"), c.switched) << log;
+        EXPECT_EQ(Tarvo::Test::CountInLog(log, "(place_wing.kelmmap) from Standard.Rotation Wing"), c.switched) << log;
     }
 }
 

@@ -33,30 +33,6 @@ using Tarvo::Test::GameProcess;
 // (its face round 32:30, the eyes at 26 down); hall.kelmmap: the study door at
 // 380:410 (100 x 176).
 constexpr SRect kVase{610, 356, 64, 64};
-
-void SetDifficulty(const GameFolder& folder, int level)
-{
-    const std::filesystem::path profile =
-        folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile" / "Profile_01.prf";
-    std::ifstream in(profile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string body = text.str();
-    const std::string from = "<Difficulty>0</Difficulty>";
-    const size_t at = body.find(from);
-    ASSERT_NE(at, std::string::npos) << body;
-    body.replace(at, from.size(), "<Difficulty>" + std::to_string(level) + "</Difficulty>");
-    std::ofstream(profile, std::ios::binary | std::ios::trunc) << body;
-}
-
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
 } // namespace
 
 TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
@@ -64,7 +40,7 @@ TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-    SetDifficulty(folder, 1);
+    Tarvo::Test::SetDemoDifficulty(folder, 1);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
     const std::filesystem::path game = folder.Path() / "Game";
@@ -92,9 +68,9 @@ TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
     EXPECT_LT(entered, begun);
     EXPECT_LT(begun, finished);
     // The third miss punishes, and so does the click on the coin meanwhile.
-    EXPECT_EQ(Count(log, "Player is punished!"), 2u) << log;
-    EXPECT_EQ(Count(log, "Study: the search begins"), 1u) << log;
-    EXPECT_EQ(Count(log, "Study: everything found"), 1u) << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Player is punished!"), 2u) << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Study: the search begins"), 1u) << log;
+    EXPECT_EQ(Tarvo::Test::CountInLog(log, "Study: everything found"), 1u) << log;
     EXPECT_EQ(log.find("Stopping HoInstance on Leave Location"), std::string::npos)
         << "the search ended with its last find\n" << log;
     EXPECT_NE(log.find("SetPlaylist to ... Hall Music", finished), std::string::npos) << "back in the hall\n" << log;

@@ -489,6 +489,20 @@ inline ::testing::AssertionResult EndsCleanly(GameProcess& game)
     return ::testing::AssertionSuccess();
 }
 
+// The first player's difficulty in a demo copy's profile (0 to 3), written
+// before the game starts.
+inline void SetDemoDifficulty(const GameFolder& folder, int level)
+{
+    const std::filesystem::path profile =
+        folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile" / "Profile_01.prf";
+    std::string body = Tarvo::Test::ReadFile(profile);
+    const std::string from = "<Difficulty>0</Difficulty>";
+    const size_t at = body.find(from);
+    ASSERT_NE(at, std::string::npos) << body;
+    body.replace(at, from.size(), "<Difficulty>" + std::to_string(level) + "</Difficulty>");
+    std::ofstream(profile, std::ios::binary | std::ios::trunc) << body;
+}
+
 // How often the text occurs in a run's log (overlapping occurrences count).
 inline size_t CountInLog(const std::string& log, const std::string& text)
 {

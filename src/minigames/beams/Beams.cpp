@@ -414,6 +414,24 @@ bool CBeamsMGMirror::CrossedBy(const vec2& start, const vec2& end, vec2& point) 
     return Beams::CrossSides(start, end, from, to, point);
 }
 
+void CBeamsMGMirror::Reflect(CBeamsMGBoundingBox& box, const std::shared_ptr<CBeamsMGBeam>& incoming, const vec2& hit,
+                             float sideAngle)
+{
+    const std::shared_ptr<CBeamsMGBeam> beam = box.ObtainBeam();
+    if (!beam)
+        return;
+    m_outgoing.push_back(beam);
+    beam->SetSource(incoming->GetSource());
+    beam->SetEmitter(SelfElement());
+    beam->SetHitElement(nullptr);
+    beam->SetColorBits(incoming->GetColorBits());
+    beam->SetDepth(incoming->GetDepth() + 1);
+    beam->SetStart(hit);
+    beam->SetRotation(Beams::ReflectRotation(sideAngle, incoming->GetGlobalRotation()));
+    Launch(beam);
+    CBeamsMGElement::StartHit(incoming);
+}
+
 void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
 {
     const std::shared_ptr<CBeamsMGBoundingBox> box = GetBoundingBox();
@@ -424,19 +442,7 @@ void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
     if (IsPlank())
     {
         // Met on its middle line: it turns the ray as its long sides do.
-        const std::shared_ptr<CBeamsMGBeam> beam = box->ObtainBeam();
-        if (!beam)
-            return;
-        m_outgoing.push_back(beam);
-        beam->SetSource(incoming->GetSource());
-        beam->SetEmitter(SelfElement());
-        beam->SetHitElement(nullptr);
-        beam->SetColorBits(incoming->GetColorBits());
-        beam->SetDepth(incoming->GetDepth() + 1);
-        beam->SetStart(hit);
-        beam->SetRotation(Beams::ReflectRotation(Beams::SideAngle(c[0], c[1]), incoming->GetGlobalRotation()));
-        Launch(beam);
-        CBeamsMGElement::StartHit(incoming);
+        Reflect(*box, incoming, hit, Beams::SideAngle(c[0], c[1]));
         return;
     }
     // Top (y = 0), the edge at x = width ("Left"), bottom, the edge at x = 0 ("Right").
@@ -452,20 +458,7 @@ void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
             continue;
         if (!side.wall)
             return;
-        const float angle = Beams::SideAngle(c[size_t(side.from)], c[size_t(side.to)]);
-        const std::shared_ptr<CBeamsMGBeam> beam = box->ObtainBeam();
-        if (!beam)
-            return;
-        m_outgoing.push_back(beam);
-        beam->SetSource(incoming->GetSource());
-        beam->SetEmitter(SelfElement());
-        beam->SetHitElement(nullptr);
-        beam->SetColorBits(incoming->GetColorBits());
-        beam->SetDepth(incoming->GetDepth() + 1);
-        beam->SetStart(hit);
-        beam->SetRotation(Beams::ReflectRotation(angle, incoming->GetGlobalRotation()));
-        Launch(beam);
-        CBeamsMGElement::StartHit(incoming);
+        Reflect(*box, incoming, hit, Beams::SideAngle(c[size_t(side.from)], c[size_t(side.to)]));
         return;
     }
 }

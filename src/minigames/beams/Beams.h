@@ -196,6 +196,12 @@ public:
     bool CrossedBy(const vec2& start, const vec2& end, vec2& point) const override;
     void StartHit(const std::shared_ptr<CBeamsMGBeam>& beam) override;
     void EndHit(const std::shared_ptr<CBeamsMGBeam>& beam) override;
+
+private:
+    // Sends a new ray from the hit point, the incoming one turned off a side
+    // at the given angle, and reports the hit.
+    void Reflect(CBeamsMGBoundingBox& box, const std::shared_ptr<CBeamsMGBeam>& incoming, const vec2& hit,
+                 float sideAngle);
 };
 
 class CBeamsMGBoundingBox : public CPanel
