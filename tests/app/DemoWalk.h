@@ -298,6 +298,9 @@ struct SStep
     std::string from; // and the file switched from
     std::vector<std::string> expect; // log texts after it, before the next step
     std::vector<std::string> refuse; // log texts that must not be there
+    // log texts after the last `since` before it, before the next step
+    std::string since;
+    std::vector<std::string> expectSince;
     std::string Logged() const
     {
         return key ? "Developer run: the key " + keyName + " after frame " + std::to_string(frame) + "."
@@ -321,6 +324,8 @@ constexpr uint64_t kLeg = 100;
 // From a puzzle's start to the first press of a HUD button (the buttons fade
 // in over half a second; a close-up opens first).
 constexpr uint64_t kSettle = 60;
+// The runs' fixed step: 1/64 s a frame.
+constexpr double kFramesPerSecond = 64.0;
 // Between presses of the HUD's buttons.
 constexpr uint64_t kPress = 10;
 // After the skip: the skip's own animations, which hold the input (boards
@@ -477,6 +482,8 @@ private:
         const SPlace& place = m_walk.Load(file);
         const std::string what = file + ": " + puzzle.name;
         const SNode* closeUp = CloseUpOf(puzzle);
+        // The earliest frame it can start at: that of the step that starts it.
+        const uint64_t earliest = plan.empty() ? 0 : plan.back().frame;
         frame += kSettle;
         if (!m_options.finished)
         {
@@ -514,7 +521,21 @@ private:
             }
             Key("H", what + ": H");
             if (m_options.skipState)
-                plan.back().expect.push_back("The skip button is ready");
+            {
+                // H fills the bar, unless the bar can have filled by itself
+                // before it (a puzzle the finish of the one before starts, as
+                // soon as that skip has put its board right, waits for the
+                // skip's longest animations first): then the button is ready
+                // by H, from the puzzle's start on.
+                const double skipTime = std::stod(puzzle.Field("Minigame Time", "60"));
+                if (static_cast<double>(frame - earliest) < skipTime * kFramesPerSecond)
+                    plan.back().expect.push_back("The skip button is ready");
+                else
+                {
+                    plan.back().since = Started(puzzle, file);
+                    plan.back().expectSince.push_back("The skip button is ready");
+                }
+            }
             frame += kPress;
             Click(kSkipX, kSkipY, what + ": skip");
             plan.back().expect.push_back("Skipping MG " + puzzle.name);
@@ -576,6 +597,18 @@ inline void CheckLog(const std::string& log, const std::vector<SStep>& plan, siz
         for (const std::string& text : plan[i].expect)
             EXPECT_NE(after.find(text), std::string::npos)
                 << plan[i].what << " (frame " << plan[i].frame << "): \"" << text << "\" does not follow it";
+        if (!plan[i].expectSince.empty())
+        {
+            const size_t since = log.rfind(plan[i].since, at[i]);
+            EXPECT_NE(since, std::string::npos) << plan[i].what << ": \"" << plan[i].since << "\" is not before it";
+            for (const std::string& text : plan[i].expectSince)
+                if (since != std::string::npos)
+                {
+                    const size_t found = log.find(text, since);
+                    EXPECT_LT(found, end) << plan[i].what << " (frame " << plan[i].frame << "): \"" << text
+                                          << "\" is not between \"" << plan[i].since << "\" and the next step";
+                }
+        }
         for (const std::string& text : plan[i].refuse)
             EXPECT_EQ(after.find(text), std::string::npos)
                 << plan[i].what << " (frame " << plan[i].frame << "): \"" << text << "\" follows it";
