@@ -230,7 +230,7 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "place", "wing", "Slide Wing", "playground"};
+const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "Word Wing", "place", "wing", "Slide Wing", "playground"};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
@@ -319,6 +319,13 @@ TEST(DemoSolveAtTheBallTable, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveBehindTheGallery, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("gallery");
+}
+
+// The bell row on its own: the tune it draws at random hangs only on the
+// game's seed and its start-up, not on the puzzles played before it.
+TEST(DemoSolveInTheWordWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Word Wing");
 }
 
 TEST(DemoSolveInThePlaceWing, EachPuzzleIsSolvedByItsSolution)
