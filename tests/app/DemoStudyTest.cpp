@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
@@ -93,13 +94,14 @@ TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
 // renderer), in two starts on one player folder. The first start: the title,
 // New game, the story skipped, and at the gate the console's cheat word
 // "hall"; the study's door, its first search's finds, back in the hall the
-// door again, the second search's two finds: the relief shows and starts, and
-// two taps exchange a pair of its pieces, twice. The game ends through its
-// normal shutdown, whose exit save keeps the relief one exchange from whole
-// (the scene written at exit tells which two pieces are left). The second
-// start: the main menu's Continue goes on in the study, and the last two taps
-// put the picture right. The win ends the run once, with its finished
-// actions, and back in the hall; no error is logged on the way.
+// door again, the second search's two finds: the relief shows and deals, and
+// two taps exchange a pair of its pieces, twice (pairs of the deal, which a
+// first look along the same way in a folder of its own tells). The game ends
+// through its normal shutdown, whose exit save keeps the relief one exchange
+// from whole (the scene written at exit tells which two pieces are left).
+// The second start: the main menu's Continue goes on in the study, and the
+// last two taps put the picture right. The win ends the run once, with its
+// finished actions, and back in the hall; no error is logged on the way.
 #if defined(TARVO_SCENE_COMPILER)
 namespace
 {
@@ -148,25 +150,68 @@ std::vector<std::string> ErrorLines(const std::string& log)
     return Tarvo::Test::LinesWith(log, "]:E:");
 }
 
-TEST(DemoStudy, TheReliefWonAfterAContinueEndsItsRunOnceWithoutAnError)
+// The relief's cell in the tap's column and row of a cell index (row by row).
+std::string ReliefCellAt(int index)
 {
-    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    return ReliefCell(index % 3, index / 3);
+}
+
+// A player folder laid out for the relief's runs: the scenes compiled, the
+// scene written at exit to "dump.xml", the developer switch on (the way
+// there takes the console's "hall").
+void PrepareReliefFolder(GameFolder& folder)
+{
     const std::string compile =
         std::string("'") + TARVO_SCENE_COMPILER + "' --quiet '" + (folder.Path() / "Game").string() + "'";
     ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-    const fs::path dump = folder.Path() / "dump.xml";
-    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
-                       "</OPTION>\n\t</OPTION>\n");
-    // The way there takes the console's "hall".
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" +
+                       (folder.Path() / "dump.xml").string() + "</OPTION>\n\t</OPTION>\n");
     folder.AddDeveloperSwitch();
+}
+
+TEST(DemoStudy, TheReliefWonAfterAContinueEndsItsRunOnceWithoutAnError)
+{
     const std::vector<std::string> headless = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step",
                                                "1/64"};
+    // The relief's deal comes from the game's random sequence, which all that
+    // runs before it draws from: a first look, the same way there in a folder
+    // of its own up to the frame before the first tap, tells the deal the
+    // scripted run meets (fixed frames and input play alike each time).
+    std::vector<int> deal;
+    {
+        GameFolder look(GameFolder::Setup::DemoWithPlayer);
+        ASSERT_NO_FATAL_FAILURE(PrepareReliefFolder(look));
+        std::vector<std::string> arguments = headless;
+        arguments.insert(arguments.end(),
+                         {"-frame_limit", "1250", "-click_frames", kToTheRelief, "-key_frames", kCheatHall});
+        GameProcess run(look, arguments);
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(Tarvo::Test::EndsCleanly(run));
+        deal = ReliefArrangement(Tarvo::Test::ReadFile(look.Path() / "dump.xml"));
+        ASSERT_EQ(deal.size(), 6u) << "the relief is dealt before the first tap\n" << run.LogText();
+    }
+    // The deal exchanges its pieces in pairs; the first two pairs are put
+    // right by the taps, the last one is left for the Continue.
+    const auto cellIndex = [](int cell) { return (cell >> 8) * 3 + (cell & 255); };
+    std::vector<std::pair<int, int>> pairs;
+    for (int piece = 0; piece < 6; ++piece)
+    {
+        const int at = cellIndex(deal[piece]);
+        if (at > piece && cellIndex(deal[at]) == piece)
+            pairs.emplace_back(piece, at);
+    }
+    ASSERT_EQ(pairs.size(), 3u) << "the deal exchanges the six pieces in three pairs";
+
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    ASSERT_NO_FATAL_FAILURE(PrepareReliefFolder(folder));
+    const fs::path dump = folder.Path() / "dump.xml";
     std::vector<int> arrangement;
     {
-        // Two exchanges: the first and the third cell of the top row, the
-        // second of the top row and the first of the bottom one.
-        const std::string swaps = ";1260@" + ReliefCell(0, 0) + ";1280@" + ReliefCell(2, 0) + ";1330@" +
-                                  ReliefCell(1, 0) + ";1350@" + ReliefCell(0, 1);
+        // Two exchanges, each a pair of the deal: its two pieces stand in
+        // each other's cells.
+        const std::string swaps = ";1260@" + ReliefCellAt(pairs[0].first) + ";1280@" +
+                                  ReliefCellAt(pairs[0].second) + ";1330@" + ReliefCellAt(pairs[1].first) +
+                                  ";1350@" + ReliefCellAt(pairs[1].second);
         std::vector<std::string> arguments = headless;
         arguments.insert(arguments.end(), {"-frame_limit", "1420", "-click_frames", kToTheRelief + swaps,
                                            "-key_frames", kCheatHall});
@@ -180,18 +225,24 @@ TEST(DemoStudy, TheReliefWonAfterAContinueEndsItsRunOnceWithoutAnError)
         EXPECT_EQ(ErrorLines(log), std::vector<std::string>()) << log;
         arrangement = ReliefArrangement(Tarvo::Test::ReadFile(dump));
     }
-    // The two pieces still out of their cells stand in each other's.
+    // The two pieces still out of their cells are the deal's last pair, each
+    // in the other's cell.
     ASSERT_EQ(arrangement.size(), 6u);
     std::vector<int> misplaced;
     for (int piece = 0; piece < 6; ++piece)
         if (arrangement[piece] != (piece / 3) * 256 + piece % 3)
             misplaced.push_back(piece);
-    ASSERT_EQ(misplaced.size(), 2u) << "the save keeps the relief one exchange from whole";
+    ASSERT_EQ(misplaced, (std::vector<int>{pairs[2].first, pairs[2].second}))
+        << "the save keeps the relief one exchange from whole";
+    EXPECT_EQ(arrangement[pairs[2].first], deal[pairs[2].first]);
+    EXPECT_EQ(arrangement[pairs[2].second], deal[pairs[2].second]);
 
     const std::string lastSwap = ";400@" + ReliefCell(misplaced[0] % 3, misplaced[0] / 3) + ";420@" +
                                  ReliefCell(misplaced[1] % 3, misplaced[1] / 3);
+    // The last exchange's glide lasts by the way between the pair's cells (at
+    // most two columns and a row); the fade back to the hall follows it.
     std::vector<std::string> arguments = headless;
-    arguments.insert(arguments.end(), {"-frame_limit", "480", "-click_frames", kContinue + lastSwap});
+    arguments.insert(arguments.end(), {"-frame_limit", "600", "-click_frames", kContinue + lastSwap});
     GameProcess second(folder, arguments);
     ASSERT_TRUE(second.Started());
     ASSERT_TRUE(Tarvo::Test::EndsCleanly(second));
