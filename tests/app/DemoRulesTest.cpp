@@ -13,7 +13,7 @@
 // bar, and not ready again after the skip.
 //
 // Each rules text names only pieces its own puzzle shows: of the pieces of
-// every puzzle (demo/tools/rules_pieces.txt, a table kept by reading each
+// every puzzle (demo/tools/rules_nouns.txt, a table kept by reading each
 // puzzle), a rules text may speak of its own puzzle's only. Each stand holds
 // a mark its puzzle's finish shows.
 #include "DemoWalk.h"
@@ -87,7 +87,7 @@ std::map<std::string, std::string> Texts()
 // The table of pieces: rules key to the nouns of its puzzle's pieces.
 std::map<std::string, std::set<std::string>> Pieces()
 {
-    std::istringstream table(Tarvo::Test::ReadFile(GameDir().parent_path() / "tools" / "rules_pieces.txt"));
+    std::istringstream table(Tarvo::Test::ReadFile(GameDir().parent_path() / "tools" / "rules_nouns.txt"));
     std::map<std::string, std::set<std::string>> pieces;
     std::string line;
     while (std::getline(table, line))
@@ -97,7 +97,7 @@ std::map<std::string, std::set<std::string>> Pieces()
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
         {
-            ADD_FAILURE() << "rules_pieces.txt: no colon in \"" << line << "\"";
+            ADD_FAILURE() << "rules_nouns.txt: no colon in \"" << line << "\"";
             continue;
         }
         std::set<std::string>& nouns = pieces[line.substr(0, colon)];
@@ -181,14 +181,14 @@ TEST(DemoRulesTexts, EachNamesOnlyThePiecesOfItsOwnPuzzle)
         const auto text = texts.find(key);
         ASSERT_NE(text, texts.end()) << "no text for the rules";
         const auto own = pieces.find(key);
-        ASSERT_NE(own, pieces.end()) << "rules_pieces.txt has no line for the rules";
+        ASSERT_NE(own, pieces.end()) << "rules_nouns.txt has no line for the rules";
         for (const std::string& noun : Named(text->second, vocabulary))
             EXPECT_TRUE(own->second.count(noun))
                 << "the rules speak of a " << noun << ", which their puzzle does not show: " << text->second;
     }
     // And the table holds no line for rules no puzzle shows.
     for (const auto& [key, nouns] : pieces)
-        EXPECT_TRUE(keys.count(key)) << "rules_pieces.txt: " << key << " are no puzzle's rules";
+        EXPECT_TRUE(keys.count(key)) << "rules_nouns.txt: " << key << " are no puzzle's rules";
 }
 
 // Every stand and plaque of the demo tells whether its puzzle is done: it

@@ -486,7 +486,7 @@ void CheckPlace(DemoWalk& walk, const std::string& file, const std::vector<SDraw
             }
 }
 
-TEST(DemoPiecesDrawn, EveryRunningPuzzleShowsItsPiecesWithNothingOfAnotherDrawnOverThem)
+TEST(DemoBoardsDrawn, EveryRunningPuzzleShowsItsPiecesWithNothingOfAnotherDrawnOverThem)
 {
     DemoWalk walk;
     const std::vector<SDrawn> hud = HudOverPuzzles(walk);
@@ -595,7 +595,7 @@ const SDrawn* GroundOf(const std::vector<SDrawn>& drawn, const SNode* before, st
 // A puzzle whose moves run along ways between its points draws those ways:
 // the treasure map's paths between its path points on its chart, the star
 // map's links between its stars on the sky beneath them.
-TEST(DemoPiecesDrawn, TheWaysAPuzzlesMovesRunAlongAreDrawn)
+TEST(DemoBoardsDrawn, TheWaysAPuzzlesMovesRunAlongAreDrawn)
 {
     DemoWalk walk;
     std::set<std::string> files;
@@ -663,7 +663,7 @@ TEST(DemoPiecesDrawn, TheWaysAPuzzlesMovesRunAlongAreDrawn)
 
 // The check itself: a picture drawn after another covers it where both are
 // opaque, and only there.
-TEST(DemoPiecesDrawn, APictureCoversAnotherOnlyWhereBothAreOpaque)
+TEST(DemoBoardsDrawn, APictureCoversAnotherOnlyWhereBothAreOpaque)
 {
     SCoverage half{2, 1, {255, 0}};
     SCoverage full{1, 1, {255}};
