@@ -17,6 +17,8 @@
 #include "scene/HierarchyRoot.h"
 #include "scene2d/HierarchyObject2D.h"
 
+#include "EngineClassesTest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,29 +100,8 @@ size_t CountText(const std::string& text, const std::string& piece)
     return count;
 }
 
-class DemoBuild : public ::testing::Test
+class DemoBuild : public Tarvo::Test::EngineClassesTest
 {
-protected:
-    void SetUp() override
-    {
-        static const bool registered = []
-        {
-            CKelm::RegisterEngineClasses();
-            // The demo's scenes hold minigames (the tower's clock, the gallery's smoke puzzle).
-            RegisterMinigameClasses();
-            RegisterExternalObjectsClasses();
-            // The demo's puzzles are minigames.
-            RegisterMinigameClasses();
-            return CRTTISystem::Get()._RegisterStaticTypes();
-        }();
-        ASSERT_TRUE(registered);
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-    }
-    void TearDown() override
-    {
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
 };
 } // namespace
 

@@ -26,6 +26,8 @@
 #include "values/ValueText.h"
 #include "widgets/Widget.h"
 
+#include "EngineClassesTest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,26 +212,8 @@ std::vector<std::string> SaveMarks(CHierarchy& scene)
     return marks;
 }
 
-class DemoTwinScenes : public ::testing::Test
+class DemoTwinScenes : public Tarvo::Test::EngineClassesTest
 {
-protected:
-    void SetUp() override
-    {
-        static const bool registered = []
-        {
-            CKelm::RegisterEngineClasses();
-            RegisterMinigameClasses();
-            RegisterExternalObjectsClasses();
-            return CRTTISystem::Get()._RegisterStaticTypes();
-        }();
-        ASSERT_TRUE(registered);
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-    }
-    void TearDown() override
-    {
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
 };
 
 TEST_F(DemoTwinScenes, EveryCompiledSceneHoldsWhatTheGameReadsFromItsXml)
