@@ -230,7 +230,28 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
 }
 
 // The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {"beams", "path", "tokens", "gears", "grid", "workshop", "toggles", "slots", "tower", "hands", "pick", "mosaic", "balcony", "balls", "gallery", "Word Wing", "place", "wing", "Slide Wing", "playground"};
+const char* const kPlaces[] = {
+    "beams",
+    "path",
+    "tokens",
+    "gears",
+    "grid",
+    "workshop",
+    "toggles",
+    "slots",
+    "tower",
+    "hands",
+    "pick",
+    "mosaic",
+    "balcony",
+    "balls",
+    "gallery",
+    "Word Wing",
+    "place",
+    "wing",
+    "Slide Wing",
+    "playground",
+};
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
