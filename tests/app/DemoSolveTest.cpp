@@ -251,6 +251,7 @@ const char* const kPlaces[] = {
     "wing",
     "Slide Wing",
     "playground",
+    "Memory Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -367,5 +368,12 @@ TEST(DemoSolveInTheSlideWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("playground");
+}
+
+// The memory wing on its own: its pairs are dealt at random as the wing is
+// entered, and the nonogram's picture drawn at random after them.
+TEST(DemoSolveInTheMemoryWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Memory Wing");
 }
 } // namespace
