@@ -252,6 +252,7 @@ const char* const kPlaces[] = {
     "Slide Wing",
     "playground",
     "Memory Wing",
+    "switchboard",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -375,5 +376,11 @@ TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheMemoryWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Memory Wing");
+}
+
+// The switchboard on its own: its symbols and plugs are dealt at random.
+TEST(DemoSolveAtTheSwitchboard, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("switchboard");
 }
 } // namespace
