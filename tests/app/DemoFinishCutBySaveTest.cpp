@@ -27,16 +27,6 @@ using Tarvo::Test::CountInLog;
 using Tarvo::Test::GameFolder;
 namespace fs = std::filesystem;
 
-// The own fields of the done mark of a stand in a scene dump, or empty.
-std::string DoneMarkIn(const std::string& scene, const std::string& stand)
-{
-    const size_t standAt = scene.find("NAME=\"" + stand + "\"");
-    const size_t at = standAt == std::string::npos ? standAt : scene.find("NAME=\"Done Mark\"", standAt);
-    if (at == std::string::npos)
-        return {};
-    return scene.substr(at, scene.find("</SCHEMA>", at) - at);
-}
-
 // dialogs.kelmmap: the in-game menu (332:164) with its Quit button (60:320,
 // 240 x 48); the question (292:259) with its Yes (50:170, 120 x 44).
 constexpr const char* kQuit = "512,508";

@@ -73,6 +73,16 @@ inline std::string Shifted(const std::string& inputs, int by)
     return shifted;
 }
 
+// The own fields of the done mark of a stand in a scene dump, or empty.
+inline std::string DoneMarkIn(const std::string& scene, const std::string& stand)
+{
+    const size_t standAt = scene.find("NAME=\"" + stand + "\"");
+    const size_t at = standAt == std::string::npos ? standAt : scene.find("NAME=\"Done Mark\"", standAt);
+    if (at == std::string::npos)
+        return {};
+    return scene.substr(at, scene.find("</SCHEMA>", at) - at);
+}
+
 // A headless run to its frame limit that ends cleanly; its log.
 inline std::string RunHeadless(GameFolder& folder, int frames, const std::vector<std::string>& more)
 {

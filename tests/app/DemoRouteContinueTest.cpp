@@ -5,9 +5,9 @@
 // its checkpoint, and let go; the window closes, which saves. The second
 // start Continues in the wing, and the player goes on from the checkpoint:
 // a drag from the crossing by the bend to the treasure finishes the map,
-// once. A map restored without its walked route and checkpoint would have
-// the player start again from the start point, and that drag would trace
-// nothing.
+// once, and its finish shows the plaque's done mark. A map restored without
+// its walked route and checkpoint would have the player start again from
+// the start point, and that drag would trace nothing.
 #include "DemoNewGame.h"
 #include "GameProcess.h"
 
@@ -35,6 +35,9 @@ TEST(DemoRouteContinue, TheTreasureMapGoesOnFromItsCheckpointAfterTheContinue)
     Tarvo::Test::GameFolder folder(Tarvo::Test::GameFolder::Setup::DemoWithPlayer);
     // The console's cheat word needs the developer switch.
     folder.AddDeveloperSwitch();
+    const fs::path dump = folder.Path() / "dump.xml";
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                       "</OPTION>\n\t</OPTION>\n");
     const std::string solved = "Minigame Treasure Map is solved";
     const std::string finish = ": Finish \"Treasure Map\" Minigame";
 
@@ -49,9 +52,14 @@ TEST(DemoRouteContinue, TheTreasureMapGoesOnFromItsCheckpointAfterTheContinue)
         RunHeadless(folder, kSecondFrames, {"-click_frames", kContinue, "-drag_frames", kOnToTheTreasure});
     const size_t loaded = after.find("Load saves");
     ASSERT_NE(loaded, std::string::npos) << after;
-    ASSERT_NE(after.find("(path_wing.kelmmap) instead of "), std::string::npos) << "the Continue is in the wing\n"
-                                                                                << after;
+    ASSERT_NE(after.find("the active scene path_wing was written"), std::string::npos) << "the game ends in the wing\n"
+                                                                                       << after;
     EXPECT_EQ(Tarvo::Test::CountInLog(after, solved), 1u) << "the drag from the checkpoint\n" << after;
     EXPECT_EQ(Tarvo::Test::CountInLog(after, finish), 1u) << after;
+    const std::string mark = DoneMarkIn(Tarvo::Test::ReadFile(dump), "Route Plaque");
+    ASSERT_NE(mark, "");
+    EXPECT_EQ(mark.find("<PROPERTY NAME=\"Visible\">0</PROPERTY>"), std::string::npos)
+        << "the finish's actions did not show the done mark\n"
+        << mark;
 }
 } // namespace
