@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 // path_wing.kelmmap: the route plaque (690:494, 120 x 48); the map (836:522)
 // with its start point (14:78), the crossing (86:46, a checkpoint), the bend
-// (120:16) and the treasure (160:70).
+// (120:16) and the treasure (160:70). The first start's inputs count from
+// the wing's entry, the second's from the start.
 constexpr const char* kPlaque = "90@750,518";
 constexpr const char* kToTheCrossing = "130@850,600>886,584>922,568@190";
 constexpr int kFirstFrames = 260;
