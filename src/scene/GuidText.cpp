@@ -22,6 +22,29 @@ uint32_t LeadingNumberLowBits(const std::string& text, size_t begin, size_t end)
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');
     return negative ? 0u - value : value;
 }
+
+// The leading decimal number of text[begin, end) (after blanks and a sign),
+// as written; false when it has more digits than any part can take.
+bool LeadingNumber(const std::string& text, size_t begin, size_t end, int64_t& value)
+{
+    size_t i = begin;
+    while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                       text[i] == '\f' || text[i] == '\v'))
+        ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    value = 0;
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t(UINT32_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        value = -value;
+    return true;
+}
 } // namespace
 
 std::string FormatGuidText(const KELM_GUID& guid)
@@ -57,5 +80,27 @@ KELM_GUID ParseGuidText(const std::string& text)
     for (int i = 0; i < 8; ++i)
         guid.data4[i] = static_cast<uint8_t>(parts[3 + i]);
     return guid;
+}
+
+bool GuidTextFits(const std::string& text)
+{
+    size_t begin = 0;
+    for (int i = 0; i < 11; ++i)
+    {
+        size_t end = text.find(':', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        int64_t value = 0;
+        if (!LeadingNumber(text, begin, end, value))
+            return false;
+        const int64_t lowest = i == 0 ? INT32_MIN : 0;
+        const int64_t highest = i == 0 ? int64_t(UINT32_MAX) : i < 3 ? int64_t(UINT16_MAX) : int64_t(UINT8_MAX);
+        if (value < lowest || value > highest)
+            return false;
+        if (end == text.size())
+            return true;
+        begin = end + 1;
+    }
+    return true;
 }
 } // namespace Tarvo

@@ -104,6 +104,15 @@ void CLoadReport::LogEntry(const std::string& source, const SEntry& entry)
                               what, names.c_str());
         break;
     }
+    case ELoadProblem::GuidOutOfRange:
+        if (one)
+            TARVO_LOG_WARNING(1, "Object %s%s has a GUID with a number too large for its part; it reads by its low bits",
+                              names.c_str(), in.c_str());
+        else
+            TARVO_LOG_WARNING(1, "%s objects%s have a GUID with a number too large for its part; each reads by its low "
+                                 "bits (%s)",
+                              count.c_str(), in.c_str(), names.c_str());
+        break;
     }
 }
 } // namespace Tarvo

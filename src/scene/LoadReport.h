@@ -19,6 +19,7 @@ enum class ELoadProblem
     ObjectFailed,  // the object could not be made
     MissingGuid,   // the object gets a GUID of its own
     RepeatedGuid,  // the same
+    GuidOutOfRange, // a number of the GUID does not fit its part; it reads by its low bits
 };
 
 class CLoadReport

@@ -181,8 +181,11 @@ bool CHierarchy::LoadRecords(const std::shared_ptr<IXMLNode>& node,
             }
             if (current == node)
                 continue;
-            KELM_GUID stored = ParseGuidText(Attribute(*current, "GUID"));
+            const std::string text = Attribute(*current, "GUID");
+            KELM_GUID stored = ParseGuidText(text);
             const bool missing = stored.IsNull();
+            if (!missing && !GuidTextFits(text))
+                CLoadReport::Note(ELoadProblem::GuidOutOfRange, Attribute(*current, "NAME"));
             stored.scope = m_guidScope;
             KELM_GUID given = stored;
             const bool repeated = !missing && seen.Find(stored) != CGuidIndex::kNone;

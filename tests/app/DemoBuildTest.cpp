@@ -13,6 +13,7 @@
 #include "project/ProjectNodes.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "scene/GuidText.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 #include "scene2d/HierarchyObject2D.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace
@@ -172,6 +174,30 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
           "hud.HUDScene.Fade.Fade Out [CFaderScenario] ", "intro.Screen.Story [CCutsceneInvoker] ",
           "| Skip Auto Save=1", "intro.Screen.Story.Scenarios_Night [CInvokeCutsceneAction] "})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;
+}
+
+// Every GUID the demo's files write, an object's own or one a property
+// refers to, is read as written: no number is too large for its part (a
+// byte of 997 would read as 229 and could meet another object's GUID).
+TEST(DemoGuids, EveryGuidOfTheDemoIsReadAsWritten)
+{
+    static const std::regex guid(R"(-?\d+(:\d+){10})");
+    size_t guids = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TARVO_DEMO_DIR) / "Game"))
+    {
+        if (entry.path().extension() != ".kelmmap" && entry.path().extension() != ".kelmproject")
+            continue;
+        const std::vector<uint8_t> bytes = ReadBytes(entry.path());
+        const std::string text(bytes.begin(), bytes.end());
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), guid); match != std::sregex_iterator();
+             ++match)
+        {
+            ++guids;
+            EXPECT_TRUE(GuidTextFits(match->str()))
+                << entry.path().filename().string() << ": " << match->str() << " does not read as written";
+        }
+    }
+    EXPECT_GE(guids, 1000u) << "the demo's scenes were read";
 }
 
 TEST_F(DemoBuild, TheTemplatesHoldTheLampInBothEditions)

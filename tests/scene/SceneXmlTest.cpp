@@ -7,6 +7,7 @@
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "scene/GuidText.h"
+#include "scene/LoadReport.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
@@ -80,6 +81,49 @@ TEST(GuidText, FormatAndParse)
         EXPECT_EQ(parsed.data1, c.data1) << c.text;
         EXPECT_EQ(parsed.data4[7], c.last) << c.text;
     }
+}
+
+TEST(GuidText, FitsWhenEachNumberFitsItsPart)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"-2147483648:65535:65535:255:255:255:255:255:255:255:255", true},
+        {"4294967295:0:0:0:0:0:0:0:0:0:0", true},
+        {"5:0:0:0:0:0:0:0:0:0:9 and more", true},
+        {"4096:320:0:0:0:0:0:0:997:2:0", false}, // a byte of 997 reads as 229
+        {"4294967296:0:0:0:0:0:0:0:0:0:0", false},
+        {"-2147483649:0:0:0:0:0:0:0:0:0:0", false},
+        {"1:65536:0:0:0:0:0:0:0:0:0", false},
+        {"1:0:-1:0:0:0:0:0:0:0:0", false},
+        {"1:0:0:0:0:0:0:0:0:0:256", false},
+        {"1:0:0:0:0:0:0:0:0:0:99999999999999999999999", false},
+    };
+    for (const auto& [text, fits] : cases)
+        EXPECT_EQ(GuidTextFits(text), fits) << text;
+}
+
+TEST_F(SceneXml, AGuidNumberTooLargeForItsPartIsReportedWithItsObject)
+{
+    const auto scene = MakeHierarchy("Yard", 1);
+    const std::string text = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Yard" CLASSNAME="CHierarchyRoot" GUID="7:0:0:0:0:0:0:0:0:0:1">
+    <OBJECT NAME="Tick" CLASSNAME="CVisibleObject" GUID="7:0:0:0:0:0:0:0:997:1:0"/>
+    <OBJECT NAME="Stone" CLASSNAME="CVisibleObject" GUID="7:0:0:0:0:0:0:0:5:1:0"/>
+  </OBJECT>
+</HIERARCHY>)";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    LogCapture log;
+    {
+        // The file's report, as a scene file's load opens it.
+        const CLoadReport::Scope report("yard.kelmmap");
+        ASSERT_TRUE(LoadText(*scene, bytes));
+    }
+    const auto tick = scene->FindObjectByPath("Yard.Tick");
+    ASSERT_NE(tick, nullptr);
+    // It still reads as it always did, by the byte's low bits.
+    EXPECT_EQ(tick->GetGUID().data4[5], 229);
+    EXPECT_EQ(log.Count("has a GUID with a number too large for its part"), 1u);
+    EXPECT_EQ(log.Count("Object Tick in yard.kelmmap has a GUID"), 1u) << "the line names the object and its file";
 }
 
 TEST_F(SceneXml, LoadsTheHandWrittenScene)
