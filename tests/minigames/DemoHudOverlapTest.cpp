@@ -174,5 +174,76 @@ TEST_F(DemoHudOverlap, NoClickTargetOfALocationLiesUnderTheHudsButtonsOrItsItemB
     // The walk found the demo's doors, stands and buttons.
     EXPECT_GE(targets, 200u);
 }
+
+// While a puzzle runs its player clicks its buttons over and over, quickly,
+// beside the HUD's buttons: a press a little off one of the puzzle's must
+// not open the menu, the map, the hint or the diary. Every spot a puzzle's
+// own click target takes keeps kPuzzleClearance pixels from each of these
+// buttons' spots (the buttons' rectangles, grown by the clearance, against
+// the target's own hit test on a 2-pixel grid).
+constexpr float kPuzzleClearance = 8.0f;
+
+bool BelowAPuzzle(std::shared_ptr<IHierarchyObject> object)
+{
+    static const std::regex puzzle(R"(C.*Minigame)");
+    for (object = object->GetParent(); object; object = object->GetParent())
+        if (std::regex_match(object->GetClassName(), puzzle))
+            return true;
+    return false;
+}
+
+TEST_F(DemoHudOverlap, EveryButtonOfAPuzzleKeepsClearOfTheHudsButtons)
+{
+    const Tarvo::Test::LogCapture quiet;
+    const std::shared_ptr<CHierarchy> hud = Load("hud.kelmmap");
+    ASSERT_NE(hud, nullptr);
+    std::vector<SHudPart> parts;
+    for (const char* name : {"Menu Button", "Map Button", "Hint Button", "Diary Button"})
+    {
+        const auto widget = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath(std::string("HUDScene.") + name));
+        ASSERT_NE(widget, nullptr) << name;
+        parts.push_back({name, widget});
+    }
+    size_t targets = 0;
+    for (const std::string& file : LocationFiles())
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(file);
+        if (!scene)
+        {
+            ADD_FAILURE() << file << " does not load";
+            continue;
+        }
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        {
+            const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+            if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()) || !BelowAPuzzle(object))
+                continue;
+            if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                continue;
+            ++targets;
+            const vec2 at = widget->GetGlobalPosition();
+            for (const SHudPart& part : parts)
+            {
+                const vec2 from = part.widget->GetGlobalPosition() - vec2(kPuzzleClearance, kPuzzleClearance);
+                const vec2 to = part.widget->GetGlobalPosition() + vec2(part.widget->GetWidth() + kPuzzleClearance,
+                                                                        part.widget->GetHeight() + kPuzzleClearance);
+                bool near = false;
+                for (float y = std::floor(at.y) + 1.0f; y < at.y + widget->GetHeight() && !near; y += 2.0f)
+                    for (float x = std::floor(at.x) + 1.0f; x < at.x + widget->GetWidth() && !near; x += 2.0f)
+                        if (from.x < x && x < to.x && from.y < y && y < to.y && widget->HitTest(x, y))
+                        {
+                            near = true;
+                            ADD_FAILURE()
+                                << file << ": " << PathOf(object) << " (" << widget->GetClassName() << ") takes " << x
+                                << "," << y << ", within " << kPuzzleClearance << " pixels of the HUD's " << part.name;
+                        }
+            }
+        }
+    }
+    // The walk found the buttons of the demo's puzzles.
+    EXPECT_GE(targets, 30u);
+}
 } // namespace
 #endif
