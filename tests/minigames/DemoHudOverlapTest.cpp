@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -244,6 +245,93 @@ TEST_F(DemoHudOverlap, EveryButtonOfAPuzzleKeepsClearOfTheHudsButtons)
     }
     // The walk found the buttons of the demo's puzzles.
     EXPECT_GE(targets, 30u);
+}
+
+// A dial's rings turn round their pivots and start at random angles, and a
+// ring takes a press anywhere on its turned square: at no angle may a ring
+// take a spot of a click target of its place that lies outside its board (the
+// stand that starts the dial, a door beside it), or that target cannot be
+// clicked while the ring stands so. Every degree of a full turn is tried for
+// each ring on its own, as the draw and the partner turns can leave each ring
+// at any angle.
+TEST_F(DemoHudOverlap, NoAngleOfADialsRingCoversAClickTargetOfItsPlace)
+{
+    const Tarvo::Test::LogCapture quiet;
+    size_t rings = 0;
+    for (const std::string& file : LocationFiles())
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(file);
+        if (!scene)
+        {
+            ADD_FAILURE() << file << " does not load";
+            continue;
+        }
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        for (const std::shared_ptr<IHierarchyObject>& board : objects)
+        {
+            if (board->GetClassName() != "CRingsMinigame")
+                continue;
+            const auto below = [&](std::shared_ptr<IHierarchyObject> object)
+            {
+                for (; object; object = object->GetParent())
+                    if (object == board)
+                        return true;
+                return false;
+            };
+            std::vector<std::shared_ptr<CWidget>> targets;
+            std::vector<std::shared_ptr<CWidget>> boardRings;
+            for (const std::shared_ptr<IHierarchyObject>& object : objects)
+            {
+                const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                if (!widget || widget->GetNoInput() || widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                    continue;
+                if (below(object) && widget->GetClassName() == "CMinigameObject")
+                    boardRings.push_back(widget);
+                else if (!below(object) && IsClickTarget(widget->GetClassName()))
+                    targets.push_back(widget);
+            }
+            EXPECT_FALSE(boardRings.empty()) << file << ": " << PathOf(board) << " has no rings";
+            for (const std::shared_ptr<CWidget>& ring : boardRings)
+            {
+                ++rings;
+                // The turned square stays within the circle through its
+                // corner farthest from the pivot.
+                const vec2 centre = ring->GetGlobalPosition();
+                const vec2 pivot = ring->GetPivot();
+                const float reachX = std::max(pivot.x, ring->GetWidth() - pivot.x);
+                const float reachY = std::max(pivot.y, ring->GetHeight() - pivot.y);
+                const float reach = std::sqrt(reachX * reachX + reachY * reachY) + 1.0f;
+                const float start = ring->GetRotation();
+                for (const std::shared_ptr<CWidget>& target : targets)
+                {
+                    // The target's spots (on a 2-pixel grid) a turn can reach.
+                    std::vector<vec2> spots;
+                    const vec2 at = target->GetGlobalPosition();
+                    for (float y = std::floor(at.y) + 1.0f; y < at.y + target->GetHeight(); y += 2.0f)
+                        for (float x = std::floor(at.x) + 1.0f; x < at.x + target->GetWidth(); x += 2.0f)
+                            if (std::hypot(x - centre.x, y - centre.y) <= reach && target->HitTest(x, y))
+                                spots.push_back(vec2(x, y));
+                    for (int degree = 0; degree < 360 && !spots.empty(); ++degree)
+                    {
+                        ring->SetRotation(start + float(degree) * 3.1415927f / 180.0f);
+                        const auto taken =
+                            std::find_if(spots.begin(), spots.end(),
+                                         [&](const vec2& spot) { return ring->HitTest(spot.x, spot.y); });
+                        if (taken != spots.end())
+                        {
+                            ADD_FAILURE() << file << ": " << PathOf(ring) << " turned " << degree << " degrees takes "
+                                          << PathOf(target) << " at " << taken->x << "," << taken->y;
+                            break;
+                        }
+                    }
+                    ring->SetRotation(start);
+                }
+            }
+        }
+    }
+    // The walk found the demo's dial and its three rings.
+    EXPECT_GE(rings, 3u);
 }
 } // namespace
 #endif
