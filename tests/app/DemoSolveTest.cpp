@@ -251,6 +251,7 @@ const char* const kPlaces[] = {
     "wing",
     "Slide Wing",
     "playground",
+    "Flow Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -367,5 +368,14 @@ TEST(DemoSolveInTheSlideWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("playground");
+}
+
+// The boards that deal at random, each in a run of its own (started by the
+// name of its place in the project rather than its word): what they deal
+// hangs only on the game's seed and its start-up, not on the puzzles played
+// before them.
+TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Flow Wing");
 }
 } // namespace
