@@ -252,6 +252,7 @@ const char* const kPlaces[] = {
     "Slide Wing",
     "playground",
     "Flow Wing",
+    "Standard.Word Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -377,5 +378,10 @@ TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Flow Wing");
+}
+
+TEST(DemoSolveTheWordWingsRiddlePlate, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Standard.Word Wing");
 }
 } // namespace
