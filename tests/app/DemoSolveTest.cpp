@@ -253,6 +253,7 @@ const char* const kPlaces[] = {
     "playground",
     "Flow Wing",
     "Standard.Word Wing",
+    "Rotation Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -383,5 +384,10 @@ TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveTheWordWingsRiddlePlate, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Standard.Word Wing");
+}
+
+TEST(DemoSolveTheRotationWingsFish, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Rotation Wing");
 }
 } // namespace
