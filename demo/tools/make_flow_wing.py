@@ -11,7 +11,7 @@ padlock's dial with its mark at the top (flow_dial.png, 160 x 160), its lamps
 (flow_arrow_left.png, flow_arrow_right.png, 60 x 40), the four icons in
 colour and in grey (flow_icon_<shape>_good.png and _bad.png, 56 x 56), the
 icons' turn button (flow_turn.png, 48 x 48), the dial's three rings with their
-notches at the top (flow_ring_1.png .. 3, 200, 140 and 80 wide) and their
+notches at the top (flow_ring_1.png .. 3, 180, 126 and 72 wide) and their
 rims shown while held (flow_ring_glow_1.png .. 3), the plaque
 that starts a puzzle (flow_plaque.png, 120 x 40) and the circuit panel's
 pieces: its connectors in their designed orientation (flow_wire_straight.png
@@ -268,7 +268,7 @@ def pictures():
 # ---- The map
 
 # The dial's rings, widest first: size, inner radius, colour.
-RINGS = [(200, 70, (150, 96, 52)), (140, 40, (90, 130, 150)), (80, 0, (200, 170, 90))]
+RINGS = [(180, 63, (150, 96, 52)), (126, 36, (90, 130, 150)), (72, 0, (200, 170, 90))]
 
 # The numbers of the adder's tiles: up, right, down, left.
 ADDER_A = (1, 2, 3, 4)
@@ -412,13 +412,17 @@ def icons():
 
 
 def rings():
-    # Three rings round (395, 250); each turn of the outer one turns the
+    # Three rings round (420, 280); each turn of the outer one turns the
     # middle one by half, each of the middle one the inner one back. The
-    # first set-up scrambles them.
+    # first set-up scrambles them. A ring takes a press anywhere on its
+    # square, turned with it: at 45 degrees the outer one's corners reach
+    # 127 pixels from the centre, which must stay clear of the rings'
+    # plaque above (its lower edge at 140), the padlock's plaque below (its
+    # upper edge at 420) and the pipe board's tiles on the left.
     children = ""
     for index, (size, _, _) in enumerate(RINGS):
         children += obj("Ring %d" % (index + 1), "CMinigameObject", GUID % (50, 10 + index),
-                        [("Transformation.Position", "100:100"), ("Transformation.Pivot", "%d:%d" % (size // 2, size // 2)),
+                        [("Transformation.Position", "90:90"), ("Transformation.Pivot", "%d:%d" % (size // 2, size // 2)),
                          ("Width", str(size)), ("Height", str(size)), ("Texture Name", "flow_ring_%d.png" % (index + 1)),
                          ("Alpha Blend Mode", "1"), ("Allow Drag", "1"), ("Move with drag", "0")],
                         obj("Glow", "CPanel", GUID % (50, 20 + index),
@@ -428,13 +432,13 @@ def rings():
                              ("Color", "1:1:1:0"), ("Visible", "0"), ("No Input", "1")], indent=10),
                         indent=8)
     # The dial's drags need a minigame that takes input: it covers only the
-    # rings' square (295, 150, 200 x 200), and the rings lie in its frame.
+    # rings' square (330, 190, 180 x 180), and the rings lie in its frame.
     return minigame("Ring Dial", "CRingsMinigame", 50, "FLOW_RINGS_HELP",
                     [("Partners description", "1;2;0.5\\n2;3;-1"),
                      ("Highlight widgets", "|".join(GUID % (50, 20 + i) for i in range(len(RINGS)))),
                      ("Highlight fade time", "0.2"), ("Sound on rotate", "click"), ("Time to fire sound", "0.12")],
                     children,
-                    frame=[("Transformation.Position", "295:150"), ("Width", "200"), ("Height", "200"),
+                    frame=[("Transformation.Position", "330:190"), ("Width", "180"), ("Height", "180"),
                            ("No Input", "0")])
 
 

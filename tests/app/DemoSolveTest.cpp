@@ -253,6 +253,9 @@ const char* const kPlaces[] = {
     "playground",
     "Memory Wing",
     "switchboard",
+    "Flow Wing",
+    "Standard.Word Wing",
+    "Rotation Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -382,5 +385,24 @@ TEST(DemoSolveInTheMemoryWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveAtTheSwitchboard, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("switchboard");
+}
+
+// The boards that deal at random, each in a run of its own (started by the
+// name of its place in the project rather than its word): what they deal
+// hangs only on the game's seed and its start-up, not on the puzzles played
+// before them.
+TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Flow Wing");
+}
+
+TEST(DemoSolveTheWordWingsRiddlePlate, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Standard.Word Wing");
+}
+
+TEST(DemoSolveTheRotationWingsFish, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Rotation Wing");
 }
 } // namespace

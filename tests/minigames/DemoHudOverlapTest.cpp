@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -173,6 +174,164 @@ TEST_F(DemoHudOverlap, NoClickTargetOfALocationLiesUnderTheHudsButtonsOrItsItemB
     }
     // The walk found the demo's doors, stands and buttons.
     EXPECT_GE(targets, 200u);
+}
+
+// While a puzzle runs its player clicks its buttons over and over, quickly,
+// beside the HUD's buttons: a press a little off one of the puzzle's must
+// not open the menu, the map, the hint or the diary. Every spot a puzzle's
+// own click target takes keeps kPuzzleClearance pixels from each of these
+// buttons' spots (the buttons' rectangles, grown by the clearance, against
+// the target's own hit test on a 2-pixel grid).
+constexpr float kPuzzleClearance = 8.0f;
+
+bool BelowAPuzzle(std::shared_ptr<IHierarchyObject> object)
+{
+    static const std::regex puzzle(R"(C.*Minigame)");
+    for (object = object->GetParent(); object; object = object->GetParent())
+        if (std::regex_match(object->GetClassName(), puzzle))
+            return true;
+    return false;
+}
+
+TEST_F(DemoHudOverlap, EveryButtonOfAPuzzleKeepsClearOfTheHudsButtons)
+{
+    const Tarvo::Test::LogCapture quiet;
+    const std::shared_ptr<CHierarchy> hud = Load("hud.kelmmap");
+    ASSERT_NE(hud, nullptr);
+    std::vector<SHudPart> parts;
+    for (const char* name : {"Menu Button", "Map Button", "Hint Button", "Diary Button"})
+    {
+        const auto widget = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath(std::string("HUDScene.") + name));
+        ASSERT_NE(widget, nullptr) << name;
+        parts.push_back({name, widget});
+    }
+    size_t targets = 0;
+    for (const std::string& file : LocationFiles())
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(file);
+        if (!scene)
+        {
+            ADD_FAILURE() << file << " does not load";
+            continue;
+        }
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        {
+            const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+            if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()) || !BelowAPuzzle(object))
+                continue;
+            if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                continue;
+            ++targets;
+            const vec2 at = widget->GetGlobalPosition();
+            for (const SHudPart& part : parts)
+            {
+                const vec2 from = part.widget->GetGlobalPosition() - vec2(kPuzzleClearance, kPuzzleClearance);
+                const vec2 to = part.widget->GetGlobalPosition() + vec2(part.widget->GetWidth() + kPuzzleClearance,
+                                                                        part.widget->GetHeight() + kPuzzleClearance);
+                bool near = false;
+                for (float y = std::floor(at.y) + 1.0f; y < at.y + widget->GetHeight() && !near; y += 2.0f)
+                    for (float x = std::floor(at.x) + 1.0f; x < at.x + widget->GetWidth() && !near; x += 2.0f)
+                        if (from.x < x && x < to.x && from.y < y && y < to.y && widget->HitTest(x, y))
+                        {
+                            near = true;
+                            ADD_FAILURE()
+                                << file << ": " << PathOf(object) << " (" << widget->GetClassName() << ") takes " << x
+                                << "," << y << ", within " << kPuzzleClearance << " pixels of the HUD's " << part.name;
+                        }
+            }
+        }
+    }
+    // The walk found the buttons of the demo's puzzles.
+    EXPECT_GE(targets, 30u);
+}
+
+// A dial's rings turn round their pivots and start at random angles, and a
+// ring takes a press anywhere on its turned square: at no angle may a ring
+// take a spot of a click target of its place that lies outside its board (the
+// stand that starts the dial, a door beside it), or that target cannot be
+// clicked while the ring stands so. Every degree of a full turn is tried for
+// each ring on its own, as the draw and the partner turns can leave each ring
+// at any angle.
+TEST_F(DemoHudOverlap, NoAngleOfADialsRingCoversAClickTargetOfItsPlace)
+{
+    const Tarvo::Test::LogCapture quiet;
+    size_t rings = 0;
+    for (const std::string& file : LocationFiles())
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(file);
+        if (!scene)
+        {
+            ADD_FAILURE() << file << " does not load";
+            continue;
+        }
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        for (const std::shared_ptr<IHierarchyObject>& board : objects)
+        {
+            if (board->GetClassName() != "CRingsMinigame")
+                continue;
+            const auto below = [&](std::shared_ptr<IHierarchyObject> object)
+            {
+                for (; object; object = object->GetParent())
+                    if (object == board)
+                        return true;
+                return false;
+            };
+            std::vector<std::shared_ptr<CWidget>> targets;
+            std::vector<std::shared_ptr<CWidget>> boardRings;
+            for (const std::shared_ptr<IHierarchyObject>& object : objects)
+            {
+                const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                if (!widget || widget->GetNoInput() || widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                    continue;
+                if (below(object) && widget->GetClassName() == "CMinigameObject")
+                    boardRings.push_back(widget);
+                else if (!below(object) && IsClickTarget(widget->GetClassName()))
+                    targets.push_back(widget);
+            }
+            EXPECT_FALSE(boardRings.empty()) << file << ": " << PathOf(board) << " has no rings";
+            for (const std::shared_ptr<CWidget>& ring : boardRings)
+            {
+                ++rings;
+                // The turned square stays within the circle through its
+                // corner farthest from the pivot.
+                const vec2 centre = ring->GetGlobalPosition();
+                const vec2 pivot = ring->GetPivot();
+                const float reachX = std::max(pivot.x, ring->GetWidth() - pivot.x);
+                const float reachY = std::max(pivot.y, ring->GetHeight() - pivot.y);
+                const float reach = std::sqrt(reachX * reachX + reachY * reachY) + 1.0f;
+                const float start = ring->GetRotation();
+                for (const std::shared_ptr<CWidget>& target : targets)
+                {
+                    // The target's spots (on a 2-pixel grid) a turn can reach.
+                    std::vector<vec2> spots;
+                    const vec2 at = target->GetGlobalPosition();
+                    for (float y = std::floor(at.y) + 1.0f; y < at.y + target->GetHeight(); y += 2.0f)
+                        for (float x = std::floor(at.x) + 1.0f; x < at.x + target->GetWidth(); x += 2.0f)
+                            if (std::hypot(x - centre.x, y - centre.y) <= reach && target->HitTest(x, y))
+                                spots.push_back(vec2(x, y));
+                    for (int degree = 0; degree < 360 && !spots.empty(); ++degree)
+                    {
+                        ring->SetRotation(start + float(degree) * 3.1415927f / 180.0f);
+                        const auto taken =
+                            std::find_if(spots.begin(), spots.end(),
+                                         [&](const vec2& spot) { return ring->HitTest(spot.x, spot.y); });
+                        if (taken != spots.end())
+                        {
+                            ADD_FAILURE() << file << ": " << PathOf(ring) << " turned " << degree << " degrees takes "
+                                          << PathOf(target) << " at " << taken->x << "," << taken->y;
+                            break;
+                        }
+                    }
+                    ring->SetRotation(start);
+                }
+            }
+        }
+    }
+    // The walk found the demo's dial and its three rings.
+    EXPECT_GE(rings, 3u);
 }
 } // namespace
 #endif
