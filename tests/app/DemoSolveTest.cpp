@@ -251,6 +251,8 @@ const char* const kPlaces[] = {
     "wing",
     "Slide Wing",
     "playground",
+    "Path Wing",
+    "Place Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -367,5 +369,20 @@ TEST(DemoSolveInTheSlideWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("playground");
+}
+
+// The grog cauldron on its own: which of its two symbols comes first is
+// drawn at random, here only after the start-up's draws.
+TEST(DemoSolveInThePathWingFromTheCauldron, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Path Wing");
+}
+
+// The dial and the bowl on their own: the dial draws its tokens' notches
+// and the bowl scatters its charms at random, here only after the start-up's
+// draws.
+TEST(DemoSolveInThePlaceWingAtTheDialAndTheBowl, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Place Wing");
 }
 } // namespace
