@@ -256,6 +256,8 @@ const char* const kPlaces[] = {
     "Flow Wing",
     "Standard.Word Wing",
     "Rotation Wing",
+    "Path Wing",
+    "Place Wing",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -404,5 +406,20 @@ TEST(DemoSolveTheWordWingsRiddlePlate, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveTheRotationWingsFish, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Rotation Wing");
+}
+
+// The grog cauldron on its own: which of its two symbols comes first is
+// drawn at random, here only after the start-up's draws.
+TEST(DemoSolveInThePathWingFromTheCauldron, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Path Wing");
+}
+
+// The dial and the bowl on their own: the dial draws its tokens' notches
+// and the bowl scatters its charms at random, here only after the start-up's
+// draws.
+TEST(DemoSolveInThePlaceWingAtTheDialAndTheBowl, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Place Wing");
 }
 } // namespace

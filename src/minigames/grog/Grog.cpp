@@ -584,10 +584,7 @@ void CGrogLadleObject::TakeUp()
     if (m_taken)
         return PutDown();
     m_taken = true;
-    if (const std::shared_ptr<CGrogMinigame> owner = GetMinigame())
-        owner->SetCursorWithHotSpot(m_cursorTexture, m_cursorHotspot);
-    if (const std::shared_ptr<ICursor> cursor = GrogCursor())
-        cursor->SetLayerVisible(kMinigameCursorLayer, false);
+    ShowInHand(true);
     SetChangeCursorOnGrab(true);
     ChangeGestures(true);
     FireActionsOfProperty(kLadleOnTaken);
@@ -607,6 +604,19 @@ void CGrogLadleObject::PutDown()
     if (owner)
         owner->OnMaskLeave();
     FireActionsOfProperty(kLadleOnPutDown);
+}
+
+void CGrogLadleObject::ShowInHand(bool shown)
+{
+    if (shown)
+        if (const std::shared_ptr<CGrogMinigame> owner = GetMinigame())
+            owner->SetCursorWithHotSpot(m_cursorTexture, m_cursorHotspot);
+    // Without a picture of its own the pointer stays as it is while the
+    // ladle waits, and hides only while the ladle follows it.
+    if (shown && m_cursorTexture.empty())
+        return;
+    if (const std::shared_ptr<ICursor> cursor = GrogCursor())
+        cursor->SetLayerVisible(kMinigameCursorLayer, shown);
 }
 
 void CGrogLadleObject::CancelAttempt(bool cancel)
@@ -667,6 +677,8 @@ void CGrogLadleObject::EndCarry(const char* event)
 {
     FlyHome();
     m_grabInProgress = false;
+    if (m_taken)
+        ShowInHand(true);
     CancelAttempt(m_cancelWhenOutOfBounds);
     FireActionsOfProperty(event);
 }
@@ -687,6 +699,8 @@ void CGrogLadleObject::DragStart(SDragGestureEventInfo* info)
 {
     CMinigameObject::DragStart(info);
     m_homePosition = GetPosition();
+    if (m_taken)
+        ShowInHand(false);
     FireActionsOfProperty(kLadleOnDragStart);
 }
 

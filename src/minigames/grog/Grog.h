@@ -32,9 +32,11 @@
 //
 // CGrogLadleObject: a piece placed directly under its minigame. A click or
 // tap takes it up (a second one, the right button's release or "PutDown"
-// puts it down, which resets the attempt); while taken it is dragged (or,
-// without "Use drag", grabbed) over the pieces and traces them with the
-// object under it; the gesture's end flies it back to where it started over
+// puts it down, which resets the attempt); taken, it shows as the pointer
+// ("Cursor texture" at "Cursor hotspot"), and it is dragged (or, without
+// "Use drag", grabbed) over the pieces, the pointer hidden while it
+// follows, and traces them with the object under it; the gesture's end
+// shows the pointer again and flies it back to where it started over
 // "Flight animation time" and, with "Cancel when out of bounds", resets the
 // attempt, as leaving every focus object does. "Override OnClick behavior"
 // makes it ignore clicks and take the gesture at once.
@@ -238,6 +240,10 @@ public:
 private:
     void ApplyGestures(bool taken);
     void ChangeGestures(bool taken);
+    // The pointer while the ladle is taken: its "Cursor texture" at its
+    // "Cursor hotspot" (shown), or hidden while the ladle itself follows
+    // the pointer (a carry).
+    void ShowInHand(bool shown);
     void FlyHome();
     // The end of a grab or drag: home, the attempt cancelled, the event.
     void EndCarry(const char* event);

@@ -3,13 +3,15 @@
 // solves them, or skipped.
 #include "minigames/MinigameTestScene.h"
 
+#include "input/Cursor.h"
 #include "input/GestureEvents.h"
+#include "input/RecordingCursorDevice.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/find_path/FindPath.h"
 #include "minigames/grog/Grog.h"
 #include "minigames/map_walk/MapWalk.h"
-#include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/maze/Maze.h"
+#include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/untangle/Untangle.h"
 
 #ifdef TARVO_DEMO_DIR
@@ -88,8 +90,8 @@ TEST_F(PathWingDemoTest, ThreeArrowsLeadTheWalkerOverTheKeyToTheFlag)
     ASSERT_EQ(maze->CountKeys(), 1);
     const auto press = [&](int column, int row)
     {
-        maze->Click(ClickLeft, maze->GetGlobalPosition() +
-                                   vec2(50.0f * float(column) + 25.0f, 50.0f * float(row) + 25.0f));
+        maze->Click(ClickLeft,
+                    maze->GetGlobalPosition() + vec2(50.0f * float(column) + 25.0f, 50.0f * float(row) + 25.0f));
     };
     press(3, 2);
     press(3, 4);
@@ -214,6 +216,65 @@ TEST_F(PathWingDemoTest, TheLadleTracesBothSymbolsOfTheCauldron)
     EXPECT_TRUE(grog->IsFinished());
     EXPECT_NE(traced[0], traced[1]) << "the second symbol is the other one";
     EXPECT_FALSE(ladle->IsTaken()) << "the finish puts the ladle down";
+}
+
+// What the player sees of the ladle: taken, it is the pointer; while it is
+// dragged the ladle itself follows the pointer (the pointer's picture of it
+// hides) and each piece it traces shows lit where it lies; let go, the
+// pointer is the ladle again, and put down, the pointer is the game's own
+// again.
+TEST_F(PathWingDemoTest, TheTakenLadleIsThePointerAndEachPieceItTracesShows)
+{
+    const auto cursor = std::make_shared<CCursor>(std::make_shared<RecordingCursorDevice>());
+    CKelm::GetServiceSlots().cursor = cursor;
+    const auto grog = Find<CGrogMinigame>("Screen.Grog Cauldron");
+    const auto ladle = Find<CGrogLadleObject>("Screen.Grog Cauldron.Ladle");
+    ASSERT_NE(grog, nullptr);
+    ASSERT_NE(ladle, nullptr);
+    grog->LaunchGame();
+    Step(1);
+    const std::string before = cursor->GetCurrentCursor().name;
+    ladle->Click(ClickLeft, ladle->GetGlobalPosition());
+    ASSERT_TRUE(ladle->IsTaken());
+    EXPECT_EQ(cursor->GetCurrentCursor().name, "pw_ladle.png");
+    EXPECT_TRUE(cursor->GetCurrentCursor().visible) << "the taken ladle shows as the pointer";
+
+    const int active = grog->GetActiveSymbol();
+    ASSERT_GE(active, 0);
+    SDragGestureEventInfo drag;
+    drag.position = ladle->GetGlobalPosition();
+    ladle->HandleDragStart(&drag);
+    EXPECT_FALSE(cursor->GetCurrentCursor().visible) << "the carried ladle itself is the pointer";
+    std::vector<std::shared_ptr<CGrogFocusObject>> pieces;
+    for (const std::weak_ptr<CGrogFocusObject>& entry : grog->GetSymbols()[size_t(active)])
+        if (const auto piece = entry.lock(); piece->GetFocusType() == GrogFocusSymbolPiece)
+            pieces.push_back(piece);
+    ASSERT_GE(pieces.size(), 2u);
+    // All but the last, so that the symbol stays in play.
+    for (size_t i = 0; i + 1 < pieces.size(); ++i)
+    {
+        drag.position = pieces[i]->GetGlobalPosition();
+        drag.overTarget = pieces[i];
+        ladle->HandleDragUpdate(&drag);
+        Step(1);
+        for (size_t j = 0; j < pieces.size(); ++j)
+        {
+            bool shown = pieces[j]->GetGlobalColor().a > 0.0f && !pieces[j]->GetTextureName().empty();
+            for (std::shared_ptr<CHierarchyObject> node = pieces[j]; node; node = node->GetParentObject())
+                if (const auto drawn = std::dynamic_pointer_cast<CHierarchyObject2D>(node))
+                    shown = shown && drawn->IsVisible();
+            EXPECT_EQ(shown, j <= i) << pieces[j]->GetName() << " after " << pieces[i]->GetName();
+        }
+    }
+    drag.overTarget.reset();
+    ladle->HandleDragEnd(&drag);
+    Step(1);
+    EXPECT_EQ(cursor->GetCurrentCursor().name, "pw_ladle.png");
+    EXPECT_TRUE(cursor->GetCurrentCursor().visible) << "let go, the ladle is the pointer again";
+    ladle->Click(ClickLeft, ladle->GetGlobalPosition());
+    ASSERT_FALSE(ladle->IsTaken());
+    EXPECT_EQ(cursor->GetCurrentCursor().name, before);
+    EXPECT_TRUE(cursor->GetCurrentCursor().visible);
 }
 
 TEST_F(PathWingDemoTest, ASkipFinishesTheCauldron)
