@@ -419,9 +419,13 @@ void CheckPlace(DemoWalk& walk, const std::string& file, const std::vector<SDraw
         {
             const SDrawn& piece = screen.drawn[i];
             // A piece without a place of its own is placed by its board as
-            // the puzzle starts: its place is not in the file.
-            if (!BelowAny(piece.node, ownParts) || standing.count(piece.node) ||
-                piece.node->Field("Transformation.Position").empty())
+            // the puzzle starts (its place is not in the file), unless it is
+            // a picture outside the board drawn over a parent the file
+            // places (the lit picture over a lamp a line of the board lights).
+            const bool placedByFile = !piece.node->Field("Transformation.Position").empty() ||
+                                      (!Below(piece.node, puzzle) && piece.node->parent != nullptr &&
+                                       !piece.node->parent->Field("Transformation.Position").empty());
+            if (!BelowAny(piece.node, ownParts) || standing.count(piece.node) || !placedByFile)
                 continue;
             const long opaque = OpaqueCount(piece, false);
             if (opaque == 0)

@@ -242,6 +242,7 @@ const char* const kPlaces[] = {
     "tower",
     "hands",
     "pick",
+    "Pick Wing",
     "mosaic",
     "balcony",
     "balls",
@@ -327,6 +328,14 @@ TEST(DemoSolveInTheHandWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInTheSwapWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("pick");
+}
+
+// The pick wing's three boards deal at random as the wing is entered: a run
+// of their own, entered first thing, so that the deals hang only on the
+// game's seed and its start-up.
+TEST(DemoSolveInThePickWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Pick Wing");
 }
 
 TEST(DemoSolveInTheMosaicWing, EachPuzzleIsSolvedByItsSolution)
