@@ -251,6 +251,10 @@ const char* const kPlaces[] = {
     "wing",
     "Slide Wing",
     "playground",
+    "Swap Wing",
+    "Flow Wing",
+    "Pick Wing",
+    "pantry",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -367,5 +371,29 @@ TEST(DemoSolveInTheSlideWing, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInThePlayground, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("playground");
+}
+
+// The swap wing's boards that deal at random, each in a run of its own (by
+// the wing's name, through the flow wing's door and from the pick wing), and
+// the bookcase from the pantry: what each deals hangs only on the game's seed
+// and the way there, not on the puzzles played before it.
+TEST(DemoSolveTheSwapWingsMosaic, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Swap Wing");
+}
+
+TEST(DemoSolveTheSwapWingsPictureFromTheFlowWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Flow Wing");
+}
+
+TEST(DemoSolveTheSwapWingsReliefFromThePickWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Pick Wing");
+}
+
+TEST(DemoSolveTheBookcaseFromThePantry, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("pantry");
 }
 } // namespace
