@@ -259,6 +259,10 @@ const char* const kPlaces[] = {
     "Rotation Wing",
     "Path Wing",
     "Place Wing",
+    "Swap Wing",
+    "Standard.Flow Wing",
+    "Standard.Pick Wing",
+    "pantry",
 };
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
@@ -403,8 +407,18 @@ TEST(DemoSolveAtTheSwitchboard, EachPuzzleIsSolvedByItsSolution)
 // hangs only on the game's seed and its start-up, not on the puzzles played
 // before them.
 TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
+// The swap wing's boards that deal at random, each in a run of its own (by
+// the wing's name, through the flow wing's door and from the pick wing), and
+// the bookcase from the pantry: what each deals hangs only on the game's seed
+// and the way there, not on the puzzles played before it.
+TEST(DemoSolveTheSwapWingsMosaic, EachPuzzleIsSolvedByItsSolution)
 {
-    SolveAt("Flow Wing");
+    SolveAt("Swap Wing");
+}
+
+TEST(DemoSolveTheSwapWingsPictureFromTheFlowWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Standard.Flow Wing");
 }
 
 TEST(DemoSolveTheWordWingsRiddlePlate, EachPuzzleIsSolvedByItsSolution)
@@ -430,5 +444,15 @@ TEST(DemoSolveInThePathWingFromTheCauldron, EachPuzzleIsSolvedByItsSolution)
 TEST(DemoSolveInThePlaceWingAtTheDialAndTheBowl, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Place Wing");
+}
+
+TEST(DemoSolveTheSwapWingsReliefFromThePickWing, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Standard.Pick Wing");
+}
+
+TEST(DemoSolveTheBookcaseFromThePantry, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("pantry");
 }
 } // namespace

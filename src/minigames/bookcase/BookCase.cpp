@@ -18,6 +18,7 @@
 #include "reflection/Trigger.h"
 #include "widgets/Widget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -289,19 +290,28 @@ void CBookCaseMinigame::Shuffle()
     const bool animate = m_animate;
     m_animate = false;
     const std::shared_ptr<CMinigameObject> key = m_keyObject.lock();
-    int moves = kShuffleMoves;
-    for (int attempt = 0; moves > 0 && attempt < kShuffleAttempts; ++attempt)
+    // A drawn cell's book, unless it is the key or fixed, goes to a free side.
+    const auto moveDrawnBook = [&]
     {
         const size_t row = size_t(DrawBookIndex(m_board.size()));
         const int column = DrawBookIndex(m_board[row].size());
         const std::shared_ptr<CBookBlock> block = GetBlock(int(row), column);
         if (!block || block->IsObjectGone() || block->IsFixed() || (key && block->GetOwner() == key))
-            continue;
+            return false;
         int dx = 0;
         int dy = 0;
-        if (TryMoveAnyDirection(block, dx, dy))
+        return TryMoveAnyDirection(block, dx, dy);
+    };
+    int moves = kShuffleMoves;
+    for (int attempt = 0; moves > 0 && attempt < kShuffleAttempts; ++attempt)
+        if (moveDrawnBook())
             --moves;
-    }
+    // On a small case the moves often bring every book home again; it does
+    // not start solved: one more move takes a book off its cell.
+    const auto allHome = [&]
+    { return std::all_of(m_blocks.begin(), m_blocks.end(), [](const auto& block) { return block->IsInPlace(); }); };
+    for (int attempt = 0; allHome() && attempt < kShuffleAttempts; ++attempt)
+        moveDrawnBook();
     m_selected.reset();
     m_animate = animate;
     m_probe = false;

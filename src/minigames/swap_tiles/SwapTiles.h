@@ -114,19 +114,37 @@ template <class Tile> void ExchangeTilePlaces(Tile& a, Tile& b)
     b.Motion().Place(b, first);
 }
 
-// draws random pairs (first index drawn first); unequal pairs exchange places.
+// Every tile's place is its "Correct location".
+template <class Tile> bool TilesOnCorrectLocations(const std::vector<std::shared_ptr<Tile>>& tiles)
+{
+    for (const std::shared_ptr<Tile>& tile : tiles)
+        if (tile && (tile->Motion().rest.x != tile->GetCorrectLocation().x ||
+                     tile->Motion().rest.y != tile->GetCorrectLocation().y))
+            return false;
+    return true;
+}
+
+// Draws random pairs (first index drawn first); unequal pairs exchange
+// places. However the draws fall (a tile drawn twice, exchanges that undo
+// each other), a board given draws does not start solved: pairs are drawn
+// until a tile is off its place.
 template <class Tile> void ShuffleTiles(std::vector<std::shared_ptr<Tile>>& tiles, unsigned draws)
 {
     const size_t count = tiles.size();
-    if (count < 2)
+    if (count < 2 || draws == 0)
         return;
-    for (unsigned step = 0; step < draws; ++step)
+    const auto drawPair = [&]
     {
         const size_t i = NextRandom() % count;
         const size_t j = NextRandom() % count;
         if (i != j && tiles[i] && tiles[j])
             ExchangeTilePlaces(*tiles[i], *tiles[j]);
-    }
+    };
+    for (unsigned step = 0; step < draws; ++step)
+        drawPair();
+    constexpr unsigned kMoreDraws = 1000;
+    for (unsigned step = 0; step < kMoreDraws && TilesOnCorrectLocations(tiles); ++step)
+        drawPair();
 }
 
 // The first resting tile whose place lies within half its size of the point
@@ -146,16 +164,6 @@ std::shared_ptr<Tile> FindTileAt(const std::vector<std::shared_ptr<Tile>>& tiles
             return tile;
     }
     return nullptr;
-}
-
-// Every tile's place is its "Correct location".
-template <class Tile> bool TilesOnCorrectLocations(const std::vector<std::shared_ptr<Tile>>& tiles)
-{
-    for (const std::shared_ptr<Tile>& tile : tiles)
-        if (tile && (tile->Motion().rest.x != tile->GetCorrectLocation().x ||
-                     tile->Motion().rest.y != tile->GetCorrectLocation().y))
-            return false;
-    return true;
 }
 
 // The board's tiles in rows x columns: kept where their cell remains, the

@@ -104,6 +104,25 @@ TEST_F(SwapNeighboursTest, TwoShuffleStepsAreUndoneByOneClickPair)
     EXPECT_TRUE(Misplaced().empty());
 }
 
+// Two shuffle steps make one draw of a pair, and about one draw in nine
+// picks one tile twice. Whatever the draws, a shuffled board does not start
+// solved: the first start leaves one exchange to undo.
+class SwapNeighboursShuffleTest : public SwapNeighboursTest, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(SwapNeighboursShuffleTest, AShuffledBoardNeverStartsSolved)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Number of shuffle steps", 2));
+    SeedRandom(GetParam());
+    Launch();
+    EXPECT_EQ(Misplaced().size(), 2u) << "seed " << GetParam();
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes(), 0) << "seed " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SwapNeighboursShuffleTest, testing::Range(1u, 25u));
+
 TEST_F(SwapNeighboursTest, ADropOnANonNeighbourPutsTheTileBack)
 {
     Launch();

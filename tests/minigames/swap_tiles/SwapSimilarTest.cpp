@@ -108,6 +108,25 @@ TEST_F(SwapSimilarTest, OneShuffleStepIsUndoneByOneDragWhenItsGlideEnds)
     EXPECT_TRUE(Misplaced().empty());
 }
 
+// One shuffle step is one draw of a pair, and about one draw in nine picks
+// one tile twice. Whatever the draws, a shuffled board does not start
+// solved: the first start leaves one exchange to undo.
+class SwapSimilarShuffleTest : public SwapSimilarTest, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(SwapSimilarShuffleTest, AShuffledBoardNeverStartsSolved)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Shuffle steps", 1));
+    SeedRandom(GetParam());
+    Launch();
+    EXPECT_EQ(Misplaced().size(), 2u) << "seed " << GetParam();
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes(), 0) << "seed " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SwapSimilarShuffleTest, testing::Range(1u, 25u));
+
 TEST_F(SwapSimilarTest, ADropOnADissimilarTilePutsTheDraggedOneBack)
 {
     Launch();

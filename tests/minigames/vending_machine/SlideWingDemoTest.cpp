@@ -3,6 +3,7 @@
 // them, or skipped.
 #include "minigames/MinigameTestScene.h"
 
+#include "kernel/Random.h"
 #include "minigames/ball_drop/BallDrop.h"
 #include "minigames/bookcase/BookCase.h"
 #include "minigames/core/MinigameObject.h"
@@ -190,6 +191,27 @@ TEST_F(SlideWingBookcaseTest, TheShuffledCaseIsSolvedByMovesIntoTheEmptyCell)
     EXPECT_EQ(Board(*bookcase), solved);
     EXPECT_TRUE(bookcase->IsFinished());
 }
+
+// Four books and the empty cell on five cells: a hundred random moves often
+// bring every book home. Whatever the draws, once the key has slid into its
+// row the case is not solved and has not finished by itself.
+class SlideWingBookcaseShuffleTest : public SlideWingBookcaseTest, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(SlideWingBookcaseShuffleTest, TheFirstLaunchNeverStartsSolved)
+{
+    const auto bookcase = Find<CBookCaseMinigame>(kCase);
+    ASSERT_NE(bookcase, nullptr);
+    SeedRandom(GetParam());
+    bookcase->LaunchGame();
+    Step(140); // past the key's 2 s slide
+    const std::vector<std::string> solved = {"Key Book", "Red Book", "Orange Book", "Yellow Book", "Green Book", ""};
+    EXPECT_NE(Board(*bookcase), solved) << "seed " << GetParam();
+    EXPECT_FALSE(bookcase->IsFinished()) << "seed " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SlideWingBookcaseShuffleTest, testing::Range(1u, 41u));
 
 TEST_F(SlideWingBookcaseTest, ASkipPutsEveryBookHome)
 {
