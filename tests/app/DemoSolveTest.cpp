@@ -407,6 +407,10 @@ TEST(DemoSolveAtTheSwitchboard, EachPuzzleIsSolvedByItsSolution)
 // hangs only on the game's seed and its start-up, not on the puzzles played
 // before them.
 TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Flow Wing");
+}
+
 // The swap wing's boards that deal at random, each in a run of its own (by
 // the wing's name, through the flow wing's door and from the pick wing), and
 // the bookcase from the pantry: what each deals hangs only on the game's seed
