@@ -77,8 +77,8 @@ def buoy(x, y):
 
 def floor(x, y):
     # The machine's glass box in perspective: the floor narrows towards the
-    # back as the claw's lattice does (edges leaning by 0.25 radians), with
-    # the lattice's rows and columns drawn on it.
+    # back (edges leaning by 0.25 radians) and is cut into 4 x 3 cells; the
+    # claw stops in the middle of each cell.
     height, width, lean = 300.0, 400.0, math.tan(0.25)
     left = (height - y) * lean
     right = width - (height - y) * lean

@@ -186,15 +186,15 @@ TEST(DeveloperRun, AHeadlessRunFromAFreshStartSolvesTheLightsPuzzleByClicks)
 // knob from the top (640,210) to three quarters down (y 390), which pushes the
 // middle knob to the bottom (750,450); the middle one up to a quarter (y 270),
 // which would push the right one down, but it stands at the bottom already
-// (860,450); the right one up to its middle (y 330). Each drag aims 16 pixels
-// beyond, the pointer's travel before the knob follows. A malformed held-key
-// list beside them is reported and ignored.
+// (860,450); the right one up to its middle (y 330). Each knob follows the
+// pointer's whole travel. A malformed held-key list beside them is reported
+// and ignored.
 TEST(DeveloperRun, AHeadlessRunSolvesTheWorkshopLockByDrags)
 {
     GameFolder folder;
     GameProcess game(folder, {"-resolution", "1024", "768", "-location", "workshop", "-fixed_step", "1/64",
                               "-frame_limit", "230", "-click_frames", "40@750,595", "-drag_frames",
-                              "100@640,210>640,406@130;140@750,450>750,254@170;180@860,450>860,314@200",
+                              "100@640,210>640,390@130;140@750,450>750,270@170;180@860,450>860,330@200",
                               "-hold_keys", "5@Space"});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(Tarvo::Test::EndsCleanly(game));
@@ -205,7 +205,7 @@ TEST(DeveloperRun, AHeadlessRunSolvesTheWorkshopLockByDrags)
     ASSERT_NE(log.find("Starting 'CLinkedSlidersMinigame' minigame on hierarchy 'workshop'"), std::string::npos)
         << log;
     EXPECT_EQ(Tarvo::Test::CountInLog(log, "OnSliderPickedUp"), 3u) << log;
-    const size_t last = log.find("Developer run: the left button let go at 860,314 after frame 200.");
+    const size_t last = log.find("Developer run: the left button let go at 860,330 after frame 200.");
     const size_t finished = log.find("Finish \"Lock\" Minigame");
     ASSERT_NE(last, std::string::npos) << log;
     ASSERT_NE(finished, std::string::npos) << log;

@@ -87,19 +87,24 @@ TEST_F(HandWingDemoTest, TheBoardSpellsRunAndTheRackSumsSeven)
 }
 
 // Each lock: the picklock from the tray, into the lock, the lock again. A
-// picklock offered to the next lock first stays in hand.
+// picklock offered to any other lock first (an open one or one further on)
+// stays in hand and opens nothing, so no lock is passed by.
 TEST_F(HandWingDemoTest, TheChestOpensLockByLock)
 {
     Click("Screen.Chest Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Chest"), 1) << testing::PrintToString(Journal());
     const auto chest = Find<CPicklockMinigame>("Screen.Chest");
-    Click("Screen.Picklock Tray");
-    Click("Screen.Chest.Lock 2");
-    EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
     for (int lock = 1; lock <= 3; ++lock)
     {
-        if (lock > 1)
-            Click("Screen.Picklock Tray");
+        Click("Screen.Picklock Tray");
+        for (int other = 1; other <= 3; ++other)
+            if (other != lock)
+            {
+                Click("Screen.Chest.Lock " + std::to_string(other));
+                EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand) << lock << " in " << other;
+                EXPECT_EQ(chest->GetPicklockIndex(), lock - 1) << lock << " in " << other;
+            }
+        EXPECT_EQ(Finishes("Chest"), 0);
         Click("Screen.Chest.Lock " + std::to_string(lock));
         EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInOwnLock) << lock;
         Click("Screen.Chest.Lock " + std::to_string(lock));

@@ -3,8 +3,10 @@
 // circling the pointer round its sickles or dials.
 #include "minigames/support/MinigameRig.h"
 
+#include "minigames/core/MinigameObject.h"
 #include "minigames/digit_mask/DigitMask.h"
 #include "minigames/safe_dials/NewSafeLock.h"
+#include "minigames/sickles/TrapDoorMinigame.h"
 #include "widgets/Label.h"
 
 #include <cmath>
@@ -106,5 +108,46 @@ TEST_F(VaultWingDemoTest, EachPuzzleCanBeSkipped)
     EXPECT_TRUE(Shown("Screen.Wall Safe.Open"));
     EXPECT_TRUE(Shown("Screen.Vault Safe.Open"));
     EXPECT_FALSE(Shown("Screen.Frost"));
+}
+} // namespace VaultWingDemoTests
+
+namespace VaultWingDemoTests
+{
+struct SSickleCircle
+{
+    int handle;    // where the press lands, 45 pixels right of its centre
+    int pivotWith; // the circle goes round the middle between this handle and that one
+    float degrees; // positive: clockwise on the screen
+    float turned[6];
+};
+
+// One drag circles on well past the point where its sickle docks, or round
+// the gap between two grips: it turns its own sickle at most, never another
+// one it passes over.
+TEST_F(VaultWingDemoTest, OneCirclingDragTurnsAtMostItsOwnSickle)
+{
+    Click("Screen.Trap Door Plaque");
+    const auto game = Find<CTrapDoorMinigame>("Screen.Trap Door");
+    ASSERT_NE(game, nullptr);
+    const SSickleCircle circles[] = {
+        {1, 1, 400.0f, {120.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {3, 3, -400.0f, {120.0f, 0.0f, -90.0f, 0.0f, 0.0f, 0.0f}},
+        {2, 5, 360.0f, {120.0f, 0.0f, -90.0f, 0.0f, 0.0f, 0.0f}},
+        {4, 5, 720.0f, {120.0f, 0.0f, -90.0f, 0.0f, 0.0f, 0.0f}},
+        {2, 2, 400.0f, {120.0f, 90.0f, -90.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    const auto centre = [this](int n) { return ScreenCentre("Screen.Trap Door.Handles.Handle " + std::to_string(n)); };
+    for (const SSickleCircle& circle : circles)
+    {
+        const vec2 pivot = 0.5f * (centre(circle.handle) + centre(circle.pivotWith));
+        CircleAt(centre(circle.handle) + vec2(45.0f, 0.0f), pivot, circle.degrees, 120);
+        Seconds(0.6f);
+        const auto& images = game->GetSickles().Images();
+        ASSERT_EQ(images.size(), 6u);
+        for (size_t i = 0; i < images.size(); ++i)
+            EXPECT_NEAR(images[i]->GetGlobalRotation() * 180.0f / 3.1415927f, circle.turned[i], 0.01f)
+                << "sickle " << i + 1 << " after the circle from handle " << circle.handle;
+    }
+    EXPECT_EQ(Finished("Trap Door"), 0);
 }
 } // namespace VaultWingDemoTests

@@ -266,9 +266,9 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     const float f = std::clamp(distance, 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
     velocity = f * std::clamp(velocity, -kMaxSpeed * f, kMaxSpeed * f);
     // The step's speed is the stored one, the clamped speed already scaled
-    // by f, so f counts twice in the step (0.177 units in the first 1/64 s
+    // by f, so f counts twice in the step (2.126 units in the first 1/64 s
     // frame of a drag from rest with the pointer 20 units or more away),
-    // not the clamped speed before that scaling (0.186 units). The stored
+    // not the clamped speed before that scaling (2.232 units). The stored
     // speed is the one the next frame starts from, and taking it keeps the
     // handle's travel and its speed one quantity: the handle never moves
     // faster than the speed it keeps says.

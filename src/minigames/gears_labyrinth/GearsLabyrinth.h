@@ -6,9 +6,10 @@
 // The set-up collects the path points and builds one segment per connected
 // pair (the point whose list produced it is its First end). Each frame a
 // handle that is dragged, or was dragged less than 2 s ago, slides along its
-// segment toward the target it is dragged to: the speed rises by 800 units/s²
-// toward the target's projection, fades out over the 2 s after the drag, and
-// is capped below 200 units/s, tighter within 20 units of the target. At an
+// segment toward the target it is dragged to: the speed rises by 9600
+// units/s² toward the target's projection, fades out over the 2 s after the
+// drag, and is capped below 1200 units/s (a hand's quick drag along the track
+// is followed, not left behind), tighter within 20 units of the target. At an
 // end it switches to the connected segment nearest the target; a blocked
 // point is neither passed nor left there, and a segment touching a special
 // point is refused while one of its ends is blocked. A new point becomes the
@@ -53,8 +54,8 @@ class CGearsLabyrinthMinigame : public CBaseMinigame
     TARVO_DECLARE_CLASS(CGearsLabyrinthMinigame, CBaseMinigame)
 
 public:
-    static constexpr float kAcceleration = 800.0f;
-    static constexpr float kMaxSpeed = 200.0f;
+    static constexpr float kAcceleration = 9600.0f;
+    static constexpr float kMaxSpeed = 1200.0f;
     static constexpr float kSlowDistance = 20.0f;
     static constexpr float kFadeSeconds = 2.0f;
 

@@ -181,8 +181,12 @@ void CLinkedSlider::DragStart(SDragGestureEventInfo* info)
         return;
     owner->SetPickUpAllowed(false);
     m_held = true;
-    m_anchorSet = false;
-    m_dragAnchor = info->position;
+    // The knob keeps its offset from the pointer's touch-down point, so it
+    // follows the whole way the pointer travels, also the part the gesture
+    // spends before it is recognized as a drag.
+    vec2 pressed;
+    ParentToLocal(pressed, info->position, false);
+    m_dragAnchor = GetPosition() - pressed;
     TARVO_LOG_INFO(1, "%s", kKnobPickedUp);
     FireKnobEvent(kKnobPickedUp);
 }
@@ -194,15 +198,9 @@ void CLinkedSlider::DragUpdate(SDragGestureEventInfo* info)
     const std::shared_ptr<CLinkedSlidersMinigame> owner = GetMinigame();
     if (!owner || !owner->IsActive() || !m_held)
         return;
-    if (!m_anchorSet)
-    {
-        m_dragAnchor = m_dragAnchor - info->position;
-        m_anchorSet = true;
-    }
-    const vec2 target = m_dragAnchor + info->position;
-    vec2 local;
-    ParentToLocal(local, target, false);
-    const vec2 next = ClosestPointOnTrack(local, m_top, m_bottom);
+    vec2 pointer;
+    ParentToLocal(pointer, info->position, false);
+    const vec2 next = ClosestPointOnTrack(pointer + m_dragAnchor, m_top, m_bottom);
     const vec2 now = GetPosition();
     const float distance = KnobLength(next - now);
     const vec2 fromTopNow = now - m_top;

@@ -88,8 +88,9 @@ private:
     std::weak_ptr<CLinkedSlidersMinigame> m_owner;
     int m_cursor = 0;
     bool m_inPlace = false;
+    // The knob's position minus the pointer's at the drag's touch-down, in
+    // its parent's frame.
     vec2 m_dragAnchor{0.0f, 0.0f};
-    bool m_anchorSet = false;
 };
 
 class CLinkedSlidersMinigame : public CBaseMinigame

@@ -27,7 +27,7 @@
 // copies of the first obstacle under "Obstacles" every 5 to 6 seconds.
 //
 // Saved games: the tiles and objects are saved as scene objects; on a load
-// with "loaded_from_save" the grid, the generation points and the generator
+// with the base's "loaded_from_save" the grid, the generation points and the generator
 // are rebuilt from them and the board runs on without a new set-up.
 //
 // Randomness comes from the engine's generator (NextRandom). Main thread only.
@@ -648,7 +648,6 @@ public:
     bool IsWinDone() const { return m_winDone; }
     bool IsWinPending() const { return m_winPending; }
     float GetDestroySoundTimer() const { return m_destroySoundTimer; }
-    bool IsLoadedFromSaveFlag() const { return m_loadedFromSave; }
 
 private:
     std::shared_ptr<CMMTile> CellTile(int column, int row) const;
@@ -675,7 +674,6 @@ private:
     mutable reference_ptr<CScenario> m_winScenario;
     bool m_disableBarricades = false;
     std::string m_ghostTexture;
-    bool m_loadedFromSave = false;
     bool m_isPaused = false;
     float m_destroySoundInterval = 0.1f;
     float m_destroyTime = 3.0f;

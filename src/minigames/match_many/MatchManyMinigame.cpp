@@ -68,7 +68,8 @@ bool CMatchManyMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("", "Win scenario", &C::m_winScenario));
     type->AddField(CreateClassField("", "Disable barricades", &C::m_disableBarricades));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Ghost texture", &C::m_ghostTexture)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "loaded_from_save", &C::m_loadedFromSave)), kFieldReadOnly);
+    // The mark of a run's first load is the hidden-object base's
+    // "loaded_from_save": one key in a save.
     ApplyFieldFlags(type->AddField(CreateClassField("", "is_paused", &C::m_isPaused)), kFieldReadOnly);
     // Kept with a save: a won board, cleared, stays so after a load.
     ApplyFieldFlags(type->AddField(CreateClassField("", "win_done", &C::m_winDone)), kFieldReadOnly);
@@ -122,6 +123,8 @@ void CMatchManyMinigame::CollectGenerator()
 
 void CMatchManyMinigame::OnLoad()
 {
+    // The base marks a run's first load; a mark already set restores a save.
+    const bool restored = IsLoadedFromSave();
     CHOMinigame::OnLoad();
     if (IsInspectionOnly())
         return;
@@ -129,7 +132,7 @@ void CMatchManyMinigame::OnLoad()
         for (const std::shared_ptr<CMMGem>& gem : MMCollect<CMMGem>(templates))
             m_gemTemplateList.push_back(gem);
     CollectPowerExplosions();
-    if (m_loadedFromSave)
+    if (restored)
     {
         BuildTileGrid(m_tileGrid, std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf()), "CMMTile",
                       kGridTolerance);
@@ -145,7 +148,6 @@ void CMatchManyMinigame::OnLoad()
     // The scene compiler's load is no run's first load: its twin starts new.
     if (IsCompilingTwin(*this))
         return;
-    m_loadedFromSave = true;
     m_isPaused = true;
 }
 

@@ -62,6 +62,46 @@ TEST_F(GearWingDemoTest, TheCatchLiftsTheBarAndTheGearCarriesTheBronzeHandleToTh
     EXPECT_TRUE(LampLit());
 }
 
+struct SHandDrag
+{
+    const char* handle;
+    vec2 from; // the handle's place, where the press lands
+    vec2 to;   // on the drawn track's far end
+    int frames;
+    vec2 rests;
+    bool barUp;
+    int finishes;
+};
+
+// Drags at a hand's pace (440 pixels in 40 or 30 frames, the button let go at
+// the end) along the drawn tracks: each handle comes to rest at the far end
+// of its track. The bronze one first runs through the gear and up to the bar;
+// the silver one lifts the bar at its catch; the bronze one, dragged on, lights
+// the lamp.
+TEST_F(GearWingDemoTest, HandPacedDragsAlongTheDrawnTracksCarryTheHandlesToTheirEnds)
+{
+    Click("Screen.Labyrinth Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Labyrinth"), 1) << testing::PrintToString(Journal());
+    const SHandDrag drags[] = {
+        {"Bronze Handle", {60.0f, 420.0f}, {500.0f, 420.0f}, 40, {500.0f, 420.0f}, false, 0},
+        {"Silver Handle", {60.0f, 220.0f}, {500.0f, 220.0f}, 30, {500.0f, 220.0f}, true, 0},
+        {"Bronze Handle", {500.0f, 420.0f}, {540.0f, 420.0f}, 10, {500.0f, 420.0f}, true, 1},
+    };
+    for (const SHandDrag& drag : drags)
+    {
+        SCOPED_TRACE(drag.handle);
+        const auto handle = Find<CHierarchyObject2D>(kLab + "." + drag.handle);
+        ASSERT_EQ(handle->GetGlobalPosition(), drag.from);
+        DragAt(drag.from, drag.to - drag.from, drag.frames);
+        Frames(128);
+        EXPECT_NEAR(handle->GetGlobalPosition().x, drag.rests.x, 0.5f);
+        EXPECT_NEAR(handle->GetGlobalPosition().y, drag.rests.y, 0.5f);
+        EXPECT_EQ(Find<CPanel>("Screen.Gate Bar")->IsVisible(), !drag.barUp);
+        EXPECT_EQ(Finishes(), drag.finishes);
+    }
+    EXPECT_TRUE(LampLit());
+}
+
 TEST_F(GearWingDemoTest, TheSkipPutsBothHandlesAtTheirEndsAndLightsTheLamp)
 {
     Click("Screen.Labyrinth Plaque");

@@ -353,9 +353,9 @@ TEST_F(GearsLabyrinthTest, OneDragFrameMovesTheHandleAndTheSpeedStaysCapped)
     Press(HandleAt());
     PointTo({300.0f, 300.0f});
     Step(1);
-    EXPECT_NEAR(HandleAt().x - 200.0f, 0.177f, 0.001f);
+    EXPECT_NEAR(HandleAt().x - 200.0f, 2.126f, 0.001f);
     EXPECT_FLOAT_EQ(HandleAt().y, 300.0f);
-    // Pulled far past the end: the speed never goes over 200 (20/21)^2, and the
+    // Pulled far past the end: the speed never goes over 1200 (20/21)^2, and the
     // handle stops exactly on the end point with its speed at 0.
     PointTo({900.0f, 300.0f});
     float fastest = 0.0f;
@@ -364,17 +364,17 @@ TEST_F(GearsLabyrinthTest, OneDragFrameMovesTheHandleAndTheSpeedStaysCapped)
         Step(1);
         fastest = std::max(fastest, std::fabs(Game()->GetVelocity(0)));
     }
-    EXPECT_LE(fastest, 181.406f);
-    EXPECT_GT(fastest, 170.0f);
+    EXPECT_LE(fastest, 1088.436f);
+    EXPECT_GT(fastest, 1000.0f);
     EXPECT_EQ(HandleAt(), vec2(400.0f, 300.0f));
     EXPECT_EQ(Game()->GetVelocity(0), 0.0f);
 }
 
 TEST_F(GearsLabyrinthTest, TheHandleStopsTwoSecondsAfterTheDragEnds)
 {
-    Start(Track({{"S", 101, {200, 300}, {102}}, {"P1", 102, {1200, 300}, {}}}));
+    Start(Track({{"S", 101, {200, 300}, {102}}, {"P1", 102, {4200, 300}, {}}}));
     Press(HandleAt());
-    PointTo({1100.0f, 300.0f});
+    PointTo({4100.0f, 300.0f});
     Step(64);
     Release();
     const vec2 released = HandleAt();
@@ -384,10 +384,10 @@ TEST_F(GearsLabyrinthTest, TheHandleStopsTwoSecondsAfterTheDragEnds)
     const vec2 atTwoSeconds = HandleAt();
     Step(64);
     EXPECT_EQ(HandleAt(), atTwoSeconds);
-    EXPECT_LT(atTwoSeconds.x, 1100.0f);
+    EXPECT_LT(atTwoSeconds.x, 4100.0f);
     // A new drag moves it again.
     Press(HandleAt());
-    PointTo({1100.0f, 300.0f});
+    PointTo({4100.0f, 300.0f});
     Step(4);
     EXPECT_GT(HandleAt().x, atTwoSeconds.x);
 }
@@ -483,9 +483,9 @@ TEST_F(GearsLabyrinthTest, ARestoredGameResumesOnTheSavedCurrentPoint)
     Press(HandleAt());
     PointTo({700.0f, 300.0f});
     ASSERT_GT(FramesUntilCurrent("P2", 300), 0);
-    Step(40);
+    Step(36);
     Release();
-    Step(10);
+    Step(2);
     const float between = HandleAt().x;
     ASSERT_GT(between, 400.0f);
     ASSERT_LT(between, 500.0f);

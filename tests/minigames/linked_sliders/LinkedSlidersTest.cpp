@@ -33,14 +33,11 @@ void Launch(MinigameRig& rig)
     rig.Click("Screen.Plaque");
 }
 
-// The pointer's travel that a mouse drag spends before the knob follows:
-// the gesture's recognition and the first update, which sets the anchor.
-constexpr float kDragLead = 16.0f;
-
-// A mouse drag that moves the knob by dy (the pointer travels the lead further).
+// A mouse drag of the pointer by dy from the knob's middle: the knob follows
+// the pointer's whole travel.
 void DragKnob(MinigameRig& rig, const std::string& name, float dy)
 {
-    rig.Drag(kLock + "." + name, vec2(0.0f, dy + (dy < 0.0f ? -kDragLead : kDragLead)), 25);
+    rig.Drag(kLock + "." + name, vec2(0.0f, dy), 25);
 }
 
 class LinkedSlidersTest : public MinigameRig
@@ -133,6 +130,34 @@ TEST_F(LinkedSlidersTest, APushedKnobStopsAtItsEndAndComesBackByTheWholeReverseM
     MoveHeld("A", info, from + vec2(0.0f, 100.0f));
     ExpectHeights({200.0f, 250.0f, 300.0f}, "");
     Drop("A");
+}
+
+struct SMouseDragCase
+{
+    const char* knob;
+    vec2 grab; // the press, from the knob's middle
+    float dy;  // the pointer's travel
+    std::vector<float> heights;
+};
+
+// Mouse drags through the gestures, one after another: the knob moves by the
+// pointer's whole travel wherever on it the press lands, the way the gesture
+// spends before it is recognized included, and pushes its lists as far.
+TEST_F(LinkedSlidersTest, AMouseDraggedKnobMovesByThePointersWholeTravel)
+{
+    LaunchLock();
+    const SMouseDragCase cases[] = {
+        {"A", {0.0f, 0.0f}, 50.0f, {150.0f, 200.0f, 300.0f}},
+        {"A", {0.0f, 12.0f}, 30.0f, {180.0f, 230.0f, 300.0f}},
+        {"C", {0.0f, 0.0f}, -60.0f, {180.0f, 230.0f, 240.0f}},
+        {"C", {-14.0f, -10.0f}, -20.0f, {180.0f, 230.0f, 220.0f}},
+        {"B", {10.0f, 15.0f}, -40.0f, {220.0f, 190.0f, 220.0f}},
+    };
+    for (const SMouseDragCase& c : cases)
+    {
+        DragAt(ScreenCentre(kLock + "." + c.knob) + c.grab, vec2(0.0f, c.dy), 25);
+        ExpectHeights(c.heights, c.knob);
+    }
 }
 
 struct SPointerCase

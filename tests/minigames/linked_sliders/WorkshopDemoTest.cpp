@@ -18,7 +18,7 @@ using namespace Tarvo::Test;
 const std::string kTotem = "Screen.Totem";
 const std::string kLock = "Screen.Lock";
 
-// The pointer's travel that a mouse drag spends before the piece follows.
+// The pointer's travel that a mouse drag spends before a strip follows.
 constexpr float kDragLead = 16.0f;
 
 vec2 Led(vec2 by)
@@ -54,7 +54,7 @@ protected:
     {
         const std::shared_ptr<CLinkedSlider> knob = Knob(name);
         const vec2 to = knob->PointAt(name == "Left Knob" ? 0.75f : name == "Middle Knob" ? 0.25f : 0.5f);
-        Drag(kLock + "." + name, Led(to - knob->GetPosition()), 30);
+        Drag(kLock + "." + name, to - knob->GetPosition(), 30);
     }
     int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
 };

@@ -13,6 +13,7 @@
 #include "game/hidden_object/HoMinigame.h"
 #include "game/services/HiddenObjectService.h"
 #include "input/GestureEvents.h"
+#include "io/XmlNode.h"
 #include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
 #include "reflection/ClassRegistration.h"
@@ -942,6 +943,43 @@ TEST_F(MatchManyTest, ASavedBoardIsRebuiltFromItsObjectsWithoutANewSetUp)
 
 namespace MatchManyTests
 {
+// The values of the board's "loaded_from_save" as its saved record holds them.
+std::vector<std::string> SavedMarks(CMatchManyMinigame& board)
+{
+    const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+    node->SetName("OBJECT");
+    EXPECT_TRUE(board.SaveToNode(node));
+    std::vector<std::string> marks;
+    const auto collect = [&marks](const std::shared_ptr<IXMLNode>& parent)
+    {
+        for (uint32_t i = 0; parent && i < parent->GetChildCount(); ++i)
+        {
+            const std::shared_ptr<IXMLNode> child = parent->GetChild(i);
+            const char* name = child->GetAttribute("NAME");
+            if (child->IsName("PROPERTY") && name && std::string(name) == "loaded_from_save")
+                marks.push_back(child->GetValue() ? child->GetValue() : "");
+        }
+    };
+    collect(node);
+    collect(node->FindChild("SCHEMA"));
+    return marks;
+}
+
+// The board's first load marks it once; a save holds that one mark, and the
+// board loaded from it, marked still, is rebuilt from its saved objects.
+TEST_F(MatchManyTest, ASaveHoldsOneMarkOfTheFirstLoad)
+{
+    LoadBoard("HAB|CBA|ABC");
+    ASSERT_TRUE(m_board->IsLoadedFromSave());
+    EXPECT_EQ(SavedMarks(*m_board), std::vector<std::string>{"1"});
+    SaveAndReload();
+    m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    EXPECT_TRUE(m_board->IsLoadedFromSave());
+    EXPECT_TRUE(m_board->IsBoardRunning()) << "rebuilt at the load, without a start";
+    EXPECT_EQ(SavedMarks(*m_board), std::vector<std::string>{"1"});
+}
+
 TEST_F(MatchManyTest, AGemAboveIsHandedDownOnlyOnceItHasSettled)
 {
     LoadBoard("A|B");

@@ -8,6 +8,8 @@
 #include "minigames/telescope/Telescope.h"
 #include "widgets/Widget.h"
 
+#include <cmath>
+
 #ifdef TARVO_DEMO_DIR
 namespace BalconyDemoTests
 {
@@ -70,6 +72,52 @@ TEST_F(BalconyDemoTest, TheClawMachineDeliversTheTeddyByJoystickAndButton)
     EXPECT_EQ(Finishes("Claw Machine"), 1);
     EXPECT_TRUE(Shown(kMachine + ".Won Prize"));
     EXPECT_FALSE(Shown(kMachine + ".Claw.Held Prize"));
+}
+
+// The middle of the floor's drawn cell (column 0 to 3 from the left, row 0
+// to 2 from the back), in screen pixels: the floor picture (400 x 300) is
+// cut into 4 x 3 cells, its left and right edges leaning inward by 0.25
+// radians toward the back.
+vec2 FloorCellMiddle(const CWidget& floor, int column, int row)
+{
+    const float lean = std::tan(0.25f);
+    const float y = (float(row) + 0.5f) * 100.0f;
+    const float left = (300.0f - y) * lean;
+    const float right = 400.0f - (300.0f - y) * lean;
+    return floor.GetGlobalPosition() + vec2(left + (float(column) + 0.5f) / 4.0f * (right - left), y);
+}
+
+// The claw, pushed by the joystick over the whole floor, stops in the middle
+// of a drawn cell at every step, from the chute's cell at the back left on.
+TEST_F(BalconyDemoTest, TheClawStopsInTheMiddleOfTheDrawnCells)
+{
+    Click("Screen.Claw Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Claw Machine"), 1) << testing::PrintToString(Journal());
+    const auto machine = Find<CAutomatMinigame>(kMachine);
+    const auto floor = Find<CWidget>(kMachine + ".Floor");
+    const auto claw = Find<CWidget>(kMachine + ".Claw");
+    ASSERT_TRUE(machine && floor && claw);
+    struct SStep
+    {
+        vec2 push;
+        int column;
+        int row;
+    };
+    const SStep steps[] = {
+        {{0.0f, 0.0f}, 0, 0},  {{1.0f, 0.0f}, 1, 0},  {{1.0f, 0.0f}, 2, 0},  {{1.0f, 0.0f}, 3, 0},
+        {{1.0f, 0.0f}, 3, 0},  {{0.0f, 1.0f}, 3, 1},  {{0.0f, 1.0f}, 3, 2},  {{0.0f, 1.0f}, 3, 2},
+        {{-1.0f, 0.0f}, 2, 2}, {{-1.0f, 0.0f}, 1, 2}, {{-1.0f, 0.0f}, 0, 2},
+    };
+    for (const SStep& step : steps)
+    {
+        if (step.push.x != 0.0f || step.push.y != 0.0f)
+            Push(step.push);
+        EXPECT_EQ(machine->GetClawColumn(), step.column);
+        EXPECT_EQ(machine->GetClawRow(), step.row);
+        const vec2 middle = FloorCellMiddle(*floor, step.column, step.row);
+        EXPECT_NEAR(claw->GetGlobalPosition().x, middle.x, 0.5f) << step.column << ", " << step.row;
+        EXPECT_NEAR(claw->GetGlobalPosition().y, middle.y, 0.5f) << step.column << ", " << step.row;
+    }
 }
 
 struct SSkipCase
