@@ -203,7 +203,6 @@ const SOpenRow kOpenRows[] = {
     {"Vending Machine", ERow::LastInput, "so the last arrow does not finish it"},
     {"Vending Machine", ERow::AfterFinish, "so the press on the arrow moves the pointers on"},
     {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
-    {"Cipher Cabinet", ERow::AfterFinish, "the press after the finish turns the arrow tile on"},
     {"Gauge", ERow::CutMove, "the in-game Quit during the last turn: the Finish game event not once"},
 };
 
