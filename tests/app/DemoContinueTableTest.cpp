@@ -5,20 +5,24 @@
 // developer console (the walk there is not what is tested). Three rows per
 // puzzle, each in the real executable's frame loop (null renderer, fixed
 // 1/64 s frames):
-// - Continue: the solution but its last input, then the HUD's menu button,
-//   Quit, yes, and the main menu's Continue; the board the player sees after
-//   the Continue is the one before the save (every object of the puzzle: its
-//   place, picture, visibility and the rest of what the scene holds of it,
-//   from a dump of the running scene), and the last input finishes it.
-// - After the finish: a press where the pointer rests after the last input
-//   (no motion between the last release and the press), and drags from
-//   there, change nothing of the finished board and finish nothing again.
-// - The finishing move: the solution played whole in a second run, and while
-//   the last input's move runs the HUD's menu button, Quit, yes and Continue;
-//   the puzzle finishes exactly once after the Continue, with its finish
-//   actions and its Finish game event. The place's last puzzle instead ends
-//   the run during its move (the frame limit's shutdown, which runs the exit
-//   save a window close runs), and a second start's Continue finishes it once.
+// - Continue: the solution but its last input (the pauses after it only let
+//   its finish play out), then the HUD's menu button, Quit, yes, and the main
+//   menu's Continue; the board the player sees after the Continue is the one
+//   before the save (every object of the puzzle: its place, picture,
+//   visibility and the rest of what the scene holds of it, from a dump of the
+//   running scene at a screenshot frame), and the last input finishes it once.
+// - After the finish: a press where the pointer rests after the last input,
+//   and drags from there, change nothing of the finished board, neither while
+//   the button is held nor after.
+// - The finishing move: in a start of its own the puzzles before it played
+//   whole and the puzzle to its last input, the run ends a few frames into
+//   the last move at its frame limit (whose shutdown runs the exit save a
+//   window close runs); after a second start's Continue the puzzle has
+//   finished exactly once, with its finish actions and its Finish game event.
+// A place's puzzles are played one after another in one run
+// (the finishing moves in a pair of starts per puzzle). Boards that by design
+// are taken up again or show something again after a load, and rows the game
+// does not pass yet, are named in lists below with why.
 #include "DemoSolutions.h"
 #include "DemoWalk.h"
 #include "GameProcess.h"
@@ -107,7 +111,7 @@ const char* RowName(ERow row)
     case ERow::AfterFinish:
         return "a press and drags after the finish";
     case ERow::CutMove:
-        return "the finish cut by the save";
+        return "the finish cut by the exit save";
     }
     return "";
 }
@@ -178,13 +182,13 @@ const SOpenRow kOpenRows[] = {
     {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
     {"Star Map", ERow::CutMove, "the exit save during the last step: no finish after the Continue"},
     {"Arrow Maze", ERow::Continue, "the walker's flight, still under way, has landed and finished the maze"},
-    {"Labyrinth", ERow::CutMove, "the in-game Quit while the ball rolls home: no finish after the Continue"},
-    {"Gears And Story", ERow::CutMove, "the in-game Quit during the last turn: no finish after the Continue"},
+    {"Labyrinth", ERow::CutMove, "the exit save while the ball rolls home: no finish after the Continue"},
+    {"Gears And Story", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
     {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},
     {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
     {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},
     {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
-    {"Typewriter", ERow::CutMove, "the in-game Quit during the last key: no finish after the Continue"},
+    {"Typewriter", ERow::CutMove, "the exit save during the last key: no finish after the Continue"},
     {"Table", ERow::LastInput, "the last cutlery laid after the Continue does not finish it"},
     {"Rolling Balls", ERow::Continue, "two move buttons are hidden after the Continue"},
     {"Rolling Balls", ERow::LastInput, "so the last move does not finish it"},
@@ -202,8 +206,12 @@ const SOpenRow kOpenRows[] = {
     {"Vending Machine", ERow::Continue, "the top shelf's pointer is back where it started"},
     {"Vending Machine", ERow::LastInput, "so the last arrow does not finish it"},
     {"Vending Machine", ERow::AfterFinish, "so the press on the arrow moves the pointers on"},
+    {"Token Board", ERow::CutMove,
+     "the exit save during the last slide: solved after the Continue, but no Finish game event"},
+    {"Portal Wall", ERow::CutMove, "the exit save during the last move: no finish after the Continue"},
+    {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
+    {"Starfish", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
     {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
-    {"Gauge", ERow::CutMove, "the in-game Quit during the last turn: the Finish game event not once"},
 };
 
 // Checks a row: passes where the row passes, and for an open row, where it
@@ -683,67 +691,57 @@ void ContinueAndAfterFinish(const std::string& place)
     }
 }
 
-// The finishing-move rows of a place: the in-game Quit and Continue while the
-// last move runs, and the exit save for the place's last puzzle.
+// The finishing-move rows of a place, a pair of starts per puzzle: the first
+// plays the puzzles before it whole and the puzzle to its last input, and
+// ends a few frames into the last move at its frame limit, whose shutdown runs
+// the exit save a window close runs; the second start's Continue goes on from
+// that save. The finish comes once over the two.
 void FinishingMove(const std::string& place)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
-    SRun run;
-    const std::string word = Arrive(run, place);
-    for (size_t p = 0; p < solutions.size(); ++p)
+    for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
-        const SSolution& solution = solutions[p];
+        const SSolution& solution = solutions[cut];
+        SRun run;
+        const std::string word = Arrive(run, place);
+        for (size_t p = 0; p < cut; ++p)
+        {
+            for (const std::string& input : solutions[p].inputs)
+                run.Input(input, What(solutions[p]));
+            run.frame += kAfterPuzzle;
+        }
         const size_t last = LastInput(solution);
         for (size_t i = 0; i < last; ++i)
             run.Input(solution.inputs[i], What(solution));
         const uint64_t start = run.frame;
         run.Input(solution.inputs[last], What(solution));
         run.frame = LastInputEnd(run, solution.inputs[last], start) + kCut;
-        if (p + 1 < solutions.size())
-        {
-            SaveAndContinue(run);
-            run.frame += kAfterPuzzle;
-        }
-    }
-    for (const std::string& fault : run.faults)
-        ADD_FAILURE() << fault;
+        for (const std::string& fault : run.faults)
+            ADD_FAILURE() << fault;
 
-    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-    Prepare(folder);
-    std::string first;
-    {
-        // The last frame is the frame limit: the shutdown's exit save cuts the last move.
-        GameProcess game(folder, Arguments(run, word, run.frame, {}));
-        ASSERT_TRUE(game.Started());
-        EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-        first = game.LogText();
-    }
-    ASSERT_NE(first.find("Cheat in game content"), std::string::npos) << first;
-    GameProcess second(folder,
-                       {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64", "-frame_limit",
-                        std::to_string(250 + kBack + kAfterPuzzle), "-click_frames", kSecondStart});
-    ASSERT_TRUE(second.Started());
-    EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
-    const std::string again = second.LogText();
-    EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
-    size_t at = 0;
-    for (size_t p = 0; p < solutions.size(); ++p)
-    {
-        const SSolution& solution = solutions[p];
-        size_t end = 0;
-        std::string section = Section(first, solution.puzzle, at, end);
-        ASSERT_FALSE(section.empty()) << What(solution) << " did not start\n" << first.substr(at);
-        const bool last = p + 1 == solutions.size();
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        Prepare(folder);
+        std::string first;
+        {
+            GameProcess game(folder, Arguments(run, word, run.frame, {}));
+            ASSERT_TRUE(game.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+            first = game.LogText();
+        }
+        ASSERT_NE(first.find("Cheat in game content"), std::string::npos) << first;
+        GameProcess second(folder,
+                           {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64", "-frame_limit",
+                            std::to_string(250 + kBack + kAfterPuzzle), "-click_frames", kSecondStart});
+        ASSERT_TRUE(second.Started());
+        EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
+        const std::string again = second.LogText();
+        EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
+        const size_t begin = first.rfind("CStartMGAction::DoFireAction - " + solution.puzzle + "\n");
+        ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
         std::string detail;
-        const bool once = OneFinish(last ? section + again : section, solution, detail);
-        Row(once, solution.puzzle, ERow::CutMove,
-            What(solution) +
-                (last ? " (the exit save during the last move)" : " (the in-game Quit during the last move)"),
-            detail);
-        if (end == std::string::npos)
-            break;
-        at = end;
+        const bool once = OneFinish(first.substr(begin) + again, solution, detail);
+        Row(once, solution.puzzle, ERow::CutMove, What(solution), detail);
     }
 }
 
