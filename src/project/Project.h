@@ -216,7 +216,12 @@ public:
     // Asks the renderer to render the next frame into a bitmap.
     void QueryRenderToBitmap();
     // Asks the renderer for a screenshot of the next frame; always true.
+    // With the developer setting "Debug.DumpSceneAtScreenshot" (a file name
+    // stem) the active scene's XML is written as well, to the stem followed
+    // by the number of the dump (000, 001, ...) and ".xml": what the player
+    // sees at that frame, where the renderer draws no picture (Null).
     bool TakeScreenshot();
+    static constexpr const char* kDumpSceneAtScreenshotKey = "Debug.DumpSceneAtScreenshot";
     // Counts down the 2 s after a location entry; at 0 QueryRenderToBitmap, once.
     void UpdateRenderToBitmapCountdown(float dt);
     float GetRenderToBitmapCountdown() const { return m_renderToBitmapCountdown; }
@@ -656,6 +661,10 @@ private:
     void FinishLoading(const std::shared_ptr<SLoadingJob>& job, bool async);
     void BuildPendingHierarchies(const std::shared_ptr<SLoadingJob>& job);
     void DumpSceneAtExit();
+    // Writes the active scene's XML to the file; the key names the setting
+    // in the log lines.
+    void WriteActiveScene(const std::string& target, const char* key);
+    int m_sceneDumps = 0;
     mutable std::mutex m_loadLock;
     std::shared_ptr<SLoadingJob> m_loadingJob;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_loaded;

@@ -22,6 +22,7 @@
 #include "scene/Hierarchy.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace Tarvo
@@ -425,6 +426,15 @@ bool CProject::TakeScreenshot()
 {
     if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
         renderer->RequestScreenshot();
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr;
+    std::string stem;
+    if (config && config->GetString(kDumpSceneAtScreenshotKey, stem) && !stem.empty())
+    {
+        char number[16];
+        std::snprintf(number, sizeof(number), "%03d", m_sceneDumps++);
+        WriteActiveScene(stem + number + ".xml", kDumpSceneAtScreenshotKey);
+    }
     return true;
 }
 

@@ -428,17 +428,21 @@ void CProject::DumpSceneAtExit()
     std::string target;
     if (!config || !config->GetString(kDumpSceneAtExitKey, target) || target.empty())
         return;
+    WriteActiveScene(target, kDumpSceneAtExitKey);
+}
+
+void CProject::WriteActiveScene(const std::string& target, const char* key)
+{
     const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
     if (!scene)
     {
-        TARVO_LOG_WARNING(1, "%s: there is no active scene to write", kDumpSceneAtExitKey);
+        TARVO_LOG_WARNING(1, "%s: there is no active scene to write", key);
         return;
     }
     const std::shared_ptr<IXMLNode> document = CreateXMLNode();
     if (!document || !scene->SaveToNode(document))
     {
-        TARVO_LOG_ERROR(1, "%s: the active scene %s could not be written as XML", kDumpSceneAtExitKey,
-                        scene->GetName().c_str());
+        TARVO_LOG_ERROR(1, "%s: the active scene %s could not be written as XML", key, scene->GetName().c_str());
         return;
     }
     auto writer = std::make_shared<CDurableFileWriter>(target);
@@ -447,10 +451,10 @@ void CProject::DumpSceneAtExit()
         writer->Discard();
     written = writer->Close() && written;
     if (written)
-        TARVO_LOG_INFO(1, "%s: the active scene %s was written to %s", kDumpSceneAtExitKey, scene->GetName().c_str(),
+        TARVO_LOG_INFO(1, "%s: the active scene %s was written to %s", key, scene->GetName().c_str(),
                        target.c_str());
     else
-        TARVO_LOG_ERROR(1, "%s: the active scene could not be written to %s", kDumpSceneAtExitKey, target.c_str());
+        TARVO_LOG_ERROR(1, "%s: the active scene could not be written to %s", key, target.c_str());
 }
 
 void CProject::Close(int /*reason*/)

@@ -413,7 +413,7 @@ void CCipherSlideField::DragStart(SDragGestureEventInfo* info)
 void CCipherSlideField::Click(int kind, const vec2& position)
 {
     CGameObject::Click(kind, position);
-    if ((kind != 0 && kind != 3) || IsSliding())
+    if ((kind != 0 && kind != 3) || IsSliding() || IsInFinishedMinigame(*this))
         return;
     const float divider = GetDividerY();
     const float y = PointerY();

@@ -575,7 +575,7 @@ void CCipherSlideField2::DragCancel(SDragGestureEventInfo* info)
 void CCipherSlideField2::Click(int kind, const vec2& position)
 {
     CGameObject::Click(kind, position);
-    if (kind != 0)
+    if (kind != 0 || IsInFinishedMinigame(*this))
         return;
     switch (GetZone(position))
     {

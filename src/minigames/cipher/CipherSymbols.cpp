@@ -5,6 +5,7 @@
 #include "input/Cursor.h"
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/core/BaseMinigame.h"
 #include "scene2d/HierarchyObject2D.h"
 
 namespace Tarvo
@@ -49,5 +50,13 @@ bool IsInPlayedHierarchy(const CHierarchyObject& object)
 {
     const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
     return !hierarchy || !hierarchy->IsEditorHierarchy();
+}
+
+bool IsInFinishedMinigame(const CHierarchyObject& object)
+{
+    for (std::shared_ptr<CHierarchyObject> node = object.GetParentObject(); node; node = node->GetParentObject())
+        if (const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(node))
+            return minigame->IsFinished();
+    return false;
 }
 } // namespace Tarvo

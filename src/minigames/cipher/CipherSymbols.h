@@ -1,7 +1,8 @@
 #pragma once
 // What the cipher fields share: the cyclic symbol index, the symbol pictures
-// they own, the cursor layer of their zones and the question whether their
-// hierarchy is played (an editor hierarchy only shows content).
+// they own, the cursor layer of their zones, the question whether their
+// hierarchy is played (an editor hierarchy only shows content) and whether
+// the board they stand in is finished.
 //
 // Main thread only.
 #include <cstdint>
@@ -30,4 +31,8 @@ void SetCipherCursor(const std::string& name);
 
 // The object's hierarchy is played (not only read for its content).
 bool IsInPlayedHierarchy(const CHierarchyObject& object);
+
+// A minigame the object stands in is finished: its fields take no more
+// clicks (a field outside any minigame takes them all).
+bool IsInFinishedMinigame(const CHierarchyObject& object);
 } // namespace Tarvo

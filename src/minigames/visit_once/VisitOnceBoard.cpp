@@ -511,6 +511,38 @@ void CVisitOnceMGToken::Arrive(const std::shared_ptr<CVisitOnceMGSlot>& target)
     target->HandleTokenPlaced();
 }
 
+bool CVisitOnceMGToken::IsBusy(float* time) const
+{
+    if (m_moving || m_dragPosition)
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CPanel::IsBusy(time);
+}
+
+void CVisitOnceMGToken::FastForward()
+{
+    CPanel::FastForward();
+    if (m_dragPosition && !m_moving)
+    {
+        SetGlobalPosition(*m_dragPosition);
+        m_dragPosition.reset();
+    }
+    if (!m_moving)
+        return;
+    if (m_bump)
+    {
+        m_bump = false;
+        m_target = GetCurrentSlot();
+    }
+    if (const std::shared_ptr<CVisitOnceMGSlot> target = m_target.lock())
+        Arrive(target);
+    else
+        Halt();
+}
+
 void CVisitOnceMGToken::Update(float timeStep)
 {
     CPanel::Update(timeStep);

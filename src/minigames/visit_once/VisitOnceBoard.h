@@ -131,6 +131,12 @@ public:
     void Halt();
 
     // ---- Overrides
+    // A step, a bump or a glide under way is busy; a fast forward (a save's)
+    // ends it as its last frame would: a step arrives (a last one solves the
+    // board), a bump comes back, a glide stands at its point.
+    bool IsBusy(float* time) const override;
+    using CPanel::IsBusy;
+    void FastForward() override;
     void Update(float timeStep) override;
     void OnCreate(bool loading) override;
     void DragStart(SDragGestureEventInfo* info) override;

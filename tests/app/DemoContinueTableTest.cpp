@@ -1,0 +1,883 @@
+// The demo's puzzles through the game's own save, as a player saves: for every
+// puzzle of demo/solutions.txt, in the game the play command lays out
+// (compiled scenes), started as a player starts it (the title, New game, the
+// story skipped) and taken to the puzzle's place by the place's word in the
+// developer console (the walk there is not what is tested). Three rows per
+// puzzle, each in the real executable's frame loop (null renderer, fixed
+// 1/64 s frames):
+// - Continue: the solution but its last input (the pauses after it only let
+//   its finish play out), then the HUD's menu button, Quit, yes, and the main
+//   menu's Continue; the board the player sees after the Continue is the one
+//   before the save (every object of the puzzle: its place, picture,
+//   visibility and the rest of what the scene holds of it, from a dump of the
+//   running scene at a screenshot frame), and the last input finishes it once.
+// - After the finish: a press where the pointer rests after the last input,
+//   and drags from there, change nothing of the finished board, neither while
+//   the button is held nor after.
+// - The finishing move: in a start of its own the puzzles before it played
+//   whole and the puzzle to its last input, the run ends a few frames into
+//   the last move at its frame limit (whose shutdown runs the exit save a
+//   window close runs); after a second start's Continue the puzzle has
+//   finished exactly once, with its finish actions and its Finish game event.
+// A place's puzzles are played one after another in one run
+// (the finishing moves in a pair of starts per puzzle). Boards that by design
+// are taken up again or show something again after a load, and rows the game
+// does not pass yet, are named in lists below with why.
+#include "DemoSolutions.h"
+#include "DemoWalk.h"
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tarvo::Test::Walk;
+using namespace Tarvo::Test::Solutions;
+using Tarvo::Test::CountInLog;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
+
+// menu.kelmmap: the title's menu button, then the main menu's New game; the
+// story's skip button. The new game starts at the gate, where the console
+// key opens the developer console for the place's word.
+const std::string kNewGame = "170@636,704;240@512,248;300@940,48";
+constexpr uint64_t kConsoleFrame = 420;
+// The place has faded in by then.
+constexpr uint64_t kArrival = 540;
+
+// A place without a console word of its own: the word of a place with a door
+// into it, and the doors' centres (demo.kelmproject, pantry.kelmmap,
+// gallery.kelmmap, cipher_wing.kelmmap), each door taken a fade after the
+// one before.
+struct SWay
+{
+    const char* place;
+    const char* word;
+    std::vector<const char*> doors;
+};
+const SWay kWays[] = {
+    {"Slide Wing", "pantry", {"950,531"}},
+    {"Word Wing", "gallery", {"892,430", "950,380"}},
+    {"Memory Wing", "gallery", {"322,430"}},
+};
+// hud.kelmmap: the menu button (16:16, 96 x 40); dialogs.kelmmap: the
+// in-game menu's Quit (332:164 + 60:320, 240 x 48) and the question's yes
+// (292:259 + 50:170, 120 x 44); menu.kelmmap: the main menu's Continue
+// (392:292, 240 x 48).
+const std::string kMenuButton = "64,36";
+const std::string kQuit = "512,508";
+const std::string kYes = "402,451";
+const std::string kContinue = "512,316";
+// The title's menu button and Continue at a second start.
+const std::string kSecondStart = "170@636,704;250@512,316";
+// Frames from the last input of a solution to the moment its moves are at
+// rest; from Yes to the main menu; from Continue to the place faded in.
+constexpr uint64_t kRest = 300;
+constexpr uint64_t kToMenu = 90;
+constexpr uint64_t kBack = 150;
+// Frames after the last input's press or release before the save begins:
+// its move runs.
+constexpr uint64_t kCut = 3;
+
+// The rows of a puzzle.
+enum class ERow
+{
+    Continue,    // the board after the Continue is the one before
+    LastInput,   // the last input after the Continue finishes it once
+    AfterFinish, // a press and drags after the finish change nothing
+    CutMove,     // the save cut into the finishing move: one finish after it
+};
+
+const char* RowName(ERow row)
+{
+    switch (row)
+    {
+    case ERow::Continue:
+        return "the board after the Continue";
+    case ERow::LastInput:
+        return "the last input after the Continue finishes it once";
+    case ERow::AfterFinish:
+        return "a press and drags after the finish";
+    case ERow::CutMove:
+        return "the finish cut by the exit save";
+    }
+    return "";
+}
+
+// Puzzles the player takes up again after a Continue, by design, with the
+// solution's first input: why.
+struct SReentry
+{
+    const char* puzzle;
+    const char* why;
+};
+const SReentry kReentries[] = {
+    {"Smoke", "it plays in the gallery's close-up, which a leave of the place closes; its plaque opens it again"},
+};
+
+bool Reenters(const std::string& puzzle)
+{
+    return std::any_of(std::begin(kReentries), std::end(kReentries),
+                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+}
+
+// Boards that show the player something again after a load before they take
+// input, by design: the frames the show takes at most, and what it is.
+struct SShownAgain
+{
+    const char* puzzle;
+    uint64_t frames;
+    const char* why;
+};
+const SShownAgain kShownAgain[] = {
+    {"Bell Row", 300, "the bells play their tune again before they take input; the attempt goes on at its step"},
+};
+
+uint64_t ShownAgainFor(const std::string& puzzle)
+{
+    for (const SShownAgain& row : kShownAgain)
+        if (puzzle == row.puzzle)
+            return row.frames;
+    return 0;
+}
+
+// Boards that are gone from the place once finished, so that the press after
+// the finish lands on the room (and its doors) instead: why.
+const SReentry kGoneAtFinish[] = {
+    {"Smoke", "the gallery's close-up closes at the finish"},
+};
+
+bool GoneAtFinish(const std::string& puzzle)
+{
+    return std::any_of(std::begin(kGoneAtFinish), std::end(kGoneAtFinish),
+                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+}
+
+// Rows the game does not pass yet, each with what the table sees: each such
+// row is still checked, and must still fail, so that the one who mends it
+// takes the row out of this list.
+struct SOpenRow
+{
+    const char* puzzle;
+    ERow row;
+    const char* seen;
+};
+const SOpenRow kOpenRows[] = {
+    {"Sliding Box", ERow::Continue, "the stone the player moved is back at its start"},
+    {"Sliding Box", ERow::LastInput, "so the last slide does not finish it"},
+    {"Stone Yard", ERow::Continue, "the figure is back at its start"},
+    {"Stone Yard", ERow::LastInput, "so the last push does not finish it"},
+    {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
+    {"Labyrinth", ERow::CutMove, "the exit save while the ball rolls home: no finish after the Continue"},
+    {"Gears And Story", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
+    {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},
+    {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
+    {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},
+    {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
+    {"Typewriter", ERow::CutMove, "the exit save during the last key: no finish after the Continue"},
+    {"Table", ERow::LastInput, "the last cutlery laid after the Continue does not finish it"},
+    {"Rolling Balls", ERow::Continue, "two move buttons are hidden after the Continue"},
+    {"Rolling Balls", ERow::LastInput, "so the last move does not finish it"},
+    {"Letter Board", ERow::Continue, "with a tile taken up the HUD's menu button opens no menu: no save, no Continue"},
+    {"Battery Rack", ERow::Continue, "with a cell taken up the HUD's menu button opens no menu: no save, no Continue"},
+    {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
+    {"Invitation Gears", ERow::Continue,
+     "with a gear taken up the HUD's menu button opens no menu: the Quit, yes and Continue land on the board"},
+    {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
+    {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
+    {"Token Board", ERow::CutMove,
+     "the exit save during the last slide: solved after the Continue, but no Finish game event"},
+    {"Portal Wall", ERow::CutMove, "the exit save during the last move: no finish after the Continue"},
+    {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
+    {"Starfish", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
+    {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
+};
+
+// Boards that by their rules start anew after a load (their file comments say
+// so), with why: the board after the Continue is not the one before, so the
+// Continue, last-input and after-finish rows do not hold for them; the cut
+// finishing move does.
+const SReentry kRestarts[] = {
+    {"Arrow Maze", "the walk is not saved: arrows and keys are rebuilt from the layout at every entry"},
+    {"Wall Safe", "the dial's sequence is not saved: after a load it starts again"},
+    {"Vending Machine", "the shelves' slots are not saved: after a load every shelf stands at its middle slot"},
+};
+
+bool Restarts(const std::string& puzzle)
+{
+    return std::any_of(std::begin(kRestarts), std::end(kRestarts),
+                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+}
+
+// Checks a row: passes where the row passes, and for an open row, where it
+// still fails.
+void Row(bool passed, const std::string& puzzle, ERow row, const std::string& what, const std::string& detail)
+{
+    if (row != ERow::CutMove && Restarts(puzzle))
+        return;
+    const auto open = std::find_if(std::begin(kOpenRows), std::end(kOpenRows),
+                                   [&](const SOpenRow& known) { return puzzle == known.puzzle && row == known.row; });
+    if (open == std::end(kOpenRows))
+    {
+        EXPECT_TRUE(passed) << what << ": " << RowName(row) << "\n" << detail;
+    }
+    else
+    {
+        EXPECT_FALSE(passed) << what << ": " << RowName(row) << " passes now; take the row out of kOpenRows ("
+                             << open->seen << ")";
+    }
+}
+
+// The objects of a puzzle in a dump of the running scene: the minigame's
+// subtree and the subtrees its fields name, each object by its path of
+// names, with its fields.
+using SLook = std::map<std::string, std::map<std::string, std::string>>;
+
+// Copies a board makes of a template at run time ("Beam Template",
+// "Beam Template_1", ...) are made anew by a load in an order of its own:
+// such siblings are told apart by what they hold, not by their names.
+std::string CopyBase(const std::string& name)
+{
+    const size_t mark = name.find_last_of('_');
+    if (mark == std::string::npos || mark + 1 == name.size() ||
+        name.find_first_not_of("0123456789", mark + 1) != std::string::npos)
+        return name;
+    return name.substr(0, mark);
+}
+
+std::string Fingerprint(const SNode& node)
+{
+    std::string text = node.className;
+    for (const auto& [key, value] : node.fields)
+        text += "|" + key + "=" + value;
+    for (const auto& child : node.children)
+        text += "{" + Fingerprint(*child) + "}";
+    return text;
+}
+
+// The HUD's glimmer, which the hint system copies onto an object the player
+// may click when the player is idle, and takes away again: no part of a board.
+bool IsGlimmer(const SNode& node)
+{
+    return node.name == "Glimmer" && node.className == "CScenario";
+}
+
+void Collect(const SNode& node, const std::string& path, SLook& look, const std::string& name)
+{
+    look[path + "/" + name + " [" + node.className + "]"] = node.fields;
+    std::map<std::string, std::vector<const SNode*>> copies;
+    for (const auto& child : node.children)
+        if (!IsGlimmer(*child))
+            copies[CopyBase(child->name) + " [" + child->className + "]"].push_back(child.get());
+    std::map<std::string, int> seen;
+    for (auto& [base, group] : copies)
+    {
+        const bool made =
+            group.size() > 1 && std::any_of(group.begin(), group.end(),
+                                            [](const SNode* child) { return CopyBase(child->name) != child->name; });
+        if (made)
+            std::sort(group.begin(), group.end(),
+                      [](const SNode* a, const SNode* b) { return Fingerprint(*a) < Fingerprint(*b); });
+        for (size_t i = 0; i < group.size(); ++i)
+        {
+            const std::string label = made ? CopyBase(group[i]->name) + "~" + std::to_string(i) : group[i]->name;
+            Collect(*group[i], path + "/" + name + "#" + std::to_string(seen[label]++), look, label);
+        }
+    }
+}
+
+void Index(const SNode& node, std::map<std::string, const SNode*>& all)
+{
+    if (!node.guid.empty())
+        all[node.guid] = &node;
+    for (const auto& child : node.children)
+        Index(*child, all);
+}
+
+bool LookOf(const fs::path& dump, const std::string& puzzle, SLook& look)
+{
+    // The game writes an object's attributes in the order of their names;
+    // the scene reader takes them in the order the demo's files have.
+    static const std::regex object(R"re(<OBJECT CLASSNAME="([^"]*)" GUID="([^"]*)" NAME="([^"]*)")re");
+    const std::unique_ptr<SNode> tree = ReadTree(
+        std::regex_replace(Tarvo::Test::ReadFile(dump), object, R"(<OBJECT NAME="$3" CLASSNAME="$1" GUID="$2")"));
+    std::map<std::string, const SNode*> all;
+    Index(*tree, all);
+    const SNode* board = nullptr;
+    for (const auto& [guid, node] : all)
+        if (node->name == puzzle && node->className.find("Minigame") != std::string::npos)
+            board = node;
+    if (board == nullptr)
+        return false;
+    Collect(*board, "", look, board->name);
+    for (const auto& [field, value] : board->fields)
+        if (const auto named = all.find(value); named != all.end() && named->second != board)
+            Collect(*named->second, field, look, named->second->name);
+    return true;
+}
+
+// Fields that are no part of the board the player sees, with why.
+struct SIgnored
+{
+    const char* className; // empty: any
+    const char* field;
+    const char* why;
+};
+const SIgnored kIgnored[] = {
+    {"", "FirstEnterLeave", "the mark of the place's first leave, which the Quit is"},
+    {"CGear2Object", "Transformation.Rotation", "a gear the motor drives turns by itself between two looks"},
+};
+
+// A field's value as numbers ("x:y", "r:g:b:a", one number); none where it
+// is no list of numbers. A field the scene does not hold has its default,
+// which for the numbers of a place, a turn or a size is 0.
+bool Numbers(const std::string& value, std::vector<double>& numbers)
+{
+    numbers.clear();
+    if (value == "(none)")
+        return true;
+    std::istringstream parts(value);
+    for (std::string part; std::getline(parts, part, ':');)
+    {
+        char* end = nullptr;
+        numbers.push_back(std::strtod(part.c_str(), &end));
+        if (part.empty() || *end != '\0')
+            return false;
+    }
+    return !numbers.empty();
+}
+
+bool Same(const std::string& path, const std::string& key, const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    for (const SIgnored& ignored : kIgnored)
+        if (key == ignored.field &&
+            (*ignored.className == 0 || path.find(std::string("[") + ignored.className + "]") != std::string::npos))
+            return true;
+    std::vector<double> x, y;
+    const bool turn = key == "Transformation.Rotation";
+    if (!Numbers(a, x) || !Numbers(b, y) || (a != "(none)" && b != "(none)" && x.size() != y.size()) ||
+        (!turn && (a == "(none)" || b == "(none)")))
+        return false;
+    x.resize(std::max(x.size(), y.size()), 0.0);
+    y.resize(x.size(), 0.0);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        double d = std::fabs(x[i] - y[i]);
+        // A turn by whole circles is the same turn.
+        if (turn)
+            d = std::fabs(std::remainder(x[i] - y[i], 2.0 * 3.14159265358979));
+        if (d > 0.01)
+            return false;
+    }
+    return true;
+}
+
+// What differs between two looks, in lines.
+std::string Differences(const SLook& before, const SLook& after)
+{
+    std::ostringstream text;
+    int lines = 0;
+    for (const auto& [path, fields] : before)
+    {
+        const auto other = after.find(path);
+        if (other == after.end())
+        {
+            if (lines++ < 20)
+                text << path << ": gone\n";
+            continue;
+        }
+        std::set<std::string> keys;
+        for (const auto& [key, value] : fields)
+            keys.insert(key);
+        for (const auto& [key, value] : other->second)
+            keys.insert(key);
+        for (const std::string& key : keys)
+        {
+            const auto a = fields.find(key);
+            const auto b = other->second.find(key);
+            const std::string va = a == fields.end() ? "(none)" : a->second;
+            const std::string vb = b == other->second.end() ? "(none)" : b->second;
+            if (!Same(path, key, va, vb) && lines++ < 20)
+                text << path << "." << key << ": " << va << " -> " << vb << "\n";
+        }
+    }
+    for (const auto& [path, fields] : after)
+        if (before.find(path) == before.end() && lines++ < 20)
+            text << path << ": new\n";
+    return text.str();
+}
+
+// The last pointer place of an input ("click x,y", "drag a>b>c ..."), or
+// empty for a key or a pause.
+std::string PointerAfter(const std::string& input)
+{
+    std::istringstream words(input);
+    std::string verb;
+    std::string points;
+    words >> verb >> points;
+    if (verb != "click" && verb != "drag" && verb != "rdrag" && verb != "rclick")
+        return "";
+    const size_t last = points.rfind('>');
+    return last == std::string::npos ? points : points.substr(last + 1);
+}
+
+// The solution's last input that is no pause (the pauses after it only let
+// its finish play out).
+size_t LastInput(const SSolution& solution)
+{
+    size_t last = solution.inputs.size() - 1;
+    while (last > 0 && solution.inputs[last].rfind("wait", 0) == 0)
+        --last;
+    return last;
+}
+
+// The frame the last input's press (a click, a key) or release (a drag)
+// comes after, once SRun took it.
+uint64_t LastInputEnd(const SRun& run, const std::string& input, uint64_t before)
+{
+    std::istringstream words(input);
+    std::string verb;
+    words >> verb;
+    if (verb == "drag" || verb == "rdrag" || verb == "rclick")
+        return run.frame - kStep;
+    return before;
+}
+
+// Takes the run into the place after the console word: the word to type.
+std::string Arrive(SRun& run, const std::string& place)
+{
+    run.frame = kArrival;
+    for (const SWay& way : kWays)
+        if (place == way.place)
+        {
+            for (const char* door : way.doors)
+            {
+                SRun::Add(run.clicks, std::to_string(run.frame) + "@" + door);
+                run.frame += kBack;
+            }
+            return way.word;
+        }
+    return place;
+}
+
+// The game's own save and the main menu's Continue, from the place.
+void SaveAndContinue(SRun& run)
+{
+    SRun::Add(run.clicks, std::to_string(run.frame) + "@" + kMenuButton);
+    SRun::Add(run.clicks, std::to_string(run.frame + 30) + "@" + kQuit);
+    SRun::Add(run.clicks, std::to_string(run.frame + 60) + "@" + kYes);
+    run.frame += 60 + kToMenu;
+    SRun::Add(run.clicks, std::to_string(run.frame) + "@" + kContinue);
+    run.frame += kBack;
+}
+
+struct SPlayed
+{
+    const SSolution* solution = nullptr;
+    uint64_t begin = 0;
+    std::vector<int> shots; // the dumps of its rows, by number
+};
+
+std::vector<std::string> Arguments(const SRun& run, const std::string& word, uint64_t limit,
+                                   const std::vector<uint64_t>& shots)
+{
+    std::vector<std::string> arguments = {"-resolution", "1024", "768",          "-renderer",          "Null",
+                                          "-fixed_step", "1/64", "-frame_limit", std::to_string(limit)};
+    std::string keys = std::to_string(kConsoleFrame) + "@`";
+    uint64_t at = kConsoleFrame + 2;
+    for (const char letter : word)
+        keys += ";" + std::to_string(at++) + "@" + std::string(1, letter);
+    keys += ";" + std::to_string(at + 2) + "@Return";
+    if (!run.keys.empty())
+        keys += ";" + run.keys;
+    std::string clicks = kNewGame + (run.clicks.empty() ? "" : ";" + run.clicks);
+    std::string frames;
+    for (const uint64_t shot : shots)
+        frames += (frames.empty() ? "" : ";") + std::to_string(shot);
+    arguments.insert(arguments.end(), {"-click_frames", clicks, "-key_frames", keys});
+    if (!run.drags.empty())
+        arguments.insert(arguments.end(), {"-drag_frames", run.drags});
+    if (!frames.empty())
+        arguments.insert(arguments.end(), {"-screenshot_frames", frames});
+    return arguments;
+}
+
+void Prepare(GameFolder& folder)
+{
+    folder.AddDeveloperSwitch();
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtScreenshot\">" +
+                       (folder.Path() / "scene").string() + "</OPTION>\n\t</OPTION>\n");
+}
+
+// The log's lines about the scene dumps, for a dump that is missing.
+std::string DumpLines(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("DumpSceneAtScreenshot") != std::string::npos)
+            text += line + "\n";
+    return text.empty() ? "(the log names no dump)" : text;
+}
+
+fs::path Dump(const GameFolder& folder, int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "scene%03d.xml", number);
+    return folder.Path() / name;
+}
+
+// The part of the log from the puzzle's start to the next puzzle's start.
+std::string Section(const std::string& log, const std::string& puzzle, size_t from, size_t& end)
+{
+    const size_t start = log.find("CStartMGAction::DoFireAction - " + puzzle, from);
+    if (start == std::string::npos)
+    {
+        end = from;
+        return "";
+    }
+    // The puzzle taken up again (a close-up opened again) goes on in its part.
+    const std::string marker = "CStartMGAction::DoFireAction - ";
+    end = log.find(marker, start + 1);
+    while (end != std::string::npos && log.compare(end + marker.size(), puzzle.size() + 1, puzzle + "\n") == 0)
+        end = log.find(marker, end + 1);
+    return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Once each: the solved line, the finish actions' log texts and the Finish
+// game event; what is not once goes into the detail.
+bool OneFinish(const std::string& text, const SSolution& solution, std::string& detail)
+{
+    std::vector<std::pair<std::string, std::string>> once = {
+        {"the solved line", "Minigame " + solution.puzzle + " is solved"},
+        {"the Finish game event", "Finish \"" + solution.puzzle + "\" Minigame"}};
+    DemoWalk walk;
+    for (const auto& [guid, node] : walk.Load(solution.file).all)
+        if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
+            if (const SNode* finish = node->Child("OnFinished"))
+                for (const auto& action : finish->children)
+                    if (action->className == "CLogDebugInfoAction" && !action->Field("Log text").empty())
+                        once.push_back({"the finish action " + action->name, action->Field("Log text")});
+    for (const auto& [name, line] : once)
+        if (const size_t count = CountInLog(text, line); count != 1)
+            detail += name + " " + std::to_string(count) + " times\n";
+    if (!detail.empty())
+        detail += text;
+    return detail.empty();
+}
+
+std::vector<SSolution> AtPlace(const std::string& place)
+{
+    std::vector<std::string> faults;
+    std::vector<SSolution> at;
+    for (const SSolution& solution : ReadSolutions(faults))
+        if (solution.place == place)
+            at.push_back(solution);
+    return at;
+}
+
+std::string What(const SSolution& solution)
+{
+    return solution.file + ": " + solution.puzzle + " (solutions.txt:" + std::to_string(solution.line) + ")";
+}
+
+// The Continue rows and the after-finish rows of a place, in one run.
+void ContinueAndAfterFinish(const std::string& place)
+{
+    const std::vector<SSolution> solutions = AtPlace(place);
+    ASSERT_FALSE(solutions.empty());
+    SRun run;
+    const std::string word = Arrive(run, place);
+    std::vector<uint64_t> shots;
+    std::vector<SPlayed> played;
+    for (const SSolution& solution : solutions)
+    {
+        SPlayed puzzle{&solution, run.frame, {}};
+        std::string pointer;
+        const size_t last = LastInput(solution);
+        for (size_t i = 0; i < last; ++i)
+        {
+            run.Input(solution.inputs[i], What(solution));
+            if (const std::string at = PointerAfter(solution.inputs[i]); !at.empty())
+                pointer = at;
+        }
+        run.frame += kRest;
+        puzzle.shots.push_back(int(shots.size()));
+        shots.push_back(run.frame);
+        run.frame += 2;
+        SaveAndContinue(run);
+        if (Reenters(solution.puzzle))
+            run.Input(solution.inputs.front(), What(solution));
+        run.frame += ShownAgainFor(solution.puzzle);
+        puzzle.shots.push_back(int(shots.size()));
+        shots.push_back(run.frame);
+        run.frame += 2;
+        for (size_t i = last; i < solution.inputs.size(); ++i)
+            run.Input(solution.inputs[i], What(solution));
+        if (const std::string at = PointerAfter(solution.inputs[last]); !at.empty())
+            pointer = at;
+        run.frame += kAfterPuzzle;
+        puzzle.shots.push_back(int(shots.size()));
+        shots.push_back(run.frame);
+        run.frame += 2;
+        // A press where the pointer rests, then drags from there.
+        if (!pointer.empty() && !GoneAtFinish(solution.puzzle))
+        {
+            const size_t comma = pointer.find(',');
+            const int x = std::stoi(pointer.substr(0, comma));
+            const int y = std::stoi(pointer.substr(comma + 1));
+            run.Input("click " + pointer, What(solution));
+            // A look while the first drag holds the button: nothing is lifted.
+            puzzle.shots.push_back(int(shots.size()));
+            shots.push_back(run.frame + kDragFrames / 2);
+            run.Input("drag " + pointer + ">" + std::to_string(x + 60) + "," + std::to_string(y) + ">" +
+                          std::to_string(x + 60) + "," + std::to_string(y + 60),
+                      What(solution));
+            run.Input("drag " + std::to_string(x + 60) + "," + std::to_string(y + 60) + ">" + pointer + ">" +
+                          std::to_string(x - 60) + "," + std::to_string(y),
+                      What(solution));
+            run.frame += kRest;
+            puzzle.shots.push_back(int(shots.size()));
+            shots.push_back(run.frame);
+            run.frame += 2;
+        }
+        played.push_back(puzzle);
+    }
+    for (const std::string& fault : run.faults)
+        ADD_FAILURE() << fault;
+
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    Prepare(folder);
+    GameProcess game(folder, Arguments(run, word, run.frame + 10, shots));
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+    const std::string log = game.LogText();
+    ASSERT_NE(log.find("Cheat in game content"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Skipping MG"), std::string::npos) << log;
+    size_t at = 0;
+    for (const SPlayed& puzzle : played)
+    {
+        const SSolution& solution = *puzzle.solution;
+        const std::string what = What(solution);
+        size_t end = 0;
+        const std::string section = Section(log, solution.puzzle, at, end);
+        ASSERT_FALSE(section.empty()) << what << " did not start\n" << log.substr(at);
+
+        SLook before, after, finished, pressed;
+        ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[0]), solution.puzzle, before)) << what << "\n" << DumpLines(log);
+        ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[1]), solution.puzzle, after)) << what;
+        const bool loaded = section.find("Load saves") != std::string::npos;
+        Row(loaded && Differences(before, after).empty(), solution.puzzle, ERow::Continue, what,
+            loaded ? Differences(before, after) : "the Continue loaded no save\n" + section);
+        Row(CountInLog(section, "Minigame " + solution.puzzle + " is solved") == 1, solution.puzzle, ERow::LastInput,
+            what, section);
+        ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
+        if (puzzle.shots.size() > 3)
+        {
+            SLook held;
+            ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[3]), solution.puzzle, held)) << what;
+            ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[4]), solution.puzzle, pressed)) << what;
+            const std::string changed = Differences(finished, held) + Differences(finished, pressed);
+            Row(changed.empty(), solution.puzzle, ERow::AfterFinish, what, changed);
+        }
+        if (end == std::string::npos)
+            break;
+        at = end;
+    }
+}
+
+// The finishing-move rows of a place, a pair of starts per puzzle: the first
+// plays the puzzles before it whole and the puzzle to its last input, and
+// ends a few frames into the last move at its frame limit, whose shutdown runs
+// the exit save a window close runs; the second start's Continue goes on from
+// that save. The finish comes once over the two.
+void FinishingMove(const std::string& place)
+{
+    const std::vector<SSolution> solutions = AtPlace(place);
+    ASSERT_FALSE(solutions.empty());
+    for (size_t cut = 0; cut < solutions.size(); ++cut)
+    {
+        const SSolution& solution = solutions[cut];
+        SRun run;
+        const std::string word = Arrive(run, place);
+        for (size_t p = 0; p < cut; ++p)
+        {
+            for (const std::string& input : solutions[p].inputs)
+                run.Input(input, What(solutions[p]));
+            run.frame += kAfterPuzzle;
+        }
+        const size_t last = LastInput(solution);
+        for (size_t i = 0; i < last; ++i)
+            run.Input(solution.inputs[i], What(solution));
+        const uint64_t start = run.frame;
+        run.Input(solution.inputs[last], What(solution));
+        run.frame = LastInputEnd(run, solution.inputs[last], start) + kCut;
+        for (const std::string& fault : run.faults)
+            ADD_FAILURE() << fault;
+
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        Prepare(folder);
+        std::string first;
+        {
+            GameProcess game(folder, Arguments(run, word, run.frame, {}));
+            ASSERT_TRUE(game.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+            first = game.LogText();
+        }
+        ASSERT_NE(first.find("Cheat in game content"), std::string::npos) << first;
+        GameProcess second(folder,
+                           {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64", "-frame_limit",
+                            std::to_string(250 + kBack + kAfterPuzzle), "-click_frames", kSecondStart});
+        ASSERT_TRUE(second.Started());
+        EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
+        const std::string again = second.LogText();
+        EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
+        const size_t begin = first.rfind("CStartMGAction::DoFireAction - " + solution.puzzle + "\n");
+        ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
+        std::string detail;
+        const bool once = OneFinish(first.substr(begin) + again, solution, detail);
+        Row(once, solution.puzzle, ERow::CutMove, What(solution), detail);
+    }
+}
+
+// The places of the table, each played by a test of its own below.
+const char* const kTablePlaces[] = {
+    "beams", "path",   "tokens",  "gears", "grid",    "workshop", "toggles", "slots",      "tower",      "hands",
+    "pick",  "mosaic", "balcony", "balls", "gallery", "place",    "wing",    "playground", "Slide Wing", "Word Wing",
+};
+
+TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
+{
+    std::vector<std::string> faults;
+    for (const std::string& place : Places(ReadSolutions(faults)))
+        EXPECT_NE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place), std::end(kTablePlaces))
+            << place << " has solutions but no row of the table plays them";
+}
+
+void TableAt(const std::string& place)
+{
+    ASSERT_NE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place), std::end(kTablePlaces)) << place;
+    {
+        SCOPED_TRACE("the Continue and after-finish rows");
+        ContinueAndAfterFinish(place);
+    }
+    {
+        SCOPED_TRACE("the finishing-move rows");
+        FinishingMove(place);
+    }
+}
+
+TEST(DemoContinueTableInBeamWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("beams");
+}
+
+TEST(DemoContinueTableInPathWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("path");
+}
+
+TEST(DemoContinueTableInTokenWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("tokens");
+}
+
+TEST(DemoContinueTableInGearWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("gears");
+}
+
+TEST(DemoContinueTableInGridWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("grid");
+}
+
+TEST(DemoContinueTableInWorkshop, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("workshop");
+}
+
+TEST(DemoContinueTableInToggleWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("toggles");
+}
+
+TEST(DemoContinueTableInSlotWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("slots");
+}
+
+TEST(DemoContinueTableInTower, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("tower");
+}
+
+TEST(DemoContinueTableInHandWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("hands");
+}
+
+TEST(DemoContinueTableInSwapWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("pick");
+}
+
+TEST(DemoContinueTableInMosaicWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("mosaic");
+}
+
+TEST(DemoContinueTableInBalcony, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("balcony");
+}
+
+TEST(DemoContinueTableInBallTable, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("balls");
+}
+
+TEST(DemoContinueTableInGallery, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("gallery");
+}
+
+TEST(DemoContinueTableInPlaceWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("place");
+}
+
+TEST(DemoContinueTableInRotationWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("wing");
+}
+
+TEST(DemoContinueTableInPlayground, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("playground");
+}
+
+TEST(DemoContinueTableInSlideWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Slide Wing");
+}
+
+TEST(DemoContinueTableInWordWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Word Wing");
+}
+} // namespace
