@@ -6,36 +6,37 @@ namespace Tarvo
 {
 namespace
 {
-// The C atoi reading (leading blanks, a sign, digits) with the value kept
-// modulo 2^32 instead of overflowing.
-uint32_t LeadingNumberLowBits(const std::string& text, size_t begin, size_t end)
+// Where the digits of text[begin, end) start after leading blanks and a sign
+// (the C atoi reading); negative tells whether the sign was "-".
+size_t DigitsStart(const std::string& text, size_t begin, size_t end, bool& negative)
 {
     size_t i = begin;
-    while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                       text[i] == '\f' || text[i] == '\v'))
+    while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\f' ||
+                       text[i] == '\v'))
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < end && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
+    return i;
+}
+
+// The leading number with its value kept modulo 2^32 instead of overflowing.
+uint32_t LeadingNumberLowBits(const std::string& text, size_t begin, size_t end)
+{
+    bool negative = false;
     uint32_t value = 0;
-    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (size_t i = DigitsStart(text, begin, end, negative); i < end && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');
     return negative ? 0u - value : value;
 }
 
-// The leading decimal number of text[begin, end) (after blanks and a sign),
-// as written; false when it has more digits than any part can take.
+// The leading number as written; false when it has more digits than any part
+// can take.
 bool LeadingNumber(const std::string& text, size_t begin, size_t end, int64_t& value)
 {
-    size_t i = begin;
-    while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                       text[i] == '\f' || text[i] == '\v'))
-        ++i;
     bool negative = false;
-    if (i < end && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
     value = 0;
-    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (size_t i = DigitsStart(text, begin, end, negative); i < end && text[i] >= '0' && text[i] <= '9'; ++i)
     {
         value = value * 10 + (text[i] - '0');
         if (value > int64_t(UINT32_MAX) + 1)

@@ -16,6 +16,7 @@
 // close-up still fading in, comes back alive to clicks after the main menu's
 // Continue: the gate's door leads to the hall (the gallery's back arrow, from
 // the gallery).
+#include "DemoNewGame.h"
 #include "GameProcess.h"
 
 #include "support/Files.h"
@@ -34,25 +35,8 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-fs::path ProfileFolder(const GameFolder& folder)
-{
-    return folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
-}
-
-// A headless run to its frame limit that ends cleanly; its log.
-std::string RunHeadless(GameFolder& folder, int frames, const std::vector<std::string>& more)
-{
-    std::vector<std::string> arguments = {"-resolution", "1024", "768",          "-renderer",
-                                          "Null",        "-fixed_step", "1/64", "-frame_limit",
-                                          std::to_string(frames)};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    GameProcess game(folder, arguments);
-    EXPECT_TRUE(game.Started());
-    EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-    const std::string log = game.LogText();
-    EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
-    return log;
-}
+using Tarvo::Test::NewGame::ProfileFolder;
+using Tarvo::Test::NewGame::RunHeadless;
 
 // hall.kelmmap: the study's door (380:410, 100 x 176); hud.kelmmap: the hint
 // button (936:676, 72 x 72); study.kelmmap: an empty stretch of wall.

@@ -50,7 +50,8 @@ std::vector<std::string> LocationFiles()
 // and the logic objects that start puzzles.
 bool IsClickTarget(const std::string& className)
 {
-    static const std::regex target(R"(.*(Switcher|Button)|CItem|CItemObject|CItemV2Pickup|CItemBox|CActiveElement|CLogicObject|CHOItem)");
+    static const std::regex target(
+        R"(.*(Switcher|Button)|CItem|CItemObject|CItemV2Pickup|CItemBox|CActiveElement|CLogicObject|CHOItem)");
     return std::regex_match(className, target);
 }
 
@@ -95,6 +96,25 @@ protected:
         m_scenes.push_back(scene);
         return scene;
     }
+    // Each location scene of the demo with its objects; a scene that does
+    // not load is a failure.
+    template <typename Visit> void ForEachPlace(const Visit& visit)
+    {
+        const std::vector<std::string> files = LocationFiles();
+        EXPECT_GE(files.size(), 30u) << "the demo's locations were not found in its project";
+        for (const std::string& file : files)
+        {
+            const std::shared_ptr<CHierarchy> scene = Load(file);
+            if (!scene)
+            {
+                ADD_FAILURE() << file << " does not load";
+                continue;
+            }
+            std::vector<std::shared_ptr<IHierarchyObject>> objects;
+            scene->GetAllObjects(objects);
+            visit(file, objects);
+        }
+    }
     std::vector<std::shared_ptr<CHierarchy>> m_scenes;
 };
 
@@ -138,40 +158,31 @@ TEST_F(DemoHudOverlap, NoClickTargetOfALocationLiesUnderTheHudsButtonsOrItsItemB
     // soon as the pointer is there.
     EXPECT_GE(parts.back().widget->GetGlobalPosition().y + parts.back().widget->GetHeight(), 768.0f);
 
-    const std::vector<std::string> files = LocationFiles();
-    ASSERT_GE(files.size(), 30u) << "the demo's locations were not found in its project";
     size_t targets = 0;
-    for (const std::string& file : files)
-    {
-        const std::shared_ptr<CHierarchy> scene = Load(file);
-        if (!scene)
+    ForEachPlace(
+        [&](const std::string& file, const std::vector<std::shared_ptr<IHierarchyObject>>& objects)
         {
-            ADD_FAILURE() << file << " does not load";
-            continue;
-        }
-        std::vector<std::shared_ptr<IHierarchyObject>> objects;
-        scene->GetAllObjects(objects);
-        for (const std::shared_ptr<IHierarchyObject>& object : objects)
-        {
-            const auto widget = std::dynamic_pointer_cast<CWidget>(object);
-            if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()))
-                continue;
-            if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
-                continue;
-            // A hidden item is a store a puzzle copies its pieces from (placed
-            // where the puzzle puts them), not a thing in the room; a hidden
-            // switcher or button is one that shows later, and counts.
-            if (!widget->GetVisibleFlag() && IsStoredItem(widget->GetClassName()))
-                continue;
-            ++targets;
-            for (const SHudPart& part : parts)
+            for (const std::shared_ptr<IHierarchyObject>& object : objects)
             {
-                const auto [x, y] = SharedSpot(part, *widget);
-                EXPECT_LT(x, 0) << file << ": " << PathOf(object) << " (" << widget->GetClassName() << ") lies under the HUD's "
-                                << part.name << " at " << x << "," << y;
+                const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()))
+                    continue;
+                if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                    continue;
+                // A hidden item is a store a puzzle copies its pieces from (placed
+                // where the puzzle puts them), not a thing in the room; a hidden
+                // switcher or button is one that shows later, and counts.
+                if (!widget->GetVisibleFlag() && IsStoredItem(widget->GetClassName()))
+                    continue;
+                ++targets;
+                for (const SHudPart& part : parts)
+                {
+                    const auto [x, y] = SharedSpot(part, *widget);
+                    EXPECT_LT(x, 0) << file << ": " << PathOf(object) << " (" << widget->GetClassName()
+                                    << ") lies under the HUD's " << part.name << " at " << x << "," << y;
+                }
             }
-        }
-    }
+        });
     // The walk found the demo's doors, stands and buttons.
     EXPECT_GE(targets, 200u);
 }
@@ -206,43 +217,37 @@ TEST_F(DemoHudOverlap, EveryButtonOfAPuzzleKeepsClearOfTheHudsButtons)
         parts.push_back({name, widget});
     }
     size_t targets = 0;
-    for (const std::string& file : LocationFiles())
-    {
-        const std::shared_ptr<CHierarchy> scene = Load(file);
-        if (!scene)
+    ForEachPlace(
+        [&](const std::string& file, const std::vector<std::shared_ptr<IHierarchyObject>>& objects)
         {
-            ADD_FAILURE() << file << " does not load";
-            continue;
-        }
-        std::vector<std::shared_ptr<IHierarchyObject>> objects;
-        scene->GetAllObjects(objects);
-        for (const std::shared_ptr<IHierarchyObject>& object : objects)
-        {
-            const auto widget = std::dynamic_pointer_cast<CWidget>(object);
-            if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()) || !BelowAPuzzle(object))
-                continue;
-            if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
-                continue;
-            ++targets;
-            const vec2 at = widget->GetGlobalPosition();
-            for (const SHudPart& part : parts)
+            for (const std::shared_ptr<IHierarchyObject>& object : objects)
             {
-                const vec2 from = part.widget->GetGlobalPosition() - vec2(kPuzzleClearance, kPuzzleClearance);
-                const vec2 to = part.widget->GetGlobalPosition() + vec2(part.widget->GetWidth() + kPuzzleClearance,
-                                                                        part.widget->GetHeight() + kPuzzleClearance);
-                bool near = false;
-                for (float y = std::floor(at.y) + 1.0f; y < at.y + widget->GetHeight() && !near; y += 2.0f)
-                    for (float x = std::floor(at.x) + 1.0f; x < at.x + widget->GetWidth() && !near; x += 2.0f)
-                        if (from.x < x && x < to.x && from.y < y && y < to.y && widget->HitTest(x, y))
-                        {
-                            near = true;
-                            ADD_FAILURE()
-                                << file << ": " << PathOf(object) << " (" << widget->GetClassName() << ") takes " << x
-                                << "," << y << ", within " << kPuzzleClearance << " pixels of the HUD's " << part.name;
-                        }
+                const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                if (!widget || widget->GetNoInput() || !IsClickTarget(widget->GetClassName()) || !BelowAPuzzle(object))
+                    continue;
+                if (widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                    continue;
+                ++targets;
+                const vec2 at = widget->GetGlobalPosition();
+                for (const SHudPart& part : parts)
+                {
+                    const vec2 from = part.widget->GetGlobalPosition() - vec2(kPuzzleClearance, kPuzzleClearance);
+                    const vec2 to =
+                        part.widget->GetGlobalPosition() +
+                        vec2(part.widget->GetWidth() + kPuzzleClearance, part.widget->GetHeight() + kPuzzleClearance);
+                    bool near = false;
+                    for (float y = std::floor(at.y) + 1.0f; y < at.y + widget->GetHeight() && !near; y += 2.0f)
+                        for (float x = std::floor(at.x) + 1.0f; x < at.x + widget->GetWidth() && !near; x += 2.0f)
+                            if (from.x < x && x < to.x && from.y < y && y < to.y && widget->HitTest(x, y))
+                            {
+                                near = true;
+                                ADD_FAILURE() << file << ": " << PathOf(object) << " (" << widget->GetClassName()
+                                              << ") takes " << x << "," << y << ", within " << kPuzzleClearance
+                                              << " pixels of the HUD's " << part.name;
+                            }
+                }
             }
-        }
-    }
+        });
     // The walk found the buttons of the demo's puzzles.
     EXPECT_GE(targets, 30u);
 }
@@ -258,78 +263,72 @@ TEST_F(DemoHudOverlap, NoAngleOfADialsRingCoversAClickTargetOfItsPlace)
 {
     const Tarvo::Test::LogCapture quiet;
     size_t rings = 0;
-    for (const std::string& file : LocationFiles())
-    {
-        const std::shared_ptr<CHierarchy> scene = Load(file);
-        if (!scene)
+    ForEachPlace(
+        [&](const std::string& file, const std::vector<std::shared_ptr<IHierarchyObject>>& objects)
         {
-            ADD_FAILURE() << file << " does not load";
-            continue;
-        }
-        std::vector<std::shared_ptr<IHierarchyObject>> objects;
-        scene->GetAllObjects(objects);
-        for (const std::shared_ptr<IHierarchyObject>& board : objects)
-        {
-            if (board->GetClassName() != "CRingsMinigame")
-                continue;
-            const auto below = [&](std::shared_ptr<IHierarchyObject> object)
+            for (const std::shared_ptr<IHierarchyObject>& board : objects)
             {
-                for (; object; object = object->GetParent())
-                    if (object == board)
-                        return true;
-                return false;
-            };
-            std::vector<std::shared_ptr<CWidget>> targets;
-            std::vector<std::shared_ptr<CWidget>> boardRings;
-            for (const std::shared_ptr<IHierarchyObject>& object : objects)
-            {
-                const auto widget = std::dynamic_pointer_cast<CWidget>(object);
-                if (!widget || widget->GetNoInput() || widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                if (board->GetClassName() != "CRingsMinigame")
                     continue;
-                if (below(object) && widget->GetClassName() == "CMinigameObject")
-                    boardRings.push_back(widget);
-                else if (!below(object) && IsClickTarget(widget->GetClassName()))
-                    targets.push_back(widget);
-            }
-            EXPECT_FALSE(boardRings.empty()) << file << ": " << PathOf(board) << " has no rings";
-            for (const std::shared_ptr<CWidget>& ring : boardRings)
-            {
-                ++rings;
-                // The turned square stays within the circle through its
-                // corner farthest from the pivot.
-                const vec2 centre = ring->GetGlobalPosition();
-                const vec2 pivot = ring->GetPivot();
-                const float reachX = std::max(pivot.x, ring->GetWidth() - pivot.x);
-                const float reachY = std::max(pivot.y, ring->GetHeight() - pivot.y);
-                const float reach = std::sqrt(reachX * reachX + reachY * reachY) + 1.0f;
-                const float start = ring->GetRotation();
-                for (const std::shared_ptr<CWidget>& target : targets)
+                const auto below = [&](std::shared_ptr<IHierarchyObject> object)
                 {
-                    // The target's spots (on a 2-pixel grid) a turn can reach.
-                    std::vector<vec2> spots;
-                    const vec2 at = target->GetGlobalPosition();
-                    for (float y = std::floor(at.y) + 1.0f; y < at.y + target->GetHeight(); y += 2.0f)
-                        for (float x = std::floor(at.x) + 1.0f; x < at.x + target->GetWidth(); x += 2.0f)
-                            if (std::hypot(x - centre.x, y - centre.y) <= reach && target->HitTest(x, y))
-                                spots.push_back(vec2(x, y));
-                    for (int degree = 0; degree < 360 && !spots.empty(); ++degree)
+                    for (; object; object = object->GetParent())
+                        if (object == board)
+                            return true;
+                    return false;
+                };
+                std::vector<std::shared_ptr<CWidget>> targets;
+                std::vector<std::shared_ptr<CWidget>> boardRings;
+                for (const std::shared_ptr<IHierarchyObject>& object : objects)
+                {
+                    const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                    if (!widget || widget->GetNoInput() || widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                        continue;
+                    if (below(object) && widget->GetClassName() == "CMinigameObject")
+                        boardRings.push_back(widget);
+                    else if (!below(object) && IsClickTarget(widget->GetClassName()))
+                        targets.push_back(widget);
+                }
+                EXPECT_FALSE(boardRings.empty()) << file << ": " << PathOf(board) << " has no rings";
+                for (const std::shared_ptr<CWidget>& ring : boardRings)
+                {
+                    ++rings;
+                    // The turned square stays within the circle through its
+                    // corner farthest from the pivot.
+                    const vec2 centre = ring->GetGlobalPosition();
+                    const vec2 pivot = ring->GetPivot();
+                    const float reachX = std::max(pivot.x, ring->GetWidth() - pivot.x);
+                    const float reachY = std::max(pivot.y, ring->GetHeight() - pivot.y);
+                    const float reach = std::sqrt(reachX * reachX + reachY * reachY) + 1.0f;
+                    const float start = ring->GetRotation();
+                    for (const std::shared_ptr<CWidget>& target : targets)
                     {
-                        ring->SetRotation(start + float(degree) * 3.1415927f / 180.0f);
-                        const auto taken =
-                            std::find_if(spots.begin(), spots.end(),
-                                         [&](const vec2& spot) { return ring->HitTest(spot.x, spot.y); });
-                        if (taken != spots.end())
+                        // The target's spots (on a 2-pixel grid) a turn can reach.
+                        std::vector<vec2> spots;
+                        const vec2 at = target->GetGlobalPosition();
+                        for (float y = std::floor(at.y) + 1.0f; y < at.y + target->GetHeight(); y += 2.0f)
+                            for (float x = std::floor(at.x) + 1.0f; x < at.x + target->GetWidth(); x += 2.0f)
+                                if (std::hypot(x - centre.x, y - centre.y) <= reach && target->HitTest(x, y))
+                                    spots.push_back(vec2(x, y));
+                        for (int degree = 0; degree < 360 && !spots.empty(); ++degree)
                         {
-                            ADD_FAILURE() << file << ": " << PathOf(ring) << " turned " << degree << " degrees takes "
-                                          << PathOf(target) << " at " << taken->x << "," << taken->y;
-                            break;
+                            ring->SetRotation(start + float(degree) * 3.1415927f / 180.0f);
+                            const auto taken =
+                                std::find_if(spots.begin(), spots.end(),
+                                             [&](const vec2& spot) { return ring->HitTest(spot.x, spot.y); });
+                            if (taken != spots.end())
+                            {
+                                ADD_FAILURE()
+                                    << file << ": " << PathOf(ring) << " turned " << degree << " degrees takes "
+                                    << PathOf(target) << " at " << taken->x << "," << taken->y;
+                                break;
+                            }
                         }
+                        ring->SetRotation(start);
                     }
-                    ring->SetRotation(start);
                 }
             }
-        }
-    }
+        });
     // The walk found the demo's dial and its three rings.
     EXPECT_GE(rings, 3u);
 }
