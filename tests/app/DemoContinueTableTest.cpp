@@ -202,6 +202,7 @@ const SOpenRow kOpenRows[] = {
     {"Portal Wall", ERow::CutMove, "the exit save during the last move: no finish after the Continue"},
     {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
     {"Starfish", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
+    {"Telescope", ERow::CutMove, "the exit save during the last turn of the lens: no finish after the Continue"},
     {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
 };
 
@@ -760,12 +761,29 @@ const char* const kTablePlaces[] = {
     "pick",  "mosaic", "balcony", "balls", "gallery", "place",    "wing",    "playground", "Slide Wing", "Word Wing",
 };
 
+// The places of the solutions whose boards deal at random as the player
+// meets them, each a run of its own in the solve test, which starts right at
+// the place: their solutions are written for the deal that start meets. The
+// new game's road here draws other numbers before the place, so another deal
+// comes and the solution does not fit it; these places are not in the table
+// yet.
+const char* const kDealtForAnotherRoad[] = {
+    "Memory Wing", "switchboard", "Flow Wing",          "Standard.Word Wing", "Rotation Wing",      "Path Wing",
+    "Place Wing",  "Pick Wing",   "Swap Wing",          "Standard.Flow Wing", "Standard.Pick Wing", "pantry",
+};
+
 TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
 {
     std::vector<std::string> faults;
     for (const std::string& place : Places(ReadSolutions(faults)))
-        EXPECT_NE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place), std::end(kTablePlaces))
+        EXPECT_TRUE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place) != std::end(kTablePlaces) ||
+                    std::find(std::begin(kDealtForAnotherRoad), std::end(kDealtForAnotherRoad), place) !=
+                        std::end(kDealtForAnotherRoad))
             << place << " has solutions but no row of the table plays them";
+    for (const char* place : kDealtForAnotherRoad)
+        EXPECT_EQ(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), std::string(place)),
+                  std::end(kTablePlaces))
+            << place << " is played by the table now: take it out of kDealtForAnotherRoad";
 }
 
 void TableAt(const std::string& place)
