@@ -197,11 +197,8 @@ const SOpenRow kOpenRows[] = {
      "with a gear taken up the HUD's menu button opens no menu: the Quit, yes and Continue land on the board"},
     {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
     {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
-    {"Token Board", ERow::CutMove,
-     "the exit save during the last slide: solved after the Continue, but no Finish game event"},
     {"Portal Wall", ERow::CutMove, "the exit save during the last move: no finish after the Continue"},
     {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
-    {"Starfish", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
     {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
 };
 
