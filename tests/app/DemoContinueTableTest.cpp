@@ -181,7 +181,6 @@ const SOpenRow kOpenRows[] = {
     {"Stone Yard", ERow::LastInput, "so the last push does not finish it"},
     {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
     {"Labyrinth", ERow::CutMove, "the exit save while the ball rolls home: no finish after the Continue"},
-    {"Gears And Story", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
     {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},
     {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
     {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},
@@ -197,7 +196,6 @@ const SOpenRow kOpenRows[] = {
      "with a gear taken up the HUD's menu button opens no menu: the Quit, yes and Continue land on the board"},
     {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
     {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
-    {"Portal Wall", ERow::CutMove, "the exit save during the last move: no finish after the Continue"},
     {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
     {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
 };
