@@ -180,7 +180,6 @@ const SOpenRow kOpenRows[] = {
     {"Stone Yard", ERow::Continue, "the figure is back at its start"},
     {"Stone Yard", ERow::LastInput, "so the last push does not finish it"},
     {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
-    {"Labyrinth", ERow::CutMove, "the exit save while the ball rolls home: no finish after the Continue"},
     {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},
     {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
     {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},
