@@ -184,7 +184,6 @@ const SOpenRow kOpenRows[] = {
     {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
     {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},
     {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
-    {"Typewriter", ERow::CutMove, "the exit save during the last key: no finish after the Continue"},
     {"Table", ERow::LastInput, "the last cutlery laid after the Continue does not finish it"},
     {"Rolling Balls", ERow::Continue, "two move buttons are hidden after the Continue"},
     {"Rolling Balls", ERow::LastInput, "so the last move does not finish it"},
