@@ -109,6 +109,26 @@ void CGearGAS::Update(float timeStep)
     RotateBy(step);
 }
 
+bool CGearGAS::IsBusy(float* time) const
+{
+    if (IsTurning())
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CPanel::IsBusy(time);
+}
+
+void CGearGAS::FastForward()
+{
+    CPanel::FastForward();
+    if (!IsTurning())
+        return;
+    RotateBy(m_remainingTurn);
+    m_remainingTurn = 0.0f;
+}
+
 void CGearGAS::OnLoad()
 {
     CPanel::OnLoad();
@@ -291,6 +311,33 @@ void CStoryPartGAS::Update(float timeStep)
     }
     if (p <= 0.0f)
         m_current = next;
+}
+
+bool CStoryPartGAS::IsChanging() const
+{
+    return m_changeLeft > 0.0f && !PictureName(m_current).empty() &&
+           !PictureName((m_current + 1) % kPictureCount).empty();
+}
+
+bool CStoryPartGAS::IsBusy(float* time) const
+{
+    if (IsChanging())
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CWidget::IsBusy(time);
+}
+
+void CStoryPartGAS::FastForward()
+{
+    CWidget::FastForward();
+    if (!IsChanging())
+        return;
+    m_changeLeft = 0.0f;
+    m_current = (m_current + 1) % kPictureCount;
+    ShowPicture(m_current);
 }
 
 void CStoryPartGAS::OnLoad()

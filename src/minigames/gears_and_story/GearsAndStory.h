@@ -61,6 +61,11 @@ public:
 
     // ---- Overrides
     void Update(float timeStep) override;
+    // A turn under way is busy; a fast forward (a save's) ends it where its
+    // last frame would.
+    bool IsBusy(float* time) const override;
+    using CPanel::IsBusy;
+    void FastForward() override;
     void OnLoad() override;
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
@@ -117,6 +122,12 @@ public:
 
     // ---- Overrides
     void Update(float timeStep) override;
+    // A change of picture under way is busy; a fast forward (a save's) shows
+    // the next picture, as the change's last frame would: the board sees a
+    // last turn cut by the save and finishes.
+    bool IsBusy(float* time) const override;
+    using CWidget::IsBusy;
+    void FastForward() override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void Destroy() override;
@@ -125,6 +136,7 @@ private:
     void SetImageTexture(int layer, const std::string& name);
     const std::string& PictureName(int32_t picture) const;
     void ShowPicture(int32_t picture);
+    bool IsChanging() const;
 
     int32_t m_blendMode = 0;
     color m_imageColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -127,8 +127,8 @@ std::shared_ptr<SSegment> CGearsLabyrinthMinigame::FindSegment(const std::shared
     return nullptr;
 }
 
-std::shared_ptr<SSegment> CGearsLabyrinthMinigame::FindSegmentWithPathpoint(
-    const std::shared_ptr<CGLPathpoint>& point) const
+std::shared_ptr<SSegment>
+CGearsLabyrinthMinigame::FindSegmentWithPathpoint(const std::shared_ptr<CGLPathpoint>& point) const
 {
     if (!point)
         return nullptr;
@@ -378,19 +378,65 @@ void CGearsLabyrinthMinigame::Update(float timeStep)
     if (IsFinished())
         return;
     for (int i = 0; i < 2; ++i)
+        StepHandle(i, timeStep);
+}
+
+void CGearsLabyrinthMinigame::StepHandle(int index, float timeStep)
+{
+    const std::shared_ptr<SSegment> segment = m_currentSegment[size_t(index)].lock();
+    const std::shared_ptr<CGearsLabyrinthHandle> handle = Handle(index);
+    if (!segment || !handle)
+        return;
+    float& idle = m_idleTime[size_t(index)];
+    idle += timeStep;
+    if (handle->IsDragging())
+        idle = 0.0f;
+    if (idle < kFadeSeconds && MoveHandle(segment, timeStep, index) > 0.0f)
+        SwitchToBestSegment(index);
+    HoldOnSpecialEnd(index);
+}
+
+bool CGearsLabyrinthMinigame::IsRolling(int index)
+{
+    const std::shared_ptr<CGearsLabyrinthHandle> handle = Handle(index);
+    return handle && !handle->IsDragging() && m_currentSegment[size_t(index)].lock() &&
+           m_idleTime[size_t(index)] < kFadeSeconds;
+}
+
+bool CGearsLabyrinthMinigame::IsBusy(float* time) const
+{
+    // Looking the handles up resolves their references; nothing else changes.
+    auto& self = const_cast<CGearsLabyrinthMinigame&>(*this);
+    if (self.IsActive() && !self.IsFinished() && (self.IsRolling(0) || self.IsRolling(1)))
     {
-        const std::shared_ptr<SSegment> segment = m_currentSegment[size_t(i)].lock();
-        const std::shared_ptr<CGearsLabyrinthHandle> handle = Handle(i);
-        if (!segment || !handle)
-            continue;
-        float& idle = m_idleTime[size_t(i)];
-        idle += timeStep;
-        if (handle->IsDragging())
-            idle = 0.0f;
-        if (idle < kFadeSeconds && MoveHandle(segment, timeStep, i) > 0.0f)
-            SwitchToBestSegment(i);
-        HoldOnSpecialEnd(i);
+        if (time)
+            *time = 0.0f;
+        return true;
     }
+    return CBaseMinigame::IsBusy(time);
+}
+
+void CGearsLabyrinthMinigame::FastForward()
+{
+    CBaseMinigame::FastForward();
+    // The frames of the game's fixed step, up to the handles' rest (a
+    // handle rolls at most kFadeSeconds after it was let go).
+    constexpr float kStep = 1.0f / 64.0f;
+    const int frames = int(kFadeSeconds / kStep) + 2;
+    for (int frame = 0; frame < frames && IsActive() && !IsFinished() && !IsFinishDue(); ++frame)
+    {
+        if (!IsRolling(0) && !IsRolling(1))
+            break;
+        for (const std::weak_ptr<CGearsLabyrinthGear>& entry : m_gears)
+            if (const std::shared_ptr<CGearsLabyrinthGear> gear = entry.lock(); gear && gear->IsBusy())
+                gear->FastForward();
+        for (int i = 0; i < 2; ++i)
+            if (IsRolling(i))
+                StepHandle(i, kStep);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (IsRolling(i))
+            m_idleTime[size_t(i)] = kFadeSeconds;
 }
 
 void CGearsLabyrinthMinigame::AutoSolve()

@@ -87,6 +87,12 @@ public:
 
     // ---- Overrides
     void Update(float timeStep) override;
+    // A handle let go that still rolls on is busy; a fast forward (a save's)
+    // rolls it on frame by frame to its rest, the gears' turns landed on the
+    // way: a last roll home cut by the save reaches the lamp and finishes.
+    bool IsBusy(float* time) const override;
+    using CBaseMinigame::IsBusy;
+    void FastForward() override;
     void OnLoad() override;
     void InitializeGame() override;
     void StartGame() override {}
@@ -97,6 +103,9 @@ private:
     vec2 ScenePosition(const std::weak_ptr<CGLPathpoint>& point);
     void PutOnPoint(int index, const std::shared_ptr<CGLPathpoint>& point);
     void HoldOnSpecialEnd(int index);
+    bool IsRolling(int index);
+    // One frame of a handle's motion.
+    void StepHandle(int index, float timeStep);
 
     reference_ptr<CGearsLabyrinthHandle>& HandleRef(int index) { return index ? m_handle2 : m_handle1; }
     reference_ptr<CGLPathpoint>& StartRef(int index) { return index ? m_start2 : m_start1; }

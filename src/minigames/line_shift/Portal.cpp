@@ -345,9 +345,23 @@ bool CPortalMinigame::IsMinigameBusy() const
     return !m_queue.empty() || AnyPieceMoving() || CBaseMinigame::IsMinigameBusy();
 }
 
+bool CPortalMinigame::IsBusy(float* time) const
+{
+    if (!m_queue.empty() || AnyPieceMoving())
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CBaseMinigame::IsBusy(time);
+}
+
 void CPortalMinigame::FastForward()
 {
     CBaseMinigame::FastForward();
+    // The moves landed here end as if they had run: the next frame checks.
+    if (!m_queue.empty() || AnyPieceMoving())
+        m_wasMoving = true;
     for (;;)
     {
         for (const PiecePtr& piece : m_pieces)

@@ -99,6 +99,11 @@ public:
     bool IsMinigameBusy() const override;
     // Moves are queued or a piece glides.
     bool NeedsFastForward() const { return IsMinigameBusy(); }
+    // Busy so that a fast forward (a save's) lands the moves and the frame
+    // after sees the last one end: a last move cut by the save finishes the
+    // board.
+    bool IsBusy(float* time) const override;
+    using CBaseMinigame::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     void Destroy() override;

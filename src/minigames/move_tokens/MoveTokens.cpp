@@ -8,6 +8,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvo
 {
@@ -217,13 +218,12 @@ void CMoveTokensMGToken::OnArrived(const std::shared_ptr<CMoveTokensMGSlot>& slo
 bool CMoveTokensMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMoveTokensMinigame;
-    SetFieldFileFilter(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Token Start Move Sound", &C::m_startSound)),
-                        kFieldFileName),
-        kTokenSoundFilter);
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Token End Move Sound", &C::m_endSound)),
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Token Start Move Sound", &C::m_startSound)),
                                        kFieldFileName),
                        kTokenSoundFilter);
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Token End Move Sound", &C::m_endSound)), kFieldFileName),
+        kTokenSoundFilter);
     type->AddField(CreateClassField("", kTokenSpeedField, &C::m_tokenSpeed));
     for (const char* name : {kTokenPlaced, kGoodTokenPlaced, kBadTokenPlaced})
         AddActionListField(type, name);
@@ -294,7 +294,14 @@ void CMoveTokensMinigame::OnLoad()
 {
     GatherSlots();
     CBaseMinigame::OnLoad();
-    CheckSolution();
+    m_checkDue = true;
+}
+
+void CMoveTokensMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    if (std::exchange(m_checkDue, false))
+        CheckSolution();
 }
 
 void CMoveTokensMinigame::StartGame()

@@ -122,7 +122,11 @@ public:
     std::vector<std::shared_ptr<CMoveTokensMGSlot>> GetSlots() const;
 
     // ---- Overrides
+    // A load that finds the board solved (its last token saved on the way)
+    // finishes it at the first frame the board runs, once its start is
+    // reported: the finish keeps its actions and its game events.
     void OnLoad() override;
+    void Update(float timeStep) override;
     void FinishGame() override;
     void StartGame() override;
     void AutoSolve() override;
@@ -137,6 +141,7 @@ private:
     std::string m_endSound;
     float m_tokenSpeed = 400.0f;
     bool m_speedReported = false;
+    bool m_checkDue = false;
     std::vector<std::weak_ptr<CMoveTokensMGSlot>> m_slots;
 };
 

@@ -11,6 +11,9 @@
 #include "scene/ObjectCollection.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CStarfishObject, 0)
@@ -65,11 +68,16 @@ const std::string& CStarfishObject::GemAt(int arm, int step) const
         gem += kArms;
     switch (gem)
     {
-    case 1: return m_gem1;
-    case 2: return m_gem2;
-    case 3: return m_gem3;
-    case 4: return m_gem4;
-    default: return m_gem0; // also an arm set above 4
+    case 1:
+        return m_gem1;
+    case 2:
+        return m_gem2;
+    case 3:
+        return m_gem3;
+    case 4:
+        return m_gem4;
+    default:
+        return m_gem0; // also an arm set above 4
     }
 }
 
@@ -117,14 +125,42 @@ void CStarfishObject::Update(float timeStep)
     // A rotation time that is not above 0 ends the turn in its first frame.
     if (m_rotTime > m_rotationTime || m_rotationTime <= 0.0f)
     {
-        FireActionsOfProperty("OnRotationFinished");
-        m_rotTime = m_rotationTime;
-        SetGlobalRotation(StepAngle(float(m_current - 1)));
-        m_current = m_target;
+        LandTurn();
         owner->CheckMatches();
         return;
     }
     SetGlobalRotation(StepAngle(float(m_current) - m_rotTime / m_rotationTime));
+}
+
+void CStarfishObject::LandTurn()
+{
+    if (!IsRotating())
+        return;
+    FireActionsOfProperty("OnRotationFinished");
+    m_rotTime = m_rotationTime;
+    SetGlobalRotation(StepAngle(float(m_current - 1)));
+    m_current = m_target;
+}
+
+bool CStarfishObject::IsBusy(float* time) const
+{
+    if (IsRotating())
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CMinigameObject::IsBusy(time);
+}
+
+void CStarfishObject::FastForward()
+{
+    CMinigameObject::FastForward();
+    if (!IsRotating())
+        return;
+    LandTurn();
+    if (const std::shared_ptr<CStarfishMinigame> owner = GetMinigame())
+        owner->CheckMatchesAtNextFrame();
 }
 
 void CStarfishObject::OnLoad()
@@ -144,7 +180,8 @@ void CStarfishObject::OnLoad()
         m_initialized = true;
     }
     ApplyRotation();
-    CheckMatches();
+    if (const std::shared_ptr<CStarfishMinigame> owner = GetMinigame())
+        owner->CheckMatchesAtNextFrame();
 }
 
 void CStarfishObject::Solve()
@@ -191,6 +228,37 @@ void CStarfishNotifier::SetMatched(bool matched)
     if (matched != m_matched)
         FireActionsOfProperty(matched ? "OnMatchGained" : "OnMatchLost");
     m_matched = matched;
+}
+
+void CStarfishNotifier::EndFade()
+{
+    if (!m_fading)
+        return;
+    m_fading = false;
+    m_gemSwapped = true;
+    if (const std::shared_ptr<CStarfishObject> starfish = m_starfish.lock())
+    {
+        m_fadeTime = starfish->GetRotationTime();
+        SetTextureName(std::string(starfish->GetConnectionTargetGem(m_connection)));
+    }
+    SetAlpha(1.0f);
+}
+
+bool CStarfishNotifier::IsBusy(float* time) const
+{
+    if (m_fading)
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CPanel::IsBusy(time);
+}
+
+void CStarfishNotifier::FastForward()
+{
+    CPanel::FastForward();
+    EndFade();
 }
 
 void CStarfishNotifier::OnLoad()
@@ -266,13 +334,21 @@ void CStarfishMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
     CollectStarfish();
+    CheckMatchesAtNextFrame();
+}
+
+void CStarfishMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    if (std::exchange(m_checkDue, false))
+        CheckMatches();
 }
 
 void CStarfishMinigame::CheckMatches()
 {
     const std::shared_ptr<CStarfishNotifier> pairs[3][2] = {{m_notifier1a.lock(), m_notifier1b.lock()},
-                                                             {m_notifier2a.lock(), m_notifier2b.lock()},
-                                                             {m_notifier3a.lock(), m_notifier3b.lock()}};
+                                                            {m_notifier2a.lock(), m_notifier2b.lock()},
+                                                            {m_notifier3a.lock(), m_notifier3b.lock()}};
     for (const auto& pair : pairs)
         if (!pair[0] || !pair[1])
             return;

@@ -53,17 +53,22 @@ public:
     float GetRotationTime() const { return m_rotationTime; }
     // The gem file at the connection now, and once the running turn ends.
     const std::string& GetConnectionGem(int connection) const { return GemAt(Connection(connection), m_current); }
-    const std::string& GetConnectionTargetGem(int connection) const
-    {
-        return GemAt(Connection(connection), m_target);
-    }
+    const std::string& GetConnectionTargetGem(int connection) const { return GemAt(Connection(connection), m_target); }
     // At the target step at once.
     void ApplyRotation();
+    // Ends a turn under way as its last frame would (its actions run).
+    void LandTurn();
 
     // ---- Overrides
     void Click(int kind, const vec2& position) override;
     void Update(float timeStep) override;
     void OnLoad() override;
+    // A turn under way is busy; a fast forward (a save's) lands it, and the
+    // board checks its pairs at the frame after, once the gems' fades are
+    // landed too: a last turn cut by the save finishes the board.
+    bool IsBusy(float* time) const override;
+    using CMinigameObject::IsBusy;
+    void FastForward() override;
     bool IsSolved() override { return !IsRotating() && m_current == 0; }
     void Solve() override;
 
@@ -103,7 +108,14 @@ public:
     void SetMatched(bool matched);
     bool IsMatched() const { return m_matched; }
     bool IsFading() const { return m_fading; }
+    // Ends a fade under way as its last frame would: the arriving gem shows
+    // in full.
+    void EndFade();
 
+    // A fade under way is busy; a fast forward (a save's) ends it.
+    bool IsBusy(float* time) const override;
+    using CPanel::IsBusy;
+    void FastForward() override;
     void Update(float timeStep) override;
     void OnLoad() override;
 
@@ -127,17 +139,23 @@ public:
     // Tells the pairs whether they match once no starfish turns, and
     // finishes when all three do.
     void CheckMatches();
+    // The pairs are checked at the next frame the board runs: a load finds
+    // a solved board before its start is reported (and before every
+    // notifier shows its gem), so it finishes then, once.
+    void CheckMatchesAtNextFrame() { m_checkDue = true; }
     size_t GetStarfishCount() const { return m_starfish.size(); }
 
     void OnLoad() override;
+    void Update(float timeStep) override;
     void AutoSolve() override;
 
 private:
     void CollectStarfish();
 
+    bool m_checkDue = false;
+
     std::vector<std::weak_ptr<CStarfishObject>> m_starfish;
-    reference_ptr<CStarfishNotifier> m_notifier1a, m_notifier1b, m_notifier2a, m_notifier2b, m_notifier3a,
-        m_notifier3b;
+    reference_ptr<CStarfishNotifier> m_notifier1a, m_notifier1b, m_notifier2a, m_notifier2b, m_notifier3a, m_notifier3b;
 };
 
 void RegisterStarfishClasses();

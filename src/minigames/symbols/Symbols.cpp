@@ -119,8 +119,7 @@ char CSymbolsMinigame::ShiftLetter(char letter, char digit)
     return static_cast<char>(c - 32);
 }
 
-std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindKeyBySymbol(const SymbolKeys& keys, char symbol,
-                                                                   bool onlyEmpty)
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindKeyBySymbol(const SymbolKeys& keys, char symbol, bool onlyEmpty)
 {
     if (symbol == 0)
         return nullptr;
@@ -314,9 +313,29 @@ bool CSymbolsMinigame::IsMinigameBusy() const
     return CBaseMinigame::IsMinigameBusy() || IsSkipped();
 }
 
+bool CSymbolsMinigame::IsBusy(float* time) const
+{
+    if (m_printing && !IsFinished())
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CBaseMinigame::IsBusy(time);
+}
+
 void CSymbolsMinigame::FastForward()
 {
     CBaseMinigame::FastForward();
+    if (m_printing && !IsSkipped() && !IsFinished())
+    {
+        for (; m_printIndex < int(m_labels.size()); ++m_printIndex)
+            PrintLetter();
+        m_printing = false;
+        if (CheckWord())
+            FinishGame();
+        return;
+    }
     if (!IsSkipped() || IsFinished())
         return;
     m_printing = false;
@@ -616,8 +635,8 @@ std::shared_ptr<CMinigameObject> CSymbolsMinigame::GestureTarget(const SEventCal
     if (sender && dropTarget && std::sqrt((pointer - sender->GetGlobalPosition()).LengthSquared()) < distance)
         return sender;
     auto target = std::dynamic_pointer_cast<CMinigameObject>(dropTarget);
-    if (target && (IsKeyInList(m_letterKeys, target) || IsKeyInList(m_numberKeys, target) ||
-                   IsKeyInList(m_looseKeys, target)))
+    if (target &&
+        (IsKeyInList(m_letterKeys, target) || IsKeyInList(m_numberKeys, target) || IsKeyInList(m_looseKeys, target)))
         return target;
     // The gesture's drop point is where the carried widget's corner would be;
     // the symbol rides at the pointer, so the key under the pointer takes it.
@@ -707,7 +726,8 @@ void CSymbolsMinigame::OnMGGetExpectedGestures(const SEventCallInfo& info)
 
 void CSymbolsMinigame::AutoSolve()
 {
-    for (const auto& [row, solution] : {std::pair{&m_letterKeys, kSolutionLetters}, std::pair{&m_numberKeys, kSolutionDigits}})
+    for (const auto& [row, solution] :
+         {std::pair{&m_letterKeys, kSolutionLetters}, std::pair{&m_numberKeys, kSolutionDigits}})
         for (size_t j = 0; j < kSymbolPositions && j < row->size(); ++j)
         {
             const std::shared_ptr<CMinigameObject> key = (*row)[row->size() - 1 - j];

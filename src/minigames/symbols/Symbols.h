@@ -96,6 +96,11 @@ public:
     const std::string& GetExpectedWord() const { return m_expectedWord; }
 
     bool IsMinigameBusy() const override;
+    // A print under way is busy; a fast forward (a save's) prints the rest
+    // of the word at once and checks it, as the print's last frame would: a
+    // last pull of the lever cut by the save finishes the board.
+    bool IsBusy(float* time) const override;
+    using CBaseMinigame::IsBusy;
     void FastForward() override;
     void Update(float timeStep) override;
     void Destroy() override;
