@@ -188,6 +188,8 @@ const SOpenRow kOpenRows[] = {
     {"Rolling Balls", ERow::Continue, "two move buttons are hidden after the Continue"},
     {"Rolling Balls", ERow::LastInput, "so the last move does not finish it"},
     {"Letter Board", ERow::Continue, "with a tile taken up the HUD's menu button opens no menu: no save, no Continue"},
+    {"Paint Bench", ERow::Continue, "with a jug taken up the HUD's menu button opens no menu: no save, no Continue"},
+    {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
     {"Battery Rack", ERow::Continue, "with a cell taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
     {"Invitation Gears", ERow::Continue,
