@@ -175,10 +175,6 @@ struct SOpenRow
     const char* seen;
 };
 const SOpenRow kOpenRows[] = {
-    {"Sliding Box", ERow::Continue, "the stone the player moved is back at its start"},
-    {"Sliding Box", ERow::LastInput, "so the last slide does not finish it"},
-    {"Stone Yard", ERow::Continue, "the figure is back at its start"},
-    {"Stone Yard", ERow::LastInput, "so the last push does not finish it"},
     {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
     {"Labyrinth", ERow::CutMove, "the exit save while the ball rolls home: no finish after the Continue"},
     {"Gears And Story", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
