@@ -175,7 +175,6 @@ struct SOpenRow
     const char* seen;
 };
 const SOpenRow kOpenRows[] = {
-    {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
     {"Labyrinth", ERow::CutMove, "the exit save while the ball rolls home: no finish after the Continue"},
     {"Gears And Story", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
     {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},

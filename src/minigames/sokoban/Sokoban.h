@@ -326,6 +326,12 @@ public:
     void DragEnd(SDragGestureEventInfo* info) override;
     void DragCancel(SDragGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
+    // Busy while the figure turns or walks; a fast forward lands the walk
+    // (the figure and what it pushes at the way's end) and solves the board
+    // when that solves it.
+    using CGameObject::IsBusy;
+    bool IsBusy(float* time) const override;
+    void FastForward() override;
     virtual void InitializeBoard();
     // "Walk Speed" and "Rotation Speed" of 0 or less become 1.
     void ClampSpeeds();
