@@ -175,11 +175,6 @@ struct SOpenRow
     const char* seen;
 };
 const SOpenRow kOpenRows[] = {
-    {"Sliding Box", ERow::Continue, "the stone the player moved is back at its start"},
-    {"Sliding Box", ERow::LastInput, "so the last slide does not finish it"},
-    {"Stone Yard", ERow::Continue, "the figure is back at its start"},
-    {"Stone Yard", ERow::LastInput, "so the last push does not finish it"},
-    {"Stone Yard", ERow::CutMove, "the exit save during the last push: no finish after the Continue"},
     {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},
     {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
     {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},

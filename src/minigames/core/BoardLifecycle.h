@@ -11,10 +11,14 @@
 //
 // The piece's cell on the board's grid and its point on the board are kept
 // here; the board sets the cell, the derived class the point (with what else
-// a new point moves).
+// a new point moves). The cell is game state a save keeps (never the scene's
+// XML form): a piece loaded from a save stands on the cell it stood on, one
+// the board has not placed yet (IsPlaced false) goes to its start.
 
 #include "minigames/core/BoardGrid.h"
 #include "objects/LogicObject.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
 #include "widgets/WidgetSupport.h"
 
 #include <memory>
@@ -24,8 +28,30 @@ namespace Tarvo
 template <class Derived, class Board> class TBoardPiece : public CGameObject
 {
 public:
-    BoardGridPoint GetGridPosition() const { return m_grid; }
-    void SetGridPosition(BoardGridPoint position) { m_grid = position; }
+    BoardGridPoint GetGridPosition() const { return {m_cellX, m_cellY}; }
+    void SetGridPosition(BoardGridPoint position)
+    {
+        m_cellX = position.first;
+        m_cellY = position.second;
+        m_placed = true;
+    }
+    bool IsPlaced() const { return m_placed; }
+
+    // The field flags of the state a save keeps and the scene's XML form never
+    // holds.
+    static constexpr uint32_t kSavedStateFlags = kFieldReadOnly | kFieldNotLoadedXml | kFieldNotSavedXml;
+
+    // Registers the cell fields; the derived class calls it from its
+    // RegisterFields.
+    static void AddCellFields(const std::shared_ptr<CClassTypeInfo>& type)
+    {
+        ApplyFieldFlags(type->AddField(CreateClassField<Derived, int>("", "Board cell (X)", &Derived::m_cellX)),
+                        kSavedStateFlags);
+        ApplyFieldFlags(type->AddField(CreateClassField<Derived, int>("", "Board cell (Y)", &Derived::m_cellY)),
+                        kSavedStateFlags);
+        ApplyFieldFlags(type->AddField(CreateClassField<Derived, bool>("", "Placed on board", &Derived::m_placed)),
+                        kSavedStateFlags);
+    }
     const vec2& GetBoardPosition() const { return m_boardPosition; }
 
     // The nearest Board above the piece; none off a board.
@@ -90,7 +116,9 @@ protected:
     std::shared_ptr<Derived> SelfPiece() { return std::dynamic_pointer_cast<Derived>(GetSharedSelf()); }
 
     bool m_initialized = false;
-    BoardGridPoint m_grid{0, 0};
+    int m_cellX = 0;
+    int m_cellY = 0;
+    bool m_placed = false;
     vec2 m_boardPosition{0.0f, 0.0f};
 
 private:

@@ -32,7 +32,8 @@ void CSliderMinigame::InitializeGame()
         return;
     if (IsFirstTimeInitialized() && m_createHidden)
         Hide();
-    if (IsActive())
+    // A minigame loaded from a save while it was played keeps its board.
+    if (IsActive() && IsFirstTimeInitialized())
         BeginGame();
 }
 

@@ -145,6 +145,7 @@ bool CSliderBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Block Type", &C::m_blockType)), kFieldEnumerated),
         "Type of the block.");
+    AddCellFields(type);
     AddActionListField(type, kSliderSlideBegin);
     AddActionListField(type, kSliderSlideEnd);
     type->AddTrigger(CreateTriggerDef<void()>(kSliderSlideBegin));
@@ -336,11 +337,11 @@ bool CSliderBoard::ParseBoard(const std::string& text, int& rows, int& columns, 
     return true;
 }
 
-void CSliderBoard::RebuildBoard()
+void CSliderBoard::RebuildBoard(bool toStart)
 {
     if (ParseBoard(m_layout, m_geometry.rows, m_geometry.columns, m_cells))
     {
-        ResetBlocks();
+        ResetBlocks(toStart);
         UpdateGeometry();
         return;
     }
@@ -386,16 +387,45 @@ void CSliderBoard::LayoutBlocks()
     }
 }
 
-void CSliderBoard::ResetBlocks()
+bool CSliderBoard::FitsFreeCells(const CSliderBlock& block, SliderGridPoint at) const
+{
+    for (const SliderGridPoint& piece : block.GetPieces())
+    {
+        const CellPtr cell = FindCell(at.first + piece.first, at.second + piece.second);
+        if (!cell || cell->block)
+            return false;
+    }
+    return true;
+}
+
+void CSliderBoard::ResetBlocks(bool toStart)
 {
     for (const CellPtr& cell : m_cells)
         cell->block.reset();
     m_offGrid.clear();
-    for (const std::shared_ptr<CSliderBlock>& block : GetBlocks())
+    const std::vector<std::shared_ptr<CSliderBlock>> blocks = GetBlocks();
+    // The blocks that keep their cells claim them first; a kept cell that no
+    // longer fits the grid sends its block to its start.
+    std::vector<SliderGridPoint> cells(blocks.size());
+    std::vector<bool> kept(blocks.size(), false);
+    for (size_t i = 0; i < blocks.size(); ++i)
     {
-        const SliderGridPoint at = block->GetInitialGridPosition();
+        cells[i] = blocks[i]->GetInitialGridPosition();
+        if (toStart || !blocks[i]->IsPlaced() || !FitsFreeCells(*blocks[i], blocks[i]->GetGridPosition()))
+            continue;
+        kept[i] = true;
+        cells[i] = blocks[i]->GetGridPosition();
+        for (const SliderGridPoint& piece : blocks[i]->GetPieces())
+            FindCell(cells[i].first + piece.first, cells[i].second + piece.second)->block = blocks[i];
+    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const std::shared_ptr<CSliderBlock>& block = blocks[i];
+        const SliderGridPoint at = cells[i];
         block->SetGridPosition(at);
         block->SetBoardPosition(GetCellCenter(at.first, at.second));
+        if (kept[i])
+            continue;
         bool onGrid = true;
         for (const SliderGridPoint& piece : block->GetPieces())
         {
@@ -432,7 +462,7 @@ void CSliderBoard::RegisterPiece(const std::shared_ptr<CSliderBlock>& block)
     if (!block)
         return;
     m_blocks.push_back(block);
-    ResetBlocks();
+    ResetBlocks(false);
 }
 
 void CSliderBoard::UnregisterPiece(const std::shared_ptr<CSliderBlock>& block)
@@ -443,7 +473,7 @@ void CSliderBoard::UnregisterPiece(const std::shared_ptr<CSliderBlock>& block)
                    m_blocks.end());
     if (m_dragged == block)
         m_dragged.reset();
-    ResetBlocks();
+    ResetBlocks(false);
 }
 
 void CSliderBoard::OnBlockChanged(const std::shared_ptr<CSliderBlock>& /*block*/)
@@ -793,7 +823,8 @@ void CSliderBoard::OnCreate(bool loading)
 void CSliderBoard::OnLoad()
 {
     CGameObject::OnLoad();
-    RebuildBoard();
+    // Blocks a save kept stay on their cells.
+    RebuildBoard(false);
 }
 
 void CSliderBoard::OnPropertyChange(const std::shared_ptr<CClassField>& field)

@@ -7,7 +7,8 @@
 // end covered / empty, "h" "H" and "v" "V" the same on one axis; lines that
 // are empty or begin with "#" are comments. The grid fills the board's
 // rectangle. Blocks below the board register with it and stand on their
-// initial cells after every reset. The player drags a block along one axis
+// initial cells after every reset; a block loaded from a save stands on the
+// cell it stood on. The player drags a block along one axis
 // through cells that allow it; on release it snaps to the nearer cell and the
 // board tests the solution (every "covered" cell covered, every "empty" cell
 // free, every block with an on-board target on it): "OnSolved" fires once on
@@ -119,10 +120,13 @@ public:
 
     // ---- The grid
     bool ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const;
-    void RebuildBoard();
+    // Reads the layout again, then ResetBlocks.
+    void RebuildBoard(bool toStart = true);
     void UpdateGeometry();
     void LayoutBlocks();
-    void ResetBlocks();
+    // Puts every block on its initial cell; unless toStart, a block already
+    // placed (one a save kept) stays on its cell where that still fits.
+    void ResetBlocks(bool toStart = true);
     void RegisterPiece(const std::shared_ptr<CSliderBlock>& block);
     void UnregisterPiece(const std::shared_ptr<CSliderBlock>& block);
     void OnBlockChanged(const std::shared_ptr<CSliderBlock>& block);
@@ -178,6 +182,8 @@ private:
     void FireBoardEvent(const char* name);
     vec2 ToBoard(const vec2& global) const;
     void MoveClaim(const std::shared_ptr<CSliderBlock>& block, const Cell& from, const Cell& to);
+    // Every piece of the block would lie on a free cell with its pivot at at.
+    bool FitsFreeCells(const CSliderBlock& block, SliderGridPoint at) const;
 
     std::string m_layout;
     SBoardGrid m_geometry;

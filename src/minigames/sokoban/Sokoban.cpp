@@ -17,6 +17,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvo
 {
@@ -236,7 +237,7 @@ void CSokobanBoard::IndexCells()
     }
 }
 
-void CSokobanBoard::RebuildBoard()
+void CSokobanBoard::RebuildBoard(bool toStart)
 {
     if (m_rebuilding || m_rebuildPending)
         return;
@@ -245,7 +246,7 @@ void CSokobanBoard::RebuildBoard()
     m_rebuilding = false;
     m_geometry.cellSize = vec2(-1.0f, -1.0f);
     UpdateGeometry();
-    ResetBoard();
+    ResetBoard(toStart);
 }
 
 void CSokobanBoard::UpdateGeometry()
@@ -271,7 +272,7 @@ void CSokobanBoard::RefreshObjects()
     }
 }
 
-void CSokobanBoard::ResetBoard()
+void CSokobanBoard::ResetBoard(bool toStart)
 {
     if (m_rebuilding || m_rebuildPending)
         return;
@@ -285,9 +286,19 @@ void CSokobanBoard::ResetBoard()
     IndexCells();
     for (const std::shared_ptr<CSokobanObject>& object : m_objects)
     {
-        object->SetGridPosition(object->GetInitialCoordinates());
-        object->ResetActiveState();
-        if (object == m_player)
+        const bool keep = !toStart && object->IsPlaced() && object->GetObjectType() != SokobanCell;
+        if (!keep)
+        {
+            object->SetGridPosition(object->GetInitialCoordinates());
+            object->ResetActiveState();
+        }
+        if (object == m_player && keep)
+        {
+            // The facing is the nearest of the four steps to the kept angle.
+            m_angle = object->GetFigureRotation();
+            m_facing = {int(std::lround(std::sin(m_angle))), int(std::lround(-std::cos(m_angle)))};
+        }
+        else if (object == m_player)
             object->SetFigureRotation(m_angle);
         object->PlaceAt(CellToPoint(object->GetGridPosition()));
         SetObjectOnBoard(object);
@@ -428,8 +439,7 @@ void CSokobanBoard::SetObjectOnBoard(const std::shared_ptr<CSokobanObject>& obje
         if (const CellPtr cell = FindCell(p))
             cell->SetOccupant(object);
         else
-            TARVO_LOG_ERROR(0, "Failed to place object \"%s\" at %d, %d", object->GetName().c_str(), p.first,
-                            p.second);
+            TARVO_LOG_ERROR(0, "Failed to place object \"%s\" at %d, %d", object->GetName().c_str(), p.first, p.second);
     }
 }
 
@@ -587,8 +597,9 @@ void CSokobanBoard::Update(float timeStep)
 {
     if (m_rebuildPending)
     {
+        // The first frame: the pieces a save kept stay where they stood.
         m_rebuildPending = false;
-        RebuildBoard();
+        RebuildBoard(false);
     }
     CGameObject::Update(timeStep);
     UpdateWalk(timeStep);

@@ -8,7 +8,8 @@
 // " " floor, "#" wall, "." a cell that must hold a block, "@" a cell the
 // figure must end on, "$" the cell the figure walks to once the board is
 // solved. The grid fills the board's rectangle. Objects below the board
-// register with it and stand on their initial cells after every reset.
+// register with it and stand on their initial cells after every reset; those
+// loaded from a save stand where they stood, as active as they were.
 //
 // Play: a tap on a cell walks the figure there along the shortest way over
 // free cells; a tap on a movable block right next to the figure pushes it one
@@ -237,10 +238,15 @@ public:
     // missing ones through the scene hierarchy and destroys the others. A
     // layout without rows keeps the cells as they are.
     void ParseBoard(const std::string& text);
-    void RebuildBoard();
+    // Reads the layout again, then ResetBoard.
+    void RebuildBoard(bool toStart = true);
     void UpdateGeometry();
     void RefreshObjects();
-    void ResetBoard();
+    // Puts every piece on its initial cell, active as set up, and the figure
+    // facing up; unless toStart, a piece already placed (one a save kept)
+    // stays on its cell with its activity and the figure keeps its rotation.
+    // The walk under way ends.
+    void ResetBoard(bool toStart = true);
     void RegisterPiece(const std::shared_ptr<CSokobanObject>& object);
     void UnregisterPiece(const std::shared_ptr<CSokobanObject>& object);
 
@@ -320,6 +326,12 @@ public:
     void DragEnd(SDragGestureEventInfo* info) override;
     void DragCancel(SDragGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
+    // Busy while the figure turns or walks; a fast forward lands the walk
+    // (the figure and what it pushes at the way's end) and solves the board
+    // when that solves it.
+    using CGameObject::IsBusy;
+    bool IsBusy(float* time) const override;
+    void FastForward() override;
     virtual void InitializeBoard();
     // "Walk Speed" and "Rotation Speed" of 0 or less become 1.
     void ClampSpeeds();

@@ -53,11 +53,15 @@ bool CSokobanObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "If checked, object will be shown while activating.");
     SetFieldDescription(type->AddField(CreateClassField("", "Show Duration", &C::m_showDuration)),
                         "Time duration for show action.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Hide While Deactivating", &C::m_hideWhileDeactivating)),
-        "If checked, object will be hidden while deactivating.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Hide While Deactivating", &C::m_hideWhileDeactivating)),
+                        "If checked, object will be hidden while deactivating.");
     SetFieldDescription(type->AddField(CreateClassField("", "Hide Duration", &C::m_hideDuration)),
                         "Time duration for hide action.");
+    // Where the play has brought the piece: a save keeps it.
+    AddCellFields(type);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Active on board", &C::m_active)), kSavedStateFlags);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Figure rotation", &C::m_rotation)),
+                    kSavedStateFlags | kFieldAngle);
     for (const char* name : {"OnPushBegin", "OnPushEnd", "OnActivate", "OnDeactivate", "OnAttacked"})
     {
         AddActionListField(type, name);
@@ -124,7 +128,9 @@ void CSokobanObject::InitializeOnBoard()
 {
     m_initialized = true;
     ParseShape(m_layout, m_shape);
-    m_grid = {m_initialX, m_initialY};
+    // A piece a save kept stays on its cell.
+    if (!IsPlaced())
+        SetGridPosition({m_initialX, m_initialY});
     RegisterOnBoard();
 }
 
@@ -166,11 +172,26 @@ void CSokobanObject::SetFigureRotation(float angle)
     SetRotation(angle);
 }
 
-void CSokobanObject::NotifyPushBegin() { FireSokobanEvent("OnPushBegin"); }
-void CSokobanObject::NotifyPushEnd() { FireSokobanEvent("OnPushEnd"); }
-void CSokobanObject::NotifyActivated() { FireSokobanEvent("OnActivate"); }
-void CSokobanObject::NotifyDeacivated() { FireSokobanEvent("OnDeactivate"); }
-void CSokobanObject::NotifyAttacked() { FireSokobanEvent("OnAttacked"); }
+void CSokobanObject::NotifyPushBegin()
+{
+    FireSokobanEvent("OnPushBegin");
+}
+void CSokobanObject::NotifyPushEnd()
+{
+    FireSokobanEvent("OnPushEnd");
+}
+void CSokobanObject::NotifyActivated()
+{
+    FireSokobanEvent("OnActivate");
+}
+void CSokobanObject::NotifyDeacivated()
+{
+    FireSokobanEvent("OnDeactivate");
+}
+void CSokobanObject::NotifyAttacked()
+{
+    FireSokobanEvent("OnAttacked");
+}
 
 void CSokobanObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
@@ -248,7 +269,16 @@ bool CSokobanPlayer::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-void CSokobanPlayer::NotifyMoveBegin() { FireSokobanEvent("OnMoveBegin"); }
-void CSokobanPlayer::NotifyMoveEnd() { FireSokobanEvent("OnMoveEnd"); }
-void CSokobanPlayer::NotifyEscape() { FireSokobanEvent("OnEscape"); }
+void CSokobanPlayer::NotifyMoveBegin()
+{
+    FireSokobanEvent("OnMoveBegin");
+}
+void CSokobanPlayer::NotifyMoveEnd()
+{
+    FireSokobanEvent("OnMoveEnd");
+}
+void CSokobanPlayer::NotifyEscape()
+{
+    FireSokobanEvent("OnEscape");
+}
 } // namespace Tarvo

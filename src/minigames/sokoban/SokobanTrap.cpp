@@ -108,8 +108,9 @@ bool CSokobanTrap::ParseShape(const std::string& text, std::vector<SokobanGridPo
             {
                 // Inside a trap line only cells may stand: a space, a tab or
                 // a carriage return there is a slip of the author's.
-                TARVO_LOG_ERROR(0, "Failed to parse sokoban trap %s. Character %d ('%c') in line %d is not a valid "
-                                   "cell type.",
+                TARVO_LOG_ERROR(0,
+                                "Failed to parse sokoban trap %s. Character %d ('%c') in line %d is not a valid "
+                                "cell type.",
                                 GetFullName().c_str(), int(static_cast<unsigned char>(symbol)),
                                 symbol >= ' ' ? symbol : '?', int(row) + 1);
                 return false;
@@ -148,7 +149,7 @@ void CSokobanTrap::Destroy()
 
 bool CSokobanTrap::CoversPosition(SokobanGridPoint position) const
 {
-    const SokobanGridPoint offset{position.first - m_grid.first, position.second - m_grid.second};
+    const SokobanGridPoint offset{position.first - GetGridPosition().first, position.second - GetGridPosition().second};
     if (std::find(m_shape.begin(), m_shape.end(), offset) != m_shape.end())
         return false;
     if (std::find(m_influence.begin(), m_influence.end(), offset) == m_influence.end())
@@ -162,7 +163,7 @@ bool CSokobanTrap::CoversPosition(SokobanGridPoint position) const
     const SokobanGridPoint unit{offset.first / distance, offset.second / distance};
     for (int k = 1; k < distance; ++k)
         if (const CSokobanBoard::CellPtr cell =
-                board->FindCell({m_grid.first + k * unit.first, m_grid.second + k * unit.second}))
+                board->FindCell({GetGridPosition().first + k * unit.first, GetGridPosition().second + k * unit.second}))
             if (const std::shared_ptr<CSokobanObject> occupant = cell->Occupant(); occupant && occupant->IsBlocker())
                 return false;
     return true;
@@ -193,7 +194,7 @@ void CSokobanTrap::Attack()
     const std::shared_ptr<CSokobanBoard> board = GetBoard();
     if (!m_triggered || !board || !m_target)
         return;
-    const SokobanGridPoint offset{m_target->X() - m_grid.first, m_target->Y() - m_grid.second};
+    const SokobanGridPoint offset{m_target->X() - GetGridPosition().first, m_target->Y() - GetGridPosition().second};
     if (!OnTrapLine(offset))
     {
         FinishTrigger();
@@ -205,7 +206,7 @@ void CSokobanTrap::Attack()
     for (int k = 1;; ++k)
     {
         const CSokobanBoard::CellPtr cell =
-            board->FindCell({m_grid.first + k * step.first, m_grid.second + k * step.second});
+            board->FindCell({GetGridPosition().first + k * step.first, GetGridPosition().second + k * step.second});
         if (!cell)
             break;
         if (const std::shared_ptr<CSokobanObject> occupant = cell->Occupant(); occupant && occupant->IsBlocker())
@@ -232,8 +233,7 @@ void CSokobanTrap::Attack()
         const float speed =
             (float(std::abs(distance * step.second)) * cell.y + float(std::abs(distance * step.first)) * cell.x) *
             m_attackSpeed / float(distance);
-        const auto copy =
-            std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, GetSharedSelf()));
+        const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, GetSharedSelf()));
         if (copy)
         {
             ++m_attacksInFlight;
@@ -285,9 +285,24 @@ void CSokobanTrap::OnAttactEffectFlightEnd(const SEventCallInfo& info)
     FinishTrigger();
 }
 
-void CSokobanTrap::NotifyOnTriggerBegin() { FireSokobanEvent("OnTriggerBegin"); }
-void CSokobanTrap::NotifyOnTriggerEnd() { FireSokobanEvent("OnTriggerEnd"); }
-void CSokobanTrap::NotifyOnAttackBegin() { FireSokobanEvent("OnAttackBegin"); }
-void CSokobanTrap::NotifyOnAttackEnd() { FireSokobanEvent("OnAttackEnd"); }
-void CSokobanTrap::NotifyOnScarePlayer() { FireSokobanEvent("OnScarePlayer"); }
+void CSokobanTrap::NotifyOnTriggerBegin()
+{
+    FireSokobanEvent("OnTriggerBegin");
+}
+void CSokobanTrap::NotifyOnTriggerEnd()
+{
+    FireSokobanEvent("OnTriggerEnd");
+}
+void CSokobanTrap::NotifyOnAttackBegin()
+{
+    FireSokobanEvent("OnAttackBegin");
+}
+void CSokobanTrap::NotifyOnAttackEnd()
+{
+    FireSokobanEvent("OnAttackEnd");
+}
+void CSokobanTrap::NotifyOnScarePlayer()
+{
+    FireSokobanEvent("OnScarePlayer");
+}
 } // namespace Tarvo

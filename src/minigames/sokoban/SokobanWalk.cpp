@@ -5,6 +5,7 @@
 
 #include "kernel/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -175,7 +176,8 @@ void CSokobanBoard::UpdateWalk(float dt)
                             kSokobanWalkTwoPi);
         PlaceObjectAtPoint(m_player, point);
         if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
-            PlaceObjectAtPoint(pushed, cur->GetBoardPosition() + (p + 1.0f) * (next->GetBoardPosition() - cur->GetBoardPosition()));
+            PlaceObjectAtPoint(pushed, cur->GetBoardPosition() +
+                                           (p + 1.0f) * (next->GetBoardPosition() - cur->GetBoardPosition()));
         return;
     }
 }
@@ -225,6 +227,27 @@ void CSokobanBoard::FinishWalk()
         if (trap->IsSokobanActive())
             trap->Attack();
     CommitSolveState();
+}
+
+bool CSokobanBoard::IsBusy(float* time) const
+{
+    if (!m_walking)
+        return CGameObject::IsBusy(time);
+    if (time)
+        *time = 0.0f;
+    return true;
+}
+
+void CSokobanBoard::FastForward()
+{
+    CGameObject::FastForward();
+    // The walk runs on in quarter steps, as frames would run it (a push
+    // begins on the way into the block's cell); a solve may start one more
+    // walk to the final cell, which runs out as well.
+    const float quarter = 0.25f / std::max(m_walkSpeed, m_rotationSpeed);
+    constexpr int kMostQuarters = 1 << 16;
+    for (int pass = 0; m_walking && pass < kMostQuarters; ++pass)
+        UpdateWalk(quarter);
 }
 
 void CSokobanBoard::LookAheadForThreat(const CellPtr& cur)

@@ -231,15 +231,16 @@ INSTANTIATE_TEST_SUITE_P(Releases, SliderReleaseTest,
                                          SReleaseCase{"Sideways", vec2(-150.0f, 0.0f), {4, 0}}),
                          [](const testing::TestParamInfo<SReleaseCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SliderTest, ASaveMidPlayReloadsEveryBlockAtItsStartAndTheWholeScriptStillFinishes)
+TEST_F(SliderTest, ASaveMidPlayKeepsEveryBlockOnItsCellAndTheRestOfTheScriptFinishes)
 {
     Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
     ASSERT_EQ(At("Stone"), SliderGridPoint(2, 0));
     SaveAndReload();
-    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 0));
+    EXPECT_EQ(Block("Stone")->GetGridPosition(), SliderGridPoint(2, 0));
     EXPECT_EQ(At("Bar"), SliderGridPoint(4, 0));
-    EXPECT_EQ(Board()->FindBlock(2, 0), nullptr);
-    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    EXPECT_EQ(Board()->FindBlock(2, 0), Block("Stone"));
+    EXPECT_EQ(Board()->FindBlock(0, 0), nullptr);
     Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
@@ -356,9 +357,8 @@ TEST_F(SliderBoardsTest, ABlockMovedToTheOtherBoardLeavesTheFirstJoinsTheOtherAn
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the stone two
 // cells right and two down onto its target, then the bar one cell down; the
-// wrong last move drags the bar sideways. The save comes before any move
-// (a reload puts every block back at its start). A skip locks the board
-// without solving it.
+// wrong last move drags the bar sideways. A reload keeps every block on its
+// cell. A skip locks the board without solving it.
 Tarvo::Test::SMinigameRow SliderRow()
 {
     using namespace SliderTests;
@@ -372,8 +372,6 @@ Tarvo::Test::SMinigameRow SliderRow()
                  [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8); }};
     row.wrongMove = [](MinigameRig& rig) { rig.Drag(kSliderBoard + ".Bar", vec2(100.0f, 0.0f), 8); };
     row.saveIndex = 1;
-    // Every block goes back to its first cell at a load.
-    row.restartsAtLoad = true;
     row.finish = ERigFinish::ContentWired;
     row.minigame = kSliderGame;
     // A skip locks the board as the blocks stand: nothing solved, nothing moved.

@@ -424,8 +424,6 @@ Tarvo::Test::SMinigameRow SokobanRow()
         rig.Seconds(1.0f);
     };
     row.saveIndex = 1;
-    // A load puts the figure back on its start cell.
-    row.resetAtLoad = {"Board#0.Player#0"};
     row.finish = ERigFinish::ContentWired;
     row.minigame = kSokobanGame;
     // A skip locks the board as the pieces stand: nothing solved, nothing moved.
