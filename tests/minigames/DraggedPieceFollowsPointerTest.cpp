@@ -13,6 +13,7 @@ Tarvo::Test::SMinigameRow LinkedSlidersRow();
 Tarvo::Test::SMinigameRow MatchScrollablePartsRow();
 Tarvo::Test::SMinigameRow BallDropRow();
 Tarvo::Test::SMinigameRow UntangleRow();
+Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow SliderRow();
 
 namespace DraggedPieceFollowsPointerTests
@@ -85,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
             "BallDropRow", BallDropRow, "Screen.Board.Rows.Row2", {5.0f, 0.0f}, {-30.0f, 0.0f}, {-30.0f, 0.0f}},
         SDraggedPiece{"UntangleKnot", UntangleRow, "Screen.Knots.K2", {3.0f, -2.0f}, {-40.0f, 25.0f}, {-40.0f, 25.0f}},
         SDraggedPiece{
-            "SliderStone", SliderRow, "Screen.Slider.Board.Stone", {4.0f, 4.0f}, {30.0f, 0.0f}, {30.0f, 0.0f}}),
+            "SliderStone", SliderRow, "Screen.Slider.Board.Stone", {4.0f, 4.0f}, {30.0f, 0.0f}, {30.0f, 0.0f}},
+        SDraggedPiece{
+            "MagicSquareElement", MagicSquareRow, "Screen.Square.P1", {-5.0f, 6.0f}, {28.0f, -22.0f}, {28.0f, -22.0f}}),
     [](const testing::TestParamInfo<SDraggedPiece>& info) { return std::string(info.param.name); });
 } // namespace DraggedPieceFollowsPointerTests
