@@ -197,11 +197,12 @@ void CScrollablePart::DragStart(SDragGestureEventInfo* info)
     if (!info)
         return;
     // Every report is counted from, also one of a drag that a glide refuses.
+    // The drag starts at the touch-down, so the first update carries the way
+    // the pointer went before the gesture was recognized.
     m_lastDragY = info->position.y;
     if (m_gliding)
         return;
     info->drawPriority = kStripDrawPriority;
-    m_skipNextDragUpdate = true;
 }
 
 void CScrollablePart::DragUpdate(SDragGestureEventInfo* info)
@@ -217,11 +218,6 @@ void CScrollablePart::DragUpdate(SDragGestureEventInfo* info)
     const std::shared_ptr<CMatchScrollablePartsMinigame> owner = GetMinigame();
     if (!owner || !owner->IsActive())
         return;
-    if (m_skipNextDragUpdate)
-    {
-        m_skipNextDragUpdate = false;
-        return;
-    }
     if (dy != 0.0f)
         owner->SetScrolled();
     ScrollBy(-dy);

@@ -6,8 +6,8 @@
 // "Total height" once scrolled; a larger offset moves the picture up), "End
 // offset" where it belongs. The strip draws its picture as two images cut at
 // the offset; the panel's own image stays hidden. The player drags it up or
-// down (the first update of every drag moves nothing); every non-zero move
-// moves at least one pixel.
+// down: it scrolls by the pointer's whole travel from the touch-down; every
+// non-zero move moves at least one pixel.
 //
 // CMatchScrollablePartsMinigame: finds its strips in its subtree (depth
 // first, each object before its children) and reads its links from "Game
@@ -88,7 +88,6 @@ private:
     float m_glideTime = 0.0f;
     int m_glideFrom = 0;
 
-    bool m_skipNextDragUpdate = false;
     // The pointer's height at the previous drag report.
     float m_lastDragY = 0.0f;
     std::shared_ptr<IGfxImage2D> m_upper;

@@ -18,15 +18,6 @@ using namespace Tarvo::Test;
 const std::string kTotem = "Screen.Totem";
 const std::string kLock = "Screen.Lock";
 
-// The pointer's travel that a mouse drag spends before a strip follows.
-constexpr float kDragLead = 16.0f;
-
-vec2 Led(vec2 by)
-{
-    const float length = std::sqrt(by.x * by.x + by.y * by.y);
-    return length > 0.0f ? by + (kDragLead / length) * by : by;
-}
-
 class WorkshopDemoTest : public MinigameRig
 {
 protected:
@@ -44,7 +35,7 @@ protected:
         int forward = (strip->GetEndOffset() - strip->GetStartOffset() + total) % total;
         if (forward > total / 2)
             forward -= total;
-        Drag(kTotem + ".Strip " + std::to_string(n), Led(vec2(0.0f, -float(forward))), 30);
+        Drag(kTotem + ".Strip " + std::to_string(n), vec2(0.0f, -float(forward)), 30);
     }
     std::shared_ptr<CLinkedSlider> Knob(const std::string& name) const
     {

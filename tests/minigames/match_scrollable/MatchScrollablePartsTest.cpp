@@ -26,15 +26,11 @@ void Launch(MinigameRig& rig)
     rig.Click("Screen.Plaque");
 }
 
-// The pointer's travel that a mouse drag spends before the strip follows:
-// the gesture's recognition and the first update, which every drag ignores.
-constexpr float kDragLead = 16.0f;
-
-// A mouse drag that moves the strip by dy screen pixels (the pointer
-// travels the lead further), then the glide's time.
+// A mouse drag of the pointer by dy screen pixels, which scrolls the strip
+// as far, then the glide's time.
 void DragStrip(MinigameRig& rig, const std::string& path, float dy)
 {
-    rig.Drag(kTotem + "." + path, vec2(0.0f, dy + (dy < 0.0f ? -kDragLead : kDragLead)), 20);
+    rig.Drag(kTotem + "." + path, vec2(0.0f, dy), 20);
     rig.Seconds(0.5f);
 }
 
@@ -55,10 +51,7 @@ protected:
     {
         return Find<CScrollablePart>(kTotem + "." + (name == "C" ? std::string("Frame.C") : name));
     }
-    std::shared_ptr<CMatchScrollablePartsMinigame> Totem() const
-    {
-        return Find<CMatchScrollablePartsMinigame>(kTotem);
-    }
+    std::shared_ptr<CMatchScrollablePartsMinigame> Totem() const { return Find<CMatchScrollablePartsMinigame>(kTotem); }
     std::vector<int> Offsets() const
     {
         return {Part("A")->GetStartOffset(), Part("B")->GetStartOffset(), Part("C")->GetStartOffset()};
@@ -73,7 +66,7 @@ protected:
         ASSERT_TRUE(SetPropertyValue(*Part(name), "End offset", end));
     }
     // A drag through the strip's handlers: the start, then one update per
-    // vertical movement (the first is the one every drag ignores), no end.
+    // vertical movement, no end.
     static void DragUpdates(CScrollablePart& part, const std::vector<float>& moves)
     {
         SDragGestureEventInfo info;
@@ -97,11 +90,11 @@ TEST_F(StripsTest, DraggingADownScrollsItBackAndItsLinkedStripTwiceAsFar)
 {
     LaunchTotem();
     DragUpdates(*Part("A"), {7.0f, 5.0f});
-    EXPECT_EQ(Offsets(), (std::vector<int>{25, 0, 80})) << "the first update moves nothing; then A -5, B -10";
+    EXPECT_EQ(Offsets(), (std::vector<int>{18, 86, 80})) << "A -12, B -24 round through 0";
     DragUpdates(*Part("B"), {3.0f, -4.0f});
-    EXPECT_EQ(Offsets(), (std::vector<int>{25, 4, 80})) << "B lists nothing: only B moves";
+    EXPECT_EQ(Offsets(), (std::vector<int>{18, 87, 80})) << "B lists nothing: only B moves";
     DragUpdates(*Part("C"), {1.0f, 2.0f});
-    EXPECT_EQ(Offsets(), (std::vector<int>{25, 4, 78}));
+    EXPECT_EQ(Offsets(), (std::vector<int>{18, 87, 77}));
 }
 
 TEST_F(StripsTest, StripsIgnoreDragsUntilTheMinigamePlaysAndWhileTheyGlide)
@@ -116,6 +109,38 @@ TEST_F(StripsTest, StripsIgnoreDragsUntilTheMinigamePlaysAndWhileTheyGlide)
     ASSERT_TRUE(Part("A")->IsGliding());
     DragUpdates(*Part("A"), {1.0f, 5.0f, 5.0f});
     EXPECT_EQ(Part("A")->GetStartOffset(), 45) << "a gliding strip refuses drags";
+}
+
+struct SMouseStripCase
+{
+    const char* strip;
+    vec2 grab; // the press, from the strip's middle
+    float dy;  // the pointer's travel
+    std::vector<int> offsets;
+};
+
+// Mouse drags through the gestures, one after another: the strip scrolls by
+// the pointer's whole travel wherever on it the press lands, the way the
+// gesture spends before it is recognized included, while the button is
+// held and after the release (no strip set stands within the tolerance).
+TEST_F(StripsTest, AMouseDraggedStripScrollsByThePointersWholeTravel)
+{
+    LaunchTotem();
+    const SMouseStripCase cases[] = {
+        {"A", {0.0f, 0.0f}, -28.0f, {58, 66, 80}},
+        {"C", {0.0f, 30.0f}, 20.0f, {58, 66, 60}},
+        {"B", {-20.0f, -40.0f}, -26.0f, {58, 92, 60}},
+        {"B", {10.0f, 25.0f}, 18.0f, {58, 74, 60}},
+    };
+    for (const SMouseStripCase& c : cases)
+    {
+        const std::string path = kTotem + "." + (c.strip == std::string("C") ? "Frame.C" : c.strip);
+        HoldAt(ScreenCentre(path) + c.grab, vec2(0.0f, c.dy), 12);
+        EXPECT_EQ(Offsets(), c.offsets) << c.strip << " held, by " << c.dy;
+        LetGo();
+        EXPECT_EQ(Offsets(), c.offsets) << c.strip << " let go, by " << c.dy;
+        EXPECT_FALSE(Part(c.strip)->IsGliding()) << c.strip;
+    }
 }
 
 struct SScrollCase
@@ -198,7 +223,7 @@ TEST_F(StripsTest, AScrollFollowsOnlyTheDraggedStripsOwnLinks)
     ASSERT_TRUE(SetPropertyValue(*Totem(), "Game description", std::string("0;1;2\\n1;2;1\\n0;2;-1")));
     Totem()->InitializeGame();
     DragUpdates(*Part("A"), {1.0f, -3.0f});
-    EXPECT_EQ(Offsets(), (std::vector<int>{33, 16, 77})) << "B +6 and C -3 from A; B's own link is not followed";
+    EXPECT_EQ(Offsets(), (std::vector<int>{32, 14, 78})) << "B +4 and C -2 from A; B's own link is not followed";
 }
 
 // The images show the whole picture within the strip, turned up by the offset.
@@ -326,7 +351,7 @@ TEST_F(StripsTest, TheScrollSoundPlaysWhenTheMovingTimeReachesASecond)
             Frames(1);
         }
     };
-    moveFrames(64); // the first update of the drag moves nothing
+    moveFrames(63);
     EXPECT_FLOAT_EQ(Totem()->GetScrollTime(), 63.0f / 64.0f);
     Frames(10);
     EXPECT_FLOAT_EQ(Totem()->GetScrollTime(), 63.0f / 64.0f) << "still frames add nothing and reset nothing";
