@@ -185,8 +185,6 @@ const SOpenRow kOpenRows[] = {
     {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
     {"Typewriter", ERow::CutMove, "the exit save during the last key: no finish after the Continue"},
     {"Table", ERow::LastInput, "the last cutlery laid after the Continue does not finish it"},
-    {"Rolling Balls", ERow::Continue, "two move buttons are hidden after the Continue"},
-    {"Rolling Balls", ERow::LastInput, "so the last move does not finish it"},
     {"Letter Board", ERow::Continue, "with a tile taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Battery Rack", ERow::Continue, "with a cell taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
