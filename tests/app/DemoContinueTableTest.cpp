@@ -142,7 +142,9 @@ struct SShownAgain
     const char* why;
 };
 const SShownAgain kShownAgain[] = {
-    {"Bell Row", 300, "the bells play their tune again before they take input; the attempt goes on at its step"},
+    {"Bell Row", 300,
+     "the bells play their tune again before they take input; the attempt goes on at its step, the bells already "
+     "rung lit again once the tune is shown"},
 };
 
 uint64_t ShownAgainFor(const std::string& puzzle)
@@ -197,7 +199,6 @@ const SOpenRow kOpenRows[] = {
     {"Portal Wall", ERow::CutMove, "the exit save during the last move: no finish after the Continue"},
     {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
     {"Starfish", ERow::CutMove, "the exit save during the last turn: no finish after the Continue"},
-    {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
 };
 
 // Boards that by their rules start anew after a load (their file comments say
