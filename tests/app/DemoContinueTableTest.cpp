@@ -142,7 +142,9 @@ struct SShownAgain
     const char* why;
 };
 const SShownAgain kShownAgain[] = {
-    {"Bell Row", 300, "the bells play their tune again before they take input; the attempt goes on at its step"},
+    {"Bell Row", 300,
+     "the bells play their tune again before they take input; the attempt goes on at its step, the bells already "
+     "rung lit again once the tune is shown"},
 };
 
 uint64_t ShownAgainFor(const std::string& puzzle)
@@ -175,13 +177,8 @@ struct SOpenRow
     const char* seen;
 };
 const SOpenRow kOpenRows[] = {
-    {"Snow Dome", ERow::Continue, "the selected face and its tinted neighbours lose their tint"},
-    {"Snow Dome", ERow::LastInput, "so the last click selects instead of trading"},
-    {"Snow Dome", ERow::AfterFinish, "the tints of the last selection stay after the finish"},
     {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
     {"Table", ERow::LastInput, "the last cutlery laid after the Continue does not finish it"},
-    {"Rolling Balls", ERow::Continue, "two move buttons are hidden after the Continue"},
-    {"Rolling Balls", ERow::LastInput, "so the last move does not finish it"},
     {"Letter Board", ERow::Continue, "with a tile taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Paint Bench", ERow::Continue, "with a jug taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
@@ -192,8 +189,6 @@ const SOpenRow kOpenRows[] = {
     {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
     {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
     {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
-    {"Telescope", ERow::CutMove, "the exit save during the last turn of the lens: no finish after the Continue"},
-    {"Bell Row", ERow::Continue, "once the tune is shown again, the bells rung before the save are lit no more"},
 };
 
 // Boards that by their rules start anew after a load (their file comments say

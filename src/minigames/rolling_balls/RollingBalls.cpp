@@ -203,6 +203,8 @@ bool CRollingBallsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>
                       "Default texture for move button objects.");
     SetFieldDescription(type->AddField(CreateClassField("", kRollingBallSpeed, &C::m_ballSpeed)),
                         "Speed of the ball in pixels per second.");
+    // The selection survives a save: after a load its arrows show again.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected ball", &C::m_selectedBall)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("ResetBoard", &C::ResetBoard, 0));
     return true;
 }
@@ -244,7 +246,7 @@ void CRollingBallsMinigame::GenerateBoard()
     const std::shared_ptr<CHierarchyObject> balls = RemakeChildGroup(*this, "Balls");
     const std::shared_ptr<CHierarchyObject> buttons = RemakeChildGroup(*this, "MoveButtons");
     ClearLists();
-    m_selected.reset();
+    Select(nullptr);
     m_rolling = false;
     if (!obstacles || !finishPoints || !balls || !buttons)
     {
@@ -386,11 +388,11 @@ void CRollingBallsMinigame::OnBallClicked(const std::shared_ptr<CRBBall>& ball)
         return;
     if (m_selected.lock() == ball)
     {
-        m_selected.reset();
+        Select(nullptr);
         HideMoveButtons();
         return;
     }
-    m_selected = ball;
+    Select(ball);
     const auto [column, row] = ball->GetBoardPosition();
     ShowMoveButtons(column, row);
 }
@@ -486,7 +488,7 @@ void CRollingBallsMinigame::ResetBoard()
 {
     // Nothing selected first: a roll ended here only ends, it is not a move
     // (and never the win).
-    m_selected.reset();
+    Select(nullptr);
     for (const std::shared_ptr<CRBBall>& ball : LiveRollingPieces(m_balls))
     {
         if (ball->IsFlying())
@@ -553,6 +555,17 @@ void CRollingBallsMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
     CollectPieces();
+    // A load keeps the selected ball: its arrows show around its cell again.
+    const std::shared_ptr<CRBBall> kept = IsFirstTimeInitialized() ? nullptr : m_selectedBall.lock();
+    const std::vector<std::shared_ptr<CRBBall>> balls = LiveRollingPieces(m_balls);
+    if (kept && std::find(balls.begin(), balls.end(), kept) != balls.end())
+    {
+        m_selected = kept;
+        const auto [column, row] = kept->GetBoardPosition();
+        ShowMoveButtons(column, row);
+    }
+    else
+        Select(nullptr);
 }
 
 void CRollingBallsMinigame::Destroy()
@@ -560,6 +573,14 @@ void CRollingBallsMinigame::Destroy()
     ClearLists();
     m_selected.reset();
     CBaseMinigame::Destroy();
+}
+
+void CRollingBallsMinigame::Select(const std::shared_ptr<CRBBall>& ball)
+{
+    m_selected = ball;
+    m_selectedBall.Reset();
+    if (ball)
+        m_selectedBall.SetGuid(ball->GetGUID());
 }
 
 void RegisterRollingBallsClasses()

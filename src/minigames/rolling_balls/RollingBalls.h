@@ -24,12 +24,15 @@
 // to the cell before the nearest blocker; finish points never stop a ball.
 // While a ball rolls, ball and arrow clicks are ignored. When it stops, its
 // arrows show around its new cell and a solved board finishes the minigame.
+// The selected ball ("Selected ball") survives a save; after a load its
+// arrows show again.
 // "ResetBoard" ends a running roll at once and puts every ball back on its
 // start cell with nothing selected. A skip places, per finish point, the
 // first unplaced ball of its pattern on it and finishes.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
+#include "reflection/Reference.h"
 #include "values/MathTypes.h"
 #include "widgets/Panel.h"
 
@@ -186,6 +189,7 @@ private:
     // Keeps the board size at 0 or above and the speed positive.
     void ClampFields();
     void ClearLists();
+    void Select(const std::shared_ptr<CRBBall>& ball);
 
     std::string m_description;
     float m_objectSize = 30.0f;
@@ -203,6 +207,7 @@ private:
     std::vector<std::weak_ptr<CRBFinishPoint>> m_finishPoints;
     std::vector<std::weak_ptr<CRBMoveButton>> m_moveButtons;
     std::weak_ptr<CRBBall> m_selected;
+    reference_ptr<CRBBall> m_selectedBall;
 };
 
 void RegisterRollingBallsClasses();

@@ -176,6 +176,7 @@ void CSequenceMinigame::OnLoad()
             SetSequenceInput(false);
             m_showPending = true;
             m_settleAfterLoad = true;
+            m_relightAfterShow = m_sequenceStep > 0;
         }
     }
 }
@@ -305,6 +306,20 @@ void CSequenceMinigame::RewindObjects()
     }
 }
 
+void CSequenceMinigame::RelightRungObjects()
+{
+    m_relightAfterShow = false;
+    const size_t rung = std::min(size_t(std::max(m_sequenceStep, 0)), m_scenarios.size());
+    for (size_t i = 0; i < rung; ++i)
+        if (const std::shared_ptr<CScenario> scenario = m_scenarios[i].lock())
+        {
+            scenario->RemoveTrigger(kScenarioEnd);
+            scenario->Stop();
+            scenario->PlayForward();
+            scenario->Rewind();
+        }
+}
+
 void CSequenceMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
@@ -334,6 +349,8 @@ void CSequenceMinigame::Update(float timeStep)
     {
         SetSequenceInput(true);
         m_showing = false;
+        if (m_relightAfterShow)
+            RelightRungObjects();
     }
     if (!m_allCorrect)
     {
@@ -355,6 +372,7 @@ void CSequenceMinigame::ResetGame()
         return;
     m_showing = true;
     m_showPending = m_showAfterReset;
+    m_relightAfterShow = false;
     RewindObjects();
     m_sequenceStep = 0;
     m_allCorrect = true;

@@ -18,7 +18,8 @@
 // The attempt ("Sequence Step", "Selected Sequence") survives a save (whose
 // fast forward only lets the playing scenarios end; the automatic
 // play-through's puts a begun attempt back); after a load the tune is shown
-// again before the bells take input, and the attempt goes on at its step.
+// again before the bells take input, and the attempt goes on at its step: the
+// show's end leaves the bells already rung lit as their rings left them.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -105,6 +106,9 @@ private:
     void UnhookScenarios();
     // The show ends when nothing follows the element at the index.
     void PlayElement(size_t index);
+    // The objects of the attempt's good clicks stand as their rings left
+    // them (their scenarios at the end).
+    void RelightRungObjects();
 
     bool m_showAfterReset = true;
     bool m_rewindAfterFinish = false;
@@ -116,6 +120,9 @@ private:
     bool m_showPending = false;
     // Set by a load: the first update ends the rings still playing.
     bool m_settleAfterLoad = false;
+    // Set by a load of a begun attempt: the end of the show lights the
+    // objects already rung again.
+    bool m_relightAfterShow = false;
     bool m_allCorrect = true;
     // The content makes a puzzle: only then can it be solved by play.
     bool m_playable = false;

@@ -91,6 +91,9 @@ const std::string& CSnowdomeTextureSet::GetTexture(int partType) const
 bool CSnowdomeElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Part type", &CSnowdomeElement::m_partType));
+    // The selection survives a save; the dome marks it and its neighbours
+    // again when it starts after the load.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected", &CSnowdomeElement::m_isSelected)), kFieldReadOnly);
     return true;
 }
 
@@ -160,12 +163,24 @@ void CSnowdomeElement::ResetMark()
         HoverOn();
 }
 
+void CSnowdomeElement::ShowPlain()
+{
+    m_isSelected = false;
+    m_isNeighbour = false;
+    m_hovered = false;
+    SetColor(kSnowdomePlain);
+}
+
 void CSnowdomeElement::OnLoad()
 {
     CPanel::OnLoad();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy || !hierarchy->IsEditorHierarchy())
+    {
+        const bool selected = m_isSelected;
         ResetMark();
+        m_isSelected = selected;
+    }
 }
 
 void CSnowdomeElement::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
@@ -235,7 +250,18 @@ void CSnowdomeMinigame::InitializeGame()
 {
     CollectObjects();
     if (IsFirstTimeInitialized())
+    {
         Shuffle();
+        return;
+    }
+    // A load keeps the selected face: it and its neighbours are tinted again.
+    for (const std::weak_ptr<CSnowdomeElement>& entry : m_elements)
+        if (const std::shared_ptr<CSnowdomeElement> element = entry.lock(); element && element->IsSelectedFace())
+        {
+            element->ResetMark();
+            SelectElement(element);
+            return;
+        }
 }
 
 void CSnowdomeMinigame::Shuffle()
@@ -322,7 +348,16 @@ void CSnowdomeMinigame::CheckSolved()
     for (const std::weak_ptr<CSnowdomeElement>& entry : m_elements)
         if (const std::shared_ptr<CSnowdomeElement> element = entry.lock(); element && !element->IsSolved())
             return;
+    ShowFacesPlain();
     FinishGame();
+}
+
+void CSnowdomeMinigame::ShowFacesPlain()
+{
+    m_selected.reset();
+    for (const std::weak_ptr<CSnowdomeElement>& entry : m_elements)
+        if (const std::shared_ptr<CSnowdomeElement> element = entry.lock())
+            element->ShowPlain();
 }
 
 void CSnowdomeMinigame::ResetMarks(const std::shared_ptr<CSnowdomeElement>& selected)
@@ -370,6 +405,7 @@ void CSnowdomeMinigame::ClearSelection()
 
 void CSnowdomeMinigame::AutoSolve()
 {
+    ShowFacesPlain();
     for (const std::weak_ptr<CSnowdomeElement>& entry : m_elements)
         if (const std::shared_ptr<CSnowdomeElement> element = entry.lock())
             element->ShowSolution();

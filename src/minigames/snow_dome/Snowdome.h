@@ -13,9 +13,12 @@
 // plays "Switch elements sound" and finishes the puzzle when every face shows
 // its kind's solution set; a click on the selected face drops the selection;
 // a click on another face selects that one. Hovering a face that is not
-// tinted greys it a little. The first set-up scrambles the surface by 250
+// tinted greys it a little; a finished dome shows every face untinted and
+// greys none. The first set-up scrambles the surface by 250
 // random exchanges between neighbours (kernel/Random.h), silently; a reload
-// keeps the textures. A skip shows every face its solution texture.
+// keeps the textures and the selected face ("Selected"), whose neighbours are
+// tinted again. A skip drops the selection and shows every face its solution
+// texture.
 //
 // The faces, sets and points are those of the minigame's own subtree, so two
 // domes in one location stay apart.
@@ -79,6 +82,8 @@ public:
     void MarkSelected();
     void MarkNeighbour();
     void ResetMark();
+    // No tint and no hover grey (a finished dome).
+    void ShowPlain();
 
     // ---- Overrides
     bool IsHighlighted() const { return m_isSelected || m_isNeighbour; }
@@ -134,6 +139,7 @@ public:
 
 private:
     void ResetMarks(const std::shared_ptr<CSnowdomeElement>& selected);
+    void ShowFacesPlain();
 
     std::string m_switchSound;
     std::vector<std::weak_ptr<CSnowdomeElement>> m_elements;
