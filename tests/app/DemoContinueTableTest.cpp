@@ -189,6 +189,7 @@ const SOpenRow kOpenRows[] = {
     {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
     {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
     {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
+    {"Telescope", ERow::CutMove, "the exit save during the last turn of the lens: no finish after the Continue"},
 };
 
 // Boards that by their rules start anew after a load (their file comments say
