@@ -178,7 +178,9 @@ struct SOpenRow
 };
 const SOpenRow kOpenRows[] = {
     {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
-    {"Table", ERow::LastInput, "the last cutlery laid after the Continue does not finish it"},
+    {"Table", ERow::LastInput,
+     "the cutlery is dealt at random and this road deals another hand than the solution is written for: the last "
+     "piece laid does not finish it"},
     {"Letter Board", ERow::Continue, "with a tile taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Paint Bench", ERow::Continue, "with a jug taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
@@ -188,8 +190,10 @@ const SOpenRow kOpenRows[] = {
      "with a gear taken up the HUD's menu button opens no menu: the Quit, yes and Continue land on the board"},
     {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
     {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
-    {"Table", ERow::CutMove, "the exit save during the last cutlery laid: no finish after the Continue"},
-    {"Telescope", ERow::CutMove, "the exit save during the last turn of the lens: no finish after the Continue"},
+    {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
+    {"Telescope", ERow::CutMove,
+     "the view turns only while the player steers it (a click takes hold of the lens, the next lets go); the save's "
+     "leaving of the place lets go, so the view stops short of the ship and waits for the player's hand again"},
 };
 
 // Boards that by their rules start anew after a load (their file comments say
