@@ -181,15 +181,8 @@ const SOpenRow kOpenRows[] = {
     {"Table", ERow::LastInput,
      "the cutlery is dealt at random and this road deals another hand than the solution is written for: the last "
      "piece laid does not finish it"},
-    {"Letter Board", ERow::Continue, "with a tile taken up the HUD's menu button opens no menu: no save, no Continue"},
-    {"Paint Bench", ERow::Continue, "with a jug taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
-    {"Battery Rack", ERow::Continue, "with a cell taken up the HUD's menu button opens no menu: no save, no Continue"},
     {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
-    {"Invitation Gears", ERow::Continue,
-     "with a gear taken up the HUD's menu button opens no menu: the Quit, yes and Continue land on the board"},
-    {"Invitation Gears", ERow::LastInput, "after those clicks on the board the last gear does not finish it"},
-    {"Invitation Gears", ERow::AfterFinish, "after those clicks a press takes a gear off its pin"},
     {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
     {"Telescope", ERow::CutMove,
      "the view turns only while the player steers it (a click takes hold of the lens, the next lets go); the save's "

@@ -2,11 +2,11 @@
 
 #include "core/KelmEnums.h"
 #include "effects/ParticleEffect2D.h"
-#include "game/services/HUDService.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemCalls.h"
 #include "game/items/ItemFlight.h"
+#include "game/services/HUDService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/LogicObject.h"
@@ -72,6 +72,7 @@ bool CInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kFieldReadOnly);
     for (const char* event : {"OnItemPickFromInv", "OnItemDropToInv", "OnHint"})
         AddActionGroupField(type, kEventsPrefix, event);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again From", &C::m_takeUpAgain)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("DropSelected", &C::DropSelectedFunction, 0));
     type->AddFunction(CreateFunctionDef("OnDropAnimEnded", &C::OnDropAnimEnded, 0));
     type->AddTrigger(CreateTriggerDef<void()>("OnItemPickFromInv"));
@@ -127,6 +128,10 @@ void CInventory::Update(float timeStep)
 {
     CInventoryBase::Update(timeStep);
     ForgetVanishedHeldItem();
+    // Not in the zero-length frames of a fast forward (a save, a scene switch):
+    // only while the game runs on.
+    if (timeStep > 0.0f)
+        TakeUpAgainAfterDialog();
     PollCollectAllKey();
 }
 
@@ -471,8 +476,7 @@ void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2
         flight->SetTextureName(request.texture);
 }
 
-bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item,
-                                    const std::shared_ptr<CHierarchyObject>& object)
+bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& object)
 {
     if (!item || !object)
     {

@@ -212,8 +212,7 @@ public:
     // "UseOnObject" runs with it; the item held before comes back afterwards.
     // False (logged) without item or object, or when the object publishes no
     // "UseOnObject" taking an item.
-    bool FastForwardUseItem(const std::shared_ptr<CItem>& item,
-                            const std::shared_ptr<CHierarchyObject>& object);
+    bool FastForwardUseItem(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& object);
 
     // The HUD's inventory mode: the bar is hidden fully (with the full-hide
     // scenario when it has one, else by hiding it) and shown again.
@@ -276,6 +275,10 @@ private:
     void ReturnHeldSceneItems();
     // Calls the widget's "UseObject" (which takes the item) and its "OnClick".
     void TakeFromWidget(const std::shared_ptr<CWidget>& widget, int device);
+    // The game goes on (no dialog, no scene switch on its way, the location
+    // entered): the scene item a dialog made the player let go is taken up
+    // again from where it went back to.
+    void TakeUpAgainAfterDialog();
 
     std::weak_ptr<CItem> m_pickedItem;
     // Set while m_pickedItem names an item (so that its vanishing is seen).
@@ -290,6 +293,11 @@ private:
     std::weak_ptr<CPanel> m_dragPanel;
     // The widget the current grab started on.
     std::weak_ptr<CWidget> m_grabWidget;
+    // Where a scene item in hand was taken from (an item box, the item
+    // itself) when a dialog opened (the in-game menu, say): it went back there
+    // and is taken up again once the game goes on, after a save and a
+    // Continue too.
+    reference_ptr<CHierarchyObject2D> m_takeUpAgain;
     // Set when the HUD's full hide had no scenario and hid the bar itself.
     bool m_hiddenByHUD = false;
 };

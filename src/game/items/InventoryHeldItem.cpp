@@ -11,6 +11,7 @@
 #include "game/items/GrabbedItemIcon.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemBox.h"
 #include "game/items/ItemCalls.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemLogicQuery.h"
@@ -27,12 +28,12 @@
 #include "kernel/Log.h"
 #include "objects/LogicObject.h"
 #include "project/Project.h"
-#include "reflection/Trigger.h"
-#include "reflection/TriggerImpl.h"
 #include "project/ProjectSettings.h"
 #include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
 #include "scene/ActionLogic.h"
 #include "scene/GameSoundTable.h"
+#include "scene/Hierarchy.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/Panel.h"
 
@@ -42,9 +43,9 @@ namespace InventoryHeldItem
 {
 // The classes that take input while an item is held, in this order.
 constexpr const char* kItemTargetClasses[] = {
-    "CItem",           "CActiveElement", "CInventorySlot", "CInventory",  "CPassiveElement",
-    "CItemBox",        "CMinigameObject", "CZoomSwitcher", "CFullscreenZoomSwitcher", "CHighLight",
-    "CHighLightEx",    "CEvidence",      "CZoomScene",
+    "CItem",           "CActiveElement", "CInventorySlot",          "CInventory", "CPassiveElement", "CItemBox",
+    "CMinigameObject", "CZoomSwitcher",  "CFullscreenZoomSwitcher", "CHighLight", "CHighLightEx",    "CEvidence",
+    "CZoomScene",
 };
 
 std::shared_ptr<IInput> Input()
@@ -101,6 +102,13 @@ void HideContextText(bool clearObject)
 }
 
 // Shows the tap indicator for a missed tap when the project's tap settings ask for it.
+// A dialog is open over the object's scene.
+bool DialogOpen(const CHierarchyObject& object)
+{
+    const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(object.GetHierarchy());
+    return hierarchy && hierarchy->GetTopDialog() != nullptr;
+}
+
 void ShowMissTap(const vec2& position)
 {
     const std::shared_ptr<CProject> project = CProject::GetInstance();
@@ -552,8 +560,46 @@ void CInventory::OnItemGrabEnd(SGrabGestureEventInfo* info, const std::shared_pt
 
 void CInventory::OnItemGrabCancel(SGrabGestureEventInfo* /*info*/)
 {
-    if (GetPickedItem())
+    const std::shared_ptr<CItem> held = GetPickedItem();
+    if (!held)
+        return;
+    // A dialog opening calls the grab off: a scene item goes back at once to
+    // where it was taken from (into the item box it was taken out of), and
+    // the player finds it in hand again when the game goes on.
+    const std::shared_ptr<CWidget> source = m_grabWidget.lock();
+    if (!source || held->IsCollectable() || !H::DialogOpen(*this))
+    {
         DropSelected(false);
+        return;
+    }
+    m_takeUpAgain = reference_ptr<CHierarchyObject2D>(source->GetGUID());
+    if (const auto box = std::dynamic_pointer_cast<CItemBox>(source); box && !box->GetItem())
+        box->InsertItemToBox(held);
+    if (GetPickedItem())
+        DropSelected(true);
+}
+
+void CInventory::TakeUpAgainAfterDialog()
+{
+    if (m_takeUpAgain.IsNull() || H::DialogOpen(*this) || GetPickedItem())
+        return;
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (!project || project->IsSwitchPending() || project->IsFadeOutPending())
+        return;
+    const auto source = std::dynamic_pointer_cast<CWidget>(m_takeUpAgain.lock());
+    const std::shared_ptr<IHierarchy> scene = source ? source->GetHierarchy() : nullptr;
+    // In a location the player is in, once its board has switched the source
+    // on (a board starts after the location is entered).
+    const auto logic = std::dynamic_pointer_cast<CLogicObject>(source);
+    if (source && (!scene || !scene->IsInLocation() || scene->IsFastForwarding() || (logic && !logic->IsActive())))
+        return;
+    m_takeUpAgain.Reset();
+    const auto box = std::dynamic_pointer_cast<CItemBox>(source);
+    if (!source || (box && !box->GetItem()))
+        return;
+    const std::shared_ptr<IInput> input = H::Input();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
+        manager->GrabWidget(source);
 }
 
 void CInventory::OnItemDragEnd(SDragGestureEventInfo* info)
@@ -566,8 +612,7 @@ void CInventory::OnItemDragEnd(SDragGestureEventInfo* info)
     const auto target = std::dynamic_pointer_cast<CHierarchyObject>(info->dropTarget);
     if (target && HasItemFunction(*target, "UseOnObject"))
     {
-        const bool zoomOnTouch =
-            info->device == GestureDeviceTouch && IsZoomSwitcher(*target);
+        const bool zoomOnTouch = info->device == GestureDeviceTouch && IsZoomSwitcher(*target);
         if (!zoomOnTouch)
         {
             missed = !EvaluateItemUse(std::dynamic_pointer_cast<CGameObject>(target), held);
@@ -597,6 +642,10 @@ void CInventory::RestrictInputToItemTargets()
     filter->AddBlockedClass("CWidget", kHeldItemFilterLevel);
     for (const char* name : H::kItemTargetClasses)
         filter->AddAllowedClass(name, kHeldItemFilterLevel);
+    // The player may open the in-game menu with an item in hand: the menu's
+    // dialog takes the input over, and a save gives the item back first.
+    if (const std::shared_ptr<CWidget> menu = GetHUDService().GetMenuButton())
+        filter->AddAllowedObject(menu, kHeldItemFilterLevel);
 }
 
 void CInventory::ClearItemTargetRestriction()
@@ -689,7 +738,8 @@ void CInventory::UpdateItemVisual(bool show)
         panel->SetScale(scale);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -739,7 +789,8 @@ vec2 CInventory::GetHeldItemPosition() const
             position = position - item->GetHotspotOffset();
         return position;
     }
-    default: return vec2();
+    default:
+        return vec2();
     }
 }
 
