@@ -16,7 +16,7 @@ Tarvo::Test::SMinigameRow UntangleRow();
 Tarvo::Test::SMinigameRow MagicSquareRow();
 Tarvo::Test::SMinigameRow SliderRow();
 
-namespace DraggedPieceFollowsPointerTests
+namespace DragFollowsPointerTests
 {
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -41,7 +41,7 @@ struct SDraggedPiece
     EReading reading = EReading::Place;
 };
 
-class DraggedPieceFollowsPointerTest : public MinigameRig, public testing::WithParamInterface<SDraggedPiece>
+class DragFollowsPointerTest : public MinigameRig, public testing::WithParamInterface<SDraggedPiece>
 {
 protected:
     vec2 Where() const
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_P(DraggedPieceFollowsPointerTest, ADraggedPieceEndsWhereThePointersWholeTravelPutsIt)
+TEST_P(DragFollowsPointerTest, ADraggedPieceEndsWhereThePointersWholeTravelPutsIt)
 {
     const SDraggedPiece& c = GetParam();
     BootAndLaunchRow(c.board());
@@ -71,7 +71,7 @@ TEST_P(DraggedPieceFollowsPointerTest, ADraggedPieceEndsWhereThePointersWholeTra
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Boards, DraggedPieceFollowsPointerTest,
+    Boards, DragFollowsPointerTest,
     testing::Values(
         SDraggedPiece{
             "LinkedSliderKnob", LinkedSlidersRow, "Screen.Lock.A", {6.0f, 10.0f}, {0.0f, 40.0f}, {0.0f, 40.0f}},
@@ -90,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(
         SDraggedPiece{
             "MagicSquareElement", MagicSquareRow, "Screen.Square.P1", {-5.0f, 6.0f}, {28.0f, -22.0f}, {28.0f, -22.0f}}),
     [](const testing::TestParamInfo<SDraggedPiece>& info) { return std::string(info.param.name); });
-} // namespace DraggedPieceFollowsPointerTests
+} // namespace DragFollowsPointerTests
