@@ -49,29 +49,6 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// menu.kelmmap: the title's menu button, then the main menu's New game; the
-// story's skip button. The new game starts at the gate, where the console
-// key opens the developer console for the place's word.
-const std::string kNewGame = "170@636,704;240@512,248;300@940,48";
-constexpr uint64_t kConsoleFrame = 420;
-// The place has faded in by then.
-constexpr uint64_t kArrival = 540;
-
-// A place without a console word of its own: the word of a place with a door
-// into it, and the doors' centres (demo.kelmproject, pantry.kelmmap,
-// gallery.kelmmap, cipher_wing.kelmmap), each door taken a fade after the
-// one before.
-struct SWay
-{
-    const char* place;
-    const char* word;
-    std::vector<const char*> doors;
-};
-const SWay kWays[] = {
-    {"Slide Wing", "pantry", {"950,531"}},
-    {"Word Wing", "gallery", {"892,430", "950,380"}},
-    {"Memory Wing", "gallery", {"322,430"}},
-};
 // hud.kelmmap: the menu button (16:16, 96 x 40); dialogs.kelmmap: the
 // in-game menu's Quit (332:164 + 60:320, 240 x 48) and the question's yes
 // (292:259 + 50:170, 120 x 44); menu.kelmmap: the main menu's Continue
@@ -446,23 +423,6 @@ uint64_t LastInputEnd(const SRun& run, const std::string& input, uint64_t before
     return before;
 }
 
-// Takes the run into the place after the console word: the word to type.
-std::string Arrive(SRun& run, const std::string& place)
-{
-    run.frame = kArrival;
-    for (const SWay& way : kWays)
-        if (place == way.place)
-        {
-            for (const char* door : way.doors)
-            {
-                SRun::Add(run.clicks, std::to_string(run.frame) + "@" + door);
-                run.frame += kBack;
-            }
-            return way.word;
-        }
-    return place;
-}
-
 // The game's own save and the main menu's Continue, from the place.
 void SaveAndContinue(SRun& run)
 {
@@ -484,22 +444,10 @@ struct SPlayed
 std::vector<std::string> Arguments(const SRun& run, const std::string& word, uint64_t limit,
                                    const std::vector<uint64_t>& shots)
 {
-    std::vector<std::string> arguments = {"-resolution", "1024", "768",          "-renderer",          "Null",
-                                          "-fixed_step", "1/64", "-frame_limit", std::to_string(limit)};
-    std::string keys = std::to_string(kConsoleFrame) + "@`";
-    uint64_t at = kConsoleFrame + 2;
-    for (const char letter : word)
-        keys += ";" + std::to_string(at++) + "@" + std::string(1, letter);
-    keys += ";" + std::to_string(at + 2) + "@Return";
-    if (!run.keys.empty())
-        keys += ";" + run.keys;
-    std::string clicks = kNewGame + (run.clicks.empty() ? "" : ";" + run.clicks);
+    std::vector<std::string> arguments = RoadArguments(run, word, limit);
     std::string frames;
     for (const uint64_t shot : shots)
         frames += (frames.empty() ? "" : ";") + std::to_string(shot);
-    arguments.insert(arguments.end(), {"-click_frames", clicks, "-key_frames", keys});
-    if (!run.drags.empty())
-        arguments.insert(arguments.end(), {"-drag_frames", run.drags});
     if (!frames.empty())
         arguments.insert(arguments.end(), {"-screenshot_frames", frames});
     return arguments;
@@ -745,33 +693,46 @@ void FinishingMove(const std::string& place)
 
 // The places of the table, each played by a test of its own below.
 const char* const kTablePlaces[] = {
-    "beams", "path",   "tokens",  "gears", "grid",    "workshop", "toggles", "slots",      "tower",      "hands",
-    "pick",  "mosaic", "balcony", "balls", "gallery", "place",    "wing",    "playground", "Slide Wing", "Word Wing",
-};
-
-// The places of the solutions whose boards deal at random as the player
-// meets them, each a run of its own in the solve test, which starts right at
-// the place: their solutions are written for the deal that start meets. The
-// new game's road here draws other numbers before the place, so another deal
-// comes and the solution does not fit it; these places are not in the table
-// yet.
-const char* const kDealtForAnotherRoad[] = {
-    "Memory Wing", "switchboard", "Flow Wing",          "Standard.Word Wing", "Rotation Wing",      "Path Wing",
-    "Place Wing",  "Pick Wing",   "Swap Wing",          "Standard.Flow Wing", "Standard.Pick Wing", "pantry",
+    "beams",
+    "path",
+    "tokens",
+    "gears",
+    "grid",
+    "workshop",
+    "toggles",
+    "slots",
+    "tower",
+    "hands",
+    "pick",
+    "mosaic",
+    "balcony",
+    "balls",
+    "gallery",
+    "place",
+    "wing",
+    "playground",
+    "Slide Wing",
+    "Word Wing",
+    "Memory Wing",
+    "switchboard",
+    "Flow Wing",
+    "Standard.Word Wing",
+    "Rotation Wing",
+    "Path Wing",
+    "Place Wing",
+    "Pick Wing",
+    "Swap Wing",
+    "Standard.Flow Wing",
+    "Standard.Pick Wing",
+    "pantry",
 };
 
 TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
 {
     std::vector<std::string> faults;
     for (const std::string& place : Places(ReadSolutions(faults)))
-        EXPECT_TRUE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place) != std::end(kTablePlaces) ||
-                    std::find(std::begin(kDealtForAnotherRoad), std::end(kDealtForAnotherRoad), place) !=
-                        std::end(kDealtForAnotherRoad))
+        EXPECT_NE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place), std::end(kTablePlaces))
             << place << " has solutions but no row of the table plays them";
-    for (const char* place : kDealtForAnotherRoad)
-        EXPECT_EQ(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), std::string(place)),
-                  std::end(kTablePlaces))
-            << place << " is played by the table now: take it out of kDealtForAnotherRoad";
 }
 
 void TableAt(const std::string& place)
@@ -885,5 +846,64 @@ TEST(DemoContinueTableInSlideWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
 TEST(DemoContinueTableInWordWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
 {
     TableAt("Word Wing");
+}
+TEST(DemoContinueTableInMemoryWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Memory Wing");
+}
+
+TEST(DemoContinueTableAtSwitchboard, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("switchboard");
+}
+
+TEST(DemoContinueTableInFlowWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Flow Wing");
+}
+
+TEST(DemoContinueTableAtWordWingsRiddlePlate, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Standard.Word Wing");
+}
+
+TEST(DemoContinueTableAtRotationWingsFish, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Rotation Wing");
+}
+
+TEST(DemoContinueTableAtGrogCauldron, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Path Wing");
+}
+
+TEST(DemoContinueTableAtPlaceWingsDialAndBowl, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Place Wing");
+}
+
+TEST(DemoContinueTableInPickWing, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Pick Wing");
+}
+
+TEST(DemoContinueTableAtSwapWingsMosaic, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Swap Wing");
+}
+
+TEST(DemoContinueTableAtSwapWingsPicture, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Standard.Flow Wing");
+}
+
+TEST(DemoContinueTableAtSwapWingsRelief, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Standard.Pick Wing");
+}
+
+TEST(DemoContinueTableAtBookcase, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("pantry");
 }
 } // namespace

@@ -3,10 +3,11 @@
 // right-button presses, keys and pauses a player makes from the place the
 // puzzle stands in (the click on its stand first). The puzzles of one place
 // are played in one headless run of the game (null renderer, fixed 1/64 s
-// frames, "-location" to the place), their inputs one after another through
-// the frame loop; each must start with its stand's click and end solved
-// (not skipped) before the next puzzle's first input, its finish actions
-// run.
+// frames) that starts as a player starts (the title, New game, the story
+// skipped) and goes to the place by its word in the developer console, their
+// inputs one after another through the frame loop; each must start with its
+// stand's click and end solved (not skipped) before the next puzzle's first
+// input, its finish actions run.
 #include "DemoSolutions.h"
 #include "DemoWalk.h"
 #include "GameProcess.h"
@@ -32,6 +33,7 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
 {
     DemoWalk walk;
     SRun run;
+    const std::string word = Arrive(run, place);
     std::vector<const SSolution*> played;
     for (const SSolution& solution : solutions)
     {
@@ -48,20 +50,14 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
         ADD_FAILURE() << fault;
     ASSERT_FALSE(played.empty());
 
-    GameFolder folder;
-    std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-location", place,
-                                          "-fixed_step", "1/64", "-frame_limit", std::to_string(run.frame + 10)};
-    for (const auto& [option, list] : {std::pair{"-click_frames", &run.clicks}, std::pair{"-key_frames", &run.keys},
-                                       std::pair{"-drag_frames", &run.drags}})
-        if (!list->empty())
-        {
-            arguments.push_back(option);
-            arguments.push_back(*list);
-        }
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    folder.AddDeveloperSwitch();
+    const std::vector<std::string> arguments = RoadArguments(run, word, run.frame + 10);
     GameProcess game(folder, arguments);
     ASSERT_TRUE(game.Started());
     EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
     const std::string log = game.LogText();
+    ASSERT_NE(log.find("Cheat in game content"), std::string::npos) << log;
     EXPECT_EQ(log.find("Skipping MG"), std::string::npos) << log;
     EXPECT_EQ(log.find("is reported on stderr"), std::string::npos);
     // Each puzzle starts and is solved, in the order of the solutions, each
@@ -70,8 +66,8 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
     for (size_t i = 0; i < played.size(); ++i)
     {
         const SSolution& solution = *played[i];
-        const std::string what = solution.file + ": " + solution.puzzle + " (solutions.txt:" +
-                                 std::to_string(solution.line) + ")";
+        const std::string what =
+            solution.file + ": " + solution.puzzle + " (solutions.txt:" + std::to_string(solution.line) + ")";
         const SNode* puzzle = nullptr;
         for (const auto& [guid, node] : walk.Load(solution.file).all)
             if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
