@@ -218,7 +218,7 @@ TEST(DemoSolveInTheSwapWing, EachPuzzleIsSolvedByItsSolution)
 
 // The pick wing's three boards deal at random as the wing is entered: a run
 // of their own, entered first thing, so that the deals hang only on the
-// game's seed and its start-up.
+// game's seed and the road there.
 TEST(DemoSolveInThePickWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Pick Wing");
@@ -245,7 +245,7 @@ TEST(DemoSolveBehindTheGallery, EachPuzzleIsSolvedByItsSolution)
 }
 
 // The bell row on its own: the tune it draws at random hangs only on the
-// game's seed and its start-up, not on the puzzles played before it.
+// game's seed and the road there, not on the puzzles played before it.
 TEST(DemoSolveInTheWordWing, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Word Wing");
@@ -284,10 +284,10 @@ TEST(DemoSolveAtTheSwitchboard, EachPuzzleIsSolvedByItsSolution)
     SolveAt("switchboard");
 }
 
-// The boards that deal at random, each in a run of its own (started by the
-// name of its place in the project rather than its word): what they deal
-// hangs only on the game's seed and its start-up, not on the puzzles played
-// before them.
+// The boards that deal at random, each in a run of its own (a name of the
+// table of ways in where the place's word starts another run): what they
+// deal hangs only on the game's seed and the road there, not on the puzzles
+// played before them.
 TEST(DemoSolveTheFlowWingsRingDial, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Flow Wing");
@@ -318,14 +318,14 @@ TEST(DemoSolveTheRotationWingsFish, EachPuzzleIsSolvedByItsSolution)
 }
 
 // The grog cauldron on its own: which of its two symbols comes first is
-// drawn at random, here only after the start-up's draws.
+// drawn at random, here only after the road's draws.
 TEST(DemoSolveInThePathWingFromTheCauldron, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Path Wing");
 }
 
 // The dial and the bowl on their own: the dial draws its tokens' notches
-// and the bowl scatters its charms at random, here only after the start-up's
+// and the bowl scatters its charms at random, here only after the road's
 // draws.
 TEST(DemoSolveInThePlaceWingAtTheDialAndTheBowl, EachPuzzleIsSolvedByItsSolution)
 {
