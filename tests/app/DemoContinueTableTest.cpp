@@ -166,10 +166,33 @@ const SOpenRow kOpenRows[] = {
     {"Pin Gears", ERow::AfterFinish, "after those clicks the press and drags move a gear"},
     {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
     {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
-    {"Telescope", ERow::CutMove,
-     "the view turns only while the player steers it (a click takes hold of the lens, the next lets go); the save's "
-     "leaving of the place lets go, so the view stops short of the ship and waits for the player's hand again"},
 };
+
+// Boards whose finishing move is the player's hand on them, steering, which
+// a save lets go of by the board's rule as it lets go of a drag: the
+// finishing-move row then holds that the part the hand moves (the object a
+// field of the board names) stands after the Continue where it stood at the
+// save, that nothing finished before the player's hand comes back, and that
+// the last input made again finishes it once. With why.
+struct SLetGo
+{
+    const char* puzzle;
+    const char* kept; // the board's field naming the part the hand moves
+    const char* why;
+};
+const SLetGo kLetGo[] = {
+    {"Telescope", "Panorama group",
+     "the view turns only while the player steers it: a click takes hold of the lens, the pointer's offset from the "
+     "middle sets the way and the speed, the next click lets go; no turn ends by itself on the ship, so the save's "
+     "leaving of the place lets go of the lens and the player takes hold again"},
+};
+
+const SLetGo* LetGoOf(const std::string& puzzle)
+{
+    const auto found =
+        std::find_if(std::begin(kLetGo), std::end(kLetGo), [&](const SLetGo& row) { return puzzle == row.puzzle; });
+    return found == std::end(kLetGo) ? nullptr : found;
+}
 
 // Boards that by their rules start anew after a load (their file comments say
 // so), with why: the board after the Continue is not the one before, so the
@@ -637,11 +660,24 @@ void ContinueAndAfterFinish(const std::string& place)
     }
 }
 
+// The part of a look under a field of the board (the object the field names
+// and all below it).
+SLook PartOf(const SLook& look, const std::string& field)
+{
+    SLook part;
+    for (const auto& [path, fields] : look)
+        if (path.rfind(field + "/", 0) == 0)
+            part[path] = fields;
+    return part;
+}
+
 // The finishing-move rows of a place, a pair of starts per puzzle: the first
 // plays the puzzles before it whole and the puzzle to its last input, and
 // ends a few frames into the last move at its frame limit, whose shutdown runs
 // the exit save a window close runs; the second start's Continue goes on from
-// that save. The finish comes once over the two.
+// that save. The finish comes once over the two. For a board the save lets go
+// of, the second start looks at the board after the Continue and then makes
+// the last input again.
 void FinishingMove(const std::string& place)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
@@ -649,6 +685,7 @@ void FinishingMove(const std::string& place)
     for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
         const SSolution& solution = solutions[cut];
+        const SLetGo* const letGo = LetGoOf(solution.puzzle);
         SRun run;
         const std::string word = Arrive(run, place);
         for (size_t p = 0; p < cut; ++p)
@@ -670,15 +707,47 @@ void FinishingMove(const std::string& place)
         Prepare(folder);
         std::string first;
         {
-            GameProcess game(folder, Arguments(run, word, run.frame, {}));
+            // A board the save lets go of is looked at before its last input
+            // and at the cut.
+            GameProcess game(folder,
+                             Arguments(run, word, run.frame,
+                                       letGo ? std::vector<uint64_t>{start, run.frame} : std::vector<uint64_t>{}));
             ASSERT_TRUE(game.Started());
             EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
             first = game.LogText();
         }
         ASSERT_NE(first.find("Cheat in game content"), std::string::npos) << first;
-        GameProcess second(folder,
-                           {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64", "-frame_limit",
-                            std::to_string(250 + kBack + kAfterPuzzle), "-click_frames", kSecondStart});
+        SLook beforeHand, atSave;
+        if (letGo)
+        {
+            ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, beforeHand)) << What(solution) << "\n"
+                                                                              << DumpLines(first);
+            ASSERT_TRUE(LookOf(Dump(folder, 1), solution.puzzle, atSave)) << What(solution) << "\n" << DumpLines(first);
+        }
+        // The second start: the Continue; for a board the save let go of, a
+        // look once the place has faded in, then the last input again.
+        SRun next;
+        next.frame = 250 + kBack;
+        const uint64_t look = next.frame;
+        uint64_t handBack = 0;
+        if (letGo)
+        {
+            next.frame += 2;
+            handBack = next.frame;
+            for (size_t i = last; i < solution.inputs.size(); ++i)
+                next.Input(solution.inputs[i], What(solution));
+        }
+        next.frame += kAfterPuzzle;
+        std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64"};
+        arguments.insert(arguments.end(), {"-frame_limit", std::to_string(next.frame), "-click_frames",
+                                           kSecondStart + (next.clicks.empty() ? "" : ";" + next.clicks)});
+        if (!next.keys.empty())
+            arguments.insert(arguments.end(), {"-key_frames", next.keys});
+        if (!next.drags.empty())
+            arguments.insert(arguments.end(), {"-drag_frames", next.drags});
+        if (letGo)
+            arguments.insert(arguments.end(), {"-screenshot_frames", std::to_string(look)});
+        GameProcess second(folder, arguments);
         ASSERT_TRUE(second.Started());
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
         const std::string again = second.LogText();
@@ -686,8 +755,31 @@ void FinishingMove(const std::string& place)
         const size_t begin = first.rfind("CStartMGAction::DoFireAction - " + solution.puzzle + "\n");
         ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
         std::string detail;
-        const bool once = OneFinish(first.substr(begin) + again, solution, detail);
-        Row(once, solution.puzzle, ERow::CutMove, What(solution), detail);
+        bool passed = OneFinish(first.substr(begin) + again, solution, detail);
+        if (letGo)
+        {
+            SLook atContinue;
+            ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, atContinue)) << What(solution) << "\n"
+                                                                              << DumpLines(again);
+            const SLook kept = PartOf(atSave, letGo->kept);
+            if (kept.empty())
+                detail += std::string("the look holds nothing of ") + letGo->kept + "\n";
+            // The hand moved it before the save, so that a start anew would
+            // be told from a board kept.
+            if (Differences(PartOf(beforeHand, letGo->kept), kept).empty())
+                detail += std::string("the last input moved nothing of ") + letGo->kept + " before the save\n";
+            if (const std::string moved = Differences(kept, PartOf(atContinue, letGo->kept)); !moved.empty())
+                detail += "after the Continue the board is not where the save left it:\n" + moved;
+            const size_t hand = again.find(" after frame " + std::to_string(handBack) + ".");
+            if (hand == std::string::npos)
+                detail += "the last input was not made again after the Continue\n";
+            else if (const size_t early = CountInLog(first.substr(begin) + again.substr(0, hand),
+                                                     "Minigame " + solution.puzzle + " is solved");
+                     early != 0)
+                detail += "it finished " + std::to_string(early) + " times before the player's hand came back\n";
+            passed = detail.empty();
+        }
+        Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
     }
 }
 
