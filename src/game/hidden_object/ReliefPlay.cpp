@@ -69,6 +69,14 @@ void CReliefPlay::Tap(const vec2& global)
         m_board.OnReliefArranged(true);
         return;
     }
+    Select(piece);
+    m_board.FireReliefEvent("OnSelect");
+}
+
+void CReliefPlay::Select(const std::shared_ptr<CHOReliefPiece>& piece)
+{
+    if (!piece)
+        return;
     m_selection = piece;
     if (const std::shared_ptr<IGfxImage2D> marker = m_board.GetReliefMarker())
     {
@@ -80,7 +88,6 @@ void CReliefPlay::Tap(const vec2& global)
         m_board.ApplyReliefDrawOrder();
     }
     piece->SetColor(m_board.GetReliefSelectColor());
-    m_board.FireReliefEvent("OnSelect");
 }
 
 void CReliefPlay::DragStart(const SDragGestureEventInfo* info)

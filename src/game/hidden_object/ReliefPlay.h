@@ -72,6 +72,9 @@ public:
     void Deselect(const char* event);
     // Forgets the selection without a word (the pieces are going).
     void Forget() { m_selection.reset(); }
+    // The piece becomes the selection as a tap selects it (the select colour,
+    // the marker on it), without an event: a load's pick.
+    void Select(const std::shared_ptr<CHOReliefPiece>& piece);
     void HideMarker();
     // Takes the drawables out of the draw list and appends them in this order.
     void BringToTop(const ReliefImages& images);

@@ -42,6 +42,7 @@ bool CReliefMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
                        kReliefSwapSoundFilter);
     // The solved state is the base's "Finished".
     ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected Piece", &C::m_selectedPiece)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Select Color", &C::m_selectColor));
     for (const char* event : {"OnSelect", "OnDeselect", "OnSwap"})
         AddActionListField(type, event);
@@ -172,6 +173,7 @@ bool CReliefMinigame::IsSolved() const
 void CReliefMinigame::OnSolved()
 {
     SaveState();
+    m_selectedPiece = -1;
     if (m_play.GetSelection())
         m_play.GetSelection()->SetColor(kReliefWhite);
     m_autoSolving = false;
@@ -185,6 +187,7 @@ void CReliefMinigame::MovePiecesHome()
         return;
     for (const Piece& piece : m_pieces)
         piece->GlideTo(HomePosition(*piece));
+    m_selectedPiece = -1;
     if (m_play.GetSelection())
         m_play.GetSelection()->SetColor(kReliefWhite);
     m_autoSolving = true;
@@ -299,6 +302,9 @@ void CReliefMinigame::OnLoad()
         return;
     if (!LoadState() && m_randomizeOnCreate)
         Shuffle();
+    // A load keeps the player's pick.
+    if (!IsFinished() && m_selectedPiece >= 0 && static_cast<size_t>(m_selectedPiece) < m_pieces.size())
+        m_play.Select(m_pieces[static_cast<size_t>(m_selectedPiece)]);
 }
 
 void CReliefMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -334,11 +340,20 @@ void CReliefMinigame::PlaySwapSound()
         PlaySound(m_swapSound);
 }
 
+void CReliefMinigame::NoteSelection()
+{
+    const auto at = std::find(m_pieces.begin(), m_pieces.end(), m_play.GetSelection());
+    m_selectedPiece = at == m_pieces.end() ? -1 : static_cast<int>(at - m_pieces.begin());
+}
+
 void CReliefMinigame::Click(int kind, const vec2& position)
 {
     CBaseMinigame::Click(kind, position);
     if (kind == ClickLeft || kind == ClickTouch)
+    {
         m_play.Tap(position);
+        NoteSelection();
+    }
 }
 
 void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
@@ -347,6 +362,8 @@ void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
         info->drawPriority = GetDrawPriority();
     CBaseMinigame::DragStart(info);
     m_play.DragStart(info);
+    // The drag let the pick go; the dragged piece is none.
+    m_selectedPiece = -1;
 }
 
 void CReliefMinigame::DragUpdate(SDragGestureEventInfo* info)

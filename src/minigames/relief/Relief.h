@@ -17,6 +17,8 @@
 //    row), as row * 256 + column joined by ":", written after every change.
 //    At load it is restored only when it names every cell of the grid once;
 //    any other text is refused with a warning naming the relief.
+//  - "Selected Piece": the piece a tap picked, by its place in piece order
+//    (-1: none; a dragged piece is no pick); a load picks it again.
 //  - The start shuffles the pieces in random pairs (kernel/Random.h), gliding,
 //    unless an arrangement was restored or "Randomize On Create" already
 //    shuffled them at load. A skip glides every piece home and refuses input
@@ -118,6 +120,8 @@ private:
     // The piece at rest in the cell of the local point (none outside the grid).
     Piece PieceAtPoint(const vec2& local, const Piece& excluded) const;
     void PlaySwapSound();
+    // "Selected Piece" from the play's tap pick.
+    void NoteSelection();
 
     // ---- The board its tap and drag play asks (game/hidden_object/ReliefPlay.h)
     bool IsReliefPlayable() const override { return TakesInput(); }
@@ -146,6 +150,7 @@ private:
     float m_maxMoveTime = 1.5f;
     std::string m_swapSound;
     std::string m_saveString;
+    int m_selectedPiece = -1;
     color m_selectColor{1.0f, 1.0f, 1.0f, 1.0f};
 
     // ---- Run-time

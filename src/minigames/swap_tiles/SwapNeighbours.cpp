@@ -22,6 +22,7 @@ bool CSwapNeighboursMGElement::RegisterFields(const std::shared_ptr<CClassTypeIn
     using C = CSwapNeighboursMGElement;
     type->AddField(CreateClassField("", "Show Neighbourhood Area", &C::m_showArea));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Correct location", &C::m_correct)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected", &C::m_picked)), kFieldReadOnly);
     return true;
 }
 
@@ -163,6 +164,9 @@ void CSwapNeighboursMinigame::InitializeGame()
         tile->SetOwner(self);
     m_builtRows = m_rows;
     m_builtColumns = m_columns;
+    // A load keeps the player's pick.
+    if (!IsFirstTimeInitialized())
+        RestorePick();
 }
 
 void CSwapNeighboursMinigame::StartGame()

@@ -23,6 +23,7 @@ bool CSwapSimilarMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>
     type->AddField(CreateClassVectorField("", "Features", &C::m_features));
     type->AddField(CreateClassField("", "Show Neighbour Distance", &C::m_showDistance));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Correct location", &C::m_correct)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected", &C::m_picked)), kFieldReadOnly);
     return true;
 }
 
@@ -207,6 +208,9 @@ void CSwapSimilarMinigame::InitializeGame()
     }
     m_builtRows = m_rows;
     m_builtColumns = m_columns;
+    // A load keeps the player's pick.
+    if (!IsFirstTimeInitialized())
+        RestorePick();
 }
 
 void CSwapSimilarMinigame::StartGame()

@@ -13,7 +13,8 @@
 // skip puts every tile there.
 //
 // A relaunch after a stop keeps the recorded locations, the effect copies and
-// the board as the player left it. A "Move Speed" that is not above 0 makes a
+// the board as the player left it; so does a load, the picked tile with it
+// (its "Selected"), whose effects play again. A skip drops the pick. A "Move Speed" that is not above 0 makes a
 // swap land at once, with an error naming the board.
 //
 // In the editor a new board builds "Board Columns" x "Board Rows" tiles named

@@ -283,7 +283,9 @@ template <class Tile> void TileDragEnd(Tile& tile, const SDragGestureEventInfo* 
 
 // The part both boards' tiles share: the owner, the place and glide, the
 // correct location (m_correct, the tile's "Correct location" field, which
-// its class registers) and the gestures above. Self is the tile's class,
+// its class registers), the mark of the board's pick (m_picked, its
+// "Selected" field, which its class registers, so that a save keeps the
+// pick) and the gestures above. Self is the tile's class,
 // Owner its board's; the tile registers itself as a CPanel.
 template <class Self, class Owner> class TSwapTile : public CPanel
 {
@@ -305,6 +307,8 @@ public:
     const SSwapTileMotion& Motion() const { return m_motion; }
     const vec2& GetCorrectLocation() const { return m_correct; }
     void SetCorrectLocation(const vec2& at) { m_correct = at; }
+    bool IsPicked() const { return m_picked; }
+    void SetPicked(bool picked) { m_picked = picked; }
 
     // The glide; its arrival finishes the board when every tile is home.
     void Update(float timeStep) override
@@ -374,6 +378,7 @@ public:
 
 protected:
     vec2 m_correct{-1.0f, -1.0f};
+    bool m_picked = false;
 
 private:
     SSwapTileMotion m_motion;
@@ -397,7 +402,11 @@ public:
     TilePtr GetSelectedElement() const { return m_selected; }
     void SetSelectedElement(const TilePtr& tile)
     {
+        if (m_selected)
+            m_selected->SetPicked(false);
         m_selected = tile;
+        if (tile)
+            tile->SetPicked(true);
         if (tile && !m_selectSound.empty())
             PlaySound(m_selectSound);
     }
@@ -425,6 +434,8 @@ public:
     }
     void AutoSolve() override
     {
+        static_cast<Self&>(*this).StopPickEffects();
+        SetSelectedElement(nullptr);
         PutAllOnCorrectLocations();
         FinishGame();
     }
@@ -437,6 +448,19 @@ public:
     }
 
 protected:
+    // After a load: the tile saved as the pick is the pick again, with its
+    // effects.
+    void RestorePick()
+    {
+        for (const TilePtr& tile : m_elements)
+            if (tile && tile->IsPicked())
+            {
+                m_selected = tile;
+                static_cast<Self&>(*this).ShowPickEffects(tile);
+                return;
+            }
+    }
+
     std::vector<TilePtr> m_elements;
     TilePtr m_selected;
     unsigned m_columns = 3;

@@ -169,6 +169,30 @@ TEST_F(ReliefTest, TappingTheSelectedPieceDeselectsItAndAGlidingPieceCannotBeTap
     EXPECT_EQ(Count("tag", "select"), 2);
 }
 
+// A tap's pick is kept by a save: after the load the same piece is picked,
+// and a tap on another swaps the two; a dragged piece is no pick.
+TEST_F(ReliefTest, ATapPickSurvivesASaveAndTheNextTapSwapsIt)
+{
+    Tap(*this, 0, 0);
+    ASSERT_EQ(Relief()->GetSelection(), Relief()->GetPieces()[1]);
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Relief(), nullptr);
+    EXPECT_EQ(Relief()->GetSelection(), Relief()->GetPieces()[1]) << "picked again after the load";
+    Tap(*this, 1, 0);
+    Seconds(0.7f);
+    EXPECT_EQ(Relief()->GetSaveString(), "257:1:0:256");
+    EXPECT_EQ(Relief()->GetSelection(), nullptr);
+
+    const vec2 from = CellPoint(*this, kRelief, 0, 0);
+    HoldAt(from, vec2(30.0f, 0.0f), 3);
+    ASSERT_NE(Relief()->GetSelection(), nullptr) << "the drag holds a piece";
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Relief()->GetSelection(), nullptr) << "the piece of a drag cut by the save";
+    LetGo();
+}
+
 TEST_F(ReliefTest, DraggingAPieceOntoAnotherSwapsThemAndADropOffTheBoardPutsItBack)
 {
     const vec2 from = CellPoint(*this, kRelief, 0, 0);

@@ -91,6 +91,24 @@ TEST_F(SwapNeighboursTest, AClickOnANonNeighbourMakesItTheSelection)
     EXPECT_EQ(Board()->GetSelectedElement(), nullptr);
 }
 
+// The pick is kept by a save: after the load the same tile is picked, and a
+// click on its neighbour swaps the two.
+TEST_F(SwapNeighboursTest, APickSurvivesASaveAndItsNeighbourSwapsWithIt)
+{
+    Launch();
+    Click(TilePath(0));
+    ASSERT_EQ(Board()->GetSelectedElement(), T(0));
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Board(), nullptr);
+    EXPECT_EQ(Board()->GetSelectedElement(), T(0)) << "picked again after the load";
+    Click(TilePath(1));
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 75.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().x, 25.0f);
+    EXPECT_EQ(Board()->GetSelectedElement(), nullptr);
+}
+
 TEST_F(SwapNeighboursTest, TwoShuffleStepsAreUndoneByOneClickPair)
 {
     ASSERT_TRUE(SetPropertyValue(*Board(), "Number of shuffle steps", 2));

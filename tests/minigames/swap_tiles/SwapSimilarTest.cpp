@@ -158,6 +158,24 @@ TEST_F(SwapSimilarTest, ClicksPickSwapAndDropTheSelection)
     EXPECT_EQ(Board()->GetSelectedElement(), nullptr);
 }
 
+// The pick is kept by a save: after the load the same tile is picked, and a
+// click on a similar tile swaps the two.
+TEST_F(SwapSimilarTest, APickSurvivesASaveAndASimilarTileSwapsWithIt)
+{
+    Launch();
+    Click(TilePath(0));
+    ASSERT_EQ(Board()->GetSelectedElement(), T(0));
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Board(), nullptr);
+    EXPECT_EQ(Board()->GetSelectedElement(), T(0)) << "picked again after the load";
+    Click(TilePath(1));
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 75.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().x, 25.0f);
+    EXPECT_EQ(Board()->GetSelectedElement(), nullptr);
+}
+
 TEST_F(SwapSimilarTest, ARelaunchKeepsTheSolutionAndTheEffectCopies)
 {
     ASSERT_TRUE(SetPropertyValue(*Board(), "Shuffle steps", 20));
@@ -186,9 +204,13 @@ TEST_F(SwapSimilarTest, ASkipPutsEveryTileOnItsCorrectLocation)
     ASSERT_TRUE(SetPropertyValue(*Board(), "Shuffle steps", 20));
     Launch();
     ASSERT_FALSE(Misplaced().empty());
+    Click(TilePath(0));
+    ASSERT_EQ(Board()->GetSelectedElement(), T(0));
     Skip();
     Frames(2);
     EXPECT_TRUE(Misplaced().empty());
+    EXPECT_EQ(Board()->GetSelectedElement(), nullptr) << "the skip drops the pick";
+    EXPECT_FALSE(T(0)->IsPicked());
     EXPECT_FLOAT_EQ(T(4)->GetPosition().x, 75.0f);
     EXPECT_FLOAT_EQ(T(4)->GetPosition().y, 75.0f);
     EXPECT_EQ(Finishes(), 1);
