@@ -194,6 +194,40 @@ const SLetGo* LetGoOf(const std::string& puzzle)
     return found == std::end(kLetGo) ? nullptr : found;
 }
 
+// Boards whose pieces move by themselves all the time the board is live,
+// with no rest to wait for: the look after the Continue may hold such a piece
+// as far on as the speed takes it over the frames between the two looks (a
+// piece put back where it started lies further off), and the save comes a
+// short rest after the input before the last, not kRest, so that the last
+// input still meets the board the player left. With why.
+struct SLive
+{
+    const char* puzzle;
+    const char* className; // the pieces that move
+    double pixelsPerSecond;
+    uint64_t rest;
+    const char* why;
+};
+const SLive kLive[] = {
+    {"Bowl", "CSeparateMGFloatingObject", 6.0, 40,
+     "the charms float back toward the whirl at its float speed whenever the player lets go of them; a long wait "
+     "lets a charm drawn out float back onto another"},
+};
+
+const SLive* LiveOf(const std::string& puzzle)
+{
+    const auto found =
+        std::find_if(std::begin(kLive), std::end(kLive), [&](const SLive& row) { return puzzle == row.puzzle; });
+    return found == std::end(kLive) ? nullptr : found;
+}
+
+// How far a live board's pieces may have moved between two looks.
+struct SDrift
+{
+    const char* className = nullptr;
+    double pixels = 0.0;
+};
+
 // Boards that by their rules start anew after a load (their file comments say
 // so), with why: the board after the Continue is not the one before, so the
 // Continue, last-input and after-finish rows do not hold for them; the cut
@@ -348,7 +382,8 @@ bool Numbers(const std::string& value, std::vector<double>& numbers)
     return !numbers.empty();
 }
 
-bool Same(const std::string& path, const std::string& key, const std::string& a, const std::string& b)
+bool Same(const std::string& path, const std::string& key, const std::string& a, const std::string& b,
+          const SDrift& drift)
 {
     if (a == b)
         return true;
@@ -363,6 +398,9 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
         return false;
     x.resize(std::max(x.size(), y.size()), 0.0);
     y.resize(x.size(), 0.0);
+    if (drift.className != nullptr && key == "Transformation.Position" && x.size() == 2 &&
+        path.find(std::string("[") + drift.className + "]") != std::string::npos)
+        return std::hypot(x[0] - y[0], x[1] - y[1]) <= drift.pixels;
     for (size_t i = 0; i < x.size(); ++i)
     {
         double d = std::fabs(x[i] - y[i]);
@@ -376,7 +414,7 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
 }
 
 // What differs between two looks, in lines.
-std::string Differences(const SLook& before, const SLook& after)
+std::string Differences(const SLook& before, const SLook& after, const SDrift& drift = {})
 {
     std::ostringstream text;
     int lines = 0;
@@ -400,7 +438,7 @@ std::string Differences(const SLook& before, const SLook& after)
             const auto b = other->second.find(key);
             const std::string va = a == fields.end() ? "(none)" : a->second;
             const std::string vb = b == other->second.end() ? "(none)" : b->second;
-            if (!Same(path, key, va, vb) && lines++ < 20)
+            if (!Same(path, key, va, vb, drift) && lines++ < 20)
                 text << path << "." << key << ": " << va << " -> " << vb << "\n";
         }
     }
@@ -575,7 +613,8 @@ void ContinueAndAfterFinish(const std::string& place)
             if (const std::string at = PointerAfter(solution.inputs[i]); !at.empty())
                 pointer = at;
         }
-        run.frame += kRest;
+        const SLive* const live = LiveOf(solution.puzzle);
+        run.frame += live ? live->rest : kRest;
         puzzle.shots.push_back(int(shots.size()));
         shots.push_back(run.frame);
         run.frame += 2;
@@ -641,8 +680,14 @@ void ContinueAndAfterFinish(const std::string& place)
         ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[0]), solution.puzzle, before)) << what << "\n" << DumpLines(log);
         ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[1]), solution.puzzle, after)) << what;
         const bool loaded = section.find("Load saves") != std::string::npos;
-        Row(loaded && Differences(before, after).empty(), solution.puzzle, ERow::Continue, what,
-            loaded ? Differences(before, after) : "the Continue loaded no save\n" + section);
+        SDrift drift;
+        if (const SLive* const live = LiveOf(solution.puzzle))
+            drift = {live->className, live->pixelsPerSecond *
+                                          double(shots[size_t(puzzle.shots[1])] - shots[size_t(puzzle.shots[0])]) /
+                                          64.0};
+        const std::string changed = Differences(before, after, drift);
+        Row(loaded && changed.empty(), solution.puzzle, ERow::Continue, what,
+            loaded ? changed : "the Continue loaded no save\n" + section);
         Row(CountInLog(section, "Minigame " + solution.puzzle + " is solved") == 1, solution.puzzle, ERow::LastInput,
             what, section);
         ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
@@ -812,6 +857,7 @@ const char* const kTablePlaces[] = {
     "Rotation Wing",
     "Path Wing",
     "Place Wing",
+    "Standard.Place Wing",
     "Pick Wing",
     "Swap Wing",
     "Standard.Flow Wing",
@@ -969,9 +1015,14 @@ TEST(DemoContinueTableAtGrogCauldron, EachPuzzleKeepsItsBoardAndFinishesOnce)
     TableAt("Path Wing");
 }
 
-TEST(DemoContinueTableAtPlaceWingsDialAndBowl, EachPuzzleKeepsItsBoardAndFinishesOnce)
+TEST(DemoContinueTableAtPlaceWingsDial, EachPuzzleKeepsItsBoardAndFinishesOnce)
 {
     TableAt("Place Wing");
+}
+
+TEST(DemoContinueTableAtPlaceWingsBowl, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("Standard.Place Wing");
 }
 
 TEST(DemoContinueTableInPickWing, EachPuzzleKeepsItsBoardAndFinishesOnce)

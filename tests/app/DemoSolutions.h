@@ -156,6 +156,7 @@ inline const SWay kWays[] = {
     {"Rotation Wing", "wing", {}},
     {"Path Wing", "path", {}},
     {"Place Wing", "place", {}},
+    {"Standard.Place Wing", "place", {}},
     {"Pick Wing", "pick", {}},
     {"Standard.Pick Wing", "pick", {}},
 };

@@ -141,6 +141,7 @@ const char* const kPlaces[] = {
     "Rotation Wing",
     "Path Wing",
     "Place Wing",
+    "Standard.Place Wing",
     "Swap Wing",
     "Standard.Flow Wing",
     "Standard.Pick Wing",
@@ -324,12 +325,17 @@ TEST(DemoSolveInThePathWingFromTheCauldron, EachPuzzleIsSolvedByItsSolution)
     SolveAt("Path Wing");
 }
 
-// The dial and the bowl on their own: the dial draws its tokens' notches
+// The dial and the bowl, each on its own: the dial draws its tokens' notches
 // and the bowl scatters its charms at random, here only after the road's
 // draws.
-TEST(DemoSolveInThePlaceWingAtTheDialAndTheBowl, EachPuzzleIsSolvedByItsSolution)
+TEST(DemoSolveInThePlaceWingAtTheDial, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("Place Wing");
+}
+
+TEST(DemoSolveInThePlaceWingAtTheBowl, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("Standard.Place Wing");
 }
 
 TEST(DemoSolveTheSwapWingsReliefFromThePickWing, EachPuzzleIsSolvedByItsSolution)
