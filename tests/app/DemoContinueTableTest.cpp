@@ -357,10 +357,15 @@ struct SIgnored
     const char* className; // empty: any
     const char* field;
     const char* why;
+    const char* object = ""; // empty: any; else only objects of this name
 };
 const SIgnored kIgnored[] = {
     {"", "FirstEnterLeave", "the mark of the place's first leave, which the Quit is"},
     {"CGear2Object", "Transformation.Rotation", "a gear the motor drives turns by itself between two looks"},
+    {"CScenario", "Playing",
+     "the bookcase's arrow pulses over the book the pointer rests on while that book can move; the Continue leaves "
+     "the pointer on the main menu's Continue button, and the arrow comes back with the pointer over a book",
+     "Bookcase Arrow Pulse"},
 };
 
 // A field's value as numbers ("x:y", "r:g:b:a", one number); none where it
@@ -389,7 +394,8 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
         return true;
     for (const SIgnored& ignored : kIgnored)
         if (key == ignored.field &&
-            (*ignored.className == 0 || path.find(std::string("[") + ignored.className + "]") != std::string::npos))
+            (*ignored.className == 0 || path.find(std::string("[") + ignored.className + "]") != std::string::npos) &&
+            (*ignored.object == 0 || path.find("/" + std::string(ignored.object) + " [") != std::string::npos))
             return true;
     std::vector<double> x, y;
     const bool turn = key == "Transformation.Rotation";
