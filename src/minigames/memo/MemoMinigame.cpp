@@ -297,8 +297,20 @@ void CMemoMinigame::TurnBack(reference_ptr<CWidget>& selected, bool atOnce)
 
 void CMemoMinigame::LeaveLocation()
 {
-    TurnBack(m_selected1, true);
-    TurnBack(m_selected2, true);
+    // A card turned up alone is what the player was shown: it stays face up
+    // and selected (a save keeps it so), waiting for its partner. Two cards
+    // still up were never compared: both turn back.
+    if (m_selected2.lock())
+    {
+        TurnBack(m_selected1, true);
+        TurnBack(m_selected2, true);
+    }
+    else if (const std::shared_ptr<CWidget> piece = m_selected1.lock())
+    {
+        if (const std::shared_ptr<CScenario> scenario = FirstChildScenario(piece, kSelect);
+            scenario && scenario->IsPlaying())
+            scenario->FastForward();
+    }
     CBaseMinigame::LeaveLocation();
 }
 

@@ -15,7 +15,9 @@
 // both tags, plays their "End" scenarios (whose ends fly a copy of "Collect
 // Effect" to "Flight Destination Object"; each copy is destroyed 10 s after
 // it was made), fires "OnPairCollected" and finishes the game with the last
-// pair; two different pieces ("FAIL") play "Select" backward.
+// pair; two different pieces ("FAIL") play "Select" backward. Leaving the
+// location keeps a piece turned up alone face up and selected (so does a
+// save); two pieces not yet compared turn back at once.
 //
 // Only the first start deals: a launch after a stop keeps the board. A copy of
 // the template that cannot be made ends the deal with an error; "Pairs" then
