@@ -304,6 +304,8 @@ struct SIgnored
 const SIgnored kIgnored[] = {
     {"", "FirstEnterLeave", "the mark of the place's first leave, which the Quit is"},
     {"CGear2Object", "Transformation.Rotation", "a gear the motor drives turns by itself between two looks"},
+    {"CMemoMinigame", "Collect Effect Seconds",
+     "the time the pairs table's sparkles have left, which runs by itself between two looks"},
 };
 
 // A field's value as numbers ("x:y", "r:g:b:a", one number); none where it

@@ -139,6 +139,38 @@ TEST_F(MemoTest, TheLastPairFinishesAtOnceAndEachEffectLivesTenSeconds)
     EXPECT_EQ(Memo()->GetCollectEffectCount(), 0u);
 }
 
+// The copies of the collect effect under the board (the effect itself, "Spark",
+// is one of the board's children too).
+size_t SparkCopies(const MinigameRig& rig)
+{
+    const auto memo = rig.Find<CMemoMinigame>(kMemo);
+    if (!memo)
+        return 0;
+    size_t sparks = 0;
+    for (const auto& child : memo->GetChildren())
+        if (child && child->GetName().rfind("Spark", 0) == 0)
+            ++sparks;
+    return sparks > 0 ? sparks - 1 : 0;
+}
+
+// A collect effect's copy keeps the rest of its 10 s through a save and a
+// load: made 5 s before the save, it is still there 4 s after the reload and
+// gone once its 10 s are over.
+TEST_F(MemoTest, ACollectEffectKeepsTheRestOfItsLifeThroughASave)
+{
+    Launch();
+    ClickPair(PiecesTagged(*this, "Type 0"));
+    ASSERT_EQ(SparkCopies(*this), 2u);
+    Seconds(5.0f);
+    SaveAndReload();
+    EXPECT_EQ(SparkCopies(*this), 2u);
+    Seconds(4.0f);
+    EXPECT_EQ(SparkCopies(*this), 2u);
+    Seconds(1.5f);
+    EXPECT_EQ(SparkCopies(*this), 0u) << "10 s after they were made";
+    EXPECT_EQ(Memo()->GetCollectEffectCount(), 0u);
+}
+
 // A "Type 0" and a "Type 1": "FAIL", both cards turn back (their covers come
 // back), nothing is collected, and the two can be picked again.
 TEST_F(MemoTest, TwoDifferentCardsTurnBack)
@@ -343,7 +375,12 @@ const SMinigameRow kMemoRow = []
                  [](MinigameRig& rig) { ClickTagged(rig, "Type 0", 0); },
                  [](MinigameRig& rig) { ClickTagged(rig, "Type 0", 1); },
                  [](MinigameRig& rig) { ClickTagged(rig, "Type 1", 0); },
-                 [](MinigameRig& rig) { ClickTagged(rig, "Type 1", 1); }};
+                 [](MinigameRig& rig)
+                 {
+                     ClickTagged(rig, "Type 1", 1);
+                     // The last pair's sparkles fly to the basket and go out.
+                     rig.Seconds(CMemoMinigame::kEffectLifetime);
+                 }};
     // The first card of the second pair again instead of its partner.
     row.wrongMove = [](MinigameRig& rig)
     {
