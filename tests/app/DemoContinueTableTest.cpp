@@ -489,10 +489,19 @@ std::string Section(const std::string& log, const std::string& puzzle, size_t fr
         end = from;
         return "";
     }
-    // The puzzle taken up again (a close-up opened again) goes on in its part.
+    // The puzzle taken up again (a close-up opened again) goes on in its part,
+    // and so does the start of a puzzle solved before (a place's entry that
+    // starts its first puzzle, which a finished board does not take up).
     const std::string marker = "CStartMGAction::DoFireAction - ";
+    const auto goesOn = [&](size_t at)
+    {
+        const size_t name = at + marker.size();
+        const std::string started = log.substr(name, log.find('\n', name) - name);
+        const size_t solved = log.find("Minigame " + started + " is solved\n");
+        return started == puzzle || solved < at;
+    };
     end = log.find(marker, start + 1);
-    while (end != std::string::npos && log.compare(end + marker.size(), puzzle.size() + 1, puzzle + "\n") == 0)
+    while (end != std::string::npos && goesOn(end))
         end = log.find(marker, end + 1);
     return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
