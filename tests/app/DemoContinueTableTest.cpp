@@ -236,6 +236,8 @@ const SReentry kRestarts[] = {
     {"Arrow Maze", "the walk is not saved: arrows and keys are rebuilt from the layout at every entry"},
     {"Wall Safe", "the dial's sequence is not saved: after a load it starts again"},
     {"Vending Machine", "the shelves' slots are not saved: after a load every shelf stands at its middle slot"},
+    {"Memory Gate", "where the gems lie is not saved: after a load each gem stands on its own socket again, the deal "
+                    "shown anew, and the lever sets them free again"},
 };
 
 bool Restarts(const std::string& puzzle)
@@ -366,6 +368,8 @@ const SIgnored kIgnored[] = {
      "the bookcase's arrow pulses over the book the pointer rests on while that book can move; the Continue leaves "
      "the pointer on the main menu's Continue button, and the arrow comes back with the pointer over a book",
      "Bookcase Arrow Pulse"},
+    {"CMemoMinigame", "Collect Effect Seconds",
+     "the time the pairs table's sparkles have left, which runs by itself between two looks"},
 };
 
 // A field's value as numbers ("x:y", "r:g:b:a", one number); none where it
@@ -554,10 +558,19 @@ std::string Section(const std::string& log, const std::string& puzzle, size_t fr
         end = from;
         return "";
     }
-    // The puzzle taken up again (a close-up opened again) goes on in its part.
+    // The puzzle taken up again (a close-up opened again) goes on in its part,
+    // and so does the start of a puzzle solved before (a place's entry that
+    // starts its first puzzle, which a finished board does not take up).
     const std::string marker = "CStartMGAction::DoFireAction - ";
+    const auto goesOn = [&](size_t at)
+    {
+        const size_t name = at + marker.size();
+        const std::string started = log.substr(name, log.find('\n', name) - name);
+        const size_t solved = log.find("Minigame " + started + " is solved\n");
+        return started == puzzle || solved < at;
+    };
     end = log.find(marker, start + 1);
-    while (end != std::string::npos && log.compare(end + marker.size(), puzzle.size() + 1, puzzle + "\n") == 0)
+    while (end != std::string::npos && goesOn(end))
         end = log.find(marker, end + 1);
     return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }

@@ -60,6 +60,10 @@ bool CMemoMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Pairs", &C::m_pairs)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Selected 1", &C::m_selected1)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Selected 2", &C::m_selected2)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Collect Effect Copies", &C::m_effectCopies)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Collect Effect Seconds", &C::m_effectSeconds)),
+                    kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("ObjectSelected", &C::ObjectSelected, 0));
     type->AddFunction(CreateFunctionDef("CheckSelected", &C::CheckSelected, 0));
     type->AddFunction(CreateFunctionDef("DoCollectEffect", &C::DoCollectEffect, 0));
@@ -259,7 +263,10 @@ void CMemoMinigame::DoCollectEffect(const SEventCallInfo& info)
         return;
     copy->StartFlight(piece->GetGlobalPosition(), destination->GetGlobalPosition(), kFlightTime, true, 0,
                       std::make_shared<CObject2DSinFlight>(kFlightAmplitude, 1));
-    m_effects.push_back({kEffectLifetime, copy});
+    reference_ptr<CHierarchyObject2D> kept;
+    kept.SetGuid(copy->GetGUID());
+    m_effectCopies.push_back(kept);
+    m_effectSeconds.push_back(kEffectLifetime);
 }
 
 // ---- Frames, leaving, skip
@@ -268,16 +275,20 @@ void CMemoMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    for (size_t i = 0; i < m_effects.size();)
+    // A save from before the times were kept has copies without a time:
+    // they get a whole lifetime.
+    m_effectSeconds.resize(m_effectCopies.size(), kEffectLifetime);
+    for (size_t i = 0; i < m_effectCopies.size();)
     {
-        m_effects[i].secondsLeft -= timeStep;
-        if (m_effects[i].secondsLeft > 0.0f)
+        m_effectSeconds[i] -= timeStep;
+        if (m_effectSeconds[i] > 0.0f)
         {
             ++i;
             continue;
         }
-        const std::shared_ptr<CHierarchyObject2D> copy = std::move(m_effects[i].copy);
-        m_effects.erase(m_effects.begin() + static_cast<std::ptrdiff_t>(i));
+        const std::shared_ptr<CHierarchyObject2D> copy = m_effectCopies[i].lock();
+        m_effectCopies.erase(m_effectCopies.begin() + static_cast<std::ptrdiff_t>(i));
+        m_effectSeconds.erase(m_effectSeconds.begin() + static_cast<std::ptrdiff_t>(i));
         if (hierarchy && copy)
             hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(copy));
     }
@@ -297,8 +308,20 @@ void CMemoMinigame::TurnBack(reference_ptr<CWidget>& selected, bool atOnce)
 
 void CMemoMinigame::LeaveLocation()
 {
-    TurnBack(m_selected1, true);
-    TurnBack(m_selected2, true);
+    // A card turned up alone is what the player was shown: it stays face up
+    // and selected (a save keeps it so), waiting for its partner. Two cards
+    // still up were never compared: both turn back.
+    if (m_selected2.lock())
+    {
+        TurnBack(m_selected1, true);
+        TurnBack(m_selected2, true);
+    }
+    else if (const std::shared_ptr<CWidget> piece = m_selected1.lock())
+    {
+        if (const std::shared_ptr<CScenario> scenario = FirstChildScenario(piece, kSelect);
+            scenario && scenario->IsPlaying())
+            scenario->FastForward();
+    }
     CBaseMinigame::LeaveLocation();
 }
 
@@ -314,7 +337,8 @@ void CMemoMinigame::ResetGame()
 
 void CMemoMinigame::Destroy()
 {
-    m_effects.clear();
+    m_effectCopies.clear();
+    m_effectSeconds.clear();
     CBaseMinigame::Destroy();
 }
 

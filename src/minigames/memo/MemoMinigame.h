@@ -14,8 +14,11 @@
 // second one's scenario ends the tags are compared: a pair ("PAIR") empties
 // both tags, plays their "End" scenarios (whose ends fly a copy of "Collect
 // Effect" to "Flight Destination Object"; each copy is destroyed 10 s after
-// it was made), fires "OnPairCollected" and finishes the game with the last
-// pair; two different pieces ("FAIL") play "Select" backward.
+// it was made, a save and load keeping the time it has left), fires
+// "OnPairCollected" and finishes the game with the last pair; two different
+// pieces ("FAIL") play "Select" backward. Leaving the location keeps a piece
+// turned up alone face up and selected (so does a save); two pieces not yet
+// compared turn back at once.
 //
 // Only the first start deals: a launch after a stop keeps the board. A copy of
 // the template that cannot be made ends the deal with an error; "Pairs" then
@@ -75,7 +78,7 @@ public:
     int GetPairs() const { return m_pairs; }
     std::shared_ptr<CWidget> GetSelected1() { return m_selected1.lock(); }
     std::shared_ptr<CWidget> GetSelected2() { return m_selected2.lock(); }
-    size_t GetCollectEffectCount() const { return m_effects.size(); }
+    size_t GetCollectEffectCount() const { return m_effectCopies.size(); }
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -86,12 +89,6 @@ public:
     void Destroy() override;
 
 private:
-    struct SCollectEffect
-    {
-        float secondsLeft = 0.0f;
-        std::shared_ptr<CHierarchyObject2D> copy;
-    };
-
     void Deal();
     void PlaySoundNamed(const std::string& sound) const;
     // Turns the selected piece back ("Select" backward, its end unhooked).
@@ -99,7 +96,10 @@ private:
 
     reference_ptr<CWidget> m_selected1;
     reference_ptr<CWidget> m_selected2;
-    std::vector<SCollectEffect> m_effects;
+    // The collect effects' copies and the seconds each has left, saved, so
+    // that a copy made before a save goes when its time is over after a load.
+    std::vector<reference_ptr<CHierarchyObject2D>> m_effectCopies;
+    std::vector<float> m_effectSeconds;
     reference_ptr<CHierarchyObject> m_objectsRoot;
     reference_ptr<CWidget> m_pieceTemplate;
     std::vector<std::string> m_textures;

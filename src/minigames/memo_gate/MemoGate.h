@@ -17,7 +17,9 @@
 // and finishes. "GemsReady" fires when a deal has been shown, "InCodeReset"
 // when the automatic play-through's fast forward wiped the gems; any other
 // fast forward (a save, a leave) only runs the queued script to its end and
-// keeps the gems and their deal.
+// keeps the gems and their deal. Where the gems lie is not kept: a start of
+// the running gate (an entry, a load) puts each gem back on its home socket,
+// the deal shown anew, and the content's "release" sets them free again.
 //
 // CMemoGem: a panel that, with "Use Simple Physics" on and while free, runs
 // the gem physics step (gravity, bounces off the boundary's edges with "Speed

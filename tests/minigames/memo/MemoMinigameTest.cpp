@@ -56,6 +56,7 @@ protected:
         ASSERT_EQ(Count("trigger", "Minigame started Memo"), 1) << testing::PrintToString(Journal());
     }
     std::shared_ptr<CMemoMinigame> Memo() const { return Find<CMemoMinigame>(kMemo); }
+    void TurnACardAloneThen(bool quit);
     // Both pieces clicked, then the second's 0.25 s "Select" played out.
     void ClickPair(const std::vector<std::string>& pair)
     {
@@ -135,6 +136,38 @@ TEST_F(MemoTest, TheLastPairFinishesAtOnceAndEachEffectLivesTenSeconds)
     Frames(4);
     EXPECT_EQ(Memo()->GetCollectEffectCount(), 2u);
     Seconds(1.0f);
+    EXPECT_EQ(Memo()->GetCollectEffectCount(), 0u);
+}
+
+// The copies of the collect effect under the board (the effect itself, "Spark",
+// is one of the board's children too).
+size_t SparkCopies(const MinigameRig& rig)
+{
+    const auto memo = rig.Find<CMemoMinigame>(kMemo);
+    if (!memo)
+        return 0;
+    size_t sparks = 0;
+    for (const auto& child : memo->GetChildren())
+        if (child && child->GetName().rfind("Spark", 0) == 0)
+            ++sparks;
+    return sparks > 0 ? sparks - 1 : 0;
+}
+
+// A collect effect's copy keeps the rest of its 10 s through a save and a
+// load: made 5 s before the save, it is still there 4 s after the reload and
+// gone once its 10 s are over.
+TEST_F(MemoTest, ACollectEffectKeepsTheRestOfItsLifeThroughASave)
+{
+    Launch();
+    ClickPair(PiecesTagged(*this, "Type 0"));
+    ASSERT_EQ(SparkCopies(*this), 2u);
+    Seconds(5.0f);
+    SaveAndReload();
+    EXPECT_EQ(SparkCopies(*this), 2u);
+    Seconds(4.0f);
+    EXPECT_EQ(SparkCopies(*this), 2u);
+    Seconds(1.5f);
+    EXPECT_EQ(SparkCopies(*this), 0u) << "10 s after they were made";
     EXPECT_EQ(Memo()->GetCollectEffectCount(), 0u);
 }
 
@@ -250,8 +283,9 @@ TEST_F(MemoTest, ASkipFinishesWithPairsLeftAndAResetIsRefused)
     EXPECT_EQ(Count("trigger", "Minigame skipped Memo"), 1);
 }
 
-// Leaving the location with one card turned turns it back at once.
-TEST_F(MemoTest, LeavingTheLocationTurnsASelectedCardBackAtOnce)
+// Leaving the location with one card turned keeps it face up and selected:
+// it is what the player was shown.
+TEST_F(MemoTest, LeavingTheLocationKeepsACardTurnedAloneFaceUp)
 {
     Launch();
     const std::string a = PiecesTagged(*this, "Type 0")[0];
@@ -259,8 +293,65 @@ TEST_F(MemoTest, LeavingTheLocationTurnsASelectedCardBackAtOnce)
     Seconds(0.5f);
     ASSERT_NEAR(BackAlpha(*this, a), 0.0f, 1e-3);
     Memo()->LeaveLocation();
+    EXPECT_NEAR(BackAlpha(*this, a), 0.0f, 1e-3);
+    ASSERT_NE(Memo()->GetSelected1(), nullptr);
+    EXPECT_EQ(Memo()->GetSelected1()->GetName(), a.substr(kBoard.size()));
+}
+
+// A card turned up alone comes back face up and selected from a save, on
+// the rig's reload and on the player's Quit and Continue: its partner then
+// makes the pair.
+void MemoTest::TurnACardAloneThen(bool quit)
+{
+    if (quit)
+        StartNewGame();
+    Launch();
+    const std::vector<std::string> zeros = PiecesTagged(*this, "Type 0");
+    ASSERT_EQ(zeros.size(), 2u);
+    Click(zeros[0]);
+    Seconds(0.5f);
+    if (quit)
+        QuitAndContinue();
+    else
+        SaveAndReload();
+    ASSERT_NE(Memo(), nullptr);
+    EXPECT_NEAR(BackAlpha(*this, zeros[0]), 0.0f, 1e-3) << "the card the player was shown";
+    EXPECT_NEAR(BackAlpha(*this, zeros[1]), 1.0f, 1e-3);
+    ASSERT_NE(Memo()->GetSelected1(), nullptr);
+    EXPECT_EQ(Memo()->GetSelected1()->GetName(), zeros[0].substr(kBoard.size()));
+    Click(zeros[1]);
+    Seconds(0.5f);
+    EXPECT_EQ(Memo()->GetPairs(), 1);
+    EXPECT_TRUE(PiecesTagged(*this, "Type 0").empty());
+    EXPECT_EQ(PiecesTagged(*this, "Type 1").size(), 2u);
+}
+
+TEST_F(MemoTest, ACardTurnedAloneIsFaceUpAfterASaveAndReload)
+{
+    TurnACardAloneThen(false);
+}
+
+TEST_F(MemoTest, ACardTurnedAloneIsFaceUpAfterTheQuitAndContinue)
+{
+    TurnACardAloneThen(true);
+}
+
+// Two cards turned up but not yet compared (the second one's "Select" still
+// plays) turn back at once at a leave, neither selected any more.
+TEST_F(MemoTest, LeavingTheLocationTurnsTwoCardsNotYetComparedBack)
+{
+    Launch();
+    const std::string a = PiecesTagged(*this, "Type 0")[0];
+    const std::string b = PiecesTagged(*this, "Type 1")[0];
+    Click(a);
+    Seconds(0.5f);
+    Click(b);
+    ASSERT_NE(Memo()->GetSelected2(), nullptr);
+    Memo()->LeaveLocation();
     EXPECT_NEAR(BackAlpha(*this, a), 1.0f, 1e-3);
+    EXPECT_NEAR(BackAlpha(*this, b), 1.0f, 1e-3);
     EXPECT_EQ(Memo()->GetSelected1(), nullptr);
+    EXPECT_EQ(Memo()->GetSelected2(), nullptr);
 }
 
 // The row of the standard table: launched at the plaque, the first pair,
@@ -284,7 +375,12 @@ const SMinigameRow kMemoRow = []
                  [](MinigameRig& rig) { ClickTagged(rig, "Type 0", 0); },
                  [](MinigameRig& rig) { ClickTagged(rig, "Type 0", 1); },
                  [](MinigameRig& rig) { ClickTagged(rig, "Type 1", 0); },
-                 [](MinigameRig& rig) { ClickTagged(rig, "Type 1", 1); }};
+                 [](MinigameRig& rig)
+                 {
+                     ClickTagged(rig, "Type 1", 1);
+                     // The last pair's sparkles fly to the basket and go out.
+                     rig.Seconds(CMemoMinigame::kEffectLifetime);
+                 }};
     // The first card of the second pair again instead of its partner.
     row.wrongMove = [](MinigameRig& rig)
     {
@@ -296,9 +392,6 @@ const SMinigameRow kMemoRow = []
     };
     row.saveIndex = 3;
     row.minigame = kMemo;
-    // Leaving the table (the Quit's switch to the main menu) turns the card
-    // left face up without its partner back down, by the board's rule.
-    row.resetAtLoad = {"Board#0.P2#0"};
     return row;
 }();
 
