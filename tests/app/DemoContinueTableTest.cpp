@@ -159,7 +159,6 @@ const SOpenRow kOpenRows[] = {
      "the cutlery is dealt at random and this road deals another hand than the solution is written for: the last "
      "piece laid does not finish it"},
     {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
-    {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
     {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
     {"Telescope", ERow::CutMove,
      "the view turns only while the player steers it (a click takes hold of the lens, the next lets go); the save's "
