@@ -159,12 +159,6 @@ const SOpenRow kOpenRows[] = {
      "the cutlery is dealt at random and this road deals another hand than the solution is written for: the last "
      "piece laid does not finish it"},
     {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
-    {"Pin Gears", ERow::Continue,
-     "with a gear in hand (the wall's own grab, not a held item) the HUD's menu button opens no menu: no save, no "
-     "Continue"},
-    {"Pin Gears", ERow::LastInput, "so the menu's clicks land on the wall and the last gear does not finish it"},
-    {"Pin Gears", ERow::AfterFinish, "after those clicks the press and drags move a gear"},
-    {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
     {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
 };
 

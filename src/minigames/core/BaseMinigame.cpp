@@ -22,6 +22,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/Hierarchy.h"
 #include "scene/VisibleObject.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
@@ -192,8 +193,7 @@ void CBaseMinigame::LaunchGame()
     // have skipped the minigame whose finish starts this one): one press
     // skips one minigame.
     if (const std::shared_ptr<IInput> input = Input())
-        m_skipKeysSpent = input->WasKeyReleased(kKeyF1) || input->WasKeyReleased(kKeyS) ||
-                          input->WasKeyReleased(kKeyH);
+        m_skipKeysSpent = input->WasKeyReleased(kKeyF1) || input->WasKeyReleased(kKeyS) || input->WasKeyReleased(kKeyH);
     StartGame();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     TARVO_LOG_INFO(0, "Starting '%s' minigame on hierarchy '%s'", GetClassName().c_str(),
@@ -499,6 +499,15 @@ std::shared_ptr<CInventory> CBaseMinigame::GetInventory() const
     return m_dontTouchHud ? nullptr : CInventory::GetInstance();
 }
 
+bool CBaseMinigame::IsGameGoingOn() const
+{
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (!scene || scene->IsFastForwarding() || scene->GetTopDialog())
+        return false;
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    return !project || (!project->IsSwitchPending() && !project->IsFadeOutPending());
+}
+
 bool CBaseMinigame::IsHudOwner() const
 {
     const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
@@ -513,10 +522,13 @@ float CBaseMinigame::GetSkipTime() const
         return m_minigameTime;
     switch (profile->GetDifficulty())
     {
-    case 1: return m_advancedTime;
+    case 1:
+        return m_advancedTime;
     case 2:
-    case 3: return m_expertTime;
-    default: return m_minigameTime;
+    case 3:
+        return m_expertTime;
+    default:
+        return m_minigameTime;
     }
 }
 
@@ -730,8 +742,8 @@ std::shared_ptr<CRotator> CBaseMinigame::RotateObject(const std::shared_ptr<CHie
     return AddTask(std::make_shared<CRotator>(object, angle, time), delay);
 }
 
-std::shared_ptr<CSimpleFader> CBaseMinigame::FadeObject(const std::shared_ptr<CHierarchyObject2D>& object,
-                                                        bool fadeIn, float time, float delay)
+std::shared_ptr<CSimpleFader> CBaseMinigame::FadeObject(const std::shared_ptr<CHierarchyObject2D>& object, bool fadeIn,
+                                                        float time, float delay)
 {
     return AddTask(std::make_shared<CSimpleFader>(object, fadeIn, time), delay);
 }

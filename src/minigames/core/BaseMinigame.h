@@ -115,8 +115,8 @@ public:
     void ApplyZoomingRectangle(bool apply);
 
     // ---- The skip and the HUD
-    // Refused while not playing, while the minigame is part of the HUD, while a cursor of the minigame's own is shown, or while the
-    // player holds an inventory item; otherwise InvokeSkip.
+    // Refused while not playing, while the minigame is part of the HUD, while a cursor of the minigame's own is shown,
+    // or while the player holds an inventory item; otherwise InvokeSkip.
     void RequestSkip() override;
     // RequestSkip with the developer setting (cheats) only.
     void DebugSkip();
@@ -132,6 +132,12 @@ public:
     std::shared_ptr<CInventory> GetInventory() const;
     // A HUD exists and serves this minigame.
     bool IsHudOwner() const;
+    // The player's game goes on around the board: its scene is not being
+    // fast-forwarded, no dialog (the in-game menu, say) is open over it, and
+    // no scene switch or fade-out is on its way. What a board does by the
+    // pointer alone, or gives back to the player's hand after a dialog,
+    // waits otherwise.
+    bool IsGameGoingOn() const;
     // The skip-timer length for the current player's difficulty: 1 Advanced,
     // 2 and 3 Expert, anything else (and no player) Casual.
     float GetSkipTime() const;
@@ -192,16 +198,16 @@ public:
     std::shared_ptr<CMinigameObject> GetHeldObject() const { return m_heldObject; }
     // Animation tasks, advanced from the next update on and also kept in the
     // list of running tasks. A move of time 0 or less is done at once (no task).
-    std::shared_ptr<CPathWalker> MoveObject(const std::shared_ptr<CHierarchyObject2D>& object,
-                                            const vec2& globalTarget, float time);
+    std::shared_ptr<CPathWalker> MoveObject(const std::shared_ptr<CHierarchyObject2D>& object, const vec2& globalTarget,
+                                            float time);
     std::shared_ptr<CPathWalker> MoveObjectLocal(const std::shared_ptr<CHierarchyObject2D>& object,
                                                  const vec2& parentTarget, float time);
     std::shared_ptr<CPathWalker> MoveObjectOnPath(const std::shared_ptr<CHierarchyObject2D>& object,
                                                   const CLinePath& path, float delay);
-    std::shared_ptr<CRotator> RotateObject(const std::shared_ptr<CHierarchyObject2D>& object, float angle,
-                                           float time, float delay);
-    std::shared_ptr<CSimpleFader> FadeObject(const std::shared_ptr<CHierarchyObject2D>& object, bool fadeIn,
-                                             float time, float delay);
+    std::shared_ptr<CRotator> RotateObject(const std::shared_ptr<CHierarchyObject2D>& object, float angle, float time,
+                                           float delay);
+    std::shared_ptr<CSimpleFader> FadeObject(const std::shared_ptr<CHierarchyObject2D>& object, bool fadeIn, float time,
+                                             float delay);
     bool HasNoRunningTasks() const { return m_tasks.empty(); }
     // True with running tasks (time set to 0); false otherwise (time untouched).
     bool HasRunningTasks(float& time) const;

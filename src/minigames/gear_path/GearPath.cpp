@@ -26,6 +26,8 @@ namespace
 {
 constexpr float kGearPathQuarter = std::numbers::pi_v<float> / 2.0f;
 constexpr float kGearPathEighth = std::numbers::pi_v<float> / 4.0f;
+// A ball this close to its rest point along its segment stands on it.
+constexpr float kGearPathAtRest = 0.01f;
 
 float GearPathDot(const vec2& a, const vec2& b)
 {
@@ -161,7 +163,11 @@ void CGear::OnLoad()
 
 bool CGearsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Ball", &CGearsMinigame::m_ball));
+    using C = CGearsMinigame;
+    type->AddField(CreateClassField("", "Ball", &C::m_ball));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Ball On From", &C::m_ballFrom)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Ball On To", &C::m_ballTo)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Lead Point", &C::m_lead)), kFieldReadOnly);
     return true;
 }
 
@@ -276,18 +282,31 @@ float CGearsMinigame::MoveBall(const std::shared_ptr<SGearPathSegment>& segment,
         return dt;
     }
     const vec2 at = ball->GetGlobalPosition();
-    const vec2 pointer = GearPathPointer();
     const float tb = ProjectOnSegment(at, *segment);
-    const float tp = ProjectOnSegment(pointer, *segment);
+    const float tp = ProjectOnSegment(m_lead, *segment);
+    // The lead's projection inside the segment is where the ball rests.
+    const bool restsInside = tp > 0.0f && tp < 1.0f;
+    if (restsInside && std::fabs(tp - tb) * length < kGearPathAtRest)
+    {
+        m_speed = 0.0f;
+        return 0.0f;
+    }
     float acceleration = kAcceleration * dt;
     if (tp < tb)
         acceleration = -acceleration;
-    const vec2 gap = pointer - at;
+    const vec2 gap = m_lead - at;
     const float d = std::clamp(std::sqrt(GearPathDot(gap, gap)), 0.0f, kSlowDistance);
     const float limit = kMaxSpeed * d / kSlowDistance;
     m_speed = std::clamp(m_speed + acceleration, -limit, limit);
     const float step = m_speed * dt / length;
     const float t = tb + step;
+    if (restsInside && ((tb < tp && t >= tp) || (tb > tp && t <= tp)))
+    {
+        // It reaches its rest point in this frame and stops there.
+        PlaceBallOnSegment(segment, tp);
+        m_speed = 0.0f;
+        return 0.0f;
+    }
     if (t >= 0.0f && t <= 1.0f)
     {
         PlaceBallOnSegment(segment, t);
@@ -307,7 +326,7 @@ void CGearsMinigame::PassPathpoint(float t)
     if (!reached || reached->IsBlocked())
         return;
     const vec2 at = reached->GetGlobalPosition();
-    const vec2 toPointer = GearPathPointer() - at;
+    const vec2 toPointer = m_lead - at;
     std::shared_ptr<SGearPathSegment> chosen = current;
     float best = std::numeric_limits<float>::lowest();
     const int count = reached->GetConnectedPathpointsCount();
@@ -333,21 +352,119 @@ void CGearsMinigame::PassPathpoint(float t)
         m_speed = 0.0f;
     if (chosen->Second.lock() == current->Second.lock() || chosen->First.lock() == current->First.lock())
         m_speed = -m_speed;
-    m_currentSegment = chosen;
+    SetCurrentSegment(chosen);
 }
 
-void CGearsMinigame::SetUpTrack()
+void CGearsMinigame::SetCurrentSegment(const std::shared_ptr<SGearPathSegment>& segment)
+{
+    m_currentSegment = segment;
+    const std::shared_ptr<CPathpoint> from = segment ? segment->First.lock() : nullptr;
+    const std::shared_ptr<CPathpoint> to = segment ? segment->Second.lock() : nullptr;
+    if (from && to)
+    {
+        m_ballFrom.SetGuid(from->GetGUID());
+        m_ballTo.SetGuid(to->GetGUID());
+    }
+    else
+    {
+        m_ballFrom.Reset();
+        m_ballTo.Reset();
+    }
+}
+
+void CGearsMinigame::SetUpTrack(bool fresh)
 {
     CollectPathpoints();
     BuildSegments();
-    m_currentSegment = FindSegmentWithPathpoint(m_start.lock());
-    PlaceBallAtStart();
+    const std::shared_ptr<CPathpoint> from = m_ballFrom.lock();
+    const std::shared_ptr<CPathpoint> to = m_ballTo.lock();
+    const std::shared_ptr<SGearPathSegment> kept = !fresh && from && to ? FindSegment(from, to) : nullptr;
+    if (kept)
+        m_currentSegment = kept;
+    else
+    {
+        SetCurrentSegment(FindSegmentWithPathpoint(m_start.lock()));
+        PlaceBallAtStart();
+        if (const std::shared_ptr<CWidget> ball = Ball())
+            m_lead = ball->GetGlobalPosition();
+    }
+    m_speed = 0.0f;
+    m_leadHeld = true;
+    m_heldPointer = GearPathPointer();
     m_started = true;
 }
 
 void CGearsMinigame::StartGame()
 {
-    SetUpTrack();
+    SetUpTrack(true);
+}
+
+void CGearsMinigame::UpdateLead(float timeStep)
+{
+    const vec2 pointer = GearPathPointer();
+    if (timeStep <= 0.0f || !IsGameGoingOn())
+    {
+        m_leadHeld = true;
+        m_heldPointer = pointer;
+        return;
+    }
+    if (m_leadHeld)
+    {
+        if (pointer == m_heldPointer)
+            return;
+        m_leadHeld = false;
+    }
+    m_lead = pointer;
+}
+
+void CGearsMinigame::SettleBall()
+{
+    // The move played out in frames of its own, the lead standing still,
+    // until the ball rests, finishes or waits at a blocked point (bounded).
+    for (int step = 0; step < kSettleSteps && m_speed != 0.0f && !IsFinished() && !IsFinishDue(); ++step)
+        if (!StepBall(kSettleStep))
+            break;
+    m_speed = 0.0f;
+}
+
+bool CGearsMinigame::StepBall(float dt)
+{
+    const std::shared_ptr<SGearPathSegment> segment = m_currentSegment.lock();
+    const std::shared_ptr<CWidget> ball = Ball();
+    if (!segment || !ball)
+        return false;
+    const float leftover = MoveBall(segment, dt);
+    const float t = ProjectOnSegment(ball->GetGlobalPosition(), *segment);
+    const std::shared_ptr<CPathpoint> first = segment->First.lock();
+    const std::shared_ptr<CPathpoint> second = segment->Second.lock();
+    if ((t < 0.05f && first && first->IsEnd()) || (t > 0.95f && second && second->IsEnd()))
+    {
+        FinishGame();
+        return false;
+    }
+    if (leftover <= 0.0f)
+        return true;
+    PassPathpoint(t);
+    // At a blocked point the ball goes nowhere.
+    return m_currentSegment.lock() != segment || m_speed == 0.0f;
+}
+
+bool CGearsMinigame::IsBusy(float* time) const
+{
+    if (m_started && !IsFinished() && m_speed != 0.0f)
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CBaseMinigame::IsBusy(time);
+}
+
+void CGearsMinigame::FastForward()
+{
+    CBaseMinigame::FastForward();
+    if (m_started && !IsFinished() && m_speed != 0.0f)
+        SettleBall();
 }
 
 void CGearsMinigame::Update(float timeStep)
@@ -356,22 +473,13 @@ void CGearsMinigame::Update(float timeStep)
     if (IsFinished())
         return;
     if (!m_started && IsActive() && !IsBusy())
-        SetUpTrack();
+        SetUpTrack(false);
     const std::shared_ptr<SGearPathSegment> segment = m_currentSegment.lock();
     const std::shared_ptr<CWidget> ball = Ball();
     if (!segment || !ball)
         return;
-    const float leftover = MoveBall(segment, timeStep);
-    const float t = ProjectOnSegment(ball->GetGlobalPosition(), *segment);
-    const std::shared_ptr<CPathpoint> first = segment->First.lock();
-    const std::shared_ptr<CPathpoint> second = segment->Second.lock();
-    if ((t < 0.05f && first && first->IsEnd()) || (t > 0.95f && second && second->IsEnd()))
-    {
-        FinishGame();
-        return;
-    }
-    if (leftover > 0.0f)
-        PassPathpoint(t);
+    UpdateLead(timeStep);
+    StepBall(timeStep);
 }
 
 void CGearsMinigame::AutoSolve()
@@ -384,6 +492,7 @@ void CGearsMinigame::AutoSolve()
     const std::shared_ptr<CPathpoint> end = m_end.lock();
     if (ball && end)
         ball->SetGlobalPosition(end->GetGlobalPosition());
+    m_speed = 0.0f;
     FinishGame();
 }
 

@@ -15,7 +15,12 @@
 // there, elsewhere it stays in hand ("OnAttachFailed" once) until a right
 // click puts it into the nearest area. A gear let go on an occupied pin
 // takes it and the player carries the gear it pushed off. A touch drag that
-// ends nowhere returns the gear to where it was picked up.
+// ends nowhere returns the gear to where it was picked up. With a gear in
+// hand the HUD's menu button still opens the menu: the dialog calls the grab
+// off, the gear goes back where it was taken from (onto its pin, with
+// "OnGearAttached"), and once the game goes on (after the menu, or after a
+// save and the main menu's Continue: "Take Up Again" is kept with the game)
+// the player has it in hand again.
 // Variant 3 (CGears3Minigame, CGears3Object, CGears3Pin, CGears3PutDownArea):
 // a drop that fails returns the gear to where it was picked up, else into an
 // area; pins below an area are its parking pins, taken before its rectangle;
@@ -403,7 +408,8 @@ protected:
     // seats the gears on pins (false in an editor hierarchy).
     template <class Gear, class Pin, class Area> bool LoadBoard();
     // The finish entries of the list that resolve.
-    template <class Gear> static std::vector<std::shared_ptr<CPinGear>> ResolveAll(std::vector<reference_ptr<Gear>>& list);
+    template <class Gear>
+    static std::vector<std::shared_ptr<CPinGear>> ResolveAll(std::vector<reference_ptr<Gear>>& list);
     std::shared_ptr<CPinGearsMinigame> SelfMinigame();
 
     std::vector<std::shared_ptr<CPinGear>> m_motors;
@@ -432,9 +438,18 @@ public:
     bool AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                             SGrabGestureEventInfo* grab);
     bool PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
+    // The target is the HUD's menu button: its click is given to it (the
+    // menu opens) and true comes back. False for anything else.
+    bool OpenHudMenuAt(const std::shared_ptr<IHierarchyObject>& target);
+    // A dialog called the grab of the gear off: it went back where it was
+    // taken from and is taken up again once the game goes on.
+    void TakeUpAgainLater(const std::shared_ptr<CGear2Object>& gear);
+    std::shared_ptr<CGear2Object> GetGearToTakeUpAgain() const { return m_takeUpAgain.lock(); }
 
     // ---- Overrides
     void OnLoad() override;
+    void Update(float timeStep) override;
+    void FinishGame() override;
 
 protected:
     std::vector<std::shared_ptr<CPinGear>> ResolveFinishGears() const override;
@@ -444,6 +459,7 @@ private:
     friend class CPinGearsMinigame;
     bool m_usePins = true;
     mutable std::vector<reference_ptr<CGear2Object>> m_finishGears;
+    mutable reference_ptr<CGear2Object> m_takeUpAgain;
 };
 
 class CGears3Minigame : public CPinGearsMinigame

@@ -2,6 +2,7 @@
 // and in put-down areas.
 #include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "game/hud/HUD.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/WidgetsInput.h"
@@ -12,6 +13,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/TriggerImpl.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/Widget.h"
 
@@ -80,8 +82,9 @@ void CPinGearsMinigame::RegisterCommonFields(const std::shared_ptr<CClassTypeInf
     // Variant 3 lists the highlight before the marker, variant 2 after it.
     if (described)
         addHighlight();
-    describe(type->AddField(CreateClassField("", "Selection", static_cast<reference_ptr<CWidget> C::*>(&C::m_selection))),
-             "Additional widget displayed over selected gear");
+    describe(
+        type->AddField(CreateClassField("", "Selection", static_cast<reference_ptr<CWidget> C::*>(&C::m_selection))),
+        "Additional widget displayed over selected gear");
     describe(type->AddField(CreateClassField("", "Scale Selection", static_cast<bool C::*>(&C::m_scaleSelection))),
              "If set to true 'selection' widget will be scalled to match size of gear");
     if (!described)
@@ -155,8 +158,9 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
     if (!ResolveFinishGears().empty())
         return true;
     if (GetFinishEntryCount() > 0)
-        TARVO_LOG_ERROR(0, "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; only a "
-                           "skip can end it.",
+        TARVO_LOG_ERROR(0,
+                        "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; only a "
+                        "skip can end it.",
                         GetFullName().c_str(), GetFinishEntryCount());
     else
         TARVO_LOG_WARNING(0, "Pin gears minigame %s has no \"Finish Gears\"; only a skip can end it.",
@@ -221,8 +225,8 @@ bool CPinGearsMinigame::AreFinishGearsRunning()
                        [](const std::shared_ptr<CPinGear>& gear) { return gear->IsInTrain(); });
 }
 
-std::shared_ptr<CHierarchyObject2D> CPinGearsMinigame::FindArea(const CPinGear& gear, const vec2& position,
-                                                               bool forced, vec2& placed) const
+std::shared_ptr<CHierarchyObject2D> CPinGearsMinigame::FindArea(const CPinGear& gear, const vec2& position, bool forced,
+                                                                vec2& placed) const
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
     if (!scene)
@@ -374,6 +378,10 @@ bool CGears2Minigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     type->AddField(CreateClassField("", "Use Pins", &CGears2Minigame::m_usePins));
     RegisterCommonFields<CGear2Object, CGears2Minigame>(type, false);
+    // Kept with a save: the gear a dialog (the in-game menu) took out of the
+    // player's hand, taken up again once the game goes on.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &CGears2Minigame::m_takeUpAgain)),
+                    kFieldReadOnly);
     return true;
 }
 
@@ -391,6 +399,49 @@ void CGears2Minigame::OnLoad()
     if (!LoadBoard<CGear2Object, CGear2Pin, CGear2PutDownArea>())
         return;
     RebuildGearLinks();
+}
+
+bool CGears2Minigame::OpenHudMenuAt(const std::shared_ptr<IHierarchyObject>& target)
+{
+    const std::shared_ptr<CHUD> hud = GetHud();
+    const std::shared_ptr<CWidget> menu = hud ? hud->GetMenuButton() : nullptr;
+    if (!menu || !target || target != std::static_pointer_cast<IHierarchyObject>(menu))
+        return false;
+    menu->FireActionsOfProperty("OnClick");
+    menu->FireTrigger("OnClick", menu->GetGlobalPosition());
+    return true;
+}
+
+void CGears2Minigame::TakeUpAgainLater(const std::shared_ptr<CGear2Object>& gear)
+{
+    if (gear)
+        m_takeUpAgain.SetGuid(gear->GetGUID());
+    else
+        m_takeUpAgain.Reset();
+}
+
+void CGears2Minigame::Update(float timeStep)
+{
+    CPinGearsMinigame::Update(timeStep);
+    // Not in the zero-length frames of a fast forward, and only while the
+    // board takes the player's hand.
+    if (m_takeUpAgain.IsNull() || timeStep <= 0.0f || !IsGameGoingOn() || !IsActive() || IsFinished())
+        return;
+    const std::shared_ptr<CGear2Object> gear = m_takeUpAgain.lock();
+    m_takeUpAgain.Reset();
+    if (!gear || gear->IsGrabbed() || gear->IsGearLocked())
+        return;
+    for (const std::shared_ptr<CPinGear>& other : m_gears)
+        if (other->IsGrabbed())
+            return;
+    if (const std::shared_ptr<IWidgetsInputManager> manager = PinGearsInputManager())
+        manager->GrabWidget(gear);
+}
+
+void CGears2Minigame::FinishGame()
+{
+    m_takeUpAgain.Reset();
+    CPinGearsMinigame::FinishGame();
 }
 
 bool CGears2Minigame::AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
@@ -600,7 +651,8 @@ bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& g
             }
         }
         for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
-            if (pin != chosen && PinGearsDistance(at, scene->ScreenToScene(pin->GetGlobalPosition())) < gear->GetRadius())
+            if (pin != chosen &&
+                PinGearsDistance(at, scene->ScreenToScene(pin->GetGlobalPosition())) < gear->GetRadius())
             {
                 NoteAttachFailed(gear);
                 return false;

@@ -14,6 +14,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/Hierarchy.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/WidgetSupport.h"
 
@@ -50,6 +51,13 @@ bool PinGearsInEditor(const CHierarchyObject& object)
 {
     const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
     return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+// A dialog is open over the object's scene.
+bool PinGearsDialogOpen(const CHierarchyObject& object)
+{
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(object.GetHierarchy());
+    return scene && scene->GetTopDialog() != nullptr;
 }
 
 std::shared_ptr<IGfxRenderer> PinGearsRenderer()
@@ -120,7 +128,8 @@ template <class Pin> std::shared_ptr<Pin> PinGearsPinOf(const std::shared_ptr<CP
 
 void CPinGearPin::RegisterPinFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Allowed Gears Mask", static_cast<int32_t CPinGearPin::*>(&CPinGearPin::m_allowedMask)));
+    type->AddField(
+        CreateClassField("", "Allowed Gears Mask", static_cast<int32_t CPinGearPin::*>(&CPinGearPin::m_allowedMask)));
     AddActionListField(type, kOnGearAttached);
     AddActionListField(type, kOnGearDetached);
 }
@@ -163,15 +172,18 @@ bool CGears3Pin::IsInPutDownArea() const
 template <class Gear, class Pin> void CPinGear::RegisterGearFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Gear Locked", static_cast<bool Gear::*>(&Gear::m_locked)));
-    SetFieldStep(SetFieldPrecision(ApplyFieldFlags(type->AddField(CreateClassField(
-                                                       "", "Rotation Speed", static_cast<float Gear::*>(&Gear::m_speed))),
-                                                   2),
-                                   2),
-                 0.01f);
+    SetFieldStep(
+        SetFieldPrecision(
+            ApplyFieldFlags(
+                type->AddField(CreateClassField("", "Rotation Speed", static_cast<float Gear::*>(&Gear::m_speed))), 2),
+            2),
+        0.01f);
     type->AddField(CreateClassField("", "Gear Bit Mask", static_cast<int32_t Gear::*>(&Gear::m_bitMask)));
     type->AddField(CreateClassField("", "Skip Attach Pin", &Gear::m_skipPin));
-    SetStaticFieldRef(std::is_same_v<Gear, CGear2Object> ? s_gear2RadiusField : s_gears3RadiusField,
-                      ApplyFieldFlags(type->AddField(CreateClassField("", "Radius", static_cast<float Gear::*>(&Gear::m_radius))), 1));
+    SetStaticFieldRef(
+        std::is_same_v<Gear, CGear2Object> ? s_gear2RadiusField : s_gears3RadiusField,
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Radius", static_cast<float Gear::*>(&Gear::m_radius))),
+                        1));
     ApplyFieldFlags(type->AddField(CreateClassField("", "attached Pin", &Gear::m_attachedPin)), 1);
     // Kept with a save so that a gear carried at the save goes home at load.
     ApplyFieldFlags(type->AddField(CreateClassField("", "carried", static_cast<bool Gear::*>(&Gear::m_grabbed))),
@@ -465,9 +477,17 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     const vec2 at = info ? info->position : GetGlobalPosition();
     const bool dragged = PinGearsDragged(info);
+    // The click to put it down landed on the HUD's menu button: the gear
+    // stays in hand and the menu opens (its dialog then calls the grab off).
+    if (!dragged && !m_grabCancelled && info && minigame->OpenHudMenuAt(info->dropTarget))
+    {
+        m_grabbed = true;
+        info->keepGrabbed = true;
+        return;
+    }
     minigame->BeginDrop();
-    const bool placed = minigame->AttachToNearestPin(self, at, dragged ? nullptr : info) ||
-                        minigame->PutDownInArea(self, at, false);
+    const bool placed =
+        minigame->AttachToNearestPin(self, at, dragged ? nullptr : info) || minigame->PutDownInArea(self, at, false);
     if (placed)
     {
         minigame->EndDrop(self, true);
@@ -496,6 +516,19 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
 
 void CGear2Object::GrabCancel(SGrabGestureEventInfo* info)
 {
+    // A dialog opening calls the grab off: the gear goes back where it was
+    // taken from, and into the player's hand again once the game goes on.
+    const std::shared_ptr<CGears2Minigame> minigame = Minigame();
+    if (m_grabbed && minigame && PinGearsDialogOpen(*this))
+    {
+        m_grabbed = false;
+        StopSelectionFx();
+        minigame->SetCurrentGear(nullptr);
+        minigame->HideSelection();
+        ReturnHome();
+        minigame->TakeUpAgainLater(std::dynamic_pointer_cast<CGear2Object>(SelfGear()));
+        return;
+    }
     m_grabCancelled = true;
     GrabEnd(info);
     m_grabCancelled = false;

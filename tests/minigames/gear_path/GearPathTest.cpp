@@ -1,7 +1,8 @@
 // The gear path in process: path points S (100, 300) start, A (300, 300), E
 // (300, 100) end, linked S-A and A-E; gear K ("Solution 1" 0, setting 270)
 // blocks A while it turns and notes its events; A notes its path-point
-// events. The pointer is a stand-in input service's.
+// events. The pointer is a stand-in input service's; the scene's own fast
+// forward and a binary save and load stand for the game's.
 #include "../PuzzleSceneXml.h"
 
 #include "input/Input.h"
@@ -35,8 +36,8 @@ public:
     vec2 pointer;
 };
 
-std::string GearPoint(const char* name, int guid, vec2 at, std::initializer_list<int> next,
-                      PuzzleProperties flags, const std::string& children = "")
+std::string GearPoint(const char* name, int guid, vec2 at, std::initializer_list<int> next, PuzzleProperties flags,
+                      const std::string& children = "")
 {
     std::string links;
     for (int link : next)
@@ -51,15 +52,16 @@ std::string GearPoint(const char* name, int guid, vec2 at, std::initializer_list
 
 std::string Board(vec2 a = {300, 300})
 {
-    const std::string aEvents = NoteEvent("OnPathpointPassedForward", 140, "A forward") +
-                                NoteEvent("OnPathpointPassed", 142, "A passed");
+    const std::string aEvents =
+        NoteEvent("OnPathpointPassedForward", 140, "A forward") + NoteEvent("OnPathpointPassed", 142, "A passed");
     const std::string pieces =
         PuzzleObject("Ball", "CWidget", 110, {{"Width", "20"}, {"Height", "20"}}) +
         GearPoint("S", 101, {100, 300}, {102}, {{"Start pathpoint", "1"}}) +
-        GearPoint("A", 102, a, {103}, {}, aEvents) +
-        GearPoint("E", 103, {300, 100}, {}, {{"End pathpoint", "1"}}) +
+        GearPoint("A", 102, a, {103}, {}, aEvents) + GearPoint("E", 103, {300, 100}, {}, {{"End pathpoint", "1"}}) +
         PuzzleObject("K", "CGear", 120,
-                     {{"Solution 1", "0"}, {"Solution 2", "0"}, {"gear_current_setting", "270"},
+                     {{"Solution 1", "0"},
+                      {"Solution 2", "0"},
+                      {"gear_current_setting", "270"},
                       {"Pathpoint to block", MinigameGuid(102)}},
                      NoteEvent("On solved", 121, "K solved") + NoteEvent("On not solved", 123, "K not solved"));
     return PuzzleScene("CGearsMinigame", {{"Ball", MinigameGuid(110)}}, pieces);
@@ -164,10 +166,11 @@ TEST_F(GearPathTest, TheBallWaitsAtTheTurningGearsPointThenTurnsToTheEndAndFinis
     EXPECT_EQ(Notes("A forward"), 1u);
     EXPECT_EQ(Notes("A passed"), 1u);
     const std::vector<std::string> lines = m_log.Lines();
-    const auto forward = std::find_if(lines.begin(), lines.end(),
-                                      [](const std::string& l) { return l.find("note: A forward") != std::string::npos; });
-    const auto passed = std::find_if(lines.begin(), lines.end(),
-                                     [](const std::string& l) { return l.find("note: A passed") != std::string::npos; });
+    const auto forward =
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& l) { return l.find("note: A forward") != std::string::npos; });
+    const auto passed = std::find_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return l.find("note: A passed") != std::string::npos; });
     EXPECT_LT(forward, passed);
     EXPECT_FALSE(m_base->IsFinished());
     frames = 0;
@@ -194,6 +197,84 @@ TEST_F(GearPathTest, TwoLinkedPointsAtOnePlaceArePassedAtOnce)
     while (!m_base->IsFinished() && frames++ < 400)
         Step(1);
     EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(GearPathTest, ThePointerBesideTheTrackBringsTheBallToRestAtTheNearestPointInsteadOfSwingingRoundIt)
+{
+    Start();
+    // Above the middle of S-A and 40 or 100 units off it: the slow-down near
+    // the pointer never comes into play.
+    for (const float off : {40.0f, 100.0f})
+    {
+        SCOPED_TRACE(off);
+        const float x = off == 40.0f ? 200.0f : 150.0f;
+        m_input->pointer = {x, 300.0f - off};
+        Step(120);
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            Step(1);
+            ASSERT_EQ(BallAt(), vec2(x, 300.0f)) << frame;
+            ASSERT_EQ(Game()->GetBallSpeed(), 0.0f) << frame;
+        }
+        EXPECT_FALSE(Game()->IsBusy(nullptr));
+    }
+}
+
+TEST_F(GearPathTest, ThePointerLeadsNothingWhileADialogIsOpenNorAfterItUntilItMoves)
+{
+    Start();
+    // Each pointer on S-A: the ball slows toward it and stands within 0.01.
+    m_input->pointer = {200.0f, 300.0f};
+    Step(180);
+    const vec2 rest = BallAt();
+    ASSERT_NEAR(rest.x, 200.0f, 0.01f);
+    // Any object on the dialog stack stands for the in-game menu.
+    const auto menu = Find<CHierarchyObject>("Puzzle");
+    ASSERT_TRUE(menu && m_scene->PushDialog(menu));
+    m_input->pointer = {280.0f, 300.0f};
+    Step(60);
+    EXPECT_EQ(BallAt(), rest) << "the pointer over the menu";
+    m_scene->RemoveDialog(menu);
+    Step(60);
+    EXPECT_EQ(BallAt(), rest) << "the pointer where the menu's button was";
+    m_input->pointer = {260.0f, 300.0f};
+    Step(180);
+    EXPECT_NEAR(BallAt().x, 260.0f, 0.01f) << "the pointer moved: it leads again";
+    EXPECT_FLOAT_EQ(BallAt().y, 300.0f);
+}
+
+TEST_F(GearPathTest, AFastForwardPlaysTheBallsMoveOutAndTheLoadGoesOnWhereItRests)
+{
+    Start();
+    // The lead above A-E's middle: S to A, through A, up to the rest point.
+    m_input->pointer = {300.0f, 200.0f};
+    Step(10);
+    ASSERT_NE(Game()->GetBallSpeed(), 0.0f);
+    ASSERT_TRUE(Game()->IsBusy(nullptr)) << "a moving ball is busy";
+    m_scene->FastForward(1);
+    // The lead on the track: the ball slows toward it and stands within
+    // 0.01 of it.
+    const vec2 rest = BallAt();
+    EXPECT_FLOAT_EQ(rest.x, 300.0f);
+    EXPECT_NEAR(rest.y, 200.0f, 0.01f);
+    EXPECT_EQ(Game()->GetBallSpeed(), 0.0f);
+    EXPECT_FALSE(Game()->IsBusy(nullptr));
+    EXPECT_EQ(Notes("A passed"), 1u);
+    EXPECT_EQ(Game()->GetCurrentSegment()->Second.lock()->GetName(), "E");
+
+    SaveAndReload();
+    Step(60);
+    EXPECT_EQ(BallAt(), rest) << "on A-E where the save left it, the pointer resting";
+    const std::shared_ptr<SGearPathSegment> segment = Game()->GetCurrentSegment();
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(segment->First.lock()->GetName(), "A");
+    EXPECT_EQ(segment->Second.lock()->GetName(), "E");
+    m_input->pointer = {300.0f, 50.0f};
+    int frames = 0;
+    while (!m_base->IsFinished() && frames++ < 400)
+        Step(1);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(Notes("A passed"), 1u) << "no point passed again";
 }
 
 TEST_F(GearPathTest, TheSkipSnapsTheGearsAndPutsTheBallOnTheEnd)
