@@ -158,6 +158,7 @@ bool CChapelMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     SetFieldDescription(type->AddField(CreateClassField("", "Insert head action", &C::m_insertAction)),
                         "Select a custom action to be fired when a head is inserted.");
     type->AddField(CreateClassField("", "Idiot mode", &C::m_idiotMode));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &C::m_takeUpAgain)), kFieldReadOnly);
     AddActionListField(type, kOnHeadPick);
     AddActionListField(type, kOnHeadInsert);
     type->AddFunction(CreateFunctionDef("HeadInserted", &C::HeadInserted, 0));
@@ -236,8 +237,9 @@ void CChapelMinigame::InitializeGame()
             gameObject->ConnectTriggerTo("OnMouseLeftButtonDown", self, "HeadGameObjectPressed");
         }
         // A head held when the game was saved had its image on the cursor:
-        // it comes back to its statue.
-        if (!first && head->IsObjectGone() && !head->HasActiveGameObject())
+        // one put aside for a dialog is taken up again once the game goes
+        // on, any other comes back to its statue.
+        if (!first && head->IsObjectGone() && !head->HasActiveGameObject() && m_takeUpAgain.lock() != piece)
             head->ShowImage();
         m_heads.push_back(head);
         ConnectPiece(piece, m_touch);
@@ -344,6 +346,10 @@ bool CChapelMinigame::IsSolved() const
 void CChapelMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
+    // Not in the zero-length frames of a fast forward: only while the game
+    // runs on.
+    if (timeStep > 0.0f && !m_takeUpAgain.IsNull() && IsGameGoingOn())
+        TakeUpAgain();
     // A chapel without heads is refused at set-up: only its skip ends it.
     if (IsActive() && !IsFinished() && !m_heads.empty() && IsSolved())
     {
@@ -507,6 +513,45 @@ void CChapelMinigame::ResetCursor()
     FireActionsOfProperty(kOnHeadInsert);
     SetInputFilter(false);
     m_pickedByClick = false;
+}
+
+void CChapelMinigame::OnOpenDialog()
+{
+    PutHeldHeadAside();
+    CBaseMinigame::OnOpenDialog();
+}
+
+void CChapelMinigame::PutHeldHeadAside()
+{
+    if (!m_held || !m_pickedByClick || !IsActive())
+        return;
+    // The head stays off its statue (its image hidden, its place kept): set
+    // down there, it could finish the chapel under the dialog.
+    if (const std::shared_ptr<CMinigameObject> piece = m_held->GetOwner())
+        m_takeUpAgain = reference_ptr<CMinigameObject>(piece->GetGUID());
+    m_held.reset();
+    SetCursor(std::string());
+    SetInputFilter(false);
+    m_pickedByClick = false;
+}
+
+void CChapelMinigame::TakeUpAgain()
+{
+    const std::shared_ptr<CHeadElement> head = FindHead(m_takeUpAgain.lock());
+    m_takeUpAgain.Reset();
+    if (!head || !IsActive() || IsFinished() || m_held)
+    {
+        if (head && head != m_held && head->IsObjectGone() && !head->HasActiveGameObject())
+            head->ShowImage();
+        return;
+    }
+    // The same hold as before the dialog: no pick effect, no "OnHeadPick".
+    const std::shared_ptr<CMinigameObject> piece = head->GetOwner();
+    head->HideImage();
+    SetCursor(piece->GetTextureName());
+    m_held = head;
+    m_pickedByClick = true;
+    SetInputFilter(true);
 }
 
 void CChapelMinigame::HeadInserted()

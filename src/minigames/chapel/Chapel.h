@@ -12,7 +12,11 @@
 // the other head (no pick effect, no "OnHeadInsert"). A press on an empty
 // place (the held head's own, or a missing head's) puts the held head there:
 // its image comes back, the cursor is withdrawn and "OnHeadInsert" fires.
-// Every put-down fires "Insert head action". With "Idiot mode" a head put on
+// Every put-down fires "Insert head action". A dialog opening over the game
+// (the in-game menu) puts a click-held head aside: its statue stays empty,
+// "Take Up Again" names it (saved with the game), and once the game goes on
+// (after closing the menu, and after a save and a Continue alike) the player
+// holds it again, as before the menu. With "Idiot mode" a head put on
 // its right place takes no more input. On a touch device the heads are
 // dragged onto each other instead (drop target: the head to exchange with).
 //
@@ -123,6 +127,9 @@ public:
 
     // ---- Play
     void OnHeadClicked(const std::shared_ptr<CHeadElement>& head);
+    // Puts the click-held head aside for a dialog, and takes it up again.
+    void PutHeldHeadAside();
+    void TakeUpAgain();
     void SelectOrPlaceHead(const std::shared_ptr<CHeadElement>& head) { OnHeadClicked(head); }
     void PickHead(const std::shared_ptr<CHeadElement>& head);
     void PickUpHead(const std::shared_ptr<CHeadElement>& head) { PickHead(head); }
@@ -153,6 +160,7 @@ public:
     void Update(float timeStep) override;
     void Destroy() override;
     void ResetCursor() override;
+    void OnOpenDialog() override;
     void InitializeGame() override;
     void StartGame() override;
     void AutoSolve() override;
@@ -171,6 +179,7 @@ private:
     bool m_canShuffleKeyElement = true;
     reference_ptr<CCustomAction> m_insertAction;
     bool m_idiotMode = false;
+    reference_ptr<CMinigameObject> m_takeUpAgain;
 
     // ---- Run-time
     std::shared_ptr<CHeadElement> m_held;

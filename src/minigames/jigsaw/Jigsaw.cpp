@@ -49,6 +49,7 @@ bool CJigsawMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     AddActionListField(type, kOnBlockLaidDownWrong);
     ApplyFieldFlags(type->AddField(CreateClassVectorField("", "blocksVec", &C::m_savedBlocks)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassVectorField("", "blockHomeVec", &C::m_homes)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &C::m_takeUpAgain)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("BlockPressed", &C::BlockPressed, 0));
     type->AddFunction(CreateFunctionDef("BlockClicked", &C::BlockClicked, 0));
     type->AddFunction(CreateFunctionDef("OnBlockDragEnd", &C::OnBlockDragEnd, 0));
@@ -287,12 +288,34 @@ void CJigsawMinigame::BlockPressed(const SEventCallInfo& info)
     }
     if (IsBlockHome(piece, true))
         return;
+    HoldBlock(piece);
+}
+
+void CJigsawMinigame::HoldBlock(const Piece& piece)
+{
     piece->SetRotationEnabled(true);
     m_held = piece;
     while (piece->MoveDown())
     {
     }
     PlayHoldScenario(true);
+}
+
+void CJigsawMinigame::OnOpenDialog()
+{
+    if (m_held && IsActive())
+        m_takeUpAgain = reference_ptr<CMinigameObject>(m_held->GetGUID());
+    CBaseMinigame::OnOpenDialog();
+}
+
+void CJigsawMinigame::TakeUpAgain()
+{
+    const Piece piece = m_takeUpAgain.lock();
+    m_takeUpAgain.Reset();
+    if (!piece || !IsActive() || IsFinished() || m_held || GetBlockIndex(piece) < 0 || IsBlockHome(piece, true))
+        return;
+    GlobalToLocal(m_pickUp, piece->GetGlobalPosition(), true);
+    HoldBlock(piece);
 }
 
 void CJigsawMinigame::LayHome(const Piece& piece)
@@ -371,6 +394,10 @@ void CJigsawMinigame::ResetCursor()
 void CJigsawMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
+    // Not in the zero-length frames of a fast forward: only while the game
+    // runs on.
+    if (timeStep > 0.0f && !m_takeUpAgain.IsNull() && IsGameGoingOn())
+        TakeUpAgain();
     // A jigsaw without pieces is refused at set-up: only its skip ends it.
     if (IsActive() && !IsInspectionOnly() && !IsFinished() && !m_blocks.empty() && AreAllBlocksHome())
         FinishGame();

@@ -19,7 +19,11 @@
 // (minigames/core/DropPoint.h). A piece lying within "Final position
 // tolerance" of its home at an upright angle (within 5 degrees of a whole
 // turn) snaps home, is locked and dropped ("OnBlockLaidDownRight");
-// otherwise "OnBlockLaidDownWrong" fires and it stays held. A piece lying
+// otherwise "OnBlockLaidDownWrong" fires and it stays held. A dialog opening
+// over the game (the in-game menu) lets go of the held piece; "Take Up
+// Again" names it (saved with the game), and once the game goes on (after
+// closing the menu, and after a save and a Continue alike) it is held again,
+// so that the next click on it turns it as before the menu. A piece lying
 // home blocks that place for any other piece. Pieces past "Not fake blocks
 // count" are decoys: never locked, never needed. Solved: nothing held and
 // every real piece within 1 unit of home, upright.
@@ -92,6 +96,7 @@ public:
     void Update(float timeStep) override;
     void Destroy() override;
     void ResetCursor() override;
+    void OnOpenDialog() override;
     void FinishGame() override;
     void InitializeGame() override;
     void StartGame() override;
@@ -99,6 +104,8 @@ public:
 
 private:
     void LayHome(const Piece& piece);
+    void HoldBlock(const Piece& piece);
+    void TakeUpAgain();
 
     // ---- Reflected
     reference_ptr<CHierarchyObject> m_blocksRoot;
@@ -114,6 +121,7 @@ private:
     reference_ptr<CWidget> m_closedArea4;
     std::vector<reference_ptr<CMinigameObject>> m_savedBlocks;
     std::vector<std::shared_ptr<CWidget>> m_homes;
+    reference_ptr<CMinigameObject> m_takeUpAgain;
 
     // ---- Run-time
     std::vector<Piece> m_blocks;

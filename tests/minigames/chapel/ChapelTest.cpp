@@ -241,6 +241,59 @@ TEST_F(ChapelRigTest, AHeadHeldWhenTheGameWasSavedShowsItsImageAfterTheLoad)
     EXPECT_EQ(Game()->GetHeldHead(), nullptr);
 }
 
+// A dialog opening over the chapel (the in-game menu) with a head in hand:
+// the head is put aside, off its statue (held on its own place, it would
+// finish the chapel under the dialog), and once the game goes on (the menu
+// closed, or its Quit and the main menu's Continue) the player holds it
+// again; the next click sets it down.
+TEST_F(ChapelRigTest, AHeadInHandWhenADialogOpensIsInHandAgainOnceTheGameGoesOn)
+{
+    struct SRoad
+    {
+        const char* name;
+        void (MinigameRig::*goOn)();
+    };
+    for (const SRoad road : {SRoad{"the menu closed", nullptr}, SRoad{"quit", &MinigameRig::QuitAndContinue}})
+    {
+        SCOPED_TRACE(road.name);
+        // A new game from the main menu, so that its Quit has a game to save.
+        Shutdown();
+        StartNewGame();
+        Start("chapel.kelmmap");
+        ASSERT_FALSE(HasFatalFailure());
+        // A picked, exchanged for B: A walks home, B is in hand over its own place.
+        Click(HeadPath("A"));
+        Click(HeadPath("B"));
+        Seconds(0.4f);
+        ASSERT_EQ(Game()->GetHeldHead(), Head("B"));
+        ASSERT_EQ(Piece("B")->GetPosition(), Piece("B")->GetSavedPosition());
+        const int picks = Count("tag", "pick");
+
+        Game()->OnOpenDialog();
+        EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+        EXPECT_FALSE(Game()->HasCustomCursor());
+        EXPECT_TRUE(Piece("B")->HasNoImage()) << "its statue stays empty under the dialog";
+        if (road.goOn)
+        {
+            (this->*road.goOn)();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Frames(2);
+        EXPECT_EQ(Finishes(), 0);
+        EXPECT_EQ(Game()->GetHeldHead(), Head("B"));
+        EXPECT_TRUE(Piece("B")->HasNoImage());
+        EXPECT_EQ(Piece("B")->GetTextureName(), "b.png") << "its image is on the cursor";
+        EXPECT_TRUE(Game()->HasCustomCursor());
+        EXPECT_EQ(Count("tag", "pick"), picks) << "taken up again, not picked anew";
+
+        Click(HeadPath("B"));
+        EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+        EXPECT_FALSE(Piece("B")->HasNoImage());
+        Frames(1);
+        EXPECT_EQ(Finishes(), 1);
+    }
+}
+
 TEST_F(ChapelRigTest, TheOlderEffectFieldNameLoadsIntoTheMissingHeadEffect)
 {
     Start("chapel.kelmmap");

@@ -77,6 +77,46 @@ TEST_F(JigsawRigTest, AnUprightPieceSnapsHomeWithinTheToleranceAndTheLastOneFini
     EXPECT_EQ(Finishes(), 1);
 }
 
+// A dialog opening over the jigsaw (the in-game menu) lets go of the held
+// piece; once the game goes on (the menu closed, or its Quit and the main
+// menu's Continue) it is held again, and the next click turns it as it would
+// have before the menu.
+TEST_F(JigsawRigTest, APieceHeldWhenADialogOpensIsHeldAgainOnceTheGameGoesOn)
+{
+    struct SRoad
+    {
+        const char* name;
+        void (MinigameRig::*goOn)();
+    };
+    for (const SRoad road : {SRoad{"the menu closed", nullptr}, SRoad{"quit", &MinigameRig::QuitAndContinue}})
+    {
+        SCOPED_TRACE(road.name);
+        // A new game from the main menu, so that its Quit has a game to save.
+        Shutdown();
+        StartNewGame();
+        Start("jigsaw.kelmmap");
+        ASSERT_FALSE(HasFatalFailure());
+        DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
+        ASSERT_EQ(Game()->GetHeldBlock(), Piece("A")) << "at home, a quarter turn off";
+
+        Game()->OnOpenDialog();
+        EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+        if (road.goOn)
+        {
+            (this->*road.goOn)();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Frames(2);
+        EXPECT_EQ(Game()->GetHeldBlock(), Piece("A"));
+
+        const size_t mark = Journal().size();
+        for (int click = 0; click < 3; ++click)
+            Click(PiecePath("A"));
+        EXPECT_EQ(TagsFrom(mark), (std::vector<std::string>{"rotated", "rotated", "rotated", "right"}));
+        EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+    }
+}
+
 TEST_F(JigsawRigTest, ADroppedPieceRestsOutOfTheClosedAreaAndAboveTheBottomBand)
 {
     Start("jigsaw.kelmmap");
