@@ -1,8 +1,8 @@
 #include "game/hidden_object/HOReliefMinigame.h"
 
+#include "core/Kelm.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "gfx/GfxImage2D.h"
-#include "core/Kelm.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
@@ -78,6 +78,7 @@ bool CHOReliefMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     type->AddField(CreateClassField("", "Randomize On Create", &C::m_randomizeOnCreate));
     // The solved state is the base's "Finished".
     ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected Piece", &C::m_selectedPiece)), kFieldReadOnly);
     AddReliefEvents(type);
     return true;
 }
@@ -158,6 +159,7 @@ void CHOReliefMinigame::CreatePieces()
 void CHOReliefMinigame::DestroyPieces()
 {
     m_play.Forget();
+    m_selectedPiece = -1;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         if (piece->image)
         {
@@ -208,6 +210,7 @@ void CHOReliefMinigame::OnPuzzleSolved()
 {
     m_solved = true;
     SaveArrangement();
+    m_selectedPiece = -1;
     if (m_play.GetSelection())
         m_play.GetSelection()->SetColor(kWhite);
     WinMinigame();
@@ -219,6 +222,7 @@ void CHOReliefMinigame::AutoSolve()
         return;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         piece->StartMove(HomePosition(*piece));
+    m_selectedPiece = -1;
     if (m_play.GetSelection())
         m_play.GetSelection()->SetColor(kWhite);
     m_assembling = true;
@@ -242,15 +246,16 @@ bool CHOReliefMinigame::LoadArrangement()
     std::vector<int> keys;
     if (!ParseReliefArrangement(m_saveString, m_columns, m_rows, keys) || keys.size() != m_pieces.size())
     {
-        TARVO_LOG_WARNING(1, "Relief '%s': \"Save String\" '%s' does not name each of its %zu cells once; the pieces are shuffled",
-                          GetName().c_str(), m_saveString.c_str(), m_pieces.size());
+        TARVO_LOG_WARNING(
+            1, "Relief '%s': \"Save String\" '%s' does not name each of its %zu cells once; the pieces are shuffled",
+            GetName().c_str(), m_saveString.c_str(), m_pieces.size());
         return false;
     }
     const vec2 cell = CellSize();
     const float half = static_cast<float>(m_space) * 0.5f;
     for (size_t i = 0; i < m_pieces.size(); ++i)
-        m_pieces[i]->PlaceAt(vec2(half + static_cast<float>(keys[i] & 255) * cell.x,
-                                  half + static_cast<float>(keys[i] >> 8) * cell.y));
+        m_pieces[i]->PlaceAt(
+            vec2(half + static_cast<float>(keys[i] & 255) * cell.x, half + static_cast<float>(keys[i] >> 8) * cell.y));
     return true;
 }
 
@@ -299,8 +304,8 @@ vec2 CHOReliefMinigame::CellCentre(int column, int row) const
 {
     const vec2 cell = CellSize();
     vec2 global;
-    LocalToGlobal(global,
-                  vec2((static_cast<float>(column) + 0.5f) * cell.x, (static_cast<float>(row) + 0.5f) * cell.y), true);
+    LocalToGlobal(global, vec2((static_cast<float>(column) + 0.5f) * cell.x, (static_cast<float>(row) + 0.5f) * cell.y),
+                  true);
     return global;
 }
 
@@ -383,6 +388,9 @@ void CHOReliefMinigame::OnLoad()
         m_randomizeOnCreate = randomize;
         m_arranged = !m_pieces.empty();
     }
+    // A load keeps the player's pick.
+    if (!IsFinishedBoard() && m_selectedPiece >= 0 && static_cast<size_t>(m_selectedPiece) < m_pieces.size())
+        m_play.Select(m_pieces[static_cast<size_t>(m_selectedPiece)]);
 }
 
 void CHOReliefMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -429,11 +437,20 @@ void CHOReliefMinigame::OnReliefArranged(bool byTap)
         NotifyMinigameMove(0);
 }
 
+void CHOReliefMinigame::NoteSelection()
+{
+    const auto at = std::find(m_pieces.begin(), m_pieces.end(), m_play.GetSelection());
+    m_selectedPiece = at == m_pieces.end() ? -1 : static_cast<int>(at - m_pieces.begin());
+}
+
 void CHOReliefMinigame::Click(int kind, const vec2& position)
 {
     CHoMinigameBase::Click(kind, position);
     if (kind == ClickLeft || kind == ClickTouch)
+    {
         m_play.Tap(position);
+        NoteSelection();
+    }
 }
 
 void CHOReliefMinigame::DragStart(SDragGestureEventInfo* info)
@@ -442,6 +459,8 @@ void CHOReliefMinigame::DragStart(SDragGestureEventInfo* info)
         info->drawPriority = GetDrawPriority();
     CHoMinigameBase::DragStart(info);
     m_play.DragStart(info);
+    // The drag let the pick go; the dragged piece is none.
+    m_selectedPiece = -1;
 }
 
 void CHOReliefMinigame::DragUpdate(SDragGestureEventInfo* info)

@@ -14,6 +14,9 @@
 //    (row by row), as row * 256 + column joined by ":". It is rebuilt after
 //    every exchange and restored at load only when it names every cell once;
 //    any other text is logged and the pieces are shuffled instead.
+//  - "Selected Piece": the piece a tap picked, by its place in piece order
+//    (-1: none; a dragged piece is no pick, and the win, the assembly and a
+//    rebuild of the pieces drop it); a load picks it again without "OnSelect".
 //  - Shuffle: the pieces are taken out of a working list in random pairs
 //    (kernel/Random.h, so a seeded run repeats) and each pair exchanges
 //    places; with "Randomize On Create" at once when loaded, otherwise
@@ -28,8 +31,8 @@
 //
 // Main thread only.
 #include "game/hidden_object/HoMinigame.h"
-#include "game/hidden_object/ReliefTiles.h"
 #include "game/hidden_object/ReliefPlay.h"
+#include "game/hidden_object/ReliefTiles.h"
 #include "values/MathTypes.h"
 
 #include <memory>
@@ -121,6 +124,8 @@ private:
     bool LandPieces();
     void SetPieceImageArea(CHOReliefPiece& piece, const vec2& cell);
     void PlaySwapSound();
+    // "Selected Piece" from the play's tap pick.
+    void NoteSelection();
 
     // ---- The board its tap and drag play asks (game/hidden_object/ReliefPlay.h)
     bool IsReliefPlayable() const override { return IsPlayable(); }
@@ -150,6 +155,7 @@ private:
     bool m_arranged = false;
     std::string m_reliefImage;
     std::string m_saveString;
+    int m_selectedPiece = -1;
     std::vector<std::shared_ptr<CHOReliefPiece>> m_pieces;
     std::vector<std::shared_ptr<IGfxImage2D>> m_images;
     std::shared_ptr<CHOReliefMinigameConfig> m_defaultConfig;

@@ -12,14 +12,14 @@
 #include "game/hidden_object/HOReliefMinigame.h"
 #include "game/services/HUDService.h"
 #include "game/services/HintSources.h"
-#include "objects/HintSearch.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "kernel/Random.h"
+#include "objects/HintSearch.h"
 #include "project/Project.h"
-#include "scene/HierarchyHost.h"
 #include "scene/Hierarchy.h"
+#include "scene/HierarchyHost.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,8 @@ protected:
 
     // A running search whose puzzle is a relief of the size on its own
     // background, loaded with the stored arrangement.
-    void Build(int columns, int rows, float width, float height, const std::string& stored,
-               bool randomize = false, bool withItem = false)
+    void Build(int columns, int rows, float width, float height, const std::string& stored, bool randomize = false,
+               bool withItem = false)
     {
         m_room = Make<CWidget>("Room", "CWidget");
         m_root = Make<CWidget>("Scene", "CWidget", m_room);
@@ -137,8 +137,8 @@ protected:
         const float w = m_relief->GetWidth() / static_cast<float>(CountOf("Horizontal Pieces"));
         const float h = m_relief->GetHeight() / static_cast<float>(CountOf("Vertical Pieces"));
         vec2 global;
-        m_relief->LocalToGlobal(global, vec2((static_cast<float>(column) + 0.5f) * w, (static_cast<float>(row) + 0.5f) * h),
-                                true);
+        m_relief->LocalToGlobal(
+            global, vec2((static_cast<float>(column) + 0.5f) * w, (static_cast<float>(row) + 0.5f) * h), true);
         return global;
     }
     int CountOf(const std::string& field) const { return std::stoi(Text(*m_relief, field)); }
@@ -297,7 +297,8 @@ TEST_F(HOReliefTest, StoredPartsAreDecimalOrHexadecimalAfterZeroX)
 TEST_F(HOReliefTest, AStoredTextThatDoesNotFitGivesASeededShuffle)
 {
     std::string first;
-    for (const char* stored : {"1:0", "0:0:256:257", "a:b:c:d", "0:1:256:70000", "0:1:256:", "0x1:0:0x100:0x301", "0x:1:256:257"})
+    for (const char* stored :
+         {"1:0", "0:0:256:257", "a:b:c:d", "0:1:256:70000", "0:1:256:", "0x1:0:0x100:0x301", "0x:1:256:257"})
     {
         SCOPED_TRACE(stored);
         SeedRandom(7);
@@ -427,7 +428,7 @@ TEST_F(HOReliefTest, PiecesGlideWithinTheLongestMoveTime)
         float seconds;
     };
     for (const Case& c : {Case{200.0f, 1.5f, 100.0f, 0.5f}, Case{200.0f, 1.5f, 600.0f, 1.5f},
-                         Case{0.0f, 1000.0f, 2.0f, 2.0f}, Case{200.0f, 0.05f, 600.0f, 0.1f}})
+                          Case{0.0f, 1000.0f, 2.0f, 2.0f}, Case{200.0f, 0.05f, 600.0f, 0.1f}})
     {
         SCOPED_TRACE(testing::Message() << c.speed << " " << c.maxTime << " " << c.distance);
         CHOReliefPiece::SetMoveSettings(c.speed, c.maxTime);
@@ -590,7 +591,9 @@ TEST_F(HOReliefTest, ARunLeftOrSavedWhileItsReliefShowsEndsWhenTheReliefIsWon)
     };
     for (const Road road : {Road::LeaveAndReturn, Road::BinarySave, Road::XmlSave})
     {
-        SCOPED_TRACE(road == Road::LeaveAndReturn ? "leave and return" : road == Road::BinarySave ? "binary save" : "XML save");
+        SCOPED_TRACE(road == Road::LeaveAndReturn ? "leave and return"
+                     : road == Road::BinarySave   ? "binary save"
+                                                  : "XML save");
         Build(2, 2, 200.0f, 200.0f, "1:0:256:257", false, true);
         Refer(*m_run, "Ho Minigame", m_relief);
         m_vase->ActivateItem();
@@ -643,3 +646,99 @@ TEST_F(HOReliefTest, ARunLeftOrSavedWhileItsReliefShowsEndsWhenTheReliefIsWon)
         m_scene->EnterLocation();
     }
 }
+
+namespace
+{
+// A tap's pick is kept by a save: read back into a fresh scene, the same
+// piece is picked again (the select colour, the frame on it) without a new
+// "OnSelect", and a tap on another exchanges the two. The win drops a pick
+// from the save, and a piece held by a drag is no pick after the load.
+TEST_F(HOReliefTest, ATapPickSurvivesASaveAndTheNextTapSwapsIt)
+{
+    const color selectColor{1.0f, 0.5f, 0.5f, 1.0f};
+    const color white{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const bool binary : {true, false})
+    {
+        SCOPED_TRACE(binary ? "binary save" : "XML save");
+        Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+        SetText(*m_config, "Select Image", "frame.png");
+        m_relief->OnLoad();
+        Recorder("OnSelect_Record", m_relief);
+        Start();
+        m_relief->Click(ClickLeft, Cell(0, 0));
+        ASSERT_EQ(m_relief->GetSelection(), m_relief->GetPieces()[1]);
+
+        ReloadScene(binary);
+        ASSERT_FALSE(HasFatalFailure());
+        m_scene->SetProject(m_project);
+        m_relief = std::dynamic_pointer_cast<CHOReliefMinigame>(m_scene->FindObjectByPath("Room.Board.Relief"));
+        m_inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Inventory"));
+        const auto select = std::dynamic_pointer_cast<CFlowRecordingAction>(
+            m_scene->FindObjectByPath("Room.Board.Relief.OnSelect_Record"));
+        ASSERT_TRUE(m_relief && m_inventory && select);
+        m_scene->EnterLocation();
+        ASSERT_TRUE(m_relief->IsMinigameActive());
+        ASSERT_EQ(m_relief->GetPieces().size(), 4u);
+        EXPECT_EQ(m_relief->GetSelection(), m_relief->GetPieces()[1]) << "picked again after the load";
+        EXPECT_EQ(m_relief->GetPieces()[1]->image->GetColor(), selectColor);
+        ASSERT_NE(m_relief->GetSelectionFrame(), nullptr);
+        EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[0][0], 1.0f) << "the frame shows";
+        EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[3][0], 1.0f) << "on the picked piece";
+        EXPECT_EQ(select->firings, 0) << "the load's pick fires nothing";
+        m_relief->Click(ClickLeft, Cell(1, 0));
+        EXPECT_EQ(m_relief->GetSaveString(), "0:1:256:257") << "the next tap swaps the pick";
+        EXPECT_FALSE(m_relief->GetSelection());
+        EXPECT_EQ(m_relief->GetPieces()[1]->image->GetColor(), white);
+
+        // A resting piece picked while the pair glides home: the win puts it down.
+        m_relief->Click(ClickLeft, Cell(0, 1));
+        ASSERT_EQ(m_relief->GetSelection(), m_relief->GetPieces()[2]);
+        ASSERT_EQ(Text(*m_relief, "Selected Piece"), "2");
+        Frames(32);
+        ASSERT_TRUE(m_relief->IsSolved());
+        EXPECT_EQ(Text(*m_relief, "Selected Piece"), "-1") << "the solve drops the pick";
+        m_scene->DestroyObject(m_scene->FindObjectByPath("Room"));
+        m_scene->DestroyObject(m_inventory);
+    }
+
+    // A drag cut by the save holds no pick.
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    Start();
+    m_relief->Click(ClickLeft, Cell(1, 1));
+    ASSERT_TRUE(m_relief->GetSelection());
+    SDragGestureEventInfo info;
+    info.position = Cell(0, 0);
+    m_relief->DragStart(&info);
+    info.position = Cell(0, 0) + vec2(30.0f, 0.0f);
+    m_relief->DragUpdate(&info);
+    ASSERT_EQ(m_relief->GetSelection(), m_relief->GetPieces()[1]) << "the drag holds a piece";
+    ReloadScene(true);
+    ASSERT_FALSE(HasFatalFailure());
+    m_relief = std::dynamic_pointer_cast<CHOReliefMinigame>(m_scene->FindObjectByPath("Room.Board.Relief"));
+    ASSERT_NE(m_relief, nullptr);
+    EXPECT_FALSE(m_relief->GetSelection()) << "the piece of a drag cut by the save";
+    for (const auto& piece : m_relief->GetPieces())
+        EXPECT_EQ(piece->image->GetColor(), white);
+}
+
+// A pick put down by the assembly (every piece gliding home) or dropped with
+// the old pieces by the edit of a count is no pick to keep.
+TEST_F(HOReliefTest, AnAssemblyOrARebuildDropsTheSavedPick)
+{
+    for (const bool assemble : {true, false})
+    {
+        SCOPED_TRACE(assemble ? "assembly" : "rebuild");
+        Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+        Start();
+        m_relief->Click(ClickLeft, Cell(0, 0));
+        ASSERT_EQ(Text(*m_relief, "Selected Piece"), "1");
+        if (assemble)
+            m_relief->AutoSolve();
+        else
+            SetText(*m_relief, "Horizontal Pieces", "3");
+        EXPECT_EQ(Text(*m_relief, "Selected Piece"), "-1");
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
+}
+} // namespace
