@@ -22,6 +22,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/Hierarchy.h"
 #include "scene/VisibleObject.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
@@ -497,6 +498,15 @@ std::shared_ptr<CHUD> CBaseMinigame::GetHud() const
 std::shared_ptr<CInventory> CBaseMinigame::GetInventory() const
 {
     return m_dontTouchHud ? nullptr : CInventory::GetInstance();
+}
+
+bool CBaseMinigame::IsGameGoingOn() const
+{
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (!scene || scene->IsFastForwarding() || scene->GetTopDialog())
+        return false;
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    return !project || (!project->IsSwitchPending() && !project->IsFadeOutPending());
 }
 
 bool CBaseMinigame::IsHudOwner() const

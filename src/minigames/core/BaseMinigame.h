@@ -132,6 +132,12 @@ public:
     std::shared_ptr<CInventory> GetInventory() const;
     // A HUD exists and serves this minigame.
     bool IsHudOwner() const;
+    // The player's game goes on around the board: its scene is not being
+    // fast-forwarded, no dialog (the in-game menu, say) is open over it, and
+    // no scene switch or fade-out is on its way. What a board does by the
+    // pointer alone, or gives back to the player's hand after a dialog,
+    // waits otherwise.
+    bool IsGameGoingOn() const;
     // The skip-timer length for the current player's difficulty: 1 Advanced,
     // 2 and 3 Expert, anything else (and no player) Casual.
     float GetSkipTime() const;
