@@ -6,6 +6,7 @@
 #include "game/hud/HUD.h"
 #include "game/items/Inventory.h"
 #include "game/logic/Comment.h"
+#include "game/services/HUDService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
@@ -66,6 +67,13 @@ std::shared_ptr<IInput> Input()
 {
     IKelm* const kelm = CKelm::Kelm();
     return kelm ? kelm->GetInput() : nullptr;
+}
+
+// The player may open the in-game menu with a piece in hand.
+void AllowMenuButton(IActiveWidgetsFilter& filter, int level)
+{
+    if (const std::shared_ptr<CWidget> menu = GetHUDService().GetMenuButton())
+        filter.AddAllowedObject(menu, level);
 }
 } // namespace
 
@@ -645,6 +653,7 @@ void CBaseMinigame::UpdateCustomCursorRules(bool customCursor)
     }
     for (const char* name : {"CHierarchySwitcher", "CButton", "CImageButton"})
         filter->AddBlockedClass(name, kFilterKey);
+    AllowMenuButton(*filter, kFilterKey);
 }
 
 void CBaseMinigame::SetInputFilter(bool on)
@@ -658,6 +667,7 @@ void CBaseMinigame::SetInputFilter(bool on)
     filter->AddBlockedClass("CWidget", kFilterKey);
     filter->AddAllowedClass("CMinigameObject", kFilterKey);
     filter->AddAllowedClass("CBaseMinigame", kFilterKey);
+    AllowMenuButton(*filter, kFilterKey);
 }
 
 // ---- Animation tasks

@@ -173,12 +173,14 @@ public:
 
     // ---- Services for the derived minigames
     // A cursor of the minigame's own on layer 8 (an empty name withdraws it);
-    // while one is shown switchers and buttons take no pointer input.
+    // while one is shown switchers and buttons take no pointer input, but for
+    // the HUD's menu button.
     void SetCursor(const std::string& cursorName) { SetCursorWithHotSpot(cursorName, vec2()); }
     void SetCursorWithHotSpot(const std::string& cursorName, const vec2& hotSpot);
     void SetCursorById(int cursorKind);
-    // Only minigame pieces and minigames take pointer input (on), or every
-    // widget again (off).
+    // Only minigame pieces, minigames and the HUD's menu button take pointer
+    // input (on), or every widget again (off). The menu's dialog calls
+    // OnOpenDialog, which lets go of what the player holds.
     void SetInputFilter(bool on);
     // Pieces: every piece of the node's subtree (the node included) appended
     // to out; with a target and a function, each piece's left button down
