@@ -459,6 +459,13 @@ void CGrogMinigame::FinishGame()
     CBaseMinigame::FinishGame();
 }
 
+void CGrogMinigame::OnOpenDialog()
+{
+    if (const std::shared_ptr<CGrogLadleObject> ladle = GetLadle())
+        ladle->PutAside();
+    CBaseMinigame::OnOpenDialog();
+}
+
 void CGrogMinigame::FastForward()
 {
     // The automatic play-through finishes the puzzle without a solved game
@@ -538,6 +545,8 @@ bool CGrogLadleObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     for (const char* event :
          {kLadleOnTaken, kLadleOnPutDown, kLadleOnGrabStart, kLadleOnGrabEnd, kLadleOnDragStart, kLadleOnDragEnd})
         AddActionListField(type, event);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Taken", &C::m_taken)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &C::m_takeUpAgain)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("PutDown", &C::PutDown, 0));
     type->AddFunction(CreateFunctionDef("TakeUp", &C::TakeUp, 0));
     return true;
@@ -576,22 +585,58 @@ void CGrogLadleObject::ChangeGestures(bool taken)
 void CGrogLadleObject::OnLoad()
 {
     CMinigameObject::OnLoad();
+    // Saved taken (no dialog put it aside): in hand again once the game goes on.
+    if (m_taken)
+        m_takeUpAgain = true;
+    m_taken = false;
     ApplyGestures(false);
+}
+
+void CGrogLadleObject::ShowTaken()
+{
+    ShowInHand(true);
+    SetChangeCursorOnGrab(true);
+    ChangeGestures(true);
 }
 
 void CGrogLadleObject::TakeUp()
 {
     if (m_taken)
         return PutDown();
+    m_takeUpAgain = false;
     m_taken = true;
-    ShowInHand(true);
-    SetChangeCursorOnGrab(true);
-    ChangeGestures(true);
+    ShowTaken();
     FireActionsOfProperty(kLadleOnTaken);
+}
+
+void CGrogLadleObject::PutAside()
+{
+    if (!m_taken || m_grabInProgress)
+        return;
+    if (const std::shared_ptr<ICursor> cursor = GrogCursor())
+        cursor->RemoveLayer(kMinigameCursorLayer);
+    m_taken = false;
+    m_takeUpAgain = true;
+    if (const std::shared_ptr<CGrogMinigame> owner = GetMinigame())
+        owner->SetCursor(std::string());
+    ChangeGestures(false);
+}
+
+void CGrogLadleObject::TakeUpAgain()
+{
+    if (!m_takeUpAgain)
+        return;
+    m_takeUpAgain = false;
+    const std::shared_ptr<CGrogMinigame> owner = GetMinigame();
+    if (m_taken || !owner || !owner->IsActive())
+        return;
+    m_taken = true;
+    ShowTaken();
 }
 
 void CGrogLadleObject::PutDown()
 {
+    m_takeUpAgain = false;
     if (!m_taken || m_grabInProgress)
         return;
     if (const std::shared_ptr<ICursor> cursor = GrogCursor())
@@ -637,6 +682,11 @@ void CGrogLadleObject::TrackPointerOver(const std::shared_ptr<IHierarchyObject>&
 void CGrogLadleObject::Update(float timeStep)
 {
     CMinigameObject::Update(timeStep);
+    // Not in the zero-length frames of a fast forward: only while the game
+    // runs on.
+    if (m_takeUpAgain && timeStep > 0.0f)
+        if (const std::shared_ptr<CGrogMinigame> owner = GetMinigame(); owner && owner->IsGameGoingOn())
+            TakeUpAgain();
     if (m_overrideClick || !m_taken)
         return;
     if (const std::shared_ptr<IInput> input = GrogInput(); input && input->WasKeyReleased(CBaseMinigame::kRightButton))

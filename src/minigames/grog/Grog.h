@@ -41,6 +41,13 @@
 // attempt, as leaving every focus object does. "Override OnClick behavior"
 // makes it ignore clicks and take the gesture at once.
 //
+// A dialog opening over the game (the in-game menu) puts a taken ladle aside:
+// the pointer is itself again and "Take Up Again" is set (saved with the
+// game, as "Taken" is); once the game goes on (after closing the menu, and
+// after a save and a Continue alike) the player holds the ladle again, as
+// before the menu, the lit pieces of the attempt kept. A game saved with the
+// ladle taken and no dialog (a window's close) is taken up again likewise.
+//
 // A skip (or a finish) disconnects and hides the symbol in play and puts the
 // ladle down; a fast forward of the automatic play-through finishes an
 // active minigame without reporting a solved game to the achievements. The
@@ -168,6 +175,7 @@ public:
     void StartGame() override;
     void FinishGame() override;
     void FastForward() override;
+    void OnOpenDialog() override;
     using CBaseMinigame::IsBusy;
     bool IsBusy(float* time) const override;
     void Destroy() override;
@@ -210,6 +218,14 @@ public:
     void TakeUp();
     // Refused while not taken or during a grab.
     void PutDown();
+    // For a dialog: a taken ladle (not in a grab) lets go of the pointer and
+    // waits to be taken up again; without firing "OnLadleTaken" or
+    // "OnLadlePutDown" and keeping the attempt.
+    void PutAside();
+    // Once the game goes on around the minigame: the ladle put aside is in
+    // hand again (on an active minigame only).
+    void TakeUpAgain();
+    bool IsPutAside() const { return m_takeUpAgain; }
     virtual bool IsTaken() const { return m_taken; }
     // With true, the owning minigame's attempt is reset.
     virtual void CancelAttempt(bool cancel);
@@ -248,9 +264,13 @@ private:
     // The end of a grab or drag: home, the attempt cancelled, the event.
     void EndCarry(const char* event);
 
+    // Shows the ladle in hand: the pointer, its gestures.
+    void ShowTaken();
+
     std::string m_cursorTexture;
     vec2 m_cursorHotspot;
     bool m_taken = false;
+    bool m_takeUpAgain = false;
     std::string m_cursor = "Default";
     mutable std::weak_ptr<CGrogMinigame> m_owner;
     std::shared_ptr<CGrogFocusObject> m_pointerOver;

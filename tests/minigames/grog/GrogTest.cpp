@@ -532,6 +532,81 @@ TEST_P(GrogLadleRigTest, TheMouseCarriesTheLadleOverThePiecesAndItFliesHome)
     }
 }
 
+// A dialog opening over the minigame (the in-game menu) with the ladle taken:
+// the ladle is put aside, the pointer itself again, so that the menu takes
+// the clicks; once the game goes on (the menu closed, or its Quit and the main
+// menu's Continue, or a window's close and a Continue) the player holds the
+// ladle again, without a new "OnLadleTaken", and its drag finishes the symbol.
+class GrogLadleDialogTest : public MinigameRig
+{
+};
+
+TEST_F(GrogLadleDialogTest, ALadleTakenWhenADialogOpensIsInHandAgainOnceTheGameGoesOn)
+{
+    struct SRoad
+    {
+        const char* name;
+        void (MinigameRig::*goOn)();
+        bool dialog;
+    };
+    for (const SRoad road :
+         {SRoad{"the menu closed", nullptr, true}, SRoad{"quit", &MinigameRig::QuitAndContinue, true},
+          SRoad{"a window's close", &MinigameRig::CloseAndContinue, false}})
+    {
+        SCOPED_TRACE(road.name);
+        Shutdown();
+        StartNewGame();
+        // The ladle shows as the pointer when taken, and its taking is noted.
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string texture = "<PROPERTY NAME=\"Texture Name\">ladle.png</PROPERTY>";
+                const size_t at = text.find(texture);
+                ASSERT_NE(at, std::string::npos);
+                text.insert(at + texture.size(), "<PROPERTY NAME=\"Cursor texture\">ladle.png</PROPERTY>");
+                const size_t schemaEnd = text.find("</SCHEMA>", at) + std::string("</SCHEMA>").size();
+                text.insert(schemaEnd, "<OBJECT NAME=\"OnLadleTaken\" CLASSNAME=\"CHierarchyObject\" "
+                                       "GUID=\"4900:330:0:0:0:0:0:0:1:41:0\"><OBJECT NAME=\"Note\" "
+                                       "CLASSNAME=\"CRigRecordAction\" GUID=\"4900:330:0:0:0:0:0:0:1:42:0\">"
+                                       "<SCHEMA><PROPERTY NAME=\"Tag\">ladle taken</PROPERTY></SCHEMA></OBJECT>"
+                                       "</OBJECT>");
+            });
+        Boot("grog_ladle.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Click("Screen.Plaque");
+        Click("Screen.Grog.Ladle");
+        ASSERT_TRUE(Find<CGrogLadleObject>("Screen.Grog.Ladle")->IsTaken());
+        ASSERT_TRUE(Find<CGrogMinigame>("Screen.Grog")->HasCustomCursor());
+        const int taken = Count("tag", "ladle taken");
+        EXPECT_EQ(taken, 1);
+        if (road.dialog)
+        {
+            Find<CGrogMinigame>("Screen.Grog")->OnOpenDialog();
+            const auto ladle = Find<CGrogLadleObject>("Screen.Grog.Ladle");
+            EXPECT_FALSE(ladle->IsTaken());
+            EXPECT_TRUE(ladle->IsPutAside());
+            EXPECT_FALSE(ladle->IsDragEnabled());
+            EXPECT_FALSE(Find<CGrogMinigame>("Screen.Grog")->HasCustomCursor()) << "the pointer is itself again";
+        }
+        if (road.goOn)
+        {
+            (this->*road.goOn)();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Frames(2);
+        const auto ladle = Find<CGrogLadleObject>("Screen.Grog.Ladle");
+        ASSERT_TRUE(ladle);
+        EXPECT_TRUE(ladle->IsTaken());
+        EXPECT_FALSE(ladle->IsPutAside());
+        EXPECT_TRUE(ladle->IsDragEnabled());
+        EXPECT_TRUE(Find<CGrogMinigame>("Screen.Grog")->HasCustomCursor()) << "the ladle is the pointer";
+        EXPECT_EQ(Count("tag", "ladle taken"), taken) << "taken up again, not taken anew";
+        Drag("Screen.Grog.Ladle", vec2(150.0f, 0.0f), 12);
+        Seconds(0.5f);
+        EXPECT_EQ(Count("trigger", "Minigame finished Grog"), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Carries, GrogLadleRigTest,
                          testing::Values(SCarryCase{"OverAllThree", 150.0f, true},
                                          SCarryCase{"OneShort", 100.0f, false}),
