@@ -49,11 +49,9 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// hud.kelmmap: the menu button (16:16, 96 x 40); dialogs.kelmmap: the
-// in-game menu's Quit (332:164 + 60:320, 240 x 48) and the question's yes
-// (292:259 + 50:170, 120 x 44); menu.kelmmap: the main menu's Continue
-// (392:292, 240 x 48).
-const std::string kMenuButton = "64,36";
+// dialogs.kelmmap: the in-game menu's Quit (332:164 + 60:320, 240 x 48) and
+// the question's yes (292:259 + 50:170, 120 x 44); menu.kelmmap: the main
+// menu's Continue (392:292, 240 x 48).
 const std::string kQuit = "512,508";
 const std::string kYes = "402,451";
 const std::string kContinue = "512,316";
@@ -841,54 +839,15 @@ void FinishingMove(const std::string& place)
     }
 }
 
-// The places of the table, each played by a test of its own below.
-const char* const kTablePlaces[] = {
-    "beams",
-    "path",
-    "tokens",
-    "gears",
-    "grid",
-    "workshop",
-    "toggles",
-    "slots",
-    "tower",
-    "hands",
-    "pick",
-    "mosaic",
-    "balcony",
-    "balls",
-    "gallery",
-    "place",
-    "wing",
-    "playground",
-    "Slide Wing",
-    "Word Wing",
-    "Memory Wing",
-    "switchboard",
-    "Flow Wing",
-    "Standard.Word Wing",
-    "Rotation Wing",
-    "Path Wing",
-    "Place Wing",
-    "Standard.Place Wing",
-    "Pick Wing",
-    "Swap Wing",
-    "Standard.Flow Wing",
-    "Standard.Pick Wing",
-    "pantry",
-};
-
 TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
 {
-    std::vector<std::string> faults;
-    for (const std::string& place : Places(ReadSolutions(faults)))
-        EXPECT_NE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place), std::end(kTablePlaces))
-            << place << " has solutions but no row of the table plays them";
+    for (const std::string& place : PlacesNotPlayed("DemoContinueTableTest.cpp", "TableAt"))
+        ADD_FAILURE() << place << " has solutions but no row of the table plays them: add a TEST calling TableAt(\""
+                      << place << "\")";
 }
 
 void TableAt(const std::string& place)
 {
-    ASSERT_NE(std::find(std::begin(kTablePlaces), std::end(kTablePlaces), place), std::end(kTablePlaces)) << place;
     {
         SCOPED_TRACE("the Continue and after-finish rows");
         ContinueAndAfterFinish(place);

@@ -28,9 +28,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// hud.kelmmap: the menu button (16:16, 96 x 40); dialogs.kelmmap: the
-// in-game menu's Continue (332:164 + 60:110, 240 x 48).
-const std::string kMenuButton = "64,36";
+// dialogs.kelmmap: the in-game menu's Continue (332:164 + 60:110, 240 x 48).
 const std::string kMenuContinue = "512,298";
 // gear_wing.kelmmap: the tray's gear at the right end ("Gear 5", 500:425 on
 // the wall), the one the solution takes up last.

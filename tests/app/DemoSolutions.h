@@ -131,6 +131,8 @@ constexpr const char* kNewGame = "170@636,704;240@512,248;300@940,48";
 constexpr uint64_t kConsoleFrame = 420;
 // The place has faded in by then.
 constexpr uint64_t kArrival = 540;
+// hud.kelmmap: the HUD's menu button (16:16, 96 x 40), by its centre.
+inline const std::string kMenuButton = "64,36";
 // Frames from a door's click to the next place faded in.
 constexpr uint64_t kThroughDoor = 150;
 
@@ -207,6 +209,21 @@ inline std::vector<std::string> Places(const std::vector<SSolution>& solutions)
         if (std::find(places.begin(), places.end(), solution.place) == places.end())
             places.push_back(solution.place);
     return places;
+}
+
+// The places of the solutions that a test file of this folder does not play
+// by a call `<call>("<place>")`, each in a TEST of its own (which CTest runs
+// side by side).
+inline std::vector<std::string> PlacesNotPlayed(const std::string& file, const std::string& call)
+{
+    const std::string source =
+        Tarvo::Test::ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / ".." / "tests" / "app" / file);
+    std::vector<std::string> faults;
+    std::vector<std::string> missing;
+    for (const std::string& place : Places(ReadSolutions(faults)))
+        if (source.find(call + "(\"" + place + "\")") == std::string::npos)
+            missing.push_back(place);
+    return missing;
 }
 
 } // namespace Tarvo::Test::Solutions

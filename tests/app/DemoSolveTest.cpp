@@ -111,49 +111,11 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
     EXPECT_GE(solutions.size(), 6u);
 }
 
-// The places solutions start in, each played by a test of its own below.
-const char* const kPlaces[] = {
-    "beams",
-    "path",
-    "tokens",
-    "gears",
-    "grid",
-    "workshop",
-    "toggles",
-    "slots",
-    "tower",
-    "hands",
-    "pick",
-    "Pick Wing",
-    "mosaic",
-    "balcony",
-    "balls",
-    "gallery",
-    "Word Wing",
-    "place",
-    "wing",
-    "Slide Wing",
-    "playground",
-    "Memory Wing",
-    "switchboard",
-    "Flow Wing",
-    "Standard.Word Wing",
-    "Rotation Wing",
-    "Path Wing",
-    "Place Wing",
-    "Standard.Place Wing",
-    "Swap Wing",
-    "Standard.Flow Wing",
-    "Standard.Pick Wing",
-    "pantry",
-};
-
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
 {
-    std::vector<std::string> faults;
-    for (const std::string& place : Places(ReadSolutions(faults)))
-        EXPECT_NE(std::find(std::begin(kPlaces), std::end(kPlaces), place), std::end(kPlaces))
-            << place << " has solutions but no test plays them";
+    for (const std::string& place : PlacesNotPlayed("DemoSolveTest.cpp", "SolveAt"))
+        ADD_FAILURE() << place << " has solutions but no test plays them: add a TEST calling SolveAt(\"" << place
+                      << "\")";
 }
 
 void SolveAt(const std::string& place)
