@@ -155,9 +155,6 @@ struct SOpenRow
 };
 const SOpenRow kOpenRows[] = {
     {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
-    {"Table", ERow::LastInput,
-     "the cutlery is dealt at random and this road deals another hand than the solution is written for: the last "
-     "piece laid does not finish it"},
     {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
     {"Pin Gears", ERow::Continue,
      "with a gear in hand (the wall's own grab, not a held item) the HUD's menu button opens no menu: no save, no "
@@ -165,7 +162,6 @@ const SOpenRow kOpenRows[] = {
     {"Pin Gears", ERow::LastInput, "so the menu's clicks land on the wall and the last gear does not finish it"},
     {"Pin Gears", ERow::AfterFinish, "after those clicks the press and drags move a gear"},
     {"Gear Path", ERow::Continue, "the ball, on its way at the save, is back at its start after the Continue"},
-    {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
     {"Telescope", ERow::CutMove,
      "the view turns only while the player steers it (a click takes hold of the lens, the next lets go); the save's "
      "leaving of the place lets go, so the view stops short of the ship and waits for the player's hand again"},
