@@ -154,7 +154,6 @@ struct SOpenRow
     const char* seen;
 };
 const SOpenRow kOpenRows[] = {
-    {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
     {"Pin Gears", ERow::Continue,
      "with a gear in hand (the wall's own grab, not a held item) the HUD's menu button opens no menu: no save, no "
      "Continue"},
