@@ -151,14 +151,9 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-const SOpenRow kOpenRows[] = {
-    {"Typewriter", ERow::Continue, "the keys take no drag or grab after the Continue"},
-    {"Table", ERow::LastInput,
-     "the cutlery is dealt at random and this road deals another hand than the solution is written for: the last "
-     "piece laid does not finish it"},
-    {"Paint Bench", ERow::LastInput, "so the clicks land on the bench and the last jug poured does not finish it"},
-    {"Table", ERow::CutMove, "the same other hand: the cut start's last piece does not finish it either"},
-};
+// None is open now: a row that fails again is listed here with what the
+// table sees.
+const std::vector<SOpenRow> kOpenRows = {};
 
 // Boards whose finishing move is the player's hand on them, steering, which
 // a save lets go of by the board's rule as it lets go of a drag: the

@@ -15,6 +15,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -50,10 +51,18 @@ constexpr const char* kMixEvents[] = {
     "OnCantUseMeasureOnFormAreaBecauseTooMuchPigment",
     "OnCantUseMeasureOnFormAreaBecauseNotEnoughPigment",
 };
-constexpr const char* kMixFormEvents[] = {"OnForm1FilledCorrectly", "OnForm2FilledCorrectly",
-                                          "OnForm3FilledCorrectly", "OnForm4FilledCorrectly"};
+constexpr const char* kMixFormEvents[] = {"OnForm1FilledCorrectly", "OnForm2FilledCorrectly", "OnForm3FilledCorrectly",
+                                          "OnForm4FilledCorrectly"};
 constexpr const char* kMixTooMuch = "OnCantUseMeasureOnFormAreaBecauseTooMuchPigment";
 constexpr const char* kMixNotEnough = "OnCantUseMeasureOnFormAreaBecauseNotEnoughPigment";
+
+// A dialog is open over the object's scene (the click that ended a grab
+// opened the in-game menu, say).
+bool MixDialogOpen(const CHierarchyObject& object)
+{
+    const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(object.GetHierarchy());
+    return hierarchy && hierarchy->GetTopDialog() != nullptr;
+}
 
 std::shared_ptr<ICursor> MixCursor()
 {
@@ -71,6 +80,13 @@ IActiveWidgetsFilter* MixInputFilter()
 void SwitchMixInput(const std::shared_ptr<CWidget>& widget, bool on)
 {
     if (!widget)
+        return;
+    // A piece in the player's hand keeps the input its pick-up left it
+    // (none) until it is back at its place: whether another piece's way
+    // back ends while it is carried changes nothing of it.
+    const auto piece = std::dynamic_pointer_cast<CItemObject>(widget);
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    if (piece && inventory && piece->GetItem() && inventory->GetPickedItem() == piece->GetItem())
         return;
     widget->SetNoInput(!on);
     widget->SetEnabled(on);
@@ -117,9 +133,9 @@ bool CMixColorsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("Colors", "Red and Yellow", &C::m_redYellow));
     type->AddField(CreateClassField("Colors", "Red and Blue", &C::m_redBlue));
     type->AddField(CreateClassField("Colors", "Blue and Yellow", &C::m_blueYellow));
-    const char* const scenarios[kSourceCount] = {"Pigment Red Scenario", "Pigment Blue Scenario",
+    const char* const scenarios[kSourceCount] = {"Pigment Red Scenario",    "Pigment Blue Scenario",
                                                  "Pigment Yellow Scenario", "Bowl Scenario",
-                                                 "Measure7 Scenario", "Measure5 Scenario"};
+                                                 "Measure7 Scenario",       "Measure5 Scenario"};
     for (size_t i = 0; i < kSourceCount; ++i)
         type->AddField(CreateClassArrayElementField("Scenarios", scenarios[i], &C::m_scenarios, i));
     type->AddField(CreateClassField("Scenarios", "Fade Delay", &C::m_fadeDelay));
@@ -131,9 +147,8 @@ bool CMixColorsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                                                "Bowl Parent",        "Measure7 Parent",     "Measure5 Parent"};
     for (size_t i = 0; i < kSourceCount; ++i)
         type->AddField(CreateClassArrayElementField("Parents", parents[i], &C::m_parents, i));
-    const char* const destinations[kDestinationCount] = {"Bowl Dst",    "Outflow Dst", "Measure7 Dst",
-                                                         "Measure5 Dst", "Candle1 Dst", "Candle2 Dst",
-                                                         "Candle3 Dst", "Candle4 Dst"};
+    const char* const destinations[kDestinationCount] = {"Bowl Dst",    "Outflow Dst", "Measure7 Dst", "Measure5 Dst",
+                                                         "Candle1 Dst", "Candle2 Dst", "Candle3 Dst",  "Candle4 Dst"};
     for (size_t i = 0; i < kDestinationCount; ++i)
         type->AddField(CreateClassArrayElementField("Positions", destinations[i], &C::m_destinations, i));
     type->AddField(CreateClassField("Objects", "Measure7", &C::m_largeMeasure));
@@ -245,8 +260,8 @@ void CMixColorsMinigame::PlayPourScenario(const std::shared_ptr<CWidget>& object
     if (!object || !effect || !destination || !scenario)
         return;
     const std::pair<reference_ptr<CWidget>*, color> tints[] = {{&m_bowlColorPanel, GetBowlColor()},
-                                                                     {&m_largeColorPanel, GetLargeColor()},
-                                                                     {&m_smallColorPanel, GetSmallColor()}};
+                                                               {&m_largeColorPanel, GetLargeColor()},
+                                                               {&m_smallColorPanel, GetSmallColor()}};
     for (const auto& [panel, tint] : tints)
         if (const std::shared_ptr<CWidget> widget = panel->lock())
             widget->SetColor(tint);
@@ -771,8 +786,11 @@ void CMixColorsItemObject::GrabEnd(SGrabGestureEventInfo* info)
     CItemObject::GrabEnd(info);
     // The inventory keeps an item in hand after a use; a piece of the bench
     // goes back to its place after every drop, used or not. (The end of the
-    // press part of a grab is no drop: the piece stays in hand then.)
-    if (info && info->keepGrabbed && info->grabPhase != kGrabPressEnded)
+    // press part of a grab is no drop: the piece stays in hand then; nor is a
+    // click that opened a dialog, the HUD's menu button's: the dialog calls
+    // the grab off, and the inventory gives the piece back into the player's
+    // hand once the game goes on, after a save and a Continue too.)
+    if (info && info->keepGrabbed && info->grabPhase != kGrabPressEnded && !MixDialogOpen(*this))
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
             inventory && GetItem() && inventory->GetPickedItem() == GetItem())
         {

@@ -213,7 +213,9 @@ void CSymbolsMinigame::InitializeGame()
         key->ConnectUniqueTriggerTo("OnDragUpdate", self, "OnMGODragUpdate");
         key->ConnectUniqueTriggerTo("OnGetExpectedGestures", self, "OnMGGetExpectedGestures");
     }
-    SymbolsSetGestures(all, false);
+    // The gesture switches are no part of a save: a machine that plays when
+    // the game is loaded takes its drags and grabs again, as after its start.
+    SymbolsSetGestures(all, IsActive() && !IsFinished());
     m_labels.clear();
     if (const std::shared_ptr<CHierarchyObject> root = m_labelsRoot.lock())
     {

@@ -4,9 +4,10 @@
 // the content's actions call them.
 #include "minigames/support/MinigameRig.h"
 
-#include "input/GestureEvents.h"
 #include "game/items/Inventory.h"
+#include "input/GestureEvents.h"
 #include "minigames/mix_colors/MixColors.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
@@ -173,7 +174,8 @@ struct SRefusalCase
 TEST_F(MixColorsTest, RefusedPoursFireTheirEventAndChangeNothing)
 {
     const std::vector<SRefusalCase> cases = {
-        {{"OnRedPigmentDroppedOnBowl", "OnBluePigmentDroppedOnBowl"}, "OnYellowPigmentDroppedOnBowl",
+        {{"OnRedPigmentDroppedOnBowl", "OnBluePigmentDroppedOnBowl"},
+         "OnYellowPigmentDroppedOnBowl",
          "OnUsedPigmentOnFullBowl"},
         {{"OnRedPigmentDroppedOnBowl"}, "OnRedPigmentDroppedOnBowl", nullptr},
         {{"OnBluePigmentDroppedOnBowl"}, "OnBowlDroppedOnLargeMeasure", "OnInsertingNotNeededColorToMeasure"},
@@ -181,11 +183,14 @@ TEST_F(MixColorsTest, RefusedPoursFireTheirEventAndChangeNothing)
           "OnYellowPigmentDroppedOnBowl"},
          "OnBowlDroppedOnLargeMeasure",
          "OnOtherColorInSmallOrLargeThanInBowl"},
-        {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnLargeMeasure"}, "OnLargeMeasureDroppedOnForm1",
+        {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnLargeMeasure"},
+         "OnLargeMeasureDroppedOnForm1",
          "OnCantUseMeasureOnFormAreaBecauseTooMuchPigment"},
-        {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnSmallMeasure"}, "OnSmallMeasureDroppedOnForm3",
+        {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnSmallMeasure"},
+         "OnSmallMeasureDroppedOnForm3",
          "OnCantUseMeasureOnFormAreaBecauseNotEnoughPigment"},
-        {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnLargeMeasure"}, "OnLargeMeasureDroppedOnFormArea",
+        {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnLargeMeasure"},
+         "OnLargeMeasureDroppedOnFormArea",
          "OnCantUseMeasureOnFormAreaBecauseTooMuchPigment"},
         {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnLargeMeasure"}, "OnBowlDroppedOnLargeMeasure", nullptr},
         {{"OnRedPigmentDroppedOnBowl", "OnBowlDroppedOnSmallMeasure", "OnBowlDroppedOnLargeMeasure"},
@@ -223,7 +228,8 @@ TEST_F(MixColorsTest, AFilledFormRefusesMoreAndTheFormAreaPicksTheFormByColour)
     Drop(*this, "OnRedPigmentDroppedOnBowl");
     Drop(*this, "OnBowlDroppedOnLargeMeasure");
     Drop(*this, "OnLargeMeasureDroppedOnFormArea");
-    EXPECT_EQ(TagsFrom(Journal().size() - 1), (std::vector<std::string>{"OnCantUseMeasureOnFormAreaBecauseTooMuchPigment"}))
+    EXPECT_EQ(TagsFrom(Journal().size() - 1),
+              (std::vector<std::string>{"OnCantUseMeasureOnFormAreaBecauseTooMuchPigment"}))
         << "the first red form wants 2";
     Drop(*this, "OnLargeMeasureDroppedOnSmallMeasure");
     size_t mark = Journal().size();
@@ -237,8 +243,7 @@ TEST_F(MixColorsTest, AFilledFormRefusesMoreAndTheFormAreaPicksTheFormByColour)
     Drop(*this, "OnLargeMeasureDroppedOnForm1");
     EXPECT_EQ(TagsFrom(mark), (std::vector<std::string>{"OnCantUseMeasureOnFormBecauseFormIsFilled"}));
     Drop(*this, "OnLargeMeasureDroppedOnFormArea");
-    EXPECT_EQ(TagsFrom(mark + 1),
-              (std::vector<std::string>{"OnCantUseMeasureOnFormAreaBecauseFormAlreadyFilled"}));
+    EXPECT_EQ(TagsFrom(mark + 1), (std::vector<std::string>{"OnCantUseMeasureOnFormAreaBecauseFormAlreadyFilled"}));
     EXPECT_EQ(Bench(*this)->GetStepsInLarge(), 2) << "the measure keeps its content";
 }
 
@@ -447,5 +452,68 @@ TEST_F(MixColorsCarryTest, ThePieceLeavesTheHandAfterAUsedDrop)
         EXPECT_EQ(bowl->GetPosition(), start) << round;
         EXPECT_EQ(CInventory::GetInstance()->GetPickedItem(), nullptr) << round;
     }
+}
+
+// The same bench with a button over the room that opens a dialog when the
+// click that ends a carry lands on it, as the HUD's menu button opens the
+// in-game menu: that click is no drop on the bench.
+class MixColorsMenuTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        EditFixture(
+            [](std::string& text)
+            {
+                const size_t bench = text.find("<OBJECT NAME=\"Bench\"");
+                ASSERT_NE(bench, std::string::npos);
+                text.insert(bench, "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" "
+                                   "GUID=\"4983:314:0:0:0:0:0:0:0:50:0\"><SCHEMA>"
+                                   "<PROPERTY NAME=\"Transformation.Position\">300:200</PROPERTY>"
+                                   "<PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
+                                   "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>"
+                                   "<OBJECT NAME=\"Menu Button\" CLASSNAME=\"CActiveElement\" "
+                                   "GUID=\"4983:314:0:0:0:0:0:0:0:51:0\"><SCHEMA>"
+                                   "<PROPERTY NAME=\"Transformation.Position\">16:16</PROPERTY>"
+                                   "<PROPERTY NAME=\"Width\">96</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY>"
+                                   "</SCHEMA><OBJECT NAME=\"OnUseStaticItem\" CLASSNAME=\"CHierarchyObject\" "
+                                   "GUID=\"4983:314:0:0:0:0:0:0:0:52:0\">"
+                                   "<OBJECT NAME=\"Open\" CLASSNAME=\"CShowDialogAction\" "
+                                   "GUID=\"4983:314:0:0:0:0:0:0:0:53:0\"><SCHEMA>"
+                                   "<PROPERTY NAME=\"Dialog\">4983:314:0:0:0:0:0:0:0:50:0</PROPERTY></SCHEMA></OBJECT>"
+                                   "</OBJECT></OBJECT>");
+            });
+        Boot("mix_colors_carry.kelmmap", 1);
+        Click("Screen.Plaque");
+    }
+};
+
+// The bowl in hand when the menu opens stays where it is while the menu is
+// open and is in hand again once the menu closes; its next click pours it.
+TEST_F(MixColorsMenuTest, APieceInHandWhenTheMenuOpensIsInHandAgainAfterIt)
+{
+    ASSERT_TRUE(Call("Screen.Bench", "OnRedPigmentDroppedOnBowl"));
+    const auto bench = Find<CMixColorsMinigame>("Screen.Bench");
+    const auto bowl = Find<CMixColorsItemObject>("Screen.Bench.Bowl");
+    const vec2 start = bowl->GetPosition();
+    Click("Screen.Bench.Bowl");
+    Frames(5);
+    ASSERT_EQ(CInventory::GetInstance()->GetPickedItem(), bowl->GetItem()) << "the bowl is in hand";
+    Click("Screen.Menu Button");
+    Seconds(1.0f);
+    const std::shared_ptr<CWidget> menu = Find<CWidget>("Screen.Menu");
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(menu->GetHierarchy());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetTopDialog(), menu) << "the menu is open";
+    scene->HideDialog(menu, false, 0.0f);
+    Seconds(1.0f);
+    ASSERT_EQ(scene->GetTopDialog(), nullptr) << "the menu is closed";
+    EXPECT_EQ(CInventory::GetInstance()->GetPickedItem(), bowl->GetItem()) << "the bowl is in hand again";
+    EXPECT_EQ(bench->GetColorsInBowl(), 1);
+    Click("Screen.Bench.Outflow");
+    Seconds(1.0f);
+    EXPECT_EQ(bench->GetColorsInBowl(), 0) << testing::PrintToString(Journal());
+    EXPECT_EQ(bowl->GetPosition(), start);
+    EXPECT_EQ(CInventory::GetInstance()->GetPickedItem(), nullptr);
 }
 } // namespace MixColorsCarryTests

@@ -44,10 +44,7 @@ void PullLever(MinigameRig& rig)
 class SymbolsTest : public MinigameRig
 {
 protected:
-    void SetUp() override
-    {
-        Boot("symbols.kelmmap", 1);
-    }
+    void SetUp() override { Boot("symbols.kelmmap", 1); }
     std::shared_ptr<CSymbolsMinigame> Machine() const { return Find<CSymbolsMinigame>(kMachine); }
     std::shared_ptr<CMinigameObject> KeyNamed(const std::string& name) const
     {
@@ -100,8 +97,8 @@ TEST(SymbolsShift, TheSkipSolutionPrintsTheDefaultWord)
 {
     std::string word;
     for (int i = 0; i < 8; ++i)
-        word += CSymbolsMinigame::ShiftLetter(CSymbolsMinigame::kSolutionLetters[i],
-                                              CSymbolsMinigame::kSolutionDigits[i]);
+        word +=
+            CSymbolsMinigame::ShiftLetter(CSymbolsMinigame::kSolutionLetters[i], CSymbolsMinigame::kSolutionDigits[i]);
     EXPECT_EQ(word, CSymbolsMinigame::kDefaultWord);
     EXPECT_EQ(CSymbolsMinigame().GetExpectedWord(), CSymbolsMinigame::kDefaultWord);
 }
@@ -116,8 +113,8 @@ struct SSymbolCase
 // leading one.
 TEST_F(SymbolsTest, TheSymbolIsTheCharacterBeforeTheLastDot)
 {
-    const SSymbolCase cases[] = {{"key_a.png", 'a'}, {"dir.v2/key_x.y.png", 'y'}, {"noext", 0},
-                                 {".png", 0}, {"7.dds", '7'}};
+    const SSymbolCase cases[] = {
+        {"key_a.png", 'a'}, {"dir.v2/key_x.y.png", 'y'}, {"noext", 0}, {".png", 0}, {"7.dds", '7'}};
     const std::shared_ptr<CMinigameObject> key = KeyNamed("S1");
     EXPECT_EQ(CSymbolsMinigame::GetSymbolChar(key), 0);
     for (const SSymbolCase& c : cases)
@@ -240,6 +237,36 @@ TEST_F(SymbolsTest, TheLeverPrintsLetterByLetterAndAWrongWordKeepsPlaying)
     EXPECT_EQ(Printed(), "L|O|S|");
     EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
 }
+
+// A game saved while the machine plays comes back as it was: every key takes
+// the drag and the grab it took before the save, and the word the player
+// then spells finishes it.
+TEST_F(SymbolsTest, AfterALoadTheKeysTakeTheirGesturesAndTheWordFinishesIt)
+{
+    LaunchMachine(*this);
+    const char* const keys[] = {"L1", "L2", "L3", "N1", "N2", "N3"};
+    auto gestures = [&]
+    {
+        std::string text;
+        for (const char* name : keys)
+            text += std::string(name) + (KeyNamed(name)->IsDragEnabled() ? " drag" : "") +
+                    (KeyNamed(name)->IsGrabEnabled() ? " grab" : "") + ";";
+        return text;
+    };
+    const std::string before = gestures();
+    EXPECT_EQ(before, "L1 drag grab;L2 drag grab;L3 drag grab;N1 drag grab;N2 drag grab;N3 drag grab;");
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(2);
+    EXPECT_EQ(gestures(), before);
+    DragKey(*this, "L1", "L3");
+    EXPECT_EQ(Shown("L1"), "key_h.png");
+    EXPECT_EQ(Shown("L3"), "key_p.png");
+    PullLever(*this);
+    EXPECT_EQ(Printed(), "L|O|S|");
+    EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
+}
+
 } // namespace SymbolsTests
 
 Tarvo::Test::SMinigameRow SymbolsRow()
@@ -248,8 +275,7 @@ Tarvo::Test::SMinigameRow SymbolsRow()
     SMinigameRow row;
     row.name = "Symbols";
     row.scene = "symbols.kelmmap";
-    row.solve = {[](MinigameRig& rig) { LaunchMachine(rig); },
-                 [](MinigameRig& rig) { DragKey(rig, "L1", "L3"); },
+    row.solve = {[](MinigameRig& rig) { LaunchMachine(rig); }, [](MinigameRig& rig) { DragKey(rig, "L1", "L3"); },
                  [](MinigameRig& rig) { PullLever(rig); }};
     // L1 and L2 exchanged print "KQR".
     row.wrongMove = [](MinigameRig& rig)
