@@ -69,6 +69,7 @@ constexpr uint64_t kCut = 3;
 // The rows of a puzzle.
 enum class ERow
 {
+    EarlierMove, // the board after a Continue a move before the one before the last is the one before
     Continue,    // the board after the Continue is the one before
     LastInput,   // the last input after the Continue finishes it once
     AfterFinish, // a press and drags after the finish change nothing
@@ -79,6 +80,8 @@ const char* RowName(ERow row)
 {
     switch (row)
     {
+    case ERow::EarlierMove:
+        return "the board after a Continue a move earlier";
     case ERow::Continue:
         return "the board after the Continue";
     case ERow::LastInput:
@@ -92,20 +95,24 @@ const char* RowName(ERow row)
 }
 
 // Puzzles the player takes up again after a Continue, by design, with the
-// solution's first input: why.
+// solution's first input: those that play in a close-up (a CZoomContent),
+// which a leave of the place closes (the Quit leaves it) and whose stand opens
+// it again.
 struct SReentry
 {
     const char* puzzle;
     const char* why;
 };
-const SReentry kReentries[] = {
-    {"Smoke", "it plays in the gallery's close-up, which a leave of the place closes; its plaque opens it again"},
-};
 
-bool Reenters(const std::string& puzzle)
+bool Reenters(const SSolution& solution)
 {
-    return std::any_of(std::begin(kReentries), std::end(kReentries),
-                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+    DemoWalk walk;
+    for (const auto& [guid, node] : walk.Load(solution.file).all)
+        if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
+            for (const SNode* up = node->parent; up != nullptr; up = up->parent)
+                if (up->className == "CZoomContent")
+                    return true;
+    return false;
 }
 
 // Boards that show the player something again after a load before they take
@@ -151,9 +158,19 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-// None is open now: a row that fails again is listed here with what the
-// table sees.
-const std::vector<SOpenRow> kOpenRows = {};
+const std::vector<SOpenRow> kOpenRows = {
+    {"Table", ERow::EarlierMove,
+     "the bowl in hand at the save is back on its pile after the Continue (\"Bowl held: 1 -> (none)\", the pile's "
+     "bowl shown again)"},
+    {"Table", ERow::Continue, "the same with the plate in hand at the second save"},
+    {"Table", ERow::LastInput, "so the last input meets no piece in hand and the table is not finished"},
+    {"Ladder", ERow::LastInput,
+     "after a Continue in the middle of play the nails show as they were, but the ladder counts every nail in again "
+     "(its nails' flags are not saved): the solving press does not open it"},
+    {"Chest", ERow::Continue,
+     "with a picklock in hand (taken from the tray at the earlier save) the HUD's menu button opens no menu: no save, "
+     "no Continue, and the menu's clicks land on the chest"},
+};
 
 // Boards whose finishing move is the player's hand on them, steering, which
 // a save lets go of by the board's rule as it lets go of a drag: the
@@ -347,6 +364,7 @@ struct SIgnored
     const char* field;
     const char* why;
     const char* object = ""; // empty: any; else only objects of this name
+    const char* value = "";  // empty: any; else only where one of the two looks holds it
 };
 const SIgnored kIgnored[] = {
     {"", "FirstEnterLeave", "the mark of the place's first leave, which the Quit is"},
@@ -355,6 +373,10 @@ const SIgnored kIgnored[] = {
      "the bookcase's arrow pulses over the book the pointer rests on while that book can move; the Continue leaves "
      "the pointer on the main menu's Continue button, and the arrow comes back with the pointer over a book",
      "Bookcase Arrow Pulse"},
+    {"CSnowdomeElement", "Color",
+     "the snow dome's face under the pointer is grey while the pointer rests on it; the Continue leaves the pointer "
+     "on the main menu's Continue button, and the grey comes back with the pointer over a face",
+     "", "0.7:0.7:0.7:1"},
     {"CMemoMinigame", "Collect Effect Seconds",
      "the time the pairs table's sparkles have left, which runs by itself between two looks"},
 };
@@ -386,7 +408,8 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
     for (const SIgnored& ignored : kIgnored)
         if (key == ignored.field &&
             (*ignored.className == 0 || path.find(std::string("[") + ignored.className + "]") != std::string::npos) &&
-            (*ignored.object == 0 || path.find("/" + std::string(ignored.object) + " [") != std::string::npos))
+            (*ignored.object == 0 || path.find("/" + std::string(ignored.object) + " [") != std::string::npos) &&
+            (*ignored.value == 0 || a == ignored.value || b == ignored.value))
             return true;
     std::vector<double> x, y;
     const bool turn = key == "Transformation.Rotation";
@@ -469,6 +492,24 @@ size_t LastInput(const SSolution& solution)
     return last;
 }
 
+bool IsPause(const std::string& input)
+{
+    return input.rfind("wait", 0) == 0;
+}
+
+// The input after which a second save comes, a move before the one before
+// the last: the third input from the end that is no pause, where the
+// solution has at least four (so that it comes after the puzzle's start: a
+// door and the stand's click come first); none (past the end) otherwise.
+size_t EarlierSavePoint(const SSolution& solution)
+{
+    std::vector<size_t> moves;
+    for (size_t i = 0; i < solution.inputs.size(); ++i)
+        if (!IsPause(solution.inputs[i]))
+            moves.push_back(i);
+    return moves.size() >= 4 ? moves[moves.size() - 3] : solution.inputs.size();
+}
+
 // The frame the last input's press (a click, a key) or release (a drag)
 // comes after, once SRun took it.
 uint64_t LastInputEnd(const SRun& run, const std::string& input, uint64_t before)
@@ -496,7 +537,8 @@ struct SPlayed
 {
     const SSolution* solution = nullptr;
     uint64_t begin = 0;
-    std::vector<int> shots; // the dumps of its rows, by number
+    std::vector<int> shots;   // the dumps of its rows, by number
+    std::vector<int> earlier; // the dumps before and after the earlier Continue
 };
 
 std::vector<std::string> Arguments(const SRun& run, const std::string& word, uint64_t limit,
@@ -610,27 +652,39 @@ void ContinueAndAfterFinish(const std::string& place)
     std::vector<SPlayed> played;
     for (const SSolution& solution : solutions)
     {
-        SPlayed puzzle{&solution, run.frame, {}};
+        SPlayed puzzle{&solution, run.frame, {}, {}};
         std::string pointer;
         const size_t last = LastInput(solution);
+        const size_t earlier = EarlierSavePoint(solution);
+        const SLive* const live = LiveOf(solution.puzzle);
+        // The look before a save, the game's own save and the Continue, and
+        // the look after it.
+        const auto saveBetweenLooks = [&](std::vector<int>& into)
+        {
+            run.frame += live ? live->rest : kRest;
+            into.push_back(int(shots.size()));
+            shots.push_back(run.frame);
+            run.frame += 2;
+            SaveAndContinue(run);
+            // The stand's click again, and the pauses after it (the close-up
+            // opens).
+            if (Reenters(solution))
+                for (size_t i = 0; i < solution.inputs.size() && (i == 0 || IsPause(solution.inputs[i])); ++i)
+                    run.Input(solution.inputs[i], What(solution));
+            run.frame += ShownAgainFor(solution.puzzle);
+            into.push_back(int(shots.size()));
+            shots.push_back(run.frame);
+            run.frame += 2;
+        };
         for (size_t i = 0; i < last; ++i)
         {
             run.Input(solution.inputs[i], What(solution));
             if (const std::string at = PointerAfter(solution.inputs[i]); !at.empty())
                 pointer = at;
+            if (i == earlier && !Restarts(solution.puzzle))
+                saveBetweenLooks(puzzle.earlier);
         }
-        const SLive* const live = LiveOf(solution.puzzle);
-        run.frame += live ? live->rest : kRest;
-        puzzle.shots.push_back(int(shots.size()));
-        shots.push_back(run.frame);
-        run.frame += 2;
-        SaveAndContinue(run);
-        if (Reenters(solution.puzzle))
-            run.Input(solution.inputs.front(), What(solution));
-        run.frame += ShownAgainFor(solution.puzzle);
-        puzzle.shots.push_back(int(shots.size()));
-        shots.push_back(run.frame);
-        run.frame += 2;
+        saveBetweenLooks(puzzle.shots);
         for (size_t i = last; i < solution.inputs.size(); ++i)
             run.Input(solution.inputs[i], What(solution));
         if (const std::string at = PointerAfter(solution.inputs[last]); !at.empty())
@@ -682,18 +736,25 @@ void ContinueAndAfterFinish(const std::string& place)
         const std::string section = Section(log, solution.puzzle, at, end);
         ASSERT_FALSE(section.empty()) << what << " did not start\n" << log.substr(at);
 
-        SLook before, after, finished, pressed;
-        ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[0]), solution.puzzle, before)) << what << "\n" << DumpLines(log);
-        ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[1]), solution.puzzle, after)) << what;
-        const bool loaded = section.find("Load saves") != std::string::npos;
-        SDrift drift;
-        if (const SLive* const live = LiveOf(solution.puzzle))
-            drift = {live->className, live->pixelsPerSecond *
-                                          double(shots[size_t(puzzle.shots[1])] - shots[size_t(puzzle.shots[0])]) /
-                                          64.0};
-        const std::string changed = Differences(before, after, drift);
-        Row(loaded && changed.empty(), solution.puzzle, ERow::Continue, what,
-            loaded ? changed : "the Continue loaded no save\n" + section);
+        // The looks before and after a Continue, compared.
+        const auto compare = [&](const std::vector<int>& pair, size_t loads, ERow row)
+        {
+            SLook before, after;
+            ASSERT_TRUE(LookOf(Dump(folder, pair[0]), solution.puzzle, before)) << what << "\n" << DumpLines(log);
+            ASSERT_TRUE(LookOf(Dump(folder, pair[1]), solution.puzzle, after)) << what;
+            SDrift drift;
+            if (const SLive* const live = LiveOf(solution.puzzle))
+                drift = {live->className,
+                         live->pixelsPerSecond * double(shots[size_t(pair[1])] - shots[size_t(pair[0])]) / 64.0};
+            const std::string changed = Differences(before, after, drift);
+            const bool loaded = CountInLog(section, "Load saves") >= loads;
+            Row(loaded && changed.empty(), solution.puzzle, row, what,
+                loaded ? changed : "the Continue loaded no save\n" + section);
+        };
+        if (!puzzle.earlier.empty())
+            compare(puzzle.earlier, 1, ERow::EarlierMove);
+        compare(puzzle.shots, puzzle.earlier.empty() ? 1 : 2, ERow::Continue);
+        SLook finished, pressed;
         Row(CountInLog(section, "Minigame " + solution.puzzle + " is solved") == 1, solution.puzzle, ERow::LastInput,
             what, section);
         ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
