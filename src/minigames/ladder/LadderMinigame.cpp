@@ -1,6 +1,8 @@
 #include "minigames/ladder/LadderMinigame.h"
 
 #include "io/IHierarchy.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
@@ -18,15 +20,33 @@ constexpr const char* kNailPushed = "NailPushed";
 
 bool CLadderMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddFunction(CreateFunctionDef(kNailPushed, &CLadderMinigame::NailPushed, 0));
+    using C = CLadderMinigame;
+    type->AddFunction(CreateFunctionDef(kNailPushed, &C::NailPushed, 0));
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Nails In", &C::m_savedIn)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Nail In Pictures", &C::m_savedInPictures)),
+                    kFieldReadOnly);
     return true;
 }
 
 CLadderMinigame::CLadderMinigame() = default;
 CLadderMinigame::~CLadderMinigame() = default;
 
+void CLadderMinigame::InitializeGame()
+{
+    // A board that plays when the game is loaded takes its nails again, as
+    // they were at the save.
+    if (IsActive())
+        CollectNails();
+}
+
 void CLadderMinigame::StartGame()
 {
+    CollectNails();
+}
+
+void CLadderMinigame::CollectNails()
+{
+    m_nails.clear();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return;
@@ -43,7 +63,27 @@ void CLadderMinigame::StartGame()
         panel->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, kNailPushed);
         m_nails.push_back(holder);
     }
+    // The nails as kept with the game; none kept (a first start, or a scene
+    // whose nails are others now), every nail in with its panel's picture.
+    if (m_savedIn.size() == m_nails.size() && m_savedInPictures.size() == m_nails.size())
+        for (size_t i = 0; i < m_nails.size(); ++i)
+        {
+            m_nails[i]->on = m_savedIn[i] != 0;
+            m_nails[i]->inTexture = m_savedInPictures[i];
+        }
+    KeepNails();
     ShowNails();
+}
+
+void CLadderMinigame::KeepNails()
+{
+    m_savedIn.clear();
+    m_savedInPictures.clear();
+    for (const std::shared_ptr<NailHolder>& nail : m_nails)
+    {
+        m_savedIn.push_back(nail->on ? 1 : 0);
+        m_savedInPictures.push_back(nail->inTexture);
+    }
 }
 
 bool CLadderMinigame::IsPressable(const std::shared_ptr<CPanel>& panel)
@@ -67,6 +107,7 @@ bool CLadderMinigame::IsSolved()
 
 void CLadderMinigame::ShowNails()
 {
+    KeepNails();
     for (const std::shared_ptr<NailHolder>& nail : m_nails)
     {
         const std::shared_ptr<CPanel> panel = nail->GetPanel();
@@ -114,8 +155,10 @@ void CLadderMinigame::ToggleNailPattern(int index)
 
 void CLadderMinigame::ToggleNail(int index)
 {
-    if (index >= 0 && size_t(index) < m_nails.size())
-        m_nails[size_t(index)]->on = !m_nails[size_t(index)]->on;
+    if (index < 0 || size_t(index) >= m_nails.size())
+        return;
+    m_nails[size_t(index)]->on = !m_nails[size_t(index)]->on;
+    KeepNails();
 }
 
 void CLadderMinigame::NailPushed(const SEventCallInfo& info)

@@ -11,7 +11,11 @@
 // every nail a player presses (a panel inside the ladder that takes input) is
 // out, and a skip pulls those out. A nail inside the ladder whose panel
 // carries a tag shows the picture the tag names while it is out and its own
-// picture while it is in. The nails' on flags live at run time only.
+// picture while it is in. Which nails are in ("Nails In", 1 in) and each
+// nail's in picture ("Nail In Pictures") are kept with the game: a board
+// that plays when the game is loaded, or starts again, counts and shows its
+// nails as they were; with none kept (or a list of another length) every
+// nail starts in with its panel's own picture.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -60,11 +64,19 @@ public:
     void ShowNails();
     const std::vector<std::shared_ptr<NailHolder>>& GetNails() const { return m_nails; }
 
+    void InitializeGame() override;
     void StartGame() override;
     void AutoSolve() override;
 
 private:
+    // The scene's panels as nails, their flags and in pictures as kept.
+    void CollectNails();
+    // Notes the nails' flags and in pictures in the kept fields.
+    void KeepNails();
+
     std::vector<std::shared_ptr<NailHolder>> m_nails;
+    std::vector<int> m_savedIn;
+    std::vector<std::string> m_savedInPictures;
 };
 
 void RegisterLadderMinigameClasses();

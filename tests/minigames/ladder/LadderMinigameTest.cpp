@@ -121,4 +121,49 @@ TEST_F(LadderMinigameTest, ANailWithATagShowsItsPictureWhileOutAndASkipPullsAllO
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(Nail(n)->GetTextureName(), "out.png") << "nail " << n;
 }
+// A save in the middle of play keeps which nails are out and each nail's in
+// picture: after the load the ladder counts and shows the nails as before the
+// save, and the player's next press goes on from there.
+TEST_F(LadderMinigameTest, ASaveKeepsWhichNailsAreOutAndTheirPictures)
+{
+    const struct
+    {
+        const char* road;
+        int after;         // the press after the load
+        const char* flags; // the flags after it
+        bool finished;
+    } cases[] = {
+        {"the solving press", 4, "000000", true},     // N4 flips 4, 2 and its partner 5
+        {"the same press again", 1, "111111", false}, // N1 puts 1, 3 and 0 back in
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.road);
+        std::string nails;
+        for (int n = 1; n <= 5; ++n)
+            nails += PuzzleObject(
+                "N" + std::to_string(n), "CPanel", 300 + n,
+                {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
+        Load(PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails));
+        m_base->LaunchGame();
+        Nail(1)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+        Step(1);
+        ASSERT_EQ(Flags(), "001011");
+        ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+        m_scene->EnterLocation();
+        Step(1);
+        EXPECT_EQ(Flags(), "001011") << "the nails as saved";
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(Nail(n)->GetTextureName(), std::string("001011")[size_t(n)] == '1' ? "in.png" : "out.png")
+                << "nail " << n;
+        Nail(c.after)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+        Step(1);
+        EXPECT_EQ(Flags(), c.flags);
+        EXPECT_EQ(m_base->IsFinished(), c.finished);
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(Nail(n)->GetTextureName(), c.flags[n] == '1' ? "in.png" : "out.png") << "nail " << n;
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
 } // namespace LadderMinigameTests
