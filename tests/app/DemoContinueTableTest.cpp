@@ -167,9 +167,6 @@ const std::vector<SOpenRow> kOpenRows = {
     {"Ladder", ERow::LastInput,
      "after a Continue in the middle of play the nails show as they were, but the ladder counts every nail in again "
      "(its nails' flags are not saved): the solving press does not open it"},
-    {"Chest", ERow::Continue,
-     "with a picklock in hand (taken from the tray at the earlier save) the HUD's menu button opens no menu: no save, "
-     "no Continue, and the menu's clicks land on the chest"},
 };
 
 // Boards whose finishing move is the player's hand on them, steering, which
