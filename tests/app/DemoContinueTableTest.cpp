@@ -164,9 +164,6 @@ const std::vector<SOpenRow> kOpenRows = {
      "bowl shown again)"},
     {"Table", ERow::Continue, "the same with the plate in hand at the second save"},
     {"Table", ERow::LastInput, "so the last input meets no piece in hand and the table is not finished"},
-    {"Chest", ERow::Continue,
-     "with a picklock in hand (taken from the tray at the earlier save) the HUD's menu button opens no menu: no save, "
-     "no Continue, and the menu's clicks land on the chest"},
 };
 
 // Boards whose finishing move is the player's hand on them, steering, which

@@ -1,6 +1,7 @@
 #include "minigames/picklock/Picklock.h"
 
 #include "core/Kelm.h"
+#include "game/services/HUDService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
@@ -112,6 +113,9 @@ void CPicklockMinigame::RestrictInputToLocks()
     for (int index = 0; index < kLockCount; ++index)
         if (const std::shared_ptr<CMinigameObject> lock = Lock(index))
             filter->AddAllowedObject(lock, kPicklockFilterLevel);
+    // The player may open the in-game menu with the picklock in hand.
+    if (const std::shared_ptr<CWidget> menu = GetHUDService().GetMenuButton())
+        filter->AddAllowedObject(menu, kPicklockFilterLevel);
 }
 
 void CPicklockMinigame::ClearInputRestriction()
@@ -157,6 +161,7 @@ void CPicklockMinigame::TakePicklockInHand()
         cursor->SetLayerVisible(kPicklockCursorLayer, true);
     SetCursorWithHotSpot(picklock->GetTextureName(), vec2(-0.5f * picklock->GetWidth(), 0.0f));
     m_picklockState = kInHand;
+    m_putAside = false;
     picklock->FadeOut(0.0f);
     RestrictInputToLocks();
 }
@@ -181,7 +186,7 @@ void CPicklockMinigame::SeatPicklock(int index)
 void CPicklockMinigame::LockOrPicklockClicked(const SEventCallInfo& info)
 {
     const auto sender = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
-    if (!IsActive() || !sender || !IsLockIndex(m_picklockIndex))
+    if (!IsActive() || m_putAside || !sender || !IsLockIndex(m_picklockIndex))
         return;
     int clicked = -1;
     for (int index = 0; index < kLockCount && clicked < 0; ++index)
@@ -210,8 +215,7 @@ void CPicklockMinigame::LockOrPicklockClicked(const SEventCallInfo& info)
         }
         return;
     }
-    if (m_picklockState == kInOwnLock && clicked == m_picklockIndex &&
-        FireActionsOfProperty(TryOpenEventName(clicked)))
+    if (m_picklockState == kInOwnLock && clicked == m_picklockIndex && FireActionsOfProperty(TryOpenEventName(clicked)))
         PlayNamedSound(m_pushUpSound);
 }
 
@@ -240,11 +244,46 @@ void CPicklockMinigame::LockWasOpened()
 
 void CPicklockMinigame::ResetCursor()
 {
-    if (!IsActive() || m_picklockState != kInHand)
+    // One put aside for a dialog is the dialog's business until the game
+    // goes on.
+    if (!IsActive() || m_picklockState != kInHand || m_putAside)
         return;
     m_picklockState = kNothingInHand;
     SetCursor("");
     ClearInputRestriction();
+}
+
+void CPicklockMinigame::OnOpenDialog()
+{
+    PutHeldPicklockAside();
+    CBaseMinigame::OnOpenDialog();
+}
+
+void CPicklockMinigame::PutHeldPicklockAside()
+{
+    if (!IsActive() || m_picklockState != kInHand || m_putAside)
+        return;
+    // The state stays "in hand": a save under the dialog writes it so.
+    m_putAside = true;
+    SetCursor("");
+    ClearInputRestriction();
+}
+
+void CPicklockMinigame::TakeUpAgain()
+{
+    m_putAside = false;
+    // The same hold as before the dialog: the tray's content is not asked
+    // again.
+    TakeBackHeldPicklock();
+}
+
+void CPicklockMinigame::Update(float timeStep)
+{
+    CBaseMinigame::Update(timeStep);
+    // Not in the zero-length frames of a fast forward: only while the game
+    // runs on.
+    if (m_putAside && timeStep > 0.0f && IsGameGoingOn())
+        TakeUpAgain();
 }
 
 void CPicklockMinigame::TakeBackHeldPicklock()
@@ -273,6 +312,7 @@ void CPicklockMinigame::LeaveLocation()
     // (whose preparation leaves the location) writes it so and the player
     // finds it in hand after a Continue, as before the save.
     const bool held = IsActive() && m_picklockState == kInHand;
+    m_putAside = false;
     CBaseMinigame::LeaveLocation();
     if (held)
         m_picklockState = kInHand;

@@ -8,9 +8,15 @@
 // "LockWasOpened" when the lock gives. A click on another lock fires that
 // pair's event; when it has actions the picklock counts as in the wrong lock.
 // The minigame never finishes by itself: content ends it (or a skip does).
-// A dialog opening drops a picklock in hand; leaving the location (a save's
-// leave among them) keeps it in hand, and it is the cursor again when the
-// minigame is entered again (after a load too).
+// A picklock in hand lets the HUD's menu button take clicks besides the
+// locks. A dialog opening over the game (the in-game menu) puts the picklock
+// in hand aside: the cursor and the input restriction are withdrawn, but
+// "Picklock state" stays "in hand", so that a save under the dialog holds it
+// so, and no click or right click reaches it meanwhile; once the game goes on
+// (after closing the menu) it is the cursor again. Leaving the location (a
+// save's leave among them) keeps it in hand too, and it is the cursor again
+// when the minigame is entered again (after a load too). A right click in
+// play drops it.
 //
 // A "Picklock index" outside 0 to 2 (content can set it) makes every
 // operation that uses it do nothing; "PL1Inserted" to "PL3Inserted" with a
@@ -57,6 +63,8 @@ public:
     int GetPicklockIndex() const { return m_picklockIndex; }
 
     void ResetCursor() override;
+    void OnOpenDialog() override;
+    void Update(float timeStep) override;
     void InitializeGame() override;
     void StartGame() override {}
     void EnterLocation() override;
@@ -78,6 +86,10 @@ private:
     // again, with the input restricted to the locks.
     void TakeBackHeldPicklock();
     void ClearInputRestriction();
+    // The picklock in hand put aside for a dialog, and taken up again once
+    // the game goes on.
+    void PutHeldPicklockAside();
+    void TakeUpAgain();
     void PlayNamedSound(const std::string& sound);
     void PL1Inserted() { InsertPicklock(0); }
     void PL2Inserted() { InsertPicklock(1); }
@@ -93,6 +105,9 @@ private:
     std::string m_lockOpenedSound;
     std::string m_picklockHang;
     int m_picklockState = kNothingInHand;
+
+    // ---- Run-time
+    bool m_putAside = false;
 };
 
 void RegisterPicklockClasses();

@@ -4,8 +4,10 @@
 // and the third one finishes the minigame.
 #include "minigames/support/MinigameRig.h"
 
+#include "game/hud/HUD.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/picklock/Picklock.h"
+#include "scene/Hierarchy.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
@@ -112,17 +114,125 @@ TEST_F(PicklockTest, ClicksOutsideTheLocksReachNothingWhileThePicklockIsInHand)
     EXPECT_EQ(Count("tag", "take"), 2);
 }
 
-// A dialog opening drops the picklock in hand; a seated one stays.
-TEST_F(PicklockTest, ADialogOpeningDropsThePicklockInHand)
+// A right click drops the picklock in hand; a seated one stays, and a
+// dialog opening leaves it seated.
+TEST_F(PicklockTest, ARightClickDropsThePicklockInHandAndADialogLeavesASeatedOne)
 {
     Click("Screen.Take");
-    Chest()->OnOpenDialog();
+    RightClick(ChestPath("L2"));
     EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kNothingInHand);
     EXPECT_FALSE(Chest()->HasCustomCursor());
     Click("Screen.Take");
+    EXPECT_EQ(Count("tag", "take"), 2) << "the restriction went with it";
     Click(ChestPath("L1"));
     Chest()->OnOpenDialog();
+    Frames(2);
     EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
+    EXPECT_FALSE(Chest()->HasCustomCursor());
+}
+
+// The chest beside a button that opens a dialog ("Menu", a question) and
+// that the HUD names as its menu button, as the in-game menu opens.
+class PicklockMenuTest : public PicklockTest
+{
+protected:
+    void SetUp() override
+    {
+        // A new game from the main menu, so that the menu's Quit has a game
+        // to save.
+        StartNewGame();
+        EditFixture(
+            [](std::string& text)
+            {
+                const size_t chest = text.find("<OBJECT NAME=\"Chest\"");
+                ASSERT_NE(chest, std::string::npos);
+                text.insert(chest, "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" "
+                                   "GUID=\"4950:315:0:0:0:0:0:0:0:60:0\"><SCHEMA>"
+                                   "<PROPERTY NAME=\"Transformation.Position\">300:380</PROPERTY>"
+                                   "<PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
+                                   "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>"
+                                   "<OBJECT NAME=\"Menu Button\" CLASSNAME=\"CButton\" "
+                                   "GUID=\"4950:315:0:0:0:0:0:0:0:61:0\"><SCHEMA>"
+                                   "<PROPERTY NAME=\"Transformation.Position\">880:680</PROPERTY>"
+                                   "<PROPERTY NAME=\"Width\">96</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY>"
+                                   "</SCHEMA><OBJECT NAME=\"OnClick\" CLASSNAME=\"CHierarchyObject\" "
+                                   "GUID=\"4950:315:0:0:0:0:0:0:0:62:0\">"
+                                   "<OBJECT NAME=\"Open\" CLASSNAME=\"CShowDialogAction\" "
+                                   "GUID=\"4950:315:0:0:0:0:0:0:0:63:0\"><SCHEMA>"
+                                   "<PROPERTY NAME=\"Dialog\">4950:315:0:0:0:0:0:0:0:60:0</PROPERTY></SCHEMA></OBJECT>"
+                                   "</OBJECT></OBJECT>");
+            });
+        PicklockTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(SetPropertyValue(*hud, "Menu button", std::string("4950:315:0:0:0:0:0:0:0:61:0")));
+        ASSERT_EQ(hud->GetMenuButton(), Find<CWidget>("Screen.Menu Button"));
+    }
+    std::shared_ptr<CWidget> Menu() const { return Find<CWidget>("Screen.Menu"); }
+    std::shared_ptr<CHierarchy> Scene() const { return std::dynamic_pointer_cast<CHierarchy>(Menu()->GetHierarchy()); }
+};
+
+// The HUD's menu button opens the menu with a picklock in hand. Under the
+// menu the picklock is put aside (no picklock cursor, the locks take no
+// click, a right click does not drop it) but stays in hand for a save; once
+// the game goes on (the menu closed, or its Quit and the main menu's
+// Continue) it is the cursor again, only the locks take clicks, and the
+// next click on its lock puts it in, without the tray's content asked again.
+TEST_F(PicklockMenuTest, ThePicklockInHandWhenTheMenuOpensIsInHandAgainOnceTheGameGoesOn)
+{
+    struct SRoad
+    {
+        const char* name;
+        bool quit;
+    };
+    int lock = 1;
+    for (const SRoad road : {SRoad{"the menu closed", false}, SRoad{"quit", true}})
+    {
+        SCOPED_TRACE(road.name);
+        const std::string number = std::to_string(lock);
+        Click("Screen.Take");
+        ASSERT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand);
+        const int takes = Count("tag", "take");
+
+        Click("Screen.Menu Button");
+        Seconds(0.5f);
+        ASSERT_EQ(Scene()->GetTopDialog(), Menu()) << "the menu is open";
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand) << "a save holds it in hand";
+        EXPECT_FALSE(Chest()->HasCustomCursor());
+        Click(ChestPath("L" + number));
+        RightClick(ChestPath("L" + number));
+        EXPECT_EQ(Count("tag", "in " + number), 0) << "the lock takes no click under the menu";
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand);
+        EXPECT_FALSE(Piece("P" + number)->IsVisible());
+
+        if (road.quit)
+        {
+            QuitAndContinue();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        else
+        {
+            Scene()->HideDialog(Menu(), false, 0.0f);
+            Seconds(0.5f);
+            ASSERT_EQ(Scene()->GetTopDialog(), nullptr) << "the menu is closed";
+        }
+        Frames(2);
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand);
+        EXPECT_TRUE(Chest()->HasCustomCursor());
+        Click("Screen.Take");
+        EXPECT_EQ(Count("tag", "take"), takes) << "only the locks take clicks";
+        Click(ChestPath("L" + number));
+        EXPECT_EQ(Count("tag", "in " + number), 1);
+        EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
+        EXPECT_FALSE(Chest()->HasCustomCursor());
+        EXPECT_TRUE(Piece("P" + number)->IsVisible());
+        Click(ChestPath("L" + number));
+        EXPECT_EQ(Count("tag", "try " + number), 1);
+        ++lock;
+    }
+    EXPECT_EQ(Chest()->GetPicklockIndex(), 2);
 }
 
 // A "Picklock index" outside 0 to 2 makes the operations that use it do nothing.
@@ -214,7 +324,7 @@ Tarvo::Test::SMinigameRow PicklockRow()
     row.name = "Picklock";
     row.scene = "picklock.kelmmap";
     auto click = [](const std::string& path) { return [path](MinigameRig& rig) { rig.Click(path); }; };
-    row.solve = {click("Screen.Plaque"), click("Screen.Take"),  click(ChestPath("L1")), click(ChestPath("L1")),
+    row.solve = {click("Screen.Plaque"), click("Screen.Take"),   click(ChestPath("L1")), click(ChestPath("L1")),
                  click("Screen.Take"),   click(ChestPath("L2")), click(ChestPath("L2")), click("Screen.Take"),
                  click(ChestPath("L3")), click(ChestPath("L3"))};
     // Lock 2 clicked with picklock 3 seated in lock 3: nothing.
