@@ -159,11 +159,6 @@ struct SOpenRow
     const char* seen;
 };
 const std::vector<SOpenRow> kOpenRows = {
-    {"Table", ERow::EarlierMove,
-     "the bowl in hand at the save is back on its pile after the Continue (\"Bowl held: 1 -> (none)\", the pile's "
-     "bowl shown again)"},
-    {"Table", ERow::Continue, "the same with the plate in hand at the second save"},
-    {"Table", ERow::LastInput, "so the last input meets no piece in hand and the table is not finished"},
     {"Ladder", ERow::LastInput,
      "after a Continue in the middle of play the nails show as they were, but the ladder counts every nail in again "
      "(its nails' flags are not saved): the solving press does not open it"},
