@@ -158,13 +158,9 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-const std::vector<SOpenRow> kOpenRows = {
-    {"Table", ERow::EarlierMove,
-     "the bowl in hand at the save is back on its pile after the Continue (\"Bowl held: 1 -> (none)\", the pile's "
-     "bowl shown again)"},
-    {"Table", ERow::Continue, "the same with the plate in hand at the second save"},
-    {"Table", ERow::LastInput, "so the last input meets no piece in hand and the table is not finished"},
-};
+// None is open now: a row that fails is listed here with what the table
+// sees until it is mended.
+const std::vector<SOpenRow> kOpenRows = {};
 
 // Boards whose finishing move is the player's hand on them, steering, which
 // a save lets go of by the board's rule as it lets go of a drag: the

@@ -74,9 +74,12 @@ bool CTableWareMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("", "Bowls pile button", &C::m_bowlsPileButton));
     AddImageFileField(type, CreateClassField("", "Plate Cursor tex", &C::m_plateCursorTex));
     AddImageFileField(type, CreateClassField("", "Bowl Cursor tex", &C::m_bowlCursorTex));
-    // A plate or bowl in hand at a save goes back onto its pile at the load.
+    // A plate or bowl put aside for a dialog ("Take Up Again") is in hand
+    // again after the load, once the game goes on; any other piece in hand at
+    // a save goes back onto its pile at the load.
     ApplyFieldFlags(type->AddField(CreateClassField("", "Plate held", &C::m_plateHeld)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Bowl held", &C::m_bowlHeld)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &C::m_takeUpAgain)), kFieldReadOnly);
     for (size_t index = 0; index < kSwitchedCutlery; ++index)
     {
         const std::string number = std::to_string(index + 1);
@@ -196,10 +199,12 @@ void CTableWareMinigame::InitializeGame()
         platesButton->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, "PlatePilePressed");
         bowlsButton->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, "BowlPilePressed");
     }
-    // A piece in hand when the game was saved: back onto its pile.
-    if (m_plateHeld)
+    // A piece put aside for a dialog when the game was saved is in hand
+    // again once the game goes on, its pile or place still without it; any
+    // other piece in hand goes back onto its pile.
+    if (!m_takeUpAgain && m_plateHeld)
         ReturnToPile(true);
-    if (m_bowlHeld)
+    if (!m_takeUpAgain && m_bowlHeld)
         ReturnToPile(false);
     if (IsFirstTimeInitialized())
     {
@@ -242,7 +247,7 @@ void CTableWareMinigame::SwapCutlery(const std::shared_ptr<CMinigameObject>& pie
 
 bool CTableWareMinigame::TakesClicks() const
 {
-    return const_cast<CTableWareMinigame*>(this)->IsActive() && !TableWareHoldsInventoryItem();
+    return const_cast<CTableWareMinigame*>(this)->IsActive() && !m_takeUpAgain && !TableWareHoldsInventoryItem();
 }
 
 void CTableWareMinigame::CutleryPressed(const SEventCallInfo& info)
@@ -337,7 +342,7 @@ void CTableWareMinigame::PilePressed(bool plates)
 {
     bool& held = plates ? m_plateHeld : m_bowlHeld;
     const bool otherHeld = plates ? m_bowlHeld : m_plateHeld;
-    if (!IsActive() || otherHeld || TableWareHoldsInventoryItem())
+    if (!IsActive() || m_takeUpAgain || otherHeld || TableWareHoldsInventoryItem())
         return;
     const std::vector<std::shared_ptr<CMinigameObject>>& pile = plates ? m_platePile : m_bowlPile;
     if (!held)
@@ -347,16 +352,12 @@ void CTableWareMinigame::PilePressed(bool plates)
             {
                 (*it)->Hide();
                 held = true;
-                SetCursor(plates ? m_plateCursorTex : m_bowlCursorTex);
-                break;
+                ShowHeld();
+                return;
             }
     }
     else
-    {
         ReturnToPile(plates);
-        return;
-    }
-    SetHoldingInputFilter(held);
 }
 
 void CTableWareMinigame::ReturnToPile(bool plates)
@@ -372,6 +373,32 @@ void CTableWareMinigame::ReturnToPile(bool plates)
             break;
         }
     SetHoldingInputFilter(m_plateHeld || m_bowlHeld);
+}
+
+void CTableWareMinigame::ShowHeld()
+{
+    SetCursor(m_plateHeld ? m_plateCursorTex : m_bowlCursorTex);
+    SetHoldingInputFilter(true);
+}
+
+void CTableWareMinigame::PutAside()
+{
+    if ((!m_plateHeld && !m_bowlHeld) || m_takeUpAgain || !IsActive() || IsFinished())
+        return;
+    m_takeUpAgain = true;
+    SetCursor(std::string());
+    SetHoldingInputFilter(false);
+}
+
+void CTableWareMinigame::TakeUpAgain()
+{
+    m_takeUpAgain = false;
+    if (!m_plateHeld && !m_bowlHeld)
+        return;
+    if (IsActive() && !IsFinished())
+        ShowHeld();
+    else
+        ResetCursor();
 }
 
 void CTableWareMinigame::SetHoldingInputFilter(bool held)
@@ -430,7 +457,13 @@ void CTableWareMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if ((hierarchy && hierarchy->IsEditorHierarchy()) || !IsActive() || IsFinished())
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    // Not in the zero-length frames of a fast forward: only while the game
+    // runs on.
+    if (m_takeUpAgain && timeStep > 0.0f && IsGameGoingOn())
+        TakeUpAgain();
+    if (!IsActive() || IsFinished())
         return;
     TurnOnActivatedCutlery();
     if (IsSolved())
@@ -464,10 +497,21 @@ void CTableWareMinigame::AutoSolve()
     }
 }
 
+void CTableWareMinigame::OnOpenDialog()
+{
+    PutAside();
+    CBaseMinigame::OnOpenDialog();
+}
+
 void CTableWareMinigame::ResetCursor()
 {
-    // Also once the table has stopped or finished, when the clicks no longer
-    // count: the piece in hand goes back to its pile.
+    // A piece put aside for a dialog stays aside while the table plays (the
+    // leave of a Quit keeps it for the save). Also once the table has stopped
+    // or finished, when the clicks no longer count, the piece in hand (put
+    // aside or not) goes back to its pile.
+    if (m_takeUpAgain && IsActive() && !IsFinished())
+        return CBaseMinigame::ResetCursor();
+    m_takeUpAgain = false;
     if (m_plateHeld)
         ReturnToPile(true);
     if (m_bowlHeld)

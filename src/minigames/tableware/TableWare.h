@@ -24,6 +24,15 @@
 // kernel's random numbers). A skip shows every plate, bowl and good cutlery
 // piece and hides every wrong one; the next update finishes.
 //
+// A dialog opening over the game (the in-game menu) puts the plate or bowl
+// in hand aside: the pointer is itself again, the rest of the screen takes
+// clicks, and "Take Up Again" is set (saved with the game, as "Plate held" and
+// "Bowl held" are). Once the game goes on (after closing the menu, and after a
+// save and a Continue alike) the player holds the piece again, its pile or
+// place still without it. A table that has ended meanwhile takes the piece
+// back onto its pile instead, and so does a save without a dialog (a window's
+// close, whose leave of the place lets go of the piece).
+//
 // Shown and hidden are the pieces' own flags, so a table inside a close-up
 // that is not open keeps its state. Without an inventory no item counts as
 // held. Main thread only.
@@ -69,6 +78,9 @@ public:
     std::shared_ptr<CMinigameObject> FindCounterpart(const std::shared_ptr<CMinigameObject>& piece) const;
     bool IsPlateHeld() const { return m_plateHeld; }
     bool IsBowlHeld() const { return m_bowlHeld; }
+    // The piece in hand was put aside for a dialog: it is in hand again once
+    // the game goes on.
+    bool IsPutAside() const { return m_takeUpAgain; }
 
     // ---- Click handlers (connected by the initialisation)
     void CutleryPressed(const SEventCallInfo& info);
@@ -79,6 +91,7 @@ public:
 
     void Update(float timeStep) override;
     void ResetCursor() override;
+    void OnOpenDialog() override;
     void FinishGame() override;
     void InitializeGame() override;
     void AutoSolve() override;
@@ -91,6 +104,15 @@ private:
     void PilePressed(bool plates);
     void ReturnToPile(bool plates);
     void SetHoldingInputFilter(bool held);
+    // For a dialog: the piece in hand lets go of the pointer and waits to be
+    // taken up again, its pile or place left as it is; no event fires.
+    void PutAside();
+    // Once the game goes on: the piece put aside is in hand again on a table
+    // that plays, or else back onto its pile.
+    void TakeUpAgain();
+    // The pointer shows the piece in hand, and the rest of the screen takes no
+    // clicks.
+    void ShowHeld();
     void UpdatePileButtons();
     void TurnOnActivatedCutlery();
     // Clicks count while the minigame plays and the player holds no item.
@@ -117,6 +139,7 @@ private:
     std::vector<std::shared_ptr<CMinigameObject>> m_bowlPile;
     bool m_plateHeld = false;
     bool m_bowlHeld = false;
+    bool m_takeUpAgain = false;
     std::array<bool, kSetCount> m_setComplete{};
 };
 

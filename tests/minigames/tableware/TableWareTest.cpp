@@ -12,6 +12,7 @@
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
+#include "scene/Hierarchy.h"
 
 #include <cctype>
 #include <functional>
@@ -232,6 +233,109 @@ TEST_F(TableWareTest, APlateInHandWhenTheTableEndsGoesBackAndFreesThePointer)
         EXPECT_FALSE(Table()->HasCustomCursor());
         EXPECT_TRUE(filter->IsWidgetAllowed(door)) << "a door takes a click again";
         EXPECT_TRUE(filter->IsWidgetAllowed(lamp)) << "so do the room's game objects";
+    }
+}
+
+struct SMenuRoad
+{
+    const char* name;
+    // With a dialog (the in-game menu) opened over the table first.
+    bool dialog;
+    // How the game goes on: the menu closed (none), the menu's Quit and the
+    // main menu's Continue, or a window's close and a Continue.
+    void (MinigameRig::*goOn)();
+    // The table stopped while the menu is open.
+    bool stopped;
+    // Afterwards the plate is in hand again, or else back on its pile.
+    bool inHand;
+};
+
+// A plate in hand when the menu opens is put aside: the pointer is itself
+// again and the rest of the screen takes clicks, while the pile stays without
+// it. Once the game goes on (also after a save and a Continue) it is in hand
+// again, without an "OnPlateInserted", and the next click sets it down; a
+// table stopped under the menu takes it back onto its pile instead, as a save
+// without a dialog (a window's close) does.
+TEST_F(TableWareTest, APlateInHandWhenTheMenuOpensIsInHandAgainOnceTheGameGoesOn)
+{
+    const auto addMenu = [](std::string& text)
+    {
+        const size_t table = text.find("<OBJECT NAME=\"Table\"");
+        ASSERT_NE(table, std::string::npos);
+        text.insert(table, "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" "
+                           "GUID=\"4952:313:0:0:0:0:0:0:0:90:0\"><SCHEMA>"
+                           "<PROPERTY NAME=\"Transformation.Position\">300:200</PROPERTY>"
+                           "<PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
+                           "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>");
+    };
+    const SMenuRoad roads[] = {
+        {"the menu closed", true, nullptr, false, true},
+        {"quit", true, &MinigameRig::QuitAndContinue, false, true},
+        // No dialog: the save's leave of the place lets go of the plate.
+        {"a window's close", false, &MinigameRig::CloseAndContinue, false, false},
+        {"stopped under the menu", true, nullptr, true, false},
+    };
+    for (const SMenuRoad& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        // A new game from the main menu, so that its Quit has a game to save.
+        Shutdown();
+        StartNewGame();
+        // The in-game menu: a dialog of the scene.
+        EditFixture(addMenu);
+        Boot("tableware.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Launch();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<IHierarchyObject> lamp = Object("Screen.Lamp"); // a game object
+        ClickTablePiece(*this, "PlatesPileButton");
+        ASSERT_TRUE(Table()->IsPlateHeld());
+        ASSERT_TRUE(Table()->HasCustomCursor());
+        if (road.dialog)
+        {
+            const std::shared_ptr<CHierarchyObject> menu = Find<CHierarchyObject>("Screen.Menu");
+            ASSERT_NE(menu, nullptr);
+            const auto scene = std::dynamic_pointer_cast<CHierarchy>(menu->GetHierarchy());
+            ASSERT_NE(scene, nullptr);
+            scene->ShowDialog(menu, 0.0f);
+            Frames(30);
+            ASSERT_EQ(scene->GetTopDialog(), menu) << "the menu is open";
+            EXPECT_TRUE(Table()->IsPutAside()) << "not taken up again under the menu";
+            EXPECT_FALSE(Table()->HasCustomCursor()) << "the pointer is itself again";
+            EXPECT_TRUE(CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter()->IsWidgetAllowed(lamp));
+            EXPECT_FALSE(Piece("PlatePile2")->GetVisibleFlag()) << "the pile stays without it";
+            if (road.stopped)
+                Table()->StopGame();
+            if (!road.goOn)
+                scene->HideDialog(menu, false, 0.0f);
+        }
+        if (road.goOn)
+        {
+            (this->*road.goOn)();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Frames(2);
+        if (!road.inHand)
+        {
+            EXPECT_FALSE(Table()->IsPlateHeld());
+            EXPECT_FALSE(Table()->IsPutAside());
+            EXPECT_FALSE(Table()->HasCustomCursor());
+            EXPECT_TRUE(Piece("PlatePile2")->GetVisibleFlag()) << "back on its pile";
+            continue;
+        }
+        EXPECT_TRUE(Table()->IsPlateHeld());
+        EXPECT_FALSE(Table()->IsPutAside());
+        EXPECT_TRUE(Table()->HasCustomCursor()) << "the plate is the pointer again";
+        EXPECT_FALSE(CKelm::Kelm()->GetInput()->GetActiveWidgetsFilter()->IsWidgetAllowed(Object("Screen.Lamp")));
+        EXPECT_FALSE(Piece("PlatePile2")->GetVisibleFlag());
+        EXPECT_TRUE(Piece("PlatePile1")->GetVisibleFlag());
+        EXPECT_EQ(Tags("plate inserted"), 0) << "taken up again, not taken anew";
+        for (size_t step = 1; step < kLaying.size(); ++step)
+            ClickTablePiece(*this, kLaying[step]);
+        EXPECT_EQ(Tags("plate inserted"), 4);
+        ClickTablePiece(*this, "ForkWrong1");
+        Frames(2);
+        EXPECT_EQ(Tags("finished"), 1);
     }
 }
 
