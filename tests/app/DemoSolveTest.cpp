@@ -91,7 +91,7 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
     }
 }
 
-TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
+TEST(DemoSolutions, EveryPuzzleOfTheDemoHasOneSolutionAndAPlaceToStartIn)
 {
     std::vector<std::string> faults;
     const std::vector<SSolution> solutions = ReadSolutions(faults);
@@ -108,7 +108,8 @@ TEST(DemoSolutions, EachNamesAPuzzleOfTheDemoOnceAndAPlaceToStartIn)
         EXPECT_FALSE(solution.place.empty()) << name << " names no place to start in";
         EXPECT_FALSE(solution.inputs.empty()) << name << " has no inputs";
     }
-    EXPECT_GE(solutions.size(), 6u);
+    for (const std::string& puzzle : all)
+        EXPECT_TRUE(seen.count(puzzle)) << puzzle << " has no solution";
 }
 
 TEST(DemoSolutions, EveryPlaceOfTheSolutionsIsPlayed)
