@@ -248,12 +248,7 @@ TEST_F(ChapelRigTest, AHeadHeldWhenTheGameWasSavedShowsItsImageAfterTheLoad)
 // again; the next click sets it down.
 TEST_F(ChapelRigTest, AHeadInHandWhenADialogOpensIsInHandAgainOnceTheGameGoesOn)
 {
-    struct SRoad
-    {
-        const char* name;
-        void (MinigameRig::*goOn)();
-    };
-    for (const SRoad road : {SRoad{"the menu closed", nullptr}, SRoad{"quit", &MinigameRig::QuitAndContinue}})
+    for (const SGoOn road : {kMenuClosed, kQuitAndContinue})
     {
         SCOPED_TRACE(road.name);
         // A new game from the main menu, so that its Quit has a game to save.

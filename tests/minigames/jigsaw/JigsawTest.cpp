@@ -83,12 +83,7 @@ TEST_F(JigsawRigTest, AnUprightPieceSnapsHomeWithinTheToleranceAndTheLastOneFini
 // have before the menu.
 TEST_F(JigsawRigTest, APieceHeldWhenADialogOpensIsHeldAgainOnceTheGameGoesOn)
 {
-    struct SRoad
-    {
-        const char* name;
-        void (MinigameRig::*goOn)();
-    };
-    for (const SRoad road : {SRoad{"the menu closed", nullptr}, SRoad{"quit", &MinigameRig::QuitAndContinue}})
+    for (const SGoOn road : {kMenuClosed, kQuitAndContinue})
     {
         SCOPED_TRACE(road.name);
         // A new game from the main menu, so that its Quit has a game to save.

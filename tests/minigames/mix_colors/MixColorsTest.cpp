@@ -467,11 +467,7 @@ protected:
             {
                 const size_t bench = text.find("<OBJECT NAME=\"Bench\"");
                 ASSERT_NE(bench, std::string::npos);
-                text.insert(bench, "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" "
-                                   "GUID=\"4983:314:0:0:0:0:0:0:0:50:0\"><SCHEMA>"
-                                   "<PROPERTY NAME=\"Transformation.Position\">300:200</PROPERTY>"
-                                   "<PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
-                                   "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>"
+                text.insert(bench, HiddenMenuDialog("4983:314:0:0:0:0:0:0:0:50:0", 300, 200) +
                                    "<OBJECT NAME=\"Menu Button\" CLASSNAME=\"CActiveElement\" "
                                    "GUID=\"4983:314:0:0:0:0:0:0:0:51:0\"><SCHEMA>"
                                    "<PROPERTY NAME=\"Transformation.Position\">16:16</PROPERTY>"

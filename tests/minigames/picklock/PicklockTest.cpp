@@ -146,11 +146,7 @@ protected:
             {
                 const size_t chest = text.find("<OBJECT NAME=\"Chest\"");
                 ASSERT_NE(chest, std::string::npos);
-                text.insert(chest, "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" "
-                                   "GUID=\"4950:315:0:0:0:0:0:0:0:60:0\"><SCHEMA>"
-                                   "<PROPERTY NAME=\"Transformation.Position\">300:380</PROPERTY>"
-                                   "<PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
-                                   "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>"
+                text.insert(chest, HiddenMenuDialog("4950:315:0:0:0:0:0:0:0:60:0", 300, 380) +
                                    "<OBJECT NAME=\"Menu Button\" CLASSNAME=\"CButton\" "
                                    "GUID=\"4950:315:0:0:0:0:0:0:0:61:0\"><SCHEMA>"
                                    "<PROPERTY NAME=\"Transformation.Position\">880:680</PROPERTY>"

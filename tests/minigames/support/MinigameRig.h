@@ -211,6 +211,16 @@ public:
     // An edit of the fixture's text that the next Boot applies before it
     // writes the location (one Boot only).
     void EditFixture(std::function<void(std::string&)> edit) { m_fixtureEdit = std::move(edit); }
+    // The text of a hidden question dialog "Menu" (200 x 100, its top left at
+    // x:y), for a fixture edit that opens a dialog over a board; the GUID is
+    // one the fixture does not use.
+    static std::string HiddenMenuDialog(const std::string& guid, int x, int y)
+    {
+        return "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" GUID=\"" + guid +
+               "\"><SCHEMA><PROPERTY NAME=\"Transformation.Position\">" + std::to_string(x) + ":" + std::to_string(y) +
+               "</PROPERTY><PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
+               "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>";
+    }
     // The time a launch or a move is given to settle (its animations end).
     static constexpr float kSettleSeconds = 2.0f;
     // Boots the row's fixture and plays the script's first step (the launch),
@@ -395,6 +405,16 @@ private:
     std::shared_ptr<class RigAchievementRecorder> m_achievements;
     std::shared_ptr<CHierarchyObject> m_probe;
 };
+
+// The two ways back to a board after its in-game menu: the menu closed (no
+// call), and the menu's Quit, a save and the main menu's Continue.
+struct SGoOn
+{
+    const char* name;
+    void (MinigameRig::*goOn)();
+};
+inline constexpr SGoOn kMenuClosed{"the menu closed", nullptr};
+inline constexpr SGoOn kQuitAndContinue{"quit", &MinigameRig::QuitAndContinue};
 // Gives the property the value in the SCHEMA of every object of the class in
 // a fixture's text (replacing the value it has, or adding it); returns how
 // many objects were given it.

@@ -262,11 +262,7 @@ TEST_F(TableWareTest, APlateInHandWhenTheMenuOpensIsInHandAgainOnceTheGameGoesOn
     {
         const size_t table = text.find("<OBJECT NAME=\"Table\"");
         ASSERT_NE(table, std::string::npos);
-        text.insert(table, "<OBJECT NAME=\"Menu\" CLASSNAME=\"CQuestionDialog\" "
-                           "GUID=\"4952:313:0:0:0:0:0:0:0:90:0\"><SCHEMA>"
-                           "<PROPERTY NAME=\"Transformation.Position\">300:200</PROPERTY>"
-                           "<PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
-                           "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>");
+        text.insert(table, HiddenMenuDialog("4952:313:0:0:0:0:0:0:0:90:0", 300, 200));
     };
     const SMenuRoad roads[] = {
         {"the menu closed", true, nullptr, false, true},
