@@ -23,6 +23,7 @@
 // (the finishing moves in a pair of starts per puzzle). Boards that by design
 // are taken up again or show something again after a load, and rows the game
 // does not pass yet, are named in lists below with why.
+#include "DemoRoad.h"
 #include "DemoSolutions.h"
 #include "DemoWalk.h"
 #include "GameProcess.h"

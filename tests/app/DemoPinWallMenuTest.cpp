@@ -7,6 +7,7 @@
 // the play command lays it out (headless, null renderer, fixed 1/64 s
 // frames), on the player's road to the wing (DemoSolutions.h), with scene
 // dumps at chosen frames.
+#include "DemoRoad.h"
 #include "DemoSolutions.h"
 #include "DemoWalk.h"
 #include "GameProcess.h"

@@ -8,6 +8,7 @@
 // inputs one after another through the frame loop; each must start with its
 // stand's click and end solved (not skipped) before the next puzzle's first
 // input, its finish actions run.
+#include "DemoRoad.h"
 #include "DemoSolutions.h"
 #include "DemoWalk.h"
 #include "GameProcess.h"
