@@ -332,7 +332,8 @@ void CMahjongPiece::Update(float timeStep)
     }
     if (m_state == kCollecting)
     {
-        if (GetColor().a <= 0.0f)
+        // Collected: put away at the end of its fade or flight.
+        if (!GetVisibleFlag())
             return;
         if (m_duration > 0.0f)
         {
@@ -353,7 +354,7 @@ void CMahjongPiece::Update(float timeStep)
         if (const std::shared_ptr<CParticleEffect2D> effect = m_collectEffect.lock())
             effect->StopEmitters();
         m_collectScenario.reset();
-        SetAlpha(0.0f);
+        EndCollect();
         return;
     }
     if (m_state == kMoving)
@@ -372,6 +373,9 @@ void CMahjongPiece::OnLoad()
     ApplyUnselectedLook();
     Unhighlight();
     RefreshAppearance();
+    // A collected piece stays put away, as its collection left it.
+    if (!GetVisibleFlag())
+        SetAlpha(0.0f);
 }
 
 void CMahjongPiece::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)

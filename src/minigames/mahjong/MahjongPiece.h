@@ -7,7 +7,8 @@
 //
 // States: 0 idle; 1 moving (the one-second eased glide of a shuffle, no
 // input); 2 collecting (no input: a 0.3 s fade and shrink to alpha 0, scale
-// 0.6 and hidden, or a collection scenario after which it sits at alpha 0).
+// 0.6 and hidden, or a collection scenario after which it is hidden the same
+// way); a load keeps a collected piece hidden at alpha 0.
 // A collecting piece stays in state 2 until the board's sweep drops it.
 //
 // Looks: white when playable, the board's "Not collectable color" when it

@@ -487,6 +487,7 @@ TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
         EXPECT_NEAR(piece->GetGlobalPosition().x, 10.0f, 0.01f) << piece->GetName();
         EXPECT_NEAR(piece->GetGlobalPosition().y, 700.0f, 0.01f) << piece->GetName();
         EXPECT_EQ(piece->GetColor().a, 0.0f) << "gone once it has arrived";
+        EXPECT_FALSE(piece->GetVisibleFlag()) << piece->GetName() << " is put away as a faded piece is";
     }
     const auto scenarios = [&]
     {
@@ -610,6 +611,13 @@ TEST_F(MahjongTest, ASavedBoardComesBackWithoutANewDeal)
     EXPECT_EQ(m_board->GridPieces().size(), 10u);
     for (const Piece& piece : m_board->GridPieces())
         EXPECT_TRUE(piece->GetName() != gone1 && piece->GetName() != gone2);
+    // The collected pair stays as its fade left it: hidden at alpha 0.
+    for (const Piece& piece : Pieces())
+        if (piece->GetName() == gone1 || piece->GetName() == gone2)
+        {
+            EXPECT_FALSE(piece->GetVisibleFlag()) << piece->GetName();
+            EXPECT_EQ(piece->GetColor().a, 0.0f) << piece->GetName();
+        }
     std::vector<std::pair<Piece, Piece>> rest;
     EXPECT_TRUE(BoardSolver(*m_board, m_board->GridPieces()).Solve(rest));
 }
