@@ -138,16 +138,41 @@ uint64_t ShownAgainFor(const std::string& puzzle)
     return 0;
 }
 
-// Boards that are gone from the place once finished, so that the press after
-// the finish lands on the room (and its doors) instead: why.
-const SReentry kGoneAtFinish[] = {
-    {"Smoke", "the gallery's close-up closes at the finish"},
+// Boards that by their rules drop the player's pick at every entry into
+// their place, so also at a Continue: the look after the Continue holds the
+// pick dropped (the fields of kIgnored held to the puzzle), and the player
+// makes the pick again, the input before the last, before the last input.
+// With why.
+const SReentry kPickDropped[] = {
+    {"Board", "the mahjong board deselects its selected tile whenever the tea room is entered"},
 };
 
-bool GoneAtFinish(const std::string& puzzle)
+bool PickDropped(const std::string& puzzle)
 {
-    return std::any_of(std::begin(kGoneAtFinish), std::end(kGoneAtFinish),
+    return std::any_of(std::begin(kPickDropped), std::end(kPickDropped),
                        [&](const SReentry& row) { return puzzle == row.puzzle; });
+}
+
+// Boards that are gone once finished, so that the press after the finish
+// lands on the room (and its doors) instead, or on the place the game goes
+// on in: whether the game leaves the place at the finish (then the board is
+// not looked at after it), and why.
+struct SGone
+{
+    const char* puzzle;
+    bool leavesPlace;
+    const char* why;
+};
+const SGone kGoneAtFinish[] = {
+    {"Smoke", false, "the gallery's close-up closes at the finish"},
+    {"Board", true, "the tea room's last find ends its search, and the wing leads back to the place it was entered from"},
+};
+
+const SGone* GoneAtFinish(const std::string& puzzle)
+{
+    const auto found = std::find_if(std::begin(kGoneAtFinish), std::end(kGoneAtFinish),
+                                    [&](const SGone& row) { return puzzle == row.puzzle; });
+    return found == std::end(kGoneAtFinish) ? nullptr : found;
 }
 
 // Rows the game does not pass yet, each with what the table sees: each such
@@ -356,6 +381,7 @@ struct SIgnored
     const char* why;
     const char* object = ""; // empty: any; else only objects of this name
     const char* value = "";  // empty: any; else only where one of the two looks holds it
+    const char* puzzle = ""; // empty: any; else only in this puzzle's looks after a Continue
 };
 const SIgnored kIgnored[] = {
     {"", "FirstEnterLeave", "the mark of the place's first leave, which the Quit is"},
@@ -370,6 +396,10 @@ const SIgnored kIgnored[] = {
      "", "0.7:0.7:0.7:1"},
     {"CMemoMinigame", "Collect Effect Seconds",
      "the time the pairs table's sparkles have left, which runs by itself between two looks"},
+    {"CMahjongPiece", "Color", "the selected tile's shade, dropped with the pick at the entry (kPickDropped)", "",
+     "0.6:0.6:0.6:1", "Board"},
+    {"CPanel", "Visible", "the selection frame, hidden with the pick dropped at the entry (kPickDropped)", "Selection",
+     "", "Board"},
 };
 
 // A field's value as numbers ("x:y", "r:g:b:a", one number); none where it
@@ -392,12 +422,12 @@ bool Numbers(const std::string& value, std::vector<double>& numbers)
 }
 
 bool Same(const std::string& path, const std::string& key, const std::string& a, const std::string& b,
-          const SDrift& drift)
+          const SDrift& drift, const std::string& puzzle)
 {
     if (a == b)
         return true;
     for (const SIgnored& ignored : kIgnored)
-        if (key == ignored.field &&
+        if (key == ignored.field && (*ignored.puzzle == 0 || puzzle == ignored.puzzle) &&
             (*ignored.className == 0 || path.find(std::string("[") + ignored.className + "]") != std::string::npos) &&
             (*ignored.object == 0 || path.find("/" + std::string(ignored.object) + " [") != std::string::npos) &&
             (*ignored.value == 0 || a == ignored.value || b == ignored.value))
@@ -425,7 +455,9 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
 }
 
 // What differs between two looks, in lines.
-std::string Differences(const SLook& before, const SLook& after, const SDrift& drift = {})
+// The puzzle names the one whose looks around a Continue these are, if so.
+std::string Differences(const SLook& before, const SLook& after, const SDrift& drift = {},
+                        const std::string& puzzle = "")
 {
     std::ostringstream text;
     int lines = 0;
@@ -449,7 +481,7 @@ std::string Differences(const SLook& before, const SLook& after, const SDrift& d
             const auto b = other->second.find(key);
             const std::string va = a == fields.end() ? "(none)" : a->second;
             const std::string vb = b == other->second.end() ? "(none)" : b->second;
-            if (!Same(path, key, va, vb, drift) && lines++ < 20)
+            if (!Same(path, key, va, vb, drift, puzzle) && lines++ < 20)
                 text << path << "." << key << ": " << va << " -> " << vb << "\n";
         }
     }
@@ -569,10 +601,12 @@ fs::path Dump(const GameFolder& folder, int number)
     return folder.Path() / name;
 }
 
-// The part of the log from the puzzle's start to the next puzzle's start.
-std::string Section(const std::string& log, const std::string& puzzle, size_t from, size_t& end)
+// The part of the log from the puzzle's start to the next puzzle's start
+// (a stand's start action, or the start of a board a run of the place plays).
+std::string Section(const std::string& log, const SSolution& solution, const std::vector<SSolution>& place,
+                    size_t from, size_t& end)
 {
-    const size_t start = log.find("CStartMGAction::DoFireAction - " + puzzle, from);
+    const size_t start = log.find(StartedLine(solution), from);
     if (start == std::string::npos)
     {
         end = from;
@@ -587,28 +621,41 @@ std::string Section(const std::string& log, const std::string& puzzle, size_t fr
         const size_t name = at + marker.size();
         const std::string started = log.substr(name, log.find('\n', name) - name);
         const size_t solved = log.find("Minigame " + started + " is solved\n");
-        return started == puzzle || solved < at;
+        return started == solution.puzzle || solved < at;
     };
     end = log.find(marker, start + 1);
     while (end != std::string::npos && goesOn(end))
         end = log.find(marker, end + 1);
+    for (const SSolution& other : place)
+        if (!other.run.empty() && other.puzzle != solution.puzzle)
+            end = std::min(end, log.find(StartedLine(other), start + 1));
     return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Once each: the solved line, the finish actions' log texts and the Finish
-// game event; what is not once goes into the detail.
-bool OneFinish(const std::string& text, const SSolution& solution, std::string& detail)
+// The log texts of the finish actions of an object of a scene.
+void FinishLogs(const std::string& file, const std::string& name, bool board,
+                std::vector<std::pair<std::string, std::string>>& once)
 {
-    std::vector<std::pair<std::string, std::string>> once = {
-        {"the solved line", "Minigame " + solution.puzzle + " is solved"},
-        {"the Finish game event", "Finish \"" + solution.puzzle + "\" Minigame"}};
     DemoWalk walk;
-    for (const auto& [guid, node] : walk.Load(solution.file).all)
-        if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
+    for (const auto& [guid, node] : walk.Load(file).all)
+        if (node->name == name && (!board || node->className.find("Minigame") != std::string::npos))
             if (const SNode* finish = node->Child("OnFinished"))
                 for (const auto& action : finish->children)
                     if (action->className == "CLogDebugInfoAction" && !action->Field("Log text").empty())
                         once.push_back({"the finish action " + action->name, action->Field("Log text")});
+}
+
+// Once each: the solved line, the finish actions' log texts and the Finish
+// game event (for a board a run plays, the run's, and the run's finish
+// actions too); what is not once goes into the detail.
+bool OneFinish(const std::string& text, const SSolution& solution, std::string& detail)
+{
+    std::vector<std::pair<std::string, std::string>> once = {{"the solved line", SolvedLine(solution)}};
+    if (solution.run.empty())
+        once.push_back({"the Finish game event", ": Finish \"" + solution.puzzle + "\" Minigame"});
+    FinishLogs(solution.file, solution.puzzle, true, once);
+    if (!solution.run.empty())
+        FinishLogs(solution.runFile, solution.run, false, once);
     for (const auto& [name, line] : once)
         if (const size_t count = CountInLog(text, line); count != 1)
             detail += name + " " + std::to_string(count) + " times\n";
@@ -676,6 +723,14 @@ void ContinueAndAfterFinish(const std::string& place)
                 saveBetweenLooks(puzzle.earlier);
         }
         saveBetweenLooks(puzzle.shots);
+        if (PickDropped(solution.puzzle))
+        {
+            size_t pick = last;
+            while (pick > 0 && IsPause(solution.inputs[--pick]))
+            {
+            }
+            run.Input(solution.inputs[pick], What(solution));
+        }
         for (size_t i = last; i < solution.inputs.size(); ++i)
             run.Input(solution.inputs[i], What(solution));
         if (const std::string at = PointerAfter(solution.inputs[last]); !at.empty())
@@ -685,7 +740,7 @@ void ContinueAndAfterFinish(const std::string& place)
         shots.push_back(run.frame);
         run.frame += 2;
         // A press where the pointer rests, then drags from there.
-        if (!pointer.empty() && !GoneAtFinish(solution.puzzle))
+        if (!pointer.empty() && GoneAtFinish(solution.puzzle) == nullptr)
         {
             const size_t comma = pointer.find(',');
             const int x = std::stoi(pointer.substr(0, comma));
@@ -724,7 +779,7 @@ void ContinueAndAfterFinish(const std::string& place)
         const SSolution& solution = *puzzle.solution;
         const std::string what = What(solution);
         size_t end = 0;
-        const std::string section = Section(log, solution.puzzle, at, end);
+        const std::string section = Section(log, solution, solutions, at, end);
         ASSERT_FALSE(section.empty()) << what << " did not start\n" << log.substr(at);
 
         // The looks before and after a Continue, compared.
@@ -737,7 +792,7 @@ void ContinueAndAfterFinish(const std::string& place)
             if (const SLive* const live = LiveOf(solution.puzzle))
                 drift = {live->className,
                          live->pixelsPerSecond * double(shots[size_t(pair[1])] - shots[size_t(pair[0])]) / 64.0};
-            const std::string changed = Differences(before, after, drift);
+            const std::string changed = Differences(before, after, drift, solution.puzzle);
             const bool loaded = CountInLog(section, "Load saves") >= loads;
             Row(loaded && changed.empty(), solution.puzzle, row, what,
                 loaded ? changed : "the Continue loaded no save\n" + section);
@@ -746,9 +801,12 @@ void ContinueAndAfterFinish(const std::string& place)
             compare(puzzle.earlier, 1, ERow::EarlierMove);
         compare(puzzle.shots, puzzle.earlier.empty() ? 1 : 2, ERow::Continue);
         SLook finished, pressed;
-        Row(CountInLog(section, "Minigame " + solution.puzzle + " is solved") == 1, solution.puzzle, ERow::LastInput,
-            what, section);
-        ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
+        Row(CountInLog(section, SolvedLine(solution)) == 1, solution.puzzle, ERow::LastInput, what, section);
+        const SGone* const gone = GoneAtFinish(solution.puzzle);
+        if (gone == nullptr || !gone->leavesPlace)
+        {
+            ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
+        }
         if (puzzle.shots.size() > 3)
         {
             SLook held;
@@ -855,7 +913,7 @@ void FinishingMove(const std::string& place)
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
         const std::string again = second.LogText();
         EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
-        const size_t begin = first.rfind("CStartMGAction::DoFireAction - " + solution.puzzle + "\n");
+        const size_t begin = first.rfind(StartedLine(solution) + "\n");
         ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
         std::string detail;
         bool passed = OneFinish(first.substr(begin) + again, solution, detail);
@@ -877,7 +935,7 @@ void FinishingMove(const std::string& place)
             if (hand == std::string::npos)
                 detail += "the last input was not made again after the Continue\n";
             else if (const size_t early = CountInLog(first.substr(begin) + again.substr(0, hand),
-                                                     "Minigame " + solution.puzzle + " is solved");
+                                                     SolvedLine(solution));
                      early != 0)
                 detail += "it finished " + std::to_string(early) + " times before the player's hand came back\n";
             passed = detail.empty();
@@ -903,6 +961,11 @@ void TableAt(const std::string& place)
         SCOPED_TRACE("the finishing-move rows");
         FinishingMove(place);
     }
+}
+
+TEST(DemoContinueTableInTeaRoom, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("mahjong");
 }
 
 TEST(DemoContinueTableInBeamWing, EachPuzzleKeepsItsBoardAndFinishesOnce)

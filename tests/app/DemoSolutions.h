@@ -32,7 +32,27 @@ struct SSolution
     std::string place;  // the console's word of the place, or its name in kWays
     std::vector<std::string> inputs;
     int line = 0;
+    // A board a hidden-object run plays ("run <scene file>: <its run>"): the
+    // run's scene and name; its finish is the run's.
+    std::string runFile;
+    std::string run;
 };
+
+// The log's line of the puzzle's start: its stand's start action, or for a
+// board a run plays, the board's Start game event.
+inline std::string StartedLine(const SSolution& solution)
+{
+    return solution.run.empty() ? "CStartMGAction::DoFireAction - " + solution.puzzle
+                                : ": Start \"" + solution.puzzle + "\" Minigame";
+}
+
+// The log's line of the puzzle solved: its solved line, or for a board a run
+// plays, the run's Finish game event.
+inline std::string SolvedLine(const SSolution& solution)
+{
+    return solution.run.empty() ? "Minigame " + solution.puzzle + " is solved"
+                                : ": Finish \"" + solution.run + "\" HiddenObject";
+}
 
 inline std::vector<SSolution> ReadSolutions(std::vector<std::string>& faults)
 {
@@ -60,12 +80,24 @@ inline std::vector<SSolution> ReadSolutions(std::vector<std::string>& faults)
                 faults.push_back("line " + std::to_string(number) + ": \"" + line + "\" names no puzzle");
                 continue;
             }
-            solutions.push_back({what.substr(0, colon), what.substr(colon + 2), "", {}, number});
+            solutions.push_back({what.substr(0, colon), what.substr(colon + 2), "", {}, number, "", ""});
         }
         else if (solutions.empty())
             faults.push_back("line " + std::to_string(number) + ": an input before the first puzzle");
         else if (line.rfind("at ", 0) == 0)
             solutions.back().place = line.substr(3);
+        else if (line.rfind("run ", 0) == 0)
+        {
+            const std::string run = line.substr(4);
+            const size_t colon = run.find(": ");
+            if (colon == std::string::npos)
+                faults.push_back("line " + std::to_string(number) + ": \"" + line + "\" names no run");
+            else
+            {
+                solutions.back().runFile = run.substr(0, colon);
+                solutions.back().run = run.substr(colon + 2);
+            }
+        }
         else
             solutions.back().inputs.push_back(line);
     }

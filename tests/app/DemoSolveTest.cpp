@@ -74,8 +74,8 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
             if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
                 puzzle = node;
         ASSERT_NE(puzzle, nullptr) << what << ": no such puzzle";
-        const std::string started = "CStartMGAction::DoFireAction - " + solution.puzzle;
-        const std::string solved = "Minigame " + solution.puzzle + " is solved";
+        const std::string started = StartedLine(solution);
+        const std::string solved = SolvedLine(solution);
         const size_t start = log.find(started, at);
         ASSERT_NE(start, std::string::npos) << what << " did not start\n" << log.substr(at);
         const size_t end = log.find(solved, start);
@@ -124,6 +124,11 @@ void SolveAt(const std::string& place)
 {
     std::vector<std::string> faults;
     SolvePlace(ReadSolutions(faults), place);
+}
+
+TEST(DemoSolveInTheTeaRoom, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("mahjong");
 }
 
 TEST(DemoSolveInTheBeamWing, EachPuzzleIsSolvedByItsSolution)
