@@ -75,9 +75,14 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
     if (content && !content->SaveGame(background))
         saved = false;
     // Then the player's achievements (a failed write logs and keeps the
-    // previous file).
+    // previous file), with the game events of the save's own play-out (a
+    // finish it landed) handed on first: no frame may follow (the exit save)
+    // to hand them on.
     if (m_achievements)
+    {
+        m_achievements->Broadcast();
         m_achievements->SaveAchievements();
+    }
     if (cursorAttached && m_activeScene)
         AttachCursorObject(m_activeScene);
     if (!saved)

@@ -402,6 +402,29 @@ TEST_F(AchievementsTest, TwoChangingEventsGiveOneSaveAndUnchangingEventsNone)
     EXPECT_TRUE(FileExists("616C696365.ach"));
 }
 
+// A finish the save itself lands (its play-out of the location) reports its
+// game events while the save runs; the exit save has no frame after it, so
+// the save hands them on before it writes the player's file.
+TEST_F(AchievementsTest, TheGamesSaveHandsOnTheEventsOfItsOwnPlayOutBeforeWritingTheFile)
+{
+    Start("room");
+    Become("alice");
+    Frame(); // takes up alice's achievements
+    m_ops.achievementWrites = 0;
+    m_container->onEvent = [](const SAchievementEvent& event) { return event.event == Event::Finish; };
+    m_project->NotifyAchievementEvent(Event::Finish, 0, Category::Minigame, nullptr, 0.0f);
+    ASSERT_TRUE(m_container->events.empty());
+
+    m_project->SaveGame(true, false);
+    ASSERT_EQ(m_container->events.size(), 1u) << "the event waited for a frame that never comes";
+    EXPECT_EQ(m_container->events[0].event, Event::Finish);
+    EXPECT_EQ(m_achievements->GetQueuedEventCount(), 0u);
+    EXPECT_TRUE(FileExists("616C696365.ach"));
+    EXPECT_GE(m_ops.achievementWrites, 1);
+    Frame();
+    EXPECT_EQ(m_container->events.size(), 1u) << "handed on once";
+}
+
 TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
 {
     Start("room");
