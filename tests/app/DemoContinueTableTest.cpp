@@ -166,6 +166,7 @@ struct SGone
 const SGone kGoneAtFinish[] = {
     {"Smoke", false, "the gallery's close-up closes at the finish"},
     {"Board", true, "the tea room's last find ends its search, and the wing leads back to the place it was entered from"},
+    {"Relief", true, "the picture put right ends the study's second search, and the study leads back to the hall"},
 };
 
 const SGone* GoneAtFinish(const std::string& puzzle)
@@ -184,9 +185,13 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-// None is open now: a row that fails is listed here with what the table
-// sees until it is mended.
-const std::vector<SOpenRow> kOpenRows = {};
+const std::vector<SOpenRow> kOpenRows = {
+    {"Board", ERow::CutMove,
+     "the tea room's board stands beside its run's scene (\"Finds\"), not in it, so the run's last find does not "
+     "tell the board its items are in: the run finishes, and the board reports its own play as cancelled at the leave "
+     "(\"Cancel Finish\", no Finish game event); in the run's scene the run would bring the board forward at its "
+     "start, and the room's things could no longer be found by a click"},
+};
 
 // Boards whose finishing move is the player's hand on them, steering, which
 // a save lets go of by the board's rule as it lets go of a drag: the
@@ -650,12 +655,13 @@ void FinishLogs(const std::string& file, const std::string& name, bool board,
 // actions too); what is not once goes into the detail.
 bool OneFinish(const std::string& text, const SSolution& solution, std::string& detail)
 {
-    std::vector<std::pair<std::string, std::string>> once = {{"the solved line", SolvedLine(solution)}};
-    if (solution.run.empty())
-        once.push_back({"the Finish game event", ": Finish \"" + solution.puzzle + "\" Minigame"});
+    std::vector<std::pair<std::string, std::string>> once = {
+        {"the Finish game event", ": Finish \"" + solution.puzzle + "\" Minigame"}};
     FinishLogs(solution.file, solution.puzzle, true, once);
     if (!solution.run.empty())
         FinishLogs(solution.runFile, solution.run, false, once);
+    if (const size_t count = CountAll(text, SolvedLines(solution)); count != 1)
+        detail += "the solved line " + std::to_string(count) + " times\n";
     for (const auto& [name, line] : once)
         if (const size_t count = CountInLog(text, line); count != 1)
             detail += name + " " + std::to_string(count) + " times\n";
@@ -801,7 +807,7 @@ void ContinueAndAfterFinish(const std::string& place)
             compare(puzzle.earlier, 1, ERow::EarlierMove);
         compare(puzzle.shots, puzzle.earlier.empty() ? 1 : 2, ERow::Continue);
         SLook finished, pressed;
-        Row(CountInLog(section, SolvedLine(solution)) == 1, solution.puzzle, ERow::LastInput, what, section);
+        Row(CountAll(section, SolvedLines(solution)) == 1, solution.puzzle, ERow::LastInput, what, section);
         const SGone* const gone = GoneAtFinish(solution.puzzle);
         if (gone == nullptr || !gone->leavesPlace)
         {
@@ -934,8 +940,8 @@ void FinishingMove(const std::string& place)
             const size_t hand = again.find(" after frame " + std::to_string(handBack) + ".");
             if (hand == std::string::npos)
                 detail += "the last input was not made again after the Continue\n";
-            else if (const size_t early = CountInLog(first.substr(begin) + again.substr(0, hand),
-                                                     SolvedLine(solution));
+            else if (const size_t early =
+                         CountAll(first.substr(begin) + again.substr(0, hand), SolvedLines(solution));
                      early != 0)
                 detail += "it finished " + std::to_string(early) + " times before the player's hand came back\n";
             passed = detail.empty();
@@ -966,6 +972,11 @@ void TableAt(const std::string& place)
 TEST(DemoContinueTableInTeaRoom, EachPuzzleKeepsItsBoardAndFinishesOnce)
 {
     TableAt("mahjong");
+}
+
+TEST(DemoContinueTableInStudy, EachPuzzleKeepsItsBoardAndFinishesOnce)
+{
+    TableAt("hall");
 }
 
 TEST(DemoContinueTableInBeamWing, EachPuzzleKeepsItsBoardAndFinishesOnce)

@@ -46,12 +46,33 @@ inline std::string StartedLine(const SSolution& solution)
                                 : ": Start \"" + solution.puzzle + "\" Minigame";
 }
 
-// The log's line of the puzzle solved: its solved line, or for a board a run
-// plays, the run's Finish game event.
-inline std::string SolvedLine(const SSolution& solution)
+// The log's lines of the puzzle solved, any one of them: its solved line,
+// or for a board a run plays, the end of the run (a Finish game event, or a
+// Skip Finish where the board's win ends the run as skipped).
+inline std::vector<std::string> SolvedLines(const SSolution& solution)
 {
-    return solution.run.empty() ? "Minigame " + solution.puzzle + " is solved"
-                                : ": Finish \"" + solution.run + "\" HiddenObject";
+    if (solution.run.empty())
+        return {"Minigame " + solution.puzzle + " is solved"};
+    const std::string run = "Finish \"" + solution.run + "\" HiddenObject";
+    return {": " + run, ": Skip " + run};
+}
+
+// Where the first of the lines comes in the text from a place on, or npos.
+inline size_t FindFirst(const std::string& text, const std::vector<std::string>& lines, size_t from = 0)
+{
+    size_t first = std::string::npos;
+    for (const std::string& line : lines)
+        first = std::min(first, text.find(line, from));
+    return first;
+}
+
+// How often the lines come in the text, together.
+inline size_t CountAll(const std::string& text, const std::vector<std::string>& lines)
+{
+    size_t count = 0;
+    for (const std::string& line : lines)
+        count += Tarvo::Test::CountInLog(text, line);
+    return count;
 }
 
 inline std::vector<SSolution> ReadSolutions(std::vector<std::string>& faults)

@@ -75,10 +75,10 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
                 puzzle = node;
         ASSERT_NE(puzzle, nullptr) << what << ": no such puzzle";
         const std::string started = StartedLine(solution);
-        const std::string solved = SolvedLine(solution);
+        const std::vector<std::string> solved = SolvedLines(solution);
         const size_t start = log.find(started, at);
         ASSERT_NE(start, std::string::npos) << what << " did not start\n" << log.substr(at);
-        const size_t end = log.find(solved, start);
+        const size_t end = FindFirst(log, solved, start);
         ASSERT_NE(end, std::string::npos) << what << " was not solved\n" << log.substr(start);
         if (i + 1 < played.size())
         {
@@ -129,6 +129,13 @@ void SolveAt(const std::string& place)
 TEST(DemoSolveInTheTeaRoom, EachPuzzleIsSolvedByItsSolution)
 {
     SolveAt("mahjong");
+}
+
+// The study's relief ends its second search: the road there is both
+// searches, from the hall.
+TEST(DemoSolveInTheStudy, EachPuzzleIsSolvedByItsSolution)
+{
+    SolveAt("hall");
 }
 
 TEST(DemoSolveInTheBeamWing, EachPuzzleIsSolvedByItsSolution)
