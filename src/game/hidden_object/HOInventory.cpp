@@ -88,6 +88,17 @@ bool IsOfClass(const std::shared_ptr<CHierarchyObject>& object, const char* clas
     const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
     return object && type && object->IsKindOf(type);
 }
+
+// A piece of a minigame in play in the scene (the board a run hosts, running
+// and not put aside): the board takes the tap, which is no miss of the
+// search.
+bool IsPieceOfPlayingMinigame(const std::shared_ptr<CHierarchyObject>& object)
+{
+    for (std::shared_ptr<IHierarchyObject> node = object; node; node = node->GetParent())
+        if (const auto minigame = std::dynamic_pointer_cast<IMinigame>(node))
+            return minigame->IsMinigameActive() && !minigame->IsPausedOrWon();
+    return false;
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CHOInventory, 0)
@@ -808,7 +819,7 @@ void CHOInventory::Update(float timeStep)
     if (m_tapPending)
     {
         const std::shared_ptr<CHierarchyObject> tapped = m_tapped.lock();
-        if (IsInCurrentHoScene(tapped))
+        if (IsInCurrentHoScene(tapped) && !IsPieceOfPlayingMinigame(tapped))
         {
             const bool isItem = IsOfClass(tapped, "CHOItemBase");
             const bool isActiveElement = IsOfClass(tapped, "CActiveElement");

@@ -23,6 +23,7 @@
 #include "gfx/GfxRenderer.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/InventoryService.h"
+#include "game/services/MinigameService.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "objects/HitMap.h"
@@ -30,7 +31,9 @@
 #include "project/Profile.h"
 #include "project/Project.h"
 #include "project/ProfileManager.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/Scene2DGameState.h"
 
@@ -38,6 +41,37 @@
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
+
+namespace Tarvo
+{
+// A board a run hosts in its scene, running or put aside as told.
+class CTestHostedBoard : public CWidget, public IMinigame
+{
+    TARVO_DECLARE_CLASS(CTestHostedBoard, CWidget)
+
+public:
+    void LaunchGame() override {}
+    void FinishGame() override {}
+    bool IsMinigameActive() const override { return active; }
+    bool IsMinigameBusy() const override { return false; }
+    void SetPaused(bool value) override { paused = value; }
+    bool IsPausedOrWon() const override { return paused; }
+    void OnHoItemsCompleted() override {}
+    void OnHoSceneLeft() override {}
+    bool IsHoTypeMinigame() const override { return true; }
+    bool CanFinishHoInstance() const override { return true; }
+
+    bool active = true;
+    bool paused = false;
+};
+
+TARVO_IMPLEMENT_CLASS(CTestHostedBoard, 0)
+
+bool CTestHostedBoard::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+} // namespace Tarvo
 
 namespace
 {
@@ -434,6 +468,38 @@ TEST_F(HiddenObjectTest, OnlyTapsOnNonItemsOfTheRunningSceneAreMisses)
     m_inventory->GlobalInputOnTap(m_wall, vec2());
     m_inventory->Update(kFrame);
     EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 1);
+}
+
+// A tap on a piece of a board the run hosts in its scene is the board's, no
+// miss, while the board plays; put aside, or done, a tap there is a miss
+// again.
+TEST_F(HiddenObjectTest, ATapOnAPieceOfTheBoardInPlayInTheSceneIsNoMiss)
+{
+    static const bool registered = []
+    {
+        CTestHostedBoard::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    BuildStudy();
+    const auto board = Make<CTestHostedBoard>("Board", "CTestHostedBoard", m_study);
+    ASSERT_NE(board, nullptr);
+    const auto gem = Make<CWidget>("Gem", "CWidget", board);
+    m_i1->StartHoGame();
+    const struct
+    {
+        bool active;
+        bool paused;
+        int misses;
+    } cases[] = {{true, false, 0}, {true, true, 1}, {false, false, 2}};
+    for (const auto& c : cases)
+    {
+        board->active = c.active;
+        board->paused = c.paused;
+        m_inventory->GlobalInputOnObjectClick(gem, vec2(), 1, 0);
+        m_inventory->Update(kFrame);
+        EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), c.misses) << "active " << c.active << ", paused " << c.paused;
+    }
 }
 
 // Left mid-run, the run pauses and resumes on the next enter with its finds.
