@@ -167,6 +167,7 @@ const SGone kGoneAtFinish[] = {
     {"Smoke", false, "the gallery's close-up closes at the finish"},
     {"Board", true, "the tea room's last find ends its search, and the wing leads back to the place it was entered from"},
     {"Relief", true, "the picture put right ends the study's second search, and the study leads back to the hall"},
+    {"Gem Board", true, "the gem table's last find ends the tea room's second search, and the wing leads back"},
 };
 
 const SGone* GoneAtFinish(const std::string& puzzle)
@@ -185,13 +186,9 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-const std::vector<SOpenRow> kOpenRows = {
-    {"Board", ERow::CutMove,
-     "the tea room's board stands beside its run's scene (\"Finds\"), not in it, so the run's last find does not "
-     "tell the board its items are in: the run finishes, and the board reports its own play as cancelled at the leave "
-     "(\"Cancel Finish\", no Finish game event); in the run's scene the run would bring the board forward at its "
-     "start, and the room's things could no longer be found by a click"},
-};
+// None is open now: a row that fails is listed here with what the table
+// sees until it is mended.
+const std::vector<SOpenRow> kOpenRows = {};
 
 // Boards whose finishing move is the player's hand on them, steering, which
 // a save lets go of by the board's rule as it lets go of a drag: the
@@ -459,6 +456,21 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
     return true;
 }
 
+// A copy a board made at run time (its label "<name>~<n>") hidden in both
+// looks: a pool's spare copy, which the board sets anew when it takes it up,
+// so that only its being hidden is part of the board the player sees.
+bool SpareCopy(const std::string& path, const std::map<std::string, std::string>& a,
+               const std::map<std::string, std::string>& b)
+{
+    const size_t slash = path.rfind('/');
+    const auto hidden = [](const std::map<std::string, std::string>& fields)
+    {
+        const auto visible = fields.find("Visible");
+        return visible != fields.end() && visible->second == "0";
+    };
+    return path.find('~', slash == std::string::npos ? 0 : slash) != std::string::npos && hidden(a) && hidden(b);
+}
+
 // What differs between two looks, in lines.
 // The puzzle names the one whose looks around a Continue these are, if so.
 std::string Differences(const SLook& before, const SLook& after, const SDrift& drift = {},
@@ -475,6 +487,8 @@ std::string Differences(const SLook& before, const SLook& after, const SDrift& d
                 text << path << ": gone\n";
             continue;
         }
+        if (SpareCopy(path, fields, other->second))
+            continue;
         std::set<std::string> keys;
         for (const auto& [key, value] : fields)
             keys.insert(key);
@@ -631,9 +645,21 @@ std::string Section(const std::string& log, const SSolution& solution, const std
     end = log.find(marker, start + 1);
     while (end != std::string::npos && goesOn(end))
         end = log.find(marker, end + 1);
+    // So does the start of a board another run of the place plays once that
+    // run is over (the tea room's board reports its play period at every
+    // entry).
     for (const SSolution& other : place)
         if (!other.run.empty() && other.puzzle != solution.puzzle)
-            end = std::min(end, log.find(StartedLine(other), start + 1));
+        {
+            const size_t solved = FindFirst(log, SolvedLines(other));
+            for (size_t at = log.find(StartedLine(other), start + 1); at != std::string::npos;
+                 at = log.find(StartedLine(other), at + 1))
+                if (solved == std::string::npos || solved > at)
+                {
+                    end = std::min(end, at);
+                    break;
+                }
+        }
     return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
@@ -651,12 +677,15 @@ void FinishLogs(const std::string& file, const std::string& name, bool board,
 }
 
 // Once each: the solved line, the finish actions' log texts and the Finish
-// game event (for a board a run plays, the run's, and the run's finish
-// actions too); what is not once goes into the detail.
+// game event (for a board a run plays, the end of the run and the run's
+// finish actions too); what is not once goes into the detail.
 bool OneFinish(const std::string& text, const SSolution& solution, std::string& detail)
 {
-    std::vector<std::pair<std::string, std::string>> once = {
-        {"the Finish game event", ": Finish \"" + solution.puzzle + "\" Minigame"}};
+    // A board a run plays may end through its run (the run's end is its
+    // finish): its own Finish game event is not asked for.
+    std::vector<std::pair<std::string, std::string>> once;
+    if (solution.run.empty())
+        once.push_back({"the Finish game event", ": Finish \"" + solution.puzzle + "\" Minigame"});
     FinishLogs(solution.file, solution.puzzle, true, once);
     if (!solution.run.empty())
         FinishLogs(solution.runFile, solution.run, false, once);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,6 +93,41 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
     }
 }
 
+// The boards a hidden-object run plays: "<file>: <minigame>" for each
+// minigame of a place's file (a location's or a hidden-object scene's), or
+// of a file the project loads into one (a custom map), that no action starts
+// and that is no part of another minigame.
+std::set<std::string> HostedPuzzles(DemoWalk& walk)
+{
+    std::set<std::string> files;
+    for (const auto& [guid, file] : walk.Files())
+        files.insert(file);
+    const std::string project = Tarvo::Test::ReadFile(GameDir() / "demo.kelmproject");
+    static const std::regex custom(
+        R"re(CLASSNAME="CProject_(?:HOGame|CustomMap)" GUID="[^"]+">\s*<SCHEMA>[\s\S]*?<PROPERTY NAME="Filename">([^<]+)<)re");
+    for (std::sregex_iterator it(project.begin(), project.end(), custom), end; it != end; ++it)
+        files.insert((*it)[1]);
+    const auto isMinigame = [](const SNode& node)
+    {
+        const std::string& name = node.className;
+        return name.size() > 8 && name.compare(name.size() - 8, 8, "Minigame") == 0;
+    };
+    const std::set<std::string> started = AllPuzzles(walk);
+    std::set<std::string> hosted;
+    for (const std::string& file : files)
+        for (const auto& [id, node] : walk.Load(file).all)
+        {
+            if (!isMinigame(*node) || started.count(file + ": " + node->name))
+                continue;
+            bool inside = false;
+            for (const SNode* up = node->parent; up != nullptr && !inside; up = up->parent)
+                inside = isMinigame(*up);
+            if (!inside)
+                hosted.insert(file + ": " + node->name);
+        }
+    return hosted;
+}
+
 TEST(DemoSolutions, EveryPuzzleOfTheDemoHasOneSolutionAndAPlaceToStartIn)
 {
     std::vector<std::string> faults;
@@ -99,7 +135,10 @@ TEST(DemoSolutions, EveryPuzzleOfTheDemoHasOneSolutionAndAPlaceToStartIn)
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
     DemoWalk walk;
-    const std::set<std::string> all = AllPuzzles(walk);
+    std::set<std::string> all = AllPuzzles(walk);
+    const std::set<std::string> hosted = HostedPuzzles(walk);
+    EXPECT_GE(hosted.size(), 3u) << "the tea room's two boards and the study's relief";
+    all.insert(hosted.begin(), hosted.end());
     std::set<std::string> seen;
     for (const SSolution& solution : solutions)
     {
@@ -108,6 +147,9 @@ TEST(DemoSolutions, EveryPuzzleOfTheDemoHasOneSolutionAndAPlaceToStartIn)
         EXPECT_TRUE(seen.insert(name).second) << name << " has two solutions";
         EXPECT_FALSE(solution.place.empty()) << name << " names no place to start in";
         EXPECT_FALSE(solution.inputs.empty()) << name << " has no inputs";
+        EXPECT_EQ(hosted.count(name) != 0, !solution.run.empty())
+            << name << (solution.run.empty() ? " is played by a hidden-object run: name it (\"run <file>: <run>\")"
+                                             : " names a run but is started by an action");
     }
     for (const std::string& puzzle : all)
         EXPECT_TRUE(seen.count(puzzle)) << puzzle << " has no solution";
