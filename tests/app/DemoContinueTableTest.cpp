@@ -243,7 +243,8 @@ const SLive* LiveOf(const std::string& puzzle)
     return found == std::end(kLive) ? nullptr : found;
 }
 
-// How far a live board's pieces may have moved between two looks.
+// How far a live board's pieces (of any class for an empty class name) may
+// have moved between two looks.
 struct SDrift
 {
     const char* className = nullptr;
@@ -442,7 +443,7 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
     x.resize(std::max(x.size(), y.size()), 0.0);
     y.resize(x.size(), 0.0);
     if (drift.className != nullptr && key == "Transformation.Position" && x.size() == 2 &&
-        path.find(std::string("[") + drift.className + "]") != std::string::npos)
+        (*drift.className == 0 || path.find(std::string("[") + drift.className + "]") != std::string::npos))
         return std::hypot(x[0] - y[0], x[1] - y[1]) <= drift.pixels;
     for (size_t i = 0; i < x.size(); ++i)
     {
@@ -976,6 +977,142 @@ void FinishingMove(const std::string& place)
             passed = detail.empty();
         }
         Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
+    }
+}
+
+// A drag ("drag x,y>x,y>... [frames]") let go where its pointer is after the
+// given frames (the game moves the pointer evenly along the way), and the
+// way a frame of it goes; false for a drag it cannot cut.
+bool CutDrag(const std::string& input, uint64_t after, std::string& cut, double& step)
+{
+    std::istringstream words(input);
+    std::string verb, way;
+    uint64_t frames = kDragFrames;
+    words >> verb >> way >> frames;
+    std::vector<std::pair<double, double>> points;
+    std::istringstream parts(way);
+    for (std::string point; std::getline(parts, point, '>');)
+    {
+        const size_t comma = point.find(',');
+        if (comma == std::string::npos)
+            return false;
+        points.push_back({std::stod(point.substr(0, comma)), std::stod(point.substr(comma + 1))});
+    }
+    if (verb != "drag" || points.size() < 2 || after == 0 || after >= frames)
+        return false;
+    std::vector<double> reach(points.size(), 0.0);
+    for (size_t i = 1; i < points.size(); ++i)
+        reach[i] =
+            reach[i - 1] + std::hypot(points[i].first - points[i - 1].first, points[i].second - points[i - 1].second);
+    step = reach.back() / double(frames);
+    const double travelled = reach.back() * double(after) / double(frames);
+    size_t next = 1;
+    while (next + 1 < points.size() && reach[next] <= travelled)
+        ++next;
+    const double part =
+        reach[next] > reach[next - 1] ? (travelled - reach[next - 1]) / (reach[next] - reach[next - 1]) : 0.0;
+    const auto text = [](double x, double y)
+    { return std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)); };
+    cut = "drag ";
+    for (size_t i = 0; i < next; ++i)
+        cut += text(points[i].first, points[i].second) + ">";
+    cut += text(points[next - 1].first + (points[next].first - points[next - 1].first) * part,
+                points[next - 1].second + (points[next].second - points[next - 1].second) * part) +
+           " " + std::to_string(after);
+    return true;
+}
+
+// A piece the player holds by a drag when the window closes: the exit save
+// lets go of it, and after the main menu's Continue it lies where letting go
+// of it there leaves it (a start of its own lets go there and looks), not
+// where the closing window's size would put it. For the boards that keep a
+// piece let go inside the screen (they ask the screen's size as they let
+// go); each is cut halfway through a drag of its solution.
+TEST(DemoHeldPieceAtTheExitSave, LiesWhereLettingGoThereLeavesIt)
+{
+    const struct
+    {
+        const char* place;
+        const char* puzzle;
+        size_t drag; // the drag among the solution's inputs
+    } cases[] = {
+        {"slots", "Chest Lid", 3},  // the red corner piece, the last one
+        {"Pick Wing", "Jigsaw", 1}, // the white corner, the first one
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.puzzle);
+        const std::vector<SSolution> solutions = AtPlace(c.place);
+        const auto solution = std::find_if(solutions.begin(), solutions.end(),
+                                           [&](const SSolution& s) { return s.puzzle == c.puzzle; });
+        ASSERT_NE(solution, solutions.end());
+        ASSERT_LT(c.drag, solution->inputs.size());
+        const std::string& drag = solution->inputs[c.drag];
+        std::istringstream words(drag);
+        std::string verb, way;
+        uint64_t frames = kDragFrames;
+        words >> verb >> way >> frames;
+        std::string letGo;
+        double step = 0.0;
+        ASSERT_TRUE(CutDrag(drag, frames / 2, letGo, step)) << drag;
+        // The road to the drag: the puzzles before it whole, its inputs
+        // before the drag, a rest.
+        const auto road = [&](SRun& run)
+        {
+            for (auto p = solutions.begin(); p != solution; ++p)
+            {
+                for (const std::string& input : p->inputs)
+                    run.Input(input, What(*p));
+                run.frame += kAfterPuzzle;
+            }
+            for (size_t i = 0; i < c.drag; ++i)
+                run.Input(solution->inputs[i], What(*solution));
+            run.frame += kRest;
+        };
+        SRun cut;
+        const std::string word = Arrive(cut, c.place);
+        road(cut);
+        const uint64_t held = cut.frame + frames / 2;
+        cut.Input(drag, What(*solution));
+        SRun released;
+        Arrive(released, c.place);
+        road(released);
+        released.Input(letGo, What(*solution));
+        released.frame += kRest;
+        for (const std::string& fault : cut.faults)
+            ADD_FAILURE() << fault;
+
+        SLook letGoThere;
+        {
+            GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+            Prepare(folder);
+            GameProcess game(folder, Arguments(released, word, released.frame + 2, {released.frame}));
+            ASSERT_TRUE(game.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+            ASSERT_TRUE(LookOf(Dump(folder, 0), c.puzzle, letGoThere)) << DumpLines(game.LogText());
+        }
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        Prepare(folder);
+        {
+            GameProcess game(folder, Arguments(cut, word, held, {}));
+            ASSERT_TRUE(game.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+            const std::string log = game.LogText();
+            ASSERT_NE(log.find("the left button pressed at"), std::string::npos) << log;
+            ASSERT_EQ(log.find("the left button let go at " + way.substr(way.rfind('>') + 1)), std::string::npos)
+                << "the drag ended before the window closed\n"
+                << log;
+        }
+        GameProcess again(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                   "-frame_limit", std::to_string(250 + kBack + 2), "-click_frames", kSecondStart,
+                                   "-screenshot_frames", std::to_string(250 + kBack)});
+        ASSERT_TRUE(again.Started());
+        EXPECT_TRUE(Tarvo::Test::EndsCleanly(again));
+        SLook afterContinue;
+        ASSERT_TRUE(LookOf(Dump(folder, 0), c.puzzle, afterContinue)) << DumpLines(again.LogText());
+        // The save meets the pointer of the frame before the cut's: a frame's
+        // way of the drag off at most.
+        EXPECT_EQ(Differences(letGoThere, afterContinue, {"", 1.5 * step}), "");
     }
 }
 

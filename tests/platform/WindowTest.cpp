@@ -87,6 +87,25 @@ TEST_F(WindowTest, StartsHiddenWithItsUtf8TitleAndDrawingSize)
     EXPECT_EQ(height, 600);
 }
 
+// Shown, the window tells its client size as a restored window's, as the
+// system's own windows do, so that the game's input keeps it (it answers
+// with it after the window is gone, at the exit save).
+TEST_F(WindowTest, ShowingTheWindowTellsItsSizeAsARestoredOne)
+{
+    m_window.Show();
+    Message message;
+    bool told = false;
+    while (m_window.PeekMessage(message))
+        if (message.id == uint32_t(MsgSize))
+        {
+            told = true;
+            EXPECT_EQ(message.wParam, uint64_t(SizeRestored));
+            EXPECT_EQ(PointParamX(message.lParam), 640);
+            EXPECT_EQ(PointParamY(message.lParam), 480);
+        }
+    EXPECT_TRUE(told) << "no size message after the window was shown";
+}
+
 TEST_F(WindowTest, FullScreenCoversTheDisplayAndWindowedModeRestoresThePlacement)
 {
     SDL_SetWindowPosition(Sdl(), 30, 40);

@@ -278,6 +278,9 @@ void SdlMessageTranslator::Translate(const SDL_Event& event, std::vector<Message
         case SDL_WINDOWEVENT_MINIMIZED:
             out.push_back(MakeMessage(MsgSize, SizeMinimized, 0, time));
             return;
+        // A window shown gets its size as a restored one, as the system's
+        // own windows do: the input keeps the client size from then on.
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
