@@ -567,6 +567,17 @@ bool CSwitchableMosaicMinigame::IsMinigameBusy() const
     return !m_queue.empty() || AnyPieceMoving() || CBaseMinigame::IsMinigameBusy();
 }
 
+bool CSwitchableMosaicMinigame::IsBusy(float* time) const
+{
+    if (!m_queue.empty() || AnyPieceMoving())
+    {
+        if (time)
+            *time = 0.0f;
+        return true;
+    }
+    return CBaseMinigame::IsBusy(time);
+}
+
 void CSwitchableMosaicMinigame::FastForward()
 {
     CBaseMinigame::FastForward();

@@ -126,6 +126,11 @@ public:
 
     // ---- Overrides
     bool IsMinigameBusy() const override;
+    // Busy for the scene too while a move is queued or a line glides (a
+    // release's glide onto whole cells among them), so that a save's fast
+    // forward lands it before the board is written.
+    bool IsBusy(float* time) const override;
+    using CBaseMinigame::IsBusy;
     // Moves are queued or a piece glides.
     bool NeedsFastForward() const { return IsMinigameBusy(); }
     void FastForward() override;

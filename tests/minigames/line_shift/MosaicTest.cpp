@@ -3,6 +3,7 @@
 // the area's rows 3 and 4 hold type 0, row 5 reads 2 2 0 0 0 1 2 2 2, the
 // upper and lower arms 3 and the other arms 2, "One Type" set. Moving row 5
 // one cell to the right solves it.
+#include "io/IHierarchy.h"
 #include "minigames/support/MinigameRig.h"
 
 #include "input/GestureEvents.h"
@@ -287,6 +288,27 @@ TEST_F(MosaicTest, ACommandWhilePiecesGlideQueuesNothing)
     EXPECT_EQ(Mosaic(*this)->GetQueuedMoves(), 0u);
     Settle();
     EXPECT_EQ(Types(*this), StartTypes());
+}
+
+// A line let go between cells glides onto whole cells; meanwhile the board is
+// busy for its scene, so that the scene's fast forward a save runs (the exit
+// save right after a window close let go of the line) lands the line before
+// the board is written.
+TEST_F(MosaicTest, ALineLetGoIsBusyForItsSceneAndTheSavesFastForwardLandsItOnCells)
+{
+    Press(4, 5);
+    MoveBy({30.0f, 0.0f});
+    Release();
+    const auto mosaic = Mosaic(*this);
+    ASSERT_TRUE(mosaic->IsMinigameBusy());
+    EXPECT_TRUE(mosaic->IsBusy(nullptr));
+    const std::shared_ptr<IHierarchy> scene = mosaic->GetHierarchy();
+    ASSERT_NE(scene, nullptr);
+    scene->FastForward(3);
+    EXPECT_FALSE(mosaic->IsBusy(nullptr));
+    ExpectOnCells();
+    EXPECT_EQ(Types(*this), StartTypes());
+    EXPECT_TRUE(VisibleGhosts().empty());
 }
 
 TEST_F(MosaicTest, FastForwardInAQueueAppliesEveryMoveAndRestsEveryPiece)
