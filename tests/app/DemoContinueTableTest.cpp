@@ -75,6 +75,7 @@ enum class ERow
     LastInput,   // the last input after the Continue finishes it once
     AfterFinish, // a press and drags after the finish change nothing
     CutMove,     // the save cut into the finishing move: one finish after it
+    CutHeld,     // the save cut into the last drag while it is held: the board a letting go there gives
 };
 
 const char* RowName(ERow row)
@@ -91,6 +92,8 @@ const char* RowName(ERow row)
         return "a press and drags after the finish";
     case ERow::CutMove:
         return "the finish cut by the exit save";
+    case ERow::CutHeld:
+        return "the last drag cut by the exit save while it is held";
     }
     return "";
 }
@@ -186,9 +189,12 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-// None is open now: a row that fails is listed here with what the table
-// sees until it is mended.
-const std::vector<SOpenRow> kOpenRows = {};
+const std::vector<SOpenRow> kOpenRows = {
+    {"Labyrinth", ERow::CutHeld,
+     "the bronze handle let go halfway rests on the next stop (280), past the gear, which turns; the exit save's "
+     "let-go rolls it a frame short of that stop, and the load puts a handle that rests between two stops back on "
+     "the stop it passed last (200), the gear unturned"},
+};
 
 // Boards whose finishing move is the player's hand on them, steering, which
 // a save lets go of by the board's rule as it lets go of a drag: the
@@ -243,8 +249,8 @@ const SLive* LiveOf(const std::string& puzzle)
     return found == std::end(kLive) ? nullptr : found;
 }
 
-// How far a live board's pieces (of any class for an empty class name) may
-// have moved between two looks.
+// How far a live board's pieces may have moved between two looks (for an
+// empty class name: how far any number of any piece may lie off).
 struct SDrift
 {
     const char* className = nullptr;
@@ -273,7 +279,7 @@ bool Restarts(const std::string& puzzle)
 // still fails.
 void Row(bool passed, const std::string& puzzle, ERow row, const std::string& what, const std::string& detail)
 {
-    if (row != ERow::CutMove && Restarts(puzzle))
+    if (row != ERow::CutMove && row != ERow::CutHeld && Restarts(puzzle))
         return;
     const auto open = std::find_if(std::begin(kOpenRows), std::end(kOpenRows),
                                    [&](const SOpenRow& known) { return puzzle == known.puzzle && row == known.row; });
@@ -442,8 +448,16 @@ bool Same(const std::string& path, const std::string& key, const std::string& a,
         return false;
     x.resize(std::max(x.size(), y.size()), 0.0);
     y.resize(x.size(), 0.0);
+    // Of any piece: any of its numbers.
+    if (drift.className != nullptr && *drift.className == 0)
+    {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::fabs(x[i] - y[i]) > drift.pixels)
+                return false;
+        return true;
+    }
     if (drift.className != nullptr && key == "Transformation.Position" && x.size() == 2 &&
-        (*drift.className == 0 || path.find(std::string("[") + drift.className + "]") != std::string::npos))
+        path.find(std::string("[") + drift.className + "]") != std::string::npos)
         return std::hypot(x[0] - y[0], x[1] - y[1]) <= drift.pixels;
     for (size_t i = 0; i < x.size(); ++i)
     {
@@ -868,6 +882,8 @@ SLook PartOf(const SLook& look, const std::string& field)
     return part;
 }
 
+bool CutDrag(const std::string& input, uint64_t after, std::string& cut, double& step);
+
 // The finishing-move rows of a place, a pair of starts per puzzle: the first
 // plays the puzzles before it whole and the puzzle to its last input, and
 // ends a few frames into the last move at its frame limit, whose shutdown runs
@@ -1116,6 +1132,148 @@ TEST(DemoHeldPieceAtTheExitSave, LiesWhereLettingGoThereLeavesIt)
     }
 }
 
+// The held-drag rows of a place, in three starts for each puzzle whose last
+// input is a drag (but boards the save lets go of by their rule, and those
+// that start anew): the first plays the puzzles before it whole and the
+// puzzle to its last input and ends halfway through the drag, the button
+// held, at its frame limit (the exit save of a window close); the second
+// start's Continue goes on from that save; a third lets go of the drag
+// there and looks. The board after the Continue is the one before the drag
+// (the save called the drag off) with no finish, or the one letting go
+// there gives (the save let go of it as the player's release would), with
+// no finish, or where letting go there finishes the puzzle, one finish over
+// the two starts.
+void CutHeld(const std::string& place)
+{
+    const std::vector<SSolution> solutions = AtPlace(place);
+    ASSERT_FALSE(solutions.empty());
+    for (size_t cut = 0; cut < solutions.size(); ++cut)
+    {
+        const SSolution& solution = solutions[cut];
+        const size_t last = LastInput(solution);
+        const std::string& drag = solution.inputs[last];
+        std::istringstream words(drag);
+        std::string verb, way;
+        uint64_t frames = kDragFrames;
+        words >> verb >> way >> frames;
+        // The cut comes halfway through the drag.
+        const uint64_t into = frames / 2;
+        std::string letGo;
+        double step = 0.0;
+        if (LetGoOf(solution.puzzle) != nullptr || Restarts(solution.puzzle) || !CutDrag(drag, into, letGo, step))
+            continue;
+        const SLive* const live = LiveOf(solution.puzzle);
+        const auto road = [&](SRun& run)
+        {
+            for (size_t p = 0; p < cut; ++p)
+            {
+                for (const std::string& input : solutions[p].inputs)
+                    run.Input(input, What(solutions[p]));
+                run.frame += kAfterPuzzle;
+            }
+            for (size_t i = 0; i < last; ++i)
+                run.Input(solution.inputs[i], What(solution));
+            run.frame += live ? live->rest : kRest;
+        };
+        SRun run;
+        const std::string word = Arrive(run, place);
+        road(run);
+        const uint64_t lookBefore = run.frame;
+        run.frame += 2;
+        const uint64_t held = run.frame + into;
+        run.Input(drag, What(solution));
+        SRun released;
+        Arrive(released, place);
+        road(released);
+        released.Input(letGo, What(solution));
+        released.frame += kRest;
+        for (const std::string& fault : run.faults)
+            ADD_FAILURE() << fault;
+
+        SLook atLetGo;
+        bool finishedByLetGo = false;
+        {
+            GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+            Prepare(folder);
+            GameProcess game(folder, Arguments(released, word, released.frame + 2, {released.frame}));
+            ASSERT_TRUE(game.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+            const std::string log = game.LogText();
+            const size_t begin = log.rfind(StartedLine(solution) + "\n");
+            ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << log;
+            finishedByLetGo = CountAll(log.substr(begin), SolvedLines(solution)) != 0;
+            if (!finishedByLetGo)
+            {
+                ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, atLetGo)) << What(solution) << "\n"
+                                                                               << DumpLines(log);
+            }
+        }
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        Prepare(folder);
+        std::string first;
+        {
+            GameProcess game(folder, Arguments(run, word, held, {lookBefore}));
+            ASSERT_TRUE(game.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+            first = game.LogText();
+        }
+        SLook beforeDrag;
+        ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, beforeDrag)) << What(solution) << "\n"
+                                                                          << DumpLines(first);
+        const size_t begin = first.rfind(StartedLine(solution) + "\n");
+        ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
+        // The Continue, the stand's click again for a close-up, a look, and
+        // the time a finish takes.
+        SRun next;
+        next.frame = 250 + kBack;
+        if (Reenters(solution))
+            for (size_t i = 0; i < solution.inputs.size() && (i == 0 || IsPause(solution.inputs[i])); ++i)
+                next.Input(solution.inputs[i], What(solution));
+        next.frame += ShownAgainFor(solution.puzzle);
+        const uint64_t look = next.frame;
+        next.frame += kAfterPuzzle;
+        std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64"};
+        arguments.insert(arguments.end(), {"-frame_limit", std::to_string(next.frame), "-click_frames",
+                                           kSecondStart + (next.clicks.empty() ? "" : ";" + next.clicks),
+                                           "-screenshot_frames", std::to_string(look)});
+        GameProcess second(folder, arguments);
+        ASSERT_TRUE(second.Started());
+        EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
+        const std::string again = second.LogText();
+        EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
+        // The board after the Continue: the one before the drag (the save
+        // called the drag off, the piece back where it was taken), with no
+        // finish; or the one letting go there gives, with its finish once
+        // where letting go finishes.
+        const std::string log = first.substr(begin) + again;
+        const size_t finishes = CountAll(log, SolvedLines(solution));
+        SLook atContinue;
+        const bool looked = LookOf(Dump(folder, 0), solution.puzzle, atContinue);
+        SDrift drift{"", std::max(1.5 * step, 3.0)};
+        if (live)
+            drift = {live->className, live->pixelsPerSecond * double(kRest + 250 + kBack) / 64.0};
+        const std::string offBefore = looked ? Differences(beforeDrag, atContinue, drift, solution.puzzle) : "";
+        const bool calledOff = looked && offBefore.empty() && finishes == 0;
+        std::string detail;
+        bool letGone = false;
+        if (finishedByLetGo)
+            letGone = OneFinish(log, solution, detail);
+        else if (!looked)
+            detail += "no look after the Continue\n" + DumpLines(again);
+        else
+        {
+            const std::string offLetGo = Differences(atLetGo, atContinue, drift, solution.puzzle);
+            letGone = offLetGo.empty() && finishes == 0;
+            if (!letGone)
+                detail += "after the Continue the board is not the one letting go there gives (" +
+                          std::to_string(finishes) + " finishes):\n" + offLetGo;
+        }
+        if (!calledOff)
+            detail += "nor the one before the drag:\n" + offBefore;
+        Row(calledOff || letGone, solution.puzzle, ERow::CutHeld, What(solution), detail);
+    }
+}
+
 TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
 {
     for (const std::string& place : PlacesNotPlayed("DemoContinueTableTest.cpp", "TableAt"))
@@ -1132,6 +1290,10 @@ void TableAt(const std::string& place)
     {
         SCOPED_TRACE("the finishing-move rows");
         FinishingMove(place);
+    }
+    {
+        SCOPED_TRACE("the held-drag rows");
+        CutHeld(place);
     }
 }
 
