@@ -895,6 +895,16 @@ SLook PartOf(const SLook& look, const std::string& field)
 
 bool CutDrag(const std::string& input, uint64_t after, std::string& cut, double& step);
 
+// The frames a drag input ("drag x,y>x,y>... [frames]") takes.
+uint64_t DragFrames(const std::string& input)
+{
+    std::istringstream words(input);
+    std::string verb, way;
+    uint64_t frames = kDragFrames;
+    words >> verb >> way >> frames;
+    return frames;
+}
+
 // The finishing-move rows of a place, a pair of starts per puzzle: the first
 // plays the puzzles before it whole and the puzzle to its last input, and
 // ends a few frames into the last move at its frame limit, whose shutdown runs
@@ -1075,10 +1085,7 @@ TEST(DemoHeldPieceAtTheExitSave, LiesWhereLettingGoThereLeavesIt)
         ASSERT_NE(solution, solutions.end());
         ASSERT_LT(c.drag, solution->inputs.size());
         const std::string& drag = solution->inputs[c.drag];
-        std::istringstream words(drag);
-        std::string verb, way;
-        uint64_t frames = kDragFrames;
-        words >> verb >> way >> frames;
+        const uint64_t frames = DragFrames(drag);
         std::string letGo;
         double step = 0.0;
         ASSERT_TRUE(CutDrag(drag, frames / 2, letGo, step)) << drag;
@@ -1125,8 +1132,13 @@ TEST(DemoHeldPieceAtTheExitSave, LiesWhereLettingGoThereLeavesIt)
             ASSERT_TRUE(game.Started());
             EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
             const std::string log = game.LogText();
-            ASSERT_NE(log.find("the left button pressed at"), std::string::npos) << log;
-            ASSERT_EQ(log.find("the left button let go at " + way.substr(way.rfind('>') + 1)), std::string::npos)
+            // The drag began, and its release (after its last frame) never came.
+            const uint64_t from = held - frames / 2;
+            ASSERT_NE(log.find("pressed at " + drag.substr(5, drag.find_first_of(">", 5) - 5) + " after frame " +
+                               std::to_string(from) + "."),
+                      std::string::npos)
+                << log;
+            ASSERT_EQ(log.find(" after frame " + std::to_string(from + frames) + "."), std::string::npos)
                 << "the drag ended before the window closed\n"
                 << log;
         }
@@ -1163,12 +1175,8 @@ void CutHeld(const std::string& place)
         const SSolution& solution = solutions[cut];
         const size_t last = LastInput(solution);
         const std::string& drag = solution.inputs[last];
-        std::istringstream words(drag);
-        std::string verb, way;
-        uint64_t frames = kDragFrames;
-        words >> verb >> way >> frames;
         // The cut comes halfway through the drag.
-        const uint64_t into = frames / 2;
+        const uint64_t into = DragFrames(drag) / 2;
         std::string letGo;
         double step = 0.0;
         if (LetGoOf(solution.puzzle) != nullptr || Restarts(solution.puzzle) || ResumesOnStop(solution.puzzle) ||
