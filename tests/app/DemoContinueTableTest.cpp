@@ -83,7 +83,7 @@ const char* RowName(ERow row)
     switch (row)
     {
     case ERow::EarlierMove:
-        return "the board after a Continue a move earlier";
+        return "the board after a Continue earlier in the solution";
     case ERow::Continue:
         return "the board after the Continue";
     case ERow::LastInput:
@@ -565,17 +565,24 @@ bool IsPause(const std::string& input)
     return input.rfind("wait", 0) == 0;
 }
 
-// The input after which a second save comes, a move before the one before
-// the last: the third input from the end that is no pause, where the
-// solution has at least four (so that it comes after the puzzle's start: a
-// door and the stand's click come first); none (past the end) otherwise.
-size_t EarlierSavePoint(const SSolution& solution)
+// The inputs after which more saves come, a move before the one before the
+// last (the third input from the end that is no pause, where the solution
+// has at least four, so that it comes after the puzzle's start: a door and
+// the stand's click come first) and, where the solution has at least six,
+// the middle one of its inputs that are no pause (not for a board a run
+// plays, whose solution begins with the run's own finds and ways).
+std::vector<size_t> EarlierSavePoints(const SSolution& solution)
 {
     std::vector<size_t> moves;
     for (size_t i = 0; i < solution.inputs.size(); ++i)
         if (!IsPause(solution.inputs[i]))
             moves.push_back(i);
-    return moves.size() >= 4 ? moves[moves.size() - 3] : solution.inputs.size();
+    std::vector<size_t> points;
+    if (moves.size() >= 6 && solution.run.empty())
+        points.push_back(moves[(moves.size() - 1) / 2]);
+    if (moves.size() >= 4)
+        points.push_back(moves[moves.size() - 3]);
+    return points;
 }
 
 // The frame the last input's press (a click, a key) or release (a drag)
@@ -606,7 +613,7 @@ struct SPlayed
     const SSolution* solution = nullptr;
     uint64_t begin = 0;
     std::vector<int> shots;   // the dumps of its rows, by number
-    std::vector<int> earlier; // the dumps before and after the earlier Continue
+    std::vector<int> earlier; // the dumps before and after each earlier Continue, in pairs
 };
 
 std::vector<std::string> Arguments(const SRun& run, const std::string& word, uint64_t limit,
@@ -754,7 +761,7 @@ void ContinueAndAfterFinish(const std::string& place)
         SPlayed puzzle{&solution, run.frame, {}, {}};
         std::string pointer;
         const size_t last = LastInput(solution);
-        const size_t earlier = EarlierSavePoint(solution);
+        const std::vector<size_t> earlier = EarlierSavePoints(solution);
         const SLive* const live = LiveOf(solution.puzzle);
         // The look before a save, the game's own save and the Continue, and
         // the look after it.
@@ -780,7 +787,7 @@ void ContinueAndAfterFinish(const std::string& place)
             run.Input(solution.inputs[i], What(solution));
             if (const std::string at = PointerAfter(solution.inputs[i]); !at.empty())
                 pointer = at;
-            if (i == earlier && !Restarts(solution.puzzle))
+            if (std::find(earlier.begin(), earlier.end(), i) != earlier.end() && !Restarts(solution.puzzle))
                 saveBetweenLooks(puzzle.earlier);
         }
         saveBetweenLooks(puzzle.shots);
@@ -858,9 +865,9 @@ void ContinueAndAfterFinish(const std::string& place)
             Row(loaded && changed.empty(), solution.puzzle, row, what,
                 loaded ? changed : "the Continue loaded no save\n" + section);
         };
-        if (!puzzle.earlier.empty())
-            compare(puzzle.earlier, 1, ERow::EarlierMove);
-        compare(puzzle.shots, puzzle.earlier.empty() ? 1 : 2, ERow::Continue);
+        for (size_t k = 0; k + 1 < puzzle.earlier.size(); k += 2)
+            compare({puzzle.earlier[k], puzzle.earlier[k + 1]}, k / 2 + 1, ERow::EarlierMove);
+        compare(puzzle.shots, puzzle.earlier.size() / 2 + 1, ERow::Continue);
         SLook finished, pressed;
         Row(CountAll(section, SolvedLines(solution)) == 1, solution.puzzle, ERow::LastInput, what, section);
         const SGone* const gone = GoneAtFinish(solution.puzzle);
