@@ -20,6 +20,18 @@ std::string LadderScene()
     return PuzzleScene("CLadderMinigame", {}, nails);
 }
 
+// The ladder with a picture for each nail while in ("in.png") and one while
+// out (its "Tag", "out.png"); the lock itself takes no press.
+std::string TaggedLadderScene()
+{
+    std::string nails;
+    for (int n = 1; n <= 5; ++n)
+        nails += PuzzleObject(
+            "N" + std::to_string(n), "CPanel", 300 + n,
+            {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
+    return PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails);
+}
+
 class LadderMinigameTest : public PuzzleSceneTest
 {
 protected:
@@ -103,12 +115,7 @@ TEST_F(LadderMinigameTest, TheLadderFinishesWhenEveryPressableNailIsOut)
 
 TEST_F(LadderMinigameTest, ANailWithATagShowsItsPictureWhileOutAndASkipPullsAllOut)
 {
-    std::string nails;
-    for (int n = 1; n <= 5; ++n)
-        nails += PuzzleObject(
-            "N" + std::to_string(n), "CPanel", 300 + n,
-            {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
-    Load(PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails));
+    Load(TaggedLadderScene());
     m_base->LaunchGame();
     Nail(2)->MouseButtonDown(1, vec2(5.0f, 5.0f));
     Step(1);
@@ -139,12 +146,7 @@ TEST_F(LadderMinigameTest, ASaveKeepsWhichNailsAreOutAndTheirPictures)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.road);
-        std::string nails;
-        for (int n = 1; n <= 5; ++n)
-            nails += PuzzleObject(
-                "N" + std::to_string(n), "CPanel", 300 + n,
-                {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
-        Load(PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails));
+        Load(TaggedLadderScene());
         m_base->LaunchGame();
         Nail(1)->MouseButtonDown(1, vec2(5.0f, 5.0f));
         Step(1);
