@@ -467,17 +467,10 @@ protected:
             {
                 const size_t bench = text.find("<OBJECT NAME=\"Bench\"");
                 ASSERT_NE(bench, std::string::npos);
-                text.insert(bench, HiddenMenuDialog("4983:314:0:0:0:0:0:0:0:50:0", 300, 200) +
-                                   "<OBJECT NAME=\"Menu Button\" CLASSNAME=\"CActiveElement\" "
-                                   "GUID=\"4983:314:0:0:0:0:0:0:0:51:0\"><SCHEMA>"
-                                   "<PROPERTY NAME=\"Transformation.Position\">16:16</PROPERTY>"
-                                   "<PROPERTY NAME=\"Width\">96</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY>"
-                                   "</SCHEMA><OBJECT NAME=\"OnUseStaticItem\" CLASSNAME=\"CHierarchyObject\" "
-                                   "GUID=\"4983:314:0:0:0:0:0:0:0:52:0\">"
-                                   "<OBJECT NAME=\"Open\" CLASSNAME=\"CShowDialogAction\" "
-                                   "GUID=\"4983:314:0:0:0:0:0:0:0:53:0\"><SCHEMA>"
-                                   "<PROPERTY NAME=\"Dialog\">4983:314:0:0:0:0:0:0:0:50:0</PROPERTY></SCHEMA></OBJECT>"
-                                   "</OBJECT></OBJECT>");
+                const std::string dialog = "4983:314:0:0:0:0:0:0:0:50:0";
+                text.insert(bench, HiddenMenuDialog(dialog, 300, 200) +
+                                       MenuButtonOpening(dialog, "4983:314:0:0:0:0:0:0:0:", 51, "CActiveElement",
+                                                         "OnUseStaticItem", 16, 16));
             });
         Boot("mix_colors_carry.kelmmap", 1);
         Click("Screen.Plaque");

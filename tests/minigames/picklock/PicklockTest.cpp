@@ -146,17 +146,10 @@ protected:
             {
                 const size_t chest = text.find("<OBJECT NAME=\"Chest\"");
                 ASSERT_NE(chest, std::string::npos);
-                text.insert(chest, HiddenMenuDialog("4950:315:0:0:0:0:0:0:0:60:0", 300, 380) +
-                                   "<OBJECT NAME=\"Menu Button\" CLASSNAME=\"CButton\" "
-                                   "GUID=\"4950:315:0:0:0:0:0:0:0:61:0\"><SCHEMA>"
-                                   "<PROPERTY NAME=\"Transformation.Position\">880:680</PROPERTY>"
-                                   "<PROPERTY NAME=\"Width\">96</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY>"
-                                   "</SCHEMA><OBJECT NAME=\"OnClick\" CLASSNAME=\"CHierarchyObject\" "
-                                   "GUID=\"4950:315:0:0:0:0:0:0:0:62:0\">"
-                                   "<OBJECT NAME=\"Open\" CLASSNAME=\"CShowDialogAction\" "
-                                   "GUID=\"4950:315:0:0:0:0:0:0:0:63:0\"><SCHEMA>"
-                                   "<PROPERTY NAME=\"Dialog\">4950:315:0:0:0:0:0:0:0:60:0</PROPERTY></SCHEMA></OBJECT>"
-                                   "</OBJECT></OBJECT>");
+                const std::string dialog = "4950:315:0:0:0:0:0:0:0:60:0";
+                text.insert(chest, HiddenMenuDialog(dialog, 300, 380) +
+                                       MenuButtonOpening(dialog, "4950:315:0:0:0:0:0:0:0:", 61, "CButton", "OnClick",
+                                                         880, 680));
             });
         PicklockTest::SetUp();
         if (HasFatalFailure())

@@ -221,6 +221,21 @@ public:
                "</PROPERTY><PROPERTY NAME=\"Width\">200</PROPERTY><PROPERTY NAME=\"Height\">100</PROPERTY>"
                "<PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA></OBJECT>";
     }
+    // The text of a button "Menu Button" (96 x 40, its top left at x:y) of the
+    // class whose event opens the dialog of the GUID, as the HUD's menu button
+    // opens the in-game menu; its GUIDs are the stem followed by first,
+    // first + 1 and first + 2 (ones the fixture does not use).
+    static std::string MenuButtonOpening(const std::string& dialog, const std::string& stem, int first,
+                                         const char* className, const char* event, int x, int y)
+    {
+        const auto guid = [&](int k) { return stem + std::to_string(first + k) + ":0"; };
+        return std::string("<OBJECT NAME=\"Menu Button\" CLASSNAME=\"") + className + "\" GUID=\"" + guid(0) +
+               "\"><SCHEMA><PROPERTY NAME=\"Transformation.Position\">" + std::to_string(x) + ":" + std::to_string(y) +
+               "</PROPERTY><PROPERTY NAME=\"Width\">96</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY></SCHEMA>"
+               "<OBJECT NAME=\"" + event + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(1) +
+               "\"><OBJECT NAME=\"Open\" CLASSNAME=\"CShowDialogAction\" GUID=\"" + guid(2) +
+               "\"><SCHEMA><PROPERTY NAME=\"Dialog\">" + dialog + "</PROPERTY></SCHEMA></OBJECT></OBJECT></OBJECT>";
+    }
     // The time a launch or a move is given to settle (its animations end).
     static constexpr float kSettleSeconds = 2.0f;
     // Boots the row's fixture and plays the script's first step (the launch),
