@@ -108,6 +108,14 @@ struct SReentry
     const char* why;
 };
 
+// The row of a list of named boards that names the puzzle, or none.
+template <class Row, size_t N> const Row* RowFor(const Row (&rows)[N], const std::string& puzzle)
+{
+    const auto found =
+        std::find_if(std::begin(rows), std::end(rows), [&](const Row& row) { return puzzle == row.puzzle; });
+    return found == std::end(rows) ? nullptr : found;
+}
+
 bool Reenters(const SSolution& solution)
 {
     DemoWalk walk;
@@ -135,10 +143,8 @@ const SShownAgain kShownAgain[] = {
 
 uint64_t ShownAgainFor(const std::string& puzzle)
 {
-    for (const SShownAgain& row : kShownAgain)
-        if (puzzle == row.puzzle)
-            return row.frames;
-    return 0;
+    const SShownAgain* const row = RowFor(kShownAgain, puzzle);
+    return row ? row->frames : 0;
 }
 
 // Boards that by their rules drop the player's pick at every entry into
@@ -152,8 +158,7 @@ const SReentry kPickDropped[] = {
 
 bool PickDropped(const std::string& puzzle)
 {
-    return std::any_of(std::begin(kPickDropped), std::end(kPickDropped),
-                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+    return RowFor(kPickDropped, puzzle) != nullptr;
 }
 
 // Boards that are gone once finished, so that the press after the finish
@@ -175,9 +180,7 @@ const SGone kGoneAtFinish[] = {
 
 const SGone* GoneAtFinish(const std::string& puzzle)
 {
-    const auto found = std::find_if(std::begin(kGoneAtFinish), std::end(kGoneAtFinish),
-                                    [&](const SGone& row) { return puzzle == row.puzzle; });
-    return found == std::end(kGoneAtFinish) ? nullptr : found;
+    return RowFor(kGoneAtFinish, puzzle);
 }
 
 // Rows the game does not pass yet, each with what the table sees: each such
@@ -203,8 +206,7 @@ const SReentry kResumeOnStop[] = {
 
 bool ResumesOnStop(const std::string& puzzle)
 {
-    return std::any_of(std::begin(kResumeOnStop), std::end(kResumeOnStop),
-                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+    return RowFor(kResumeOnStop, puzzle) != nullptr;
 }
 
 // Boards whose finishing move is the player's hand on them, steering, which
@@ -228,9 +230,7 @@ const SLetGo kLetGo[] = {
 
 const SLetGo* LetGoOf(const std::string& puzzle)
 {
-    const auto found =
-        std::find_if(std::begin(kLetGo), std::end(kLetGo), [&](const SLetGo& row) { return puzzle == row.puzzle; });
-    return found == std::end(kLetGo) ? nullptr : found;
+    return RowFor(kLetGo, puzzle);
 }
 
 // Boards whose pieces move by themselves all the time the board is live,
@@ -255,9 +255,7 @@ const SLive kLive[] = {
 
 const SLive* LiveOf(const std::string& puzzle)
 {
-    const auto found =
-        std::find_if(std::begin(kLive), std::end(kLive), [&](const SLive& row) { return puzzle == row.puzzle; });
-    return found == std::end(kLive) ? nullptr : found;
+    return RowFor(kLive, puzzle);
 }
 
 // How far a live board's pieces may have moved between two looks (for an
@@ -282,8 +280,7 @@ const SReentry kRestarts[] = {
 
 bool Restarts(const std::string& puzzle)
 {
-    return std::any_of(std::begin(kRestarts), std::end(kRestarts),
-                       [&](const SReentry& row) { return puzzle == row.puzzle; });
+    return RowFor(kRestarts, puzzle) != nullptr;
 }
 
 // Checks a row: passes where the row passes, and for an open row, where it
