@@ -173,7 +173,8 @@ struct SGone
 };
 const SGone kGoneAtFinish[] = {
     {"Smoke", false, "the gallery's close-up closes at the finish"},
-    {"Board", true, "the tea room's last find ends its search, and the wing leads back to the place it was entered from"},
+    {"Board", true,
+     "the tea room's last find ends its search, and the wing leads back to the place it was entered from"},
     {"Relief", true, "the picture put right ends the study's second search, and the study leads back to the hall"},
     {"Gem Board", true, "the gem table's last find ends the tea room's second search, and the wing leads back"},
 };
@@ -613,15 +614,39 @@ struct SPlayed
     std::vector<int> earlier; // the dumps before and after each earlier Continue, in pairs
 };
 
-std::vector<std::string> Arguments(const SRun& run, const std::string& word, uint64_t limit,
-                                   const std::vector<uint64_t>& shots)
+// The looks at the frames given (a dump of the running scene each), to the
+// game's options.
+void AddShots(std::vector<std::string>& arguments, const std::vector<uint64_t>& shots)
 {
-    std::vector<std::string> arguments = RoadArguments(run, word, limit);
     std::string frames;
     for (const uint64_t shot : shots)
         frames += (frames.empty() ? "" : ";") + std::to_string(shot);
     if (!frames.empty())
         arguments.insert(arguments.end(), {"-screenshot_frames", frames});
+}
+
+std::vector<std::string> Arguments(const SRun& run, const std::string& word, uint64_t limit,
+                                   const std::vector<uint64_t>& shots)
+{
+    std::vector<std::string> arguments = RoadArguments(run, word, limit);
+    AddShots(arguments, shots);
+    return arguments;
+}
+
+// The game's options for a second start on the folder: headless to the
+// frame limit, the main menu's Continue, then the run's own inputs, and
+// looks at the frames given.
+std::vector<std::string> ContinueArguments(const SRun& next, uint64_t limit, const std::vector<uint64_t>& shots)
+{
+    std::vector<std::string> arguments = {"-resolution",  "1024", "768",         "-renderer",
+                                          "Null",         "-fixed_step",         "1/64",
+                                          "-frame_limit", std::to_string(limit), "-click_frames",
+                                          kSecondStart + (next.clicks.empty() ? "" : ";" + next.clicks)};
+    if (!next.keys.empty())
+        arguments.insert(arguments.end(), {"-key_frames", next.keys});
+    if (!next.drags.empty())
+        arguments.insert(arguments.end(), {"-drag_frames", next.drags});
+    AddShots(arguments, shots);
     return arguments;
 }
 
@@ -976,16 +1001,8 @@ void FinishingMove(const std::string& place)
                 next.Input(solution.inputs[i], What(solution));
         }
         next.frame += kAfterPuzzle;
-        std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64"};
-        arguments.insert(arguments.end(), {"-frame_limit", std::to_string(next.frame), "-click_frames",
-                                           kSecondStart + (next.clicks.empty() ? "" : ";" + next.clicks)});
-        if (!next.keys.empty())
-            arguments.insert(arguments.end(), {"-key_frames", next.keys});
-        if (!next.drags.empty())
-            arguments.insert(arguments.end(), {"-drag_frames", next.drags});
-        if (letGo)
-            arguments.insert(arguments.end(), {"-screenshot_frames", std::to_string(look)});
-        GameProcess second(folder, arguments);
+        const std::vector<uint64_t> looks = letGo ? std::vector<uint64_t>{look} : std::vector<uint64_t>{};
+        GameProcess second(folder, ContinueArguments(next, next.frame, looks));
         ASSERT_TRUE(second.Started());
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
         const std::string again = second.LogText();
@@ -1146,9 +1163,7 @@ TEST(DemoHeldPieceAtTheExitSave, LiesWhereLettingGoThereLeavesIt)
                 << "the drag ended before the window closed\n"
                 << log;
         }
-        GameProcess again(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
-                                   "-frame_limit", std::to_string(250 + kBack + 2), "-click_frames", kSecondStart,
-                                   "-screenshot_frames", std::to_string(250 + kBack)});
+        GameProcess again(folder, ContinueArguments(SRun(), 250 + kBack + 2, {250 + kBack}));
         ASSERT_TRUE(again.Started());
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(again));
         SLook afterContinue;
@@ -1256,11 +1271,7 @@ void CutHeld(const std::string& place)
         next.frame += ShownAgainFor(solution.puzzle);
         const uint64_t look = next.frame;
         next.frame += kAfterPuzzle;
-        std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64"};
-        arguments.insert(arguments.end(), {"-frame_limit", std::to_string(next.frame), "-click_frames",
-                                           kSecondStart + (next.clicks.empty() ? "" : ";" + next.clicks),
-                                           "-screenshot_frames", std::to_string(look)});
-        GameProcess second(folder, arguments);
+        GameProcess second(folder, ContinueArguments(next, next.frame, {look}));
         ASSERT_TRUE(second.Started());
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
         const std::string again = second.LogText();
