@@ -28,6 +28,7 @@ namespace
 {
 using namespace Tarvo::Test::Walk;
 using namespace Tarvo::Test::Solutions;
+using Tarvo::Test::CountInLog;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
@@ -81,6 +82,15 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
         ASSERT_NE(start, std::string::npos) << what << " did not start\n" << log.substr(at);
         const size_t end = FindFirst(log, solved, start);
         ASSERT_NE(end, std::string::npos) << what << " was not solved\n" << log.substr(start);
+        // A board a run plays takes the player's taps on its pieces: none of
+        // them is a wrong click of the run (which punishes and costs the
+        // search's achievement).
+        if (!solution.run.empty())
+        {
+            EXPECT_EQ(CountInLog(log.substr(start, end - start), "Wrong Move \"" + solution.run + "\" Action"), 0u)
+                << what << ": taps on the board counted as wrong clicks\n"
+                << log.substr(start, end - start);
+        }
         if (i + 1 < played.size())
         {
             // The next puzzle's first input comes after this one is solved.
