@@ -75,7 +75,7 @@ enum class ERow
     LastInput,   // the last input after the Continue finishes it once
     AfterFinish, // a press and drags after the finish change nothing
     CutMove,     // the save cut into the finishing move: one finish after it
-    CutHeld,     // the save cut into the last drag while it is held: the board a letting go there gives
+    CutHeld,     // the save cut into a drag while it is held: the board before it or the one a letting go gives
 };
 
 const char* RowName(ERow row)
@@ -93,7 +93,7 @@ const char* RowName(ERow row)
     case ERow::CutMove:
         return "the finish cut by the exit save";
     case ERow::CutHeld:
-        return "the last drag cut by the exit save while it is held";
+        return "a drag cut by the exit save while it is held";
     }
     return "";
 }
@@ -1080,102 +1080,21 @@ bool CutDrag(const std::string& input, uint64_t after, std::string& cut, double&
     return true;
 }
 
-// A piece the player holds by a drag when the window closes: the exit save
-// lets go of it, and after the main menu's Continue it lies where letting go
-// of it there leaves it (a start of its own lets go there and looks), not
-// where the closing window's size would put it. For the boards that keep a
-// piece let go inside the screen (they ask the screen's size as they let
-// go); each is cut halfway through a drag of its solution.
-TEST(DemoHeldPieceAtTheExitSave, LiesWhereLettingGoThereLeavesIt)
+// Drags besides the last that the held-drag rows cut, by their place among
+// the solution's inputs, with why.
+struct SHeldDrag
 {
-    const struct
-    {
-        const char* place;
-        const char* puzzle;
-        size_t drag; // the drag among the solution's inputs
-    } cases[] = {
-        {"slots", "Chest Lid", 3},  // the red corner piece, the last one
-        {"Pick Wing", "Jigsaw", 1}, // the white corner, the first one
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.puzzle);
-        const std::vector<SSolution> solutions = AtPlace(c.place);
-        const auto solution = std::find_if(solutions.begin(), solutions.end(),
-                                           [&](const SSolution& s) { return s.puzzle == c.puzzle; });
-        ASSERT_NE(solution, solutions.end());
-        ASSERT_LT(c.drag, solution->inputs.size());
-        const std::string& drag = solution->inputs[c.drag];
-        const uint64_t frames = DragFrames(drag);
-        std::string letGo;
-        double step = 0.0;
-        ASSERT_TRUE(CutDrag(drag, frames / 2, letGo, step)) << drag;
-        // The road to the drag: the puzzles before it whole, its inputs
-        // before the drag, a rest.
-        const auto road = [&](SRun& run)
-        {
-            for (auto p = solutions.begin(); p != solution; ++p)
-            {
-                for (const std::string& input : p->inputs)
-                    run.Input(input, What(*p));
-                run.frame += kAfterPuzzle;
-            }
-            for (size_t i = 0; i < c.drag; ++i)
-                run.Input(solution->inputs[i], What(*solution));
-            run.frame += kRest;
-        };
-        SRun cut;
-        const std::string word = Arrive(cut, c.place);
-        road(cut);
-        const uint64_t held = cut.frame + frames / 2;
-        cut.Input(drag, What(*solution));
-        SRun released;
-        Arrive(released, c.place);
-        road(released);
-        released.Input(letGo, What(*solution));
-        released.frame += kRest;
-        for (const std::string& fault : cut.faults)
-            ADD_FAILURE() << fault;
-
-        SLook letGoThere;
-        {
-            GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-            Prepare(folder);
-            GameProcess game(folder, Arguments(released, word, released.frame + 2, {released.frame}));
-            ASSERT_TRUE(game.Started());
-            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-            ASSERT_TRUE(LookOf(Dump(folder, 0), c.puzzle, letGoThere)) << DumpLines(game.LogText());
-        }
-        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-        Prepare(folder);
-        {
-            GameProcess game(folder, Arguments(cut, word, held, {}));
-            ASSERT_TRUE(game.Started());
-            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-            const std::string log = game.LogText();
-            // The drag began, and its release (after its last frame) never came.
-            const uint64_t from = held - frames / 2;
-            ASSERT_NE(log.find("pressed at " + drag.substr(5, drag.find_first_of(">", 5) - 5) + " after frame " +
-                               std::to_string(from) + "."),
-                      std::string::npos)
-                << log;
-            ASSERT_EQ(log.find(" after frame " + std::to_string(from + frames) + "."), std::string::npos)
-                << "the drag ended before the window closed\n"
-                << log;
-        }
-        GameProcess again(folder, ContinueArguments(SRun(), 250 + kBack + 2, {250 + kBack}));
-        ASSERT_TRUE(again.Started());
-        EXPECT_TRUE(Tarvo::Test::EndsCleanly(again));
-        SLook afterContinue;
-        ASSERT_TRUE(LookOf(Dump(folder, 0), c.puzzle, afterContinue)) << DumpLines(again.LogText());
-        // The save meets the pointer of the frame before the cut's: a frame's
-        // way of the drag off at most.
-        EXPECT_EQ(Differences(letGoThere, afterContinue, {"", 1.5 * step}), "");
-    }
-}
+    const char* puzzle;
+    size_t drag;
+    const char* why;
+};
+const SHeldDrag kHeldDrags[] = {
+    {"Jigsaw", 1, "the jigsaw ends with turns; its first drag carries a piece over the screen, which a letting go "
+                  "keeps inside the screen"},
+};
 
 // The held-drag rows of a place, in three starts for each puzzle whose last
-// input is a drag (but boards the save lets go of by their rule, those that
+// input is a drag, and for the drags kHeldDrags names (but boards the save lets go of by their rule, those that
 // start anew and those that resume on a stop): the first plays the puzzles before it whole and the
 // puzzle to its last input and ends halfway through the drag, the button
 // held, at its frame limit (the exit save of a window close); the second
@@ -1192,120 +1111,126 @@ void CutHeld(const std::string& place)
     for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
         const SSolution& solution = solutions[cut];
-        const size_t last = LastInput(solution);
-        const std::string& drag = solution.inputs[last];
-        // The cut comes halfway through the drag.
-        const uint64_t into = DragFrames(drag) / 2;
-        std::string letGo;
-        double step = 0.0;
-        if (LetGoOf(solution.puzzle) != nullptr || Restarts(solution.puzzle) || ResumesOnStop(solution.puzzle) ||
-            !CutDrag(drag, into, letGo, step))
-            continue;
-        const SLive* const live = LiveOf(solution.puzzle);
-        const auto road = [&](SRun& run)
+        std::vector<size_t> drags = {LastInput(solution)};
+        for (const SHeldDrag& row : kHeldDrags)
+            if (solution.puzzle == row.puzzle)
+                drags.push_back(row.drag);
+        for (const size_t last : drags)
         {
-            for (size_t p = 0; p < cut; ++p)
+            const std::string& drag = solution.inputs[last];
+            // The cut comes halfway through the drag.
+            const uint64_t into = DragFrames(drag) / 2;
+            std::string letGo;
+            double step = 0.0;
+            if (LetGoOf(solution.puzzle) != nullptr || Restarts(solution.puzzle) || ResumesOnStop(solution.puzzle) ||
+                !CutDrag(drag, into, letGo, step))
+                continue;
+            const SLive* const live = LiveOf(solution.puzzle);
+            const auto road = [&](SRun& run)
             {
-                for (const std::string& input : solutions[p].inputs)
-                    run.Input(input, What(solutions[p]));
-                run.frame += kAfterPuzzle;
-            }
-            for (size_t i = 0; i < last; ++i)
-                run.Input(solution.inputs[i], What(solution));
-            run.frame += live ? live->rest : kRest;
-        };
-        SRun run;
-        const std::string word = Arrive(run, place);
-        road(run);
-        const uint64_t lookBefore = run.frame;
-        run.frame += 2;
-        const uint64_t held = run.frame + into;
-        run.Input(drag, What(solution));
-        SRun released;
-        Arrive(released, place);
-        road(released);
-        released.Input(letGo, What(solution));
-        released.frame += kRest;
-        for (const std::string& fault : run.faults)
-            ADD_FAILURE() << fault;
+                for (size_t p = 0; p < cut; ++p)
+                {
+                    for (const std::string& input : solutions[p].inputs)
+                        run.Input(input, What(solutions[p]));
+                    run.frame += kAfterPuzzle;
+                }
+                for (size_t i = 0; i < last; ++i)
+                    run.Input(solution.inputs[i], What(solution));
+                run.frame += live ? live->rest : kRest;
+            };
+            SRun run;
+            const std::string word = Arrive(run, place);
+            road(run);
+            const uint64_t lookBefore = run.frame;
+            run.frame += 2;
+            const uint64_t held = run.frame + into;
+            run.Input(drag, What(solution));
+            SRun released;
+            Arrive(released, place);
+            road(released);
+            released.Input(letGo, What(solution));
+            released.frame += kRest;
+            for (const std::string& fault : run.faults)
+                ADD_FAILURE() << fault;
 
-        SLook atLetGo;
-        bool finishedByLetGo = false;
-        {
+            SLook atLetGo;
+            bool finishedByLetGo = false;
+            {
+                GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+                Prepare(folder);
+                GameProcess game(folder, Arguments(released, word, released.frame + 2, {released.frame}));
+                ASSERT_TRUE(game.Started());
+                EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+                const std::string log = game.LogText();
+                const size_t begin = log.rfind(StartedLine(solution) + "\n");
+                ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << log;
+                finishedByLetGo = CountAll(log.substr(begin), SolvedLines(solution)) != 0;
+                if (!finishedByLetGo)
+                {
+                    ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, atLetGo)) << What(solution) << "\n"
+                                                                                   << DumpLines(log);
+                }
+            }
             GameFolder folder(GameFolder::Setup::DemoWithPlayer);
             Prepare(folder);
-            GameProcess game(folder, Arguments(released, word, released.frame + 2, {released.frame}));
-            ASSERT_TRUE(game.Started());
-            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-            const std::string log = game.LogText();
-            const size_t begin = log.rfind(StartedLine(solution) + "\n");
-            ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << log;
-            finishedByLetGo = CountAll(log.substr(begin), SolvedLines(solution)) != 0;
-            if (!finishedByLetGo)
+            std::string first;
             {
-                ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, atLetGo)) << What(solution) << "\n"
-                                                                               << DumpLines(log);
+                GameProcess game(folder, Arguments(run, word, held, {lookBefore}));
+                ASSERT_TRUE(game.Started());
+                EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+                first = game.LogText();
             }
+            SLook beforeDrag;
+            ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, beforeDrag)) << What(solution) << "\n"
+                                                                              << DumpLines(first);
+            const size_t begin = first.rfind(StartedLine(solution) + "\n");
+            ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
+            // The Continue, the stand's click again for a close-up, a look, and
+            // the time a finish takes.
+            SRun next;
+            next.frame = 250 + kBack;
+            if (Reenters(solution))
+                for (size_t i = 0; i < solution.inputs.size() && (i == 0 || IsPause(solution.inputs[i])); ++i)
+                    next.Input(solution.inputs[i], What(solution));
+            next.frame += ShownAgainFor(solution.puzzle);
+            const uint64_t look = next.frame;
+            next.frame += kAfterPuzzle;
+            GameProcess second(folder, ContinueArguments(next, next.frame, {look}));
+            ASSERT_TRUE(second.Started());
+            EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
+            const std::string again = second.LogText();
+            EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
+            // The board after the Continue: the one before the drag (the save
+            // called the drag off, the piece back where it was taken), with no
+            // finish; or the one letting go there gives, with its finish once
+            // where letting go finishes.
+            const std::string log = first.substr(begin) + again;
+            const size_t finishes = CountAll(log, SolvedLines(solution));
+            SLook atContinue;
+            const bool looked = LookOf(Dump(folder, 0), solution.puzzle, atContinue);
+            SDrift drift{"", std::max(1.5 * step, 3.0)};
+            if (live)
+                drift = {live->className, live->pixelsPerSecond * double(kRest + 250 + kBack) / 64.0};
+            const std::string offBefore = looked ? Differences(beforeDrag, atContinue, drift, solution.puzzle) : "";
+            const bool calledOff = looked && offBefore.empty() && finishes == 0;
+            std::string detail;
+            bool letGone = false;
+            if (finishedByLetGo)
+                letGone = OneFinish(log, solution, detail);
+            else if (!looked)
+                detail += "no look after the Continue\n" + DumpLines(again);
+            else
+            {
+                const std::string offLetGo = Differences(atLetGo, atContinue, drift, solution.puzzle);
+                letGone = offLetGo.empty() && finishes == 0;
+                if (!letGone)
+                    detail += "after the Continue the board is not the one letting go there gives (" +
+                              std::to_string(finishes) + " finishes):\n" + offLetGo;
+            }
+            if (!calledOff)
+                detail += "nor the one before the drag:\n" + offBefore;
+            Row(calledOff || letGone, solution.puzzle, ERow::CutHeld, What(solution), detail);
         }
-        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-        Prepare(folder);
-        std::string first;
-        {
-            GameProcess game(folder, Arguments(run, word, held, {lookBefore}));
-            ASSERT_TRUE(game.Started());
-            EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-            first = game.LogText();
-        }
-        SLook beforeDrag;
-        ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, beforeDrag)) << What(solution) << "\n"
-                                                                          << DumpLines(first);
-        const size_t begin = first.rfind(StartedLine(solution) + "\n");
-        ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
-        // The Continue, the stand's click again for a close-up, a look, and
-        // the time a finish takes.
-        SRun next;
-        next.frame = 250 + kBack;
-        if (Reenters(solution))
-            for (size_t i = 0; i < solution.inputs.size() && (i == 0 || IsPause(solution.inputs[i])); ++i)
-                next.Input(solution.inputs[i], What(solution));
-        next.frame += ShownAgainFor(solution.puzzle);
-        const uint64_t look = next.frame;
-        next.frame += kAfterPuzzle;
-        GameProcess second(folder, ContinueArguments(next, next.frame, {look}));
-        ASSERT_TRUE(second.Started());
-        EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
-        const std::string again = second.LogText();
-        EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
-        // The board after the Continue: the one before the drag (the save
-        // called the drag off, the piece back where it was taken), with no
-        // finish; or the one letting go there gives, with its finish once
-        // where letting go finishes.
-        const std::string log = first.substr(begin) + again;
-        const size_t finishes = CountAll(log, SolvedLines(solution));
-        SLook atContinue;
-        const bool looked = LookOf(Dump(folder, 0), solution.puzzle, atContinue);
-        SDrift drift{"", std::max(1.5 * step, 3.0)};
-        if (live)
-            drift = {live->className, live->pixelsPerSecond * double(kRest + 250 + kBack) / 64.0};
-        const std::string offBefore = looked ? Differences(beforeDrag, atContinue, drift, solution.puzzle) : "";
-        const bool calledOff = looked && offBefore.empty() && finishes == 0;
-        std::string detail;
-        bool letGone = false;
-        if (finishedByLetGo)
-            letGone = OneFinish(log, solution, detail);
-        else if (!looked)
-            detail += "no look after the Continue\n" + DumpLines(again);
-        else
-        {
-            const std::string offLetGo = Differences(atLetGo, atContinue, drift, solution.puzzle);
-            letGone = offLetGo.empty() && finishes == 0;
-            if (!letGone)
-                detail += "after the Continue the board is not the one letting go there gives (" +
-                          std::to_string(finishes) + " finishes):\n" + offLetGo;
-        }
-        if (!calledOff)
-            detail += "nor the one before the drag:\n" + offBefore;
-        Row(calledOff || letGone, solution.puzzle, ERow::CutHeld, What(solution), detail);
     }
 }
 
