@@ -307,9 +307,16 @@ TARVO_IMPLEMENT_CLASS(CEmitter2D, 0)
 bool CEmitter2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CEmitter2D;
-    AddPath<C>(type, "", "Position", +[](C& o) { return &o.m_values.position; }, "Position");
-    ApplyFieldFlags(AddPath<C>(type, "", "Rotation", +[](C& o) { return &o.m_values.rotation; }, "Rotation"),
-                    kFieldAngle);
+    // Pixel positions edit in whole steps; the rotation in hundredths of a radian.
+    SetFieldStep(SetFieldPrecision(AddPath<C>(type, "", "Position", +[](C& o) { return &o.m_values.position; },
+                                              "Position"),
+                                   0),
+                 1.0f);
+    SetFieldStep(SetFieldPrecision(ApplyFieldFlags(AddPath<C>(type, "", "Rotation",
+                                                              +[](C& o) { return &o.m_values.rotation; }, "Rotation"),
+                                                   kFieldAngle),
+                                   2),
+                 0.01f);
     AddPath<C>(type, "", "Max Particles", +[](C& o) { return &o.m_values.maxParticles; },
                "Maximum number of particles");
     AddPath<C>(type, "", "Start Offset", +[](C& o) { return &o.m_values.startOffset; }, "Start offset");
@@ -328,7 +335,16 @@ bool CEmitter2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                                "Direction of the initial speed"),
                     kFieldEnumerated);
     TARVO_PARAM(C, "Initial Speed", m_values.initialSpeed, kValueDescriptionShort);
-    TARVO_PARAM(C, "Initial Direction", m_values.initialDirection, kValueDescription);
+    // The direction is an angle: its value and bounds show in degrees.
+    for (const std::shared_ptr<CClassField>& field :
+         {AddPath<C>(type, "Initial Direction", "Value", +[](C& o) { return &o.m_values.initialDirection.value; },
+                     kValueDescription),
+          AddPath<C>(type, "Initial Direction", "Min", +[](C& o) { return &o.m_values.initialDirection.min; },
+                     kMinDescription),
+          AddPath<C>(type, "Initial Direction", "Max", +[](C& o) { return &o.m_values.initialDirection.max; },
+                     kMaxDescription)})
+        SetFieldStep(SetFieldPrecision(ApplyFieldFlags(field, kFieldAngle), 2), 1.0f);
+    TARVO_PARAM_TAIL(C, "Initial Direction", m_values.initialDirection);
     ApplyFieldFlags(AddPath<C>(type, "", "Shape", +[](C& o) { return &o.m_values.shape; }, "Emitter shape"),
                     kFieldEnumerated);
     AddPath<C>(type, "", "Field Size", +[](C& o) { return &o.m_values.fieldSize; }, "Emitter field size");

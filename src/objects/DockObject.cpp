@@ -14,7 +14,6 @@ namespace Tarvo
 {
 namespace
 {
-constexpr uint32_t kAlignmentEditorOption = 64;
 // Docking moves the object only when it is further than this from its place
 // (on the screen), so that rounding in the conversions does not move it back
 // and forth every time its matrix is rebuilt.
@@ -25,10 +24,15 @@ TARVO_IMPLEMENT_CLASS(CDockObject2D, 0)
 
 bool CDockObject2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldIntOption(type->AddField(CreateClassField("", "Horizontal Align", &CDockObject2D::m_horizontalAlign)),
-                      kAlignmentEditorOption);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Vertical Align", &CDockObject2D::m_verticalAlign)),
-                      kAlignmentEditorOption);
+    // Both are one of a fixed set of named choices.
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Horizontal Align", &CDockObject2D::m_horizontalAlign)),
+                        kFieldEnumerated),
+        0);
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Vertical Align", &CDockObject2D::m_verticalAlign)),
+                        kFieldEnumerated),
+        0);
     return true;
 }
 

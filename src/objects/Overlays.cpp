@@ -19,7 +19,6 @@ namespace Tarvo
 namespace
 {
 constexpr const char* kTextureSource = "Objects/TextureOverlay";
-using WidgetFields::kBlendModeEditorOption;
 constexpr uint32_t kFontNameFlag = kFieldFontName;
 constexpr uint32_t kDictionaryKeyFlag = kFieldDisplayText;
 
@@ -174,8 +173,10 @@ bool CTextureOverlay::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     AddImageFileField(type, CreateClassField("", "Texture Name", &CTextureOverlay::m_textureName),
                       "Name of the image file to be used as a texture for this object.");
     SetFieldDescription(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CTextureOverlay::m_alphaBlendMode)),
-                          kBlendModeEditorOption),
+        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Alpha Blend Mode",
+                                                                          &CTextureOverlay::m_alphaBlendMode)),
+                                          kFieldEnumerated),
+                          0),
         "The texture will blend with the background using the selected method.");
     AddImageFileField(type, CreateClassField("", "Color texture", &CTextureOverlay::m_colorTexture),
                       "Name of the image file to be used as a color texture for this object.");

@@ -110,8 +110,15 @@ TEST_F(FurnitureTest, EachClassDeclaresItsFieldsInOrderWithTheirDefaults)
     EXPECT_EQ(OwnField(CTextOverlay::GetStaticTypeInfo(), "Caption")->GetFlags() & 0x1C, 8u);
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Texture Name")->GetFlags() & 0x1C, 4u);
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Color texture")->GetFlags() & 0x1C, 4u);
-    EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Alpha Blend Mode")->GetIntOption(), 64u);
-    EXPECT_EQ(OwnField(CDockObject2D::GetStaticTypeInfo(), "Vertical Align")->GetIntOption(), 64u);
+    // The overlay's blend mode and the dock's alignments are enumerations:
+    // flag 0x40, editor option 0.
+    for (const auto& [type, name] : {std::pair{CTextureOverlay::GetStaticTypeInfo(), "Alpha Blend Mode"},
+                                     std::pair{CDockObject2D::GetStaticTypeInfo(), "Horizontal Align"},
+                                     std::pair{CDockObject2D::GetStaticTypeInfo(), "Vertical Align"}})
+    {
+        EXPECT_EQ(OwnField(type, name)->GetFlags() & 0xFFu, 0x40u) << name;
+        EXPECT_EQ(OwnField(type, name)->GetIntOption(), 0u) << name;
+    }
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Coords (Left)")->GetPrecision(), 4);
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Coords (Left)")->GetStep(), 0.05f);
     EXPECT_EQ(OwnField(CTapIndicator::GetStaticTypeInfo(), "OnPlay")->GetGroup(), "Events");

@@ -236,13 +236,13 @@ private:
     std::string m_font;
     bool m_changeFoundColour = true;
     color m_notFoundColour{1.0f, 1.0f, 1.0f, 1.0f};
-    color m_foundColour{0.5f, 0.5f, 0.5f, 1.0f};
+    color m_foundColour{1.0f, 0.0f, 0.0f, 1.0f};
     reference_ptr<CWidget> m_labelsArea;
     float m_labelHeight = 30.0f;
     int m_advancedCount = 20;
     float m_advancedTime = 0.0f;
     int m_expertCount = 10;
-    float m_expertTime = 1.0f;
+    float m_expertTime = 0.0f;
     float m_punishmentTime = 0.0f;
     bool m_showVisuals = true;
     bool m_useOldLogic = true;

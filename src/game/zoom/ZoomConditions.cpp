@@ -49,7 +49,7 @@ bool CObjectiveStateCondition::RegisterFields(const std::shared_ptr<CClassTypeIn
                         "A DiaryObjective object to be checked by this condition.");
     const std::shared_ptr<CClassField> state = type->AddField(CreateClassField("", "Objective state", &C::m_objectiveState));
     SetFieldDescription(state, "Objective state");
-    SetFieldIntOption(ApplyFieldFlags(state, kFieldDropDown), 0);
+    SetFieldIntOption(ApplyFieldFlags(state, kFieldEnumerated), 0);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "values/MathTypes.h"
 #include "values/ValueText.h"
 #include "widgets/WidgetHelpers.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,9 @@ TARVO_IMPLEMENT_CLASS(CMMExplosiveItem, 0)
 
 namespace
 {
+// The editor's file filters of the animated pictures and the sounds.
+constexpr const char* kMMAnimationFilter = "KELM image (*.kelmimage)";
+constexpr const char* kMMSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 std::shared_ptr<CScenario> MMResolve(reference_ptr<CScenario>& scenario)
 {
     return scenario.IsNull() ? nullptr : scenario.lock();
@@ -61,16 +65,20 @@ bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         &CreateMMDestructionTypeList);
     type->AddField(CreateClassField("", "Destroy scenario", &C::m_destroyScenario));
     type->AddField(CreateClassField("", "Idle scenario", &C::m_idleScenario));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Destruction texture", &C::m_destructionTexture)),
-                    kFieldFileName);
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Destruction texture", &C::m_destructionTexture)),
+                        kFieldFileName),
+        kMMAnimationFilter);
     type->AddField(CreateClassField("", "Ghost target", &C::m_ghostTarget));
     ApplyFieldFlags(type->AddField(CreateClassField("", "template_object", &C::m_templateObject)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Ghost texture", &C::m_ghostTexture)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Destroy sound", &C::m_destroySound)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture stage 0", &C::m_stage0)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture stage 1", &C::m_stage1)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture stage 2", &C::m_stage2)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture stage 3", &C::m_stage3)), kFieldFileName);
+    AddImageFileField(type, CreateClassField("", "Ghost texture", &C::m_ghostTexture));
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Destroy sound", &C::m_destroySound)), kFieldFileName),
+        kMMSoundFilter);
+    AddImageFileField(type, CreateClassField("", "Texture stage 0", &C::m_stage0));
+    AddImageFileField(type, CreateClassField("", "Texture stage 1", &C::m_stage1));
+    AddImageFileField(type, CreateClassField("", "Texture stage 2", &C::m_stage2));
+    AddImageFileField(type, CreateClassField("", "Texture stage 3", &C::m_stage3));
     ApplyFieldFlags(type->AddField(CreateClassField("", "state", &C::m_state)), kFieldReadOnly);
     return true;
 }
@@ -489,9 +497,13 @@ bool CMMGem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMMGem;
     type->AddField(CreateClassField("", "Idle random interval", &C::m_idleInterval));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Idle animation", &C::m_idleAnimation)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Idle special animation", &C::m_idleSpecialAnimation)),
-                    kFieldFileName);
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Idle animation", &C::m_idleAnimation)), kFieldFileName),
+        kMMAnimationFilter);
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Idle special animation",
+                                                                       &C::m_idleSpecialAnimation)),
+                                       kFieldFileName),
+                       kMMAnimationFilter);
     return true;
 }
 

@@ -45,7 +45,10 @@ bool CMeter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Proper steps that player must set on the meter to finish the game.");
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Proper Steps Scenarios", &C::m_properScenarios)),
                         "Optional scenarios that should be played when the player sets a proper step value.");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Proper Step Sound", &C::m_properStepSound)), kFieldFileName);
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Proper Step Sound", &C::m_properStepSound)),
+                        kFieldFileName),
+        "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)");
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Step", &C::m_currentStep)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "To Scroll", &C::m_toScroll)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "To Scroll Total", &C::m_toScrollTotal)), kFieldReadOnly);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace Tarvo
 {
@@ -385,9 +386,13 @@ bool CPositionsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                         "Number of slots where position is considered 'near correct slot'.");
     SetFieldDescription(type->AddField(CreateClassField("", "Display Errors", &C::m_displayErrors)),
                         "Configuration errors will be shown in editor");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Start Move Sound", &C::m_startMoveSound)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "End Move Sound", &C::m_endMoveSound)), kFieldFileName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "OnCheck FX", &C::m_checkEffect)), kFieldFileName);
+    for (const auto& [name, member] : {std::pair{"Start Move Sound", &C::m_startMoveSound},
+                                       std::pair{"End Move Sound", &C::m_endMoveSound}})
+        SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
+                           "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)");
+    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "OnCheck FX", &C::m_checkEffect)),
+                                       kFieldFileName),
+                       "Effect (*.tarvoeffect)");
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Element textures", &C::m_elementTextures)),
                         kFieldFileName),
