@@ -353,6 +353,7 @@ bool CProfileManager::LoadProfiles()
     if (unread > 0 || int32_t(m_profiles.size()) < listed)
     {
         m_keepFileNumbers = true;
+        m_countedFiles = listed;
         TARVO_LOG_WARNING(1,
                           "%d players were read of the %d %s lists (%d files could not be read): in this run "
                           "every player file keeps its number and none is deleted",
@@ -414,11 +415,13 @@ std::vector<int32_t> CProfileManager::FileNumbers() const
     }
     // Each player stays in the (first) file that holds them; a number is
     // free when no file this run has not read, and no file of a player, is
-    // there. New players take the free numbers from the lowest.
+    // there, and the global file did not count it. New players take the free
+    // numbers from the lowest.
     std::vector<bool> taken(size_t(kMaxProfileFiles) + 1, false);
     for (size_t number = 1; number <= size_t(kMaxProfileFiles); ++number)
     {
         const SFileState& state = m_files[number];
+        taken[number] = number <= size_t(m_countedFiles);
         if (state.known && !state.present)
             continue;
         taken[number] = true;

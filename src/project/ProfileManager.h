@@ -309,6 +309,10 @@ private:
     // rest of the run no player file is renumbered, and none is deleted but
     // the file of a player deleted in this run.
     bool m_keepFileNumbers = false;
+    // The number of player files the global file counted at the load; while
+    // the files keep their numbers, new players take numbers above it (a
+    // counted file that was not there may come back).
+    int32_t m_countedFiles = 0;
 };
 
 // Tells every monitor still alive, in the order they were added; a monitor
