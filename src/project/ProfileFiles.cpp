@@ -347,6 +347,18 @@ bool CProfileManager::LoadProfiles()
     if (!missing.empty())
         TARVO_LOG_WARNING(1, "%s lists %d profiles, but these files are missing: %s", kGlobalFileName, int(listed),
                           missing.c_str());
+    // Fewer players than the files hold: renumbering the files now would
+    // write over, or delete, the files of the players not seen.
+    const int32_t unread = UnreadFileCount();
+    if (unread > 0 || int32_t(m_profiles.size()) < listed)
+    {
+        m_keepFileNumbers = true;
+        m_countedFiles = listed;
+        TARVO_LOG_WARNING(1,
+                          "%d players were read of the %d %s lists (%d files could not be read): in this run "
+                          "every player file keeps its number and none is deleted",
+                          int(m_profiles.size()), int(listed), kGlobalFileName, int(unread));
+    }
 
     if (read != EDocumentRead::Read)
     {
@@ -384,25 +396,85 @@ void CProfileManager::ReplaceListed(std::shared_ptr<CProfile> listed, const std:
 
 // ---- Saving
 
+int32_t CProfileManager::UnreadFileCount() const
+{
+    int32_t unread = 0;
+    for (size_t number = 1; number <= size_t(kMaxProfileFiles); ++number)
+        unread += m_files[number].known ? 0 : 1;
+    return unread;
+}
+
+std::vector<int32_t> CProfileManager::FileNumbers() const
+{
+    std::vector<int32_t> numbers(m_profiles.size(), 0);
+    if (!m_keepFileNumbers)
+    {
+        for (size_t index = 0; index < numbers.size(); ++index)
+            numbers[index] = int32_t(index) + 1;
+        return numbers;
+    }
+    // Each player stays in the (first) file that holds them; a number is
+    // free when no file this run has not read, and no file of a player, is
+    // there, and the global file did not count it. New players take the free
+    // numbers from the lowest.
+    std::vector<bool> taken(size_t(kMaxProfileFiles) + 1, false);
+    for (size_t number = 1; number <= size_t(kMaxProfileFiles); ++number)
+    {
+        const SFileState& state = m_files[number];
+        taken[number] = number <= size_t(m_countedFiles);
+        if (state.known && !state.present)
+            continue;
+        taken[number] = true;
+        const std::shared_ptr<CProfile> occupant = state.known ? state.occupant.lock() : nullptr;
+        const auto listed = std::find(m_profiles.begin(), m_profiles.end(), occupant);
+        if (occupant && listed != m_profiles.end() && numbers[size_t(listed - m_profiles.begin())] == 0)
+            numbers[size_t(listed - m_profiles.begin())] = int32_t(number);
+    }
+    size_t next = 1;
+    for (int32_t& number : numbers)
+    {
+        if (number != 0)
+            continue;
+        while (next <= size_t(kMaxProfileFiles) && taken[next])
+            ++next;
+        if (next > size_t(kMaxProfileFiles))
+            break;
+        number = int32_t(next);
+        taken[next] = true;
+    }
+    return numbers;
+}
+
 bool CProfileManager::WriteProfileFiles()
 {
     const std::string folder = GetProfilesPath();
-    const size_t count = m_profiles.size();
-    std::vector<bool> written(count + 1, false);
-    std::vector<int32_t> pending;
-    for (size_t number = 1; number <= count; ++number)
-        pending.push_back(int32_t(number));
-
-    // File n may be written when the profile it holds is gone, is the one
-    // that goes there, or has been written to its own number already.
-    const auto mayWrite = [&](int32_t number)
+    const std::vector<int32_t> numbers = FileNumbers();
+    std::vector<bool> written(m_profiles.size(), false);
+    // Pending writes by list index; a profile goes to file numbers[index].
+    std::vector<size_t> pending;
+    bool whole = true;
+    for (size_t index = 0; index < m_profiles.size(); ++index)
     {
-        const SFileState& state = m_files[size_t(number)];
+        if (numbers[index] != 0)
+        {
+            pending.push_back(index);
+            continue;
+        }
+        TARVO_LOG_ERROR(1, "Saving profiles: the player %s is not written; every profile file number is taken",
+                        ShortName(m_profiles[index]->GetName()).c_str());
+        whole = false;
+    }
+
+    // A file may be written when the profile it holds is gone, is the one
+    // that goes there, or has been written to its own number already.
+    const auto mayWrite = [&](size_t index)
+    {
+        const SFileState& state = m_files[size_t(numbers[index])];
         const std::shared_ptr<CProfile> occupant = state.present ? state.occupant.lock() : nullptr;
-        if (!occupant || occupant == m_profiles[size_t(number - 1)])
+        if (!occupant || occupant == m_profiles[index])
             return true;
         const auto listed = std::find(m_profiles.begin(), m_profiles.end(), occupant);
-        return listed == m_profiles.end() || written[size_t(listed - m_profiles.begin()) + 1];
+        return listed == m_profiles.end() || written[size_t(listed - m_profiles.begin())];
     };
 
     // Every file that can be written is, whatever fails before it: one
@@ -410,7 +482,6 @@ bool CProfileManager::WriteProfileFiles()
     // from the disk. A file whose player failed to reach its new number is
     // not written over (it holds that player's only copy).
     ++m_saveCount;
-    bool whole = true;
     while (!pending.empty())
     {
         auto next = std::find_if(pending.rbegin(), pending.rend(), mayWrite);
@@ -420,16 +491,17 @@ bool CProfileManager::WriteProfileFiles()
                 next = pending.rbegin(); // cannot happen with inserts and removals
             else
             {
-                for (const int32_t number : pending)
+                for (const size_t index : pending)
                     TARVO_LOG_ERROR(1, "Saving profiles: %s%s is not written; it holds a player whose new file "
                                        "could not be written",
-                                    folder.c_str(), GetProfileFileName(number).c_str());
+                                    folder.c_str(), GetProfileFileName(numbers[index]).c_str());
                 break;
             }
         }
-        const int32_t number = *next;
+        const size_t index = *next;
         pending.erase(std::next(next).base());
 
+        const int32_t number = numbers[index];
         SFileState& state = m_files[size_t(number)];
         const std::string path = folder + GetProfileFileName(number);
         if (!state.known)
@@ -442,7 +514,7 @@ bool CProfileManager::WriteProfileFiles()
             }
             state.known = true;
         }
-        const std::shared_ptr<CProfile>& profile = m_profiles[size_t(number - 1)];
+        const std::shared_ptr<CProfile>& profile = m_profiles[index];
         const int32_t previousCount = profile->GetSaveCount();
         profile->SetSaveCount(m_saveCount);
         if (!profile->SaveProfile(GetProfileFileName(number), folder))
@@ -455,7 +527,7 @@ bool CProfileManager::WriteProfileFiles()
         }
         state.present = true;
         state.occupant = profile;
-        written[size_t(number)] = true;
+        written[index] = true;
     }
     return whole;
 }
@@ -468,8 +540,16 @@ bool CProfileManager::WriteGlobalFile()
     AddSubnodeBool(root, "Fullscreen", project ? project->IsFullscreen() : m_fullscreen);
     AddSubnodeBool(root, "Aspect_correction", m_aspectCorrection);
     AddSubnodeBool(root, "First_Run", false);
-    AddSubnodeInt(root, "Active_profile_index", GetCurrentProfileIndex());
-    AddSubnodeInt(root, "Profiles_count", int32_t(m_profiles.size()));
+    // The active index names the file of the current player (its number
+    // less one), which is its list index unless the files keep their numbers;
+    // the count holds the files not read too, so that a later load that
+    // still cannot read them keeps the numbers as well.
+    const int32_t current = GetCurrentProfileIndex();
+    const std::vector<int32_t> numbers = FileNumbers();
+    const int32_t active = current >= 0 && numbers[size_t(current)] > 0 ? numbers[size_t(current)] - 1 : current;
+    AddSubnodeInt(root, "Active_profile_index", active);
+    AddSubnodeInt(root, "Profiles_count",
+                  int32_t(m_profiles.size()) + (m_keepFileNumbers ? UnreadFileCount() : 0));
     const std::string path = GetProfilesPath() + kGlobalFileName;
     if (!WriteDocument(root, path))
     {
@@ -481,11 +561,17 @@ bool CProfileManager::WriteGlobalFile()
 
 void CProfileManager::DeleteSurplusProfileFiles()
 {
-    for (size_t number = m_profiles.size() + 1; number <= size_t(kMaxProfileFiles); ++number)
+    // While the files keep their numbers only the file of a player deleted
+    // in this run goes (none beyond the list's size is surplus then).
+    const size_t first = m_keepFileNumbers ? 1 : m_profiles.size() + 1;
+    for (size_t number = first; number <= size_t(kMaxProfileFiles); ++number)
     {
         SFileState& state = m_files[number];
         if (!state.known || !state.present)
             continue; // never a file this run has not seen
+        if (m_keepFileNumbers &&
+            std::find(m_profiles.begin(), m_profiles.end(), state.occupant.lock()) != m_profiles.end())
+            continue;
         const std::string resolved = Platform::ResolvePath(ProfileFilePath(int32_t(number)));
         if (resolved.empty() || !GetFileOps().Remove(resolved))
         {

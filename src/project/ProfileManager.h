@@ -271,6 +271,12 @@ private:
     // Puts copy (a newer file of the same player) in the place of listed.
     // (listed by value: it may name the list's own entry, which is replaced.)
     void ReplaceListed(std::shared_ptr<CProfile> listed, const std::shared_ptr<CProfile>& copy);
+    // The number of the file each listed profile is written to, by list
+    // index: the list's order (1, 2, ...), or, while the files keep their
+    // numbers, the file each profile came from and free numbers for new ones.
+    std::vector<int32_t> FileNumbers() const;
+    // Files that are there but were not read in this run.
+    int32_t UnreadFileCount() const;
     bool WriteProfileFiles();
     bool WriteGlobalFile();
     void DeleteSurplusProfileFiles();
@@ -298,6 +304,15 @@ private:
     std::set<int32_t> m_freedSlots;
     // The number of the latest save of the profile files (see CProfile::GetSaveCount).
     int32_t m_saveCount = 0;
+    // Set by a load that found fewer players than the files hold (a file that
+    // could not be read, fewer players than the global file counts): for the
+    // rest of the run no player file is renumbered, and none is deleted but
+    // the file of a player deleted in this run.
+    bool m_keepFileNumbers = false;
+    // The number of player files the global file counted at the load; while
+    // the files keep their numbers, new players take numbers above it (a
+    // counted file that was not there may come back).
+    int32_t m_countedFiles = 0;
 };
 
 // Tells every monitor still alive, in the order they were added; a monitor

@@ -15,10 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -995,4 +1000,94 @@ TEST(ProfileManager, ASaveCutWhileItRenumbersKeepsTheNewerCopyOfAPlayer)
     EXPECT_EQ(ProfileNames(*again), (std::vector<std::string>{"C", "B", "alice"}));
     EXPECT_EQ(again->FindProfile("alice")->GetPlayedTime(0), 4242);
     EXPECT_FALSE(home.Exists("Profile_04.prf"));
+}
+
+namespace
+{
+// Puts a Unix socket at path: a file that is there but that no one can open
+// for reading (the open fails whoever runs the test). False when it cannot.
+bool PlaceSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return bound;
+}
+} // namespace
+
+// A start that reads fewer players than the files hold: a player file that is
+// there but cannot be read, or one the global file counts that is not there
+// at that moment. That run's saves and deletions renumber no file and delete
+// none but the file of the player it deletes; the file that was not read
+// stays as it is (no player is written over its number), and once it can be
+// read again every player is back.
+TEST(ProfileManager, ALoadThatReadsFewerPlayersThanTheFilesHoldRenumbersAndDeletesNoFile)
+{
+    struct SRow
+    {
+        const char* label;
+        bool socket; // a socket stands in for the file; else it is away
+        const char* line;
+    };
+    const SRow rows[] = {
+        {"a file there that cannot be read", true,
+         "2 players were read of the 3 GlobalProfile.prf lists (1 files could not be read)"},
+        {"a counted file away at the load", false,
+         "2 players were read of the 3 GlobalProfile.prf lists (0 files could not be read)"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ProfileHome home;
+        SetUpPlayers(home); // C, B, alice in Profile_01..03
+        const std::string b = home.Read("Profile_02.prf");
+        ASSERT_NE(b.find(">B<"), std::string::npos);
+        std::filesystem::remove(home.File("Profile_02.prf"));
+        if (row.socket && !PlaceSocket(home.File("Profile_02.prf")))
+            GTEST_SKIP() << "no socket can stand in for an unreadable file here";
+        {
+            LogCapture log;
+            std::shared_ptr<CProfileManager> manager = home.Restart();
+            ASSERT_EQ(ProfileNames(*manager), (std::vector<std::string>{"C", "alice"}));
+            EXPECT_TRUE(log.Contains(row.line));
+            manager->FindProfile("alice")->SetPlayedTime(0, 55);
+            manager->SetCurrentProfile(manager->FindProfile("alice"));
+            EXPECT_TRUE(manager->SaveProfiles());
+            EXPECT_NE(manager->CreateNewProfile("D"), nullptr);
+            EXPECT_TRUE(manager->DeleteProfile(manager->FindProfile("C")));
+        }
+        if (row.socket)
+            EXPECT_TRUE(std::filesystem::is_socket(home.File("Profile_02.prf"))) << "the unread file was replaced";
+        else
+            EXPECT_FALSE(home.Exists("Profile_02.prf")) << "a player was written over the counted number";
+        for (const std::string& name : home.Names())
+            EXPECT_EQ(name.find(".unloaded"), std::string::npos) << name;
+        EXPECT_NE(home.Read("Profile_03.prf").find(">alice<"), std::string::npos) << "alice was renumbered";
+        EXPECT_NE(home.Read("Profile_04.prf").find(">D<"), std::string::npos)
+            << "the new player takes a number above the counted ones";
+        EXPECT_FALSE(home.Exists("Profile_01.prf")) << "the deleted player's file goes";
+
+        // B's file back: every player is back, C stays deleted, alice is
+        // current and the next save numbers the files from 1 again.
+        std::filesystem::remove(home.File("Profile_02.prf"));
+        home.Write("Profile_02.prf", b);
+        std::shared_ptr<CProfileManager> restarted = home.Restart();
+        EXPECT_EQ(ProfileNames(*restarted), (std::vector<std::string>{"B", "alice", "D"}));
+        ASSERT_NE(restarted->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(restarted->GetCurrentProfile()->GetName(), "alice");
+        if (const std::shared_ptr<IProfile> alice = restarted->FindProfile("alice"))
+            EXPECT_EQ(alice->GetPlayedTime(0), 55);
+        else
+            ADD_FAILURE() << "alice is lost";
+        ASSERT_TRUE(restarted->SaveProfiles());
+        EXPECT_EQ(ProfileNames(*home.Restart()), (std::vector<std::string>{"B", "alice", "D"}));
+        EXPECT_FALSE(home.Exists("Profile_04.prf"));
+    }
 }
