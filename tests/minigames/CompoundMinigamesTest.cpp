@@ -183,6 +183,9 @@ TEST_F(CompoundMinigamesTest, AMultiMinigameWithSlotsOneAndThreeFinishesWithBoth
     EXPECT_EQ(States(3), "A-A");
     Child(3)->FinishGame();
     EXPECT_FALSE(m_base->IsFinished());
+    // A board beside it that leaves the HUD alone (so it does not put the
+    // multi minigame aside).
+    Child(2)->SetDontTouchHUD(true);
     Child(2)->LaunchGame();
     Child(2)->FinishGame();
     EXPECT_FALSE(m_base->IsFinished()) << "not one of its children";
