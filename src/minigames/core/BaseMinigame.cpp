@@ -216,6 +216,7 @@ void CBaseMinigame::PutAside(const CBaseMinigame& front)
     TARVO_LOG_INFO(1, "Minigame %s is put aside: %s is in front of the player", GetName().c_str(),
                    front.GetName().c_str());
     StopGame();
+    OnPutAside();
 }
 
 void CBaseMinigame::LaunchGame()

@@ -169,6 +169,10 @@ public:
     virtual void OnHoSceneLeave() {}
     virtual bool IsHoSceneMinigame() const { return false; }
     virtual void OnOpenDialog();
+    // Called when the minigame has been put aside (stopped) for another
+    // puzzle of its room; a minigame that plays others (the stage and multi
+    // minigames) puts those aside too. Base: nothing.
+    virtual void OnPutAside() {}
     virtual void InitializeGame() {}
     virtual void StartGame() {}
     // Base: FinishGame.
