@@ -162,4 +162,42 @@ TEST_F(PuzzleRoomTest, AnEntryMeetingBothStartedKeepsTheFirstInFront)
     EXPECT_EQ(HudServes(), "Square");
     EXPECT_FALSE(ChapelAnswers());
 }
+// Content of the square that starts the chapel while the square is still
+// being started ("OnStart") or skipped ("OnSkipped"): the chapel does not
+// start, and the square's start or skip ends whole.
+TEST_F(PuzzleRoomTest, APuzzleStartedWhileAnotherIsBeingStartedOrSkippedDoesNotStart)
+{
+    for (const std::string event : {"OnStart", "OnSkipped"})
+    {
+        SCOPED_TRACE(event);
+        EditFixture(
+            [&](std::string& text)
+            {
+                const std::string group = "<OBJECT NAME=\"" + event +
+                                          "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4990:1:0:0:0:0:0:0:0:60:0\">"
+                                          "<OBJECT NAME=\"Start The Chapel\" CLASSNAME=\"CStartMGAction\" "
+                                          "GUID=\"4990:1:0:0:0:0:0:0:0:61:0\"><SCHEMA><PROPERTY NAME=\"Minigame\">"
+                                          "4990:1:0:0:0:0:0:0:0:40:0</PROPERTY></SCHEMA></OBJECT></OBJECT>";
+                const size_t at = text.find("<OBJECT NAME=\"Element Removed\"");
+                ASSERT_NE(at, std::string::npos);
+                text.insert(at, group);
+            });
+        Boot("puzzle_room.kelmmap", 1);
+        Launch("Screen.Square Plaque", "Square");
+        if (event == "OnSkipped")
+        {
+            Skip();
+            Frames(2);
+            EXPECT_EQ(Count("trigger", "Minigame finished Square"), 1) << "the skip ends in the square's finish";
+        }
+        else
+        {
+            EXPECT_TRUE(Square()->IsActive());
+            EXPECT_EQ(HudServes(), "Square");
+        }
+        EXPECT_EQ(Count("trigger", "Minigame started Chapel"), 0);
+        EXPECT_FALSE(Chapel()->IsActive());
+        Shutdown();
+    }
+}
 } // namespace PuzzleRoomTests
