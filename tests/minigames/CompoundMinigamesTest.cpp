@@ -73,6 +73,20 @@ protected:
             states += Child(n)->IsFinished() ? 'F' : Child(n)->IsActive() ? 'A' : '-';
         return states;
     }
+    // Another puzzle of the room started beside the parent puts it aside
+    // with the children it plays; the parent's own start takes them up again
+    // (and puts the other one aside).
+    void ExpectPutAsideWithItsChildren(int beside, const std::string& playing, const std::string& aside)
+    {
+        m_base->LaunchGame();
+        EXPECT_EQ(States(3), playing);
+        Child(beside)->LaunchGame();
+        EXPECT_FALSE(m_base->IsActive());
+        EXPECT_EQ(States(3), aside);
+        m_base->LaunchGame();
+        EXPECT_TRUE(m_base->IsActive());
+        EXPECT_EQ(States(3), playing);
+    }
     std::vector<std::string> Notes(const LogCapture& log) const
     {
         std::vector<std::string> notes;
@@ -183,6 +197,9 @@ TEST_F(CompoundMinigamesTest, AMultiMinigameWithSlotsOneAndThreeFinishesWithBoth
     EXPECT_EQ(States(3), "A-A");
     Child(3)->FinishGame();
     EXPECT_FALSE(m_base->IsFinished());
+    // A board beside it that leaves the HUD alone (so it does not put the
+    // multi minigame aside).
+    Child(2)->SetDontTouchHUD(true);
     Child(2)->LaunchGame();
     Child(2)->FinishGame();
     EXPECT_FALSE(m_base->IsFinished()) << "not one of its children";
@@ -211,5 +228,19 @@ TEST_F(CompoundMinigamesTest, AMultiMinigameSkipSkipsEveryChild)
     m_base->RequestSkip();
     EXPECT_EQ(States(3), "F-F");
     EXPECT_TRUE(m_base->IsFinished());
+}
+TEST_F(CompoundMinigamesTest, AStageMinigamePutAsideStopsItsActiveStage)
+{
+    Load(CompoundScene("CStageMinigame",
+                       "          <PROPERTY NAME=\"Minigames\">" + MinigameGuid(kFirstChildGuid + 1) + "|" +
+                           MinigameGuid(kFirstChildGuid + 2) + "</PROPERTY>\n",
+                       3, ""));
+    ExpectPutAsideWithItsChildren(3, "A--", "--A");
+}
+
+TEST_F(CompoundMinigamesTest, AMultiMinigamePutAsideStopsItsChildren)
+{
+    Load(MultiScene());
+    ExpectPutAsideWithItsChildren(2, "A-A", "-A-");
 }
 } // namespace CompoundMinigamesTests

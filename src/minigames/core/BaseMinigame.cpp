@@ -12,6 +12,7 @@
 #include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/core/Tasks.h"
 #include "objects/DebugConsole.h"
@@ -186,10 +187,58 @@ void CBaseMinigame::EnsureInitialized()
     m_initialized = true;
 }
 
+bool CBaseMinigame::PlaysInFront() const
+{
+    if (m_dontTouchHud || IsHoSceneMinigame() || IsInspectionOnly())
+        return false;
+    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    return !hud || !IsHudOfOwnScene(*hud);
+}
+
+std::vector<std::shared_ptr<CBaseMinigame>> CBaseMinigame::RoomMates()
+{
+    std::vector<std::shared_ptr<CBaseMinigame>> mates;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(hierarchy ? hierarchy->GetRoot() : nullptr);
+    if (!root)
+        return mates;
+    std::vector<std::shared_ptr<CBaseMinigame>> all;
+    CollectOfClass<CBaseMinigame>(*root, all);
+    const std::shared_ptr<CHierarchyObject> zoom = GetZoomContent();
+    for (std::shared_ptr<CBaseMinigame>& other : all)
+        if (other.get() != this && other->PlaysInFront() && other->GetZoomContent() == zoom)
+            mates.push_back(std::move(other));
+    return mates;
+}
+
+void CBaseMinigame::PutAside(const CBaseMinigame& front)
+{
+    TARVO_LOG_INFO(1, "Minigame %s is put aside: %s is in front of the player", GetName().c_str(),
+                   front.GetName().c_str());
+    StopGame();
+    OnPutAside();
+}
+
 void CBaseMinigame::LaunchGame()
 {
     if (IsInspectionOnly() || m_active || m_finished)
         return;
+    if (PlaysInFront())
+    {
+        const std::vector<std::shared_ptr<CBaseMinigame>> mates = RoomMates();
+        for (const std::shared_ptr<CBaseMinigame>& mate : mates)
+            if (mate->m_active && !mate->m_finished && (mate->m_skipped || mate->m_launching))
+            {
+                // A skip that still puts its board right, or a start under
+                // way, ends first: the board would be left half done.
+                TARVO_LOG_INFO(1, "Minigame %s does not start: %s is still being %s", GetName().c_str(),
+                               mate->GetName().c_str(), mate->m_skipped ? "skipped" : "started");
+                return;
+            }
+        for (const std::shared_ptr<CBaseMinigame>& mate : mates)
+            if (mate->m_active && !mate->m_finished)
+                mate->PutAside(*this);
+    }
     EnsureInitialized();
     m_active = true;
     // A board that is solved as it starts (authored so, or finished by its
@@ -468,6 +517,16 @@ void CBaseMinigame::LeaveLocation()
 
 void CBaseMinigame::EnterMinigame()
 {
+    m_entered = true;
+    // Several puzzles of the room were left started (the content started
+    // them together, or a game saved so): the first one met stays in front.
+    if (m_active && !m_finished && PlaysInFront())
+        for (const std::shared_ptr<CBaseMinigame>& mate : RoomMates())
+            if (mate->m_entered && mate->m_active && !mate->m_finished)
+            {
+                PutAside(*mate);
+                break;
+            }
     if (IsActive())
         SetupHud();
     if (m_active && !m_finished)
@@ -478,6 +537,7 @@ void CBaseMinigame::EnterMinigame()
 
 void CBaseMinigame::LeaveMinigame()
 {
+    m_entered = false;
     ReleaseHud(true);
     ResetCursor();
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))

@@ -33,6 +33,19 @@
 //
 // A minigame that is part of the HUD itself never takes the HUD over.
 //
+// A room of puzzles: of the minigames of one place (a location, or one
+// close-up) only one is in front of the player: it alone plays, takes the
+// pointer, holds the HUD's skip and rules and fills its own skip bar.
+// Launching another puts the one in front aside: it is stopped ("Minigame
+// stopped", "OnPaused"), keeps its board and its skip-bar progress, and its
+// own start (its plaque) takes it up again. So a save holds one started
+// puzzle per room, and the Continue resumes the one last in front. Where an
+// entry still meets several started (content started them together), the
+// first in the scene's order stays in front and the others are put aside.
+// A launch waits (is refused) while another puzzle of the room is being
+// started or skipped. The children of stage and multi minigames, the boards
+// of hidden-object runs and the HUD's own minigames keep out of this.
+//
 // The HUD at a stop: a stop releases the HUD before it clears "Active", as a
 // finish does, so the HUD goes back to its normal mode.
 //
@@ -90,7 +103,8 @@ public:
 
     // ---- The life cycle
     // Starts the minigame unless it is in an editor hierarchy, active or
-    // finished: initialized once, "Active" set, StartGame, "Starting '<class>'
+    // finished (or another puzzle of its room is being started or skipped):
+    // the puzzle in front of its room put aside, initialized once, "Active" set, StartGame, "Starting '<class>'
     // minigame on hierarchy '<hierarchy>'", "Minigame started", "OnStart",
     // the zooming rectangle, the HUD, Enter and Start.
     void LaunchGame() override;
@@ -155,6 +169,10 @@ public:
     virtual void OnHoSceneLeave() {}
     virtual bool IsHoSceneMinigame() const { return false; }
     virtual void OnOpenDialog();
+    // Called when the minigame has been put aside (stopped) for another
+    // puzzle of its room; a minigame that plays others (the stage and multi
+    // minigames) puts those aside too. Base: nothing.
+    virtual void OnPutAside() {}
     virtual void InitializeGame() {}
     virtual void StartGame() {}
     // Base: FinishGame.
@@ -223,6 +241,10 @@ public:
     bool HasCustomCursor() const { return m_customCursor; }
     void SetDontTouchHUD(bool dontTouch) { m_dontTouchHud = dontTouch; }
     bool IsDontTouchHUD() const { return m_dontTouchHud; }
+    // The minigame is one of a room's puzzles (see above): not "Dont touch
+    // HUD", no hidden-object board, not part of the HUD, not in an editor
+    // hierarchy.
+    bool PlaysInFront() const;
     float GetSavedSkipProgress() const { return m_savedSkipProgress; }
     const std::string& GetHelpText() const { return m_helpText; }
 
@@ -298,6 +320,11 @@ private:
     // Puts the pieces of the moves a save cut at their ends (no move runs).
     void LandCutFlights();
     bool FinishWaits() const;
+    // The other puzzles of this one's room: the minigames of the hierarchy
+    // in the same close-up (or in none) that play in front, in tree order.
+    std::vector<std::shared_ptr<CBaseMinigame>> RoomMates();
+    // Stops the minigame (its board kept) for the one now in front.
+    void PutAside(const CBaseMinigame& front);
     void RunDueFinish();
 
     // ---- Reflected
@@ -324,6 +351,8 @@ private:
     float m_savedSkipProgress = 0.0f;
     bool m_initialized = false;
     bool m_startReported = false;
+    // Between the entry steps (EnterMinigame) and the exit steps.
+    bool m_entered = false;
     bool m_skipped = false;
     // Set while LaunchGame runs; a finish asked for meanwhile waits for its end.
     bool m_launching = false;

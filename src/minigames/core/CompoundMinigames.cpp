@@ -160,6 +160,12 @@ void CStageMinigame::AutoSolve()
         FinishGame();
 }
 
+void CStageMinigame::OnPutAside()
+{
+    if (const std::shared_ptr<CBaseMinigame> stage = FindActiveStage())
+        stage->StopGame();
+}
+
 void CStageMinigame::ShowHint()
 {
     if (FindActiveStage())
@@ -215,6 +221,13 @@ void CMultiMinigame::StartGame()
     for (reference_ptr<CBaseMinigame>* child : Children())
         if (const std::shared_ptr<CBaseMinigame> minigame = child->lock())
             minigame->LaunchGame();
+}
+
+void CMultiMinigame::OnPutAside()
+{
+    for (reference_ptr<CBaseMinigame>* child : Children())
+        if (const std::shared_ptr<CBaseMinigame> minigame = child->lock())
+            minigame->StopGame();
 }
 
 bool CMultiMinigame::FindChildIndex(const std::shared_ptr<CRttiClass>& sender, int& index) const

@@ -48,6 +48,8 @@ public:
     void InitializeGame() override;
     void StartGame() override;
     void AutoSolve() override;
+    // The active stage is stopped with it; the next start takes it up again.
+    void OnPutAside() override;
     void ShowHint() override;
     std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
                                                   bool& wholeValue) override;
@@ -76,6 +78,9 @@ public:
     void InitializeGame() override;
     void StartGame() override;
     void AutoSolve() override;
+    // The playing children are stopped with it; the next start launches them
+    // again.
+    void OnPutAside() override;
 
 private:
     // The five references in number order.

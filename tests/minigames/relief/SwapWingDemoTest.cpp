@@ -58,20 +58,21 @@ TEST_F(SwapWingDemoTest, TheTileBoardsAreShuffledAndASkipRestoresThem)
     const auto picture = Find<CSwapNeighboursMinigame>("Screen.Picture");
     ASSERT_NE(mosaic, nullptr);
     ASSERT_NE(picture, nullptr);
-    mosaic->LaunchGame();
-    picture->LaunchGame();
-    Step(2);
-    ASSERT_EQ(mosaic->GetElements().size(), 9u);
-    ASSERT_EQ(picture->GetElements().size(), 9u);
-    EXPECT_FALSE(mosaic->IsSolved());
-    EXPECT_FALSE(picture->IsSolved());
-    mosaic->InvokeSkip();
-    picture->InvokeSkip();
-    Step(2);
-    EXPECT_TRUE(mosaic->IsFinished());
-    EXPECT_TRUE(picture->IsFinished());
-    EXPECT_TRUE(mosaic->IsSolved());
-    EXPECT_TRUE(picture->IsSolved());
+    // One after the other: the room's puzzle in front is the one played.
+    const auto check = [&](auto& board)
+    {
+        SCOPED_TRACE(board->GetName());
+        board->LaunchGame();
+        Step(2);
+        ASSERT_EQ(board->GetElements().size(), 9u);
+        EXPECT_FALSE(board->IsSolved());
+        board->InvokeSkip();
+        Step(2);
+        EXPECT_TRUE(board->IsFinished());
+        EXPECT_TRUE(board->IsSolved());
+    };
+    check(mosaic);
+    check(picture);
 }
 } // namespace SwapWingDemoTests
 #endif
