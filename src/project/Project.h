@@ -289,6 +289,17 @@ public:
     // Playing the scene chain forward to the next session's start location
     // (unless skipPreparation) comes with location switching.
     bool SaveGame(bool skipPreparation, bool background);
+    // What the player holds goes back by the one step a dialog's opening
+    // takes: the boards of the location put the piece in their hand aside
+    // (the "OnOpenDialog" trigger), to take it up again when the game goes
+    // on, and the grabs and drags are called off (an item taken from a box
+    // goes back into it, to be taken up again). The preparation of every save
+    // that leaves the location (each exit's) runs it before the scene is
+    // written.
+    void PutHeldAside();
+    // True while PutHeldAside runs: a call-off then is one that keeps the
+    // piece for the player, as under a dialog.
+    bool IsPuttingHeldAside() const { return m_puttingHeldAside; }
     // The save when the application leaves the foreground: the game when the
     // current location lies in a content, then the profiles.
     virtual void SaveProgress();
@@ -694,6 +705,7 @@ private:
     // A node asked for by RequestSwitchTo, taken up by the next update.
     std::weak_ptr<CProject_Hierarchy> m_cheatTarget;
     bool m_sceneEntered = false;
+    bool m_puttingHeldAside = false;
     // Step 5 of a switch (and of a save's preparation): the active scene is
     // played out, left (when entered) and unloaded.
     void LeaveActiveScene();

@@ -433,11 +433,8 @@ void CProject::OnDialogShown(bool first)
     }
     if (const std::shared_ptr<ICursor> cursor = GetCursorService())
         cursor->SetLayerCursor(kDialogCursorLayer, kDefaultCursor);
-    FireTrigger("OnOpenDialog");
+    PutHeldAside();
     const std::shared_ptr<IInput> input = GetInputService();
-    if (m_activeScene && input)
-        if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
-            manager->Reset();
     // The sounds of the game hold still under the dialog.
     if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
         sounds->HoldAllSounds(true);

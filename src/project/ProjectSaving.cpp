@@ -2,6 +2,8 @@
 // to the background, and the final save when the project closes.
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
@@ -55,6 +57,7 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
     if (!skipPreparation && m_activeScene && !(content && content->IsGameCompleted()))
     {
         Profiler::Scope section("Prepare save");
+        PutHeldAside();
         PrepareSaveLocation();
     }
 
@@ -88,6 +91,17 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
     if (!saved)
         TARVO_LOG_ERROR(1, "The game was not saved completely; the previous files are kept");
     return saved;
+}
+
+void CProject::PutHeldAside()
+{
+    m_puttingHeldAside = true;
+    FireTrigger("OnOpenDialog");
+    const std::shared_ptr<IInput> input = GetInputService();
+    if (m_activeScene && input)
+        if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
+            manager->Reset();
+    m_puttingHeldAside = false;
 }
 
 void CProject::PrepareSaveLocation()

@@ -109,6 +109,14 @@ bool DialogOpen(const CHierarchyObject& object)
     return hierarchy && hierarchy->GetTopDialog() != nullptr;
 }
 
+// A call-off that keeps what is held for the player: under a dialog, or the
+// one of a save's preparation.
+bool KeepsHeld(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    return DialogOpen(object) || (project && project->IsPuttingHeldAside());
+}
+
 void ShowMissTap(const vec2& position)
 {
     const std::shared_ptr<CProject> project = CProject::GetInstance();
@@ -563,11 +571,11 @@ void CInventory::OnItemGrabCancel(SGrabGestureEventInfo* /*info*/)
     const std::shared_ptr<CItem> held = GetPickedItem();
     if (!held)
         return;
-    // A dialog opening calls the grab off: a scene item goes back at once to
-    // where it was taken from (into the item box it was taken out of), and
-    // the player finds it in hand again when the game goes on.
+    // A dialog opening or a save calls the grab off: a scene item goes back
+    // at once to where it was taken from (into the item box it was taken out
+    // of), and the player finds it in hand again when the game goes on.
     const std::shared_ptr<CWidget> source = m_grabWidget.lock();
-    if (!source || held->IsCollectable() || !H::DialogOpen(*this))
+    if (!source || held->IsCollectable() || !H::KeepsHeld(*this))
     {
         DropSelected(false);
         return;

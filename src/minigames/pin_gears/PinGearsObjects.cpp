@@ -11,6 +11,7 @@
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/pin_gears/PinGears.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -53,11 +54,13 @@ bool PinGearsInEditor(const CHierarchyObject& object)
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
-// A dialog is open over the object's scene.
-bool PinGearsDialogOpen(const CHierarchyObject& object)
+// A call-off that keeps the gear for the player: under a dialog open over
+// the object's scene, or the one of a save's preparation.
+bool PinGearsKeepsHeld(const CHierarchyObject& object)
 {
     const auto scene = std::dynamic_pointer_cast<CHierarchy>(object.GetHierarchy());
-    return scene && scene->GetTopDialog() != nullptr;
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    return (scene && scene->GetTopDialog() != nullptr) || (project && project->IsPuttingHeldAside());
 }
 
 std::shared_ptr<IGfxRenderer> PinGearsRenderer()
@@ -516,10 +519,11 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
 
 void CGear2Object::GrabCancel(SGrabGestureEventInfo* info)
 {
-    // A dialog opening calls the grab off: the gear goes back where it was
-    // taken from, and into the player's hand again once the game goes on.
+    // A dialog opening or a save calls the grab off: the gear goes back
+    // where it was taken from, and into the player's hand again once the game
+    // goes on.
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
-    if (m_grabbed && minigame && PinGearsDialogOpen(*this))
+    if (m_grabbed && minigame && PinGearsKeepsHeld(*this))
     {
         m_grabbed = false;
         StopSelectionFx();

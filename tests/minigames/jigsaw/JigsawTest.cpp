@@ -112,6 +112,28 @@ TEST_F(JigsawRigTest, APieceHeldWhenADialogOpensIsHeldAgainOnceTheGameGoesOn)
     }
 }
 
+// The exit save of a window close (and of SIGTERM) with a piece held, no
+// dialog open: after the Continue the piece is held again, and the next click
+// turns it as it would have before the exit.
+TEST_F(JigsawRigTest, APieceHeldAtTheExitSaveIsHeldAgainAfterAContinue)
+{
+    Shutdown();
+    StartNewGame();
+    Start("jigsaw.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
+    ASSERT_EQ(Game()->GetHeldBlock(), Piece("A")) << "at home, a quarter turn off";
+    CloseAndContinue();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(2);
+    EXPECT_EQ(Game()->GetHeldBlock(), Piece("A"));
+    const size_t mark = Journal().size();
+    for (int click = 0; click < 3; ++click)
+        Click(PiecePath("A"));
+    EXPECT_EQ(TagsFrom(mark), (std::vector<std::string>{"rotated", "rotated", "rotated", "right"}));
+    EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+}
+
 TEST_F(JigsawRigTest, ADroppedPieceRestsOutOfTheClosedAreaAndAboveTheBottomBand)
 {
     Start("jigsaw.kelmmap");

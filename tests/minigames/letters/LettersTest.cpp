@@ -199,6 +199,34 @@ TEST_F(LettersTest, ABoxAndALetterThatAreGoneNeitherBlockNorCount)
     EXPECT_EQ(Count("tag", "first part"), 1) << testing::PrintToString(Journal());
     EXPECT_EQ(Count("trigger", "Minigame finished Board"), 1);
 }
+// The exit save of a window close (and of SIGTERM) with a letter in hand,
+// then a Continue: the letter is in hand again, its tray empty, and goes into
+// the box clicked next; the board finishes its first part.
+TEST_F(LettersTest, ALetterInHandAtTheExitSaveIsInHandAgainAfterAContinue)
+{
+    Shutdown();
+    StartNewGame();
+    Boot("letters.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    LaunchAndDeal(*this);
+    const std::shared_ptr<CLetterItem> letter = Find<CLetterItem>("Screen.Items.LetterA");
+    Click(BoardPath("Tray1"));
+    ASSERT_EQ(CInventory::GetInstance()->GetPickedItem(), letter);
+    CloseAndContinue();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(2);
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    ASSERT_NE(inventory, nullptr);
+    const std::shared_ptr<CLetterItem> again = Find<CLetterItem>("Screen.Items.LetterA");
+    EXPECT_EQ(inventory->GetPickedItem(), again) << "the letter is not in hand";
+    EXPECT_EQ(Box("Tray1")->GetItem(), nullptr);
+    Click(BoardPath("BoxA"));
+    EXPECT_EQ(Box("BoxA")->GetItem(), again);
+    EXPECT_EQ(inventory->GetPickedItem(), nullptr);
+    Carry(*this, "Tray2", "BoxB");
+    Frames(2);
+    EXPECT_EQ(Count("tag", "first part"), 1) << testing::PrintToString(Journal());
+}
 } // namespace LettersTests
 
 Tarvo::Test::SMinigameRow LettersRow()

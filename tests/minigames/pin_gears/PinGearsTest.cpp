@@ -638,6 +638,29 @@ TEST_F(PinGears2Test, ASaveReloadsTheGearsSeatedWithoutEvents)
     GrabOnto(*this, "B", "P2");
     EXPECT_EQ(Count("trigger", kFinished), 1);
 }
+
+// The exit save of a window close (and of SIGTERM) with a gear in hand, no
+// dialog open: after the Continue the gear is in hand again, and the next
+// click seats it.
+TEST_F(PinGears2Test, AGearInHandAtTheExitSaveIsInHandAgainAfterAContinue)
+{
+    Shutdown();
+    StartNewGame();
+    BootVariant("pin_gears2.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    Click(kGears + ".A");
+    Frames(1);
+    ASSERT_TRUE(Gear("A")->IsGrabbed());
+    CloseAndContinue();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(2);
+    EXPECT_TRUE(Gear("A")->IsGrabbed()) << "the gear is not in hand";
+    const vec2 pin = ScreenCentre(kGears + ".P1");
+    ClickAt(pin.x, pin.y);
+    Frames(1);
+    EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(Tags("P1 attached"), 1);
+}
 } // namespace PinGearsTests
 
 #ifdef TARVO_DEMO_DIR

@@ -253,9 +253,10 @@ struct SMenuRoad
 // A plate in hand when the menu opens is put aside: the pointer is itself
 // again and the rest of the screen takes clicks, while the pile stays without
 // it. Once the game goes on (also after a save and a Continue) it is in hand
-// again, without an "OnPlateInserted", and the next click sets it down; a
-// table stopped under the menu takes it back onto its pile instead, as a save
-// without a dialog (a window's close) does.
+// again, without an "OnPlateInserted", and the next click sets it down; so it
+// is after the exit save of a window's close, which puts it aside as the
+// menu's opening does. A table stopped under the menu takes it back onto its
+// pile instead.
 TEST_F(TableWareTest, APlateInHandWhenTheMenuOpensIsInHandAgainOnceTheGameGoesOn)
 {
     const auto addMenu = [](std::string& text)
@@ -267,8 +268,8 @@ TEST_F(TableWareTest, APlateInHandWhenTheMenuOpensIsInHandAgainOnceTheGameGoesOn
     const SMenuRoad roads[] = {
         {"the menu closed", true, nullptr, false, true},
         {"quit", true, &MinigameRig::QuitAndContinue, false, true},
-        // No dialog: the save's leave of the place lets go of the plate.
-        {"a window's close", false, &MinigameRig::CloseAndContinue, false, false},
+        // No dialog: the exit save puts the plate aside itself.
+        {"a window's close", false, &MinigameRig::CloseAndContinue, false, true},
         {"stopped under the menu", true, nullptr, true, false},
     };
     for (const SMenuRoad& road : roads)
