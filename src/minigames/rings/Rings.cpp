@@ -56,7 +56,8 @@ bool CRingsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Rings Parent", &C::m_ringsParent));
     type->AddField(CreateClassField("", "Partners description", &C::m_partners));
     type->AddField(CreateClassField("", "Ring Angle Tolerance", &C::m_tolerance));
-    type->AddField(CreateClassVectorField("", "Desired Degrees", &C::m_desired));
+    SetFieldStep(SetFieldPrecision(type->AddField(CreateClassVectorField("", "Desired Degrees", &C::m_desired)), 1),
+                 0.1f);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Highlight widgets", &C::m_highlights)),
                         "Each highlight widget must be child of corresponding ring in order to rotate with it");
     type->AddField(CreateClassField("", "Highlight fade time", &C::m_highlightFadeTime));
