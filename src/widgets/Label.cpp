@@ -122,7 +122,7 @@ void CLabelTypingEffect::Finish(CBaseLabel& label)
 
 // ---- CBaseLabel
 
-TARVO_IMPLEMENT_CLASS(CBaseLabel, 0)
+TARVO_IMPLEMENT_CLASS(CBaseLabel, kClassHiddenInLists)
 
 bool CBaseLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
