@@ -748,6 +748,8 @@ bool CLabelWithBackground::SetBackgroundCount(size_t count)
         std::shared_ptr<IGfxImage2D> image = AddImage2D();
         if (!image)
             return false;
+        // Beneath the text lines, which the label made before.
+        MoveGfxToFront(image);
         m_backgrounds.push_back(image);
     }
     for (const auto& image : m_backgrounds)
