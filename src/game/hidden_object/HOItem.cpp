@@ -218,6 +218,9 @@ void CHOItemBase::UpdateHitAreaOverlay()
 void CHOItemBase::UnloadResources()
 {
     CPanel::UnloadResources();
+    if (m_hitTextureMade)
+        if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
+            renderer->UnloadImage(GetHitAreaTextureName());
     m_hitTextureMade = false;
     if (m_hitOverlay)
         RemoveGfx(m_hitOverlay);
