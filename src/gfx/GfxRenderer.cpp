@@ -371,6 +371,12 @@ bool CGfxRenderer::LoadImage(const std::string& name, const uint32_t* pixels, in
     return m_images->AssignImage(name, CreateImageFromTexture(texture, uint32_t(width), uint32_t(height)));
 }
 
+bool CGfxRenderer::UnloadImage(const std::string& name)
+{
+    // A slot image, as LoadImage fills it, empties as a render texture's does.
+    return m_images && m_images->UnbindRenderTexture(name);
+}
+
 bool CGfxRenderer::UnbindRenderTexture(const std::string& name)
 {
     return m_images && m_images->UnbindRenderTexture(name);

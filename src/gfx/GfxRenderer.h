@@ -208,6 +208,10 @@ public:
     virtual bool RefreshFonts() = 0;
     // Fills the slot image of that name with a texture made from 32-bit pixels.
     virtual bool LoadImage(const std::string& name, const uint32_t* pixels, int width, int height) = 0;
+    // Releases the texture of the slot image of that name (one LoadImage
+    // filled), so that the name can be loaded again; false when no such
+    // image holds one.
+    virtual bool UnloadImage(const std::string& name) = 0;
     // Empties the render-texture slot image of that name.
     virtual bool UnbindRenderTexture(const std::string& name) = 0;
     virtual bool SetRenderFlags(uint32_t bits, bool on) = 0;
@@ -394,6 +398,7 @@ public:
     bool FindDisplayMode(int width, int height, int adapter, int& outWidth, int& outHeight) override;
     bool RefreshFonts() override;
     bool LoadImage(const std::string& name, const uint32_t* pixels, int width, int height) override;
+    bool UnloadImage(const std::string& name) override;
     bool UnbindRenderTexture(const std::string& name) override;
     bool SetRenderFlags(uint32_t bits, bool on) override;
     bool AddRenderFlags(uint32_t bits) override;

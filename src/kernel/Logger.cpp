@@ -115,6 +115,7 @@ LoggerImpl::~LoggerImpl()
     m_textDescriptor = -1;
     m_console.reset();
     m_streams.clear();
+    m_prefixedStreams.clear();
 }
 
 uint32_t LoggerImpl::ApplyConfig(uint32_t mask, const char* config, bool consoleExists)
@@ -393,6 +394,11 @@ void LoggerImpl::Write(const char* file, int line, const char* function, int kin
             stream->Write(m_line.c_str() + prefixLength);
             stream->Put('\n');
         }
+        for (const std::shared_ptr<ILogStream>& stream : m_prefixedStreams)
+        {
+            stream->Write(m_line.c_str());
+            stream->Put('\n');
+        }
     }
     if ((sinks & LogSinkDebug) && m_debuggerAttached)
     {
@@ -500,10 +506,20 @@ void LoggerImpl::AddStream(const std::shared_ptr<ILogStream>& stream)
     m_streams.push_back(stream);
 }
 
+void LoggerImpl::AddPrefixedStream(const std::shared_ptr<ILogStream>& stream)
+{
+    if (!stream)
+        return;
+    ScopedLock lock(m_lock);
+    m_prefixedStreams.push_back(stream);
+}
+
 void LoggerImpl::RemoveStream(const std::shared_ptr<ILogStream>& stream)
 {
     ScopedLock lock(m_lock);
     m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
+    m_prefixedStreams.erase(std::remove(m_prefixedStreams.begin(), m_prefixedStreams.end(), stream),
+                            m_prefixedStreams.end());
 }
 
 // ---------------------------------------------------------------- process-wide logger

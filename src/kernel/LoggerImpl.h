@@ -47,6 +47,10 @@ public:
     void DisableSinks(uint32_t mask);
     uint32_t GetSinks() const;
     void AddStream(const std::shared_ptr<ILogStream>& stream);
+    // A stream that receives each line whole, with the "[file][line][function]"
+    // prefix the text file writes (while the stream sink is on).
+    void AddPrefixedStream(const std::shared_ptr<ILogStream>& stream);
+    // Takes the stream off, added either way.
     void RemoveStream(const std::shared_ptr<ILogStream>& stream);
 
     const std::string& GetTextPath() const { return m_textPath; }
@@ -89,6 +93,7 @@ private:
                      std::string_view message, uint32_t elapsedMs);
 
     std::vector<std::shared_ptr<ILogStream>> m_streams;
+    std::vector<std::shared_ptr<ILogStream>> m_prefixedStreams;
     std::shared_ptr<IConsoleSink> m_console;
     std::string m_textPath;
     std::string m_htmlPath;

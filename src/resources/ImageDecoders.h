@@ -61,7 +61,8 @@ enum EPngError : int
     kPngOk = 0,
     // The image size is 0 or above what the engine takes (IsDecodableImageSize).
     kPngErrorImageSize = 90,
-    // The decompressed data is longer or shorter than the header's image needs.
+    // The decompressed data is shorter than the header's image needs (bytes
+    // beyond what it needs are inflated and ignored).
     kPngErrorDataSize = 91,
     // A DEFLATE back-reference reaches before the start of the output.
     kPngErrorDistanceTooFar = 92,

@@ -356,18 +356,19 @@ public:
         return 0;
     }
 
-    // After the image's last byte: the stream must end without another byte.
+    // After the image's last byte: the rest of the stream is inflated to its
+    // end and dropped (bytes beyond what the image needs are no fault), so a
+    // fault in it still counts. The scratch buffer holds no more than one
+    // step gives at a time.
     int Finish()
     {
-        uint8_t extra = 0;
+        uint8_t rest[4096];
         while (!m_ended)
         {
-            m_stream.next_out = &extra;
-            m_stream.avail_out = 1;
+            m_stream.next_out = rest;
+            m_stream.avail_out = uInt(sizeof(rest));
             if (const int error = Step())
                 return error;
-            if (m_stream.avail_out == 0)
-                return kPngErrorDataSize;
         }
         return 0;
     }

@@ -55,7 +55,9 @@ SReleaseLists WriteReleaseLists(IHierarchy& project, const std::vector<std::stri
                                               { textures.SaveUsedTextures(writer, dumps); });
 
     CResourceInformationManager resources;
-    resources.GatherProjectSoundsAndVoices(project, false, false, false, dumps);
+    // The authors' reports too: the hidden-object items (with their pictures),
+    // the missing texts, the used sounds and music and the used texts.
+    const bool reportsWritten = resources.GatherProjectSoundsAndVoices(project, true, true, true, dumps);
     std::set<std::string> sounds = resources.GetSoundNames();
     SResourceScan files;
     IEngineHost* const host = EngineHost::Get();
@@ -88,7 +90,7 @@ SReleaseLists WriteReleaseLists(IHierarchy& project, const std::vector<std::stri
                                                 }
                                                 root->SaveToStream(writer);
                                             });
-    result.written = texturesWritten && soundsWritten;
+    result.written = texturesWritten && soundsWritten && reportsWritten;
     return result;
 }
 } // namespace Tarvo

@@ -265,6 +265,10 @@ public:
     // Takes the first entry of the drawable out of the list and out of the
     // graphics scene; nothing while the hierarchy is finalizing.
     void RemoveImage2D(const std::shared_ptr<IGfxObject2D>& gfx);
+    // Moves the drawable to the front of the list, so that it takes the first
+    // draw-order number after the object's and draws beneath the others;
+    // nothing for one the object does not hold.
+    void MoveGfxToFront(const std::shared_ptr<IGfxObject2D>& gfx);
     // Detaches every drawable and helper (unless finalizing) and empties the list.
     void RemoveAllGfx() override;
     // Moves drawables and helpers from the current graphics scene to this

@@ -17,6 +17,7 @@
 #include "scene2d/Helpers2D.h"
 #include "scene2d/Object2DFlight.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -211,6 +212,14 @@ void CHierarchyObject2D::RemoveImage2D(const std::shared_ptr<IGfxObject2D>& gfx)
                 gfxScene->RemoveObject(object);
         return;
     }
+}
+
+void CHierarchyObject2D::MoveGfxToFront(const std::shared_ptr<IGfxObject2D>& gfx)
+{
+    const auto found = std::find(m_gfx.begin(), m_gfx.end(), gfx);
+    if (!gfx || found == m_gfx.end())
+        return;
+    std::rotate(m_gfx.begin(), found, found + 1);
 }
 
 void CHierarchyObject2D::RemoveAllGfx()

@@ -122,7 +122,7 @@ void CLabelTypingEffect::Finish(CBaseLabel& label)
 
 // ---- CBaseLabel
 
-TARVO_IMPLEMENT_CLASS(CBaseLabel, 0)
+TARVO_IMPLEMENT_CLASS(CBaseLabel, kClassHiddenInLists)
 
 bool CBaseLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -748,6 +748,8 @@ bool CLabelWithBackground::SetBackgroundCount(size_t count)
         std::shared_ptr<IGfxImage2D> image = AddImage2D();
         if (!image)
             return false;
+        // Beneath the text lines, which the label made before.
+        MoveGfxToFront(image);
         m_backgrounds.push_back(image);
     }
     for (const auto& image : m_backgrounds)

@@ -122,6 +122,16 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
                                                                      << lists.LogText() << lists.Output();
         EXPECT_NE(lists.LogText().find("Used resource lists written"), std::string::npos) << lists.LogText();
     }
+    // The reports for the authors beside them: the textures', the
+    // hidden-object items with their pictures, the missing texts, the sounds
+    // and music, the texts in use.
+    const fs::path dumps = root / "dumps";
+    for (const char* report :
+         {"texturesDump.html", "hoItems.html", "missingTexts.html", "usedSoundsAndMusic.html", "usedTexts.xml"})
+        EXPECT_TRUE(fs::is_regular_file(dumps / report)) << report << " was not written";
+    EXPECT_NE(ReadFile(dumps / "hoItems.html").find("images/_mj_fan.png"), std::string::npos)
+        << ReadFile(dumps / "hoItems.html");
+    EXPECT_TRUE(fs::is_regular_file(dumps / "images" / "_mj_fan.png"));
     // Pictures and movies in use (the clip through its description), the
     // cursor's picture and the splash pictures of game.json; not the unused
     // picture, not the frames' descriptor.

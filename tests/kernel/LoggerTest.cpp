@@ -259,6 +259,30 @@ TEST(LoggerMessages, TextIsUtf8AndStreamsGetLinesWithoutPrefix)
     EXPECT_NE(text.find("na\xC4\x8Fve \xC5\xA0\n"), std::string::npos);
 }
 
+// A prefixed stream gets each line as the text file has it, with the file,
+// line and function, until it is removed.
+TEST(LoggerMessages, PrefixedStreamsGetTheLinesAsTheFileHasThem)
+{
+    ::Tarvo::Test::TempDir dir;
+    LoggerImpl logger(OptionsIn(dir, "-debug"));
+    auto plain = std::make_shared<CollectingStream>();
+    auto prefixed = std::make_shared<CollectingStream>();
+    logger.AddStream(plain);
+    logger.AddPrefixedStream(prefixed);
+    LogTo(logger, LogKindWarning, "turned %d", 3);
+    logger.RemoveStream(prefixed);
+    LogTo(logger, LogKindWarning, "not prefixed");
+
+    const std::string text = ReadFile(dir / "log.txt");
+    const size_t first = text.find("[Some.cpp");
+    ASSERT_NE(first, std::string::npos) << text;
+    const std::string line = text.substr(first, text.find('\n', first) + 1 - first);
+    EXPECT_NE(line.find("Tarvo::Some::Function"), std::string::npos) << line;
+    EXPECT_EQ(prefixed->written, line);
+    EXPECT_EQ(plain->written.find("Some.cpp"), std::string::npos) << plain->written;
+    EXPECT_NE(plain->written.find("not prefixed"), std::string::npos);
+}
+
 TEST(LoggerMessages, SinkMaskFunctions)
 {
     ::Tarvo::Test::TempDir dir;

@@ -11,6 +11,7 @@
 #include "reflection/RttiSystem.h"
 #include "reflection/TypeInfo.h"
 #include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,64 @@ TEST_F(FieldValueListsTest, EachFieldOffersTheNamedValuesOfItsClass)
         const std::shared_ptr<IDropDownList> list = property->GetDropDownList();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(Entries(*list), c.entries);
+    }
+}
+
+// What the editor is told of a field: its kinds below 0x100 (enumerated,
+// angle, file name, ...), its integer option, precision, step, group and
+// file filter, read from the class as registered.
+TEST_F(FieldValueListsTest, EachFieldTellsTheEditorItsKindsAndSettings)
+{
+    const std::string images = kImageFileFilter;
+    struct SCase
+    {
+        const char* className;
+        const char* prefix;
+        const char* field;
+        uint32_t kinds;
+        uint32_t option;
+        int precision; // -1: not checked
+        float step;    // 0: not checked
+        std::string group;
+        std::string filter;
+    };
+    const std::vector<SCase> cases = {
+        {"CCipherSlideField", "", "Cursor up", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CCipherSlideField", "", "Cursor down", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CCipherSlideField2", "", "Cursor up", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CCipherSlideField2", "", "Cursor down", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CCipherRotateField", "", "Cursor", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CSafeLock", "", "FirstRotation", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CHOItemBase", "", "Item difficulty", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CHOItemBase", "", "Hint image", kFieldFileName, 0, -1, 0.0f, "", images},
+        {"CHOItemBase", "Events", "OnHoSceneStarted", kFieldDropDown, 0, -1, 0.0f, "Events", ""},
+        {"CHOItemBase", "Events", "On HO Item Found", kFieldDropDown, 0, -1, 0.0f, "Events", ""},
+        {"CAutomatMinigame", "", "Skew Angle 1", kFieldAngle, 0, 1, 1.0f, "", ""},
+        {"CAutomatMinigame", "", "Skew Angle 2", kFieldAngle, 0, 1, 1.0f, "", ""},
+        {"CRingsMinigame", "", "Desired Degrees", 0, 0, 1, 0.1f, "", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " \"" + c.field + "\"");
+        const std::shared_ptr<CClassTypeInfo> type = FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        const std::shared_ptr<CClassField> field = type->FindField(c.field, c.prefix);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetFlags() & 0xFFu & ~uint32_t(kFieldExtended), c.kinds);
+        if (c.kinds & kFieldEnumerated)
+        {
+            EXPECT_EQ(field->GetIntOption(), c.option);
+        }
+        if (c.precision >= 0)
+        {
+            EXPECT_EQ(int(field->GetPrecision()), c.precision);
+        }
+        if (c.step > 0.0f)
+        {
+            EXPECT_FLOAT_EQ(field->GetStep(), c.step);
+        }
+        EXPECT_EQ(field->GetGroup(), c.group);
+        EXPECT_EQ(field->GetFileFilter(), c.filter);
     }
 }
 

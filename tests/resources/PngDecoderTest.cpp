@@ -259,15 +259,13 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         {"palette of 16 bits", MakeSimplePng(2, 2, 16, 3, rows), 37},
         {"grey of 3 bits", MakeSimplePng(2, 2, 3, 0, rows), 37},
         {"width 0", MakeSimplePng(0, 2, 8, 6, rows), kPngErrorImageSize},
-        {"width above the limit", MakeSimplePng(uint32_t(kMaxImageDimension) + 1, 1, 8, 6, rows),
-         kPngErrorImageSize},
+        {"width above the limit", MakeSimplePng(uint32_t(kMaxImageDimension) + 1, 1, 8, 6, rows), kPngErrorImageSize},
         {"more pixels than the budget", MakeSimplePng(16384, 16384, 8, 6, rows), kPngErrorImageSize},
         {"no IEND", MakePng(HeaderData(2, 2, 8, 6), {{"IDAT", ZlibCompress(rows)}}, false), 30},
         {"chunk length above 2^31 - 1", chunkTooLong, 63},
         {"chunk past the end", chunkPastEnd, 35},
         {"palette of 257 entries", MakeSimplePng(1, 1, 8, 3, {0, 0}, {Palette(257)}), 38},
-        {"more alphas than entries", MakeSimplePng(1, 1, 8, 3, {0, 0}, {Palette(2), {"tRNS", {1, 2, 3}}}),
-         39},
+        {"more alphas than entries", MakeSimplePng(1, 1, 8, 3, {0, 0}, {Palette(2), {"tRNS", {1, 2, 3}}}), 39},
         {"alphas before the palette", MakeSimplePng(1, 1, 8, 3, {0, 0}, {{"tRNS", {1}}, Palette(2)}), 39},
         {"grey key of 3 bytes", MakeSimplePng(1, 1, 8, 0, {0, 0}, {{"tRNS", {0, 0, 0}}}), 40},
         {"RGB key of 4 bytes", MakeSimplePng(1, 1, 8, 2, {0, 0, 0, 0}, {{"tRNS", {0, 0, 0, 0}}}), 41},
@@ -282,18 +280,15 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         {"zlib preset dictionary", IdatOf({0x78, 0xBB, 0x03}, 1, 1, 8, 0), 26},
         {"zlib header only", IdatOf({0x78, 0x01}, 1, 1, 8, 0), 52},
         {"block type 3", IdatOf(blockType3.ZlibStream(), 1, 1, 8, 0), 20},
-        {"stored LEN and NLEN differ", IdatOf({0x78, 0x01, 0x01, 0x02, 0x00, 0x00, 0x00, 0, 0}, 1, 1, 8, 0),
-         21},
+        {"stored LEN and NLEN differ", IdatOf({0x78, 0x01, 0x01, 0x02, 0x00, 0x00, 0x00, 0, 0}, 1, 1, 8, 0), 21},
         {"over-subscribed code lengths", IdatOf(oversubscribed.ZlibStream(), 1, 1, 8, 0), 55},
         {"end-of-block code of length 0", IdatOf(noEndOfBlock.ZlibStream(), 1, 1, 8, 0), 64},
         {"distance before the output", IdatOf(tooFarBack.ZlibStream(), 1, 1, 8, 0), kPngErrorDistanceTooFar},
         {"data ends inside a block", IdatOf(cut, 1024, 4, 8, 0), 10},
         {"data ends after a block", IdatOf({0x78, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF}, 1, 1, 8, 0), 52},
         {"fewer bytes than the image needs", MakeSimplePng(2, 3, 8, 6, rows), kPngErrorDataSize},
-        {"more bytes than the image needs", MakeSimplePng(2, 1, 8, 6, rows), kPngErrorDataSize},
-        {"bad filter type, then too much data", MakeSimplePng(1, 1, 8, 0, {5, 0, 0, 0}), kPngErrorDataSize},
-        {"bad palette index, then bad filter type", MakeSimplePng(1, 2, 8, 3, {0, 9, 5, 0}, {Palette(2)}),
-         36},
+        {"bad filter type, then more data than the image needs", MakeSimplePng(1, 1, 8, 0, {5, 0, 0, 0}), 36},
+        {"bad palette index, then bad filter type", MakeSimplePng(1, 2, 8, 3, {0, 9, 5, 0}, {Palette(2)}), 36},
         {"tiny data claiming a large image", IdatOf(ZlibCompress(rows), 8192, 4096, 8, 6), kPngErrorDataSize},
     };
     for (const auto& c : cases)
@@ -303,6 +298,47 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         EXPECT_EQ(decoded.error, c.error);
         EXPECT_TRUE(decoded.rgba.empty());
         EXPECT_EQ(PNG::Load(Stream(c.file)), nullptr);
+    }
+}
+
+// Decompressed bytes beyond what the image needs are inflated and dropped: a
+// stream one byte longer, or one whose rest is a whole second row, gives the
+// picture its first rows give; a fault in the rest still fails.
+TEST(PngDecoderTest, BytesBeyondWhatTheImageNeedsAreIgnored)
+{
+    const SDecoded exact = Decode(MakeSimplePng(2, 1, 8, 6, Bytes(kRgbaRows.begin(), kRgbaRows.begin() + 9)));
+    ASSERT_EQ(exact.error, 0);
+    ASSERT_EQ(exact.rgba, Bytes({1, 2, 3, 4, 5, 6, 7, 8}));
+    Bytes oneMore(kRgbaRows.begin(), kRgbaRows.begin() + 9);
+    oneMore.push_back(0xEE);
+    // A stored block with the image's row, then a cut-off second block.
+    const Bytes stored = {0x78, 0x01, 0x00, 0x09, 0x00, 0xF6, 0xFF, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 0x05};
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        int error;
+    } cases[] = {
+        {"one byte more", MakeSimplePng(2, 1, 8, 6, oneMore), 0},
+        {"a whole row more", MakeSimplePng(2, 1, 8, 6, kRgbaRows), 0},
+        {"one byte more, interlaced",
+         MakePng(HeaderData(2, 1, 8, 6, 1), {{"IDAT", ZlibCompress(Bytes{0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0xEE})}}), 0},
+        {"a cut-off rest", IdatOf(stored, 2, 1, 8, 6), 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const SDecoded decoded = Decode(c.file);
+        EXPECT_EQ(decoded.error, c.error);
+        if (c.error == 0)
+        {
+            EXPECT_EQ(decoded.rgba, exact.rgba);
+            EXPECT_EQ(decoded.width, 2u);
+            EXPECT_EQ(decoded.height, 1u);
+            EXPECT_NE(PNG::Load(Stream(c.file)), nullptr);
+        }
+        else
+            EXPECT_TRUE(decoded.rgba.empty());
     }
 }
 

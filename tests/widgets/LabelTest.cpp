@@ -260,6 +260,36 @@ TEST_F(LabelTest, BackgroundsFollowTheLinesAndTakeTheAlphaMultiplier)
     label->SetBackgroundTexture("");
     EXPECT_EQ(label->GetBackgroundCount(), 0u);
 }
+// Every background takes a draw-order number below every text line's, so
+// the text draws over it: the first one, made after the lines, and those a
+// longer text adds later.
+TEST_F(LabelTest, TheBackgroundsDrawBeneathTheTextLines)
+{
+    auto label = Make<CLabelWithBackground>("CLabelWithBackground", "under");
+    ASSERT_NE(label, nullptr);
+    label->SetFontName("Text24");
+    label->SetWidth(500.0f);
+    label->SetText("a\\nbb");
+    label->Update(0.0f);
+    label->SetBackgroundTexture("bg.png");
+    label->Update(0.0f);
+    const auto expectBeneath = [&](size_t backgrounds, unsigned lines)
+    {
+        ASSERT_EQ(label->GetBackgroundCount(), backgrounds);
+        ASSERT_EQ(label->GetLineCount(), lines);
+        m_renderer->SetNextId(1);
+        label->UpdateDrawOrder();
+        for (size_t b = 0; b < backgrounds; ++b)
+            for (unsigned line = 0; line < lines; ++line)
+                EXPECT_LT(label->GetBackground(b)->GetDrawOrder(), label->GetLineDrawable(line)->GetDrawOrder())
+                    << "background " << b << ", line " << line;
+    };
+    expectBeneath(1, 2);
+    label->SetBackgroundPerLine(true);
+    label->SetText("a\\nbb\\nccc");
+    label->Update(0.0f);
+    expectBeneath(3, 3);
+}
 } // namespace
 
 namespace

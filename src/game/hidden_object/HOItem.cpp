@@ -22,6 +22,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/PropertyGroups.h"
+#include "widgets/WidgetSupport.h"
 
 namespace Tarvo
 {
@@ -74,12 +75,15 @@ bool CHOItemBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(
         type->AddField(CreateClassFlagField("", "Item in inventory", &C::m_objectFlags, kItemInInventoryFlag)),
         kFieldReadOnly);
-    // A plain integer; its list names the three difficulties.
-    SetFieldListProvider(SetFieldDescription(type->AddField(CreateClassField("", "Item difficulty", &C::m_difficulty)),
-                                             "Difficulty of the HO item"),
-                         &CreateDifficultyDropDown);
-    const std::shared_ptr<CClassField> hint = type->AddField(CreateClassField("", "Hint image", &C::m_hintImage));
-    SetFieldDescription(ApplyFieldFlags(hint, kFieldFileName), "Hint image");
+    // One of three named values; its list names them.
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(SetFieldDescription(
+                                              type->AddField(CreateClassField("", "Item difficulty", &C::m_difficulty)),
+                                              "Difficulty of the HO item"),
+                                          kFieldEnumerated),
+                          0),
+        &CreateDifficultyDropDown);
+    AddImageFileField(type, CreateClassField("", "Hint image", &C::m_hintImage), "Hint image");
     ApplyFieldFlags(type->AddField(CreateClassField("", "InstanceOwner", &C::m_owner)), kFieldReadOnly);
     AddHOEventField(type, "OnHoSceneStarted");
     AddHOEventField(type, "On HO Item Found");
@@ -214,6 +218,9 @@ void CHOItemBase::UpdateHitAreaOverlay()
 void CHOItemBase::UnloadResources()
 {
     CPanel::UnloadResources();
+    if (m_hitTextureMade)
+        if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
+            renderer->UnloadImage(GetHitAreaTextureName());
     m_hitTextureMade = false;
     if (m_hitOverlay)
         RemoveGfx(m_hitOverlay);

@@ -205,8 +205,10 @@ int CurrentProfileDifficulty()
 
 void AddHOEventField(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
 {
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
-                         &ListActionClasses);
+    SetFieldListProvider(
+        SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
+                      kEventsPrefix),
+        &ListActionClasses);
 }
 
 void RegisterHiddenObjectClasses()

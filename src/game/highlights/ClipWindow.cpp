@@ -92,6 +92,15 @@ void CClipWindow::SetHeight(float height)
     ResizeImages();
 }
 
+void CClipWindow::ApplyColorToGfx()
+{
+    CPanel::ApplyColorToGfx();
+    for (size_t slot = 0; slot < m_images.size(); ++slot)
+        if (m_images[slot])
+            if (const std::shared_ptr<CPanel> panel = PanelOf(slot))
+                m_images[slot]->SetColor(panel->GetGlobalColor());
+}
+
 void CClipWindow::UpdateVisibility()
 {
     CPanel::UpdateVisibility();

@@ -40,6 +40,9 @@ public:
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void UpdateVisibility() override;
+    // The window's own drawables take its colour; the panels' images keep
+    // their panels'.
+    void ApplyColorToGfx() override;
     void SetWidth(float width) override;
     void SetHeight(float height) override;
     // Creates the slot's image when needed and gives it the panel's look.

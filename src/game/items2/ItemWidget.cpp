@@ -356,9 +356,8 @@ void CItemV2Widget::DropOn(const std::shared_ptr<IHierarchyObject>& target)
 
 // ---- Widget: flights
 
-void CItemV2Widget::StartFlight(const vec2& destinationScale, const char* message)
+void CItemV2Widget::StartFlight(const vec2& destinationScale)
 {
-    TARVO_LOG_WARNING(0, "%s", message);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return;
@@ -382,11 +381,14 @@ void CItemV2Widget::StartFlight(const vec2& destinationScale, const char* messag
 void CItemV2Widget::ExecuteDropAnimation()
 {
     SetAppearanceVisible(true);
-    StartFlight(vec2(1.0f, 1.0f), "Execute drop anim ");
+    // Logged here, so that the line names the animation's own function.
+    TARVO_LOG_WARNING(0, "Execute drop anim ");
+    StartFlight(vec2(1.0f, 1.0f));
 }
 
 void CItemV2Widget::ExecuteInsertAnimation()
 {
+    TARVO_LOG_WARNING(0, "Execute insert anim ");
     vec2 scale(1.0f, 1.0f);
     const std::shared_ptr<CItemV2Instance> instance = GetInstance();
     const std::shared_ptr<CItemV2Owner> owner = instance ? instance->GetOwner() : nullptr;
@@ -398,7 +400,7 @@ void CItemV2Widget::ExecuteInsertAnimation()
             source->SetScale(vec2(1.0f, 1.0f));
             scale = FitScale(GetWidth(), GetHeight(), source->GetWidth(), source->GetHeight());
         }
-    StartFlight(scale, "Execute insert anim ");
+    StartFlight(scale);
 }
 
 void CItemV2Widget::OnLoad()

@@ -94,7 +94,7 @@ public:
 private:
     // Shows a copy of the template as the appearance.
     void ShowCopyOf(const std::shared_ptr<CItemV2Appearance>& source);
-    void StartFlight(const vec2& destinationScale, const char* message);
+    void StartFlight(const vec2& destinationScale);
     // Cursor layer 11 shows no cursor.
     void RemoveHandCursor();
 

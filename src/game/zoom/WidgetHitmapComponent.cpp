@@ -70,7 +70,7 @@ void WarnUnsupported(const std::string& upper)
 }
 } // namespace
 
-TARVO_IMPLEMENT_CLASS(CWidgetComponent, 0)
+TARVO_IMPLEMENT_CLASS(CWidgetComponent, kClassHiddenInLists)
 TARVO_IMPLEMENT_CLASS(CWidgetHitmapComponent, 0)
 
 bool CWidgetComponent::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)

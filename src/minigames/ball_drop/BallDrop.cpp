@@ -448,9 +448,10 @@ void CBallDropMinigame::GenerateBoard()
                 ++ballCount;
             }
             else
-                TARVO_LOG_WARNING(1, "Ball drop '%s': line %zu of its \"%s\" holds the unknown character '%c'; "
-                                  "it is left out",
-                                  GetFullName().c_str(), r + 1, kBoardDescription, character);
+                // The character as a code, so that a control character (a
+                // carriage return) never breaks the log line.
+                TARVO_LOG_WARNING(0, "Unknown character found while parsing ball drop board. (%s, line %zu: 0x%02X)",
+                                  GetFullName().c_str(), r + 1, unsigned(static_cast<unsigned char>(character)));
         }
         const int count = int(cells.size());
         row->SetCells(std::move(cells));

@@ -9,6 +9,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/ObjectCollection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,25 @@ constexpr float kBlocksPi = 3.1415927f;
 constexpr float kBlocksDegree = kBlocksPi / 180.0f;
 // Blocks and turntables turn half a turn a second.
 constexpr float kBlocksTurnSpeed = kBlocksPi;
+
+// The objects of the class in the minigame's scene that no other minigame
+// holds, appended to the list: the pieces of a puzzle laid out beside it.
+template <class T, class List> void CollectBesideMinigame(CBlocksMinigame& minigame, List& out)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = minigame.GetHierarchy();
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        hierarchy ? hierarchy->FindObjectsOfType(T::GetStaticTypeInfo()) : nullptr;
+    for (int i = 0; found && i < found->GetCount(); ++i)
+    {
+        const auto piece = std::dynamic_pointer_cast<T>(found->GetObject(i));
+        bool another = false;
+        for (std::shared_ptr<CHierarchyObject> node = piece ? piece->GetParentObject() : nullptr; node && !another;
+             node = node->GetParentObject())
+            another = node.get() != &minigame && std::dynamic_pointer_cast<CBaseMinigame>(node) != nullptr;
+        if (piece && !another)
+            out.push_back(piece);
+    }
+}
 
 float BlocksDistanceSquared(const vec2& a, const vec2& b)
 {
@@ -494,22 +514,34 @@ void CBlocksMinigame::FinishGame()
 
 void CBlocksMinigame::InitializeGame()
 {
-    // The puzzle's own subtree: two puzzles in one scene keep their pieces apart.
+    // The puzzle's own subtree, so that two puzzles in one scene keep their
+    // pieces apart; a puzzle that holds no block plays the scene's pieces
+    // that lie beside it, under no other minigame.
     m_pathpoints.clear();
-    CollectOfClass<CPathpoint>(*this, m_pathpoints);
+    m_blocks.clear();
+    m_rotators.clear();
+    CollectOfClass<CBlock>(*this, m_blocks);
+    const bool own = !m_blocks.empty();
+    if (own)
+    {
+        CollectOfClass<CPathpoint>(*this, m_pathpoints);
+        CollectOfClass<CBlocksRotator>(*this, m_rotators);
+    }
+    else
+    {
+        CollectBesideMinigame<CPathpoint>(*this, m_pathpoints);
+        CollectBesideMinigame<CBlock>(*this, m_blocks);
+        CollectBesideMinigame<CBlocksRotator>(*this, m_rotators);
+    }
     for (const std::weak_ptr<CPathpoint>& entry : m_pathpoints)
         if (const std::shared_ptr<CPathpoint> point = entry.lock())
             point->SetNoInput(false);
     const auto self = std::dynamic_pointer_cast<CBlocksMinigame>(GetSharedSelf());
-    m_blocks.clear();
-    CollectOfClass<CBlock>(*this, m_blocks);
     for (const std::weak_ptr<CBlock>& entry : m_blocks)
         if (const std::shared_ptr<CBlock> block = entry.lock())
             block->SetOwner(self);
     if (m_blocks.empty())
         TARVO_LOG_ERROR(0, "Blocks minigame '%s' has no blocks: only a skip ends it", GetFullName().c_str());
-    m_rotators.clear();
-    CollectOfClass<CBlocksRotator>(*this, m_rotators);
     for (const std::weak_ptr<CBlocksRotator>& entry : m_rotators)
         if (const std::shared_ptr<CBlocksRotator> rotator = entry.lock())
         {

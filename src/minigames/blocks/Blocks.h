@@ -18,11 +18,13 @@
 // Rotation" above 0 the direction reverses after that many turns. A start
 // angle that is no multiple of 90 loads as 0.
 //
-// CBlocksMinigame: the path points, blocks and turntables of its scene.
-// Solved at a drag end when every block stands on its "Correct pathpoint"
-// turned to its "Correct rotation"; the finish takes input from blocks and
-// turntables. A skip puts each block on its correct point and rotation. A
-// puzzle without blocks is logged at its set-up.
+// CBlocksMinigame: the path points, blocks and turntables below it; when it
+// holds no block, those of its scene that no other minigame holds (pieces
+// laid out beside it), so that two puzzles in one scene stay apart. Solved
+// at a drag end when every block stands on its "Correct pathpoint" turned to
+// its "Correct rotation"; the finish takes input from blocks and turntables.
+// A skip puts each block on its correct point and rotation. A puzzle
+// without blocks is logged at its set-up.
 //
 // Positions are parent-relative: blocks, turntables and path points share a
 // parent. Main thread only.

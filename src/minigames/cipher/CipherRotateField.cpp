@@ -52,7 +52,8 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i), TextureMember(i)),
                           description.c_str());
     }
-    SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0x40);
+    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),
+                      0);
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Symbol count", &C::m_count));

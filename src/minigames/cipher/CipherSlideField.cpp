@@ -57,8 +57,10 @@ bool CCipherSlideField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     for (int i = 0; i < kMaxSymbols; ++i)
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i + 1), TextureMember(i)),
                           kSlideTextureDescription);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), 0x40);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), 0x40);
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0);
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated), 0);
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Solution position 2", &C::m_solution2));

@@ -53,8 +53,10 @@ int32_t CycleDistance(int32_t a, int32_t b, int32_t count)
 bool CCipherSlideField2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCipherSlideField2;
-    SetFieldIntOption(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), 0x40);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), 0x40);
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0);
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated), 0);
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Symbol Textures", &C::m_textures)), kFieldFileName),
         "Symbol texture list.");

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tarvo
 {
@@ -259,8 +260,11 @@ bool CAutomatMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     type->AddField(CreateClassField("", "Drop Pos", &C::m_dropPos));
     type->AddField(CreateClassField("", "Target Pos", &C::m_targetPos));
     type->AddField(CreateClassField("", "Far Scale", &C::m_farScale));
-    type->AddField(CreateClassField("", "Skew Angle 1", &C::m_skew1));
-    type->AddField(CreateClassField("", "Skew Angle 2", &C::m_skew2));
+    // Radians, shown in degrees to one place.
+    for (const auto& [name, member] : {std::pair{"Skew Angle 1", &C::m_skew1}, std::pair{"Skew Angle 2", &C::m_skew2}})
+        SetFieldStep(
+            SetFieldPrecision(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldAngle), 1),
+            1.0f);
     type->AddField(CreateClassField("", "Claw Release Scenario", &C::m_releaseScenario));
     type->AddField(CreateClassField("", "Claw Grab Scenario", &C::m_grabScenario));
     type->AddField(CreateClassField("", "Claw Drop Scenario", &C::m_dropScenario));

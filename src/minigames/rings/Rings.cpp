@@ -9,9 +9,10 @@
 #include "reflection/FunctionImpl.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
+#include <system_error>
 
 namespace Tarvo
 {
@@ -39,16 +40,102 @@ vec2 RingUnit(const vec2& v)
     return length > 0.0f ? vec2(v.x / length, v.y / length) : vec2();
 }
 
-// A whole number in 1 .. count, or 0.
-int RingNumber(const std::string& text, size_t count)
+bool IsRingsSpace(char c)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || size_t(value) > count)
-        return 0;
-    return int(value);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsRingsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A ring number at the position, followed by ";": read as a decimal integer
+// after blanks (a sign is read too), then the position moves past every
+// digit and blank from where it started, which must reach the ";" (so a
+// sign never passes). False for no digits, a number beyond an int or no ";".
+bool ReadRingNumber(const char*& at, const char* end, int& number)
+{
+    const char* p = at;
+    while (p < end && IsRingsSpace(*p))
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    const char* const digits = p;
+    long long value = 0;
+    for (; p < end && IsRingsDigit(*p); ++p)
+        if ((value = value * 10 + (*p - '0')) > INT_MAX)
+            return false;
+    if (p == digits)
+        return false;
+    const char* next = at;
+    while (next < end && (IsRingsDigit(*next) || *next == ' ' || *next == '\t'))
+        ++next;
+    if (next == end || *next != ';')
+        return false;
+    number = negative ? -int(value) : int(value);
+    at = next + 1;
+    return true;
+}
+
+// The ratio at the position: a decimal number after blanks (sign, point and
+// exponent allowed), 0 where none stands. False for a number beyond a float.
+bool ReadRingRatio(const char* at, const char* end, float& ratio)
+{
+    while (at < end && IsRingsSpace(*at))
+        ++at;
+    if (at < end && *at == '+' && at + 1 < end && *(at + 1) != '-')
+        ++at;
+    const char* p = at;
+    if (p < end && *p == '-')
+        ++p;
+    const char* const mantissa = p;
+    while (p < end && IsRingsDigit(*p))
+        ++p;
+    bool any = p != mantissa;
+    if (p < end && *p == '.')
+        for (++p; p < end && IsRingsDigit(*p); ++p)
+            any = true;
+    if (!any)
+    {
+        ratio = 0.0f;
+        return true;
+    }
+    if (p < end && (*p == 'e' || *p == 'E'))
+    {
+        const char* q = p + 1;
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
+        if (q < end && IsRingsDigit(*q))
+            for (p = q; p < end && IsRingsDigit(*p);)
+                ++p;
+    }
+    const std::from_chars_result read = std::from_chars(at, p, ratio);
+    return read.ec == std::errc() && std::isfinite(ratio);
 }
 } // namespace
+
+bool CRingsMinigame::ParsePartnerLinks(const std::string& text, size_t ringCount, std::vector<SRingLink>& links)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end)
+    {
+        SRingLink link;
+        if (!ReadRingNumber(at, end, link.ring) || !ReadRingNumber(at, end, link.partner) ||
+            !ReadRingRatio(at, end, link.ratio))
+            return false;
+        const auto inRange = [ringCount](int number) { return number >= 1 && size_t(number) <= ringCount; };
+        if (!inRange(link.ring) || !inRange(link.partner) || link.ring == link.partner)
+            return false;
+        links.push_back(link);
+        // The entry ends at the next backslash and the character after it.
+        const char* const mark = std::find(at, end, '\\');
+        at = mark == end ? end : std::min(mark + 2, end);
+    }
+    return true;
+}
 
 bool CRingsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -56,7 +143,8 @@ bool CRingsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Rings Parent", &C::m_ringsParent));
     type->AddField(CreateClassField("", "Partners description", &C::m_partners));
     type->AddField(CreateClassField("", "Ring Angle Tolerance", &C::m_tolerance));
-    type->AddField(CreateClassVectorField("", "Desired Degrees", &C::m_desired));
+    SetFieldStep(SetFieldPrecision(type->AddField(CreateClassVectorField("", "Desired Degrees", &C::m_desired)), 1),
+                 0.1f);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Highlight widgets", &C::m_highlights)),
                         "Each highlight widget must be child of corresponding ring in order to rotate with it");
     type->AddField(CreateClassField("", "Highlight fade time", &C::m_highlightFadeTime));
@@ -86,49 +174,38 @@ void CRingsMinigame::InitializeGame()
     std::vector<std::shared_ptr<CMinigameObject>> rings;
     std::shared_ptr<CHierarchyObject> parent = m_ringsParent.lock();
     GatherMinigameObjects(rings, parent ? std::static_pointer_cast<IHierarchyObject>(parent) : GetSharedSelf());
-    std::stable_sort(rings.begin(), rings.end(),
-                     [](const std::shared_ptr<CMinigameObject>& a, const std::shared_ptr<CMinigameObject>& b)
-                     { return a->GetWidth() > b->GetWidth(); });
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
-    for (const std::shared_ptr<CMinigameObject>& ring : rings)
+    for (size_t i = 0; i < rings.size(); ++i)
     {
-        m_rings.push_back(SRing{ring, {}});
+        // Each ring turns in place under a drag, drawn where it stands.
+        const std::shared_ptr<CMinigameObject>& ring = rings[i];
+        ring->SetDragEnabled(true);
+        ring->SetMoveWithDrag(false);
+        ring->SetDragDefaultRenderGroup(true);
         ring->ConnectUniqueTriggerTo("OnDragStart", self, kOnRingClick);
         ring->ConnectUniqueTriggerTo("OnDragEnd", self, kDropHoldObject);
+        if (i < m_highlights.size())
+            if (const std::shared_ptr<CWidget> highlight = m_highlights[i].lock())
+                highlight->FadeOut(0.0f);
     }
-    ParsePartners();
+    for (const std::shared_ptr<CMinigameObject>& ring : rings)
+        m_rings.push_back(SRing{ring, {}});
+    std::stable_sort(m_rings.begin(), m_rings.end(),
+                     [](const SRing& a, const SRing& b)
+                     { return a.ring.lock()->GetWidth() > b.ring.lock()->GetWidth(); });
+    if (!ParsePartners())
+        TARVO_LOG_ERROR(1, "%s: Partners description parse error", GetFullName().c_str());
     if (IsFirstTimeInitialized())
         RandomizeRings(0.0f);
 }
 
-void CRingsMinigame::ParsePartners()
+bool CRingsMinigame::ParsePartners()
 {
-    // Entries end at "\n" as the editor stores it (a backslash and a
-    // letter) or at a real line break.
-    std::string text = m_partners;
-    for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at))
-        text.replace(at, at + 1 < text.size() ? 2 : 1, "\n");
-    std::istringstream lines(text);
-    std::string entry;
-    while (std::getline(lines, entry))
-    {
-        if (entry.empty())
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream parts(entry);
-        for (std::string field; std::getline(parts, field, ';');)
-            fields.push_back(field);
-        char* end = nullptr;
-        const float factor = fields.size() == 3 ? std::strtof(fields[2].c_str(), &end) : 0.0f;
-        const int a = fields.size() == 3 ? RingNumber(fields[0], m_rings.size()) : 0;
-        const int b = fields.size() == 3 ? RingNumber(fields[1], m_rings.size()) : 0;
-        if (a == 0 || b == 0 || a == b || fields[2].empty() || *end != '\0' || !std::isfinite(factor))
-        {
-            TARVO_LOG_ERROR(1, "%s: Partners description parse error", GetName().c_str());
-            continue;
-        }
-        m_rings[size_t(a - 1)].partners.push_back(SPartner{m_rings[size_t(b - 1)].ring, factor});
-    }
+    std::vector<SRingLink> links;
+    const bool read = ParsePartnerLinks(m_partners, m_rings.size(), links);
+    for (const SRingLink& link : links)
+        m_rings[size_t(link.ring - 1)].partners.push_back(SPartner{m_rings[size_t(link.partner - 1)].ring, link.ratio});
+    return read;
 }
 
 bool CRingsMinigame::IsPatternWithinTolerance(float toleranceDegrees)
@@ -304,6 +381,7 @@ void CRingsMinigame::FinishGame()
             ring->HideOverCursor();
     DropHoldObject();
     CBaseMinigame::FinishGame();
+    TARVO_LOG_DEBUG(1, "MG Finished");
 }
 
 void CRingsMinigame::AutoSolve()

@@ -2,11 +2,14 @@
 // CRingsMinigame: concentric rings (the minigame pieces below "Rings Parent",
 // or below the minigame when it is empty; sorted widest first, so ring 1 is
 // the widest) that the player grabs and turns round their centres by
-// circling the pointer. "Partners description" links rings: entries "A;B;F"
-// (1-based ring numbers and a factor) joined by "\n" make a turn of ring A
-// turn ring B by F times as much (partners of partners do not follow); a bad
-// entry is logged as "<name>: Partners description parse error" and left
-// out. "Desired Degrees" holds each ring's target angle, read as radians
+// circling the pointer. The set-up makes each ring drag in place (drag on,
+// not moving with the drag) and hides the highlights. "Partners description"
+// links rings: entries "A;B;F" (1-based ring numbers and a factor), each but
+// the last ended by "\n" as the editor writes it, make a turn of ring A turn
+// ring B by F times as much (partners of partners do not follow). The format
+// is exact (ParsePartnerLinks); the first bad entry ends it, the links before
+// it stay, and the set-up logs "<full name>: Partners description parse
+// error" once. "Desired Degrees" holds each ring's target angle, read as radians
 // modulo a full turn (a missing entry is 0). With no ring held, a pattern
 // within "Ring Angle Tolerance" degrees of every target is aligned by the
 // minigame over 1 s (grabs are refused meanwhile), and the game finishes once
@@ -37,6 +40,25 @@ class CRingsMinigame : public CBaseMinigame
 public:
     CRingsMinigame();
     ~CRingsMinigame() override;
+
+    // A turn of ring "ring" turns ring "partner" by "ratio" times as much
+    // (both numbered from 1, the widest first).
+    struct SRingLink
+    {
+        int ring = 0;
+        int partner = 0;
+        float ratio = 0.0f;
+    };
+    // Reads a partners text for that many rings into the links; false at the
+    // first bad entry, with the links before it read. Each entry: the ring
+    // number, ";", the partner number, ";" and the ratio. A number is read
+    // after blanks, and only digits and blanks may stand between it and its
+    // ";" (no sign); the ratio is a decimal number after blanks, 0 where none
+    // stands; the entry ends at the next backslash and the character after
+    // it (the editor's "\n"), or at the end of the text. A number outside 1
+    // to the ring count, a ring its own partner, a number that cannot be read
+    // (or a ratio beyond a float) or a missing ";" is a bad entry.
+    static bool ParsePartnerLinks(const std::string& text, size_t ringCount, std::vector<SRingLink>& links);
 
     // Every ring is within the tolerance (degrees) of its target.
     bool IsPatternWithinTolerance(float toleranceDegrees);
@@ -78,7 +100,9 @@ private:
     // The highlight of the ring, or empty.
     std::shared_ptr<CWidget> HighlightOf(const CMinigameObject& ring);
     void TurnSoundStep(float timeStep);
-    void ParsePartners();
+    // The links of "Partners description" into the ring list; false when it
+    // holds a bad entry.
+    bool ParsePartners();
 
     reference_ptr<CHierarchyObject> m_ringsParent;
     std::string m_partners;

@@ -42,7 +42,9 @@ bool CSafeLock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddArrayElementFields(type, "", "Label", &C::m_labels);
     AddArrayElementFields(type, "", "Solution", &C::m_solution);
     type->AddField(CreateClassField("", "Step sound", &C::m_stepSound));
-    type->AddField(CreateClassField("", "FirstRotation", &C::m_firstDirection));
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "FirstRotation", &C::m_firstDirection)), kFieldEnumerated),
+        0);
     type->AddFunction(CreateFunctionDef("Reset", &C::Reset, 0));
     for (const char* event : {"OnCorrectSymbolSet", "OnIncorrectSymbolSet", "OnSequenceCompleted", "OnSequenceCorrupted"})
         AddActionListField(type, event);

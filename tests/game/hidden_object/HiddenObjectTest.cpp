@@ -1354,6 +1354,29 @@ TEST_F(HitAreaDisplayTest, TheDisplayShowsTheHitAreasOfTheItemsStillToFind)
     EXPECT_FALSE(Shown(m_coin2));
 }
 
+// Unloading an item releases its hit-area picture and takes the overlay
+// away; the next update with the display on makes both anew.
+TEST_F(HitAreaDisplayTest, AnUnloadReleasesTheHitAreaPictureAndTheNextUpdateMakesItAgain)
+{
+    BuildStudy();
+    m_vase->SetHitmapFile("vase.hit");
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    CProject::SetHODebugDisplay(true);
+    UpdateItems();
+    const std::string name = m_vase->GetHitAreaTextureName();
+    ASSERT_TRUE(Shown(m_vase));
+    ASSERT_TRUE(m_renderer->IsImageValid(name));
+    m_vase->UnloadResources();
+    EXPECT_FALSE(m_renderer->IsImageValid(name)) << "released at the unload";
+    EXPECT_FALSE(m_vase->GetHitAreaOverlay());
+    EXPECT_TRUE(m_renderer->IsImageValid(m_coin1->GetHitAreaTextureName())) << "another item's stays";
+    UpdateItems();
+    EXPECT_TRUE(Shown(m_vase));
+    EXPECT_TRUE(m_renderer->IsImageValid(name)) << "made again";
+    EXPECT_FALSE(m_renderer->UnloadImage("HOHitmapTexture_none")) << "no such picture";
+}
+
 // The overlay's pixels are set exactly where a click on the item hits it;
 // an item without a hit map is covered in full.
 TEST_F(HitAreaDisplayTest, TheOverlayIsSetExactlyWhereAClickHitsTheItem)

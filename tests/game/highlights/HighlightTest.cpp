@@ -785,6 +785,33 @@ TEST_F(ScreenHighlightTest, ClipWindowShowsThePartOfThePanelInsideIt)
     EXPECT_FALSE(image->IsVisible());
 }
 
+// The cut-out keeps the colour of the panel it shows, also when the window's
+// own colour is pushed to its drawables.
+TEST_F(ScreenHighlightTest, ClipWindowShowsThePanelInThePanelsColour)
+{
+    auto panel = Make<CPanel>("Panel", "CPanel");
+    panel->SetGlobalPosition(vec2(150.0f, 150.0f));
+    panel->SetWidth(100.0f);
+    panel->SetHeight(100.0f);
+    panel->SetColor(color(1.0f, 0.0f, 0.0f, 0.5f));
+    auto window = Make<CClipWindow>("Window", "CClipWindow");
+    window->SetGlobalPosition(vec2(100.0f, 100.0f));
+    window->SetWidth(200.0f);
+    window->SetHeight(200.0f);
+    window->SetColor(color(0.0f, 1.0f, 0.0f, 1.0f));
+    Refer(*window, "Panel 1", panel);
+    window->OnLoad();
+    Frame();
+    const std::shared_ptr<IGfxImage2D> image = window->GetPanelImage(0);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->IsVisible());
+    EXPECT_EQ(image->GetColor(), panel->GetGlobalColor());
+    window->SetColor(color(0.0f, 0.0f, 1.0f, 1.0f));
+    Frame();
+    EXPECT_EQ(image->GetColor(), panel->GetGlobalColor()) << "after the window's colour changed";
+    EXPECT_EQ(window->GetGlobalColor(), color(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
 TEST_F(ScreenHighlightTest, EyePanelFollowsThePointerWithinItsRadius)
 {
     auto pupil = Make<CPanel>("Pupil", "CPanel");

@@ -4,11 +4,13 @@
 #include "ItemV2TestSupport.h"
 
 #include "core/Kelm.h"
+#include "game/hud/HUD.h"
 #include "game/items2/ItemAppearance.h"
 #include "game/items2/ItemV2Logic.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
+#include "kernel/LoggerImpl.h"
 #include "objects/GameServices.h"
 #include "objects/HintSearch.h"
 #include "objects/LogicObject.h"
@@ -16,15 +18,72 @@
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "values/Guid.h"
-#include "game/hud/HUD.h"
 #include "widgets/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace Tarvo::Test
 {
 namespace
 {
+// The log's whole lines, "[file][line][function]" prefix included, while it
+// lives.
+class PrefixedLogLines
+{
+public:
+    PrefixedLogLines() : m_stream(std::make_shared<Stream>())
+    {
+        m_hadStreamSink = (GetLogSinks() & LogSinkStream) != 0;
+        EnableLogSinks(LogSinkStream);
+        GetLogger()->AddPrefixedStream(m_stream);
+    }
+    ~PrefixedLogLines()
+    {
+        GetLogger()->RemoveStream(m_stream);
+        if (!m_hadStreamSink)
+            DisableLogSinks(LogSinkStream);
+    }
+    PrefixedLogLines(const PrefixedLogLines&) = delete;
+    PrefixedLogLines& operator=(const PrefixedLogLines&) = delete;
+    // The lines that hold the text.
+    std::vector<std::string> With(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_stream->mutex);
+        std::vector<std::string> found;
+        for (const std::string& line : m_stream->lines)
+            if (line.find(text) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+private:
+    struct Stream : ILogStream
+    {
+        void Write(const char* text) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current += text;
+        }
+        void Put(char c) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (c != '\n')
+            {
+                current += c;
+                return;
+            }
+            lines.push_back(current);
+            current.clear();
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        std::string current;
+    };
+    std::shared_ptr<Stream> m_stream;
+    bool m_hadStreamSink = false;
+};
 std::string CursorOnLayer(int layer)
 {
     IKelm* const kelm = CKelm::GetCurrent();
@@ -638,6 +697,35 @@ TEST_F(ItemV2Test, ADropFlightCurvesInsideTheScreenAndLandsOnItsOwner)
     flight = std::dynamic_pointer_cast<CItemV2CurveFlight>(widget->GetFlight());
     EXPECT_NEAR(flight->GetDistance(), 0.0f, 0.001f);
     EXPECT_EQ(flight->GetProgressSpeed(), 3.0f);
+}
+
+// Each flight's warning stands in the log under the animation that started
+// it: the drop's under the drop, the insert's under the insert.
+TEST_F(ItemV2Test, EachFlightIsLoggedUnderItsOwnAnimation)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    ASSERT_TRUE(SceneSlot()->InsertItem(x, false));
+    const std::shared_ptr<CItemV2Widget> widget = x->GetWidget(false);
+    const PrefixedLogLines log;
+    widget->ExecuteDropAnimation();
+    FlyHome(widget);
+    widget->ExecuteInsertAnimation();
+    FlyHome(widget);
+    const struct
+    {
+        const char* text;
+        const char* function;
+    } cases[] = {
+        {"Execute drop anim ", "[Tarvo::CItemV2Widget::ExecuteDropAnimation "},
+        {"Execute insert anim ", "[Tarvo::CItemV2Widget::ExecuteInsertAnimation "},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<std::string> lines = log.With(c.text);
+        ASSERT_EQ(lines.size(), 1u) << c.text << testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.function), std::string::npos) << lines[0];
+    }
 }
 
 // A save taken while an item flies keeps its widget and the flight's child

@@ -47,6 +47,9 @@ protected:
         for (const char* file : {"room", "bonus1", "gallery"})
             Write(std::string("Game/") + file + ".kelmmap", Scene(2, file));
         StartWindowedProject("players.kelmproject", "title", 1);
+        // The players of the process's data folder outlive a test: start from
+        // one of this fixture's own, so that "Anna" and "Bert" are changes.
+        Become("Location starter");
     }
     static void Become(const std::string& name)
     {

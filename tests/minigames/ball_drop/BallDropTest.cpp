@@ -202,14 +202,36 @@ TEST_F(BallDropTest, ADraggedRowSnapsToTheNearestCellWithItsBalls)
     EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsDragActive());
 }
 
+// Each unknown character is one warning naming the board, the line and the
+// character's code (a carriage return before a line break too, and never
+// raw in the line), and takes no cell.
 TEST_F(BallDropTest, AnUnknownCharacterIsLoggedOnceAndLeftOut)
 {
-    const LogCapture log;
+    const struct
+    {
+        const char* text;
+        const char* code;
+        std::vector<int> firstRow;
+        vec2 ball;
+    } cases[] = {
+        {"#x_@\\n###", "line 1: 0x78)", {1, 0, 0}, {80.0f, 0.0f}},
+        {"#_@\r\\n###", "line 1: 0x0D)", {1, 0, 0}, {80.0f, 0.0f}},
+    };
     const auto board = Find<CBallDropMinigame>(kBoard);
-    ASSERT_TRUE(board->FindProperty("Board description", "")->SetValue(std::string("#x_@\\n###")));
-    EXPECT_EQ(log.Count("unknown character 'x'"), 1u) << testing::PrintToString(log.Lines());
-    EXPECT_EQ(Row(0)->GetCells(), (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(Ball(0)->GetPosition(), vec2(80.0f, 0.0f)) << "the rest of the line moved one cell left";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        const LogCapture log;
+        ASSERT_TRUE(board->FindProperty("Board description", "")->SetValue(std::string(c.text)));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(log.Count("Unknown character found while parsing ball drop board."), 1u)
+            << testing::PrintToString(lines);
+        EXPECT_EQ(log.Count(board->GetFullName() + ", " + c.code), 1u) << testing::PrintToString(lines);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find('\r'), std::string::npos) << testing::PrintToString(line);
+        EXPECT_EQ(Row(0)->GetCells(), c.firstRow);
+        EXPECT_EQ(Ball(0)->GetPosition(), c.ball) << "the rest of the line moved one cell left";
+    }
 }
 
 // The skip lays the three proper balls on the free cells of "_#__" from the

@@ -3,6 +3,7 @@
 // 400); the turntable "Table" at (500, 300) stops at T (top) and B
 // (bottom); block A starts on L and belongs on B turned 180, block Z starts
 // on B and belongs on T turned 180.
+#include "minigames/support/LaunchedPuzzleRig.h"
 #include "minigames/support/MinigameRig.h"
 
 #include "input/GestureEvents.h"
@@ -314,6 +315,31 @@ TEST(BlocksGeometry, TheClosestPointOfASegment)
     for (const Case& c : cases)
         EXPECT_TRUE(CBlock::ClosestPointOnSegment(c.point, c.start, c.end).Equals(c.expected, 1e-5f))
             << c.point.x << ", " << c.point.y;
+}
+// A puzzle that holds no piece plays the pieces laid out beside it in its
+// scene, but not those another puzzle holds (blocks_beside.kelmmap): its
+// one block slides onto its place and finishes it.
+class BlocksBesideTest : public LaunchedPuzzleRig
+{
+};
+
+TEST_F(BlocksBesideTest, APuzzleWithoutPiecesPlaysThoseBesideItButNotAnotherPuzzles)
+{
+    BootAndLaunch("blocks_beside.kelmmap", "Beside");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(m_loadLog->Count("has no blocks"), 0u) << testing::PrintToString(m_loadLog->Lines());
+    const auto beside = Find<CBlocksMinigame>("Screen.Beside");
+    const auto other = Find<CBlocksMinigame>("Screen.Other");
+    ASSERT_NE(beside, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(beside->GetBlockCount(), 1u) << "A, not the other puzzle's K";
+    other->InitializeGame();
+    EXPECT_EQ(other->GetBlockCount(), 1u) << "K alone";
+    Drag("Screen.A", vec2(200.0f, 0.0f), 10);
+    Frames(2);
+    EXPECT_EQ(Find<CBlock>("Screen.A")->GetPathpoint(), Find<CPathpoint>("Screen.Q"));
+    EXPECT_EQ(Count("trigger", "Minigame finished Beside"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Other"), 0);
 }
 } // namespace BlocksTests
 

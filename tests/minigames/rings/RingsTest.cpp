@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -177,17 +178,94 @@ TEST_F(RingsTest, APatternWithinTheToleranceAlignsOverASecondAndThenFinishes)
     }
 }
 
-TEST_F(RingsTest, ABadPartnersEntryIsLoggedAndTheGoodOnesStay)
+// "2;1;0.5\n2;2;1\n1;2;1": the bad second entry is logged once, under the
+// minigame's full name; the link before it stays, the one after it is lost.
+TEST_F(RingsTest, ABadPartnersEntryIsLoggedOnceAndEndsTheLinks)
 {
     Minigame("Screen.Bad")->LaunchGame();
     // The set-up reads the text (as a location entry does it).
     const LogCapture log;
     Minigame("Screen.Bad")->InitializeGame();
-    EXPECT_EQ(log.Count("Bad: Partners description parse error"), 4u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Partners description parse error"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count(Minigame("Screen.Bad")->GetFullName() + ": Partners description parse error"), 1u)
+        << testing::PrintToString(log.Lines());
     const float outer = Ring("Outer", "Screen.Bad")->GetRotation();
     Circle(Ring("Inner", "Screen.Bad"), 0.2f, 4, "Screen.Bad");
     EXPECT_NEAR(Ring("Inner", "Screen.Bad")->GetRotation(), 1.2f, 1e-4f);
-    EXPECT_NEAR(Ring("Outer", "Screen.Bad")->GetRotation(), outer + 0.1f, 1e-4f) << "the one good entry";
+    EXPECT_NEAR(Ring("Outer", "Screen.Bad")->GetRotation(), outer + 0.1f, 1e-4f) << "the entry before the bad one";
+    const float inner = Ring("Inner", "Screen.Bad")->GetRotation();
+    Circle(Ring("Outer", "Screen.Bad"), 0.2f, 4, "Screen.Bad");
+    EXPECT_NEAR(Ring("Inner", "Screen.Bad")->GetRotation(), inner, 1e-6f) << "the entry after the bad one";
+}
+
+// The rings of "Bad" are written without "Allow Drag" and "Move with drag":
+// the set-up lets them drag in place, so the player turns one through the
+// window's input, and it hides ring 1's highlight, left shown.
+TEST_F(RingsTest, TheSetUpMakesEachRingTurnUnderADragAndHidesTheHighlights)
+{
+    const std::shared_ptr<CRingsMinigame> bad = Minigame("Screen.Bad");
+    const auto shine = Find<CWidget>("Screen.Bad.Outer.Shine");
+    ASSERT_NE(shine, nullptr);
+    bad->LaunchGame();
+    bad->InitializeGame();
+    Frames(2);
+    EXPECT_FALSE(shine->IsVisible());
+    const std::shared_ptr<CMinigameObject> inner = Ring("Inner", "Screen.Bad");
+    const float before = inner->GetRotation();
+    const vec2 place = inner->GetGlobalPosition();
+    const vec2 centre = ScreenCentre("Screen.Bad.Inner");
+    MinigameRig::Circle("Screen.Bad.Inner", centre + vec2(-20.0f, 0.0f), 90.0f, 9);
+    EXPECT_GT(inner->GetRotation() - before, 0.3f) << "turned by the drag";
+    EXPECT_EQ(inner->GetGlobalPosition(), place) << "turned in place";
+    EXPECT_EQ(bad->GetHeldRing(), nullptr);
+}
+
+// The partners text, rule by rule, for three rings: the links read and
+// whether the text was read without a bad entry.
+TEST(RingsPartners, TheTextIsReadByItsExactRules)
+{
+    using Link = CRingsMinigame::SRingLink;
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool read;
+        std::vector<Link> links;
+    } cases[] = {
+        {"empty", "", true, {}},
+        {"two entries", "1;2;0.5\\n2;3;-1", true, {{1, 2, 0.5f}, {2, 3, -1.0f}}},
+        {"a line break after the last", "1;2;0.5\\n2;3;-1\\n", true, {{1, 2, 0.5f}, {2, 3, -1.0f}}},
+        {"a backslash as the last character", "1;2;0.5\\", true, {{1, 2, 0.5f}}},
+        {"blanks before and after the numbers", " 1 ; 2\t;  0.5 \\n3 ;1;2", true, {{1, 2, 0.5f}, {3, 1, 2.0f}}},
+        {"a signed ratio and an exponent", "1;2;+0.5\\n2;1;-2.5e1", true, {{1, 2, 0.5f}, {2, 1, -25.0f}}},
+        {"a ratio that is no number reads 0", "1;2;x\\n2;1;.5", true, {{1, 2, 0.0f}, {2, 1, 0.5f}}},
+        {"text after the ratio up to the backslash", "1;2;0.5 and more\\n2;1;1", true, {{1, 2, 0.5f}, {2, 1, 1.0f}}},
+        {"a real line break loses the rest", "1;2;0.5\n2;3;-1", true, {{1, 2, 0.5f}}},
+        {"a sign before the ring", "+2;1;1", false, {}},
+        {"a sign before the partner", "1;-2;1", false, {}},
+        {"a letter before the ;", "1x;2;1", false, {}},
+        {"no number", ";2;1", false, {}},
+        {"ring 0", "1;2;1\\n0;1;1", false, {{1, 2, 1.0f}}},
+        {"a ring above the count", "1;4;1", false, {}},
+        {"a ring its own partner", "2;2;1", false, {}},
+        {"a missing ratio", "1;2", false, {}},
+        {"a number beyond an int", "99999999999;1;1", false, {}},
+        {"a ratio beyond a float", "1;2;1e40", false, {}},
+        {"entries after a bad one", "1;2;1\\n2;2;1\\n3;1;1", false, {{1, 2, 1.0f}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<Link> links;
+        EXPECT_EQ(CRingsMinigame::ParsePartnerLinks(c.text, 3, links), c.read);
+        EXPECT_EQ(links.size(), c.links.size());
+        for (size_t i = 0; i < std::min(links.size(), c.links.size()); ++i)
+        {
+            EXPECT_EQ(links[i].ring, c.links[i].ring) << i;
+            EXPECT_EQ(links[i].partner, c.links[i].partner) << i;
+            EXPECT_FLOAT_EQ(links[i].ratio, c.links[i].ratio) << i;
+        }
+    }
 }
 
 // The first set-up scrambles the rings; a skip aligns them and finishes.
@@ -204,9 +282,11 @@ TEST_F(RingsTest, TheFirstSetUpScramblesAndASkipAlignsAndFinishes)
         EXPECT_LT(std::fabs(turn), 40.0f * 3.1415927f) << "within ten turns plus a partner's";
     Launch();
     Frames(10);
+    const LogCapture log;
     Skip();
     Seconds(1.5f);
     EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(log.Count("MG Finished"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(Count("trigger", "Minigame skipped Dial"), 1);
     for (const char* name : {"Large", "Middle", "Small"})
         EXPECT_NEAR(std::remainder(Ring(name)->GetRotation(), 6.2831855f), 0.0f, 1e-3f) << name;
