@@ -102,6 +102,9 @@ TEST_F(FieldValueListsTest, EachFieldOffersTheNamedValuesOfItsClass)
 TEST_F(FieldValueListsTest, EachFieldTellsTheEditorItsKindsAndSettings)
 {
     const std::string images = kImageFileFilter;
+    const std::string sounds = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
+    const std::string effects = "Effect (*.tarvoeffect)";
+    const std::string animations = "KELM image (*.kelmimage)";
     struct SCase
     {
         const char* className;
@@ -128,6 +131,32 @@ TEST_F(FieldValueListsTest, EachFieldTellsTheEditorItsKindsAndSettings)
         {"CAutomatMinigame", "", "Skew Angle 1", kFieldAngle, 0, 1, 1.0f, "", ""},
         {"CAutomatMinigame", "", "Skew Angle 2", kFieldAngle, 0, 1, 1.0f, "", ""},
         {"CRingsMinigame", "", "Desired Degrees", 0, 0, 1, 0.1f, "", ""},
+        {"CDockObject2D", "", "Horizontal Align", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CDockObject2D", "", "Vertical Align", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CTextureOverlay", "", "Alpha Blend Mode", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CObjectiveStateCondition", "", "Objective state", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        // The emitter's pixel position, its rotation and the initial direction's angles.
+        {"CEmitter2D", "", "Position", 0, 0, 0, 1.0f, "", ""},
+        {"CEmitter2D", "", "Rotation", kFieldAngle, 0, 2, 0.01f, "", ""},
+        {"CEmitter2D", "Initial Direction", "Value", kFieldAngle, 0, 2, 1.0f, "", ""},
+        {"CEmitter2D", "Initial Direction", "Min", kFieldAngle, 0, 2, 1.0f, "", ""},
+        {"CEmitter2D", "Initial Direction", "Max", kFieldAngle, 0, 2, 1.0f, "", ""},
+        {"CEmitter2D", "Initial Speed", "Value", 0, 0, 2, 0.1f, "", ""},
+        // Sounds, effect templates and pictures carry the editor's file filters.
+        {"CPositionsMinigame", "", "Start Move Sound", kFieldFileName, 0, -1, 0.0f, "", sounds},
+        {"CPositionsMinigame", "", "End Move Sound", kFieldFileName, 0, -1, 0.0f, "", sounds},
+        {"CPositionsMinigame", "", "OnCheck FX", 0, 0, -1, 0.0f, "", effects},
+        {"CMeter", "", "Proper Step Sound", kFieldFileName, 0, -1, 0.0f, "", sounds},
+        {"CSwapSimilarMinigame", "", "Is Similar FX", 0, 0, -1, 0.0f, "", effects},
+        {"CSwapNeighboursMinigame", "", "Selected Element Particle Effect", 0, 0, -1, 0.0f, "", effects},
+        {"CSwapNeighboursMinigame", "", "Neighbour Particle Effect", 0, 0, -1, 0.0f, "", effects},
+        {"CMMObject", "", "Destruction texture", kFieldFileName, 0, -1, 0.0f, "", animations},
+        {"CMMObject", "", "Ghost texture", kFieldFileName, 0, -1, 0.0f, "", images},
+        {"CMMObject", "", "Destroy sound", kFieldFileName, 0, -1, 0.0f, "", sounds},
+        {"CMMObject", "", "Texture stage 0", kFieldFileName, 0, -1, 0.0f, "", images},
+        {"CMMObject", "", "Texture stage 3", kFieldFileName, 0, -1, 0.0f, "", images},
+        {"CMMGem", "", "Idle animation", kFieldFileName, 0, -1, 0.0f, "", animations},
+        {"CMMGem", "", "Idle special animation", kFieldFileName, 0, -1, 0.0f, "", animations},
     };
     for (const SCase& c : cases)
     {
@@ -151,6 +180,31 @@ TEST_F(FieldValueListsTest, EachFieldTellsTheEditorItsKindsAndSettings)
         }
         EXPECT_EQ(field->GetGroup(), c.group);
         EXPECT_EQ(field->GetFileFilter(), c.filter);
+    }
+}
+
+// The hidden-object inventory's defaults: found names in red, and no miss
+// window in either mode.
+TEST_F(FieldValueListsTest, TheHiddenObjectInventoryStartsWithItsDefaults)
+{
+    const auto inventory =
+        std::dynamic_pointer_cast<CRttiClass>(m_scene->CreateObject("inventory", "CHOInventory", nullptr));
+    ASSERT_NE(inventory, nullptr);
+    const std::shared_ptr<CClassTypeInfo> type = FindType("CHOInventory");
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::vector<std::string>> cases = {{"", "Found items color", "1:0:0:1"},
+                                                         {"Advanced mode", "Click count to punish", "20"},
+                                                         {"Advanced mode", "Click time to punish", "0"},
+                                                         {"Expert mode", "Click count to punish", "10"},
+                                                         {"Expert mode", "Click time to punish", "0"}};
+    for (const std::vector<std::string>& c : cases)
+    {
+        SCOPED_TRACE(c[0] + "." + c[1]);
+        const std::shared_ptr<CClassField> field = type->FindField(c[1], c[0]);
+        ASSERT_NE(field, nullptr);
+        std::string text;
+        ASSERT_TRUE(field->ToString(inventory.get(), text));
+        EXPECT_EQ(text, c[2]);
     }
 }
 
