@@ -21,10 +21,12 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -714,6 +716,76 @@ TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
         ++checked;
     }
     EXPECT_GE(checked, 7) << "the bar's wells under its first slots";
+}
+
+// A toggle's caption stands clear of the box drawn at its left and of the
+// frame along its edges: the box and the frame are found in the toggle's own
+// picture (the pixels of its middle row that differ from its field), the
+// caption placed as a button places it (aligned in its width, then moved by
+// its offset) at the width its font lays it out.
+TEST_F(DemoTextFitTest, EveryToggleCaptionStandsClearOfItsBoxAndFrame)
+{
+    constexpr int kClear = 4; // pixels between the caption and the box or the frame
+    int measured = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            const std::string caption = Property(object, "Caption");
+            if (object.className != "CToggleButton" || caption.empty())
+                continue;
+            const std::string where = file + ": " + object.path;
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            const std::string picture =
+                (fs::path(TARVO_DEMO_DIR) / "Game" / Property(object, "Texture Name (up)")).string();
+            ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << where << ": " << picture;
+            image.format = PNG_FORMAT_RGB;
+            std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << picture;
+            const int width = int(image.width);
+            const float boxWidth = std::strtof(Property(object, "Width").c_str(), nullptr);
+            ASSERT_EQ(float(width), boxWidth) << where << ": the picture is drawn at its own size";
+            const uint8_t* row = &rgb[size_t(image.height / 2) * size_t(width) * 3];
+            const auto differs = [&](int x, int from)
+            { return std::memcmp(row + size_t(x) * 3, row + size_t(from) * 3, 3) != 0; };
+            // The field: the middle row's most common colour is the field's.
+            std::map<std::array<uint8_t, 3>, int> colours;
+            for (int x = 0; x < width; ++x)
+                ++colours[{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]}];
+            int field = 0;
+            for (int x = 0, most = 0; x < width; ++x)
+                if (const int n = colours[{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]}]; n > most)
+                {
+                    most = n;
+                    field = x;
+                }
+            // The box (or the frame) ends at the last pixel of the left half
+            // that is not field; the frame begins at the first of the right half.
+            int boxRight = -1;
+            for (int x = 0; x < width / 2; ++x)
+                if (differs(x, field))
+                    boxRight = x;
+            int frameLeft = width;
+            for (int x = width - 1; x >= width / 2; --x)
+                if (differs(x, field))
+                    frameLeft = x;
+            const std::string font = Property(object, "Font Name");
+            const float textWidth = Measure(font, Words(caption)).first;
+            ASSERT_GT(textWidth, 0.0f) << where;
+            const std::string align = Property(object, "Horizontal Align");
+            const float fx = align == "0" ? 0.0f : align == "1" ? 1.0f : 0.5f;
+            const std::vector<double> offset = ReadColor(Property(object, "Caption offset"));
+            const float left =
+                std::floor(fx * (boxWidth - textWidth) + (offset.empty() ? 0.0f : float(offset[0])) + 0.5f);
+            ++measured;
+            EXPECT_GE(left, float(boxRight + 1 + kClear))
+                << where << ": \"" << Words(caption) << "\" begins at " << left << ", its box ends at " << boxRight;
+            EXPECT_LE(left + textWidth, float(frameLeft - kClear))
+                << where << ": \"" << Words(caption) << "\" ends at " << left + textWidth << ", the frame begins at "
+                << frameLeft;
+        }
+    // The options' three toggles and the difficulty's three choices.
+    EXPECT_GE(measured, 6);
 }
 
 // The luminance shape of a picture: which pixels are lighter than the
