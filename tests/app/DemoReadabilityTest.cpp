@@ -856,6 +856,65 @@ TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
     EXPECT_GE(toggles, 6);
 }
 
+// Every sickle of the demo's sickle locks shows the way it turns: the point
+// of its blade (the blade's highest pixel in its picture, the blade standing
+// up from its hub) lies right of the hub for a sickle that turns clockwise
+// (a positive final angle) and left of it for one that turns the other way.
+TEST(DemoReadability, EverySicklesBladePointsTheWayItTurns)
+{
+    int sickles = 0;
+    int clockwise = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& board : scene)
+        {
+            if (board.className != "CDoorLockMinigame" && board.className != "CTrapDoorMinigame")
+                continue;
+            for (int n = 1;; ++n)
+            {
+                const std::string angle = Property(board, "Sickle Final Angle " + std::to_string(n));
+                if (angle.empty())
+                    break;
+                const float degrees = std::strtof(angle.c_str(), nullptr);
+                const std::string bladePath = board.path + ".Blades.Blade " + std::to_string(n);
+                const SSceneObject* blade = nullptr;
+                for (const SSceneObject& object : scene)
+                    if (object.path == bladePath)
+                        blade = &object;
+                ASSERT_NE(blade, nullptr) << file << ": " << bladePath;
+                const std::string picture =
+                    (fs::path(TARVO_DEMO_DIR) / "Game" / Property(*blade, "Texture Name")).string();
+                png_image image{};
+                image.version = PNG_IMAGE_VERSION;
+                ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << picture;
+                image.format = PNG_FORMAT_RGBA;
+                std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+                ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << picture;
+                const int width = int(image.width);
+                // The highest row holding any drawn pixel, and where along it they lie.
+                double sum = 0.0;
+                int count = 0;
+                for (int y = 0; y < int(image.height) && count == 0; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] > 0)
+                        {
+                            sum += x + 0.5;
+                            ++count;
+                        }
+                ASSERT_GT(count, 0) << picture;
+                const bool pointsRight = sum / count > width / 2.0;
+                ++sickles;
+                clockwise += degrees > 0.0f ? 1 : 0;
+                EXPECT_EQ(pointsRight, degrees > 0.0f)
+                    << file << ": " << bladePath << " turns " << (degrees > 0.0f ? "clockwise" : "anticlockwise")
+                    << " (" << angle << ") but its blade points " << (pointsRight ? "right" : "left");
+            }
+        }
+    // The trap door's six and the door lock's three, both ways in each.
+    EXPECT_GE(sickles, 9);
+    EXPECT_GT(clockwise, 0);
+    EXPECT_LT(clockwise, sickles);
+}
+
 // The code points of a UTF-8 text; a malformed byte gives 0xFFFD.
 std::vector<uint32_t> CodePoints(const std::string& text)
 {
