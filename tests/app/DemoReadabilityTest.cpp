@@ -572,6 +572,35 @@ TEST_F(DemoTextFitTest, EveryMinigameHelpLineFitsTheHudsHelpLabelInTwoLines)
     EXPECT_GE(measured, 25);
 }
 
+// The wings that give each of their boards an instruction line in the HUD
+// (a "Help Text" in the dictionary): every board of such a wing that has
+// rules has one, so that no board of a wing leaves the player without it.
+TEST_F(DemoTextFitTest, EveryBoardOfAnInstructedWingHasAnInstructionLine)
+{
+    const char* const wings[] = {"cipher_wing.kelmmap", "flow_wing.kelmmap",  "grid_wing.kelmmap",
+                                 "rotation_wing.kelmmap", "slot_wing.kelmmap", "swap_wing.kelmmap",
+                                 "toggle_wing.kelmmap"};
+    int boards = 0;
+    for (const auto& [file, scene] : DemoScenes())
+    {
+        if (std::find(std::begin(wings), std::end(wings), file) == std::end(wings))
+            continue;
+        for (const SSceneObject& object : scene)
+        {
+            if (Property(object, "Guidelines popup").empty())
+                continue;
+            ++boards;
+            const std::string key = Property(object, "Help Text");
+            EXPECT_FALSE(key.empty()) << file << ": " << object.path << " has rules but no instruction line";
+            if (!key.empty())
+            {
+                EXPECT_NE(Words(key), key) << file << ": " << object.path << "'s line " << key << " is in no dictionary";
+            }
+        }
+    }
+    EXPECT_GE(boards, 25);
+}
+
 #if defined(TARVO_HAVE_LIBPNG)
 // Relative luminance of an sRGB colour (channels 0..1).
 double Luminance(double r, double g, double b)
