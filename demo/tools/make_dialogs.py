@@ -46,8 +46,8 @@ TOGGLES = {
     "toggle_over.png": ((80, 112, 192), (255, 240, 180), False),
     "toggle_down.png": ((150, 62, 40), (255, 240, 180), True),
 }
-# The full-screen toggle's long caption needs a wider button.
-TOGGLE_WIDTHS = {"toggle_": 140, "toggle_wide_": 170}
+# Captions longer than six letters ("Full screen", "Advanced") need a wider button.
+TOGGLE_WIDTHS = {"toggle_": 140, "toggle_wide_": 186}
 TOGGLE_HEIGHT, TOGGLE_FRAME = 40, 3
 BOX_LEFT, BOX_TOP, BOX = 9, 9, 22
 BOX_EDGE = 2

@@ -49,12 +49,17 @@ def plate(width, height, wood):
     return rgba_png(width, height, pixel)
 
 
-def blade(size):
-    """A crescent blade pointing up from the centre, a brass hub at the centre."""
+def blade(size, clockwise=False):
+    """A crescent blade pointing up from the centre, a brass hub at the centre.
+    Its point shows the way the sickle turns: to the upper left for a sickle
+    that turns anticlockwise, mirrored to the upper right for one that turns
+    clockwise."""
     c = size / 2.0
 
     def pixel(x, y):
         u, v = x + 0.5 - c, y + 0.5 - c
+        if clockwise:
+            u = -u
         if u * u + v * v <= 64:
             return BRASS + (255,)
         outer = (u + 10) ** 2 + (v + 4) ** 2 <= 42 ** 2
@@ -153,6 +158,7 @@ def main():
     write("vw_trapdoor.png", plate(440, 260, True))
     write("vw_lockplate.png", plate(400, 140, False))
     write("vw_blade.png", blade(100))
+    write("vw_blade_cw.png", blade(100, clockwise=True))
     write("vw_grip.png", grip(120))
     write("vw_dial.png", dial(160, (176, 150, 96), DARK_BRASS))
     write("vw_dial_steel.png", dial(160, (150, 160, 172), (60, 64, 72)))

@@ -19,6 +19,18 @@ class IHierarchy;
 class IHierarchyObject;
 struct SGestureEventInfo;
 
+// A text entry outside the scene's widgets (the developer's console) that can
+// hold the keyboard as a focused edit box does.
+class IKeyboardHolder
+{
+public:
+    virtual ~IKeyboardHolder() = default;
+    // Whether it holds the keyboard now.
+    virtual bool HoldsKeyboard() = 0;
+    // A key typed while it held the keyboard went down or up.
+    virtual void OnTypedKey(int32_t key, bool down) = 0;
+};
+
 // The processed input of one frame, in queue order. Positions are screen
 // coordinates; buttons 0 left, 1 right, 2 middle; modifier bits 1 Alt,
 // 2 Shift, 4 Control.
@@ -117,6 +129,10 @@ public:
     virtual bool IsKeyboardHeld() { return false; }
     // A typed key went down or up: for the text entries that hold the keyboard only.
     virtual void OnTypedKey(int32_t /*key*/, bool /*down*/) {}
+    // The holder outside the scene (one; empty: none), asked after the edit
+    // boxes: while it holds the keyboard and no edit box does, the keyboard is
+    // held and the typed keys go to it. Nothing by default.
+    virtual void SetKeyboardHolder(const std::shared_ptr<IKeyboardHolder>& /*holder*/) {}
 };
 
 } // namespace Tarvo

@@ -105,8 +105,11 @@ void CProject::Destroy()
     if (IKelm* const kelm = CKelm::Kelm())
         if (const std::shared_ptr<IInput> input = kelm->GetInput())
             if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
+            {
                 manager->RemoveGlobalInputListener(
                     std::dynamic_pointer_cast<IHierarchyObject>(std::const_pointer_cast<CRttiClass>(GetSelf())));
+                manager->SetKeyboardHolder(nullptr);
+            }
     CHierarchyRoot::Destroy();
 }
 

@@ -113,7 +113,63 @@ bool IsPrintable(uint32_t character)
 {
     return character >= 0x20 && character < 0x7F;
 }
+
+// The keys that edit the console's line, walk its history, scroll it and open
+// or close it; false for every other key. Enter, or any key once the line is
+// full, asks for the line to be run.
+bool EditConsole(CProject& project, int key)
+{
+    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    if (key == kKeyEnter || console->GetInputLine().size() >= CConsole::kMaxInputLength)
+        project.RequestConsoleCommand();
+    else if (key == kKeyBackspace)
+        console->RemoveLastInputCharacter();
+    else if (key == kKeyDown)
+        console->HistoryNext();
+    else if (key == kKeyUp)
+        console->HistoryPrevious();
+    else if (key == kConsoleKeyA || key == kConsoleKeyB)
+        console->SetActive(!console->IsActive());
+    else if (key == kKeyPageDown)
+        console->ScrollForward(kScrollLines);
+    else if (key == kKeyPageUp)
+        console->ScrollBack(kScrollLines);
+    else if (key == kKeyEnd)
+        console->ResetScroll();
+    else
+        return false;
+    return true;
+}
+
+// While the open console holds the keyboard, a key typed reaches its line
+// editing only: as in an edit box, no developer key, cheat or game key binding
+// sees it (the characters come as ever through GlobalInputOnChar).
+class CConsoleKeyboardHolder final : public IKeyboardHolder
+{
+public:
+    explicit CConsoleKeyboardHolder(std::weak_ptr<CProject> project) : m_project(std::move(project)) {}
+
+    bool HoldsKeyboard() override
+    {
+        const std::shared_ptr<CProject> project = m_project.lock();
+        return project && project->AreCheatsEnabled() && CConsole::GetInstance()->IsActive();
+    }
+
+    void OnTypedKey(int32_t key, bool down) override
+    {
+        if (const std::shared_ptr<CProject> project = m_project.lock(); project && down && project->AreCheatsEnabled())
+            EditConsole(*project, key);
+    }
+
+private:
+    std::weak_ptr<CProject> m_project;
+};
 } // namespace
+
+std::shared_ptr<IKeyboardHolder> ProjectInternal::MakeConsoleKeyboardHolder(const std::weak_ptr<CProject>& project)
+{
+    return std::make_shared<CConsoleKeyboardHolder>(project);
+}
 
 // ---- Keys
 
@@ -123,32 +179,14 @@ void CProject::GlobalInputOnKeyDown(int key, int modifiers)
     // Everything below is the developer's: nothing of it reaches a player.
     if (!m_cheatsEnabled)
         return;
-    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
-    if (key == kKeyEnter || console->GetInputLine().size() >= CConsole::kMaxInputLength)
-    {
-        m_consoleCommandRequested = true;
+    if (EditConsole(*this, key))
         return;
-    }
     const int held = modifiers & kModifierMask;
     IKelm* const kelm = CKelm::Kelm();
-    if (key == kKeyBackspace)
-        console->RemoveLastInputCharacter();
-    else if (key == kKeyDown)
-        console->HistoryNext();
-    else if (key == kKeyUp)
-        console->HistoryPrevious();
-    else if ((key == kKeyD && held == kAltControl) || key == kKeyTab)
+    if ((key == kKeyD && held == kAltControl) || key == kKeyTab)
         SetDebugOverlay(!GetDebugOverlay());
     else if (key == kKeyC && held == kAltControl)
         ToggleConsoleWindow();
-    else if (key == kConsoleKeyA || key == kConsoleKeyB)
-        console->SetActive(!console->IsActive());
-    else if (key == kKeyPageDown)
-        console->ScrollForward(kScrollLines);
-    else if (key == kKeyPageUp)
-        console->ScrollBack(kScrollLines);
-    else if (key == kKeyEnd)
-        console->ResetScroll();
     else if ((key == kKeyO || key == kKeyP) && held == kModShift)
     {
         if (const std::shared_ptr<IGfxRenderer> renderer = kelm != nullptr ? kelm->GetRenderer() : nullptr)

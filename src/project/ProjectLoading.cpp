@@ -28,6 +28,7 @@
 #include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
+#include "project/ProjectInternal.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 
@@ -207,8 +208,11 @@ void CProject::LoadProject()
     // empty scene, where the miss taps come from.
     if (const std::shared_ptr<IInput> input = core->GetInput())
         if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
-            widgets->AddGlobalInputListener(std::dynamic_pointer_cast<CProject>(GetSelfProject()),
-                                            {EGestureType::FourTap, EGestureType::Tap});
+        {
+            const std::shared_ptr<CProject> self = std::dynamic_pointer_cast<CProject>(GetSelfProject());
+            widgets->AddGlobalInputListener(self, {EGestureType::FourTap, EGestureType::Tap});
+            widgets->SetKeyboardHolder(ProjectInternal::MakeConsoleKeyboardHolder(self));
+        }
 }
 
 void CProject::DoLoadProject()

@@ -344,18 +344,22 @@ void CWidgetsInputManager::OnChar(int32_t character)
 
 bool CWidgetsInputManager::IsKeyboardHeld()
 {
-    return !KeyboardHolders(m_root.lock()).empty();
+    return !KeyboardHolders(m_root.lock()).empty() || (m_keyboardHolder && m_keyboardHolder->HoldsKeyboard());
 }
 
 void CWidgetsInputManager::OnTypedKey(int32_t key, bool down)
 {
-    for (const std::shared_ptr<CEditBox>& box : KeyboardHolders(m_root.lock()))
+    const std::vector<std::shared_ptr<CEditBox>> boxes = KeyboardHolders(m_root.lock());
+    for (const std::shared_ptr<CEditBox>& box : boxes)
     {
         if (down)
             box->KeyboardKeyDown(key);
         else
             box->KeyboardKeyUp(key);
     }
+    // A copy: the holder may replace itself.
+    if (const std::shared_ptr<IKeyboardHolder> holder = m_keyboardHolder; boxes.empty() && holder)
+        holder->OnTypedKey(key, down);
 }
 
 void CWidgetsInputManager::OnPointerDown(const vec2& position, int32_t button, int32_t modifiers)

@@ -9,7 +9,9 @@
 // CWidget::Click exactly when the button went down and up on the same widget
 // and the release point still hits it (no time limit, no movement threshold).
 // Keys and characters go to every widget of the scene (no focus). Every event
-// is also offered to the registered global listeners.
+// is also offered to the registered global listeners. While a focused edit box
+// or the keyboard holder outside the scene holds the keyboard, its keys are
+// typed (IWidgetsInputManager::IsKeyboardHeld).
 //
 // Gestures: the recognizers of a sequence (999 the mouse, 123 the touch
 // sequence) report to the manager, which drives the tracked widget's gesture
@@ -144,6 +146,7 @@ public:
     void OnChar(int32_t character) override;
     bool IsKeyboardHeld() override;
     void OnTypedKey(int32_t key, bool down) override;
+    void SetKeyboardHolder(const std::shared_ptr<IKeyboardHolder>& holder) override { m_keyboardHolder = holder; }
     void OnPointerDown(const vec2& position, int32_t button, int32_t modifiers) override;
     void OnPointerUp(const vec2& position, int32_t button, int32_t modifiers) override;
     void OnPointerMove(const vec2& position, int32_t modifiers) override;
@@ -217,6 +220,8 @@ private:
     bool m_touchCancelPending = false;
     std::shared_ptr<CWidget> m_pendingGrab;
     bool m_processing = false;
+    // The text entry outside the scene (the developer's console), when one is set.
+    std::shared_ptr<IKeyboardHolder> m_keyboardHolder;
 };
 
 // Makes the manager and installs it in the input facade (when the facade is

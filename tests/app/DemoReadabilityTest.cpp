@@ -21,10 +21,12 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -570,6 +572,35 @@ TEST_F(DemoTextFitTest, EveryMinigameHelpLineFitsTheHudsHelpLabelInTwoLines)
     EXPECT_GE(measured, 25);
 }
 
+// The wings that give each of their boards an instruction line in the HUD
+// (a "Help Text" in the dictionary): every board of such a wing that has
+// rules has one, so that no board of a wing leaves the player without it.
+TEST_F(DemoTextFitTest, EveryBoardOfAnInstructedWingHasAnInstructionLine)
+{
+    const char* const wings[] = {"cipher_wing.kelmmap", "flow_wing.kelmmap",  "grid_wing.kelmmap",
+                                 "rotation_wing.kelmmap", "slot_wing.kelmmap", "swap_wing.kelmmap",
+                                 "toggle_wing.kelmmap"};
+    int boards = 0;
+    for (const auto& [file, scene] : DemoScenes())
+    {
+        if (std::find(std::begin(wings), std::end(wings), file) == std::end(wings))
+            continue;
+        for (const SSceneObject& object : scene)
+        {
+            if (Property(object, "Guidelines popup").empty())
+                continue;
+            ++boards;
+            const std::string key = Property(object, "Help Text");
+            EXPECT_FALSE(key.empty()) << file << ": " << object.path << " has rules but no instruction line";
+            if (!key.empty())
+            {
+                EXPECT_NE(Words(key), key) << file << ": " << object.path << "'s line " << key << " is in no dictionary";
+            }
+        }
+    }
+    EXPECT_GE(boards, 25);
+}
+
 #if defined(TARVO_HAVE_LIBPNG)
 // Relative luminance of an sRGB colour (channels 0..1).
 double Luminance(double r, double g, double b)
@@ -716,6 +747,76 @@ TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
     EXPECT_GE(checked, 7) << "the bar's wells under its first slots";
 }
 
+// A toggle's caption stands clear of the box drawn at its left and of the
+// frame along its edges: the box and the frame are found in the toggle's own
+// picture (the pixels of its middle row that differ from its field), the
+// caption placed as a button places it (aligned in its width, then moved by
+// its offset) at the width its font lays it out.
+TEST_F(DemoTextFitTest, EveryToggleCaptionStandsClearOfItsBoxAndFrame)
+{
+    constexpr int kClear = 4; // pixels between the caption and the box or the frame
+    int measured = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            const std::string caption = Property(object, "Caption");
+            if (object.className != "CToggleButton" || caption.empty())
+                continue;
+            const std::string where = file + ": " + object.path;
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            const std::string picture =
+                (fs::path(TARVO_DEMO_DIR) / "Game" / Property(object, "Texture Name (up)")).string();
+            ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << where << ": " << picture;
+            image.format = PNG_FORMAT_RGB;
+            std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << picture;
+            const int width = int(image.width);
+            const float boxWidth = std::strtof(Property(object, "Width").c_str(), nullptr);
+            ASSERT_EQ(float(width), boxWidth) << where << ": the picture is drawn at its own size";
+            const uint8_t* row = &rgb[size_t(image.height / 2) * size_t(width) * 3];
+            const auto differs = [&](int x, int from)
+            { return std::memcmp(row + size_t(x) * 3, row + size_t(from) * 3, 3) != 0; };
+            // The field: the middle row's most common colour is the field's.
+            std::map<std::array<uint8_t, 3>, int> colours;
+            for (int x = 0; x < width; ++x)
+                ++colours[{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]}];
+            int field = 0;
+            for (int x = 0, most = 0; x < width; ++x)
+                if (const int n = colours[{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]}]; n > most)
+                {
+                    most = n;
+                    field = x;
+                }
+            // The box (or the frame) ends at the last pixel of the left half
+            // that is not field; the frame begins at the first of the right half.
+            int boxRight = -1;
+            for (int x = 0; x < width / 2; ++x)
+                if (differs(x, field))
+                    boxRight = x;
+            int frameLeft = width;
+            for (int x = width - 1; x >= width / 2; --x)
+                if (differs(x, field))
+                    frameLeft = x;
+            const std::string font = Property(object, "Font Name");
+            const float textWidth = Measure(font, Words(caption)).first;
+            ASSERT_GT(textWidth, 0.0f) << where;
+            const std::string align = Property(object, "Horizontal Align");
+            const float fx = align == "0" ? 0.0f : align == "1" ? 1.0f : 0.5f;
+            const std::vector<double> offset = ReadColor(Property(object, "Caption offset"));
+            const float left =
+                std::floor(fx * (boxWidth - textWidth) + (offset.empty() ? 0.0f : float(offset[0])) + 0.5f);
+            ++measured;
+            EXPECT_GE(left, float(boxRight + 1 + kClear))
+                << where << ": \"" << Words(caption) << "\" begins at " << left << ", its box ends at " << boxRight;
+            EXPECT_LE(left + textWidth, float(frameLeft - kClear))
+                << where << ": \"" << Words(caption) << "\" ends at " << left + textWidth << ", the frame begins at "
+                << frameLeft;
+        }
+    // The options' three toggles and the difficulty's three choices.
+    EXPECT_GE(measured, 6);
+}
+
 // The luminance shape of a picture: which pixels are lighter than the
 // picture's mean luminance. Two pictures that differ by colour alone (a field
 // and its frame in other hues) have the same shape; a mark drawn in one of
@@ -782,6 +883,65 @@ TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
         }
     // The options' three toggles and the difficulty's three choices.
     EXPECT_GE(toggles, 6);
+}
+
+// Every sickle of the demo's sickle locks shows the way it turns: the point
+// of its blade (the blade's highest pixel in its picture, the blade standing
+// up from its hub) lies right of the hub for a sickle that turns clockwise
+// (a positive final angle) and left of it for one that turns the other way.
+TEST(DemoReadability, EverySicklesBladePointsTheWayItTurns)
+{
+    int sickles = 0;
+    int clockwise = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& board : scene)
+        {
+            if (board.className != "CDoorLockMinigame" && board.className != "CTrapDoorMinigame")
+                continue;
+            for (int n = 1;; ++n)
+            {
+                const std::string angle = Property(board, "Sickle Final Angle " + std::to_string(n));
+                if (angle.empty())
+                    break;
+                const float degrees = std::strtof(angle.c_str(), nullptr);
+                const std::string bladePath = board.path + ".Blades.Blade " + std::to_string(n);
+                const SSceneObject* blade = nullptr;
+                for (const SSceneObject& object : scene)
+                    if (object.path == bladePath)
+                        blade = &object;
+                ASSERT_NE(blade, nullptr) << file << ": " << bladePath;
+                const std::string picture =
+                    (fs::path(TARVO_DEMO_DIR) / "Game" / Property(*blade, "Texture Name")).string();
+                png_image image{};
+                image.version = PNG_IMAGE_VERSION;
+                ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << picture;
+                image.format = PNG_FORMAT_RGBA;
+                std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+                ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << picture;
+                const int width = int(image.width);
+                // The highest row holding any drawn pixel, and where along it they lie.
+                double sum = 0.0;
+                int count = 0;
+                for (int y = 0; y < int(image.height) && count == 0; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] > 0)
+                        {
+                            sum += x + 0.5;
+                            ++count;
+                        }
+                ASSERT_GT(count, 0) << picture;
+                const bool pointsRight = sum / count > width / 2.0;
+                ++sickles;
+                clockwise += degrees > 0.0f ? 1 : 0;
+                EXPECT_EQ(pointsRight, degrees > 0.0f)
+                    << file << ": " << bladePath << " turns " << (degrees > 0.0f ? "clockwise" : "anticlockwise")
+                    << " (" << angle << ") but its blade points " << (pointsRight ? "right" : "left");
+            }
+        }
+    // The trap door's six and the door lock's three, both ways in each.
+    EXPECT_GE(sickles, 9);
+    EXPECT_GT(clockwise, 0);
+    EXPECT_LT(clockwise, sickles);
 }
 
 // The code points of a UTF-8 text; a malformed byte gives 0xFFFD.

@@ -83,6 +83,30 @@ TEST_F(VaultWingDemoTest, TheWallSafesCodeOpensItAndRevealsTheCodeOfTheVaultSafe
     EXPECT_TRUE(Shown("Screen.Vault Safe.Open"));
 }
 
+// A plain click on the wall safe's dial is a turn, as its rules say: it
+// enters L0 and spoils the code, and the safe says so at once; Start over
+// takes the note away, and the code then opens the safe.
+TEST_F(VaultWingDemoTest, AClickOnTheWallSafesDialSpoilsTheCodeAndTheSafeSaysSo)
+{
+    Click("Screen.Wall Safe Plaque");
+    EXPECT_FALSE(Shown("Screen.Wall Safe.Spoiled"));
+    Click("Screen.Wall Safe.Dial");
+    Frames(2);
+    EXPECT_EQ(Find<CLabel>("Screen.Wall Safe.Label1")->GetText(), "L0");
+    EXPECT_TRUE(Shown("Screen.Wall Safe.Spoiled")) << "the spoiled code is told";
+    for (const float positions : {7.0f, -2.0f, 3.0f, -4.0f})
+        Circle("Screen.Wall Safe.Dial", positions * 36.0f);
+    EXPECT_EQ(Finished("Wall Safe"), 0) << "five turns, the first a click";
+    EXPECT_TRUE(Shown("Screen.Wall Safe.Spoiled"));
+    Click("Screen.Wall Safe.Reset Button");
+    EXPECT_FALSE(Shown("Screen.Wall Safe.Spoiled")) << "Start over takes the note away";
+    EXPECT_EQ(Find<CLabel>("Screen.Wall Safe.Label1")->GetText(), "");
+    for (const float positions : {7.0f, -2.0f, 3.0f, -4.0f, 1.0f})
+        Circle("Screen.Wall Safe.Dial", positions * 36.0f);
+    EXPECT_EQ(Finished("Wall Safe"), 1);
+    EXPECT_FALSE(Shown("Screen.Wall Safe.Spoiled"));
+}
+
 TEST_F(VaultWingDemoTest, AWrongSequenceTurnsTheVaultDialBackForAnotherTry)
 {
     Click("Screen.Vault Safe Plaque");

@@ -322,8 +322,13 @@ protected:
 
     // The keys held down, the key pressed and released, then the held keys
     // released; the update runs after the key and again after the release.
+    // The console is closed meanwhile: while it is open the keys are typed
+    // into it, as into an edit box, and no cheat key sees them.
     void Chord(std::initializer_list<int> held, int key)
     {
+        const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+        const bool open = console->IsActive();
+        console->SetActive(false);
         const std::shared_ptr<CLowLevelInput> low = Input()->GetLowLevelInput();
         int modifiers = 0;
         for (const int modifier : held)
@@ -337,6 +342,7 @@ protected:
         for (const int modifier : held)
             low->OnKeyUp(modifier, 0);
         m_project->UpdateProject(kStep);
+        console->SetActive(open);
     }
 
     // Updates until the log holds more than before lines "Switch done!"
@@ -795,6 +801,7 @@ TEST_F(ProjectCheatsTest, ABackgroundKeyWithoutALocationStillTakesTheFrame)
 {
     Start(true, false);
     ASSERT_EQ(m_project->GetActiveScene(), nullptr);
+    CConsole::GetInstance()->SetActive(false); // the keys are not typed into it
     LogCapture log;
     const std::shared_ptr<CNewInput> input = Input();
     const std::shared_ptr<CLowLevelInput> low = input->GetLowLevelInput();

@@ -578,6 +578,52 @@ TEST_F(ProjectKeysTest, DeveloperKeysActWhileTheSwitchIsOn)
     EXPECT_NE(renderer->HasRenderFlags(RenderFlags::TintSnapping), tint);
 }
 
+// While the console is open it holds the keyboard as a focused edit box does:
+// a key typed into it reaches no key binding (the hint key H, the skip keys,
+// TAB's overlay, a cheat key), only the console's own editing keys act, and
+// its characters reach the line. Closed, the same keys are the game's again.
+TEST_F(ProjectKeysTest, KeysTypedIntoTheOpenConsoleReachNoKeyBinding)
+{
+    Start("room1", true);
+    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    const std::shared_ptr<CNewInput> input = Input();
+    // Engine codes: H, S, F1, F4.
+    const struct
+    {
+        SDL_Keycode key;
+        int code;
+    } bindings[] = {{SDLK_h, 43}, {SDLK_s, 54}, {SDLK_F1, 82}, {SDLK_F4, 85}};
+    // Each key pressed and let go; whether a key query saw it go down or up.
+    const auto seen = [&](SDL_Keycode key, int code)
+    {
+        PushKey(true, key, KMOD_NONE);
+        Frames(1);
+        const bool pressed = input->WasKeyPressed(code) || input->IsKeyDown(code);
+        PushKey(false, key, KMOD_NONE);
+        Frames(1);
+        return pressed || input->WasKeyReleased(code);
+    };
+    for (const auto& binding : bindings)
+        EXPECT_TRUE(seen(binding.key, binding.code)) << "closed: key " << binding.code << " is the game's";
+
+    Key(SDLK_BACKQUOTE);
+    ASSERT_TRUE(console->IsActive());
+    for (const auto& binding : bindings)
+        EXPECT_FALSE(seen(binding.key, binding.code)) << "open: key " << binding.code << " is typed";
+    Key(SDLK_TAB);
+    EXPECT_FALSE(CProject::GetDebugOverlay()) << "TAB typed into the console";
+    Type("cd hh");
+    EXPECT_EQ(console->GetInputLine(), "cd hh");
+    Key(SDLK_BACKSPACE);
+    EXPECT_EQ(console->GetInputLine(), "cd h");
+    Key(SDLK_RETURN);
+    EXPECT_EQ(console->GetInputLine(), "") << "Enter ran the line";
+    Key(SDLK_BACKQUOTE);
+    EXPECT_FALSE(console->IsActive()) << "the console key closes it";
+    for (const auto& binding : bindings)
+        EXPECT_TRUE(seen(binding.key, binding.code)) << "closed again: key " << binding.code;
+}
+
 // The fast-forward, sound and localisation keys, with the switch on.
 TEST_F(ProjectKeysTest, FastForwardSoundAndLocaleKeys)
 {

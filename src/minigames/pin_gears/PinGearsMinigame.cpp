@@ -256,6 +256,40 @@ std::shared_ptr<CHierarchyObject2D> CPinGearsMinigame::FindArea(const CPinGear& 
     const float hx = std::max(0.0f, bestSize.x * 0.5f - r);
     const float hy = std::max(0.0f, bestSize.y * 0.5f - r);
     placed = vec2(std::clamp(position.x, c.x - hx, c.x + hx), std::clamp(position.y, c.y - hy, c.y + hy));
+    // A gear put down in an area lies on no other gear resting there: it
+    // moves to the nearest spot of the area where it covers none by more
+    // than the share a seat allows (as on the pins); where the area has no
+    // such spot it stays where it was put.
+    const auto covers = [&](const vec2& at)
+    {
+        const vec2 point = scene->ScreenToScene(at);
+        for (const std::shared_ptr<CPinGear>& other : m_gears)
+        {
+            if (!other || other.get() == &gear || other->IsGrabbed() || other->GetAttachedPin())
+                continue;
+            const float overlap =
+                r + other->GetRadius() - PinGearsDistance(point, scene->ScreenToScene(other->GetGlobalPosition()));
+            if (overlap > kPinGearsOverlapShare * std::min(r, other->GetRadius()))
+                return true;
+        }
+        return false;
+    };
+    if (!covers(placed))
+        return best;
+    const float step = std::max(1.0f, r / 4.0f);
+    bool found = false;
+    vec2 free;
+    float nearest = 0.0f;
+    for (float x = c.x - hx; x <= c.x + hx + 0.5f * step; x += step)
+        for (float y = c.y - hy; y <= c.y + hy + 0.5f * step; y += step)
+        {
+            const vec2 at(std::min(x, c.x + hx), std::min(y, c.y + hy));
+            const float distance = PinGearsDistance(at, placed);
+            if ((!found || distance < nearest) && !covers(at))
+                found = true, free = at, nearest = distance;
+        }
+    if (found)
+        placed = free;
     return best;
 }
 

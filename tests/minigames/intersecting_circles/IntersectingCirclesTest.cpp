@@ -13,6 +13,7 @@
 #include "scene2d/BaseScene2D.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -306,9 +307,10 @@ INSTANTIATE_TEST_SUITE_P(Releases, CirclesSnapTest,
                                          SSnapCase{"OnePointSixTakesTwo", 1.6f, 2}),
                          [](const testing::TestParamInfo<SSnapCase>& info) { return std::string(info.param.name); });
 
-// A jump of the pointer angle above half a radian (as across the wrap below
-// the centre) is no turn.
-TEST_F(CirclesRingTest, AJumpAcrossTheWrapIsNoTurn)
+// A step of the pointer across the wrap of its angle (left of the centre,
+// where the angle jumps by nearly a full turn) turns the ring by the small
+// angle the pointer swept, not by the jump and not by nothing.
+TEST_F(CirclesRingTest, AStepAcrossTheWrapIsTheSmallTurnItSweeps)
 {
     Launch();
     const auto a = Ring(kRingA);
@@ -319,10 +321,47 @@ TEST_F(CirclesRingTest, AJumpAcrossTheWrapIsNoTurn)
     a->DragStart(&info);
     info.position = centre + vec2(5.0f, 100.0f);
     a->DragUpdate(&info);
-    EXPECT_FLOAT_EQ(a->GetRotationTarget(), 0.0f);
+    EXPECT_NEAR(a->GetRotationTarget(), std::atan2(100.0f, 5.0f) - std::atan2(100.0f, -5.0f), 1e-4f);
+    info.position = centre + vec2(-5.0f, 100.0f);
+    a->DragUpdate(&info);
+    EXPECT_NEAR(a->GetRotationTarget(), 0.0f, 1e-4f) << "and back";
     a->DragCancel(&info);
     EXPECT_FALSE(a->IsDragging());
 }
+
+struct SFlickCase
+{
+    const char* name;
+    float degrees; // clockwise, from A's left slot
+    int moves;     // pointer moves after the press, each in a frame of its own
+    int slots;     // the slots A turns clockwise
+};
+
+class CirclesFlickTest : public IntersectingCirclesTest, public testing::WithParamInterface<SFlickCase>
+{
+};
+
+// A quick flick turns the ring as far as the pointer went, however few
+// frames the pointer took for it: 35 degrees (over half a radian) in one
+// move is one slot, as in two or seven; 70 degrees in two moves is two slots.
+// One slot solves the board.
+TEST_P(CirclesFlickTest, AFastDragTurnsAsFarAsThePointerWent)
+{
+    Launch();
+    Types expected = Ring(kRingA)->GetPieceTypes();
+    std::rotate(expected.rbegin(), expected.rbegin() + GetParam().slots, expected.rend());
+    CircleAt(RingPoint(*this, kRingA, 270.0f), ScreenCentre(kRingA), GetParam().degrees, GetParam().moves);
+    Seconds(0.5f);
+    EXPECT_EQ(Ring(kRingA)->GetPieceTypes(), expected);
+    EXPECT_EQ(Finishes(), GetParam().slots == 1 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flicks, CirclesFlickTest,
+                         testing::Values(SFlickCase{"ThirtyFiveInOneMove", 35.0f, 1, 1},
+                                         SFlickCase{"ThirtyFiveInTwoMoves", 35.0f, 2, 1},
+                                         SFlickCase{"ThirtyFiveInSevenMoves", 35.0f, 7, 1},
+                                         SFlickCase{"SeventyInTwoMoves", 70.0f, 2, 2}),
+                         [](const testing::TestParamInfo<SFlickCase>& info) { return std::string(info.param.name); });
 
 struct SSolvedCase
 {

@@ -418,6 +418,27 @@ TEST_F(PinGears2Test, AReleaseBesideTheAreaIsClampedIntoItWithoutAnEvent)
     EXPECT_EQ(TagsFrom(before), std::vector<std::string>{}) << "no pin event, no failure";
 }
 
+// A gear put back into the area by a right click lies on no gear resting
+// there: put down over A it moves to the nearest spot where it covers A by no
+// more than a quarter of its radius (as a seat allows), inside the area.
+TEST_F(PinGears2Test, ARightClickOverAGearInTheAreaPutsTheCarriedGearBesideIt)
+{
+    Click(kGears + ".B");
+    ASSERT_TRUE(Gear("B")->IsGrabbed());
+    const vec2 a = Gear("A")->GetGlobalPosition();
+    ClickAt(a.x, a.y, SDL_BUTTON_RIGHT);
+    Frames(2);
+    const std::shared_ptr<CPinGear> b = Gear("B");
+    EXPECT_FALSE(b->IsGrabbed());
+    EXPECT_EQ(b->GetAttachedPin(), nullptr);
+    const vec2 at = b->GetGlobalPosition();
+    const float apart = std::hypot(at.x - a.x, at.y - a.y);
+    EXPECT_GE(apart, 75.0f - 0.25f * 25.0f - 1e-3f) << "B at " << at.x << "," << at.y << " lies on A";
+    EXPECT_LE(apart, 75.0f) << "the nearest such spot";
+    EXPECT_TRUE(at.x >= 425.0f && at.x <= 575.0f && at.y >= 475.0f && at.y <= 525.0f) << "inside the area";
+    EXPECT_EQ(Gear("A")->GetGlobalPosition(), a) << "A stays";
+}
+
 // Variant 3: a free parking pin of the area is taken before its rectangle.
 TEST_F(PinGears3Test, AFreeParkingPinIsTakenBeforeTheAreasRectangle)
 {
@@ -707,11 +728,16 @@ TEST_F(PinGearsWallTest, TheRightGearsOnThePinsTurnBothWheels)
     ASSERT_EQ(Gear("Gear 1")->GetAttachedPin(), Pin("P1"));
     Seat("Gear 4", "P2");
     EXPECT_EQ(Gear("Gear 4")->GetAttachedPin(), nullptr) << "too big beside Gear 1";
-    // Put back at the free right end of the tray.
+    // Put back by a right click at the tray's right end, where Gear 5 rests:
+    // it lies beside Gear 5, not over it.
     ClickAt(767, 529, SDL_BUTTON_RIGHT);
     Frames(2);
     EXPECT_FALSE(Gear("Gear 4")->IsGrabbed()) << "back in the tray";
-    EXPECT_EQ(Gear("Gear 4")->GetGlobalPosition(), vec2(764, 529));
+    const vec2 four = Gear("Gear 4")->GetGlobalPosition();
+    const vec2 five = Gear("Gear 5")->GetGlobalPosition();
+    EXPECT_EQ(four.y, 529.0f);
+    EXPECT_LT(four.x, five.x);
+    EXPECT_GE(five.x - four.x, 50.0f + 35.0f - 0.25f * 35.0f) << "Gear 4 at " << four.x << " lies on Gear 5";
     Seat("Gear 2", "P2");
     Seat("Gear 3", "P3");
     EXPECT_EQ(Gear("Gear 2")->GetAttachedPin(), Pin("P2"));

@@ -51,8 +51,8 @@ TEST_F(WordWingDemoTest, TheDoorOpensOnlyForTheClueOrderAndTheHintLeadsThrough)
     EXPECT_FALSE(Find<CHierarchyObject2D>("Screen.Door Shut")->IsVisible());
     EXPECT_FALSE(door->OffersUseHint());
 }
-// The bell row glows its drawn tune after half a second, 0.6 s a bell; the
-// bells rung back in that order finish it.
+// The bell row glows its drawn tune after two and a half seconds, 0.6 s a
+// bell; the bells rung back in that order finish it.
 TEST_F(WordWingDemoTest, TheBellRowIsRungBackByMouseOrSkipped)
 {
     Click("Screen.Bell Plaque");
@@ -61,7 +61,7 @@ TEST_F(WordWingDemoTest, TheBellRowIsRungBackByMouseOrSkipped)
     ASSERT_NE(row, nullptr);
     const auto tune = row->GetSelectedSequence();
     ASSERT_NE(tune, nullptr);
-    Seconds(3.1f);
+    Seconds(5.1f);
     EXPECT_FALSE(row->IsShowing());
     for (reference_ptr<CWidget>& bell : tune->GetSequence())
     {
@@ -78,6 +78,31 @@ TEST_F(WordWingDemoTest, TheBellRowIsRungBackByMouseOrSkipped)
     Skip();
     Frames(4);
     EXPECT_EQ(Count("trigger", "Minigame skipped Bell Row"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Bell Row"), 1);
+}
+// The bell row leaves the player two seconds to read its help before the
+// tune begins, and plays the tune again after a wrong bell, as its rules say.
+TEST_F(WordWingDemoTest, TheBellRowWaitsBeforeItsTuneAndAWrongBellPlaysItAgain)
+{
+    Click("Screen.Bell Plaque");
+    const auto row = Find<CSequenceMinigame>("Screen.Bell Row");
+    ASSERT_NE(row, nullptr);
+    Seconds(2.0f);
+    EXPECT_FALSE(row->IsShowing()) << "two seconds in, the tune has not begun";
+    Seconds(0.6f);
+    EXPECT_TRUE(row->IsShowing()) << "the tune plays";
+    Seconds(2.5f);
+    ASSERT_FALSE(row->IsShowing()) << "the tune is over";
+    std::vector<reference_ptr<CWidget>>& tune = row->GetSelectedSequence()->GetSequence();
+    ASSERT_GE(tune.size(), 2u);
+    Click("Screen.Bell Row." + tune[1].lock()->GetName()); // the second bell first: wrong
+    Seconds(1.0f);
+    EXPECT_TRUE(row->IsShowing()) << "the tune plays again";
+    EXPECT_EQ(row->GetSequenceStep(), 0);
+    Seconds(3.0f);
+    for (reference_ptr<CWidget>& bell : tune)
+        Click("Screen.Bell Row." + bell.lock()->GetName());
+    Seconds(0.5f);
     EXPECT_EQ(Count("trigger", "Minigame finished Bell Row"), 1);
 }
 // The second and the seventh trinket are alike; the chosen ring follows the
