@@ -78,7 +78,9 @@ inline std::vector<std::string> RoadArguments(const SRun& run, const std::string
     uint64_t at = kConsoleFrame + 2;
     for (const char letter : word)
         keys += ";" + std::to_string(at++) + "@" + std::string(1, letter);
-    keys += ";" + std::to_string(at + 2) + "@Return";
+    // The word, Return, and the console key again: an open console keeps
+    // the keyboard.
+    keys += ";" + std::to_string(at + 2) + "@Return;" + std::to_string(at + 3) + "@`";
     if (!run.keys.empty())
         keys += ";" + run.keys;
     const std::string clicks = std::string(kNewGame) + (run.clicks.empty() ? "" : ";" + run.clicks);
