@@ -1,7 +1,8 @@
 #pragma once
 // Lookups a minigame's pieces share: a piece's owning minigame of a class,
 // found up its parent chain and cached; the objects of a class in a
-// subtree; and the group a generated board is made in.
+// subtree; where a minigame with pieces anywhere in its scene looks for
+// them; and the group a generated board is made in.
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "scene/HierarchyObject.h"
@@ -34,6 +35,36 @@ template <class T, class List> void CollectOfClass(CHierarchyObject& root, List&
     for (const std::shared_ptr<CHierarchyObject>& object : subtree)
         if (auto piece = std::dynamic_pointer_cast<T>(object))
             out.push_back(piece);
+}
+
+// Whether the subtree (the root included) holds an object of any of the
+// classes.
+template <class... Pieces> bool HoldsAnyOf(CHierarchyObject& root)
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    root.CollectSubtree(subtree);
+    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
+        if ((... || (std::dynamic_pointer_cast<Pieces>(object) != nullptr)))
+            return true;
+    return false;
+}
+
+// Where a minigame whose pieces may lie anywhere in its scene looks for them:
+// below itself when it holds any piece of those classes (so two puzzles in
+// one scene keep their own pieces), else the whole scene, from the root of
+// the tree that holds it; that second case is logged as an info line naming
+// the minigame.
+template <class... Pieces> CHierarchyObject& PieceSearchRoot(CHierarchyObject& minigame)
+{
+    if (HoldsAnyOf<Pieces...>(minigame))
+        return minigame;
+    CHierarchyObject* top = &minigame;
+    for (std::shared_ptr<CHierarchyObject> node = minigame.GetParentObject(); node; node = node->GetParentObject())
+        top = node.get();
+    if (top != &minigame)
+        TARVO_LOG_INFO(1, "Minigame '%s' holds no pieces below it: its pieces are looked for in the whole scene",
+                       minigame.GetFullName().c_str());
+    return *top;
 }
 
 // The first T of the minigame's subtree (its board). None is logged as an

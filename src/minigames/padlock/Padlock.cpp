@@ -228,8 +228,9 @@ void CPadlockMinigame::PadlockButtonPressed(const SEventCallInfo& info)
 
 void CPadlockMinigame::StartGame()
 {
+    CHierarchyObject& root = PieceSearchRoot<CPadlockObject, CPadlockButton, CPadlockPiece>(*this);
     std::vector<std::shared_ptr<CPadlockObject>> locks;
-    CollectOfClass<CPadlockObject>(*this, locks);
+    CollectOfClass<CPadlockObject>(root, locks);
     if (locks.empty())
     {
         TARVO_LOG_ERROR(1, "Padlock minigame '%s' holds no padlock", GetFullName().c_str());
@@ -237,11 +238,11 @@ void CPadlockMinigame::StartGame()
     }
     m_padlock.SetGuid(locks.front()->GetGUID());
     std::vector<std::shared_ptr<CPadlockButton>> buttons;
-    CollectOfClass<CPadlockButton>(*this, buttons);
+    CollectOfClass<CPadlockButton>(root, buttons);
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     for (const std::shared_ptr<CPadlockButton>& button : buttons)
         button->ConnectUniqueTriggerTo("OnClick", self, kPadlockButtonPressed);
-    locks.front()->CollectPieces(*this);
+    locks.front()->CollectPieces(root);
     if (locks.front()->GetLampCount() == 0)
         TARVO_LOG_ERROR(1, "Padlock '%s' has no lamps: it never opens by play", locks.front()->GetFullName().c_str());
     if (locks.front()->GetPiecesCount() < 1)
@@ -253,7 +254,7 @@ void CPadlockMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
     if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
-        padlock->CollectPieces(*this);
+        padlock->CollectPieces(PieceSearchRoot<CPadlockObject, CPadlockButton, CPadlockPiece>(*this));
 }
 
 void CPadlockMinigame::Update(float timeStep)

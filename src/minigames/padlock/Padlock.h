@@ -21,8 +21,10 @@
 //
 // CPadlockMinigame: plays the first dial of its subtree ("Padlock") and
 // connects the padlock buttons of its subtree once; finishes when every lamp
-// is on. A lock without lamps is logged as an error at the start and never
-// opens by play. A skip switches every lamp on and finishes.
+// is on. A minigame that holds no dial, button or lamp below it takes those
+// of its whole scene instead. A lock without lamps is logged as an error at
+// the start and never opens by play. A skip switches every lamp on and
+// finishes.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

@@ -7,6 +7,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/ObjectCollection.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -133,9 +134,15 @@ void CPlaceAndToggleMinigameElContainer::CreateElements(const std::shared_ptr<CP
     std::shared_ptr<CPlaceAndToggleMinigame> owner = given;
     for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node && !owner; node = node->GetParentObject())
         owner = std::dynamic_pointer_cast<CPlaceAndToggleMinigame>(node);
+    // A container beside its minigame takes the first one of its scene.
+    if (!owner && hierarchy)
+        if (const std::shared_ptr<IHierarchyObjectCollection> found =
+                hierarchy->FindObjectsOfType(CPlaceAndToggleMinigame::GetStaticTypeInfo());
+            found && found->GetCount() > 0)
+            owner = std::dynamic_pointer_cast<CPlaceAndToggleMinigame>(found->GetObject(0));
     if (!owner)
     {
-        TARVO_LOG_WARNING(1, "Element container '%s' finds no place-and-toggle minigame above it",
+        TARVO_LOG_WARNING(1, "Element container '%s' finds no place-and-toggle minigame in its scene",
                           GetFullName().c_str());
         return;
     }

@@ -25,7 +25,9 @@
 // first start, makes "Rows" × "Columns" elements named "Minigame_Element_<n>"
 // (row by row) beside itself under its parent, one field in size each with a
 // centred pivot, each centred on its cell of the tray over the placeholder
-// picture the tray shows there.
+// picture the tray shows there. In an editing hierarchy it shows only the
+// placeholders, sized by the minigame above it or, when it stands beside
+// its minigame, by the first place-and-toggle minigame of its scene.
 //
 // Names kept for content and callers: ToggleCross (ToggleLines), BuildBoard
 // (CreateFieldImages), InitBoardStates (ResetFields), FillAllFields

@@ -166,9 +166,10 @@ void CRotatingIconsMinigame::InitializeGame()
     m_stopPoints.clear();
     m_icons.clear();
     m_buttons.clear();
-    CollectOfClass<CRotationStopPoint>(*this, m_stopPoints);
-    CollectOfClass<CRotatingIcon>(*this, m_icons);
-    CollectOfClass<CRotateButton>(*this, m_buttons);
+    CHierarchyObject& root = PieceSearchRoot<CRotationStopPoint, CRotatingIcon, CRotateButton>(*this);
+    CollectOfClass<CRotationStopPoint>(root, m_stopPoints);
+    CollectOfClass<CRotatingIcon>(root, m_icons);
+    CollectOfClass<CRotateButton>(root, m_buttons);
     const auto self = std::dynamic_pointer_cast<CRotatingIconsMinigame>(GetSharedSelf());
     for (const std::weak_ptr<CRotateButton>& entry : m_buttons)
         if (const std::shared_ptr<CRotateButton> button = entry.lock())

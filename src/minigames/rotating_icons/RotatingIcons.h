@@ -16,9 +16,10 @@
 // when one of the four stop points is missing. It holds its minigame weakly.
 //
 // CRotatingIconsMinigame: collects the stop points, icons and buttons of its
-// subtree when set up and finishes once no icon flies and every stop point
-// holds its correct icon; entries whose object is gone are skipped. A skip
-// lands the flights, puts every correct icon on its stop point and finishes.
+// subtree (of its whole scene when it holds none of them) when set up and
+// finishes once no icon flies and every stop point holds its correct icon;
+// entries whose object is gone are skipped. A skip lands the flights, puts
+// every correct icon on its stop point and finishes.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

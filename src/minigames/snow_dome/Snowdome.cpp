@@ -241,9 +241,14 @@ void CSnowdomeMinigame::CollectObjects()
     m_elements.clear();
     m_textureSets.clear();
     m_pathpoints.clear();
-    CollectOfClass<CSnowdomeElement>(*this, m_elements);
-    CollectOfClass<CSnowdomeTextureSet>(*this, m_textureSets);
-    CollectOfClass<CPathpoint>(*this, m_pathpoints);
+    CHierarchyObject& root = PieceSearchRoot<CSnowdomeElement, CSnowdomeTextureSet, CPathpoint>(*this);
+    CollectOfClass<CSnowdomeElement>(root, m_elements);
+    CollectOfClass<CSnowdomeTextureSet>(root, m_textureSets);
+    CollectOfClass<CPathpoint>(root, m_pathpoints);
+    const auto self = std::dynamic_pointer_cast<CSnowdomeMinigame>(GetSharedSelf());
+    for (const std::weak_ptr<CSnowdomeElement>& entry : m_elements)
+        if (const std::shared_ptr<CSnowdomeElement> element = entry.lock())
+            element->SetMinigame(self);
 }
 
 void CSnowdomeMinigame::InitializeGame()

@@ -21,7 +21,8 @@
 // texture.
 //
 // The faces, sets and points are those of the minigame's own subtree, so two
-// domes in one location stay apart.
+// domes in one location stay apart; a dome that holds none of them takes
+// those of its whole scene (each face then knows the dome that took it).
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -69,7 +70,9 @@ public:
     ~CSnowdomeElement() override;
 
     int GetPartType() const { return m_partType; }
+    // The dome above it, or the one that took it from beside it.
     std::shared_ptr<CSnowdomeMinigame> GetMinigame();
+    void SetMinigame(const std::shared_ptr<CSnowdomeMinigame>& minigame) { m_minigame = minigame; }
     // The set of its texture and kind is the solution of its kind.
     bool IsSolved();
     // Shows its kind's solution texture (empty when no set solves it).
