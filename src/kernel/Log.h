@@ -54,6 +54,9 @@ void EnableLogSinks(uint32_t mask);
 void DisableLogSinks(uint32_t mask);
 uint32_t GetLogSinks();
 void AddLogStream(const std::shared_ptr<ILogStream>& stream);
+// A stream that receives each line whole, with the "[file][line][function]"
+// prefix the log file writes.
+void AddPrefixedLogStream(const std::shared_ptr<ILogStream>& stream);
 void RemoveLogStream(const std::shared_ptr<ILogStream>& stream);
 } // namespace Tarvo
 

@@ -555,5 +555,6 @@ void EnableLogSinks(uint32_t mask) { GetLogger()->EnableSinks(mask); }
 void DisableLogSinks(uint32_t mask) { GetLogger()->DisableSinks(mask); }
 uint32_t GetLogSinks() { return GetLogger()->GetSinks(); }
 void AddLogStream(const std::shared_ptr<ILogStream>& stream) { GetLogger()->AddStream(stream); }
+void AddPrefixedLogStream(const std::shared_ptr<ILogStream>& stream) { GetLogger()->AddPrefixedStream(stream); }
 void RemoveLogStream(const std::shared_ptr<ILogStream>& stream) { GetLogger()->RemoveStream(stream); }
 } // namespace Tarvo

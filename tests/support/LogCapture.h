@@ -1,6 +1,7 @@
 #pragma once
 // Captures what the process-wide logger writes while the capture lives
-// (the lines without their file/line/function prefix).
+// (the lines without their file/line/function prefix, or, made with
+// WithPrefix, whole as the log file has them).
 #include "kernel/Log.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,20 @@ namespace Tarvo::Test
 class LogCapture
 {
 public:
+    struct WithPrefix
+    {
+    };
     LogCapture() : m_stream(std::make_shared<Stream>())
     {
         m_hadStreamSink = (GetLogSinks() & LogSinkStream) != 0;
         EnableLogSinks(LogSinkStream);
         AddLogStream(m_stream);
+    }
+    explicit LogCapture(WithPrefix) : m_stream(std::make_shared<Stream>())
+    {
+        m_hadStreamSink = (GetLogSinks() & LogSinkStream) != 0;
+        EnableLogSinks(LogSinkStream);
+        AddPrefixedLogStream(m_stream);
     }
     ~LogCapture()
     {
@@ -46,6 +56,15 @@ public:
                                     [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     bool Contains(const std::string& text) const { return Count(text) > 0; }
+    // The captured lines that contain the text.
+    std::vector<std::string> With(const std::string& text) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : Lines())
+            if (line.find(text) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
     // Waits (within the bound) until a captured line contains the text; false
     // when none did in time. Lines may come from any thread.
     bool WaitFor(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(20)) const

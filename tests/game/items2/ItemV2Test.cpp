@@ -17,6 +17,7 @@
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
 #include "values/Guid.h"
 #include "widgets/Label.h"
 
@@ -28,62 +29,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-// The log's whole lines, "[file][line][function]" prefix included, while it
-// lives.
-class PrefixedLogLines
-{
-public:
-    PrefixedLogLines() : m_stream(std::make_shared<Stream>())
-    {
-        m_hadStreamSink = (GetLogSinks() & LogSinkStream) != 0;
-        EnableLogSinks(LogSinkStream);
-        GetLogger()->AddPrefixedStream(m_stream);
-    }
-    ~PrefixedLogLines()
-    {
-        GetLogger()->RemoveStream(m_stream);
-        if (!m_hadStreamSink)
-            DisableLogSinks(LogSinkStream);
-    }
-    PrefixedLogLines(const PrefixedLogLines&) = delete;
-    PrefixedLogLines& operator=(const PrefixedLogLines&) = delete;
-    // The lines that hold the text.
-    std::vector<std::string> With(const std::string& text) const
-    {
-        std::lock_guard<std::mutex> lock(m_stream->mutex);
-        std::vector<std::string> found;
-        for (const std::string& line : m_stream->lines)
-            if (line.find(text) != std::string::npos)
-                found.push_back(line);
-        return found;
-    }
-
-private:
-    struct Stream : ILogStream
-    {
-        void Write(const char* text) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            current += text;
-        }
-        void Put(char c) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (c != '\n')
-            {
-                current += c;
-                return;
-            }
-            lines.push_back(current);
-            current.clear();
-        }
-        std::mutex mutex;
-        std::vector<std::string> lines;
-        std::string current;
-    };
-    std::shared_ptr<Stream> m_stream;
-    bool m_hadStreamSink = false;
-};
 std::string CursorOnLayer(int layer)
 {
     IKelm* const kelm = CKelm::GetCurrent();
@@ -707,7 +652,7 @@ TEST_F(ItemV2Test, EachFlightIsLoggedUnderItsOwnAnimation)
     const std::shared_ptr<CItemV2Instance> x = Make(Coin());
     ASSERT_TRUE(SceneSlot()->InsertItem(x, false));
     const std::shared_ptr<CItemV2Widget> widget = x->GetWidget(false);
-    const PrefixedLogLines log;
+    const LogCapture log{LogCapture::WithPrefix{}};
     widget->ExecuteDropAnimation();
     FlyHome(widget);
     widget->ExecuteInsertAnimation();
