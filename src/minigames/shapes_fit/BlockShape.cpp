@@ -25,9 +25,12 @@ bool SBlockShape::Cell(int x, int y) const
     return index < cells.size() && cells[index];
 }
 
-SBlockShape ParseBlockShape(const std::string& text)
+namespace
 {
-    SBlockShape shape;
+// Walks the text's cells: visit(x, y, c) for every stored character.
+template <class Visit>
+void WalkShapeText(const std::string& text, Visit visit)
+{
     int x = 0;
     int y = 0;
     for (size_t k = 0; k < text.size(); ++k)
@@ -41,9 +44,19 @@ SBlockShape ParseBlockShape(const std::string& text)
             continue;
         }
         if (c != '\r')
-            shape.SetCell(x, y, c != ' ' && c != '0' && c != '.');
+            visit(x, y, c);
         ++x;
     }
+}
+} // namespace
+
+SBlockShape ParseBlockShape(const std::string& text)
+{
+    SBlockShape shape;
+    // The widest row sets the width before any cell is stored, so that a
+    // longer later row does not move the cells of the rows above it.
+    WalkShapeText(text, [&](int x, int, char) { shape.width = std::max(shape.width, x + 1); });
+    WalkShapeText(text, [&](int x, int y, char c) { shape.SetCell(x, y, c != ' ' && c != '0' && c != '.'); });
     return shape;
 }
 
