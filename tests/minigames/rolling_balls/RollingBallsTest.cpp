@@ -166,6 +166,27 @@ TEST_F(RollingBallsTest, TheTypedTextGivesNamedPiecesOnTheirCells)
     }
 }
 
+// The warning names the table and the cell; a control character is written
+// by its code, never raw into the log line.
+TEST_F(RollingBallsTest, TheUnknownCharacterWarningNamesTheCellAndWritesNoControlCharacter)
+{
+    const LogCapture log;
+    SetField(*this, "Board description", "@\r\\n\t_x");
+    std::vector<std::string> warnings;
+    for (const std::string& line : log.Lines())
+        if (line.find("Unknown character found while parsing rolling balls board.") != std::string::npos)
+            warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), 3u) << testing::PrintToString(log.Lines());
+    const char* const cells[3] = {"row 0, column 1: character 13", "row 1, column 0: character 9",
+                                  "row 1, column 2: 'x'"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NE(warnings[i].find(kTable), std::string::npos) << warnings[i];
+        EXPECT_NE(warnings[i].find(cells[i]), std::string::npos) << warnings[i];
+        EXPECT_EQ(warnings[i].find_first_of("\r\t"), std::string::npos) << testing::PrintToString(warnings[i]);
+    }
+}
+
 // A second typing replaces the board; the lists hold each piece once, also
 // after the gathering at the start.
 TEST_F(RollingBallsTest, ARegeneratedBoardListsEachPieceOnce)
