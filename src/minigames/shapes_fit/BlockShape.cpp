@@ -27,10 +27,34 @@ bool SBlockShape::Cell(int x, int y) const
 
 namespace
 {
-// Walks the text's cells: visit(x, y, c) for every stored character.
-template <class Visit>
-void WalkShapeText(const std::string& text, Visit visit)
+// The number of columns of the widest row: one past the last stored cell's
+// column (a carriage return advances the column but stores nothing).
+int ShapeTextWidth(const std::string& text)
 {
+    int width = 0;
+    int x = 0;
+    for (size_t k = 0; k < text.size(); ++k)
+    {
+        if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'n')
+        {
+            x = 0;
+            ++k;
+            continue;
+        }
+        if (text[k] != '\r')
+            width = std::max(width, x + 1);
+        ++x;
+    }
+    return width;
+}
+} // namespace
+
+SBlockShape ParseBlockShape(const std::string& text)
+{
+    SBlockShape shape;
+    // The widest row sets the width before any cell is stored, so that a
+    // longer later row does not move the cells of the rows above it.
+    shape.width = ShapeTextWidth(text);
     int x = 0;
     int y = 0;
     for (size_t k = 0; k < text.size(); ++k)
@@ -44,19 +68,9 @@ void WalkShapeText(const std::string& text, Visit visit)
             continue;
         }
         if (c != '\r')
-            visit(x, y, c);
+            shape.SetCell(x, y, c != ' ' && c != '0' && c != '.');
         ++x;
     }
-}
-} // namespace
-
-SBlockShape ParseBlockShape(const std::string& text)
-{
-    SBlockShape shape;
-    // The widest row sets the width before any cell is stored, so that a
-    // longer later row does not move the cells of the rows above it.
-    WalkShapeText(text, [&](int x, int, char) { shape.width = std::max(shape.width, x + 1); });
-    WalkShapeText(text, [&](int x, int y, char c) { shape.SetCell(x, y, c != ' ' && c != '0' && c != '.'); });
     return shape;
 }
 
