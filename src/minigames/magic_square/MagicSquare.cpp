@@ -39,17 +39,11 @@ IKelm* MagicSquareKelm()
 }
 
 // The layout's fields: the whole text and every field trimmed, a trailing
-// comma giving a last, empty field.
+// comma giving a last, empty field; a text of blanks only has no field.
 std::vector<std::string> SplitLayoutFields(const std::string& text)
 {
-    std::vector<std::string> fields(1);
-    for (const char c : Util::Trim(text))
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    for (std::string& field : fields)
-        field = Util::Trim(field);
+    std::vector<std::string> fields;
+    Util::Split(text, fields, ",", true);
     return fields;
 }
 } // namespace

@@ -310,8 +310,13 @@ void CRollingBallsMinigame::GenerateBoard()
             }
             else if (character != '.')
             {
-                TARVO_LOG_WARNING(0, "%s (rolling balls %s, row %zu, column %zu: '%c')", kRollingUnknownCharacter,
-                                  GetFullName().c_str(), r, c, character);
+                // A control character (a carriage return, a tab) is named by
+                // its code so that the log line stays one clean line.
+                const unsigned char code = static_cast<unsigned char>(character);
+                const std::string shown = code >= 32 && code < 127 ? std::string("'") + character + "'"
+                                                                   : "character " + std::to_string(code);
+                TARVO_LOG_WARNING(0, "%s (rolling balls %s, row %zu, column %zu: %s)", kRollingUnknownCharacter,
+                                  GetFullName().c_str(), r, c, shown.c_str());
                 continue;
             }
             if (!piece)

@@ -25,9 +25,36 @@ bool SBlockShape::Cell(int x, int y) const
     return index < cells.size() && cells[index];
 }
 
+namespace
+{
+// The number of columns of the widest row: one past the last stored cell's
+// column (a carriage return advances the column but stores nothing).
+int ShapeTextWidth(const std::string& text)
+{
+    int width = 0;
+    int x = 0;
+    for (size_t k = 0; k < text.size(); ++k)
+    {
+        if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'n')
+        {
+            x = 0;
+            ++k;
+            continue;
+        }
+        if (text[k] != '\r')
+            width = std::max(width, x + 1);
+        ++x;
+    }
+    return width;
+}
+} // namespace
+
 SBlockShape ParseBlockShape(const std::string& text)
 {
     SBlockShape shape;
+    // The widest row sets the width before any cell is stored, so that a
+    // longer later row does not move the cells of the rows above it.
+    shape.width = ShapeTextWidth(text);
     int x = 0;
     int y = 0;
     for (size_t k = 0; k < text.size(); ++k)

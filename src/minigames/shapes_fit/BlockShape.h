@@ -4,9 +4,8 @@
 // A shape is a small grid of filled and empty cells written as text: rows
 // are separated by a backslash followed by the letter n (the two characters,
 // not a line feed); a space, the digit 0 and a full stop are empty cells,
-// any other character a filled one; a carriage return skips a column. Cells
-// are kept row-major with the width known when each cell is stored, so every
-// row should be no longer than the first.
+// any other character a filled one; a carriage return skips a column. The
+// widest row gives the width; a shorter row ends in empty cells.
 //
 // Snapping: a block's corner q in its parent's frame falls on the nearest
 // cell, halves going up (2.5 cells is cell 3, -0.5 is cell 0, -0.51 is -1).

@@ -109,7 +109,8 @@ bool CSokobanBoard::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CSokobanBoard::CSokobanBoard() : m_layout(kSokobanDefaultBoard) {}
 CSokobanBoard::~CSokobanBoard() = default;
 
-void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const
+bool CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells,
+                              std::vector<bool>* valid) const
 {
     std::vector<std::string> lines;
     for (std::string& line : LayoutLines(text))
@@ -121,7 +122,7 @@ void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
     if (lines.empty())
     {
         rows = columns = 0;
-        return;
+        return false;
     }
     size_t indent = std::string::npos, longest = 0;
     for (const std::string& line : lines)
@@ -134,6 +135,8 @@ void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
     columns = std::max(int(longest) - int(indent) - 2, 0);
     cells.clear();
     cells.reserve(size_t(rows) * size_t(columns));
+    if (valid)
+        valid->assign(size_t(rows) * size_t(columns), true);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
         {
@@ -165,17 +168,20 @@ void CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
             default:
                 TARVO_LOG_ERROR(0, "Failed to parse sokoban board %s. '%c' is not valid cell type.",
                                 GetFullName().c_str(), symbol);
+                if (valid)
+                    (*valid)[cells.size()] = false;
                 break;
             }
             cells.push_back(std::move(cell));
         }
+    return true;
 }
 
 void CSokobanBoard::ParseBoard(const std::string& text)
 {
     std::vector<CellPtr> read;
-    ParseBoard(text, m_geometry.rows, m_geometry.columns, read);
-    if (m_geometry.rows == 0 && m_geometry.columns == 0)
+    std::vector<bool> valid;
+    if (!ParseBoard(text, m_geometry.rows, m_geometry.columns, read, &valid))
     {
         IndexCells();
         return;
@@ -186,8 +192,9 @@ void CSokobanBoard::ParseBoard(const std::string& text)
     std::shared_ptr<IHierarchyObject> group = FindChildByName(kSokobanCellsGroup);
     if (!group && hierarchy)
         group = hierarchy->CreateObject(kSokobanCellsGroup, "CGroup", GetSharedSelf());
-    for (const CellPtr& wanted : read)
+    for (size_t i = 0; i < read.size(); ++i)
     {
+        const CellPtr& wanted = read[i];
         const SokobanGridPoint at = wanted->GetGridPosition();
         CellPtr cell = FindCell(at);
         if (cell && !cell->GetHierarchy())
@@ -207,8 +214,10 @@ void CSokobanBoard::ParseBoard(const std::string& text)
             continue;
         cell->SetGridPosition(at);
         cell->PlaceAt(CellToPoint(at));
-        // Flags are only ever turned on here.
-        cell->SetFloor(wanted->IsFloor());
+        // Flags are only ever turned on here; an invalid character leaves
+        // the floor as it was (a new cell stays a wall).
+        if (valid[i])
+            cell->SetFloor(wanted->IsFloor());
         if (wanted->IsBlockTarget())
             cell->SetBlockTarget(true);
         if (wanted->IsPlayerTarget())

@@ -231,12 +231,17 @@ public:
     static std::vector<std::string> LayoutLines(const std::string& text);
     // Reads the layout into rows, columns and detached cells (row-major) that
     // carry the grid positions and flags; invalid characters are logged and
-    // leave their cell a wall. An empty layout gives 0 x 0 and no cells.
-    void ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const;
+    // leave their cell a wall, marked false in valid when it is given. False
+    // when the text holds no board line (only comments and blank lines): 0 x 0
+    // and no cells.
+    bool ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells,
+                    std::vector<bool>* valid = nullptr) const;
     // Applies the layout to the board's cell objects under its "Cells" group:
     // keeps the cells whose positions are still on the grid, makes the
-    // missing ones through the scene hierarchy and destroys the others. A
-    // layout without rows keeps the cells as they are.
+    // missing ones through the scene hierarchy and destroys the others; a
+    // cell under an invalid character keeps its floor as it was. A layout
+    // without board lines keeps the cells as they are; one of one or two
+    // lines has no rows and destroys them all.
     void ParseBoard(const std::string& text);
     // Reads the layout again, then ResetBoard.
     void RebuildBoard(bool toStart = true);

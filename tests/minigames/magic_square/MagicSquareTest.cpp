@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 {1, 2, 3, 4, 5, 6, 7, 8, 9}},
                     SLayoutCase{"ATrailingCommaIsAnEmptyLastField", 2, "x,1,2,", true, 1, {M, 1, 2, 0}},
-                    SLayoutCase{"TooFewFieldsLeaveTheRestFree", 2, "x,1", false, 1, {M, 1, M, M}}),
+                    SLayoutCase{"TooFewFieldsLeaveTheRestFree", 2, "x,1", false, 1, {M, 1, M, M}},
+                    SLayoutCase{"BlanksOnlyAreNoField", 1, " \t\r\n ", false, 0, {M}},
+                    SLayoutCase{"AnUpperCaseXIsAFixedZero", 1, "X", true, 0, {0}}),
     [](const testing::TestParamInfo<SLayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(MagicSquareLayoutRefusalTest, AnInvalidLayoutIsLoggedAndNotShuffled)

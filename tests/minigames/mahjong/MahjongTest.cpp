@@ -286,6 +286,7 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         {"layers of different row counts", {"XX\\nXX", "XX"}, false, 2, 2, 0},
         {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6},
         {"no X at all", {"..\\n.."}, true, 2, 2, 0},
+        {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2},
     };
     for (const SCase& c : cases)
     {

@@ -10,6 +10,7 @@
 #include "minigames/support/MinigameRig.h"
 #include "minigames/maze/Maze.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 namespace MazeTests
 {
@@ -297,6 +298,54 @@ TEST_F(MazeTest, AnEmptyLayoutIsFourRowsOfTwoFloorCells)
     EXPECT_EQ(Maze()->GetRows(), 4);
     EXPECT_FALSE(Maze()->GetCurrentBlock());
     EXPECT_EQ(Maze()->GetPieceTexture(0, 2), "wall_0.png");
+}
+
+// The layout text: only a typed backslash-n pair ends a row (a real line
+// break, a tab, a lone "n" or backslash add no cell); the grid gains a floor
+// row above and below, an even row count and an even width of floor cells.
+// The last start cell wins; a text without one leaves no start cell.
+TEST_F(MazeTest, TheLayoutTextGivesItsCellsInsideTheAddedFloorFrame)
+{
+    Start();
+    struct SCase
+    {
+        const char* text;
+        std::vector<std::string> rows;
+    };
+    const SCase cases[] = {
+        {"1\n1", {"..", "##", "..", ".."}},
+        {"X\\nx\\n", {"..", "#.", "#.", "..", "..", ".."}},
+        {"1\t1n1", {"....", "###.", "....", "...."}},
+        {"kKCcfF0 .", {"..........", "kk.cff....", "..........", ".........."}},
+        {"\\\\n1", {"..", "..", "#.", ".."}},
+        {"c\\n1", {"..", "c.", "#.", ".."}},
+        {"1", {"..", "#.", "..", ".."}},
+    };
+    for (const SCase& test : cases)
+    {
+        ASSERT_TRUE(SetPropertyValue(*Maze(), "Board", std::string(test.text)));
+        Maze()->ParseBoard();
+        const std::string name = testing::PrintToString(std::string(test.text));
+        ASSERT_EQ(Maze()->GetRows(), int(test.rows.size())) << name;
+        const std::shared_ptr<CMazeBlock> start = Maze()->GetCurrentBlock();
+        for (int row = 0; row < Maze()->GetRows(); ++row)
+        {
+            std::string seen;
+            for (int column = 0; column < Maze()->GetColumns(); ++column)
+            {
+                const std::shared_ptr<CMazeBlock> block = Maze()->GetBlock(column, row);
+                ASSERT_TRUE(block) << name << " " << column << ", " << row;
+                EXPECT_EQ(block->column, column);
+                EXPECT_EQ(block->row, row);
+                seen += block->IsWall()     ? '#'
+                        : block->HasKey()   ? 'k'
+                        : block->IsFinish() ? 'f'
+                        : block == start    ? 'c'
+                                            : '.';
+            }
+            EXPECT_EQ(seen, test.rows[size_t(row)]) << name << " row " << row;
+        }
+    }
 }
 
 TEST_F(MazeTest, ASkipFinishesWithoutMovingTheCharacter)

@@ -10,6 +10,7 @@
 #include "minigames/picross/PicrossMinigame.h"
 #include "support/LogCapture.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
 
 namespace PicrossMinigameTests
 {
@@ -104,6 +105,46 @@ TEST_F(PicrossTest, TheCluesAreTheRunsOfTheSolution)
             EXPECT_FALSE(State(row, column, 1)) << row << column;
             EXPECT_EQ(Picross()->GetTile(row, column)->GetExpected(), kSolution[row][column] == 'X');
         }
+}
+
+// The stage text: "#", a typed backslash-n pair or a real line break ends
+// the row; "X" and "x" expect a filled tile, any other character (a dot, a
+// carriage return, a lone backslash) an empty one and still takes a column;
+// characters beyond the grid are skipped and tiles the text does not reach
+// keep what they expected (here filled, as every tile starts).
+TEST_F(PicrossTest, TheStageTextSetsTheTilesItReachesRowByRow)
+{
+    Launch();
+    ASSERT_TRUE(Picross()->HasBoard());
+    struct SCase
+    {
+        const char* text;
+        const char* rows[3];
+    };
+    const SCase cases[] = {
+        {"X..\\n.X.\\n..x", {"X..", ".X.", "..X"}},
+        {"X..\n.X.", {"X..", ".X.", "XXX"}},
+        {"X\r.#.X", {"X..", ".XX", "XXX"}},
+        {"XX.X.#X", {"XX.", "XXX", "XXX"}},
+        {"##.X", {"XXX", "XXX", ".XX"}},
+        {"\\\\n.", {".XX", ".XX", "XXX"}},
+        {"", {"XXX", "XXX", "XXX"}},
+    };
+    for (const SCase& test : cases)
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                Picross()->GetTile(row, column)->SetExpected(true);
+        ASSERT_TRUE(SetPropertyValue(*Picross(), "Stage definition", std::string(test.text)));
+        Picross()->ApplyStageDefinition();
+        for (int row = 0; row < 3; ++row)
+        {
+            std::string seen;
+            for (int column = 0; column < 3; ++column)
+                seen += Picross()->GetTile(row, column)->GetExpected() ? 'X' : '.';
+            EXPECT_EQ(seen, test.rows[row]) << testing::PrintToString(std::string(test.text)) << " row " << row;
+        }
+    }
 }
 
 // (0, 0) and (0, 1) settle row 0; the other three finish the puzzle 0.25 s

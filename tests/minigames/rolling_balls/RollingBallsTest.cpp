@@ -114,7 +114,9 @@ struct SBoardCase
 };
 
 // Each character takes a column and a running number over all rows; a line
-// break is no character; a text ending in one has a last, empty row.
+// break (typed or real) is no character; a text ending in one has a last,
+// empty row and an empty text none. A blank, a carriage return or a lone
+// backslash is an unknown character: warned, yet it takes its column.
 TEST_F(RollingBallsTest, TheTypedTextGivesNamedPiecesOnTheirCells)
 {
     const std::vector<SBoardCase> cases = {
@@ -131,6 +133,11 @@ TEST_F(RollingBallsTest, TheTypedTextGivesNamedPiecesOnTheirCells)
         {"@\\n", {{"Balls.Ball1", Cell(0, 0)}}, {}, 4, 2, 0},
         {"#x@\\n_", {{"Balls.Ball3", Cell(2, 0)}, {"FinishPoints.FinishPoint4", Cell(0, 1)}}, {}, 4, 2, 1},
         {"......@\\n._", {{"Balls.Ball7", Cell(6, 0)}, {"FinishPoints.FinishPoint9", Cell(1, 1)}}, {}, 7, 2, 0},
+        {"", {}, {"Balls.Ball1", "Obstacles.Obstacle1"}, 7, 0, 0},
+        {"@\n_", {{"Balls.Ball1", Cell(0, 0)}, {"FinishPoints.FinishPoint2", Cell(0, 1)}}, {}, 7, 2, 0},
+        {"#\\\\n@", {{"Obstacles.Obstacle1", Cell(0, 0)}, {"Balls.Ball4", Cell(3, 0)}}, {}, 7, 1, 2},
+        {"@\r\\n_", {{"Balls.Ball1", Cell(0, 0)}, {"FinishPoints.FinishPoint3", Cell(0, 1)}}, {}, 7, 2, 1},
+        {" @", {{"Balls.Ball2", Cell(1, 0)}}, {"Balls.Ball1"}, 7, 1, 1},
     };
     for (const SBoardCase& test : cases)
     {
@@ -156,6 +163,27 @@ TEST_F(RollingBallsTest, TheTypedTextGivesNamedPiecesOnTheirCells)
         }
         for (const std::string& path : test.absent)
             EXPECT_EQ(Object(kTable + "." + path), nullptr) << test.text << " " << path;
+    }
+}
+
+// The warning names the table and the cell; a control character is written
+// by its code, never raw into the log line.
+TEST_F(RollingBallsTest, TheUnknownCharacterWarningNamesTheCellAndWritesNoControlCharacter)
+{
+    const LogCapture log;
+    SetField(*this, "Board description", "@\r\\n\t_x");
+    std::vector<std::string> warnings;
+    for (const std::string& line : log.Lines())
+        if (line.find("Unknown character found while parsing rolling balls board.") != std::string::npos)
+            warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), 3u) << testing::PrintToString(log.Lines());
+    const char* const cells[3] = {"row 0, column 1: character 13", "row 1, column 0: character 9",
+                                  "row 1, column 2: 'x'"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NE(warnings[i].find(kTable), std::string::npos) << warnings[i];
+        EXPECT_NE(warnings[i].find(cells[i]), std::string::npos) << warnings[i];
+        EXPECT_EQ(warnings[i].find_first_of("\r\t"), std::string::npos) << testing::PrintToString(warnings[i]);
     }
 }
 

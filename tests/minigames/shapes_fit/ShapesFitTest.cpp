@@ -54,7 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SShapeCase{"SpaceIsEmpty", "X X", 3, 1, {true, false, true}},
                     SShapeCase{"CarriageReturnSkipsAColumn", "X\rX", 3, 1, {true, false, true}},
                     SShapeCase{"LoneBackslashIsFilled", "\\", 1, 1, {true}},
-                    SShapeCase{"Empty", "", 0, 0, {}}),
+                    SShapeCase{"Empty", "", 0, 0, {}},
+                    SShapeCase{"DotIsEmpty", ".X", 2, 1, {false, true}},
+                    SShapeCase{"LineFeedIsAFilledCell", "X\nX", 3, 1, {true, true, true}},
+                    SShapeCase{"ShorterRowEndsEmpty", "XXX\\nX", 3, 2, {true, true, true, true, false, false}},
+                    SShapeCase{"LongerRowKeepsTheCellsAbove", "X\\nXX", 2, 2, {true, false, true, true}},
+                    SShapeCase{"LongerLastRowKeepsEveryRowAbove", "X.\\n.X\\nXXX", 3, 3,
+                               {true, false, false, false, true, false, true, true, true}},
+                    SShapeCase{"TrailingBreakAddsNoRow", "XX\\n", 2, 1, {true, true}}),
     [](const testing::TestParamInfo<SShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(BlockShapeTest, NothingFitsOnAnEmptyBoardAndAnEmptyBlockFitsAnywhere)

@@ -61,7 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SBoardCase{"UnknownLetter", "XXX\\nXqX\\nXXX", false, 0, 0, "'q' is not valid cell type."},
                     SBoardCase{"TabInside", "XXXX\\nX\t X\\nXXXX", false, 0, 0, "'\t' is not valid cell type."},
                     SBoardCase{"OpenRight", "XXXX\\nX   \\nXXXX", false, 0, 0, "Border is malformed."},
-                    SBoardCase{"HoleInTop", "XX X\\nX  X\\nXXXX", false, 0, 0, "Border is malformed."}),
+                    SBoardCase{"HoleInTop", "XX X\\nX  X\\nXXXX", false, 0, 0, "Border is malformed."},
+                    SBoardCase{"OneCellIsABorderWithoutCells", "X", true, 0, 0, ""},
+                    SBoardCase{"TwoLinesAreABorderWithoutCells", "XXX\\nXXX", true, 1, 0, ""},
+                    SBoardCase{"RealLineBreaks", "XXX\n X X\nXXX", true, 1, 1, ""},
+                    SBoardCase{"EveryCellType", "XXXXXXXXXXXX\\nX -|XcChHvVX\\nXXXXXXXXXXXX", true, 10, 1, ""},
+                    SBoardCase{"DoubledBackslashIsOneBackslash", "XXX\\nX\\\\X\\nXXX", false, 0, 0,
+                               "'\\' is not valid cell type."},
+                    SBoardCase{"ShortInnerLine", "XXXX\\nXX\\nXXXX", false, 0, 0, "Border is malformed."}),
     [](const testing::TestParamInfo<SBoardCase>& info) { return std::string(info.param.name); });
 
 TEST(SliderBoardDefaultTest, TheDefaultLayoutIsFiveByThreeWithTwoFixedAndTwoCoveredCells)
@@ -118,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SShapeCase{"Gap", "O X", false, {}, "' ' is not valid piece type."},
                     SShapeCase{"IndentedComment", "O\\n  # no", false, {}, "'#' is not valid piece type."},
                     SShapeCase{"SecondPivotRow", "O\\nO", false, {}, "Two or more pivots are defined."},
-                    SShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."}),
+                    SShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."},
+                    SShapeCase{"BlankLinesAreNoRows", "O\\n   \\n\\nX", true, {{0, 0}, {0, 1}}, ""},
+                    SShapeCase{"TrailingBlanksEndTheRow", "OX  \\n X", true, {{0, 0}, {1, 0}, {1, 1}}, ""},
+                    SShapeCase{"ATabIsNoBlank", "\tO", false, {}, "'\t' is not valid piece type."},
+                    SShapeCase{"CarriageReturnIsNoBlank", "O\r\\nX", false, {}, "'\r' is not valid piece type."},
+                    SShapeCase{"EmptyText", "", false, {}, "Pivot is not defined."}),
     [](const testing::TestParamInfo<SShapeCase>& info) { return std::string(info.param.name); });
 
 // ---- Play

@@ -534,6 +534,39 @@ TEST_F(SokobanTest, ANewLayoutKeepsTheCellsStillOnTheGridMakesTheMissingOnesAndD
     EXPECT_FLOAT_EQ(made->GetPosition().y, Board()->CellToPoint({2, 5}).y);
 }
 
+// An invalid character is logged and leaves its cell's floor as it was: a
+// floor cell stays floor, a wall stays a wall.
+TEST_F(SokobanTest, AnInvalidCharacterLeavesTheCellsFloorAsItWas)
+{
+    ASSERT_TRUE(Board()->FindCell({4, 0})->IsFloor());
+    ASSERT_FALSE(Board()->FindCell({2, 1})->IsFloor());
+    LogCapture log;
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("#######\\n#    z#\\n# #z# #\\n#     #\\n#  .  #\\n#     #\\n#######")));
+    EXPECT_EQ(log.Count("'z' is not valid cell type."), 2u) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(Board()->FindCell({4, 0})->IsFloor());
+    EXPECT_FALSE(Board()->FindCell({2, 1})->IsFloor());
+    EXPECT_FALSE(Board()->FindCell({3, 1})->IsFloor()) << "a '#' still makes a wall";
+}
+
+// None of these layouts has rows: comments only keep the cells as they are,
+// a layout of one or two lines destroys every cell.
+TEST_F(SokobanTest, OnlyCommentsKeepTheCellsAndTwoLinesLeaveNone)
+{
+    struct SCase
+    {
+        const char* layout;
+        size_t cells;
+    };
+    for (const SCase& test : {SCase{"; a comment\\n\\n   \\n", 25u}, SCase{"##\\n##", 0u}, SCase{"#", 0u}})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout", std::string(test.layout)));
+        EXPECT_EQ(Board()->GetRows(), 0) << test.layout;
+        EXPECT_EQ(Board()->GetCells().size(), test.cells) << test.layout;
+        EXPECT_EQ(SokobanCellObjects(*Board()).size(), test.cells) << test.layout;
+    }
+}
+
 TEST_F(SokobanTest, ASavedBoardKeepsItsCellsAndTheFlagsSetOnThem)
 {
     ASSERT_TRUE(SetPropertyValue(*Board()->FindCell({4, 4}), "Is Protected", true));
