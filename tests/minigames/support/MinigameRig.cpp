@@ -1127,8 +1127,8 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     if (HasFatalFailure())
         return;
     Seconds(1.0f);
-    // A board that sets itself up from its start at a load does so finished too.
-    if (!row.restartsAtLoad)
+    // A board that sets itself up from its start at a load shows its finish
+    // when it is loaded finished.
     {
         EXPECT_EQ(LookDifferences(steady(touched), steady(Looks(row.minigame)), moving), std::vector<std::string>{})
             << row.name << ": a finished board looks the same after a save and load";
