@@ -2,7 +2,7 @@
 // puzzle of demo/solutions.txt, in the game the play command lays out
 // (compiled scenes), started as a player starts it (the title, New game, the
 // story skipped) and taken to the puzzle's place by the place's word in the
-// developer console (the walk there is not what is tested). Three rows per
+// developer console (the walk there is not what is tested). The rows of each
 // puzzle, each in the real executable's frame loop (null renderer, fixed
 // 1/64 s frames):
 // - Continue: the solution but its last input (the pauses after it only let
@@ -14,6 +14,13 @@
 // - After the finish: a press where the pointer rests after the last input,
 //   and drags from there, change nothing of the finished board, neither while
 //   the button is held nor after.
+// - After the finish, a Continue shows the solved board: once every puzzle
+//   of the place is played, the run ends at its frame limit (the exit save
+//   a window close runs); a second start's Continue, and then the in-game
+//   menu's Quit and the Continue again, each show every finished board of
+//   the scene the run ends in as it was before the exit; and in the
+//   finishing-move starts below, the Continue after the window's close shows
+//   every board finished before the cut puzzle in its scene as it was.
 // - The finishing move: in a start of its own the puzzles before it played
 //   whole and the puzzle to its last input, the run ends a few frames into
 //   the last move at its frame limit (whose shutdown runs the exit save a
@@ -39,6 +46,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -76,6 +84,7 @@ enum class ERow
     AfterFinish, // a press and drags after the finish change nothing
     CutMove,     // the save cut into the finishing move: one finish after it
     CutHeld,     // the save cut into a drag while it is held: the board before it or the one a letting go gives
+    Solved,      // after the finish, a Continue (after either exit) shows the solved board
 };
 
 const char* RowName(ERow row)
@@ -94,6 +103,8 @@ const char* RowName(ERow row)
         return "the finish cut by the exit save";
     case ERow::CutHeld:
         return "a drag cut by the exit save while it is held";
+    case ERow::Solved:
+        return "after the finish, a Continue shows the solved board";
     }
     return "";
 }
@@ -270,7 +281,8 @@ struct SDrift
 // Boards that by their rules start anew after a load (their file comments say
 // so), with why: the board after the Continue is not the one before, so the
 // Continue, last-input and after-finish rows do not hold for them; the cut
-// finishing move does.
+// finishing move does, and so does the solved board after a Continue (a
+// finished board shows its finish, whatever it rebuilds).
 const SReentry kRestarts[] = {
     {"Arrow Maze", "the walk is not saved: arrows and keys are rebuilt from the layout at every entry"},
     {"Wall Safe", "the dial's sequence is not saved: after a load it starts again"},
@@ -288,7 +300,7 @@ bool Restarts(const std::string& puzzle)
 // still fails.
 void Row(bool passed, const std::string& puzzle, ERow row, const std::string& what, const std::string& detail)
 {
-    if (row != ERow::CutMove && row != ERow::CutHeld && Restarts(puzzle))
+    if (row != ERow::CutMove && row != ERow::CutHeld && row != ERow::Solved && Restarts(puzzle))
         return;
     const auto open = std::find_if(std::begin(kOpenRows), std::end(kOpenRows),
                                    [&](const SOpenRow& known) { return puzzle == known.puzzle && row == known.row; });
@@ -769,7 +781,71 @@ std::string What(const SSolution& solution)
     return solution.file + ": " + solution.puzzle + " (solutions.txt:" + std::to_string(solution.line) + ")";
 }
 
-// The Continue rows and the after-finish rows of a place, in one run.
+// The solved-board rows of a place: the first run (the Continue rows' own)
+// played every puzzle of the place and ended at its frame limit, with the
+// exit save a window close runs; the look at endShot is the scene the run
+// ends in just before that. A second start's Continue, a look, then the
+// in-game menu's Quit and the Continue again, and a look: each finished
+// board of that scene shows as it did. A live board's pieces may
+// have moved on by as far as they go over the frames the board ran between
+// the looks (from the end look to the exit, tail, and the second start's).
+void SolvedAfterContinue(const GameFolder& folder, const std::vector<SPlayed>& played, int endShot, uint64_t endFrame,
+                         uint64_t tail)
+{
+    std::map<std::string, SLook> before;
+    for (const SPlayed& puzzle : played)
+    {
+        SLook look;
+        if (LookOf(Dump(folder, endShot), puzzle.solution->puzzle, look))
+            before[puzzle.solution->puzzle] = look;
+    }
+    ASSERT_TRUE(fs::exists(Dump(folder, endShot))) << "no look at frame " << endFrame;
+    SRun next;
+    next.frame = 250 + kBack;
+    const uint64_t afterClose = next.frame;
+    next.frame += 2;
+    SaveAndContinue(next);
+    const uint64_t afterQuit = next.frame;
+    GameProcess second(folder, ContinueArguments(next, next.frame + 2, {afterClose, afterQuit}));
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
+    const std::string log = second.LogText();
+    const bool loaded = CountInLog(log, "Load saves") >= 2;
+    // The run ends in the scene of its last puzzle, unless that puzzle's
+    // finish leaves it: that board at least is looked at.
+    const SGone* const lastGone = GoneAtFinish(played.back().solution->puzzle);
+    EXPECT_TRUE(before.count(played.back().solution->puzzle) != 0 || (lastGone != nullptr && lastGone->leavesPlace))
+        << What(*played.back().solution) << ": the board is not in the look before the exit\n"
+        << DumpLines(log);
+    for (const SPlayed& puzzle : played)
+    {
+        const SSolution& solution = *puzzle.solution;
+        // Only the boards of the scene the run ends in are looked at.
+        const auto was = before.find(solution.puzzle);
+        if (was == before.end())
+            continue;
+        std::string detail = loaded ? "" : "the Continues loaded no save\n" + log;
+        for (const auto& [dump, exit, frames] :
+             {std::tuple{0, "the window's close", afterClose + tail}, std::tuple{1, "the menu's Quit", afterQuit + tail}})
+        {
+            SLook after;
+            if (!LookOf(Dump(folder, dump), solution.puzzle, after))
+            {
+                detail += std::string("after ") + exit + " and the Continue the board is gone\n" + DumpLines(log);
+                continue;
+            }
+            SDrift drift;
+            if (const SLive* const live = LiveOf(solution.puzzle))
+                drift = {live->className, live->pixelsPerSecond * double(frames) / 64.0};
+            if (const std::string changed = Differences(was->second, after, drift, solution.puzzle); !changed.empty())
+                detail += std::string("after ") + exit + " and the Continue:\n" + changed;
+        }
+        Row(detail.empty(), solution.puzzle, ERow::Solved, What(solution), detail);
+    }
+}
+
+// The Continue rows and the after-finish rows of a place, in one run, and
+// the solved-board rows after it.
 void ContinueAndAfterFinish(const std::string& place)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
@@ -852,6 +928,11 @@ void ContinueAndAfterFinish(const std::string& place)
         }
         played.push_back(puzzle);
     }
+    // The place once every puzzle is played, just before the run ends at its
+    // frame limit.
+    const int endShot = int(shots.size());
+    shots.push_back(run.frame);
+    run.frame += 2;
     for (const std::string& fault : run.faults)
         ADD_FAILURE() << fault;
 
@@ -909,6 +990,7 @@ void ContinueAndAfterFinish(const std::string& place)
             break;
         at = end;
     }
+    SolvedAfterContinue(folder, played, endShot, shots[size_t(endShot)], run.frame + 10 - shots[size_t(endShot)]);
 }
 
 // The part of a look under a field of the board (the object the field names
@@ -938,7 +1020,10 @@ uint64_t DragFrames(const std::string& input)
 // plays the puzzles before it whole and the puzzle to its last input, and
 // ends a few frames into the last move at its frame limit, whose shutdown runs
 // the exit save a window close runs; the second start's Continue goes on from
-// that save. The finish comes once over the two. For a board the save lets go
+// that save. The finish comes once over the two. The boards finished before
+// it that stand in its scene show after the Continue as they did before its
+// last input (the solved-board rows on the window's close for the boards of
+// the scenes a run does not end in). For a board the save lets go
 // of, the second start looks at the board after the Continue and then makes
 // the last input again.
 void FinishingMove(const std::string& place)
@@ -969,17 +1054,28 @@ void FinishingMove(const std::string& place)
         GameFolder folder(GameFolder::Setup::DemoWithPlayer);
         Prepare(folder);
         std::string first;
+        // The place is looked at before the last input (where puzzles were
+        // finished before this one, or for a board the save lets go of), and
+        // for a board the save lets go of, at the cut.
+        std::vector<uint64_t> shots;
+        if (cut > 0 || letGo)
+            shots.push_back(start);
+        if (letGo)
+            shots.push_back(run.frame);
         {
-            // A board the save lets go of is looked at before its last input
-            // and at the cut.
-            GameProcess game(folder,
-                             Arguments(run, word, run.frame,
-                                       letGo ? std::vector<uint64_t>{start, run.frame} : std::vector<uint64_t>{}));
+            GameProcess game(folder, Arguments(run, word, run.frame, shots));
             ASSERT_TRUE(game.Started());
             EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
             first = game.LogText();
         }
         ASSERT_NE(first.find("Cheat in game content"), std::string::npos) << first;
+        // The finished boards of the scene the cut comes in (but a board a
+        // run plays: its run takes it away with its frame once the win is
+        // hidden, so that the scene may hold it or not).
+        std::map<size_t, SLook> finished;
+        for (size_t p = 0; p < cut; ++p)
+            if (SLook earlier; solutions[p].run.empty() && LookOf(Dump(folder, 0), solutions[p].puzzle, earlier))
+                finished[p] = earlier;
         SLook beforeHand, atSave;
         if (letGo)
         {
@@ -1001,7 +1097,7 @@ void FinishingMove(const std::string& place)
                 next.Input(solution.inputs[i], What(solution));
         }
         next.frame += kAfterPuzzle;
-        const std::vector<uint64_t> looks = letGo ? std::vector<uint64_t>{look} : std::vector<uint64_t>{};
+        const std::vector<uint64_t> looks = shots.empty() ? std::vector<uint64_t>{} : std::vector<uint64_t>{look};
         GameProcess second(folder, ContinueArguments(next, next.frame, looks));
         ASSERT_TRUE(second.Started());
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
@@ -1035,6 +1131,25 @@ void FinishingMove(const std::string& place)
             passed = detail.empty();
         }
         Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
+        // The boards finished before it show after the window's close and
+        // the Continue as they did before the last input.
+        for (const auto& [p, earlier] : finished)
+        {
+            SLook after;
+            std::string shown;
+            if (!LookOf(Dump(folder, 0), solutions[p].puzzle, after))
+                shown = "after the window's close and the Continue the board is gone\n" + DumpLines(again);
+            else
+            {
+                SDrift drift;
+                if (const SLive* const live = LiveOf(solutions[p].puzzle))
+                    drift = {live->className, live->pixelsPerSecond * double(run.frame - start + look) / 64.0};
+                if (const std::string changed = Differences(earlier, after, drift, solutions[p].puzzle);
+                    !changed.empty())
+                    shown = "after the window's close (in " + What(solution) + ") and the Continue:\n" + changed;
+            }
+            Row(shown.empty(), solutions[p].puzzle, ERow::Solved, What(solutions[p]), shown);
+        }
     }
 }
 

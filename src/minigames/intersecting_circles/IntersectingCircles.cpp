@@ -251,8 +251,10 @@ void CCirclesMinigameElement::CreatePieces()
     m_types.clear();
     m_shown.clear();
     const bool design = IsDesignMode();
-    // A ring saved mid-play comes back with its pieces as they were.
-    const bool resumed = !design && owner->IsMinigameActive() && m_keptTypes.size() == m_pieceCount;
+    // A ring saved mid-play or finished comes back with its pieces as they
+    // were (a finished board shows its solution, not its start).
+    const bool resumed =
+        !design && (owner->IsMinigameActive() || owner->IsFinished()) && m_keptTypes.size() == m_pieceCount;
     const std::vector<int> kept = m_keptTypes;
     for (uint32_t i = 0; i < m_pieceCount; ++i)
     {

@@ -26,7 +26,8 @@
 // finishes; a reset puts back the starting types.
 //
 // The live piece types of a ring are kept in its read-only field "Piece
-// Types", so a game saved mid-play comes back with the rings as they were.
+// Types", so a game saved mid-play or finished comes back with the rings as
+// they were.
 //
 // The ring holds its minigame weakly; the minigame holds its rings weakly.
 //

@@ -240,6 +240,19 @@ void CMazeMinigame::RemoveStrayCopies()
 
 void CMazeMinigame::InitializeGame()
 {
+    // A finished maze keeps what its end showed: the character where it
+    // stopped, the arrows and keys as they were; only the walls are drawn anew.
+    if (IsFinished() && !IsEditing())
+    {
+        const std::shared_ptr<CWidget> character = m_character.lock();
+        const vec2 at = character ? character->GetPosition() : vec2();
+        m_playedSounds.clear();
+        ParseBoard();
+        BuildPieces();
+        if (character)
+            character->SetPosition(at);
+        return;
+    }
     ResetGame();
     RemoveStrayCopies();
     m_playedSounds.clear();
@@ -275,7 +288,9 @@ void CMazeMinigame::EnterLocation()
 
 void CMazeMinigame::LeaveLocation()
 {
-    ResetGame();
+    // A finished maze is left as it is (InitializeGame).
+    if (!IsFinished())
+        ResetGame();
     CBaseMinigame::LeaveLocation();
 }
 

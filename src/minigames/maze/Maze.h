@@ -23,7 +23,9 @@
 // open direction clockwise. GO starts a walk only on a board with a start
 // cell and a "Character"; otherwise it logs an error naming the minigame and
 // stays idle. The walk is not saved: arrows and keys are rebuilt from the
-// layout at every entry. A skip finishes at once.
+// layout at every entry, but a finished maze keeps what its end showed (the
+// character where it stopped, the arrows and keys as they were) over leaves
+// and loads. A skip finishes at once.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

@@ -94,7 +94,8 @@ bool CReliefMinigame::AnyPieceMoving() const
 
 void CReliefMinigame::CreatePieces()
 {
-    if (IsFinished() || !m_pieces.empty() || m_columns < 1 || m_rows < 1)
+    // A finished relief still has its pieces: they are its picture.
+    if (!m_pieces.empty() || m_columns < 1 || m_rows < 1)
         return;
     const vec2 cell = CellSize();
     if (m_marker)
@@ -300,6 +301,14 @@ void CReliefMinigame::OnLoad()
     CreatePieces();
     if (IsEditing())
         return;
+    if (IsFinished())
+    {
+        // The solved picture: every piece in its own cell, whatever was stored.
+        LayoutPieces();
+        SaveState();
+        m_arranged = true;
+        return;
+    }
     if (!LoadState() && m_randomizeOnCreate)
         Shuffle();
     // A load keeps the player's pick.

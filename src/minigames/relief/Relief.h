@@ -23,6 +23,9 @@
 //    unless an arrangement was restored or "Randomize On Create" already
 //    shuffled them at load. A skip glides every piece home and refuses input
 //    until the board is whole.
+//  - A finished relief keeps its pieces, which are its only picture: a load
+//    puts every piece in its own cell, whatever "Save String" holds, and the
+//    board takes no more input.
 //  - Events: "OnSelect", "OnDeselect", "OnSwap".
 //
 // Main thread only.

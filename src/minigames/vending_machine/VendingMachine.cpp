@@ -135,6 +135,16 @@ void CVendingMachineShelf::ResetSlot()
     RefreshSlots();
 }
 
+void CVendingMachineShelf::StandAt(int index)
+{
+    if (index < 0 || index >= int(m_slots.size()))
+        return;
+    m_current = index;
+    PlacePointer();
+    for (size_t slot = 0; slot < m_slots.size(); ++slot)
+        SetSlotLook(m_slots[slot], int(slot) == m_current);
+}
+
 void CVendingMachineShelf::RefreshSlots()
 {
     for (size_t index = 0; index < m_slots.size(); ++index)
@@ -162,11 +172,9 @@ void CVendingMachineShelf::OnLoad()
     }
     m_owner.reset();
     m_current = int(m_slots.size() / 2);
-    PlacePointer();
     // The load selects the middle good: its looks follow at once, so that a
     // shelf saved on another good shows no lit good the pointer is not under.
-    for (size_t index = 0; index < m_slots.size(); ++index)
-        SetSlotLook(m_slots[index], int(index) == m_current);
+    StandAt(m_current);
     if (const std::shared_ptr<CVendingMachineMinigame> owner = GetMinigame())
         owner->RegisterShelf(std::static_pointer_cast<CVendingMachineShelf>(GetSelf()));
 }
@@ -210,6 +218,12 @@ void CVendingMachineMinigame::RegisterShelf(const std::shared_ptr<CVendingMachin
         if (entry.lock() == shelf)
             return;
     m_shelves.push_back(shelf);
+    // A finished machine shows its code: the shelf stands on its digit.
+    if (const size_t index = m_shelves.size() - 1; IsFinished() && index < m_sequence.size())
+    {
+        const char digit = m_sequence[index];
+        shelf->StandAt(digit >= '0' && digit <= '9' ? digit - '0' : 0);
+    }
 }
 
 void CVendingMachineMinigame::ReceiveCustomValue(const std::string& value)

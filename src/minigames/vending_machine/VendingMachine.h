@@ -11,7 +11,8 @@
 // takes "left" and "right": while the owner plays, the shelf steps one slot
 // that way (wrapping round) and reports the move to the owner. Any other text
 // is logged as a warning and moves nothing. The current slot is not saved:
-// after a load every shelf stands at its middle slot again.
+// after a load every shelf stands at its middle slot again, or, where the
+// minigame is finished, on its digit of "Sequence" (the code it showed).
 //
 // CVendingMachineMinigame: the shelves in the order they registered (their
 // load order). A move of shelf i also steps shelf i - 1 by "Up Shift" and
@@ -66,6 +67,9 @@ public:
     int GetSlot() const { return m_current; }
     // Back to the middle slot, the looks faded to it.
     void ResetSlot();
+    // Stands on the slot at once, its looks too (a load's place); nothing
+    // for an index off the shelf.
+    void StandAt(int index);
     // Every slot's look faded to selected (the current one) or normal.
     void RefreshSlots();
     size_t GetSlotCount() const { return m_slots.size(); }

@@ -228,6 +228,76 @@ TEST_F(ReliefTest, EachReliefGlidesWithItsOwnLimits)
     EXPECT_NEAR(GlideSeconds(), 0.5f, 1.5f / 64.0f);
 }
 
+// The pieces are the relief's only picture: a finished relief that is saved
+// and loaded again (in either stored form, and whatever arrangement it
+// stored) shows every piece, in its own cell, with its own part of the
+// picture, and takes no input.
+struct SFinishedCase
+{
+    const char* name;
+    bool xml;
+    const char* stored; // a "Save String" written over the finished board's before the load; empty: its own
+};
+
+class ReliefFinishedTest : public ReliefTest, public testing::WithParamInterface<SFinishedCase>
+{
+};
+
+TEST_P(ReliefFinishedTest, AFinishedReliefLoadsWithEveryPieceDrawnInItsOwnCell)
+{
+    TapPair(*this, 0, 0, 1, 0);
+    TapPair(*this, 0, 0, 0, 1);
+    TapPair(*this, 0, 0, 1, 1);
+    Frames(2);
+    ASSERT_EQ(Finishes(), 1);
+    if (*GetParam().stored != 0)
+    {
+        ASSERT_TRUE(SetPropertyValue(*Relief(), "Save String", std::string(GetParam().stored)));
+    }
+    SaveAndReload(GetParam().xml);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CReliefMinigame> relief = Relief();
+    ASSERT_NE(relief, nullptr);
+    ASSERT_TRUE(relief->IsFinished());
+    ASSERT_EQ(relief->GetPieces().size(), 4u) << "the finished relief built no pieces";
+    EXPECT_EQ(relief->GetSaveString(), "0:1:256:257");
+    const vec2 board = relief->GetGlobalPosition();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const CReliefMinigame::Piece& piece = relief->GetPieces()[i];
+        const int column = int(i % 2);
+        const int row = int(i / 2);
+        EXPECT_EQ(piece->column, column);
+        EXPECT_EQ(piece->row, row);
+        // Cells of 100 x 75, half the gap in: (1 + 100 c, 1 + 75 r).
+        EXPECT_FLOAT_EQ(piece->GetPosition().x, 1.0f + 100.0f * float(column)) << i;
+        EXPECT_FLOAT_EQ(piece->GetPosition().y, 1.0f + 75.0f * float(row)) << i;
+        ASSERT_NE(piece->image, nullptr) << i;
+        EXPECT_TRUE(piece->image->IsVisible()) << i;
+        EXPECT_EQ(piece->image->GetTextureName(), "relief.png") << i;
+        EXPECT_FLOAT_EQ(piece->image->GetWidth(), 98.0f) << i;
+        EXPECT_FLOAT_EQ(piece->image->GetHeight(), 73.0f) << i;
+        const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->image);
+        ASSERT_NE(image, nullptr);
+        const matrix4 drawn = *image->GetGlobalTransform();
+        EXPECT_FLOAT_EQ(drawn.GetTranslation().x, board.x + piece->GetPosition().x) << i;
+        EXPECT_FLOAT_EQ(drawn.GetTranslation().y, board.y + piece->GetPosition().y) << i;
+        EXPECT_NEAR(image->GetTextureCoords()[0].x, 0.5f * float(column) + 0.005f, 1e-4f) << i;
+        EXPECT_NEAR(image->GetTextureCoords()[0].y, 0.5f * float(row) + 1.0f / 150.0f, 1e-4f) << i;
+    }
+    // No input: a tap pair exchanges nothing.
+    TapPair(*this, 0, 0, 1, 0);
+    EXPECT_EQ(relief->GetSaveString(), "0:1:256:257");
+    EXPECT_EQ(relief->GetSelection(), nullptr);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, ReliefFinishedTest,
+                         testing::Values(SFinishedCase{"Binary", false, ""}, SFinishedCase{"Xml", true, ""},
+                                         SFinishedCase{"StoredExchanged", false, "257:0:1:256"},
+                                         SFinishedCase{"StoredUnreadable", true, "x"}),
+                         [](const testing::TestParamInfo<SFinishedCase>& info) { return info.param.name; });
+
 struct SSaveCase
 {
     const char* name;

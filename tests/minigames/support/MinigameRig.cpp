@@ -2,6 +2,8 @@
 
 #include "core/KelmEnums.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxObject.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventorySlot.h"
@@ -27,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -491,6 +495,36 @@ void GatherLooks(const std::shared_ptr<CHierarchyObject>& parent, const std::str
     }
 }
 
+// The image drawables of the object that show, then those of the 2D
+// objects below it, named by the object's path as GatherLooks names it.
+void GatherDrawn(const std::shared_ptr<CHierarchyObject>& object, const std::string& path,
+                 std::vector<std::string>& out)
+{
+    if (const auto owner = std::dynamic_pointer_cast<CHierarchyObject2D>(object))
+        for (size_t i = 0; i < owner->GetGfxCount(); ++i)
+        {
+            const auto image = std::dynamic_pointer_cast<IGfxImage2D>(owner->GetGfx(i));
+            const auto drawable = std::dynamic_pointer_cast<CGfxObject>(owner->GetGfx(i));
+            // A picture of no area or no alpha draws nothing.
+            if (!image || !drawable || !image->IsVisible() || !(image->GetWidth() > 0.0f) ||
+                !(image->GetHeight() > 0.0f) || !(image->GetColor().a > 0.0f))
+                continue;
+            const matrix4* global = drawable->GetGlobalTransform();
+            const vec3 at = global ? global->GetTranslation() : vec3(0.0f, 0.0f, 0.0f);
+            char text[160];
+            std::snprintf(text, sizeof(text), " at (%.2f, %.2f) %.2f x %.2f alpha %.2f", double(at.x), double(at.y),
+                          double(image->GetWidth()), double(image->GetHeight()), double(image->GetColor().a));
+            out.push_back(path + ": '" + image->GetTextureName() + "'" + text);
+        }
+    std::map<std::string, int> seen;
+    for (int i = 0; i < object->GetChildCount(); ++i)
+        if (const auto child = std::dynamic_pointer_cast<CHierarchyObject>(object->GetChildObject(i)))
+            GatherDrawn(child,
+                        (path.empty() ? "" : path + ".") + child->GetName() + "#" +
+                            std::to_string(seen[child->GetName()]++),
+                        out);
+}
+
 bool Near(float a, float b, float within)
 {
     return std::abs(a - b) <= within;
@@ -512,6 +546,17 @@ std::vector<SPieceLook> MinigameRig::Looks(const std::string& path) const
     if (const auto root = Find<CHierarchyObject>(path))
         GatherLooks(root, "", looks);
     return looks;
+}
+
+std::vector<std::string> MinigameRig::Drawn(const std::string& path) const
+{
+    std::vector<std::string> drawn;
+    if (const auto root = Find<CHierarchyObject>(path))
+        GatherDrawn(root, "", drawn);
+    // The same picture twice in one place looks as it does once.
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    return drawn;
 }
 
 std::vector<std::string> LookDifferences(const std::vector<SPieceLook>& before, const std::vector<SPieceLook>& after,
@@ -1071,6 +1116,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     }
     Seconds(1.0f);
     const std::vector<SPieceLook> touched = Looks(row.minigame);
+    const std::vector<std::string> drawn = Drawn(row.minigame);
     EXPECT_EQ(LookDifferences(steady(resting), steady(touched), moving), std::vector<std::string>{})
         << row.name << ": a finished board takes no more input";
     for (size_t i = mark; i < m_journal.size(); ++i)
@@ -1081,11 +1127,38 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     if (HasFatalFailure())
         return;
     Seconds(1.0f);
-    // A board that sets itself up from its start at a load does so finished too.
-    if (!row.restartsAtLoad)
+    // A board that sets itself up from its start at a load shows its finish
+    // when it is loaded finished.
     {
         EXPECT_EQ(LookDifferences(steady(touched), steady(Looks(row.minigame)), moving), std::vector<std::string>{})
             << row.name << ": a finished board looks the same after a save and load";
+        // What it draws of itself too (the pictures of a board whose pieces
+        // are drawables of its own, such as the relief's): each picture of
+        // an object that stands still, at its place, whichever object draws
+        // it.
+        const auto still = [&](const std::vector<std::string>& lines)
+        {
+            std::vector<std::string> pictures;
+            for (const std::string& line : lines)
+            {
+                const size_t mark = line.find(": '");
+                const std::string owner = line.substr(0, mark);
+                if (std::none_of(moving.begin(), moving.end(),
+                                 [&](const std::string& name) { return owner.rfind(name, 0) == 0; }) &&
+                    turning.count(owner) == 0)
+                    pictures.push_back(line.substr(mark + 2));
+            }
+            std::sort(pictures.begin(), pictures.end());
+            pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+            return pictures;
+        };
+        std::vector<std::string> lost, gained;
+        const std::vector<std::string> was = still(drawn), is = still(Drawn(row.minigame));
+        std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
+        std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(gained));
+        EXPECT_TRUE(lost.empty() && gained.empty())
+            << row.name << ": a finished board draws the same after a save and load\nno longer drawn: "
+            << testing::PrintToString(lost) << "\nnewly drawn: " << testing::PrintToString(gained);
     }
     if (const auto minigame = Find<CBaseMinigame>(row.minigame); minigame && !hosted)
     {

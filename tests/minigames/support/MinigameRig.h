@@ -306,6 +306,12 @@ public:
     // ---- Observation
     // The looks of every 2D object below the object at the path, in tree order.
     std::vector<SPieceLook> Looks(const std::string& path) const;
+    // The pictures drawn of the object at the path and of every 2D object
+    // below it (its image drawables that show, with an area and some
+    // alpha), each as "<object path>: '<picture>' at (x, y) w x h alpha a",
+    // sorted, each once; the object's own path is "" and its descendants'
+    // paths are those of Looks.
+    std::vector<std::string> Drawn(const std::string& path) const;
     const std::vector<SRigEntry>& Journal() const { return m_journal; }
     // How many entries of the kind have the text.
     int Count(const std::string& kind, const std::string& text) const;
