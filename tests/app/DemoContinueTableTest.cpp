@@ -58,14 +58,6 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// dialogs.kelmmap: the in-game menu's Quit (332:164 + 60:320, 240 x 48) and
-// the question's yes (292:259 + 50:170, 120 x 44); menu.kelmmap: the main
-// menu's Continue (392:292, 240 x 48).
-const std::string kQuit = "512,508";
-const std::string kYes = "402,451";
-const std::string kContinue = "512,316";
-// The title's menu button and Continue at a second start.
-const std::string kSecondStart = "170@636,704;250@512,316";
 // Frames from the last input of a solution to the moment its moves are at
 // rest; from Yes to the main menu; from Continue to the place faded in.
 constexpr uint64_t kRest = 300;
@@ -127,16 +119,6 @@ template <class Row, size_t N> const Row* RowFor(const Row (&rows)[N], const std
     return found == std::end(rows) ? nullptr : found;
 }
 
-bool Reenters(const SSolution& solution)
-{
-    DemoWalk walk;
-    for (const auto& [guid, node] : walk.Load(solution.file).all)
-        if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
-            for (const SNode* up = node->parent; up != nullptr; up = up->parent)
-                if (up->className == "CZoomContent")
-                    return true;
-    return false;
-}
 
 // Boards that show the player something again after a load before they take
 // input, by design: the frames the show takes at most, and what it is.
@@ -766,21 +748,6 @@ bool OneFinish(const std::string& text, const SSolution& solution, std::string& 
     return detail.empty();
 }
 
-std::vector<SSolution> AtPlace(const std::string& place)
-{
-    std::vector<std::string> faults;
-    std::vector<SSolution> at;
-    for (const SSolution& solution : ReadSolutions(faults))
-        if (solution.place == place)
-            at.push_back(solution);
-    return at;
-}
-
-std::string What(const SSolution& solution)
-{
-    return solution.file + ": " + solution.puzzle + " (solutions.txt:" + std::to_string(solution.line) + ")";
-}
-
 // The solved-board rows of a place: the first run (the Continue rows' own)
 // played every puzzle of the place and ended at its frame limit, with the
 // exit save a window close runs; the look at endShot is the scene the run
@@ -872,7 +839,7 @@ void ContinueAndAfterFinish(const std::string& place)
             SaveAndContinue(run);
             // The stand's click again, and the pauses after it (the close-up
             // opens).
-            if (Reenters(solution))
+            if (PlaysInCloseUp(solution))
                 for (size_t i = 0; i < solution.inputs.size() && (i == 0 || IsPause(solution.inputs[i])); ++i)
                     run.Input(solution.inputs[i], What(solution));
             run.frame += ShownAgainFor(solution.puzzle);
@@ -1304,7 +1271,7 @@ void CutHeld(const std::string& place)
             // the time a finish takes.
             SRun next;
             next.frame = 250 + kBack;
-            if (Reenters(solution))
+            if (PlaysInCloseUp(solution))
                 for (size_t i = 0; i < solution.inputs.size() && (i == 0 || IsPause(solution.inputs[i])); ++i)
                     next.Input(solution.inputs[i], What(solution));
             next.frame += ShownAgainFor(solution.puzzle);

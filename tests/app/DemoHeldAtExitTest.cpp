@@ -32,13 +32,8 @@ using Tarvo::Test::CountInLog;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-// dialogs.kelmmap: the in-game menu's Quit and the question's yes;
-// menu.kelmmap: the main menu's Continue; the title's menu button and
-// Continue at a second start.
-const std::string kQuit = "512,508";
-const std::string kYes = "402,451";
-const std::string kSecondStart = "170@636,704;250@512,316";
-// Frames from the second start's Continue to the place faded in; from the
+// The menu's Quit, its yes and the second start's Continue are the road's
+// (DemoRoad.h). Frames from the second start's Continue to the place faded in; from the
 // take to the exit (the piece's flight into the hand is over); from the Yes
 // to the main menu.
 constexpr uint64_t kContinued = 250 + 150;
@@ -101,32 +96,6 @@ const SHeld* HeldOf(const std::string& puzzle)
 
 // A puzzle in a close-up, which the save's leave of the place closes: its
 // stand's click opens it again after the Continue.
-bool InCloseUp(const SSolution& solution)
-{
-    DemoWalk walk;
-    for (const auto& [guid, node] : walk.Load(solution.file).all)
-        if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
-            for (const SNode* up = node->parent; up != nullptr; up = up->parent)
-                if (up->className == "CZoomContent")
-                    return true;
-    return false;
-}
-
-std::vector<SSolution> AtPlace(const std::string& place)
-{
-    std::vector<std::string> faults;
-    std::vector<SSolution> at;
-    for (const SSolution& solution : ReadSolutions(faults))
-        if (solution.place == place)
-            at.push_back(solution);
-    return at;
-}
-
-std::string What(const SSolution& solution)
-{
-    return solution.file + ": " + solution.puzzle + " (solutions.txt:" + std::to_string(solution.line) + ")";
-}
-
 // One start of a chain: its inputs, and the frame its exit comes at (for
 // the last start, which no exit cuts, its frame limit).
 struct SStart
@@ -260,7 +229,7 @@ void HeldAtExit(const std::string& place, EExit exit)
         starts.back().what = What(solution) + ", " + held->what;
         SStart next;
         next.run.frame = kContinued;
-        if (InCloseUp(solution))
+        if (PlaysInCloseUp(solution))
             for (size_t i = 0; i < solution.inputs.size() && (i == 0 || solution.inputs[i].rfind("wait", 0) == 0); ++i)
                 next.run.Input(solution.inputs[i], What(solution));
         for (size_t i = held->take + 1; i < solution.inputs.size(); ++i)

@@ -23,11 +23,6 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// dialogs.kelmmap: the in-game menu's Quit and the question's yes;
-// menu.kelmmap: the main menu's Continue (as the Continue table has them).
-const std::string kQuit = "512,508";
-const std::string kYes = "402,451";
-const std::string kContinue = "512,316";
 // pick_wing.kelmmap: the chapel's first saint's head.
 const std::string kFirstHead = "90,110";
 

@@ -36,14 +36,9 @@ constexpr int kColumns = 4;
 constexpr int kRows = 3;
 constexpr int kCell = 100;
 
-// The main menu's Continue at a second start; frames until the place has
-// faded in; the in-game menu's Quit and the question's yes (dialogs.kelmmap),
-// and the main menu's Continue (menu.kelmmap), by their centres.
-const std::string kSecondStart = "170@636,704;250@512,316";
+// Frames from the second start's Continue until the place has faded in (the
+// road's kSecondStart, kQuit, kYes and kContinue: DemoRoad.h).
 constexpr uint64_t kShown = 400;
-const std::string kQuit = "512,508";
-const std::string kYes = "402,451";
-const std::string kContinue = "512,316";
 
 // Pixels of the pieces' insides (two pixels in from each piece's edge, where
 // the picture's neighbouring texels blend in) that differ from the door's

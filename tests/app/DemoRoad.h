@@ -4,6 +4,7 @@
 // the developer console at the gate, and doors from there where the place has
 // no word of its own; and the game's options for a run on it.
 #include "DemoSolutions.h"
+#include "DemoWalk.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,14 @@ namespace Tarvo::Test::Solutions
 // key opens the developer console for the place's word.
 constexpr const char* kNewGame = "170@636,704;240@512,248;300@940,48";
 constexpr uint64_t kConsoleFrame = 420;
+// dialogs.kelmmap: the in-game menu's Quit (332:164 + 60:320, 240 x 48) and
+// the question's yes (292:259 + 50:170, 120 x 44); menu.kelmmap: the main
+// menu's Continue (392:292, 240 x 48).
+inline const std::string kQuit = "512,508";
+inline const std::string kYes = "402,451";
+inline const std::string kContinue = "512,316";
+// The title's menu button and Continue at a second start.
+inline const std::string kSecondStart = "170@636,704;250@512,316";
 // The place has faded in by then.
 constexpr uint64_t kArrival = 540;
 // hud.kelmmap: the HUD's menu button (16:16, 96 x 40), by its centre.
@@ -88,6 +97,36 @@ inline std::vector<std::string> RoadArguments(const SRun& run, const std::string
     if (!run.drags.empty())
         arguments.insert(arguments.end(), {"-drag_frames", run.drags});
     return arguments;
+}
+
+// The solutions of the puzzles at the place, in the file's order.
+inline std::vector<SSolution> AtPlace(const std::string& place)
+{
+    std::vector<std::string> faults;
+    std::vector<SSolution> at;
+    for (const SSolution& solution : ReadSolutions(faults))
+        if (solution.place == place)
+            at.push_back(solution);
+    return at;
+}
+
+// The puzzle named for a failure: its scene, name and line in the file.
+inline std::string What(const SSolution& solution)
+{
+    return solution.file + ": " + solution.puzzle + " (solutions.txt:" + std::to_string(solution.line) + ")";
+}
+
+// The puzzle plays in a close-up (a CZoomContent above it), which a leave of
+// the place closes and whose stand opens it again.
+inline bool PlaysInCloseUp(const SSolution& solution)
+{
+    Walk::DemoWalk walk;
+    for (const auto& [guid, node] : walk.Load(solution.file).all)
+        if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
+            for (const Walk::SNode* up = node->parent; up != nullptr; up = up->parent)
+                if (up->className == "CZoomContent")
+                    return true;
+    return false;
 }
 
 } // namespace Tarvo::Test::Solutions
