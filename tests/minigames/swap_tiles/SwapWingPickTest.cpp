@@ -1,15 +1,19 @@
-// The demo's pick-then-place tile boards (demo/Game/swap_wing.kelmmap: the
-// mosaic of similar tiles, the house picture of neighbours), played by clicks
-// through the rig: a first tap picks a tile and shows it (the tiles it may
-// swap with sparkle, the picture's picked tile too), and a tap on a tile that
-// may not swap with the pick is answered on the board: the pick goes to that
-// tile, and the sparkles with it.
+// The demo's pick-then-place boards of the swap wing (demo/Game/
+// swap_wing.kelmmap: the mosaic of similar tiles, the house picture of
+// neighbours, the snow dome's faces), played by clicks through the rig: a
+// first tap picks a piece and shows it (the tiles it may swap with sparkle,
+// the picture's picked tile too; the dome tints the picked face and its
+// neighbours), and a tap on a piece that may not swap with the pick is
+// answered on the board: the pick goes to that piece, and its marks with it.
 #include "minigames/support/MinigameRig.h"
 
 #include "effects/ParticleEffect2D.h"
+#include "minigames/core/MinigameLookup.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
+#include "minigames/snow_dome/Snowdome.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,14 +25,24 @@ namespace SwapWingPickTests
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
-// A tile board of the wing seen through what its rows need: its tiles, its
-// pick and its rule.
+// Whether one of the tile's sparkles plays.
+bool Sparkles(const std::shared_ptr<CPanel>& tile)
+{
+    for (const std::shared_ptr<CHierarchyObject>& child : tile->GetChildren())
+        if (const auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(child); effect && effect->IsEmitting())
+            return true;
+    return false;
+}
+
+// A board of the wing seen through what its rows need: its pieces, its pick,
+// its rule and its marks.
 struct SBoardView
 {
     std::vector<std::shared_ptr<CPanel>> tiles;
     std::function<std::shared_ptr<CPanel>()> picked;
     std::function<bool(const std::shared_ptr<CPanel>&, const std::shared_ptr<CPanel>&)> canSwap;
-    bool marksThePick = false; // the picked tile sparkles itself
+    bool marksThePick = false; // the picked piece shows a mark itself
+    std::function<bool(const std::shared_ptr<CPanel>&)> marked = Sparkles;
 };
 
 template <class Board> SBoardView ViewOf(const std::shared_ptr<Board>& board, bool marksThePick)
@@ -46,36 +60,60 @@ template <class Board> SBoardView ViewOf(const std::shared_ptr<Board>& board, bo
 
 struct SPickRow
 {
-    const char* name;
+    const char* name; // the minigame's
+    const char* test; // the row's
     const char* plaque;
     const char* board;
     std::function<SBoardView(MinigameRig&)> view;
 };
 
+SBoardView DomeView(const std::shared_ptr<CSnowdomeMinigame>& dome)
+{
+    SBoardView view;
+    std::vector<std::shared_ptr<CSnowdomeElement>> faces;
+    CollectOfClass<CSnowdomeElement>(*dome, faces);
+    view.tiles.assign(faces.begin(), faces.end());
+    view.picked = [dome] { return std::static_pointer_cast<CPanel>(dome->GetSelectedElement()); };
+    view.canSwap = [dome](const std::shared_ptr<CPanel>& a, const std::shared_ptr<CPanel>& b)
+    {
+        std::vector<std::shared_ptr<CSnowdomeElement>> neighbours;
+        dome->GetNeighbours(std::dynamic_pointer_cast<CSnowdomeElement>(b), neighbours);
+        return std::find(neighbours.begin(), neighbours.end(), a) != neighbours.end();
+    };
+    view.marksThePick = true;
+    view.marked = [](const std::shared_ptr<CPanel>& face)
+    {
+        const color& tint = face->GetColor();
+        return tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f;
+    };
+    return view;
+}
+
 const SPickRow kRows[] = {
-    {"Mosaic", "Screen.Mosaic Plaque", "Screen.Mosaic",
+    {"Mosaic", "Mosaic", "Screen.Mosaic Plaque", "Screen.Mosaic",
      [](MinigameRig& rig) { return ViewOf(rig.Find<CSwapSimilarMinigame>("Screen.Mosaic"), false); }},
-    {"Picture", "Screen.Picture Plaque", "Screen.Picture",
+    {"Picture", "Picture", "Screen.Picture Plaque", "Screen.Picture",
      [](MinigameRig& rig) { return ViewOf(rig.Find<CSwapNeighboursMinigame>("Screen.Picture"), true); }},
+    {"Snow Dome", "SnowDome", "Screen.Dome Plaque", "Screen.Snow Dome",
+     [](MinigameRig& rig) { return DomeView(rig.Find<CSnowdomeMinigame>("Screen.Snow Dome")); }},
 };
 
 void PrintTo(const SPickRow& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << row.test;
 }
 
-// The tiles whose sparkles play.
-std::set<std::shared_ptr<CPanel>> Sparkling(const SBoardView& view)
+// The pieces that show a mark.
+std::set<std::shared_ptr<CPanel>> Marked(const SBoardView& view)
 {
     std::set<std::shared_ptr<CPanel>> out;
     for (const std::shared_ptr<CPanel>& tile : view.tiles)
-        for (const std::shared_ptr<CHierarchyObject>& child : tile->GetChildren())
-            if (const auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(child); effect && effect->IsEmitting())
-                out.insert(tile);
+        if (view.marked(tile))
+            out.insert(tile);
     return out;
 }
 
-// What a pick of the tile shows: its partners, and itself where the board marks it.
+// What a pick of the piece shows: its partners, and itself where the board marks it.
 std::set<std::shared_ptr<CPanel>> PickMarks(const SBoardView& view, const std::shared_ptr<CPanel>& pick)
 {
     std::set<std::shared_ptr<CPanel>> out;
@@ -105,15 +143,15 @@ TEST_P(SwapWingPickTest, APickShowsAndARefusedTapMovesThePickThatShows)
     Click(row.plaque);
     ASSERT_EQ(Count("trigger", std::string("Minigame started ") + row.name), 1) << testing::PrintToString(Journal());
     const SBoardView view = row.view(*this);
-    ASSERT_EQ(view.tiles.size(), 9u);
-    EXPECT_EQ(Sparkling(view), (std::set<std::shared_ptr<CPanel>>{})) << "nothing sparkles before a pick";
+    ASSERT_GE(view.tiles.size(), 9u);
+    EXPECT_EQ(Marked(view), (std::set<std::shared_ptr<CPanel>>{})) << "nothing is marked before a pick";
 
     const std::shared_ptr<CPanel> first = view.tiles.front();
     Click(std::string(row.board) + "." + first->GetName());
     ASSERT_EQ(view.picked(), first);
     const std::set<std::shared_ptr<CPanel>> shown = PickMarks(view, first);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(Names(Sparkling(view)), Names(shown)) << "the pick shows";
+    EXPECT_EQ(Names(Marked(view)), Names(shown)) << "the pick shows";
 
     std::shared_ptr<CPanel> refused;
     for (const std::shared_ptr<CPanel>& tile : view.tiles)
@@ -123,12 +161,12 @@ TEST_P(SwapWingPickTest, APickShowsAndARefusedTapMovesThePickThatShows)
     const size_t mark = Journal().size();
     Click(std::string(row.board) + "." + refused->GetName());
     EXPECT_EQ(view.picked(), refused) << "the refused tap picks the tile tapped";
-    EXPECT_EQ(Names(Sparkling(view)), Names(PickMarks(view, refused))) << "and shows it";
+    EXPECT_EQ(Names(Marked(view)), Names(PickMarks(view, refused))) << "and shows it";
     for (size_t i = mark; i < Journal().size(); ++i)
         EXPECT_NE(Journal()[i].kind, "trigger") << Journal()[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, SwapWingPickTest, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<SPickRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SPickRow>& info) { return std::string(info.param.test); });
 } // namespace SwapWingPickTests
 #endif
