@@ -2,8 +2,10 @@
 """Writes the hall's sparkles: the particle picture (demo/Game/sparkle.png, a
 16 x 16 white star whose alpha falls off from the centre), the hall's
 background (demo/Game/hall.png, 1024 x 768 of one dark colour) and the
-compiled effect (demo/Game/sparkles.tarvoeffect). Needs only the standard
-library; run it again after changing a value.
+compiled effect (demo/Game/sparkles.tarvoeffect), and the swap wing's tile
+sparkles (demo/Game/tile_sparkles.tarvoeffect: the same star over a tile's
+TILE_FIELD, fewer a second, the marks of a pick on its tile boards). Needs
+only the standard library; run it again after changing a value.
 
 The effect has one emitter: a filled rectangle of FIELD units around the
 effect object's origin, additive, FREQUENCY particles a second for ever, each
@@ -25,6 +27,8 @@ from pngfile import encode_png
 
 FIELD = (240.0, 140.0)
 FREQUENCY = 40.0
+TILE_FIELD = (48.0, 48.0)
+TILE_FREQUENCY = 16.0
 SPEED = 4.0
 BACKGROUND = (18, 22, 44)
 GOLD = (1.0, 0.85, 0.45, 1.0)
@@ -71,13 +75,13 @@ def flags(use_curve, use_random, proportional):
     return bytes([int(use_curve), int(use_random), int(proportional), 0])
 
 
-def effect():
+def effect(field=FIELD, frequency=FREQUENCY):
     fixed = struct.pack("<3f", SPEED / 2, 0.0, SPEED) + bytes([1, 0, 0, 0])  # initial speed, random
     fixed += struct.pack("<3f", 0.0, 0.0, 0.0) + bytes([0, 0, 0, 0])  # initial direction
     fixed += struct.pack("<3f", 0.0, 0.0, 0.0) + bytes([0, 0, 0, 0])  # position, rotation, world space
     fixed += struct.pack("<4i", 2, 0, 4, 200)  # additive, outside, rectangle, max particles
-    fixed += struct.pack("<3f", FREQUENCY, 0.0, 0.0) + bytes([0, 0, 0, 0])  # for ever, filled
-    fixed += struct.pack("<2f", *FIELD)
+    fixed += struct.pack("<3f", frequency, 0.0, 0.0) + bytes([0, 0, 0, 0])  # for ever, filled
+    fixed += struct.pack("<2f", *field)
     fixed += struct.pack("<3f", 0.9, 0.6, 1.2) + bytes([1, 0, 0, 0])  # life time, random
     fixed += bytes([1, 0, 0, 0])  # per axis
     assert len(fixed) == 108
@@ -96,7 +100,8 @@ def effect():
 
 def main():
     game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
-    for name, data in (("sparkle.png", sparkle()), ("hall.png", background()), ("sparkles.tarvoeffect", effect())):
+    for name, data in (("sparkle.png", sparkle()), ("hall.png", background()), ("sparkles.tarvoeffect", effect()),
+                       ("tile_sparkles.tarvoeffect", effect(TILE_FIELD, TILE_FREQUENCY))):
         with open(os.path.join(game, name), "wb") as out:
             out.write(data)
 

@@ -118,6 +118,13 @@ TEST(DemoHint, OnTheClosedJournalTheRingPulsesAtItsCover)
 {
     CheckHintRing({"tower", "30@320,535", "Use Object: Journal Cover", 387, 204});
 }
+// The tower's cabinet opened (its close-up, the shelves, has nothing left to
+// do): the hint points at the close-up's own close button (772:142 on the
+// screen, its pivot its top left), not at the screen's corner.
+TEST(DemoHint, InTheCabinetsCloseUpTheRingPulsesAtItsCloseButton)
+{
+    CheckHintRing({"tower", "30@190,390", "On Close zoom: Shelves", 772, 142});
+}
 // The pantry's search: the apple is a pickup of the second item system
 // (pantry.kelmmap: its centre at 170:420). About half of the ring's band
 // there lies on pixels that are golden already (about 990 are new gold; with

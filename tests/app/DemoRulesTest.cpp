@@ -72,6 +72,21 @@ std::vector<std::string> PlayRules(const SStart& start)
     return planner.played;
 }
 
+// Every scene file of the project: its locations and its hidden-object
+// scenes (whose boards a run hosts).
+std::vector<std::string> SceneFiles(const DemoWalk& walk)
+{
+    std::set<std::string> files;
+    for (const auto& [guid, file] : walk.Files())
+        files.insert(file);
+    const std::string project = Tarvo::Test::ReadFile(GameDir() / "demo.kelmproject");
+    static const std::regex node(
+        R"re(CLASSNAME="CProject_HOGame" GUID="[^"]+">\s*<SCHEMA>[\s\S]*?<PROPERTY NAME="Filename">([^<]+)<)re");
+    for (std::sregex_iterator it(project.begin(), project.end(), node), end; it != end; ++it)
+        files.insert((*it)[1]);
+    return {files.begin(), files.end()};
+}
+
 // The texts of the demo's English sheet by key.
 std::map<std::string, std::string> Texts()
 {
@@ -161,7 +176,7 @@ TEST(DemoRulesTexts, EachNamesOnlyThePiecesOfItsOwnPuzzle)
     // The rules of each puzzle: the caption of its rules panel's text.
     DemoWalk walk;
     std::set<std::string> keys;
-    for (const auto& [guid, file] : walk.Files())
+    for (const std::string& file : SceneFiles(walk))
     {
         const SPlace& place = walk.Load(file);
         for (const auto& [id, node] : place.all)
@@ -189,6 +204,100 @@ TEST(DemoRulesTexts, EachNamesOnlyThePiecesOfItsOwnPuzzle)
     // And the table holds no line for rules no puzzle shows.
     for (const auto& [key, nouns] : pieces)
         EXPECT_TRUE(keys.count(key)) << "rules_nouns.txt: " << key << " are no puzzle's rules";
+}
+
+// The descendants of a node, depth first.
+void Descendants(const SNode& node, std::vector<const SNode*>& out)
+{
+    for (const auto& child : node.children)
+    {
+        out.push_back(child.get());
+        Descendants(*child, out);
+    }
+}
+
+bool IsMinigame(const SNode& node)
+{
+    const std::string& cls = node.className;
+    return cls.size() > 8 && cls.compare(cls.size() - 8, 8, "Minigame") == 0;
+}
+
+// A board a hidden-object run hosts (a minigame of a scene that no action
+// starts and no other minigame holds) leaves the HUD to its scene, so the
+// HUD's rules button and instruction line are not its: beside it, shown with
+// it (under the object holding it, or under the board itself where the scene
+// holds it), stand an instruction line (a label whose
+// caption is a text of the sheet) and a button whose click shows and hides
+// its rules (calls its "ToggleGuidelines"); its rules panel holds a text of
+// the sheet.
+TEST(DemoRulesOfTheBoardsARunHosts, EachHasAnInstructionLineAndARulesButton)
+{
+    const std::map<std::string, std::string> texts = Texts();
+    DemoWalk walk;
+    size_t boards = 0;
+    for (const std::string& file : SceneFiles(walk))
+    {
+        const SPlace& place = walk.Load(file);
+        std::set<std::string> started;
+        for (const auto& [id, node] : place.all)
+            if (node->className == "CStartMGAction")
+                started.insert(node->Field("Minigame"));
+        for (const auto& [id, board] : place.all)
+        {
+            if (!IsMinigame(*board) || started.count(board->guid))
+                continue;
+            bool held = false;
+            for (const SNode* up = board->parent; up != nullptr; up = up->parent)
+                held = held || IsMinigame(*up);
+            if (held)
+                continue;
+            SCOPED_TRACE(file + ": " + board->name);
+            ++boards;
+            const SNode* popup = place.Find(board->Field("Guidelines popup"));
+            ASSERT_NE(popup, nullptr) << "the board has no rules";
+            const SNode* text = popup->Child("Text");
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(texts.count(text->Field("Caption"))) << text->Field("Caption");
+            std::vector<const SNode*> beside;
+            Descendants(board->parent->className == "CBaseScene2D" ? *board : *board->parent, beside);
+            bool line = false;
+            bool button = false;
+            for (const SNode* object : beside)
+            {
+                line = line || ((object->className == "CLabel" || object->className == "CText") && object != text &&
+                                texts.count(object->Field("Caption")) && object->Field("Visible", "1") != "0");
+                if (object->className == "CButton")
+                    for (const auto& action : object->children)
+                        button = button || (action->name.rfind("OnClick", 0) == 0 &&
+                                            action->className == "CCallFunctionAction" &&
+                                            action->Field("Object") == board->guid &&
+                                            action->Field("Function") == "ToggleGuidelines");
+            }
+            EXPECT_TRUE(line) << "no instruction line beside the board";
+            EXPECT_TRUE(button) << "no button beside the board shows its rules";
+        }
+    }
+    EXPECT_GE(boards, 2u);
+}
+
+// The tea room's pairs board, brought forward by its play button: its rules
+// button shows its rules, a second press hides them, a third shows them, a
+// click on them closes them and the button shows them again.
+TEST(DemoRulesInTheTeaRoom, ThePairsBoardsRulesButtonShowsAndHidesItsRules)
+{
+    GameFolder folder;
+    GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-location", "mahjong", "-fixed_step",
+                             "1/64", "-frame_limit", "400", "-click_frames",
+                             "90@512,632;150@400,632;200@400,632;250@400,632;300@512,360;350@400,632"});
+    ASSERT_TRUE(run.Started());
+    EXPECT_TRUE(Tarvo::Test::EndsCleanly(run));
+    const std::string log = run.LogText();
+    std::vector<std::string> said;
+    static const std::regex line("The rules of minigame Board are (shown|hidden)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        said.push_back((*it)[1]);
+    EXPECT_EQ(said, (std::vector<std::string>{"shown", "hidden", "shown", "shown"})) << log;
+    EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
 }
 
 // Every stand and plaque of the demo tells whether its puzzle is done: it

@@ -120,6 +120,9 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
                                      const std::shared_ptr<CHierarchyObject2D>& target,
                                      const std::shared_ptr<CHierarchyObject2D>& start, float delay)
 {
+    // Without a target there is nothing to point at: no flight to a corner.
+    if (!target)
+        return delay;
     if (!m_floating)
     {
         PlaceHintEffect(effect, target, nullptr);
@@ -184,7 +187,7 @@ std::shared_ptr<CHierarchyObject> CHintPresenter::PlaceHintEffect(reference_ptr<
 {
     const std::shared_ptr<CHierarchyObject> parent = given ? given : GetTempObjectsParent();
     const std::shared_ptr<CHierarchyObject> source = effect.lock();
-    if (!source || !parent)
+    if (!source || !parent || !target)
         return nullptr;
     if (As<CScenario>(source))
     {

@@ -41,13 +41,15 @@ public:
     void PresentHint(const HintList& results, const std::shared_ptr<CHierarchyObject2D>& start);
     // A flight of the template to the target from the start object after the
     // delay; the time of its arrival (0 when the effect is placed instead).
+    // No target: nothing plays, and the delay is returned.
     float PlayFlyingHint(reference_ptr<CHierarchyObject>& effect, const std::shared_ptr<CHierarchyObject2D>& target,
                          const std::shared_ptr<CHierarchyObject2D>& start, float delay);
     // "AE hint scenario" flights along the objects in order (unset ones are
     // left out): each from the one before (the first from nowhere), each
     // waiting for the sum of the arrivals returned before it.
     void PlayChainedHint(const std::vector<std::shared_ptr<CHierarchyObject2D>>& objects);
-    // The template played on the target; the clone, empty when none was made.
+    // The template played on the target; the clone, empty when none was made
+    // (always without a target).
     std::shared_ptr<CHierarchyObject> PlaceHintEffect(reference_ptr<CHierarchyObject>& effect,
                                                       const std::shared_ptr<CHierarchyObject2D>& target,
                                                       const std::shared_ptr<CHierarchyObject>& parent);

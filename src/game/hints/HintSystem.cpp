@@ -6,6 +6,7 @@
 #include "game/hints/HintLogic.h"
 #include "game/hints/LocationGroupIndicator.h"
 #include "game/services/HintSources.h"
+#include "game/services/ZoomService.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -229,6 +230,18 @@ bool CHintSystem::InvokeHint()
         }
         StartRecharge();
         return true;
+    }
+    // A close-up with no close control to point at: the player would see
+    // nothing, so no hint is given and it costs nothing.
+    if (hint && EHintType(hint->Type) == EHintType::CloseZoom)
+    {
+        const auto content = std::dynamic_pointer_cast<IZoomContent>(GetGameObjectServices().GetShownZoomContent());
+        if (!content || !content->GetHintFrameObject())
+        {
+            TARVO_LOG_INFO(1, "The close-up shown has no close control to point at: no hint is given");
+            m_lastHints.clear();
+            return false;
+        }
     }
     PresentHint(m_lastHints, m_startMarker.lock());
     bool recharge = true;

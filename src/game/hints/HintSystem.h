@@ -13,7 +13,9 @@
 // base, CHintPresenter), the compass turns toward it and, for most kinds,
 // the button recharges for a time set by the profile's difficulty ("Hint
 // load time" Casual, "Hint advanced load time" Advanced, "Hint expert load
-// time" Expert; a cheat profile, or a time below 0.1 s, none). The recharge
+// time" Expert; a cheat profile, or a time below 0.1 s, none). A hint the
+// player would not see (a close-up to close that has no close control to
+// point at) is not given and costs nothing. The recharge
 // scenario, stretched to that time, enables the button when it ends;
 // without one the button is enabled again when the time has passed. While
 // the HUD hides the button the recharge waits. A scene loaded in the middle

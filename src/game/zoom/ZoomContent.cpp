@@ -17,6 +17,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/ObjectCollection.h"
+#include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cstdio>
@@ -364,22 +365,49 @@ std::shared_ptr<CHierarchyObject2D> CZoomContent::FindButtonUnder(const std::sha
     return nullptr;
 }
 
+std::shared_ptr<CHierarchyObject2D> CZoomContent::FindOwnButton()
+{
+    for (const char* className : {"CImageButton", "CButton"})
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+        if (!type)
+            continue;
+        for (const std::shared_ptr<CHierarchyObject>& child : std::vector(GetChildren()))
+            if (child && child->IsKindOf(type))
+                if (auto button = std::dynamic_pointer_cast<CHierarchyObject2D>(child))
+                    return button;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<CHierarchyObject2D> CZoomContent::GetFrameButton()
 {
     const std::shared_ptr<CZoomScene> scene = CZoomScene::GetActiveZoomScene();
-    return scene ? FindButtonUnder(scene->GetContentFrame()) : nullptr;
+    const std::shared_ptr<CHierarchyObject2D> frame = scene ? FindButtonUnder(scene->GetContentFrame()) : nullptr;
+    return frame ? frame : FindOwnButton();
 }
 
 std::shared_ptr<CHierarchyObject2D> CMiniZoomContent::GetFrameButton()
 {
     const std::shared_ptr<CZoomScene> scene = CZoomScene::GetActiveZoomScene();
     const std::shared_ptr<IHierarchyObject> node = scene ? scene->GetMiniZoomNode() : nullptr;
-    return node ? FindButtonUnder(node->GetParent()) : nullptr;
+    const std::shared_ptr<CHierarchyObject2D> frame = node ? FindButtonUnder(node->GetParent()) : nullptr;
+    return frame ? frame : FindOwnButton();
 }
 
 std::shared_ptr<CHierarchyObject2D> CPopUpContent::GetFrameButton()
 {
-    return FindButtonUnder(std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()));
+    if (std::shared_ptr<CHierarchyObject2D> button =
+            FindButtonUnder(std::dynamic_pointer_cast<IHierarchyObject>(GetSelf())))
+        return button;
+    // A pop-up without a button that a click on it closes (its "OnClick"
+    // actions) is its own close control.
+    const std::shared_ptr<CClassField> click = GetClassTypeInfo()->FindField("OnClick", kEventsPrefix);
+    const std::shared_ptr<IHierarchyObjectCollection> actions =
+        click ? CollectGroupChildren(std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()), click) : nullptr;
+    if (actions && actions->GetCount() > 0 && !GetNoInput())
+        return std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf());
+    return nullptr;
 }
 
 void CPopUpContent::LoadResources()

@@ -71,9 +71,13 @@ public:
     virtual bool IsExpired() const { return m_expiredCounter == 0; }
     virtual void DecExpiredCounter();
     virtual void FakeDecExpiredCounter();
-    // The first image button (else button) of the frame around the shown
-    // content: the active zoom scene's frame for a zoom, the parent of its
-    // mini-zoom node for a mini-zoom, the pop-up itself for a pop-up.
+    // The close control the player clicks: the first image button (else
+    // button) of the frame around the shown content (the active zoom scene's
+    // frame for a zoom, the parent of its mini-zoom node for a mini-zoom, the
+    // pop-up itself for a pop-up); where the frame has none, the content's
+    // own (FindOwnButton), and for a pop-up without a button the pop-up
+    // itself when a click on it has actions. Empty when there is none: the
+    // hint then shows nothing.
     virtual std::shared_ptr<CHierarchyObject2D> GetFrameButton();
     // A hidden-object instance lies in the content's subtree (false while the
     // class is not registered).
@@ -103,6 +107,9 @@ public:
 protected:
     // The first image button, else button, under the object.
     static std::shared_ptr<CHierarchyObject2D> FindButtonUnder(const std::shared_ptr<IHierarchyObject>& root);
+    // The first image button, else button, among the content's own children
+    // (a puzzle's buttons deeper in it are not its close control).
+    std::shared_ptr<CHierarchyObject2D> FindOwnButton();
 
     std::string m_showSound = "Zoom_in";
     std::string m_hideSound = "Zoom_out";

@@ -262,13 +262,22 @@ void CBookCaseMinigame::FillRowGaps(size_t longest, size_t row)
     const std::shared_ptr<CBaseMinigameElement> first = full.front().lock();
     const int tolerance = first ? int(kGapTolerance * first->GetWidth()) : 0;
     // The row's y before any empty cell goes in (a row that has none has
-    // the y of the longest row's cell above it).
-    float rowY = 0.0f;
-    if (!cells.empty())
+    // the y of the longest row's cell above it). The key book may still
+    // stand where it was authored, off its shelf, until the start slides it
+    // in: the row's y is another book's where the row has one.
+    const std::shared_ptr<CMinigameObject> key = m_keyObject.lock();
+    std::shared_ptr<CBaseMinigameElement> head;
+    for (const std::weak_ptr<CBaseMinigameElement>& entry : cells)
     {
-        if (const std::shared_ptr<CBaseMinigameElement> head = cells.front().lock())
-            rowY = head->GetPosition().y;
+        const std::shared_ptr<CBaseMinigameElement> cell = entry.lock();
+        if (!cell)
+            continue;
+        if (!head || !key || cell->GetOwner() != key)
+            head = cell;
+        if (!key || cell->GetOwner() != key)
+            break;
     }
+    const float rowY = head ? head->GetPosition().y : 0.0f;
     for (size_t i = 0; i < full.size() && cells.size() < full.size(); ++i)
     {
         const std::shared_ptr<CBaseMinigameElement> column = full[i].lock();

@@ -138,6 +138,10 @@ public:
     // in hand) or an inventory item held. The HUD's skip button is dimmed
     // meanwhile.
     bool SkipHeldBack() const;
+    // The rules ("Guidelines popup") shown or hidden: by the HUD's rules
+    // button, or, for a board that leaves the HUD to its scene (one a
+    // hidden-object run hosts), by a button of the content calling the
+    // registered function "ToggleGuidelines". Never shown once skipped.
     void ToggleGuidelines() override;
     void ShowGuidelines(bool show);
     // The HUD (or the inventory) while the minigame may use it: empty with

@@ -73,6 +73,8 @@ void CHOMinigame::SetPaused(bool paused)
     const auto self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
     if (paused)
     {
+        // The rules go with the board behind the scene.
+        ShowGuidelines(false);
         if (HasTransitionScenarios())
             PlayScenario(m_deactivateScenario);
         else
@@ -131,6 +133,7 @@ void CHOMinigame::StartGame()
 
 void CHOMinigame::FinishGame()
 {
+    ShowGuidelines(false);
     m_mgActive = false;
     SwitchInventory(true);
 }

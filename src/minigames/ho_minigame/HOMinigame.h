@@ -23,6 +23,10 @@
 // Leave. Each report happens only when the flag says the other side was
 // reported, so every period is reported once.
 //
+// The HUD is not the board's: its rules ("Guidelines popup") are shown by a
+// button of the content (CBaseMinigame::ToggleGuidelines), and hidden when
+// the board goes behind the scene and at its finish.
+//
 // Hooks for the derived boards: StartGame, EnterLocation, SetPaused, OnLoad
 // and Update run this class's steps first; IsHintScreenVisible tells whether
 // the "Hint screen" shows (a board ignores clicks meanwhile); IsHoBusy is the

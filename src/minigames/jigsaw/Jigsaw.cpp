@@ -175,7 +175,7 @@ vec2 CJigsawMinigame::GetHomePoint(const Piece& piece) const
     return piece->GetGlobalPosition() + offset;
 }
 
-bool CJigsawMinigame::IsBlockInFinalPosition(const Piece& piece, bool exact, bool checkOthers)
+bool CJigsawMinigame::HomeTest(const Piece& piece, bool exact, bool checkOthers, bool log)
 {
     if (!piece)
         return false;
@@ -189,7 +189,7 @@ bool CJigsawMinigame::IsBlockInFinalPosition(const Piece& piece, bool exact, boo
     if (checkOthers)
         for (const Piece& other : m_blocks)
             if (other != piece && distance(other->GetGlobalPosition(), home) < tolerance &&
-                IsBlockInFinalPosition(other, false, false))
+                HomeTest(other, false, false, false))
                 return false;
     if (distance(home, piece->GetGlobalPosition()) > tolerance)
         return false;
@@ -198,7 +198,8 @@ bool CJigsawMinigame::IsBlockInFinalPosition(const Piece& piece, bool exact, boo
         angle -= kJigsawTwoPi;
     if (angle <= kUprightTolerance)
         return true;
-    TARVO_LOG_INFO(0, "Position is ok, angle is wrong %f", double(angle));
+    if (log)
+        TARVO_LOG_INFO(0, "Position is ok, angle is wrong %f", double(angle));
     return false;
 }
 
@@ -255,8 +256,9 @@ bool CJigsawMinigame::AreAllBlocksHome()
 {
     if (m_held)
         return false;
+    // Asked every frame: quiet.
     for (size_t i = 0; i < m_blocks.size() && int(i) < m_realCount; ++i)
-        if (!IsBlockHome(m_blocks[i], true))
+        if (!HomeTest(m_blocks[i], true, true, false))
             return false;
     return true;
 }
@@ -407,6 +409,13 @@ void CJigsawMinigame::FinishGame()
 {
     CBaseMinigame::FinishGame();
     SetOverCursorForAll(m_blocks, false);
+    // Decoys included: nothing of a finished board moves by the player's hand.
+    for (const Piece& piece : m_blocks)
+    {
+        piece->SetDragEnabled(false);
+        piece->SetNoInput(true);
+        piece->SetRotationEnabled(false);
+    }
 }
 
 void CJigsawMinigame::AutoSolve()

@@ -26,7 +26,10 @@
 // so that the next click on it turns it as before the menu. A piece lying
 // home blocks that place for any other piece. Pieces past "Not fake blocks
 // count" are decoys: never locked, never needed. Solved: nothing held and
-// every real piece within 1 unit of home, upright.
+// every real piece within 1 unit of home, upright. A piece at its home but
+// turned is logged when the player's drop, click or press tests it, never by
+// the solved test each frame. The finish locks every piece, decoys too: a
+// finished board takes no more input.
 //
 // A jigsaw without pieces (unset "Blocks") logs an error at set-up and does
 // not finish by itself; its skip still does. The pieces' connections are
@@ -74,7 +77,10 @@ public:
     void OnMGRotationEnded(const SEventCallInfo& info);
 
     // ---- The rules
-    bool IsBlockInFinalPosition(const Piece& piece, bool exact, bool checkOthers);
+    bool IsBlockInFinalPosition(const Piece& piece, bool exact, bool checkOthers)
+    {
+        return HomeTest(piece, exact, checkOthers, true);
+    }
     bool IsBlockHome(const Piece& piece, bool exact) { return IsBlockInFinalPosition(piece, exact, true); }
     void BlockOnFinalPosition(const Piece& piece, bool snap);
     bool IsPointInClosedArea(const vec2& global, const std::shared_ptr<CWidget>& area) const;
@@ -103,6 +109,8 @@ public:
     void AutoSolve() override;
 
 private:
+    // The home test; logs a piece turned at its home when `log` is set.
+    bool HomeTest(const Piece& piece, bool exact, bool checkOthers, bool log);
     void LayHome(const Piece& piece);
     void HoldBlock(const Piece& piece);
     void TakeUpAgain();

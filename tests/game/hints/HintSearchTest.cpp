@@ -609,6 +609,20 @@ TEST_F(CloseZoomTest, AShownZoomIsTheRootAndWithNothingInItTheHintIsToCloseIt)
     EXPECT_TRUE(log.Contains("Found Hint On Close zoom: Closeup"));
 }
 
+// Closing the close-up is a hint only where the player sees where to click:
+// without a close control none is given (and it costs nothing); with the
+// content's own close button it is.
+TEST_F(CloseZoomTest, ClosingIsGivenAsAHintOnlyWithAControlToPointAt)
+{
+    Open();
+    LogCapture log;
+    EXPECT_FALSE(m_hints->InvokeHint());
+    EXPECT_TRUE(log.Contains("no close control to point at: no hint is given"));
+    Make<CWidget>(m_start, "Close", "CButton", m_content);
+    EXPECT_TRUE(m_hints->InvokeHint());
+    EXPECT_TRUE(log.Contains("Found Hint On Close zoom: Closeup"));
+}
+
 TEST_F(CloseZoomTest, AUsableObjectInTheShownZoomComesBeforeClosingIt)
 {
     Probe(m_start, "Outside", Kind::Usable);

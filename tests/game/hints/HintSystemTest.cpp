@@ -1183,6 +1183,28 @@ TEST_F(HintFlightTest, EveryKindOfHintEndsItsEffectOnItsTargetWithKeyObjectsAndT
             zoomShown->zoom.reset();
         }
     }
+    // A row whose target is empty (no object, item, switcher, button or close
+    // control: a close-up without one) makes no effect: nothing is cloned and
+    // nothing flies to the screen's corner.
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("no target, kind " + std::to_string(int(c.type)));
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(c.type);
+        bar->slot.reset();
+        map->button.reset();
+        if (c.type == EHintType::CloseZoom)
+            zoomShown->zoom = std::make_shared<CHintTestZoom>();
+        const size_t before = m_hints->GetTempObjectsParent()->GetChildren().size();
+        m_spark->SetGlobalPosition(vec2(-77.0f, -55.0f));
+        m_hints->PresentHint({hint}, m_marker);
+        EXPECT_EQ(m_hints->GetTempObjectsParent()->GetChildren().size(), before) << "no effect is cloned";
+        Step(64 * 16);
+        EXPECT_EQ(m_spark->GetGlobalPosition(), vec2(-77.0f, -55.0f)) << "no effect plays";
+        m_hints->CancelHint();
+        Step(64);
+        zoomShown->zoom.reset();
+    }
     SetGameObjectServices(nullptr);
     SetHintMapSource(nullptr);
     SetHintInventory(nullptr);

@@ -196,6 +196,38 @@ TEST_F(ZoomSceneTest, AContentWhoseNodeIsMissingStaysWhereItIsWithAnError)
     EXPECT_TRUE(log.Contains("Failed to get ContentNode for class: CZoomContent"));
 }
 
+// The close control a hint points at in a close-up without a frame button:
+// the content's own button among its children (not a puzzle's button deeper
+// in it), and a pop-up without a button that a click on it closes is its own;
+// none is empty.
+TEST_F(ZoomSceneTest, TheCloseControlOfAContentWithoutAFrameButtonIsItsOwn)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    auto puzzle = Make<CWidget>("Puzzle", "CWidget", zoom);
+    Make<CWidget>("Lamp", "CButton", puzzle);
+    auto close = Make<CWidget>("Close", "CButton", zoom);
+    auto bare = Make<CZoomContent>("Bare", "CZoomContent", nodes.content);
+    auto letter = Make<CZoomContent>("Letter", "CPopUpContent", nodes.popUps);
+    Make<CHierarchyObject>("OnClick_Fold", "CCallFunctionAction", letter);
+    auto picture = Make<CZoomContent>("Picture", "CPopUpContent", nodes.popUps);
+    for (const auto& content : {zoom, bare, letter, picture})
+        content->SetVisible(false);
+    struct SCase
+    {
+        std::shared_ptr<CZoomContent> content;
+        std::shared_ptr<CHierarchyObject> control;
+    };
+    for (const SCase& row : {SCase{zoom, close}, SCase{bare, nullptr}, SCase{letter, letter}, SCase{picture, nullptr}})
+    {
+        SCOPED_TRACE(row.content->GetName());
+        Open(nodes, row.content);
+        ASSERT_EQ(nodes.scene->GetCurrentContent(), row.content);
+        EXPECT_EQ(std::static_pointer_cast<CHierarchyObject>(row.content->GetFrameButton()), row.control);
+        Close(nodes);
+    }
+}
+
 TEST_F(ZoomSceneTest, APopUpOverAZoomBecomesCurrentAndTheZoomComesBackWhenItCloses)
 {
     const SceneNodes nodes = MakeZoomScene("ZoomScene");

@@ -379,6 +379,62 @@ TEST_F(BookCaseRowsTest, AShortRowIsPaddedAtTheColumnsItLacks)
     ExpectAt(Book("Top1"), vec2(100.0f, 100.0f));
     EXPECT_EQ(Finishes(), 0);
 }
+
+// A new case saved before it is started (set up, shuffled, its key still
+// above its shelf) and continued: every cell stands on its shelf once the
+// start has slid the key in, the empty cell too, so a book pressed into the
+// gap stands on the shelf as well. Before the save the gap is brought onto
+// the key's shelf (books above it moved down, as the shuffle may leave
+// them), whose first book is the key.
+class BookCaseSavedUnstartedTest : public BookCaseTest
+{
+protected:
+    void SetUp() override {}
+    // The empty cell of the board.
+    std::pair<int, int> Gap() const
+    {
+        for (int row = 0; row < int(Case()->GetRowCount()); ++row)
+            for (int column = 0; column < int(Case()->GetColumnCount()); ++column)
+                if (const std::shared_ptr<CBookBlock> block = Case()->GetBlock(row, column); block && block->IsObjectGone())
+                    return {row, column};
+        return {-1, -1};
+    }
+};
+
+TEST_F(BookCaseSavedUnstartedTest, AfterAContinueTheKeyAndTheGapStandOnTheirShelf)
+{
+    Boot("bookcase_shuffle.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    for (std::pair<int, int> gap = Gap(); gap.first > 0; gap = Gap())
+    {
+        const std::shared_ptr<CBookBlock> above = Case()->GetBlock(gap.first - 1, gap.second);
+        ASSERT_TRUE(above && above->GetOwner() && above->GetOwner()->GetName() != "Book00");
+        ASSERT_TRUE(Case()->TryMoveInDirection(above, 0, 1));
+        Seconds(0.5f);
+    }
+    const int gap = Gap().second;
+    ASSERT_GT(gap, 0) << "the gap beside the key";
+    SaveAndReload();
+    Click("Screen.Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Case"), 1) << testing::PrintToString(Journal());
+    Seconds(2.1f);
+    ASSERT_EQ(Gap(), std::make_pair(0, gap));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const std::shared_ptr<CBookBlock> block = Case()->GetBlock(row, column);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block->GetPosition(), vec2(100.0f * float(column), 100.0f * float(row)))
+                << "cell " << row << ", " << column;
+        }
+    const std::shared_ptr<CBookBlock> below = Case()->GetBlock(1, gap);
+    ASSERT_TRUE(below && below->GetOwner());
+    const std::string name = below->GetOwner()->GetName();
+    PressBook(*this, name, vec2(0.0f, -30.0f));
+    Seconds(0.5f);
+    EXPECT_EQ(CellOf(name), std::make_pair(0, gap));
+    ExpectAt(Book(name), vec2(100.0f * float(gap), 0.0f));
+}
 } // namespace BookCaseTests
 
 Tarvo::Test::SMinigameRow BookCaseRow()

@@ -1,8 +1,8 @@
 // The jigsaw puzzle played through the rig: tests/fixtures/minigames/
 // jigsaw.kelmmap (a saved start: A at (50, 600) turned a quarter turn and B
-// at (150, 600), their homes at (100, 100) and (300, 100), a closed area
-// over (200..300, 300..400)), jigsaw_scatter.kelmmap (a first set-up of four
-// pieces on two home strips).
+// at (150, 600), their homes at (100, 100) and (300, 100), the decoy C at
+// (650, 600), a closed area over (200..300, 300..400)),
+// jigsaw_scatter.kelmmap (a first set-up of four pieces on two home strips).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/core/MinigameObject.h"
@@ -75,6 +75,22 @@ TEST_F(JigsawRigTest, AnUprightPieceSnapsHomeWithinTheToleranceAndTheLastOneFini
     EXPECT_EQ(Piece("B")->GetGlobalPosition(), vec2(300.0f, 100.0f)) << "10 units away snaps home";
     Frames(1);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// A piece let go of at its home but turned is logged once, by the drop that
+// tested it, not by the solved test of every frame after it.
+TEST_F(JigsawRigTest, APieceLyingTurnedAtItsHomeIsLoggedOnceNotEveryFrame)
+{
+    Start("jigsaw.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
+    ASSERT_EQ(Game()->GetHeldBlock(), Piece("A"));
+    // A click on the board away from the pieces lets go of it.
+    ClickAt(600.0f, 300.0f);
+    ASSERT_EQ(Game()->GetHeldBlock(), nullptr);
+    Seconds(1.0f);
+    EXPECT_EQ(m_log->Count("Position is ok, angle is wrong"), 1u) << m_log->Lines().size() << " lines";
+    EXPECT_EQ(Finishes(), 0);
 }
 
 // A dialog opening over the jigsaw (the in-game menu) lets go of the held

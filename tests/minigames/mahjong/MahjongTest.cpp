@@ -1191,6 +1191,39 @@ TEST_F(MahjongRigTest, TheTeaRoomsListSlidesAwayWhileTheBoardIsInFront)
     EXPECT_EQ(names->GetPosition(), vec2(790.0f, 30.0f));
     EXPECT_EQ(plate->GetPosition(), vec2(770.0f, 20.0f));
 }
+
+// The tea room's pairs board leaves the HUD to its scene: the rules button
+// beside it shows its rules and a second press hides them; shown when the
+// board is paused behind the room, they are put away with it, so that they
+// do not come back with the board.
+TEST_F(MahjongRigTest, TheTeaRoomsRulesButtonShowsTheBoardsRulesAndAPausePutsThemAway)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "mahjong_wing.kelmmap",
+                             std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        });
+    Boot("mahjong_stack.kelmmap", 5);
+    Click("Screen.Play Board");
+    Seconds(1.0f);
+    const auto rules = Find<CWidget>("Screen.Board.Rules");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->IsVisible());
+    Click("Screen.Board.Rules Button");
+    EXPECT_TRUE(rules->IsVisible());
+    Click("Screen.Board.Rules Button");
+    EXPECT_FALSE(rules->IsVisible());
+    Click("Screen.Board.Rules Button");
+    ASSERT_TRUE(rules->IsVisible());
+    ASSERT_TRUE(Call("Screen.Board", "Pause"));
+    Seconds(1.0f);
+    EXPECT_FALSE(rules->GetVisibleFlag());
+    Click("Screen.Play Board");
+    Seconds(1.0f);
+    EXPECT_FALSE(rules->IsVisible()) << "the board comes back without its rules";
+}
 #endif
 
 // After a shuffle the pieces are drawn and hit layer over layer again: every
