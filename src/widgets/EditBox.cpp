@@ -14,6 +14,9 @@
 
 #include <utf8.h>
 
+#include <algorithm>
+#include <mutex>
+
 namespace Tarvo
 {
 namespace
@@ -76,8 +79,58 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-CEditBox::CEditBox() : m_validCharset(kDefaultCharset) {}
-CEditBox::~CEditBox() = default;
+namespace
+{
+// Every edit box alive, in the order made. Boxes may be made and destroyed on
+// a loading thread; the lock is recursive because a box may be released
+// while the list is read.
+std::recursive_mutex& LiveBoxesLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::vector<CEditBox*>& LiveBoxes()
+{
+    static std::vector<CEditBox*> boxes;
+    return boxes;
+}
+} // namespace
+
+CEditBox::CEditBox() : m_validCharset(kDefaultCharset)
+{
+    const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+    LiveBoxes().push_back(this);
+}
+
+CEditBox::~CEditBox()
+{
+    const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+    std::vector<CEditBox*>& boxes = LiveBoxes();
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
+}
+
+std::vector<std::shared_ptr<CEditBox>> CEditBox::KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::vector<std::shared_ptr<CEditBox>> holders;
+    const std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr;
+    if (!root)
+        return holders;
+    const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+    for (CEditBox* box : LiveBoxes())
+    {
+        if (box->GetHierarchy() != hierarchy || !box->HoldsKeyboard())
+            continue;
+        // In the tree: its topmost ancestor is the hierarchy's root.
+        std::shared_ptr<IHierarchyObject> top = box->GetSharedSelf();
+        for (std::shared_ptr<IHierarchyObject> up = top; up; up = up->GetParent())
+            top = up;
+        if (top == root)
+            if (auto self = std::dynamic_pointer_cast<CEditBox>(box->GetSharedSelf()))
+                holders.push_back(std::move(self));
+    }
+    return holders;
+}
 
 size_t CEditBox::Length() const
 {
