@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -105,6 +106,8 @@ void CRingsMinigame::ParsePartners()
 {
     // Entries end at "\n" as the editor stores it (a backslash and a
     // letter) or at a real line break.
+    if (!CheckDescriptionLength(*this, "Partners description", m_partners))
+        return;
     std::string text = m_partners;
     for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at))
         text.replace(at, at + 1 < text.size() ? 2 : 1, "\n");

@@ -1,5 +1,7 @@
 #include "minigames/shapes_fit/BlockShape.h"
 
+#include "minigames/core/DescriptionLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,9 +27,11 @@ bool SBlockShape::Cell(int x, int y) const
     return index < cells.size() && cells[index];
 }
 
-SBlockShape ParseBlockShape(const std::string& text)
+bool ParseBlockShape(const std::string& text, SBlockShape& shape)
 {
-    SBlockShape shape;
+    shape = SBlockShape();
+    if (text.size() > kMaxDescriptionLength)
+        return false;
     int x = 0;
     int y = 0;
     for (size_t k = 0; k < text.size(); ++k)
@@ -41,10 +45,17 @@ SBlockShape ParseBlockShape(const std::string& text)
             continue;
         }
         if (c != '\r')
+        {
+            if (!BoardGridFits(size_t(x) + 1, size_t(y) + 1))
+            {
+                shape = SBlockShape();
+                return false;
+            }
             shape.SetCell(x, y, c != ' ' && c != '0' && c != '.');
+        }
         ++x;
     }
-    return shape;
+    return true;
 }
 
 bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)
