@@ -6,6 +6,7 @@
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
@@ -68,6 +69,9 @@ protected:
     void SetUp() override
     {
         ActionFixture::SetUp();
+        // The hidden-object area's answers (the hint's pick among a run's
+        // items), which another test of the program may have taken out.
+        RegisterHiddenObjectClasses();
         m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         ASSERT_NE(m_renderer, nullptr);
         CKelm::GetServiceSlots().renderer = m_renderer;
