@@ -82,8 +82,8 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 namespace
 {
 // Every edit box alive, in the order made. Boxes may be made and destroyed on
-// a loading thread; the lock is recursive because a box may be released
-// while the list is read.
+// a loading thread, so the list is read and changed under its lock (held only
+// to copy it or to add and remove one box).
 std::recursive_mutex& LiveBoxesLock()
 {
     static std::recursive_mutex lock;
@@ -116,18 +116,25 @@ std::vector<std::shared_ptr<CEditBox>> CEditBox::KeyboardHolders(const std::shar
     const std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr;
     if (!root)
         return holders;
-    const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
-    for (CEditBox* box : LiveBoxes())
+    // The boxes are taken while the list is locked and asked after: asking
+    // may lock the hierarchy, which a loading thread making a box may hold.
+    std::vector<std::shared_ptr<CEditBox>> boxes;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+        for (CEditBox* box : LiveBoxes())
+            if (auto self = std::dynamic_pointer_cast<CEditBox>(box->GetSharedSelf()))
+                boxes.push_back(std::move(self));
+    }
+    for (std::shared_ptr<CEditBox>& box : boxes)
     {
         if (box->GetHierarchy() != hierarchy || !box->HoldsKeyboard())
             continue;
         // In the tree: its topmost ancestor is the hierarchy's root.
-        std::shared_ptr<IHierarchyObject> top = box->GetSharedSelf();
-        for (std::shared_ptr<IHierarchyObject> up = top; up; up = up->GetParent())
+        std::shared_ptr<IHierarchyObject> top = box;
+        for (std::shared_ptr<IHierarchyObject> up = top->GetParent(); up; up = up->GetParent())
             top = up;
         if (top == root)
-            if (auto self = std::dynamic_pointer_cast<CEditBox>(box->GetSharedSelf()))
-                holders.push_back(std::move(self));
+            holders.push_back(std::move(box));
     }
     return holders;
 }
