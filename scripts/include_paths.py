@@ -93,6 +93,7 @@ def resolve(dirs, including, form, name):
 def relative(root, path):
     """path below root in "/" form, or None when it lies outside."""
     root = os.path.abspath(root)
+    path = os.path.abspath(path)
     if path != root and not path.startswith(root + os.sep):
         return None
     return os.path.relpath(path, root).replace(os.sep, "/")

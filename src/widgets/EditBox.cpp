@@ -14,6 +14,9 @@
 
 #include <utf8.h>
 
+#include <algorithm>
+#include <mutex>
+
 namespace Tarvo
 {
 namespace
@@ -76,8 +79,65 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-CEditBox::CEditBox() : m_validCharset(kDefaultCharset) {}
-CEditBox::~CEditBox() = default;
+namespace
+{
+// Every edit box alive, in the order made. Boxes may be made and destroyed on
+// a loading thread, so the list is read and changed under its lock (held only
+// to copy it or to add and remove one box).
+std::recursive_mutex& LiveBoxesLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::vector<CEditBox*>& LiveBoxes()
+{
+    static std::vector<CEditBox*> boxes;
+    return boxes;
+}
+} // namespace
+
+CEditBox::CEditBox() : m_validCharset(kDefaultCharset)
+{
+    const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+    LiveBoxes().push_back(this);
+}
+
+CEditBox::~CEditBox()
+{
+    const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+    std::vector<CEditBox*>& boxes = LiveBoxes();
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
+}
+
+std::vector<std::shared_ptr<CEditBox>> CEditBox::KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::vector<std::shared_ptr<CEditBox>> holders;
+    const std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr;
+    if (!root)
+        return holders;
+    // The boxes are taken while the list is locked and asked after: asking
+    // may lock the hierarchy, which a loading thread making a box may hold.
+    std::vector<std::shared_ptr<CEditBox>> boxes;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(LiveBoxesLock());
+        for (CEditBox* box : LiveBoxes())
+            if (auto self = std::dynamic_pointer_cast<CEditBox>(box->GetSharedSelf()))
+                boxes.push_back(std::move(self));
+    }
+    for (std::shared_ptr<CEditBox>& box : boxes)
+    {
+        if (box->GetHierarchy() != hierarchy || !box->HoldsKeyboard())
+            continue;
+        // In the tree: its topmost ancestor is the hierarchy's root.
+        std::shared_ptr<IHierarchyObject> top = box;
+        for (std::shared_ptr<IHierarchyObject> up = top->GetParent(); up; up = up->GetParent())
+            top = up;
+        if (top == root)
+            holders.push_back(std::move(box));
+    }
+    return holders;
+}
 
 size_t CEditBox::Length() const
 {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
@@ -102,6 +103,10 @@ public:
     // the keyboard: every key typed is its own and reaches no key binding
     // (the widgets input manager sends it to the box only).
     bool HoldsKeyboard() const { return TakesKeys(); }
+    // The boxes of the hierarchy, in its tree, that hold the keyboard now.
+    // Every box is listed from its construction to its destruction, so a key
+    // asks the few boxes there are rather than walking the whole tree.
+    static std::vector<std::shared_ptr<CEditBox>> KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy);
 
 private:
     bool TakesKeys() const;

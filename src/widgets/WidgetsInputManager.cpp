@@ -12,18 +12,6 @@ using namespace WidgetsInputDetail;
 
 namespace
 {
-// The edit boxes of the tree that hold the keyboard now (held while their
-// handlers run). Keys are rare: the tree is walked at each.
-std::vector<std::shared_ptr<CEditBox>> KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy)
-{
-    std::vector<std::shared_ptr<CEditBox>> holders;
-    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
-    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
-        if (auto box = std::dynamic_pointer_cast<CEditBox>(walk.Current()); box && box->HoldsKeyboard())
-            holders.push_back(std::move(box));
-    return holders;
-}
-
 // Whether the object lies in the subtree of the ancestor (or is it).
 bool IsWithin(std::shared_ptr<CHierarchyObject> object, const std::shared_ptr<CHierarchyObject>& ancestor)
 {
@@ -330,7 +318,7 @@ void CWidgetsInputManager::OnChar(int32_t character)
 {
     // A character typed into an edit box that holds the keyboard is its own.
     const std::shared_ptr<IHierarchy> root = m_root.lock();
-    if (const std::vector<std::shared_ptr<CEditBox>> holders = KeyboardHolders(root); !holders.empty())
+    if (const std::vector<std::shared_ptr<CEditBox>> holders = CEditBox::KeyboardHolders(root); !holders.empty())
     {
         for (const std::shared_ptr<CEditBox>& box : holders)
             box->KeyboardChar(character);
@@ -344,13 +332,13 @@ void CWidgetsInputManager::OnChar(int32_t character)
 
 bool CWidgetsInputManager::IsKeyboardHeld()
 {
-    return !KeyboardHolders(m_root.lock()).empty() || (m_keyboardHolder && m_keyboardHolder->HoldsKeyboard());
+    return !CEditBox::KeyboardHolders(m_root.lock()).empty() ||
+           (m_keyboardHolder && m_keyboardHolder->HoldsKeyboard());
 }
 
 void CWidgetsInputManager::OnTypedKey(int32_t key, bool down)
 {
-    const std::vector<std::shared_ptr<CEditBox>> boxes = KeyboardHolders(m_root.lock());
-    for (const std::shared_ptr<CEditBox>& box : boxes)
+    for (const std::shared_ptr<CEditBox>& box : CEditBox::KeyboardHolders(m_root.lock()))
     {
         if (down)
             box->KeyboardKeyDown(key);

@@ -52,6 +52,7 @@ protected:
         static const bool registered = []
         {
             CGamePlayNoteAction::GetStaticTypeInfo();
+            CDeactivateAction::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);

@@ -7,6 +7,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +41,12 @@ TEST(SdlCursorDeviceTest, BuildsShowsAndFreesAColourCursorUnderX)
         std::string previous;
         bool had = false;
     };
+    // The window loads the OpenGL driver and unloads it when the video ends;
+    // kept loaded to the end, what it keeps is named in the leak check's
+    // report and left out as the program's suppressions say (beside the D3d9
+    // tests, which pin it too, the test passed; alone its leak had no name).
+    for (const char* driver : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     const ScopedEnv displayName("DISPLAY", display.Name());
     const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     {

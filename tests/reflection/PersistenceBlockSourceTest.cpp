@@ -103,8 +103,6 @@ std::vector<uint8_t> SaveBlock(const std::vector<std::shared_ptr<CPersistObject>
 class PersistenceBlockSource : public ::testing::TestWithParam<Source>
 {
 protected:
-    void SetUp() override { StartPersistence(); }
-
     // A reader of the given kind over bytes; bytes must outlive it.
     std::shared_ptr<IStreamReader> ReaderOver(std::vector<uint8_t>& bytes) const
     {
@@ -117,6 +115,9 @@ protected:
         return nullptr;
     }
 
+    // The classes are registered before the capture starts: the first
+    // registration in the process logs how many types it took in.
+    const bool m_started = (StartPersistence(), true);
     LogCapture capture;
 };
 

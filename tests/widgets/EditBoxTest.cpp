@@ -192,6 +192,28 @@ TEST_F(EditBoxTest, KeysCountOnlyWhenActiveVisibleAndInTheTopDialog)
     EXPECT_EQ(loose->GetText(), "") << "outside any dialog";
 }
 
+// A key asks the boxes that hold the keyboard: those of the tree that take
+// keys now, in the order made; a box destroyed is not asked.
+TEST_F(EditBoxTest, TheKeyboardHoldersAreTheBoxesOfTheTreeThatTakeKeys)
+{
+    const std::shared_ptr<IHierarchy> tree = m_box->GetHierarchy();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_THAT(CEditBox::KeyboardHolders(tree), ElementsAre(m_box));
+    auto second = Make<CEditBox>("CEditBox", "second", m_dialog);
+    ASSERT_NE(second, nullptr);
+    EXPECT_THAT(CEditBox::KeyboardHolders(tree), ElementsAre(m_box)) << "the second box is not active";
+    second->SetActive(true);
+    EXPECT_THAT(CEditBox::KeyboardHolders(tree), ElementsAre(m_box, second));
+    m_box->Hide();
+    EXPECT_THAT(CEditBox::KeyboardHolders(tree), ElementsAre(second));
+    tree->DestroyObject(second);
+    second.reset();
+    EXPECT_TRUE(CEditBox::KeyboardHolders(tree).empty());
+    m_box->Show();
+    EXPECT_THAT(CEditBox::KeyboardHolders(tree), ElementsAre(m_box));
+    EXPECT_TRUE(CEditBox::KeyboardHolders(nullptr).empty());
+}
+
 TEST_F(EditBoxTest, TheCaretBlinksEveryHalfSecond)
 {
     EXPECT_TRUE(m_box->IsCaretVisible());

@@ -575,6 +575,12 @@ TEST_F(ScrollAreaTest, TheAreaListensToGesturesWhileVisibleButNotInAnInspectionH
 // through the manager's global reports.
 class ScrollAreaDeliveryTest : public GestureFixture
 {
+protected:
+    void SetUp() override
+    {
+        StartWidgetClasses();
+        GestureFixture::SetUp();
+    }
 };
 
 TEST_F(ScrollAreaDeliveryTest, ATouchTraceThroughTheInputManagerDragsAndFlingsTheContent)

@@ -128,7 +128,7 @@ void CHOReliefMinigame::SetPieceImageArea(CHOReliefPiece& piece, const vec2& cel
 
 void CHOReliefMinigame::CreatePieces()
 {
-    if (IsFinishedBoard() || !m_pieces.empty() || m_columns < 1 || m_rows < 1)
+    if (IsFinishedBoard() || !m_pieces.empty() || !ReliefGridFits(m_columns, m_rows))
         return;
     const vec2 cell = CellSize();
     if (m_selectionFrame)
@@ -261,7 +261,7 @@ bool CHOReliefMinigame::LoadArrangement()
 
 bool CHOReliefMinigame::DoStartMinigame()
 {
-    if (m_columns < 1 || m_rows < 1)
+    if (!ReliefGridFits(m_columns, m_rows))
     {
         TARVO_LOG_ERROR(1, "Relief '%s' has %d x %d pieces; it does not start", GetName().c_str(), m_columns, m_rows);
         return false;

@@ -171,6 +171,8 @@ void CHOReliefPiece::ApplyTransform(float scale)
 bool ParseReliefArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys)
 {
     keys.clear();
+    if (!ReliefGridFits(columns, rows))
+        return false;
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     std::vector<bool> seen(count, false);
     size_t begin = 0;

@@ -70,8 +70,18 @@ private:
     vec2 m_target;
 };
 
+// The most columns and rows a relief board has (its cell keys hold each in a
+// byte; every cell is a picture of its own).
+inline constexpr int kMaxReliefSide = 128;
+// A board of columns x rows pieces can be made: 1 to kMaxReliefSide each.
+inline bool ReliefGridFits(int columns, int rows)
+{
+    return columns >= 1 && rows >= 1 && columns <= kMaxReliefSide && rows <= kMaxReliefSide;
+}
+
 // The cell keys (row * 256 + column) a "Save String" lists, when it names
-// every cell of the columns x rows grid exactly once; false for any other text.
+// every cell of the columns x rows grid exactly once; false for any other text
+// and for a grid that ReliefGridFits refuses.
 // A part is a decimal number or, after "0x" or "0X", a hexadecimal one.
 bool ParseReliefArrangement(const std::string& text, int columns, int rows, std::vector<int>& keys);
 // The piece's cell size, and its drawable's size and part of the picture: the

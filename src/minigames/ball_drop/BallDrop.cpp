@@ -4,6 +4,7 @@
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -12,6 +13,7 @@
 #include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -412,8 +414,13 @@ void CBallDropMinigame::GenerateBoard()
     std::string text = m_board;
     Util::Unescape(text);
     std::vector<std::string> lines;
-    if (!text.empty())
+    if (!text.empty() && CheckDescriptionLength(*this, kBoardDescription, m_board))
         Util::Split(text, lines, "\n", false);
+    size_t widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, line.size());
+    if (!CheckDescriptionGrid(*this, kBoardDescription, widest, lines.size()))
+        lines.clear();
     const float size = m_blockSize;
     int ballCount = 0;
     for (size_t r = 0; r < lines.size(); ++r)

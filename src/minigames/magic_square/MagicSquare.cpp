@@ -10,6 +10,7 @@
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -263,6 +264,8 @@ void CMagicSquareMinigame::PlaceInCell(const Piece& piece, unsigned cell)
 
 void CMagicSquareMinigame::ParseLayout()
 {
+    if (!CheckDescriptionLength(*this, "Board Layout", m_layout))
+        return;
     const std::vector<std::string> fields = SplitLayoutFields(m_layout);
     const size_t cells = size_t(m_size) * m_size;
     m_layoutValid = fields.size() == cells;
@@ -297,6 +300,8 @@ void CMagicSquareMinigame::BuildBoard()
     }
     m_layoutValid = false;
     m_required = 0;
+    if (!CheckDescriptionGrid(*this, "Size", m_size, m_size))
+        m_size = 0;
     const size_t cells = size_t(m_size) * m_size;
     const bool fresh = !IsActive() && !m_randomized && !m_layout.empty();
     if (IsInspectionOnly() || fresh)

@@ -8,6 +8,7 @@
 #include "input/LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/mahjong/MahjongPiece.h"
 #include "minigames/mahjong/MahjongPieceType.h"
 #include "minigames/mahjong/MahjongShuffleButton.h"
@@ -97,16 +98,41 @@ bool CMahjongMinigame::ParseLevelDescription()
 {
     if (m_description.empty())
         return false;
+    size_t length = 0;
+    for (const std::string& layer : m_description)
+        length += layer.size();
+    if (!CheckDescriptionLength(*this, "Level description", length))
+    {
+        m_layerTexts.clear();
+        m_columns = m_rows = m_layers = 0;
+        return false;
+    }
     // The authored text stays as it is (a load only reads the scene); the
     // board reads a copy with the typed "\\n" pairs as line feeds.
-    m_layerTexts = m_description;
-    for (std::string& layer : m_layerTexts)
-        for (size_t at = layer.find("\\n"); at != std::string::npos; at = layer.find("\\n"))
-            layer.replace(at, 2, "\n");
+    m_layerTexts.clear();
+    for (const std::string& layer : m_description)
+    {
+        std::string& text = m_layerTexts.emplace_back();
+        text.reserve(layer.size());
+        for (size_t at = 0; at < layer.size(); ++at)
+            if (layer[at] == '\\' && at + 1 < layer.size() && layer[at + 1] == 'n')
+            {
+                text += '\n';
+                ++at;
+            }
+            else
+                text += layer[at];
+    }
     const std::string& first = m_layerTexts.front();
     const size_t firstBreak = first.find('\n');
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
     m_rows = 1 + int(std::count(first.begin(), first.end(), '\n'));
+    if (!CheckDescriptionGrid(*this, "Level description", size_t(m_columns), size_t(m_rows), m_layerTexts.size()))
+    {
+        m_layerTexts.clear();
+        m_columns = m_rows = m_layers = 0;
+        return false;
+    }
     for (const std::string& layer : m_layerTexts)
     {
         int count = 0;

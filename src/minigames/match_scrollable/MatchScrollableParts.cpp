@@ -5,6 +5,7 @@
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/OverlayImage.h"
 #include "reflection/ClassField.h"
@@ -261,6 +262,8 @@ CMatchScrollablePartsMinigame::~CMatchScrollablePartsMinigame() = default;
 
 void CMatchScrollablePartsMinigame::ParseDescription()
 {
+    if (!CheckDescriptionLength(*this, "Game description", m_description))
+        return;
     std::string text = m_description;
     Util::Unescape(text);
     std::vector<std::string> lines;

@@ -4,6 +4,7 @@
 #include "effects/ParticleEffect2D.h"
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/Tasks.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -90,7 +91,8 @@ void CMazeMinigame::ParseBoard()
     m_grid.clear();
     m_currentBlock.reset();
     m_grid.emplace_back();
-    const std::string& text = m_board;
+    static const std::string kNoBoard;
+    const std::string& text = CheckDescriptionLength(*this, "Board", m_board) ? m_board : kNoBoard;
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char ch = text[i];
@@ -120,6 +122,14 @@ void CMazeMinigame::ParseBoard()
                 m_grid.emplace_back();
             break;
         default: break;
+        }
+        if (!BoardGridFits(m_grid.back().size(), m_grid.size()))
+        {
+            TARVO_LOG_ERROR(1, "%s: its \"Board\" holds more than %zu rows or columns; it is read as empty",
+                            GetFullName().c_str(), kMaxBoardSide);
+            m_grid.assign(1, {});
+            m_currentBlock.reset();
+            break;
         }
     }
     size_t width = 1;

@@ -95,8 +95,15 @@ bool CReliefMinigame::AnyPieceMoving() const
 void CReliefMinigame::CreatePieces()
 {
     // A finished relief still has its pieces: they are its picture.
-    if (!m_pieces.empty() || m_columns < 1 || m_rows < 1)
+    if (!m_pieces.empty())
         return;
+    if (!ReliefGridFits(m_columns, m_rows))
+    {
+        if (m_columns > kMaxReliefSide || m_rows > kMaxReliefSide)
+            TARVO_LOG_ERROR(1, "Relief '%s' has %d x %d pieces, more than %d in a row or a column; it has none",
+                            GetFullName().c_str(), m_columns, m_rows, kMaxReliefSide);
+        return;
+    }
     const vec2 cell = CellSize();
     if (m_marker)
         m_marker->SetSize(cell.x, cell.y);

@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -201,6 +202,8 @@ void CRingsMinigame::InitializeGame()
 
 bool CRingsMinigame::ParsePartners()
 {
+    if (!CheckDescriptionLength(*this, "Partners description", m_partners))
+        return false;
     std::vector<SRingLink> links;
     const bool read = ParsePartnerLinks(m_partners, m_rings.size(), links);
     for (const SRingLink& link : links)

@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -268,7 +269,14 @@ void CRollingBallsMinigame::GenerateBoard()
         button->SetVisible(false);
         m_moveButtons.push_back(button);
     }
-    const std::vector<std::string> rows = RollingBoardRows(m_description);
+    std::vector<std::string> rows;
+    if (CheckDescriptionLength(*this, kRollingBoardDescription, m_description))
+        rows = RollingBoardRows(m_description);
+    size_t widest = 0;
+    for (const std::string& row : rows)
+        widest = std::max(widest, row.size());
+    if (!CheckDescriptionGrid(*this, kRollingBoardDescription, widest, rows.size()))
+        rows.clear();
     m_boardHeight = int(rows.size());
     for (const std::string& row : rows)
         m_boardWidth = std::max(m_boardWidth, int(row.size()));

@@ -1,5 +1,7 @@
 #include "minigames/shapes_fit/BlockShape.h"
 
+#include "minigames/core/DescriptionLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,12 +51,19 @@ int ShapeTextWidth(const std::string& text)
 }
 } // namespace
 
-SBlockShape ParseBlockShape(const std::string& text)
+bool ParseBlockShape(const std::string& text, SBlockShape& shape)
 {
-    SBlockShape shape;
+    shape = SBlockShape();
+    if (text.size() > kMaxDescriptionLength)
+        return false;
     // The widest row sets the width before any cell is stored, so that a
     // longer later row does not move the cells of the rows above it.
     shape.width = ShapeTextWidth(text);
+    if (shape.width > 0 && !BoardGridFits(size_t(shape.width), 1))
+    {
+        shape = SBlockShape();
+        return false;
+    }
     int x = 0;
     int y = 0;
     for (size_t k = 0; k < text.size(); ++k)
@@ -68,10 +77,17 @@ SBlockShape ParseBlockShape(const std::string& text)
             continue;
         }
         if (c != '\r')
+        {
+            if (!BoardGridFits(size_t(x) + 1, size_t(y) + 1))
+            {
+                shape = SBlockShape();
+                return false;
+            }
             shape.SetCell(x, y, c != ' ' && c != '0' && c != '.');
+        }
         ++x;
     }
-    return shape;
+    return true;
 }
 
 bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)

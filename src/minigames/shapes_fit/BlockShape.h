@@ -39,8 +39,10 @@ struct SBlockShape
     bool Cell(int x, int y) const;
 };
 
-// A shape from its text, into an empty record.
-SBlockShape ParseBlockShape(const std::string& text);
+// A shape from its text. A text longer than a description may be, or with a
+// cell beyond the board limits (minigames/core/DescriptionLimits.h), is
+// refused: false, and the shape is empty.
+bool ParseBlockShape(const std::string& text, SBlockShape& shape);
 
 // Every filled cell of a, moved by (dx, dy), reads `expected` in b (true: a
 // lies wholly on filled cells of b; false: a covers no filled cell of b). A

@@ -3,6 +3,7 @@
 #include "core/DeviceTypes.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/Scenario.h"
@@ -170,9 +171,20 @@ void CShapesFitMinigame::InitializeGame()
     if (first)
         PlaceBlocksAtInitPositions();
     m_blockShapes.clear();
-    for (const std::string& text : m_blocksDesc)
-        m_blockShapes.push_back(ParseBlockShape(text));
-    m_boardShape = ParseBlockShape(m_boardDesc);
+    for (size_t i = 0; i < m_blocksDesc.size(); ++i)
+    {
+        m_blockShapes.emplace_back();
+        if (!ParseBlockShape(m_blocksDesc[i], m_blockShapes.back()))
+            TARVO_LOG_ERROR(1,
+                            "Shapes-fit minigame '%s': entry %zu of \"Blocks Desc\" (%zu characters) is larger than "
+                            "a shape may be (%zu rows and columns); the block has no cells",
+                            GetFullName().c_str(), i + 1, m_blocksDesc[i].size(), kMaxBoardSide);
+    }
+    if (!ParseBlockShape(m_boardDesc, m_boardShape))
+        TARVO_LOG_ERROR(1,
+                        "Shapes-fit minigame '%s': its \"Board Desc\" (%zu characters) is larger than a board may be "
+                        "(%zu rows and columns); the board has no cells",
+                        GetFullName().c_str(), m_boardDesc.size(), kMaxBoardSide);
     if (first)
         m_blockPositions.resize(m_blocksDesc.size(), vec2(kUnplaced, kUnplaced));
     ParseBlockSets();
@@ -367,6 +379,8 @@ bool CShapesFitMinigame::IsBlockAtSavedPosition(const std::shared_ptr<CMinigameO
 void CShapesFitMinigame::ParseBlockSets()
 {
     m_sets.clear();
+    if (!CheckDescriptionLength(*this, "Sets of blocks with events", m_setsText))
+        return;
     for (const std::string& line : SplitSetText(m_setsText, "\\n"))
     {
         std::vector<std::string> tokens;

@@ -3,6 +3,7 @@
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/debug_shapes/DebugShapes.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -164,6 +165,8 @@ bool CSliderBlock::ParseShape(const std::string& text, std::vector<SliderGridPoi
         size_t first;
         size_t last;
     };
+    if (!CheckDescriptionLength(*this, kSliderBlockLayout, text))
+        return false;
     std::vector<Row> rows;
     for (const std::string& line : SliderLines(UnescapeSliderText(text)))
     {
@@ -286,6 +289,8 @@ void CSliderBoard::FireBoardEvent(const char* name)
 
 bool CSliderBoard::ParseBoard(const std::string& text, int& rows, int& columns, std::vector<CellPtr>& cells) const
 {
+    if (!CheckDescriptionLength(*this, kSliderBoardLayout, text))
+        return false;
     std::vector<std::string> lines;
     Util::Split(UnescapeSliderText(text), lines, "\n", true);
     lines.erase(std::remove_if(lines.begin(), lines.end(),
@@ -313,6 +318,8 @@ bool CSliderBoard::ParseBoard(const std::string& text, int& rows, int& columns, 
     }
     const int newColumns = width >= 2 ? int(width) - 2 : 0;
     const int newRows = lines.size() >= 2 ? int(lines.size()) - 2 : 0;
+    if (!CheckDescriptionGrid(*this, kSliderBoardLayout, size_t(newColumns), size_t(newRows)))
+        return false;
     std::vector<CellPtr> parsed;
     parsed.reserve(size_t(newRows) * size_t(newColumns));
     for (int y = 0; y < newRows; ++y)

@@ -7,6 +7,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/debug_shapes/DebugShapes.h"
 #include "reflection/ClassField.h"
@@ -113,6 +114,11 @@ bool CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
                               std::vector<bool>* valid) const
 {
     std::vector<std::string> lines;
+    if (!CheckDescriptionLength(*this, kSokobanBoardLayout, text))
+    {
+        rows = columns = 0;
+        return;
+    }
     for (std::string& line : LayoutLines(text))
     {
         const size_t first = line.find_first_not_of(" \t\r\n");
@@ -133,6 +139,11 @@ bool CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
     }
     rows = std::max(int(lines.size()) - 2, 0);
     columns = std::max(int(longest) - int(indent) - 2, 0);
+    if (!CheckDescriptionGrid(*this, kSokobanBoardLayout, size_t(columns), size_t(rows)))
+    {
+        rows = columns = 0;
+        return;
+    }
     cells.clear();
     cells.reserve(size_t(rows) * size_t(columns));
     if (valid)

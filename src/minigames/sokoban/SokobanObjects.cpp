@@ -4,6 +4,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -82,6 +83,8 @@ void CSokobanObject::FireSokobanEvent(const char* name)
 
 bool CSokobanObject::ParseShape(const std::string& text, std::vector<SokobanGridPoint>& shape) const
 {
+    if (!CheckDescriptionLength(*this, kSokobanObjectLayout, text))
+        return false;
     int pivotX = -1, pivotY = -1;
     std::vector<SokobanGridPoint> found;
     int row = 0;

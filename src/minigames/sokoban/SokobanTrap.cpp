@@ -5,6 +5,7 @@
 #include "effects/ParticleEffect2D.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -71,6 +72,8 @@ bool CSokobanTrap::ParseShape(const std::string& text, std::vector<SokobanGridPo
         std::string cells;
         int firstColumn;
     };
+    if (!CheckDescriptionLength(*this, kTrapLayoutField, text))
+        return false;
     std::vector<SKeptLine> kept;
     int pivotX = -1;
     int pivotY = -1;

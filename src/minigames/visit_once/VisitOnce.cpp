@@ -4,6 +4,7 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "kernel/Utilities.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/visit_once/VisitOnceInternal.h"
 #include "reflection/ClassField.h"
@@ -317,6 +318,11 @@ void CVisitOnceMinigame::ParseGraphConnections()
 {
     GatherSlots();
     ClearSlotLinks();
+    if (!CheckDescriptionLength(*this, "Graph Connections", m_graphConnections))
+    {
+        m_graphReport.clear();
+        return;
+    }
     const SVisitOnceGraph graph = ParseVisitOnceGraph(m_graphConnections, m_slots.size());
     for (const auto& [hub, node] : graph.links)
     {

@@ -6,6 +6,7 @@
 
 #include "game/cutscene/InvokeCutsceneAction.h"
 #include "game/hud/HUD.h"
+#include "game/hud/HUDClasses.h"
 #include "objects/Key.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
@@ -58,6 +59,9 @@ protected:
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
+        // The HUD's answers to the other areas (its black bars), which another
+        // test of the program may have taken out.
+        RegisterHUDClasses();
         m_scenario = Make<CScenario>("Intro", "CScenario");
         const auto actor = Make<CHierarchyObject2D>("Actor", "CHierarchyObject2D");
         const auto track = Make<CTrack>("Track", "CTrack", m_scenario);

@@ -6,6 +6,7 @@
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
@@ -68,6 +69,9 @@ protected:
     void SetUp() override
     {
         ActionFixture::SetUp();
+        // The hidden-object area's answers (the hint's pick among a run's
+        // items), which another test of the program may have taken out.
+        RegisterHiddenObjectClasses();
         m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         ASSERT_NE(m_renderer, nullptr);
         CKelm::GetServiceSlots().renderer = m_renderer;
@@ -348,17 +352,24 @@ TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
     }
 }
 
-// A board with a count below 1 has no pieces and does not start.
+// A board with a count below 1, or above the 128 a side may have (every
+// piece is a picture of its own), has no pieces and does not start.
 TEST_F(HOReliefTest, ABoardWithoutColumnsDoesNotStart)
 {
-    Build(0, 2, 200.0f, 200.0f, "");
-    EXPECT_TRUE(m_relief->GetPieces().empty());
-    LogCapture log;
-    Start();
-    EXPECT_TRUE(log.Contains("Relief 'Relief' has 0 x 2 pieces; it does not start"));
-    EXPECT_FALSE(m_relief->IsMinigameActive());
-    Frames(2);
-    EXPECT_FALSE(m_relief->IsMinigameFinished());
+    for (const int columns : {0, 100000})
+    {
+        SCOPED_TRACE(columns);
+        Build(columns, 2, 200.0f, 200.0f, "");
+        EXPECT_TRUE(m_relief->GetPieces().empty());
+        LogCapture log;
+        Start();
+        EXPECT_TRUE(log.Contains("Relief 'Relief' has " + std::to_string(columns) + " x 2 pieces; it does not start"));
+        EXPECT_FALSE(m_relief->IsMinigameActive());
+        Frames(2);
+        EXPECT_FALSE(m_relief->IsMinigameFinished());
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
 }
 
 // A tap on the selected piece drops it; a drop on its own cell glides the

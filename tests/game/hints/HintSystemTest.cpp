@@ -12,6 +12,7 @@
 #include "game/actions/ActionTestSupport.h"
 #include "game/highlights/HighlightClasses.h"
 #include "game/hints/HintCompass.h"
+#include "game/hints/HintsClasses.h"
 #include "game/items/Item.h"
 #include "game/items/ItemServices.h"
 #include "game/items2/ItemDef.h"
@@ -192,6 +193,9 @@ protected:
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
+        // The hints' own answers to the other areas (a pick cancels the hint
+        // shown), which another test of the program may have taken out.
+        RegisterHintsClasses();
         // The flashlight's hint target is the process's: the hints shown
         // here point a highlight of their own.
         SetHintHighlight(m_highlight);

@@ -2,6 +2,8 @@
 
 #include "core/Kelm.h"
 #include "game/hud/HUD.h"
+#include "game/hud/HUDClasses.h"
+#include "game/items/ItemClasses.h"
 #include "io/MemoryStream.h"
 #include "objects/LogicObject.h"
 #include "reflection/ClassRegistration.h"
@@ -157,6 +159,11 @@ void WriteHeldItemPictures(const std::filesystem::path& folder)
 void HeldItemTest::SetUp()
 {
     ASSERT_TRUE(RegisterHeldItemTestClasses());
+    // The items' and the HUD's answers to the other areas (the inventory that
+    // flies a released item home, the HUD's cursor context), which another
+    // test of the program may have taken out.
+    RegisterItemClasses();
+    RegisterHUDClasses();
     CInventorySlot::ResetDockParticleNumber();
     SetItemLogicDropOnWrongMoveQuery(nullptr);
     const std::filesystem::path game = m_dir.Path() / "Game";

@@ -7,6 +7,7 @@
 #include "game/logic/Location.h"
 #include "project/ProfileManager.h"
 #include "support/ProjectTree.h"
+#include "support/ScopedEnv.h"
 #include "support/WindowedProject.h"
 
 #include <gmock/gmock.h>
@@ -61,6 +62,10 @@ protected:
         ASSERT_NE(profile, nullptr) << name;
         profiles->SetCurrentProfile(profile);
     }
+
+    // The players live in the test's own folder: one left current by an
+    // earlier test of the program would make the first change no change.
+    ScopedEnv m_data{"XDG_DATA_HOME", (m_dir.Path() / "data").string()};
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "core/Kelm.h"
 #include "game/map/GameMap.h"
 #include "game/map/MapActions.h"
+#include "game/map/MapClasses.h"
 #include "game/map/ProgressControllers.h"
 #include "game/services/HUDService.h"
 #include "game/services/HintService.h"
@@ -117,6 +118,9 @@ public: // the case tables' lambdas reach the fixture
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
+        // The map's answers to the other areas (the hint search's map), which
+        // another test of the program may have taken out.
+        RegisterMapClasses();
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         InstallServices();
         m_hints = std::make_shared<CMapProbeHints>();

@@ -58,6 +58,8 @@ struct SLineCase
 
 class PlaceAndToggleRulesTest : public testing::TestWithParam<SLineCase>
 {
+protected:
+    void SetUp() override { StartMinigameClasses(); }
 };
 
 TEST_P(PlaceAndToggleRulesTest, PlacementsFlipTheirLinesUpToAnAbsentField)
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlaceAndToggleFieldTest, OffTheBoardReadsAbsentAndIsNeverWritten)
 {
+    StartMinigameClasses();
     auto game = std::make_shared<CPlaceAndToggleMinigame>();
     ASSERT_TRUE(LoadToggleField(*game, "Board Size", "2:2"));
     game->CreateFieldImages();
@@ -127,6 +130,7 @@ TEST(PlaceAndToggleFieldTest, OffTheBoardReadsAbsentAndIsNeverWritten)
 // A field size below 1 would divide the field lookup by zero.
 TEST(PlaceAndToggleFieldTest, AFieldSizeBelowOneIsRaisedWhenEdited)
 {
+    StartMinigameClasses();
     auto game = std::make_shared<CPlaceAndToggleMinigame>();
     ASSERT_TRUE(SetPropertyValue(*game, "Field Size", std::string("0:-3")));
     EXPECT_EQ(game->GetFieldSize(), vec2(1.0f, 1.0f));

@@ -279,6 +279,7 @@ TEST_F(RiddleMinigameTest, TheRiddleNamesItsFontsAndTheEditorOffersRiddleClasses
 // order, and the class flags (8 for the riddle record alone).
 TEST(RiddleClasses, RegisterTheirFieldsInOrderWithTheirFlags)
 {
+    StartMinigameClasses();
     struct SCase
     {
         std::shared_ptr<CClassTypeInfo> type;

@@ -248,6 +248,7 @@ struct SContainsCase
 
 TEST(SeparateAreaTest, HoldsCirclesUpToItsRim)
 {
+    StartMinigameClasses();
     auto area = std::make_shared<CSeparateMGGameArea>();
     ASSERT_TRUE(SetPropertyValue(*area, "Radius", 300.0f));
     area->SetGlobalPosition(vec2(450.0f, 300.0f));

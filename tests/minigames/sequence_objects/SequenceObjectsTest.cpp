@@ -243,6 +243,7 @@ TEST_F(SequenceObjectsTest, TheHintTextIsGatheredWithTheBlackBarAndTheHintCommen
 
 TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
 {
+    StartMinigameClasses();
     const auto& door = CSequenceObject::GetStaticTypeInfo();
     ASSERT_NE(door, nullptr);
     for (const char* name : {"current_symbol", "resolved", "Failed"})

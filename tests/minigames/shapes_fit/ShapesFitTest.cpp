@@ -20,6 +20,13 @@ const std::string kFitGame = "Screen.Fit";
 
 // ---- Shapes
 
+SBlockShape ReadShape(const std::string& text)
+{
+    SBlockShape shape;
+    EXPECT_TRUE(ParseBlockShape(text, shape)) << text;
+    return shape;
+}
+
 struct SShapeCase
 {
     const char* name;
@@ -37,7 +44,7 @@ class BlockShapeTextTest : public testing::TestWithParam<SShapeCase>
 TEST_P(BlockShapeTextTest, ReadsTheGridFromItsText)
 {
     const SShapeCase& row = GetParam();
-    const SBlockShape shape = ParseBlockShape(row.text);
+    const SBlockShape shape = ReadShape(row.text);
     EXPECT_EQ(shape.width, row.width);
     EXPECT_EQ(shape.height, row.height);
     std::vector<bool> cells;
@@ -66,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BlockShapeTest, NothingFitsOnAnEmptyBoardAndAnEmptyBlockFitsAnywhere)
 {
-    const SBlockShape board = ParseBlockShape("");
-    const SBlockShape block = ParseBlockShape("X");
+    const SBlockShape board = ReadShape("");
+    const SBlockShape block = ReadShape("X");
     EXPECT_FALSE(CheckShapeCells(block, board, 0, 0, true));
     EXPECT_TRUE(CheckShapeCells(board, block, 0, 0, true));
     EXPECT_TRUE(CheckShapeCells(board, block, 0, 0, false));
@@ -75,16 +82,71 @@ TEST(BlockShapeTest, NothingFitsOnAnEmptyBoardAndAnEmptyBlockFitsAnywhere)
 
 TEST(BlockShapeTest, TheCellTestReadsOffTheGridAsEmpty)
 {
-    const SBlockShape board = ParseBlockShape("XXX\\nXX.");
-    const SBlockShape tall = ParseBlockShape("X\\nX");
+    const SBlockShape board = ReadShape("XXX\\nXX.");
+    const SBlockShape tall = ReadShape("X\\nX");
     EXPECT_TRUE(CheckShapeCells(tall, board, 0, 0, true));
     EXPECT_FALSE(CheckShapeCells(tall, board, 2, 0, true)) << "(2, 1) is empty";
     EXPECT_FALSE(CheckShapeCells(tall, board, 0, 1, true)) << "row 2 is off the board";
     EXPECT_FALSE(CheckShapeCells(tall, board, -1, 0, true));
     // Collision: a placed "XX" at (0, 0) against the tall block at (1, 0) and (2, 0).
-    const SBlockShape wide = ParseBlockShape("XX");
+    const SBlockShape wide = ReadShape("XX");
     EXPECT_FALSE(CheckShapeCells(tall, wide, 1, 0, false));
     EXPECT_TRUE(CheckShapeCells(tall, wide, -2, 0, false));
+}
+
+// A cell past 128 columns or rows, or a text past 64 KiB, refuses the whole
+// shape: the first line of 10,000 cells followed by as many row breaks made
+// a grid of 10^8 cells whose every check took seconds.
+std::string RowBreaks(size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += "\\n";
+    return text;
+}
+
+std::string CellsThenBreaks(size_t count)
+{
+    return std::string(count, 'X') + RowBreaks(count) + "X";
+}
+
+struct SOversizeShape
+{
+    const char* name;
+    std::string text;
+    bool read;
+};
+
+TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
+{
+    std::string largest;
+    for (int row = 0; row < 128; ++row)
+        largest += std::string(128, 'X') + (row < 127 ? "\\n" : "");
+    for (const SOversizeShape& row : {
+             SOversizeShape{"TenThousandCellsThenAsManyBreaks", CellsThenBreaks(10000), false},
+             SOversizeShape{"ThreeMegabytes", CellsThenBreaks(1000000), false},
+             SOversizeShape{"Row129Columns", std::string(129, 'X'), false},
+             SOversizeShape{"Column129Rows", RowBreaks(128) + "X", false},
+             SOversizeShape{"EmptyCellsPastTheEdgeCountToo", std::string(129, '.'), false},
+             SOversizeShape{"TrailingBreaksHoldNoCell", "XX" + RowBreaks(200), true},
+             SOversizeShape{"LargestBoard", largest, true},
+         })
+    {
+        SBlockShape shape;
+        shape.width = 7;
+        EXPECT_EQ(ParseBlockShape(row.text, shape), row.read) << row.name;
+        if (!row.read)
+        {
+            EXPECT_EQ(shape.width, 0) << row.name;
+            EXPECT_EQ(shape.height, 0) << row.name;
+            EXPECT_TRUE(shape.cells.empty()) << row.name;
+        }
+    }
+    SBlockShape largestShape;
+    ASSERT_TRUE(ParseBlockShape(largest, largestShape));
+    EXPECT_EQ(largestShape.width, 128);
+    EXPECT_EQ(largestShape.height, 128);
+    EXPECT_TRUE(CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 126, true));
 }
 
 struct SSnapCase

@@ -267,6 +267,7 @@ struct SMaskCase
 
 TEST(StatueSlotTest, AcceptsAPartWhenEmptyAndTheMasksShareABit)
 {
+    StartMinigameClasses();
     for (const SMaskCase& row : {SMaskCase{2, 1, false}, SMaskCase{2, 3, true}, SMaskCase{1, 1, true},
                                  SMaskCase{5, 2, false}, SMaskCase{5, 4, true}})
     {

@@ -1,5 +1,6 @@
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "effects/ParticleEffect2D.h"
 #include "gfx/GfxImage2D.h"
@@ -162,6 +163,17 @@ template <class Visit> void ForEachBelow(const std::shared_ptr<IHierarchyObject>
     }
 }
 } // namespace
+
+void StartMinigameClasses()
+{
+    static const bool started = []
+    {
+        CKelm::RegisterEngineClasses();
+        RegisterMinigameClasses();
+        return true;
+    }();
+    (void)started;
+}
 
 int SetFixtureProperty(std::string& text, const std::string& className, const std::string& property,
                        const std::string& value)

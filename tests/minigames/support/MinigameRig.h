@@ -192,6 +192,11 @@ struct SMinigameRow
     bool cutFinishingMove = true;
 };
 
+// The engine's and the minigames library's classes, registered once, for a
+// test that makes minigame objects without booting the rig (a test run on its
+// own registers what it uses).
+void StartMinigameClasses();
+
 // A row prints as its name in a failure's parameter line.
 inline void PrintTo(const SMinigameRow& row, std::ostream* out)
 {

@@ -1,0 +1,35 @@
+#pragma once
+// The sizes the minigames' description texts may take.
+//
+// Boards, shapes, layouts and saved arrangements written as text are read
+// into grids of cells, and several readers make a scene object or a picture
+// for each cell. A text longer than kMaxDescriptionLength characters, or one
+// that describes more than kMaxBoardSide rows, columns or layers or more than
+// kMaxBoardCells cells in all, is refused whole: the reader logs an error
+// naming the object and its property, and the minigame sets itself up as if
+// the property were empty, so the game goes on.
+#include <cstddef>
+#include <string>
+
+namespace Tarvo
+{
+class CHierarchyObject;
+
+inline constexpr size_t kMaxDescriptionLength = 64 * 1024;
+inline constexpr size_t kMaxBoardSide = 128;
+inline constexpr size_t kMaxBoardCells = 16384;
+
+// The grid is within the limits (a side of 0 counts as 0 cells).
+bool BoardGridFits(size_t columns, size_t rows, size_t layers = 1);
+
+// The text is within kMaxDescriptionLength; if not, logs an error naming the
+// object and the property.
+bool CheckDescriptionLength(const CHierarchyObject& owner, const char* property, const std::string& text);
+// The same for a property of several texts, by their length in all.
+bool CheckDescriptionLength(const CHierarchyObject& owner, const char* property, size_t length);
+
+// The grid is within the limits; if not, logs an error naming the object, the
+// property and the grid's size.
+bool CheckDescriptionGrid(const CHierarchyObject& owner, const char* property, size_t columns, size_t rows,
+                          size_t layers = 1);
+} // namespace Tarvo
