@@ -338,7 +338,8 @@ bool CWidgetsInputManager::IsKeyboardHeld()
 
 void CWidgetsInputManager::OnTypedKey(int32_t key, bool down)
 {
-    for (const std::shared_ptr<CEditBox>& box : CEditBox::KeyboardHolders(m_root.lock()))
+    const std::vector<std::shared_ptr<CEditBox>> boxes = CEditBox::KeyboardHolders(m_root.lock());
+    for (const std::shared_ptr<CEditBox>& box : boxes)
     {
         if (down)
             box->KeyboardKeyDown(key);

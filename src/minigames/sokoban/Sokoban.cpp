@@ -114,10 +114,12 @@ bool CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
                               std::vector<bool>* valid) const
 {
     std::vector<std::string> lines;
+    // A text past the limits reads as an empty board.
     if (!CheckDescriptionLength(*this, kSokobanBoardLayout, text))
     {
         rows = columns = 0;
-        return;
+        cells.clear();
+        return true;
     }
     for (std::string& line : LayoutLines(text))
     {
@@ -142,7 +144,8 @@ bool CSokobanBoard::ParseBoard(const std::string& text, int& rows, int& columns,
     if (!CheckDescriptionGrid(*this, kSokobanBoardLayout, size_t(columns), size_t(rows)))
     {
         rows = columns = 0;
-        return;
+        cells.clear();
+        return true;
     }
     cells.clear();
     cells.reserve(size_t(rows) * size_t(columns));

@@ -7,6 +7,7 @@
 // (right), one position is 36 degrees.
 #include "minigames/support/MinigameRig.h"
 
+#include "input/GestureEvents.h"
 #include "minigames/safe_dials/NewSafeLock.h"
 #include "minigames/safe_dials/SafeLock.h"
 #include "support/LogCapture.h"
