@@ -135,6 +135,8 @@ const SBesideRow kRows[] = {
          EXPECT_EQ(rig.Find<CPadlockObject>("Screen.Bare.Dial")->GetCurrentPiece(), 1);
          EXPECT_EQ(rig.Find<CPadlockObject>("Screen.Lock.Dial")->GetCurrentPiece(), 0)
              << "the other lock's button turns only its own dial";
+         // The lock's plaque brings it in front again (the bare lock's start put it aside).
+         rig.Click("Screen.Plaque");
          ClickAndWait(rig, "Screen.Lock.Left3", 0.8f);
          ClickAndWait(rig, "Screen.Lock.Left2", 0.5f);
          EXPECT_EQ(Finishes(rig, "Lock"), 1);
