@@ -11,6 +11,7 @@
 #include "input/Input.h"
 #include "minigames/match_many/MatchMany.h"
 #include "project/Project.h"
+#include "reflection/Property.h"
 
 #include <algorithm>
 #include <cmath>
