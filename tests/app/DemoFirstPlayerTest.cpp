@@ -94,13 +94,14 @@ TEST(DemoFirstPlayer, TheOptionsSwitchTheWindowToFullScreenAndBack)
     Tarvo::Test::VirtualDisplay server("1280x1024x24");
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-    // Escape opens the menu, Options the options dialog, the switch goes to
-    // full screen; there the picture is scaled by 1.25 below a bar of 32
-    // pixels, so the switch is at (740, 500); back in the window OK is at
-    // (432, 536).
+    // Escape opens the menu, Options the options dialog (dialogs.kelmmap:
+    // at 332:164; the switch at 20:240, 186 x 40, OK at 40:350, 120 x 44),
+    // the switch, by its centre (445, 424), goes to full screen; there the
+    // picture is scaled by 1.25 below a bar of 32 pixels, so the switch is at
+    // (556, 562); back in the window OK is at (432, 536).
     GameProcess game(folder,
                      {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64", "-frame_limit", "300",
-                      "-key_frames", "60@Escape", "-click_frames", "80@512,368;100@592,374;180@740,500;240@432,536"},
+                      "-key_frames", "60@Escape", "-click_frames", "80@512,368;100@445,424;180@556,562;240@432,536"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(EndsCleanly(game));

@@ -112,10 +112,10 @@ using Tarvo::Test::GameProcess;
 // menu.kelmmap: the title's menu button, New game, the story's skip button;
 // the console key, "hall" and Enter at the gate. hall.kelmmap: the study's
 // door (380:410, 100 x 176). study.kelmmap: the first search's finds (the
-// vase, the desk's coin, the shelf's coin, the book), the second one's (the
+// vase, the desk's coin, the shelf's coin, the mask), the second one's (the
 // candle, the cup).
 const std::string kToTheRelief = "170@636,704;240@512,248;300@940,48;500@430,500;"
-                                 "640@642,396;680@812,412;760@332,202;880@362,487;"
+                                 "640@642,396;680@812,412;760@332,202;880@502,652;"
                                  "1000@430,500;1140@892,388;1180@192,297";
 const std::string kCheatHall = "420@`;422@h;423@a;424@l;425@l;428@Return";
 // The title's menu button, then the main menu's Continue.
