@@ -135,6 +135,8 @@ const SBesideRow kRows[] = {
          EXPECT_EQ(rig.Find<CPadlockObject>("Screen.Bare.Dial")->GetCurrentPiece(), 1);
          EXPECT_EQ(rig.Find<CPadlockObject>("Screen.Lock.Dial")->GetCurrentPiece(), 0)
              << "the other lock's button turns only its own dial";
+         // The second start put the first lock aside; its plaque takes it up.
+         rig.Click("Screen.Plaque");
          ClickAndWait(rig, "Screen.Lock.Left3", 0.8f);
          ClickAndWait(rig, "Screen.Lock.Left2", 0.5f);
          EXPECT_EQ(Finishes(rig, "Lock"), 1);
