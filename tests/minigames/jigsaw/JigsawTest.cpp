@@ -96,10 +96,11 @@ TEST_F(JigsawRigTest, APieceLyingTurnedAtItsHomeIsLoggedOnceNotEveryFrame)
 // A dialog opening over the jigsaw (the in-game menu) lets go of the held
 // piece; once the game goes on (the menu closed, or its Quit and the main
 // menu's Continue) it is held again, and the next click turns it as it would
-// have before the menu.
-TEST_F(JigsawRigTest, APieceHeldWhenADialogOpensIsHeldAgainOnceTheGameGoesOn)
+// have before the menu. The exit save of a window close (and of SIGTERM), no
+// dialog open, keeps it the same way.
+TEST_F(JigsawRigTest, APieceHeldWhenTheGameIsLeftIsHeldAgainOnceItGoesOn)
 {
-    for (const SGoOn road : {kMenuClosed, kQuitAndContinue})
+    for (const SGoOn road : {kMenuClosed, kQuitAndContinue, kCloseAndContinue})
     {
         SCOPED_TRACE(road.name);
         // A new game from the main menu, so that its Quit has a game to save.
@@ -110,8 +111,11 @@ TEST_F(JigsawRigTest, APieceHeldWhenADialogOpensIsHeldAgainOnceTheGameGoesOn)
         DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
         ASSERT_EQ(Game()->GetHeldBlock(), Piece("A")) << "at home, a quarter turn off";
 
-        Game()->OnOpenDialog();
-        EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+        if (road.dialog)
+        {
+            Game()->OnOpenDialog();
+            EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+        }
         if (road.goOn)
         {
             (this->*road.goOn)();
@@ -126,28 +130,6 @@ TEST_F(JigsawRigTest, APieceHeldWhenADialogOpensIsHeldAgainOnceTheGameGoesOn)
         EXPECT_EQ(TagsFrom(mark), (std::vector<std::string>{"rotated", "rotated", "rotated", "right"}));
         EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
     }
-}
-
-// The exit save of a window close (and of SIGTERM) with a piece held, no
-// dialog open: after the Continue the piece is held again, and the next click
-// turns it as it would have before the exit.
-TEST_F(JigsawRigTest, APieceHeldAtTheExitSaveIsHeldAgainAfterAContinue)
-{
-    Shutdown();
-    StartNewGame();
-    Start("jigsaw.kelmmap");
-    ASSERT_FALSE(HasFatalFailure());
-    DragPieceTo(*this, "A", vec2(100.0f, 100.0f));
-    ASSERT_EQ(Game()->GetHeldBlock(), Piece("A")) << "at home, a quarter turn off";
-    CloseAndContinue();
-    ASSERT_FALSE(HasFatalFailure());
-    Frames(2);
-    EXPECT_EQ(Game()->GetHeldBlock(), Piece("A"));
-    const size_t mark = Journal().size();
-    for (int click = 0; click < 3; ++click)
-        Click(PiecePath("A"));
-    EXPECT_EQ(TagsFrom(mark), (std::vector<std::string>{"rotated", "rotated", "rotated", "right"}));
-    EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
 }
 
 TEST_F(JigsawRigTest, ADroppedPieceRestsOutOfTheClosedAreaAndAboveTheBottomBand)

@@ -432,15 +432,18 @@ private:
     std::shared_ptr<CHierarchyObject> m_probe;
 };
 
-// The two ways back to a board after its in-game menu: the menu closed (no
-// call), and the menu's Quit, a save and the main menu's Continue.
+// The ways back to a board the player left: the in-game menu closed again
+// (no call), the menu's Quit, a save and the main menu's Continue, and the
+// window's close (its exit save, no dialog open) and the Continue.
 struct SGoOn
 {
     const char* name;
     void (MinigameRig::*goOn)();
+    bool dialog = true; // the road opens the in-game menu first
 };
 inline constexpr SGoOn kMenuClosed{"the menu closed", nullptr};
 inline constexpr SGoOn kQuitAndContinue{"quit", &MinigameRig::QuitAndContinue};
+inline constexpr SGoOn kCloseAndContinue{"the window closed", &MinigameRig::CloseAndContinue, false};
 // Gives the property the value in the SCHEMA of every object of the class in
 // a fixture's text (replacing the value it has, or adding it); returns how
 // many objects were given it.
