@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace PiecesBesideTests
+namespace FoundInTheSceneTests
 {
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -193,11 +193,11 @@ const SBesideRow kRows[] = {
      }},
 };
 
-class PiecesBesideTest : public MinigameRig, public testing::WithParamInterface<SBesideRow>
+class FoundInTheSceneTest : public MinigameRig, public testing::WithParamInterface<SBesideRow>
 {
 };
 
-TEST_P(PiecesBesideTest, TheMinigameSetsUpWithThePiecesOfItsScene)
+TEST_P(FoundInTheSceneTest, TheMinigameSetsUpWithThePiecesOfItsScene)
 {
     const SBesideRow& row = GetParam();
     const LogCapture log;
@@ -208,6 +208,6 @@ TEST_P(PiecesBesideTest, TheMinigameSetsUpWithThePiecesOfItsScene)
     row.play(*this, log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PiecesBesideTest, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Rows, FoundInTheSceneTest, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<SBesideRow>& info) { return std::string(info.param.name); });
-} // namespace PiecesBesideTests
+} // namespace FoundInTheSceneTests
