@@ -230,17 +230,18 @@ CGameLoader::SClassPlan& CGameLoader::PlanFor(const CClassTypeInfo* type)
             m_lastPlan = i;
             return m_plans[i];
         }
-    m_plans.push_back(SClassPlan{type, std::vector<SFieldPlan>(m_fields.size())});
+    m_plans.push_back(SClassPlan{type, std::vector<SFieldPlan>(m_slotIds.size())});
     m_lastPlan = m_plans.size() - 1;
     SClassPlan& plan = m_plans.back();
-    for (size_t id = 0; id < plan.fields.size(); ++id)
-        plan.fields[id].head = UnmatchableFieldHead(uint32_t(id));
+    for (size_t slot = 0; slot < plan.fields.size(); ++slot)
+        plan.fields[slot].head = UnmatchableFieldHead(m_slotIds[slot]);
     return plan;
 }
 
-const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object)
+const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_t slot, CRttiClass* object)
 {
-    SFieldPlan& step = plan.fields[id];
+    SFieldPlan& step = plan.fields[slot];
+    const uint32_t id = m_slotIds[slot];
     CClassField* field = m_fields[id].get();
     const CClassTypeInfo* owner = m_fieldOwners[id];
     // Only fields stored for the class or one of its bases apply.
@@ -294,13 +295,14 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
     const uint32_t tagWord = uint32_t(tag) | (2u << 8);
     const std::shared_ptr<CClassField>* const fields = m_fields.data();
     const size_t fieldRange = m_fields.size();
-    // Its steps by field id (the table keeps its size: learning fills a step).
+    const uint32_t* const slots = m_fieldSlots.data();
+    // Its steps by slot (the table keeps its size: learning fills a step).
     SFieldPlan* const steps = plan.fields.data();
     // The heads the steps took are good for one tag.
     if (plan.headTag != tag)
     {
-        for (size_t id = 0; id < plan.fields.size(); ++id)
-            plan.fields[id].head = UnmatchableFieldHead(uint32_t(id));
+        for (size_t slot = 0; slot < plan.fields.size(); ++slot)
+            plan.fields[slot].head = UnmatchableFieldHead(m_slotIds[slot]);
         plan.headTag = tag;
     }
     char* const base = reinterpret_cast<char*>(object);
@@ -323,8 +325,16 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
             id = CBlockReader::U32At(at + 6);
             if (id >= fieldRange)
                 goto done;
-            step = &steps[id];
             size = CBlockReader::U32At(at + 2);
+            const uint32_t slot = slots[id];
+            if (slot == kNoSlot)
+            {
+                // A field this system does not have: skipped, its head checked.
+                if ((uint32_t(at[0]) | (uint32_t(at[1]) << 8)) != tagWord || size < kHead || size > left)
+                    goto done;
+                continue;
+            }
+            step = &steps[slot];
             uint64_t head = 0;
             std::memcpy(&head, at, sizeof(head));
             const uint8_t* value = at + kHead;
@@ -342,7 +352,7 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
                 if (kind != EStorage::Bool && kind != EStorage::Bytes4 && kind != EStorage::Bytes8 &&
                     kind != EStorage::Bytes12 && kind != EStorage::Bytes16)
                     break;
-                steps[id].head = head;
+                steps[slot].head = head;
             }
             else if (size > left)
                 goto done;
@@ -379,7 +389,7 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
         else if (step->plan == EFieldPlan::Unknown)
         {
             // Learnt now; the same record again by its step.
-            LearnField(plan, id, object);
+            LearnField(plan, uint32_t(step - steps), object);
             continue;
         }
         // A value that does not decode from memory is read again by the caller.
@@ -473,10 +483,11 @@ bool CGameLoader::ReadOtherFieldRecords(unsigned i, unsigned count, uint8_t tag,
                 const uint32_t id = CBlockReader::U32At(head + 6);
                 CClassField* field = nullptr;
                 int used = 0;
-                if (id < fieldRange && steps)
+                const uint32_t slot = id < fieldRange ? m_fieldSlots[id] : kNoSlot;
+                if (slot != kNoSlot && steps)
                 {
                     const SFieldPlan& step =
-                        steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
+                        steps[slot].plan != EFieldPlan::Unknown ? steps[slot] : LearnField(*plan, slot, object);
                     if (step.plan == EFieldPlan::Store)
                     {
                         field = fields[id].get();
@@ -695,6 +706,8 @@ bool CGameLoader::ReadTable()
         return false;
     m_fields.assign(range, nullptr);
     m_fieldOwners.assign(range, nullptr);
+    m_fieldSlots.assign(range, kNoSlot);
+    m_slotIds.clear();
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t id = 0;
@@ -718,6 +731,11 @@ bool CGameLoader::ReadTable()
         }
         m_fields[id] = field;
         m_fieldOwners[id] = field ? owner.get() : nullptr;
+        if (field && m_fieldSlots[id] == kNoSlot)
+        {
+            m_fieldSlots[id] = uint32_t(m_slotIds.size());
+            m_slotIds.push_back(id);
+        }
     }
 
     if (!header(12, count, range))
@@ -745,6 +763,8 @@ void CGameLoader::Drop()
     m_triggers.clear();
     m_fields.clear();
     m_fieldOwners.clear();
+    m_fieldSlots.clear();
+    m_slotIds.clear();
     m_functions.clear();
 }
 
@@ -761,6 +781,8 @@ bool CGameLoader::InitLoader(const std::shared_ptr<IStreamReader>& reader)
     m_triggers.clear();
     m_fields.clear();
     m_fieldOwners.clear();
+    m_fieldSlots.clear();
+    m_slotIds.clear();
     m_functions.clear();
     m_plans.clear();
     // Every value is decoded from the bytes of the block in memory: a memory

@@ -431,11 +431,16 @@ private:
     struct SClassPlan
     {
         const CClassTypeInfo* type = nullptr;
-        std::vector<SFieldPlan> fields; // by field id
+        std::vector<SFieldPlan> fields; // by slot (m_fieldSlots)
         uint8_t headTag = 0;            // the tag the steps' heads were taken for
     };
     SClassPlan& PlanFor(const CClassTypeInfo* type);
-    const SFieldPlan& LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object);
+    const SFieldPlan& LearnField(SClassPlan& plan, uint32_t slot, CRttiClass* object);
+    // The fields of the block's table that the running system has are
+    // numbered from 0 as the table names them (its ids are the saving
+    // system's running ids, spread over all of its fields): a plan holds a
+    // step for each of them only.
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
     // The records from at on (left bytes before the enclosing chunk's end)
     // that a planned object takes as they come: the number taken, at and left
     // moved past them. Stops at the first record out of the ordinary.
@@ -462,6 +467,8 @@ private:
     std::vector<std::shared_ptr<CTriggerDef>> m_triggers;
     std::vector<std::shared_ptr<CClassField>> m_fields;
     std::vector<const CClassTypeInfo*> m_fieldOwners;
+    std::vector<uint32_t> m_fieldSlots; // by field id: its slot, or kNoSlot for no field
+    std::vector<uint32_t> m_slotIds;    // by slot: the field id
     std::vector<std::shared_ptr<CFunctionDef>> m_functions;
     // The plans of the classes loaded so far (a block usually holds a few).
     std::vector<SClassPlan> m_plans;
