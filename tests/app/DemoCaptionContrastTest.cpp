@@ -85,31 +85,49 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The copy's texts blanked: every caption and every word of the dictionary a
-// space, the find lists' names drawn clear.
+// The demo's texts blanked: every caption and every word of the dictionary a
+// space, the find lists' names drawn clear. By file name below the game
+// folder, the files that change; made once for all the shots.
+const std::map<std::string, std::string>& BlankedTexts(const fs::path& game)
+{
+    static const std::map<std::string, std::string> blanked = [&]
+    {
+        std::map<std::string, std::string> texts;
+        const std::regex caption(R"re((<PROPERTY NAME="Caption">)[^<]+(</PROPERTY>))re");
+        const std::regex listColour(R"re(<PROPERTY NAME="(Not found|Found) items color">[^<]*</PROPERTY>)re");
+        const std::regex list(R"re((CLASSNAME="CHOInventory"[^>]*>\s*<SCHEMA>))re");
+        for (const fs::directory_entry& entry : fs::directory_iterator(game / "Game"))
+        {
+            if (entry.path().extension() != ".kelmmap")
+                continue;
+            const std::string original = ReadText(entry.path());
+            std::string text = std::regex_replace(original, caption, "$1 $2");
+            text = std::regex_replace(text, listColour, "");
+            text = std::regex_replace(text, list,
+                                      "$1<PROPERTY NAME=\"Not found items color\">0:0:0:0</PROPERTY>"
+                                      "<PROPERTY NAME=\"Found items color\">0:0:0:0</PROPERTY>");
+            if (text != original)
+                texts["Game/" + entry.path().filename().string()] = text;
+        }
+        const std::regex word(
+            R"re((<Row>\s*<Cell><Data ss:Type="String">[^<]*</Data></Cell>\s*<Cell><Data ss:Type="String">)[^<]*(</Data>))re");
+        texts["Game_en/text.xml"] = std::regex_replace(ReadText(game / "Game_en" / "text.xml"), word, "$1 $2");
+        return texts;
+    }();
+    return blanked;
+}
+
+// The copy's texts blanked (BlankedTexts).
 void BlankTheTexts(GameFolder& folder)
 {
-    const std::regex caption(R"re((<PROPERTY NAME="Caption">)[^<]+(</PROPERTY>))re");
-    const std::regex listColour(R"re(<PROPERTY NAME="(Not found|Found) items color">[^<]*</PROPERTY>)re");
-    const std::regex list(R"re((CLASSNAME="CHOInventory"[^>]*>\s*<SCHEMA>))re");
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path() / "Game"))
+    for (const auto& [file, text] : BlankedTexts(folder.Path()))
     {
-        if (entry.path().extension() != ".kelmmap")
-            continue;
-        const std::string original = ReadText(entry.path());
-        std::string text = std::regex_replace(original, caption, "$1 $2");
-        text = std::regex_replace(text, listColour, "");
-        text = std::regex_replace(text, list,
-                                  "$1<PROPERTY NAME=\"Not found items color\">0:0:0:0</PROPERTY>"
-                                  "<PROPERTY NAME=\"Found items color\">0:0:0:0</PROPERTY>");
         // A changed scene plays from its XML (its twin, of the captions, goes).
-        if (text != original)
-            folder.WriteScene(entry.path().filename().string(), text);
+        if (file.rfind("Game/", 0) == 0)
+            folder.WriteScene(file.substr(5), text);
+        else
+            WriteText(folder.Path() / file, text);
     }
-    const fs::path dictionary = folder.Path() / "Game_en" / "text.xml";
-    const std::regex word(
-        R"re((<Row>\s*<Cell><Data ss:Type="String">[^<]*</Data></Cell>\s*<Cell><Data ss:Type="String">)[^<]*(</Data>))re");
-    WriteText(dictionary, std::regex_replace(ReadText(dictionary), word, "$1 $2"));
 }
 
 struct SScene

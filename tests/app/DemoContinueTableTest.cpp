@@ -42,7 +42,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -365,11 +364,7 @@ void Index(const SNode& node, std::map<std::string, const SNode*>& all)
 
 bool LookOf(const fs::path& dump, const std::string& puzzle, SLook& look)
 {
-    // The game writes an object's attributes in the order of their names;
-    // the scene reader takes them in the order the demo's files have.
-    static const std::regex object(R"re(<OBJECT CLASSNAME="([^"]*)" GUID="([^"]*)" NAME="([^"]*)")re");
-    const std::unique_ptr<SNode> tree = ReadTree(
-        std::regex_replace(Tarvo::Test::ReadFile(dump), object, R"(<OBJECT NAME="$3" CLASSNAME="$1" GUID="$2")"));
+    const std::unique_ptr<SNode> tree = ReadTree(Tarvo::Test::ReadFile(dump));
     std::map<std::string, const SNode*> all;
     Index(*tree, all);
     const SNode* board = nullptr;

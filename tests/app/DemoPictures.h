@@ -4,6 +4,7 @@
 // and what an expected picture is composed of (source pictures placed
 // at their objects' places, the title's glyphs as FreeType renders them from
 // the demo's font), compared per channel with a tolerance.
+#include "support/Files.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -131,8 +132,7 @@ inline uint32_t Le32(const std::string& bytes, size_t at)
 // when the file is anything else or shorter than its header says.
 inline SPicture ReadBmp(const std::filesystem::path& path, std::string& fault)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = Tarvo::Test::ReadFile(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
     {
         fault = "no BMP header (" + std::to_string(bytes.size()) + " bytes)";
@@ -157,12 +157,12 @@ inline SPicture ReadBmp(const std::filesystem::path& path, std::string& fault)
     for (int y = 0; y < height; ++y)
     {
         const char* stored = bytes.data() + offset + row * size_t(height - 1 - y);
-        for (int x = 0; x < width; ++x)
+        uint8_t* out = picture.At(0, y);
+        for (const char* const end = stored + size_t(width) * 3; stored != end; stored += 3, out += 3)
         {
-            uint8_t* out = picture.At(x, y);
-            out[0] = uint8_t(stored[x * 3 + 2]);
-            out[1] = uint8_t(stored[x * 3 + 1]);
-            out[2] = uint8_t(stored[x * 3]);
+            out[0] = uint8_t(stored[2]);
+            out[1] = uint8_t(stored[1]);
+            out[2] = uint8_t(stored[0]);
         }
     }
     return picture;

@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,7 @@ const SNode* Named(const SNode& node, const std::string& name)
 
 std::unique_ptr<SNode> DumpTree(const fs::path& dump)
 {
-    // The game writes an object's attributes in the order of their names.
-    static const std::regex object(R"re(<OBJECT CLASSNAME="([^"]*)" GUID="([^"]*)" NAME="([^"]*)")re");
-    return ReadTree(
-        std::regex_replace(Tarvo::Test::ReadFile(dump), object, R"(<OBJECT NAME="$3" CLASSNAME="$1" GUID="$2")"));
+    return ReadTree(Tarvo::Test::ReadFile(dump));
 }
 
 fs::path Dump(const GameFolder& folder, int number)

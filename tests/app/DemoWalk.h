@@ -27,6 +27,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tarvo::Test::Walk
@@ -68,35 +69,96 @@ struct SNode
     }
 };
 
-// The object tree of a scene file (its files are written one element a
-// line or a few on one line; attributes in the order NAME, CLASSNAME, GUID).
-inline std::unique_ptr<SNode> ReadTree(const std::string& text)
+// The value of the attribute name="..." in an element's text (from its '<'
+// to its '>'); empty when it has none.
+inline std::string AttributeOf(std::string_view element, std::string_view name)
 {
-    static const std::regex token(
-        R"re(<!--[\s\S]*?-->|<OBJECT NAME="([^"]*)" CLASSNAME="([^"]*)" GUID="([^"]*)"\s*(/?)>|</OBJECT>|<PROPERTY NAME="([^"]*)">([^<]*)</PROPERTY>)re");
+    for (size_t at = element.find(name); at != std::string_view::npos; at = element.find(name, at + 1))
+    {
+        const size_t quote = at + name.size();
+        if ((at == 0 || element[at - 1] == ' ' || element[at - 1] == '\t' || element[at - 1] == '\n' ||
+             element[at - 1] == '\r') &&
+            element.substr(quote, 2) == "=\"")
+        {
+            const size_t end = element.find('"', quote + 2);
+            if (end == std::string_view::npos)
+                return {};
+            return std::string(element.substr(quote + 2, end - quote - 2));
+        }
+    }
+    return {};
+}
+
+// The object tree of a scene file or of the game's dump of a running scene:
+// its objects (with NAME, CLASSNAME and GUID in any order), their children
+// and their properties (a value holding no markup); comments are skipped.
+inline std::unique_ptr<SNode> ReadTree(std::string_view text)
+{
     auto root = std::make_unique<SNode>();
     std::vector<SNode*> open{root.get()};
-    for (std::sregex_iterator it(text.begin(), text.end(), token), end; it != end; ++it)
+    constexpr std::string_view kObject = "<OBJECT";
+    constexpr std::string_view kObjectEnd = "</OBJECT>";
+    constexpr std::string_view kProperty = "<PROPERTY NAME=\"";
+    constexpr std::string_view kPropertyEnd = "</PROPERTY>";
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at))
     {
-        const std::smatch& m = *it;
-        if (m[0].str().rfind("<!--", 0) == 0)
-            continue;
-        if (m[1].matched)
+        const std::string_view rest = text.substr(at);
+        if (rest.substr(0, 4) == "<!--")
         {
+            const size_t end = text.find("-->", at + 4);
+            if (end == std::string_view::npos)
+                break;
+            at = end + 3;
+        }
+        else if (rest.substr(0, kObject.size()) == kObject && rest.size() > kObject.size() &&
+                 space(rest[kObject.size()]))
+        {
+            // The element's end: the first '>' outside a quoted value.
+            size_t end = kObject.size();
+            for (bool quoted = false; end < rest.size() && (quoted || rest[end] != '>'); ++end)
+                quoted = rest[end] == '"' ? !quoted : quoted;
+            if (end == rest.size())
+                break;
+            const std::string_view element = rest.substr(0, end);
             auto node = std::make_unique<SNode>();
-            node->name = m[1];
-            node->className = m[2];
-            node->guid = m[3];
+            node->name = AttributeOf(element, "NAME");
+            node->className = AttributeOf(element, "CLASSNAME");
+            node->guid = AttributeOf(element, "GUID");
             node->parent = open.back();
             SNode* raw = node.get();
             open.back()->children.push_back(std::move(node));
-            if (m[4].length() == 0)
+            if (element.back() != '/')
                 open.push_back(raw);
+            at += end + 1;
         }
-        else if (m[5].matched)
-            open.back()->fields[m[5]] = m[6];
-        else if (open.size() > 1)
-            open.pop_back();
+        else if (rest.substr(0, kObjectEnd.size()) == kObjectEnd)
+        {
+            if (open.size() > 1)
+                open.pop_back();
+            at += kObjectEnd.size();
+        }
+        else if (rest.substr(0, kProperty.size()) == kProperty)
+        {
+            const size_t nameEnd = rest.find('"', kProperty.size());
+            if (nameEnd == std::string_view::npos || rest.substr(nameEnd, 2) != "\">")
+            {
+                ++at;
+                continue;
+            }
+            const size_t value = nameEnd + 2;
+            const size_t next = rest.find('<', value);
+            if (next != std::string_view::npos && rest.substr(next, kPropertyEnd.size()) == kPropertyEnd)
+            {
+                open.back()->fields[std::string(rest.substr(kProperty.size(), nameEnd - kProperty.size()))] =
+                    std::string(rest.substr(value, next - value));
+                at += next + kPropertyEnd.size();
+            }
+            else
+                at += value;
+        }
+        else
+            ++at;
     }
     return root;
 }
