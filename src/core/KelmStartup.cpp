@@ -576,6 +576,7 @@ void CKelm::Finalize()
             RemoveHitmapLoaders();
             CHitmapCache::Release();
             Profiler::Report();
+            Profiler::Restart();
 
             SetHost(nullptr);
             UnloadExternalLibraries();

@@ -192,10 +192,11 @@ ProfilerImpl::~ProfilerImpl() = default;
 SampleStack* ProfilerImpl::GetThreadStack()
 {
     CachedStack& cached = t_cachedStack;
-    if (cached.serial == m_serial)
+    const uint64_t serial = m_serial.load(std::memory_order_relaxed);
+    if (cached.serial == serial)
         return cached.stack;
     SampleStack* stack = FindOrCreateStack();
-    cached.serial = m_serial;
+    cached.serial = serial;
     cached.stack = stack;
     return stack;
 }
@@ -257,6 +258,15 @@ void ProfilerImpl::PopQuery()
 void ProfilerImpl::Report()
 {
     ReportImpl();
+}
+
+void ProfilerImpl::Restart()
+{
+    ScopedLock lock(m_lock);
+    m_serial.store(g_nextSerial.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
+    m_stacks.clear();
+    m_pool = SampleNodePool();
+    m_start = GetPerformanceCounter();
 }
 
 const SampleStack* ProfilerImpl::FindStack(uint32_t threadId) const
@@ -424,6 +434,11 @@ void PopQuery()
 void Report()
 {
     ProfilerDetails::GetProfiler().Report();
+}
+
+void Restart()
+{
+    ProfilerDetails::GetProfiler().Restart();
 }
 } // namespace Profiler
 } // namespace Tarvo

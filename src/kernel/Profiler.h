@@ -2,7 +2,8 @@
 // The always-on section profiler. Mark a section with PushQuery at its start and
 // PopQuery at its end, on the same thread, innermost first; sections nest and
 // each thread builds its own tree. Report writes every thread's tree and a
-// per-name summary to the log (the engine does that once, at shutdown).
+// per-name summary to the log (the engine does that at shutdown, then starts
+// the results anew).
 
 namespace Tarvo::Profiler
 {
@@ -13,6 +14,11 @@ void PushQuery(const char* name);
 void PopQuery();
 // Logs the results of every thread (info, level 5).
 void Report();
+// Drops the results of every thread and starts the application time anew: the
+// engine does that after its report at shutdown, so that a core started again
+// in the same process reports its own run only. Like Report, call it when no
+// other thread is inside PushQuery or PopQuery.
+void Restart();
 
 // Opens a section for the life of the object.
 class Scope

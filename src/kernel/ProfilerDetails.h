@@ -1,6 +1,7 @@
 #pragma once
 // Inside the profiler: per-thread trees of sample nodes taken from a pool, and
 // the reports. Code that only marks sections includes kernel/Profiler.h.
+#include <atomic>
 #include "kernel/Threads.h"
 
 #include <cstddef>
@@ -113,6 +114,9 @@ public:
     // Logs the results; reads without changing anything. Call it when no other
     // thread is inside PushQuery or PopQuery.
     void Report();
+    // Drops every thread's tree and starts the application time anew; the
+    // threads' cached stacks are dropped with them. The same condition as Report.
+    void Restart();
 
     uint32_t GetMainThreadId() const { return m_mainThreadId; }
     // The stack of the thread with this id, or null when it never used this profiler.
@@ -137,8 +141,9 @@ private:
     uint64_t m_start;
     // Guards the map of stacks and the pool; a thread's own tree needs no lock.
     mutable Mutex m_lock;
-    // Tells this profiler apart in the threads' cached stack pointers.
-    uint64_t m_serial;
+    // Tells this profiler (and each restart of it) apart in the threads'
+    // cached stack pointers.
+    std::atomic<uint64_t> m_serial;
 };
 
 // The process-wide profiler, created by the first call (whose thread becomes

@@ -8,6 +8,9 @@
 #include "io/IOManager.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
+#include "kernel/Profiler.h"
+#include "kernel/ProfilerDetails.h"
+#include "kernel/Threads.h"
 #include "kernel/WorkerPool.h"
 #include "project/Project.h"
 #include "resources/ResourceInformationManager.h"
@@ -124,8 +127,15 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
     if (const std::shared_ptr<IHierarchy> hierarchy = loaded->GetHierarchy())
         hierarchy->Finalize();
 
+    // A section of this run: reported at the finalization, which then starts
+    // the results anew (a core started again reports its own run only).
+    Profiler::PushQuery("StartupTest.ThisRun");
+    Profiler::PopQuery();
     log.Clear();
     CKelm::Finalize();
+    EXPECT_TRUE(InOrder(log, {"Profiler results:", "StartupTest.ThisRun", "Profiler results (per function):",
+                              "StartupTest.ThisRun"}));
+    EXPECT_EQ(ProfilerDetails::GetProfiler().FindNode(Thread::GetCurrentId(), {"StartupTest.ThisRun"}), nullptr);
     EXPECT_TRUE(InOrder(log, {"Tarvo finalization", "Finalizing audio...", "Finalizing renderer...",
                               "Finalizing io...", "Finalizing atlases...", "Destroying Tarvo core",
                               "  List of unfreed objects:", "Tarvo core destroying finished"}));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,60 @@ TEST_F(ProfilerTest, TreeAndFlatReportLines)
             "        2 hits",
     };
     EXPECT_EQ(ProfilerLines(capture), expected);
+}
+
+// A restart drops every thread's results, the caller's and another's (whose
+// cached stack goes with them), and the application time starts again.
+TEST_F(ProfilerTest, RestartReportsOnlyWhatCameAfterIt)
+{
+    ProfilerImpl profiler;
+    const auto section = [&](const char* name, uint64_t ms)
+    {
+        profiler.PushQuery(name);
+        Advance(ms);
+        profiler.PopQuery();
+    };
+    section("Before", 10);
+    // A thread that marks a section before the restart and one after it.
+    std::promise<void> marked, restarted;
+    uint32_t otherId = 0;
+    std::thread other(
+        [&]
+        {
+            otherId = Thread::GetCurrentId();
+            profiler.PushQuery("Worker");
+            profiler.PopQuery();
+            marked.set_value();
+            restarted.get_future().wait();
+            profiler.PushQuery("Worker");
+            profiler.PopQuery();
+        });
+    marked.get_future().wait();
+    ASSERT_NE(profiler.FindNode(otherId, {"Worker"}), nullptr);
+
+    profiler.Restart();
+    EXPECT_EQ(profiler.FindNode(Me(), {"Before"}), nullptr);
+    EXPECT_EQ(profiler.FindStack(otherId), nullptr);
+    restarted.set_value();
+    other.join();
+    ASSERT_NE(profiler.FindNode(otherId, {"Worker"}), nullptr);
+    EXPECT_EQ(profiler.FindNode(otherId, {"Worker"})->hits, 1u);
+    section("After", 5);
+    Advance(5);
+
+    ::Tarvo::Test::LogCapture capture;
+    profiler.Report();
+    const std::vector<std::string> lines = ProfilerLines(capture);
+    const std::vector<std::string> mainTree = {
+        "Profiler results:",
+        ThreadLine(Me(), true),
+        kTreeColumns,
+        Pad("After") + ": 100.00% #       5.00ms #       5.00ms #        1 hits #  50.00% global",
+    };
+    ASSERT_GE(lines.size(), mainTree.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + mainTree.size()), mainTree);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("Before"), std::string::npos) << line;
 }
 
 TEST_F(ProfilerTest, RecursionNestsOneLevelDeeper)
