@@ -24,6 +24,8 @@
 // header; every query then answers false or 0. A loaded mask with no rows or
 // no columns (a picture smaller than the divisor) answers false or 0 too.
 // Built by one thread; a built image may then be queried from any thread.
+#include "kernel/UninitialisedAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,18 +42,7 @@ class IStreamWriter;
 struct SImageData;
 struct SImageHeader;
 
-// Byte storage whose growth leaves the new bytes uninitialised: the reader
-// fills a whole mask at once, so it is not cleared first.
-template <class T> struct SUninitialisedAllocator : std::allocator<T>
-{
-    SUninitialisedAllocator() = default;
-    template <class U> SUninitialisedAllocator(const SUninitialisedAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... Args> void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
+// A mask's bytes: the reader fills a whole mask at once, so it is not cleared first.
 using HitmapBytes = std::vector<uint8_t, SUninitialisedAllocator<uint8_t>>;
 
 // The largest width or height of a hit map read from a BMP file.

@@ -15,6 +15,8 @@
 // where it is plainly not of the format, and DDS, PVR and PKM sides that are
 // not powers of two on a device that needs them, which fail quietly) and
 // leaves the image empty.
+#include "kernel/UninitialisedAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,34 +34,6 @@ struct STextureCaps
 {
     bool nonPow2 = true; // the device takes sides that are not powers of two
     int maxSide = 16384; // largest texture side
-};
-
-// An allocator whose elements start uninitialised when no value is given:
-// level buffers are filled whole by decompression or a read right after they
-// are sized, and zero-filling them first would cost a pass over every byte.
-template <class T>
-struct SUninitialisedAllocator : std::allocator<T>
-{
-    template <class U>
-    struct rebind
-    {
-        using other = SUninitialisedAllocator<U>;
-    };
-    SUninitialisedAllocator() = default;
-    template <class U>
-    SUninitialisedAllocator(const SUninitialisedAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <class U, class... Arguments>
-    void construct(U* place, Arguments&&... arguments)
-    {
-        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
-    }
 };
 
 // The bytes of one level made while reading. resize() leaves new bytes
