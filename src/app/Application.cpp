@@ -468,7 +468,7 @@ bool Application::IsUniqueGameInstance()
 
 SWindowSize Application::ChooseWindowSize(float aspectRatio)
 {
-    std::vector<SDisplayMode> modes;
+    std::vector<SScreenMode> modes;
     if (m_device)
     {
         for (const DisplayMode& mode : m_device->GetDisplayModes())

@@ -17,21 +17,21 @@ int ScaledSide(float value)
 } // namespace
 
 SWindowSize ChooseWindowSize(float aspectRatio, int requestedWidth, int requestedHeight,
-                             const std::vector<SDisplayMode>& modes)
+                             const std::vector<SScreenMode>& modes)
 {
     if (requestedWidth > 0 && requestedHeight > 0)
         return SWindowSize{requestedWidth, requestedHeight, 1.0f};
     if (modes.empty())
         return kFallbackWindowSize;
 
-    const auto distance = [aspectRatio](const SDisplayMode& mode)
+    const auto distance = [aspectRatio](const SScreenMode& mode)
     {
         const float ratio = mode.height > 0 ? float(mode.width) / float(mode.height) : 0.0f;
         return std::fabs(ratio - aspectRatio);
     };
-    const SDisplayMode* best = &modes.front();
+    const SScreenMode* best = &modes.front();
     float bestDistance = distance(*best);
-    for (const SDisplayMode& mode : modes)
+    for (const SScreenMode& mode : modes)
     {
         const float d = distance(mode);
         if (d < bestDistance) // strictly nearer: the first of equals stays

@@ -6,7 +6,9 @@
 
 namespace Tarvo
 {
-struct SDisplayMode
+// A mode of the screen the window opens on: its size and its scale (the
+// desktop's pixels per point).
+struct SScreenMode
 {
     int width = 0;
     int height = 0;
@@ -29,5 +31,5 @@ constexpr SWindowSize kFallbackWindowSize{1024, 768, 1.0f};
 // width and height multiplied by its scale and truncated toward zero. An empty
 // list gives kFallbackWindowSize.
 SWindowSize ChooseWindowSize(float aspectRatio, int requestedWidth, int requestedHeight,
-                             const std::vector<SDisplayMode>& modes);
+                             const std::vector<SScreenMode>& modes);
 } // namespace Tarvo

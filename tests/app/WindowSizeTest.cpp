@@ -8,13 +8,13 @@ namespace Tarvo
 {
 TEST(WindowSize, NearestAspectRatioWins)
 {
-    const std::vector<SDisplayMode> desktop = {{1024, 768, 1.0f}, {1366, 768, 1.0f}, {1280, 800, 1.0f}};
-    const std::vector<SDisplayMode> sameRatio = {{800, 600, 1.0f}, {1024, 768, 1.0f}};
-    const std::vector<SDisplayMode> scaled = {{1920, 1080, 0.5f}, {1000, 1000, 0.75f}};
-    const std::vector<SDisplayMode> odd = {{640, 0, 1.0f}, {2, -1, 1.0f}, {1600, 1200, 1.0f}};
+    const std::vector<SScreenMode> desktop = {{1024, 768, 1.0f}, {1366, 768, 1.0f}, {1280, 800, 1.0f}};
+    const std::vector<SScreenMode> sameRatio = {{800, 600, 1.0f}, {1024, 768, 1.0f}};
+    const std::vector<SScreenMode> scaled = {{1920, 1080, 0.5f}, {1000, 1000, 0.75f}};
+    const std::vector<SScreenMode> odd = {{640, 0, 1.0f}, {2, -1, 1.0f}, {1600, 1200, 1.0f}};
     const struct
     {
-        const std::vector<SDisplayMode>* modes;
+        const std::vector<SScreenMode>* modes;
         float aspect;
         int requestedWidth, requestedHeight;
         int width, height;
