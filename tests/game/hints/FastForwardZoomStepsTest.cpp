@@ -28,7 +28,7 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kShelfGameProject = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="shelfgame" CLASSNAME="CProject" GUID="4530:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
@@ -145,7 +145,7 @@ protected:
     void SetUp() override
     {
         m_savedSeed = GetHintSeed();
-        Write("Game/shelfgame.kelmproject", kProject);
+        Write("Game/shelfgame.kelmproject", kShelfGameProject);
         Write("Game/room.kelmmap", Room());
         StartWindowedProject("shelfgame.kelmproject", "room", 1);
         SetHUDLink(m_hud);

@@ -136,7 +136,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kHintFrame = 1.0f / 64.0f;
 constexpr float kPi = 3.14159265f;
 
 // The HUD the presenter puts its clones next to.
@@ -282,7 +282,7 @@ protected:
     void Step(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            m_scene->Update(kFrame);
+            m_scene->Update(kHintFrame);
     }
 
     // Where the shown hints point the highlight.
@@ -632,7 +632,7 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_compass->Update(kFrame);
+            m_compass->Update(kHintFrame);
     }
     std::shared_ptr<CHintCompass> m_compass;
     std::shared_ptr<CPanel> m_arrow;
