@@ -33,7 +33,7 @@ struct SFontFolder
     std::shared_ptr<IRenderer> device;
 };
 
-SFontFolder& Folder()
+SFontFolder& FontFolder()
 {
     static SFontFolder* const state = []
     {
@@ -62,7 +62,7 @@ SFontFolder& Folder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
-    SFontFolder& folder = Folder();
+    SFontFolder& folder = FontFolder();
     {
         std::ofstream out(folder.folder / "data" / "fuzz.ttf", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -18,7 +18,7 @@ using Fuzz::Check;
 
 namespace
 {
-const std::string& Folder()
+const std::string& ProfileFolder()
 {
     static const std::string folder = Fuzz::ScratchFolder("profile").string() + "/";
     return folder;
@@ -34,7 +34,7 @@ void WriteFile(const std::string& path, const void* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
-    const std::string path = Folder() + "Profile_01.prf";
+    const std::string path = ProfileFolder() + "Profile_01.prf";
     WriteFile(path, data, size);
 
     auto profile = std::make_shared<CProfile>();

@@ -21,7 +21,7 @@ using Fuzz::Check;
 namespace
 {
 // The players' folder below a data folder of this process's own.
-const std::filesystem::path& Folder()
+const std::filesystem::path& PlayersFolder()
 {
     static const std::filesystem::path folder = []
     {
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
     static const std::shared_ptr<CProject> project = std::make_shared<CProject>();
-    const std::filesystem::path& folder = Folder();
+    const std::filesystem::path& folder = PlayersFolder();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     size_t split = 0;
