@@ -21,7 +21,7 @@ TARVO_IMPLEMENT_CLASS(CChatOption, 0)
 
 namespace
 {
-const char* const kConditions = "Conditions";
+const char* const kOptionConditions = "Conditions";
 } // namespace
 
 void AddChatEvent(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
@@ -192,7 +192,7 @@ bool CChatOption::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(type->AddField(CreateClassFlagField("", "All conditions must be true",
                                                             &CChatOption::m_objectFlags, kAllConditionsFlag)),
                         "Indicates that all of the conditions must be true to fire the action.");
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kOptionConditions)), kFieldDropDown),
                          &ListConditionClasses);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Text", &CChatOption::m_text)), kFieldDisplayText);
     type->AddField(CreateClassField("", "Next State", &CChatOption::m_nextState));
@@ -211,7 +211,7 @@ std::shared_ptr<CChatState> CChatOption::GetNextState()
 
 bool CChatOption::CheckConditions()
 {
-    return CheckConditionGroup(*this, kConditions, GetAllConditionsMustBeTrue());
+    return CheckConditionGroup(*this, kOptionConditions, GetAllConditionsMustBeTrue());
 }
 
 void RegisterChatModelClasses()

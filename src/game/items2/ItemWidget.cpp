@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Tarvo
 {
@@ -28,8 +29,6 @@ TARVO_IMPLEMENT_CLASS(CItemV2CurveFlight, 0)
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-
 std::shared_ptr<ICursor> Cursor()
 {
     IKelm* const kelm = CKelm::GetCurrent();
@@ -575,9 +574,10 @@ void CItemV2CurveFlight::ApplyProgress(float progress)
         widget->SetPosition(m_destPos);
         return;
     }
-    const float t = 0.5f + 0.5f * std::atan(kPi * progress - 1.55f);
+    constexpr float pi = std::numbers::pi_v<float>;
+    const float t = 0.5f + 0.5f * std::atan(pi * progress - 1.55f);
     widget->SetPosition(CatmullRom(m_points[0], m_points[1], m_points[2], m_points[3], t));
-    const float e = (std::sin(kPi * progress - kPi / 2.0f) + 1.0f) * 0.5f;
+    const float e = (std::sin(pi * progress - pi / 2.0f) + 1.0f) * 0.5f;
     widget->SetScale(m_startScale + e * (m_destScale - m_startScale));
     widget->SetRotation(m_startRot + e * (m_destRot - m_startRot));
 }

@@ -36,7 +36,7 @@ struct SRegistryEntry
     CComment* raw = nullptr;
 };
 
-std::vector<SRegistryEntry>& Registry()
+std::vector<SRegistryEntry>& CommentRegistry()
 {
     static std::vector<SRegistryEntry> registry;
     return registry;
@@ -53,7 +53,7 @@ struct SRegistryWalk
 
 void JoinRegistry(const std::shared_ptr<CComment>& comment)
 {
-    std::vector<SRegistryEntry>& registry = Registry();
+    std::vector<SRegistryEntry>& registry = CommentRegistry();
     if (g_walks == 0)
         registry.erase(std::remove_if(registry.begin(), registry.end(),
                                       [](const SRegistryEntry& entry) { return entry.ref.expired(); }),
@@ -65,7 +65,7 @@ void JoinRegistry(const std::shared_ptr<CComment>& comment)
 std::shared_ptr<CComment> FindCommentOfType(const std::string& type)
 {
     const SRegistryWalk walk;
-    std::vector<SRegistryEntry>& registry = Registry();
+    std::vector<SRegistryEntry>& registry = CommentRegistry();
     for (size_t i = 0; i < registry.size(); ++i)
     {
         const SRegistryEntry& entry = registry[i];
@@ -188,7 +188,7 @@ CComment::~CComment() = default;
 void CComment::HideAllComments()
 {
     const SRegistryWalk walk;
-    std::vector<SRegistryEntry>& registry = Registry();
+    std::vector<SRegistryEntry>& registry = CommentRegistry();
     for (size_t i = 0; i < registry.size(); ++i)
     {
         const SRegistryEntry& entry = registry[i];
@@ -235,7 +235,7 @@ bool CComment::GetHintFontName(std::string& font)
 
 size_t CComment::GetRegistrySize()
 {
-    return Registry().size();
+    return CommentRegistry().size();
 }
 
 void CComment::ShowText(const std::string& textKey, const std::string& presetName)
