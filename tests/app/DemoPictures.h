@@ -26,7 +26,7 @@
 #endif
 
 // Last: it brings the X11 headers, whose macros clash with much.
-#include "GameProcess.h"
+#include "GameWindow.h"
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
 namespace Tarvo::Test::Demo

@@ -33,7 +33,7 @@
 #include <vector>
 
 // Last: it brings the X11 headers, whose macros clash with much.
-#include "GameProcess.h"
+#include "GameWindow.h"
 
 extern char** environ;
 

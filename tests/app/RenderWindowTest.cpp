@@ -14,7 +14,7 @@
 #include <vector>
 
 // Last: it brings the X11 headers, whose macros clash with much.
-#include "GameProcess.h"
+#include "GameWindow.h"
 
 #if defined(TARVO_HAVE_X11)
 namespace
