@@ -28,7 +28,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-constexpr int kFrameLimit = 64;
+constexpr int kActionFrameLimit = 64;
 
 // The start-up scene; conditions go into the if-else's "Conditions" group,
 // customFlags into the entry point's settings.
@@ -108,7 +108,7 @@ SActionRun RunActions(const std::string& scene)
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
     GameProcess game(folder, {"-resolution", "800", "600", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", std::to_string(kFrameLimit), "-click_frames",
+                              "-frame_limit", std::to_string(kActionFrameLimit), "-click_frames",
                               "15@1,1;16@1,1;47@1,1;48@1,1"});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
@@ -120,7 +120,7 @@ SActionRun RunActions(const std::string& scene)
     SActionRun run;
     run.log = game.LogText();
     run.dump = Tarvo::Test::ReadFile(dump);
-    EXPECT_NE(run.log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
+    EXPECT_NE(run.log.find("Frame limit reached: " + std::to_string(kActionFrameLimit) + " frames"), std::string::npos)
         << run.log;
     const std::regex action(R"(CLogDebugInfoAction::DoFireAction *\]\[[^\]]*\]:I:\d+: (.*)$)");
     const std::regex mark(R"(Developer run: a left click at 1,1 (after frame \d+)\.$)");

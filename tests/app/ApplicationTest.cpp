@@ -42,10 +42,10 @@ using Tarvo::Test::ReadFile;
 // A game folder: an empty "Game" root and the main package "Game" beside it
 // holding the chosen files of the test game (without "FileSystem.NoPacks" the
 // file system reads the main packages).
-class GameFolder
+class PackedGameFolder
 {
 public:
-    explicit GameFolder(const std::vector<std::string>& files)
+    explicit PackedGameFolder(const std::vector<std::string>& files)
     {
         fs::create_directories(m_dir.Path() / "Game");
         CPackageCreator package("Game", m_dir.Path().string() + "/");
@@ -234,7 +234,7 @@ struct FocusScript
 
 TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedAndClosesWithZero)
 {
-    GameFolder game(kGameFiles);
+    PackedGameFolder game(kGameFiles);
     EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), nullptr); // before the library is registered
 
     Tarvo::Test::LogCapture log;
@@ -331,7 +331,7 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
 TEST_F(ApplicationTest, AStartWithoutAProjectFailsAndLeavesNothingBehind)
 {
     // A package without any project file: the default project is missing.
-    GameFolder empty({"hall.kelmmap"});
+    PackedGameFolder empty({"hall.kelmmap"});
     Tarvo::Test::LogCapture log;
     EXPECT_EQ(Application::Create(Arguments(empty.Root())), nullptr);
     EXPECT_TRUE(log.Contains("Core was successfully initialized."));
@@ -341,7 +341,7 @@ TEST_F(ApplicationTest, AStartWithoutAProjectFailsAndLeavesNothingBehind)
     EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), nullptr);
 
     // The failed start let go of the instance lock: the next start succeeds.
-    GameFolder game(kGameFiles);
+    PackedGameFolder game(kGameFiles);
     std::shared_ptr<Application> application = Application::Create(Arguments(game.Root()));
     EXPECT_NE(application, nullptr);
     application.reset();

@@ -28,6 +28,7 @@
 #include <vector>
 
 // Last: it brings the X11 headers, whose macros clash with much.
+#include "DemoNewGame.h"
 #include "GameProcess.h"
 
 namespace
@@ -38,10 +39,10 @@ using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
 // The end scene is reached after about 9 s of game time; 700 frames are 10.9 s.
-constexpr int kFrameLimit = 700;
+constexpr int kAutoPlayFrameLimit = 700;
 // After the opening pictures (160 frames) the title's menu button, in the
 // main menu New game, then the story's skip button.
-const char* const kClicks = "170@636,704;240@512,248;300@940,48";
+using Tarvo::Test::NewGame::kNewGame;
 
 struct SAutoRun
 {
@@ -54,8 +55,8 @@ struct SAutoRun
 // tower"), from where they put the player, to the frame limit, on the
 // scenes' compiled twins as the play command lays them; onXml: on the
 // scenes' XML instead (the twins removed).
-SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames", kClicks},
-                     int frameLimit = kFrameLimit, bool onXml = false)
+SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames", kNewGame},
+                     int frameLimit = kAutoPlayFrameLimit, bool onXml = false)
 {
     GameFolder folder;
     if (onXml)
@@ -94,21 +95,13 @@ SAutoRun RunAutoPlay(int seed, std::vector<std::string> start = {"-click_frames"
 // The hint each step performed (the last one the step's search found: a
 // search that looks into another location finds that location's hint on
 // the way and names the switcher to it last), repeats merged.
-std::vector<std::string> PerformedSteps(const std::string& log)
+std::vector<std::string> MergedSteps(const std::string& log)
 {
     return Tarvo::Test::PerformedFastForwardSteps(log, true);
 }
 
-// The text of a profile field ("<missing>" without it).
-std::string Field(const std::string& xml, const std::string& tag)
-{
-    const std::string open = "<" + tag + ">";
-    const size_t at = xml.find(open);
-    const size_t close = xml.find("</" + tag + ">");
-    if (at == std::string::npos || close == std::string::npos || close < at)
-        return "<missing>";
-    return xml.substr(at + open.size(), close - at - open.size());
-}
+using Tarvo::Test::XmlField;
+
 
 // Whether the steps hold the wanted ones in this order (others may come between).
 bool InOrder(const std::vector<std::string>& steps, const std::vector<std::string>& wanted, std::string& missing)
@@ -140,7 +133,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const SAutoRun run = RunAutoPlay(seed);
-        const std::vector<std::string> steps = PerformedSteps(run.log);
+        const std::vector<std::string> steps = MergedSteps(run.log);
         stepsOf[seed] = steps;
         const std::vector<std::string> chain = {
             "Use Object: Web Sign",
@@ -214,9 +207,9 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
         const auto file = run.data.find("Halcyon Forge/Tarvo Demo/CE/profile/Profile_01.prf");
         ASSERT_NE(file, run.data.end()) << "the run's profile was not written";
         const std::string& profile = file->second;
-        EXPECT_EQ(Field(profile, "Player_name"), "seed" + std::to_string(seed)) << profile;
-        EXPECT_EQ(Field(profile, "CE_Contetnt_Enabled"), "1") << profile;
-        EXPECT_EQ(Field(profile, "Extras_Enabled"), "1") << profile;
+        EXPECT_EQ(XmlField(profile, "Player_name"), "seed" + std::to_string(seed)) << profile;
+        EXPECT_EQ(XmlField(profile, "CE_Contetnt_Enabled"), "1") << profile;
+        EXPECT_EQ(XmlField(profile, "Extras_Enabled"), "1") << profile;
 
         // The game played from New game to its end completes the
         // finish-the-game achievement as the game is left for the end scene,
@@ -258,7 +251,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
 TEST(DemoAutoPlay, FromTheTowerTheRunPlaysThePantrysSearchThroughAndStillFinishesTheGame)
 {
     const SAutoRun run = RunAutoPlay(7, {"-location", "tower"}, 900);
-    const std::vector<std::string> steps = PerformedSteps(run.log);
+    const std::vector<std::string> steps = MergedSteps(run.log);
     const auto position = [&](const std::string& step)
     { return size_t(std::find(steps.begin(), steps.end(), step) - steps.begin()); };
     const size_t door = position("on Location switcher: Pantry Door, target: Standard.Pantry");
@@ -347,15 +340,15 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
 // while editing scenes; hence this one run on the XML), to the same end.
 TEST(DemoAutoPlay, TheCompiledScenesOfTheReleaseBuildPlayTheSameGame)
 {
-    const SAutoRun written = RunAutoPlay(7, {"-click_frames", kClicks}, kFrameLimit, true);
+    const SAutoRun written = RunAutoPlay(7, {"-click_frames", kNewGame}, kAutoPlayFrameLimit, true);
     const SAutoRun compiled = RunAutoPlay(7);
     EXPECT_EQ(written.log.find("Force loading from bin"), std::string::npos);
     for (const char* scene : {"menu", "hud", "gate", "hall", "tower", "ending"})
         EXPECT_NE(compiled.log.find(std::string("Force loading from bin: ") + scene + ".kelmbin"), std::string::npos)
             << scene << "\n" << compiled.log;
-    const std::vector<std::string> steps = PerformedSteps(written.log);
+    const std::vector<std::string> steps = MergedSteps(written.log);
     EXPECT_GT(steps.size(), 8u);
-    EXPECT_EQ(PerformedSteps(compiled.log), steps);
+    EXPECT_EQ(MergedSteps(compiled.log), steps);
     EXPECT_NE(compiled.log.find("GameContent: GameFinished"), std::string::npos) << compiled.log;
     EXPECT_EQ(compiled.log.find("KelmCrash"), std::string::npos) << compiled.log;
     const std::string root = compiled.dump.substr(0, compiled.dump.find('\n', compiled.dump.find("<OBJECT ")));

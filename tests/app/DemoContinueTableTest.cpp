@@ -58,9 +58,9 @@ using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
 // Frames from the last input of a solution to the moment its moves are at
-// rest; from Yes to the main menu; from Continue to the place faded in.
+// rest; from Continue to the place faded in (from Yes to the main menu:
+// the road's kToMenu).
 constexpr uint64_t kRest = 300;
-constexpr uint64_t kToMenu = 90;
 constexpr uint64_t kBack = 150;
 // Frames after the last input's press or release before the save begins:
 // its move runs.
@@ -591,7 +591,7 @@ void SaveAndContinue(SRun& run)
     SRun::Add(run.clicks, std::to_string(run.frame + 30) + "@" + kQuit);
     SRun::Add(run.clicks, std::to_string(run.frame + 60) + "@" + kYes);
     run.frame += 60 + kToMenu;
-    SRun::Add(run.clicks, std::to_string(run.frame) + "@" + kContinue);
+    SRun::Add(run.clicks, std::to_string(run.frame) + "@" + kContinueButton);
     run.frame += kBack;
 }
 
@@ -655,13 +655,6 @@ std::string DumpLines(const std::string& log)
         if (line.find("DumpSceneAtScreenshot") != std::string::npos)
             text += line + "\n";
     return text.empty() ? "(the log names no dump)" : text;
-}
-
-fs::path Dump(const GameFolder& folder, int number)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "scene%03d.xml", number);
-    return folder.Path() / name;
 }
 
 // The part of the log from the puzzle's start to the next puzzle's start
@@ -758,10 +751,10 @@ void SolvedAfterContinue(const GameFolder& folder, const std::vector<SPlayed>& p
     for (const SPlayed& puzzle : played)
     {
         SLook look;
-        if (LookOf(Dump(folder, endShot), puzzle.solution->puzzle, look))
+        if (LookOf(SceneDump(folder, endShot), puzzle.solution->puzzle, look))
             before[puzzle.solution->puzzle] = look;
     }
-    ASSERT_TRUE(fs::exists(Dump(folder, endShot))) << "no look at frame " << endFrame;
+    ASSERT_TRUE(fs::exists(SceneDump(folder, endShot))) << "no look at frame " << endFrame;
     SRun next;
     next.frame = 250 + kBack;
     const uint64_t afterClose = next.frame;
@@ -791,7 +784,7 @@ void SolvedAfterContinue(const GameFolder& folder, const std::vector<SPlayed>& p
              {std::tuple{0, "the window's close", afterClose + tail}, std::tuple{1, "the menu's Quit", afterQuit + tail}})
         {
             SLook after;
-            if (!LookOf(Dump(folder, dump), solution.puzzle, after))
+            if (!LookOf(SceneDump(folder, dump), solution.puzzle, after))
             {
                 detail += std::string("after ") + exit + " and the Continue the board is gone\n" + DumpLines(log);
                 continue;
@@ -919,8 +912,8 @@ void ContinueAndAfterFinish(const std::string& place)
         const auto compare = [&](const std::vector<int>& pair, size_t loads, ERow row)
         {
             SLook before, after;
-            ASSERT_TRUE(LookOf(Dump(folder, pair[0]), solution.puzzle, before)) << what << "\n" << DumpLines(log);
-            ASSERT_TRUE(LookOf(Dump(folder, pair[1]), solution.puzzle, after)) << what;
+            ASSERT_TRUE(LookOf(SceneDump(folder, pair[0]), solution.puzzle, before)) << what << "\n" << DumpLines(log);
+            ASSERT_TRUE(LookOf(SceneDump(folder, pair[1]), solution.puzzle, after)) << what;
             SDrift drift;
             if (const SLive* const live = LiveOf(solution.puzzle))
                 drift = {live->className,
@@ -938,13 +931,13 @@ void ContinueAndAfterFinish(const std::string& place)
         const SGone* const gone = GoneAtFinish(solution.puzzle);
         if (gone == nullptr || !gone->leavesPlace)
         {
-            ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
+            ASSERT_TRUE(LookOf(SceneDump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
         }
         if (puzzle.shots.size() > 3)
         {
             SLook held;
-            ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[3]), solution.puzzle, held)) << what;
-            ASSERT_TRUE(LookOf(Dump(folder, puzzle.shots[4]), solution.puzzle, pressed)) << what;
+            ASSERT_TRUE(LookOf(SceneDump(folder, puzzle.shots[3]), solution.puzzle, held)) << what;
+            ASSERT_TRUE(LookOf(SceneDump(folder, puzzle.shots[4]), solution.puzzle, pressed)) << what;
             const std::string changed = Differences(finished, held) + Differences(finished, pressed);
             Row(changed.empty(), solution.puzzle, ERow::AfterFinish, what, changed);
         }
@@ -1036,14 +1029,14 @@ void FinishingMove(const std::string& place)
         // hidden, so that the scene may hold it or not).
         std::map<size_t, SLook> finished;
         for (size_t p = 0; p < cut; ++p)
-            if (SLook earlier; solutions[p].run.empty() && LookOf(Dump(folder, 0), solutions[p].puzzle, earlier))
+            if (SLook earlier; solutions[p].run.empty() && LookOf(SceneDump(folder, 0), solutions[p].puzzle, earlier))
                 finished[p] = earlier;
         SLook beforeHand, atSave;
         if (letGo)
         {
-            ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, beforeHand)) << What(solution) << "\n"
+            ASSERT_TRUE(LookOf(SceneDump(folder, 0), solution.puzzle, beforeHand)) << What(solution) << "\n"
                                                                               << DumpLines(first);
-            ASSERT_TRUE(LookOf(Dump(folder, 1), solution.puzzle, atSave)) << What(solution) << "\n" << DumpLines(first);
+            ASSERT_TRUE(LookOf(SceneDump(folder, 1), solution.puzzle, atSave)) << What(solution) << "\n" << DumpLines(first);
         }
         // The second start: the Continue; for a board the save let go of, a
         // look once the place has faded in, then the last input again.
@@ -1072,7 +1065,7 @@ void FinishingMove(const std::string& place)
         if (letGo)
         {
             SLook atContinue;
-            ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, atContinue)) << What(solution) << "\n"
+            ASSERT_TRUE(LookOf(SceneDump(folder, 0), solution.puzzle, atContinue)) << What(solution) << "\n"
                                                                               << DumpLines(again);
             const SLook kept = PartOf(atSave, letGo->kept);
             if (kept.empty())
@@ -1099,7 +1092,7 @@ void FinishingMove(const std::string& place)
         {
             SLook after;
             std::string shown;
-            if (!LookOf(Dump(folder, 0), solutions[p].puzzle, after))
+            if (!LookOf(SceneDump(folder, 0), solutions[p].puzzle, after))
                 shown = "after the window's close and the Continue the board is gone\n" + DumpLines(again);
             else
             {
@@ -1244,7 +1237,7 @@ void CutHeld(const std::string& place)
                 finishedByLetGo = CountAll(log.substr(begin), SolvedLines(solution)) != 0;
                 if (!finishedByLetGo)
                 {
-                    ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, atLetGo)) << What(solution) << "\n"
+                    ASSERT_TRUE(LookOf(SceneDump(folder, 0), solution.puzzle, atLetGo)) << What(solution) << "\n"
                                                                                    << DumpLines(log);
                 }
             }
@@ -1258,7 +1251,7 @@ void CutHeld(const std::string& place)
                 first = game.LogText();
             }
             SLook beforeDrag;
-            ASSERT_TRUE(LookOf(Dump(folder, 0), solution.puzzle, beforeDrag)) << What(solution) << "\n"
+            ASSERT_TRUE(LookOf(SceneDump(folder, 0), solution.puzzle, beforeDrag)) << What(solution) << "\n"
                                                                               << DumpLines(first);
             const size_t begin = first.rfind(StartedLine(solution) + "\n");
             ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
@@ -1284,7 +1277,7 @@ void CutHeld(const std::string& place)
             const std::string log = first.substr(begin) + again;
             const size_t finishes = CountAll(log, SolvedLines(solution));
             SLook atContinue;
-            const bool looked = LookOf(Dump(folder, 0), solution.puzzle, atContinue);
+            const bool looked = LookOf(SceneDump(folder, 0), solution.puzzle, atContinue);
             SDrift drift{"", std::max(1.5 * step, 3.0)};
             if (live)
                 drift = {live->className, live->pixelsPerSecond * double(kRest + 250 + kBack) / 64.0};

@@ -51,8 +51,8 @@ std::string Joined(const std::vector<std::string>& files)
 // dialogs.kelmmap: the in-game menu's Guide button (332:164 + 60:390, 240 x
 // 48). The back arrows of the guide, the gallery and the wings (24:680, 64 x
 // 64; the cipher wing's lies 4 px lower and further left, still under it).
-constexpr const char* kGuideButton = "512,578";
-constexpr const char* kBack = "56,712";
+constexpr const char* kMenuGuideButton = "512,578";
+constexpr const char* kBackArrow = "56,712";
 // gallery.kelmmap: the memory wing's door (262:330, 120 x 200) and the
 // toggle wing's (72:330); toggle_wing.kelmmap: the slot wing's door (904:394,
 // 100 x 166); slot_wing.kelmmap: the hand wing's door (910:30, 90 x 150).
@@ -122,10 +122,10 @@ TEST(DemoGuideWayBack, TheGuideFromTheInGameMenuReturnsWhereItWasOpenedAndTheBac
         const int menu = frame;
         const std::string keys = std::to_string(menu) + "@Escape";
         frame += 20;
-        click(kGuideButton);
-        click(kBack);
+        click(kMenuGuideButton);
+        click(kBackArrow);
         for (size_t i = 0; i < c.way.size(); ++i)
-            click(kBack);
+            click(kBackArrow);
         std::vector<std::string> arguments = {"-click_frames", clicks, "-key_frames", keys};
         if (!c.continueFirst)
             arguments.insert(arguments.end(), {"-location", "gallery"});

@@ -35,10 +35,9 @@ using Tarvo::Test::GameProcess;
 // The menu's Quit, its yes and the second start's Continue are the road's
 // (DemoRoad.h). Frames from the second start's Continue to the place faded in; from the
 // take to the exit (the piece's flight into the hand is over); from the Yes
-// to the main menu.
+// to the main menu, the road's kToMenu.
 constexpr uint64_t kContinued = 250 + 150;
 constexpr uint64_t kHold = 40;
-constexpr uint64_t kToMenu = 90;
 // A SIGTERM run's frame limit after the frame the signal waits for: far
 // beyond the signal, which ends the run.
 constexpr uint64_t kSignalMargin = 64 * 600;
@@ -98,7 +97,7 @@ const SHeld* HeldOf(const std::string& puzzle)
 // stand's click opens it again after the Continue.
 // One start of a chain: its inputs, and the frame its exit comes at (for
 // the last start, which no exit cuts, its frame limit).
-struct SStart
+struct SChainStart
 {
     SRun run;
     std::string word;     // the console's word for the first start, else empty
@@ -116,7 +115,7 @@ void Add(SRun& run, uint64_t frame, const std::string& where)
 
 // Runs one start in the folder, ended by the exit at its frame (or by its
 // frame limit when it is not cut); the log.
-std::string RunStart(GameFolder& folder, const SStart& start, EExit exit)
+std::string RunStart(GameFolder& folder, const SChainStart& start, EExit exit)
 {
     SRun run = start.run;
     uint64_t limit = start.exitAt + kHold;
@@ -206,7 +205,7 @@ void HeldAtExit(const std::string& place, EExit exit)
     SCOPED_TRACE(ExitName(exit));
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty()) << place;
-    std::vector<SStart> starts(1);
+    std::vector<SChainStart> starts(1);
     starts[0].word = Arrive(starts[0].run, place);
     // The puzzle each start finishes after its Continue (none for the first).
     std::vector<const SSolution*> finished(1, nullptr);
@@ -227,7 +226,7 @@ void HeldAtExit(const std::string& place, EExit exit)
         starts.back().cut = true;
         starts.back().exitAt = run.frame - kStep + kHold;
         starts.back().what = What(solution) + ", " + held->what;
-        SStart next;
+        SChainStart next;
         next.run.frame = kContinued;
         if (PlaysInCloseUp(solution))
             for (size_t i = 0; i < solution.inputs.size() && (i == 0 || solution.inputs[i].rfind("wait", 0) == 0); ++i)
@@ -240,7 +239,7 @@ void HeldAtExit(const std::string& place, EExit exit)
     }
     ASSERT_GT(starts.size(), 1u) << place << " has no board that takes a piece into the hand";
     starts.back().exitAt = starts.back().run.frame;
-    for (const SStart& start : starts)
+    for (const SChainStart& start : starts)
         for (const std::string& fault : start.run.faults)
             ADD_FAILURE() << fault;
 
@@ -284,7 +283,7 @@ void HeldAtEveryExit(const std::string& place)
 void ItemHeldAtExit(EExit exit)
 {
     SCOPED_TRACE(ExitName(exit));
-    std::vector<SStart> starts(2);
+    std::vector<SChainStart> starts(2);
     starts[0].newGame = true;
     starts[0].cut = true;
     for (const char* click : {"540@220,340", "570@220,420", "660@470,520", "810@232,484", "840@732,484", "870@324,634",

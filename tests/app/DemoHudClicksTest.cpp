@@ -117,11 +117,10 @@ TEST(DemoHudClicks, AClickOnTheSkipButtonBeforeItIsReadyGoesThroughNoDoorBeneath
     }
 }
 
-// menu.kelmmap: the title's menu button, then the main menu's New game and
-// the story's skip button; the new game starts at the gate. The title's menu
-// button, then the main menu's Continue.
-constexpr const char* kNewGame = "170@636,704;240@512,248;300@940,48";
-constexpr const char* kContinue = "170@636,704;250@512,316";
+// The title's menu button, New game and the story's skip button, the new game
+// starting at the gate; the title's menu button, then Continue.
+using Tarvo::Test::NewGame::kContinue;
+using Tarvo::Test::NewGame::kNewGame;
 // hud.kelmmap: the map button (16:600, 72 x 72); the map's slide takes 0.5 s
 // (32 frames). dialogs.kelmmap: the in-game menu's Guide button (332:164 +
 // 60:382, 240 x 48). gate.kelmmap: the door to the hall (410:420, 120 x 200).

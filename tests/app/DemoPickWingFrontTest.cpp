@@ -60,7 +60,7 @@ TEST(DemoPickWingFront, AfterTheContinueOnlyThePuzzleLastInFrontTakesTheSkipAndT
     SRun::Add(run.clicks, std::to_string(run.frame) + "@" + kMenuButton);
     SRun::Add(run.clicks, std::to_string(run.frame + 30) + "@" + kQuit);
     SRun::Add(run.clicks, std::to_string(run.frame + 60) + "@" + kYes);
-    SRun::Add(run.clicks, std::to_string(run.frame + 150) + "@" + kContinue);
+    SRun::Add(run.clicks, std::to_string(run.frame + 150) + "@" + kContinueButton);
     const uint64_t back = run.frame + 300;
     SRun::Add(run.keys, std::to_string(back) + "@h");
     const std::string skip = std::to_string(Tarvo::Test::Walk::kSkipX) + "," + std::to_string(Tarvo::Test::Walk::kSkipY);

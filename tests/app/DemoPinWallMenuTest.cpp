@@ -51,13 +51,6 @@ std::unique_ptr<SNode> DumpTree(const fs::path& dump)
     return ReadTree(Tarvo::Test::ReadFile(dump));
 }
 
-fs::path Dump(const GameFolder& folder, int number)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "scene%03d.xml", number);
-    return folder.Path() / name;
-}
-
 TEST(DemoPinWallMenu, TheHudMenuOpensWithAGearInHandWhichIsInHandAgainAfterIt)
 {
     std::vector<std::string> faults;
@@ -119,7 +112,7 @@ TEST(DemoPinWallMenu, TheHudMenuOpensWithAGearInHandWhichIsInHandAgainAfterIt)
     for (int shot = 0; shot < 3; ++shot)
     {
         SCOPED_TRACE(looks[shot].when);
-        const std::unique_ptr<SNode> tree = DumpTree(Dump(folder, shot));
+        const std::unique_ptr<SNode> tree = DumpTree(SceneDump(folder, shot));
         const SNode* gear = Named(*tree, kLastGear);
         ASSERT_NE(gear, nullptr);
         EXPECT_EQ(gear->Field("carried", "0"), looks[shot].carried);

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // New and OK make "Player1" (who goes first and is chosen), Players, Delete and
 // Yes delete them; New and OK, Players, New and OK make two more; Players and
 // New with the three lines taken, and OK.
-const std::string kClicks = "170@636,704;250@512,452;290@382,526;330@402,451;"
+const std::string kPlayersClicks = "170@636,704;250@512,452;290@382,526;330@402,451;"
                             "370@512,452;410@512,526;450@402,451;"
                             "490@382,526;530@402,451;570@512,452;610@382,526;650@402,451;"
                             "690@512,452;730@382,526;770@512,451";
@@ -48,7 +48,7 @@ TEST(DemoPlayers, DeleteAsksAndKeepsTheOtherPlayersSaveAndAFullBoxSaysSo)
     ASSERT_FALSE(saved.empty());
 
     GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", std::to_string(kFrames), "-click_frames", kClicks});
+                              "-frame_limit", std::to_string(kFrames), "-click_frames", kPlayersClicks});
     ASSERT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();

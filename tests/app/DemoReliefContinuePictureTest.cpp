@@ -37,7 +37,7 @@ constexpr int kRows = 3;
 constexpr int kCell = 100;
 
 // Frames from the second start's Continue until the place has faded in (the
-// road's kSecondStart, kQuit, kYes and kContinue: DemoRoad.h).
+// road's kSecondStart, kQuit, kYes and kContinueButton: DemoRoad.h).
 constexpr uint64_t kShown = 400;
 
 // Pixels of the pieces' insides (two pixels in from each piece's edge, where
@@ -90,7 +90,7 @@ TEST(DemoReliefContinuePicture, TheFinishedCarvedDoorShowsWholeAfterEachExitAndA
     const uint64_t again = quit + 60 + 90 + 150;
     const std::string clicks = kSecondStart + ";" + std::to_string(quit) + "@" + Tarvo::Test::Solutions::kMenuButton + ";" +
                                std::to_string(quit + 30) + "@" + kQuit + ";" + std::to_string(quit + 60) + "@" + kYes +
-                               ";" + std::to_string(quit + 60 + 90) + "@" + kContinue;
+                               ";" + std::to_string(quit + 60 + 90) + "@" + kContinueButton;
     const std::vector<uint64_t> frames = {kShown, again};
     GameProcess second(folder,
                        {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit",

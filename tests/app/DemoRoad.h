@@ -3,26 +3,31 @@
 // Continue table: the title, New game, the story skipped, the place's word in
 // the developer console at the gate, and doors from there where the place has
 // no word of its own; and the game's options for a run on it.
+#include "DemoNewGame.h"
 #include "DemoSolutions.h"
 #include "DemoWalk.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace Tarvo::Test::Solutions
 {
-// menu.kelmmap: the title's menu button, then the main menu's New game; the
-// story's skip button. The new game starts at the gate, where the console
-// key opens the developer console for the place's word.
-constexpr const char* kNewGame = "170@636,704;240@512,248;300@940,48";
+// The title's menu button, New game, the story's skip button
+// (DemoNewGame.h). The new game starts at the gate, where the console key
+// opens the developer console for the place's word.
+using NewGame::kNewGame;
 constexpr uint64_t kConsoleFrame = 420;
 // dialogs.kelmmap: the in-game menu's Quit (332:164 + 60:320, 240 x 48) and
 // the question's yes (292:259 + 50:170, 120 x 44); menu.kelmmap: the main
 // menu's Continue (392:292, 240 x 48).
 inline const std::string kQuit = "512,508";
 inline const std::string kYes = "402,451";
-inline const std::string kContinue = "512,316";
+// Frames from the question's Yes to the main menu.
+constexpr uint64_t kToMenu = 90;
+inline const std::string kContinueButton = "512,316";
 // The title's menu button and Continue at a second start.
 inline const std::string kSecondStart = "170@636,704;250@512,316";
 // The place has faded in by then.
@@ -127,6 +132,15 @@ inline bool PlaysInCloseUp(const SSolution& solution)
                 if (up->className == "CZoomContent")
                     return true;
     return false;
+}
+
+// The scene dump the game writes at its given screenshot (Prepare's
+// DumpSceneAtScreenshot setting: scene000.xml, scene001.xml ...).
+inline std::filesystem::path SceneDump(const GameFolder& folder, int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "scene%03d.xml", number);
+    return folder.Path() / name;
 }
 
 } // namespace Tarvo::Test::Solutions

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // with its start point (14:78), the crossing (86:46, a checkpoint), the bend
 // (120:16) and the treasure (160:70). The first start's inputs count from
 // the wing's entry, the second's from the start.
-constexpr const char* kPlaque = "90@750,518";
+constexpr const char* kPlaqueClick = "90@750,518";
 constexpr const char* kToTheCrossing = "130@850,600>886,584>922,568@190";
 constexpr int kFirstFrames = 260;
 constexpr const char* kOnToTheTreasure = "400@922,568>956,538>996,592@490";
@@ -43,7 +43,7 @@ TEST(DemoRouteContinue, TheTreasureMapGoesOnFromItsCheckpointAfterTheContinue)
     const std::string finish = ": Finish \"Treasure Map\" Minigame";
 
     const std::string before =
-        RunHeadless(folder, kPlaceFrame + kFirstFrames, IntoPlace("path", kPlaque, kToTheCrossing));
+        RunHeadless(folder, kPlaceFrame + kFirstFrames, IntoPlace("path", kPlaqueClick, kToTheCrossing));
     ASSERT_NE(before.find("(path_wing.kelmmap) from "), std::string::npos) << before;
     ASSERT_NE(before.find(": Start \"Treasure Map\" Minigame"), std::string::npos) << before;
     ASSERT_EQ(Tarvo::Test::CountInLog(before, solved), 0u) << before;

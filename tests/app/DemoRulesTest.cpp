@@ -35,13 +35,13 @@ using namespace Tarvo::Test::Walk;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-struct SStart
+struct SWalkStart
 {
     const char* cheat;         // -location
     const char* file;          // its scene
     std::set<std::string> out; // places the walk leaves alone (another walk plays them)
 };
-const SStart kStarts[] = {
+const SWalkStart kStarts[] = {
     {"hall", "hall.kelmmap", {"gallery.kelmmap", "tower.kelmmap", "pantry.kelmmap", "path_wing.kelmmap"}},
     // The courtyard's far door lies beyond its first screen.
     {"path", "path_wing.kelmmap", {"courtyard.kelmmap"}},
@@ -50,7 +50,7 @@ const SStart kStarts[] = {
     {"pantry", "pantry.kelmmap", {"hall.kelmmap"}},
 };
 
-std::vector<std::string> PlayRules(const SStart& start)
+std::vector<std::string> PlayRules(const SWalkStart& start)
 {
     DemoWalk walk;
     std::set<std::string> seen = start.out;
@@ -379,7 +379,7 @@ TEST(DemoRulesWalks, TogetherPlayEveryPuzzleOfTheDemo)
     const std::set<std::string> all = AllPuzzles(walk);
     EXPECT_GE(all.size(), 80u);
     std::multiset<std::string> played;
-    for (const SStart& start : kStarts)
+    for (const SWalkStart& start : kStarts)
     {
         DemoWalk own;
         std::set<std::string> seen = start.out;

@@ -30,7 +30,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-constexpr int kFrameLimit = 700;
+constexpr int kFastForwardFrameLimit = 700;
 const char* const kStopLine = "Fast forward: the stop conditions of ";
 const char* const kNoActionStop = "HintSystem found no action to take! Stop FastForward!";
 // The step that opens the chest: its brass key from the bar used on it.
@@ -70,7 +70,7 @@ std::string RunGate(const std::string& gateEntry)
     GameFolder folder;
     AddToGateEntry(folder, gateEntry);
     GameProcess game(folder, {"-resolution", "800", "600", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", std::to_string(kFrameLimit), "-location", "gate"});
+                              "-frame_limit", std::to_string(kFastForwardFrameLimit), "-location", "gate"});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
@@ -80,13 +80,13 @@ std::string RunGate(const std::string& gateEntry)
             << DescribeStatus(*status) << game.Output();
     }
     const std::string log = game.LogText();
-    EXPECT_NE(log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
+    EXPECT_NE(log.find("Frame limit reached: " + std::to_string(kFastForwardFrameLimit) + " frames"), std::string::npos)
         << log;
     return log;
 }
 
 // The hints the steps performed, in order (the last hint each step found).
-std::vector<std::string> PerformedSteps(const std::string& log)
+std::vector<std::string> PerformedHints(const std::string& log)
 {
     return Tarvo::Test::PerformedFastForwardSteps(log, false);
 }
@@ -137,7 +137,7 @@ TEST(FastForwardActionRun, AStopConditionThatNeverHoldsLeavesTheRunToItsOwnEnd)
         "<OBJECT NAME=\"Never Reversed\" CLASSNAME=\"CCondition\" GUID=\"4096:5:0:0:0:0:0:0:9:4:0\">"
         "<SCHEMA><PROPERTY NAME=\"Reverse\">1</PROPERTY></SCHEMA></OBJECT>\n"));
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
-    const std::vector<std::string> steps = PerformedSteps(log);
+    const std::vector<std::string> steps = PerformedHints(log);
     ExpectTheChestEndsTheChain(steps, log);
     EXPECT_EQ(log.find(kStopLine), std::string::npos) << log;
     EXPECT_EQ(Count(log, kNoActionStop), 0u) << log;
@@ -162,7 +162,7 @@ TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
         FastForwardAction("") + "</OBJECT>\n</OBJECT>\n");
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
     EXPECT_EQ(log.find(kStopLine), std::string::npos) << "an empty group would have held\n" << log;
-    ExpectTheChestEndsTheChain(PerformedSteps(log), log);
+    ExpectTheChestEndsTheChain(PerformedHints(log), log);
     EXPECT_EQ(Count(log, kNoActionStop), 0u) << log;
     const size_t left = log.find(kLeftTheGame);
     ASSERT_NE(left, std::string::npos) << "the game was not left for the end scene\n" << log;
@@ -181,7 +181,7 @@ TEST(FastForwardActionRun, TheRunEndsRightAfterTheStepThatOpensTheChest)
         "<SCHEMA><PROPERTY NAME=\"Target\">4096:6:0:0:0:0:0:0:1:45:0</PROPERTY>"
         "<PROPERTY NAME=\"Reverse\">1</PROPERTY></SCHEMA></OBJECT>\n"));
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
-    const std::vector<std::string> steps = PerformedSteps(log);
+    const std::vector<std::string> steps = PerformedHints(log);
     ASSERT_FALSE(steps.empty()) << log;
     EXPECT_EQ(steps.back(), kChestStep) << log;
     // The chest's step is the last one: the stop follows it at once.

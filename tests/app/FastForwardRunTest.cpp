@@ -21,10 +21,7 @@ using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-void PrepareStartupGame(GameFolder& folder)
-{
-    folder.CopyGame(std::filesystem::path(TARVO_TEST_FIXTURES) / "startup");
-}
+using Tarvo::Test::PrepareStartupGame;
 } // namespace
 
 TEST(FastForwardRun, OnlyANonZeroStepValueStartsARunInTheProfileOfItsSeed)

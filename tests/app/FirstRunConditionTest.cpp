@@ -22,7 +22,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-constexpr int kFrameLimit = 32;
+constexpr int kWelcomeFrameLimit = 32;
 
 const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
@@ -61,7 +61,7 @@ const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
 std::string RunGame(const GameFolder& folder)
 {
     GameProcess game(folder, {"-resolution", "800", "600", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", std::to_string(kFrameLimit)});
+                              "-frame_limit", std::to_string(kWelcomeFrameLimit)});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
@@ -73,13 +73,7 @@ std::string RunGame(const GameFolder& folder)
     return game.LogText();
 }
 
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
+using Tarvo::Test::CountInLog;
 
 TEST(FirstRunCondition, TheFirstRunOfAFreshProfileFolderTakesTheTrueBranchAndTheNextRunTheFalseOne)
 {
@@ -89,13 +83,13 @@ TEST(FirstRunCondition, TheFirstRunOfAFreshProfileFolderTakesTheTrueBranchAndThe
     ASSERT_FALSE(fs::exists(folder.Path() / "profile" / "GlobalProfile.prf")) << "a fresh profile folder";
 
     const std::string first = RunGame(folder);
-    EXPECT_EQ(Count(first, "welcome branch: first run"), 1u) << first;
-    EXPECT_EQ(Count(first, "welcome branch: returning"), 0u) << first;
+    EXPECT_EQ(CountInLog(first, "welcome branch: first run"), 1u) << first;
+    EXPECT_EQ(CountInLog(first, "welcome branch: returning"), 0u) << first;
     ASSERT_TRUE(fs::exists(folder.Path() / "profile" / "GlobalProfile.prf"))
         << "the profiles are saved at exit";
 
     const std::string second = RunGame(folder);
-    EXPECT_EQ(Count(second, "welcome branch: first run"), 0u) << second;
-    EXPECT_EQ(Count(second, "welcome branch: returning"), 1u) << second;
+    EXPECT_EQ(CountInLog(second, "welcome branch: first run"), 0u) << second;
+    EXPECT_EQ(CountInLog(second, "welcome branch: returning"), 1u) << second;
 }
 } // namespace

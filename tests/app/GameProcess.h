@@ -512,6 +512,24 @@ inline size_t CountInLog(const std::string& log, const std::string& text)
     return count;
 }
 
+// The text of an element of a player file ("<missing>" without it).
+inline std::string XmlField(const std::string& xml, const std::string& tag)
+{
+    const std::string open = "<" + tag + ">";
+    const size_t at = xml.find(open);
+    const size_t close = xml.find("</" + tag + ">");
+    if (at == std::string::npos || close == std::string::npos || close < at)
+        return "<missing>";
+    return xml.substr(at + open.size(), close - at - open.size());
+}
+
+// The startup fixture's game beside a link to the executable, with its log
+// folder.
+inline void PrepareStartupGame(GameFolder& folder)
+{
+    folder.CopyGame(std::filesystem::path(TARVO_TEST_FIXTURES) / "startup");
+}
+
 // Interrupts the game (the game turns the interrupt into a close request) and expects
 // it to end through its normal shutdown with exit code 0.
 inline void ExpectCleanExitOnInterrupt(GameProcess& game)

@@ -20,6 +20,7 @@
 #include <vector>
 
 // Last: it brings the X11 headers, whose macros clash with much.
+#include "DemoNewGame.h"
 #include "GameProcess.h"
 
 namespace
@@ -69,14 +70,11 @@ std::string ShortRun()
     return "\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"FrameLimit\">20</OPTION>\n\t</OPTION>\n";
 }
 
-fs::path ProfileFolder(const GameFolder& folder)
-{
-    return folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
-}
+using Tarvo::Test::NewGame::ProfileFolder;
 
 // The entries of a package (without ".kls") in name order, read with its
 // trailer checked; empty when it is missing or damaged.
-std::optional<std::vector<std::string>> Entries(const fs::path& package)
+std::optional<std::vector<std::string>> CheckedEntries(const fs::path& package)
 {
     Tarvo::CPackageLoader loader(package.string());
     std::vector<Tarvo::SPackageEntryRecord> records;
@@ -89,15 +87,8 @@ std::optional<std::vector<std::string>> Entries(const fs::path& package)
     return names;
 }
 
-std::string Field(const std::string& xml, const std::string& tag)
-{
-    const std::string open = "<" + tag + ">";
-    const size_t at = xml.find(open);
-    const size_t close = xml.find("</" + tag + ">");
-    if (at == std::string::npos || close == std::string::npos || close < at)
-        return "<missing>";
-    return xml.substr(at + open.size(), close - at - open.size());
-}
+using Tarvo::Test::XmlField;
+
 
 // The players as the next start of the game finds them: the global file names
 // their count, and every profile file is whole. anyDamaged is set when a file
@@ -112,15 +103,15 @@ std::vector<std::string> LoadPlayers(const GameFolder& folder, bool& anyDamaged)
         anyDamaged = true;
         return {};
     }
-    const int count = std::atoi(Field(global, "Profiles_count").c_str());
+    const int count = std::atoi(XmlField(global, "Profiles_count").c_str());
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i)
     {
         const std::string file = std::string("Profile_") + (i < 10 ? "0" : "") + std::to_string(i) + ".prf";
         const std::string text = Tarvo::Test::ReadFile(profiles / file);
-        if (text.find("</root>") == std::string::npos || Field(text, "Corrupted") != "0")
+        if (text.find("</root>") == std::string::npos || XmlField(text, "Corrupted") != "0")
             anyDamaged = true;
-        names.push_back(Field(text, "Player_name"));
+        names.push_back(XmlField(text, "Player_name"));
     }
     return names;
 }
@@ -141,7 +132,7 @@ TEST(SaveRun, QuittingInsideTheContentSavesItAndThePreviousSaveBecomesTheBackup)
         const std::optional<int> status = game.WaitForExit();
         ASSERT_TRUE(status.has_value()) << game.LogText();
         ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.LogText();
-        EXPECT_EQ(Entries(ProfileFolder(folder) / "Save_01_fresh"), kSavedMaps) << game.LogText();
+        EXPECT_EQ(CheckedEntries(ProfileFolder(folder) / "Save_01_fresh"), kSavedMaps) << game.LogText();
         EXPECT_FALSE(fs::exists(ProfileFolder(folder) / "Save_01.kls")) << "the player's save is not the run's";
         if (run == 0)
         {
@@ -288,7 +279,7 @@ TEST(SaveRun, AGameKilledDuringItsSavesLeavesWholeFilesOnly)
             if (!fs::exists(path.string() + ".kls"))
                 continue;
             any = true;
-            EXPECT_EQ(Entries(path), kSavedMaps) << name << " is damaged";
+            EXPECT_EQ(CheckedEntries(path), kSavedMaps) << name << " is damaged";
         }
         EXPECT_TRUE(any || !gameSaved) << "the save and its backup are both gone";
         gameSaved = gameSaved || any;

@@ -25,18 +25,18 @@ using Tarvo::Test::TempDir;
 using Tarvo::Test::WriteFile;
 namespace fs = std::filesystem;
 
-struct SRun
+struct SCompileRun
 {
     int status = -1;
     std::string errors;
 };
 
-SRun Compile(const TempDir& dir, const std::string& arguments)
+SCompileRun Compile(const TempDir& dir, const std::string& arguments)
 {
     const fs::path errors = dir.Path() / "errors.txt";
     const std::string command = std::string("'") + TARVO_SCENE_COMPILER + "' " + arguments + " 2> '" +
                                 errors.string() + "' > /dev/null";
-    SRun run;
+    SCompileRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = ReadFile(errors);
@@ -58,7 +58,7 @@ TEST(SceneCompiler, WritesTwinsBesideTheScenesAndRewritesThemWhenTheSceneChanged
     fs::copy_file(fs::path(TARVO_DEMO_DIR) / "Game" / "gate.kelmmap", game / "gate.kelmmap");
     WriteFile(game / "notes.xml", "<notes/>");
 
-    SRun run = Compile(dir, "--quiet '" + game.string() + "'");
+    SCompileRun run = Compile(dir, "--quiet '" + game.string() + "'");
     ASSERT_EQ(run.status, 0) << run.errors;
     const fs::path twin = game / "rooms" / "end.kelmbin";
     ASSERT_TRUE(fs::exists(twin));
@@ -100,7 +100,7 @@ TEST(SceneCompiler, ASceneThatDoesNotLoadLosesItsOldTwinAndTheOthersStillCompile
     WriteFile(game / "broken.kelmbin", "the twin of an older text");
     SetAge(game / "broken.kelmbin", -20);
 
-    const SRun run = Compile(dir, "--quiet '" + game.string() + "'");
+    const SCompileRun run = Compile(dir, "--quiet '" + game.string() + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find((game / "broken.kelmmap").string() + ": the scene does not load"), std::string::npos)
         << run.errors;
@@ -125,7 +125,7 @@ TEST(SceneCompiler, WrongArgumentsAreRefusedWithTheUsage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments);
-        const SRun run = Compile(dir, c.arguments);
+        const SCompileRun run = Compile(dir, c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
     }

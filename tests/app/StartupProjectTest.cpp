@@ -22,11 +22,8 @@ using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-// The fixture's game beside a link to the executable, with its log folder.
-void PrepareStartupGame(GameFolder& folder)
-{
-    folder.CopyGame(std::filesystem::path(TARVO_TEST_FIXTURES) / "startup");
-}
+using Tarvo::Test::PrepareStartupGame;
+
 
 size_t Find(const std::string& log, const std::string& text)
 {

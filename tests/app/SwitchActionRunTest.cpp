@@ -25,7 +25,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-constexpr int kFrameLimit = 1200;
+constexpr int kSwitchActionFrameLimit = 1200;
 
 // The start-up map: the door leads to room1; the timer's group retargets it
 // to newTarget and switches.
@@ -89,7 +89,7 @@ std::string RunChain(const std::string& newTarget)
     std::ofstream(folder.Path() / "Game" / "chain_start.kelmmap", std::ios::binary | std::ios::trunc)
         << StartMap(newTarget);
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"FixedFrameStep\">1/64</OPTION>\n"
-                       "\t\t<OPTION NAME=\"FrameLimit\">" + std::to_string(kFrameLimit) + "</OPTION>\n\t</OPTION>\n");
+                       "\t\t<OPTION NAME=\"FrameLimit\">" + std::to_string(kSwitchActionFrameLimit) + "</OPTION>\n\t</OPTION>\n");
     GameProcess game(folder, {"-resolution", "800", "600", "-renderer", "Null"});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
@@ -104,13 +104,7 @@ std::string RunChain(const std::string& newTarget)
     return log;
 }
 
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-        ++count;
-    return count;
-}
+using Tarvo::Test::CountInLog;
 
 } // namespace
 
@@ -118,14 +112,14 @@ size_t Count(const std::string& log, const std::string& text)
 TEST(SwitchActionRun, TheDoorRetargetedToRoom2SwitchesThereDirectly)
 {
     const std::string log = RunChain("4401:0:0:0:0:0:0:0:0:13:0");
-    EXPECT_EQ(Count(log, "Starting switch map"), 1u) << log;
-    EXPECT_EQ(Count(log, "Switch done!"), 1u) << log;
+    EXPECT_EQ(CountInLog(log, "Starting switch map"), 1u) << log;
+    EXPECT_EQ(CountInLog(log, "Switch done!"), 1u) << log;
 }
 
 // Two switches: to room1 as the door was set, then room1's own to room2.
 TEST(SwitchActionRun, ANewTargetThatDoesNotResolveLeavesTheDoorItsWay)
 {
     const std::string log = RunChain("4401:0:0:0:0:0:0:0:0:99:0");
-    EXPECT_EQ(Count(log, "Starting switch map"), 2u) << log;
-    EXPECT_EQ(Count(log, "Switch done!"), 2u) << log;
+    EXPECT_EQ(CountInLog(log, "Starting switch map"), 2u) << log;
+    EXPECT_EQ(CountInLog(log, "Switch done!"), 2u) << log;
 }

@@ -29,7 +29,7 @@ using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
 // The frame limit is a backstop only: the chain ends the game long before.
-constexpr int kFrameLimit = 1200;
+constexpr int kSwitchChainFrameLimit = 1200;
 
 // The chain's game beside a link to the executable, with its log folder, a
 // fixed frame step of 1/64 s and the given project.
@@ -51,7 +51,7 @@ void PrepareChain(GameFolder& folder, const std::string& project, const std::str
     std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
     Tarvo::Test::WriteWindowedGlobalProfile(folder.DataHome(), "Tarvo Chain");
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"FixedFrameStep\">1/64</OPTION>\n"
-                       "\t\t<OPTION NAME=\"FrameLimit\">" + std::to_string(kFrameLimit) + "</OPTION>\n" +
+                       "\t\t<OPTION NAME=\"FrameLimit\">" + std::to_string(kSwitchChainFrameLimit) + "</OPTION>\n" +
                        extraSettings + "\t</OPTION>\n");
 }
 
@@ -74,13 +74,7 @@ std::string RunToTheEnd(const GameFolder& folder)
     return log;
 }
 
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-        ++count;
-    return count;
-}
+using Tarvo::Test::CountInLog;
 
 // The positions of the texts found one after the other from `from`; npos for
 // the first text not found in that order (and every text after it).
@@ -112,7 +106,7 @@ std::optional<fs::path> FindSave(const GameFolder& folder)
     return std::nullopt;
 }
 
-std::vector<std::string> Entries(const fs::path& package)
+std::vector<std::string> EntryNames(const fs::path& package)
 {
     Tarvo::CPackageLoader loader(package.parent_path().string() + "/" + package.stem().string());
     std::vector<Tarvo::SPackageEntryRecord> records;
@@ -152,7 +146,7 @@ TEST(SwitchRun, TheChainSwitchesTwiceWithItsHandshakeAndTheExitSwitcherEndsTheGa
     const std::string log = RunToTheEnd(folder);
 
     // Two switches, each with its four lines in order, the second after the first.
-    EXPECT_EQ(Count(log, "Starting switch map"), 2u) << log;
+    EXPECT_EQ(CountInLog(log, "Starting switch map"), 2u) << log;
     const std::vector<size_t> first = InOrder(log, kHandshake, log.find("Start-up scene: start"));
     ASSERT_NE(first.back(), std::string::npos) << log;
     const std::vector<size_t> second = InOrder(log, kHandshake, first.back());
@@ -179,7 +173,7 @@ TEST(SwitchRun, WithSavesOnTheNextRunContinuesInTheLocationOfTheSave)
     EXPECT_NE(first.find("Load saves"), std::string::npos) << first;
     const std::optional<fs::path> save = FindSave(folder);
     ASSERT_TRUE(save.has_value()) << first;
-    const std::vector<std::string> entries = Entries(*save);
+    const std::vector<std::string> entries = EntryNames(*save);
     const auto holds = [&](const std::string& map)
     { return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) { return e.find(map) != std::string::npos; }); };
     EXPECT_TRUE(holds("chain_room1")) << ::testing::PrintToString(entries);
@@ -222,7 +216,7 @@ TEST(SwitchRun, WithSavesOnTheNextRunContinuesInTheLocationOfTheSave)
     const size_t loaded = second.find("Load saves");
     ASSERT_NE(loaded, std::string::npos) << second;
     // One switch only: from the start-up map straight into room2.
-    EXPECT_EQ(Count(second, "Starting switch map"), 1u) << second;
+    EXPECT_EQ(CountInLog(second, "Starting switch map"), 1u) << second;
     // The same room2, as each run saved it.
     EXPECT_EQ(WithoutRunMarks(Tarvo::Test::ReadFile(dump)), WithoutRunMarks(firstDump));
 }
@@ -234,11 +228,11 @@ TEST(SwitchRun, ATargetWhoseSceneIsMissingKeepsThePlayerWhereTheyAreAndALaterSwi
     const std::string log = RunToTheEnd(folder);
 
     // start to room1; room1's lost door; room1 to room2; then the exit.
-    EXPECT_EQ(Count(log, "Next map not found"), 1u) << log;
-    EXPECT_EQ(Count(log, "Starting switch map"), 3u) << log;
+    EXPECT_EQ(CountInLog(log, "Next map not found"), 1u) << log;
+    EXPECT_EQ(CountInLog(log, "Starting switch map"), 3u) << log;
     // The lost door's switch did not happen, and is not called done.
-    EXPECT_EQ(Count(log, "Switch abandoned: there is no scene to enter"), 1u) << log;
-    EXPECT_EQ(Count(log, "Switch done!"), 2u) << log;
+    EXPECT_EQ(CountInLog(log, "Switch abandoned: there is no scene to enter"), 1u) << log;
+    EXPECT_EQ(CountInLog(log, "Switch done!"), 2u) << log;
     const size_t lost = log.find("Next map not found");
     ASSERT_NE(lost, std::string::npos);
     // The switch after it still runs its whole handshake, from room1.
