@@ -1,0 +1,121 @@
+// The texts the engine writes to its log where content or a user meets them:
+// each row provokes one message and checks its text, its kind (error,
+// warning, information) and level, and the source file it is filed under.
+#include "EngineClassesTest.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+namespace
+{
+struct LogTextRow
+{
+    const char* name;              // the row's name in the test's name (letters, digits, '_')
+    std::function<void()> provoke; // runs with a core and every class registered
+    const char* text;              // the whole message, or a part of it that only it holds
+    char kind = 0;                 // 'E', 'W', 'I', 'D'; 0: not checked
+    int level = -1;                // -1: not checked
+    const char* source = nullptr;  // the source file name the line is filed under; null: not checked
+};
+
+std::ostream& operator<<(std::ostream& out, const LogTextRow& row)
+{
+    return out << row.name;
+}
+
+// A prefixed line: "[<source, padded>][<line>][<function, padded>][mm:ss.hh]:<kind>:<level>: <message>".
+struct ParsedLine
+{
+    std::string source;
+    char kind = 0;
+    int level = -1;
+    std::string message;
+};
+
+ParsedLine Parse(const std::string& line)
+{
+    ParsedLine parsed;
+    if (line.size() < 2 || line[0] != '[')
+        return parsed;
+    const size_t sourceEnd = line.find(']');
+    if (sourceEnd == std::string::npos)
+        return parsed;
+    parsed.source = line.substr(1, sourceEnd - 1);
+    parsed.source.erase(parsed.source.find_last_not_of(' ') + 1);
+    // The clock is the fourth bracket; its end is followed by ":<kind>:<level>: ".
+    size_t at = sourceEnd;
+    for (int bracket = 0; bracket < 3 && at != std::string::npos; ++bracket)
+        at = line.find(']', at + 1);
+    if (at == std::string::npos || at + 4 > line.size() || line[at + 1] != ':')
+        return parsed;
+    parsed.kind = line[at + 2];
+    const size_t levelEnd = line.find(": ", at + 4);
+    if (levelEnd == std::string::npos)
+        return parsed;
+    parsed.level = std::atoi(line.substr(at + 4, levelEnd - (at + 4)).c_str());
+    parsed.message = line.substr(levelEnd + 2);
+    return parsed;
+}
+
+// Rows are added by subsystem, lowest layer first; each block is one area's.
+const std::vector<LogTextRow>& Rows()
+{
+    static const std::vector<LogTextRow> rows = {
+        // --- engine: app, kernel, reflection, scene, io, render, gfx, widgets ---
+
+        // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
+
+        // --- the game's areas ---
+
+        // --- the minigames ---
+    };
+    return rows;
+}
+
+class LogTextsTest : public EngineClassesTest, public ::testing::WithParamInterface<LogTextRow>
+{
+};
+
+TEST_P(LogTextsTest, IsWrittenAsContentMeetsIt)
+{
+    const LogTextRow& row = GetParam();
+    std::vector<std::string> lines;
+    {
+        const LogCapture log{LogCapture::WithPrefix{}};
+        row.provoke();
+        lines = log.With(row.text);
+    }
+    ASSERT_FALSE(lines.empty()) << "no line holds \"" << row.text << "\"";
+    const ParsedLine parsed = Parse(lines.front());
+    if (row.kind)
+    {
+        EXPECT_EQ(parsed.kind, row.kind) << lines.front();
+    }
+    if (row.level >= 0)
+    {
+        EXPECT_EQ(parsed.level, row.level) << lines.front();
+    }
+    if (row.source)
+    {
+        EXPECT_EQ(parsed.source, row.source) << lines.front();
+    }
+}
+
+std::string RowName(const ::testing::TestParamInfo<LogTextRow>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LogTextsTest, ::testing::ValuesIn(Rows()), RowName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LogTextsTest);
+} // namespace
+} // namespace Tarvo::Test
