@@ -55,11 +55,11 @@ constexpr const char* kMenuGuideButton = "512,578";
 constexpr const char* kBackArrow = "56,712";
 // gallery.kelmmap: the memory wing's door (262:330, 120 x 200) and the
 // toggle wing's (72:330); toggle_wing.kelmmap: the slot wing's door (904:394,
-// 100 x 166); slot_wing.kelmmap: the hand wing's door (910:30, 90 x 150).
+// 100 x 166); slot_wing.kelmmap: the hand wing's door (920:72, 75 x 125).
 constexpr const char* kMemoryWingDoor = "322,430";
 constexpr const char* kToggleWingDoor = "132,430";
 constexpr const char* kSlotWingDoor = "954,477";
-constexpr const char* kHandWingDoor = "955,105";
+constexpr const char* kHandWingDoor = "957,134";
 // Frames a switch takes with its fades, with room to spare.
 constexpr int kSwitchFrames = 120;
 

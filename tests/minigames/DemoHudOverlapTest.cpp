@@ -8,6 +8,7 @@
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "minigames/MinigamesLibrary.h"
+#include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
@@ -185,6 +186,74 @@ TEST_F(DemoHudOverlap, NoClickTargetOfALocationLiesUnderTheHudsButtonsOrItsItemB
         });
     // The walk found the demo's doors, stands and buttons.
     EXPECT_GE(targets, 200u);
+}
+
+// While a puzzle plays, the HUD shows its rules and skip buttons at the top
+// right, and a click there is the HUD's (a full skip bar skips the puzzle in
+// front). No click target of any place (its doors, stands and pictures, the
+// pieces of its puzzles, hidden ones that show later) may take a spot of that
+// band, nor one within kBandClearance pixels of it: the band's spots (a
+// 2-pixel grid over the two buttons' rectangles, grown by the clearance)
+// against the target's own hit test.
+constexpr float kBandClearance = 6.0f;
+
+// The pieces of a puzzle the player clicks, drags or drops on (its tiles,
+// tokens and boxes), whatever their class.
+bool IsPuzzlePiece(const CWidget& widget)
+{
+    const std::shared_ptr<CClassTypeInfo> piece = CRTTISystem::Get().FindType("CMinigameObject");
+    const std::shared_ptr<CClassTypeInfo> box = CRTTISystem::Get().FindType("CItemBox");
+    return (piece && widget.IsKindOf(piece)) || (box && widget.IsKindOf(box));
+}
+
+TEST_F(DemoHudOverlap, NoClickTargetOfAPlaceLiesUnderTheMinigameButtonsBand)
+{
+    const Tarvo::Test::LogCapture quiet;
+    const std::shared_ptr<CHierarchy> hud = Load("hud.kelmmap");
+    ASSERT_NE(hud, nullptr);
+    std::vector<SHudPart> parts;
+    for (const char* name : {"MG Rules", "MG Skip.Skip"})
+    {
+        const auto widget = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath(std::string("HUDScene.") + name));
+        ASSERT_NE(widget, nullptr) << name;
+        ASSERT_GT(widget->GetWidth() * widget->GetHeight(), 0.0f) << name;
+        parts.push_back({name, widget});
+    }
+    size_t targets = 0;
+    ForEachPlace(
+        [&](const std::string& file, const std::vector<std::shared_ptr<IHierarchyObject>>& objects)
+        {
+            for (const std::shared_ptr<IHierarchyObject>& object : objects)
+            {
+                const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                if (!widget || widget->GetNoInput() || widget->GetWidth() <= 0.0f || widget->GetHeight() <= 0.0f)
+                    continue;
+                if (!IsClickTarget(widget->GetClassName()) && !IsPuzzlePiece(*widget))
+                    continue;
+                if (!widget->GetVisibleFlag() && IsStoredItem(widget->GetClassName()))
+                    continue;
+                ++targets;
+                for (const SHudPart& part : parts)
+                {
+                    const vec2 from = part.widget->GetGlobalPosition() - vec2(kBandClearance, kBandClearance);
+                    const vec2 to = part.widget->GetGlobalPosition() +
+                                    vec2(part.widget->GetWidth() + kBandClearance,
+                                         part.widget->GetHeight() + kBandClearance);
+                    bool taken = false;
+                    for (float y = std::floor(from.y) + 1.0f; y < to.y && !taken; y += 2.0f)
+                        for (float x = std::floor(from.x) + 1.0f; x < to.x && !taken; x += 2.0f)
+                            if (widget->HitTest(x, y))
+                            {
+                                taken = true;
+                                ADD_FAILURE() << file << ": " << PathOf(object) << " (" << widget->GetClassName()
+                                              << ") takes " << x << "," << y << ", under the HUD's " << part.name
+                                              << " or within " << kBandClearance << " pixels of it";
+                            }
+                }
+            }
+        });
+    // The walk found the demo's doors, stands, buttons and puzzle pieces.
+    EXPECT_GE(targets, 300u) << targets;
 }
 
 // While a puzzle runs its player clicks its buttons over and over, quickly,
