@@ -196,6 +196,16 @@ bool CBaseMinigame::PlaysInFront() const
     return !hud || !IsHudOfOwnScene(*hud);
 }
 
+std::shared_ptr<CHierarchyObject> CBaseMinigame::PickObjectAtPoint(const vec2& point, bool all, bool& found)
+{
+    if (!all && !m_active && !m_finished && PlaysInFront())
+    {
+        found = false;
+        return nullptr;
+    }
+    return CGameObject::PickObjectAtPoint(point, all, found);
+}
+
 std::vector<std::shared_ptr<CBaseMinigame>> CBaseMinigame::RoomMates()
 {
     std::vector<std::shared_ptr<CBaseMinigame>> mates;

@@ -43,8 +43,11 @@
 // entry still meets several started (content started them together), the
 // first in the scene's order stays in front and the others are put aside.
 // A launch waits (is refused) while another puzzle of the room is being
-// started or skipped. The children of stage and multi minigames, the boards
-// of hidden-object runs and the HUD's own minigames keep out of this.
+// started or skipped. A puzzle not in front (never started, or put aside)
+// takes no click, drag or grab: the pointer passes through its board, and
+// its own start takes it up again. The children of stage and multi
+// minigames, the boards of hidden-object runs and the HUD's own minigames
+// keep out of this.
 //
 // The HUD at a stop: a stop releases the HUD before it clears "Active", as a
 // finish does, so the HUD goes back to its normal mode.
@@ -277,6 +280,11 @@ public:
     bool HasOwnHint() override { return true; }
     void ShowHint() override;
     void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
+    // A room's puzzle that is not playing, never started or put aside, takes
+    // no pointer input: the pick passes through it and its pieces to what
+    // lies beneath. A finished one is picked as before (what its content
+    // leaves on the board for the player, a reward, is still taken).
+    std::shared_ptr<CHierarchyObject> PickObjectAtPoint(const vec2& point, bool all, bool& found) override;
 
 protected:
     bool IsInspectionOnly() const;

@@ -1,0 +1,212 @@
+// Every puzzle of every place of the demo (the puzzles a player starts, by
+// their plaques or their place's content) in the rig: before it is ever
+// started, and after it has been started and put aside for another puzzle
+// of its place (or stopped, where it is its place's only one), a click, a
+// drag and the keys on every piece it shows change nothing of it: its board
+// looks as it did, and it neither starts, finishes nor skips. Pieces that
+// move by themselves are found by frames played without input after it and
+// left out. The boards a hidden-object run hosts, the HUD's own and the
+// children of stage and multi minigames are started by their hosts, not by
+// the player, and are left out.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/core/BaseMinigame.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "widgets/Widget.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <regex>
+#include <set>
+
+#ifdef TARVO_DEMO_DIR
+namespace NotInFrontTableTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+// The scene files of the demo project's locations and hidden-object scenes.
+std::vector<std::string> PlaceFiles()
+{
+    const std::string project =
+        ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "demo.kelmproject");
+    static const std::regex node(
+        R"re(CLASSNAME="(CProject_Location|CProject_HOGame)"[^>]*>\s*<SCHEMA>[\s\S]*?<PROPERTY NAME="Filename">([^<]+)<)re");
+    std::vector<std::string> files;
+    for (std::sregex_iterator it(project.begin(), project.end(), node), end; it != end; ++it)
+        files.push_back((*it)[2]);
+    return files;
+}
+
+std::string RigPath(std::shared_ptr<IHierarchyObject> object)
+{
+    std::string path = object->GetName();
+    for (std::shared_ptr<IHierarchyObject> up = object->GetParent(); up && up->GetParent(); up = up->GetParent())
+        path = up->GetName() + "." + path;
+    return path;
+}
+
+class NotInFrontTableTest : public MinigameRig, public testing::WithParamInterface<std::string>
+{
+protected:
+    // The time a start, a stop or what the input set going is given to end.
+    static constexpr float kMoveSeconds = 0.75f;
+    // The puzzles of the place a player starts, in the scene's order.
+    std::vector<std::shared_ptr<CBaseMinigame>> Puzzles() const
+    {
+        std::vector<std::shared_ptr<CBaseMinigame>> puzzles;
+        const auto screen = Find<CHierarchyObject>("Screen");
+        if (!screen)
+            return puzzles;
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        screen->GetHierarchy()->GetAllObjects(objects);
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+            if (const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(object);
+                minigame && minigame->PlaysInFront())
+                puzzles.push_back(minigame);
+        return puzzles;
+    }
+    // The screen points of the pieces of the puzzle: the centre of each
+    // piece that shows, takes input and has an area, unless the scene's own
+    // pick finds an object of another there (one lying over it takes the
+    // input; where the pick finds nothing, the input is sent all the same).
+    std::vector<vec2> Pieces(const std::shared_ptr<CBaseMinigame>& puzzle) const
+    {
+        const auto within = [&](std::shared_ptr<IHierarchyObject> object)
+        {
+            for (; object; object = object->GetParent())
+                if (object == puzzle)
+                    return true;
+            return false;
+        };
+        std::vector<vec2> points;
+        const std::shared_ptr<IHierarchy> scene = puzzle->GetHierarchy();
+        std::vector<std::shared_ptr<CHierarchyObject>> stack(puzzle->GetChildren().begin(),
+                                                             puzzle->GetChildren().end());
+        while (!stack.empty())
+        {
+            const std::shared_ptr<CHierarchyObject> object = std::move(stack.back());
+            stack.pop_back();
+            if (!object || !object->IsVisible())
+                continue;
+            if (const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                widget && widget->AcceptsInput() && widget->GetWidth() > 0.0f && widget->GetHeight() > 0.0f)
+            {
+                vec2 centre;
+                widget->LocalToGlobal(centre, vec2(widget->GetWidth() * 0.5f, widget->GetHeight() * 0.5f), true);
+                const std::shared_ptr<IHierarchyObject> picked = scene ? scene->PickObjectAtPoint(centre, false) : nullptr;
+                if (!picked || within(picked))
+                    points.push_back(ScreenCentreOf(widget));
+            }
+            stack.insert(stack.end(), object->GetChildren().begin(), object->GetChildren().end());
+        }
+        return points;
+    }
+    int Notes(const std::string& name) const
+    {
+        int notes = 0;
+        for (const char* trigger : {"Minigame started ", "Minigame finished ", "Minigame skipped "})
+            notes += Count("trigger", trigger + name);
+        return notes;
+    }
+    // A click, a drag to the right and one downwards on each point, then the
+    // keys, and what they set going is given time to end.
+    void Play(const std::vector<vec2>& points, const std::vector<SDL_Scancode>& keys)
+    {
+        for (const vec2& point : points)
+        {
+            ClickAt(point.x, point.y);
+            DragAt(point, vec2(48.0f, 0.0f), 2);
+            DragAt(point, vec2(0.0f, 48.0f), 2);
+        }
+        for (const SDL_Scancode key : keys)
+            Key(key);
+        Seconds(kMoveSeconds);
+    }
+    // The puzzle's board after the input against the one before, the pieces
+    // that changed in as many frames without input left out.
+    void ExpectUntouched(const std::shared_ptr<CBaseMinigame>& puzzle, const char* state,
+                         const std::vector<SDL_Scancode>& keys, size_t& reached)
+    {
+        const std::string path = RigPath(puzzle);
+        const std::vector<vec2> points = Pieces(puzzle);
+        reached += points.size();
+        const bool active = puzzle->IsActive();
+        const int notes = Notes(puzzle->GetName());
+        const std::vector<SPieceLook> before = Looks(path);
+        const std::vector<std::string> drawnBefore = Drawn(path);
+        Play(points, keys);
+        const std::vector<SPieceLook> after = Looks(path);
+        const std::vector<std::string> drawnAfter = Drawn(path);
+        Seconds(kMoveSeconds);
+        std::vector<std::string> moving;
+        for (const std::string& line : LookDifferences(after, Looks(path)))
+            moving.push_back(line.substr(0, line.find(": ")));
+        EXPECT_EQ(LookDifferences(before, after, moving), std::vector<std::string>{})
+            << path << ", " << state << ": its board changed under " << points.size() << " pieces' input";
+        if (moving.empty() && drawnAfter == Drawn(path))
+        {
+            EXPECT_EQ(drawnBefore, drawnAfter) << path << ", " << state << ": its pictures changed under "
+                                               << points.size() << " pieces' input";
+        }
+        EXPECT_EQ(Notes(puzzle->GetName()), notes) << path << ", " << state << "\n" << testing::PrintToString(Journal());
+        EXPECT_EQ(puzzle->IsActive(), active) << path << ", " << state;
+        EXPECT_FALSE(puzzle->IsFinished()) << path << ", " << state;
+    }
+};
+
+TEST_P(NotInFrontTableTest, APuzzleNotInFrontTakesNoClickDragOrKey)
+{
+    const LogCapture quiet;
+    Boot("../../../demo/Game/" + GetParam(), 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::shared_ptr<CBaseMinigame>> puzzles = Puzzles();
+    size_t reached = 0;
+    // The keys: the HUD's H fills the skip bar of the one in front only (the
+    // developer's skip keys would skip that one and are left out).
+    const std::vector<SDL_Scancode> keys = {SDL_SCANCODE_H,    SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE,
+                                            SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,  SDL_SCANCODE_UP,
+                                            SDL_SCANCODE_DOWN};
+    // Never started (its place's content starts some as it is entered).
+    for (const std::shared_ptr<CBaseMinigame>& puzzle : puzzles)
+        if (!puzzle->IsActive() && !puzzle->IsFinished())
+            ExpectUntouched(puzzle, "never started", keys, reached);
+    // Put aside: started, then another of its place started in front of it.
+    for (const std::shared_ptr<CBaseMinigame>& puzzle : puzzles)
+    {
+        if (puzzle->IsFinished())
+            continue;
+        puzzle->LaunchGame();
+        Seconds(kMoveSeconds);
+        ASSERT_TRUE(puzzle->IsActive()) << RigPath(puzzle);
+        const auto other = std::find_if(puzzles.begin(), puzzles.end(),
+                                        [&](const std::shared_ptr<CBaseMinigame>& mate)
+                                        { return mate != puzzle && !mate->IsFinished(); });
+        if (other != puzzles.end())
+            (*other)->LaunchGame();
+        // Its place's only puzzle (or one of another close-up) is stopped instead.
+        if (puzzle->IsActive())
+            puzzle->StopGame();
+        // What the stop sets going (a piece going home, a lamp fading) ends first.
+        Seconds(kSettleSeconds);
+        ASSERT_FALSE(puzzle->IsActive()) << RigPath(puzzle);
+        ExpectUntouched(puzzle, "put aside", keys, reached);
+    }
+    RecordProperty("puzzles", int(puzzles.size()));
+    RecordProperty("pieces", int(reached));
+    std::cout << GetParam() << ": " << puzzles.size() << " puzzles, " << reached << " pieces reached\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, NotInFrontTableTest, testing::ValuesIn(PlaceFiles()),
+                         [](const testing::TestParamInfo<std::string>& info)
+                         {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+} // namespace NotInFrontTableTests
+#endif
