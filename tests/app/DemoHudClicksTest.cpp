@@ -7,9 +7,10 @@
 // misses of the search (three clicks on the room are, and punish).
 //
 // The skip button before its bar has filled takes the click that lands on it
-// too: in the rotation wing, with the cabinet's puzzle played, a click on the
-// skip button where the place wing's door lies beneath it leaves neither the
-// puzzle nor the wing (the same click without a puzzle goes through the door).
+// too: in the rotation wing, its place wing's door put back under the skip
+// button (where it once lay), with the cabinet's puzzle played, a click on the
+// skip button leaves neither the puzzle nor the wing (the same click without a
+// puzzle goes through the door).
 //
 // A game ended (its exit save) with the travel map open, the map still
 // sliding, the in-game menu or the strategy guide open, or the gallery's
@@ -78,10 +79,13 @@ TEST(DemoHudClicks, ClicksOnTheRechargingHintButtonAreNoMissesOfTheSearch)
 }
 
 // rotation_wing.kelmmap: the cabinet's plaque (40:230, 120 x 40), which
-// starts its puzzle, and the place wing's door (930:20, 72 x 120); hud.kelmmap:
-// the skip button (884:16, 120 x 48) over the door's upper end.
+// starts its puzzle, and the place wing's door (930:76, 72 x 120), which the
+// test puts at 930:20; hud.kelmmap: the skip button (884:16, 120 x 48) over
+// the door's upper end there.
 constexpr const char* kCabinetPlaque = "100,250";
 constexpr const char* kSkipOverTheDoor = "995,50";
+constexpr const char* kPlaceWingDoorAt = "<PROPERTY NAME=\"Transformation.Position\">930:76</PROPERTY>";
+constexpr const char* kPlaceWingDoorUnderTheSkip = "<PROPERTY NAME=\"Transformation.Position\">930:20</PROPERTY>";
 
 TEST(DemoHudClicks, AClickOnTheSkipButtonBeforeItIsReadyGoesThroughNoDoorBeneath)
 {
@@ -98,6 +102,11 @@ TEST(DemoHudClicks, AClickOnTheSkipButtonBeforeItIsReadyGoesThroughNoDoorBeneath
     {
         SCOPED_TRACE(c.what);
         GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+        std::string wing = Tarvo::Test::ReadFile(folder.Path() / "Game" / "rotation_wing.kelmmap");
+        const size_t door = wing.find(kPlaceWingDoorAt);
+        ASSERT_NE(door, std::string::npos);
+        wing.replace(door, std::string(kPlaceWingDoorAt).size(), kPlaceWingDoorUnderTheSkip);
+        folder.WriteScene("rotation_wing.kelmmap", wing);
         // The puzzle starts after frame 100; its skip bar fills in a minute
         // at the standard difficulty, long after the click after frame 200.
         std::string clicks = std::string("200@") + kSkipOverTheDoor;
