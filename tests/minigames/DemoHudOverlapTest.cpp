@@ -256,6 +256,62 @@ TEST_F(DemoHudOverlap, NoClickTargetOfAPlaceLiesUnderTheMinigameButtonsBand)
     EXPECT_GE(targets, 300u) << targets;
 }
 
+// The minigame parts of the HUD, shown with the skip bar full, take a click
+// on their rules and skip buttons only: a group that holds them (the skip
+// button with its bar) passes every other spot on to the place beneath. The
+// game's own pick is asked on a 4-pixel grid over the screen.
+TEST_F(DemoHudOverlap, TheMinigamePartsOfTheHudTakeAClickOnTheirButtonsOnly)
+{
+    const Tarvo::Test::LogCapture quiet;
+    const std::shared_ptr<CHierarchy> hud = Load("hud.kelmmap");
+    ASSERT_NE(hud, nullptr);
+    std::vector<std::shared_ptr<CHierarchyObject>> shown;
+    for (const char* name : {"MG Skip", "MG Rules", "MG Help"})
+    {
+        const auto part = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath(std::string("HUDScene.") + name));
+        ASSERT_NE(part, nullptr) << name;
+        part->SetVisible(true);
+        shown.push_back(part);
+    }
+    const auto skip = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath("HUDScene.MG Skip.Skip"));
+    const auto rules = std::dynamic_pointer_cast<CWidget>(hud->FindObjectByPath("HUDScene.MG Rules"));
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(rules, nullptr);
+    // A full bar lets the skip button take input.
+    skip->SetNoInput(false);
+    const auto inside = [](const CWidget& button, float x, float y)
+    {
+        const vec2 at = button.GetGlobalPosition();
+        return at.x <= x && x <= at.x + button.GetWidth() && at.y <= y && y <= at.y + button.GetHeight();
+    };
+    size_t buttonSpots = 0;
+    for (const std::shared_ptr<CHierarchyObject>& part : shown)
+    {
+        size_t faults = 0;
+        for (int y = 1; y < 768 && faults < 3; y += 4)
+            for (int x = 1; x < 1024 && faults < 3; x += 4)
+            {
+                bool found = false;
+                const std::shared_ptr<CHierarchyObject> picked =
+                    part->PickObjectAtPoint(vec2(float(x), float(y)), false, found);
+                if (!found || !picked)
+                    continue;
+                const bool button = (picked == skip && inside(*skip, float(x), float(y))) ||
+                                    (picked == rules && inside(*rules, float(x), float(y)));
+                if (button)
+                {
+                    ++buttonSpots;
+                    continue;
+                }
+                ++faults;
+                ADD_FAILURE() << "the HUD's " << PathOf(picked) << " (" << picked->GetClassName() << ") takes " << x
+                              << "," << y;
+            }
+    }
+    // Both buttons were found by the pick over most of their rectangles.
+    EXPECT_GT(buttonSpots, size_t((120 * 44 + 120 * 48) / 16 * 9 / 10));
+}
+
 // While a puzzle runs its player clicks its buttons over and over, quickly,
 // beside the HUD's buttons: a press a little off one of the puzzle's must
 // not open the menu, the map, the hint or the diary. Every spot a puzzle's

@@ -145,6 +145,22 @@ TEST_F(PuzzleRoomTest, AfterAContinueOnlyThePuzzleLastInFrontPlaysAndTakesTheSki
     EXPECT_TRUE(ChapelAnswers());
 }
 
+// The demo's hand wing, its letter board in front: a click on the small
+// picture of the table (beside the HUD's skip button, which the board in
+// front shows) starts the table and puts the letter board aside.
+TEST_F(PuzzleRoomTest, AClickOnTheTablesPictureBesideTheHudsSkipPutsTheLetterBoardAside)
+{
+    Boot("../../../demo/Game/hand_wing.kelmmap", 1);
+    Launch("Screen.Letter Plaque", "Letter Board");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(HudServes(), "Letter Board");
+    Click("Screen.Table Setting Icon");
+    EXPECT_EQ(Count("trigger", "Minigame started Table"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", "Minigame stopped Letter Board"), 1);
+    EXPECT_FALSE(Find<CBaseMinigame>("Screen.Letter Board")->IsActive());
+    EXPECT_EQ(HudServes(), "Table");
+}
+
 // Both stored as started (content that started them together, or a game
 // saved so): the entry keeps the first of the scene in front.
 TEST_F(PuzzleRoomTest, AnEntryMeetingBothStartedKeepsTheFirstInFront)
