@@ -3,7 +3,9 @@
 // Finish and Leave, and the HUD handed back to its normal mode. One board of
 // each finishing kind: the framework's own finish from the board's start (a
 // beams board whose mirror is authored turned onto its target) and a
-// content-wired finish ("OnStart" holding a CFinishMinigameAction).
+// content-wired finish ("OnStart" holding a CFinishMinigameAction); and a
+// token board whose tokens all stand on their goal slots, whose own solution
+// test runs at the start.
 #include "minigames/support/MinigameRig.h"
 
 #include "core/KelmEnums.h"
@@ -107,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
                                            "<SCHEMA><PROPERTY NAME=\"Target\">4930:309:0:0:0:0:0:0:2:10:0</PROPERTY>"
                                            "</SCHEMA></OBJECT></OBJECT>\n");
                        },
-                       LaunchBeams, "Beams"}),
+                       LaunchBeams, "Beams"},
+        // Every token on its goal slot as the board is brought in front (a
+        // game saved so): the start's own test finishes it.
+        SSolvedAtStart{"TokensHome", "move_tokens.kelmmap",
+                       [](std::string& text)
+                       {
+                           const std::string onA = "<PROPERTY NAME=\"Starting Token\">4930:303:0:0:0:0:0:0:0:21:0"
+                                                   "</PROPERTY></SCHEMA>";
+                           const std::string onB = "<PROPERTY NAME=\"Attributes\">1</PROPERTY><PROPERTY "
+                                                   "NAME=\"Starting Token\">4930:303:0:0:0:0:0:0:0:22:0</PROPERTY>";
+                           const std::string onC = "<PROPERTY NAME=\"Attributes\">2</PROPERTY><PROPERTY "
+                                                   "NAME=\"Game Skipped Token\">";
+                           for (const std::string* part : {&onA, &onB, &onC})
+                               ASSERT_NE(text.find(*part), std::string::npos) << *part;
+                           text.replace(text.find(onA), onA.size(), "</SCHEMA>");
+                           text.replace(text.find(onB), onB.size(),
+                                        "<PROPERTY NAME=\"Attributes\">1</PROPERTY><PROPERTY NAME=\"Starting "
+                                        "Token\">4930:303:0:0:0:0:0:0:0:21:0</PROPERTY>");
+                           text.insert(text.find(onC) + onC.find("<PROPERTY NAME=\"Game"),
+                                       "<PROPERTY NAME=\"Starting Token\">4930:303:0:0:0:0:0:0:0:22:0</PROPERTY>");
+                       },
+                       [](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, "Tokens"}),
     [](const testing::TestParamInfo<SSolvedAtStart>& info) { return std::string(info.param.name); });
 } // namespace SolvedAtStartTests

@@ -310,6 +310,9 @@ void CMoveTokensMinigame::StartGame()
     for (const std::shared_ptr<CMoveTokensMGSlot>& slot : GetSlots())
         slot->SetLocked(false);
     CBaseMinigame::StartGame();
+    // A board brought in front with every token home (so authored, or saved
+    // so) finishes now: no arrival would come to test it.
+    CheckSolution();
 }
 
 void CMoveTokensMinigame::FinishGame()

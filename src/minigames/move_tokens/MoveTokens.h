@@ -24,7 +24,8 @@
 //
 // CMoveTokensMinigame: the slots of its subtree (pre-order). Solved when
 // every slot that asks for attributes holds a matching token: every slot
-// locks and the minigame finishes. A skip first ends every move under way
+// locks and the minigame finishes. The test runs after every arrival and at
+// each start, so a board started already solved finishes at once. A skip first ends every move under way
 // where its token stands (no arrival follows), then puts each slot's
 // "Game Skipped Token" on it; a slot whose token went elsewhere is left
 // free, so no two slots hold one token.
