@@ -123,7 +123,7 @@ void CCipherRotateField::SetSymbolImage(size_t i, const std::string& name)
 void CCipherRotateField::Click(int kind, const vec2& position)
 {
     CWidget::Click(kind, position);
-    if ((kind != 0 && kind != 3) || m_switching || IsInFinishedMinigame(*this))
+    if ((kind != 0 && kind != 3) || m_switching || IsOutOfPlay(*this))
         return;
     if (m_current == m_solution)
         FireActionsOfProperty(kRotateWrong);

@@ -415,7 +415,7 @@ void CCipherSlideField::DragStart(SDragGestureEventInfo* info)
 void CCipherSlideField::Click(int kind, const vec2& position)
 {
     CGameObject::Click(kind, position);
-    if ((kind != 0 && kind != 3) || IsSliding() || IsInFinishedMinigame(*this))
+    if ((kind != 0 && kind != 3) || IsSliding() || IsOutOfPlay(*this))
         return;
     const float divider = GetDividerY();
     const float y = PointerY();

@@ -127,7 +127,10 @@ bool CCipherSlideRoot::IsSolved() const
 
 void CCipherSlideRoot::CiphersHasBeenSolved()
 {
-    if (!IsSolved() || m_reported)
+    // Within a minigame that waits for its start, the solved state is
+    // announced when the minigame plays (see Update): its content's finish
+    // would find it not started.
+    if (!IsSolved() || m_reported || IsInWaitingMinigame(*this))
         return;
     m_reported = true;
     FireActionsOfProperty(kCipherOnSolve);
@@ -139,6 +142,10 @@ void CCipherSlideRoot::Update(float timeStep)
     // A field has left its solution: the next solved state is announced again.
     if (m_reported && !IsSolved())
         m_reported = false;
+    // Brought in front already solved (so saved, or put right while it
+    // waited): announced now, so that it finishes.
+    else if (!m_reported && IsInPlayingMinigame(*this) && IsSolved())
+        CiphersHasBeenSolved();
 }
 
 void CCipherSlideRoot::Solve()

@@ -3,7 +3,10 @@
 // rotate fields and symbol wheels) at load, listens to their "OnSolved" and
 // fires "OnSolve" once each time the whole cipher becomes solved: reports
 // while it already stands solved fire nothing, and it fires again after a
-// field has left its solution and come back. A root without fields is
+// field has left its solution and come back. Within a minigame the solved
+// state is announced while the minigame plays: one solved while it waited
+// for its start (never started, or put aside), or loaded solved while it
+// plays, is announced at its first frame in play. A root without fields is
 // malformed content: it logs an error at load and is never solved. "Solve"
 // puts every field on its solution. Towards the hint system it offers its
 // "Hint text" from "SetCanShowHint" on while the cipher is unsolved, and its

@@ -577,7 +577,7 @@ void CCipherSlideField2::DragCancel(SDragGestureEventInfo* info)
 void CCipherSlideField2::Click(int kind, const vec2& position)
 {
     CGameObject::Click(kind, position);
-    if (kind != 0 || IsInFinishedMinigame(*this))
+    if (kind != 0 || IsOutOfPlay(*this))
         return;
     switch (GetZone(position))
     {

@@ -52,11 +52,32 @@ bool IsInPlayedHierarchy(const CHierarchyObject& object)
     return !hierarchy || !hierarchy->IsEditorHierarchy();
 }
 
-bool IsInFinishedMinigame(const CHierarchyObject& object)
+namespace
+{
+std::shared_ptr<CBaseMinigame> CipherMinigameOf(const CHierarchyObject& object)
 {
     for (std::shared_ptr<CHierarchyObject> node = object.GetParentObject(); node; node = node->GetParentObject())
-        if (const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(node))
-            return minigame->IsFinished();
-    return false;
+        if (auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(node))
+            return minigame;
+    return nullptr;
+}
+} // namespace
+
+bool IsOutOfPlay(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CBaseMinigame> minigame = CipherMinigameOf(object);
+    return minigame && !minigame->IsMinigameActive();
+}
+
+bool IsInWaitingMinigame(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CBaseMinigame> minigame = CipherMinigameOf(object);
+    return minigame && !minigame->IsActive() && !minigame->IsFinished();
+}
+
+bool IsInPlayingMinigame(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CBaseMinigame> minigame = CipherMinigameOf(object);
+    return minigame && minigame->IsMinigameActive();
 }
 } // namespace Tarvo

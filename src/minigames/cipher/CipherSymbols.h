@@ -2,7 +2,7 @@
 // What the cipher fields share: the cyclic symbol index, the symbol pictures
 // they own, the cursor layer of their zones, the question whether their
 // hierarchy is played (an editor hierarchy only shows content) and whether
-// the board they stand in is finished.
+// the board they stand in plays.
 //
 // Main thread only.
 #include <cstdint>
@@ -32,7 +32,13 @@ void SetCipherCursor(const std::string& name);
 // The object's hierarchy is played (not only read for its content).
 bool IsInPlayedHierarchy(const CHierarchyObject& object);
 
-// A minigame the object stands in is finished: its fields take no more
-// clicks (a field outside any minigame takes them all).
-bool IsInFinishedMinigame(const CHierarchyObject& object);
+// The minigame the object stands in does not play: it is finished, or not
+// in front (never started, or put aside). Its fields take no clicks then (a
+// field outside any minigame takes them all).
+bool IsOutOfPlay(const CHierarchyObject& object);
+// The minigame the object stands in waits for its start (never started, or
+// put aside): neither playing nor finished. False outside any minigame.
+bool IsInWaitingMinigame(const CHierarchyObject& object);
+// The minigame the object stands in plays. False outside any minigame.
+bool IsInPlayingMinigame(const CHierarchyObject& object);
 } // namespace Tarvo

@@ -71,6 +71,27 @@ TEST_F(CipherWingDemoTest, ASkipPutsTheCipherRightAndOpensTheDrawer)
     EXPECT_EQ(Count("trigger", "Minigame skipped Cipher Cabinet"), 1);
 }
 
+// The cabinet put aside for the safe, its cipher then put right (as a game
+// saved by a build that let the put-aside cabinet take clicks comes back):
+// its drawer waits, and its plaque bringing it in front finishes it at once.
+TEST_F(CipherWingDemoTest, ACabinetSolvedWhileItWaitsFinishesWhenItsPlaqueBringsItInFront)
+{
+    Click("Screen.Cipher Plaque");
+    Click("Screen.Safe Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame stopped Cipher Cabinet"), 1) << testing::PrintToString(Journal());
+    ASSERT_TRUE(Call(kCabinet + ".Cipher", "Solve"));
+    Seconds(2.0f);
+    EXPECT_TRUE(Find<CCipherSlideRoot>(kCabinet + ".Cipher")->IsSolved());
+    EXPECT_FALSE(Shown(kCabinet + ".Drawer Open")) << "the drawer opens with the cabinet's finish";
+    EXPECT_EQ(Count("trigger", "Minigame finished Cipher Cabinet"), 0);
+    Click("Screen.Cipher Plaque");
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame started Cipher Cabinet"), 2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Cipher Cabinet"), 1) << testing::PrintToString(Journal());
+    EXPECT_TRUE(Shown(kCabinet + ".Drawer Open"));
+    EXPECT_EQ(Count("trigger", "Minigame skipped Cipher Cabinet"), 0);
+}
+
 TEST_F(CipherWingDemoTest, TheSafeOpensToTheChalkedCodeAndResetsOnAWrongOne)
 {
     Click("Screen.Safe Plaque");
