@@ -236,9 +236,8 @@ TEST_F(DemoHudOverlap, NoClickTargetOfAPlaceLiesUnderTheMinigameButtonsBand)
                 for (const SHudPart& part : parts)
                 {
                     const vec2 from = part.widget->GetGlobalPosition() - vec2(kBandClearance, kBandClearance);
-                    const vec2 to = part.widget->GetGlobalPosition() +
-                                    vec2(part.widget->GetWidth() + kBandClearance,
-                                         part.widget->GetHeight() + kBandClearance);
+                    const vec2 to = part.widget->GetGlobalPosition() + vec2(part.widget->GetWidth() + kBandClearance,
+                                                                            part.widget->GetHeight() + kBandClearance);
                     bool taken = false;
                     for (float y = std::floor(from.y) + 1.0f; y < to.y && !taken; y += 2.0f)
                         for (float x = std::floor(from.x) + 1.0f; x < to.x && !taken; x += 2.0f)

@@ -32,8 +32,7 @@ using namespace Tarvo::Test;
 // The scene files of the demo project's locations and hidden-object scenes.
 std::vector<std::string> PlaceFiles()
 {
-    const std::string project =
-        ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "demo.kelmproject");
+    const std::string project = ReadFile(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "demo.kelmproject");
     static const std::regex node(
         R"re(CLASSNAME="(CProject_Location|CProject_HOGame)"[^>]*>\s*<SCHEMA>[\s\S]*?<PROPERTY NAME="Filename">([^<]+)<)re");
     std::vector<std::string> files;
@@ -98,7 +97,8 @@ protected:
             {
                 vec2 centre;
                 widget->LocalToGlobal(centre, vec2(widget->GetWidth() * 0.5f, widget->GetHeight() * 0.5f), true);
-                const std::shared_ptr<IHierarchyObject> picked = scene ? scene->PickObjectAtPoint(centre, false) : nullptr;
+                const std::shared_ptr<IHierarchyObject> picked =
+                    scene ? scene->PickObjectAtPoint(centre, false) : nullptr;
                 if (!picked || within(picked))
                     points.push_back(ScreenCentreOf(widget));
             }
@@ -150,10 +150,11 @@ protected:
             << path << ", " << state << ": its board changed under " << points.size() << " pieces' input";
         if (moving.empty() && drawnAfter == Drawn(path))
         {
-            EXPECT_EQ(drawnBefore, drawnAfter) << path << ", " << state << ": its pictures changed under "
-                                               << points.size() << " pieces' input";
+            EXPECT_EQ(drawnBefore, drawnAfter)
+                << path << ", " << state << ": its pictures changed under " << points.size() << " pieces' input";
         }
-        EXPECT_EQ(Notes(puzzle->GetName()), notes) << path << ", " << state << "\n" << testing::PrintToString(Journal());
+        EXPECT_EQ(Notes(puzzle->GetName()), notes) << path << ", " << state << "\n"
+                                                   << testing::PrintToString(Journal());
         EXPECT_EQ(puzzle->IsActive(), active) << path << ", " << state;
         EXPECT_FALSE(puzzle->IsFinished()) << path << ", " << state;
     }
