@@ -91,6 +91,10 @@ bool CProject::TakeUpSwitch()
         m_pendingSwitch = SSwitchRequest();
         m_pendingSwitch.target = cheat;
         m_cheatTarget.reset();
+        // No switcher of the place was used, so nothing kept the player from
+        // holding a piece: it goes back before the place is left.
+        if (m_activeScene && m_currentNode && IsInGameContent(m_currentNode))
+            PutHeldAside();
         return true;
     }
     m_cheatTarget.reset();
