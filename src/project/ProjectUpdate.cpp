@@ -200,7 +200,12 @@ void CProject::UpdateProject(double delta)
     {
         Profiler::Scope section("Update Input");
         if (m_activeScene && input)
+        {
+            m_inInputFrame = true;
             input->ProcessInput(m_activeScene);
+            m_inInputFrame = false;
+            m_puttingHeldAside = false;
+        }
     }
 
     // 5. Cursor visibility, then the commands queued since the last frame.
