@@ -5,6 +5,7 @@
 // finish from there. A piece held over a place that would take it (a socket,
 // a cell, another key, a free field) when the window closes is not set down
 // there by the exit save: it is at home after the Continue.
+#include "minigames/core/MinigameObject.h"
 #include "minigames/support/MinigameRig.h"
 
 #include <functional>
@@ -100,6 +101,29 @@ vec2 OverFirstField(MinigameRig& /*rig*/)
     return vec2(25.0f, 25.0f);
 }
 
+// Where the row's first move carries the piece (its global position to the
+// point), from the piece's centre.
+vec2 OverPointFor(MinigameRig& rig, const std::string& piece, vec2 to)
+{
+    const auto object = rig.Find<CMinigameObject>(piece);
+    return object ? rig.ScreenCentre(piece) + (to - object->GetGlobalPosition()) : vec2(0.0f, 0.0f);
+}
+
+vec2 OverJigsawPlace(MinigameRig& rig)
+{
+    return OverPointFor(rig, "Screen.Jigsaw.Pieces.A", vec2(100.0f, 100.0f));
+}
+
+vec2 OverCollectMoneyBin(MinigameRig& rig)
+{
+    return OverPointFor(rig, "Screen.Drawer.Pile.J1", vec2(200.0f, 400.0f));
+}
+
+vec2 OverMirrorCell(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Mirrors.PZ1") + vec2(80.0f, -240.0f);
+}
+
 class CarriedAtSaveTest : public MinigameRig, public testing::WithParamInterface<SCarried>
 {
 };
@@ -191,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SCarried{"SymbolsKeyOverAKey", SymbolsRow, "Screen.Machine.Letters.L1", EHold::Drag,
                              OverThirdKey},
                     SCarried{"PlaceAndToggleStoneOverAField", PlaceAndToggleRow, "Screen.Floor.Minigame_Element_0",
-                             EHold::Drag, OverFirstField}),
+                             EHold::Drag, OverFirstField},
+                    SCarried{"JigsawPieceOverItsPlace", JigsawRow, "Screen.Jigsaw.Pieces.A", EHold::Drag,
+                             OverJigsawPlace},
+                    SCarried{"CollectMoneyJunkOverItsPlace", CollectMoneyRow, "Screen.Drawer.Pile.J1", EHold::Drag,
+                             OverCollectMoneyBin},
+                    SCarried{"MoveMirrorsMirrorOverACell", MoveMirrorsRow, "Screen.Mirrors.PZ1", EHold::Drag,
+                             OverMirrorCell}),
     [](const testing::TestParamInfo<SCarried>& info) { return std::string(info.param.name); });
 } // namespace CarriedAtSaveTests
