@@ -560,6 +560,59 @@ TEST(DemoHeldAtExitInHandWing, ThePieceInHandIsKeptByEveryExit)
     HeldAtEveryExit("hands");
 }
 
+// The developer console's place word with a tile in hand: the letter
+// board's R taken, the word of the gate typed and, once there, the word of
+// the hand wing again; the tile was handed back before the place was left
+// and is in hand again once the player is back, so the rest of the solution
+// finishes the board once (the tile lost, the board cannot finish).
+TEST(DemoHeldAtExitInHandWing, ATileInHandIsHandedBackByTheConsolesPlaceWord)
+{
+    const std::vector<SSolution> solutions = AtPlace("hands");
+    const SSolution* board = nullptr;
+    for (const SSolution& solution : solutions)
+        if (solution.puzzle == "Letter Board")
+            board = &solution;
+    ASSERT_NE(board, nullptr);
+    const SHeld* const held = HeldOf(board->puzzle);
+    ASSERT_NE(held, nullptr);
+    SRun run;
+    const std::string word = Arrive(run, "hands");
+    for (size_t i = 0; i <= held->take; ++i)
+        run.Input(board->inputs[i], What(*board));
+    run.frame += kHold;
+    // The console key, the word, Return and the console key again.
+    const auto type = [&run](const std::string& place)
+    {
+        SRun::Add(run.keys, std::to_string(run.frame) + "@`");
+        uint64_t at = run.frame + 2;
+        for (const char letter : place)
+            SRun::Add(run.keys, std::to_string(at++) + "@" + std::string(1, letter));
+        SRun::Add(run.keys, std::to_string(at + 2) + "@Return");
+        SRun::Add(run.keys, std::to_string(at + 3) + "@`");
+        run.frame = at + 3 + kThroughDoor + 50;
+    };
+    type("gate");
+    type("hands");
+    if (PlaysInCloseUp(*board))
+        run.Input(board->inputs[0], What(*board));
+    for (size_t i = held->take + 1; i < board->inputs.size(); ++i)
+        run.Input(board->inputs[i], What(*board));
+    run.frame += kAfterPuzzle;
+    for (const std::string& fault : run.faults)
+        ADD_FAILURE() << fault;
+
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    folder.AddDeveloperSwitch();
+    GameProcess game(folder, RoadArguments(run, word, run.frame));
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+    const std::string log = game.LogText();
+    EXPECT_EQ(CountInLog(log, "Cheat in game content"), 3u) << log;
+    EXPECT_EQ(CountAll(log, SolvedLines(*board)), 1u)
+        << held->what << ": after the two words the rest of the solution does not finish the board once\n"
+        << log;
+}
+
 TEST(DemoHeldAtExitInPickWing, ThePieceInHandIsKeptByEveryExit)
 {
     HeldAtEveryExit("Pick Wing");
