@@ -438,7 +438,8 @@ void HeldAtExit(const std::string& place, EExit exit)
     {
         const std::string log = RunStart(folder, starts[s], exit, server ? server->Name() : "");
         const std::filesystem::path look = folder.Path() / "scene000.xml";
-        const std::filesystem::path takeLook = folder.Path() / (starts[s].lookAt != 0 ? "scene001.xml" : "scene000.xml");
+        const std::filesystem::path takeLook =
+            folder.Path() / (starts[s].lookAt != 0 ? "scene001.xml" : "scene000.xml");
         if (const SSolution* const solution = finished[s]; solution != nullptr && starts[s].lookAt != 0)
         {
             // The drag board after the Continue: as before the drag.
