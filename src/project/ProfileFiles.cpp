@@ -354,6 +354,9 @@ bool CProfileManager::LoadProfiles()
     {
         m_keepFileNumbers = true;
         m_countedFiles = listed;
+        // The count holds the players of the files that could not be read
+        // at the last save as well.
+        m_unreadPlayers = std::max(listed - int32_t(m_profiles.size()), unread);
         TARVO_LOG_WARNING(1,
                           "%d players were read of the %d %s lists (%d files could not be read): in this run "
                           "every player file keeps its number and none is deleted",

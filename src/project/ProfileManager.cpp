@@ -209,7 +209,12 @@ bool CProfileManager::SaveFilesExist(int32_t slot)
 
 int32_t CProfileManager::FindFreeSaveDataIndex()
 {
-    for (int32_t slot = 1;; ++slot)
+    // Every player took the lowest slot free at their making, with at most
+    // kMaxProfileFiles players listed: while players the load counted are
+    // not read, any slot up to that may be one of theirs, so a new player's
+    // slot lies above them.
+    const int32_t first = m_unreadPlayers > 0 ? kMaxProfileFiles + 1 : 1;
+    for (int32_t slot = first;; ++slot)
     {
         const bool used = std::any_of(m_profiles.begin(), m_profiles.end(),
                                       [slot](const std::shared_ptr<CProfile>& p) { return p->GetSaveDataIndex() == slot; });

@@ -212,6 +212,10 @@ public:
     const std::string& GetGameFolder() const { return m_gameFolder; }
     const std::string& GetCompanyFolder() const { return m_companyFolder; }
 
+    // The players the load counted but could not read (a counted file away,
+    // a file there that cannot be read): the folder holds them besides the
+    // listed ones for the rest of the run.
+    int32_t GetUnreadProfileCount() const { return m_unreadPlayers; }
     // The list index of the current profile (by identity), -1 without one.
     int32_t GetCurrentProfileIndex() const;
     // Logs the outcome of an authentication.
@@ -313,6 +317,8 @@ private:
     // the files keep their numbers, new players take numbers above it (a
     // counted file that was not there may come back).
     int32_t m_countedFiles = 0;
+    // See GetUnreadProfileCount.
+    int32_t m_unreadPlayers = 0;
 };
 
 // Tells every monitor still alive, in the order they were added; a monitor

@@ -297,8 +297,9 @@ public:
     // that leaves the location (each exit's) runs it before the scene is
     // written.
     void PutHeldAside();
-    // True while PutHeldAside runs: a call-off then is one that keeps the
-    // piece for the player, as under a dialog.
+    // True while PutHeldAside runs (called inside the frame's input, until
+    // that input is handled): a call-off then is one that keeps the piece
+    // for the player, as under a dialog.
     bool IsPuttingHeldAside() const { return m_puttingHeldAside; }
     // The save when the application leaves the foreground: the game when the
     // current location lies in a content, then the profiles.
@@ -706,6 +707,8 @@ private:
     std::weak_ptr<CProject_Hierarchy> m_cheatTarget;
     bool m_sceneEntered = false;
     bool m_puttingHeldAside = false;
+    // True while the frame's input is handled (see PutHeldAside).
+    bool m_inInputFrame = false;
     // Step 5 of a switch (and of a save's preparation): the active scene is
     // played out, left (when entered) and unloaded.
     void LeaveActiveScene();

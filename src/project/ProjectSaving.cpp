@@ -101,7 +101,10 @@ void CProject::PutHeldAside()
     if (m_activeScene && input)
         if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
             manager->Reset();
-    m_puttingHeldAside = false;
+    // Inside the input's own handling (a key or a click that opened a
+    // dialog) the reset waits for the end of the input frame: the hand-back
+    // lasts until its call-offs are done.
+    m_puttingHeldAside = m_inInputFrame;
 }
 
 void CProject::PrepareSaveLocation()

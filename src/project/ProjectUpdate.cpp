@@ -91,6 +91,10 @@ bool CProject::TakeUpSwitch()
         m_pendingSwitch = SSwitchRequest();
         m_pendingSwitch.target = cheat;
         m_cheatTarget.reset();
+        // No switcher of the place was used, so nothing kept the player from
+        // holding a piece: it goes back before the place is left.
+        if (m_activeScene && m_currentNode && IsInGameContent(m_currentNode))
+            PutHeldAside();
         return true;
     }
     m_cheatTarget.reset();
@@ -196,7 +200,12 @@ void CProject::UpdateProject(double delta)
     {
         Profiler::Scope section("Update Input");
         if (m_activeScene && input)
+        {
+            m_inInputFrame = true;
             input->ProcessInput(m_activeScene);
+            m_inInputFrame = false;
+            m_puttingHeldAside = false;
+        }
     }
 
     // 5. Cursor visibility, then the commands queued since the last frame.

@@ -2,7 +2,10 @@
 // taken by a tap, a plate in hand, a block in the middle of its drag) is at
 // home after the load: the board shows what it showed before the piece was
 // taken, the pointer no longer carries it, and the board is played to its
-// finish from there.
+// finish from there. A piece held over a place that would take it (a socket,
+// a cell, another key, a free field) when the window closes is not set down
+// there by the exit save: it is at home after the Continue.
+#include "minigames/core/MinigameObject.h"
 #include "minigames/support/MinigameRig.h"
 
 #include <functional>
@@ -20,6 +23,7 @@ Tarvo::Test::SMinigameRow SymbolsRow();
 Tarvo::Test::SMinigameRow CollectMoneyRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow JigsawRow();
+Tarvo::Test::SMinigameRow PlaceAndToggleRow();
 
 namespace CarriedAtSaveTests
 {
@@ -70,7 +74,55 @@ struct SCarried
     // The object the pointer takes the piece at (its centre).
     std::string at;
     EHold hold;
+    // Where the pointer rests at the exit, when over a place that would take
+    // the piece: the game is then left by the window's close, else saved and
+    // loaded with the pointer away from the board.
+    vec2 (*over)(MinigameRig&) = nullptr;
 };
+
+vec2 OverStatueSocket(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Statue.S4");
+}
+
+// Half a cell off the lid's first cell.
+vec2 OverLidEdge(MinigameRig& /*rig*/)
+{
+    return vec2(280.0f, 205.0f);
+}
+
+vec2 OverThirdKey(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Machine.Letters.L3");
+}
+
+vec2 OverFirstField(MinigameRig& /*rig*/)
+{
+    return vec2(25.0f, 25.0f);
+}
+
+// Where the row's first move carries the piece (its global position to the
+// point), from the piece's centre.
+vec2 OverPointFor(MinigameRig& rig, const std::string& piece, vec2 to)
+{
+    const auto object = rig.Find<CMinigameObject>(piece);
+    return object ? rig.ScreenCentre(piece) + (to - object->GetGlobalPosition()) : vec2(0.0f, 0.0f);
+}
+
+vec2 OverJigsawPlace(MinigameRig& rig)
+{
+    return OverPointFor(rig, "Screen.Jigsaw.Pieces.A", vec2(100.0f, 100.0f));
+}
+
+vec2 OverCollectMoneyBin(MinigameRig& rig)
+{
+    return OverPointFor(rig, "Screen.Drawer.Pile.J1", vec2(200.0f, 400.0f));
+}
+
+vec2 OverMirrorCell(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Mirrors.PZ1") + vec2(80.0f, -240.0f);
+}
 
 class CarriedAtSaveTest : public MinigameRig, public testing::WithParamInterface<SCarried>
 {
@@ -92,7 +144,7 @@ TEST_P(CarriedAtSaveTest, APieceCarriedAtTheSaveIsAtHomeAfterTheLoad)
         moving.push_back(line.substr(0, line.find(':')));
 
     const vec2 from = ScreenCentre(c.at);
-    const vec2 away = from + vec2(150.0f, 60.0f);
+    const vec2 away = c.over != nullptr ? c.over(*this) : from + vec2(150.0f, 60.0f);
     if (c.hold == EHold::Tap)
     {
         ClickAt(from.x, from.y);
@@ -105,7 +157,22 @@ TEST_P(CarriedAtSaveTest, APieceCarriedAtTheSaveIsAtHomeAfterTheLoad)
     }
     ASSERT_FALSE(LookDifferences(home, Looks(row.minigame), moving).empty()) << "the piece is on the pointer";
 
-    SaveAndReload();
+    if (c.over != nullptr)
+    {
+        // What every exit's save does first: the hand-back. It lets go of
+        // nothing where the pointer is.
+        m_project->PutHeldAside();
+        Frames(1);
+        EXPECT_EQ(LookDifferences(home, Looks(row.minigame), moving), std::vector<std::string>{})
+            << "the exit's hand-back set the piece down";
+        // The exit leaves the place, which stops the board: its stand starts
+        // it again after the Continue.
+        CloseAndContinue();
+        ASSERT_FALSE(HasFatalFailure());
+        row.solve[0](*this);
+    }
+    else
+        SaveAndReload();
     ASSERT_FALSE(HasFatalFailure());
     Frames(2);
     EXPECT_EQ(LookDifferences(home, Looks(row.minigame), moving), std::vector<std::string>{})
@@ -141,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SCarried{"CollectMoneyJunk", CollectMoneyRow, "Screen.Drawer.Pile.J1", EHold::Drag},
                     SCarried{"MoveMirrorsMirror", MoveMirrorsRow, "Screen.Mirrors.PZ1", EHold::Drag},
                     SCarried{"GrogLadle", GrogLadleRow, "Screen.Grog.Ladle", EHold::Drag},
-                    SCarried{"JigsawPiece", JigsawRow, "Screen.Jigsaw.Pieces.A", EHold::Drag}),
+                    SCarried{"JigsawPiece", JigsawRow, "Screen.Jigsaw.Pieces.A", EHold::Drag},
+                    SCarried{"StatuePartOverASocket", StatueRow, "Screen.Statue.A", EHold::Drag, OverStatueSocket},
+                    SCarried{"ShapesFitBlockOverTheLid", ShapesFitRow, "Screen.Fit.Unmatched.A", EHold::Drag,
+                             OverLidEdge},
+                    SCarried{"SymbolsKeyOverAKey", SymbolsRow, "Screen.Machine.Letters.L1", EHold::Drag,
+                             OverThirdKey},
+                    SCarried{"PlaceAndToggleStoneOverAField", PlaceAndToggleRow, "Screen.Floor.Minigame_Element_0",
+                             EHold::Drag, OverFirstField},
+                    SCarried{"JigsawPieceOverItsPlace", JigsawRow, "Screen.Jigsaw.Pieces.A", EHold::Drag,
+                             OverJigsawPlace},
+                    SCarried{"CollectMoneyJunkOverItsPlace", CollectMoneyRow, "Screen.Drawer.Pile.J1", EHold::Drag,
+                             OverCollectMoneyBin},
+                    SCarried{"MoveMirrorsMirrorOverACell", MoveMirrorsRow, "Screen.Mirrors.PZ1", EHold::Drag,
+                             OverMirrorCell}),
     [](const testing::TestParamInfo<SCarried>& info) { return std::string(info.param.name); });
 } // namespace CarriedAtSaveTests

@@ -1057,6 +1057,7 @@ TEST(ProfileManager, ALoadThatReadsFewerPlayersThanTheFilesHoldRenumbersAndDelet
             std::shared_ptr<CProfileManager> manager = home.Restart();
             ASSERT_EQ(ProfileNames(*manager), (std::vector<std::string>{"C", "alice"}));
             EXPECT_TRUE(log.Contains(row.line));
+            EXPECT_EQ(manager->GetUnreadProfileCount(), 1) << "B is counted, not read";
             manager->FindProfile("alice")->SetPlayedTime(0, 55);
             manager->SetCurrentProfile(manager->FindProfile("alice"));
             EXPECT_TRUE(manager->SaveProfiles());
@@ -1080,6 +1081,18 @@ TEST(ProfileManager, ALoadThatReadsFewerPlayersThanTheFilesHoldRenumbersAndDelet
         home.Write("Profile_02.prf", b);
         std::shared_ptr<CProfileManager> restarted = home.Restart();
         EXPECT_EQ(ProfileNames(*restarted), (std::vector<std::string>{"B", "alice", "D"}));
+        EXPECT_EQ(restarted->GetUnreadProfileCount(), 0);
+        // Each player keeps a save slot of their own: the new player's lies
+        // above every slot the player not read may hold.
+        std::map<int32_t, std::string> slots;
+        for (int32_t i = 0; i < restarted->GetProfileCount(); ++i)
+        {
+            const std::shared_ptr<CProfile> player = AsProfile(restarted->GetProfile(i));
+            ASSERT_NE(player, nullptr);
+            const auto [held, fresh] = slots.emplace(player->GetSaveDataIndex(), player->GetName());
+            EXPECT_TRUE(fresh) << player->GetName() << " shares the save slot " << player->GetSaveDataIndex()
+                               << " with " << held->second;
+        }
         ASSERT_NE(restarted->GetCurrentProfile(), nullptr);
         EXPECT_EQ(restarted->GetCurrentProfile()->GetName(), "alice");
         if (const std::shared_ptr<IProfile> alice = restarted->FindProfile("alice"))

@@ -17,6 +17,7 @@
 #include "project/Project.h"
 #include "project/ZoomInterfaces.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"
@@ -62,9 +63,35 @@ bool CSwitchTestZoomScene::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
 {
     return true;
 }
+
+// Notes each hand-back of what the player holds (the project's
+// "OnOpenDialog") with the place it came in.
+class CSwitchTestHandBackRecorder : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSwitchTestHandBackRecorder, CHierarchyObject)
+
+public:
+    void NoteHandBack()
+    {
+        const std::shared_ptr<CProject> project = CProject::GetInstance();
+        const std::shared_ptr<CProject_Hierarchy> node = project ? project->GetCurrentNode() : nullptr;
+        notes.push_back("hand-back in " + (node ? node->GetName() : std::string("?")));
+    }
+
+    std::vector<std::string> notes;
+};
+
+TARVO_IMPLEMENT_CLASS(CSwitchTestHandBackRecorder, 0)
+
+bool CSwitchTestHandBackRecorder::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("NoteHandBack", &CSwitchTestHandBackRecorder::NoteHandBack, 0));
+    return true;
+}
 } // namespace Tarvo::Test
 
 using namespace Tarvo;
+using Tarvo::Test::CSwitchTestHandBackRecorder;
 using Tarvo::Test::CSwitchTestZoomScene;
 
 namespace
@@ -111,6 +138,7 @@ protected:
         CKelm::Create(core, m_record);
         ASSERT_NE(core, nullptr);
         CSwitchTestZoomScene::GetStaticTypeInfo();
+        CSwitchTestHandBackRecorder::GetStaticTypeInfo();
         CRTTISystem::Get()._RegisterStaticTypes();
         m_project = core->LoadProject("switching.kelmproject", false, false);
         ASSERT_NE(m_project, nullptr);
@@ -590,6 +618,26 @@ TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_TRUE(RunSwitch(log));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
+}
+
+// A switch asked for by a word (the developer console's place word), not
+// by a switcher of the scene, hands back what the player holds before the
+// place is left, as a dialog's opening and every exit's save do: a piece
+// in hand goes back where it was taken from instead of being lost with the
+// place.
+TEST_F(ProjectSwitchTest, ASwitchAskedForByAWordHandsBackWhatThePlayerHolds)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    const auto recorder = std::dynamic_pointer_cast<CSwitchTestHandBackRecorder>(
+        m_project->GetHierarchy()->CreateObject("HandBack", "CSwitchTestHandBackRecorder", m_project));
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(m_project->ConnectTriggerTo("OnOpenDialog", recorder, "NoteHandBack"));
+    Tarvo::Test::LogCapture log;
+    ASSERT_TRUE(m_project->RequestSwitchTo(Node("room2")));
+    ASSERT_TRUE(RunSwitch(log));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
+    EXPECT_EQ(recorder->notes, std::vector<std::string>{"hand-back in room1"});
+    EXPECT_FALSE(m_project->IsPuttingHeldAside());
 }
 
 // The developer console browses the scene on screen: the entered one after

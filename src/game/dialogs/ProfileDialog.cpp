@@ -209,10 +209,20 @@ void CProfileDialog::UpdateProfilesFromManager()
         manager->SaveProfiles();
 }
 
+bool CProfileDialog::HasRoomForAnother() const
+{
+    // Players a start counted but could not read take their lines too: their
+    // file back, the box still shows every player.
+    const std::shared_ptr<CProfileManager> manager = Manager();
+    const int unread = manager ? int(manager->GetUnreadProfileCount()) : 0;
+    return m_profileCount + unread < GetVisibleSlotCount();
+}
+
 bool CProfileDialog::AddProfile(const std::shared_ptr<IHierarchy>& /*hierarchy*/, const std::string& name)
 {
     const std::shared_ptr<CProfileManager> manager = Manager();
-    if (!manager || m_profileCount >= GetVisibleSlotCount())
+    // The first player is made whatever is counted: the game needs one.
+    if (!manager || (m_profileCount != 0 && !HasRoomForAnother()) || m_profileCount >= GetVisibleSlotCount())
         return false;
     const std::shared_ptr<IProfile> profile = manager->CreateNewProfile(name);
     if (!profile)
@@ -381,7 +391,7 @@ void CProfileDialog::OnNewProfileClick(const SEventCallInfo& /*info*/)
 {
     PlayClickSound();
     const std::shared_ptr<IHierarchy> scene = OwnScene();
-    if (m_profileCount < GetVisibleSlotCount())
+    if (HasRoomForAnother())
     {
         HideDialog(false, kDialogButtonFade);
         ShowNewProfileDialog(scene);

@@ -69,8 +69,12 @@ public:
     // more profiles than there are slots), selects and activates the current
     // profile and saves the profiles.
     void UpdateProfilesFromManager();
+    // True while the listed players and those the load counted but could
+    // not read leave a slot free.
+    bool HasRoomForAnother() const;
     // Creates a profile of the name, makes it current and refreshes; false
-    // when every slot is used or the manager refuses the name.
+    // when every slot is used (by listed or counted players, but for the
+    // first player) or the manager refuses the name.
     bool AddProfile(const std::shared_ptr<IHierarchy>& hierarchy, const std::string& name);
     bool CreateProfile(const std::string& name) { return AddProfile(nullptr, name); }
     // Deletes the selected profile; with none left closes the box and opens

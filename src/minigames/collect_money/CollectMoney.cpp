@@ -2,6 +2,7 @@
 
 #include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -183,6 +184,14 @@ void CCollectMoneyMinigame::JunkDragEnd(const SEventCallInfo& info)
     if (!piece)
         return;
     piece->SetHighlight(false);
+    // The hand-back of an exit's save (or of a dialog) sets nothing down
+    // where the pointer is: the piece goes back where it was taken from.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (project && project->IsPuttingHeldAside())
+    {
+        piece->SetGlobalPosition(m_dragStart);
+        return;
+    }
     piece->SetGlobalPosition(FindDropPoint(m_dragStart, piece->GetGlobalPosition()));
     if (!m_dropSound.empty())
         PlaySound(m_dropSound);

@@ -7,6 +7,7 @@
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/Scenario.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -348,6 +349,14 @@ void CJigsawMinigame::OnBlockDragEnd(const SEventCallInfo& info)
         areas.push_back(area->lock());
     vec2 pickUp;
     LocalToGlobal(pickUp, m_pickUp, true);
+    // The hand-back of an exit's save (or of a dialog) sets nothing down
+    // where the pointer is: the piece goes back where it was taken from.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (project && project->IsPuttingHeldAside())
+    {
+        piece->SetGlobalPosition(pickUp);
+        return;
+    }
     piece->SetGlobalPosition(
         FindDropPointOutside(pickUp, piece->GetGlobalPosition(), MinigameDisplaySize(*this), m_bottomBorder, areas));
     if (IsBlockHome(piece, false))

@@ -4,6 +4,7 @@
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "minigames/core/MinigameLookup.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -80,6 +81,7 @@ void CPlaceAndToggleMinigameElement::DragStart(SDragGestureEventInfo* /*info*/)
     if (!owner)
         return;
     GetStartingPosition();
+    m_dragFrom = GetPosition();
     owner->RemoveElementAt(GetPosition());
 }
 
@@ -104,6 +106,20 @@ void CPlaceAndToggleMinigameElement::DragEnd(SDragGestureEventInfo* info)
     SetPosition(owner->PlaceElementAt(GetPosition()));
     if (owner->IsSolved())
         owner->FinishGame();
+}
+
+void CPlaceAndToggleMinigameElement::DragCancel(SDragGestureEventInfo* info)
+{
+    const std::shared_ptr<CPlaceAndToggleMinigame> owner = PlayingOwner();
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (!owner || !project || !project->IsPuttingHeldAside())
+    {
+        DragEnd(info);
+        return;
+    }
+    // Taken from a field, it stands there again (its lines toggled back);
+    // from the tray, it lies there again.
+    SetPosition(owner->CanPlaceAt(m_dragFrom) ? owner->PlaceElementAt(m_dragFrom) : m_dragFrom);
 }
 
 // ---- CPlaceAndToggleMinigameElContainer

@@ -63,7 +63,9 @@ public:
     void DragStart(SDragGestureEventInfo* info) override;
     void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
-    void DragCancel(SDragGestureEventInfo* info) override { DragEnd(info); }
+    // The drag's end; the cancel of the hand-back of an exit's save (or of a
+    // dialog) puts the element back where the drag took it from.
+    void DragCancel(SDragGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
@@ -71,6 +73,8 @@ private:
 
     vec2 m_startingPosition;
     bool m_positionInitialized = false;
+    // Where the drag under way took the element from.
+    vec2 m_dragFrom;
     std::weak_ptr<CPlaceAndToggleMinigame> m_owner;
 };
 

@@ -308,11 +308,21 @@ void CShapesFitMinigame::OnBlockDrop(const SEventCallInfo& info)
     const auto block = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
     if (!block || IndexOfBlock(block) == kNoBlock)
         return;
-    std::vector<std::shared_ptr<CWidget>> areas;
-    for (reference_ptr<CWidget>* area : {&m_closedArea1, &m_closedArea2, &m_closedArea3, &m_closedArea4})
-        areas.push_back(area->lock());
-    block->SetGlobalPosition(FindDropPointOutside(ToGlobal(m_pickUpPosition), block->GetGlobalPosition(), DisplaySize(),
-                                                  m_bottomBorder, areas));
+    // The hand-back of an exit's save (or of a dialog) sets nothing down
+    // where the pointer is: the block goes back where it was taken from.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (project && project->IsPuttingHeldAside())
+    {
+        block->SetGlobalPosition(ToGlobal(m_pickUpPosition));
+    }
+    else
+    {
+        std::vector<std::shared_ptr<CWidget>> areas;
+        for (reference_ptr<CWidget>* area : {&m_closedArea1, &m_closedArea2, &m_closedArea3, &m_closedArea4})
+            areas.push_back(area->lock());
+        block->SetGlobalPosition(FindDropPointOutside(ToGlobal(m_pickUpPosition), block->GetGlobalPosition(),
+                                                      DisplaySize(), m_bottomBorder, areas));
+    }
     if (!TryPlaceBlock(block))
         return;
     HideBlockChildren(block);

@@ -9,6 +9,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -384,15 +385,31 @@ void CStatueObject::GrabEnd(SGrabGestureEventInfo* info)
     StopCarryEffect();
 }
 
+bool CStatueObject::PutBackForHandBack()
+{
+    // The hand-back of an exit's save (or of a dialog) sets nothing down
+    // where the pointer is: the part goes back to the slot it came from.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (!m_carried || !project || !project->IsPuttingHeldAside())
+        return false;
+    ShowStatueCursorLayer(true);
+    PutBackIfCarried();
+    return true;
+}
+
 void CStatueObject::DragCancel(SDragGestureEventInfo* info)
 {
-    DragEnd(info);
+    if (!PutBackForHandBack())
+        DragEnd(info);
     ClearStatueCursorLayer();
 }
 
 void CStatueObject::GrabCancel(SGrabGestureEventInfo* info)
 {
-    GrabEnd(info);
+    if (PutBackForHandBack())
+        StopCarryEffect();
+    else
+        GrabEnd(info);
     ClearStatueCursorLayer();
 }
 

@@ -149,6 +149,9 @@ private:
     void PickUp();
     void StartCarryEffect();
     void StopCarryEffect();
+    // A cancel of the hand-back of an exit's save or a dialog puts the
+    // carried part back where it was taken from; false for any other cancel.
+    bool PutBackForHandBack();
 
     reference_ptr<CStatueObjectSlot> m_startSlot;
     reference_ptr<CStatueObjectSlot> m_currentSlot;

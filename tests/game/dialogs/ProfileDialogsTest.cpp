@@ -283,6 +283,40 @@ TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndTooManyAreSkipp
     EXPECT_EQ(SlotText(0), "Bo") << "the labels keep their texts";
 }
 
+// A start that read fewer players than the folder counts (one player's file
+// away): New counts the player not read against the box's lines, and with
+// the three taken tells that there is no room; the file back, the box lists
+// every player.
+TEST_F(ProfileDialogs, NewCountsAPlayerTheLoadCountedButCouldNotRead)
+{
+    Start();
+    MakeProfiles({"Ann", "Bea", "Cid"});
+    ASSERT_EQ(ProfileNames(), (Strings{"Cid", "Bea", "Ann"}));
+    Stop();
+    const std::filesystem::path file = ProfileFolder() / "Profile_02.prf";
+    const std::filesystem::path away = ProfileFolder() / "Profile_02.away";
+    std::filesystem::rename(file, away);
+    Start();
+    RunCheck();
+    ASSERT_EQ(ProfileNames(), (Strings{"Cid", "Ann"}));
+    Open("ProfileBox");
+    ClickAt(20, 400);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), (Strings{"ProfileBox", "ListFull"})) << "two listed and one counted fill the three lines";
+    EXPECT_FALSE(Box()->CreateProfile("Dan"));
+    EXPECT_EQ(ProfileNames(), (Strings{"Cid", "Ann"}));
+    Stop();
+
+    std::filesystem::rename(away, file);
+    Start();
+    m_log->Clear();
+    RunCheck();
+    EXPECT_EQ(ProfileNames(), (Strings{"Cid", "Bea", "Ann"}));
+    EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 0u);
+    Open("ProfileBox");
+    EXPECT_EQ(SlotText(1), "Bea");
+}
+
 // Five profiles, 2 and 5 damaged: the report lists them by number, their
 // files are set aside (not deleted), three remain once it closes; with two
 // report labels a third damaged profile is logged once.
