@@ -642,7 +642,7 @@ void CText::LayoutText()
     SplitTextParagraphs(PrepareText(), paragraphs);
     std::vector<std::string> lines;
     std::vector<std::string> wrapped;
-    for (size_t k = 0; k < paragraphs.size() && lines.size() <= kMaxLines; ++k)
+    for (size_t k = 0; k < paragraphs.size(); ++k)
     {
         WrapTextLines(paragraphs[k], CHierarchyObject2D::GetWidth(), font, wrapped);
         lines.insert(lines.end(), wrapped.begin(), wrapped.end());
