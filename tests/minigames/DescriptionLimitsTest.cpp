@@ -55,7 +55,7 @@ TEST_P(DescriptionLimitsTest, IsRefusedWithALineAndThePuzzleGoesOn)
     BootAndLaunch(row.scene, row.minigame);
     ASSERT_FALSE(HasFatalFailure());
     Frames(4);
-    EXPECT_GE(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_EQ(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
     Skip();
     Seconds(2.0f);
     EXPECT_EQ(Count("trigger", "Minigame finished " + row.minigame), 1) << testing::PrintToString(Journal());
@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         SOversize{"ShapesFitBoardThatHung", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Board Desc",
                   kShapeHang, "Screen.Fit': its \"Board Desc\" (30001 characters) is larger than a board may be"},
         SOversize{"ShapesFitBoardOf3MB", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Board Desc", kShape3MB,
-                  "Screen.Fit': its \"Board Desc\" (3000001 characters) is larger than a board may be"},
+                  "Screen.Fit: its \"Board Desc\" is 3000001 characters long, more than the 65536 a description may "
+                  "hold"},
+        SOversize{"ShapesFitBlockOf3MB", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Blocks Desc",
+                  "XX|" + kShape3MB + "|X",
+                  "Screen.Fit': entry 2 of \"Blocks Desc\" is 3000001 characters long, more than the 65536 a "
+                  "description may hold"},
         SOversize{"ShapesFitBlock", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Blocks Desc",
                   "XX|" + kShapeHang + "|X", "Screen.Fit': entry 2 of \"Blocks Desc\" (30001 characters)"},
         SOversize{"MazeWide", "maze.kelmmap", "Maze", "CMazeMinigame", "Board",
@@ -88,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         SOversize{"MagicSquareSize", "magic_square.kelmmap", "Square", "CMagicSquareMinigame", "Size", "100000",
                   "Screen.Square: its \"Size\" describes 100000 columns, 100000 rows"},
         SOversize{"ReliefPieces", "relief.kelmmap", "Relief", "CReliefMinigame", "Horizontal Pieces", "100000",
-                  "has 100000 x 2 pieces, more than 128 in a row or a column"},
+                  "Relief 'puzzle.Screen.Relief' has 100000 x 2 pieces, more than 128 in a row or a column"},
         SOversize{"RingsPartners", "rings.kelmmap", "Dial", "CRingsMinigame", "Partners description",
                   Repeat("1;2;0.5\\n", 8000), "Screen.Dial: its \"Partners description\" is 72000 characters long"}),
     [](const testing::TestParamInfo<SOversize>& info) { return std::string(info.param.name); });
@@ -138,7 +143,7 @@ TEST_P(ContentCountLimitsTest, IsRefusedWithALineAndTheBoardIsEmpty)
     BootAndLaunch(row.scene, row.minigame);
     ASSERT_FALSE(HasFatalFailure());
     Frames(4);
-    EXPECT_GE(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_EQ(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
     EXPECT_EQ(GetParam().made(*this), 0u) << testing::PrintToString(Drawn("Screen"));
     Skip();
     Seconds(2.0f);
