@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -272,12 +273,67 @@ bool CDurableFileOps::SyncFolder(const std::string& folder)
     return Os::SyncDirectory(folder);
 }
 
+namespace
+{
+// The descriptors handed to CloseLater and not closed yet, by the number of
+// their hand-over: whoever takes an entry out (the pool's job or
+// CloseLateNow) closes it, so a descriptor is closed once whichever comes
+// first, and never a later file that reuses its number.
+struct SLateCloses
+{
+    std::mutex mutex;
+    uint64_t next = 0;
+    std::map<uint64_t, int> pending;
+};
+
+SLateCloses& LateCloses()
+{
+    static SLateCloses* const closes = new SLateCloses; // used by pool jobs until the very end
+    return *closes;
+}
+
+void CloseLateEntry(uint64_t id)
+{
+    SLateCloses& closes = LateCloses();
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(closes.mutex);
+        const auto at = closes.pending.find(id);
+        if (at == closes.pending.end())
+            return;
+        fd = at->second;
+        closes.pending.erase(at);
+    }
+    Os::RawClose(fd);
+}
+} // namespace
+
 void CDurableFileOps::CloseLater(int fd)
 {
     if (fd < 0)
         return;
-    if (!WorkerPool::Shared()->Submit([fd] { Os::RawClose(fd); }))
+    SLateCloses& closes = LateCloses();
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(closes.mutex);
+        id = ++closes.next;
+        closes.pending.emplace(id, fd);
+    }
+    if (!WorkerPool::Shared()->Submit([id] { CloseLateEntry(id); }))
+        CloseLateEntry(id);
+}
+
+bool CDurableFileOps::CloseLateNow()
+{
+    SLateCloses& closes = LateCloses();
+    std::map<uint64_t, int> taken;
+    {
+        std::lock_guard<std::mutex> lock(closes.mutex);
+        taken.swap(closes.pending);
+    }
+    for (const auto& [id, fd] : taken)
         Os::RawClose(fd);
+    return !taken.empty();
 }
 
 std::string CDurableFileOps::LastError()
@@ -334,6 +390,7 @@ bool CDurableFileWriter::Open()
     }
     RemoveStaleTemporaries(*m_ops, m_target, m_backup);
     std::string reason;
+    bool roomGivenBack = false;
     for (int attempt = 0; attempt < kTempAttempts && m_fd < 0; ++attempt)
     {
         m_temp = m_target + ".tmp-" + std::to_string(NextTempNumber());
@@ -344,8 +401,13 @@ bool CDurableFileWriter::Open()
         // The reason is taken before any other call can replace it.
         reason = m_ops->LastError();
         ReleaseName(m_temp);
-        if (!m_ops->Exists(m_temp))
-            break; // not a name in use (those take the next number): a real failure
+        if (m_ops->Exists(m_temp))
+            continue; // a name in use: the next number
+        // A full device may have room held by files replaced before: once
+        // given back, one more try.
+        if (roomGivenBack || !m_ops->CloseLateNow())
+            break; // a real failure
+        roomGivenBack = true;
     }
     if (m_fd < 0)
     {
@@ -368,12 +430,25 @@ bool CDurableFileWriter::Fail(EDurableStep step, const std::string& reason)
     return false;
 }
 
+int64_t CDurableFileWriter::WriteWithRoom(const void* data, int64_t count, int64_t offset)
+{
+    const int64_t written = m_ops->Write(m_fd, data, count, offset);
+    if (written == count || !m_ops->CloseLateNow())
+        return written;
+    // The room the replaced files held is back: the rest goes now.
+    const int64_t done = std::max<int64_t>(written, 0);
+    const int64_t more = m_ops->Write(m_fd, static_cast<const uint8_t*>(data) + done, count - done, offset + done);
+    if (more < 0)
+        return done > 0 ? done : more;
+    return done + more;
+}
+
 bool CDurableFileWriter::FlushBuffer()
 {
     if (m_buffer.empty())
         return true;
     const int64_t count = int64_t(m_buffer.size());
-    const int64_t written = m_ops->Write(m_fd, m_buffer.data(), count, int64_t(m_bufferStart));
+    const int64_t written = WriteWithRoom(m_buffer.data(), count, int64_t(m_bufferStart));
     if (written != count)
     {
         const std::string reason = written < 0 ? m_ops->LastError() : "the device is full";
@@ -408,7 +483,7 @@ int CDurableFileWriter::Write(const void* data, uint32_t count)
         if (m_buffer.empty() && left >= kBufferSize)
         {
             const uint32_t direct = left - left % uint32_t(kBufferSize);
-            const int64_t written = m_ops->Write(m_fd, bytes, direct, int64_t(m_size));
+            const int64_t written = WriteWithRoom(bytes, direct, int64_t(m_size));
             if (written != int64_t(direct))
             {
                 Fail(EDurableStep::Write, written < 0 ? m_ops->LastError() : "the device is full");
@@ -453,7 +528,7 @@ int CDurableFileWriter::WriteAt(const void* data, uint32_t count, uint32_t posit
     {
         const uint64_t fileEnd = std::min(end, m_bufferStart);
         const int64_t fileCount = int64_t(fileEnd - position);
-        if (m_ops->Write(m_fd, bytes, fileCount, position) != fileCount)
+        if (WriteWithRoom(bytes, fileCount, position) != fileCount)
         {
             Fail(EDurableStep::Write, m_ops->LastError());
             return 0;
