@@ -544,6 +544,64 @@ TEST_F(DemoTextKeys, EveryFileAndFontASceneNamesIsInTheDemo)
         EXPECT_EQ(sources.count(name), 1u)
             << "no font " << name << " in the font script, named by " << testing::PrintToString(where);
 }
+// A finish achievement without context objects completes on any search or
+// puzzle of the game: its banner says what it is for and names none of the
+// demo's places (the stems of its scene files, "study", "hall", ...) in any
+// text table ("Searched the study" showed after a clean search of any room).
+TEST(DemoLookups, AFinishAchievementForAnyRunNamesNoPlaceInItsTitle)
+{
+    std::set<std::string> places;
+    for (const auto& entry : fs::directory_iterator(kDemo / "Game"))
+        if (entry.path().extension() == ".kelmmap")
+        {
+            std::string stem = entry.path().stem().string();
+            std::replace(stem.begin(), stem.end(), '_', ' ');
+            places.insert(stem);
+        }
+    ASSERT_TRUE(places.count("study")) << "the demo's places were not read";
+    const std::string scene = ReadText(kDemo / "Game" / "achievements.kelmmap");
+    const std::regex achievement(
+        R"re(<OBJECT NAME="([^"]*)" CLASSNAME="(CFinishHiddenObjectAchievement|CFinishMiniGameAchievement|CFinishHOMiniGameAchievement)"[^>]*>\s*<SCHEMA>([\s\S]*?)</SCHEMA>)re");
+    const std::regex title(R"re(<PROPERTY NAME="Title">([^<]*)</PROPERTY>)re");
+    std::map<std::string, std::string> titles; // key: the achievement
+    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), achievement); it != std::sregex_iterator(); ++it)
+    {
+        const std::string schema = (*it)[3].str();
+        std::smatch key;
+        if (schema.find("\"Context.Objects\"") == std::string::npos && std::regex_search(schema, key, title))
+            titles[key[1].str()] = (*it)[1].str();
+    }
+    ASSERT_FALSE(titles.empty()) << "no finish achievement for any run in the demo";
+    int read = 0;
+    for (const auto& folder : fs::directory_iterator(kDemo))
+    {
+        if (!folder.is_directory() || folder.path().filename().string().rfind("Game_", 0) != 0)
+            continue;
+        for (const auto& file : fs::directory_iterator(folder.path()))
+        {
+            if (file.path().extension() != ".xml")
+                continue;
+            const std::string text = ReadText(file.path());
+            for (const auto& [key, name] : titles)
+            {
+                const std::regex row("<Cell><Data ss:Type=\"String\">" + key +
+                                     "</Data></Cell>\\s*<Cell><Data ss:Type=\"String\">([^<]*)</Data>");
+                std::smatch words;
+                if (!std::regex_search(text, words, row))
+                    continue;
+                ++read;
+                std::string lower = words[1].str();
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                for (const std::string& place : places)
+                    EXPECT_FALSE(std::regex_search(lower, std::regex("\\b" + place + "\\b")))
+                        << file.path().filename().string() << ": \"" << name << "\" reads \"" << words[1].str()
+                        << "\", naming the " << place;
+            }
+        }
+    }
+    EXPECT_GE(read, int(titles.size()));
+}
 } // namespace DemoLookups
 } // namespace
 #endif
