@@ -9,6 +9,7 @@
 #include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/mahjong/MahjongMinigame.h"
 
@@ -110,6 +111,7 @@ struct SOversizeCount
     SOversize row;
     // What the board made once it is set up: nothing.
     std::function<size_t(const ContentCountLimitsTest&)> made;
+    std::string plaque = "Screen.Plaque"; // launches the minigame
 };
 
 void PrintTo(const SOversizeCount& row, std::ostream* out)
@@ -140,8 +142,10 @@ TEST_P(ContentCountLimitsTest, IsRefusedWithALineAndTheBoardIsEmpty)
     const SOversize& row = GetParam().row;
     EditFixture([&row](std::string& text)
                 { EXPECT_GE(SetFixtureProperty(text, row.className, row.property, row.value), 1); });
-    BootAndLaunch(row.scene, row.minigame);
+    Boot(row.scene, 1);
     ASSERT_FALSE(HasFatalFailure());
+    Click(GetParam().plaque);
+    ASSERT_EQ(Count("trigger", "Minigame started " + row.minigame), 1) << testing::PrintToString(Journal());
     Frames(4);
     EXPECT_EQ(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
     EXPECT_EQ(GetParam().made(*this), 0u) << testing::PrintToString(Drawn("Screen"));
@@ -155,6 +159,8 @@ size_t MosaicPieces(const ContentCountLimitsTest& test);
 size_t FloorElements(const ContentCountLimitsTest& test);
 size_t FloorFields(const ContentCountLimitsTest& test);
 size_t RingPieces(const ContentCountLimitsTest& test);
+size_t CatchPreyBlocks(const ContentCountLimitsTest& test);
+size_t JumpingBoardCells(const ContentCountLimitsTest& test);
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ContentCountLimitsTest,
@@ -186,7 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
         SOversizeCount{{"CrossingRingPieces", "circles.kelmmap", "Circles", "CCirclesMinigameElement",
                         "Number of pieces", "100000",
                         "RingA: its \"Number of pieces\" is 100000, more than the 128 it may make; it makes none"},
-                       &RingPieces}),
+                       &RingPieces},
+        SOversizeCount{{"CatchPreyBoard", "catch_prey.kelmmap", "Prey", "CCatchPreyMinigame", "Board Width",
+                        "100000",
+                        "Screen.Prey: its \"Board Width\" 100000 and \"Board Height\" 5 make a board larger than a "
+                        "board may be"},
+                       &CatchPreyBlocks},
+        SOversizeCount{{"JumpingBlocksBoard", "jumping_blocks.kelmmap", "Frogs", "CJumpingBlocksBoard", "Board Size",
+                        "2147483647:1",
+                        "Screen.Frogs.Board: its \"Board Size\" 2147483647:1 makes a board larger than a board may be"},
+                       &JumpingBoardCells,
+                       "Screen.Plaque Frogs"}),
     [](const testing::TestParamInfo<SOversizeCount>& info) { return std::string(info.param.row.name); });
 
 size_t PortalPieces(const ContentCountLimitsTest& test)
@@ -210,6 +226,15 @@ size_t FloorFields(const ContentCountLimitsTest& test)
     for (const std::string& drawn : test.Drawn("Screen.Floor"))
         fields += drawn.find("'on.png'") != std::string::npos || drawn.find("'off.png'") != std::string::npos;
     return fields;
+}
+size_t CatchPreyBlocks(const ContentCountLimitsTest& test)
+{
+    return test.CountOfClass("CCatchPreyBlock");
+}
+size_t JumpingBoardCells(const ContentCountLimitsTest& test)
+{
+    const auto board = test.Find<Tarvo::CJumpingBlocksBoard>("Screen.Frogs.Board");
+    return board ? size_t(board->GetColumns()) * size_t(board->GetRows()) : 1;
 }
 size_t RingPieces(const ContentCountLimitsTest& test)
 {
