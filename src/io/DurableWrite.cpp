@@ -388,9 +388,11 @@ bool CDurableFileWriter::Open()
                         m_options.backupPath.c_str());
         return false;
     }
+    // The files earlier writes replaced and a worker has not let go of yet
+    // give their room back now, before this write needs it.
+    m_ops->CloseLateNow();
     RemoveStaleTemporaries(*m_ops, m_target, m_backup);
     std::string reason;
-    bool roomGivenBack = false;
     for (int attempt = 0; attempt < kTempAttempts && m_fd < 0; ++attempt)
     {
         m_temp = m_target + ".tmp-" + std::to_string(NextTempNumber());
@@ -401,13 +403,8 @@ bool CDurableFileWriter::Open()
         // The reason is taken before any other call can replace it.
         reason = m_ops->LastError();
         ReleaseName(m_temp);
-        if (m_ops->Exists(m_temp))
-            continue; // a name in use: the next number
-        // A full device may have room held by files replaced before: once
-        // given back, one more try.
-        if (roomGivenBack || !m_ops->CloseLateNow())
-            break; // a real failure
-        roomGivenBack = true;
+        if (!m_ops->Exists(m_temp))
+            break; // not a name in use (those take the next number): a real failure
     }
     if (m_fd < 0)
     {
@@ -430,25 +427,12 @@ bool CDurableFileWriter::Fail(EDurableStep step, const std::string& reason)
     return false;
 }
 
-int64_t CDurableFileWriter::WriteWithRoom(const void* data, int64_t count, int64_t offset)
-{
-    const int64_t written = m_ops->Write(m_fd, data, count, offset);
-    if (written == count || !m_ops->CloseLateNow())
-        return written;
-    // The room the replaced files held is back: the rest goes now.
-    const int64_t done = std::max<int64_t>(written, 0);
-    const int64_t more = m_ops->Write(m_fd, static_cast<const uint8_t*>(data) + done, count - done, offset + done);
-    if (more < 0)
-        return done > 0 ? done : more;
-    return done + more;
-}
-
 bool CDurableFileWriter::FlushBuffer()
 {
     if (m_buffer.empty())
         return true;
     const int64_t count = int64_t(m_buffer.size());
-    const int64_t written = WriteWithRoom(m_buffer.data(), count, int64_t(m_bufferStart));
+    const int64_t written = m_ops->Write(m_fd, m_buffer.data(), count, int64_t(m_bufferStart));
     if (written != count)
     {
         const std::string reason = written < 0 ? m_ops->LastError() : "the device is full";
@@ -483,7 +467,7 @@ int CDurableFileWriter::Write(const void* data, uint32_t count)
         if (m_buffer.empty() && left >= kBufferSize)
         {
             const uint32_t direct = left - left % uint32_t(kBufferSize);
-            const int64_t written = WriteWithRoom(bytes, direct, int64_t(m_size));
+            const int64_t written = m_ops->Write(m_fd, bytes, direct, int64_t(m_size));
             if (written != int64_t(direct))
             {
                 Fail(EDurableStep::Write, written < 0 ? m_ops->LastError() : "the device is full");
@@ -528,7 +512,7 @@ int CDurableFileWriter::WriteAt(const void* data, uint32_t count, uint32_t posit
     {
         const uint64_t fileEnd = std::min(end, m_bufferStart);
         const int64_t fileCount = int64_t(fileEnd - position);
-        if (WriteWithRoom(bytes, fileCount, position) != fileCount)
+        if (m_ops->Write(m_fd, bytes, fileCount, position) != fileCount)
         {
             Fail(EDurableStep::Write, m_ops->LastError());
             return 0;

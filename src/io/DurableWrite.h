@@ -29,10 +29,10 @@
 // through IDurableFileOps::CloseLater once the folder is synced: giving its
 // storage back keeps the device busy for about as long as writing it, and
 // neither the folder's sync nor the writer's caller waits for that then.
-// On a nearly full device that room is given back before a later write needs
-// it: a write (or a creation) that finds the device full closes what is still
-// held at once (IDurableFileOps::CloseLateNow) and tries once more. What is
-// held then is only files already replaced by a durable new one.
+// That room is given back before a later write needs it (a nearly full
+// device has none to spare): a write, as it opens, closes at once what
+// earlier writes still hold (IDurableFileOps::CloseLateNow). What is held
+// then is only files already replaced by a durable new one.
 // When any step up to 6 fails, the temporary files are removed, the target and
 // its backup keep what they held, the failure is logged with the step and the
 // system's reason, and the caller gets false. A failure of step 7 comes after
@@ -110,9 +110,9 @@ public:
     // system gives a file's storage back when its last descriptor closes.
     virtual void CloseLater(int fd) = 0;
     // Closes at once, on the calling thread, every descriptor given to
-    // CloseLater that is not closed yet; true when there was one. A write that
-    // finds the device full calls it and tries once more: the files earlier
-    // writes replaced give their room back before this write needs it.
+    // CloseLater that is not closed yet; true when there was one. Every write
+    // calls it as it opens: the files earlier writes replaced give their room
+    // back before this write needs it.
     virtual bool CloseLateNow() = 0;
     // The reason of the last failure, for the log.
     virtual std::string LastError() = 0;
@@ -237,9 +237,6 @@ private:
     };
 
     bool FlushBuffer();
-    // m_ops->Write, once more for what is left after a short write when
-    // CloseLateNow gave room back.
-    int64_t WriteWithRoom(const void* data, int64_t count, int64_t offset);
     // Waits for the sync that StartSync began (taking it back when it has
     // not started); false when it failed (logged at the sync step with report).
     bool EndStartedSync(bool report);

@@ -882,9 +882,10 @@ private:
 // On a small disk with room for a save, its backup and one file more, the
 // file a save's backup rotation replaced is held until a worker lets go of it:
 // while the workers are busy, the next save found the device full for room
-// the game itself held, and failed. The write gives that room back and goes
-// on; a write the disk truly has no room for still fails and keeps both
-// generations, and the previous file is kept until the new one is in place.
+// the game itself held, and failed. The next write gives that room back as it
+// opens and goes on; a write the disk truly has no room for still fails and
+// keeps both generations, and the previous file is kept until the new one is
+// in place.
 TEST(DurableWrite, ARoomHeldByAReplacedFileIsGivenBackBeforeTheNextWriteNeedsIt)
 {
     Tarvo::Test::TempDir dir;
