@@ -50,13 +50,13 @@ SGrid& Grid()
             for (int x = 0; x < kSide; ++x)
             {
                 auto node = std::dynamic_pointer_cast<CGraphNode>(
-                    made.hierarchy->CreateObject("N" + std::to_string(y * kSide + x), "CGraphNode", nullptr));
+                    made.hierarchy->CreateObject(std::string("N").append(std::to_string(y * kSide + x)), "CGraphNode", nullptr));
                 SetText(*node, "Transformation.Position", std::to_string(x * 10 + (y % 3)) + ":" + std::to_string(y * 13));
                 made.nodes.push_back(node);
             }
         auto join = [&](int a, int b)
         {
-            auto connection = made.hierarchy->CreateObject("C" + std::to_string(a) + "_" + std::to_string(b),
+            auto connection = made.hierarchy->CreateObject(std::string("C").append(std::to_string(a)).append("_").append(std::to_string(b)),
                                                            "CGraphConnection", made.graph);
             if (const std::shared_ptr<IProperty> start = connection->FindProperty("Start Node", ""))
                 start->SetValue(made.nodes[size_t(a)]->GetGUID());

@@ -76,9 +76,9 @@ SScene& Scene()
         {
             const float width = 40.0f + float((i * 37) % 121);
             auto label = std::dynamic_pointer_cast<CBaseLabel>(
-                made.hierarchy->CreateObject("L" + std::to_string(i), "CLabel", area));
+                made.hierarchy->CreateObject(std::string("L").append(std::to_string(i)), "CLabel", area));
             auto item = std::dynamic_pointer_cast<CHOItemBase>(
-                made.hierarchy->CreateObject("I" + std::to_string(i), "CHOItem", room));
+                made.hierarchy->CreateObject(std::string("I").append(std::to_string(i)), "CHOItem", room));
             if (!label || !item)
                 return made;
             label->SetWidth(width);

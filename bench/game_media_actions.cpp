@@ -80,7 +80,7 @@ public:
 
 std::string SoundName(int i)
 {
-    return "s" + std::to_string(i) + ".snd";
+    return std::string("s").append(std::to_string(i)).append(".snd");
 }
 
 struct SSetup

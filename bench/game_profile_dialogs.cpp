@@ -137,7 +137,7 @@ void BM_OptionsDialogFrame(benchmark::State& state)
     std::vector<std::shared_ptr<IHierarchyObject>> children;
     int n = 0;
     for (const char* kind : kinds)
-        children.push_back(hierarchy->CreateObject("c" + std::to_string(n++), kind, options));
+        children.push_back(hierarchy->CreateObject(std::string("c").append(std::to_string(n++)), kind, options));
     options->FindProperty("Fullscreen checkbox", "")->SetValue(children[3]->GetGUID());
     options->FindProperty("Aspect correction parent", "")->SetValue(children[5]->GetGUID());
     options->Show();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -272,12 +273,67 @@ bool CDurableFileOps::SyncFolder(const std::string& folder)
     return Os::SyncDirectory(folder);
 }
 
+namespace
+{
+// The descriptors handed to CloseLater and not closed yet, by the number of
+// their hand-over: whoever takes an entry out (the pool's job or
+// CloseLateNow) closes it, so a descriptor is closed once whichever comes
+// first, and never a later file that reuses its number.
+struct SLateCloses
+{
+    std::mutex mutex;
+    uint64_t next = 0;
+    std::map<uint64_t, int> pending;
+};
+
+SLateCloses& LateCloses()
+{
+    static SLateCloses* const closes = new SLateCloses; // used by pool jobs until the very end
+    return *closes;
+}
+
+void CloseLateEntry(uint64_t id)
+{
+    SLateCloses& closes = LateCloses();
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(closes.mutex);
+        const auto at = closes.pending.find(id);
+        if (at == closes.pending.end())
+            return;
+        fd = at->second;
+        closes.pending.erase(at);
+    }
+    Os::RawClose(fd);
+}
+} // namespace
+
 void CDurableFileOps::CloseLater(int fd)
 {
     if (fd < 0)
         return;
-    if (!WorkerPool::Shared()->Submit([fd] { Os::RawClose(fd); }))
+    SLateCloses& closes = LateCloses();
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(closes.mutex);
+        id = ++closes.next;
+        closes.pending.emplace(id, fd);
+    }
+    if (!WorkerPool::Shared()->Submit([id] { CloseLateEntry(id); }))
+        CloseLateEntry(id);
+}
+
+bool CDurableFileOps::CloseLateNow()
+{
+    SLateCloses& closes = LateCloses();
+    std::map<uint64_t, int> taken;
+    {
+        std::lock_guard<std::mutex> lock(closes.mutex);
+        taken.swap(closes.pending);
+    }
+    for (const auto& [id, fd] : taken)
         Os::RawClose(fd);
+    return !taken.empty();
 }
 
 std::string CDurableFileOps::LastError()
@@ -332,6 +388,9 @@ bool CDurableFileWriter::Open()
                         m_options.backupPath.c_str());
         return false;
     }
+    // The files earlier writes replaced and a worker has not let go of yet
+    // give their room back now, before this write needs it.
+    m_ops->CloseLateNow();
     RemoveStaleTemporaries(*m_ops, m_target, m_backup);
     std::string reason;
     for (int attempt = 0; attempt < kTempAttempts && m_fd < 0; ++attempt)

@@ -29,6 +29,10 @@
 // through IDurableFileOps::CloseLater once the folder is synced: giving its
 // storage back keeps the device busy for about as long as writing it, and
 // neither the folder's sync nor the writer's caller waits for that then.
+// That room is given back before a later write needs it (a nearly full
+// device has none to spare): a write, as it opens, closes at once what
+// earlier writes still hold (IDurableFileOps::CloseLateNow). What is held
+// then is only files already replaced by a durable new one.
 // When any step up to 6 fails, the temporary files are removed, the target and
 // its backup keep what they held, the failure is logged with the step and the
 // system's reason, and the caller gets false. A failure of step 7 comes after
@@ -105,6 +109,11 @@ public:
     // write lets go here of the files its renames replaced (see above); the
     // system gives a file's storage back when its last descriptor closes.
     virtual void CloseLater(int fd) = 0;
+    // Closes at once, on the calling thread, every descriptor given to
+    // CloseLater that is not closed yet; true when there was one. Every write
+    // calls it as it opens: the files earlier writes replaced give their room
+    // back before this write needs it.
+    virtual bool CloseLateNow() = 0;
     // The reason of the last failure, for the log.
     virtual std::string LastError() = 0;
 };
@@ -128,6 +137,9 @@ public:
     // Hands the descriptor to the worker pool (closed at once when the pool
     // takes no job).
     void CloseLater(int fd) override;
+    // The descriptors of every writer of the process that the pool has not
+    // closed yet.
+    bool CloseLateNow() override;
     std::string LastError() override;
 };
 

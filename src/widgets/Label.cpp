@@ -216,7 +216,36 @@ std::shared_ptr<IGfxFont> CBaseLabel::FindLabelFont() const
 
 std::string CBaseLabel::PrepareText() const
 {
-    return ReplaceEscapedLineBreaks(IsTranslated() ? TranslateText(m_caption) : m_caption);
+    std::string text = ReplaceEscapedLineBreaks(IsTranslated() ? TranslateText(m_caption) : m_caption);
+    if (text.size() <= kMaxTextLength)
+        return text;
+    if (m_refusedText != m_caption)
+    {
+        m_refusedText = m_caption;
+        TARVO_LOG_ERROR(1, "%s: its \"Caption\" gives a text of %zu bytes, more than the %zu a label lays out; it "
+                           "shows the first %zu",
+                        GetFullName().c_str(), text.size(), kMaxTextLength, kMaxTextLength);
+    }
+    // Cut before a continuation byte, so that the last character stays whole.
+    size_t end = kMaxTextLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+size_t CBaseLabel::BoundLineCount(size_t count) const
+{
+    if (count <= kMaxLines)
+        return count;
+    if (m_refusedText != m_caption)
+    {
+        m_refusedText = m_caption;
+        TARVO_LOG_ERROR(1, "%s: its \"Caption\" makes %zu lines, more than the %zu a label keeps; it shows the first "
+                           "%zu",
+                        GetFullName().c_str(), count, kMaxLines, kMaxLines);
+    }
+    return kMaxLines;
 }
 
 void CBaseLabel::UpdateFontMetrics()
@@ -304,7 +333,7 @@ bool CBaseLabel::SetLineCount(unsigned count)
 
 void CBaseLabel::SetLines(const std::vector<std::string>& lines, bool clamp)
 {
-    size_t count = lines.size();
+    size_t count = BoundLineCount(lines.size());
     if (clamp && (m_objectFlags & kClampTextFlag) != 0 && m_verticalAlign != kAlignNone)
         count = CountLinesThatFit(count, m_lineHeight, m_lineSpacing, CHierarchyObject2D::GetHeight());
     if (!SetLineCount(unsigned(count)))
@@ -620,6 +649,8 @@ void CText::LayoutText()
         m_lineParagraphs.insert(m_lineParagraphs.end(), wrapped.size(), int(k));
     }
     SetLines(lines, false);
+    if (m_lineParagraphs.size() > m_lines.size())
+        m_lineParagraphs.resize(m_lines.size());
 }
 
 float CText::ComputeLineY(unsigned line)

@@ -79,6 +79,12 @@ public:
     static constexpr uint32_t kClampTextFlag = 0x200;
     static constexpr uint32_t kTranslateTextFlag = 0x8000;
     static constexpr uint32_t kDisableAlignmentFlag = 0x40000000;
+    // A label lays out at most kMaxTextLength bytes of its text (the text is
+    // cut at the last whole character before) and keeps at most kMaxLines
+    // lines; past either it logs an error naming the label and "Caption"
+    // once for the text, and shows what fits.
+    static constexpr size_t kMaxTextLength = 64 * 1024;
+    static constexpr size_t kMaxLines = 1024;
 
     CBaseLabel();
     ~CBaseLabel() override;
@@ -169,8 +175,10 @@ public:
 
 protected:
     // The text the layout shows: the dictionary text of the key (or the text),
-    // with backslash-n as line breaks.
+    // with backslash-n as line breaks, cut at kMaxTextLength.
     std::string PrepareText() const;
+    // At most kMaxLines of the count; past it an error (once for the text).
+    size_t BoundLineCount(size_t count) const;
     std::shared_ptr<IGfxFont> FindLabelFont() const;
     // Pending layout, then pending placement.
     void SettleLayout();
@@ -194,6 +202,8 @@ protected:
     float m_descender = 0.0f;
     float m_lineHeight = 0.0f;
     std::unique_ptr<CLabelEffect> m_effect;
+    // The text last refused as too long or of too many lines (logged once).
+    mutable std::string m_refusedText;
 };
 
 class CLabel : public CBaseLabel

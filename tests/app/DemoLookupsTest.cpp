@@ -450,6 +450,158 @@ TEST_F(DemoTextKeys, EveryKeyTheCodeOrTheDemoLooksUpHasAnEntryInEachTextTable)
                     << table << " has no entry for " << key << ", looked up by " << testing::PrintToString(where);
     }
 }
+// Every value of a file-name or font-name field in the demo's scenes, each
+// list entry on its own: value -> where ("file: object.field").
+struct SContentNames
+{
+    std::map<std::string, std::set<std::string>> files;
+    std::map<std::string, std::set<std::string>> fonts;
+};
+
+SContentNames ContentFileAndFontNames()
+{
+    using namespace Tarvo;
+    const std::regex token(
+        R"re(<OBJECT NAME="([^"]*)" CLASSNAME="([^"]*)"[^>]*?(/?)>|</OBJECT>|<PROPERTY NAME="([^"]*)">([^<]*)</PROPERTY>)re");
+    SContentNames names;
+    for (const auto& entry : fs::directory_iterator(kDemo / "Game"))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".kelmmap" && extension != ".kelmproject")
+            continue;
+        const std::string text = ReadText(entry.path());
+        std::vector<std::pair<std::string, std::shared_ptr<CClassTypeInfo>>> open;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it)
+        {
+            const std::smatch& match = *it;
+            if (match[2].matched)
+            {
+                if (match[3].str() != "/")
+                    open.emplace_back(match[1].str(), CRTTISystem::Get().FindType(match[2].str()));
+                continue;
+            }
+            if (!match[4].matched)
+            {
+                if (!open.empty())
+                    open.pop_back();
+                continue;
+            }
+            if (open.empty() || !open.back().second)
+                continue;
+            const std::shared_ptr<CClassField> field = open.back().second->FindFieldByKey(match[4].str());
+            const uint32_t flags = field ? field->GetFlags() : 0;
+            auto* into = (flags & kFieldFileName) != 0   ? &names.files
+                         : (flags & kFieldFontName) != 0 ? &names.fonts
+                                                         : nullptr;
+            if (!into)
+                continue;
+            std::stringstream values(match[5].str());
+            for (std::string value; std::getline(values, value, '|');)
+                if (!value.empty())
+                    (*into)[value].insert(entry.path().filename().string() + ": " + open.back().first + "." +
+                                          match[4].str());
+        }
+    }
+    return names;
+}
+
+// The files of the demo's game folder and its subfolders, by their names as
+// a scene names them (the name alone, and the path below the folder).
+std::set<std::string> DemoFileNames()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(kDemo / "Game"))
+        if (entry.is_regular_file())
+        {
+            names.insert(entry.path().filename().string());
+            names.insert(fs::relative(entry.path(), kDemo / "Game").generic_string());
+        }
+    return names;
+}
+
+// A sound, picture, movie or effect a scene names that is not there is
+// missing to the player (a silent dial, a blank panel, a line "Failed to open
+// file" each time): every file a scene names is in the demo, and every font
+// it names is in the font script, made from a file that is.
+TEST_F(DemoTextKeys, EveryFileAndFontASceneNamesIsInTheDemo)
+{
+    const SContentNames names = ContentFileAndFontNames();
+    ASSERT_GT(names.files.size(), 100u) << "the file names of the demo's scenes were not read";
+    ASSERT_FALSE(names.fonts.empty()) << "the font names of the demo's scenes were not read";
+    const std::set<std::string> files = DemoFileNames();
+    for (const auto& [name, where] : names.files)
+        EXPECT_EQ(files.count(name), 1u) << "no file " << name << ", named by " << testing::PrintToString(where);
+
+    const std::string script = ReadText(kDemo / "Game" / "kelm.kelmfont");
+    const std::regex font(R"re(<font name="([^"]*)" source="([^"]*)")re");
+    std::map<std::string, std::string> sources;
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), font); it != std::sregex_iterator(); ++it)
+        sources[(*it)[1].str()] = (*it)[2].str();
+    ASSERT_FALSE(sources.empty()) << "no font in the demo's font script";
+    for (const auto& [name, source] : sources)
+        EXPECT_EQ(files.count(source), 1u) << "the font " << name << " is made from " << source << ", not in the demo";
+    for (const auto& [name, where] : names.fonts)
+        EXPECT_EQ(sources.count(name), 1u)
+            << "no font " << name << " in the font script, named by " << testing::PrintToString(where);
+}
+// A finish achievement without context objects completes on any search or
+// puzzle of the game: its banner says what it is for and names none of the
+// demo's places (the stems of its scene files, "study", "hall", ...) in any
+// text table ("Searched the study" showed after a clean search of any room).
+TEST(DemoLookups, AFinishAchievementForAnyRunNamesNoPlaceInItsTitle)
+{
+    std::set<std::string> places;
+    for (const auto& entry : fs::directory_iterator(kDemo / "Game"))
+        if (entry.path().extension() == ".kelmmap")
+        {
+            std::string stem = entry.path().stem().string();
+            std::replace(stem.begin(), stem.end(), '_', ' ');
+            places.insert(stem);
+        }
+    ASSERT_TRUE(places.count("study")) << "the demo's places were not read";
+    const std::string scene = ReadText(kDemo / "Game" / "achievements.kelmmap");
+    const std::regex achievement(
+        R"re(<OBJECT NAME="([^"]*)" CLASSNAME="(CFinishHiddenObjectAchievement|CFinishMiniGameAchievement|CFinishHOMiniGameAchievement)"[^>]*>\s*<SCHEMA>([\s\S]*?)</SCHEMA>)re");
+    const std::regex title(R"re(<PROPERTY NAME="Title">([^<]*)</PROPERTY>)re");
+    std::map<std::string, std::string> titles; // key: the achievement
+    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), achievement); it != std::sregex_iterator(); ++it)
+    {
+        const std::string schema = (*it)[3].str();
+        std::smatch key;
+        if (schema.find("\"Context.Objects\"") == std::string::npos && std::regex_search(schema, key, title))
+            titles[key[1].str()] = (*it)[1].str();
+    }
+    ASSERT_FALSE(titles.empty()) << "no finish achievement for any run in the demo";
+    int read = 0;
+    for (const auto& folder : fs::directory_iterator(kDemo))
+    {
+        if (!folder.is_directory() || folder.path().filename().string().rfind("Game_", 0) != 0)
+            continue;
+        for (const auto& file : fs::directory_iterator(folder.path()))
+        {
+            if (file.path().extension() != ".xml")
+                continue;
+            const std::string text = ReadText(file.path());
+            for (const auto& [key, name] : titles)
+            {
+                const std::regex row("<Cell><Data ss:Type=\"String\">" + key +
+                                     "</Data></Cell>\\s*<Cell><Data ss:Type=\"String\">([^<]*)</Data>");
+                std::smatch words;
+                if (!std::regex_search(text, words, row))
+                    continue;
+                ++read;
+                std::string lower = words[1].str();
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                for (const std::string& place : places)
+                    EXPECT_FALSE(std::regex_search(lower, std::regex("\\b" + place + "\\b")))
+                        << file.path().filename().string() << ": \"" << name << "\" reads \"" << words[1].str()
+                        << "\", naming the " << place;
+            }
+        }
+    }
+    EXPECT_GE(read, int(titles.size()));
+}
 } // namespace DemoLookups
 } // namespace
 #endif

@@ -427,7 +427,7 @@ TEST(DemoReadability, NoTwoDoorsOfTheHallOrTheGalleryLookAlikeOrOverlap)
 
 class DemoTextFitTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_NE(CKelm::CreateCore(), nullptr);
@@ -747,12 +747,14 @@ TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
     EXPECT_GE(checked, 7) << "the bar's wells under its first slots";
 }
 
-// A toggle's caption stands clear of the box drawn at its left and of the
-// frame along its edges: the box and the frame are found in the toggle's own
-// picture (the pixels of its middle row that differ from its field), the
-// caption placed as a button places it (aligned in its width, then moved by
-// its offset) at the width its font lays it out.
-TEST_F(DemoTextFitTest, EveryToggleCaptionStandsClearOfItsBoxAndFrame)
+// A button's caption stands clear of the frame along its picture's edges,
+// and a toggle's of the box drawn at its left as well: the box and the frame
+// are found in the button's own picture (the pixels of its middle row that
+// differ from its field), scaled to the button's width as the button draws
+// it, the caption placed as a button places it (aligned in its width, then
+// moved by its offset) at the width its font lays it out. Counts the
+// captions measured.
+int CaptionsStandClearOfTheirFrames(DemoTextFitTest& test, const std::string& className)
 {
     constexpr int kClear = 4; // pixels between the caption and the box or the frame
     int measured = 0;
@@ -760,20 +762,32 @@ TEST_F(DemoTextFitTest, EveryToggleCaptionStandsClearOfItsBoxAndFrame)
         for (const SSceneObject& object : scene)
         {
             const std::string caption = Property(object, "Caption");
-            if (object.className != "CToggleButton" || caption.empty())
+            const std::string picture = Property(object, "Texture Name (up)");
+            if (object.className != className || caption.empty() || picture.empty())
                 continue;
             const std::string where = file + ": " + object.path;
             png_image image{};
             image.version = PNG_IMAGE_VERSION;
-            const std::string picture =
-                (fs::path(TARVO_DEMO_DIR) / "Game" / Property(object, "Texture Name (up)")).string();
-            ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << where << ": " << picture;
+            const std::string path = (fs::path(TARVO_DEMO_DIR) / "Game" / picture).string();
+            if (!png_image_begin_read_from_file(&image, path.c_str()))
+            {
+                ADD_FAILURE() << where << ": " << path;
+                continue;
+            }
             image.format = PNG_FORMAT_RGB;
             std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-            ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << picture;
+            if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+            {
+                ADD_FAILURE() << path;
+                continue;
+            }
             const int width = int(image.width);
             const float boxWidth = std::strtof(Property(object, "Width").c_str(), nullptr);
-            ASSERT_EQ(float(width), boxWidth) << where << ": the picture is drawn at its own size";
+            if (className == "CToggleButton")
+            {
+                EXPECT_EQ(float(width), boxWidth) << where << ": the picture is drawn at its own size";
+            }
+            const float scale = boxWidth / float(width);
             const uint8_t* row = &rgb[size_t(image.height / 2) * size_t(width) * 3];
             const auto differs = [&](int x, int from)
             { return std::memcmp(row + size_t(x) * 3, row + size_t(from) * 3, 3) != 0; };
@@ -798,23 +812,37 @@ TEST_F(DemoTextFitTest, EveryToggleCaptionStandsClearOfItsBoxAndFrame)
             for (int x = width - 1; x >= width / 2; --x)
                 if (differs(x, field))
                     frameLeft = x;
+            const float boxEnd = float(boxRight + 1) * scale;
+            const float frameStart = float(frameLeft) * scale;
             const std::string font = Property(object, "Font Name");
-            const float textWidth = Measure(font, Words(caption)).first;
-            ASSERT_GT(textWidth, 0.0f) << where;
+            const float textWidth = test.Measure(font.empty() ? "Default" : font, test.Words(caption)).first;
+            EXPECT_GT(textWidth, 0.0f) << where;
             const std::string align = Property(object, "Horizontal Align");
             const float fx = align == "0" ? 0.0f : align == "1" ? 1.0f : 0.5f;
             const std::vector<double> offset = ReadColor(Property(object, "Caption offset"));
             const float left =
                 std::floor(fx * (boxWidth - textWidth) + (offset.empty() ? 0.0f : float(offset[0])) + 0.5f);
             ++measured;
-            EXPECT_GE(left, float(boxRight + 1 + kClear))
-                << where << ": \"" << Words(caption) << "\" begins at " << left << ", its box ends at " << boxRight;
-            EXPECT_LE(left + textWidth, float(frameLeft - kClear))
-                << where << ": \"" << Words(caption) << "\" ends at " << left + textWidth << ", the frame begins at "
-                << frameLeft;
+            EXPECT_GE(left, boxEnd + float(kClear))
+                << where << ": \"" << test.Words(caption) << "\" begins at " << left << ", its box or frame ends at "
+                << boxEnd;
+            EXPECT_LE(left + textWidth, frameStart - float(kClear))
+                << where << ": \"" << test.Words(caption) << "\" ends at " << left + textWidth
+                << ", the frame begins at " << frameStart;
         }
+    return measured;
+}
+
+TEST_F(DemoTextFitTest, EveryToggleCaptionStandsClearOfItsBoxAndFrame)
+{
     // The options' three toggles and the difficulty's three choices.
-    EXPECT_GE(measured, 6);
+    EXPECT_GE(CaptionsStandClearOfTheirFrames(*this, "CToggleButton"), 6);
+}
+
+TEST_F(DemoTextFitTest, EveryButtonCaptionStandsClearOfItsFrame)
+{
+    // The dialogs', the menus', the HUD's and the wings' buttons.
+    EXPECT_GE(CaptionsStandClearOfTheirFrames(*this, "CButton"), 50);
 }
 
 // The luminance shape of a picture: which pixels are lighter than the

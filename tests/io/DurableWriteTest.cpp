@@ -817,3 +817,113 @@ TEST(DurableWrite, AFailedSyncBegunAlongTheWriteFailsTheClose)
         EXPECT_EQ(CountFiles(dir.Path()), 2u);
     }
 }
+
+namespace
+{
+// A small disk over a test folder, as a memory-backed one counts its room:
+// kSmallDiskPages pages of 4 KiB, taken by the files the folder names and by
+// those held open after their last name went; a write that needs more pages
+// than are free writes what fits, and none at all fails (no space left).
+class SmallDiskOps : public CDurableFileOps
+{
+public:
+    static constexpr int64_t kPage = 4096;
+
+    SmallDiskOps(std::filesystem::path folder, int64_t pages) : m_folder(std::move(folder)), m_pages(pages) {}
+
+    int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override
+    {
+        struct stat info = {};
+        if (fstat(fd, &info) != 0)
+            return -1;
+        const int64_t room = (PagesOf(info.st_size) + m_pages - UsedPages()) * kPage;
+        const int64_t fits = std::min(count, std::max<int64_t>(std::max<int64_t>(room, info.st_size) - offset, 0));
+        if (fits == 0 && count > 0)
+        {
+            errno = ENOSPC;
+            return -1;
+        }
+        return CDurableFileOps::Write(fd, data, fits, offset);
+    }
+    int64_t UsedPages() const
+    {
+        std::set<ino_t> seen;
+        int64_t used = 0;
+        const auto take = [&](const struct stat& info)
+        {
+            if (S_ISREG(info.st_mode) && seen.insert(info.st_ino).second)
+                used += PagesOf(info.st_size);
+        };
+        struct stat info = {};
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            if (stat(entry.path().c_str(), &info) == 0)
+                take(info);
+        // The files of the folder that lost their last name but are held open.
+        const std::string folder = m_folder.string() + "/";
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code error;
+            const std::string file = std::filesystem::read_symlink(entry.path(), error).string();
+            if (!error && file.compare(0, folder.size(), folder) == 0 && stat(entry.path().c_str(), &info) == 0 &&
+                info.st_nlink == 0)
+                take(info);
+        }
+        return used;
+    }
+
+private:
+    static int64_t PagesOf(int64_t size) { return (size + kPage - 1) / kPage; }
+
+    std::filesystem::path m_folder;
+    int64_t m_pages;
+};
+} // namespace
+
+// On a small disk with room for a save, its backup and one file more, the
+// file a save's backup rotation replaced is held until a worker lets go of it:
+// while the workers are busy, the next save found the device full for room
+// the game itself held, and failed. The next write gives that room back as it
+// opens and goes on; a write the disk truly has no room for still fails and
+// keeps both generations, and the previous file is kept until the new one is
+// in place.
+TEST(DurableWrite, ARoomHeldByAReplacedFileIsGivenBackBeforeTheNextWriteNeedsIt)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "save.kls";
+    WriteFile(target, std::string(1000, 'a'));
+    WriteFile(target + ".bak", std::string(1000, 'z'));
+    SmallDiskOps disk(dir.Path(), 3);
+    ASSERT_EQ(disk.UsedPages(), 2);
+    SDurableWriteOptions options;
+    options.keepBackup = true;
+    options.verify = true;
+    options.ops = &disk;
+
+    // Every worker busy: what the writes let go of waits in the queue.
+    const std::shared_ptr<WorkerPool> pool = WorkerPool::Shared();
+    Tarvo::Test::Gate release;
+    std::vector<std::shared_ptr<PoolJob>> busy;
+    for (uint32_t i = 0; i < pool->GetWorkerCount(); ++i)
+        busy.push_back(pool->Submit([&release] { release.Wait(); }));
+    for (const std::shared_ptr<PoolJob>& job : busy)
+        ASSERT_NE(job, nullptr);
+
+    Tarvo::Test::LogCapture log;
+    ASSERT_TRUE(DurableWriteFile(target, std::string(1000, 'b').data(), 1000, options));
+    EXPECT_EQ(disk.UsedPages(), 3) << "the new save, its backup and the old backup, held";
+    EXPECT_TRUE(DurableWriteFile(target, std::string(1000, 'c').data(), 1000, options)) << "the held room is used";
+    EXPECT_TRUE(ReadText(target) == std::string(1000, 'c')) << "the second save";
+    EXPECT_TRUE(ReadText(target + ".bak") == std::string(1000, 'b')) << "the first save, backed up";
+    EXPECT_EQ(log.Count("the device is full"), 0u) << testing::PrintToString(log.Lines());
+
+    // Two pages where one is free, once the held one is back: refused whole.
+    EXPECT_FALSE(DurableWriteFile(target, std::string(5000, 'd').data(), 5000, options));
+    EXPECT_TRUE(ReadText(target) == std::string(1000, 'c')) << "the second save";
+    EXPECT_TRUE(ReadText(target + ".bak") == std::string(1000, 'b')) << "the first save, backed up";
+    EXPECT_EQ(CountFiles(dir.Path()), 2u) << "no temporary file is left";
+    release.Open();
+    for (const std::shared_ptr<PoolJob>& job : busy)
+        job->Wait();
+    ASSERT_TRUE(WorkerPool::ShutdownShared());
+    EXPECT_EQ(disk.UsedPages(), 2);
+}

@@ -8,7 +8,12 @@
 // allocation failure) or took seconds a move.
 #include "minigames/support/LaunchedPuzzleRig.h"
 
+#include "minigames/intersecting_circles/IntersectingCircles.h"
+#include "minigames/jumping_blocks/JumpingBlocks.h"
+#include "minigames/line_shift/Mosaic.h"
 #include "minigames/mahjong/MahjongMinigame.h"
+
+#include <functional>
 
 namespace DescriptionLimitsTests
 {
@@ -51,7 +56,7 @@ TEST_P(DescriptionLimitsTest, IsRefusedWithALineAndThePuzzleGoesOn)
     BootAndLaunch(row.scene, row.minigame);
     ASSERT_FALSE(HasFatalFailure());
     Frames(4);
-    EXPECT_GE(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_EQ(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
     Skip();
     Seconds(2.0f);
     EXPECT_EQ(Count("trigger", "Minigame finished " + row.minigame), 1) << testing::PrintToString(Journal());
@@ -66,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         SOversize{"ShapesFitBoardThatHung", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Board Desc",
                   kShapeHang, "Screen.Fit': its \"Board Desc\" (30001 characters) is larger than a board may be"},
         SOversize{"ShapesFitBoardOf3MB", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Board Desc", kShape3MB,
-                  "Screen.Fit': its \"Board Desc\" (3000001 characters) is larger than a board may be"},
+                  "Screen.Fit: its \"Board Desc\" is 3000001 characters long, more than the 65536 a description may "
+                  "hold"},
+        SOversize{"ShapesFitBlockOf3MB", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Blocks Desc",
+                  "XX|" + kShape3MB + "|X",
+                  "Screen.Fit': entry 2 of \"Blocks Desc\" is 3000001 characters long, more than the 65536 a "
+                  "description may hold"},
         SOversize{"ShapesFitBlock", "shapes_fit.kelmmap", "Fit", "CShapesFitMinigame", "Blocks Desc",
                   "XX|" + kShapeHang + "|X", "Screen.Fit': entry 2 of \"Blocks Desc\" (30001 characters)"},
         SOversize{"MazeWide", "maze.kelmmap", "Maze", "CMazeMinigame", "Board",
@@ -84,10 +94,154 @@ INSTANTIATE_TEST_SUITE_P(
         SOversize{"MagicSquareSize", "magic_square.kelmmap", "Square", "CMagicSquareMinigame", "Size", "100000",
                   "Screen.Square: its \"Size\" describes 100000 columns, 100000 rows"},
         SOversize{"ReliefPieces", "relief.kelmmap", "Relief", "CReliefMinigame", "Horizontal Pieces", "100000",
-                  "has 100000 x 2 pieces, more than 128 in a row or a column"},
+                  "Relief 'puzzle.Screen.Relief' has 100000 x 2 pieces, more than 128 in a row or a column"},
         SOversize{"RingsPartners", "rings.kelmmap", "Dial", "CRingsMinigame", "Partners description",
                   Repeat("1;2;0.5\\n", 8000), "Screen.Dial: its \"Partners description\" is 72000 characters long"}),
     [](const testing::TestParamInfo<SOversize>& info) { return std::string(info.param.name); });
+
+// Counts and sizes set as numbers past the same limits, each with the size
+// that ended the game (2147483647 columns: an allocation failure at the
+// start) or froze it (65,535 to 100,000 pieces or cells: seconds a frame, and
+// an exit save refused for too many children): the error names the object and
+// its property, and the board holds nothing of the class it would make.
+class ContentCountLimitsTest;
+
+struct SOversizeCount
+{
+    SOversize row;
+    // What the board made once it is set up: nothing.
+    std::function<size_t(const ContentCountLimitsTest&)> made;
+    std::string plaque = "Screen.Plaque"; // launches the minigame
+};
+
+void PrintTo(const SOversizeCount& row, std::ostream* out)
+{
+    *out << row.row.name;
+}
+
+class ContentCountLimitsTest : public LaunchedPuzzleRig, public testing::WithParamInterface<SOversizeCount>
+{
+public:
+    size_t CountOfClass(const std::string& className) const
+    {
+        const std::shared_ptr<Tarvo::IHierarchyObject> root = Object("Screen");
+        const std::shared_ptr<Tarvo::IHierarchy> scene = root ? root->GetHierarchy() : nullptr;
+        std::vector<std::shared_ptr<Tarvo::IHierarchyObject>> objects;
+        if (scene)
+            scene->GetAllObjects(objects);
+        size_t count = 0;
+        for (const std::shared_ptr<Tarvo::IHierarchyObject>& object : objects)
+            if (const auto rtti = std::dynamic_pointer_cast<Tarvo::CHierarchyObject>(object))
+                count += rtti->GetClassName() == className ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_P(ContentCountLimitsTest, IsRefusedWithALineAndTheBoardIsEmpty)
+{
+    const SOversize& row = GetParam().row;
+    EditFixture([&row](std::string& text)
+                { EXPECT_GE(SetFixtureProperty(text, row.className, row.property, row.value), 1); });
+    Boot(row.scene, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(GetParam().plaque);
+    ASSERT_EQ(Count("trigger", "Minigame started " + row.minigame), 1) << testing::PrintToString(Journal());
+    Frames(4);
+    EXPECT_EQ(m_loadLog->Count(row.error), 1u) << testing::PrintToString(m_loadLog->Lines());
+    EXPECT_EQ(GetParam().made(*this), 0u) << testing::PrintToString(Drawn("Screen"));
+    Skip();
+    Seconds(2.0f);
+    EXPECT_EQ(Count("trigger", "Minigame finished " + row.minigame), 1) << testing::PrintToString(Journal());
+}
+
+size_t PortalPieces(const ContentCountLimitsTest& test);
+size_t MosaicPieces(const ContentCountLimitsTest& test);
+size_t FloorElements(const ContentCountLimitsTest& test);
+size_t FloorFields(const ContentCountLimitsTest& test);
+size_t RingPieces(const ContentCountLimitsTest& test);
+size_t CatchPreyBlocks(const ContentCountLimitsTest& test);
+size_t JumpingBoardCells(const ContentCountLimitsTest& test);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ContentCountLimitsTest,
+    testing::Values(
+        SOversizeCount{{"PortalColumnsThatEndedTheGame", "portal.kelmmap", "Wall", "CPortalMinigame",
+                        "Horizontal Pieces", "2147483647",
+                        "Screen.Wall: its \"Horizontal Pieces\" 2147483647 and \"Vertical Pieces\" 3 make a board "
+                        "larger than a board may be"},
+                       &PortalPieces},
+        SOversizeCount{{"PortalRowsThatFroze", "portal.kelmmap", "Wall", "CPortalMinigame", "Vertical Pieces", "65535",
+                        "Screen.Wall: its \"Horizontal Pieces\" 4 and \"Vertical Pieces\" 65535 make a board"},
+                       &PortalPieces},
+        SOversizeCount{{"MosaicPiecesInRow", "mosaic.kelmmap", "Mosaic", "CSwitchableMosaicMinigame", "Pieces in row",
+                        "100000",
+                        "Screen.Mosaic: its \"Pieces in row\" 100000 and \"Pieces in column\" 9 make a board"},
+                       &MosaicPieces},
+        SOversizeCount{{"MosaicFirstActiveCellFarOff", "mosaic.kelmmap", "Mosaic", "CSwitchableMosaicMinigame",
+                        "First active cell", "3:1e+10",
+                        "Screen.Mosaic: its \"First active cell\" 3:1e+10 lies more than 128 cells off the board"},
+                       &MosaicPieces},
+        SOversizeCount{{"PlaceAndToggleTray", "place_and_toggle.kelmmap", "Floor",
+                        "CPlaceAndToggleMinigameElContainer", "Rows", "100000",
+                        "Tray: its \"Columns\" 3 and \"Rows\" 100000 make a board larger than a board may be"},
+                       &FloorElements},
+        SOversizeCount{{"PlaceAndToggleBoard", "place_and_toggle.kelmmap", "Floor", "CPlaceAndToggleMinigame",
+                        "Board Size", "100000:100000",
+                        "Floor: its \"Board Size\" 100000:100000 makes a board larger than a board may be"},
+                       &FloorFields},
+        SOversizeCount{{"CrossingRingPieces", "circles.kelmmap", "Circles", "CCirclesMinigameElement",
+                        "Number of pieces", "100000",
+                        "RingA: its \"Number of pieces\" is 100000, more than the 128 it may make; it makes none"},
+                       &RingPieces},
+        SOversizeCount{{"CatchPreyBoard", "catch_prey.kelmmap", "Prey", "CCatchPreyMinigame", "Board Width",
+                        "100000",
+                        "Screen.Prey: its \"Board Width\" 100000 and \"Board Height\" 5 make a board larger than a "
+                        "board may be"},
+                       &CatchPreyBlocks},
+        SOversizeCount{{"JumpingBlocksBoard", "jumping_blocks.kelmmap", "Frogs", "CJumpingBlocksBoard", "Board Size",
+                        "2147483647:1",
+                        "Screen.Frogs.Board: its \"Board Size\" 2147483647:1 makes a board larger than a board may be"},
+                       &JumpingBoardCells,
+                       "Screen.Plaque Frogs"}),
+    [](const testing::TestParamInfo<SOversizeCount>& info) { return std::string(info.param.row.name); });
+
+size_t PortalPieces(const ContentCountLimitsTest& test)
+{
+    return test.CountOfClass("CPortalPiece");
+}
+size_t MosaicPieces(const ContentCountLimitsTest& test)
+{
+    // The six hidden ghosts the board keeps for its moves are not its pieces.
+    const auto mosaic = test.Find<Tarvo::CSwitchableMosaicMinigame>("Screen.Mosaic");
+    return mosaic ? mosaic->GetPieces().size() : 1;
+}
+size_t FloorElements(const ContentCountLimitsTest& test)
+{
+    return test.CountOfClass("CPlaceAndToggleMinigameElement");
+}
+size_t FloorFields(const ContentCountLimitsTest& test)
+{
+    // The fields show "on.png" or "off.png"; the tray and its elements "tile.png".
+    size_t fields = 0;
+    for (const std::string& drawn : test.Drawn("Screen.Floor"))
+        fields += drawn.find("'on.png'") != std::string::npos || drawn.find("'off.png'") != std::string::npos;
+    return fields;
+}
+size_t CatchPreyBlocks(const ContentCountLimitsTest& test)
+{
+    return test.CountOfClass("CCatchPreyBlock");
+}
+size_t JumpingBoardCells(const ContentCountLimitsTest& test)
+{
+    const auto board = test.Find<Tarvo::CJumpingBlocksBoard>("Screen.Frogs.Board");
+    return board ? size_t(board->GetColumns()) * size_t(board->GetRows()) : 1;
+}
+size_t RingPieces(const ContentCountLimitsTest& test)
+{
+    const auto ring = test.Find<Tarvo::CCirclesMinigameElement>("Screen.Circles.RingA");
+    return ring ? ring->GetPieceTypes().size() + ring->GetNumberOfPieces() : 1;
+}
+
 // The mahjong board a hidden-object run hosts: a layer of 200 columns is
 // refused, the run still launches the board and it holds no piece.
 class MahjongLimitsTest : public LaunchedPuzzleRig

@@ -147,6 +147,59 @@ TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
     EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
 }
 
+// A 10 MB caption laid out whole took 1.9 GB and a quarter of a second a
+// frame, one drawable a wrapped line; a text of many short lines made one
+// drawable each. The label lays out the first kMaxTextLength bytes (cut
+// before a whole character) and keeps kMaxLines lines, with one error naming
+// it and "Caption" for the text.
+TEST_F(LabelTest, AnOverlongCaptionStopsAtTheLabelsBounds)
+{
+    LogCapture log;
+    std::string caption;
+    caption.reserve(10u << 20);
+    while (caption.size() < (10u << 20))
+        caption += "\xc3\xa9t\xc3\xa9 ";
+    auto label = MakeLabel(caption, 200.0f);
+    label->Update(0.0f);
+    label->Update(0.0f);
+    ASSERT_GT(label->GetLineCount(), 0u);
+    EXPECT_LE(label->GetLineCount(), CBaseLabel::kMaxLines);
+    EXPECT_EQ(label->GetGfxCount(), label->GetLineCount());
+    std::string shown;
+    for (const std::string& line : Lines(*label))
+        shown += line;
+    EXPECT_LE(shown.size(), CBaseLabel::kMaxTextLength);
+    EXPECT_TRUE(utf8::is_valid(shown.begin(), shown.end()));
+    EXPECT_EQ(caption.compare(0, shown.size(), shown), 0) << "the lines show the caption's start";
+    EXPECT_EQ(log.Count("label1: its \"Caption\" gives a text of 10485762 bytes, more than the 65536 a label lays "
+                        "out; it shows the first 65536"),
+              1u)
+        << testing::PrintToString(log.Lines());
+
+    // A whole character is kept: a cut in its middle goes back before it.
+    auto odd = MakeLabel("x" + std::string(CBaseLabel::kMaxTextLength, 'a').replace(
+                                   CBaseLabel::kMaxTextLength - 2, 2, "\xc3\xa9"),
+                         100000.0f);
+    std::string oddShown;
+    for (const std::string& line : Lines(*odd))
+        oddShown += line;
+    EXPECT_EQ(oddShown.size(), CBaseLabel::kMaxTextLength - 1);
+
+    // Short lines: kMaxLines of them, for the label and the paragraph text.
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += "l\\n";
+    for (const char* className : {"CLabel", "CText"})
+    {
+        auto lines = MakeLabel(many, 200.0f, 0.0f, className);
+        EXPECT_EQ(lines->GetLineCount(), CBaseLabel::kMaxLines) << className;
+        EXPECT_EQ(lines->GetGfxCount(), CBaseLabel::kMaxLines) << className;
+        EXPECT_GE(lines->GetLineY(CBaseLabel::kMaxLines - 1), lines->GetLineY(0)) << className;
+    }
+    EXPECT_EQ(log.Count("lines, more than the 1024 a label keeps; it shows the first 1024"), 2u)
+        << testing::PrintToString(log.Lines());
+}
+
 TEST_F(LabelTest, AnUnknownFontShowsNothingUntilItExists)
 {
     auto label = MakeLabel("hello", 200.0f);

@@ -3,6 +3,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassField.h"
@@ -119,6 +120,13 @@ void CCatchPreyMinigame::IndexBlocks(bool report)
     std::vector<std::shared_ptr<CCatchPreyBlock>> blocks;
     for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
         CollectOfClass<CCatchPreyBlock>(*child, blocks);
+    if (!CheckContentBoard(*this, "Board Width", "Board Height", double(m_width), double(m_height)))
+    {
+        // The board is empty: its saved blocks go without a line each.
+        m_width = 0;
+        m_height = 0;
+        report = false;
+    }
     m_board.assign(m_width, std::vector<std::weak_ptr<CCatchPreyBlock>>(m_height));
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     for (const std::shared_ptr<CCatchPreyBlock>& block : blocks)
@@ -198,6 +206,8 @@ void CCatchPreyMinigame::GenerateBoard()
     m_runaway.reset();
     if (m_width == 0 || m_height == 0)
         return;
+    if (!CheckContentCount(*this, "Blocks Locked At Start", double(m_lockedAtStart)))
+        m_lockedAtStart = 0;
     for (uint32_t i = 0; i < m_lockedAtStart; ++i)
     {
         const uint32_t x = NextRandom() % m_width;

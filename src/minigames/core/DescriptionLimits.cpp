@@ -38,4 +38,46 @@ bool CheckDescriptionGrid(const CHierarchyObject& owner, const char* property, s
                     owner.GetFullName().c_str(), property, columns, rows, layers, kMaxBoardSide, kMaxBoardCells);
     return false;
 }
+bool CheckContentCount(const CHierarchyObject& owner, const char* property, double count, size_t limit)
+{
+    if (count <= double(limit))
+        return true;
+    TARVO_LOG_ERROR(1, "%s: its \"%s\" is %.0f, more than the %zu it may make; it makes none", owner.GetFullName().c_str(),
+                    property, count, limit);
+    return false;
+}
+
+namespace
+{
+bool ContentBoardFits(double columns, double rows)
+{
+    const double w = columns > 0.0 ? columns : 0.0;
+    const double h = rows > 0.0 ? rows : 0.0;
+    return w <= double(kMaxBoardSide) && h <= double(kMaxBoardSide) && w * h <= double(kMaxBoardCells);
+}
+} // namespace
+
+bool CheckContentBoard(const CHierarchyObject& owner, const char* columnsProperty, const char* rowsProperty,
+                       double columns, double rows)
+{
+    if (ContentBoardFits(columns, rows))
+        return true;
+    TARVO_LOG_ERROR(1,
+                    "%s: its \"%s\" %.0f and \"%s\" %.0f make a board larger than a board may be (%zu columns or "
+                    "rows, %zu cells in all); the board is empty",
+                    owner.GetFullName().c_str(), columnsProperty, columns, rowsProperty, rows, kMaxBoardSide,
+                    kMaxBoardCells);
+    return false;
+}
+
+bool CheckContentBoard(const CHierarchyObject& owner, const char* property, double columns, double rows)
+{
+    if (ContentBoardFits(columns, rows))
+        return true;
+    TARVO_LOG_ERROR(1,
+                    "%s: its \"%s\" %.0f:%.0f makes a board larger than a board may be (%zu columns or rows, %zu "
+                    "cells in all); the board is empty",
+                    owner.GetFullName().c_str(), property, columns, rows, kMaxBoardSide, kMaxBoardCells);
+    return false;
+}
 } // namespace Tarvo

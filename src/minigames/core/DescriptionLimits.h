@@ -32,4 +32,19 @@ bool CheckDescriptionLength(const CHierarchyObject& owner, const char* property,
 // property and the grid's size.
 bool CheckDescriptionGrid(const CHierarchyObject& owner, const char* property, size_t columns, size_t rows,
                           size_t layers = 1);
+
+// Counts and sizes a scene sets as numbers that make objects or cells (a
+// board's columns and rows, a ring's pieces, a tray's elements) take the same
+// limits: a count of at most kMaxBoardCells, a board of at most kMaxBoardSide
+// columns and rows and kMaxBoardCells cells. A count below 0 makes nothing
+// and fits; one that is no number does not fit. Past the limits the check
+// logs an error naming the object, the property and the value, and the caller
+// makes nothing (the board reads as empty).
+bool CheckContentCount(const CHierarchyObject& owner, const char* property, double count,
+                       size_t limit = kMaxBoardCells);
+// A board whose columns and rows two properties set.
+bool CheckContentBoard(const CHierarchyObject& owner, const char* columnsProperty, const char* rowsProperty,
+                       double columns, double rows);
+// A board whose columns and rows one property sets (a size "columns:rows").
+bool CheckContentBoard(const CHierarchyObject& owner, const char* property, double columns, double rows);
 } // namespace Tarvo

@@ -6,6 +6,7 @@
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassFieldVectorImpl.h"
@@ -77,8 +78,17 @@ bool CCirclesMinigameElement::IsDesignMode() const
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
+bool CCirclesMinigameElement::BoundPieceCount()
+{
+    if (CheckContentCount(*this, "Number of pieces", double(m_pieceCount), kMaxRingPieces))
+        return true;
+    m_pieceCount = 0;
+    return false;
+}
+
 const std::vector<vec2>& CCirclesMinigameElement::GetPiecePositions(bool force)
 {
+    BoundPieceCount();
     if (!force && m_positions.size() == m_pieceCount)
         return m_positions;
     m_positions.clear();
@@ -244,6 +254,7 @@ void CCirclesMinigameElement::CreatePieces()
     const std::shared_ptr<CIntersectingCirclesMinigame> owner = GetMinigame();
     if (m_piecesCreated || !owner)
         return;
+    BoundPieceCount();
     for (const std::shared_ptr<IGfxImage2D>& image : m_images)
         if (image)
             RemoveImage2D(image);
@@ -472,6 +483,7 @@ void CCirclesMinigameElement::OnPropertyChange(const std::shared_ptr<CClassField
     CPanel::OnPropertyChange(field);
     if (!IsDesignMode())
         return;
+    BoundPieceCount();
     const float fit = m_pieceRadius * float(m_pieceCount) / kPi;
     if (fit > m_circleRadius)
     {

@@ -112,6 +112,10 @@ public:
     void SetMinigame(const std::shared_ptr<CIntersectingCirclesMinigame>& owner) { m_owner = owner; }
     void SetOwner(const std::shared_ptr<CIntersectingCirclesMinigame>& owner) { SetMinigame(owner); }
     std::shared_ptr<CIntersectingCirclesMinigame> GetMinigame() const { return m_owner.lock(); }
+    // A ring holds at most kMaxRingPieces pieces: a "Number of pieces" past
+    // it is refused with an error and the ring holds none (false then).
+    static constexpr size_t kMaxRingPieces = 128;
+    bool BoundPieceCount();
     // Builds the piece types and images once an owner is set.
     void CreatePieces();
     // Keeps only the exclusions that still name a shared place.

@@ -1,6 +1,7 @@
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace Tarvo
@@ -23,9 +25,18 @@ namespace
 constexpr const char* kJumpingGenerateBoard = "Generate Board";
 constexpr uint32_t kJumpingBlockFieldFlag = 1;
 
+// To the nearest whole number; past int's range (or at no number) the
+// nearest end of it (0).
 int RoundJumpingField(float value)
 {
-    return int(std::floor(value + 0.5f));
+    const float rounded = std::floor(value + 0.5f);
+    if (!(rounded == rounded))
+        return 0;
+    if (rounded >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (rounded < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(rounded);
 }
 } // namespace
 
@@ -142,6 +153,8 @@ std::shared_ptr<CJumpingBlock> CJumpingBlocksBoard::GetEmptyBlock()
 
 void CJumpingBlocksBoard::ResizeGrid()
 {
+    if (!CheckContentBoard(*this, "Board Size", double(GetColumns()), double(GetRows())))
+        m_boardSize = vec2(0.0f, 0.0f);
     const size_t rows = size_t(GetRows());
     m_grid.resize(size_t(GetColumns()));
     for (std::vector<std::weak_ptr<CJumpingBlock>>& column : m_grid)

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tarvo
@@ -104,10 +105,21 @@ bool CheckRequiredShiftedCells(const std::vector<SRequiredCell>& cells, const st
 {
     if (cells.empty())
         return false;
+    // The first piece of each cell, found once: a board of many cells and
+    // many required cells is checked every frame.
+    const auto key = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); };
+    std::unordered_map<uint64_t, Piece> first;
+    first.reserve(pieces.size());
+    for (const Piece& piece : pieces)
+        first.try_emplace(key(piece->GetGridX(), piece->GetGridY()), piece);
     bool solved = true;
     for (const SRequiredCell& cell : cells)
     {
-        const Piece piece = FirstShiftedPiece(pieces, cell.x, cell.y);
+        Piece piece;
+        if (cell.x == -1 || cell.y == -1)
+            piece = FirstShiftedPiece(pieces, cell.x, cell.y);
+        else if (const auto at = first.find(key(cell.x, cell.y)); at != first.end())
+            piece = at->second;
         if (!piece)
         {
             solved = false;

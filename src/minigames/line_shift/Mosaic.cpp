@@ -2,6 +2,7 @@
 
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -42,7 +44,7 @@ bool ParseMosaicCells(const std::string& text, float& value)
 
 int MosaicWrap(int value, int count)
 {
-    return count > 0 ? ((value % count) + count) % count : 0;
+    return count > 0 ? int(((long long)(value) % count + count) % count) : 0;
 }
 } // namespace
 
@@ -97,6 +99,45 @@ CSwitchableMosaicMinigame::CSwitchableMosaicMinigame() = default;
 CSwitchableMosaicMinigame::~CSwitchableMosaicMinigame() = default;
 
 // ---- Geometry
+
+bool CSwitchableMosaicMinigame::BoundBoard()
+{
+    const double side = double(kMaxBoardSide);
+    bool fits = CheckContentBoard(*this, "Pieces in row", "Pieces in column", double(m_piecesInRow),
+                                  double(m_piecesInColumn)) &&
+                CheckContentBoard(*this, "Columns", "Rows", double(m_columns), double(m_rows));
+    if (fits && !(std::fabs(m_firstActive.x) <= side && std::fabs(m_firstActive.y) <= side))
+    {
+        TARVO_LOG_ERROR(1, "%s: its \"First active cell\" %g:%g lies more than %zu cells off the board; the board is "
+                           "empty",
+                        GetFullName().c_str(), double(m_firstActive.x), double(m_firstActive.y), kMaxBoardSide);
+        fits = false;
+    }
+    if (fits)
+        return true;
+    m_piecesInRow = 0;
+    m_piecesInColumn = 0;
+    m_columns = 0;
+    m_rows = 0;
+    m_firstActive = vec2(0.0f, 0.0f);
+    return false;
+}
+
+bool CSwitchableMosaicMinigame::HoldsOnePiecePerBandCell() const
+{
+    if (m_pieces.size() != GetBandCellCount())
+        return false;
+    std::unordered_set<int> cells;
+    for (const PiecePtr& piece : m_pieces)
+    {
+        const int x = piece->GetGridX();
+        const int y = piece->GetGridY();
+        if (x < 0 || y < 0 || x >= m_piecesInRow || y >= m_piecesInColumn || !IsInBand(x, y) ||
+            !cells.insert(y * m_piecesInRow + x).second)
+            return false;
+    }
+    return true;
+}
 
 bool CSwitchableMosaicMinigame::IsInActiveArea(int x, int y) const
 {
@@ -210,6 +251,24 @@ CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::FindPieceByCell(i
     return FirstShiftedPiece(m_pieces, x, y);
 }
 
+std::vector<CSwitchableMosaicMinigame::PiecePtr> CSwitchableMosaicMinigame::PiecesByCell() const
+{
+    const size_t row = size_t(std::max(m_piecesInRow, 0));
+    const size_t column = size_t(std::max(m_piecesInColumn, 0));
+    std::vector<PiecePtr> cells(row * column);
+    for (const PiecePtr& piece : m_pieces)
+    {
+        const int x = piece->GetGridX();
+        const int y = piece->GetGridY();
+        if (x < 0 || y < 0 || size_t(x) >= row || size_t(y) >= column)
+            continue;
+        PiecePtr& cell = cells[size_t(y) * row + size_t(x)];
+        if (!cell)
+            cell = piece;
+    }
+    return cells;
+}
+
 bool CSwitchableMosaicMinigame::CollectLine(int x, int y, std::vector<PiecePtr>& out) const
 {
     return SelectShiftedPieces(m_pieces, x, y, out);
@@ -241,7 +300,7 @@ CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::CreatePiece(int x
 
 void CSwitchableMosaicMinigame::CreatePieces()
 {
-    if (m_finished || m_piecesInColumn < 1 || m_piecesInRow < 1)
+    if (m_finished || !BoundBoard() || m_piecesInColumn < 1 || m_piecesInRow < 1)
         return;
     if (m_pieces.empty())
     {
@@ -477,7 +536,9 @@ void CSwitchableMosaicMinigame::ProcessNextQueuedMove()
 
 void CSwitchableMosaicMinigame::ParseRequiredPositions()
 {
-    m_required = ParseRequiredCells(m_requiredPositions);
+    m_required.clear();
+    if (CheckContentCount(*this, "Required Positions", double(m_requiredPositions.size())))
+        m_required = ParseRequiredCells(m_requiredPositions);
 }
 
 bool CSwitchableMosaicMinigame::CheckRequiredPositions()
@@ -689,9 +750,10 @@ void CSwitchableMosaicMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
     m_finished = false;
+    BoundBoard();
     ParseRequiredPositions();
     CollectPieces();
-    if (m_pieces.size() != GetBandCellCount())
+    if (!HoldsOnePiecePerBandCell())
         DestroyPieces();
     // Builds the board when it is empty and tops the ghosts up to six.
     CreatePieces();
@@ -704,6 +766,7 @@ void CSwitchableMosaicMinigame::OnPropertyChange(const std::shared_ptr<CClassFie
 {
     CBaseMinigame::OnPropertyChange(field);
     SetNoInput(false);
+    BoundBoard();
     UpdateOwnSize();
     for (const char* name : {"Width", "Height", "Space", "Margin Bottom", "Margin Top", "Margin Left", "Margin Right",
                              "Size of big piece", "Size of small piece"})
@@ -727,12 +790,13 @@ void CSwitchableMosaicMinigame::StartGame()
     CheckRequiredPositions();
     // The start type of every band cell, found by the piece's own cell.
     m_startTypes.clear();
+    const std::vector<PiecePtr> cells = PiecesByCell();
     for (int y = 0; y < m_piecesInColumn; ++y)
         for (int x = 0; x < m_piecesInRow; ++x)
         {
             if (!IsInBand(x, y))
                 continue;
-            const PiecePtr piece = FindPieceByCell(x, y);
+            const PiecePtr& piece = cells[size_t(y) * size_t(m_piecesInRow) + size_t(x)];
             if (!piece)
             {
                 m_startTypes.clear();
@@ -752,12 +816,13 @@ void CSwitchableMosaicMinigame::ResetGame()
     if (m_finished || m_startTypes.empty() || m_startTypes.size() != GetBandCellCount())
         return;
     size_t k = 0;
+    const std::vector<PiecePtr> cells = PiecesByCell();
     for (int y = 0; y < m_piecesInColumn; ++y)
         for (int x = 0; x < m_piecesInRow; ++x)
         {
             if (!IsInBand(x, y))
                 continue;
-            if (const PiecePtr piece = FindPieceByCell(x, y))
+            if (const PiecePtr& piece = cells[size_t(y) * size_t(m_piecesInRow) + size_t(x)])
             {
                 piece->SetType(m_startTypes[k]);
                 piece->SetTextureName(GetPieceTexture(m_startTypes[k]));

@@ -111,6 +111,9 @@ public:
     PiecePtr FindPieceAtPoint(float x, float y) const;
     // The first piece with the cell (-1 matches any).
     PiecePtr FindPieceByCell(int x, int y) const;
+    // FindPieceByCell of every cell of the board, row by row (null where
+    // none is).
+    std::vector<PiecePtr> PiecesByCell() const;
     bool CollectLine(int x, int y, std::vector<PiecePtr>& out) const;
     // The local top-left corner of the cell (wrapped; (0, 0) off the band).
     vec2 GetCellPosition(int x, int y) const;
@@ -148,6 +151,12 @@ public:
     void ResetGame() override;
 
 private:
+    // A board, or an active area, of more columns or rows than a board may
+    // have, or an active area far off the board, is refused with an error
+    // and read as empty (no cells); false then.
+    bool BoundBoard();
+    // Each band cell holds exactly one piece (by the pieces' cells).
+    bool HoldsOnePiecePerBandCell() const;
     void MoveLine(float cells, bool vertical);
     void UpdateOwnSize();
     vec2 PieceSize(int x, int y) const;

@@ -1,6 +1,7 @@
 #include "minigames/line_shift/Portal.h"
 
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -224,7 +225,9 @@ void CPortalMinigame::TryFinish()
 
 void CPortalMinigame::ParseRequiredPositions()
 {
-    m_required = ParseRequiredCells(m_requiredPositions);
+    m_required.clear();
+    if (CheckContentCount(*this, "Required Positions", double(m_requiredPositions.size())))
+        m_required = ParseRequiredCells(m_requiredPositions);
 }
 
 bool CPortalMinigame::CheckSolution()
@@ -255,9 +258,18 @@ CPortalMinigame::PiecePtr CPortalMinigame::CreatePiece(int gridX, int gridY, flo
     return piece;
 }
 
+bool CPortalMinigame::BoundBoard()
+{
+    if (CheckContentBoard(*this, "Horizontal Pieces", "Vertical Pieces", double(m_columns), double(m_rows)))
+        return true;
+    m_columns = 0;
+    m_rows = 0;
+    return false;
+}
+
 void CPortalMinigame::CreatePieces()
 {
-    if (m_finished || !m_pieces.empty() || m_rows < 1 || m_columns < 1)
+    if (m_finished || !m_pieces.empty() || !BoundBoard() || m_rows < 1 || m_columns < 1)
         return;
     const float w = CellWidth();
     const float h = CellHeight();
@@ -301,19 +313,46 @@ std::string CPortalMinigame::GetPieceTexture(int type) const
     return PictureOfType(m_textures, type);
 }
 
-CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAtCell(int column, int row) const
+bool CPortalMinigame::CellOfPiece(const CPortalPiece& piece, int& column, int& row) const
 {
     if (m_columns <= 0 || m_rows <= 0 || GetWidth() <= 0.0f || GetHeight() <= 0.0f)
-        return nullptr;
+        return false;
+    const vec2& at = piece.GetPosition();
+    const float x = at.x / CellWidth() + 0.25f;
+    const float y = at.y / CellHeight() + 0.25f;
+    // Whole cells towards 0, as the layout rounds them; a piece far off the
+    // wall (or at no number) is on none.
+    if (!(x > -1.0f && x < float(m_columns) && y > -1.0f && y < float(m_rows)))
+        return false;
+    column = int(x);
+    row = int(y);
+    return true;
+}
+
+CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAtCell(int column, int row) const
+{
     for (const PiecePtr& piece : m_pieces)
     {
-        if (piece->IsMoving())
-            continue;
-        const vec2& at = piece->GetPosition();
-        if (int(at.x / CellWidth() + 0.25f) == column && int(at.y / CellHeight() + 0.25f) == row)
+        int x = 0, y = 0;
+        if (!piece->IsMoving() && CellOfPiece(*piece, x, y) && x == column && y == row)
             return piece;
     }
     return nullptr;
+}
+
+std::vector<CPortalMinigame::PiecePtr> CPortalMinigame::PiecesByCell() const
+{
+    std::vector<PiecePtr> cells(size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)));
+    for (const PiecePtr& piece : m_pieces)
+    {
+        int x = 0, y = 0;
+        if (piece->IsMoving() || !CellOfPiece(*piece, x, y) || x < 0 || y < 0)
+            continue;
+        PiecePtr& cell = cells[size_t(y) * size_t(m_columns) + size_t(x)];
+        if (!cell)
+            cell = piece;
+    }
+    return cells;
 }
 
 CPortalMinigame::PiecePtr CPortalMinigame::FindPiece(int gridX, int gridY) const
@@ -403,6 +442,7 @@ void CPortalMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
     m_finished = false;
+    BoundBoard();
     ParseRequiredPositions();
     CollectPieces();
     if (m_pieces.size() != size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)))
@@ -435,17 +475,15 @@ void CPortalMinigame::StartGame()
         piece->SetSide(false);
     CheckSolution();
     m_startTypes.clear();
-    for (int row = 0; row < m_rows; ++row)
-        for (int column = 0; column < m_columns; ++column)
+    for (const PiecePtr& piece : PiecesByCell())
+    {
+        if (!piece)
         {
-            const PiecePtr piece = GetPieceAtCell(column, row);
-            if (!piece)
-            {
-                m_startTypes.clear();
-                return;
-            }
-            m_startTypes.push_back(piece->GetType());
+            m_startTypes.clear();
+            return;
         }
+        m_startTypes.push_back(piece->GetType());
+    }
 }
 
 void CPortalMinigame::AutoSolve()
@@ -457,16 +495,15 @@ void CPortalMinigame::ResetGame()
 {
     if (m_finished || m_startTypes.size() != size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)))
         return;
-    size_t k = 0;
-    for (int row = 0; row < m_rows; ++row)
-        for (int column = 0; column < m_columns; ++column, ++k)
-            if (const PiecePtr piece = GetPieceAtCell(column, row))
-            {
-                // The type with the picture, so the solved test sees what the
-                // player sees.
-                piece->SetType(m_startTypes[k]);
-                piece->SetTextureName(GetPieceTexture(m_startTypes[k]));
-            }
+    const std::vector<PiecePtr> cells = PiecesByCell();
+    for (size_t k = 0; k < cells.size(); ++k)
+        if (const PiecePtr& piece = cells[k])
+        {
+            // The type with the picture, so the solved test sees what the
+            // player sees.
+            piece->SetType(m_startTypes[k]);
+            piece->SetTextureName(GetPieceTexture(m_startTypes[k]));
+        }
     CheckSolution();
     TARVO_LOG_INFO(0, "Reset finished !");
 }

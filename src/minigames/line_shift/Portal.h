@@ -77,6 +77,9 @@ public:
     // Every required cell holds its type (false without required cells);
     // the pieces on required cells turn to their second side.
     bool CheckSolution();
+    // A board of more columns or rows than a board may have is refused with
+    // an error and read as empty (no columns, no rows); false then.
+    bool BoundBoard();
     void CreatePieces();
     void CollectPieces();
     void DestroyPieces();
@@ -84,6 +87,8 @@ public:
     std::string GetPieceTexture(int type) const;
     // The first resting board piece whose position falls into the cell.
     PiecePtr GetPieceAtCell(int column, int row) const;
+    // GetPieceAtCell of every cell, row by row (null where none is).
+    std::vector<PiecePtr> PiecesByCell() const;
     // The first board piece with the grid indices (-1 matches any).
     PiecePtr FindPiece(int gridX, int gridY) const;
     bool FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;
@@ -115,6 +120,8 @@ public:
 
 private:
     void Shift(int index, int direction, bool column);
+    // The cell the piece's position falls into; false off the wall.
+    bool CellOfPiece(const CPortalPiece& piece, int& column, int& row) const;
     bool AnyPieceMoving() const;
     float CellWidth() const;
     float CellHeight() const;

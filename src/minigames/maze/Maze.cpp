@@ -92,7 +92,13 @@ void CMazeMinigame::ParseBoard()
     m_currentBlock.reset();
     m_grid.emplace_back();
     static const std::string kNoBoard;
-    const std::string& text = CheckDescriptionLength(*this, "Board", m_board) ? m_board : kNoBoard;
+    // A board is parsed at every entry and launch: its refusal is logged
+    // once for the text.
+    const bool refusedBefore = !m_refusedBoard.empty() && m_board == m_refusedBoard;
+    const bool fits = m_board.size() <= kMaxDescriptionLength ||
+                      (!refusedBefore && CheckDescriptionLength(*this, "Board", m_board));
+    bool refused = !fits;
+    const std::string& text = fits ? m_board : kNoBoard;
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char ch = text[i];
@@ -125,13 +131,19 @@ void CMazeMinigame::ParseBoard()
         }
         if (!BoardGridFits(m_grid.back().size(), m_grid.size()))
         {
-            TARVO_LOG_ERROR(1, "%s: its \"Board\" holds more than %zu rows or columns; it is read as empty",
-                            GetFullName().c_str(), kMaxBoardSide);
+            if (!refusedBefore)
+                TARVO_LOG_ERROR(1, "%s: its \"Board\" holds more than %zu rows or columns; it is read as empty",
+                                GetFullName().c_str(), kMaxBoardSide);
+            refused = true;
             m_grid.assign(1, {});
             m_currentBlock.reset();
             break;
         }
     }
+    if (refused)
+        m_refusedBoard = m_board;
+    else
+        m_refusedBoard.clear();
     size_t width = 1;
     for (const auto& row : m_grid)
         width = std::max(width, row.size());

@@ -160,6 +160,8 @@ private:
 
     // ---- Reflected
     std::string m_board;
+    // The "Board" text last refused (its error is logged once).
+    std::string m_refusedBoard;
     reference_ptr<CWidget> m_keyPattern;
     reference_ptr<CWidget> m_arrowPattern;
     reference_ptr<CWidget> m_character;

@@ -316,7 +316,7 @@ void CPicrossMinigame::ApplyStageDefinition()
 {
     std::string text = Definition(m_activeStage);
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
-        text.replace(at, 2, "#");
+        text.replace(at, 2, 1, '#');
     std::replace(text.begin(), text.end(), '\n', '#');
     int row = 0;
     int column = 0;

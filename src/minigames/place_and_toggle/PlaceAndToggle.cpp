@@ -3,6 +3,7 @@
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
@@ -146,6 +147,12 @@ void CPlaceAndToggleMinigameElContainer::CreateElements(const std::shared_ptr<CP
 {
     RemovePlaceholders();
     m_elements.clear();
+    if (!CheckContentBoard(*this, "Columns", "Rows", double(m_columns), double(m_rows)))
+    {
+        m_rows = 0;
+        m_columns = 0;
+        return;
+    }
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     std::shared_ptr<CPlaceAndToggleMinigame> owner = given;
     for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node && !owner; node = node->GetParentObject())
@@ -316,10 +323,16 @@ void CPlaceAndToggleMinigame::ResetFields()
     for (int x = 0; x < Columns(); ++x)
         for (int y = 0; y < Rows(); ++y)
             SetFieldState(x, y, kInactive);
+    // A field off the board (or at no number) names none.
+    const auto set = [this](const vec2& field, int state)
+    {
+        if (field.x > -1.0f && field.x < float(Columns()) && field.y > -1.0f && field.y < float(Rows()))
+            SetFieldState(int(field.x), int(field.y), state);
+    };
     for (const vec2& field : m_excludedFields)
-        SetFieldState(int(field.x), int(field.y), kAbsent);
+        set(field, kAbsent);
     for (const vec2& field : m_startFields)
-        SetFieldState(int(field.x), int(field.y), kActive);
+        set(field, kActive);
 }
 
 void CPlaceAndToggleMinigame::ToggleWalk(int x, int y, int dx, int dy)
@@ -445,9 +458,16 @@ void CPlaceAndToggleMinigame::RaiseFieldSize()
     m_fieldSize.y = std::isfinite(m_fieldSize.y) ? std::max(m_fieldSize.y, 1.0f) : 1.0f;
 }
 
+void CPlaceAndToggleMinigame::BoundBoard()
+{
+    if (!CheckContentBoard(*this, "Board Size", double(m_boardSize.x), double(m_boardSize.y)))
+        m_boardSize = vec2(0.0f, 0.0f);
+}
+
 void CPlaceAndToggleMinigame::OnLoad()
 {
     RaiseFieldSize();
+    BoundBoard();
     if (IsDataOnlyObject(*this))
     {
         StartGame();
@@ -471,6 +491,8 @@ void CPlaceAndToggleMinigame::OnPropertyChange(const std::shared_ptr<CClassField
     CBaseMinigame::OnPropertyChange(field);
     if (IsFieldNamed(field, "Field Size"))
         RaiseFieldSize();
+    if (IsFieldNamed(field, "Board Size"))
+        BoundBoard();
     if (!IsDataOnlyObject(*this))
         return;
     if (IsFieldNamed(field, "Board Size") || IsFieldNamed(field, "Field Size"))

@@ -158,6 +158,9 @@ private:
     bool FieldUnder(const vec2& point, int& x, int& y) const;
     bool OnBoard(int x, int y) const;
     void RaiseFieldSize();
+    // A "Board Size" of more columns or rows than a board may have is
+    // refused with an error and read as 0:0 (no field).
+    void BoundBoard();
     void OwnElements();
     void ToggleWalk(int x, int y, int dx, int dy);
 

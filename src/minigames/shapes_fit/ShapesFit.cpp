@@ -174,17 +174,30 @@ void CShapesFitMinigame::InitializeGame()
     for (size_t i = 0; i < m_blocksDesc.size(); ++i)
     {
         m_blockShapes.emplace_back();
-        if (!ParseBlockShape(m_blocksDesc[i], m_blockShapes.back()))
+        if (ParseBlockShape(m_blocksDesc[i], m_blockShapes.back()))
+            continue;
+        // A text too long to be read is refused for its length, before its rows.
+        if (m_blocksDesc[i].size() > kMaxDescriptionLength)
+            TARVO_LOG_ERROR(1,
+                            "Shapes-fit minigame '%s': entry %zu of \"Blocks Desc\" is %zu characters long, more than "
+                            "the %zu a description may hold; the block has no cells",
+                            GetFullName().c_str(), i + 1, m_blocksDesc[i].size(), kMaxDescriptionLength);
+        else
             TARVO_LOG_ERROR(1,
                             "Shapes-fit minigame '%s': entry %zu of \"Blocks Desc\" (%zu characters) is larger than "
                             "a shape may be (%zu rows and columns); the block has no cells",
                             GetFullName().c_str(), i + 1, m_blocksDesc[i].size(), kMaxBoardSide);
     }
     if (!ParseBlockShape(m_boardDesc, m_boardShape))
-        TARVO_LOG_ERROR(1,
-                        "Shapes-fit minigame '%s': its \"Board Desc\" (%zu characters) is larger than a board may be "
-                        "(%zu rows and columns); the board has no cells",
-                        GetFullName().c_str(), m_boardDesc.size(), kMaxBoardSide);
+    {
+        if (m_boardDesc.size() > kMaxDescriptionLength)
+            CheckDescriptionLength(*this, "Board Desc", m_boardDesc);
+        else
+            TARVO_LOG_ERROR(1,
+                            "Shapes-fit minigame '%s': its \"Board Desc\" (%zu characters) is larger than a board may "
+                            "be (%zu rows and columns); the board has no cells",
+                            GetFullName().c_str(), m_boardDesc.size(), kMaxBoardSide);
+    }
     if (first)
         m_blockPositions.resize(m_blocksDesc.size(), vec2(kUnplaced, kUnplaced));
     ParseBlockSets();

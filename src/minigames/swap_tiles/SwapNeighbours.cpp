@@ -2,6 +2,7 @@
 
 #include "effects/ParticleEffect2D.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -127,6 +128,11 @@ void CSwapNeighboursMinigame::RebuildBoard()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return;
+    if (!CheckContentBoard(*this, "Board Columns", "Board Rows", double(m_columns), double(m_rows)))
+    {
+        m_columns = 0;
+        m_rows = 0;
+    }
     const auto self = std::dynamic_pointer_cast<CSwapNeighboursMinigame>(GetSharedSelf());
     const CTileSetupEditorMode editorMode;
     RebuildTileBoard(

@@ -3,6 +3,7 @@
 // outline) and nowhere else, and the editor-mode flag around a rebuild. The
 // running game is the rig's swap-similar fixture; the editing hierarchy is
 // made from the text below.
+#include "support/LogCapture.h"
 #include "minigames/support/MinigameRig.h"
 
 #include "core/Kelm.h"
@@ -225,5 +226,30 @@ TEST_F(SwapTilesEditorTest, ARebuildTellsTheEditorOfNewTilesAndRestoresTheEditor
     }
     CKelm::GetCurrent()->SetEditorMode(false);
     CKelm::GetCurrent()->RemoveEditorModeListener(counter);
+}
+
+// A board of more columns or rows than a board may have (100,000 columns
+// made 100,000 tiles at one edit) is refused with an error naming the board
+// and its properties, and holds no tile.
+TEST_F(SwapTilesEditorTest, AnOversizeBoardIsRefusedAndHoldsNoTile)
+{
+    for (const char* name : {"Screen.Similar", "Screen.Neighbours"})
+    {
+        SCOPED_TRACE(name);
+        const auto board = Edited<CHierarchyObject>(name);
+        ASSERT_NE(board, nullptr);
+        Tarvo::Test::LogCapture log;
+        const std::shared_ptr<IProperty> property = board->FindProperty("Board Columns", "");
+        ASSERT_NE(property, nullptr);
+        ASSERT_TRUE(property->SetValue(100000));
+        EXPECT_EQ(log.Count(std::string(name) + ": its \"Board Columns\" 100000 and \"Board Rows\" 1 make a board "
+                                                "larger than a board may be"),
+                  1u)
+            << testing::PrintToString(log.Lines());
+        size_t tiles = 0;
+        for (const std::shared_ptr<CHierarchyObject>& child : board->GetChildren())
+            tiles += child->GetClassName().find("Element") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(tiles, 0u);
+    }
 }
 } // namespace SwapTilesEditorTests
