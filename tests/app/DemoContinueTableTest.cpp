@@ -195,12 +195,6 @@ struct SOpenRow
 // A row that fails is listed here with what the table sees until it is
 // mended.
 const std::vector<SOpenRow> kOpenRows = {
-    {"Hex Field", ERow::CutPicture,
-     "after the cut finish and the Continue two more cells of the hex field show locked than on the field solved "
-     "whole"},
-    {"Invitation Gears", ERow::CutPicture,
-     "after the cut finish and the Continue the four pins stand at the turn the save cut (0.03 and 0.05 rad) "
-     "instead of where the last turn ends (pi and 2 pi)"},
     {"Pairs Table", ERow::CutPicture,
      "after the cut finish and the Continue eight sparkle copies still fly over the solved table, which the table "
      "solved whole no longer shows"},
@@ -972,6 +966,15 @@ void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SLoo
 // makes at run time (the copies of its templates, named by ids drawn anew at
 // each making, not by the scene's own "4096:..." ids) told by how many it
 // names: a finish the save cut makes its copies anew after the load.
+// Boards whose moves draw at random, with why: the Continue rows' solved
+// board (the reference for a place's last puzzle, which no next start solves
+// whole) went through a load before its last input, whose random draws then
+// differ, so that it need not be the board the cut finish leads to.
+const SReentry kDrawnAtRandom[] = {
+    {"Hex Field", "the prey runs on to a neighbour it draws at random at each move: solved after a load, other cells "
+                  "end locked"},
+};
+
 // Fields of a board that draw nothing, with why.
 const std::pair<const char*, const char*> kNotDrawn[] = {
     {"No Input", "whether the object takes the pointer"},
@@ -1198,7 +1201,8 @@ void FinishingMove(const std::string& place, const std::map<std::string, SLook>&
         const SLook* reference = nullptr;
         if (const auto whole = solvedWhole.find(p); whole != solvedWhole.end())
             reference = &whole->second;
-        else if (const auto other = solved.find(solution.puzzle); other != solved.end() && !Restarts(solution.puzzle))
+        else if (const auto other = solved.find(solution.puzzle); other != solved.end() && !Restarts(solution.puzzle) &&
+                                                                  RowFor(kDrawnAtRandom, solution.puzzle) == nullptr)
             reference = &other->second;
         if (reference == nullptr)
             continue;
