@@ -192,13 +192,9 @@ struct SOpenRow
     ERow row;
     const char* seen;
 };
-// A row that fails is listed here with what the table sees until it is
-// mended.
-const std::vector<SOpenRow> kOpenRows = {
-    {"Pairs Table", ERow::CutPicture,
-     "after the cut finish and the Continue eight sparkle copies still fly over the solved table, which the table "
-     "solved whole no longer shows"},
-};
+// None is open now: a row that fails is listed here with what the table
+// sees until it is mended.
+const std::vector<SOpenRow> kOpenRows = {};
 
 // Boards that a load puts back on the stop the held piece passed last, by
 // their rule, so that the held-drag row does not hold for them (the cut
