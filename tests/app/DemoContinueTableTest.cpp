@@ -25,7 +25,10 @@
 //   whole and the puzzle to its last input, the run ends a few frames into
 //   the last move at its frame limit (whose shutdown runs the exit save a
 //   window close runs); after a second start's Continue the puzzle has
-//   finished exactly once, with its finish actions and its Finish game event.
+//   finished exactly once, with its finish actions and its Finish game event,
+//   and once that finish has played out the board is drawn as the board
+//   solved whole (by the next puzzle's start, which plays it with no save
+//   between), the objects shown and their drawn fields alike.
 // A place's puzzles are played one after another in one run
 // (the finishing moves in a pair of starts per puzzle). Boards that by design
 // are taken up again or show something again after a load, and rows the game
@@ -42,6 +45,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -74,6 +78,7 @@ enum class ERow
     LastInput,   // the last input after the Continue finishes it once
     AfterFinish, // a press and drags after the finish change nothing
     CutMove,     // the save cut into the finishing move: one finish after it
+    CutPicture,  // the save cut into the finishing move: the board after the Continue is the solved one
     CutHeld,     // the save cut into a drag while it is held: the board before it or the one a letting go gives
     Solved,      // after the finish, a Continue (after either exit) shows the solved board
 };
@@ -92,6 +97,8 @@ const char* RowName(ERow row)
         return "a press and drags after the finish";
     case ERow::CutMove:
         return "the finish cut by the exit save";
+    case ERow::CutPicture:
+        return "the finish cut by the exit save, drawn after the Continue";
     case ERow::CutHeld:
         return "a drag cut by the exit save while it is held";
     case ERow::Solved:
@@ -281,7 +288,8 @@ bool Restarts(const std::string& puzzle)
 // still fails.
 void Row(bool passed, const std::string& puzzle, ERow row, const std::string& what, const std::string& detail)
 {
-    if (row != ERow::CutMove && row != ERow::CutHeld && row != ERow::Solved && Restarts(puzzle))
+    if (row != ERow::CutMove && row != ERow::CutPicture && row != ERow::CutHeld && row != ERow::Solved &&
+        Restarts(puzzle))
         return;
     const auto open = std::find_if(std::begin(kOpenRows), std::end(kOpenRows),
                                    [&](const SOpenRow& known) { return puzzle == known.puzzle && row == known.row; });
@@ -801,7 +809,7 @@ void SolvedAfterContinue(const GameFolder& folder, const std::vector<SPlayed>& p
 
 // The Continue rows and the after-finish rows of a place, in one run, and
 // the solved-board rows after it.
-void ContinueAndAfterFinish(const std::string& place)
+void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SLook>& solved)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
@@ -932,6 +940,7 @@ void ContinueAndAfterFinish(const std::string& place)
         if (gone == nullptr || !gone->leavesPlace)
         {
             ASSERT_TRUE(LookOf(SceneDump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
+            solved[solution.puzzle] = finished;
         }
         if (puzzle.shots.size() > 3)
         {
@@ -946,6 +955,66 @@ void ContinueAndAfterFinish(const std::string& place)
         at = end;
     }
     SolvedAfterContinue(folder, played, endShot, shots[size_t(endShot)], run.frame + 10 - shots[size_t(endShot)]);
+}
+
+// What a look draws: the objects shown (an object hidden, or faded out, is
+// left out with all below it), each field that names only objects the board
+// makes at run time (the copies of its templates, named by ids drawn anew at
+// each making, not by the scene's own "4096:..." ids) told by how many it
+// names: a finish the save cut makes its copies anew after the load.
+// Boards whose moves draw at random, with why: the Continue rows' solved
+// board (the reference for a place's last puzzle, which no next start solves
+// whole) went through a load before its last input, whose random draws then
+// differ, so that it need not be the board the cut finish leads to.
+const SReentry kDrawnAtRandom[] = {
+    {"Hex Field", "the prey runs on to a neighbour it draws at random at each move: solved after a load, other cells "
+                  "end locked"},
+};
+
+// Fields of a board that draw nothing, with why.
+const std::pair<const char*, const char*> kNotDrawn[] = {
+    {"No Input", "whether the object takes the pointer"},
+    {"m_TimeLeftToFire", "the wait of a delayed action of the finish, which the finish the save cut starts after the "
+                         "Continue"},
+    {"rotation time", "how long the labyrinth gear's next turn takes"},
+};
+
+SLook PictureOf(const SLook& look)
+{
+    static const std::regex made(R"re(-?[0-9]+(:[0-9]+){10})re");
+    const auto hidden = [](const std::map<std::string, std::string>& fields)
+    {
+        const auto visible = fields.find("Visible");
+        const auto color = fields.find("Color");
+        const size_t alpha = color == fields.end() ? std::string::npos : color->second.rfind(':');
+        return (visible != fields.end() && visible->second == "0") ||
+               (alpha != std::string::npos && std::strtod(color->second.c_str() + alpha + 1, nullptr) <= 0.0);
+    };
+    std::vector<std::string> under;
+    for (const auto& [path, fields] : look)
+        if (hidden(fields))
+            under.push_back(path.substr(0, path.rfind(" [")) + "#");
+    SLook plain;
+    for (const auto& [path, fields] : look)
+        if (!hidden(fields) &&
+            std::none_of(under.begin(), under.end(),
+                         [&path = path](const std::string& prefix) { return path.rfind(prefix, 0) == 0; }))
+            plain[path] = fields;
+    for (auto& [path, fields] : plain)
+        for (const auto& [field, why] : kNotDrawn)
+            fields.erase(field);
+    for (auto& [path, fields] : plain)
+        for (auto& [key, value] : fields)
+        {
+            std::istringstream names(value);
+            size_t count = 0;
+            bool allMade = !value.empty();
+            for (std::string name; allMade && std::getline(names, name, '|'); ++count)
+                allMade = std::regex_match(name, made) && name.rfind("4096:", 0) != 0;
+            if (allMade)
+                value = "(" + std::to_string(count) + " made at run time)";
+        }
+    return plain;
 }
 
 // The part of a look under a field of the board (the object the field names
@@ -981,10 +1050,16 @@ uint64_t DragFrames(const std::string& input)
 // the scenes a run does not end in). For a board the save lets go
 // of, the second start looks at the board after the Continue and then makes
 // the last input again.
-void FinishingMove(const std::string& place)
+void FinishingMove(const std::string& place, const std::map<std::string, SLook>& solved)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
+    // Each puzzle's board after its cut finish and the Continue, and the
+    // board solved whole (no save between) in the next puzzle's first start,
+    // which plays it; for the place's last puzzle, or one of another scene,
+    // the Continue rows' solved board (but for a board that starts anew
+    // after a load, which those rows do not solve).
+    std::map<size_t, SLook> afterCut, solvedWhole;
     for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
         const SSolution& solution = solutions[cut];
@@ -1030,7 +1105,10 @@ void FinishingMove(const std::string& place)
         std::map<size_t, SLook> finished;
         for (size_t p = 0; p < cut; ++p)
             if (SLook earlier; solutions[p].run.empty() && LookOf(SceneDump(folder, 0), solutions[p].puzzle, earlier))
+            {
                 finished[p] = earlier;
+                solvedWhole.insert({p, earlier});
+            }
         SLook beforeHand, atSave;
         if (letGo)
         {
@@ -1052,8 +1130,11 @@ void FinishingMove(const std::string& place)
                 next.Input(solution.inputs[i], What(solution));
         }
         next.frame += kAfterPuzzle;
-        const std::vector<uint64_t> looks = shots.empty() ? std::vector<uint64_t>{} : std::vector<uint64_t>{look};
-        GameProcess second(folder, ContinueArguments(next, next.frame, looks));
+        // Once the finish the save cut has played out, the board is drawn
+        // as the player's solving draws it.
+        const uint64_t playedOut = next.frame;
+        const std::vector<uint64_t> looks = {look, playedOut};
+        GameProcess second(folder, ContinueArguments(next, playedOut + 2, looks));
         ASSERT_TRUE(second.Started());
         EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
         const std::string again = second.LogText();
@@ -1085,6 +1166,8 @@ void FinishingMove(const std::string& place)
                 detail += "it finished " + std::to_string(early) + " times before the player's hand came back\n";
             passed = detail.empty();
         }
+        if (SLook after; !letGo && LookOf(SceneDump(folder, 1), solution.puzzle, after))
+            afterCut[cut] = after;
         Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
         // The boards finished before it show after the window's close and
         // the Continue as they did before the last input.
@@ -1105,6 +1188,25 @@ void FinishingMove(const std::string& place)
             }
             Row(shown.empty(), solutions[p].puzzle, ERow::Solved, What(solutions[p]), shown);
         }
+    }
+    // The board whose finish was due at the save is drawn after the Continue
+    // as the player's solving draws it.
+    for (const auto& [p, after] : afterCut)
+    {
+        const SSolution& solution = solutions[p];
+        const SLook* reference = nullptr;
+        if (const auto whole = solvedWhole.find(p); whole != solvedWhole.end())
+            reference = &whole->second;
+        else if (const auto other = solved.find(solution.puzzle); other != solved.end() && !Restarts(solution.puzzle) &&
+                                                                  RowFor(kDrawnAtRandom, solution.puzzle) == nullptr)
+            reference = &other->second;
+        if (reference == nullptr)
+            continue;
+        const std::string changed = Differences(PictureOf(*reference), PictureOf(after), {}, solution.puzzle);
+        Row(changed.empty(), solution.puzzle, ERow::CutPicture, What(solution),
+            "after the Continue the board is not drawn as the solved board (solved -> after the cut finish and the "
+            "Continue):\n" +
+                changed);
     }
 }
 
@@ -1313,13 +1415,16 @@ TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
 
 void TableAt(const std::string& place)
 {
+    // The solved boards of the Continue rows' run, by puzzle: what the
+    // finishing-move rows hold the board after their Continue to.
+    std::map<std::string, SLook> solved;
     {
         SCOPED_TRACE("the Continue and after-finish rows");
-        ContinueAndAfterFinish(place);
+        ContinueAndAfterFinish(place, solved);
     }
     {
         SCOPED_TRACE("the finishing-move rows");
-        FinishingMove(place);
+        FinishingMove(place, solved);
     }
     {
         SCOPED_TRACE("the held-drag rows");

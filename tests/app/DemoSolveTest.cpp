@@ -16,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -32,22 +36,133 @@ using Tarvo::Test::CountInLog;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
+// Frames from the console's word to a look at the scene it leads into (its
+// fade-in over).
+constexpr uint64_t kReentryLook = 200;
+
+// The console's word of a scene file (its project node's "Cheat"), or empty.
+std::string WordOfScene(const std::string& file)
+{
+    const std::string project = Tarvo::Test::ReadFile(GameDir() / "demo.kelmproject");
+    const std::regex node(
+        "<PROPERTY NAME=\"Filename\">" + std::regex_replace(file, std::regex(R"([.])"), R"(\.)") +
+        R"re(</PROPERTY>(?:\s*<PROPERTY NAME="[^"]*">[^<]*</PROPERTY>)*?\s*<PROPERTY NAME="Cheat">([^<]+)<)re");
+    std::smatch found;
+    return std::regex_search(project, found, node) ? found[1].str() : "";
+}
+
+// A look at a running scene (the game's dump): the rules buttons (a button
+// captioned with the rules text, the HUD's or a board's own) and the
+// instruction lines (a text captioned with one of the sheet's help texts)
+// that the player sees: the object and every object above it shown, and
+// not faded out.
+struct SBoardHelp
+{
+    std::vector<const SNode*> rules;
+    std::vector<const SNode*> lines;
+};
+
+bool SeenInDump(const SNode& node)
+{
+    for (const SNode* up = &node; up != nullptr; up = up->parent)
+    {
+        if (up->Field("Visible", "1") == "0")
+            return false;
+        const std::string color = up->Field("Color", "1:1:1:1");
+        const size_t alpha = color.rfind(':');
+        if (alpha != std::string::npos && std::strtod(color.c_str() + alpha + 1, nullptr) <= 0.0)
+            return false;
+    }
+    return true;
+}
+
+void CollectBoardHelp(const SNode& node, bool seenOnly, SBoardHelp& help)
+{
+    const std::string caption = node.Field("Caption");
+    if (!seenOnly || SeenInDump(node))
+    {
+        if (node.className == "CButton" && caption == "DEMO_MG_RULES")
+            help.rules.push_back(&node);
+        if ((node.className == "CText" || node.className == "CLabel") && caption.size() > 5 &&
+            caption.compare(caption.size() - 5, 5, "_HELP") == 0)
+            help.lines.push_back(&node);
+    }
+    for (const auto& child : node.children)
+        CollectBoardHelp(*child, seenOnly, help);
+}
+
+// The names of the objects, for a failure.
+std::string NamesOf(const std::vector<const SNode*>& nodes)
+{
+    std::string names;
+    for (const SNode* node : nodes)
+        names += (names.empty() ? "" : ", ") + (node->parent ? node->parent->name + "." : "") + node->name;
+    return names.empty() ? "(none)" : names;
+}
+
+// The board in front (the puzzle of the look), by its name in the dump; the
+// object that holds it with its buttons and lines: the board itself where
+// the scene holds it, else the object above it.
+const SNode* HolderInDump(const SNode& node, const std::string& puzzle)
+{
+    if (node.name == puzzle && node.className.find("Minigame") != std::string::npos)
+        return node.parent && node.parent->className != "CBaseScene2D" ? node.parent : &node;
+    for (const auto& child : node.children)
+        if (const SNode* found = HolderInDump(*child, puzzle))
+            return found;
+    return nullptr;
+}
+
 void SolvePlace(const std::vector<SSolution>& solutions, const std::string& place)
 {
     DemoWalk walk;
     SRun run;
     const std::string word = Arrive(run, place);
     std::vector<const SSolution*> played;
+    // A board a hidden-object run plays is looked at as its last move comes
+    // (the board in front); once the place's puzzles are solved, each scene
+    // whose runs played one is entered again (its word in the console), and
+    // looked at when it has faded in.
+    std::vector<uint64_t> shots;
+    std::vector<const SSolution*> inFront;
     for (const SSolution& solution : solutions)
     {
         if (solution.place != place)
             continue;
         const uint64_t begin = run.frame;
-        for (const std::string& input : solution.inputs)
-            run.Input(input, solution.file + ": " + solution.puzzle);
+        for (size_t i = 0; i < solution.inputs.size(); ++i)
+        {
+            if (i + 1 == solution.inputs.size() && !solution.run.empty())
+            {
+                shots.push_back(run.frame);
+                inFront.push_back(&solution);
+            }
+            run.Input(solution.inputs[i], solution.file + ": " + solution.puzzle);
+        }
         run.frame += kAfterPuzzle;
         run.spans.push_back({begin, run.frame});
         played.push_back(&solution);
+    }
+    std::vector<std::string> runScenes;
+    for (const SSolution* solution : played)
+        if (!solution->run.empty() &&
+            std::find(runScenes.begin(), runScenes.end(), solution->runFile) == runScenes.end())
+            runScenes.push_back(solution->runFile);
+    std::vector<std::pair<std::string, uint64_t>> entries;
+    for (const std::string& scene : runScenes)
+    {
+        const std::string again = WordOfScene(scene);
+        ASSERT_FALSE(again.empty()) << scene << " has no word in the console";
+        entries.push_back({scene, run.frame});
+        SRun::Add(run.keys, std::to_string(run.frame) + "@`");
+        uint64_t at = run.frame + 2;
+        for (const char letter : again)
+            SRun::Add(run.keys, std::to_string(at++) + "@" + std::string(1, letter));
+        SRun::Add(run.keys, std::to_string(at + 2) + "@Return");
+        SRun::Add(run.keys, std::to_string(at + 3) + "@`");
+        run.frame = at + 3 + kReentryLook;
+        shots.push_back(run.frame);
+        run.frame += kStep;
     }
     for (const std::string& fault : run.faults)
         ADD_FAILURE() << fault;
@@ -55,7 +170,16 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
 
     GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     folder.AddDeveloperSwitch();
-    const std::vector<std::string> arguments = RoadArguments(run, word, run.frame + 10);
+    std::vector<std::string> arguments = RoadArguments(run, word, run.frame + 10);
+    if (!shots.empty())
+    {
+        folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtScreenshot\">" +
+                           (folder.Path() / "scene").string() + "</OPTION>\n\t</OPTION>\n");
+        std::string frames;
+        for (const uint64_t shot : shots)
+            frames += (frames.empty() ? "" : ";") + std::to_string(shot);
+        arguments.insert(arguments.end(), {"-screenshot_frames", frames});
+    }
     GameProcess game(folder, arguments);
     ASSERT_TRUE(game.Started());
     EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
@@ -100,6 +224,55 @@ void SolvePlace(const std::vector<SSolution>& solutions, const std::string& plac
                 << what << " was solved only after the next puzzle's first input";
         }
         at = end;
+        // Won with its run, a board starts no more: not at a later entry
+        // into its scene, not with the next run of the scene.
+        if (!solution.run.empty())
+        {
+            EXPECT_EQ(log.find(started, end), std::string::npos) << what << " started again after its run was won\n"
+                                                                 << log.substr(end);
+        }
+    }
+    // The board in front alone shows its instruction line and its rules
+    // button (the HUD's are not a hosted board's); a scene entered again
+    // once its runs are won shows none.
+    for (size_t i = 0; i < shots.size(); ++i)
+    {
+        const std::filesystem::path dump = SceneDump(folder, static_cast<int>(i));
+        ASSERT_TRUE(std::filesystem::exists(dump)) << "no look at frame " << shots[i];
+        const std::unique_ptr<SNode> tree = ReadTree(Tarvo::Test::ReadFile(dump));
+        SBoardHelp seen;
+        CollectBoardHelp(*tree, true, seen);
+        if (i < inFront.size())
+        {
+            const SSolution& solution = *inFront[i];
+            SCOPED_TRACE(solution.file + ": " + solution.puzzle + " in front, at frame " + std::to_string(shots[i]));
+            const SNode* holder = HolderInDump(*tree, solution.puzzle);
+            ASSERT_NE(holder, nullptr) << "the look holds no " << solution.puzzle;
+            SBoardHelp own;
+            CollectBoardHelp(*holder, false, own);
+            SBoardHelp ownSeen;
+            CollectBoardHelp(*holder, true, ownSeen);
+            EXPECT_EQ(seen.rules.size(), own.rules.size()) << "rules buttons shown: " << NamesOf(seen.rules);
+            EXPECT_EQ(ownSeen.rules.size(), own.rules.size()) << "the board's own: " << NamesOf(own.rules);
+            EXPECT_EQ(seen.lines.size(), own.lines.size()) << "instruction lines shown: " << NamesOf(seen.lines);
+            EXPECT_EQ(ownSeen.lines.size(), own.lines.size()) << "the board's own: " << NamesOf(own.lines);
+            EXPECT_LE(own.rules.size(), 1u);
+            EXPECT_LE(own.lines.size(), 1u);
+        }
+        else
+        {
+            const auto& [scene, frame] = entries[i - inFront.size()];
+            SCOPED_TRACE(scene + " entered again at frame " + std::to_string(frame) + ", its runs won");
+            const std::string entered = "Developer run: the key ` after frame " + std::to_string(frame) + ".";
+            const size_t entry = log.find(entered);
+            ASSERT_NE(entry, std::string::npos) << entered;
+            const std::string after = log.substr(entry);
+            static const std::regex start(R"re((: Start "[^"]*" Minigame|Starting '[^']*' minigame))re");
+            EXPECT_FALSE(std::regex_search(after, start)) << "a board started\n" << after;
+            EXPECT_EQ(after.find("Starting Ho Instance"), std::string::npos) << after;
+            EXPECT_TRUE(seen.rules.empty()) << "rules buttons shown: " << NamesOf(seen.rules);
+            EXPECT_TRUE(seen.lines.empty()) << "instruction lines shown: " << NamesOf(seen.lines);
+        }
     }
 }
 

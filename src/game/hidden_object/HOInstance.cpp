@@ -501,6 +501,10 @@ void CHOInstance::FinishHoGame()
     m_lastStepPending = false;
     m_callOnFinishedEvents = !m_builtInLocation;
     m_running = false;
+    // Won with the run, its boards start no more: not at a later entry into
+    // the scene, not by their buttons, not beside the scene's next run.
+    for (const std::shared_ptr<IMinigame>& board : GetPlayedBoards())
+        board->EndWithHoRun();
     FireTrigger("OnWin");
     if (IsMinigameLoaded())
         if (const std::shared_ptr<CWidget> target = m_minigameTarget.lock())
@@ -711,6 +715,45 @@ std::shared_ptr<IMinigame> CHOInstance::GetSceneMinigame()
 std::shared_ptr<IMinigame> CHOInstance::GetHostedMinigame()
 {
     return IsMinigameLoaded() ? GetHoMinigame() : GetSceneMinigame();
+}
+
+bool CHOInstance::HostsOwnBoard()
+{
+    return m_minigameHierarchy.lock() || GetSceneMinigame();
+}
+
+std::vector<std::shared_ptr<IMinigame>> CHOInstance::GetPlayedBoards()
+{
+    if (HostsOwnBoard())
+    {
+        std::shared_ptr<IMinigame> hosted = GetHostedMinigame();
+        return hosted ? std::vector<std::shared_ptr<IMinigame>>{std::move(hosted)}
+                      : std::vector<std::shared_ptr<IMinigame>>{};
+    }
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+    if (!root)
+        return {};
+    std::vector<std::shared_ptr<IMinigame>> hostedByOthers;
+    for (const std::shared_ptr<CHOInstance>& other : GetRegisteredInstances())
+    {
+        if (other.get() == this || other->GetHierarchy() != hierarchy)
+            continue;
+        // Another run that hosts none and is still to be won plays them too.
+        if (!other->HostsOwnBoard() && !other->IsOver(false))
+            return {};
+        if (std::shared_ptr<IMinigame> theirs = other->GetHostedMinigame())
+            hostedByOthers.push_back(std::move(theirs));
+    }
+    std::vector<std::shared_ptr<CHierarchyObject>> objects;
+    root->CollectSubtree(objects);
+    std::vector<std::shared_ptr<IMinigame>> boards;
+    for (const std::shared_ptr<CHierarchyObject>& object : objects)
+        if (auto board = std::dynamic_pointer_cast<IMinigame>(object))
+            if (board->IsHoTypeMinigame() &&
+                std::find(hostedByOthers.begin(), hostedByOthers.end(), board) == hostedByOthers.end())
+                boards.push_back(std::move(board));
+    return boards;
 }
 
 bool CHOInstance::IsMinigameActive()

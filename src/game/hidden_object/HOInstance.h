@@ -99,6 +99,15 @@ public:
     std::shared_ptr<IMinigame> GetSceneMinigame();
     // The loaded hierarchy's minigame, else the scene's.
     std::shared_ptr<IMinigame> GetHostedMinigame() override;
+    // The boards the run plays, which end with its win (IMinigame::
+    // EndWithHoRun): the one it hosts; a run that hosts none plays the
+    // hidden-object boards of its scene that no run hosts (a board placed
+    // beside the run's scene root, which a button of the content brings
+    // forward), and these end with the last such run of the scene that is
+    // won.
+    std::vector<std::shared_ptr<IMinigame>> GetPlayedBoards();
+    // A "Minigame hierarchy" is set, or a minigame lies under the scene root.
+    bool HostsOwnBoard();
     bool HasMinigame() override { return GetHostedMinigame() != nullptr; }
     // Active: launched, not paused, not won. Activating launches a minigame
     // that does not run yet and resumes it; deactivating pauses it.

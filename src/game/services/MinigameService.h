@@ -42,5 +42,9 @@ public:
     virtual bool IsHoTypeMinigame() const = 0;
     // Asked by the hidden-object inventory's win test; true in the base.
     virtual bool CanFinishHoInstance() const = 0;
+    // The hidden-object run the minigame played for is won: the minigame
+    // ends with it, for good. It is put away as a pause puts it away, and
+    // finished: no later entry, resume or launch starts it again.
+    virtual void EndWithHoRun() = 0;
 };
 } // namespace Tarvo

@@ -360,6 +360,19 @@ void CBaseMinigame::FinishGame()
         project->RequestAutoSave();
 }
 
+void CBaseMinigame::EndWithHoRun()
+{
+    if (m_finished)
+        return;
+    ReportEnd(EAchievementEventAttribute::None);
+    ShowGuidelines(false);
+    SetPaused(true);
+    ResetCursor();
+    ReleaseHud(false);
+    m_active = false;
+    m_finished = true;
+}
+
 void CBaseMinigame::InvokeSkip()
 {
     m_skipped = true;

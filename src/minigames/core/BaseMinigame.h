@@ -195,6 +195,11 @@ public:
     void OnHoSceneLeft() override { OnHoSceneLeave(); }
     bool IsHoTypeMinigame() const override { return IsHoSceneMinigame(); }
     bool CanFinishHoInstance() const override { return const_cast<CBaseMinigame*>(this)->CanHoSceneFinish(); }
+    // A minigame not finished yet: its play period reported finished (not
+    // cancelled), its rules hidden, put away (SetPaused), what it holds let
+    // go, the HUD released, "Active" off and "Finished" on (both kept by a
+    // save). None of the finish's events fire: the run's win is the player's.
+    void EndWithHoRun() override;
 
     // ---- Services for the derived minigames
     // A cursor of the minigame's own on layer 8 (an empty name withdraws it);

@@ -64,6 +64,9 @@ bool CHOMinigame::HasTransitionScenarios() const
 
 void CHOMinigame::SetPaused(bool paused)
 {
+    // A board ended with its run stays behind the scene.
+    if (!paused && IsFinished())
+        return;
     // A resume of a minigame that is not running starts its run first.
     if (!paused && !IsMinigameActive() && !IsFinished())
         LaunchGame();
@@ -141,6 +144,12 @@ void CHOMinigame::FinishGame()
 void CHOMinigame::AutoSolve()
 {
     SwitchInventory(true);
+}
+
+void CHOMinigame::EndWithHoRun()
+{
+    m_mgActive = false;
+    CBaseMinigame::EndWithHoRun();
 }
 
 void CHOMinigame::EnterLocation()

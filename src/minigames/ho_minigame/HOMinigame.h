@@ -87,6 +87,11 @@ public:
     void FinishGame() override;
     // A skip: inventory on; nothing else.
     void AutoSolve() override;
+    // "is_mg_active" off, then the base's end: a board placed in the scene
+    // (not loaded for its run, which the run's win destroys) stays behind
+    // the scene, finished, and a resume (its content's button, say) no longer
+    // brings it forward.
+    void EndWithHoRun() override;
     void EnterLocation() override;
     void OnLoad() override;
     void OnCreate(bool loading) override;

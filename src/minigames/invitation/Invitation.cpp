@@ -198,6 +198,14 @@ void CInvitationPin::ApplyRotation(float progress)
     SetRotation(eased * k + m_startAngle);
 }
 
+void CInvitationPin::FinishRotation()
+{
+    if (!m_rotating)
+        return;
+    m_rotating = false;
+    ApplyRotation(1.0f);
+}
+
 void CInvitationPin::Update(float timeStep)
 {
     CItemBox::Update(timeStep);
@@ -517,8 +525,12 @@ void CInvitationMinigame::FastForward()
     UpdateSkipFlights(true);
     if (!m_solved)
         return;
-    // The turning puts every valid gear onto its pin.
+    // The turning puts every valid gear onto its pin, and ends where it ends:
+    // a save keeps the pins turned, not where the save cut their turn.
     StartTurning();
+    for (const auto* pins : {&m_leftPins, &m_rightPins})
+        for (const std::shared_ptr<CInvitationPin>& pin : *pins)
+            pin->FinishRotation();
     m_solved = false;
     FinishGame();
 }

@@ -77,6 +77,8 @@ public:
     void StartRotation(float duration, float turns);
     void InitRotation(float duration, float turns);
     bool IsRotating() const { return m_rotating; }
+    // A turn under way ends on its end angle at once.
+    void FinishRotation();
 
     void Update(float timeStep) override;
     void OnLoad() override;

@@ -659,7 +659,7 @@ void CMahjongMinigame::SetPaused(bool paused)
 {
     const bool wasRunning = IsMinigameActive();
     CHOMinigame::SetPaused(paused);
-    if (paused)
+    if (paused || IsFinished())
         return;
     if (!wasRunning && IsMinigameActive())
         m_startFlag = true;

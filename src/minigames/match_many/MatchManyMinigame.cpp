@@ -268,7 +268,8 @@ void CMatchManyMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& fi
 
 void CMatchManyMinigame::SetPaused(bool paused)
 {
-    if (paused == m_isPaused)
+    // A board ended with its run stays behind the scene.
+    if (paused == m_isPaused || (!paused && IsFinished()))
         return;
     m_isPaused = paused;
     const auto parent = std::dynamic_pointer_cast<CWidget>(GetParent());

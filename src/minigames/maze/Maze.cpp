@@ -264,7 +264,8 @@ void CMazeMinigame::InitializeGame()
 {
     // A finished maze keeps what its end showed: the character where it
     // stopped, the arrows and keys as they were; only the walls are drawn anew.
-    if (IsFinished() && !IsEditing())
+    // So does one whose finish a save cut: it finishes at its first frame.
+    if ((IsFinished() || IsFinishDue()) && !IsEditing())
     {
         const std::shared_ptr<CWidget> character = m_character.lock();
         const vec2 at = character ? character->GetPosition() : vec2();

@@ -271,8 +271,23 @@ void CMemoMinigame::DoCollectEffect(const SEventCallInfo& info)
 
 // ---- Frames, leaving, skip
 
+void CMemoMinigame::EndCollectEffects()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    for (reference_ptr<CHierarchyObject2D>& entry : m_effectCopies)
+        if (const std::shared_ptr<CHierarchyObject2D> copy = entry.lock(); copy && hierarchy)
+            hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(copy));
+    m_effectCopies.clear();
+    m_effectSeconds.clear();
+}
+
 void CMemoMinigame::Update(float timeStep)
 {
+    // The last pair's finish came while the game was saved and comes now, at
+    // the first frame after the load: the sparkles the save kept went out
+    // with the finish, and the table shows solved.
+    if (IsFinishDue())
+        EndCollectEffects();
     CBaseMinigame::Update(timeStep);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     // A save from before the times were kept has copies without a time:

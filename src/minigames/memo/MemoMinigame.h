@@ -90,6 +90,8 @@ public:
 
 private:
     void Deal();
+    // Every sparkle of the pairs taken goes out at once (its copy destroyed).
+    void EndCollectEffects();
     void PlaySoundNamed(const std::string& sound) const;
     // Turns the selected piece back ("Select" backward, its end unhooked).
     void TurnBack(reference_ptr<CWidget>& selected, bool atOnce);

@@ -568,10 +568,14 @@ void CRollingBallsMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
     CollectPieces();
-    // A load keeps the selected ball: its arrows show around its cell again.
+    // A load keeps the selected ball: its arrows show around its cell again,
+    // unless the board's finish came while the game was saved (its last roll
+    // ended it; it finishes at its first frame, with no arrows).
     const std::shared_ptr<CRBBall> kept = IsFirstTimeInitialized() ? nullptr : m_selectedBall.lock();
     const std::vector<std::shared_ptr<CRBBall>> balls = LiveRollingPieces(m_balls);
-    if (kept && std::find(balls.begin(), balls.end(), kept) != balls.end())
+    if (IsFinishDue())
+        HideMoveButtons();
+    else if (kept && std::find(balls.begin(), balls.end(), kept) != balls.end())
     {
         m_selected = kept;
         const auto [column, row] = kept->GetBoardPosition();

@@ -290,7 +290,9 @@ void CVisitOnceMinigame::AutoSolve()
 
 void CVisitOnceMinigame::ResetGame()
 {
-    if (!IsActive() || IsFinished())
+    // A board whose finish came while the game was saved is solved: the dead
+    // end its last arrival meets (every slot visited) resets nothing.
+    if (!IsActive() || IsFinished() || IsFinishDue())
         return;
     ClearPaths();
     const std::vector<std::shared_ptr<CVisitOnceMGSlot>> slots = GetSlots();

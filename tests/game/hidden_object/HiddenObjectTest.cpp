@@ -60,9 +60,11 @@ public:
     void OnHoSceneLeft() override {}
     bool IsHoTypeMinigame() const override { return true; }
     bool CanFinishHoInstance() const override { return true; }
+    void EndWithHoRun() override { ++ended; }
 
     bool active = true;
     bool paused = false;
+    int ended = 0;
 };
 
 TARVO_IMPLEMENT_CLASS(CTestHostedBoard, 0)
@@ -473,14 +475,19 @@ TEST_F(HiddenObjectTest, OnlyTapsOnNonItemsOfTheRunningSceneAreMisses)
 // A tap on a piece of a board the run hosts in its scene is the board's, no
 // miss, while the board plays; put aside, or done, a tap there is a miss
 // again.
-TEST_F(HiddenObjectTest, ATapOnAPieceOfTheBoardInPlayInTheSceneIsNoMiss)
+bool RegisterTestHostedBoard()
 {
     static const bool registered = []
     {
         CTestHostedBoard::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
-    ASSERT_TRUE(registered);
+    return registered;
+}
+
+TEST_F(HiddenObjectTest, ATapOnAPieceOfTheBoardInPlayInTheSceneIsNoMiss)
+{
+    ASSERT_TRUE(RegisterTestHostedBoard());
     BuildStudy();
     const auto board = Make<CTestHostedBoard>("Board", "CTestHostedBoard", m_study);
     ASSERT_NE(board, nullptr);
@@ -500,6 +507,35 @@ TEST_F(HiddenObjectTest, ATapOnAPieceOfTheBoardInPlayInTheSceneIsNoMiss)
         m_inventory->Update(kFrame);
         EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), c.misses) << "active " << c.active << ", paused " << c.paused;
     }
+}
+
+// A hidden-object board placed beside the scene root (no run hosts it) plays
+// for the scene's runs that host none: it ends with the last of them that is
+// won, not with the first, and once.
+TEST_F(HiddenObjectTest, ABoardNoRunHostsEndsWithTheLastRunThatPlaysIt)
+{
+    ASSERT_TRUE(RegisterTestHostedBoard());
+    BuildStudy();
+    m_i1->SetRequiredItemsCount(1);
+    const auto i2 = Instance("I2", 1, 2);
+    Refer(*i2, "Required item 1", m_cup);
+    i2->LinkItems();
+    const auto board = Make<CTestHostedBoard>("Board", "CTestHostedBoard");
+    ASSERT_NE(board, nullptr);
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(m_i1->IsRunning());
+    m_vase->PickItem();
+    m_coin1->PickItem();
+    ASSERT_TRUE(m_i1->IsFinished(false));
+    EXPECT_EQ(board->ended, 0) << "the scene's next run plays it too";
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(i2->IsRunning());
+    m_cup->PickItem();
+    ASSERT_TRUE(i2->IsFinished(false));
+    EXPECT_EQ(board->ended, 1);
+    i2->LeaveLocation();
+    i2->EnterLocation();
+    EXPECT_EQ(board->ended, 1);
 }
 
 // Left mid-run, the run pauses and resumes on the next enter with its finds.

@@ -1033,6 +1033,8 @@ constexpr const char* kHostedBoard = "Screen.Finds.Board";
 
 // Collects the free pairs the solver finds over the live pieces, in its
 // order; with stopBeforeLastLens, up to the last pair of lenses, which stays.
+// The run's win (its last find in) ends the board: it goes behind the scene
+// and takes no more pairs.
 void CollectHostedPairs(MinigameRig& rig, bool stopBeforeLastLens)
 {
     const auto board = rig.Find<CMahjongMinigame>(kHostedBoard);
@@ -1045,6 +1047,12 @@ void CollectHostedPairs(MinigameRig& rig, bool stopBeforeLastLens)
     {
         if (a->IsHOPicker() && stopBeforeLastLens && lensPairs == 1)
             return;
+        if (board->IsFinished())
+        {
+            EXPECT_EQ(lensPairs, 0) << "the board ended before its last lenses";
+            EXPECT_FALSE(board->IsVisible()) << "ended with its run, the board goes behind the scene";
+            break;
+        }
         lensPairs -= a->IsHOPicker() ? 1 : 0;
         rig.Click(std::string(kHostedBoard) + ".Pieces." + a->GetName());
         rig.Click(std::string(kHostedBoard) + ".Pieces." + b->GetName());

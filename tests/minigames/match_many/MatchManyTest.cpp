@@ -658,6 +658,43 @@ TEST_F(MatchManyHostedRunTest, ARunLeftWhileItsBoardWinsIsEndedByTheBoard)
     EXPECT_TRUE(run->IsOver(false));
 }
 
+// Won with its run, the board ends for good: finished and put away, a resume
+// (its launch button, the content's "Resume") leaves it behind the scene, and
+// a later entry into the scene starts nothing.
+TEST_F(MatchManyHostedRunTest, ABoardWonWithItsRunStartsNoMore)
+{
+    Boot("match_many_ho.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const Tarvo::Test::SMinigameRow row = MatchManyHostedRow();
+    for (const auto& step : row.solve)
+        step(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    Seconds(3.0f);
+    const auto run = Find<CHOInstance>("Run");
+    const auto board = Find<CMatchManyMinigame>(MatchManyTests::kHostedMatchMany);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(run->IsOver(false));
+    EXPECT_TRUE(board->IsFinished());
+    EXPECT_FALSE(board->IsMinigameActive());
+    EXPECT_TRUE(board->IsBoardPaused()) << "put away with its run";
+    const size_t before = Journal().size();
+    board->SetPaused(false);
+    EXPECT_TRUE(board->IsBoardPaused()) << "a resume brings it forward no more";
+    m_scene->LeaveLocation();
+    Frames(1);
+    m_scene->EnterLocation();
+    Frames(4);
+    EXPECT_TRUE(board->IsBoardPaused());
+    for (size_t i = before; i < Journal().size(); ++i)
+    {
+        if (Journal()[i].kind == "achievement")
+        {
+            EXPECT_NE(Journal()[i].text.rfind("1 ", 0), 0u) << "an entry reported: " << Journal()[i].text;
+        }
+    }
+}
+
 // Saved while the board plays its win after the last find, the run goes on
 // after the load: the board wins again and ends it.
 TEST_F(MatchManyHostedRunTest, ARunSavedAfterItsItemsAreInIsEndedByTheBoardAfterTheLoad)
