@@ -628,7 +628,10 @@ float CWidget::WidescreenScale(float width, float height)
 void CWidget::OnLoad()
 {
     CHierarchyObject2D::OnLoad();
-    if ((m_objectFlags & kFitWidescreenFlag) == 0 || IsInEditorHierarchy() || !IsMobilePlatform())
+    // Handhelds only: desktops and the Metro device keep the authored scale.
+    const int deviceType = GetCurrentDeviceType();
+    if ((m_objectFlags & kFitWidescreenFlag) == 0 || IsInEditorHierarchy() || !IsMobileDeviceType(deviceType) ||
+        deviceType == 4)
         return;
     vec2 screen(1024.0f, 768.0f);
     const std::shared_ptr<IInput> input = CoreInput();
