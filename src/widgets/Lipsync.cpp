@@ -9,6 +9,8 @@
 #include "reflection/ClassRegistration.h"
 #include "widgets/WidgetSupport.h"
 
+#include <iterator>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CLipsync, 0)
@@ -123,7 +125,10 @@ void CLipsync::Update(float timeStep)
         Stop();
         return;
     }
-    ShowMouthCode(m_timeline.lower_bound(m_positionMs)->second);
+    // The phoneme that started last at or before the clock; before the first
+    // one the mouth rests.
+    const auto next = m_timeline.upper_bound(m_positionMs);
+    ShowMouthCode(next == m_timeline.begin() ? kRestPhoneme : std::prev(next)->second);
 }
 
 bool CLipsync::ConvertToBinary(const std::string& lineName)
