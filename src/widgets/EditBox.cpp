@@ -21,9 +21,10 @@ namespace Tarvo
 {
 namespace
 {
-// Letters, space, digits and the printable ASCII punctuation but the grave accent.
-constexpr const char* kDefaultCharset = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"
-                                        "!\"#$%&'()*+,-./:;<=>?@[\\]^_{|}~'";
+// Letters in keyboard order, space, digits and the printable ASCII punctuation
+// but the grave accent (the apostrophe twice).
+constexpr const char* kDefaultCharset = "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
+                                        "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'";
 constexpr int kKeyAlt = 12;
 constexpr int kKeyControl = 13;
 constexpr int kKeyShift = 14;
@@ -493,7 +494,10 @@ void CEditBox::KeyboardChar(int character)
         return;
     if (!m_pixelWidth && n + 1 > size_t(std::max(0, int(m_maxWidth + 0.5f))))
         return;
-    if (m_pixelWidth && m_maxWidth > 0.0f && m_textDrawable)
+    // Pixels are measured on the text drawable: without one nothing is taken.
+    if (m_pixelWidth && !m_textDrawable)
+        return;
+    if (m_pixelWidth && m_maxWidth > 0.0f)
     {
         m_textDrawable->SetText(candidate);
         const bool fits = m_textDrawable->GetTextWidth() <= m_maxWidth;

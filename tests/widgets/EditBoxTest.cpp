@@ -134,6 +134,32 @@ TEST_F(EditBoxTest, TextIsClampedInCodePointsOrPixels)
     EXPECT_EQ(m_box->GetText(), "www");
 }
 
+TEST_F(EditBoxTest, InPixelModeWithoutATextDrawableTypedCharactersAreDropped)
+{
+    auto& slots = CKelm::GetServiceSlots();
+    const auto renderer = slots.renderer;
+    slots.renderer = nullptr;
+    auto bare = Make<CEditBox>("CEditBox", "bare", m_dialog);
+    slots.renderer = renderer;
+    ASSERT_NE(bare, nullptr);
+    bare->SetActive(true);
+    bare->SetPixelWidth(true);
+    bare->SetMaxWidth(500.0f);
+    bare->KeyboardChar('a');
+    EXPECT_EQ(bare->GetText(), "") << "nothing to measure the text on";
+    bare->SetPixelWidth(false);
+    bare->KeyboardChar('a');
+    EXPECT_EQ(bare->GetText(), "a") << "a limit in characters needs no drawable";
+}
+
+TEST_F(EditBoxTest, TheDefaultCharsetListsLettersInKeyboardOrderThenDigitsAndPunctuation)
+{
+    const auto box = Make<CEditBox>("CEditBox", "fresh", m_dialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetValidCharacters(), "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
+                                      "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'");
+}
+
 // However wide the limit (a huge "Max Width", or pixels without a limit),
 // typing stops at the box's byte limit: each character lays the whole text
 // out again, so a flood of keys could stall the game.
