@@ -622,6 +622,13 @@ void CToggleButton::MouseButtonDown(int key, const vec2& position)
         ApplyUserPress();
 }
 
+void CToggleButton::GestureEnded(const SGestureEventInfo& gesture)
+{
+    CButton::GestureEnded(gesture);
+    if (IsTouchPress(gesture))
+        ApplyUserPress();
+}
+
 // ---- CCheckbox
 
 TARVO_IMPLEMENT_CLASS(CCheckbox, 0)
