@@ -393,6 +393,22 @@ void CEditBox::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
     ApplyCaretVisibility();
+    if (const std::shared_ptr<IInput> input = Input())
+    {
+        if (IsVisible())
+            input->ShowVirtualKeyboard();
+        else
+            input->HideVirtualKeyboard();
+    }
+}
+
+void CEditBox::Click(int kind, const vec2& position)
+{
+    CWidget::Click(kind, position);
+    if (kind != ClickTouch)
+        return;
+    if (const std::shared_ptr<IInput> input = Input(); input && input->HasVirtualKeyboard())
+        input->ShowVirtualKeyboard();
 }
 
 void CEditBox::ApplyDrawOrder(bool changed)
