@@ -72,7 +72,10 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Specifies if the control is active.");
     SetFieldDescription(type->AddField(CreateClassField("", "Pixel Width", &CEditBox::m_pixelWidth)),
                         "When this flag is set, the width is expressed in pixels.");
-    type->AddField(CreateClassField("", "Horizontal Align", &CEditBox::m_horizontalAlign));
+    SetFieldListProvider(
+        SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CEditBox::m_horizontalAlign)),
+                            "Select desired horizontal alignment from the drop-down list."),
+        &ListHorizontalAlignments);
     AddActionListField(type, "OnAccept");
     AddActionListField(type, "OnCancel");
     type->AddTrigger(CreateTriggerDef<void()>("OnAccept"));

@@ -140,10 +140,14 @@ bool CBaseLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         type->AddField(CreateClassFlagField("", "Clamp text", &CBaseLabel::m_objectFlags, kClampTextFlag)),
         "Select this field to clamp text to maximum size.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CBaseLabel::m_horizontalAlign)),
-                        "Select desired horizontal alignment from the drop-down list.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Vertical Align", &CBaseLabel::m_verticalAlign)),
-                        "Select desired vertical alignment from the drop-down list.");
+    SetFieldListProvider(
+        SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CBaseLabel::m_horizontalAlign)),
+                            "Select desired horizontal alignment from the drop-down list."),
+        &ListHorizontalAlignments);
+    SetFieldListProvider(
+        SetFieldDescription(type->AddField(CreateClassField("", "Vertical Align", &CBaseLabel::m_verticalAlign)),
+                            "Select desired vertical alignment from the drop-down list."),
+        &ListVerticalAlignments);
     type->AddFunction(CreateFunctionDef("Clear", &CBaseLabel::Clear, 0));
     return true;
 }

@@ -18,7 +18,10 @@ TARVO_IMPLEMENT_CLASS(CLipsync, 0)
 bool CLipsync::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CLipsync::m_alphaBlendMode)), 64),
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CLipsync::m_alphaBlendMode)),
+                              64),
+            &ListBlendModes),
         "The texture will blend with the background using the selected method.");
     type->AddField(CreateClassField("", "Auto Hide If Inactive", &CLipsync::m_autoHide));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Character File", &CLipsync::m_characterFile)),

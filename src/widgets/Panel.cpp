@@ -38,6 +38,7 @@ void AddBlendField(const std::shared_ptr<CClassTypeInfo>& type, const std::share
 {
     const std::shared_ptr<CClassField> field = type->AddField(made);
     SetFieldIntOption(field, kBlendModeEditorOption);
+    SetFieldListProvider(field, &ListBlendModes);
     SetFieldDescription(field, kBlendDescription);
 }
 
