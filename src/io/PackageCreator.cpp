@@ -593,8 +593,15 @@ SPackageSelection MakeEnginePackageSelection()
             };
         }
     }
-    // The resource list and the atlases are not consulted yet: every name
-    // counts as listed and no image as part of an atlas.
+    // Images the atlases hold (alone or as the pieces of a wide image) are
+    // drawn from the atlas textures and stay out. The resource list is not
+    // consulted yet: every name counts as listed.
+    if (host != nullptr && host->IsRunning())
+        selection.isAtlasImage = [](const std::string& name)
+        {
+            IEngineHost* const current = EngineHost::Get();
+            return current != nullptr && current->IsAtlasImage(name);
+        };
     return selection;
 }
 } // namespace Tarvo
