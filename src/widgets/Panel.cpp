@@ -9,6 +9,7 @@
 #include "reflection/CustomData.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/HierarchyRoot.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -139,6 +140,13 @@ void CPanel::SetTextureName(const std::string& name)
 void CPanel::SetLooped(bool looped)
 {
     SetPropertyValue(*this, "Looped", looped);
+}
+
+bool CPanel::IsFirstEnter() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyRoot>(hierarchy->GetRoot()) : nullptr;
+    return root && root->IsFirstEnter();
 }
 
 void CPanel::SetAlphaBlendMode(int mode)
