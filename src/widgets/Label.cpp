@@ -946,10 +946,8 @@ void CVersionLabel::UpdateVersionText()
         SetCaption(Util::Format("%s %s  %s", m_prefix.c_str(), version.c_str(), datePart.c_str()));
         return;
     }
-    // The date joins with an underscore; without one the text ends with the
-    // version, not with a separator.
-    SetCaption(Util::Format("%sCE_%s%s%s", m_prefix.c_str(), project->GetVersion().c_str(),
-                            datePart.empty() ? "" : "_", datePart.c_str()));
+    // The underscore keeps the date's place: without the date the text ends with it.
+    SetCaption(Util::Format("%sCE_%s_%s", m_prefix.c_str(), project->GetVersion().c_str(), datePart.c_str()));
 }
 
 void CVersionLabel::OnCreate(bool loading)
