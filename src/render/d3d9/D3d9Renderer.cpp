@@ -317,9 +317,9 @@ bool cD3D9BaseRenderer::Init(const OsData* window, int width, int height)
     DoSetMinFilter(0, TextureFilter::Linear);
     DoSetMagFilter(0, TextureFilter::Linear);
     TARVO_DX_CHECK(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC));
-    D3DMATERIAL9 material{};
-    material.Ambient = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
-    TARVO_DX_CHECK(m_device->SetMaterial(&material));
+    m_material = D3DMATERIAL9{};
+    m_material.Ambient = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    TARVO_DX_CHECK(m_device->SetMaterial(&m_material));
     TARVO_DX_CHECK(m_device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFFu));
 
     LogAdapter();
