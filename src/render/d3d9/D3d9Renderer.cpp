@@ -475,6 +475,7 @@ int cD3D9BaseRenderer::ValidateAdapter()
 bool cD3D9BaseRenderer::BeginScene()
 {
     Lock();
+    const RenderProfileScope scope("cD3D9BaseRenderer::BeginScene");
     if (m_device == nullptr)
     {
         Unlock();
@@ -523,6 +524,7 @@ bool cD3D9BaseRenderer::EndScene()
 {
     if (m_device == nullptr || !IsSceneOpen())
         return false;
+    const RenderProfileScope scope("cD3D9BaseRenderer::EndScene");
     if (!m_boundTarget || !m_boundTarget->EndRender())
     {
         // The scene cannot stay open: the next frame could never begin.
@@ -532,6 +534,7 @@ bool cD3D9BaseRenderer::EndScene()
     }
     if (m_resourceQuery != nullptr)
     {
+        const RenderProfileScope query("Resource Query");
         m_resourceQuery->Issue(D3DISSUE_END);
         while (m_resourceQuery->GetData(&m_resourceStats, sizeof(m_resourceStats), D3DGETDATA_FLUSH) == S_FALSE)
         {
