@@ -1,5 +1,6 @@
 #include "render/d3d9/D3d9Renderer.h"
 
+#include "platform/HostWindow.h"
 #include "render/d3d9/D3d9Internal.h"
 #include "render/d3d9/D3d9Resources.h"
 
@@ -216,6 +217,7 @@ bool cD3D9BaseRenderer::Init(const OsData* window, int width, int height)
         return false;
     }
     m_window = description->hwnd;
+    Os::FocusWindow(m_window);
     if (!CreateD3D())
         return false;
 
