@@ -13,7 +13,7 @@ StackWalker::StackWalker(uint32_t options, const char* searchPath, uint32_t proc
 
 void StackWalker::OnHeader()
 {
-    LogError(__FILE__, __LINE__, "StackWalker::ShowCallstack", 1, "KelmCrash, callstack:");
+    LogError("StackWalker", __LINE__, "StackWalker::ShowCallstack", 1, "KelmCrash, callstack:");
 }
 
 void StackWalker::OnOutput(const char* text)

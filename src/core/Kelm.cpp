@@ -147,6 +147,11 @@ public:
         CKelm* core = CKelm::GetCurrent();
         return core != nullptr && core->LoadSoundScript(name, files);
     }
+    bool IsAtlasImage(const std::string& name) override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr && core->IsAtlasImage(name);
+    }
     std::string GetDeviceName() override
     {
         const std::shared_ptr<IDeviceTypeInfo> device = Device();

@@ -460,6 +460,8 @@ public:
     std::string MakeFontKey(const SFontDesc& desc) override;
     bool GetResourceFiles(const std::string& name, std::vector<std::string>& files) override;
     bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) override;
+    // The atlases hold the image, or the pieces of a wide image of that name.
+    bool IsAtlasImage(const std::string& name);
     bool GetImageSize(const std::string& name, int& width, int& height) override;
     std::shared_ptr<IHierarchy> CreateParticleSystem(const std::string& folder, const std::string& fileName,
                                                      int mode) override;

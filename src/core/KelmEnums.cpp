@@ -1,5 +1,6 @@
 #include "core/KelmEnums.h"
 
+#include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
@@ -439,6 +440,17 @@ std::span<const SEnumListItem> GetEnumListItems(EEnumList list)
         return Qualities().items;
     case EEnumList::ResourceKind:
         return ResourceKinds().items;
+    case EEnumList::DeviceType:
+    {
+        static const std::vector<SEnumListItem> types = []
+        {
+            std::vector<SEnumListItem> items;
+            for (int type = 0; type <= 5; ++type)
+                items.push_back({type, DeviceTypeToString(type)});
+            return items;
+        }();
+        return types;
+    }
     }
     return {};
 }

@@ -575,6 +575,8 @@ enum class EEnumList
     MovieCodec,
     Quality,
     ResourceKind,
+    // The device types 0 to 5 with their platform names (DeviceTypeToString).
+    DeviceType,
 };
 
 // The items of the list (empty for a value outside EEnumList).

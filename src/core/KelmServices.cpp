@@ -34,6 +34,7 @@
 #include "reflection/PropertySelection.h"
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
+#include "resources/KelmAtlasManager.h"
 #include "resources/KelmImageParser.h"
 #include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
@@ -375,6 +376,12 @@ bool CKelm::LoadSoundScript(const std::string& name, std::vector<std::string>& f
         return false;
     sounds->LoadSoundScript(name, files);
     return true;
+}
+
+bool CKelm::IsAtlasImage(const std::string& name)
+{
+    const std::shared_ptr<IKelmAtlasManager> atlases = GetAtlasManager();
+    return atlases && (atlases->HasImage(name) || atlases->GetTextureCount(name) == 3);
 }
 
 bool CKelm::GetImageSize(const std::string& name, int& width, int& height)

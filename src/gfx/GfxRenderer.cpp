@@ -217,6 +217,14 @@ void CGfxRenderer::EnqueueTarget(const std::shared_ptr<CGfxRenderTarget>& target
         m_targetQueue.emplace_back(target);
 }
 
+void CGfxRenderer::OnRenderProfileScope(const char* name)
+{
+    if (name != nullptr && *name != '\0')
+        BeginProfile(name);
+    else
+        EndProfile("");
+}
+
 void CGfxRenderer::OnDeviceEvent(int event)
 {
     if (event != 1 || !m_lowLevelInitialised)

@@ -320,6 +320,8 @@ public:
     // IRendererCallback: event 1 (device reset) refreshes fonts and images in
     // use and releases and restores every loaded drawable's device data.
     void OnDeviceEvent(int event) override;
+    // The device's profiling scopes go to the profiler hook.
+    void OnRenderProfileScope(const char* name) override;
 
     // IGfxRenderer
     std::shared_ptr<IGfxViewport> CreateViewport() override;

@@ -2,11 +2,19 @@
 
 #include "input/GestureRecognizersInternal.h"
 #include "input/WidgetsInput.h"
+#include "reflection/TypeInfo.h"
 
 #include <cmath>
 
 namespace Tarvo
 {
+namespace
+{
+// The reflection's descriptors of the two records events carry get their sizes.
+[[maybe_unused]] const bool s_gestureRecordSizesGiven =
+    (SetGestureRecordSizes(sizeof(SDragGestureEventInfo), sizeof(SGrabGestureEventInfo)), true);
+} // namespace
+
 using namespace GestureRecognizersDetail;
 
 

@@ -42,6 +42,11 @@ public:
     // the names of the files the script plays; false (nothing appended)
     // without a core or a sound manager.
     virtual bool LoadSoundScript(const std::string& /*name*/, std::vector<std::string>& /*files*/) { return false; }
+
+    // ---- Atlases
+    // The core's atlases hold the image, or it is a wide image whose pieces
+    // they hold; false without a core or an atlas manager.
+    virtual bool IsAtlasImage(const std::string& /*name*/) { return false; }
 };
 
 namespace EngineHost

@@ -11,6 +11,7 @@
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
+#include "kernel/Profiler.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
@@ -277,6 +278,7 @@ bool CPackageCreator::AddStream(const std::shared_ptr<IStreamReader>& source)
         while (left > 0)
         {
             const uint32_t want = uint32_t(std::min<size_t>(left, m_chunk.size()));
+            const Profiler::Scope section("Encrypt and Hash");
             ScrambleCopyPackageData(m_chunk.data(), in, want, m_format);
             if (!WriteScrambled(m_chunk.data(), want))
                 return false;
@@ -296,8 +298,11 @@ bool CPackageCreator::AddStream(const std::shared_ptr<IStreamReader>& source)
                             m_outputPath.c_str());
             return FailOutput();
         }
-        if (!WritePiece(m_chunk.data(), want))
-            return false;
+        {
+            const Profiler::Scope section("Encrypt and Hash");
+            if (!WritePiece(m_chunk.data(), want))
+                return false;
+        }
         left -= want;
     }
     ++m_entryCount;
@@ -588,8 +593,15 @@ SPackageSelection MakeEnginePackageSelection()
             };
         }
     }
-    // The resource list and the atlases are not consulted yet: every name
-    // counts as listed and no image as part of an atlas.
+    // Images the atlases hold (alone or as the pieces of a wide image) are
+    // drawn from the atlas textures and stay out. The resource list is not
+    // consulted yet: every name counts as listed.
+    if (host != nullptr && host->IsRunning())
+        selection.isAtlasImage = [](const std::string& name)
+        {
+            IEngineHost* const current = EngineHost::Get();
+            return current != nullptr && current->IsAtlasImage(name);
+        };
     return selection;
 }
 } // namespace Tarvo

@@ -6,6 +6,7 @@
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
+#include "kernel/Profiler.h"
 
 #include <algorithm>
 #include <atomic>
@@ -215,6 +216,7 @@ void ScramblePackageData(uint8_t* data, size_t count, const SPackageFormat& form
 {
     if (format.mobile || data == nullptr || count == 0)
         return;
+    const Profiler::Scope section("Encrypt");
     const uint8_t key = format.keys ? format.keys->scrambleByte : GetBuiltInPackageKeys()->scrambleByte;
     XorBytes(data, count, key);
 }
@@ -223,6 +225,7 @@ void ScrambleCopyPackageData(uint8_t* to, const uint8_t* from, size_t count, con
 {
     if (to == nullptr || from == nullptr || count == 0)
         return;
+    const Profiler::Scope section("Encrypt");
     // A mobile format copies through the same loop (XOR with 0): on large
     // blocks it is as fast as memcpy here and keeps the data in the cache.
     const uint8_t key =

@@ -33,6 +33,13 @@ void MinimiseWindow(void* window)
     SDL_MinimizeWindow(static_cast<SDL_Window*>(window));
 }
 
+void FocusWindow(void* window)
+{
+    if (window == nullptr || !VideoRunning())
+        return;
+    SDL_SetWindowInputFocus(static_cast<SDL_Window*>(window));
+}
+
 bool PostCloseRequest(void* window)
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)

@@ -8,6 +8,10 @@ namespace Tarvo::Os
 // Minimises the window; does nothing for null or when SDL video is not running.
 void MinimiseWindow(void* window);
 
+// Gives the window the keyboard focus; does nothing for null, when SDL video
+// is not running, or where the video driver cannot.
+void FocusWindow(void* window);
+
 // Asks the application to close: queues a window-close event for the window
 // (a quit event when window is null). Safe from any thread. False when SDL
 // events are not running or the queue refused the event.

@@ -147,7 +147,7 @@ struct ValueTypeRow
     int editorKind;
 };
 
-// Gesture records belong to the input layer; only their names matter here.
+// Gesture records belong to the input layer, which sets their sizes (SetGestureRecordSizes).
 const ValueTypeRow kValueTypeRows[size_t(ValueTypeSlot::Count)] = {
     {"void", kTypeIdVoid, 0, kEditorNone},
     {"bool", kTypeIdBool, 1, kEditorBool},
@@ -169,6 +169,12 @@ const ValueTypeRow kValueTypeRows[size_t(ValueTypeSlot::Count)] = {
     {"SGrabGestureEventInfo", kTypeIdNone, 0, kEditorCustom},
 };
 } // namespace
+
+void SetGestureRecordSizes(size_t dragSize, size_t grabSize)
+{
+    GetValueTypeInfo(ValueTypeSlot::DragGesture)->m_size = dragSize;
+    GetValueTypeInfo(ValueTypeSlot::GrabGesture)->m_size = grabSize;
+}
 
 const std::shared_ptr<CTypeInfo>& GetValueTypeInfo(ValueTypeSlot slot)
 {

@@ -127,6 +127,7 @@ protected:
 
 private:
     friend class CRTTISystem;
+    friend void SetGestureRecordSizes(size_t dragSize, size_t grabSize);
     void AddToStaticList();
 
     std::weak_ptr<CTypeInfo> m_base;
@@ -197,6 +198,9 @@ enum class ValueTypeSlot : int
 
 // The descriptor of a value type, made (and listed for registration) on first use.
 const std::shared_ptr<CTypeInfo>& GetValueTypeInfo(ValueTypeSlot slot);
+// The gesture records are defined by the input layer, which gives their two
+// descriptors the records' sizes when it starts.
+void SetGestureRecordSizes(size_t dragSize, size_t grabSize);
 // Makes every value-type descriptor, so that the next registration pass takes them in.
 void MakeValueTypes();
 

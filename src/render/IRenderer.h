@@ -76,6 +76,9 @@ public:
     virtual ~IRendererCallback() = default;
     // Event 1: the device recreated its resources after a reset.
     virtual void OnDeviceEvent(int event) = 0;
+    // A render profiling scope of that name opens; an empty name closes the
+    // innermost one. Default: nothing.
+    virtual void OnRenderProfileScope(const char* /*name*/) {}
 };
 
 // A device texture (one image in video memory). Base class of the device

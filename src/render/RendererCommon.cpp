@@ -73,6 +73,20 @@ void AddLive(uint32_t& count, uint32_t& total, int64_t bytes, bool removed)
 }
 } // namespace
 
+RenderProfileScope::RenderProfileScope(const char* name)
+{
+    if (cRendererCommon* const renderer = GetCurrentRenderer())
+        m_callback = renderer->m_callback.lock();
+    if (m_callback)
+        m_callback->OnRenderProfileScope(name);
+}
+
+RenderProfileScope::~RenderProfileScope()
+{
+    if (m_callback)
+        m_callback->OnRenderProfileScope("");
+}
+
 cRendererCommon* GetCurrentRenderer()
 {
     return g_currentRenderer.load();

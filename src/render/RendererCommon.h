@@ -52,6 +52,20 @@ struct StringLess;
 cRendererCommon* GetCurrentRenderer();
 void SetCurrentRenderer(cRendererCommon* renderer);
 
+// A render profiling scope for the life of the object, reported to the
+// current renderer's callback (nothing without either).
+class RenderProfileScope
+{
+public:
+    explicit RenderProfileScope(const char* name);
+    ~RenderProfileScope();
+    RenderProfileScope(const RenderProfileScope&) = delete;
+    RenderProfileScope& operator=(const RenderProfileScope&) = delete;
+
+private:
+    std::shared_ptr<IRendererCallback> m_callback;
+};
+
 // The most texture stages any device reports.
 constexpr int kMaxTextureStages = 8;
 
@@ -398,6 +412,7 @@ protected:
     // Vertex definitions by format, made by the device's CreateVertexDef.
     std::map<int, std::shared_ptr<IVertexDef>> m_vertexDefs;
     std::weak_ptr<IRendererCallback> m_callback;
+    friend class RenderProfileScope;
 
 private:
     // A deleter ran: the expired entries are swept once they make up a good

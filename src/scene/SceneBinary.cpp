@@ -2,6 +2,7 @@
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
+#include "kernel/Profiler.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/GameSerialize.h"
@@ -270,6 +271,7 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     SSpareSaveMemory scratch;
     auto memory = std::make_shared<CMemoryStreamWriter>(scratch.bytes);
     CGameSaver saver;
+    Profiler::Scope section("SaveBinary v2");
     const std::vector<std::shared_ptr<CHierarchyObject>>& list = objects.list;
     bool ok = saver.Begin(memory) && saver.BeginChunk(kHierarchyTag, 1) &&
               saver.WriteU32(static_cast<uint32_t>(list.size()));
@@ -371,6 +373,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     if (clear)
         Clear();
 
+    Profiler::Scope section("Load v2");
     CGameLoader loader;
     loader.SetScope(m_guidScope);
     uint8_t version = 0;
@@ -383,6 +386,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     // checked against the data (16 bytes each).
     SListedGuids listed;
     listed.Reserve(std::min<size_t>(count, size / 16));
+    Profiler::PushQuery("CreateGuidReplacer from stream");
     ObjectRegistry::Lock();
     ObjectRegistry::PrepareFor(std::min<size_t>(count, size / 16));
     const auto fresh = [this] { return NewObjectGuid(); };
@@ -406,6 +410,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             break; // a GUID could not be read
     }
     ObjectRegistry::Unlock();
+    Profiler::PopQuery();
 
     // One record at a time with an explicit stack of (parent, children left).
     std::shared_ptr<CHierarchyObject> top;
@@ -481,7 +486,10 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     }
     loader.EndChunk();
     if (top)
+    {
+        Profiler::Scope onLoad("DoCallOnLoad");
         DoCallOnLoad(top, *replacer);
+    }
     if (m_resourcesLoaded && top)
         for (CHierarchyIterator walk(top); walk.Current(); walk.Advance())
             walk.Current()->OnLoadResources();

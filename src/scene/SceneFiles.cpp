@@ -116,8 +116,12 @@ bool CHierarchy::Load(const std::string& fileName, bool clear)
         uint32_t size = 0;
         if (std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName, size))
         {
-            ProfilerSection load("load from xml");
-            loaded = LoadFromNodeCleared(document, clear);
+            {
+                ProfilerSection load("load from xml");
+                loaded = LoadFromNodeCleared(document, clear);
+            }
+            ProfilerSection release("release xml");
+            document.reset();
         }
         // The parsed document is gone: a large one's memory goes back.
         Os::ReleaseFreeMemoryAfter(size);
@@ -257,14 +261,23 @@ bool CHierarchy::WriteXmlFile(const std::string& fileName, const std::string& pa
 bool CHierarchy::Save(const std::string& fileName, const std::string& path)
 {
     ProfilerSection section("__SAVE__");
-    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
-    return SaveToNode(document) && WriteXmlFile(fileName, path, 0, document);
+    std::shared_ptr<IXMLNode> document;
+    {
+        ProfilerSection create("Create Node");
+        document = CreateXMLNode();
+    }
+    {
+        ProfilerSection save("Save Hierarchy to node");
+        if (!SaveToNode(document))
+            return false;
+    }
+    ProfilerSection write("Save to stream");
+    return WriteXmlFile(fileName, path, 0, document);
 }
 
 bool CHierarchy::Save(const std::string& fileName, const std::string& path,
                       const std::shared_ptr<IHierarchyObject>& object, bool recursive)
 {
-    ProfilerSection section("SAVE");
     const std::shared_ptr<IFileSystem> fileSystem = CurrentFileSystem();
     const uint32_t flags =
         fileSystem && !fileSystem->IsInsideRootDirs(path) ? uint32_t(WriteStreamFlags::OutsideRootdirs) : 0u;

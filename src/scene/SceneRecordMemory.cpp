@@ -4,6 +4,7 @@
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
+#include "kernel/Profiler.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/GuidReplacer.h"
@@ -455,6 +456,7 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     load.replacer->Reserve(count);
     const auto fresh = [this] { return NewObjectGuid(); };
     {
+        Profiler::Scope section("CreateGuidReplacer from stream");
         ObjectRegistry::ScopedRegistryLock registryLock;
         ObjectRegistry::PrepareFor(count);
         for (uint32_t i = 0; i < count; ++i)
@@ -472,8 +474,11 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
         if (std::shared_ptr<CHierarchyObject> object =
                 DoLoadFromMemory(in, parentObject, load, dropTopRecord ? &loaded : nullptr))
             loaded.push_back(std::move(object));
-    for (const std::shared_ptr<CHierarchyObject>& object : loaded)
-        DoCallOnLoad(object, *load.replacer);
+    {
+        Profiler::Scope section("DoCallOnLoad");
+        for (const std::shared_ptr<CHierarchyObject>& object : loaded)
+            DoCallOnLoad(object, *load.replacer);
+    }
     if (m_resourcesLoaded)
         for (const std::shared_ptr<CHierarchyObject>& object : loaded)
             for (CHierarchyIterator walk(object); walk.Current(); walk.Advance())

@@ -4,6 +4,7 @@
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
+#include "kernel/Profiler.h"
 #include "kernel/Threads.h"
 #include "platform/ProcessInfo.h"
 #include "reflection/ClassField.h"
@@ -206,6 +207,7 @@ bool CHierarchy::LoadRecords(const std::shared_ptr<IXMLNode>& node,
     }
 
     // Under a parent, a stored root record gives its children to the parent.
+    Profiler::PushQuery("DoLoadNode");
     std::shared_ptr<IXMLNode> start = node;
     if (parentObject && node->GetChildCount() > 0)
     {
@@ -222,8 +224,12 @@ bool CHierarchy::LoadRecords(const std::shared_ptr<IXMLNode>& node,
         if (std::shared_ptr<CHierarchyObject> object = DoLoadNode(child, parentObject, load))
             loaded.push_back(std::move(object));
     }
-    for (const std::shared_ptr<CHierarchyObject>& object : loaded)
-        DoCallOnLoad(object, *load.replacer);
+    Profiler::PopQuery();
+    {
+        Profiler::Scope section("DoCallOnLoad");
+        for (const std::shared_ptr<CHierarchyObject>& object : loaded)
+            DoCallOnLoad(object, *load.replacer);
+    }
     if (m_resourcesLoaded)
         for (const std::shared_ptr<CHierarchyObject>& object : loaded)
             for (CHierarchyIterator walk(object); walk.Current(); walk.Advance())
@@ -432,6 +438,7 @@ bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node)
 bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node,
                             const std::shared_ptr<IHierarchyObject>& object, bool recursive)
 {
+    Profiler::Scope section("SAVE");
     const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
     if (!node || !ours || !Owns(*ours))
     {
@@ -445,12 +452,23 @@ bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node,
 
 bool CHierarchy::SaveToStream(const std::shared_ptr<IStreamWriter>& writer)
 {
-    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
-    if (!writer || !SaveToNode(document))
-        return false;
+    Profiler::Scope section("__SAVE__");
+    std::shared_ptr<IXMLNode> document;
+    {
+        Profiler::Scope create("Create Node");
+        document = CreateXMLNode();
+    }
+    {
+        Profiler::Scope save("Save Hierarchy to node");
+        if (!SaveToNode(document))
+            return false;
+    }
+    Profiler::Scope write("Save to stream");
+    // Without a stream the document says so ("Empty write stream pointer!").
     if (!document->SaveToStream(writer))
     {
-        TARVO_LOG_ERROR(1, "Failed to write hierarchy %s", m_name.c_str());
+        if (writer)
+            TARVO_LOG_ERROR(1, "Failed to write hierarchy %s", m_name.c_str());
         return false;
     }
     m_modified = false;

@@ -73,17 +73,42 @@ CStaticFieldRef CCheckbox::s_checkedField;
 
 TARVO_IMPLEMENT_CLASS(CButton, 0)
 
+namespace
+{
+// The editor option of the buttons' list fields.
+constexpr uint32_t kListEditorOption = WidgetFields::kBlendModeEditorOption;
+} // namespace
+
 bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetDefaultFieldGroup("Graphics");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Font Name", &CButton::m_fontName)), kFieldFontName);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Caption", &CButton::m_caption)), kFieldDisplayText);
-    type->AddField(CreateClassField("", "Horizontal Align", &CButton::m_horizontalAlign));
-    type->AddField(CreateClassField("", "Vertical Align", &CButton::m_verticalAlign));
+    SetFieldDescription(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Font Name", &CButton::m_fontName)), kFieldFontName),
+        "Specifies font name to use for rendering, as defined in the font script.");
+    SetFieldDescription(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Caption", &CButton::m_caption)), kFieldDisplayText),
+        "Select a key from the dictionary to allow this object to display localized text.");
+    SetFieldDescription(
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Horizontal Align", &CButton::m_horizontalAlign)),
+                              kListEditorOption),
+            &ListHorizontalAlignments),
+        "Select desired horizontal alignment from the drop-down list.");
+    SetFieldDescription(
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Vertical Align", &CButton::m_verticalAlign)),
+                              kListEditorOption),
+            &ListVerticalAlignments),
+        "Select desired vertical alignment from the drop-down list.");
     SetFieldDescription(type->AddField(CreateClassField("", "Text Color", &CButton::m_textColor)),
                         "Select the color value for the text on the button from the pallete or edit the primaries "
                         "directly.");
-    SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CButton::m_alphaBlendMode)), 64);
+    SetFieldDescription(
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CButton::m_alphaBlendMode)),
+                              kListEditorOption),
+            &ListBlendModes),
+        "The texture will blend with the background using the selected method.");
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &CButton::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     AddImageFileField(type, CreateClassField("", "Texture Name (up)", &CButton::m_textureUp),
@@ -99,7 +124,9 @@ bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddImageFileField(type,
                   CreateClassField("", "Cursor Context Background Texture", &CButton::m_cursorContextBackground),
                   nullptr);
-    type->AddField(CreateClassField("", "Cursor", &CButton::m_cursor));
+    SetFieldListProvider(
+        SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &CButton::m_cursor)), kListEditorOption),
+        &ListCursorNames);
     type->AddField(CreateClassField("", "Caption offset", &CButton::m_captionOffset));
     SetDefaultFieldGroup("Logic");
     type->AddField(CreateClassFlagField("", "Plays mechanics sounds", &CButton::m_objectFlags, kPlaysSoundsFlag));
@@ -622,6 +649,13 @@ void CToggleButton::MouseButtonDown(int key, const vec2& position)
         ApplyUserPress();
 }
 
+void CToggleButton::GestureEnded(const SGestureEventInfo& gesture)
+{
+    CButton::GestureEnded(gesture);
+    if (IsTouchPress(gesture))
+        ApplyUserPress();
+}
+
 // ---- CCheckbox
 
 TARVO_IMPLEMENT_CLASS(CCheckbox, 0)
@@ -629,7 +663,10 @@ TARVO_IMPLEMENT_CLASS(CCheckbox, 0)
 bool CCheckbox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CCheckbox::m_alphaBlendMode)), 64),
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CCheckbox::m_alphaBlendMode)),
+                              kListEditorOption),
+            &ListBlendModes),
         "The texture will blend with the background using the selected method.");
     SetStaticFieldRef(s_checkedField, type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked)));
     AddImageFileField(type, CreateClassField("", "Bkg Disabled Texture", &CCheckbox::m_bkgDisabled), nullptr);

@@ -155,6 +155,9 @@ public:
     void UpdateTexture() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void MouseButtonDown(int key, const vec2& position) override;
+    // A touch Press: the push button's release and click, then the same
+    // choice as a left button press.
+    void GestureEnded(const SGestureEventInfo& gesture) override;
 
     static CStaticFieldRef s_toggledField;
 

@@ -21,9 +21,10 @@ namespace Tarvo
 {
 namespace
 {
-// Letters, space, digits and the printable ASCII punctuation but the grave accent.
-constexpr const char* kDefaultCharset = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"
-                                        "!\"#$%&'()*+,-./:;<=>?@[\\]^_{|}~'";
+// Letters in keyboard order, space, digits and the printable ASCII punctuation
+// but the grave accent (the apostrophe twice).
+constexpr const char* kDefaultCharset = "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
+                                        "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'";
 constexpr int kKeyAlt = 12;
 constexpr int kKeyControl = 13;
 constexpr int kKeyShift = 14;
@@ -71,7 +72,10 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Specifies if the control is active.");
     SetFieldDescription(type->AddField(CreateClassField("", "Pixel Width", &CEditBox::m_pixelWidth)),
                         "When this flag is set, the width is expressed in pixels.");
-    type->AddField(CreateClassField("", "Horizontal Align", &CEditBox::m_horizontalAlign));
+    SetFieldListProvider(
+        SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CEditBox::m_horizontalAlign)),
+                            "Select desired horizontal alignment from the drop-down list."),
+        &ListHorizontalAlignments);
     AddActionListField(type, "OnAccept");
     AddActionListField(type, "OnCancel");
     type->AddTrigger(CreateTriggerDef<void()>("OnAccept"));
@@ -392,6 +396,22 @@ void CEditBox::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
     ApplyCaretVisibility();
+    if (const std::shared_ptr<IInput> input = Input())
+    {
+        if (IsVisible())
+            input->ShowVirtualKeyboard();
+        else
+            input->HideVirtualKeyboard();
+    }
+}
+
+void CEditBox::Click(int kind, const vec2& position)
+{
+    CWidget::Click(kind, position);
+    if (kind != ClickTouch)
+        return;
+    if (const std::shared_ptr<IInput> input = Input(); input && input->HasVirtualKeyboard())
+        input->ShowVirtualKeyboard();
 }
 
 void CEditBox::ApplyDrawOrder(bool changed)
@@ -493,7 +513,10 @@ void CEditBox::KeyboardChar(int character)
         return;
     if (!m_pixelWidth && n + 1 > size_t(std::max(0, int(m_maxWidth + 0.5f))))
         return;
-    if (m_pixelWidth && m_maxWidth > 0.0f && m_textDrawable)
+    // Pixels are measured on the text drawable: without one nothing is taken.
+    if (m_pixelWidth && !m_textDrawable)
+        return;
+    if (m_pixelWidth && m_maxWidth > 0.0f)
     {
         m_textDrawable->SetText(candidate);
         const bool fits = m_textDrawable->GetTextWidth() <= m_maxWidth;

@@ -94,7 +94,11 @@ public:
     void OnCreate(bool loading) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    // Also asks the input for its virtual keyboard when the box shows, and
+    // hides it when the box hides.
     void UpdateVisibility() override;
+    // A touch click asks for the virtual keyboard where the input has one.
+    void Click(int kind, const vec2& position) override;
     void ApplyDrawOrder(bool changed) override;
     void ApplyColorToGfx() override;
     void KeyboardKeyDown(int key) override;

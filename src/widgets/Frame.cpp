@@ -45,6 +45,15 @@ constexpr SPositioningName kPositioningNames[] = {
     {276, "Right Edge From Bottom Percent"},
 };
 
+// "..." and the frame decorator classes, for the "Frame Decorators" editor list.
+std::shared_ptr<CDropDownList> ListFrameDecoratorClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdString);
+    if (list)
+        FillClassDropDownList(list, "CFrameDecorator");
+    return list;
+}
+
 std::shared_ptr<CDropDownList> CreatePositioningList()
 {
     std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdInt32);
@@ -87,7 +96,8 @@ bool CFrame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     }
     AddImageFileField(type, CreateClassField("", "Background Texture", &CFrame::m_backgroundTexture),
                       kTextureDescription);
-    ApplyFieldFlags(type->AddField(CreateTriggerField("", "Frame Decorators")), kFieldDropDown);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "Frame Decorators")), kFieldDropDown),
+                         &ListFrameDecoratorClasses);
     SetDefaultFieldGroup("");
     return true;
 }

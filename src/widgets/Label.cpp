@@ -140,10 +140,14 @@ bool CBaseLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         type->AddField(CreateClassFlagField("", "Clamp text", &CBaseLabel::m_objectFlags, kClampTextFlag)),
         "Select this field to clamp text to maximum size.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CBaseLabel::m_horizontalAlign)),
-                        "Select desired horizontal alignment from the drop-down list.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Vertical Align", &CBaseLabel::m_verticalAlign)),
-                        "Select desired vertical alignment from the drop-down list.");
+    SetFieldListProvider(
+        SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CBaseLabel::m_horizontalAlign)),
+                            "Select desired horizontal alignment from the drop-down list."),
+        &ListHorizontalAlignments);
+    SetFieldListProvider(
+        SetFieldDescription(type->AddField(CreateClassField("", "Vertical Align", &CBaseLabel::m_verticalAlign)),
+                            "Select desired vertical alignment from the drop-down list."),
+        &ListVerticalAlignments);
     type->AddFunction(CreateFunctionDef("Clear", &CBaseLabel::Clear, 0));
     return true;
 }
@@ -973,10 +977,8 @@ void CVersionLabel::UpdateVersionText()
         SetCaption(Util::Format("%s %s  %s", m_prefix.c_str(), version.c_str(), datePart.c_str()));
         return;
     }
-    // The date joins with an underscore; without one the text ends with the
-    // version, not with a separator.
-    SetCaption(Util::Format("%sCE_%s%s%s", m_prefix.c_str(), project->GetVersion().c_str(),
-                            datePart.empty() ? "" : "_", datePart.c_str()));
+    // The underscore keeps the date's place: without the date the text ends with it.
+    SetCaption(Util::Format("%sCE_%s_%s", m_prefix.c_str(), project->GetVersion().c_str(), datePart.c_str()));
 }
 
 void CVersionLabel::OnCreate(bool loading)

@@ -9,6 +9,8 @@
 #include "reflection/ClassRegistration.h"
 #include "widgets/WidgetSupport.h"
 
+#include <iterator>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CLipsync, 0)
@@ -16,7 +18,10 @@ TARVO_IMPLEMENT_CLASS(CLipsync, 0)
 bool CLipsync::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CLipsync::m_alphaBlendMode)), 64),
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CLipsync::m_alphaBlendMode)),
+                              64),
+            &ListBlendModes),
         "The texture will blend with the background using the selected method.");
     type->AddField(CreateClassField("", "Auto Hide If Inactive", &CLipsync::m_autoHide));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Character File", &CLipsync::m_characterFile)),
@@ -123,7 +128,10 @@ void CLipsync::Update(float timeStep)
         Stop();
         return;
     }
-    ShowMouthCode(m_timeline.lower_bound(m_positionMs)->second);
+    // The phoneme that started last at or before the clock; before the first
+    // one the mouth rests.
+    const auto next = m_timeline.upper_bound(m_positionMs);
+    ShowMouthCode(next == m_timeline.begin() ? kRestPhoneme : std::prev(next)->second);
 }
 
 bool CLipsync::ConvertToBinary(const std::string& lineName)

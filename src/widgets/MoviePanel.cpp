@@ -45,9 +45,14 @@ void CMoviePanel::Play()
 {
     if (m_image && !m_image->IsPlaying() && m_avSync)
     {
-        m_SyncTimer = std::make_shared<CAVSyncTimer>(m_timeOffset);
+        // Without a music clock to follow the movie keeps its own time and
+        // the scenario is left alone.
         if (MusicClockRuns())
-            m_image->SetSyncTimer(m_SyncTimer);
+        {
+            auto timer = std::make_shared<CAVSyncTimer>(m_timeOffset);
+            m_image->SetSyncTimer(timer);
+            m_SyncTimer = timer;
+        }
         const std::shared_ptr<CHierarchyObject> target = m_fireTrackScenario.lock();
         if (auto* scenario = dynamic_cast<IScenarioTimeline*>(target.get()))
             scenario->UpdateDuration();
@@ -58,12 +63,13 @@ void CMoviePanel::Play()
 void CMoviePanel::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (!m_avSync || !m_SyncTimer || !m_image || !m_image->IsPlaying())
+    const std::shared_ptr<CAVSyncTimer> timer = m_SyncTimer.lock();
+    if (!m_avSync || !timer || !m_image || !m_image->IsPlaying())
         return;
     const std::shared_ptr<CHierarchyObject> target = m_fireTrackScenario.lock();
     auto* const scenario = dynamic_cast<IScenarioTimeline*>(target.get());
     if (scenario && scenario->GetDuration() > scenario->GetTime())
-        scenario->SetTime(std::max(m_SyncTimer->GetTime(), 0.0f));
+        scenario->SetTime(std::max(timer->GetTime(), 0.0f));
 }
 
 void CMoviePanel::LoadResources()

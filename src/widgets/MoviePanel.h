@@ -44,13 +44,15 @@ public:
 
     bool IsAVSync() const { return m_avSync; }
     float GetTimeOffset() const { return m_timeOffset; }
-    const std::shared_ptr<CAVSyncTimer>& GetSyncTimer() const { return m_SyncTimer; }
+    // The clock of the synchronised movie; the image owns it, the panel only
+    // watches it (empty when the movie runs on its own clock).
+    std::shared_ptr<CAVSyncTimer> GetSyncTimer() const { return m_SyncTimer.lock(); }
 
 private:
     bool m_avSync = true;
     float m_timeOffset = 0.0f;
     reference_ptr<CHierarchyObject> m_fireTrackScenario;
-    std::shared_ptr<CAVSyncTimer> m_SyncTimer;
+    std::weak_ptr<CAVSyncTimer> m_SyncTimer;
 };
 
 void RegisterMoviePanelClasses();

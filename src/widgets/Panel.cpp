@@ -9,6 +9,7 @@
 #include "reflection/CustomData.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/HierarchyRoot.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ void AddBlendField(const std::shared_ptr<CClassTypeInfo>& type, const std::share
 {
     const std::shared_ptr<CClassField> field = type->AddField(made);
     SetFieldIntOption(field, kBlendModeEditorOption);
+    SetFieldListProvider(field, &ListBlendModes);
     SetFieldDescription(field, kBlendDescription);
 }
 
@@ -138,6 +140,13 @@ void CPanel::SetTextureName(const std::string& name)
 void CPanel::SetLooped(bool looped)
 {
     SetPropertyValue(*this, "Looped", looped);
+}
+
+bool CPanel::IsFirstEnter() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyRoot>(hierarchy->GetRoot()) : nullptr;
+    return root && root->IsFirstEnter();
 }
 
 void CPanel::SetAlphaBlendMode(int mode)

@@ -66,6 +66,9 @@ public:
     virtual bool ApplyCreationDefaults();
 
     void SetAlphaBlendMode(int mode);
+    // The "FirstEnter" flag of the root of the panel's scene: true until the
+    // scene has been entered once (false outside a scene).
+    bool IsFirstEnter() const;
     const std::string& GetTextureName() const { return m_textureName; }
     int GetAlphaBlendMode() const { return m_alphaBlendMode; }
     bool IsLooped() const { return (m_objectFlags & kLoopedFlag) != 0; }

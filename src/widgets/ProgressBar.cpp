@@ -250,7 +250,11 @@ void CProgressScenario::ApplyValue()
     auto* const scenario = dynamic_cast<IScenarioTimeline*>(target.get());
     if (!scenario)
         return;
-    scenario->ApplyTracksAt(m_value * scenario->UpdateDuration());
+    // The seek moves the scenario's clock (and fires its end at 1); the key
+    // tracks are then shown at that moment.
+    const float time = m_value * scenario->UpdateDuration();
+    scenario->SetTime(time);
+    scenario->ApplyTracksAt(time);
 }
 
 void CProgressScenario::OnLoad()

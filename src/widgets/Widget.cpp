@@ -11,6 +11,7 @@
 #include "io/IHierarchy.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/Helpers2D.h"
@@ -34,6 +35,15 @@ WidgetHitmapLoader& HitmapLoader()
 }
 
 using WidgetsInputDetail::CoreInput;
+
+// "..." and the widget component classes, for the "WidgetComponents" editor list.
+std::shared_ptr<CDropDownList> ListWidgetComponentClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdString);
+    if (list)
+        FillClassDropDownList(list, "CWidgetComponent");
+    return list;
+}
 
 float ClampUnit(float value)
 {
@@ -106,7 +116,8 @@ bool CWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         type->AddField(CreateClassField("", "Hitmap file", &CWidget::m_hitmapFile));
     ApplyFieldFlags(hitmap, kFieldFileName);
     SetFieldDescription(hitmap, "Provide a filename of a hitmap file.");
-    ApplyFieldFlags(type->AddField(CreateTriggerField("", "WidgetComponents")), kFieldDropDown);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "WidgetComponents")), kFieldDropDown),
+                         &ListWidgetComponentClasses);
     SetDefaultFieldGroup("Logic");
     AddActionListField(type, "OnClick");
     SetDefaultFieldGroup("");
@@ -628,7 +639,10 @@ float CWidget::WidescreenScale(float width, float height)
 void CWidget::OnLoad()
 {
     CHierarchyObject2D::OnLoad();
-    if ((m_objectFlags & kFitWidescreenFlag) == 0 || IsInEditorHierarchy() || !IsMobilePlatform())
+    // Handhelds only: desktops and the Metro device keep the authored scale.
+    const int deviceType = GetCurrentDeviceType();
+    if ((m_objectFlags & kFitWidescreenFlag) == 0 || IsInEditorHierarchy() || !IsMobileDeviceType(deviceType) ||
+        deviceType == 4)
         return;
     vec2 screen(1024.0f, 768.0f);
     const std::shared_ptr<IInput> input = CoreInput();

@@ -1,9 +1,11 @@
 #include "widgets/WidgetSupport.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxFontMeasure.h"
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
+#include "input/CursorPreset.h"
 #include "io/LocaleSystem.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
@@ -63,6 +65,34 @@ void AddActionListField(const std::shared_ptr<CClassTypeInfo>& type, const char*
 bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name)
 {
     return field && field->GetName() == name;
+}
+
+std::shared_ptr<CDropDownList> ListHorizontalAlignments()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::HorizontalAlignment, list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> ListVerticalAlignments()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::VerticalAlignment, list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> ListBlendModes()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::BlendMode, list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> ListCursorNames()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillCursorTypeNameList(list);
+    return list;
 }
 
 matrix4 TranslationMatrix(float x, float y)

@@ -71,10 +71,10 @@ constexpr int kSmallSize = 16; // points
 inline const char* const kClipNote = "A film: the number counts its frames";
 constexpr int kClipNoteLeft = 40;
 constexpr int kClipNoteTop = 604;
-// The version label: its prefix, "CE_" and the project's "Version" (no build
-// date, so no separator after it), at the top left of its dock, which keeps to the bottom right
+// The version label: its prefix, "CE_", the project's "Version" and "_" (no
+// build date), at the top left of its dock, which keeps to the bottom right
 // corner of the 1024x768 visible area.
-inline const char* const kVersion = "Tarvo demo CE_1.0";
+inline const char* const kVersion = "Tarvo demo CE_1.0_";
 constexpr int kDockWidth = 246;
 constexpr int kDockHeight = 32;
 constexpr int kVersionLeft = kWidth - kDockWidth;

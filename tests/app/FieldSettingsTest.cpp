@@ -72,6 +72,28 @@ const std::vector<FieldSettingsRow>& Rows()
 {
     static const std::vector<FieldSettingsRow> rows = {
         // --- engine: reflection, scene, widgets, resources, objects, effects ---
+        {.className = "CWidget", .field = "WidgetComponents", .flags = 0x3a0, .listNames = {"...", "CWidgetHitmapComponent"}},
+        {.className = "CFrame", .field = "Frame Decorators", .flags = 0x3a0, .listNames = {"...", "CFrameDecorator"}},
+        {.className = "CButton",
+         .field = "Font Name",
+         .flags = 0x10,
+         .description = "Specifies font name to use for rendering, as defined in the font script."},
+        {.className = "CButton",
+         .field = "Caption",
+         .flags = 0x8,
+         .description = "Select a key from the dictionary to allow this object to display localized text."},
+        {.className = "CButton", .field = "Horizontal Align", .flags = 0, .intOption = 64, .description = "Select desired horizontal alignment from the drop-down list.", .listNames = {"Center", "Left", "Right"}},
+        {.className = "CButton", .field = "Vertical Align", .flags = 0, .intOption = 64, .description = "Select desired vertical alignment from the drop-down list.", .listNames = {"None", "Top", "Center", "Bottom", "Fill"}},
+        {.className = "CButton", .field = "Alpha Blend Mode", .flags = 0, .intOption = 64, .description = "The texture will blend with the background using the selected method.", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CButton", .field = "Cursor", .flags = 0, .intOption = 64, .listContains = {"Default", "Hand", "Pick Up", "Gears"}},
+        {.className = "CCheckbox", .field = "Alpha Blend Mode", .intOption = 64, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CPanel", .field = "Alpha Blend Mode", .intOption = 64, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CWidePanel", .field = "Alpha Blend Mode", .intOption = 64, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CLipsync", .field = "Alpha Blend Mode", .intOption = 64, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CScrollBar", .field = "Arrow Over Alpha Blend Mode", .intOption = 64, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CBaseLabel", .field = "Horizontal Align", .flags = 0, .description = "Select desired horizontal alignment from the drop-down list.", .listNames = {"Center", "Left", "Right"}},
+        {.className = "CBaseLabel", .field = "Vertical Align", .flags = 0, .description = "Select desired vertical alignment from the drop-down list.", .listNames = {"None", "Top", "Center", "Bottom", "Fill"}},
+        {.className = "CEditBox", .field = "Horizontal Align", .flags = 0, .description = "Select desired horizontal alignment from the drop-down list.", .listNames = {"Center", "Left", "Right"}},
 
         // --- engine: audio, project, scene objects, 2D scene, effects ---
 

@@ -3,6 +3,8 @@
 // warning, information) and level, and the source file it is filed under.
 #include "EngineClassesTest.h"
 
+#include "app/StackWalker.h"
+#include "render/movie/OggDecoder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,20 @@ const std::vector<LogTextRow>& Rows()
 {
     static const std::vector<LogTextRow> rows = {
         // --- engine: app, kernel, reflection, scene, io, render, gfx, widgets ---
+        {"CallStackHeader",
+         []
+         {
+             Tarvo::StackWalker walker(0, nullptr, 0, nullptr);
+             walker.ShowCallstack();
+         },
+         "KelmCrash, callstack:", 'E', 1, "StackWalker"},
+        {"OggSynchroniserWithoutAPath",
+         []
+         {
+             COggDecoder decoder;
+             decoder.DoCreate("");
+         },
+         "ogg_sync_init failed", 'E', 3, "OggStreaming"},
 
         // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
 

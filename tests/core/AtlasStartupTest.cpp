@@ -5,6 +5,7 @@
 #include "gfx/GfxRenderer.h"
 #include "io/FileSystem.h"
 #include "io/ILoadInfo.h"
+#include "io/PackageCreator.h"
 #include "resources/KelmAtlasManager.h"
 #include "GameFolderFixture.h"
 #include "support/AtlasBytes.h"
@@ -96,6 +97,14 @@ TEST_F(AtlasStartupTest, TheMainPackagesLoadInformationAndAtlasServeImagesWithou
     EXPECT_EQ(height, 40);
     ASSERT_NE(core->GetRenderer()->FindImage("ui/only_in_atlas.png"), nullptr);
     EXPECT_EQ(log.Count("not found! Trying to load atlas.xml"), 0u);
+
+    // Packages built by the running engine leave out the images the atlases hold.
+    const SPackageSelection selection = MakeEnginePackageSelection();
+    ASSERT_TRUE(selection.isAtlasImage);
+    EXPECT_TRUE(selection.isAtlasImage("ui/only_in_atlas.png"));
+    EXPECT_FALSE(CPackageCreator::CanAddToPackage("ui/only_in_atlas.png", selection));
+    EXPECT_FALSE(selection.isAtlasImage("ui/nowhere.png"));
+    EXPECT_TRUE(CPackageCreator::CanAddToPackage("ui/nowhere.png", selection));
 
     // An image that is neither in the atlas nor a file has no size.
     EXPECT_TRUE(core->GetImageSize("ui/nowhere.png", width, height));

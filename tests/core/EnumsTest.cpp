@@ -389,6 +389,8 @@ TEST(EnumLists, MembersInListOrder)
         {EEnumList::InsideOutside, {{0, "Outside"}, {1, "Inside"}, {2, "Custom"}}},
         {EEnumList::LoadSaveMode, {{0, "LOAD"}, {1, "SAVE"}}},
         {EEnumList::NormalHigh, {{0, "Normal"}, {1, "High"}}},
+        {EEnumList::DeviceType,
+         {{0, "Windows"}, {1, "Mac OS X"}, {2, "iOS"}, {3, "Android"}, {4, "Metro"}, {5, "Phone8"}}},
     };
     for (const auto& [list, items] : cases)
         EXPECT_EQ(ToItems(GetEnumListItems(list)), items) << int(list);

@@ -6,7 +6,9 @@
 #include "GfxPictureSupport.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
+#include "render/textures/PvrReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -128,6 +130,37 @@ TEST_F(D3d9FrameTest, TheGreyStripAndDebugLinesAreDrawnOverTheWindow)
     EXPECT_GE(greenOnLine, 95);
     EXPECT_LE(greenOnLine, 101);
     EXPECT_EQ(elsewhere, 0);
+}
+
+// The device's profiling scopes (its scene's begin and end, the resource
+// query, an ETC1 decode) reach the front end's profiler hook, each closed.
+TEST_F(D3d9FrameTest, TheDevicesProfilingScopesReachTheFrontEndsHook)
+{
+    ASSERT_TRUE(StartD3d9());
+    struct SHook : IGfxProfilerHook
+    {
+        void BeginSection(const char* name) override { events.push_back(std::string("+") + name); }
+        void EndSection(const char* name) override { events.push_back(std::string("-") + name); }
+        std::vector<std::string> events;
+    } hook;
+    m_renderer->SetProfilerHook(&hook);
+    m_renderer->Render();
+    // A 4 x 4 ETC1 file of one block, decoded.
+    std::vector<uint8_t> pkm = {'P', 'K', 'M', ' ', '1', '0', 0, 0, 0, 4, 0, 4, 0, 4, 0, 4};
+    pkm.resize(pkm.size() + 8, 0);
+    int width = 0, height = 0, format = -1;
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(LoadETC(pkm.data(), pkm.size(), width, height, format, nullptr, pixels, true, false));
+    m_renderer->SetProfilerHook(nullptr);
+
+    const auto has = [&](const std::string& event)
+    { return std::find(hook.events.begin(), hook.events.end(), event) != hook.events.end(); };
+    for (const char* scope :
+         {"cD3D9BaseRenderer::BeginScene", "cD3D9BaseRenderer::EndScene", "ETC::LoadETCImpl::Decompress"})
+        EXPECT_TRUE(has(std::string("+") + scope)) << scope;
+    const auto opened = std::count_if(hook.events.begin(), hook.events.end(),
+                                      [](const std::string& event) { return event[0] == '+'; });
+    EXPECT_EQ(size_t(opened) * 2, hook.events.size()) << "every scope is closed";
 }
 
 // A render-to-bitmap request keeps the next frame of the window, as drawn

@@ -2,6 +2,7 @@
 // and milliseconds, their states, and the reports (with payloads) they make
 // when their sequence lets them begin.
 #include "input/GestureRecognizers.h"
+#include "reflection/TypeInfo.h"
 #include "GestureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -486,4 +487,13 @@ TEST_F(RecognizerTest, ARecognizerWithoutAManagerReportsNothing)
 TEST(GesturePixelsTest, NinetySixDotsPerInchAreAbout37PixelsPerCentimetre)
 {
     EXPECT_NEAR(GetPixelsPerCentimeter(), 37.795f, 0.001f);
+}
+
+// The reflection's descriptors of the records gesture events carry know their sizes.
+TEST(GestureRecords, TheirDescriptorsHaveTheRecordsSizes)
+{
+    EXPECT_EQ(Tarvo::GetValueTypeInfo(Tarvo::ValueTypeSlot::DragGesture)->GetSize(),
+              sizeof(Tarvo::SDragGestureEventInfo));
+    EXPECT_EQ(Tarvo::GetValueTypeInfo(Tarvo::ValueTypeSlot::GrabGesture)->GetSize(),
+              sizeof(Tarvo::SGrabGestureEventInfo));
 }

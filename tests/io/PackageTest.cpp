@@ -7,6 +7,8 @@
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
 #include "io/Stream.h"
+#include "kernel/ProfilerDetails.h"
+#include "kernel/Threads.h"
 #include "support/BusyPool.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -731,6 +733,28 @@ TEST(PackageCreator, SaveFromTwoStreamsReadsBackVerified)
     CFileMap refused;
     EXPECT_FALSE(MakeLoader(dir / "slot1", false)->TryToLoadPackage(refused, true));
     EXPECT_TRUE(log.Contains("Package is corrupted: " + (dir / "slot1")));
+}
+
+// The scrambling is timed as "Encrypt"; inside an entry's data it runs with
+// the digest under "Encrypt and Hash".
+TEST(PackageCreator, ScramblingAndDigestingAreTimedInTheirOwnSections)
+{
+    const auto hits = [](std::initializer_list<const char*> path)
+    {
+        const ProfilerDetails::SampleNode* node =
+            ProfilerDetails::GetProfiler().FindNode(Thread::GetCurrentId(), path);
+        return node ? node->hits : 0u;
+    };
+    const uint32_t blocks = hits({"Encrypt and Hash"});
+    const uint32_t inside = hits({"Encrypt and Hash", "Encrypt"});
+    const uint32_t alone = hits({"Encrypt"});
+    Tarvo::Test::TempDir dir;
+    CPackageCreator creator("timed", dir.Path().string() + "/", MakePackageFormat(false));
+    ASSERT_TRUE(creator.AddStream(NamedStream("one.dat", "first part")));
+    ASSERT_TRUE(creator.SavePackage());
+    EXPECT_EQ(hits({"Encrypt and Hash"}), blocks + 1) << "one block of data";
+    EXPECT_EQ(hits({"Encrypt and Hash", "Encrypt"}), inside + 1);
+    EXPECT_GT(hits({"Encrypt"}), alone) << "the header and the record";
 }
 
 TEST(PackageCreator, MobileIntegrityComparesOnlyTheMarkers)

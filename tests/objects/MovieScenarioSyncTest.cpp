@@ -171,3 +171,18 @@ TEST_F(MovieScenarioSyncTest, WithoutAVSyncTheScenarioIsLeftAlone)
     EXPECT_EQ(m_scenario->GetDuration(), 0.0f);
     EXPECT_EQ(m_scenario->GetTime(), 0.0f);
 }
+
+TEST_F(MovieScenarioSyncTest, WithTheMusicDisabledTheMovieKeepsItsOwnClockAndLeavesTheScenario)
+{
+    MakeMovieAndScenario(1.5f);
+    m_music->SetPlaylist(m_playlist, false, false);
+    m_music->Play();
+    Frames(10);
+    m_music->Disable();
+    m_movie->Play();
+    ASSERT_TRUE(m_movie->IsPlaying());
+    EXPECT_EQ(m_movie->GetSyncTimer(), nullptr);
+    EXPECT_EQ(m_scenario->GetDuration(), 1.5f) << "the start still measures the scenario";
+    Frames(20);
+    EXPECT_EQ(m_scenario->GetTime(), 0.0f);
+}

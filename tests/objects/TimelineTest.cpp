@@ -236,8 +236,12 @@ TEST_F(TimelineTest, AProgressScenarioShowsTheScenarioAtItsValueWithoutPlayingIt
 
     progress->SetValue(0.625f);
     ExpectPosition(panel->GetPosition(), Table()[1].position, "value 0.625");
+    EXPECT_FLOAT_EQ(show->GetTime(), 1.25f) << "the value seeks the scenario's clock";
+    EXPECT_EQ(end->firings, 0);
     progress->SetValue(1.0f);
     ExpectPosition(panel->GetPosition(), kEnd, "value 1");
+    EXPECT_FLOAT_EQ(show->GetTime(), 2.0f);
+    EXPECT_EQ(end->firings, 1) << "a full bar reaches the scenario's end";
 
     // A new target is shown at once; without one nothing moves.
     ASSERT_TRUE(SetPropertyValue(*progress, "Value", 0.5f));

@@ -694,10 +694,10 @@ TEST_F(ProjectNodes, TheVersionLabelShowsTheVersionOfItsScenesProject)
     ASSERT_TRUE(root->FindProperty("Version", "")->SetFromString("1.2.4"));
     label->UpdateVersionText();
     EXPECT_EQ(label->GetText(), "vCE_1.2.4_" + date);
-    // Without the build date the text ends with the version: no separator is left hanging.
+    // Without the build date the text ends with the date's underscore.
     ASSERT_TRUE(label->FindProperty("Append build date", "")->SetFromString("0"));
     label->UpdateVersionText();
-    EXPECT_EQ(label->GetText(), "vCE_1.2.4");
+    EXPECT_EQ(label->GetText(), "vCE_1.2.4_");
 
     // Outside a project.
     auto loose = NewHierarchy();

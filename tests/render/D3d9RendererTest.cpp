@@ -85,6 +85,18 @@ TEST_F(D3d9RendererTest, InitLogsTheCapabilitiesTheAdapterAndTheModes)
 // The engine keeps clamped, linearly filtered samplers on every stage; the
 // device starts with wrapped ones. Every stage must be set at start-up, or
 // stages 1 to 7 keep the device's look until a reset re-sends them.
+TEST_F(D3d9RendererTest, InitGivesItsWindowTheKeyboardFocus)
+{
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 64, 48, SDL_WINDOW_OPENGL);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    SDL_SetWindowInputFocus(other);
+    SDL_PumpEvents();
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_GetKeyboardFocus(), static_cast<SDL_Window*>(m_window));
+    SDL_DestroyWindow(other);
+}
+
 TEST_F(D3d9RendererTest, EveryCachedSamplerAndStageStateReachesTheDeviceAtInit)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();

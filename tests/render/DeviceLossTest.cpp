@@ -121,6 +121,14 @@ TEST_F(DeviceLoss, ALossIsSurvivedWithOneResetAndOneReload)
         EXPECT_EQ(m_callback->events, std::vector<int>{1});
         EXPECT_TRUE(log.Contains("Performing device reset ..."));
         EXPECT_TRUE(log.Contains("Recreating resources ..."));
+        // The device forgot its material and vertex colours; both went again.
+        D3DMATERIAL9 material{};
+        ASSERT_EQ(Device()->GetMaterial(&material), D3D_OK);
+        EXPECT_EQ(material.Ambient.r, 1.0f);
+        EXPECT_EQ(material.Ambient.a, 1.0f);
+        DWORD colorVertex = FALSE;
+        ASSERT_EQ(Device()->GetRenderState(D3DRS_COLORVERTEX, &colorVertex), D3D_OK);
+        EXPECT_EQ(colorVertex, DWORD(TRUE));
 
         // Everything works again: the window, the render texture, the second
         // window, and the managed buffer kept its bytes.

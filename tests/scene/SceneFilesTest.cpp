@@ -7,6 +7,9 @@
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "kernel/ProfilerDetails.h"
+#include "kernel/Threads.h"
 #include "reflection/Trigger.h"
 #include "scene/GuidText.h"
 #include "support/FileSystem.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace Tarvo::Test
@@ -234,6 +238,75 @@ TEST_F(SceneFiles, SaveWritesTheDocumentAndClearsTheFlagOnlyOnSuccess)
     ASSERT_TRUE(scene->Save("copy.kelmmap", maps));
     EXPECT_FALSE(scene->IsModified());
     EXPECT_EQ(ReadFile(maps + "/copy.kelmmap"), expected);
+}
+
+// Each way of loading and saving runs inside its profiler sections; a save to
+// no stream is refused with the document's own error.
+TEST_F(SceneFiles, LoadsAndSavesRunInsideTheirProfilerSections)
+{
+    using Path = std::vector<const char*>;
+    const auto hits = [](const Path& path)
+    {
+        const ProfilerDetails::ProfilerImpl& profiler = ProfilerDetails::GetProfiler();
+        const ProfilerDetails::SampleNode* node = nullptr;
+        switch (path.size())
+        {
+        case 1: node = profiler.FindNode(Thread::GetCurrentId(), {path[0]}); break;
+        case 2: node = profiler.FindNode(Thread::GetCurrentId(), {path[0], path[1]}); break;
+        case 3: node = profiler.FindNode(Thread::GetCurrentId(), {path[0], path[1], path[2]}); break;
+        }
+        return node ? node->hits : 0u;
+    };
+    const auto scene = MakeDocument(false);
+    std::vector<uint8_t> binary;
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+        std::vector<Path> sections;
+    } cases[] = {
+        {"XML file", [&] { ASSERT_TRUE(scene->Load("town.kelmmap", true)); },
+         {{"Load from file", "load from xml", "DoLoadNode"},
+          {"Load from file", "load from xml", "DoCallOnLoad"},
+          {"Load from file", "release xml"}}},
+        {"XML to a stream",
+         [&]
+         {
+             std::vector<uint8_t> bytes;
+             ASSERT_TRUE(scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+         },
+         {{"__SAVE__", "Create Node"}, {"__SAVE__", "Save Hierarchy to node"}, {"__SAVE__", "Save to stream"}}},
+        {"XML file written", [&] { ASSERT_TRUE(scene->Save("copy.kelmmap", m_dir / "Game/maps")); },
+         {{"__SAVE__", "Create Node"}, {"__SAVE__", "Save Hierarchy to node"}, {"__SAVE__", "Save to stream"}}},
+        {"one object",
+         [&]
+         {
+             ASSERT_TRUE(scene->SaveToNode(CreateXMLNode(), scene->FindObjectByPath("town.House"), true));
+         },
+         {{"SAVE"}}},
+        {"binary", [&] { ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(binary))); },
+         {{"SaveBinary v2"}}},
+        {"binary loaded",
+         [&] { ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&binary, "town"), true)); },
+         {{"Load v2"}, {"Load v2", "CreateGuidReplacer from stream"}, {"Load v2", "DoCallOnLoad"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> before;
+        for (const Path& path : c.sections)
+            before.push_back(hits(path));
+        c.run();
+        for (size_t i = 0; i < c.sections.size(); ++i)
+            EXPECT_EQ(hits(c.sections[i]), before[i] + 1) << c.sections[i].back();
+    }
+
+    LogCapture log;
+    scene->SetModified(true);
+    EXPECT_FALSE(scene->SaveToStream(nullptr));
+    EXPECT_EQ(log.Count("Empty write stream pointer!"), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u) << "the one error";
+    EXPECT_TRUE(scene->IsModified()) << "nothing was saved";
 }
 
 TEST_F(SceneFiles, SaveOfOneObjectWritesItInsideOrOutsideTheRootFolders)

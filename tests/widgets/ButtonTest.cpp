@@ -219,6 +219,47 @@ TEST_F(ButtonTest, ATouchPressFlashesDownForTwoUpdatesAndItsEndClicks)
     EXPECT_EQ(clicks(), 0);
 }
 
+// The end of a touch Press chooses as a left button press does: a toggle
+// button alone toggles, a member of a radio group is selected.
+TEST_F(ButtonTest, TheEndOfATouchPressTogglesOrSelectsAToggleButton)
+{
+    const std::shared_ptr<IWidgetsInputManager> manager = InstallTouchInput();
+    ASSERT_NE(manager, nullptr);
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto alone = MakeLogged<CToggleButton>("CLoggedToggleButton", "alone");
+    auto a = MakeLogged<CToggleButton>("CLoggedToggleButton", "a", group);
+    auto b = MakeLogged<CToggleButton>("CLoggedToggleButton", "b", group);
+    for (const auto& button : {alone, a, b})
+    {
+        SetPropertyValue(*button, "Width", 50.0f);
+        SetPropertyValue(*button, "Height", 40.0f);
+    }
+    a->SetPosition(vec2(100, 0));
+    b->SetPosition(vec2(200, 0));
+    a->SetToggledSilently(true);
+    group->CollectMembers();
+    const auto touch = [&](const vec2& at)
+    {
+        const int32_t sequence = manager->BeginTouchSequence(at, false);
+        SGestureEventInfo press(EGestureType::Press);
+        ReportGesture(*manager, sequence, press, EGestureState::Began, at);
+        ReportGesture(*manager, sequence, press, EGestureState::Ended, at);
+        manager->ReleaseSequence(sequence);
+    };
+    TakeLog();
+    touch(vec2(20, 20));
+    EXPECT_TRUE(alone->IsToggled());
+    touch(vec2(20, 20));
+    EXPECT_FALSE(alone->IsToggled()) << "a second touch toggles it back";
+    touch(vec2(220, 20));
+    EXPECT_TRUE(b->IsToggled());
+    EXPECT_FALSE(a->IsToggled()) << "selecting b releases a";
+    TakeLog();
+    touch(vec2(220, 20));
+    EXPECT_TRUE(b->IsToggled()) << "touching the selected member changes nothing";
+    EXPECT_THAT(TakeLog(), testing::Contains("b OnClick(220,20)")) << "but it still clicks";
+}
+
 TEST_F(ButtonTest, TheCaptionSitsOnWholePixelsByItsAlignment)
 {
     auto button = Make<CButton>("CButton", "captioned");

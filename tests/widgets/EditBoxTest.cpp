@@ -5,6 +5,8 @@
 #include "widgets/EditBox.h"
 
 #include "gfx/GfxText2D.h"
+#include "input/Input.h"
+#include "input/LowLevelInputSource.h"
 #include "widgets/WidgetSupport.h"
 
 #include "WidgetTestClasses.h"
@@ -17,6 +19,10 @@
 using namespace Tarvo;
 using namespace Tarvo::Test;
 using testing::ElementsAre;
+using testing::Each;
+using testing::Eq;
+using testing::IsEmpty;
+using testing::Not;
 
 namespace
 {
@@ -132,6 +138,92 @@ TEST_F(EditBoxTest, TextIsClampedInCodePointsOrPixels)
     EXPECT_EQ(m_box->GetText(), "www") << "pixel mode trims from the end until the text fits";
     Type("w");
     EXPECT_EQ(m_box->GetText(), "www");
+}
+
+namespace
+{
+// Notes the virtual keyboard requests that reach the input's source.
+class KeyboardSource final : public ILowLevelInputSource
+{
+public:
+    explicit KeyboardSource(uint32_t capabilities) : m_capabilities(capabilities) {}
+    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
+    uint32_t GetCapabilities() override { return m_capabilities; }
+    void UpdateMouseInside() override {}
+    void SetCursorPosition(const vec2&) override {}
+    vec2 GetCursorPosition() override { return vec2(); }
+    bool ShowVirtualKeyboard() override
+    {
+        calls.push_back("show");
+        return true;
+    }
+    void HideVirtualKeyboard() override { calls.push_back("hide"); }
+    bool IsPointInside(const vec2&) override { return true; }
+    bool IsCursorOverWindow() override { return true; }
+    vec2 GetClientSize() override { return vec2(1024, 768); }
+    float GetDPI() override { return 96.0f; }
+
+    std::vector<std::string> calls;
+
+private:
+    uint32_t m_capabilities;
+};
+} // namespace
+
+TEST_F(EditBoxTest, ShowingTheBoxOrTouchingItAsksForTheVirtualKeyboard)
+{
+    auto& slots = CKelm::GetServiceSlots();
+    const auto previous = slots.input;
+    for (const uint32_t capabilities : {uint32_t(IInput::CapabilityVirtualKeyboard), uint32_t(0)})
+    {
+        SCOPED_TRACE(capabilities);
+        const auto input = CNewInput::Create([] { return uint32_t(1000); });
+        const auto source = std::make_shared<KeyboardSource>(capabilities);
+        input->SetLowLevelInputSource(source);
+        slots.input = input;
+        m_box->Hide();
+        EXPECT_THAT(source->calls, Each(Eq("hide")));
+        EXPECT_THAT(source->calls, Not(IsEmpty()));
+        source->calls.clear();
+        m_box->Show();
+        EXPECT_THAT(source->calls, Each(Eq("show")));
+        EXPECT_THAT(source->calls, Not(IsEmpty()));
+        source->calls.clear();
+        m_box->Click(ClickLeft, vec2());
+        EXPECT_THAT(source->calls, IsEmpty()) << "a mouse click";
+        m_box->Click(ClickTouch, vec2());
+        if (capabilities != 0)
+            EXPECT_THAT(source->calls, ElementsAre("show"));
+        else
+            EXPECT_THAT(source->calls, IsEmpty()) << "an input without a virtual keyboard";
+    }
+    slots.input = previous;
+}
+
+TEST_F(EditBoxTest, InPixelModeWithoutATextDrawableTypedCharactersAreDropped)
+{
+    auto& slots = CKelm::GetServiceSlots();
+    const auto renderer = slots.renderer;
+    slots.renderer = nullptr;
+    auto bare = Make<CEditBox>("CEditBox", "bare", m_dialog);
+    slots.renderer = renderer;
+    ASSERT_NE(bare, nullptr);
+    bare->SetActive(true);
+    bare->SetPixelWidth(true);
+    bare->SetMaxWidth(500.0f);
+    bare->KeyboardChar('a');
+    EXPECT_EQ(bare->GetText(), "") << "nothing to measure the text on";
+    bare->SetPixelWidth(false);
+    bare->KeyboardChar('a');
+    EXPECT_EQ(bare->GetText(), "a") << "a limit in characters needs no drawable";
+}
+
+TEST_F(EditBoxTest, TheDefaultCharsetListsLettersInKeyboardOrderThenDigitsAndPunctuation)
+{
+    const auto box = Make<CEditBox>("CEditBox", "fresh", m_dialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetValidCharacters(), "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
+                                      "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'");
 }
 
 // However wide the limit (a huge "Max Width", or pixels without a limit),

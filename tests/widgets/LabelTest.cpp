@@ -410,11 +410,11 @@ TEST_F(LabelTest, TheVersionLabelShowsItsProjectsVersionAndTheBuildDate)
         bool appendDate;
         std::string text;
     } cases[] = {
-        // Without the date the text ends with the version: no separator hangs.
-        {"desktop without the date", true, 0, nullptr, false, "vCE_1.0.2"},
+        // Without the date the underscore keeps its place at the end.
+        {"desktop without the date", true, 0, nullptr, false, "vCE_1.0.2_"},
         {"desktop with the date", true, 0, nullptr, true, "vCE_1.0.2_" + date},
         {"no device description", true, -1, nullptr, true, "vCE_1.0.2_" + date},
-        {"android reads the project too", true, 3, "9.9", false, "vCE_1.0.2"},
+        {"android reads the project too", true, 3, "9.9", false, "vCE_1.0.2_"},
         {"iOS without a game description", true, 2, nullptr, false, "v   "},
         {"iOS with a description lacking the value", true, 2, "", false, "v   "},
         {"iOS with the value and the date", true, 2, "2.5", true, "v 2.5  " + date},

@@ -1,6 +1,6 @@
 // Movie panels: their drawables hold resources only while the panel is
 // visible inside a scene whose resources are loaded, and a synchronised start
-// makes the music clock the movie follows.
+// follows the music clock only when one runs.
 #include "widgets/MoviePanel.h"
 
 #include "gfx/GfxAnimatedElement.h"
@@ -105,21 +105,16 @@ TEST_F(MoviePanelWidgetTest, LoadingAVisiblePanelLoadsEveryDrawable)
     EXPECT_TRUE(image->GetAnimation()->AreResourcesLoaded());
 }
 
-TEST_F(MoviePanelWidgetTest, SynchronisedStartMakesTheMusicClock)
+TEST_F(MoviePanelWidgetTest, WithoutAMusicClockASynchronisedStartKeepsTheMoviesOwnClock)
 {
     auto panel = MakeMovie("panel", true);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsAVSync());
     panel->Play();
     EXPECT_TRUE(panel->IsPlaying());
-    ASSERT_NE(panel->GetSyncTimer(), nullptr);
-    // No real audio device in the tests: the movie keeps its own clock.
+    // No real audio device in the tests: no timer is made, none is kept.
+    EXPECT_EQ(panel->GetSyncTimer(), nullptr);
     EXPECT_EQ(Movie(*panel)->GetSyncTimer(), nullptr);
-    const auto timer = panel->GetSyncTimer();
-    panel->Stop();
-    EXPECT_EQ(panel->GetSyncTimer(), timer) << "Stop keeps the timer";
-    panel->Play();
-    EXPECT_NE(panel->GetSyncTimer(), timer) << "each synchronised start makes a new one";
 
     auto plain = MakeMovie("plain", true);
     ASSERT_NE(plain, nullptr);

@@ -7,6 +7,7 @@
 #include "gfx/GfxWideImage2D.h"
 #include "io/MemoryStream.h"
 #include "reflection/Property.h"
+#include "scene/HierarchyRoot.h"
 #include "widgets/WidgetSupport.h"
 
 #include "WidgetTestClasses.h"
@@ -97,6 +98,21 @@ TEST_F(PanelTest, AutostartOncePlaysOnTheFirstEntryOnly)
     panel->Stop();
     panel->EnterLocation();
     EXPECT_FALSE(panel->IsPlaying());
+}
+
+TEST_F(PanelTest, APanelTellsWhetherItsSceneIsEnteredForTheFirstTime)
+{
+    auto panel = MakePanel("sign");
+    const auto root = std::dynamic_pointer_cast<CHierarchyRoot>(m_scene->GetRoot());
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(panel->IsFirstEnter()) << "never entered";
+    root->EnterLocation();
+    EXPECT_TRUE(panel->IsFirstEnter()) << "during the first entry";
+    root->LeaveLocation();
+    root->EnterLocation();
+    EXPECT_FALSE(panel->IsFirstEnter()) << "the second entry";
+    const auto loose = std::make_shared<CPanel>();
+    EXPECT_FALSE(loose->IsFirstEnter()) << "outside a scene";
 }
 
 TEST_F(PanelTest, TheAnimationStateSurvivesASaveAndLoadOfTheScene)

@@ -1,7 +1,7 @@
-// The scenario progress display: its value picks a moment of its target's
-// timeline (value times the freshly measured length), shown after load, on a
-// new target and on every value change; it never starts or seeks the
-// timeline, and a target that is missing or no timeline shows nothing.
+// The scenario progress display: its value seeks its target's timeline to a
+// moment (value times the freshly measured length), after load, on a new
+// target and on every value change, so that the timeline's clock and its end
+// follow the value; a target that is missing or no timeline shows nothing.
 #include "widgets/ProgressBar.h"
 #include "widgets/WidgetSupport.h"
 
@@ -87,23 +87,24 @@ protected:
 TEST_F(ProgressScenarioTest, TheValueShowsItsShareOfTheMeasuredLength)
 {
     progress->SetValue(0.5f);
-    EXPECT_THAT(timeline->shown, IsEmpty()) << "no target yet";
+    EXPECT_THAT(timeline->seeks, IsEmpty()) << "no target yet";
 
     ASSERT_TRUE(Target(timeline));
-    EXPECT_THAT(timeline->shown, ElementsAre(2.0f)) << "a new target is shown at once: 0.5 of 4 s";
+    EXPECT_THAT(timeline->seeks, ElementsAre(2.0f)) << "a new target is sought at once: 0.5 of 4 s";
+    timeline->seeks.clear();
     timeline->shown.clear();
 
     timeline->length = 3.0f;
     progress->SetValue(0.25f);
     progress->SetValue(1.7f);
     ASSERT_TRUE(SetPropertyValue(*progress, "Value", -0.2f));
-    EXPECT_THAT(timeline->shown, ElementsAre(0.75f, 3.0f, 0.0f)) << "measured anew each time; values clamped";
+    EXPECT_THAT(timeline->seeks, ElementsAre(0.75f, 3.0f, 0.0f)) << "measured anew each time; values clamped";
     EXPECT_EQ(timeline->measured, 4);
-    EXPECT_THAT(timeline->seeks, IsEmpty());
+    EXPECT_EQ(timeline->shown, timeline->seeks) << "its tracks show the moment sought";
 
-    timeline->shown.clear();
+    timeline->seeks.clear();
     progress->OnLoad();
-    EXPECT_THAT(timeline->shown, ElementsAre(0.0f)) << "a loaded display shows its value";
+    EXPECT_THAT(timeline->seeks, ElementsAre(0.0f)) << "a loaded display seeks to its value";
 }
 
 TEST_F(ProgressScenarioTest, WithoutATimelineNothingIsShown)
@@ -115,8 +116,8 @@ TEST_F(ProgressScenarioTest, WithoutATimelineNothingIsShown)
     ASSERT_TRUE(Target(nullptr));
     progress->SetValue(0.75f);
     ASSERT_TRUE(Target(timeline));
-    EXPECT_THAT(timeline->shown, ElementsAre(3.0f));
+    EXPECT_THAT(timeline->seeks, ElementsAre(3.0f));
     m_scene->DestroyObject(timeline->GetGUID());
     progress->SetValue(0.25f);
-    EXPECT_THAT(timeline->shown, ElementsAre(3.0f));
+    EXPECT_THAT(timeline->seeks, ElementsAre(3.0f));
 }

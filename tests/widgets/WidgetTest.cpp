@@ -4,6 +4,9 @@
 #include "widgets/Widget.h"
 
 #include "WidgetTestSupport.h"
+#include "core/DeviceTypes.h"
+#include "input/Input.h"
+#include "input/LowLevelInputSource.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +262,50 @@ TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter
     EXPECT_TRUE(widget->IsTagEmpty());
     EXPECT_FLOAT_EQ(CWidget::WidescreenScale(1024, 768), 1.0f);
     EXPECT_EQ(CWidget::WidescreenScale(1920, 1080), 1.2499999f);
+}
+
+namespace
+{
+class WideClientSource final : public ILowLevelInputSource
+{
+public:
+    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
+    uint32_t GetCapabilities() override { return 0; }
+    void UpdateMouseInside() override {}
+    void SetCursorPosition(const vec2&) override {}
+    vec2 GetCursorPosition() override { return vec2(); }
+    bool ShowVirtualKeyboard() override { return false; }
+    void HideVirtualKeyboard() override {}
+    bool IsPointInside(const vec2&) override { return true; }
+    bool IsCursorOverWindow() override { return true; }
+    vec2 GetClientSize() override { return vec2(1280.0f, 720.0f); }
+    float GetDPI() override { return 96.0f; }
+};
+} // namespace
+
+TEST_F(WidgetTest, LoadingFitsWidescreenOnHandheldsButNotOnDesktopsOrMetro)
+{
+    const auto source = std::make_shared<WideClientSource>(); // the input holds it weakly
+    m_input->SetLowLevelInputSource(source);
+    const struct
+    {
+        int deviceType; // -1: no device description
+        bool fitted;
+    } cases[] = {{-1, false}, {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true}};
+    for (const auto& c : cases)
+    {
+        m_core->SetDeviceTypeInfo(c.deviceType < 0 ? nullptr
+                                                   : CreateDeviceTypeInfo(1, "dev", "Device", {}, c.deviceType));
+        auto widget = MakeWidget("w" + std::to_string(c.deviceType + 1), 0, 0, 10, 10);
+        widget->SetScale(vec2(1.0f, 2.0f));
+        ASSERT_TRUE(widget->FindProperty("FitWidescreen", "")->SetValue(true));
+        widget->OnLoad();
+        const float s = c.fitted ? 1.2499999f : 1.0f;
+        EXPECT_FLOAT_EQ(widget->GetScale().x, s) << "device type " << c.deviceType;
+        EXPECT_FLOAT_EQ(widget->GetScale().y, 2.0f * s) << "device type " << c.deviceType;
+    }
+    m_core->SetDeviceTypeInfo(nullptr);
+    m_input->SetLowLevelInputSource(nullptr);
 }
 
 TEST_F(WidgetTest, TheObjectDumpOfAWidgetTellsItsInputStateAndScreenPosition)

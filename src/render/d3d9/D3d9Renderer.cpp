@@ -1,5 +1,6 @@
 #include "render/d3d9/D3d9Renderer.h"
 
+#include "platform/HostWindow.h"
 #include "render/d3d9/D3d9Internal.h"
 #include "render/d3d9/D3d9Resources.h"
 
@@ -216,6 +217,7 @@ bool cD3D9BaseRenderer::Init(const OsData* window, int width, int height)
         return false;
     }
     m_window = description->hwnd;
+    Os::FocusWindow(m_window);
     if (!CreateD3D())
         return false;
 
@@ -317,9 +319,9 @@ bool cD3D9BaseRenderer::Init(const OsData* window, int width, int height)
     DoSetMinFilter(0, TextureFilter::Linear);
     DoSetMagFilter(0, TextureFilter::Linear);
     TARVO_DX_CHECK(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC));
-    D3DMATERIAL9 material{};
-    material.Ambient = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
-    TARVO_DX_CHECK(m_device->SetMaterial(&material));
+    m_material = D3DMATERIAL9{};
+    m_material.Ambient = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    TARVO_DX_CHECK(m_device->SetMaterial(&m_material));
     TARVO_DX_CHECK(m_device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFFu));
 
     LogAdapter();
@@ -475,6 +477,7 @@ int cD3D9BaseRenderer::ValidateAdapter()
 bool cD3D9BaseRenderer::BeginScene()
 {
     Lock();
+    const RenderProfileScope scope("cD3D9BaseRenderer::BeginScene");
     if (m_device == nullptr)
     {
         Unlock();
@@ -523,6 +526,7 @@ bool cD3D9BaseRenderer::EndScene()
 {
     if (m_device == nullptr || !IsSceneOpen())
         return false;
+    const RenderProfileScope scope("cD3D9BaseRenderer::EndScene");
     if (!m_boundTarget || !m_boundTarget->EndRender())
     {
         // The scene cannot stay open: the next frame could never begin.
@@ -532,6 +536,7 @@ bool cD3D9BaseRenderer::EndScene()
     }
     if (m_resourceQuery != nullptr)
     {
+        const RenderProfileScope query("Resource Query");
         m_resourceQuery->Issue(D3DISSUE_END);
         while (m_resourceQuery->GetData(&m_resourceStats, sizeof(m_resourceStats), D3DGETDATA_FLUSH) == S_FALSE)
         {

@@ -244,6 +244,8 @@ private:
     D3d9::HMONITOR m_monitor = 0;
     D3d9::D3DPRESENT_PARAMETERS m_presentParameters{};
     D3d9::IDirect3DQuery9* m_resourceQuery = nullptr;
+    // The material given to the device at Init, given again after a reset.
+    D3d9::D3DMATERIAL9 m_material{};
     D3d9::D3DDEVINFO_RESOURCEMANAGER m_resourceStats{};
     std::shared_ptr<IRenderTarget> m_boundTarget;
     std::vector<SMode> m_modes;

@@ -149,6 +149,8 @@ void cD3D9BaseRenderer::ReloadResources()
     // The device forgot every state: all of them go again, with the viewport
     // and the projection, view and world transforms.
     SyncAppliedState(this);
+    TARVO_DX_CHECK(m_device->SetMaterial(&m_material));
+    m_device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
     FitViewportToDeviceTarget();
     TARVO_DX_CHECK(m_device->SetViewport(&m_deviceViewport));
     for (const std::shared_ptr<IRendererRes>& resource : TakeLiveResources())

@@ -1,5 +1,6 @@
 #include "render/movie/OggDecoder.h"
 
+#include "kernel/Log.h"
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/RenderTypes.h"
@@ -11,6 +12,11 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+
+// The Ogg player's messages are its own, filed under its source: the text as
+// given, at the level given (errors at 3).
+#define TARVO_OGG_LOG(entry, level, ...)                                                                       \
+    ::Tarvo::entry("newrenderer/Source/Helpers/OggStreaming", __LINE__, __PRETTY_FUNCTION__, level, __VA_ARGS__)
 
 namespace Tarvo
 {
@@ -50,15 +56,15 @@ struct STheoraDecoder
         context = th_decode_alloc(&info, setup);
         if (!context)
         {
-            TARVO_RENDERER_LOG(3, "%s", "ctx == NULL");
+            TARVO_OGG_LOG(LogError, 3, "%s", "ctx == NULL");
             return false;
         }
         int maxLevel = 0;
         if (th_decode_ctl(context, TH_DECCTL_GET_PPLEVEL_MAX, &maxLevel, sizeof(maxLevel)) != 0)
-            TARVO_RENDERER_LOG(3, "%s", "th_decode_ctl failed");
+            TARVO_OGG_LOG(LogError, 3, "%s", "th_decode_ctl failed");
         int level = 0;
         if (th_decode_ctl(context, TH_DECCTL_SET_PPLEVEL, &level, sizeof(level)) != 0)
-            TARVO_RENDERER_LOG(3, "%s", "th_decode_ctl failed");
+            TARVO_OGG_LOG(LogError, 3, "%s", "th_decode_ctl failed");
         return true;
     }
 };
@@ -108,7 +114,7 @@ struct COggDecoder::SSide
         streams.clear();
         video.reset();
         if (syncReady && ogg_sync_clear(&sync) != 0)
-            TARVO_RENDERER_LOG(3, "ogg_sync_clear%s failed", suffix);
+            TARVO_OGG_LOG(LogError, 3, "ogg_sync_clear%s failed", suffix);
     }
 
     bool InitSync()
@@ -150,7 +156,7 @@ struct COggDecoder::SSide
             {
                 if (!video->ended && !toldEarlyEnd)
                 {
-                    TARVO_RENDERER_LOG(2, "OGV %s ends early: its video stream stops before its last page",
+                    TARVO_OGG_LOG(LogWarning, 3, "OGV %s ends early: its video stream stops before its last page",
                                        path.c_str());
                     toldEarlyEnd = true;
                 }
@@ -160,7 +166,7 @@ struct COggDecoder::SSide
             if (found == streams.end() || !found->second->active || !found->second->stateReady)
                 continue;
             if (ogg_stream_pagein(&found->second->state, &page) != 0)
-                TARVO_RENDERER_LOG(3, "ogg_stream_pagein%s failed", suffix);
+                TARVO_OGG_LOG(LogError, 3, "ogg_stream_pagein%s failed", suffix);
             else if (ogg_page_eos(&page))
                 found->second->ended = true;
         }
@@ -171,7 +177,7 @@ struct COggDecoder::SSide
     {
         if (toldLoss)
             return;
-        TARVO_RENDERER_LOG(2, "OGV %s: its video stream is damaged; frames are lost", path.c_str());
+        TARVO_OGG_LOG(LogWarning, 3, "OGV %s: its video stream is damaged; frames are lost", path.c_str());
         toldLoss = true;
     }
 
@@ -192,7 +198,7 @@ bool COggDecoder::DoCreate(const std::string& path)
     m_colour->path = path;
     if (!m_colour->InitSync() || path.empty())
     {
-        TARVO_RENDERER_LOG(3, "%s", "ogg_sync_init failed");
+        TARVO_OGG_LOG(LogError, 3, "%s", "ogg_sync_init failed");
         return false;
     }
     const std::string companion = MakeAlphaCompanionPath(path);
@@ -200,12 +206,12 @@ bool COggDecoder::DoCreate(const std::string& path)
     m_hasAlpha = fileSystem && fileSystem->FileExists(companion);
     if (m_hasAlpha)
     {
-        TARVO_RENDERER_LOG(1, "OGV %s has alpha!", path.c_str());
+        TARVO_OGG_LOG(LogInfo, 1, "OGV %s has alpha!", path.c_str());
         m_alpha->granule = 0;
         m_alpha->path = companion;
         if (!m_alpha->InitSync())
         {
-            TARVO_RENDERER_LOG(3, "%s", "ogg_sync_init2 failed");
+            TARVO_OGG_LOG(LogError, 3, "%s", "ogg_sync_init2 failed");
             return false;
         }
     }
@@ -239,18 +245,18 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
             stream->serial = serial;
             stream->stateReady = ogg_stream_init(&stream->state, serial) == 0;
             if (!stream->stateReady)
-                TARVO_RENDERER_LOG(3, "ogg_stream_init%s failed", side.suffix);
+                TARVO_OGG_LOG(LogError, 3, "ogg_stream_init%s failed", side.suffix);
             side.streams[serial] = stream;
         }
         auto found = side.streams.find(serial);
         if (found == side.streams.end() || !found->second->stateReady)
         {
-            TARVO_RENDERER_LOG(3, "Could not create ogg stream%s", side.suffix);
+            TARVO_OGG_LOG(LogError, 3, "Could not create ogg stream%s", side.suffix);
             continue;
         }
         COggStream& stream = *found->second;
         if (ogg_stream_pagein(&stream.state, &page) != 0)
-            TARVO_RENDERER_LOG(3, "ogg_stream_pagein%s failed", side.suffix);
+            TARVO_OGG_LOG(LogError, 3, "ogg_stream_pagein%s failed", side.suffix);
         else if (ogg_page_eos(&page))
             stream.ended = true;
         ogg_packet packet;
@@ -265,7 +271,7 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
             }
             if (result < 0 && result != TH_ENOTFORMAT)
             {
-                TARVO_RENDERER_LOG(3, "th_decode_headerin%s after header failed", side.suffix);
+                TARVO_OGG_LOG(LogError, 3, "th_decode_headerin%s after header failed", side.suffix);
                 theora.headerFailed = true;
                 damaged = true;
                 done = true;
@@ -274,12 +280,12 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
             if (result > 0)
                 stream.kind = kKindTheora;
             if (ogg_stream_packetout(&stream.state, &packet) != 1)
-                TARVO_RENDERER_LOG(3, "ogg_stream_packetout%s failed", side.suffix);
+                TARVO_OGG_LOG(LogError, 3, "ogg_stream_packetout%s failed", side.suffix);
         }
     }
     if (damaged)
     {
-        TARVO_RENDERER_LOG(3, "OGV %s has a damaged Theora header", side.path.c_str());
+        TARVO_OGG_LOG(LogError, 3, "OGV %s has a damaged Theora header", side.path.c_str());
         return EChoice::kDamaged;
     }
     for (auto& [serial, stream] : side.streams)
@@ -293,7 +299,7 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
         return EChoice::kNone;
     if (!side.video->theora || !side.video->theora->setup)
     {
-        TARVO_RENDERER_LOG(3, "OGV %s ends early: its Theora headers are incomplete", side.path.c_str());
+        TARVO_OGG_LOG(LogError, 3, "OGV %s ends early: its Theora headers are incomplete", side.path.c_str());
         side.video.reset();
         return EChoice::kDamaged;
     }
@@ -302,14 +308,14 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
     const uint32_t largest = static_cast<uint32_t>(kMaxMovieSide);
     if (info.frame_width < 1 || info.frame_height < 1 || info.frame_width > largest || info.frame_height > largest)
     {
-        TARVO_RENDERER_LOG(3, "OGV %s: unusable frame size %ux%u (sides of 1 to %d pixels)", side.path.c_str(),
+        TARVO_OGG_LOG(LogError, 3, "OGV %s: unusable frame size %ux%u (sides of 1 to %d pixels)", side.path.c_str(),
                            info.frame_width, info.frame_height, kMaxMovieSide);
         side.video.reset();
         return EChoice::kDamaged;
     }
     if (info.pixel_fmt != TH_PF_420)
     {
-        TARVO_RENDERER_LOG(3, "OGV %s: pixel format %d is not supported (4:2:0 only)", side.path.c_str(),
+        TARVO_OGG_LOG(LogError, 3, "OGV %s: pixel format %d is not supported (4:2:0 only)", side.path.c_str(),
                            static_cast<int>(info.pixel_fmt));
         side.video.reset();
         return EChoice::kDamaged;
@@ -507,7 +513,7 @@ bool COggDecoder::Render(const std::shared_ptr<ITexture>& texture)
     th_ycbcr_buffer colour;
     if (th_decode_ycbcr_out(m_colour->video->theora->context, colour) != 0)
     {
-        TARVO_RENDERER_LOG(3, "%s", "th_decode_ycbcr_out failed");
+        TARVO_OGG_LOG(LogError, 3, "%s", "th_decode_ycbcr_out failed");
         return true;
     }
     const SPicture picture = PictureOf(m_colour->video->theora->info, colour);
@@ -516,7 +522,7 @@ bool COggDecoder::Render(const std::shared_ptr<ITexture>& texture)
     {
         th_ycbcr_buffer alphaBuffer;
         if (th_decode_ycbcr_out(m_alpha->video->theora->context, alphaBuffer) != 0)
-            TARVO_RENDERER_LOG(3, "%s", "th_decode_ycbcr_out failed");
+            TARVO_OGG_LOG(LogError, 3, "%s", "th_decode_ycbcr_out failed");
         else
         {
             const SPicture alphaPicture = PictureOf(m_alpha->video->theora->info, alphaBuffer);

@@ -1,6 +1,7 @@
 #include "render/textures/PvrReader.h"
 
 #include "render/GfxFileSystem.h"
+#include "render/RendererCommon.h"
 #include "render/RenderTypes.h"
 #include "render/textures/TexelCodecs.h"
 #include "render/textures/TextureFiles.h"
@@ -200,7 +201,10 @@ bool LoadETCImpl(ITextureSource& source, int& width, int& height, int& format, b
         return false;
     }
     out.assign(size_t(extendedWidth) * extendedHeight * 4, 0);
-    DecompressETC1(blocks.data(), out.data(), extendedWidth, extendedHeight);
+    {
+        const RenderProfileScope scope("ETC::LoadETCImpl::Decompress");
+        DecompressETC1(blocks.data(), out.data(), extendedWidth, extendedHeight);
+    }
     format = 0;
     return true;
 }
