@@ -191,7 +191,6 @@ void CScenario::Play()
     m_currentTime = forward ? 0.0f : m_duration;
     SetFlag(kPlaying, true);
     m_paused = false;
-    m_busyOnlyInFastForward = false;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
             track->Start(m_currentTime, forward);
@@ -211,7 +210,6 @@ void CScenario::PlayBackward()
     m_currentTime = HasFlag(kForceScenarioTime) ? m_forcedTime : m_duration;
     SetFlag(kPlaying, true);
     m_paused = false;
-    m_busyOnlyInFastForward = false;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
             track->Start(m_currentTime, false);

@@ -585,16 +585,16 @@ void CHintSystem::OnLoad()
         button->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "ShowHint");
     const std::shared_ptr<CScenario> scenario = m_rechargeScenario.lock();
     if (scenario)
-        scenario->SetBusyExemption(true);
+        scenario->SetBusyOnlyInFastForward(true);
     // Saved in the middle of a recharge: it is over now.
     if (button && !button->AcceptsInput() && button->IsVisible())
     {
         if (scenario)
         {
             StartRecharge();
-            scenario->SetBusyExemption(false);
+            scenario->SetBusyOnlyInFastForward(false);
             scenario->FastForward();
-            scenario->SetBusyExemption(true);
+            scenario->SetBusyOnlyInFastForward(true);
         }
         SetHintButtonEnabled(true);
     }
