@@ -224,10 +224,10 @@ void CTextureOverlay::OnLoad()
 
 void CTextureOverlay::ApplyVisibility()
 {
-    // The image drawable draws a plain quad in its colour when it has no
-    // picture; an overlay that names none shows nothing.
+    // Without a picture the image drawable draws a plain quad in the
+    // overlay's colour.
     if (m_image)
-        m_image->SetVisible(IsVisible() && !m_textureName.empty());
+        m_image->SetVisible(IsVisible());
 }
 
 void CTextureOverlay::ApplyTextureProperties()
@@ -251,10 +251,7 @@ void CTextureOverlay::OnPropertyChange(const std::shared_ptr<CClassField>& field
     if (name == "Width" || name == "Height")
         m_image->SetSize(GetWidth(), GetHeight());
     else if (name == "Texture Name")
-    {
         m_image->SetTextureName(m_textureName);
-        ApplyVisibility();
-    }
     else if (name == "Alpha Blend Mode")
         m_image->SetBlendMode(m_alphaBlendMode);
     else if (name == "Color")
