@@ -528,7 +528,11 @@ void CHintSystem::Update(float timeStep)
             m_recharging = false;
             if (scenario)
             {
+                // Exempt outside the scene's own fast forward: lifted for
+                // this one, so that the recharge ends at once.
+                scenario->SetBusyOnlyInFastForward(false);
                 scenario->FastForward();
+                scenario->SetBusyOnlyInFastForward(true);
                 m_rechargeScenario.SetGuid(guid);
             }
             SetHintButtonEnabled(true);
