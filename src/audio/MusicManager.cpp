@@ -290,7 +290,7 @@ void CMusicManager::StopPlayingSongsAtOnce(bool logEach)
         if (!song || !song->IsPlaying())
             continue;
         if (logEach)
-            TARVO_LOG_WARNING(1, "Forced STOPPING: %s", song->GetName().c_str());
+            TARVO_LOG_INFO(1, "Forced STOPPING: %s", song->GetName().c_str());
         song->Stop(0.0f);
     }
     m_currentSong.reset();

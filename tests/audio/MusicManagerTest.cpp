@@ -185,9 +185,10 @@ TEST_F(MusicManagerTest, OnTheGameClockSongsChangeAfterTheirLengthOfGameTimeWhat
 }
 
 // A playlist of one song: near its end the song fades out and plays again.
-// Each change is one stop and one start in the log, however the start waits
-// for the fade-out.
-TEST_F(MusicManagerTest, EachSongChangeLogsOneStopAndOneStart)
+// Every request is logged as it comes: the stop with its fade, the start
+// that waits for the fade-out, and at the fade-out's end the stop without
+// fade and the start that waited.
+TEST_F(MusicManagerTest, EachSongChangeLogsItsStopsAndStarts)
 {
     WriteTone("a.wav", 440.0, 3.0);
     const auto a = MakeSong("A", "a.wav");
@@ -199,9 +200,12 @@ TEST_F(MusicManagerTest, EachSongChangeLogsOneStopAndOneStart)
     // The song gives way at 2 s; by 4.5 s the fade-out has ended and the song
     // plays again, once.
     Frames(int(4.5f / kFrameSeconds));
-    EXPECT_EQ(log.Count("Stop on song a.wav"), 1u);
-    EXPECT_EQ(log.Count("Play on song a.wav"), 2u);
-    EXPECT_EQ(log.Count("Song a.wav plays again once its fade-out ends"), 1u);
+    EXPECT_EQ(log.Count("Stop on song a.wav with fade 1.0"), 1u);
+    EXPECT_EQ(log.Count("Stop on song a.wav with fade 0.0"), 1u);
+    const std::vector<std::string> plays = log.With("Play on song a.wav");
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_EQ(plays[1].substr(plays[1].find("Play on")), plays[2].substr(plays[2].find("Play on")))
+        << "the start that waited is the one asked for";
     EXPECT_TRUE(m_music->IsPlaying());
     EXPECT_GT(Level(440.0, FrameAt(4.4)), 0.01) << "the song sounds again";
 }
