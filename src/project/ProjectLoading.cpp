@@ -146,6 +146,7 @@ void CProject::LoadProject()
             continue;
         }
         hierarchy->SetProject(GetSelfProject());
+        hierarchy->SetProjectFlag(GetHierarchyFlag());
         hierarchy->SetName(fileName);
         SLoadedHierarchy& record = m_loaded[node.get()];
         record = SLoadedHierarchy();
@@ -463,6 +464,10 @@ void CProject::WriteActiveScene(const std::string& target, const char* key)
 
 void CProject::Close(int /*reason*/)
 {
+    // No key or button stays held into the shutdown.
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            input->ResetState();
     WaitForLoading();
     // The developer's scene dump is written by the final save.
     FinalSave();

@@ -346,9 +346,13 @@ TEST_F(AsyncJobTest, AHeldBackgroundSaveLeavesFramesRunningAndThePreviousSaveInP
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
 
     m_content->UnloadGame();
+    m_project->SetHierarchyFlag(true);
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "New"));
     EXPECT_FALSE(SceneHas("room1", "AfterFirstPoll")) << "the save holds the scenes as the first poll found them";
+    const std::shared_ptr<IHierarchy> room1 = m_content->GetLoadedHierarchy(MapNode("room1"));
+    ASSERT_NE(room1, nullptr);
+    EXPECT_TRUE(room1->GetProjectFlag()) << "the maps get the project's hierarchy flag";
 }
 
 // A write that fails on the job's thread keeps the previous save and its

@@ -545,6 +545,7 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
     const std::shared_ptr<IProperty> version = m_project->FindProperty("Version", "");
     ASSERT_NE(version, nullptr);
     version->SetValue("1.0.2");
+    m_project->SetHierarchyFlag(true);
     m_project->LoadProject();
     m_project->WaitForLoading();
     for (const char* name : kSceneNodes)
@@ -552,6 +553,7 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
         const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(Node(name));
         ASSERT_NE(scene, nullptr) << name;
         EXPECT_EQ(scene->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project)) << name;
+        EXPECT_TRUE(scene->GetProjectFlag()) << name << ": the project's hierarchy flag";
         EXPECT_EQ(scene->GetProject()->GetVersion(), "1.0.2") << name << ": what its version labels show";
     }
 }
