@@ -1,6 +1,7 @@
 #include "objects/Overlays.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
 #include "io/Config.h"
@@ -18,6 +19,13 @@ namespace Tarvo
 {
 namespace
 {
+std::shared_ptr<CDropDownList> OverlayBlendModeChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::BlendMode, list);
+    return list;
+}
+
 constexpr const char* kTextureSource = "Objects/TextureOverlay";
 constexpr uint32_t kFontNameFlag = kFieldFontName;
 constexpr uint32_t kDictionaryKeyFlag = kFieldDisplayText;
@@ -172,12 +180,14 @@ bool CTextureOverlay::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     AddImageFileField(type, CreateClassField("", "Texture Name", &CTextureOverlay::m_textureName),
                       "Name of the image file to be used as a texture for this object.");
-    SetFieldDescription(
-        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Alpha Blend Mode",
-                                                                          &CTextureOverlay::m_alphaBlendMode)),
-                                          kFieldEnumerated),
-                          0),
-        "The texture will blend with the background using the selected method.");
+    SetFieldListProvider(
+        SetFieldDescription(
+            SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Alpha Blend Mode",
+                                                                              &CTextureOverlay::m_alphaBlendMode)),
+                                              kFieldEnumerated),
+                              0),
+            "The texture will blend with the background using the selected method."),
+        &OverlayBlendModeChoices);
     AddImageFileField(type, CreateClassField("", "Color texture", &CTextureOverlay::m_colorTexture),
                       "Name of the image file to be used as a color texture for this object.");
     AddCoordField(type, " (Top)", &CTextureOverlay::m_top);
