@@ -115,6 +115,12 @@ void CProject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
         hierarchy->SetProject(GetSelfProject());
 }
 
+std::shared_ptr<CHierarchyObject> CProject::PickObjectAtPoint(const vec2& /*point*/, bool /*all*/, bool& found)
+{
+    found = false;
+    return nullptr;
+}
+
 void CProject::Destroy()
 {
     // The project stops listening to global input before it goes.
