@@ -473,6 +473,11 @@ void CProject::UnloadCurrentGame()
         return;
     if (const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent())
         content->UnloadGame();
+    // The dialog mode that a dialog of the game turned on ends with the game.
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            if (IActiveWidgetsFilter* const filter = input->GetActiveWidgetsFilter())
+                filter->SetDisabled(false);
     m_currentContent.reset();
     m_gameStarted = false;
 }
