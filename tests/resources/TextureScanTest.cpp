@@ -199,6 +199,32 @@ TEST_F(TextureScan, TheUsedGroupComesFromTheListOrElseFromTheTreesUsedFolder)
               (std::vector<std::string>{"door.png", "lamp.png", "window.png"}));
 }
 
+// The resource records of an image descriptor take in the pictures it is
+// made of, with the descriptor's use.
+TEST_F(TextureScan, AnImageDescriptorsRecordBringsInItsPictures)
+{
+    Write("walk.png", "frames");
+    Write("idle.png", "frames");
+    Write("lamp.kelmimage",
+          "<animatedimage fps=\"2\"><frame source=\"walk.png\"/><frame source=\"idle.png\"/></animatedimage>");
+    Mount();
+    SResourceScan scan;
+    CollectFileSystemNames(CKelm::GetServiceSlots().fileSystem, scan);
+    ASSERT_TRUE(scan.files);
+    CNewResourceInformationManager records;
+    SResourceUsage usage;
+    usage.hasProject = true;
+    usage.hasObject = true;
+    usage.objectFullName = "Intro.Screen.Lamp";
+    records.AddResource("lamp.kelmimage", usage, *scan.files);
+    for (const char* picture : {"walk.png", "idle.png"})
+    {
+        const std::shared_ptr<CResourceInfo> record = records.FindResourceInfo(picture);
+        ASSERT_NE(record, nullptr) << picture;
+        EXPECT_EQ(record->GetUserNames(), std::vector<std::string>{"Intro.Screen.Lamp"}) << picture;
+    }
+}
+
 TEST_F(TextureScan, TheUsedListOfAMovieDescriptionListsTheFileTheResolverChooses)
 {
     Write("intro.webm", "clip");

@@ -345,6 +345,9 @@ public:
     CImageContainerResourceInfo() : CResourceInfo(kResourceKindImageContainer) {}
     static bool CanHandle(const std::string& extension);
     std::string GetGroupName() const override { return "containers"; }
+    // The files that make up the image descriptor or effect (the engine
+    // core's list of its resource files).
+    bool GetDependentResources(const IResourceFileView& files, std::vector<std::string>& out) const override;
     std::string GetReplacementResource(const IResourceFileView& files) const override;
     void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
                     const IResourceFileView& files) override;
