@@ -5,6 +5,7 @@
 // switch itself at content borders (loads, saves, auto save), a missing
 // target, the back node, the used-switcher search and the zoom-scene lookup.
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "core/StartupParams.h"
 #include "gfx/GfxText2D.h"
 #include "input/ActiveWidgetsFilter.h"
@@ -530,6 +531,27 @@ TEST_F(ProjectSwitchTest, LeavingTheGameEndsTheFiltersDialogMode)
     filter->AddBlockedClass("CHierarchyObject", 11);
     EXPECT_FALSE(filter->IsWidgetAllowed(probe)) << "the level decides again";
     filter->ClearAll();
+}
+
+// The platform services hear of every switch to the main menu.
+TEST_F(ProjectSwitchTest, TheMainMenuSwitchNotifiesThePlatformServices)
+{
+    class CMainMenuServices final : public IPlatformServices
+    {
+    public:
+        std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t) override { return nullptr; }
+        void NotifyMainMenu() override { ++mainMenus; }
+        int mainMenus = 0;
+    };
+    Stop();
+    Start(false);
+    const auto services = std::make_shared<CMainMenuServices>();
+    CKelm::GetCurrent()->SetPlatformServices(services);
+    ASSERT_TRUE(SwitchTo("room1"));
+    EXPECT_EQ(services->mainMenus, 0);
+    ASSERT_TRUE(SwitchTo("MainMenu"));
+    EXPECT_EQ(services->mainMenus, 1);
+    CKelm::GetCurrent()->SetPlatformServices(nullptr);
 }
 
 // A force-new-game switcher enters its content without reading the saves,
