@@ -469,6 +469,10 @@ void CProject::Close(int /*reason*/)
         if (const std::shared_ptr<IInput> input = kelm->GetInput())
             input->ResetState();
     WaitForLoading();
+    // The player leaves the level shown now (event Leave, category Level);
+    // the final save hands the event on.
+    if (m_currentNode && IsInGameContent(m_currentNode))
+        m_currentNode->NotifyAchievementEvent(2, 8, -1.0f);
     // The developer's scene dump is written by the final save.
     FinalSave();
     DetachCursorObject();
