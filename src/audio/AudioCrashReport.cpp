@@ -4,6 +4,7 @@
 #include "kernel/Log.h"
 #include "kernel/StackWalker.h"
 #include "kernel/Utilities.h"
+#include "platform/ProcessInfo.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -51,6 +52,11 @@ protected:
         const char* user = std::getenv("USER");
         Write(Util::Format("SymInit: Symbol-SearchPath: '%s', symOptions: %u, UserName: '%s'\n", searchPath,
                            symbolOptions, user != nullptr ? user : ""));
+        // The service-pack numbers of the format have no counterpart here: 0.
+        Os::SOsVersion os;
+        Os::GetOsVersion(os);
+        Write(Util::Format("OS-Version: %d.%d.%d (%s) 0x%x-0x%x\n", os.major, os.minor, os.build, os.name.c_str(), 0u,
+                           0u));
     }
     void OnModuleLoaded(const char* imageName, const char* moduleName, uint64_t baseAddress, uint32_t size,
                         uint32_t result, const char* symbolType, const char* symbolFileName,

@@ -24,6 +24,9 @@ std::shared_ptr<CMusicManager>& Instance()
 
 using AudioInternal::Clamp01;
 
+// The source the manager's own log lines are filed under.
+const char* const kMusicManagerSource = "core/Source/Audio/Music/MusicManager";
+
 std::string SongName(const std::shared_ptr<CProject_Song>& song)
 {
     return song ? song->GetName() : std::string("<no song>");
@@ -290,7 +293,8 @@ void CMusicManager::StopPlayingSongsAtOnce(bool logEach)
         if (!song || !song->IsPlaying())
             continue;
         if (logEach)
-            TARVO_LOG_WARNING(1, "Forced STOPPING: %s", song->GetName().c_str());
+            LogInfo(kMusicManagerSource, __LINE__, "Tarvo::CMusicManager::ForcePlaylist", 1, "Forced STOPPING: %s",
+                    song->GetName().c_str());
         song->Stop(0.0f);
     }
     m_currentSong.reset();

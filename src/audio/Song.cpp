@@ -16,6 +16,12 @@
 
 namespace Tarvo
 {
+namespace
+{
+// The source the song's log lines are filed under.
+const char* const kSongSource = "core/Source/Audio/Music/Song";
+} // namespace
+
 TARVO_IMPLEMENT_CLASS(CProject_Song, 0)
 
 bool CProject_Song::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -42,11 +48,12 @@ void CProject_Song::ApplyGain()
 
 bool CProject_Song::Play(bool loop, float fadeSeconds, float delaySeconds, float startPosition)
 {
+    LogInfo(kSongSource, __LINE__, "Tarvo::CProject_Song::Play", 0,
+            "Play on song %s with fade %f delay %f loop %d start position %f", m_filename.c_str(), double(fadeSeconds),
+            double(delaySeconds), loop ? 1 : 0, double(startPosition));
     if (m_fading && m_fadeRate < 0.0f)
     {
-        // The song starts once, when its fade-out has ended: the line that
-        // says it plays is written then.
-        TARVO_LOG_INFO(0, "Song %s plays again once its fade-out ends", m_filename.c_str());
+        // The song starts when its fade-out has ended, without looping.
         m_queuedStart = true;
         m_queuedFade = fadeSeconds;
         m_queuedDelay = delaySeconds;
@@ -58,8 +65,6 @@ bool CProject_Song::Play(bool loop, float fadeSeconds, float delaySeconds, float
 
 bool CProject_Song::Start(bool loop, float fadeSeconds, float delaySeconds, float startPosition)
 {
-    TARVO_LOG_INFO(0, "Play on song %s with fade %f delay %f loop %d start position %f", m_filename.c_str(),
-                   double(fadeSeconds), double(delaySeconds), loop ? 1 : 0, double(startPosition));
     if (!m_filename.empty() && !m_sound)
         LoadAudioData();
     if (m_sound)
@@ -100,7 +105,8 @@ bool CProject_Song::Stop(float fadeSeconds)
     m_startPending = false;
     if (!m_sound)
         return false;
-    TARVO_LOG_INFO(0, "Stop on song %s with fade %f", m_filename.c_str(), double(fadeSeconds));
+    LogInfo(kSongSource, __LINE__, "Tarvo::CProject_Song::Stop", 0, "Stop on song %s with fade %f", m_filename.c_str(),
+            double(fadeSeconds));
     if (fadeSeconds > 0.0f)
     {
         m_fading = true;
@@ -242,12 +248,14 @@ void CProject_Song::LoadAudioData()
     m_sound = device->CreateMusic();
     if (!m_sound)
     {
-        TARVO_LOG_ERROR(1, "Failed to create music object: %s", m_filename.c_str());
+        LogError(kSongSource, __LINE__, "Tarvo::CProject_Song::LoadAudioData", 1, "Failed to create music object: %s",
+                 m_filename.c_str());
         return;
     }
     if (!m_sound->Load(m_filename))
     {
-        TARVO_LOG_ERROR(1, "Failed to load music: %s", m_filename.c_str());
+        LogError(kSongSource, __LINE__, "Tarvo::CProject_Song::LoadAudioData", 1, "Failed to load music: %s",
+                 m_filename.c_str());
         m_sound.reset();
     }
     if (m_sound && m_savedPosition != 0.0f)
@@ -303,13 +311,14 @@ void CProject_Song::UpdateFade(float seconds)
     }
     if (m_fadeVolume <= 0.0f)
     {
+        // The fade-out ends with a stop without fade (logged like any
+        // other), then the start that waited for it, if any.
         const bool queued = m_queuedStart;
-        // The fade-out asked for by Stop ends here: no second stop request.
-        m_startPending = false;
-        m_queuedStart = false;
-        Silence();
+        m_fadeVolume = 0.0f;
+        m_fading = false;
+        Stop(0.0f);
         if (queued)
-            Start(false, m_queuedFade, m_queuedDelay, m_startPosition);
+            Play(false, m_queuedFade, m_queuedDelay, m_startPosition);
     }
     ApplyGain();
 }

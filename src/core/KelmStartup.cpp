@@ -11,12 +11,27 @@
 #include "core/LoadInfo.h"
 #include "core/PortingManager.h"
 #include "core/StartupParams.h"
-#include "values/TextUtils.h"
-#include "values/ValueText.h"
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"
-#include "objects/ObjectsClasses.h"
+#include "game/achievements/AchievementClasses.h"
+#include "game/actions/ActionClasses.h"
+#include "game/actions/ActivationActions.h"
+#include "game/characters/CharacterClasses.h"
+#include "game/conditions/ConditionClasses.h"
+#include "game/cutscene/CutsceneClasses.h"
+#include "game/dialogs/DialogClasses.h"
+#include "game/diary/DiaryClasses.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
+#include "game/highlights/HighlightClasses.h"
+#include "game/hints/HintsClasses.h"
+#include "game/hud/HUDClasses.h"
+#include "game/items/ItemClasses.h"
+#include "game/items2/ItemV2Classes.h"
+#include "game/logic/LogicClasses.h"
+#include "game/map/MapClasses.h"
+#include "game/zoom/ZoomClasses.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
@@ -33,44 +48,30 @@
 #include "kernel/Profiler.h"
 #include "kernel/WorkerPool.h"
 #include "objects/DebugConsole.h"
-#include "platform/win32/CursorDevice.h"
 #include "objects/HitmapCache.h"
+#include "objects/ObjectsClasses.h"
+#include "platform/win32/CursorDevice.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectClasses.h"
-#include "game/highlights/HighlightClasses.h"
-#include "game/hud/HUDClasses.h"
-#include "game/zoom/ZoomClasses.h"
-#include "game/actions/ActionClasses.h"
-#include "game/cutscene/CutsceneClasses.h"
-#include "game/characters/CharacterClasses.h"
-#include "game/dialogs/DialogClasses.h"
-#include "game/hints/HintsClasses.h"
-#include "game/items/ItemClasses.h"
-#include "game/items2/ItemV2Classes.h"
-#include "game/logic/LogicClasses.h"
-#include "game/conditions/ConditionClasses.h"
-#include "game/achievements/AchievementClasses.h"
-#include "game/diary/DiaryClasses.h"
-#include "game/hidden_object/HiddenObjectClasses.h"
-#include "game/hidden_object/HOItem.h"
-#include "game/actions/ActivationActions.h"
-#include "game/map/MapClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
+#include "render/movie/MovieDecoder.h"
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
-#include "resources/buildsettings/BuildSettings.h"
-#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
+#include "resources/buildsettings/BuildSettings.h"
 #include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceInfo.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/Scene2DClasses.h"
+#include "values/TextUtils.h"
+#include "values/ValueText.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WidgetsInputManager.h"
@@ -226,6 +227,24 @@ std::string CurrentDeviceName()
     const char* const name = device ? device->GetName() : nullptr;
     return name ? std::string(name) : std::string();
 }
+
+// A movie's frame size for the resource tools: the WebM decoder, or the Ogg
+// Theora one when that refuses the file, opened and closed again.
+bool ReadMovieFrameSize(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    const std::shared_ptr<CMovieDecoder> decoder = CreateMovieDecoder(path);
+    if (!decoder)
+        return false;
+    int w = 0;
+    int h = 0;
+    const bool read = decoder->DoLoad() && decoder->GetSize(w, h) && w > 0 && h > 0;
+    decoder->Unload();
+    if (!read)
+        return false;
+    width = uint32_t(w);
+    height = uint32_t(h);
+    return true;
+}
 } // namespace
 
 void CKelm::RegisterEngineClasses()
@@ -265,6 +284,7 @@ void CKelm::RegisterEngineClasses()
 void CKelm::InstallSceneQueries()
 {
     SetResourceSceneQuery(std::make_shared<CEngineSceneQuery>());
+    CVideoResourceInfo::SetFrameSizeReader(&ReadMovieFrameSize);
 }
 
 IKelm* CKelm::Create(IKelm*& out, const SKelmStartupParams& record)

@@ -120,6 +120,9 @@ public:
     virtual std::shared_ptr<ICompletionReporter> GetCompletionReporter() { return nullptr; }
     // The reporter of the player's progress; empty when there is none.
     virtual std::shared_ptr<IProgressReporter> GetProgressReporter() { return nullptr; }
+    // The game goes to its main menu (the location switch towards the
+    // main-menu node). Default: nothing.
+    virtual void NotifyMainMenu() {}
 };
 
 // The progress reporter of the platform services installed in the current

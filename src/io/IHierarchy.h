@@ -239,6 +239,10 @@ public:
     // ---- The project link (held weakly).
     virtual void SetProject(const std::shared_ptr<IHierarchyProject>& /*project*/) {}
     virtual std::shared_ptr<IHierarchyProject> GetProject() const { return nullptr; }
+    // The flag the project hands to every hierarchy it creates (its
+    // hierarchy flag); only stored here.
+    virtual void SetProjectFlag(bool /*flag*/) {}
+    virtual bool GetProjectFlag() const { return false; }
     // Hands the object to the project's destruction queue; nothing without a project.
     virtual void AddObjectToProject(const std::shared_ptr<IHierarchyObject>& /*object*/) {}
 

@@ -18,6 +18,20 @@ namespace
 // (on the screen), so that rounding in the conversions does not move it back
 // and forth every time its matrix is rebuilt.
 constexpr float kPlaceTolerance = 1e-3f;
+
+std::shared_ptr<CDropDownList> DockHorizontalChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::HorizontalAlignment, list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> DockVerticalChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::VerticalAlignment, list);
+    return list;
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CDockObject2D, 0)
@@ -25,14 +39,17 @@ TARVO_IMPLEMENT_CLASS(CDockObject2D, 0)
 bool CDockObject2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     // Both are one of a fixed set of named choices.
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Horizontal Align", &CDockObject2D::m_horizontalAlign)),
-                        kFieldEnumerated),
-        0);
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Vertical Align", &CDockObject2D::m_verticalAlign)),
-                        kFieldEnumerated),
-        0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Horizontal Align", &CDockObject2D::m_horizontalAlign)),
+                            kFieldEnumerated),
+            0),
+        &DockHorizontalChoices);
+    SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField(
+                                                               "", "Vertical Align", &CDockObject2D::m_verticalAlign)),
+                                                           kFieldEnumerated),
+                                           0),
+                         &DockVerticalChoices);
     return true;
 }
 

@@ -91,13 +91,11 @@ void CFireActionsTrack::SetTime(float time)
     }
     else
     {
-        // Every key in (time, from], the latest first.
-        for (int i = int(keys.size()) - 1; i >= 0; --i)
-        {
-            const float t = keys[size_t(i)]->GetTimeOffset();
-            if (t > time && t <= from)
-                keys[size_t(i)]->FireActionsOfProperty(kOnFire);
-        }
+        // Every key in (time, from], the latest first; the first key is the
+        // one a backward run never passes.
+        const int first = FindKeyIndex(time) + 1;
+        for (int i = FindKeyIndex(from); i >= first && size_t(i) < keys.size(); --i)
+            keys[size_t(i)]->FireActionsOfProperty(kOnFire);
     }
     m_currentTime = time;
 }
@@ -143,8 +141,10 @@ void CFireActionsTrack::Update(float timeStep)
         m_currentTime -= timeStep;
         if (m_currentKey == -1)
             m_currentKey = int(m_keys.size()) - 1;
-        // Keys fire as the clock goes below their times, the first key too.
-        const int target = LastKeyAtOrBefore(m_currentTime);
+        // Keys fire as the clock goes below their times, down to the second
+        // key: the key index never goes below the first key's, so the first
+        // key stays unfired and the run goes on until the scenario stops it.
+        const int target = FindKeyIndex(m_currentTime);
         while (target < m_currentKey)
         {
             FireKey(m_currentKey);

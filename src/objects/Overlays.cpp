@@ -1,6 +1,7 @@
 #include "objects/Overlays.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
 #include "io/Config.h"
@@ -18,6 +19,13 @@ namespace Tarvo
 {
 namespace
 {
+std::shared_ptr<CDropDownList> OverlayBlendModeChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::BlendMode, list);
+    return list;
+}
+
 constexpr const char* kTextureSource = "Objects/TextureOverlay";
 constexpr uint32_t kFontNameFlag = kFieldFontName;
 constexpr uint32_t kDictionaryKeyFlag = kFieldDisplayText;
@@ -172,12 +180,14 @@ bool CTextureOverlay::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     AddImageFileField(type, CreateClassField("", "Texture Name", &CTextureOverlay::m_textureName),
                       "Name of the image file to be used as a texture for this object.");
-    SetFieldDescription(
-        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Alpha Blend Mode",
-                                                                          &CTextureOverlay::m_alphaBlendMode)),
-                                          kFieldEnumerated),
-                          0),
-        "The texture will blend with the background using the selected method.");
+    SetFieldListProvider(
+        SetFieldDescription(
+            SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Alpha Blend Mode",
+                                                                              &CTextureOverlay::m_alphaBlendMode)),
+                                              kFieldEnumerated),
+                              0),
+            "The texture will blend with the background using the selected method."),
+        &OverlayBlendModeChoices);
     AddImageFileField(type, CreateClassField("", "Color texture", &CTextureOverlay::m_colorTexture),
                       "Name of the image file to be used as a color texture for this object.");
     AddCoordField(type, " (Top)", &CTextureOverlay::m_top);
@@ -224,10 +234,10 @@ void CTextureOverlay::OnLoad()
 
 void CTextureOverlay::ApplyVisibility()
 {
-    // The image drawable draws a plain quad in its colour when it has no
-    // picture; an overlay that names none shows nothing.
+    // Without a picture the image drawable draws a plain quad in the
+    // overlay's colour.
     if (m_image)
-        m_image->SetVisible(IsVisible() && !m_textureName.empty());
+        m_image->SetVisible(IsVisible());
 }
 
 void CTextureOverlay::ApplyTextureProperties()
@@ -251,10 +261,7 @@ void CTextureOverlay::OnPropertyChange(const std::shared_ptr<CClassField>& field
     if (name == "Width" || name == "Height")
         m_image->SetSize(GetWidth(), GetHeight());
     else if (name == "Texture Name")
-    {
         m_image->SetTextureName(m_textureName);
-        ApplyVisibility();
-    }
     else if (name == "Alpha Blend Mode")
         m_image->SetBlendMode(m_alphaBlendMode);
     else if (name == "Color")

@@ -1,5 +1,6 @@
 #include "objects/Scenario.h"
 
+#include "core/KelmEnums.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/Track.h"
@@ -22,6 +23,21 @@ namespace
 constexpr const char* kSourceFile = "Scenario.cpp";
 constexpr uint32_t kReadOnlyFieldFlag = kFieldReadOnly;
 constexpr int kFaderEditorOption = 64;
+
+// The engine's names of a fader's direction and type.
+std::shared_ptr<CDropDownList> FaderDirectionChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::FadeType, list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> FaderTypeChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::LocationKind, list);
+    return list;
+}
 
 template <class Word>
 std::shared_ptr<CClassField> AddFlag(const std::shared_ptr<CClassTypeInfo>& type, Word word, const char* name,
@@ -90,10 +106,13 @@ bool CScenarioEx::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/
 
 bool CFaderScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldIntOption(type->AddField(CreateClassField("", "Direction", &CFaderScenario::m_direction)),
-                      kFaderEditorOption);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Type", &CFaderScenario::m_type)),
-                      kFaderEditorOption);
+    SetFieldListProvider(
+        SetFieldIntOption(type->AddField(CreateClassField("", "Direction", &CFaderScenario::m_direction)),
+                          kFaderEditorOption),
+        &FaderDirectionChoices);
+    SetFieldListProvider(
+        SetFieldIntOption(type->AddField(CreateClassField("", "Type", &CFaderScenario::m_type)), kFaderEditorOption),
+        &FaderTypeChoices);
     return true;
 }
 
@@ -191,7 +210,6 @@ void CScenario::Play()
     m_currentTime = forward ? 0.0f : m_duration;
     SetFlag(kPlaying, true);
     m_paused = false;
-    m_busyOnlyInFastForward = false;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
             track->Start(m_currentTime, forward);
@@ -211,7 +229,6 @@ void CScenario::PlayBackward()
     m_currentTime = HasFlag(kForceScenarioTime) ? m_forcedTime : m_duration;
     SetFlag(kPlaying, true);
     m_paused = false;
-    m_busyOnlyInFastForward = false;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
             track->Start(m_currentTime, false);

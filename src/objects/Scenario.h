@@ -89,7 +89,7 @@ public:
     bool SetAutoLoop(bool on);
     void SetAutoDelete(bool on);
     // Busy only while the hierarchy fast-forwards.
-    void SetBusyExemption(bool on) { m_busyOnlyInFastForward = on; }
+    void SetBusyOnlyInFastForward(bool on) { m_busyOnlyInFastForward = on; }
     float GetTimeIndicator() const { return m_timeIndicator; }
     void SetTimeIndicator(float time) { m_timeIndicator = time; }
     // Whether a binary save turns the tracks' keys into track data.

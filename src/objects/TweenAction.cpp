@@ -354,7 +354,12 @@ void CActionBool::ApplyProgress(double /*timeStep*/, double progress)
     const std::shared_ptr<IProperty> property = PrepareWrite(m_start, m_initialized, kTypeIdBool, kTypeIdInt32);
     if (!property)
         return;
-    if (progress >= 0.5)
+    if (progress < 0.5)
+        return;
+    // An int property takes the state as 0 or 1.
+    if (property->GetTypeId() == kTypeIdInt32)
+        property->SetValue(int32_t(m_target ? 1 : 0));
+    else
         property->SetValue(m_target);
 }
 

@@ -11,6 +11,7 @@
 #include "objects/ZoomAreaFields.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/Helpers2D.h"
 #include "widgets/WidgetSupport.h"
@@ -70,10 +71,13 @@ bool CWideScene2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldGroup(type->AddField(CreateClassField("", "Allow user zooming", &C::m_wideAreaLink,
                                                   &SZoomArea::AllowUserZooming)),
                   "Zooming options");
-    AddImageFileField(type, CreateClassField("", "Background Texture", &C::m_backgroundTexture),
-                      "A filename of the texture to use as the scene's background.");
-    AddImageFileField(type, CreateClassField("", "Alternative Background", &C::m_alternativeBackground),
-                      "A filename of the texture to use as the scene's alternative background.");
+    // The resource tools tell the backgrounds apart from ordinary texture uses.
+    ApplyFieldFlags(AddImageFileField(type, CreateClassField("", "Background Texture", &C::m_backgroundTexture),
+                                      "A filename of the texture to use as the scene's background."),
+                    kFlaggedTextureFieldFlag);
+    ApplyFieldFlags(AddImageFileField(type, CreateClassField("", "Alternative Background", &C::m_alternativeBackground),
+                                      "A filename of the texture to use as the scene's alternative background."),
+                    kFlaggedTextureFieldFlag);
     type->AddField(CreateClassField("", kCurrentBackground, &C::m_currentBackground));
     return true;
 }

@@ -6,6 +6,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace Tarvo::Os
@@ -46,5 +47,15 @@ void ReleaseFreeMemoryAfter(uint64_t documentBytes)
     constexpr uint64_t kLargeDocument = uint64_t(4) << 20;
     if (documentBytes >= kLargeDocument)
         ReleaseFreeMemory();
+}
+bool GetOsVersion(SOsVersion& out)
+{
+    out = SOsVersion();
+    utsname system{};
+    if (uname(&system) != 0)
+        return false;
+    std::sscanf(system.release, "%d.%d.%d", &out.major, &out.minor, &out.build);
+    out.name = std::string(system.sysname) + " " + system.version;
+    return true;
 }
 } // namespace Tarvo::Os

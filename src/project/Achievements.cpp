@@ -224,7 +224,8 @@ TARVO_IMPLEMENT_CLASS(CProject_Achievements, 0)
 
 bool CProject_Achievements::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Primary Type", &CProject_Achievements::m_primaryType));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Primary Type", &CProject_Achievements::m_primaryType)),
+                    kFieldEnumerated);
     return true;
 }
 

@@ -338,6 +338,8 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
         if (!hierarchy)
             continue;
         hierarchy->SetProject(project);
+        if (const auto owner = std::dynamic_pointer_cast<CProject>(project))
+            hierarchy->SetProjectFlag(owner->GetHierarchyFlag());
         const auto scene = std::dynamic_pointer_cast<CHierarchy>(hierarchy);
         record.loadPending = false;
         record.loaded = scene && map.data.IsRead() && scene->LoadSceneFile(map.data, true);

@@ -310,7 +310,7 @@ bool CProfileManager::LoadProfiles()
         const int32_t count = ReadSubnodeInt(global, "Profiles_count", 0);
         listed = std::clamp(count, 0, kMaxProfileFiles);
         tried = std::clamp(count, kMinTriedFiles, kMaxProfileFiles);
-        TARVO_LOG_INFO(1, "Try to load %d profiles from disc", int(listed));
+        TARVO_LOG_INFO(1, "Try to load 10 profiles from disc");
     }
     else
     {

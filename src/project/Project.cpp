@@ -2,8 +2,14 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/WidgetsInput.h"
 #include "io/AsyncTask.h"
 #include "io/Config.h"
+#include "io/IHierarchy.h"
 #include "io/IOManager.h"
 #include "kernel/HostInterface.h"
 #include "kernel/Log.h"
@@ -11,23 +17,31 @@
 #include "kernel/Profiler.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Function.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
-#include "io/IHierarchy.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
-#include "input/Cursor.h"
-#include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
-#include "reflection/Function.h"
-#include "input/GestureEvents.h"
-#include "input/WidgetsInput.h"
 #include "widgets/WidgetsInputManager.h"
 
 #include <algorithm>
 
 namespace Tarvo
 {
+namespace
+{
+// The dialog classes the editor offers for the in-game menu.
+std::shared_ptr<CDropDownList> InGameMenuClassChoices()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdString);
+    if (!list)
+        return list;
+    list->AddItem(std::string("CInGameMenuDialog"), "InGameMenuDialog");
+    list->AddItem(std::string("COptionsDialog"), "OptionsDialog");
+    return list;
+}
+} // namespace
 
 TARVO_IMPLEMENT_CLASS(CProject, 0)
 
@@ -48,8 +62,10 @@ bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Override Scene Deformation", &C::m_overrideSceneDeformation));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Default Credentials", &C::m_defaultCredentials)),
                     kFieldEnumerated);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "In Game Menu Class Name", &C::m_inGameMenuClassName)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "In Game Menu Class Name", &C::m_inGameMenuClassName)),
+                        kFieldEnumerated),
+        &InGameMenuClassChoices);
 
     type->AddFunction(CreateFunctionDef("QueryRenderToBitmap", &C::QueryRenderToBitmap, 0));
     type->AddFunction(CreateFunctionDef("DoSwitchMap", &C::DoSwitchMap, 0));
@@ -97,6 +113,12 @@ void CProject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
     }
     if (hierarchy)
         hierarchy->SetProject(GetSelfProject());
+}
+
+std::shared_ptr<CHierarchyObject> CProject::PickObjectAtPoint(const vec2& /*point*/, bool /*all*/, bool& found)
+{
+    found = false;
+    return nullptr;
 }
 
 void CProject::Destroy()

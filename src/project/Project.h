@@ -67,6 +67,8 @@ public:
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     // Leaves the widgets input manager's global listeners, then the base.
     void Destroy() override;
+    // The project is never hit by a pick: no object, nothing found.
+    std::shared_ptr<CHierarchyObject> PickObjectAtPoint(const vec2& point, bool all, bool& found) override;
 
     // ---- IHierarchyProject
     // Queued; UpdateProject destroys, in the order queued, each queued object

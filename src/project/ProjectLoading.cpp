@@ -146,6 +146,7 @@ void CProject::LoadProject()
             continue;
         }
         hierarchy->SetProject(GetSelfProject());
+        hierarchy->SetProjectFlag(GetHierarchyFlag());
         hierarchy->SetName(fileName);
         SLoadedHierarchy& record = m_loaded[node.get()];
         record = SLoadedHierarchy();
@@ -463,7 +464,15 @@ void CProject::WriteActiveScene(const std::string& target, const char* key)
 
 void CProject::Close(int /*reason*/)
 {
+    // No key or button stays held into the shutdown.
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            input->ResetState();
     WaitForLoading();
+    // The player leaves the level shown now (event Leave, category Level);
+    // the final save hands the event on.
+    if (m_currentNode && IsInGameContent(m_currentNode))
+        m_currentNode->NotifyAchievementEvent(2, 8, -1.0f);
     // The developer's scene dump is written by the final save.
     FinalSave();
     DetachCursorObject();

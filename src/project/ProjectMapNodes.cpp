@@ -286,13 +286,10 @@ void CProject_Dashboard::Destroy()
 
 void CProject_Dashboard::OnDashboard()
 {
-    const std::shared_ptr<CProject> project = GetProjectRoot();
-    // The way back to the main menu leaves a game content; outside one there
-    // is nothing to leave.
-    if (!project || !project->GetCurrentGameContent())
-        return;
-    project->HideLocationDialog();
-    project->GoToMainMenu();
+    // The way back to the main menu leaves a game content (outside one there
+    // is nothing to leave), once its background save or load is over.
+    if (const std::shared_ptr<CProject> project = GetProjectRoot())
+        project->ReturnToMainMenu();
 }
 
 // ---- CProject

@@ -1,6 +1,7 @@
 // Location switching: taking up the switch the player asked for, the switch
 // sequence itself, the HUD's move into the entered scene and the back node.
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
@@ -250,7 +251,12 @@ void CProject::DoSwitchMap()
     const bool toMainMenu = target && target == GetMainMenuNode();
     const bool returningToMainMenu = m_mainMenuRequested;
     if (toMainMenu)
+    {
         m_mainMenuRequested = false;
+        if (IKelm* const kelm = CKelm::Kelm())
+            if (const std::shared_ptr<IPlatformServices> services = kelm->GetPlatformServices())
+                services->NotifyMainMenu();
+    }
     const auto noFade = [&switcher]
     {
         const std::shared_ptr<CHierarchySwitcher> used = switcher.lock();
@@ -473,6 +479,11 @@ void CProject::UnloadCurrentGame()
         return;
     if (const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent())
         content->UnloadGame();
+    // The dialog mode that a dialog of the game turned on ends with the game.
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            if (IActiveWidgetsFilter* const filter = input->GetActiveWidgetsFilter())
+                filter->SetDisabled(false);
     m_currentContent.reset();
     m_gameStarted = false;
 }

@@ -339,18 +339,26 @@ void CTextureInformationManager::RecordReferences(const SResourceScan& scan, boo
             }
             else
                 AddUnique(descriptor->users, std::string("(content)"));
+            if (expanded.plain && usage.hasProperty && usage.propertyName == "Hitmap file")
+                descriptor->hitmap = true;
             if (!expanded.ownGroup.empty())
                 AddUnique(descriptor->groups, expanded.ownGroup);
+            else if (usage.hasObject && usage.objectIsItem)
+                AddUnique(descriptor->groups, std::string("items"));
             else if (usage.hasNode)
             {
+                // A zoom that keeps its own group is named by itself.
                 const std::string owner =
                     usage.nodeClass == "CProject_Zoom"
-                        ? GetZoomOwnerName(usage.nodeClass, LastNamePiece(usage.nodeFullName),
-                                           usage.nodeFullName,
-                                           usage.nodeParentIsHierarchy ? usage.nodeParentFullName : std::string())
+                        ? (usage.nodeUsesOwnResGroup
+                               ? usage.nodeFullName
+                               : GetZoomOwnerName(usage.nodeClass, LastNamePiece(usage.nodeFullName),
+                                                  usage.nodeFullName, usage.nodeParentFullName))
                         : GetOwnerGroupName(usage.nodeClass, usage.nodeFullName);
                 AddUnique(descriptor->groups, owner);
             }
+            else if (usage.hasProject)
+                AddUnique(descriptor->groups, std::string("project"));
         }
     }
 }
@@ -433,6 +441,32 @@ void CTextureInformationManager::LoadUsedTextures(const std::string& dumpPath)
         return;
     for (const auto& name : names)
         m_used[name] = std::make_shared<TextureDescriptor>(name, false);
+}
+
+void CTextureInformationManager::LoadUsedGroup(const std::string& resourcesFileName)
+{
+    IEngineHost* const host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+    if (fileSystem && fileSystem->FileExists("usedtextures.dump"))
+    {
+        LoadUsedTextures(fileSystem->GetFullPath("usedtextures.dump"));
+        return;
+    }
+    // Without a list, the "used" folder of the resources tree names them.
+    const std::unique_ptr<CResourcesSettings> settings = LoadResourcesHierarchy(resourcesFileName);
+    const std::shared_ptr<CResourceSettingsObject> textures =
+        settings && settings->GetRoot() ? settings->GetRoot()->FindChildByName("textures") : nullptr;
+    const std::shared_ptr<CResourceSettingsObject> used = textures ? textures->FindChildByName("used") : nullptr;
+    if (!used)
+        return;
+    m_used.clear();
+    for (const std::shared_ptr<CResourceSettingsObject>& child : used->GetChildren())
+    {
+        if (!child)
+            continue;
+        const std::string name = FoldName(child->GetName());
+        m_used[name] = std::make_shared<TextureDescriptor>(name, false);
+    }
 }
 
 std::unique_ptr<CResourcesSettings> CTextureInformationManager::LoadResourcesHierarchy(const std::string& fileName)

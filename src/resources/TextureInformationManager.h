@@ -155,6 +155,11 @@ public:
     const std::vector<std::string>& GetReportLines() const override { return m_reportLines; }
     void SaveUsedTextures(const std::shared_ptr<IStreamWriter>& stream, const std::string& dumpsFolder) override;
     void LoadUsedTextures(const std::string& dumpPath) override;
+    // The used list from the data's "usedtextures.dump" when the data maps
+    // one (as LoadUsedTextures); otherwise, when the resources tree of the
+    // file holds the folder "textures/used", the list becomes the names of
+    // that folder's children (lower-cased).
+    void LoadUsedGroup(const std::string& resourcesFileName);
     void Clear() override;
 
     // Scans the data and the content's references (a full run, with

@@ -247,6 +247,8 @@ public:
     // ---- The project link
     void SetProject(const std::shared_ptr<IHierarchyProject>& project) override { m_project = project; }
     std::shared_ptr<IHierarchyProject> GetProject() const override { return m_project.lock(); }
+    void SetProjectFlag(bool flag) override { m_projectFlag = flag; }
+    bool GetProjectFlag() const override { return m_projectFlag; }
     void AddObjectToProject(const std::shared_ptr<IHierarchyObject>& object) override;
 
     // ---- Identity and state
@@ -586,6 +588,7 @@ private:
     float m_time = 0.0f;
     float m_lastDeltaTime = 0.0f;
     std::weak_ptr<IHierarchyProject> m_project;
+    bool m_projectFlag = false;
     bool m_fastForwarding = false;
     int m_fastForwardReason = 0;
     // True while the object list FastForward gathered still matches the tree;

@@ -4,7 +4,10 @@
 #include "EngineClassesTest.h"
 
 #include "app/StackWalker.h"
+#include "audio/Song.h"
+#include "reflection/Property.h"
 #include "render/movie/OggDecoder.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +92,18 @@ const std::vector<LogTextRow>& Rows()
          "ogg_sync_init failed", 'E', 3, "OggStreaming"},
 
         // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
+        {"SongPlay",
+         []
+         {
+             const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+             const auto song =
+                 std::dynamic_pointer_cast<CProject_Song>(scene->CreateObject("S", "CProject_Song", nullptr));
+             ASSERT_NE(song, nullptr);
+             ASSERT_TRUE(song->FindProperty("Filename", "")->SetValue(std::string("theme.ogg")));
+             song->Play(true, 0.5f, 0.0f, 0.0f);
+             scene->Finalize();
+         },
+         "Play on song theme.ogg with fade 0.500000 delay 0.000000 loop 1 start position 0.000000", 'I', 0, "Song"},
 
         // --- the game's areas ---
 

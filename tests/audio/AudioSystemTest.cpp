@@ -316,6 +316,11 @@ TEST(AudioCrashReport, TakesTheFirstFreeNumber)
     ASSERT_TRUE(in.good());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("\n\nSymInit: ", 0), 0u) << text.substr(0, 80);
+    // The system's version follows the symbol engine's line.
+    const size_t os = text.find("\nOS-Version: ");
+    ASSERT_NE(os, std::string::npos) << text.substr(0, 200);
+    EXPECT_LT(os, text.find("\ncallstack:\n"));
+    EXPECT_EQ(text.find('\n', 2), os) << "right after the first walker line";
     EXPECT_NE(text.find("\ncallstack:\n"), std::string::npos);
     // The frames follow the heading.
     EXPECT_GT(text.size(), text.find("callstack:\n") + 12);

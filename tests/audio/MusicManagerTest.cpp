@@ -9,6 +9,8 @@
 #include "audio/AudioClasses.h"
 #include "audio/Playlist.h"
 #include "audio/Song.h"
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
@@ -185,9 +187,10 @@ TEST_F(MusicManagerTest, OnTheGameClockSongsChangeAfterTheirLengthOfGameTimeWhat
 }
 
 // A playlist of one song: near its end the song fades out and plays again.
-// Each change is one stop and one start in the log, however the start waits
-// for the fade-out.
-TEST_F(MusicManagerTest, EachSongChangeLogsOneStopAndOneStart)
+// Every request is logged as it comes: the stop with its fade, the start
+// that waits for the fade-out, and at the fade-out's end the stop without
+// fade and the start that waited.
+TEST_F(MusicManagerTest, EachSongChangeLogsItsStopsAndStarts)
 {
     WriteTone("a.wav", 440.0, 3.0);
     const auto a = MakeSong("A", "a.wav");
@@ -199,15 +202,47 @@ TEST_F(MusicManagerTest, EachSongChangeLogsOneStopAndOneStart)
     // The song gives way at 2 s; by 4.5 s the fade-out has ended and the song
     // plays again, once.
     Frames(int(4.5f / kFrameSeconds));
-    EXPECT_EQ(log.Count("Stop on song a.wav"), 1u);
-    EXPECT_EQ(log.Count("Play on song a.wav"), 2u);
-    EXPECT_EQ(log.Count("Song a.wav plays again once its fade-out ends"), 1u);
+    EXPECT_EQ(log.Count("Stop on song a.wav with fade 1.0"), 1u);
+    EXPECT_EQ(log.Count("Stop on song a.wav with fade 0.0"), 1u);
+    const std::vector<std::string> plays = log.With("Play on song a.wav");
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_EQ(plays[1].substr(plays[1].find("Play on")), plays[2].substr(plays[2].find("Play on")))
+        << "the start that waited is the one asked for";
     EXPECT_TRUE(m_music->IsPlaying());
     EXPECT_GT(Level(440.0, FrameAt(4.4)), 0.01) << "the song sounds again";
 }
 
 // A forced playlist takes over at once, and when it has run out the saved
 // playlist comes back and its song plays again.
+// On a phone a forced playlist that follows a cutscene stops the songs at
+// once, each with its line; a fade-out ends with a stop without fade. The
+// lines are filed under the manager's and the song's sources.
+TEST_F(MusicManagerTest, ForcedStopsAndSongStopsAreLoggedUnderTheirSources)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    WriteTone("c.wav", 660.0, 1.5);
+    const auto a = MakeSong("A", "a.wav");
+    const auto c = MakeSong("C", "c.wav");
+    const auto main = MakePlaylist("Main", 0.2f, 0.0f, {a});
+    const auto forced = MakePlaylist("Forced", 0.2f, 0.0f, {c});
+    forced->SetSyncWithCutscene(true);
+    m_music->SetPlaylist(main, false, false);
+    m_music->Play();
+    Frames(2);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(CreateDeviceTypeInfo(1, "android", "Android", {}, 3));
+    const LogCapture log{LogCapture::WithPrefix{}};
+    m_music->ForcePlaylist(forced, false);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+    const std::vector<std::string> forcedLines = log.With("Forced STOPPING: A");
+    ASSERT_EQ(forcedLines.size(), 1u);
+    EXPECT_EQ(forcedLines[0].rfind("[MusicManager ", 0), 0u) << forcedLines[0];
+    EXPECT_NE(forcedLines[0].find("]:I:1: Forced STOPPING: A"), std::string::npos) << forcedLines[0];
+    const std::vector<std::string> stops = log.With("Stop on song a.wav with fade 0.0");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].rfind("[Song ", 0), 0u) << stops[0];
+    EXPECT_NE(stops[0].find("]:I:0: Stop on song"), std::string::npos) << stops[0];
+}
+
 TEST_F(MusicManagerTest, ForcedPlaylistOverridesAndRestoresTheSaved)
 {
     WriteTone("a.wav", 440.0, 3.0);

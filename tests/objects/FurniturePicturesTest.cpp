@@ -218,8 +218,8 @@ TEST_F(FurniturePicturesIsolated, OverlaysShowTheirTextureRectanglesBlendedAndTh
         {"Sub", "glow.png", 164, 64, 16, 16, 0, 0, 1, 1, 3, color(1, 1, 1, 1)},
         {"Mix", "glow.png", 124, 104, 16, 16, 0, 0, 1, 1, 1, color(1, 1, 1, 1)},
         {"Paint", "glow.png", 164, 104, 16, 16, 0, 0, 1, 1, 4, magenta},
-        // Nothing named: nothing drawn.
-        {"Empty", "", 260, 60, 40, 40, 0, 0, 1, 1, 0, color(1, 1, 1, 1)},
+        // Nothing named: a plain quad in the overlay's colour.
+        {"Empty", "", 260, 60, 40, 40, 0, 0, 1, 1, 0, color(0.0f, 0.5f, 1.0f, 1.0f)},
     };
     for (const SOverlay& o : overlays)
     {
@@ -258,7 +258,13 @@ TEST_F(FurniturePicturesIsolated, OverlaysShowTheirTextureRectanglesBlendedAndTh
     for (const SOverlay& o : overlays)
     {
         if (*o.texture == '\0')
+        {
+            for (int y = o.y; y < o.y + o.height; ++y)
+                for (int x = o.x; x < o.x + o.width; ++x)
+                    BlendInto(expected, x, y,
+                              AlphaBlended(VertexColour(o.tint), {TextureStage(Rgba8{255, 255, 255, 255})}));
             continue;
+        }
         const SPicture& texture = std::string(o.texture) == "atlas.png" ? atlas : glow;
         ComposeOverlay(expected, texture, o.x, o.y, texel(o.left, texture.width), texel(o.top, texture.height),
                        texel(o.right, texture.width), texel(o.bottom, texture.height), o.mode, o.tint);
@@ -280,7 +286,7 @@ TEST_F(FurniturePicturesIsolated, OverlaysShowTheirTextureRectanglesBlendedAndTh
     }
     KeepPicturesForViewing("furniture", drawn, expected);
 
-    // The texture overlays, the empty one and a ring around them: exact but
+    // The texture overlays, the one without texture and a ring around them: exact but
     // for rounding.
     const SPictureDifference images = ComparePictures(drawn, expected, 30, 50, 290, 90, 3);
     EXPECT_EQ(images.beyond, 0) << images.beyond << " of " << images.pixels << " pixels differ, by up to "

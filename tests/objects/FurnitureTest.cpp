@@ -301,11 +301,14 @@ TEST_F(FurnitureTest, TheTextureOverlayHandsItsSettingsToItsImage)
     const std::shared_ptr<IGfxImage2D> image = overlay->GetImageDrawable();
     ASSERT_NE(image, nullptr);
     // A new overlay: the whole texture over its size, blend mode None; no
-    // texture named, nothing shown.
+    // texture named, its plain quad shown in its colour.
     EXPECT_THAT(Coords(image), ElementsAre(vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(1, 1)));
     EXPECT_EQ(image->GetBlendMode(), 0);
     EXPECT_EQ(image->GetWidth(), overlay->GetWidth());
+    EXPECT_TRUE(image->IsVisible());
+    overlay->Hide();
     EXPECT_FALSE(image->IsVisible());
+    overlay->Show();
 
     SetPropertyValue(*overlay, "Texture Name", std::string("sea.png"));
     EXPECT_EQ(image->GetTextureName(), "sea.png");
@@ -366,7 +369,7 @@ TEST_F(FurnitureTest, FadeTestAdvancesOnePhaseSharedByEveryOverlay)
     EXPECT_NEAR(first->GetColor().a, before, 1e-5f);
 }
 
-TEST_F(FurnitureTest, HidingAParentHidesTheImageAndAnEmptyNameShowsNothing)
+TEST_F(FurnitureTest, HidingAParentHidesTheImageWithOrWithoutATexture)
 {
     auto holder = Make<CHierarchyObject2D>("CHierarchyObject2D", "Holder");
     ASSERT_NE(holder, nullptr);
@@ -380,6 +383,8 @@ TEST_F(FurnitureTest, HidingAParentHidesTheImageAndAnEmptyNameShowsNothing)
     holder->Show();
     EXPECT_TRUE(image->IsVisible());
     SetPropertyValue(*overlay, "Texture Name", std::string());
+    EXPECT_TRUE(image->IsVisible()) << "a plain quad in its colour";
+    holder->Hide();
     EXPECT_FALSE(image->IsVisible());
 }
 

@@ -519,10 +519,15 @@ TEST_F(ScenarioTest, TheBusyTestReportsTheRemainingTime)
     EXPECT_TRUE(scenario->IsBusy(&remaining));
     EXPECT_EQ(remaining, 0.75f) << "backwards the time left is the clock";
 
-    // Exempt outside a fast forward of the hierarchy; a start clears it.
-    scenario->SetBusyExemption(true);
+    // Exempt outside a fast forward of the hierarchy, over later starts too.
+    scenario->SetBusyOnlyInFastForward(true);
     EXPECT_FALSE(scenario->IsBusy(&remaining));
     scenario->Replay();
+    EXPECT_FALSE(scenario->IsBusy(&remaining)) << "a start keeps the exemption";
+    scenario->Stop();
+    scenario->PlayBackward();
+    EXPECT_FALSE(scenario->IsBusy(&remaining)) << "a backward start keeps it too";
+    scenario->SetBusyOnlyInFastForward(false);
     EXPECT_TRUE(scenario->IsBusy(&remaining));
     scenario->SetAutoLoop(true);
     EXPECT_FALSE(scenario->IsBusy(&remaining)) << "a loop is never busy";
@@ -661,7 +666,7 @@ TEST_F(ScenarioTest, TheScenesFastForwardFinishesScenariosExemptOnesOnlyForItsFi
     AddAction(exempt, "OnEnd_x");
     scenario->Play();
     exempt->Play();
-    exempt->SetBusyExemption(true);
+    exempt->SetBusyOnlyInFastForward(true);
     TakeJournal();
 
     scene->FastForward(2);

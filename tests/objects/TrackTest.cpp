@@ -751,6 +751,7 @@ TEST_F(FireTrackTest, PlayingBackwardFiresInReverseAsTheClockGoesBelowTheKeys)
     FireKey(track, 0.5f, "A");
     FireKey(track, 1.0f, "B");
     FireKey(track, 2.5f, "C");
+    FireKey(track, 2.0f, "B2");
     track->Start(3.0f, false);
     while (track->GetCurrentTime() > 2.5f)
         track->Update(kTrackFrame);
@@ -758,8 +759,10 @@ TEST_F(FireTrackTest, PlayingBackwardFiresInReverseAsTheClockGoesBelowTheKeys)
     track->Update(kTrackFrame);
     EXPECT_EQ(Fired(), Names{"C"});
     track->Update(2.0f);
-    EXPECT_EQ(Fired(), (Names{"B", "A"})) << "one big step fires the later key first";
-    EXPECT_FALSE(track->IsPlaying()) << "below the first key the run is over";
+    EXPECT_EQ(Fired(), (Names{"B2", "B"})) << "one big step fires the later key first";
+    track->Update(1.0f);
+    EXPECT_EQ(Fired(), Names{}) << "the first key never fires backwards";
+    EXPECT_TRUE(track->IsPlaying()) << "the run goes on until its scenario ends it";
 }
 
 TEST_F(FireTrackTest, SeekingFiresTheKeysBetweenTheTimes)
@@ -773,7 +776,7 @@ TEST_F(FireTrackTest, SeekingFiresTheKeysBetweenTheTimes)
     track->SetTime(3.0f);
     EXPECT_EQ(Fired(), (Names{"A", "B", "C"})) << "the key at the old time fires again";
     track->SetTime(0.5f);
-    EXPECT_EQ(Fired(), (Names{"C", "B", "A"})) << "backwards: the latest first";
+    EXPECT_EQ(Fired(), (Names{"C", "B"})) << "backwards: the latest first, down to the second key";
     EXPECT_EQ(track->GetCurrentTime(), 0.5f);
 
     // A run cut short by a jump to the end fires the rest once and stops.
@@ -783,8 +786,10 @@ TEST_F(FireTrackTest, SeekingFiresTheKeysBetweenTheTimes)
     track->SkipTo(3.0f, 1);
     EXPECT_EQ(Fired(), (Names{"B", "C"}));
     EXPECT_FALSE(track->IsPlaying());
+    track->SkipToEdge(1.5f);
+    EXPECT_EQ(Fired(), (Names{"C", "B"})) << "from 3: the keys above 1.5";
     track->SkipToEdge(0.0f);
-    EXPECT_EQ(Fired(), (Names{"C", "B", "A"}));
+    EXPECT_EQ(Fired(), Names{}) << "only the first key lies between";
 }
 
 TEST_F(FireTrackTest, ATrackWithoutKeysStopsAtOnce)

@@ -44,6 +44,7 @@ public:
                       (action && action->IsPlaying() ? " finished while playing" : " finished"));
     }
     static std::vector<std::string> log;
+    int32_t state = 0; // "State": an int that a bool action may drive
 };
 std::vector<std::string> CTweenProbe::log;
 
@@ -52,6 +53,7 @@ TARVO_IMPLEMENT_CLASS(CTweenProbe, 0)
 bool CTweenProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddFunction(CreateFunctionDef("Note", &CTweenProbe::Note, 0));
+    type->AddField(CreateClassField("", "State", &CTweenProbe::state));
     return true;
 }
 
@@ -481,6 +483,17 @@ TEST_F(TweenActionTest, KindsWriteOnlyPropertiesOfTheirTypeAndStillFinish)
     EXPECT_TRUE(m_widget->GetVisibleFlag()) << "before half way";
     Frames(visibleTrack, 1);
     EXPECT_FALSE(m_widget->GetVisibleFlag()) << "at half way";
+
+    // A bool on an int property writes 1 or 0.
+    auto stateTrack = MakeTrack("State", m_probe);
+    auto raise = MakeAction<CActionBool>("CActionBool", stateTrack, 0.0f, 1.0f, "raise");
+    ASSERT_NE(raise, nullptr);
+    ASSERT_TRUE(raise->FindProperty("State", "")->SetValue(true));
+    stateTrack->Start(0.0f, true);
+    Frames(stateTrack, 31);
+    EXPECT_EQ(m_probe->state, 0) << "before half way";
+    Frames(stateTrack, 1);
+    EXPECT_EQ(m_probe->state, 1) << "at half way";
 }
 
 // Shortest-arc spherical blend: half way from the identity to 90 degrees

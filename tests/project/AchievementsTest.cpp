@@ -340,6 +340,20 @@ TEST_F(AchievementsTest, EventsReachTheContainerOncePerFrameInTheOrderReported)
     EXPECT_EQ(m_container->events.size(), 4u);
 }
 
+// Closing the project leaves the level shown, and the final save hands the
+// event on although no frame follows.
+TEST_F(AchievementsTest, ClosingTheProjectLeavesTheLevelShown)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    m_container->events.clear();
+    m_project->Close(0);
+    ASSERT_FALSE(m_container->events.empty());
+    EXPECT_EQ(m_container->events.front().event, Event::Leave);
+    EXPECT_EQ(m_container->events.front().category, Category::Level);
+}
+
 TEST_F(AchievementsTest, EventsOfTheExtrasAreDropped)
 {
     Start("gallery");

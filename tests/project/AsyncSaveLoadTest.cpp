@@ -14,16 +14,17 @@
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
-#include "reflection/Property.h"
+#include "project/ProjectNodes.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
 #include "support/Files.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
+#include "support/ProjectTree.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -346,9 +347,13 @@ TEST_F(AsyncJobTest, AHeldBackgroundSaveLeavesFramesRunningAndThePreviousSaveInP
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
 
     m_content->UnloadGame();
+    m_project->SetHierarchyFlag(true);
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "New"));
     EXPECT_FALSE(SceneHas("room1", "AfterFirstPoll")) << "the save holds the scenes as the first poll found them";
+    const std::shared_ptr<IHierarchy> room1 = m_content->GetLoadedHierarchy(MapNode("room1"));
+    ASSERT_NE(room1, nullptr);
+    EXPECT_TRUE(room1->GetProjectFlag()) << "the maps get the project's hierarchy flag";
 }
 
 // A write that fails on the job's thread keeps the previous save and its
@@ -405,6 +410,37 @@ TEST_F(AsyncJobTest, LeavingTowardsASavingScreenUnloadsTheContentOnlyAfterTheJob
 
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "Played"));
+}
+
+// The dashboard's way back to the main menu waits for the background save
+// of the content it leaves.
+TEST_F(AsyncJobTest, TheDashboardReturnsToTheMainMenuAfterTheBackgroundSave)
+{
+    m_project->SwitchNow(MapNode("room1"));
+    ASSERT_EQ(m_project->GetCurrentGameContent(), m_content);
+    const auto dashboard =
+        std::dynamic_pointer_cast<CProject_Dashboard>(m_project->CreateChild("CProject_Dashboard", "Dashboard"));
+    ASSERT_NE(dashboard, nullptr);
+    Mark("Played");
+    const auto screen = Screen(1);
+    ASSERT_NE(screen, nullptr);
+    screen->OnEnter(m_content);
+    m_ops.hold = true;
+    Frame(); // serializes and starts the task
+    m_ops.reached.Wait();
+    ASSERT_TRUE(m_content->IsAsyncTaskRunning());
+    Tarvo::Test::LogCapture log;
+    std::atomic<bool> waitingSeen{false};
+    std::thread releaser(
+        [&]
+        {
+            waitingSeen = log.WaitFor("Waiting for saving");
+            m_ops.release.Open();
+        });
+    dashboard->OnDashboard();
+    releaser.join();
+    EXPECT_TRUE(waitingSeen.load()) << "the dashboard waits for the running save";
+    EXPECT_FALSE(m_content->IsAsyncTaskRunning());
 }
 
 // Closing the project while a background save is held waits for it before

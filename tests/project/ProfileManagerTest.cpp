@@ -382,7 +382,7 @@ TEST(ProfileManager, MissingProfileFilesAreLoggedOnlyWhereListed)
     EXPECT_EQ(manager->GetProfileCount(), 2);
     EXPECT_EQ(log.Count("does not exist"), 0u);
     EXPECT_EQ(log.Count("GlobalProfile.prf lists 3 profiles, but these files are missing: Profile_02.prf"), 1u);
-    EXPECT_EQ(log.Count("Try to load 3 profiles"), 1u);
+    EXPECT_EQ(log.Count("Try to load 10 profiles from disc"), 1u) << "the text names no count";
 }
 
 // A lost or damaged global file: the profile files are found by scanning,

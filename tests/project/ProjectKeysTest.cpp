@@ -445,6 +445,17 @@ struct SDeveloperState
 // With the switch off (the players' setting) no developer key, console key or
 // typed text changes anything, and the frames log exactly what frames without
 // those keys log.
+// A key held when the project closes is held no more.
+TEST_F(ProjectKeysTest, CloseLetsGoOfTheKeysHeld)
+{
+    Start("room1", false);
+    Input()->GetLowLevelInput()->OnKeyDown(19, 0);
+    Frames(1);
+    ASSERT_TRUE(Input()->IsKeyDown(19));
+    m_project->Close(0);
+    EXPECT_FALSE(Input()->IsKeyDown(19));
+}
+
 TEST_F(ProjectKeysTest, DeveloperKeysAndTypingChangeNothingWhileTheSwitchIsOff)
 {
     Start("room1", false);

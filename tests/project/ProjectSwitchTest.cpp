@@ -5,8 +5,11 @@
 // switch itself at content borders (loads, saves, auto save), a missing
 // target, the back node, the used-switcher search and the zoom-scene lookup.
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "core/StartupParams.h"
 #include "gfx/GfxText2D.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "kernel/Platform.h"
 #include "objects/DebugConsole.h"
@@ -24,9 +27,9 @@
 #include "scene/VisibleObject.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/ProjectTree.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -532,6 +535,51 @@ TEST_F(ProjectSwitchTest, SavesAreReadAndWrittenAtContentBordersOnlyWhenSavesAre
         EXPECT_TRUE(m_project->IsInMainMenu());
         fs::remove_all(Folder());
     }
+}
+
+// Leaving the game ends the dialog mode of the input's filter that a dialog
+// of the game turned on.
+TEST_F(ProjectSwitchTest, LeavingTheGameEndsTheFiltersDialogMode)
+{
+    Stop();
+    Start(false);
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(m_project->IsGameStarted());
+    const std::shared_ptr<IInput> input = CKelm::Kelm()->GetInput();
+    ASSERT_NE(input, nullptr);
+    IActiveWidgetsFilter* const filter = input->GetActiveWidgetsFilter();
+    ASSERT_NE(filter, nullptr);
+    const std::shared_ptr<IHierarchyObject> probe = m_project->CreateChild("CHierarchyObject", "FilterProbe");
+    ASSERT_NE(probe, nullptr);
+    filter->AddBlockedClass("CHierarchyObject", 11);
+    filter->SetDisabled(true);
+    ASSERT_TRUE(filter->IsWidgetAllowed(probe)) << "the dialog mode lets every object through";
+    ASSERT_TRUE(SwitchTo("MainMenu"));
+    ASSERT_FALSE(m_project->IsGameStarted());
+    filter->AddBlockedClass("CHierarchyObject", 11);
+    EXPECT_FALSE(filter->IsWidgetAllowed(probe)) << "the level decides again";
+    filter->ClearAll();
+}
+
+// The platform services hear of every switch to the main menu.
+TEST_F(ProjectSwitchTest, TheMainMenuSwitchNotifiesThePlatformServices)
+{
+    class CMainMenuServices final : public IPlatformServices
+    {
+    public:
+        std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t) override { return nullptr; }
+        void NotifyMainMenu() override { ++mainMenus; }
+        int mainMenus = 0;
+    };
+    Stop();
+    Start(false);
+    const auto services = std::make_shared<CMainMenuServices>();
+    CKelm::GetCurrent()->SetPlatformServices(services);
+    ASSERT_TRUE(SwitchTo("room1"));
+    EXPECT_EQ(services->mainMenus, 0);
+    ASSERT_TRUE(SwitchTo("MainMenu"));
+    EXPECT_EQ(services->mainMenus, 1);
+    CKelm::GetCurrent()->SetPlatformServices(nullptr);
 }
 
 // A force-new-game switcher enters its content without reading the saves,

@@ -1,27 +1,27 @@
 // The project's shell side over a small game folder (tests/fixtures/game):
 // choosing the start-up scene, loading the scenes (the start-up scene at once,
 // the rest on the loading task), closing, and the crash-report switch.
+#include "project/Project.h"
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
 #include "io/AsyncTask.h"
 #include "io/Config.h"
+#include "io/IHierarchy.h"
 #include "io/IOManager.h"
 #include "io/MemoryStream.h"
 #include "kernel/Log.h"
 #include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
-#include "project/Project.h"
 #include "reflection/Property.h"
 #include "reflection/Schema.h"
 #include "scene/Hierarchy.h"
 #include "scene/VisibleObject.h"
-#include "io/IHierarchy.h"
-#include "reflection/Property.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 #include "support/ProjectTree.h"
+#include "support/TempDir.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -545,6 +545,7 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
     const std::shared_ptr<IProperty> version = m_project->FindProperty("Version", "");
     ASSERT_NE(version, nullptr);
     version->SetValue("1.0.2");
+    m_project->SetHierarchyFlag(true);
     m_project->LoadProject();
     m_project->WaitForLoading();
     for (const char* name : kSceneNodes)
@@ -552,8 +553,24 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
         const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(Node(name));
         ASSERT_NE(scene, nullptr) << name;
         EXPECT_EQ(scene->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project)) << name;
+        EXPECT_TRUE(scene->GetProjectFlag()) << name << ": the project's hierarchy flag";
         EXPECT_EQ(scene->GetProject()->GetVersion(), "1.0.2") << name << ": what its version labels show";
     }
+}
+
+// A pick never hits the project, not even a widget put under it.
+TEST_F(ProjectTest, APickNeverHitsTheProject)
+{
+    ASSERT_NE(Load(), nullptr);
+    const auto widget = std::dynamic_pointer_cast<CWidget>(m_project->CreateChild("CWidget", "Probe"));
+    ASSERT_NE(widget, nullptr);
+    widget->SetWidth(100.0f);
+    widget->SetHeight(100.0f);
+    bool found = true;
+    EXPECT_EQ(widget->PickObjectAtPoint(vec2(10.0f, 10.0f), true, found), widget) << "the widget alone is hit";
+    found = true;
+    EXPECT_EQ(m_project->PickObjectAtPoint(vec2(10.0f, 10.0f), true, found), nullptr);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(ProjectTest, ObjectsHandedToTheProjectAreDestroyedInItsNextUpdate)

@@ -4,12 +4,14 @@
 // through forward play, backward seeks, looping, the last frame, alpha
 // companions, a picture offset, clips cut short, malformed files and files
 // claiming huge pictures (refused before decoding, peak memory measured).
+#include "render/movie/MovieDecoder.h"
 #include "MovieFrameRecognition.h"
 #include "MovieTestSupport.h"
 #include "RenderTestSupport.h"
-#include "render/movie/MovieDecoder.h"
+#include "core/Kelm.h"
 #include "render/movie/OggDecoder.h"
 #include "render/movie/WebmDecoder.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -844,4 +846,29 @@ TEST_F(MovieDecoderTest, OggAtTheSizeLimitLoads)
     EXPECT_EQ(h, kMaxMovieSide);
     EXPECT_FALSE(log.Contains("unusable frame size"));
 }
+// The resource tools read a movie's frame size through the engine's
+// decoders: WebM first, else Ogg Theora; a file neither opens gives none.
+TEST_F(MovieDecoderTest, TheResourceToolsReadTheFrameSizeOfBothKinds)
+{
+    AddFixture("altref.webm");
+    AddFixture("offset.ogv");
+    CKelm::InstallSceneQueries();
+    for (const char* name : {"altref.webm", "offset.ogv"})
+    {
+        SCOPED_TRACE(name);
+        auto decoder = Load(name);
+        ASSERT_NE(decoder, nullptr);
+        int w = 0, h = 0;
+        ASSERT_TRUE(decoder->GetSize(w, h));
+        uint32_t width = 0, height = 0;
+        EXPECT_TRUE(CVideoResourceInfo::ReadFrameSize(name, width, height));
+        EXPECT_EQ(width, uint32_t(w));
+        EXPECT_EQ(height, uint32_t(h));
+    }
+    uint32_t width = 7, height = 7;
+    EXPECT_FALSE(CVideoResourceInfo::ReadFrameSize("absent.webm", width, height));
+    EXPECT_EQ(width, 7u);
+    CVideoResourceInfo::SetFrameSizeReader(nullptr);
+}
+
 } // namespace Tarvo::Test

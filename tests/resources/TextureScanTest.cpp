@@ -10,6 +10,7 @@
 #include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceInfo.h"
 #include "resources/resourceinfo/ResourceState.h"
+#include "resources/resourceinfo/ResourcesSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,127 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
     const auto mouth = textures.GetTextureDescriptor("mouth_a.png");
     ASSERT_NE(mouth, nullptr);
     EXPECT_EQ(mouth->users, std::vector<std::string>{"Intro.Screen.Keeper.lipchar"});
+}
+
+// The group a use puts a texture in: the node's own name, a zoom its
+// location's unless it keeps its own group or names a pop-up ("poe"), an
+// item "items", the project file's own uses "project"; a "Hitmap file"
+// marks the picture as a hit map.
+TEST_F(TextureScan, EachUseGroupsItsTextureByItsOwner)
+{
+    Mount();
+    struct Case
+    {
+        const char* name;
+        const char* nodeClass; // "": no node (the project's own use)
+        const char* nodeFullName;
+        const char* parentFullName;
+        bool ownResGroup;
+        bool item;
+        const char* property;
+        const char* group;
+        bool hitmap;
+    };
+    const Case cases[] = {
+        {"loc.png", "CProject_Location", "Loc", "Demo", false, false, "Texture", "Loc", false},
+        {"zoom.png", "CProject_Zoom", "Loc.Shelf", "Loc", false, false, "Texture", "Loc", false},
+        {"zoomown.png", "CProject_Zoom", "Loc.Desk", "Loc", true, false, "Texture", "Loc.Desk", false},
+        {"zoompoe.png", "CProject_Zoom", "Loc.PoePlate", "Loc", false, false, "Texture", "Loc.PoePlate", false},
+        {"grouped.png", "CProject_Zoom", "Folder.Case", "Folder", false, false, "Texture", "Folder", false},
+        {"hud.png", "CProject_HUD", "Hud", "Demo", false, false, "Texture", "hud", false},
+        {"item.png", "CProject_Location", "Loc", "Demo", false, true, "Texture", "items", false},
+        {"proj.png", "", "", "", false, false, "Texture", "project", false},
+        {"hit.png", "CProject_Location", "Loc", "Demo", false, false, "Hitmap file", "Loc", true},
+    };
+    SResourceScan scan;
+    CollectFileSystemNames(CKelm::GetServiceSlots().fileSystem, scan);
+    for (const Case& c : cases)
+    {
+        SResourceUsage usage;
+        usage.hasProject = true;
+        usage.hasNode = *c.nodeClass != '\0';
+        usage.nodeClass = c.nodeClass;
+        usage.nodeFullName = c.nodeFullName;
+        usage.nodeParentFullName = c.parentFullName;
+        usage.nodeParentIsHierarchy = std::string(c.parentFullName) == "Loc";
+        usage.nodeUsesOwnResGroup = c.ownResGroup;
+        usage.hasObject = usage.hasNode;
+        usage.objectFullName = std::string(c.nodeFullName) + ".Picture";
+        usage.objectIsItem = c.item;
+        usage.hasProperty = true;
+        usage.propertyName = c.property;
+        scan.references.push_back({c.name, usage});
+    }
+    CTextureInformationManager textures;
+    textures.Scan(scan);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto descriptor = textures.GetTextureDescriptor(c.name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(descriptor->groups, std::vector<std::string>{c.group});
+        EXPECT_EQ(descriptor->hitmap, c.hitmap);
+    }
+}
+
+// The used group without a used-texture list in the data: the names of the
+// resources tree's "textures/used" folder, the list emptied first; with a
+// list, the list's names join what is there.
+TEST_F(TextureScan, TheUsedGroupComesFromTheListOrElseFromTheTreesUsedFolder)
+{
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    auto folder = settings.GetRoot()->FindChildByName("textures");
+    if (!folder)
+        folder = settings.GetRoot()->CreateChild("textures", "CProject_TextureResources");
+    auto used = folder->FindChildByName("used");
+    if (!used)
+        used = folder->CreateChild("used", "CProject_TextureResources");
+    used->CreateChild("Door.PNG", "CProject_TextureResource");
+    used->CreateChild("lamp.png", "CProject_TextureResource");
+    const std::string file = (m_dir.Path() / "resources.kelmres").string();
+    ASSERT_TRUE(settings.Save(file));
+    Mount();
+
+    CTextureInformationManager textures;
+    textures.LoadUsedTextures((m_dir.Path() / "absent.dump").string());
+    Write("earlier.dump", "<used_textures><texture name=\"earlier.png\"/></used_textures>");
+    textures.LoadUsedTextures((m_dir.Path() / "Game" / "earlier.dump").string());
+    ASSERT_EQ(TextureKeys(textures.GetUsedTextures()), std::vector<std::string>{"earlier.png"});
+    textures.LoadUsedGroup(file);
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
+
+    Write("usedtextures.dump", "<used_textures><texture name=\"window.png\"/></used_textures>");
+    Mount();
+    textures.LoadUsedGroup(file);
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()),
+              (std::vector<std::string>{"door.png", "lamp.png", "window.png"}));
+}
+
+// The resource records of an image descriptor take in the pictures it is
+// made of, with the descriptor's use.
+TEST_F(TextureScan, AnImageDescriptorsRecordBringsInItsPictures)
+{
+    Write("walk.png", "frames");
+    Write("idle.png", "frames");
+    Write("lamp.kelmimage",
+          "<animatedimage fps=\"2\"><frame source=\"walk.png\"/><frame source=\"idle.png\"/></animatedimage>");
+    Mount();
+    SResourceScan scan;
+    CollectFileSystemNames(CKelm::GetServiceSlots().fileSystem, scan);
+    ASSERT_TRUE(scan.files);
+    CNewResourceInformationManager records;
+    SResourceUsage usage;
+    usage.hasProject = true;
+    usage.hasObject = true;
+    usage.objectFullName = "Intro.Screen.Lamp";
+    records.AddResource("lamp.kelmimage", usage, *scan.files);
+    for (const char* picture : {"walk.png", "idle.png"})
+    {
+        const std::shared_ptr<CResourceInfo> record = records.FindResourceInfo(picture);
+        ASSERT_NE(record, nullptr) << picture;
+        EXPECT_EQ(record->GetUserNames(), std::vector<std::string>{"Intro.Screen.Lamp"}) << picture;
+    }
 }
 
 TEST_F(TextureScan, TheUsedListOfAMovieDescriptionListsTheFileTheResolverChooses)

@@ -16,7 +16,7 @@ public:
         transformer.Transform(vec2(1.0f, 1.0f));
     }
     void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
+    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return source; }
     void SetEmulationMode(uint8_t) override {}
     uint8_t GetEmulationMode() override { return 0; }
     std::string GetKeyName(int, unsigned) override { return {}; }
@@ -27,5 +27,6 @@ public:
     CInputPositionsTransformer transformer;
     vec2 pointer;
     std::shared_ptr<IWidgetsInputManager> widgets;
+    std::shared_ptr<ILowLevelInputSource> source; // none unless the test gives one
 };
 } // namespace Tarvo::Test

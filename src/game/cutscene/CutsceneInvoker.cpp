@@ -178,9 +178,11 @@ void CCutsceneInvoker::StartCutscene()
 
     m_running = true;
     m_currentStep = 0;
-    // No hint effect and no glimmer cue over a cutscene.
-    GetHintService().CancelHint();
+    // No glimmer cue over a cutscene; the hint shown ends under the bars
+    // (without them it goes on over the cutscene).
     GetHintService().SetGlimmeringEnabled(false);
+    if (m_showBlackbars)
+        GetHintService().CancelHint();
     m_stepsCount = std::max<uint32_t>(m_stepsCount, uint32_t(m_elements.size()));
 
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();

@@ -8,6 +8,7 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -56,6 +57,18 @@ vec2 PointerPosition()
 {
     const std::shared_ptr<IInput> input = CurrentInput();
     return input ? input->GetPointerPosition() : vec2(0.0f, 0.0f);
+}
+
+// A game position in the window's client pixels (the input's mapping
+// undone); unchanged without a mapping.
+vec2 HighlightWindowPoint(const vec2& position)
+{
+    const std::shared_ptr<IInput> input = CurrentInput();
+    const IInputPositionsTransformer* const transformer = input ? input->GetPositionsTransformer() : nullptr;
+    if (!transformer || transformer->GetScale().x == 0.0f || transformer->GetScale().y == 0.0f)
+        return position;
+    return vec2(position.x / transformer->GetScale().x + transformer->GetOffset().x,
+                position.y / transformer->GetScale().y + transformer->GetOffset().y);
 }
 } // namespace
 
@@ -429,6 +442,11 @@ void CHighLight::Step(float dt)
         m_flashlightPos = GetCursorTargetGlobal();
     if (m_following || glided)
         MoveFlashlight(m_flashlightPos);
+    // A flashlight the player moves towards a window edge scrolls the scene
+    // beneath it.
+    if (m_following)
+        if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
+            scene->SetEdgeScrollFromPoint(HighlightWindowPoint(m_flashlightPos));
 }
 
 void CHighLight::Update(float timeStep)

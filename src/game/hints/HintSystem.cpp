@@ -528,7 +528,11 @@ void CHintSystem::Update(float timeStep)
             m_recharging = false;
             if (scenario)
             {
+                // Exempt outside the scene's own fast forward: lifted for
+                // this one, so that the recharge ends at once.
+                scenario->SetBusyOnlyInFastForward(false);
                 scenario->FastForward();
+                scenario->SetBusyOnlyInFastForward(true);
                 m_rechargeScenario.SetGuid(guid);
             }
             SetHintButtonEnabled(true);
@@ -585,16 +589,16 @@ void CHintSystem::OnLoad()
         button->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "ShowHint");
     const std::shared_ptr<CScenario> scenario = m_rechargeScenario.lock();
     if (scenario)
-        scenario->SetBusyExemption(true);
+        scenario->SetBusyOnlyInFastForward(true);
     // Saved in the middle of a recharge: it is over now.
     if (button && !button->AcceptsInput() && button->IsVisible())
     {
         if (scenario)
         {
             StartRecharge();
-            scenario->SetBusyExemption(false);
+            scenario->SetBusyOnlyInFastForward(false);
             scenario->FastForward();
-            scenario->SetBusyExemption(true);
+            scenario->SetBusyOnlyInFastForward(true);
         }
         SetHintButtonEnabled(true);
     }

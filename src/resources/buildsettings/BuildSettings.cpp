@@ -94,7 +94,7 @@ std::shared_ptr<CClassField> CreateRecordField(const std::string& prefix, const 
 
 // Adds the field with its flags and description the way every settings field is made.
 void AddSetting(const std::shared_ptr<CClassTypeInfo>& type, const std::shared_ptr<CClassField>& field,
-                const char* description, bool choice = false)
+                const char* description, bool choice = false, DropDownListProvider choices = nullptr)
 {
     ApplyFieldFlags(field, 0);
     type->AddField(field);
@@ -102,10 +102,41 @@ void AddSetting(const std::shared_ptr<CClassTypeInfo>& type, const std::shared_p
     {
         SetFieldIntOption(field, 0);
         ApplyFieldFlags(field, kFieldChoice);
+        if (choices)
+            SetFieldListProvider(field, choices);
     }
     if (description != nullptr && *description != '\0')
         SetFieldDescription(field, description);
     ApplyFieldFlags(field, kFieldSetting);
+}
+
+// The editor's choices of the enumerated settings.
+template <EEnumList List> std::shared_ptr<CDropDownList> SettingChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(List, list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> AudioPresetChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    MakeAudioPresetsDropDown(list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> SupportedDeviceChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    MakeSupportedDevicesDropDown(list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> MultivalueGroupChoices()
+{
+    std::shared_ptr<CDropDownList> list;
+    MakeMultivalueGroupsDropDown(list);
+    return list;
 }
 
 const char* const kSceneTypeNames[kBuildSceneTypeCount] = {"Location", "HO",       "Cutscene", "Minigame",   "Diary",
@@ -291,7 +322,7 @@ bool CBuildSettings_ResourcesSetBase::RegisterFields(const std::shared_ptr<CClas
 {
     AddSetting(type,
                CreateClassVectorField("", "Supported devices", &CBuildSettings_ResourcesSetBase::m_supportedDevices),
-               "Devices on which this resources set will be loaded", true);
+               "Devices on which this resources set will be loaded", true, &SupportedDeviceChoices);
     SetDefaultFieldGroup("Maps");
     AddSetting(type,
                CreateClassField("", "Use custom multivalue groups",
@@ -299,7 +330,7 @@ bool CBuildSettings_ResourcesSetBase::RegisterFields(const std::shared_ptr<CClas
                "If checked, resources set uses own maps with properties values set for specified groups");
     AddSetting(type,
                CreateClassVectorField("", "Multivalue Groups", &CBuildSettings_ResourcesSetBase::m_multivalueGroups),
-               "Multivalue properties groups used, in order of priority", true);
+               "Multivalue properties groups used, in order of priority", true, &MultivalueGroupChoices);
     SetDefaultFieldGroup("");
     return true;
 }
@@ -353,11 +384,11 @@ bool CBuildSettings_Textures::RegisterFields(const std::shared_ptr<CClassTypeInf
         AddSetting(type,
                    CreateArrayElementField(prefix, "Container Format", &C::m_atlasFormats, c,
                                            &SAtlasFormatInfo::containerFormat),
-                   "Atlas texture container", true);
-        AddSetting(type,
-                   CreateArrayElementField(prefix, "Texture Format", &C::m_atlasFormats, c,
-                                           &SAtlasFormatInfo::textureFormat),
-                   "Atlas texture format", true);
+                   "Atlas texture container", true, &SettingChoices<EEnumList::ImageContainerFormat>);
+        AddSetting(
+            type,
+            CreateArrayElementField(prefix, "Texture Format", &C::m_atlasFormats, c, &SAtlasFormatInfo::textureFormat),
+            "Atlas texture format", true, &SettingChoices<EEnumList::TextureFormat>);
         AddSetting(type,
                    CreateArrayElementField(prefix, "Max Size", &C::m_atlasFormats, c, &SAtlasFormatInfo::maxSize),
                    "Maximum size of altas texture");
@@ -537,19 +568,20 @@ bool CBuildSettings_Sounds::RegisterFields(const std::shared_ptr<CClassTypeInfo>
     for (size_t g = 0; g < kSoundGroupCount; ++g)
     {
         const std::string prefix = kSoundGroupNames[g];
-        AddSetting(type, CreatePlainArrayField(prefix, "Preset", &C::m_presets, g), "Predefined audio settings",
-                   true);
-        AddSetting(type, CreateArrayElementField(prefix, "Container Type", &C::m_formats, g, &SAudioFormatInfo::container),
-                   "Target audio file container format", true);
+        AddSetting(type, CreatePlainArrayField(prefix, "Preset", &C::m_presets, g), "Predefined audio settings", true,
+                   &AudioPresetChoices);
+        AddSetting(type,
+                   CreateArrayElementField(prefix, "Container Type", &C::m_formats, g, &SAudioFormatInfo::container),
+                   "Target audio file container format", true, &SettingChoices<EEnumList::SoundContainer>);
         AddSetting(type, CreateArrayElementField(prefix, "Codec", &C::m_formats, g, &SAudioFormatInfo::codec),
-                   "Audio codec which will be used for encoding a sound", true);
+                   "Audio codec which will be used for encoding a sound", true, &SettingChoices<EEnumList::SoundCodec>);
         AddSetting(type,
                    CreateArrayElementField(prefix, "Sample rate", &C::m_formats, g, &SAudioFormatInfo::sampleRate),
-                   "Sample rate of target audio file in Hz", true);
+                   "Sample rate of target audio file in Hz", true, &SettingChoices<EEnumList::SampleRate>);
         AddSetting(type, CreateArrayElementField(prefix, "Mono", &C::m_formats, g, &SAudioFormatInfo::mono),
                    "If checked multichannel sound will be converted to mono");
         AddSetting(type, CreateArrayElementField(prefix, "Bit rate", &C::m_formats, g, &SAudioFormatInfo::bitRate),
-                   "Bitrate of audio file in formats which support bitrate", true);
+                   "Bitrate of audio file in formats which support bitrate", true, &SettingChoices<EEnumList::BitRate>);
     }
     SetDefaultFieldGroup("");
     return true;
@@ -669,9 +701,10 @@ bool CBuildSettings_Videos::RegisterFields(const std::shared_ptr<CClassTypeInfo>
     SetDefaultFieldGroup("Videos");
     AddSetting(type, field("", "Source fromat", &V::sourceFormat),
                "If checked no conversion is performed and repository files will be copied to package");
-    AddSetting(type, field("Target format", "Container", &V::container), "Target video file format", true);
-    AddSetting(type, field("Target format", "Codec", &V::codec), "Codec which will be used for encoding a movie",
-               true);
+    AddSetting(type, field("Target format", "Container", &V::container), "Target video file format", true,
+               &SettingChoices<EEnumList::MovieContainer>);
+    AddSetting(type, field("Target format", "Codec", &V::codec), "Codec which will be used for encoding a movie", true,
+               &SettingChoices<EEnumList::MovieCodec>);
     AddSetting(type, field("Target format", "Reference bitrate", &V::referenceBitrate),
                "Bitrate which would be used for movie with 1 megapixel area");
     AddSetting(type, field("Target format", "Min bitrate", &V::minimalBitrate), "Minimal bitrate for movie");

@@ -33,10 +33,17 @@ bool CBuildSettings_Build::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
         }
         SetFieldDescription(field, description);
         ApplyFieldFlags(field, kFieldExtended);
+        return field;
     };
     add(CreateClassField("", "Platform", &C::m_platform), "Platform on which build will be launched", true);
-    add(CreateClassVectorField("", "Multivalue Groups", &C::m_multivalueGroups),
-        "Multivalue properties groups used, in order of priority", true);
+    SetFieldListProvider(add(CreateClassVectorField("", "Multivalue Groups", &C::m_multivalueGroups),
+                             "Multivalue properties groups used, in order of priority", true),
+                         []
+                         {
+                             std::shared_ptr<CDropDownList> list;
+                             MakeMultivalueGroupsDropDown(list);
+                             return list;
+                         });
     add(CreateClassField("", kResourcesSetsGroupField, &C::m_resourcesSetsGroup),
         "Reference to resources sets group object. That object must have same target platform as this build", false);
     return true;

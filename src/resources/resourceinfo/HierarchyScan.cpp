@@ -32,6 +32,7 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
 {
     const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
     const std::shared_ptr<CClassTypeInfo> cursorPreset = CRTTISystem::Get().FindType("CCursorPreset");
+    const std::shared_ptr<CClassTypeInfo> item = CRTTISystem::Get().FindType("CItem");
     std::vector<std::shared_ptr<IHierarchyObject>> objects;
     hierarchy.GetAllObjects(objects);
     for (const auto& object : objects)
@@ -43,6 +44,7 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
         usage.objectFullName = object->GetFullName();
         usage.objectClass = object->GetClassName();
         usage.objectIsCursorPreset = cursorPreset ? object->IsKindOf(cursorPreset) : usage.objectClass == "CCursorPreset";
+        usage.objectIsItem = item && object->IsKindOf(item);
         if (const std::shared_ptr<IProperty> lipsync = object->FindProperty("Lipsync", ""))
         {
             const std::shared_ptr<IHierarchyObject> widget = hierarchy.FindObjectById(lipsync->GetValueAsGUID());
@@ -82,6 +84,7 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
             SResourceUsage use = usage;
             use.hasProperty = true;
             use.propertyFieldFlags = property->GetFieldFlags();
+            use.propertyName = property->GetName();
             for (std::string& value : GetPropertyStrings(*property))
                 scan.references.push_back({std::move(value), use});
         }

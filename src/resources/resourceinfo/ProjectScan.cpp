@@ -84,11 +84,9 @@ SResourceUsage NodeUsage(const std::shared_ptr<IHierarchyObject>& node)
     usage.nodeFullName = node->GetFullName();
     usage.nodeClass = node->GetClassName();
     const std::shared_ptr<IHierarchyObject> parent = node->GetParent();
-    if (IsKindOf(parent, "CProject_Hierarchy"))
-    {
-        usage.nodeParentIsHierarchy = true;
+    if (parent)
         usage.nodeParentFullName = parent->GetFullName();
-    }
+    usage.nodeParentIsHierarchy = IsKindOf(parent, "CProject_Hierarchy");
     usage.nodeUsesOwnResGroup = usage.nodeClass == "CProject_Zoom" && PropertyFlag(*node, "Use Own Res Group");
     for (std::shared_ptr<IHierarchyObject> current = parent; current; current = current->GetParent())
     {

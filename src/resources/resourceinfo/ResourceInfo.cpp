@@ -1,12 +1,13 @@
 #include "resources/resourceinfo/ResourceInfo.h"
 
 #include "core/ImageData.h"
+#include "core/Kelm.h"
 #include "io/FileStream.h"
 #include "kernel/Log.h"
+#include "kernel/Utilities.h"
 #include "resources/ImageDecoders.h"
 #include "resources/buildsettings/AtlasInstances.h"
 #include "resources/buildsettings/BuildSettingsFormats.h"
-#include "kernel/Utilities.h"
 #include "resources/resourceinfo/ResourceInfoInternal.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
@@ -581,6 +582,13 @@ void CHitmapResourceInfo::AddToBuild(IResourceBuildContext& context, const std::
 bool CImageContainerResourceInfo::CanHandle(const std::string& extension)
 {
     return extension == "kelmimage" || extension == "tarvoeffect" || extension == "kelm_effect";
+}
+
+bool CImageContainerResourceInfo::GetDependentResources(const IResourceFileView& /*files*/,
+                                                        std::vector<std::string>& out) const
+{
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm != nullptr && kelm->GetResourceFiles(m_name, out);
 }
 
 std::string CImageContainerResourceInfo::GetReplacementResource(const IResourceFileView& files) const

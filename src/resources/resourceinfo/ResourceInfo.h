@@ -70,6 +70,7 @@ struct SResourceUsage
     std::string nodeClass;
     // The node lies under another project node (a zoom under its location).
     bool nodeParentIsHierarchy = false;
+    // The full name of the node's parent, whatever its class (empty without one).
     std::string nodeParentFullName;
     // A zoom node whose "Use Own Res Group" is set.
     bool nodeUsesOwnResGroup = false;
@@ -83,6 +84,8 @@ struct SResourceUsage
     std::string objectFullName;
     std::string objectClass;
     bool objectIsCursorPreset = false;
+    // The object is an inventory item (CItem or derived).
+    bool objectIsItem = false;
     // The object's "Lipsync" refers to a lip-sync widget: its "Character File".
     bool hasLipCharacter = false;
     std::string lipCharacter;
@@ -94,6 +97,7 @@ struct SResourceUsage
     // The property through which the object refers to it.
     bool hasProperty = false;
     uint32_t propertyFieldFlags = 0;
+    std::string propertyName;
 
     bool IsEmpty() const { return !hasProject && !hasNode && !hasObject && !hasProperty; }
 };
@@ -341,6 +345,9 @@ public:
     CImageContainerResourceInfo() : CResourceInfo(kResourceKindImageContainer) {}
     static bool CanHandle(const std::string& extension);
     std::string GetGroupName() const override { return "containers"; }
+    // The files that make up the image descriptor or effect (the engine
+    // core's list of its resource files).
+    bool GetDependentResources(const IResourceFileView& files, std::vector<std::string>& out) const override;
     std::string GetReplacementResource(const IResourceFileView& files) const override;
     void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
                     const IResourceFileView& files) override;

@@ -9,6 +9,7 @@
 #include "audio/SoundComponents.h"
 #include "core/Kelm.h"
 #include "game/hud/HUD.h"
+#include "game/services/HintService.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
@@ -714,6 +715,33 @@ TEST_F(CutsceneInvokerTest, TheAutoSaveIsRequestedUnlessSkipAutoSaveIsSet)
         EXPECT_EQ(Count("OnFinished"), 1);
         EXPECT_EQ(m_project->IsAutoSaveRequested(), !skipAutoSave);
         EXPECT_FALSE(bars->GetVisibleFlag() && showBars->IsPlaying()) << "no bars without \"Show blackbars\"";
+    }
+}
+
+// A start switches the glimmer cues off; the hint shown ends only when the
+// bars cover the scene.
+TEST_F(CutsceneInvokerTest, AStartEndsTheHintShownOnlyUnderTheBars)
+{
+    class CCutsceneHints final : public IHintService
+    {
+    public:
+        void CancelHint() override { ++cancels; }
+        void SetGlimmeringEnabled(bool enabled) override { glimmering.push_back(enabled); }
+        int cancels = 0;
+        std::vector<bool> glimmering;
+    };
+    for (const bool showBlackbars : {true, false})
+    {
+        SCOPED_TRACE(showBlackbars);
+        const auto hints = std::make_shared<CCutsceneHints>();
+        SetHintService(hints);
+        SContent content;
+        content.showBlackbars = showBlackbars;
+        Load(content);
+        Start();
+        EXPECT_EQ(hints->cancels, showBlackbars ? 1 : 0);
+        EXPECT_EQ(hints->glimmering, std::vector<bool>{false});
+        SetHintService(nullptr);
     }
 }
 

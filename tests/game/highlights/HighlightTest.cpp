@@ -14,11 +14,13 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
+#include "input/LowLevelInputSource.h"
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
 #include "objects/Voiceover.h"
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
+#include "scene2d/BaseScene2D.h"
 #include "widgets/Label.h"
 
 #include "support/FakeScreenProject.h"
@@ -499,6 +501,48 @@ TEST_F(ScreenHighlightTest, FlashlightFollowsThePointerGlidesToAHintAndReportsIt
 }
 
 // ---- Old content and typing
+
+// A window of 1000 x 500 client pixels.
+class HighlightWindowSource final : public ILowLevelInputSource
+{
+public:
+    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
+    uint32_t GetCapabilities() override { return 0; }
+    void UpdateMouseInside() override {}
+    void SetCursorPosition(const vec2&) override {}
+    vec2 GetCursorPosition() override { return vec2(); }
+    bool ShowVirtualKeyboard() override { return false; }
+    void HideVirtualKeyboard() override {}
+    bool IsPointInside(const vec2&) override { return true; }
+    bool IsCursorOverWindow() override { return true; }
+    vec2 GetClientSize() override { return vec2(1000.0f, 500.0f); }
+    float GetDPI() override { return 96.0f; }
+};
+
+// While the flashlight follows the pointer, its place sets the scene's edge
+// scroll on every update: near the left edge the scene scrolls left, in
+// the middle it stops.
+TEST_F(ScreenHighlightTest, AFollowingFlashlightNearAWindowEdgeScrollsItsScene)
+{
+    m_input->source = std::make_shared<HighlightWindowSource>();
+    auto scene = Make<CBaseScene2D>("Screen", "CBaseScene2D");
+    auto spot = Make<CHierarchyObject2D>("Spot", "CHierarchyObject2D", scene);
+    auto highlight = Make<CHighLight>("HL", "CHighLight", scene);
+    highlight->OnLoad();
+    Set(*highlight, "Follow the cursor", "1");
+    Set(*highlight, "Move HL to HUD", "0");
+    Refer(*highlight, "Flashlight Spot", spot);
+    m_input->pointer = vec2(500.0f, 250.0f);
+    highlight->Invoke();
+    highlight->GlobalInputOnMouseMove(nullptr, vec2(20.0f, 250.0f), 0);
+    Frame();
+    EXPECT_EQ(scene->GetEdgeScrollDirection(), 3) << "towards the left edge";
+    EXPECT_GT(scene->GetEdgeScrollStrength(), 0.0f);
+    highlight->GlobalInputOnMouseMove(nullptr, vec2(500.0f, 250.0f), 0);
+    Frame();
+    EXPECT_EQ(scene->GetEdgeScrollDirection(), 0) << "away from the edges";
+    m_input->source.reset();
+}
 
 TEST_F(ScreenHighlightTest, OldContentMessageFieldsFillAMadeLabel)
 {
