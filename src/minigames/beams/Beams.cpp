@@ -441,7 +441,13 @@ void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
     const std::array<vec2, 4> c = CornersOf(*this);
     if (IsPlank())
     {
-        // Met on its middle line: it turns the ray as its long sides do.
+        // Met on its middle line: it turns the ray as its long sides do, when
+        // the side the ray comes from is a wall; a one-sided plank stops a ray
+        // from its back.
+        vec2 from;
+        GlobalToLocal(from, incoming->GetStart(), true);
+        if (!(from.y < GetHeight() * 0.5f ? m_top : m_bottom))
+            return;
         Reflect(*box, incoming, hit, Beams::SideAngle(c[0], c[1]));
         return;
     }
