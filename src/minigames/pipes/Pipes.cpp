@@ -1,8 +1,11 @@
 #include "minigames/pipes/Pipes.h"
 
+#include "core/Kelm.h"
+#include "input/Cursor.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/MinigamesLibrary.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
@@ -161,6 +164,11 @@ void CPipesElement::Click(int kind, const vec2& position)
     const std::shared_ptr<CPipesMinigame> owner = GetMinigame();
     if (!owner || !owner->IsMinigameActive() || owner->IsWaitingToFinish() || IsRotating())
         return;
+    // A click made while the cursor is hidden (a cutscene, a dialog) turns nothing.
+    IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
+    if (const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr)
+        if (!cursor->GetCurrentCursor().visible)
+            return;
     StartRotation();
 }
 
