@@ -271,9 +271,12 @@ void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
     // has nothing to be compared with.
     if (m_sequenceStep < 0 || size_t(m_sequenceStep) >= m_elements.size())
         return;
+    // A call from something that is no widget is no move.
     const auto clicked = std::dynamic_pointer_cast<CWidget>(info.sender);
+    if (!clicked)
+        return;
     const std::shared_ptr<CWidget> expected = m_elements[size_t(m_sequenceStep)].lock();
-    m_allCorrect = clicked && expected == clicked;
+    m_allCorrect = expected == clicked;
     if (m_allCorrect)
     {
         FireSequenceEvent(*this, kSequenceGoodMove);

@@ -7,6 +7,7 @@
 
 #include "minigames/sequence/SequenceMinigame.h"
 #include "objects/Scenario.h"
+#include "reflection/Trigger.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
@@ -96,6 +97,27 @@ TEST_F(SequenceMinigameTest, TheThreeBellsInOrderFinishWhenTheLastRingEnds)
     Seconds(0.25f);
     EXPECT_EQ(Finishes("Bells"), 1);
     EXPECT_FALSE(game->IsBusy(&busyTime)) << "a finished puzzle holds nothing up";
+}
+
+// A click call from something that is no widget (an action's own call, no
+// sender at all) is no move: nothing is judged and the tune goes on.
+TEST_F(SequenceMinigameTest, AClickFromNoWidgetIsNoMove)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(1.6f);
+    const auto game = Game("Bells");
+    ASSERT_FALSE(game->IsShowing());
+    SEventCallInfo fromNothing;
+    game->OnClickObject(fromNothing);
+    SEventCallInfo fromAScenario;
+    fromAScenario.sender = Find<CScenario>(kBells + ".B0.Ring");
+    ASSERT_NE(fromAScenario.sender, nullptr);
+    game->OnClickObject(fromAScenario);
+    Frames(2);
+    EXPECT_EQ(Count("tag", "Bells wrong") + Count("tag", "Bells good"), 0);
+    EXPECT_FALSE(game->IsShowing());
+    Ring("Bells", 0);
+    EXPECT_EQ(Count("tag", "Bells good"), 1) << "the player's own click still counts";
 }
 
 TEST_F(SequenceMinigameTest, AWrongBellRewindsAndShowsTheSequenceAgain)
