@@ -608,6 +608,10 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
 {
     if (!object)
         return;
+    // The bars count the object before its sound plays.
+    for (const std::weak_ptr<CMMPowerExplosion>& entry : m_powerExplosions)
+        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock())
+            bar->CountDestroyedObject(object);
     if (m_destroySoundInterval < m_destroySoundTimer && !object->GetDestroySound().empty())
     {
         PlaySound(object->GetDestroySound());
@@ -615,10 +619,10 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
     }
     bool charged = false;
     for (const std::weak_ptr<CMMPowerExplosion>& entry : m_powerExplosions)
-        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock())
+        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock(); bar && bar->IsChargedBy(object))
         {
-            charged = bar->IsChargedBy(object) || charged;
-            bar->CountDestroyedObject(object);
+            charged = true;
+            break;
         }
     // An object a power-up bar counted does not feed the generator.
     if (m_hoItemGenerator && !charged)
