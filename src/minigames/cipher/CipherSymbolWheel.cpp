@@ -582,13 +582,16 @@ void CCipherSlideField2::Click(int kind, const vec2& position)
     switch (GetZone(position))
     {
     case 2:
+        TARVO_LOG_WARNING(1, "Top");
         SpinBackward(1);
         break;
     case 1:
+        TARVO_LOG_WARNING(1, "Bottom");
         SpinForward(1);
         PlayChangeSound();
         break;
     default:
+        TARVO_LOG_WARNING(1, "Center");
         break;
     }
 }

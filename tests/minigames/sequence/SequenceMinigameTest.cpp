@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SequenceMinigameTests
@@ -51,8 +52,10 @@ protected:
 
 TEST_F(SequenceMinigameTest, TheShowRingsTheUsedBellsOneAfterAnotherAndIgnoresClicks)
 {
+    const LogCapture log{LogCapture::WithPrefix{}};
     Click("Screen.Bells Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Bells"), 1);
+    EXPECT_EQ(log.Count("]:W:0:   >> show sequence"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_TRUE(Game("Bells")->IsShowing());
     // Each bell rings forward and back: half a second apiece.
     std::vector<std::string> seen;
@@ -124,7 +127,11 @@ TEST_F(SequenceMinigameTest, AWrongBellRewindsAndShowsTheSequenceAgain)
 {
     Click("Screen.Bells Plaque");
     Seconds(1.6f);
-    Ring("Bells", 1);
+    {
+        const LogCapture log{LogCapture::WithPrefix{}};
+        Ring("Bells", 1);
+        EXPECT_EQ(log.Count("]:W:0:   >>> bad move"), 1u) << testing::PrintToString(log.Lines());
+    }
     EXPECT_EQ(Count("tag", "Bells wrong"), 1);
     EXPECT_EQ(Ringing("Bells"), "1") << "the wrong bell rings too";
     Ring("Bells", 0); // ignored until the reset
@@ -165,15 +172,16 @@ TEST_F(SequenceMinigameTest, WithoutAShowAfterResetThePlayerGoesOnAtOnceAndTheFi
 
 TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStillSkips)
 {
-    for (const char* name : {"Unused", "Mute"})
+    for (const auto& [name, text] : {std::pair{"Unused", "Unused' has"},
+                                     std::pair{"Mute", "]:E:0: puzzle.Screen.Mute: Not all sequence objects have scenarios !"}})
     {
         Shutdown();
-        const LogCapture log;
+        const LogCapture log{LogCapture::WithPrefix{}};
         Boot("sequence.kelmmap", 1);
         ASSERT_FALSE(HasFatalFailure());
         Click(std::string("Screen.") + name + " Plaque");
         ASSERT_EQ(Count("trigger", std::string("Minigame started ") + name), 1);
-        EXPECT_EQ(log.Count(std::string(name) + "' has"), 1u) << name << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Count(text), 1u) << name << testing::PrintToString(log.Lines());
         Seconds(3.0f);
         EXPECT_EQ(Finishes(name), 0) << name;
         Skip();
