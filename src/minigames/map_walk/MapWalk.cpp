@@ -8,6 +8,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
@@ -78,13 +79,26 @@ CMapMGDestination::~CMapMGDestination() = default;
 
 // ---- CMapMinigame
 
+namespace
+{
+// The one class the editor offers for "Destinations".
+std::shared_ptr<CDropDownList> ListMapWalkDestinationClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        list->AddItem(std::string("CMapMGDestination"), "CMapMGDestination");
+    return list;
+}
+} // namespace
+
 bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMapMinigame;
     type->AddField(CreateClassField("", "Fields Count X", &C::m_countX));
     type->AddField(CreateClassField("", "Fields Count Y", &C::m_countY));
-    type->AddField(CreateClassField("", "Start Position", &C::m_startPosition));
-    AddActionGroupField(type, "", kDestinationsGroup);
+    SetFieldStep(SetFieldPrecision(type->AddField(CreateClassField("", "Start Position", &C::m_startPosition)), 0),
+                 1.0f);
+    SetFieldListProvider(AddActionGroupField(type, "", kDestinationsGroup), &ListMapWalkDestinationClasses);
     type->AddField(CreateClassField("", "Player Panel", &C::m_playerPanel));
     type->AddField(CreateClassField("", "Move Speed", &C::m_moveSpeed));
     AddImageFileField(type, CreateClassField("", "Move Tile Tex", &C::m_moveTileTexture));
@@ -572,6 +586,7 @@ void CMapMinigame::FinishGame()
             m_returning = false;
         }
     ShowMoveTiles(false);
+    TARVO_LOG_WARNING(0, "FinishGame");
     CBaseMinigame::FinishGame();
 }
 

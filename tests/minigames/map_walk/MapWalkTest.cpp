@@ -239,9 +239,11 @@ TEST_F(MapWalkTest, ASkipPutsTheTokenOnTheLastDestination)
 {
     Start();
     Step(2, 1);
+    const LogCapture log{LogCapture::WithPrefix{}};
     m_base->InvokeSkip();
     Step(2);
     EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(log.Count("]:W:0: FinishGame"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(FinishReports(*m_project, true), 1);
     EXPECT_EQ(Token()->GetGlobalPosition(), vec2(280.0f, 210.0f));
     EXPECT_EQ(Map()->GetDestinationNumber(), 2);
