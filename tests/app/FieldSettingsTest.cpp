@@ -78,6 +78,40 @@ const std::vector<FieldSettingsRow>& Rows()
         // --- the game's areas ---
 
         // --- the minigames ---
+        {.className = "CMinigameObject", .field = "Over cursor", .flags = 0x40u, .intOption = 0u,
+         .listNames = {"Default",       "Pointer",        "Hand",         "Dragging",          "Text",
+                       "Wait",          "Help",           "Close Up",     "Pick Up",           "Use",
+                       "Question Mark", "Nav Back",       "Nav Forward",  "Nav Forward Left",  "Nav Forward Right",
+                       "Nav Up",        "Nav Down",       "Nav Left",     "Nav Right",         "Speech",
+                       "Nav Down Left", "Nav Down Right", "HO Punish",    "Gears"}},
+        {.className = "CCableLink", .field = "Symbol 1", .flags = 0x40u},
+        {.className = "CCableLink", .field = "Symbol 2", .flags = 0x40u},
+        {.className = "CSequenceObject2", .field = "current_symbol", .flags = 0u},
+        {.className = "CSequenceObject2", .field = "resolved", .flags = 0u},
+        {.className = "CSequenceObject2", .field = "Hint text", .flags = 0u},
+        {.className = "CSequenceObject", .field = "Hint text", .flags = 0x8u},
+        {.className = "CBeamsMGElement", .field = "Rotation angle", .flags = 0x2u, .precision = 0, .step = 1.0f},
+        {.className = "CMapMinigame", .field = "Start Position", .precision = 0, .step = 1.0f},
+        {.className = "CAdderElement", .field = "Solution", .flags = 0x40u, .intOption = 0u},
+        {.className = "CPipesElement", .field = "Flood animation (from up)", .flags = 0x4u, .fileFilter = "KELM image (*.kelmimage)"},
+        {.className = "CMatchManyMinigame", .field = "Tiles generation.Generation texture", .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+                     "*.jpeg *.png)"},
+        {.className = "CMatchManyMinigame", .field = "Ghost texture", .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+                     "*.jpeg *.png)"},
+        {.className = "CMapMinigame", .field = "Destinations", .listNames = {"CMapMGDestination"}},
+        {.className = "CVisitOnceMinigame", .field = "Events.OnTokenMovedToVisitedSlot",
+         .description = "This event will be invoked when player tries to move token to already visited slot. "},
+        {.className = "CVisitOnceMinigame", .field = "Events.OnTokenMovedToInactiveSlot",
+         .description = "This event will be invoked when player tries to move token final slot before it is activated. "},
+        {.className = "CCablesMinigame", .field = "Horizontal Count", .description = ""},
+        {.className = "CCablesMinigame", .field = "Vertical Count", .description = ""},
+        {.className = "CPicrossMinigame", .field = "Cover button", .description = "Cover button"},
+        {.className = "CPicrossMinigame", .field = "Digit activate scenario", .description = "Digit activate scenario"},
+        {.className = "CTelescopeMinigame", .field = "Close view group", .description = "Close view group"},
+        {.className = "CTelescopeMinigame", .field = "Control Area", .description = "Control Area"},
+        {.className = "CRBMoveButton", .field = "Button Type", .description = ""},
     };
     return rows;
 }

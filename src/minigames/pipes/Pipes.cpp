@@ -82,7 +82,9 @@ bool CPipesElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Flow down", &C::m_flowDown));
     type->AddField(CreateClassField("", "Flow left", &C::m_flowLeft));
     type->AddField(CreateClassField("", "Flow right", &C::m_flowRight));
-    AddImageFileField(type, CreateClassField("", "Flood animation (from up)", &C::m_floodAnimation));
+    // The flood is an animated picture: only that image kind is offered.
+    SetFieldFileFilter(AddImageFileField(type, CreateClassField("", "Flood animation (from up)", &C::m_floodAnimation)),
+                       "KELM image (*.kelmimage)");
     type->AddField(CreateClassField("", "Origin", &C::m_origin));
     type->AddField(CreateClassField("", "Outflow", &C::m_outflow));
     ApplyFieldFlags(type->AddField(CreateClassField("", "loaded_from_save", &C::m_loadedFromSave)), kFieldReadOnly);

@@ -168,8 +168,7 @@ CRBFinishPoint::~CRBFinishPoint() = default;
 
 bool CRBMoveButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Button Type", &CRBMoveButton::m_buttonType)),
-                        "Direction of the roll: 0 up, 1 down, 2 left, 3 right.");
+    type->AddField(CreateClassField("", "Button Type", &CRBMoveButton::m_buttonType));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -67,6 +68,10 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                              VisitOnceParts::kTokenMoved, VisitOnceParts::kMovedToVisited,
                              VisitOnceParts::kMovedToInactive})
         AddActionListField(type, name);
+    SetFieldDescription(type->FindField(VisitOnceParts::kMovedToVisited, kEventsPrefix),
+                        "This event will be invoked when player tries to move token to already visited slot. ");
+    SetFieldDescription(type->FindField(VisitOnceParts::kMovedToInactive, kEventsPrefix),
+                        "This event will be invoked when player tries to move token final slot before it is activated. ");
     return true;
 }
 
