@@ -267,9 +267,11 @@ std::shared_ptr<CPositionsMinigame> CPositionsMinigameElement::DragOwner() const
 
 vec2 CPositionsMinigameElement::PointerInParent(const SDragGestureEventInfo& info) const
 {
-    // The parent's origin in global space is the element's global position
-    // less its own position.
-    return info.position - (GetGlobalPosition() - GetPosition());
+    // Into the frame the element's position is given in, through the
+    // parent's scale and turn.
+    vec2 pointer;
+    ParentToLocal(pointer, info.position, false);
+    return pointer;
 }
 
 bool CPositionsMinigameElement::NextIsNearer(const vec2& previousPoint, const vec2& nextPoint,

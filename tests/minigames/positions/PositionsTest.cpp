@@ -253,3 +253,34 @@ Tarvo::Test::SMinigameRow PositionsRow()
     };
     return row;
 }
+namespace PositionsTests
+{
+// On a board shown at twice its size a held token stands where the pointer
+// is, in the board's units, however few the moves that brought it there:
+// 160 screen pixels are 80 board units, 0.4 of E1's way to its next slot.
+// Let go there, it goes back to its slot.
+TEST_F(PositionsTest, OnABoardAtTwiceItsSizeTheHeldTokenStandsUnderThePointer)
+{
+    for (int steps : {1, 3, 10})
+    {
+        SCOPED_TRACE(steps);
+        Shutdown();
+        EditFixture([](std::string& text)
+                    { ASSERT_EQ(SetFixtureProperty(text, "CPositionsMinigame", "Transformation.Scale", "2:2"), 2); });
+        Boot("positions.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        LaunchDial(*this);
+        const std::shared_ptr<CPositionsMinigameElement> e1 = Element("E1");
+        ASSERT_EQ(e1->GetGlobalPosition(), vec2(200.0f, 600.0f));
+        HoldAt(ScreenCentre(kDial + ".E1"), vec2(160.0f, 0.0f), steps);
+        Frames(1);
+        EXPECT_NEAR(e1->GetPosition().x, 180.0f, 0.01f);
+        EXPECT_EQ(e1->GetCurrentSlot(), 0);
+        LetGo();
+        Seconds(1.0f);
+        EXPECT_FALSE(e1->IsMoving());
+        EXPECT_EQ(e1->GetCurrentSlot(), 0);
+        EXPECT_FLOAT_EQ(e1->GetPosition().x, 100.0f);
+    }
+}
+} // namespace PositionsTests
