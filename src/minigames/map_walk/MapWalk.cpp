@@ -379,6 +379,15 @@ void CMapMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     if (IsFieldNamed(field, "Fields Count X") || IsFieldNamed(field, "Fields Count Y") ||
         IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         ComputeFieldSize();
+    // An edited blend mode shows on the drawables already made.
+    if (IsFieldNamed(field, "Trail Alpha Mode"))
+        for (const std::shared_ptr<IGfxImage2D>& footprint : m_footprints)
+            if (footprint)
+                footprint->SetBlendMode(AlphaBlendMode(m_trailAlphaMode));
+    if (IsFieldNamed(field, "Move Alpha Mode"))
+        for (const std::shared_ptr<IGfxImage2D>& tile : m_tiles)
+            if (tile)
+                tile->SetBlendMode(AlphaBlendMode(m_moveAlphaMode));
 }
 
 void CMapMinigame::PlaceToken()

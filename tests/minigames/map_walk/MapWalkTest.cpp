@@ -13,6 +13,7 @@
 #include "scene/Hierarchy.h"
 #include "minigames/support/MinigameRig.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 
@@ -349,6 +350,17 @@ TEST_F(MapWalkDrawTest, TheTilesAndFootprintsAreNumberedAboveTheMinigamesSubtree
         EXPECT_EQ(footprints[i]->GetDrawOrder(), base + 1 + uint32_t(i)) << "footprint " << i;
     EXPECT_TRUE(footprints[2]->IsVisible());
     EXPECT_FALSE(footprints[3]->IsVisible());
+}
+
+// An edited "Trail Alpha Mode" reaches the footprints already made.
+TEST_F(MapWalkDrawTest, AnEditedTrailBlendModeReachesTheFootprints)
+{
+    const auto& footprints = m_map->GetFootprints();
+    ASSERT_FALSE(footprints.empty());
+    ASSERT_EQ(footprints[0]->GetBlendMode(), AlphaBlendMode(1));
+    ASSERT_TRUE(SetPropertyValue(*m_map, "Trail Alpha Mode", 2));
+    for (const std::shared_ptr<IGfxImage2D>& footprint : footprints)
+        EXPECT_EQ(footprint->GetBlendMode(), AlphaBlendMode(2));
 }
 
 struct SGuideLine
