@@ -112,6 +112,19 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CTelescopeMinigame", .field = "Close view group", .description = "Close view group"},
         {.className = "CTelescopeMinigame", .field = "Control Area", .description = "Control Area"},
         {.className = "CRBMoveButton", .field = "Button Type", .description = ""},
+        {.className = "CVisitOnceMGToken", .field = "Over cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CGrogLadleObject", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CCipherRotateField", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CCipherSlideField", .field = "Cursor up", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CCipherSlideField", .field = "Cursor down", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CCipherSlideField2", .field = "Cursor up", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CCipherSlideField2", .field = "Cursor down", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CMoveTokensMGToken", .field = "Over cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CHarborMGShip", .field = "Over cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CGearGAS", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CLanternPart", .field = "Over cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CLinkedSlider", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CSliderBlock", .field = "Block Type", .flags = 0x40u, .listNames = {"Fixed", "Horizontal", "Vertical", "Cross"}},
     };
     return rows;
 }

@@ -7,6 +7,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -52,8 +53,9 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i), TextureMember(i)),
                           description.c_str());
     }
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),
-                      0);
+    SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),
+                      0),
+                         &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Symbol count", &C::m_count));

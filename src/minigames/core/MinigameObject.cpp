@@ -41,16 +41,12 @@ std::shared_ptr<ICursor> MinigameCursor()
     return kelm ? kelm->GetCursor() : nullptr;
 }
 
-namespace
-{
-// The cursor kinds by number, for the editor's drop-down of "Over cursor".
-std::shared_ptr<CDropDownList> ListMinigameObjectCursorKinds()
+std::shared_ptr<CDropDownList> ListMinigameCursorKinds()
 {
     std::shared_ptr<CDropDownList> list;
     FillCursorTypeList(list);
     return list;
 }
-} // namespace
 
 bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -61,7 +57,7 @@ bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
         SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)),
                                           kFieldEnumerated),
                           0),
-        &ListMinigameObjectCursorKinds);
+        &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Hide over cursor with empty texture", &C::m_hideOverCursorWithEmptyTexture));
     type->AddField(CreateClassField("", "Auto MOve On Top", &C::m_autoMoveOnTop));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Position saved", &C::m_savedPosition)), kScratch);
