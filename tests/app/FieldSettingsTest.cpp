@@ -124,6 +124,11 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CGearGAS", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
         {.className = "CLanternPart", .field = "Over cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
         {.className = "CLinkedSlider", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
+        {.className = "CSequenceMinigame", .field = "Sequence Step", .flags = 0x1u},
+        {.className = "CMatchMinigame", .field = "Selected", .flags = 0x1u},
+        {.className = "CCipherRotateField", .field = "Alpha Blend Mode", .flags = 0x40u, .intOption = 0u},
+        {.className = "CMapMinigame", .field = "Trail Alpha Mode", .flags = 0x40u, .intOption = 0u},
+        {.className = "CMapMinigame", .field = "Move Alpha Mode", .flags = 0x40u, .intOption = 0u},
         {.className = "CSliderBlock", .field = "Block Type", .flags = 0x40u, .listNames = {"Fixed", "Horizontal", "Vertical", "Cross"}},
     };
     return rows;

@@ -40,10 +40,12 @@ std::string CCipherRotateField::*CCipherRotateField::TextureMember(int symbol)
 bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCipherRotateField;
-    SetFieldIntOption(
-        SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
-                            "The texture will blend with the background using the selected method."),
-        WidgetFields::kBlendModeEditorOption);
+    ApplyFieldFlags(
+        SetFieldIntOption(
+            SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
+                                "The texture will blend with the background using the selected method."),
+            0),
+        kFieldEnumerated);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     for (int i = 0; i < kMaxSymbols; ++i)

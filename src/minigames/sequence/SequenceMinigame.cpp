@@ -66,7 +66,7 @@ bool CSequenceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     type->AddField(CreateClassField("", "Show Sequence After Reset", &C::m_showAfterReset));
     type->AddField(CreateClassField("", "Rewind Objects After Finish", &C::m_rewindAfterFinish));
     type->AddField(CreateClassField("", "Sequence Show Delay", &C::m_showDelay));
-    type->AddField(CreateClassField("", "Sequence Step", &C::m_sequenceStep));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Sequence Step", &C::m_sequenceStep)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Selected Sequence", &C::m_selected)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("OnClickObject", &C::OnClickObject, 0));
     type->AddFunction(CreateFunctionDef("PlayNext", &C::PlayNext, 0));
