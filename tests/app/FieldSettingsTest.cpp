@@ -126,9 +126,12 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CLinkedSlider", .field = "Cursor", .intOption = 0u, .listContains = {"Default", "Hand", "Gears"}},
         {.className = "CSequenceMinigame", .field = "Sequence Step", .flags = 0x1u},
         {.className = "CMatchMinigame", .field = "Selected", .flags = 0x1u},
-        {.className = "CCipherRotateField", .field = "Alpha Blend Mode", .flags = 0x40u, .intOption = 0u},
-        {.className = "CMapMinigame", .field = "Trail Alpha Mode", .flags = 0x40u, .intOption = 0u},
-        {.className = "CMapMinigame", .field = "Move Alpha Mode", .flags = 0x40u, .intOption = 0u},
+        {.className = "CCipherRotateField", .field = "Alpha Blend Mode", .flags = 0x40u, .intOption = 0u,
+         .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CMapMinigame", .field = "Trail Alpha Mode", .flags = 0x40u, .intOption = 0u, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CMapMinigame", .field = "Move Alpha Mode", .flags = 0x40u, .intOption = 0u, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CStoryPartGAS", .field = "Alpha Blend Mode", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CVisitOnceMinigame", .field = "Visited Texture Mode", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
         {.className = "CSliderBlock", .field = "Block Type", .flags = 0x40u, .listNames = {"Fixed", "Horizontal", "Vertical", "Cross"}},
     };
     return rows;

@@ -40,12 +40,14 @@ std::string CCipherRotateField::*CCipherRotateField::TextureMember(int symbol)
 bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCipherRotateField;
-    ApplyFieldFlags(
-        SetFieldIntOption(
-            SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
-                                "The texture will blend with the background using the selected method."),
-            0),
-        kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(
+            SetFieldIntOption(
+                SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
+                                    "The texture will blend with the background using the selected method."),
+                0),
+            kFieldEnumerated),
+        &ListMinigameBlendModes);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     for (int i = 0; i < kMaxSymbols; ++i)

@@ -1,6 +1,7 @@
 #include "minigames/core/MinigameObject.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "core/PortingManager.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "gfx/GfxImage2D.h"
@@ -45,6 +46,13 @@ std::shared_ptr<CDropDownList> ListMinigameCursorKinds()
 {
     std::shared_ptr<CDropDownList> list;
     FillCursorTypeList(list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> ListMinigameBlendModes()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::BlendMode, list);
     return list;
 }
 

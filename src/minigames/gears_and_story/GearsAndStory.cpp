@@ -201,10 +201,13 @@ void CGearButtonGAS::Click(int kind, const vec2& position)
 bool CStoryPartGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CStoryPartGAS;
-    SetFieldDescription(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)), 0),
-                        kFieldEnumerated),
-        "The texture will blend with the background using the selected method.");
+    SetFieldListProvider(
+        SetFieldDescription(
+            ApplyFieldFlags(
+                SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)), 0),
+                kFieldEnumerated),
+            "The texture will blend with the background using the selected method."),
+        &ListMinigameBlendModes);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     type->AddField(CreateClassField("", "Start texture number", &C::m_current));

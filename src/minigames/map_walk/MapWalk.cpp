@@ -5,6 +5,7 @@
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -103,10 +104,14 @@ bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Move Speed", &C::m_moveSpeed));
     AddImageFileField(type, CreateClassField("", "Move Tile Tex", &C::m_moveTileTexture));
     AddImageFileField(type, CreateClassField("", "Trail Tex", &C::m_trailTexture));
-    ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)), 0),
-                    kFieldEnumerated);
-    ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)), 0),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)), 0),
+                        kFieldEnumerated),
+        &ListMinigameBlendModes);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)), 0),
+                        kFieldEnumerated),
+        &ListMinigameBlendModes);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Steps Left", &C::m_stepsLeft)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Pos", &C::m_curPos)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Dest", &C::m_curDest)), kFieldReadOnly);

@@ -6,6 +6,7 @@
 #include "kernel/Utilities.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/visit_once/VisitOnceInternal.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -57,9 +58,12 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         ApplyFieldFlags(type->AddField(CreateClassField("", "Visited Slot Texture", &C::m_visitedSlotTexture)),
                         kFieldFileName),
         kVisitTextureFilter);
-    ApplyFieldFlags(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)), 0),
-        kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)),
+                              0),
+            kFieldEnumerated),
+        &ListMinigameBlendModes);
     type->AddField(CreateClassField("", "Visited Path Template", &C::m_visitedPathTemplate));
     type->AddField(CreateClassField("", "Blocked Path Template", &C::m_blockedPathTemplate));
     SetStaticFieldRef(s_visitRefreshField, type->AddField(CreateClassField("", "Refresh", &C::m_refresh)));
