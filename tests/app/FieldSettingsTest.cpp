@@ -132,6 +132,17 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CMapMinigame", .field = "Move Alpha Mode", .flags = 0x40u, .intOption = 0u, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
         {.className = "CStoryPartGAS", .field = "Alpha Blend Mode", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
         {.className = "CVisitOnceMinigame", .field = "Visited Texture Mode", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CSwapNeighboursMinigame", .field = "Selected Element Particle Effect", .flags = 0u,
+         .fileFilter = ""},
+        {.className = "CSwapNeighboursMinigame", .field = "Neighbour Particle Effect", .flags = 0u, .fileFilter = ""},
+        {.className = "CAutomatJoystick", .field = "Stick Texture", .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+                     "*.jpeg *.png)"},
+        {.className = "CAutomatJoystick", .field = "Knob Texture", .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+                     "*.jpeg *.png)"},
+        {.className = "CPicrossMinigame", .field = "Error sound", .flags = 0u, .fileFilter = ""},
+        {.className = "CMemoMinigame", .field = "Events.OnPairCollected", .group = "Logic"},
         {.className = "CSliderBlock", .field = "Block Type", .flags = 0x40u, .listNames = {"Fixed", "Horizontal", "Vertical", "Cross"}},
     };
     return rows;

@@ -26,7 +26,6 @@ TARVO_IMPLEMENT_CLASS(CPicrossMinigame, 0)
 namespace
 {
 constexpr const char* kOnTilePressed = "OnTilePressed";
-constexpr const char* kPicrossSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
 bool PieceState(const std::shared_ptr<CMinigameObject>& piece, unsigned index)
 {
@@ -196,9 +195,7 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                         "Initialize Board On Location Enter");
     type->AddField(CreateClassField("", "Solved tile color", &C::m_solvedTileColor));
     type->AddField(CreateClassField("", "Solved Disabled tile color", &C::m_solvedDisabledTileColor));
-    SetFieldFileFilter(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Error sound", &C::m_errorSound)), kFieldFileName),
-        kPicrossSoundFilter);
+    type->AddField(CreateClassField("", "Error sound", &C::m_errorSound));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Active Stage No", &C::m_activeStage)), kFieldReadOnly);
     AddActionListField(type, kOnTilePressed);
     type->AddFunction(CreateFunctionDef("TilePressed", &C::TilePressed, 0));
