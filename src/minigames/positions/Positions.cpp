@@ -505,6 +505,17 @@ void CPositionsMinigame::PlaceElementsOnSolution()
     }
 }
 
+void CPositionsMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    // Edited state pictures: every element shows the default one.
+    if (!IsFieldNamed(field, "Element textures") || m_elementTextures.empty())
+        return;
+    for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
+        if (const std::shared_ptr<CPositionsMinigameElement> element = entry.lock())
+            element->SetTextureName(m_elementTextures.front());
+}
+
 void CPositionsMinigame::UpdateDrawOrder()
 {
     CBaseMinigame::UpdateDrawOrder();

@@ -150,6 +150,7 @@ public:
     void ApplySolution() { PlaceElementsOnSolution(); }
 
     // ---- Overrides
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void UpdateDrawOrder() override;
     void StartGame() override;
     void FinishGame() override;

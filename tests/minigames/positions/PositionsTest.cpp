@@ -7,6 +7,7 @@
 
 #include "effects/ParticleEffect2D.h"
 #include "minigames/positions/Positions.h"
+#include "reflection/Property.h"
 
 #include <cmath>
 
@@ -102,6 +103,19 @@ TEST_F(PositionsTest, FailedCheckKeepsStatesAndLeavesDragsFree)
     Click("Screen.Lever");
     Frames(2);
     EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 1);
+}
+
+// Edited state pictures show at once: every element takes the default one.
+TEST_F(PositionsTest, EditedStatePicturesShowTheDefaultOnEveryElement)
+{
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    Click("Screen.Lever");
+    Frames(2);
+    ASSERT_EQ(Element("E2")->GetTextureName(), "pos_correct.png");
+    ASSERT_TRUE(Find<CPositionsMinigame>(kDial)->FindProperty("Element textures", "")->SetElementValue(0, "pos_plain.png"));
+    for (const char* name : {"E1", "E2", "E3"})
+        EXPECT_EQ(Element(name)->GetTextureName(), "pos_plain.png") << name;
 }
 
 struct SStateCase
