@@ -5,8 +5,8 @@
 
 #include "minigames/core/MinigameObject.h"
 #include "minigames/symbols/Symbols.h"
-#include "support/LogCapture.h"
 #include "reflection/Trigger.h"
+#include "support/LogCapture.h"
 #include "widgets/Label.h"
 
 namespace SymbolsTests
