@@ -2,6 +2,7 @@
 
 #include "effects/ParticleEffect2D.h"
 #include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
 #include "kernel/Random.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -250,6 +251,23 @@ bool CPositionsMinigameElement::CheckState(bool show)
 vec2 CPositionsMinigameElement::GetSlotPosition(unsigned index) const
 {
     return index < m_slots.size() ? m_slots[index] : vec2();
+}
+
+void CPositionsMinigameElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CPanel::OnPropertyChange(field);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy() || !IsSlot(m_currentSlot))
+        return;
+    const vec2 slot = m_slots[size_t(m_currentSlot)];
+    if (IsFieldNamed(field, "Position"))
+    {
+        const vec2 offset = GetPosition() - slot;
+        for (vec2& each : m_slots)
+            each = each + offset;
+    }
+    else if ((IsFieldNamed(field, "Starting position") || IsFieldNamed(field, "Slots")) && slot != vec2())
+        SetPosition(slot);
 }
 
 void CPositionsMinigameElement::GetExpectedGestures(std::set<int>& kinds)

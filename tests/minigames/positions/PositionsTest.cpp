@@ -6,8 +6,11 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "effects/ParticleEffect2D.h"
+#include "io/MemoryStream.h"
 #include "minigames/positions/Positions.h"
 #include "reflection/Property.h"
+#include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 
@@ -116,6 +119,29 @@ TEST_F(PositionsTest, EditedStatePicturesShowTheDefaultOnEveryElement)
     ASSERT_TRUE(Find<CPositionsMinigame>(kDial)->FindProperty("Element textures", "")->SetElementValue(0, "pos_plain.png"));
     for (const char* name : {"E1", "E2", "E3"})
         EXPECT_EQ(Element(name)->GetTextureName(), "pos_plain.png") << name;
+}
+
+// In an editor hierarchy a moved element takes its track along, and a new
+// start slot puts it there.
+TEST_F(PositionsTest, InTheEditorAMovedElementTakesItsTrackAlong)
+{
+    Boot("positions.kelmmap", 1);
+    const std::string xml =
+        "<HIERARCHY><OBJECT NAME=\"Room\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4930:311:0:0:0:0:0:0:0:1:0\">"
+        "<OBJECT NAME=\"E\" CLASSNAME=\"CPositionsMinigameElement\" GUID=\"4930:311:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Transformation.Position\">100:300</PROPERTY><PROPERTY NAME=\"Width\">40</PROPERTY>"
+        "<PROPERTY NAME=\"Height\">40</PROPERTY><PROPERTY NAME=\"Slots\">100:300|300:300</PROPERTY>"
+        "</SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto element = std::dynamic_pointer_cast<CPositionsMinigameElement>(editor->FindObjectByPath("Room.E"));
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->FindProperty("Position", "Transformation")->SetFromString("120:310"));
+    EXPECT_EQ(element->GetSlotPosition(0), vec2(120.0f, 310.0f));
+    EXPECT_EQ(element->GetSlotPosition(1), vec2(320.0f, 310.0f));
+    ASSERT_TRUE(SetPropertyValue(*element, "Starting position", 1));
+    EXPECT_EQ(element->GetPosition(), vec2(320.0f, 310.0f));
 }
 
 struct SStateCase
