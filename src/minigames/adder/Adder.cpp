@@ -34,8 +34,8 @@ bool CAdderElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Number right", &C::m_numberRight));
     type->AddField(CreateClassField("", "loaded_from_save", &C::m_loadedFromSave));
     type->AddField(CreateClassField("", "rotation_state", &C::m_rotationState));
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Solution", &C::m_solution)), kFieldEnumerated),
-                      0);
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Solution", &C::m_solution)), kFieldEnumerated), 0);
     return true;
 }
 

@@ -232,9 +232,9 @@ bool CBeamsMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     using C = CBeamsMGElement;
     type->AddField(CreateClassField("", "Can be rotated", &C::m_canRotate));
-    SetFieldStep(SetFieldPrecision(ApplyFieldFlags(type->AddField(CreateClassField("", "Rotation angle", &C::m_angle)), 2),
-                                   0),
-                 1.0f);
+    SetFieldStep(
+        SetFieldPrecision(ApplyFieldFlags(type->AddField(CreateClassField("", "Rotation angle", &C::m_angle)), 2), 0),
+        1.0f);
     type->AddField(CreateClassField("Active walls", "Left", &C::m_left));
     type->AddField(CreateClassField("Active walls", "Top", &C::m_top));
     type->AddField(CreateClassField("Active walls", "Right", &C::m_right));

@@ -41,12 +41,11 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 {
     using C = CCipherRotateField;
     SetFieldListProvider(
-        ApplyFieldFlags(
-            SetFieldIntOption(
-                SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
-                                    "The texture will blend with the background using the selected method."),
-                0),
-            kFieldEnumerated),
+        ApplyFieldFlags(SetFieldIntOption(SetFieldDescription(
+                                              type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
+                                              "The texture will blend with the background using the selected method."),
+                                          0),
+                        kFieldEnumerated),
         &ListMinigameBlendModes);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
@@ -57,9 +56,10 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i), TextureMember(i)),
                           description.c_str());
     }
-    SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),
-                      0),
-                         &ListMinigameCursorKinds);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated), 0),
+        &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Symbol count", &C::m_count));

@@ -62,9 +62,9 @@ bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     constexpr uint32_t kScratch = kFieldReadOnly;
     type->AddField(CreateClassField("", "Render after children", &C::m_renderAfterChildren));
     SetFieldListProvider(
-        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)),
-                                          kFieldEnumerated),
-                          0),
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
         &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Hide over cursor with empty texture", &C::m_hideOverCursorWithEmptyTexture));
     type->AddField(CreateClassField("", "Auto MOve On Top", &C::m_autoMoveOnTop));

@@ -104,9 +104,11 @@ bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarborMGShip;
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)), kFieldReadOnly);
-    SetFieldListProvider(SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated), 0),
-                         &ListMinigameCursorKinds);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     return true;
 }
 

@@ -65,9 +65,10 @@ bool CLinkedSlider::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddActionListField(type, kKnobIncorrect);
     AddActionListField(type, kKnobPickedUp);
     AddActionListField(type, kKnobDropped);
-    SetFieldListProvider(ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
-                    kFieldEnumerated),
-                         &ListMinigameCursorKinds);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
+                        kFieldEnumerated),
+        &ListMinigameCursorKinds);
     return true;
 }
 

@@ -105,12 +105,14 @@ bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddImageFileField(type, CreateClassField("", "Move Tile Tex", &C::m_moveTileTexture));
     AddImageFileField(type, CreateClassField("", "Trail Tex", &C::m_trailTexture));
     SetFieldListProvider(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)), 0),
-                        kFieldEnumerated),
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)), 0),
+            kFieldEnumerated),
         &ListMinigameBlendModes);
     SetFieldListProvider(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)), 0),
-                        kFieldEnumerated),
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)), 0),
+            kFieldEnumerated),
         &ListMinigameBlendModes);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Steps Left", &C::m_stepsLeft)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Pos", &C::m_curPos)), kFieldReadOnly);

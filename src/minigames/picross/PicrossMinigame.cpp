@@ -177,10 +177,15 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     SetFieldDescription(type->AddField(CreateClassField("", "Board", &C::m_board)),
                         "Select a container for the game board.");
     SetFieldDescription(type->AddField(CreateClassField("", "Cover button", &C::m_coverButton)), "Cover button");
-    SetFieldDescription(type->AddField(CreateClassField("", "Show tile scenario", &C::m_showTileScenario)), "Show tile scenario");
-    SetFieldDescription(type->AddField(CreateClassField("", "Hide tile scenario", &C::m_hideTileScenario)), "Hide tile scenario");
-    SetFieldDescription(type->AddField(CreateClassField("", "Digit deactivate scenario", &C::m_digitDeactivateScenario)), "Digit deactivate scenario");
-    SetFieldDescription(type->AddField(CreateClassField("", "Digit activate scenario", &C::m_digitActivateScenario)), "Digit activate scenario");
+    SetFieldDescription(type->AddField(CreateClassField("", "Show tile scenario", &C::m_showTileScenario)),
+                        "Show tile scenario");
+    SetFieldDescription(type->AddField(CreateClassField("", "Hide tile scenario", &C::m_hideTileScenario)),
+                        "Hide tile scenario");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Digit deactivate scenario", &C::m_digitDeactivateScenario)),
+        "Digit deactivate scenario");
+    SetFieldDescription(type->AddField(CreateClassField("", "Digit activate scenario", &C::m_digitActivateScenario)),
+                        "Digit activate scenario");
     SetFieldDescription(type->AddField(CreateClassField("", "Cross object", &C::m_crossObject)),
                         "Select a template cross object to be shown in an unclickable field.");
     const char* const definition = "Provide a definition of the stage using the template.";

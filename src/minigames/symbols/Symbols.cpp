@@ -559,7 +559,8 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     const std::shared_ptr<CMinigameObject> spot = FindFreeKey(m_looseKeys, held);
     if (!spot)
     {
-        TARVO_LOG_ERROR(1, "%s: %s", GetName().c_str(), m_heldLetter ? "Free letter not found!" : "Free digit not found!");
+        TARVO_LOG_ERROR(1, "%s: %s", GetName().c_str(),
+                        m_heldLetter ? "Free letter not found!" : "Free digit not found!");
         return;
     }
     SwapKeyTextures(spot, key);
@@ -694,7 +695,8 @@ void CSymbolsMinigame::OnMGOGrabEnd(const SEventCallInfo& info, SGrabGestureEven
     if (!grab)
         return;
     if (const std::shared_ptr<CMinigameObject> sender = SymbolKeyOf(info); sender && grab->dropTarget)
-        TARVO_LOG_WARNING(0, "Dist %f", double(std::sqrt((grab->position - sender->GetGlobalPosition()).LengthSquared())));
+        TARVO_LOG_WARNING(0, "Dist %f",
+                          double(std::sqrt((grab->position - sender->GetGlobalPosition()).LengthSquared())));
     DispatchKey(GestureTarget(info, grab->dropTarget, grab->position, kSymbolGrabReach));
     if (grab->device == GestureDeviceMouse)
         grab->keepGrabbed = (m_heldLetter || m_heldNumber) && grab->state != 1;

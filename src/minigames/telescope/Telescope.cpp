@@ -56,17 +56,22 @@ bool CTelescopeMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     using C = CTelescopeMinigame;
     SetDefaultFieldGroup("Logic");
     SetFieldDescription(type->AddField(CreateClassField("", "Close view group", &C::m_closeGroup)), "Close view group");
-    SetFieldDescription(type->AddField(CreateClassField("", "Middle view group", &C::m_middleGroup)), "Middle view group");
+    SetFieldDescription(type->AddField(CreateClassField("", "Middle view group", &C::m_middleGroup)),
+                        "Middle view group");
     SetFieldDescription(type->AddField(CreateClassField("", "Far view group", &C::m_farGroup)), "Far view group");
     type->AddField(CreateClassField("", "Close clip window", &C::m_closeClip));
     type->AddField(CreateClassField("", "Middle clip window", &C::m_middleClip));
     type->AddField(CreateClassField("", "Far clip window", &C::m_farClip));
     SetFieldDescription(type->AddField(CreateClassField("", "Panorama group", &C::m_panorama)), "Panorama group");
-    SetFieldDescription(type->AddField(CreateClassField("", "Center of Telescope", &C::m_center)), "Center of Telescope");
+    SetFieldDescription(type->AddField(CreateClassField("", "Center of Telescope", &C::m_center)),
+                        "Center of Telescope");
     SetFieldDescription(type->AddField(CreateClassField("", "Panorama size", &C::m_panoramaSize)), "Panorama size");
-    SetFieldDescription(type->AddField(CreateClassField("", "Max speed telescope", &C::m_maxSpeed)), "Max speed telescope");
-    SetFieldDescription(type->AddField(CreateClassField("", "Inclination scale", &C::m_inclinationScale)), "Inclination scale");
-    SetFieldDescription(type->AddField(CreateClassField("", "Direction scale", &C::m_directionScale)), "Direction scale");
+    SetFieldDescription(type->AddField(CreateClassField("", "Max speed telescope", &C::m_maxSpeed)),
+                        "Max speed telescope");
+    SetFieldDescription(type->AddField(CreateClassField("", "Inclination scale", &C::m_inclinationScale)),
+                        "Inclination scale");
+    SetFieldDescription(type->AddField(CreateClassField("", "Direction scale", &C::m_directionScale)),
+                        "Direction scale");
     for (size_t i = 0; i < kControlPointCount; ++i)
     {
         SetFieldDescription(type->AddField(CreateClassArrayElementField("", "Control point " + std::to_string(i + 1),

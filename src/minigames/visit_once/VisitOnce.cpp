@@ -59,10 +59,9 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                         kFieldFileName),
         kVisitTextureFilter);
     SetFieldListProvider(
-        ApplyFieldFlags(
-            SetFieldIntOption(type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)),
-                              0),
-            kFieldEnumerated),
+        ApplyFieldFlags(SetFieldIntOption(
+                            type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)), 0),
+                        kFieldEnumerated),
         &ListMinigameBlendModes);
     type->AddField(CreateClassField("", "Visited Path Template", &C::m_visitedPathTemplate));
     type->AddField(CreateClassField("", "Blocked Path Template", &C::m_blockedPathTemplate));
@@ -74,8 +73,9 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddActionListField(type, name);
     SetFieldDescription(type->FindField(VisitOnceParts::kMovedToVisited, kEventsPrefix),
                         "This event will be invoked when player tries to move token to already visited slot. ");
-    SetFieldDescription(type->FindField(VisitOnceParts::kMovedToInactive, kEventsPrefix),
-                        "This event will be invoked when player tries to move token final slot before it is activated. ");
+    SetFieldDescription(
+        type->FindField(VisitOnceParts::kMovedToInactive, kEventsPrefix),
+        "This event will be invoked when player tries to move token final slot before it is activated. ");
     return true;
 }
 

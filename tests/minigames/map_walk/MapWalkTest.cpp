@@ -10,8 +10,8 @@
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/map_walk/MapWalk.h"
-#include "scene/Hierarchy.h"
 #include "minigames/support/MinigameRig.h"
+#include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 

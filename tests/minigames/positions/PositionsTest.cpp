@@ -116,7 +116,8 @@ TEST_F(PositionsTest, EditedStatePicturesShowTheDefaultOnEveryElement)
     Click("Screen.Lever");
     Frames(2);
     ASSERT_EQ(Element("E2")->GetTextureName(), "pos_correct.png");
-    ASSERT_TRUE(Find<CPositionsMinigame>(kDial)->FindProperty("Element textures", "")->SetElementValue(0, "pos_plain.png"));
+    ASSERT_TRUE(
+        Find<CPositionsMinigame>(kDial)->FindProperty("Element textures", "")->SetElementValue(0, "pos_plain.png"));
     for (const char* name : {"E1", "E2", "E3"})
         EXPECT_EQ(Element(name)->GetTextureName(), "pos_plain.png") << name;
 }

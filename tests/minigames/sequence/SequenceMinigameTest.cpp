@@ -7,10 +7,10 @@
 
 #include "minigames/sequence/SequenceMinigame.h"
 #include "objects/Scenario.h"
-#include "reflection/Trigger.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
+#include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 
 #include <string>
@@ -172,8 +172,9 @@ TEST_F(SequenceMinigameTest, WithoutAShowAfterResetThePlayerGoesOnAtOnceAndTheFi
 
 TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStillSkips)
 {
-    for (const auto& [name, text] : {std::pair{"Unused", "Unused' has"},
-                                     std::pair{"Mute", "]:E:0: puzzle.Screen.Mute: Not all sequence objects have scenarios !"}})
+    for (const auto& [name, text] :
+         {std::pair{"Unused", "Unused' has"},
+          std::pair{"Mute", "]:E:0: puzzle.Screen.Mute: Not all sequence objects have scenarios !"}})
     {
         Shutdown();
         const LogCapture log{LogCapture::WithPrefix{}};
