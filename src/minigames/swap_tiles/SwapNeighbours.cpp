@@ -49,9 +49,11 @@ bool CSwapNeighboursMinigame::RegisterFields(const std::shared_ptr<CClassTypeInf
     type->AddField(CreateClassField("", "Board Rows", &C::m_rows));
     type->AddField(CreateClassField("", "Element Size", &C::m_elementSize));
     type->AddField(CreateClassField("", "Number of shuffle steps", &C::m_shuffleSteps));
-    // Effect templates: references to effects of the scene.
-    type->AddField(CreateClassField("", "Selected Element Particle Effect", &C::m_selectedEffect));
-    type->AddField(CreateClassField("", "Neighbour Particle Effect", &C::m_neighbourEffect));
+    // Effect templates, picked in the editor from effect files.
+    for (const auto& [name, member] : {std::pair{"Selected Element Particle Effect", &C::m_selectedEffect},
+                                       std::pair{"Neighbour Particle Effect", &C::m_neighbourEffect}})
+        SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
+                           "Effect (*.tarvoeffect)");
     type->AddField(CreateClassField("", "Select Sound", &C::m_selectSound));
     type->AddField(CreateClassField("", "Swap Sound", &C::m_swapSound));
     return true;
