@@ -1,5 +1,8 @@
 #include "minigames/adder/Adder.h"
 
+#include "core/Kelm.h"
+#include "input/Cursor.h"
+#include "minigames/MinigamesLibrary.h"
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/Tasks.h"
@@ -31,7 +34,8 @@ bool CAdderElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Number right", &C::m_numberRight));
     type->AddField(CreateClassField("", "loaded_from_save", &C::m_loadedFromSave));
     type->AddField(CreateClassField("", "rotation_state", &C::m_rotationState));
-    type->AddField(CreateClassField("", "Solution", &C::m_solution));
+    SetFieldIntOption(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Solution", &C::m_solution)), kFieldEnumerated), 0);
     return true;
 }
 
@@ -76,6 +80,11 @@ void CAdderElement::Click(int kind, const vec2& position)
         return;
     if (kind != ClickLeft && kind != ClickTouch)
         return;
+    // A click made while the cursor is hidden (a cutscene, a dialog) turns nothing.
+    IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
+    if (const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr)
+        if (!cursor->GetCurrentCursor().visible)
+            return;
     SetGlobalRotation(float(m_rotationState) * kAdderQuarterTurn);
     if (++m_rotationState > 3 || m_rotationState < 0)
         m_rotationState = 0;

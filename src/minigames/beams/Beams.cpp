@@ -232,7 +232,9 @@ bool CBeamsMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     using C = CBeamsMGElement;
     type->AddField(CreateClassField("", "Can be rotated", &C::m_canRotate));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Rotation angle", &C::m_angle)), 2);
+    SetFieldStep(
+        SetFieldPrecision(ApplyFieldFlags(type->AddField(CreateClassField("", "Rotation angle", &C::m_angle)), 2), 0),
+        1.0f);
     type->AddField(CreateClassField("Active walls", "Left", &C::m_left));
     type->AddField(CreateClassField("Active walls", "Top", &C::m_top));
     type->AddField(CreateClassField("Active walls", "Right", &C::m_right));
@@ -441,7 +443,13 @@ void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
     const std::array<vec2, 4> c = CornersOf(*this);
     if (IsPlank())
     {
-        // Met on its middle line: it turns the ray as its long sides do.
+        // Met on its middle line: it turns the ray as its long sides do, when
+        // the side the ray comes from is a wall; a one-sided plank stops a ray
+        // from its back.
+        vec2 from;
+        GlobalToLocal(from, incoming->GetStart(), true);
+        if (!(from.y < GetHeight() * 0.5f ? m_top : m_bottom))
+            return;
         Reflect(*box, incoming, hit, Beams::SideAngle(c[0], c[1]));
         return;
     }

@@ -45,10 +45,8 @@ bool CCablesMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     using C = CCablesMinigame;
     // "Horizontal Count" is the number of rows, "Vertical Count" that of columns.
-    SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Count", &C::m_rows)),
-                        "Number of rows of cells (2 to 20)");
-    SetFieldDescription(type->AddField(CreateClassField("", "Vertical Count", &C::m_columns)),
-                        "Number of columns of cells (2 to 20); also the most cables that get plugs");
+    type->AddField(CreateClassField("", "Horizontal Count", &C::m_rows));
+    type->AddField(CreateClassField("", "Vertical Count", &C::m_columns));
     type->AddField(CreateClassField("", "Images Width", &C::m_imagesWidth));
     type->AddField(CreateClassField("", "Images Height", &C::m_imagesHeight));
     type->AddField(CreateClassField("", "Images Shift", &C::m_imagesShift));
@@ -381,7 +379,7 @@ CCablesMinigame::Connector CCablesMinigame::CreateNewConnector(int startX, int s
     connector->SetNoInput(false);
     connector->Show();
     if (connector->IsOnLinkEnd())
-        TARVO_LOG_INFO(0, "Cables '%s': a plug was dealt onto its own cable's symbol", GetFullName().c_str());
+        TARVO_LOG_WARNING(0, " >> WTF <<");
     m_matrix[size_t(chosen)] = CableRef(connector);
     return connector;
 }
@@ -456,17 +454,16 @@ void CCablesMinigame::UpdateUpperSymbols()
 
 void CCablesMinigame::CheckForEnd()
 {
+    TARVO_LOG_WARNING(0, "Test links ...");
     bool all = true;
-    std::string states;
     const size_t n = PluggedLinkCount();
     for (size_t i = 0; i < n; ++i)
         if (const std::shared_ptr<CCableLink> link = m_links[i].lock())
         {
             const bool ok = link->IsConnectionOk();
             all = all && ok;
-            states += ok ? '1' : '0';
+            TARVO_LOG_WARNING(0, "  [%i] = %d", int(i), ok ? 1 : 0);
         }
-    TARVO_LOG_INFO(0, "Cables '%s': links %s", GetFullName().c_str(), states.c_str());
     UpdateUpperSymbols();
     if (all)
         FinishGame();
@@ -548,8 +545,8 @@ void CCablesMinigame::ReturnCableToLastPos(const Connector& connector)
         CheckForEnd();
         return;
     }
-    TARVO_LOG_ERROR(0, "Cables '%s': can't return connector %s to cell %d , %d (taken or off the board)",
-                    GetFullName().c_str(), connector->GetName().c_str(), connector->GetLastX(), connector->GetLastY());
+    TARVO_LOG_ERROR(0, "can't return connector %s to pos %d , %d ", connector->GetName().c_str(), connector->GetLastX(),
+                    connector->GetLastY());
 }
 
 // ---- Framework hooks

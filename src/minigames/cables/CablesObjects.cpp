@@ -439,8 +439,8 @@ bool CCableLink::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCableLink;
     type->AddField(CreateClassField("", "Cable Color", &C::m_cableColor));
-    type->AddField(CreateClassField("", "Symbol 1", &C::m_symbol1));
-    type->AddField(CreateClassField("", "Symbol 2", &C::m_symbol2));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Symbol 1", &C::m_symbol1)), kFieldEnumerated);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Symbol 2", &C::m_symbol2)), kFieldEnumerated);
     AddActionListField(type, "LinkOk");
     AddActionListField(type, "LinkWrong");
     ApplyFieldFlags(type->AddField(CreateClassField("", "Start X", &C::m_startX)), kFieldReadOnly);
@@ -482,7 +482,7 @@ bool CCableLink::IsConnectionOk()
     if (ok != m_linkOk)
     {
         FireActionsOfProperty(ok ? "LinkOk" : "LinkWrong");
-        TARVO_LOG_INFO(0, "link %s , %s", GetName().c_str(), ok ? "Ok" : "Wrong");
+        TARVO_LOG_WARNING(0, "link %s , %s", GetName().c_str(), ok ? "Ok" : "Wrong");
     }
     m_linkOk = ok;
     return ok;

@@ -7,6 +7,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -39,10 +40,13 @@ std::string CCipherRotateField::*CCipherRotateField::TextureMember(int symbol)
 bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCipherRotateField;
-    SetFieldIntOption(
-        SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
-                            "The texture will blend with the background using the selected method."),
-        WidgetFields::kBlendModeEditorOption);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(SetFieldDescription(
+                                              type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
+                                              "The texture will blend with the background using the selected method."),
+                                          0),
+                        kFieldEnumerated),
+        &ListMinigameBlendModes);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     for (int i = 0; i < kMaxSymbols; ++i)
@@ -52,8 +56,10 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i), TextureMember(i)),
                           description.c_str());
     }
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),
-                      0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated), 0),
+        &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Symbol count", &C::m_count));

@@ -9,6 +9,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -57,10 +58,15 @@ bool CCipherSlideField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     for (int i = 0; i < kMaxSymbols; ++i)
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i + 1), TextureMember(i)),
                           kSlideTextureDescription);
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0);
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0),
+        &ListMinigameCursorKinds);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Solution position 2", &C::m_solution2));

@@ -10,6 +10,7 @@
 #include "kernel/Log.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -53,10 +54,15 @@ int32_t CycleDistance(int32_t a, int32_t b, int32_t count)
 bool CCipherSlideField2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCipherSlideField2;
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0);
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0),
+        &ListMinigameCursorKinds);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Symbol Textures", &C::m_textures)), kFieldFileName),
         "Symbol texture list.");
@@ -582,13 +588,16 @@ void CCipherSlideField2::Click(int kind, const vec2& position)
     switch (GetZone(position))
     {
     case 2:
+        TARVO_LOG_WARNING(1, "Top");
         SpinBackward(1);
         break;
     case 1:
+        TARVO_LOG_WARNING(1, "Bottom");
         SpinForward(1);
         PlayChangeSound();
         break;
     default:
+        TARVO_LOG_WARNING(1, "Center");
         break;
     }
 }

@@ -26,7 +26,6 @@ TARVO_IMPLEMENT_CLASS(CAutomatMinigame, 0)
 
 namespace
 {
-constexpr const char* kClawImageFilter = "Images (*.png *.jpg *.dds)";
 constexpr const char* kClawSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 constexpr int kClawDragGesture = 1;
 constexpr float kClawStickLength = 64.0f;
@@ -63,12 +62,8 @@ void ClawCross(IGfxRenderer& renderer, const vec2& at, const color& tint)
 bool CAutomatJoystick::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CAutomatJoystick;
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Stick Texture", &C::m_stickTexture)),
-                                       kFieldFileName),
-                       kClawImageFilter);
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Knob Texture", &C::m_knobTexture)),
-                                       kFieldFileName),
-                       kClawImageFilter);
+    AddImageFileField(type, CreateClassField("", "Stick Texture", &C::m_stickTexture));
+    AddImageFileField(type, CreateClassField("", "Knob Texture", &C::m_knobTexture));
     type->AddField(CreateClassField("", "Stick Width", &C::m_stickWidth));
     type->AddField(CreateClassField("", "Knob Radius", &C::m_knobRadius));
     return true;

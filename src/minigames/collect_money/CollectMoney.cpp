@@ -200,7 +200,7 @@ void CCollectMoneyMinigame::JunkDragEnd(const SEventCallInfo& info)
 std::shared_ptr<CClassField> CCollectMoneyMinigame::FindDynamicField(const std::string& name,
                                                                      const std::string& prefix, bool& wholeValue)
 {
-    if (prefix.empty() && name.size() > kStoredClosedAreaPrefixLength &&
+    if (prefix.empty() && name.size() >= kStoredClosedAreaPrefixLength &&
         name.compare(0, kStoredClosedAreaPrefixLength, kStoredClosedAreaPrefix) == 0)
     {
         wholeValue = false;

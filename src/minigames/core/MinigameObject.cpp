@@ -1,16 +1,19 @@
 #include "minigames/core/MinigameObject.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "core/PortingManager.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
+#include "input/CursorPreset.h"
 #include "input/GestureEvents.h"
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "widgets/WidgetSupport.h"
@@ -39,12 +42,30 @@ std::shared_ptr<ICursor> MinigameCursor()
     return kelm ? kelm->GetCursor() : nullptr;
 }
 
+std::shared_ptr<CDropDownList> ListMinigameCursorKinds()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillCursorTypeList(list);
+    return list;
+}
+
+std::shared_ptr<CDropDownList> ListMinigameBlendModes()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::BlendMode, list);
+    return list;
+}
+
 bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMinigameObject;
     constexpr uint32_t kScratch = kFieldReadOnly;
     type->AddField(CreateClassField("", "Render after children", &C::m_renderAfterChildren));
-    type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor));
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     type->AddField(CreateClassField("", "Hide over cursor with empty texture", &C::m_hideOverCursorWithEmptyTexture));
     type->AddField(CreateClassField("", "Auto MOve On Top", &C::m_autoMoveOnTop));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Position saved", &C::m_savedPosition)), kScratch);

@@ -32,12 +32,17 @@
 namespace Tarvo
 {
 class CBaseMinigame;
+class CDropDownList;
 class ICursor;
 class IGfxImage2D;
 
 // The engine core's cursor (its layers carry the minigames' cursors); empty
 // without a core.
 std::shared_ptr<ICursor> MinigameCursor();
+// The cursor kinds by number: the editor's drop-down of a cursor-kind field.
+std::shared_ptr<CDropDownList> ListMinigameCursorKinds();
+// The blend modes by value: the editor's drop-down of a blend-mode field.
+std::shared_ptr<CDropDownList> ListMinigameBlendModes();
 
 class CMinigameObject : public CLogicObject
 {

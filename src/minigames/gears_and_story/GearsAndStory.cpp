@@ -5,6 +5,7 @@
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -47,8 +48,10 @@ bool CGearGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                       "Name of the image file to be used as a texture when gear is active and mouse cursor is over it");
     AddImageFileField(type, CreateClassField("", "Not Active Texture", &C::m_inactiveTexture),
                       "Name of the image file to be used as a texture when gear is not active");
-    ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
+                        kFieldEnumerated),
+        &ListMinigameCursorKinds);
     SetFieldDescription(type->AddField(CreateClassField("", "Rotation angle", &C::m_rotationAngle)),
                         "Rotation angle expressed in degrees");
     type->AddField(CreateClassVectorField("", "Connected Gears", &C::m_connectedGears));
@@ -199,10 +202,13 @@ void CGearButtonGAS::Click(int kind, const vec2& position)
 bool CStoryPartGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CStoryPartGAS;
-    SetFieldDescription(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)), 0),
-                        kFieldEnumerated),
-        "The texture will blend with the background using the selected method.");
+    SetFieldListProvider(
+        SetFieldDescription(
+            ApplyFieldFlags(
+                SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)), 0),
+                kFieldEnumerated),
+            "The texture will blend with the background using the selected method."),
+        &ListMinigameBlendModes);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     type->AddField(CreateClassField("", "Start texture number", &C::m_current));

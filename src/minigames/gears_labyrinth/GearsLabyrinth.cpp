@@ -264,15 +264,13 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     if ((g >= 1.0f - kOnTheEnd && g > h) || (g <= kOnTheEnd && g < h))
         distance = std::max(distance, kSlowDistance);
     const float f = std::clamp(distance, 0.0f, kSlowDistance) / (kSlowDistance + 1.0f);
-    velocity = f * std::clamp(velocity, -kMaxSpeed * f, kMaxSpeed * f);
-    // The step's speed is the stored one, the clamped speed already scaled
-    // by f, so f counts twice in the step (2.126 units in the first 1/64 s
-    // frame of a drag from rest with the pointer 20 units or more away),
-    // not the clamped speed before that scaling (2.232 units). The stored
-    // speed is the one the next frame starts from, and taking it keeps the
-    // handle's travel and its speed one quantity: the handle never moves
-    // faster than the speed it keeps says.
-    const float delta = dt * f * velocity / length;
+    const float clamped = std::clamp(velocity, -kMaxSpeed * f, kMaxSpeed * f);
+    velocity = f * clamped;
+    // The step moves by the clamped speed scaled by f once: the speed kept
+    // for the next frame, so the handle's travel and its speed are one
+    // quantity (2.232 units in the first 1/64 s frame of a drag from rest
+    // with the pointer 20 units or more away).
+    const float delta = dt * f * clamped / length;
     const float t = h + delta;
     if (t >= 0.0f && t <= 1.0f)
     {

@@ -11,6 +11,7 @@
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "reflection/ClassField.h"
@@ -538,8 +539,10 @@ bool CGrogLadleObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                         "When selected, the pattern will reset if the pointer moves out of the designated path.");
     SetFieldDescription(type->AddField(CreateClassField("", "Use drag", &C::m_useDrag)),
                         "When selected, the ladle will be controlled by the drag gesture instead of grab.");
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated),
-                      0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated), 0),
+        &ListMinigameCursorKinds);
     SetFieldDescription(type->AddField(CreateClassField("", "Override OnClick behavior", &C::m_overrideClick)),
                         "When selected, the ladle will not respond to click or tap.");
     for (const char* event :

@@ -1,6 +1,7 @@
 #include "minigames/harbour/Harbour.h"
 
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/graph_moves/GraphMoves.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -103,8 +104,11 @@ bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarborMGShip;
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)), kFieldReadOnly);
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     return true;
 }
 

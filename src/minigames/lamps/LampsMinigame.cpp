@@ -480,14 +480,14 @@ bool CLampsMinigame::HasReferences(const char* message)
 {
     if (m_lanternCompartment.lock() && m_lanternsParent.lock() && m_tilesParent.lock() && m_lanternsTemplate.lock())
         return true;
-    TARVO_LOG_WARNING(1, "Lamps minigame '%s': %s", GetFullName().c_str(), message);
+    TARVO_LOG_INFO(1, "%s: %s", GetFullName().c_str(), message);
     return false;
 }
 
 void CLampsMinigame::StartGame()
 {
     ClampTileSize();
-    if (!HasReferences("Parent containers for required fields not set! Set Lanterns Map parent, "
+    if (!HasReferences("Parent containers for required fields not set! Set Lanterns Map parent, \t\t\t\t\t   "
                        "Lanterns Compartment and Tiles parent, and define Lanterns Template."))
         return;
     // A relaunch after a stop goes on with the lanterns it has.
@@ -569,7 +569,7 @@ void CLampsMinigame::OnLoad()
     m_loading = true;
     CBaseMinigame::OnLoad();
     ClampTileSize();
-    if (HasReferences("Parent containers for required fields not set! Set Lanterns Map parent, "
+    if (HasReferences("Parent containers for required fields not set!\t\t\t\t\t   Set Lanterns Map parent, "
                       "Lanterns Compartment and Tiles parent, and define Lanterns Template."))
     {
         if (IsActive())

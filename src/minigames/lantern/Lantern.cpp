@@ -4,6 +4,7 @@
 #include "input/Cursor.h"
 #include "kernel/Random.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -36,9 +37,11 @@ bool CLanternPart::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current position", &C::m_position)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current rotate", &C::m_rotate)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Initial Pos", &C::m_initialPos)), kFieldReadOnly);
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)),
-                                      kFieldEnumerated),
-                      0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     return true;
 }
 

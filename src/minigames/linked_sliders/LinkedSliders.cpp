@@ -65,8 +65,10 @@ bool CLinkedSlider::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddActionListField(type, kKnobIncorrect);
     AddActionListField(type, kKnobPickedUp);
     AddActionListField(type, kKnobDropped);
-    ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
+                        kFieldEnumerated),
+        &ListMinigameCursorKinds);
     return true;
 }
 

@@ -5,9 +5,11 @@
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
@@ -78,21 +80,40 @@ CMapMGDestination::~CMapMGDestination() = default;
 
 // ---- CMapMinigame
 
+namespace
+{
+// The one class the editor offers for "Destinations".
+std::shared_ptr<CDropDownList> ListMapWalkDestinationClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        list->AddItem(std::string("CMapMGDestination"), "CMapMGDestination");
+    return list;
+}
+} // namespace
+
 bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMapMinigame;
     type->AddField(CreateClassField("", "Fields Count X", &C::m_countX));
     type->AddField(CreateClassField("", "Fields Count Y", &C::m_countY));
-    type->AddField(CreateClassField("", "Start Position", &C::m_startPosition));
-    AddActionGroupField(type, "", kDestinationsGroup);
+    SetFieldStep(SetFieldPrecision(type->AddField(CreateClassField("", "Start Position", &C::m_startPosition)), 0),
+                 1.0f);
+    SetFieldListProvider(AddActionGroupField(type, "", kDestinationsGroup), &ListMapWalkDestinationClasses);
     type->AddField(CreateClassField("", "Player Panel", &C::m_playerPanel));
     type->AddField(CreateClassField("", "Move Speed", &C::m_moveSpeed));
     AddImageFileField(type, CreateClassField("", "Move Tile Tex", &C::m_moveTileTexture));
     AddImageFileField(type, CreateClassField("", "Trail Tex", &C::m_trailTexture));
-    SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)),
-                      WidgetFields::kBlendModeEditorOption);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)),
-                      WidgetFields::kBlendModeEditorOption);
+    SetFieldListProvider(
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)), 0),
+            kFieldEnumerated),
+        &ListMinigameBlendModes);
+    SetFieldListProvider(
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)), 0),
+            kFieldEnumerated),
+        &ListMinigameBlendModes);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Steps Left", &C::m_stepsLeft)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Pos", &C::m_curPos)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Dest", &C::m_curDest)), kFieldReadOnly);
@@ -365,6 +386,15 @@ void CMapMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     if (IsFieldNamed(field, "Fields Count X") || IsFieldNamed(field, "Fields Count Y") ||
         IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         ComputeFieldSize();
+    // An edited blend mode shows on the drawables already made.
+    if (IsFieldNamed(field, "Trail Alpha Mode"))
+        for (const std::shared_ptr<IGfxImage2D>& footprint : m_footprints)
+            if (footprint)
+                footprint->SetBlendMode(AlphaBlendMode(m_trailAlphaMode));
+    if (IsFieldNamed(field, "Move Alpha Mode"))
+        for (const std::shared_ptr<IGfxImage2D>& tile : m_tiles)
+            if (tile)
+                tile->SetBlendMode(AlphaBlendMode(m_moveAlphaMode));
 }
 
 void CMapMinigame::PlaceToken()
@@ -572,6 +602,7 @@ void CMapMinigame::FinishGame()
             m_returning = false;
         }
     ShowMoveTiles(false);
+    TARVO_LOG_WARNING(0, "FinishGame");
     CBaseMinigame::FinishGame();
 }
 

@@ -43,7 +43,7 @@ bool CMatchMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                            kMatchSoundFilter);
     type->AddField(CreateClassField("", "Pair Element 1", &C::m_pair1));
     type->AddField(CreateClassField("", "Pair Element 2", &C::m_pair2));
-    type->AddField(CreateClassField("", "Selected", &C::m_selected));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Selected", &C::m_selected)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef(kMatchSelectFunction, &C::ObjectSelected, 0));
     type->AddFunction(CreateFunctionDef("DelayedFinish", &C::DelayedFinish, 0));
     return true;

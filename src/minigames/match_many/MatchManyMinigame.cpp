@@ -14,6 +14,7 @@
 #include "scene/ObjectCollection.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetHelpers.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,7 @@ bool CMatchManyMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField(generation, "Rows count", &C::m_rowsCount));
     type->AddField(CreateClassField(generation, "Tile size", &C::m_tileSize));
     type->AddField(CreateClassField(generation, "Generate tiles", &C::m_generateTiles));
-    ApplyFieldFlags(type->AddField(CreateClassField(generation, "Generation texture", &C::m_generationTexture)),
-                    kFieldFileName);
+    AddImageFileField(type, CreateClassField(generation, "Generation texture", &C::m_generationTexture));
     type->AddField(CreateClassField("", "Gem templates", &C::m_gemTemplates));
     type->AddField(CreateClassField("", "Garbage", &C::m_garbage));
     type->AddField(CreateClassField("", "Obstacles", &C::m_obstacles));
@@ -67,7 +67,7 @@ bool CMatchManyMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("", "Deactivate scenario", &C::m_deactivateScenario));
     type->AddField(CreateClassField("", "Win scenario", &C::m_winScenario));
     type->AddField(CreateClassField("", "Disable barricades", &C::m_disableBarricades));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Ghost texture", &C::m_ghostTexture)), kFieldFileName);
+    AddImageFileField(type, CreateClassField("", "Ghost texture", &C::m_ghostTexture));
     // The mark of a run's first load is the hidden-object base's
     // "loaded_from_save": one key in a save.
     ApplyFieldFlags(type->AddField(CreateClassField("", "is_paused", &C::m_isPaused)), kFieldReadOnly);
@@ -609,6 +609,10 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
 {
     if (!object)
         return;
+    // The bars count the object before its sound plays.
+    for (const std::weak_ptr<CMMPowerExplosion>& entry : m_powerExplosions)
+        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock())
+            bar->CountDestroyedObject(object);
     if (m_destroySoundInterval < m_destroySoundTimer && !object->GetDestroySound().empty())
     {
         PlaySound(object->GetDestroySound());
@@ -616,10 +620,10 @@ void CMatchManyMinigame::HandleObjectRemoved(const std::shared_ptr<CMMObject>& o
     }
     bool charged = false;
     for (const std::weak_ptr<CMMPowerExplosion>& entry : m_powerExplosions)
-        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock())
+        if (const std::shared_ptr<CMMPowerExplosion> bar = entry.lock(); bar && bar->IsChargedBy(object))
         {
-            charged = bar->IsChargedBy(object) || charged;
-            bar->CountDestroyedObject(object);
+            charged = true;
+            break;
         }
     // An object a power-up bar counted does not feed the generator.
     if (m_hoItemGenerator && !charged)

@@ -10,6 +10,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/PropertyGroups.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "scene2d/Object2DFlight.h"
 #include "widgets/Panel.h"
@@ -68,6 +69,8 @@ bool CMemoMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("CheckSelected", &C::CheckSelected, 0));
     type->AddFunction(CreateFunctionDef("DoCollectEffect", &C::DoCollectEffect, 0));
     AddActionListField(type, kOnPairCollected);
+    // Made as an event list, then shown with the minigame's logic.
+    SetFieldGroup(type->FindField(kOnPairCollected, kEventsPrefix), "Logic");
     type->AddTrigger(CreateTriggerDef<void()>(kOnPairCollected));
     return true;
 }

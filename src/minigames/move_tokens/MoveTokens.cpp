@@ -1,6 +1,7 @@
 #include "minigames/move_tokens/MoveTokens.h"
 
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/graph_moves/GraphMoves.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -121,8 +122,11 @@ bool CMoveTokensMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentPlace)), kFieldReadOnly);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
                         "List of attributes used to find matching slots");
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     return true;
 }
 

@@ -147,7 +147,9 @@ void CPadlockObject::Turn(bool left, int steps)
 void CPadlockObject::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (!IsTurning() || m_piecesCount < 1)
+    // Once every lamp is on (a skip during a turn) the dial stops where it
+    // is: its arrival would switch a lamp off again.
+    if (!IsTurning() || m_piecesCount < 1 || AreAllPiecesOn())
         return;
     m_animationTime += timeStep;
     const float duration = float(std::abs(m_targetPiece - m_currentPiece)) * m_pieceRotationTime;

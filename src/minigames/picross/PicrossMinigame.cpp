@@ -26,7 +26,6 @@ TARVO_IMPLEMENT_CLASS(CPicrossMinigame, 0)
 namespace
 {
 constexpr const char* kOnTilePressed = "OnTilePressed";
-constexpr const char* kPicrossSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
 bool PieceState(const std::shared_ptr<CMinigameObject>& piece, unsigned index)
 {
@@ -177,11 +176,16 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                         "The number of tiles vertically on the board.");
     SetFieldDescription(type->AddField(CreateClassField("", "Board", &C::m_board)),
                         "Select a container for the game board.");
-    type->AddField(CreateClassField("", "Cover button", &C::m_coverButton));
-    type->AddField(CreateClassField("", "Show tile scenario", &C::m_showTileScenario));
-    type->AddField(CreateClassField("", "Hide tile scenario", &C::m_hideTileScenario));
-    type->AddField(CreateClassField("", "Digit deactivate scenario", &C::m_digitDeactivateScenario));
-    type->AddField(CreateClassField("", "Digit activate scenario", &C::m_digitActivateScenario));
+    SetFieldDescription(type->AddField(CreateClassField("", "Cover button", &C::m_coverButton)), "Cover button");
+    SetFieldDescription(type->AddField(CreateClassField("", "Show tile scenario", &C::m_showTileScenario)),
+                        "Show tile scenario");
+    SetFieldDescription(type->AddField(CreateClassField("", "Hide tile scenario", &C::m_hideTileScenario)),
+                        "Hide tile scenario");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Digit deactivate scenario", &C::m_digitDeactivateScenario)),
+        "Digit deactivate scenario");
+    SetFieldDescription(type->AddField(CreateClassField("", "Digit activate scenario", &C::m_digitActivateScenario)),
+                        "Digit activate scenario");
     SetFieldDescription(type->AddField(CreateClassField("", "Cross object", &C::m_crossObject)),
                         "Select a template cross object to be shown in an unclickable field.");
     const char* const definition = "Provide a definition of the stage using the template.";
@@ -196,9 +200,7 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                         "Initialize Board On Location Enter");
     type->AddField(CreateClassField("", "Solved tile color", &C::m_solvedTileColor));
     type->AddField(CreateClassField("", "Solved Disabled tile color", &C::m_solvedDisabledTileColor));
-    SetFieldFileFilter(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Error sound", &C::m_errorSound)), kFieldFileName),
-        kPicrossSoundFilter);
+    type->AddField(CreateClassField("", "Error sound", &C::m_errorSound));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Active Stage No", &C::m_activeStage)), kFieldReadOnly);
     AddActionListField(type, kOnTilePressed);
     type->AddFunction(CreateFunctionDef("TilePressed", &C::TilePressed, 0));

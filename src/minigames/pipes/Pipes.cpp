@@ -1,8 +1,11 @@
 #include "minigames/pipes/Pipes.h"
 
+#include "core/Kelm.h"
+#include "input/Cursor.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/MinigamesLibrary.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
@@ -79,7 +82,9 @@ bool CPipesElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Flow down", &C::m_flowDown));
     type->AddField(CreateClassField("", "Flow left", &C::m_flowLeft));
     type->AddField(CreateClassField("", "Flow right", &C::m_flowRight));
-    AddImageFileField(type, CreateClassField("", "Flood animation (from up)", &C::m_floodAnimation));
+    // The flood is an animated picture: only that image kind is offered.
+    SetFieldFileFilter(AddImageFileField(type, CreateClassField("", "Flood animation (from up)", &C::m_floodAnimation)),
+                       "KELM image (*.kelmimage)");
     type->AddField(CreateClassField("", "Origin", &C::m_origin));
     type->AddField(CreateClassField("", "Outflow", &C::m_outflow));
     ApplyFieldFlags(type->AddField(CreateClassField("", "loaded_from_save", &C::m_loadedFromSave)), kFieldReadOnly);
@@ -161,6 +166,11 @@ void CPipesElement::Click(int kind, const vec2& position)
     const std::shared_ptr<CPipesMinigame> owner = GetMinigame();
     if (!owner || !owner->IsMinigameActive() || owner->IsWaitingToFinish() || IsRotating())
         return;
+    // A click made while the cursor is hidden (a cutscene, a dialog) turns nothing.
+    IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
+    if (const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr)
+        if (!cursor->GetCurrentCursor().visible)
+            return;
     StartRotation();
 }
 

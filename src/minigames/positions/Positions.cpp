@@ -2,6 +2,7 @@
 
 #include "effects/ParticleEffect2D.h"
 #include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
 #include "kernel/Random.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -252,6 +253,23 @@ vec2 CPositionsMinigameElement::GetSlotPosition(unsigned index) const
     return index < m_slots.size() ? m_slots[index] : vec2();
 }
 
+void CPositionsMinigameElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CPanel::OnPropertyChange(field);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy() || !IsSlot(m_currentSlot))
+        return;
+    const vec2 slot = m_slots[size_t(m_currentSlot)];
+    if (IsFieldNamed(field, "Position"))
+    {
+        const vec2 offset = GetPosition() - slot;
+        for (vec2& each : m_slots)
+            each = each + offset;
+    }
+    else if ((IsFieldNamed(field, "Starting position") || IsFieldNamed(field, "Slots")) && slot != vec2())
+        SetPosition(slot);
+}
+
 void CPositionsMinigameElement::GetExpectedGestures(std::set<int>& kinds)
 {
     kinds.insert(kPositionsDragGesture);
@@ -267,9 +285,11 @@ std::shared_ptr<CPositionsMinigame> CPositionsMinigameElement::DragOwner() const
 
 vec2 CPositionsMinigameElement::PointerInParent(const SDragGestureEventInfo& info) const
 {
-    // The parent's origin in global space is the element's global position
-    // less its own position.
-    return info.position - (GetGlobalPosition() - GetPosition());
+    // Into the frame the element's position is given in, through the
+    // parent's scale and turn.
+    vec2 pointer;
+    ParentToLocal(pointer, info.position, false);
+    return pointer;
 }
 
 bool CPositionsMinigameElement::NextIsNearer(const vec2& previousPoint, const vec2& nextPoint,
@@ -501,6 +521,17 @@ void CPositionsMinigame::PlaceElementsOnSolution()
             element->MoveToSlot(element->GetFinalSlot(), true);
         element->ShowState();
     }
+}
+
+void CPositionsMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseMinigame::OnPropertyChange(field);
+    // Edited state pictures: every element shows the default one.
+    if (!IsFieldNamed(field, "Element textures") || m_elementTextures.empty())
+        return;
+    for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
+        if (const std::shared_ptr<CPositionsMinigameElement> element = entry.lock())
+            element->SetTextureName(m_elementTextures.front());
 }
 
 void CPositionsMinigame::UpdateDrawOrder()

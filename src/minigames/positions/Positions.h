@@ -89,6 +89,9 @@ public:
     void UpdateStateTexture() { ShowState(); }
 
     // ---- Overrides
+    // In an editor hierarchy: a moved element takes its track along, and a
+    // changed start or track puts the element on its start slot.
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void Update(float timeStep) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
@@ -150,6 +153,7 @@ public:
     void ApplySolution() { PlaceElementsOnSolution(); }
 
     // ---- Overrides
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void UpdateDrawOrder() override;
     void StartGame() override;
     void FinishGame() override;

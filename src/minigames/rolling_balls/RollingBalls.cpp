@@ -168,8 +168,7 @@ CRBFinishPoint::~CRBFinishPoint() = default;
 
 bool CRBMoveButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Button Type", &CRBMoveButton::m_buttonType)),
-                        "Direction of the roll: 0 up, 1 down, 2 left, 3 right.");
+    type->AddField(CreateClassField("", "Button Type", &CRBMoveButton::m_buttonType));
     return true;
 }
 
@@ -481,14 +480,11 @@ void CRollingBallsMinigame::MoveSelectedBall(const std::shared_ptr<CRBMoveButton
 
 void CRollingBallsMinigame::OnBallStopped(const std::shared_ptr<CRBBall>& /*ball*/)
 {
-    const std::shared_ptr<CRBBall> selected = m_selected.lock();
-    if (!selected)
+    if (const std::shared_ptr<CRBBall> selected = m_selected.lock())
     {
-        m_rolling = false;
-        return;
+        const auto [column, row] = selected->GetBoardPosition();
+        ShowMoveButtons(column, row);
     }
-    const auto [column, row] = selected->GetBoardPosition();
-    ShowMoveButtons(column, row);
     m_rolling = false;
     if (IsSolved())
     {
@@ -499,9 +495,8 @@ void CRollingBallsMinigame::OnBallStopped(const std::shared_ptr<CRBBall>& /*ball
 
 void CRollingBallsMinigame::ResetBoard()
 {
-    // Nothing selected first: a roll ended here only ends, it is not a move
-    // (and never the win).
-    Select(nullptr);
+    // A roll still running ends first, with all it brings: the roll that
+    // solves the board finishes the game.
     for (const std::shared_ptr<CRBBall>& ball : LiveRollingPieces(m_balls))
     {
         if (ball->IsFlying())
@@ -510,6 +505,7 @@ void CRollingBallsMinigame::ResetBoard()
         ball->SetBoardPosition(column, row);
         ball->SetPosition(CellPosition(column, row));
     }
+    Select(nullptr);
     HideMoveButtons();
 }
 

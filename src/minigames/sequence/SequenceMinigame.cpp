@@ -20,6 +20,12 @@
 
 namespace Tarvo
 {
+namespace
+{
+// A drawn sequence whose objects do not all carry a scenario.
+constexpr const char* kMissingScenarios = "missing scenarios";
+} // namespace
+
 TARVO_IMPLEMENT_CLASS(CSequenceList, 0)
 TARVO_IMPLEMENT_CLASS(CSequenceMinigame, 0)
 
@@ -60,7 +66,7 @@ bool CSequenceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     type->AddField(CreateClassField("", "Show Sequence After Reset", &C::m_showAfterReset));
     type->AddField(CreateClassField("", "Rewind Objects After Finish", &C::m_rewindAfterFinish));
     type->AddField(CreateClassField("", "Sequence Show Delay", &C::m_showDelay));
-    type->AddField(CreateClassField("", "Sequence Step", &C::m_sequenceStep));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Sequence Step", &C::m_sequenceStep)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Selected Sequence", &C::m_selected)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("OnClickObject", &C::OnClickObject, 0));
     type->AddFunction(CreateFunctionDef("PlayNext", &C::PlayNext, 0));
@@ -132,7 +138,7 @@ bool CSequenceMinigame::BindSelected(std::string& problem)
     else if (list->GetUsedCount() < 1)
         problem = "has a sequence list '" + list->GetName() + "' whose \"Used Count\" is below 1";
     else if (!allHaveScenarios)
-        problem = "has sequence objects without scenario";
+        problem = kMissingScenarios;
     else
         return true;
     return false;
@@ -152,8 +158,11 @@ void CSequenceMinigame::StartGame()
     m_playable = BindSelected(problem);
     if (!m_playable)
     {
-        TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
-                        problem.c_str());
+        if (problem == kMissingScenarios)
+            TARVO_LOG_ERROR(0, "%s: Not all sequence objects have scenarios !", GetFullName().c_str());
+        else
+            TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
+                            problem.c_str());
         return;
     }
     if (m_showDelay == 0.0f)
@@ -210,7 +219,7 @@ void CSequenceMinigame::ShowSequence()
     const std::shared_ptr<CScenario> first = m_scenarios.front().lock();
     if (!first)
         return;
-    TARVO_LOG_INFO(3, "Sequence minigame '%s' shows its sequence", GetFullName().c_str());
+    TARVO_LOG_WARNING(0, "  >> show sequence");
     UnhookScenarios();
     SetSequenceInput(false);
     m_showing = true;
@@ -254,8 +263,7 @@ void CSequenceMinigame::PlayElement(size_t index)
     if (!scenario)
     {
         const std::shared_ptr<CWidget> object = m_elements[index].lock();
-        TARVO_LOG_ERROR(0, "Sequence minigame '%s': no scenario for sequence element %s", GetFullName().c_str(),
-                        object ? object->GetName().c_str() : "(gone)");
+        TARVO_LOG_ERROR(0, "No scenario for sequence element %s", object ? object->GetFullName().c_str() : "(gone)");
         return;
     }
     scenario->Stop();
@@ -271,9 +279,12 @@ void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
     // has nothing to be compared with.
     if (m_sequenceStep < 0 || size_t(m_sequenceStep) >= m_elements.size())
         return;
+    // A call from something that is no widget is no move.
     const auto clicked = std::dynamic_pointer_cast<CWidget>(info.sender);
+    if (!clicked)
+        return;
     const std::shared_ptr<CWidget> expected = m_elements[size_t(m_sequenceStep)].lock();
-    m_allCorrect = clicked && expected == clicked;
+    m_allCorrect = expected == clicked;
     if (m_allCorrect)
     {
         FireSequenceEvent(*this, kSequenceGoodMove);
@@ -281,7 +292,7 @@ void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
     }
     else
         FireSequenceEvent(*this, kSequenceWrongMove);
-    TARVO_LOG_INFO(3, "Sequence minigame '%s': %s move", GetFullName().c_str(), m_allCorrect ? "good" : "bad");
+    TARVO_LOG_WARNING(0, "  >>> %s move", m_allCorrect ? "good" : "bad");
     if (const std::shared_ptr<CScenario> scenario = FindObjectScenario(clicked))
     {
         scenario->Stop();

@@ -14,6 +14,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace Tarvo
 {
@@ -36,8 +37,9 @@ CSequenceObjectCommon::~CSequenceObjectCommon() = default;
 template <class C> void CSequenceObjectCommon::RegisterCommonFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Can show hint", static_cast<bool C::*>(&C::m_canShowHint)));
+    // The second kind of sequence object shows its hint text as a plain string.
     ApplyFieldFlags(type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText))),
-                    kFieldDisplayText);
+                    std::is_same_v<C, CSequenceObject2> ? 0u : uint32_t(kFieldDisplayText));
     type->AddField(CreateClassField("", "Hint target",
                                     static_cast<reference_ptr<CHierarchyObject2D> C::*>(&C::m_hintTarget)));
     type->AddFunction(CreateFunctionDef(kSequencePressFunction, &C::OnSymbolPressed, 0));
@@ -233,9 +235,8 @@ bool CSequenceObject2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
 {
     using C = CSequenceObject2;
     type->AddField(CreateClassVectorField("", "symbols", &C::m_symbols));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "current_symbol", &C::m_currentSymbol)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "resolved", static_cast<bool C::*>(&C::m_resolved))),
-                    kFieldReadOnly);
+    type->AddField(CreateClassField("", "current_symbol", &C::m_currentSymbol));
+    type->AddField(CreateClassField("", "resolved", static_cast<bool C::*>(&C::m_resolved)));
     RegisterCommonFields<C>(type);
     AddSequenceEvents(type);
     return true;

@@ -1,5 +1,6 @@
 #include "minigames/slider/SliderBoard.h"
 
+#include "core/KelmEnums.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
@@ -8,6 +9,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "widgets/WidgetSupport.h"
@@ -131,6 +133,22 @@ void FireSliderEvent(CHierarchyObject& object, const char* name)
 
 // ---- CSliderBlock
 
+namespace
+{
+// The block kinds by value: bit 1 lets a block move across, bit 2 up and down.
+std::shared_ptr<CDropDownList> ListSliderBlockTypes()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kIntegerListType);
+    if (list)
+    {
+        int value = 0;
+        for (const char* name : {"Fixed", "Horizontal", "Vertical", "Cross"})
+            list->AddItem(value++, name);
+    }
+    return list;
+}
+} // namespace
+
 bool CSliderBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CSliderBlock;
@@ -143,9 +161,11 @@ bool CSliderBlock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Target X position on the grid. Leave -1 if block does not have target position.");
     SetFieldDescription(type->AddField(CreateClassField("", "Target grid position (Y)", &C::m_targetY)),
                         "Target Y position on the grid. Leave -1 if block does not have target position.");
-    SetFieldDescription(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Block Type", &C::m_blockType)), kFieldEnumerated),
-        "Type of the block.");
+    SetFieldListProvider(
+        SetFieldDescription(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Block Type", &C::m_blockType)), kFieldEnumerated),
+            "Type of the block."),
+        &ListSliderBlockTypes);
     AddCellFields(type);
     AddActionListField(type, kSliderSlideBegin);
     AddActionListField(type, kSliderSlideEnd);

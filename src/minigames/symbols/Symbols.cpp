@@ -402,15 +402,23 @@ void CSymbolsMinigame::PrintLetter()
     const std::shared_ptr<CLabel>& label = m_labels[m_labels.size() - 1 - i];
     const std::shared_ptr<CMinigameObject>& letter = m_letterKeys[m_letterKeys.size() - 1 - i];
     const std::shared_ptr<CMinigameObject>& number = m_numberKeys[m_numberKeys.size() - 1 - i];
-    if (!SymbolShown(letter) || !SymbolShown(number))
+    if (!SymbolShown(letter))
     {
         label->SetText(std::string());
         return;
     }
     const char a = GetSymbolChar(letter);
+    const std::string lower(1, static_cast<signed char>(a) < 'a' ? char(a + 32) : a);
+    TARVO_LOG_INFO(1, "letter is %s", lower.c_str());
+    if (!SymbolShown(number))
+    {
+        label->SetText(std::string());
+        return;
+    }
     const char d = GetSymbolChar(number);
+    TARVO_LOG_INFO(1, "digit is %s", std::string(1, d).c_str());
     const std::string printed(1, ShiftLetter(a, d));
-    TARVO_LOG_INFO(1, "letter %c, digit %c: set label caption to %s", a, d, printed.c_str());
+    TARVO_LOG_INFO(1, "set label caption to %s", printed.c_str());
     label->SetText(printed);
     label->Show();
 }
@@ -466,7 +474,7 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
     if (!held && SymbolShown(key))
     {
         if (logName)
-            TARVO_LOG_DEBUG(0, "%s - pick", logName);
+            TARVO_LOG_WARNING(0, "%s - pick", logName);
         key->ClearTexture();
         held = key;
         FireActionsOfProperty("On Grab key");
@@ -482,13 +490,13 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
             held.reset();
             FireActionsOfProperty("On Insert key");
             if (logName)
-                TARVO_LOG_DEBUG(0, "%s - drop", logName);
+                TARVO_LOG_WARNING(0, "%s - drop", logName);
         }
         else
         {
             FireActionsOfProperty("On Grab key");
             if (logName)
-                TARVO_LOG_DEBUG(0, "%s - swap", logName);
+                TARVO_LOG_WARNING(0, "%s - swap", logName);
         }
     }
     UpdateCursorPanel(held ? held->GetTextureName() : std::string());
@@ -496,7 +504,7 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
 
 void CSymbolsMinigame::ButtonLetterPressed(const SEventCallInfo& info)
 {
-    TARVO_LOG_DEBUG(0, "ButtonLetterPressed");
+    TARVO_LOG_WARNING(0, "ButtonLetterPressed");
     RowKeyPressed(info, m_heldLetter, m_heldNumber, "ButtonLetterPressed");
 }
 
@@ -551,8 +559,8 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     const std::shared_ptr<CMinigameObject> spot = FindFreeKey(m_looseKeys, held);
     if (!spot)
     {
-        TARVO_LOG_WARNING(1, "%s: %s", GetName().c_str(),
-                          m_heldLetter ? "Free letter not found!" : "Free digit not found!");
+        TARVO_LOG_ERROR(1, "%s: %s", GetName().c_str(),
+                        m_heldLetter ? "Free letter not found!" : "Free digit not found!");
         return;
     }
     SwapKeyTextures(spot, key);
@@ -595,8 +603,7 @@ void CSymbolsMinigame::PutKeyIntoMachine(const std::shared_ptr<CMinigameObject>&
     if (!spot || (looseSpot && !loose))
     {
         // Without a loose key carrying the symbol a loose spot cannot take it.
-        TARVO_LOG_ERROR(1, "%s: can't put the held symbol %s back into the machine", GetName().c_str(),
-                        key->GetTextureName().c_str());
+        TARVO_LOG_ERROR(1, "%s: Con't put object to machine!", GetName().c_str());
         return;
     }
     SwapKeyTextures(looseSpot ? loose : home, spot);
@@ -661,21 +668,21 @@ void CSymbolsMinigame::OnMGODragStart(const SEventCallInfo& info, SDragGestureEv
         if (IKelm* const kelm = CKelm::Kelm())
             if (const std::shared_ptr<IPortingManager> porting = kelm->GetPortingManager())
                 drag->offset = porting->GetDragOffset();
-    TARVO_LOG_DEBUG(0, "OnMGODragStart");
+    TARVO_LOG_WARNING(0, "OnMGODragStart");
     DispatchKey(SymbolKeyOf(info));
     PlaceCursorPanelAtSender(info);
 }
 
 void CSymbolsMinigame::OnMGOGrabStart(const SEventCallInfo& info, SGrabGestureEventInfo* /*grab*/)
 {
-    TARVO_LOG_DEBUG(0, "OnMGOGrabStart");
+    TARVO_LOG_WARNING(0, "OnMGOGrabStart");
     DispatchKey(SymbolKeyOf(info));
     PlaceCursorPanelAtSender(info);
 }
 
 void CSymbolsMinigame::OnMGODragEnd(const SEventCallInfo& info, SDragGestureEventInfo* drag)
 {
-    TARVO_LOG_DEBUG(0, "OnMGODragEnd");
+    TARVO_LOG_WARNING(0, "OnMGODragEnd");
     if (drag)
         DispatchKey(GestureTarget(info, drag->dropTarget, drag->position, kSymbolDragReach));
     if (m_heldLetter || m_heldNumber)
@@ -684,9 +691,12 @@ void CSymbolsMinigame::OnMGODragEnd(const SEventCallInfo& info, SDragGestureEven
 
 void CSymbolsMinigame::OnMGOGrabEnd(const SEventCallInfo& info, SGrabGestureEventInfo* grab)
 {
-    TARVO_LOG_DEBUG(0, "OnMGOGrabEnd");
+    TARVO_LOG_WARNING(0, "OnMGOGrabEnd");
     if (!grab)
         return;
+    if (const std::shared_ptr<CMinigameObject> sender = SymbolKeyOf(info); sender && grab->dropTarget)
+        TARVO_LOG_WARNING(0, "Dist %f",
+                          double(std::sqrt((grab->position - sender->GetGlobalPosition()).LengthSquared())));
     DispatchKey(GestureTarget(info, grab->dropTarget, grab->position, kSymbolGrabReach));
     if (grab->device == GestureDeviceMouse)
         grab->keepGrabbed = (m_heldLetter || m_heldNumber) && grab->state != 1;

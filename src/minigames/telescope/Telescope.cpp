@@ -55,18 +55,23 @@ bool CTelescopeMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 {
     using C = CTelescopeMinigame;
     SetDefaultFieldGroup("Logic");
-    type->AddField(CreateClassField("", "Close view group", &C::m_closeGroup));
-    type->AddField(CreateClassField("", "Middle view group", &C::m_middleGroup));
-    type->AddField(CreateClassField("", "Far view group", &C::m_farGroup));
+    SetFieldDescription(type->AddField(CreateClassField("", "Close view group", &C::m_closeGroup)), "Close view group");
+    SetFieldDescription(type->AddField(CreateClassField("", "Middle view group", &C::m_middleGroup)),
+                        "Middle view group");
+    SetFieldDescription(type->AddField(CreateClassField("", "Far view group", &C::m_farGroup)), "Far view group");
     type->AddField(CreateClassField("", "Close clip window", &C::m_closeClip));
     type->AddField(CreateClassField("", "Middle clip window", &C::m_middleClip));
     type->AddField(CreateClassField("", "Far clip window", &C::m_farClip));
-    type->AddField(CreateClassField("", "Panorama group", &C::m_panorama));
-    type->AddField(CreateClassField("", "Center of Telescope", &C::m_center));
-    type->AddField(CreateClassField("", "Panorama size", &C::m_panoramaSize));
-    type->AddField(CreateClassField("", "Max speed telescope", &C::m_maxSpeed));
-    type->AddField(CreateClassField("", "Inclination scale", &C::m_inclinationScale));
-    type->AddField(CreateClassField("", "Direction scale", &C::m_directionScale));
+    SetFieldDescription(type->AddField(CreateClassField("", "Panorama group", &C::m_panorama)), "Panorama group");
+    SetFieldDescription(type->AddField(CreateClassField("", "Center of Telescope", &C::m_center)),
+                        "Center of Telescope");
+    SetFieldDescription(type->AddField(CreateClassField("", "Panorama size", &C::m_panoramaSize)), "Panorama size");
+    SetFieldDescription(type->AddField(CreateClassField("", "Max speed telescope", &C::m_maxSpeed)),
+                        "Max speed telescope");
+    SetFieldDescription(type->AddField(CreateClassField("", "Inclination scale", &C::m_inclinationScale)),
+                        "Inclination scale");
+    SetFieldDescription(type->AddField(CreateClassField("", "Direction scale", &C::m_directionScale)),
+                        "Direction scale");
     for (size_t i = 0; i < kControlPointCount; ++i)
     {
         SetFieldDescription(type->AddField(CreateClassArrayElementField("", "Control point " + std::to_string(i + 1),
@@ -76,7 +81,7 @@ bool CTelescopeMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddActionListField(type, MakeFoundEventName(unsigned(i)).c_str());
         SetDefaultFieldGroup("Logic");
     }
-    type->AddField(CreateClassField("", "Control Area", &C::m_controlArea));
+    SetFieldDescription(type->AddField(CreateClassField("", "Control Area", &C::m_controlArea)), "Control Area");
     SetFieldDescription(type->AddField(CreateClassField("", "Border widget", &C::m_border)),
                         "Select a HierarchyObject object to specify the boundaries for the telescope.");
     SetFieldDescription(type->AddField(CreateClassField("", "Active cursor area radius", &C::m_activeRadius)),

@@ -6,10 +6,12 @@
 #include "kernel/Utilities.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/visit_once/VisitOnceInternal.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -56,9 +58,11 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         ApplyFieldFlags(type->AddField(CreateClassField("", "Visited Slot Texture", &C::m_visitedSlotTexture)),
                         kFieldFileName),
         kVisitTextureFilter);
-    ApplyFieldFlags(
-        SetFieldIntOption(type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)), 0),
-        kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(SetFieldIntOption(
+                            type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)), 0),
+                        kFieldEnumerated),
+        &ListMinigameBlendModes);
     type->AddField(CreateClassField("", "Visited Path Template", &C::m_visitedPathTemplate));
     type->AddField(CreateClassField("", "Blocked Path Template", &C::m_blockedPathTemplate));
     SetStaticFieldRef(s_visitRefreshField, type->AddField(CreateClassField("", "Refresh", &C::m_refresh)));
@@ -67,6 +71,11 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                              VisitOnceParts::kTokenMoved, VisitOnceParts::kMovedToVisited,
                              VisitOnceParts::kMovedToInactive})
         AddActionListField(type, name);
+    SetFieldDescription(type->FindField(VisitOnceParts::kMovedToVisited, kEventsPrefix),
+                        "This event will be invoked when player tries to move token to already visited slot. ");
+    SetFieldDescription(
+        type->FindField(VisitOnceParts::kMovedToInactive, kEventsPrefix),
+        "This event will be invoked when player tries to move token final slot before it is activated. ");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "gfx/GfxRenderer.h"
 #include "kernel/Utilities.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/visit_once/VisitOnce.h"
 #include "minigames/visit_once/VisitOnceInternal.h"
 #include "reflection/ClassField.h"
@@ -282,8 +283,11 @@ bool CVisitOnceMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 {
     using C = CVisitOnceMGToken;
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentSlot)), kFieldReadOnly);
-    SetFieldIntOption(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
+            0),
+        &ListMinigameCursorKinds);
     return true;
 }
 

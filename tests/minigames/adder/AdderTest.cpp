@@ -3,6 +3,8 @@
 // 8); K1 {T1, T2} sum 8, K2 {T2} sum 6, K3 {T1} sum 2.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "input/Cursor.h"
 #include "minigames/adder/Adder.h"
 #include "minigames/check_solution/CheckSolutionMinigame.h"
 #include "support/LogCapture.h"
@@ -100,6 +102,26 @@ TEST_F(AdderTest, ARightSumLostAgainFiresFailedOnceAndClicksDuringATurnAreIgnore
     RightClick(kPlate + ".T1");
     Frames(2);
     EXPECT_FALSE(Tile("T1")->IsRotating()) << "the right button turns nothing";
+}
+
+// While the pointer's top layer is hidden (a cutscene, a dialog), a click
+// turns no tile; shown again, the same click does.
+TEST_F(AdderTest, AClickWhileThePointerIsHiddenTurnsNoTile)
+{
+    Launch();
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    const int32_t top = cursor->GetCurrentCursor().layer;
+    cursor->SetLayerVisible(top, false);
+    ASSERT_FALSE(cursor->GetCurrentCursor().visible);
+    const int state = Tile("T1")->GetRotationState();
+    Click(kPlate + ".T1");
+    Frames(2);
+    EXPECT_FALSE(Tile("T1")->IsRotating());
+    EXPECT_EQ(Tile("T1")->GetRotationState(), state);
+    cursor->SetLayerVisible(top, true);
+    Click(kPlate + ".T1");
+    EXPECT_TRUE(Tile("T1")->IsRotating());
 }
 
 // A skip while T1 turns past its solution: the turn ends, and the tile stays

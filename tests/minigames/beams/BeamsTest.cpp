@@ -402,6 +402,9 @@ struct SPlankRow
     EWay in;
     bool backSlash;
     EWay out;
+    // Only the face at its top edge is a wall: a ray onto its back stops there.
+    bool topOnly = false;
+    bool stops = false;
 };
 
 void PrintTo(const SPlankRow& row, std::ostream* out)
@@ -440,6 +443,10 @@ TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
             put(">SOURCE_AT<", ">" + std::to_string(int(source.x)) + ":" + std::to_string(int(source.y)) + "<");
             put(">SOURCE_TURN<", ">" + std::to_string(sourceTurn) + "<");
             put(">PLANK_TURN<", std::string(">") + (row.backSlash ? "0.7853982" : "2.3561945") + "<");
+            if (row.topOnly)
+            {
+                ASSERT_EQ(SetFixtureProperty(text, "CBeamsMGMirror", "Active walls.Bottom", "0"), 1);
+            }
         });
     Boot("beams_plank.kelmmap", 1);
     ASSERT_FALSE(HasFatalFailure());
@@ -454,6 +461,13 @@ TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
     EXPECT_EQ(edge.x * edge.y > 0.0f, row.backSlash) << edge.x << "," << edge.y;
 
     const BeamList& beams = Find<CBeamsMGBoundingBox>(kBeams + ".Box")->GetInUse();
+    if (row.stops)
+    {
+        ASSERT_EQ(beams.size(), 1u) << "no ray leaves the plank's back";
+        EXPECT_NEAR(beams[0]->GetEnd().x, 200.0f, 0.01f);
+        EXPECT_NEAR(beams[0]->GetEnd().y, 200.0f, 0.01f);
+        return;
+    }
     ASSERT_GE(beams.size(), 2u);
     // The ray meets the plank at its middle and leaves from there.
     EXPECT_NEAR(beams[0]->GetEnd().x, 200.0f, 0.01f);
@@ -477,7 +491,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SPlankRow{"DownOntoBackSlashGoesRight", EWay::Down, true, EWay::Right},
                     SPlankRow{"DownOntoSlashGoesLeft", EWay::Down, false, EWay::Left},
                     SPlankRow{"UpOntoBackSlashGoesLeft", EWay::Up, true, EWay::Left},
-                    SPlankRow{"UpOntoSlashGoesRight", EWay::Up, false, EWay::Right}),
+                    SPlankRow{"UpOntoSlashGoesRight", EWay::Up, false, EWay::Right},
+                    // The top edge of a back-slash faces up and right.
+                    SPlankRow{"LeftOntoAOneSidedBackSlashsFaceGoesUp", EWay::Left, true, EWay::Up, true},
+                    SPlankRow{"RightOntoAOneSidedBackSlashsBackStops", EWay::Right, true, EWay::Right, true, true},
+                    SPlankRow{"UpOntoAOneSidedBackSlashsBackStops", EWay::Up, true, EWay::Up, true, true}),
     [](const testing::TestParamInfo<SPlankRow>& info) { return std::string(info.param.name); });
 } // namespace Plank
 } // namespace BeamsTests

@@ -25,7 +25,7 @@ using namespace Tarvo;
 using namespace Tarvo::Test;
 
 const std::string kBoard = "Screen.Board";
-const char* const kCheckLine = "Cables 'puzzle.Screen.Board': links";
+const char* const kCheckLine = "]:W:0: Test links ...";
 
 vec2 CellScreen(int column, int row)
 {
@@ -291,7 +291,7 @@ TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
     const Plug q = plugs[2];
     const int px = p->GetCellX(), py = p->GetCellY();
     const int qx = q->GetCellX(), qy = q->GetCellY();
-    LogCapture log;
+    const LogCapture log{LogCapture::WithPrefix{}};
     const size_t start = Journal().size();
     DragPlug(*this, p, qx, qy);
     EXPECT_EQ(p->GetCellX(), px);
@@ -299,6 +299,7 @@ TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
     EXPECT_EQ(PlugAt(*this, qx, qy), q);
     EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py));
     EXPECT_EQ(log.Count(kCheckLine), 2u) << "after the return and after the drop";
+    EXPECT_EQ(log.Count("]:W:0:   [0] = 0"), 2u) << "a warning per link, with its state";
     EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "drop"}));
     // Below the board, and far to the right.
     for (const vec2 outside : {vec2(350.0f, 380.0f), vec2(700.0f, 150.0f)})
@@ -457,8 +458,10 @@ TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)
              {l2->GetConnectorB(), s5x, s5y}});
     ASSERT_FALSE(l1->IsConnectionOk());
     const size_t start = Journal().size();
+    const LogCapture log{LogCapture::WithPrefix{}};
     DragPlug(*this, l1->GetConnectorB(), ex, ey);
     ASSERT_TRUE(l1->IsLinkOk());
+    EXPECT_EQ(log.Count("]:W:0: link L1 , Ok"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "ok L1", "drop"}))
         << "a link found wrong at first fires nothing";
     // Lifted and let go off the board: wrong while held, back in on the return.

@@ -358,6 +358,17 @@ TEST_F(CipherTest, OneSymbolSpinsRestOneSymbolFurtherRoundTheCycle)
     }
 }
 
+// A left click on the wheel's centre symbol only says so; the wheel stays.
+TEST_F(CipherTest, AClickOnTheWheelsCentreOnlySaysSo)
+{
+    const int before = Wheel()->GetCurrentPosition();
+    const LogCapture log{LogCapture::WithPrefix{}};
+    Click(kWheel);
+    WaitForWheel();
+    EXPECT_EQ(log.Count("]:W:1: Center"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), before);
+}
+
 struct SSolveCase
 {
     int from;

@@ -52,6 +52,32 @@ TEST_F(CollectMoneyTest, TheNumberedClosedAreasLoadInOrder)
     EXPECT_EQ(Drawer()->GetClosedArea(2), nullptr);
 }
 
+// A stored name of the numbered form, the bare "Grab Closed Area " with its
+// blank included, is read as one more closed area; no other name is.
+TEST_F(CollectMoneyTest, OnlyTheNumberedFormOfTheClosedAreasIsReadAsOneMore)
+{
+    struct SStoredName
+    {
+        const char* name;
+        const char* prefix;
+        bool area;
+    };
+    const SStoredName names[] = {{"Grab Closed Area ", "", true},   {"Grab Closed Area 3", "", true},
+                                 {"Grab Closed Area 12", "", true}, {"Grab Closed Area", "", false},
+                                 {"Grab Closed Areas", "", false},  {"Grab Closed Area 3", "Old", false}};
+    for (const SStoredName& stored : names)
+    {
+        bool wholeValue = true;
+        const std::shared_ptr<CClassField> field = Drawer()->FindDynamicField(stored.name, stored.prefix, wholeValue);
+        EXPECT_EQ(field != nullptr, stored.area) << '"' << stored.name << "\" with prefix \"" << stored.prefix << '"';
+        if (stored.area && field)
+        {
+            EXPECT_EQ(field->GetName(), "Grab Closed Area") << stored.name;
+            EXPECT_FALSE(wholeValue) << stored.name;
+        }
+    }
+}
+
 // Where a drag of J1 from the start to the end point leaves it: where let
 // go when free, else set back along the drag to the first free point, else
 // at the start.

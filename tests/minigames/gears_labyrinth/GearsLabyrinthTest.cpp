@@ -353,7 +353,10 @@ TEST_F(GearsLabyrinthTest, OneDragFrameMovesTheHandleAndTheSpeedStaysCapped)
     Press(HandleAt());
     PointTo({300.0f, 300.0f});
     Step(1);
-    EXPECT_NEAR(HandleAt().x - 200.0f, 2.126f, 0.001f);
+    // 9600 / 64 units/s, capped and kept as (20/21) of it: the frame's
+    // travel is the kept speed's, 1/64 of (20/21) 150 units/s.
+    EXPECT_NEAR(HandleAt().x - 200.0f, 2.232f, 0.001f);
+    EXPECT_NEAR(HandleAt().x - 200.0f, Game()->GetVelocity(0) / 64.0f, 1e-4f);
     EXPECT_FLOAT_EQ(HandleAt().y, 300.0f);
     // Pulled far past the end: the speed never goes over 1200 (20/21)^2, and the
     // handle stops exactly on the end point with its speed at 0.
@@ -483,7 +486,9 @@ TEST_F(GearsLabyrinthTest, ARestoredGameResumesOnTheSavedCurrentPoint)
     Press(HandleAt());
     PointTo({700.0f, 300.0f});
     ASSERT_GT(FramesUntilCurrent("P2", 300), 0);
-    Step(36);
+    // Dragged on until the handle has left P2 toward P3.
+    for (int frame = 0; frame < 64 && HandleAt().x <= 410.0f; ++frame)
+        Step(1);
     Release();
     Step(2);
     const float between = HandleAt().x;

@@ -285,9 +285,13 @@ TEST_F(LampsMinigameTest, ABoardWithoutItsCompartmentsSaysSoAndMakesNoLantern)
     SLampsBoard board;
     board.compartments = false;
     Load(LampsScene(board));
-    const LogCapture log;
+    const LogCapture log{LogCapture::WithPrefix{}};
     m_base->LaunchGame();
-    EXPECT_TRUE(log.Contains("Parent containers for required fields not set!")) << testing::PrintToString(log.Lines());
+    const std::vector<std::string> lines =
+        log.With("Puzzle.Lock: Parent containers for required fields not set! Set Lanterns Map parent, \t\t\t\t\t   "
+                 "Lanterns Compartment and Tiles parent, and define Lanterns Template.");
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_NE(lines[0].find("]:I:1: "), std::string::npos) << lines[0];
     EXPECT_TRUE(log.Contains("Puzzle.Lock")) << "the line names the minigame";
     EXPECT_EQ(Find<CHierarchyObject>("Puzzle.Lock.Lanterns")->GetChildCount(), 0);
     EXPECT_EQ(Lamps()->GetTableSize(), 0u);

@@ -10,9 +10,10 @@
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/map_walk/MapWalk.h"
-#include "scene/Hierarchy.h"
 #include "minigames/support/MinigameRig.h"
+#include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 
@@ -239,9 +240,11 @@ TEST_F(MapWalkTest, ASkipPutsTheTokenOnTheLastDestination)
 {
     Start();
     Step(2, 1);
+    const LogCapture log{LogCapture::WithPrefix{}};
     m_base->InvokeSkip();
     Step(2);
     EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(log.Count("]:W:0: FinishGame"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(FinishReports(*m_project, true), 1);
     EXPECT_EQ(Token()->GetGlobalPosition(), vec2(280.0f, 210.0f));
     EXPECT_EQ(Map()->GetDestinationNumber(), 2);
@@ -347,6 +350,17 @@ TEST_F(MapWalkDrawTest, TheTilesAndFootprintsAreNumberedAboveTheMinigamesSubtree
         EXPECT_EQ(footprints[i]->GetDrawOrder(), base + 1 + uint32_t(i)) << "footprint " << i;
     EXPECT_TRUE(footprints[2]->IsVisible());
     EXPECT_FALSE(footprints[3]->IsVisible());
+}
+
+// An edited "Trail Alpha Mode" reaches the footprints already made.
+TEST_F(MapWalkDrawTest, AnEditedTrailBlendModeReachesTheFootprints)
+{
+    const auto& footprints = m_map->GetFootprints();
+    ASSERT_FALSE(footprints.empty());
+    ASSERT_EQ(footprints[0]->GetBlendMode(), AlphaBlendMode(1));
+    ASSERT_TRUE(SetPropertyValue(*m_map, "Trail Alpha Mode", 2));
+    for (const std::shared_ptr<IGfxImage2D>& footprint : footprints)
+        EXPECT_EQ(footprint->GetBlendMode(), AlphaBlendMode(2));
 }
 
 struct SGuideLine

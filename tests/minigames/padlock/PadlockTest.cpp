@@ -183,6 +183,22 @@ TEST_F(PadlockTest, ABadPiecesCountIsLoggedAndTheDialRefusesTurns)
     EXPECT_EQ(Lamps(), "11111111");
 }
 
+// A skip during a turn switches every lamp on; the turn then stops where it
+// is, and its arrival switches no lamp off again.
+TEST_F(PadlockTest, ASkipDuringATurnKeepsEveryLampOn)
+{
+    Launch();
+    Click(kLock + ".Left3");
+    Frames(8);
+    ASSERT_TRUE(Dial()->IsTurning());
+    const float rotation = Dial()->GetRotation();
+    Find<CPadlockMinigame>(kLock)->InvokeSkip();
+    Seconds(1.0f);
+    EXPECT_EQ(Lamps(), "11111111");
+    EXPECT_FLOAT_EQ(Dial()->GetRotation(), rotation) << "the dial stands still once every lamp is on";
+    EXPECT_EQ(Finishes(), 1);
+}
+
 // A lock without lamps is logged at the start, turns, never opens by itself,
 // and a skip finishes it.
 TEST_F(PadlockTest, ALockWithoutLampsIsLoggedAndOnlyASkipFinishesIt)

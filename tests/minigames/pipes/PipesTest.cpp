@@ -3,6 +3,8 @@
 // second board whose tee always leaks.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "input/Cursor.h"
 #include "minigames/pipes/Pipes.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -142,6 +144,26 @@ TEST_F(PipesTest, FourClicksTurnATileClockwiseRoundToWhereItStarted)
         EXPECT_NEAR(b->GetRotation(), expected[click], 1e-5f) << "click " << click;
     }
     EXPECT_EQ(Finishes("Pipes"), 0);
+}
+
+// While the pointer's top layer is hidden (a cutscene, a dialog), a click
+// turns no pipe; shown again, the same click does.
+TEST_F(PipesTest, AClickWhileThePointerIsHiddenTurnsNoPipe)
+{
+    Launch();
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    const int32_t top = cursor->GetCurrentCursor().layer;
+    cursor->SetLayerVisible(top, false);
+    ASSERT_FALSE(cursor->GetCurrentCursor().visible);
+    const int state = Tile(kBoard, "B")->GetRotationState();
+    Click(kBoard + ".B");
+    Frames(2);
+    EXPECT_FALSE(Tile(kBoard, "B")->IsRotating());
+    EXPECT_EQ(Tile(kBoard, "B")->GetRotationState(), state);
+    cursor->SetLayerVisible(top, true);
+    Click(kBoard + ".B");
+    EXPECT_TRUE(Tile(kBoard, "B")->IsRotating());
 }
 
 TEST_F(PipesTest, FixedTilesRightClicksAndClicksBeforeTheLaunchTurnNothing)

@@ -6,7 +6,11 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "effects/ParticleEffect2D.h"
+#include "io/MemoryStream.h"
 #include "minigames/positions/Positions.h"
+#include "reflection/Property.h"
+#include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 
@@ -102,6 +106,43 @@ TEST_F(PositionsTest, FailedCheckKeepsStatesAndLeavesDragsFree)
     Click("Screen.Lever");
     Frames(2);
     EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 1);
+}
+
+// Edited state pictures show at once: every element takes the default one.
+TEST_F(PositionsTest, EditedStatePicturesShowTheDefaultOnEveryElement)
+{
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    Click("Screen.Lever");
+    Frames(2);
+    ASSERT_EQ(Element("E2")->GetTextureName(), "pos_correct.png");
+    ASSERT_TRUE(
+        Find<CPositionsMinigame>(kDial)->FindProperty("Element textures", "")->SetElementValue(0, "pos_plain.png"));
+    for (const char* name : {"E1", "E2", "E3"})
+        EXPECT_EQ(Element(name)->GetTextureName(), "pos_plain.png") << name;
+}
+
+// In an editor hierarchy a moved element takes its track along, and a new
+// start slot puts it there.
+TEST_F(PositionsTest, InTheEditorAMovedElementTakesItsTrackAlong)
+{
+    Boot("positions.kelmmap", 1);
+    const std::string xml =
+        "<HIERARCHY><OBJECT NAME=\"Room\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4930:311:0:0:0:0:0:0:0:1:0\">"
+        "<OBJECT NAME=\"E\" CLASSNAME=\"CPositionsMinigameElement\" GUID=\"4930:311:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Transformation.Position\">100:300</PROPERTY><PROPERTY NAME=\"Width\">40</PROPERTY>"
+        "<PROPERTY NAME=\"Height\">40</PROPERTY><PROPERTY NAME=\"Slots\">100:300|300:300</PROPERTY>"
+        "</SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto element = std::dynamic_pointer_cast<CPositionsMinigameElement>(editor->FindObjectByPath("Room.E"));
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->FindProperty("Position", "Transformation")->SetFromString("120:310"));
+    EXPECT_EQ(element->GetSlotPosition(0), vec2(120.0f, 310.0f));
+    EXPECT_EQ(element->GetSlotPosition(1), vec2(320.0f, 310.0f));
+    ASSERT_TRUE(SetPropertyValue(*element, "Starting position", 1));
+    EXPECT_EQ(element->GetPosition(), vec2(320.0f, 310.0f));
 }
 
 struct SStateCase
@@ -253,3 +294,34 @@ Tarvo::Test::SMinigameRow PositionsRow()
     };
     return row;
 }
+namespace PositionsTests
+{
+// On a board shown at twice its size a held token stands where the pointer
+// is, in the board's units, however few the moves that brought it there:
+// 160 screen pixels are 80 board units, 0.4 of E1's way to its next slot.
+// Let go there, it goes back to its slot.
+TEST_F(PositionsTest, OnABoardAtTwiceItsSizeTheHeldTokenStandsUnderThePointer)
+{
+    for (int steps : {1, 3, 10})
+    {
+        SCOPED_TRACE(steps);
+        Shutdown();
+        EditFixture([](std::string& text)
+                    { ASSERT_EQ(SetFixtureProperty(text, "CPositionsMinigame", "Transformation.Scale", "2:2"), 2); });
+        Boot("positions.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        LaunchDial(*this);
+        const std::shared_ptr<CPositionsMinigameElement> e1 = Element("E1");
+        ASSERT_EQ(e1->GetGlobalPosition(), vec2(200.0f, 600.0f));
+        HoldAt(ScreenCentre(kDial + ".E1"), vec2(160.0f, 0.0f), steps);
+        Frames(1);
+        EXPECT_NEAR(e1->GetPosition().x, 180.0f, 0.01f);
+        EXPECT_EQ(e1->GetCurrentSlot(), 0);
+        LetGo();
+        Seconds(1.0f);
+        EXPECT_FALSE(e1->IsMoving());
+        EXPECT_EQ(e1->GetCurrentSlot(), 0);
+        EXPECT_FLOAT_EQ(e1->GetPosition().x, 100.0f);
+    }
+}
+} // namespace PositionsTests

@@ -397,9 +397,10 @@ TEST_F(RollingBallsTest, ResetBoardEndsTheRollAndReturnsTheBalls)
     EXPECT_EQ(Finishes(), 0);
 }
 
-// A "ResetBoard" during the roll that would solve the board starts over: the
-// roll's end does not count as the win.
-TEST_F(RollingBallsTest, ResetBoardDuringTheWinningRollDoesNotFinish)
+// A "ResetBoard" during the roll that solves the board lets that roll end
+// first: the player's winning move finishes the game, then the balls go back
+// to their start cells with nothing selected.
+TEST_F(RollingBallsTest, ResetBoardDuringTheWinningRollFinishesItFirst)
 {
     TypeBoard(*this, "@._");
     SelectBall(*this, 1);
@@ -408,9 +409,10 @@ TEST_F(RollingBallsTest, ResetBoardDuringTheWinningRollDoesNotFinish)
     ASSERT_TRUE(BallOf(*this, 1)->IsFlying());
     EXPECT_TRUE(Call(kTable, "ResetBoard"));
     EXPECT_EQ(BallOf(*this, 1)->GetBoardPosition(), Cell(0, 0));
-    EXPECT_FALSE(Table(*this)->IsSolved());
+    EXPECT_EQ(Table(*this)->GetSelectedBall(), nullptr);
+    EXPECT_TRUE(VisibleArrows().empty());
     Seconds(0.5f);
-    EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(Finishes(), 1);
 }
 
 // Two balls of one pattern and two finish points of it: the first ball of

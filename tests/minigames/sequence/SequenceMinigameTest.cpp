@@ -10,9 +10,11 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
+#include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SequenceMinigameTests
@@ -50,8 +52,10 @@ protected:
 
 TEST_F(SequenceMinigameTest, TheShowRingsTheUsedBellsOneAfterAnotherAndIgnoresClicks)
 {
+    const LogCapture log{LogCapture::WithPrefix{}};
     Click("Screen.Bells Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Bells"), 1);
+    EXPECT_EQ(log.Count("]:W:0:   >> show sequence"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_TRUE(Game("Bells")->IsShowing());
     // Each bell rings forward and back: half a second apiece.
     std::vector<std::string> seen;
@@ -98,11 +102,36 @@ TEST_F(SequenceMinigameTest, TheThreeBellsInOrderFinishWhenTheLastRingEnds)
     EXPECT_FALSE(game->IsBusy(&busyTime)) << "a finished puzzle holds nothing up";
 }
 
+// A click call from something that is no widget (an action's own call, no
+// sender at all) is no move: nothing is judged and the tune goes on.
+TEST_F(SequenceMinigameTest, AClickFromNoWidgetIsNoMove)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(1.6f);
+    const auto game = Game("Bells");
+    ASSERT_FALSE(game->IsShowing());
+    SEventCallInfo fromNothing;
+    game->OnClickObject(fromNothing);
+    SEventCallInfo fromAScenario;
+    fromAScenario.sender = Find<CScenario>(kBells + ".B0.Ring");
+    ASSERT_NE(fromAScenario.sender, nullptr);
+    game->OnClickObject(fromAScenario);
+    Frames(2);
+    EXPECT_EQ(Count("tag", "Bells wrong") + Count("tag", "Bells good"), 0);
+    EXPECT_FALSE(game->IsShowing());
+    Ring("Bells", 0);
+    EXPECT_EQ(Count("tag", "Bells good"), 1) << "the player's own click still counts";
+}
+
 TEST_F(SequenceMinigameTest, AWrongBellRewindsAndShowsTheSequenceAgain)
 {
     Click("Screen.Bells Plaque");
     Seconds(1.6f);
-    Ring("Bells", 1);
+    {
+        const LogCapture log{LogCapture::WithPrefix{}};
+        Ring("Bells", 1);
+        EXPECT_EQ(log.Count("]:W:0:   >>> bad move"), 1u) << testing::PrintToString(log.Lines());
+    }
     EXPECT_EQ(Count("tag", "Bells wrong"), 1);
     EXPECT_EQ(Ringing("Bells"), "1") << "the wrong bell rings too";
     Ring("Bells", 0); // ignored until the reset
@@ -143,15 +172,17 @@ TEST_F(SequenceMinigameTest, WithoutAShowAfterResetThePlayerGoesOnAtOnceAndTheFi
 
 TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStillSkips)
 {
-    for (const char* name : {"Unused", "Mute"})
+    for (const auto& [name, text] :
+         {std::pair{"Unused", "Unused' has"},
+          std::pair{"Mute", "]:E:0: puzzle.Screen.Mute: Not all sequence objects have scenarios !"}})
     {
         Shutdown();
-        const LogCapture log;
+        const LogCapture log{LogCapture::WithPrefix{}};
         Boot("sequence.kelmmap", 1);
         ASSERT_FALSE(HasFatalFailure());
         Click(std::string("Screen.") + name + " Plaque");
         ASSERT_EQ(Count("trigger", std::string("Minigame started ") + name), 1);
-        EXPECT_EQ(log.Count(std::string(name) + "' has"), 1u) << name << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Count(text), 1u) << name << testing::PrintToString(log.Lines());
         Seconds(3.0f);
         EXPECT_EQ(Finishes(name), 0) << name;
         Skip();

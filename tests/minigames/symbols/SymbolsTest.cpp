@@ -6,6 +6,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/symbols/Symbols.h"
 #include "reflection/Trigger.h"
+#include "support/LogCapture.h"
 #include "widgets/Label.h"
 
 namespace SymbolsTests
@@ -174,12 +175,15 @@ TEST_F(SymbolsTest, PressingKeysPicksDropsAndSwaps)
 {
     LaunchMachine(*this);
     size_t first = Journal().size();
+    const LogCapture log{LogCapture::WithPrefix{}};
     PressKey("L1");
+    EXPECT_EQ(log.Count("]:W:0: ButtonLetterPressed - pick"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(Shown("L1"), "");
     EXPECT_EQ(Machine()->GetHeldLetterKey(), KeyNamed("L1"));
     EXPECT_TRUE(Machine()->GetCursorPanel()->IsVisible());
     EXPECT_EQ(Machine()->GetCursorPanel()->GetTextureName(), "key_p.png");
     PressKey("L1");
+    EXPECT_EQ(log.Count("]:W:0: ButtonLetterPressed - drop"), 1u);
     EXPECT_EQ(Shown("L1"), "key_p.png");
     EXPECT_EQ(Machine()->GetHeldLetterKey(), nullptr);
     EXPECT_EQ(TagsFrom(first), (std::vector<std::string>{"grab", "insert"}));
@@ -204,7 +208,9 @@ TEST_F(SymbolsTest, ALooseSpotWithoutTheHeldIdentityRefusesIt)
 {
     LaunchMachine(*this);
     PressKey("L2");
+    const LogCapture log{LogCapture::WithPrefix{}};
     PressKey("S1");
+    EXPECT_EQ(log.Count("]:E:1: Machine: Free letter not found!"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(Shown("S1"), "");
     EXPECT_EQ(Machine()->GetHeldLetterKey(), KeyNamed("L2"));
     // A reset gives the symbol back to its key.
@@ -223,9 +229,13 @@ TEST_F(SymbolsTest, TheLeverPrintsLetterByLetterAndAWrongWordKeepsPlaying)
     EXPECT_FALSE(Machine()->IsPrinting());
     EXPECT_EQ(Count("tag", "lever"), 0);
     PressKey("N3");
+    const LogCapture log{LogCapture::WithPrefix{}};
     Click(kMachine + ".Lever");
     EXPECT_EQ(Count("tag", "lever"), 1);
     EXPECT_EQ(Printed(), "||K|");
+    EXPECT_EQ(log.Count("]:I:1: set label caption to K"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("]:I:1: letter is "));
+    EXPECT_TRUE(log.Contains("]:I:1: digit is "));
     Frames(16);
     EXPECT_EQ(Printed(), "|O|K|");
     Seconds(1.0f);
