@@ -54,6 +54,8 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/actions/ActivationActions.h"
+#include "game/actions/SwitchActions.h"
+#include "game/zoom/ZoomSwitcher.h"
 #include "game/map/MapClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
@@ -93,7 +95,8 @@ using Step = Profiler::Scope;
 
 // The activation actions' row for hidden-object items (after the game
 // objects, edit boxes and slot-inventory owners): an item is switched by its
-// own activation, which keeps its run's list in step, not by its input flag.
+// own activation, which keeps its run's list in step, not by its input flag;
+// naming one makes the action a game-play action, as a game object does.
 // Added once per process.
 void AddHiddenObjectActivationRow()
 {
@@ -103,6 +106,7 @@ void AddHiddenObjectActivationRow()
     added = true;
     SActivationKind kind;
     kind.order = 400;
+    kind.gamePlay = true;
     kind.matches = [](CWidget& widget) { return dynamic_cast<CHOItemBase*>(&widget) != nullptr; };
     kind.apply = [](CWidget& widget, bool active)
     {
@@ -113,6 +117,25 @@ void AddHiddenObjectActivationRow()
             item.DeactivateItem();
     };
     AddActivationKind(kind);
+}
+
+// The switch action's row for close-up switchers (after the hierarchy
+// switcher): opens the switcher's close-up. Added once per process.
+void AddZoomSwitcherSwitchKind()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    AddSwitchKind(
+        [](const std::shared_ptr<IHierarchyObject>& object)
+        {
+            const auto switcher = std::dynamic_pointer_cast<CZoomSwitcher>(object);
+            if (!switcher)
+                return false;
+            switcher->OpenZoom();
+            return true;
+        });
 }
 
 // Renderer type numbers by the "RendererType" setting (names ignore ASCII case).
@@ -259,6 +282,7 @@ void CKelm::RegisterEngineClasses()
     RegisterMapClasses();
     RegisterDiaryClasses();
     AddHiddenObjectActivationRow();
+    AddZoomSwitcherSwitchKind();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 
