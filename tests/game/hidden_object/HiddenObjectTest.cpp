@@ -819,6 +819,16 @@ struct DealRow
     int dealtEasy, dealtMedium, dealtHard;
 };
 
+// An inventory that names no font lays its labels out in the font named
+// "Default", so that they have a width and a text.
+TEST_F(HiddenObjectTest, AnInventoryWithoutAFontUsesTheDefaultFont)
+{
+    const auto inventory = Make<CHOInventory>("Plain", "CHOInventory");
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->GetFontName(), "Default");
+    EXPECT_EQ(Text(*inventory, "Font"), "Default");
+}
+
 // The quotas: about 20 % medium and 10 % hard, the easy shortfall handed on.
 TEST_F(HiddenObjectTest, TheRandomDealMixesDifficultiesByQuota)
 {
@@ -1018,6 +1028,23 @@ TEST_F(ItemSearchTest, TheLayoutGivesTheSlackOfTheFirstFittingGrid)
                                                               width, row.lineHeight));
         EXPECT_FLOAT_EQ(CHOItemFindInstance(m_inventory).EvaluateLayout(slice), row.expected);
     }
+}
+
+// The search's difficulty mix: 1 medium, 2 hard, any other stored value
+// easy, each a fraction of the slice.
+TEST_F(ItemSearchTest, TheDifficultyMixCountsAnUnknownDifficultyAsEasy)
+{
+    MakeInventory(300.0f, 100.0f);
+    m_study = Make<CWidget>("Study", "CWidget");
+    FindOrder slice;
+    for (const int difficulty : {0, 1, 2, 7, -1})
+        slice.push_back(std::make_shared<CHOItemFindItem>(
+            Item("Mix" + std::to_string(slice.size()), difficulty, m_study), 10.0f, 20));
+    float easy = 0.0f, medium = 0.0f, hard = 0.0f;
+    CHOItemFindInstance::GetDifficultyProportions(slice, easy, medium, hard);
+    EXPECT_FLOAT_EQ(easy, 0.6f);
+    EXPECT_FLOAT_EQ(medium, 0.2f);
+    EXPECT_FLOAT_EQ(hard, 0.2f);
 }
 
 // The search deals both runs names whose labels fit, owns the items of every
