@@ -388,8 +388,12 @@ void CGameMap::EnableMapElement(bool enable, const std::shared_ptr<CHierarchyObj
         connector->SetVisible(enable && m_autoShowConnections);
         return;
     }
+    // A location alone, or every location of the element's subtree.
     std::vector<std::shared_ptr<CGameMapLocation>> locations;
-    CollectInTree(element, locations);
+    if (auto location = std::dynamic_pointer_cast<CGameMapLocation>(element))
+        locations.push_back(std::move(location));
+    else
+        CollectInTree(element, locations);
     for (const std::shared_ptr<CGameMapLocation>& location : locations)
     {
         if (enable)
