@@ -3,6 +3,8 @@
 // warning, information) and level, and the source file it is filed under.
 #include "EngineClassesTest.h"
 
+#include "reflection/Property.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,41 @@ const std::vector<LogTextRow>& Rows()
         // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
 
         // --- the game's areas ---
+        {"HUDSkipButtonGone",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto hud = std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("HUD", "CHUD", nullptr));
+             hud->FindProperty("MG Skip button", "")->SetValue(KELM_GUID::Create()); // names nothing that exists
+             hud->OnLoad();
+             scene->Finalize();
+         },
+         "Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event", 'E', 1, "HUD.cpp"},
+        {"DiaryGeneratorHintFont",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto hud = std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("HUD", "CHUD", nullptr));
+             hud->OnLoad(); // the HUD link, without a cursor-context label
+             const auto generator = std::dynamic_pointer_cast<CHierarchyObject>(
+                 scene->CreateObject("Generator", "CDiaryPageGenerator", nullptr));
+             std::vector<std::pair<std::string, std::string>> pairs;
+             generator->GatherFontTexts(pairs);
+             scene->Finalize();
+         },
+         "[GatherFontTexts] Unable to get font name for CursorContext from HUD in", 'E', 1, "DiaryPageGenerator.cpp"},
+        {"OptionsDialogDifficultyFont",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto root = scene->CreateObject("Menus", "CWidget", nullptr);
+             const auto dialog =
+                 std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Options", "COptionsDialog", root));
+             std::vector<std::pair<std::string, std::string>> pairs;
+             dialog->GatherFontTexts(pairs);
+             scene->Finalize();
+         },
+         "[GatherFontTexts] Unable to get font name for DifficultyLabel in Options!", 'E', 1, "OptionsDialog.cpp"},
 
         // --- the minigames ---
     };
