@@ -662,6 +662,17 @@ protected:
     int m_count = 0;
 };
 
+// The cover and its holes blend as a transparent picture, whatever the
+// panel's own "Alpha Blend Mode" (which starts at None).
+TEST_F(ScreenHighlightExTest, TheCoverIsDrawnTransparent)
+{
+    auto highlight = MakeEx({{200, 300}});
+    ASSERT_NE(highlight->GetSpotDrawable(), nullptr);
+    EXPECT_EQ(highlight->GetSpotDrawable()->GetBlendMode(), AlphaBlend::Transparent);
+    highlight->OnLoad();
+    EXPECT_EQ(highlight->GetSpotDrawable()->GetBlendMode(), AlphaBlend::Transparent);
+}
+
 TEST_F(ScreenHighlightExTest, SpotsGetExactQuadsAndTheCoverIsDisjointAroundThem)
 {
     struct SCase
