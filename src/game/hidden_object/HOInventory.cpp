@@ -480,6 +480,8 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     RelayoutLabels();
     FireTrigger("On HO Game Start");
     FireActionsOfProperty("OnHoEnter");
+    if (const std::shared_ptr<CPanel> imageHint = m_imageHintPanel.lock())
+        imageHint->Hide();
     EndPunishment();
     NotifyAchievementEvent(EAchievementEvent::Enter, EAchievementCategory::HiddenObject, instance, -1.0f);
     NotifyAchievementEvent(EAchievementEvent::Start, EAchievementCategory::HiddenObject, instance, -1.0f);

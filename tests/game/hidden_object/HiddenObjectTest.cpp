@@ -237,6 +237,19 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
     EXPECT_EQ(start->firings, 1) << "a running instance does not start again";
 }
 
+// A start hides the image hint's panel, which content may have left shown.
+TEST_F(HiddenObjectTest, AStartHidesTheImageHintPanel)
+{
+    BuildStudy();
+    const auto sonar = Make<CPanel>("Sonar", "CPanel");
+    ASSERT_NE(sonar, nullptr);
+    Refer(*m_inventory, "Image Hint Panel", sonar);
+    ASSERT_TRUE(sonar->GetVisibleFlag());
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_FALSE(sonar->GetVisibleFlag());
+}
+
 // A find counts and relabels; a right click and an inactive item find
 // nothing; the last item wins the run.
 TEST_F(HiddenObjectTest, ARunPlaysInTheInventoryOfItsOwnSceneWhenSeveralAreLoaded)
