@@ -880,6 +880,33 @@ TEST_F(HiddenObjectTest, TheRandomDealMixesDifficultiesByQuota)
     }
 }
 
+// A required item whose stored difficulty is none of the three counts
+// toward neither quota: the hard quota of ten names stays one.
+TEST_F(HiddenObjectTest, ARequiredItemOfAnUnknownDifficultyTakesNoQuota)
+{
+    m_study = Make<CWidget>("Study", "CWidget");
+    m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    const int counts[] = {10, 5, 5};
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+        for (int i = 0; i < counts[difficulty]; ++i)
+            Item("Q" + std::to_string(difficulty) + "_" + std::to_string(i), difficulty, m_study);
+    const auto odd = Item("Odd", 7, m_study);
+    const auto instance = Instance("Deal", 10, 1);
+    Refer(*instance, "Required item 1", odd);
+    instance->LinkItems();
+    ASSERT_EQ(odd->GetInstanceOwner(), instance);
+    std::vector<std::weak_ptr<CHOItemBase>> dealt;
+    m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
+    int byDifficulty[3] = {0, 0, 0};
+    for (const auto& entry : dealt)
+        if (const auto item = entry.lock(); item && item != odd && item->GetDifficulty() >= 0 && item->GetDifficulty() < 3)
+            ++byDifficulty[item->GetDifficulty()];
+    EXPECT_EQ(dealt.size(), 10u);
+    EXPECT_EQ(byDifficulty[0], 6);
+    EXPECT_EQ(byDifficulty[1], 2);
+    EXPECT_EQ(byDifficulty[2], 1);
+}
+
 // One seed deals one set, the one the test's own replay of the draws gives.
 TEST_F(HiddenObjectTest, OneSeedRepeatsTheDeal)
 {
