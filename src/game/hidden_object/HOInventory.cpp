@@ -620,6 +620,9 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
                                                        m_particlesOnHitmap);
     if (!flies)
         item->PerformOnFinishedFlightToInventory();
+    // While the run's puzzle is on screen the puzzle tells its own moves.
+    if (instance->IsLinkedMinigameVisible())
+        return;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Good,
                                         EAchievementCategory::Action, instance, -1.0f);
