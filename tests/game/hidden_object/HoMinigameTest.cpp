@@ -365,11 +365,16 @@ TEST_F(HoMinigameTest, AFindIsAGoodMoveUnlessTheLinkedPuzzleIsShown)
     m_run->LinkItems();
     Refer(*m_run, "Ho Minigame", m_puzzle);
     m_puzzle->SetHoInstance(m_run);
+    const auto node = Make<CWidget>("Slot", "CWidget", m_background);
+    Refer(*m_background, "Minigame Attach Node", node);
+    ASSERT_TRUE(m_background->AttachMinigame(m_puzzle)) << "the background takes the puzzle hidden";
     m_run->StartHoGame();
     ASSERT_TRUE(m_run->IsRunning());
+    ASSERT_FALSE(m_run->IsLinkedMinigameVisible());
     vase->PickItem();
     EXPECT_EQ(m_project->goodActionMoves, 1);
     m_puzzle->StartMinigame();
+    m_puzzle->ShowBackground();
     ASSERT_TRUE(m_run->IsLinkedMinigameVisible());
     coin->PickItem();
     ASSERT_TRUE(coin->IsFound()) << "the find itself counts";
