@@ -5,7 +5,6 @@
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryTab.h"
 #include "game/services/HUDService.h"
-#include "widgets/HUDLink.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
 #include "io/IHierarchy.h"
@@ -22,6 +21,7 @@
 #include "reflection/GuidReplacer.h"
 #include "reflection/Trigger.h"
 #include "scene/PropertyGroups.h"
+#include "widgets/HUDLink.h"
 #include "widgets/Label.h"
 
 #include <cstring>

@@ -110,9 +110,8 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Frog Inventory", &C::m_frog));
     SetFieldDescription(type->AddField(CreateClassField("", "Labels area", &C::m_labelsArea)),
                         "Select a container for the HO item name labels.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour)),
-        "Select this flag to change font color after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour)),
+                        "Select this flag to change font color after an item is found.");
     SetFieldDescription(type->AddField(CreateClassField("", "Font", &C::m_font)),
                         "Font used to display labels in HO inventory.");
     SetFieldDescription(type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour)),
@@ -127,14 +126,19 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                                                    "temporarily disable input (i.e. punish the player) and show a "
                                                    "visual.";
     static constexpr const char* kClickTimeText = "The interval between punishable clicks or taps.";
-    SetFieldDescription(SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount)), kAdvancedGroup),
-                        kClickCountText);
-    SetFieldDescription(SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime)), kAdvancedGroup),
-                        kClickTimeText);
-    SetFieldDescription(SetFieldGroup(type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount)), kExpertGroup),
-                        kClickCountText);
-    SetFieldDescription(SetFieldGroup(type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime)), kExpertGroup),
-                        kClickTimeText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount)),
+                      kAdvancedGroup),
+        kClickCountText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime)), kAdvancedGroup),
+        kClickTimeText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount)), kExpertGroup),
+        kClickCountText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime)), kExpertGroup),
+        kClickTimeText);
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment FX", &C::m_punishmentFX)),
                         "The Particle FX used to visualize a punishment having effect.");
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment Time", &C::m_punishmentTime)),

@@ -63,15 +63,19 @@ bool TextBehindSwitcher(const SHintData& hint, std::string& text)
     };
     switch (static_cast<EHintType>(hint.Type))
     {
-    case EHintType::CollectObject: return objectText(hint.Pickable);
+    case EHintType::CollectObject:
+        return objectText(hint.Pickable);
     case EHintType::UseObject:
-    case EHintType::UseItemOnObject: return objectText(hint.Object);
-    case EHintType::Minigame: return objectText(hint.Minigame);
+    case EHintType::UseItemOnObject:
+        return objectText(hint.Object);
+    case EHintType::Minigame:
+        return objectText(hint.Minigame);
     case EHintType::HoInstance:
         if (hint.HoInstance)
             text = GetHintHiddenObjects().GetHintTextOnSwitcher(*hint.HoInstance);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 } // namespace

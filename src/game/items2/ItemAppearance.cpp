@@ -48,8 +48,9 @@ bool CItemAppearancePreset::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 {
     using C = CItemAppearancePreset;
     SetFieldListProvider(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "AppearanceState", &C::m_appearanceState)), 0),
-                        kFieldEnumerated),
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "AppearanceState", &C::m_appearanceState)), 0),
+            kFieldEnumerated),
         &ListAppearanceStates);
     AddImageFileField(type->AddField(CreateClassField("", "TextureName", &C::m_textureName)));
     type->AddField(CreateClassField("", "Appearance", &C::m_appearance));

@@ -899,7 +899,8 @@ TEST_F(HiddenObjectTest, ARequiredItemOfAnUnknownDifficultyTakesNoQuota)
     m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
     int byDifficulty[3] = {0, 0, 0};
     for (const auto& entry : dealt)
-        if (const auto item = entry.lock(); item && item != odd && item->GetDifficulty() >= 0 && item->GetDifficulty() < 3)
+        if (const auto item = entry.lock();
+            item && item != odd && item->GetDifficulty() >= 0 && item->GetDifficulty() < 3)
             ++byDifficulty[item->GetDifficulty()];
     EXPECT_EQ(dealt.size(), 10u);
     EXPECT_EQ(byDifficulty[0], 6);
