@@ -131,6 +131,13 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CDiaryPageGenerator", .field = "Events.OnObjectiveAdded", .group = "Events"},
         {.className = "CDiaryPageGenerator", .field = "Events.OnObjectiveCompleted", .group = "Events"},
         {.className = "CBasicAchievement", .field = "Last State", .flags = 1u, .group = "State"},
+        {.className = "CGameMapLocation", .field = "Events.OnLocationClicked", .group = "Events"},
+        {.className = "CGameMapLocation", .field = "Events.OnLocationUnzoomed", .group = "Events"},
+        {.className = "CDiaryTab", .field = "Events.OnFirstPageReached", .group = "Events"},
+        {.className = "CDiaryTab", .field = "Events.OnContentChanged", .group = "Events"},
+        {.className = "CDiaryButton", .field = "Events.OnDiaryShow", .group = "Events"},
+        {.className = "CDiaryButton", .field = "Events.OnDiaryHide", .group = "Events"},
+        {.className = "CDiary", .field = "Events.OnContentRead", .group = "Events"},
 
         // --- the minigames ---
     };
