@@ -138,6 +138,9 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CDiaryButton", .field = "Events.OnDiaryShow", .group = "Events"},
         {.className = "CDiaryButton", .field = "Events.OnDiaryHide", .group = "Events"},
         {.className = "CDiary", .field = "Events.OnContentRead", .group = "Events"},
+        {.className = "CHintSystem", .field = "Events.Hint invoked", .group = "Events"},
+        {.className = "CGameMap", .field = "Events.Map Hint Action", .group = "Events"},
+        {.className = "CGameMap", .field = "Events.Hide End Action", .group = "Events"},
 
         // --- the minigames ---
     };

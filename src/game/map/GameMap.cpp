@@ -53,8 +53,7 @@ bool CGameMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "You Are Here Size", &C::m_youAreHereSize)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Last Visited", &C::m_lastVisited)), kFieldReadOnly);
     for (const char* event : {"Map Hint Action", "Show End Action", "Hide End Action"})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     type->AddFunction(CreateFunctionDef("RefreshMap", &C::RefreshMap, 0));
     return true;
 }
