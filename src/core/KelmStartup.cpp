@@ -17,6 +17,7 @@
 #include "game/achievements/AchievementClasses.h"
 #include "game/actions/ActionClasses.h"
 #include "game/actions/ActivationActions.h"
+#include "game/actions/SwitchActions.h"
 #include "game/characters/CharacterClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/cutscene/CutsceneClasses.h"
@@ -32,6 +33,7 @@
 #include "game/logic/LogicClasses.h"
 #include "game/map/MapClasses.h"
 #include "game/zoom/ZoomClasses.h"
+#include "game/zoom/ZoomSwitcher.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
@@ -94,7 +96,8 @@ using Step = Profiler::Scope;
 
 // The activation actions' row for hidden-object items (after the game
 // objects, edit boxes and slot-inventory owners): an item is switched by its
-// own activation, which keeps its run's list in step, not by its input flag.
+// own activation, which keeps its run's list in step, not by its input flag;
+// naming one makes the action a game-play action, as a game object does.
 // Added once per process.
 void AddHiddenObjectActivationRow()
 {
@@ -104,6 +107,7 @@ void AddHiddenObjectActivationRow()
     added = true;
     SActivationKind kind;
     kind.order = 400;
+    kind.gamePlay = true;
     kind.matches = [](CWidget& widget) { return dynamic_cast<CHOItemBase*>(&widget) != nullptr; };
     kind.apply = [](CWidget& widget, bool active)
     {
@@ -114,6 +118,25 @@ void AddHiddenObjectActivationRow()
             item.DeactivateItem();
     };
     AddActivationKind(kind);
+}
+
+// The switch action's row for close-up switchers (after the hierarchy
+// switcher): opens the switcher's close-up. Added once per process.
+void AddZoomSwitcherSwitchKind()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    AddSwitchKind(
+        [](const std::shared_ptr<IHierarchyObject>& object)
+        {
+            const auto switcher = std::dynamic_pointer_cast<CZoomSwitcher>(object);
+            if (!switcher)
+                return false;
+            switcher->OpenZoom();
+            return true;
+        });
 }
 
 // Renderer type numbers by the "RendererType" setting (names ignore ASCII case).
@@ -278,6 +301,7 @@ void CKelm::RegisterEngineClasses()
     RegisterMapClasses();
     RegisterDiaryClasses();
     AddHiddenObjectActivationRow();
+    AddZoomSwitcherSwitchKind();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

@@ -106,6 +106,41 @@ const std::vector<LogTextRow>& Rows()
          "Play on song theme.ogg with fade 0.500000 delay 0.000000 loop 1 start position 0.000000", 'I', 0, "Song"},
 
         // --- the game's areas ---
+        {"HUDSkipButtonGone",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto hud = std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("HUD", "CHUD", nullptr));
+             hud->FindProperty("MG Skip button", "")->SetValue(KELM_GUID::Create()); // names nothing that exists
+             hud->OnLoad();
+             scene->Finalize();
+         },
+         "Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event", 'E', 1, "HUD.cpp"},
+        {"DiaryGeneratorHintFont",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto hud = std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("HUD", "CHUD", nullptr));
+             hud->OnLoad(); // the HUD link, without a cursor-context label
+             const auto generator = std::dynamic_pointer_cast<CHierarchyObject>(
+                 scene->CreateObject("Generator", "CDiaryPageGenerator", nullptr));
+             std::vector<std::pair<std::string, std::string>> pairs;
+             generator->GatherFontTexts(pairs);
+             scene->Finalize();
+         },
+         "[GatherFontTexts] Unable to get font name for CursorContext from HUD in", 'E', 1, "DiaryPageGenerator.cpp"},
+        {"OptionsDialogDifficultyFont",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto root = scene->CreateObject("Menus", "CWidget", nullptr);
+             const auto dialog =
+                 std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Options", "COptionsDialog", root));
+             std::vector<std::pair<std::string, std::string>> pairs;
+             dialog->GatherFontTexts(pairs);
+             scene->Finalize();
+         },
+         "[GatherFontTexts] Unable to get font name for DifficultyLabel in Options!", 'E', 1, "OptionsDialog.cpp"},
 
         // --- the minigames ---
     };

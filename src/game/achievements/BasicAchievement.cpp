@@ -47,8 +47,7 @@ bool CBasicAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     SetFieldGroup(type->AddField(CreateClassField("", "Continuous", &C::m_continuous)), "Repetition");
     SetFieldGroup(type->AddField(CreateClassField("", "Overall", &C::m_overall)), "Time Constrain");
     SetFieldGroup(type->AddField(CreateClassField("", "Instance", &C::m_instance)), "Time Constrain");
-    SetFieldGroup(ApplyFieldFlags(Enumerated(type->AddField(CreateClassField("", "Last State", &C::m_runState))), 1),
-                  "State");
+    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Last State", &C::m_runState)), 1), "State");
     SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Repetition Count", &C::m_repetitionCount)), 1),
                   "State");
     SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Start Time", &C::m_startTime)), 1), "State");

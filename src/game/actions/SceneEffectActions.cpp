@@ -165,9 +165,9 @@ namespace
 {
 // The divisors the editor offers for the texture's size: the powers of two
 // within the 1..16 that the scene keeps any value to.
-constexpr std::array<SEnumListItem, 5> kRenderTextureDownscales = {
-    SEnumListItem{1, "Full size"}, SEnumListItem{2, "Half"},     SEnumListItem{4, "Quarter"},
-    SEnumListItem{8, "Eighth"},    SEnumListItem{16, "Sixteenth"},
+constexpr std::array<SEnumListItem, 6> kRenderTextureDownscales = {
+    SEnumListItem{1, "1"}, SEnumListItem{2, "2"}, SEnumListItem{3, "3"},
+    SEnumListItem{4, "4"}, SEnumListItem{8, "8"}, SEnumListItem{16, "16"},
 };
 
 std::shared_ptr<CDropDownList> RenderTextureDownscaleList()

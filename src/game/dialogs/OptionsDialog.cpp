@@ -239,8 +239,7 @@ void COptionsDialog::GatherFontTexts(std::vector<std::pair<std::string, std::str
     const auto label = std::dynamic_pointer_cast<CLabel>(m_difficultyLabel.lock());
     if (!label)
     {
-        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for DifficultyLabel in %s!",
-                        GetFullName().c_str());
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for DifficultyLabel in %s!", GetName().c_str());
         return;
     }
     const std::string& font = label->GetFontName();

@@ -478,6 +478,8 @@ void CProfileDialog::OnLoad()
                 copy = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, label->GetSharedSelf()));
                 if (copy)
                 {
+                    // Named as a copy: the label holds it beside its own children.
+                    copy->SetName(effect->GetName() + "_cloned");
                     copy->SetPosition(vec2{0.0f, 0.0f});
                     // It plays while the pointer is over its label only.
                     copy->StopEmitters();

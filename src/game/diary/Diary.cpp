@@ -37,9 +37,7 @@ bool CDiary::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Select a DiaryButton object which will open the Diary.");
     ApplyFieldFlags(type->AddField(CreateClassField("", "unread_content", &C::m_unreadContent)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "GameInitialized", &C::m_gameInitialized)), kFieldReadOnly);
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, kContentRead)),
-                                         kFieldDropDown),
-                         &ListActionClasses);
+    AddActionGroupField(type, kEventsPrefix, kContentRead);
     return true;
 }
 

@@ -44,8 +44,7 @@ bool CDiaryButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "A Scenario that will be used to hide the notification about new content available.");
     type->AddField(CreateClassField("", "Block closing with button", &C::m_blockClosing));
     for (const char* event : {kDiaryShow, kDiaryHide})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     type->AddFunction(CreateFunctionDef("DoToggleAction", &C::DoToggleAction, 0));
     return true;
 }

@@ -58,6 +58,9 @@ void CDiaryMapObjective::Update(float timeStep)
 
 void CDiaryMapObjective::RefreshVisibility()
 {
+    // Without a hint system the markers stay as the content shows them.
+    if (!GetHintService().HasHintSystem())
+        return;
     for (reference_ptr<CProject_Hierarchy>& entry : m_hierarchies)
     {
         const std::shared_ptr<CProject_Hierarchy> node = entry.lock();

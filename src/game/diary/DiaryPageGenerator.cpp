@@ -21,6 +21,7 @@
 #include "reflection/GuidReplacer.h"
 #include "reflection/Trigger.h"
 #include "scene/PropertyGroups.h"
+#include "widgets/HUDLink.h"
 #include "widgets/Label.h"
 
 #include <cstring>
@@ -305,8 +306,7 @@ bool CDiaryPageGenerator::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
     ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Objective title cursor", &C::m_hintCursor)), 0),
                     kFieldEnumerated);
     for (const char* event : {kObjectiveAddedEvent, kObjectiveCompletedEvent})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     type->AddFunction(CreateFunctionDef("OnObjectiveClicked", &C::OnObjectiveClicked, 0));
     type->AddFunction(CreateFunctionDef("OnHintShow", &C::OnHintShow, 0));
     type->AddFunction(CreateFunctionDef("OnHintHide", &C::OnHintHide, 0));
@@ -629,6 +629,16 @@ void CDiaryPageGenerator::GatherFontTexts(std::vector<std::pair<std::string, std
         else
             TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to lock label in %s to check font name!", GetFullName().c_str());
     }
+    // The objective hint is shown in the HUD's cursor-context label.
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    if (!hud)
+        return;
+    std::string font;
+    if (hud->GetCursorContextFont(font))
+        pairs.emplace_back(font, m_hint);
+    else
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
+                        GetFullName().c_str());
 }
 
 bool CDiaryPageGenerator::LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value)

@@ -60,8 +60,7 @@ bool CDiaryTab::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "current_page", &C::m_currentPage)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Quit actions", &C::m_quitActions));
     for (const char* event : {kFirstPageReached, kLastPageReached, kFirstPageLeaved, kLastPageLeaved, kContentChanged})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     type->AddFunction(CreateFunctionDef("SwitchPages", &C::SwitchPages, 0));
     type->AddFunction(CreateFunctionDef("ShowNextPage", &C::ShowNextPage, 0));
     type->AddFunction(CreateFunctionDef("ShowPreviousPage", &C::ShowPreviousPage, 0));

@@ -108,23 +108,43 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     using C = CHOInventory;
     type->AddField(CreateClassField("", "Mini Inventory", &C::m_mini));
     type->AddField(CreateClassField("", "Frog Inventory", &C::m_frog));
-    type->AddField(CreateClassField("", "Labels area", &C::m_labelsArea));
-    type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Font", &C::m_font)), kFieldFontName);
-    type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour));
-    type->AddField(CreateClassField("", "Found items color", &C::m_foundColour));
+    SetFieldDescription(type->AddField(CreateClassField("", "Labels area", &C::m_labelsArea)),
+                        "Select a container for the HO item name labels.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour)),
+                        "Select this flag to change font color after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Font", &C::m_font)),
+                        "Font used to display labels in HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour)),
+                        "The color used to display names of items which have not been found yet.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Found items color", &C::m_foundColour)),
+                        "The color used to display names of items which have already been found.");
     type->AddField(CreateClassField("", "Label height", &C::m_labelHeight));
-    // The two pairs differ by their prefix; stored data from before the
-    // pairs existed (no prefix) loads into the expert pair (FindDynamicField).
-    type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount));
-    type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime));
-    type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount));
-    type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime));
+    // The two pairs differ by their prefix, which is also their editor group;
+    // stored data from before the pairs existed (no prefix) loads into the
+    // expert pair (FindDynamicField).
+    static constexpr const char* kClickCountText = "Exceeding the number of successive clicks or taps will "
+                                                   "temporarily disable input (i.e. punish the player) and show a "
+                                                   "visual.";
+    static constexpr const char* kClickTimeText = "The interval between punishable clicks or taps.";
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount)),
+                      kAdvancedGroup),
+        kClickCountText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime)), kAdvancedGroup),
+        kClickTimeText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount)), kExpertGroup),
+        kClickCountText);
+    SetFieldDescription(
+        SetFieldGroup(type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime)), kExpertGroup),
+        kClickTimeText);
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment FX", &C::m_punishmentFX)),
                         "The Particle FX used to visualize a punishment having effect.");
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment Time", &C::m_punishmentTime)),
-                        "The duration of the punishment in seconds.");
-    type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals));
+                        "The duration of the punishment FX.");
+    ApplyFieldFlags(type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals)),
+                    kFieldReadOnly);
     for (const char* event : {"OnHoItemFound", "OnHoPunish", "OnHoPunishEnd", "OnHoEnter", "OnHoLeave", "OnHoFinished"})
         AddHOEventField(type, event);
     for (const char* trigger : {"On HO Game Finished", "On HO Game Start", "On HO Game Paused"})
@@ -464,6 +484,8 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     RelayoutLabels();
     FireTrigger("On HO Game Start");
     FireActionsOfProperty("OnHoEnter");
+    if (const std::shared_ptr<CPanel> imageHint = m_imageHintPanel.lock())
+        imageHint->Hide();
     EndPunishment();
     NotifyAchievementEvent(EAchievementEvent::Enter, EAchievementCategory::HiddenObject, instance, -1.0f);
     NotifyAchievementEvent(EAchievementEvent::Start, EAchievementCategory::HiddenObject, instance, -1.0f);
@@ -602,6 +624,9 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
                                                        m_particlesOnHitmap);
     if (!flies)
         item->PerformOnFinishedFlightToInventory();
+    // While the run's puzzle is on screen the puzzle tells its own moves.
+    if (instance->IsLinkedMinigameVisible())
+        return;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Good,
                                         EAchievementCategory::Action, instance, -1.0f);

@@ -233,7 +233,7 @@ private:
     // ---- Reflected fields
     bool m_mini = false;
     bool m_frog = false;
-    std::string m_font;
+    std::string m_font = "Default";
     bool m_changeFoundColour = true;
     color m_notFoundColour{1.0f, 1.0f, 1.0f, 1.0f};
     color m_foundColour{1.0f, 0.0f, 0.0f, 1.0f};

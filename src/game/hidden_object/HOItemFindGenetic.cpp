@@ -112,9 +112,13 @@ float CHOItemFindInstance::EvaluateLayout(const FindOrder& slice) const
 
 void CHOItemFindInstance::GetDifficultyProportions(const FindOrder& slice, float& easy, float& medium, float& hard)
 {
+    // 1 medium, 2 hard, any other stored value easy.
     float counts[3] = {0.0f, 0.0f, 0.0f};
     for (const std::shared_ptr<CHOItemFindItem>& item : slice)
-        counts[item->GetItem()->GetDifficultyClass()] += 1.0f;
+    {
+        const int difficulty = item->GetItem()->GetDifficulty();
+        counts[difficulty == 1 || difficulty == 2 ? difficulty : 0] += 1.0f;
+    }
     const float n = std::max(1.0f, static_cast<float>(slice.size()));
     easy = counts[0] / n;
     medium = counts[1] / n;

@@ -199,22 +199,29 @@ std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::FindRandomNotAssigne
                         static_cast<int>(available.size()));
         n = static_cast<int>(available.size());
     }
-    // Counted per difficulty class: [easy, medium, hard].
+    // Counted per difficulty class: [easy, medium, hard]; only a stored 1 or
+    // 2 counts (toward the medium or the hard quota).
     std::array<int, 3> taken{0, 0, 0};
+    const auto count = [&taken](const std::shared_ptr<CHOItemBase>& item)
+    {
+        const int difficulty = item->GetDifficulty();
+        if (difficulty == 1 || difficulty == 2)
+            ++taken[static_cast<size_t>(difficulty)];
+    };
     for (auto k = own.rbegin(); k != own.rend(); ++k)
     {
         for (auto it = available.rbegin(); it != available.rend();)
         {
             if (SameName(*it, *k))
             {
-                ++taken[static_cast<size_t>((*it)->GetDifficultyClass())];
+                count(*it);
                 out.push_back(*it);
                 it = decltype(it)(available.erase(std::next(it).base()));
             }
             else
                 ++it;
         }
-        ++taken[static_cast<size_t>((*k)->GetDifficultyClass())];
+        count(*k);
     }
     std::array<ItemList, 3> lists;
     for (const std::shared_ptr<CHOItemBase>& item : available)

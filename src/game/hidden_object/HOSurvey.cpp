@@ -101,9 +101,10 @@ TARVO_IMPLEMENT_CLASS(CHOSurvey, 0)
 bool CHOSurvey::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOSurvey;
-    type->AddField(CreateClassField("", "HO Image Panel", &C::m_imagePanel));
-    type->AddField(CreateClassField("", "HO Label", &C::m_label));
-    type->AddField(CreateClassField("", "HO Dialog", &C::m_dialog));
+    SetFieldDescription(type->AddField(CreateClassField("", "HO Image Panel", &C::m_imagePanel)),
+                        "Select Panel container for HO images");
+    SetFieldDescription(type->AddField(CreateClassField("", "HO Label", &C::m_label)), "Select Label for HO name");
+    SetFieldDescription(type->AddField(CreateClassField("", "HO Dialog", &C::m_dialog)), "Select Survey Dialog Panel");
     type->AddFunction(CreateFunctionDef("ShowPanel", &C::ShowPanel, 0));
     type->AddFunction(CreateFunctionDef("LogSurvey", &C::LogSurvey, 0));
     return true;

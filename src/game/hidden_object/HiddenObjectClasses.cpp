@@ -128,6 +128,11 @@ public:
 class CHiddenObjectHintAnswers final : public IHintHiddenObjects
 {
 public:
+    std::string GetHintTextOnSwitcher(CHierarchyObject& instance) override
+    {
+        const auto* const run = dynamic_cast<CHOInstance*>(&instance);
+        return run ? run->GetHintTextOnSwitcher() : std::string();
+    }
     std::shared_ptr<CHierarchyObject> GetPlayedInstance() override
     {
         const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();

@@ -422,8 +422,10 @@ void CHighLight::Step(float dt)
         vec2 unit;
         GlobalToLocal(unit, vec2(100.0f, 1.0f), false);
         const float q = unit.x / (m_speedReference != 0.0f ? m_speedReference : 100.0f);
+        // The speed is a length: turned into screen units as a vector, not
+        // as a point (which would add the highlight's own position).
         vec2 r;
-        LocalToGlobal(r, vec2(m_followSpeed * q, 0.0f), false);
+        LocalToGlobalVector(r, vec2(m_followSpeed * q, 0.0f));
         const float s = r.x * dt;
         const vec2 goal = GetCursorTargetGlobal();
         const vec2 d(goal.x - m_flashlightPos.x, goal.y - m_flashlightPos.y);
@@ -740,6 +742,7 @@ void CHighLight::CreateLegacyLabel()
 void CHighLight::OnCreate(bool loading)
 {
     CLogicObject::OnCreate(loading);
+    RegisterForLocaleRefresh();
     if (loading)
         return;
     SetEnforceColor(true);

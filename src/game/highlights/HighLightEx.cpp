@@ -341,7 +341,8 @@ void CHighLightEx::CreateSpotDrawable()
     if (m_spot)
     {
         m_spot->SetImage(m_spotTexture);
-        m_spot->SetBlendMode(AlphaBlendMode(GetAlphaBlendMode()));
+        // The cover blends as a transparent picture, whatever the panel's mode.
+        m_spot->SetBlendMode(AlphaBlend::Transparent);
         m_spot->SetVisible(IsVisible());
     }
     CollectSpots();

@@ -14,26 +14,6 @@ TARVO_IMPLEMENT_CLASS(CHideTutorialAction, 0)
 TARVO_IMPLEMENT_CLASS(CIsTutorialActiveCondition, 0)
 TARVO_IMPLEMENT_CLASS(CIsTutorialFinishedCondition, 0)
 
-namespace
-{
-// The condition's tutorial: found, or why not (empty: plain false; named
-// but gone: undecided).
-enum class ETutorialLookup
-{
-    kFound,
-    kEmpty,
-    kMissing,
-};
-
-ETutorialLookup LookUpTutorial(reference_ptr<CTutorialObject>& reference, std::shared_ptr<CTutorialObject>& out)
-{
-    out = reference.lock();
-    if (out)
-        return ETutorialLookup::kFound;
-    return reference.IsNull() ? ETutorialLookup::kEmpty : ETutorialLookup::kMissing;
-}
-} // namespace
-
 bool CHideTutorialAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHideTutorialAction;
@@ -79,17 +59,10 @@ CIsTutorialActiveCondition::~CIsTutorialActiveCondition() = default;
 
 bool CIsTutorialActiveCondition::CheckCondition()
 {
-    std::shared_ptr<CTutorialObject> tutorial;
-    switch (LookUpTutorial(m_tutorial, tutorial))
-    {
-    case ETutorialLookup::kFound:
-        return tutorial->IsVisible();
-    case ETutorialLookup::kEmpty:
-        return false;
-    case ETutorialLookup::kMissing:
-        break;
-    }
-    return IsReversed();
+    // A tutorial that is not to be found (never named, gone, or in another
+    // scene) is plain false, so that the reversed form holds without it.
+    const std::shared_ptr<CTutorialObject> tutorial = m_tutorial.lock();
+    return tutorial && tutorial->IsVisible();
 }
 
 bool CIsTutorialFinishedCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -103,17 +76,10 @@ CIsTutorialFinishedCondition::~CIsTutorialFinishedCondition() = default;
 
 bool CIsTutorialFinishedCondition::CheckCondition()
 {
-    std::shared_ptr<CTutorialObject> tutorial;
-    switch (LookUpTutorial(m_tutorial, tutorial))
-    {
-    case ETutorialLookup::kFound:
-        return tutorial->IsTutorialFinished();
-    case ETutorialLookup::kEmpty:
-        return false;
-    case ETutorialLookup::kMissing:
-        break;
-    }
-    return IsReversed();
+    // A tutorial that is not to be found (never named, gone, or in another
+    // scene) is plain false, so that the reversed form holds without it.
+    const std::shared_ptr<CTutorialObject> tutorial = m_tutorial.lock();
+    return tutorial && tutorial->IsTutorialFinished();
 }
 
 void RegisterTutorialClasses()

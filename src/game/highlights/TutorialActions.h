@@ -9,9 +9,8 @@
 //    does nothing in a dry run.
 //  - CIsTutorialActiveCondition holds while "Tutorial" is visible (with its
 //    ancestors), CIsTutorialFinishedCondition once it is finished (also when
-//    it declined to show). An empty "Tutorial" answers false (so the
-//    reversed condition holds); one that names a tutorial that cannot be
-//    found is undecided: it holds neither plain nor reversed.
+//    it declined to show). A "Tutorial" that is empty or names a tutorial
+//    that cannot be found answers false (so the reversed condition holds).
 //
 // Main thread only.
 #include "reflection/Reference.h"

@@ -2,6 +2,8 @@
 
 #include "core/Gestures.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
+#include "core/NamedIntList.h"
 #include "game/services/HUDService.h"
 #include "game/services/TutorialLabels.h"
 #include "input/ActiveWidgetsFilter.h"
@@ -51,6 +53,29 @@ CStaticFieldRef s_targetsField;
 // was the current one after its weak reference expired.
 std::weak_ptr<CTutorialObject> s_current;
 const CTutorialObject* s_currentObject = nullptr;
+
+// The editor names of the gesture kinds a gesture tutorial waits for.
+std::shared_ptr<CDropDownList> ListTutorialGestureKinds()
+{
+    return CreateNamedIntList({{0, "Tap"},
+                               {1, "Drag"},
+                               {2, "Grab"},
+                               {3, "Pinch"},
+                               {4, "Rotation"},
+                               {5, "FirstTouch"},
+                               {6, "Flick"},
+                               {7, "LongPress"},
+                               {8, "Press"},
+                               {9, "SimpleTouch"},
+                               {10, "FourTap"}});
+}
+
+std::shared_ptr<CDropDownList> ListTutorialPinchTypes()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::ZoomDirection, list);
+    return list;
+}
 
 std::shared_ptr<IInput> TutorialInput()
 {
@@ -407,9 +432,13 @@ void CTutorialObject::RemoveListener()
 bool CGestureTutorialObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CGestureTutorialObject;
-    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Gesture Names", &C::m_gestureNames)),
-                    kFieldEnumerated);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Pinch Type", &C::m_pinchType)), kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Gesture Names", &C::m_gestureNames)),
+                        kFieldEnumerated),
+        &ListTutorialGestureKinds);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Pinch Type", &C::m_pinchType)), kFieldEnumerated),
+        &ListTutorialPinchTypes);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Excluded Objects", &C::m_excluded)),
                         "Objects which should process all gestures during tutorial");
     AddActionGroupField(type, kEventsPrefix, kOnGestureRecognized);

@@ -51,6 +51,33 @@ std::shared_ptr<CHierarchyObject2D> HUDObject()
 {
     return std::dynamic_pointer_cast<CHierarchyObject2D>(GetHUDService().GetHUD());
 }
+// The switcher text of a hint that names something to do behind a
+// switcher (false for the other kinds): the object's, or the run's own.
+bool TextBehindSwitcher(const SHintData& hint, std::string& text)
+{
+    const auto objectText = [&](const std::shared_ptr<CHierarchyObject>& object)
+    {
+        if (const auto game = std::dynamic_pointer_cast<CGameObject>(object))
+            text = game->GetHintTextOnSwitcher();
+        return true;
+    };
+    switch (static_cast<EHintType>(hint.Type))
+    {
+    case EHintType::CollectObject:
+        return objectText(hint.Pickable);
+    case EHintType::UseObject:
+    case EHintType::UseItemOnObject:
+        return objectText(hint.Object);
+    case EHintType::Minigame:
+        return objectText(hint.Minigame);
+    case EHintType::HoInstance:
+        if (hint.HoInstance)
+            text = GetHintHiddenObjects().GetHintTextOnSwitcher(*hint.HoInstance);
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 CHintPresenter::CHintPresenter() = default;
@@ -327,12 +354,16 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         main = hint.Switcher;
         Highlight(main);
         ShowLocationSwitcherHint(start, hint.Switcher);
-        // The comment tells what waits behind the switcher.
-        if (results.size() >= 2 && results[results.size() - 2])
+        // The comment tells what waits behind the switcher: the nearest
+        // hint before the switcher's own that names something to do.
+        for (size_t i = results.size() >= 2 ? results.size() - 1 : 0; i-- > 0;)
         {
-            const SHintData& behind = *results[results.size() - 2];
-            if (behind.Object)
-                Comment(behind.Object->GetHintTextOnSwitcher());
+            std::string text;
+            if (results[i] && TextBehindSwitcher(*results[i], text))
+            {
+                Comment(text);
+                break;
+            }
         }
         if (hint.Switcher)
             Comment(hint.Switcher->GetHintTextOnSwitcher());

@@ -169,9 +169,7 @@ bool CHintSystem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("Enable", &C::Enable, 0));
     type->AddFunction(CreateFunctionDef("Disable", &C::Disable, 0));
     type->AddFunction(CreateFunctionDef("LoadHintScenarioFinished", &C::LoadHintScenarioFinished, 0));
-    SetFieldListProvider(
-        ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, kHintInvoked)), kFieldDropDown),
-        &ListActionClasses);
+    AddActionGroupField(type, kEventsPrefix, kHintInvoked);
     type->AddTrigger(CreateTriggerDef<void()>(kHintInvoked));
     return true;
 }

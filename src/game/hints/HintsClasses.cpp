@@ -17,6 +17,7 @@ public:
         if (const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance())
             hints->CancelHint();
     }
+    bool HasHintSystem() override { return CHintSystem::GetInstance() != nullptr; }
     bool HasHintIn(const std::shared_ptr<IHierarchy>& scene) override
     {
         const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();

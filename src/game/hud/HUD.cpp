@@ -109,8 +109,12 @@ void CHUD::OnLoad()
         return;
     if (const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel())
         label->Hide();
-    if (const std::shared_ptr<CWidget> skip = m_mgSkipButton.lock())
-        skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton");
+    // A HUD without a skip button (one that plays no minigame) names none;
+    // a named one that is gone or cannot be connected is a fault.
+    const std::shared_ptr<CWidget> skip = m_mgSkipButton.lock();
+    if (skip ? !skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton")
+             : !m_mgSkipButton.IsNull())
+        TARVO_LOG_ERROR(1, "Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event");
     if (const std::shared_ptr<CWidget> guidelines = m_mgGuidelinesButton.lock())
         guidelines->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedMgGuidelines");
     SetInventoryMode(true);

@@ -212,9 +212,9 @@ void CInventory::SelectItem(const std::weak_ptr<CItem>& reference)
         {
         }
     UpdateHeldItemVisual();
-    GetHintService().OnItemPicked();
     FireActionsOfProperty("OnItemPickFromInv");
     FireTrigger("OnItemPickFromInv");
+    GetHintService().OnItemPicked();
     PlayGameSound(std::string("Item_Pick_from_Inventory"));
 }
 

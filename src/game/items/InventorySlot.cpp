@@ -241,12 +241,12 @@ void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 bool CInventorySlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CInventorySlot;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "m_ContentFlight", &C::m_contentFlight)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Item", &C::m_item)), kFieldReadOnly);
+    type->AddField(CreateClassField("", "m_ContentFlight", &C::m_contentFlight));
+    type->AddField(CreateClassField("", "Item", &C::m_item));
     type->AddField(CreateClassField("", "Counter Offset", &C::m_counterOffset));
     type->AddTrigger(CreateTriggerDef<void()>("OnSelectItem"));
-    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObject, 0));
     type->AddFunction(CreateFunctionDef("UseOnObject", &C::UseOnObject, 0));
+    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObject, 0));
     return true;
 }
 

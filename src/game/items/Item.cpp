@@ -1,6 +1,7 @@
 #include "game/items/Item.h"
 
 #include "core/KelmEnums.h"
+#include "core/NamedIntList.h"
 #include "game/items/Inventory.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemCalls.h"
@@ -55,6 +56,12 @@ void AddImageField(const std::shared_ptr<CClassTypeInfo>& type, const char* name
                                      "Graphics"),
                        kItemImageFilter);
 }
+
+// The editor names of "Type".
+std::shared_ptr<CDropDownList> ListItemTypes()
+{
+    return CreateNamedIntList({{CItem::kNormal, "Normal"}, {CItem::kPartial, "Partial"}, {CItem::kStack, "Stack"}});
+}
 } // namespace
 
 bool CItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -74,7 +81,8 @@ bool CItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Group Icon Count", &C::m_groupIconCount));
     type->AddField(CreateClassField("", "instances left", &C::m_instancesLeft));
     type->AddField(CreateClassField("", "Skip fly animation", &C::m_skipFlyAnimation));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated),
+                         &ListItemTypes);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Object state", &C::m_objectState)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Dock Particle Spawned", &C::m_dockParticleSpawned)),
                     kFieldReadOnly);

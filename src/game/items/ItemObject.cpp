@@ -57,8 +57,8 @@ bool CItemObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kFieldDisplayText);
     type->AddField(CreateClassField("", "Resize On Flight End", &C::m_resizeOnFlightEnd));
     type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEndFunction, 0));
-    type->AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
     type->AddFunction(CreateFunctionDef("InsertItem", &C::InsertItemFunction, 0));
+    type->AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
     type->AddFunction(CreateFunctionDef("UseObject", &C::UseObjectFunction, 0));
     type->AddFunction(CreateFunctionDef("ShowDraggedItem", &C::ShowDraggedItem, 0));
     type->AddFunction(CreateFunctionDef("HideDraggedItem", &C::HideDraggedItem, 0));

@@ -1,5 +1,6 @@
 #include "game/items2/ItemAppearance.h"
 
+#include "core/NamedIntList.h"
 #include "game/items2/ItemDef.h"
 #include "gfx/GfxImage2D.h"
 #include "reflection/ClassField.h"
@@ -23,6 +24,14 @@ std::shared_ptr<CDropDownList> ListAppearancePresetClasses()
     return list;
 }
 
+std::shared_ptr<CDropDownList> ListAppearanceStates()
+{
+    return CreateNamedIntList({{kAppearanceDefault, "Default"},
+                               {kAppearanceOwner, "Owner"},
+                               {kAppearanceInventorySlot, "Inventory Slot"},
+                               {kAppearanceIHOSDarken, "IHOS Darken"}});
+}
+
 bool CItemV2Appearance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
 {
     return true;
@@ -38,8 +47,11 @@ bool CItemV2SimpleAppearance::RegisterFields(const std::shared_ptr<CClassTypeInf
 bool CItemAppearancePreset::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CItemAppearancePreset;
-    ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "AppearanceState", &C::m_appearanceState)), 0),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(
+            SetFieldIntOption(type->AddField(CreateClassField("", "AppearanceState", &C::m_appearanceState)), 0),
+            kFieldEnumerated),
+        &ListAppearanceStates);
     AddImageFileField(type->AddField(CreateClassField("", "TextureName", &C::m_textureName)));
     type->AddField(CreateClassField("", "Appearance", &C::m_appearance));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Made Appearance", &C::m_madeAppearance)), kFieldReadOnly);

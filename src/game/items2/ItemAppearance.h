@@ -36,6 +36,8 @@ enum EItemAppearanceState : int
 
 // "..." followed by CItemAppearancePreset and the classes derived from it.
 std::shared_ptr<CDropDownList> ListAppearancePresetClasses();
+// The appearance states by their names, in value order (empty without a list).
+std::shared_ptr<CDropDownList> ListAppearanceStates();
 // Marks a string field as an image file name with the image file filter.
 std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassField>& field);
 

@@ -1,6 +1,7 @@
 #include "game/logic/ContentFilters.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "io/Json.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
@@ -194,13 +195,25 @@ void CCheatProfileFilter::RefreshVisibilityBelow()
 
 TARVO_IMPLEMENT_CLASS(CGameContentFilter, 0)
 
+namespace
+{
+std::shared_ptr<CDropDownList> ListGameContentTypes()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(EEnumList::GameContent, list);
+    return list;
+}
+} // namespace
+
 bool CGameContentFilter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
-        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type",
-                                                                          &CGameContentFilter::m_contentType)),
-                                          kFieldEnumerated),
-                          0),
+        SetFieldListProvider(
+            SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type",
+                                                                              &CGameContentFilter::m_contentType)),
+                                              kFieldEnumerated),
+                              0),
+            &ListGameContentTypes),
         "Select Game Content Type in which the contents should be visible. See also the description of Invert "
         "function property.");
     SetFieldDescription(type->AddField(CreateClassField("", "Invert function", &CGameContentFilter::m_invert)),

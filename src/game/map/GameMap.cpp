@@ -53,8 +53,7 @@ bool CGameMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "You Are Here Size", &C::m_youAreHereSize)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Last Visited", &C::m_lastVisited)), kFieldReadOnly);
     for (const char* event : {"Map Hint Action", "Show End Action", "Hide End Action"})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     type->AddFunction(CreateFunctionDef("RefreshMap", &C::RefreshMap, 0));
     return true;
 }
@@ -388,8 +387,12 @@ void CGameMap::EnableMapElement(bool enable, const std::shared_ptr<CHierarchyObj
         connector->SetVisible(enable && m_autoShowConnections);
         return;
     }
+    // A location alone, or every location of the element's subtree.
     std::vector<std::shared_ptr<CGameMapLocation>> locations;
-    CollectInTree(element, locations);
+    if (auto location = std::dynamic_pointer_cast<CGameMapLocation>(element))
+        locations.push_back(std::move(location));
+    else
+        CollectInTree(element, locations);
     for (const std::shared_ptr<CGameMapLocation>& location : locations)
     {
         if (enable)

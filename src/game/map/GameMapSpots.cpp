@@ -39,8 +39,7 @@ bool CGameMapLocation::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     type->AddFunction(CreateFunctionDef("OnEnterLocation", &C::OnEnterLocation, 0));
     type->AddFunction(CreateFunctionDef("OnLeaveLocation", &C::OnLeaveLocation, 0));
     for (const char* event : {"OnLocationClicked", "OnLocationClickedEx", "OnLocationZoomed", "OnLocationUnzoomed"})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     // logging or changing anything, and without leaving the scene's location
     // (close-ups, hidden-object and minigame screens count). Default: false.
     virtual bool HasHintIn(const std::shared_ptr<IHierarchy>& /*scene*/) { return false; }
+    // Whether the game has a hint system to ask. Default: false.
+    virtual bool HasHintSystem() { return false; }
     // A cutscene starts (false) or has finished (true): the glimmer cues stop
     // meanwhile. Default: nothing.
     virtual void SetGlimmeringEnabled(bool /*enabled*/) {}

@@ -45,6 +45,9 @@ public:
     // The switcher leads into a hidden-object scene (it is listed before
     // the other switchers and never leaves the location). Default: false.
     virtual bool IsHoSwitcher(CHierarchyObject& /*switcher*/) { return false; }
+    // The run's "Hint text on switcher": what a switcher's hint says waits
+    // behind it. Default: empty.
+    virtual std::string GetHintTextOnSwitcher(CHierarchyObject& /*instance*/) { return {}; }
 };
 void SetHintHiddenObjects(std::shared_ptr<IHintHiddenObjects> answers);
 IHintHiddenObjects& GetHintHiddenObjects();

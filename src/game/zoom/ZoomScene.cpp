@@ -829,7 +829,8 @@ std::shared_ptr<CWidget> CZoomScene::GetContentFrame()
 {
     if (!m_currentContent)
         return nullptr;
-    return m_frame.lock();
+    // The frame ShowFrames shows around the content.
+    return m_currentContent->ContainsHOInstance() ? m_miniHOFrame.lock() : m_frame.lock();
 }
 
 // ---- Fast forward

@@ -70,7 +70,7 @@ const std::vector<RegisteredClass>& Family()
           {"Continuous", "bool", 0, "0", "", "Repetition"},
           {"Overall", "float", 0, "0", "", "Time Constrain"},
           {"Instance", "float", 0, "0", "", "Time Constrain"},
-          {"Last State", "int32", kEnum | 1, "3", "", "State"},
+          {"Last State", "int32", 1, "3", "", "State"},
           {"Repetition Count", "int32", 1, "0", "", "State"},
           {"Start Time", "float", 1, "0", "", "State"},
           {"Instance Start Time", "float", 1, "0", "", "State"}}},

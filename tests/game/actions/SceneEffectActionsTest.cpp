@@ -345,11 +345,8 @@ TEST_F(SceneEffectActionsTest, RenderToTextureOffersTheDownscalesTheSceneRenders
         const char* name;
         uint32_t width;
         uint32_t height;
-    } choices[] = {{1, "Full size", 1024, 768},
-                   {2, "Half", 512, 384},
-                   {4, "Quarter", 256, 192},
-                   {8, "Eighth", 128, 96},
-                   {16, "Sixteenth", 64, 48}};
+    } choices[] = {{1, "1", 1024, 768}, {2, "2", 512, 384}, {3, "3", 341, 256},
+                   {4, "4", 256, 192},  {8, "8", 128, 96},  {16, "16", 64, 48}};
     ASSERT_EQ(list->GetItemCount(), int(std::size(choices)));
     const auto scene = Make<CBaseScene2D>("Scene", "CBaseScene2D");
     const auto render = Action("CRenderToTextureAction");

@@ -235,6 +235,7 @@ TEST_P(DryRunTable, ADryRunChangesNothingAndHitsForGamePlay)
     const SDryRunCase& c = GetParam();
     BuildLocation();
     Put("Room", "CProject_Location");
+    Put("Ring", "CHOItem");
     FindAs<CWidget>("Panel")->Hide();
     FindAs<CWidget>("Lid")->SetNoInput(true);
     auto action = Action(c.className, "Probe", *c.under ? Find(c.under) : nullptr);
@@ -270,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         SDryRunCase{"ActivateTheOwnerGameObject", "CActivateAction", "Lid", {}, {}, {}, false, true},
         SDryRunCase{"ActivateTheOwnerLogicObject", "CActivateAction", "Box", {}, {}, {}, false, false},
         SDryRunCase{"DeactivateAGameObject", "CDeactivateAction", "", {}, {}, {"Lid"}, false, true},
+        SDryRunCase{"ActivateAHiddenObjectItem", "CActivateAction", "", {}, {}, {"Ring"}, false, true},
+        SDryRunCase{"DeactivateAHiddenObjectItem", "CDeactivateAction", "", {}, {}, {"Panel", "Ring"}, false, true},
         SDryRunCase{"Hide", "CHideAction", "", {{"Do fade", "1"}}, {}, {"Lid"}, false, false},
         SDryRunCase{"HideWithAGamePlayCondition", "CHideAction", "", {}, {}, {"Lid"}, true, true},
         SDryRunCase{"ShowAPanel", "CShowAction", "", {{"Do fade", "1"}}, {}, {"Panel"}, false, true},

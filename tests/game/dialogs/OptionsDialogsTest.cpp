@@ -552,6 +552,7 @@ TEST_F(OptionsDialogs, TheProfileLabelsPlayTheirEffectAndSounds)
         ASSERT_NE(copy, nullptr) << i;
         EXPECT_EQ(copy->GetParent(), Below<CLabel>("ProfileBox", "Slot" + std::to_string(i)));
         EXPECT_FLOAT_EQ(copy->GetPosition().x, 0.0f);
+        EXPECT_TRUE(copy->GetName().ends_with("_cloned")) << copy->GetName();
         EXPECT_FALSE(copy->IsEmitting()) << "still until the pointer comes";
     }
     Open("ProfileBox");

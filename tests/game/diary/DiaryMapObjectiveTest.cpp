@@ -73,6 +73,7 @@ const char* const kMapYard = R"(<?xml version="1.0" encoding="utf-8"?>
 class MapHintStandIn final : public IHintService
 {
 public:
+    bool HasHintSystem() override { return true; }
     bool HasHintIn(const std::shared_ptr<IHierarchy>& scene) override
     {
         ++questions;
@@ -146,6 +147,17 @@ TEST_F(DiaryMapObjectiveTest, MarkersAskTheHintsOnceEachTimeTheMapIsShown)
     EXPECT_EQ(m_hints->questions, 4);
     EXPECT_TRUE(Shown("Hall"));
     EXPECT_FALSE(Shown("Yard"));
+}
+
+// A game without a hint system leaves the markers as the content shows them.
+TEST_F(DiaryMapObjectiveTest, WithoutAHintSystemTheMarkersKeepTheirVisibility)
+{
+    SetHintService(nullptr);
+    Widget("Map")->SetVisible(true);
+    Frames(1);
+    EXPECT_TRUE(Shown("Hall"));
+    EXPECT_FALSE(Shown("Yard"));
+    EXPECT_FALSE(Shown("None"));
 }
 
 // In the expert difficulties (2 and 3) a shown marker hides at the next

@@ -239,6 +239,19 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
     EXPECT_EQ(start->firings, 1) << "a running instance does not start again";
 }
 
+// A start hides the image hint's panel, which content may have left shown.
+TEST_F(HiddenObjectTest, AStartHidesTheImageHintPanel)
+{
+    BuildStudy();
+    const auto sonar = Make<CPanel>("Sonar", "CPanel");
+    ASSERT_NE(sonar, nullptr);
+    Refer(*m_inventory, "Image Hint Panel", sonar);
+    ASSERT_TRUE(sonar->GetVisibleFlag());
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_FALSE(sonar->GetVisibleFlag());
+}
+
 // A find counts and relabels; a right click and an inactive item find
 // nothing; the last item wins the run.
 TEST_F(HiddenObjectTest, ARunPlaysInTheInventoryOfItsOwnSceneWhenSeveralAreLoaded)
@@ -855,6 +868,16 @@ struct DealRow
     int dealtEasy, dealtMedium, dealtHard;
 };
 
+// An inventory that names no font lays its labels out in the font named
+// "Default", so that they have a width and a text.
+TEST_F(HiddenObjectTest, AnInventoryWithoutAFontUsesTheDefaultFont)
+{
+    const auto inventory = Make<CHOInventory>("Plain", "CHOInventory");
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->GetFontName(), "Default");
+    EXPECT_EQ(Text(*inventory, "Font"), "Default");
+}
+
 // The quotas: about 20 % medium and 10 % hard, the easy shortfall handed on.
 TEST_F(HiddenObjectTest, TheRandomDealMixesDifficultiesByQuota)
 {
@@ -891,6 +914,34 @@ TEST_F(HiddenObjectTest, TheRandomDealMixesDifficultiesByQuota)
         for (const auto& item : made)
             item->SetInstanceOwner(spent);
     }
+}
+
+// A required item whose stored difficulty is none of the three counts
+// toward neither quota: the hard quota of ten names stays one.
+TEST_F(HiddenObjectTest, ARequiredItemOfAnUnknownDifficultyTakesNoQuota)
+{
+    m_study = Make<CWidget>("Study", "CWidget");
+    m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    const int counts[] = {10, 5, 5};
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+        for (int i = 0; i < counts[difficulty]; ++i)
+            Item("Q" + std::to_string(difficulty) + "_" + std::to_string(i), difficulty, m_study);
+    const auto odd = Item("Odd", 7, m_study);
+    const auto instance = Instance("Deal", 10, 1);
+    Refer(*instance, "Required item 1", odd);
+    instance->LinkItems();
+    ASSERT_EQ(odd->GetInstanceOwner(), instance);
+    std::vector<std::weak_ptr<CHOItemBase>> dealt;
+    m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
+    int byDifficulty[3] = {0, 0, 0};
+    for (const auto& entry : dealt)
+        if (const auto item = entry.lock();
+            item && item != odd && item->GetDifficulty() >= 0 && item->GetDifficulty() < 3)
+            ++byDifficulty[item->GetDifficulty()];
+    EXPECT_EQ(dealt.size(), 10u);
+    EXPECT_EQ(byDifficulty[0], 6);
+    EXPECT_EQ(byDifficulty[1], 2);
+    EXPECT_EQ(byDifficulty[2], 1);
 }
 
 // One seed deals one set, the one the test's own replay of the draws gives.
@@ -1054,6 +1105,23 @@ TEST_F(ItemSearchTest, TheLayoutGivesTheSlackOfTheFirstFittingGrid)
                                                               width, row.lineHeight));
         EXPECT_FLOAT_EQ(CHOItemFindInstance(m_inventory).EvaluateLayout(slice), row.expected);
     }
+}
+
+// The search's difficulty mix: 1 medium, 2 hard, any other stored value
+// easy, each a fraction of the slice.
+TEST_F(ItemSearchTest, TheDifficultyMixCountsAnUnknownDifficultyAsEasy)
+{
+    MakeInventory(300.0f, 100.0f);
+    m_study = Make<CWidget>("Study", "CWidget");
+    FindOrder slice;
+    for (const int difficulty : {0, 1, 2, 7, -1})
+        slice.push_back(std::make_shared<CHOItemFindItem>(
+            Item("Mix" + std::to_string(slice.size()), difficulty, m_study), 10.0f, 20));
+    float easy = 0.0f, medium = 0.0f, hard = 0.0f;
+    CHOItemFindInstance::GetDifficultyProportions(slice, easy, medium, hard);
+    EXPECT_FLOAT_EQ(easy, 0.6f);
+    EXPECT_FLOAT_EQ(medium, 0.2f);
+    EXPECT_FLOAT_EQ(hard, 0.2f);
 }
 
 // The search deals both runs names whose labels fit, owns the items of every

@@ -53,6 +53,9 @@ public:
     void NotifyAchievementEvent(int event, int attribute, int category, const std::shared_ptr<IHierarchyObject>&,
                                 float) override
     {
+        if (category == EAchievementCategory::Action && event == EAchievementEvent::Move &&
+            attribute == EAchievementEventAttribute::Good)
+            ++goodActionMoves;
         if (category != EAchievementCategory::Minigame)
             return;
         static const char* const names[] = {"None", "Enter", "Leave", "Start", "Finish", "Collect", "Use", "Invite",
@@ -73,6 +76,7 @@ public:
         return taken;
     }
     std::vector<std::string> events;
+    int goodActionMoves = 0; // the finds of the scenes, told as good moves
 };
 
 using Events = std::vector<std::string>;
@@ -347,6 +351,36 @@ TEST_F(HoMinigameTest, APuzzlesRunCountsAsPlayedAfterAFind)
 
 namespace
 {
+// A find is told to the achievements as a good move, except while the
+// run's linked puzzle is on screen (the puzzle tells its own moves).
+TEST_F(HoMinigameTest, AFindIsAGoodMoveUnlessTheLinkedPuzzleIsShown)
+{
+    Build();
+    const auto vase = Make<CHOItem>("Vase", "CHOItem", m_root);
+    const auto coin = Make<CHOItem>("Coin", "CHOItem", m_root);
+    const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    Refer(*m_run, "Required item 1", vase);
+    Refer(*m_run, "Required item 2", coin);
+    m_run->SetRequiredItemsCount(2);
+    m_run->LinkItems();
+    Refer(*m_run, "Ho Minigame", m_puzzle);
+    m_puzzle->SetHoInstance(m_run);
+    const auto node = Make<CWidget>("Slot", "CWidget", m_background);
+    Refer(*m_background, "Minigame Attach Node", node);
+    ASSERT_TRUE(m_background->AttachMinigame(m_puzzle)) << "the background takes the puzzle hidden";
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    ASSERT_FALSE(m_run->IsLinkedMinigameVisible());
+    vase->PickItem();
+    EXPECT_EQ(m_project->goodActionMoves, 1);
+    m_puzzle->StartMinigame();
+    m_puzzle->ShowBackground();
+    ASSERT_TRUE(m_run->IsLinkedMinigameVisible());
+    coin->PickItem();
+    ASSERT_TRUE(coin->IsFound()) << "the find itself counts";
+    EXPECT_EQ(m_project->goodActionMoves, 1);
+}
+
 // The service hands the played run to the buttons of a minigame, with its
 // linked puzzle; nothing once the run stops or without an inventory.
 TEST_F(HoMinigameTest, TheServiceHandsOutThePlayedRunWithItsLinkedPuzzle)

@@ -500,6 +500,38 @@ TEST_F(ScreenHighlightTest, FlashlightFollowsThePointerGlidesToAHintAndReportsIt
     EXPECT_TRUE(highlight->IsActive());
 }
 
+// The glide's step is the speed turned into screen units as a length: it
+// does not grow with the highlight's distance from the screen's corner.
+TEST_F(ScreenHighlightTest, AFlashlightGlidesAtItsSpeedWhereverTheHighlightSits)
+{
+    for (const float x : {0.0f, 400.0f})
+    {
+        auto highlight = MakeHighlight("HL" + std::to_string(int(x)));
+        Set(*highlight, "Follow the cursor", "1");
+        Set(*highlight, "Move HL to HUD", "0");
+        highlight->SetGlobalPosition(vec2(x, 0.0f));
+        highlight->EnterLocation(); // takes the scale reference where it sits
+        m_input->pointer = vec2(100.0f, 300.0f);
+        highlight->Invoke();
+        CHighLight::SetFlashlightHintTarget(vec2(650.0f, 300.0f));
+        highlight->Update(kHighlightFrame);
+        EXPECT_NEAR(highlight->GetFlashlightPosition().x, 100.0f + 1100.0f * kHighlightFrame, 1e-3f) << x;
+        EXPECT_FLOAT_EQ(highlight->GetFlashlightPosition().y, 300.0f) << x;
+        highlight->Destroy();
+    }
+}
+
+// A highlight shows a translated label: it takes part in the refresh of
+// localised texts, loaded or made new.
+TEST_F(ScreenHighlightTest, AHighlightIsRefreshedWhenTheLanguageChanges)
+{
+    const size_t before = CHierarchyObject2D::GetLocaleRefreshCount();
+    auto made = Make<CHighLight>("Made", "CHighLight");
+    auto loaded = std::make_shared<CHighLight>();
+    loaded->OnCreate(true);
+    EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 2);
+}
+
 // ---- Old content and typing
 
 // A window of 1000 x 500 client pixels.
@@ -674,6 +706,17 @@ protected:
     int m_count = 0;
 };
 
+// The cover and its holes blend as a transparent picture, whatever the
+// panel's own "Alpha Blend Mode" (which starts at None).
+TEST_F(ScreenHighlightExTest, TheCoverIsDrawnTransparent)
+{
+    auto highlight = MakeEx({{200, 300}});
+    ASSERT_NE(highlight->GetSpotDrawable(), nullptr);
+    EXPECT_EQ(highlight->GetSpotDrawable()->GetBlendMode(), AlphaBlend::Transparent);
+    highlight->OnLoad();
+    EXPECT_EQ(highlight->GetSpotDrawable()->GetBlendMode(), AlphaBlend::Transparent);
+}
+
 TEST_F(ScreenHighlightExTest, SpotsGetExactQuadsAndTheCoverIsDisjointAroundThem)
 {
     struct SCase
@@ -780,7 +823,6 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
         highlight->Step(0.0f);
         EXPECT_FALSE(std::isnan(highlight->GetCurrentAlpha()));
         EXPECT_FALSE(highlight->IsFadingIn());
-        highlight->CloseHighlight();
         highlight->Step(0.0f);
         EXPECT_FALSE(highlight->IsActive());
         EXPECT_EQ(finished->firings, 1);

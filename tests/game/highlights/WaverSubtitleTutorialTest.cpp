@@ -511,11 +511,12 @@ TEST_F(HighlightObjectsTest, TheTutorialActionAndConditions)
     // Empty: plain false, so reversed holds.
     EXPECT_TRUE(!ask(*active).plain && ask(*active).reversed);
     EXPECT_TRUE(!ask(*finished).plain && ask(*finished).reversed);
-    // Named but not to be found: undecided, neither holds.
+    // Named but not to be found (gone, or in another scene): a missing
+    // tutorial like an empty reference, so the reversed form holds.
     SetText(*active, "Tutorial", "4999:0:0:0:0:0:0:0:0:98:0");
     SetText(*finished, "Tutorial", "4999:0:0:0:0:0:0:0:0:98:0");
-    EXPECT_TRUE(!ask(*active).plain && !ask(*active).reversed);
-    EXPECT_TRUE(!ask(*finished).plain && !ask(*finished).reversed);
+    EXPECT_TRUE(!ask(*active).plain && ask(*active).reversed);
+    EXPECT_TRUE(!ask(*finished).plain && ask(*finished).reversed);
     Refer(*active, "Tutorial", tutorial);
     Refer(*finished, "Tutorial", tutorial);
     EXPECT_FALSE(ask(*active).plain);

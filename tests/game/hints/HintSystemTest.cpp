@@ -11,6 +11,7 @@
 #include "effects/ParticleEffect2D.h"
 #include "game/actions/ActionTestSupport.h"
 #include "game/highlights/HighlightClasses.h"
+#include "game/logic/LogicClasses.h"
 #include "game/hints/HintCompass.h"
 #include "game/hints/HintsClasses.h"
 #include "game/items/Item.h"
@@ -24,6 +25,7 @@
 #include "game/services/HUDService.h"
 #include "game/services/HintInventory.h"
 #include "game/services/HintService.h"
+#include "game/services/CommentService.h"
 #include "game/services/HintSources.h"
 #include "game/services/ZoomService.h"
 #include "objects/GameServices.h"
@@ -81,6 +83,7 @@ public:
     bool IsCollectableObject() override { return collectable && IsActive(); }
     bool AllowsHintEffect() override { return allowsEffect; }
     void ShowHint() override { ++hintsShown; }
+    const std::string& GetHintTextOnSwitcher() override { return switcherText; }
     void DryRunUseObject() override
     {
         ++dryRuns;
@@ -94,6 +97,7 @@ public:
     bool allowsEffect = true;
     int dryRuns = 0;
     int hintsShown = 0;
+    std::string switcherText;
     std::function<void()> onDryRun;
 };
 TARVO_IMPLEMENT_CLASS(CHintRequestProbe, 0)
@@ -161,6 +165,10 @@ public:
     bool IsInstanceRunning(CHierarchyObject& instance) override { return &instance == played.lock().get(); }
     std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& /*instance*/) override { return item.lock(); }
     bool IsHoSwitcher(CHierarchyObject& switcher) override { return hoSwitchers.count(switcher.GetName()) != 0; }
+    std::string GetHintTextOnSwitcher(CHierarchyObject& instance) override
+    {
+        return instance.GetName() == "Run" ? "TXT_RUN" : "";
+    }
     bool IsPuzzleHintItem(CHierarchyObject& candidate) override { return puzzle && &candidate == item.lock().get(); }
     bool ShowPuzzleHint(CHierarchyObject& candidate) override
     {
@@ -923,6 +931,75 @@ TEST_F(HintFlightTest, AChainedHintFliesFromEachObjectToTheNext)
 // panel of its own) shows the switcher's hint image and stays on the
 // switcher as it moves; with flights it starts when the flight to the
 // switcher arrives. A hidden-object switcher gets its own effect instead.
+// The comment of a switcher's hint tells what waits behind it: the nearest
+// hint before the switcher's own that names something to pick up, use or
+// play, or a hidden-object run (its own switcher text).
+class CHintTestComments final : public ICommentService
+{
+public:
+    void ShowMinorComment(const std::string& textKey, float, const std::shared_ptr<CHierarchyObject>&) override
+    {
+        shown.push_back(textKey);
+    }
+    std::vector<std::string> shown;
+};
+
+TEST_F(HintFlightTest, ASwitcherHintCommentsWhatWaitsBehindIt)
+{
+    const auto comments = std::make_shared<CHintTestComments>();
+    SetCommentService(comments);
+    const auto runs = std::make_shared<CHintTestRuns>();
+    SetHintHiddenObjects(runs);
+    const auto door = Make<CHintRouteSwitcher>("Door", "CHintRouteSwitcher");
+    const auto pickable = Probe("Key");
+    const auto game = Probe("Game");
+    const auto lever = Probe("Lever");
+    const auto run = Make<CHierarchyObject>("Run", "CHierarchyObject");
+    ASSERT_TRUE(door && pickable && game && lever && run);
+    pickable->switcherText = "TXT_KEY";
+    game->switcherText = "TXT_GAME";
+    lever->switcherText = "TXT_LEVER";
+    const auto hint = [](EHintType type)
+    {
+        auto made = std::make_shared<SHintData>();
+        made->Type = int32_t(type);
+        return made;
+    };
+    const auto collect = hint(EHintType::CollectObject);
+    collect->Pickable = pickable;
+    const auto play = hint(EHintType::Minigame);
+    play->Minigame = game;
+    const auto use = hint(EHintType::UseObject);
+    use->Object = lever;
+    const auto ho = hint(EHintType::HoInstance);
+    ho->HoInstance = run;
+    const auto zoom = hint(EHintType::ZoomSwitcher);
+    const auto through = hint(EHintType::LocationSwitcher);
+    through->Switcher = door;
+    struct Case
+    {
+        const char* name;
+        HintList results;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a pickup", {collect, through}, {"TXT_KEY"}},
+        {"a minigame", {play, through}, {"TXT_GAME"}},
+        {"a hidden-object run", {ho, through}, {"TXT_RUN"}},
+        {"past a close-up and an empty entry", {use, zoom, nullptr, through}, {"TXT_LEVER"}},
+        {"nothing to do behind", {zoom, through}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        comments->shown.clear();
+        m_hints->PresentHint(c.results, m_marker);
+        EXPECT_EQ(comments->shown, c.shown);
+        m_hints->CancelHint();
+    }
+    RegisterLogicClasses(); // the comments' own answers again
+}
+
 TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
 {
     const auto glow = Scenario("Glow", nullptr, {{0.0f, vec2(0.0f, 0.0f)}, {2.0f, vec2(0.0f, 0.0f)}});

@@ -4,7 +4,10 @@
 #include "HeldItemTestSupport.h"
 
 #include "core/PortingManager.h"
+#include "game/hints/HintsClasses.h"
 #include "game/hud/HUD.h"
+#include "game/services/HintService.h"
+#include "kernel/Log.h"
 #include "game/items/ItemCalls.h"
 #include "widgets/Label.h"
 #include "input/GestureEvents.h"
@@ -114,8 +117,16 @@ TEST_F(HeldItemTouchTest, ADragCarriesTheItemInTheDragPanelAtTheDragOffset)
 // A finger grab shows the grabbed-item icon on the slot (and the HUD its
 // name); "OnShowIcon" and "OnHideIcon" fire on every show and hide; once the
 // finger starts to drag inside the slot the drag panel takes over.
+// Hears of the picks from the bar in the event log.
+class PickNotedHints final : public IHintService
+{
+public:
+    void OnItemPicked() override { TARVO_LOG_INFO(0, "event %s", "Hints OnItemPicked"); }
+};
+
 TEST_F(HeldItemTouchTest, AGrabShowsTheIconOnTheSlotUntilTheFingerDrags)
 {
+    SetHintService(std::make_shared<PickNotedHints>());
     Collect("Key");
     const std::shared_ptr<CInventorySlot> slot = Slot(0);
     const std::shared_ptr<CGrabbedItemIcon> icon = Icon();
@@ -127,7 +138,9 @@ TEST_F(HeldItemTouchTest, AGrabShowsTheIconOnTheSlotUntilTheFingerDrags)
     EXPECT_TRUE(CGrabbedItemIcon::IsShowing());
     EXPECT_EQ(icon->GetIconPanel()->GetTextureName(), "key.png");
     EXPECT_EQ(icon->GetFollowedObject(), slot);
-    EXPECT_EQ(Events(), (Strings{"Icon OnShowIcon", "Inventory OnItemPickFromInv"}));
+    // The content's actions of the pick run before the hint system hears of it.
+    EXPECT_EQ(Events(), (Strings{"Icon OnShowIcon", "Inventory OnItemPickFromInv", "Hints OnItemPicked"}));
+    RegisterHintsClasses(); // the hints' own answers again
     const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->IsCursorContextShown());

@@ -92,6 +92,28 @@ TEST_F(ItemFamilyClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAn
     EXPECT_NE(level->FindTriggerDef("On level enter"), nullptr);
 }
 
+// The script functions the item object and the inventory slot offer, in
+// the order an editor lists them.
+TEST_F(ItemFamilyClassesTest, TheItemObjectAndTheSlotOfferTheirScriptFunctionsInOrder)
+{
+    const auto lastFunctions = [](const char* className, size_t n)
+    {
+        std::vector<std::string> names;
+        const auto type = CRTTISystem::Get().FindType(className);
+        EXPECT_NE(type, nullptr) << className;
+        if (!type)
+            return names;
+        const size_t count = type->GetFunctionCount();
+        for (size_t i = count >= n ? count - n : 0; i < count; ++i)
+            names.push_back(type->GetFunction(i)->GetName());
+        return names;
+    };
+    EXPECT_EQ(lastFunctions("CItemObject", 6),
+              (std::vector<std::string>{"ItemFlightEnd", "InsertItem", "UseOnObject", "UseObject", "ShowDraggedItem",
+                                        "HideDraggedItem"}));
+    EXPECT_EQ(lastFunctions("CInventorySlot", 2), (std::vector<std::string>{"UseOnObject", "UseObject"}));
+}
+
 // Values other than the defaults for every field that holds one.
 struct Settings
 {

@@ -531,6 +531,19 @@ TEST_F(GameMapTest, EnablingMapElementsRevealsHidesAndMarksAsAsked)
     EXPECT_FALSE(m_spot["B"]->IsRevealed());
     EXPECT_FALSE(m_spot["B"]->IsReachable());
     m_map->EnableMapElement(true, nullptr, true); // nothing
+
+    // A location named itself is the only one changed: a location nested
+    // under it keeps its state.
+    auto inner = Make<CGameMapLocation>(m_scene["M"], "Inner", "CGameMapLocation", m_spot["C"]);
+    ASSERT_NE(inner, nullptr);
+    inner->HideLocation();
+    m_map->EnableMapElement(true, m_spot["C"], true);
+    EXPECT_FALSE(inner->IsRevealed());
+    EXPECT_FALSE(inner->IsVisited());
+    inner->RevealLocation();
+    m_map->EnableMapElement(false, m_spot["C"], false);
+    EXPECT_FALSE(m_spot["C"]->IsRevealed());
+    EXPECT_TRUE(inner->IsRevealed());
 }
 
 TEST_F(GameMapTest, TheHiddenMapPointsAtItsButtonAndTheShownMapAtAVisitedSpotWithSomethingToDo)

@@ -228,6 +228,29 @@ TEST_F(ZoomSceneTest, TheCloseControlOfAContentWithoutAFrameButtonIsItsOwn)
     }
 }
 
+// A close-up that holds a hidden-object scene is framed by "MiniHOFrame":
+// that is the frame its controls are looked for in; any other by "Frame".
+TEST_F(ZoomSceneTest, TheContentFrameOfAMiniHiddenObjectZoomIsTheMiniFrame)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto frame = Make<CWidget>("Frame", "CWidget", nodes.scene);
+    auto miniFrame = Make<CWidget>("MiniFrame", "CWidget", nodes.scene);
+    Refer(*nodes.scene, "Frame", frame);
+    Refer(*nodes.scene, "MiniHOFrame", miniFrame);
+    auto plain = Make<CZoomContent>("Plain", "CZoomContent", nodes.content);
+    auto study = Make<CZoomContent>("Study", "CZoomContent", nodes.content);
+    Make("Find", "CHOInstance", study);
+    for (const auto& content : {plain, study})
+        content->SetVisible(false);
+    EXPECT_EQ(nodes.scene->GetContentFrame(), nullptr) << "nothing shown";
+    Open(nodes, plain);
+    EXPECT_EQ(nodes.scene->GetContentFrame(), frame);
+    Close(nodes);
+    Open(nodes, study);
+    EXPECT_EQ(nodes.scene->GetContentFrame(), miniFrame);
+    Close(nodes);
+}
+
 TEST_F(ZoomSceneTest, APopUpOverAZoomBecomesCurrentAndTheZoomComesBackWhenItCloses)
 {
     const SceneNodes nodes = MakeZoomScene("ZoomScene");

@@ -162,6 +162,20 @@ TEST_F(ZoomSwitcherTest, OpeningAnOpenTargetFiresNothingExceptForAPopUpSwitcher)
     EXPECT_TRUE(popUpSwitcher->IsFading());
 }
 
+// Content operates a close-up switcher through a switch action as it
+// operates a hierarchy switcher: the close-up opens and the action succeeds.
+TEST_F(ZoomSwitcherTest, ASwitchActionOpensTheCloseUpOfAZoomSwitcher)
+{
+    const auto switcher = Switcher("CZoomSwitcher");
+    const auto closeUp = Make<CFlowRecordingAction>("OnCloseUp_Record", "CFlowRecordingAction", switcher);
+    const auto action = Make<CActionLogic>("Go", "CSwitchAction");
+    ASSERT_TRUE(switcher && closeUp && action);
+    ASSERT_TRUE(action->FindProperty("Target", "")->SetValue(switcher->GetGUID()));
+    EXPECT_TRUE(action->FireAction());
+    EXPECT_TRUE(m_zoom->IsVisible());
+    EXPECT_EQ(closeUp->firings, 1);
+}
+
 // The pop-up switcher's part of the opening: the way back to "Hide Target",
 // its own size or the custom one, the start rotation and the particles.
 TEST_F(ZoomSwitcherTest, APopUpSwitcherFillsTheFlightOfItsPopUp)
