@@ -17,9 +17,23 @@ using Event = EAchievementEvent;
 using Category = EAchievementCategory;
 using Attribute = EAchievementEventAttribute;
 
-int Depth(const std::shared_ptr<CAchievementContainer>& container)
+// The depth an event is judged at: that of the innermost scope its subject
+// was entered in, or the whole stack's for an event about no entered subject.
+// A run and the board it hosts enter in either order (the run first when it
+// starts, the board first when the game goes on from a save), so the one
+// entered first finishes while the other is still entered: its finish is
+// judged at the depth of its own start all the same.
+int Depth(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event)
 {
-    return container ? int(container->GetScopeStack().size()) : 0;
+    if (!container)
+        return 0;
+    const std::vector<CAchievementContainer::Scope>& scopes = container->GetScopeStack();
+    if (event.object)
+        for (size_t depth = scopes.size(); depth > 0; --depth)
+            for (const SAchievementEvent& subject : scopes[depth - 1])
+                if (subject.category == event.category && subject.object == event.object)
+                    return int(depth);
+    return int(scopes.size());
 }
 
 // Whether the start concerns an HO minigame whose instance was already
@@ -106,7 +120,7 @@ int CFinishHiddenObjectAchievement::Accept(const std::shared_ptr<CAchievementCon
                                            const SAchievementEvent& event)
 {
     const char* name = GetName().c_str();
-    const int depth = Depth(container);
+    const int depth = Depth(container, event);
     if (GetLastState() == State::Pending)
     {
         if (event.event != Event::Start || event.category != Category::HiddenObject ||
@@ -188,7 +202,7 @@ int CFinishMiniGameAchievement::Accept(const std::shared_ptr<CAchievementContain
                                        const SAchievementEvent& event)
 {
     const char* name = GetName().c_str();
-    const int depth = Depth(container);
+    const int depth = Depth(container, event);
     if (GetLastState() == State::Pending)
     {
         if (event.event == Event::Start && event.category == Category::Minigame &&

@@ -1,7 +1,10 @@
 #pragma once
 // The achievements that judge one play-through of a hidden-object scene or a
 // minigame, from its Start to its Finish inside one scope of the container
-// (the depth of the scope stack is remembered when the start is accepted):
+// (the depth of the scope stack is remembered when the start is accepted; an
+// event about a subject on the stack is judged at the depth of the scope its
+// subject was entered in, so that a run and the board it hosts count whichever
+// of them entered first):
 //
 //  - CFinishHiddenObjectAchievement: optionally without hints, skips or more
 //    than "Allowed Mistakes" wrong moves;

@@ -134,6 +134,81 @@ TEST_F(FinishAchievementsTest, WithStrictEventsOfAnInnerScopeLeaveThePlayThrough
     EXPECT_TRUE(a->IsCompleted());
 }
 
+// A run that hosts a board in its scene ("Box", with the board "Key") is
+// entered before its board when it starts in one sitting, and after it when
+// the game goes on from a save (the board comes back as its scene is entered,
+// and the run is started again after it); the run's finish and the board's
+// count on both roads, whichever of the two is still entered.
+TEST_F(FinishAchievementsTest, ARunAndTheBoardItHostsCountInEitherOrderOfTheirStarts)
+{
+    constexpr int HO = Category::HiddenObject;
+    constexpr int MG = Category::Minigame;
+    const std::vector<Step> oneSitting = {{Event::Enter, 0, Category::Level, ""},
+                                          {Event::Enter, 0, HO, "Box"},
+                                          {Event::Start, 0, HO, "Box"},
+                                          {Event::Enter, 0, MG, "Key"},
+                                          {Event::Start, 0, MG, "Key"}};
+    const std::vector<Step> afterContinue = {{Event::Enter, 0, Category::Level, ""},
+                                             {Event::Enter, 0, MG, "Key"},
+                                             {Event::Start, 0, MG, "Key"},
+                                             {Event::Enter, 0, HO, "Box"},
+                                             {Event::Start, 0, HO, "Box"}};
+    struct Road
+    {
+        const char* name;
+        const char* className;
+        const std::vector<Step>& starts;
+        std::vector<Step> rest;
+        bool completed;
+    };
+    const Road roads[] = {
+        {"one sitting: the run finishes with its board entered",
+         "CFinishHiddenObjectAchievement",
+         oneSitting,
+         {{Event::Move, Attribute::Good, Category::Action, "Box"}, {Event::Finish, 0, HO, "Box"}},
+         true},
+        {"after a Continue: the run finishes",
+         "CFinishHiddenObjectAchievement",
+         afterContinue,
+         {{Event::Move, Attribute::Good, Category::Action, "Box"}, {Event::Finish, 0, HO, "Box"}},
+         true},
+        {"one sitting: the board finishes",
+         "CFinishMiniGameAchievement",
+         oneSitting,
+         {{Event::Finish, 0, MG, "Key"}},
+         true},
+        {"after a Continue: the board finishes inside its run",
+         "CFinishMiniGameAchievement",
+         afterContinue,
+         {{Event::Finish, 0, MG, "Key"}},
+         true},
+        {"a run entered inside is another play-through",
+         "CFinishHiddenObjectAchievement",
+         oneSitting,
+         {{Event::Enter, 0, HO, "Gem"}, {Event::Finish, 0, HO, "Gem"}, {Event::Leave, 0, HO, "Gem"}},
+         false},
+    };
+    Start();
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        const auto a = Make<CBasicAchievement>("R", road.className);
+        ASSERT_NE(a, nullptr);
+        float time = 1.0f;
+        for (const std::vector<Step>* steps : {&road.starts, &road.rest})
+            for (const Step& step : *steps)
+                Container()->NotifyAchievements(At(time++, step.event, step.attribute, step.category, step.object));
+        EXPECT_EQ(a->IsCompleted(), road.completed);
+        AchievementsScene()->DestroyObject(a);
+        // Both scopes are left, the inner one first, and then the place.
+        const bool runFirst = &road.starts == &afterContinue;
+        Container()->NotifyAchievements(At(time++, Event::Leave, 0, runFirst ? HO : MG, runFirst ? "Box" : "Key"));
+        Container()->NotifyAchievements(At(time++, Event::Leave, 0, runFirst ? MG : HO, runFirst ? "Key" : "Box"));
+        Container()->NotifyAchievements(At(time++, Event::Leave, 0, Category::Level, ""));
+        ASSERT_TRUE(Container()->GetScopeStack().empty());
+    }
+}
+
 TEST_F(FinishAchievementsTest, TheirEventPatternIsSetBackWithAnError)
 {
     Start();
