@@ -25,6 +25,7 @@ Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow PlaceAndToggleRow();
 Tarvo::Test::SMinigameRow SwapNeighboursRow();
+Tarvo::Test::SMinigameRow SwapSimilarRow();
 Tarvo::Test::SMinigameRow VisitOnceRow();
 Tarvo::Test::SMinigameRow SokobanRow();
 Tarvo::Test::SMinigameRow MoveTokensRow();
@@ -135,6 +136,11 @@ vec2 OverMirrorCell(MinigameRig& rig)
 vec2 OverSecondTile(MinigameRig& rig)
 {
     return rig.ScreenCentre("Screen.Neighbours.T1");
+}
+
+vec2 OverSimilarTile(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Similar.T1");
 }
 
 // Past half way to the next slot, short of where the token goes on by itself.
@@ -264,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                              OverMirrorCell},
                     SCarried{"SwapNeighboursTileOverItsNeighbour", SwapNeighboursRow, "Screen.Neighbours.T0",
                              EHold::Drag, OverSecondTile},
+                    SCarried{"SwapSimilarTileOverASimilarTile", SwapSimilarRow, "Screen.Similar.T0", EHold::Drag,
+                             OverSimilarTile},
                     SCarried{"VisitOnceTokenPastHalfWay", VisitOnceRow, "Screen.Visit.T", EHold::Drag,
                              OverFirstSlot},
                     SCarried{"SokobanFigureDraggedToACell", SokobanRow, "Screen.Sokoban.Board.Player", EHold::Drag,
