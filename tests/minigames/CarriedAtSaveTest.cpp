@@ -24,6 +24,12 @@ Tarvo::Test::SMinigameRow CollectMoneyRow();
 Tarvo::Test::SMinigameRow MoveMirrorsRow();
 Tarvo::Test::SMinigameRow JigsawRow();
 Tarvo::Test::SMinigameRow PlaceAndToggleRow();
+Tarvo::Test::SMinigameRow SwapNeighboursRow();
+Tarvo::Test::SMinigameRow SwapSimilarRow();
+Tarvo::Test::SMinigameRow VisitOnceRow();
+Tarvo::Test::SMinigameRow SokobanRow();
+Tarvo::Test::SMinigameRow MoveTokensRow();
+Tarvo::Test::SMinigameRow HarbourRow();
 
 namespace CarriedAtSaveTests
 {
@@ -78,6 +84,9 @@ struct SCarried
     // the piece: the game is then left by the window's close, else saved and
     // loaded with the pointer away from the board.
     vec2 (*over)(MinigameRig&) = nullptr;
+    // The board moves nothing while the button is held (its move comes with
+    // the release): the drag shows no piece on the pointer.
+    bool stillWhileHeld = false;
 };
 
 vec2 OverStatueSocket(MinigameRig& rig)
@@ -124,6 +133,40 @@ vec2 OverMirrorCell(MinigameRig& rig)
     return rig.ScreenCentre("Screen.Mirrors.PZ1") + vec2(80.0f, -240.0f);
 }
 
+vec2 OverSecondTile(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Neighbours.T1");
+}
+
+vec2 OverSimilarTile(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Similar.T1");
+}
+
+// Past half way to the next slot, short of where the token goes on by itself.
+vec2 OverFirstSlot(MinigameRig& rig)
+{
+    const vec2 from = rig.ScreenCentre("Screen.Visit.T");
+    return from + 0.6f * (rig.ScreenCentre("Screen.Visit.S1") - from);
+}
+
+// A cell on, where the row's first click sends the token.
+vec2 OverTokenNextSlot(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Tokens.T2") + vec2(100.0f, 0.0f);
+}
+
+vec2 OverFreeHarbour(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Port.H3");
+}
+
+// Three cells below the figure's: the cell the row's first tap walks it to.
+vec2 OverFigureWalk(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Sokoban.Board.Player") + vec2(0.0f, 300.0f);
+}
+
 class CarriedAtSaveTest : public MinigameRig, public testing::WithParamInterface<SCarried>
 {
 };
@@ -155,7 +198,10 @@ TEST_P(CarriedAtSaveTest, APieceCarriedAtTheSaveIsAtHomeAfterTheLoad)
         HoldAt(from, away - from, 6);
         Frames(2);
     }
-    ASSERT_FALSE(LookDifferences(home, Looks(row.minigame), moving).empty()) << "the piece is on the pointer";
+    if (!c.stillWhileHeld)
+    {
+        ASSERT_FALSE(LookDifferences(home, Looks(row.minigame), moving).empty()) << "the piece is on the pointer";
+    }
 
     if (c.over != nullptr)
     {
@@ -221,6 +267,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SCarried{"CollectMoneyJunkOverItsPlace", CollectMoneyRow, "Screen.Drawer.Pile.J1", EHold::Drag,
                              OverCollectMoneyBin},
                     SCarried{"MoveMirrorsMirrorOverACell", MoveMirrorsRow, "Screen.Mirrors.PZ1", EHold::Drag,
-                             OverMirrorCell}),
+                             OverMirrorCell},
+                    SCarried{"SwapNeighboursTileOverItsNeighbour", SwapNeighboursRow, "Screen.Neighbours.T0",
+                             EHold::Drag, OverSecondTile},
+                    SCarried{"SwapSimilarTileOverASimilarTile", SwapSimilarRow, "Screen.Similar.T0", EHold::Drag,
+                             OverSimilarTile},
+                    SCarried{"VisitOnceTokenPastHalfWay", VisitOnceRow, "Screen.Visit.T", EHold::Drag,
+                             OverFirstSlot},
+                    SCarried{"SokobanFigureDraggedToACell", SokobanRow, "Screen.Sokoban.Board.Player", EHold::Drag,
+                             OverFigureWalk, true},
+                    SCarried{"MoveTokensTokenOverTheNextSlot", MoveTokensRow, "Screen.Tokens.T2", EHold::Drag,
+                             OverTokenNextSlot},
+                    SCarried{"HarbourShipOverAFreeHarbour", HarbourRow, "Screen.Port.S2", EHold::Drag,
+                             OverFreeHarbour}),
     [](const testing::TestParamInfo<SCarried>& info) { return std::string(info.param.name); });
 } // namespace CarriedAtSaveTests

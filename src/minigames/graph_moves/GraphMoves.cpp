@@ -4,6 +4,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "kernel/Log.h"
+#include "project/Project.h"
 #include "scene/HierarchyObject.h"
 
 #include <algorithm>
@@ -73,6 +74,12 @@ void DrawLinkArrow(const vec2& from, const vec2& to)
     renderer->AddDebugLine(from + side, to + side, color{0.0f, 1.0f, 0.0f, 1.0f});
     renderer->AddDebugLine(back, to + side, color{1.0f, 0.0f, 0.0f, 1.0f});
     renderer->AddDebugLine(back + 2.0f * side, to + side, color{1.0f, 0.0f, 0.0f, 1.0f});
+}
+
+bool GraphMovesHandingBack()
+{
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    return project && project->IsPuttingHeldAside();
 }
 
 void ShowOverCursor(int32_t cursorKind, bool over)

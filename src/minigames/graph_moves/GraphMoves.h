@@ -142,6 +142,10 @@ void ReportSpeed(const CHierarchyObject& minigame, const char* field, float spee
 // clears that layer again; kind 0 leaves the cursor alone.
 void ShowOverCursor(int32_t cursorKind, bool over);
 
+// True while the project hands back what the player holds (a dialog opens,
+// the game is saved to be left): a drag called off then is no release.
+bool GraphMovesHandingBack();
+
 enum class ERelease
 {
     None, // no drag under way: nothing happens
@@ -268,7 +272,18 @@ public:
         }
     }
     void DragUpdate(SDragGestureEventInfo* info) override { m_motion.Follow(*this, GetCurrentPlace(), info); }
-    void DragCancel(SDragGestureEventInfo* info) override { DragEnd(info); }
+    void DragCancel(SDragGestureEventInfo* info) override
+    {
+        // Handed back, the piece stands on its place again, its move not made.
+        const std::shared_ptr<Place> place = GetCurrentPlace();
+        if (GraphMovesHandingBack() && !m_motion.IsMoving() && place)
+        {
+            m_motion.Halt();
+            SetGlobalPosition(place->GetGlobalPosition());
+            return;
+        }
+        DragEnd(info);
+    }
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override
     {
         CPanel::MouseEnter(previous, position);

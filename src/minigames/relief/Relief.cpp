@@ -4,6 +4,7 @@
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -380,6 +381,8 @@ void CReliefMinigame::DragStart(SDragGestureEventInfo* info)
     m_play.DragStart(info);
     // The drag let the pick go; the dragged piece is none.
     m_selectedPiece = -1;
+    if (const Piece& dragged = m_play.GetSelection())
+        m_dragFrom = dragged->GetPosition();
 }
 
 void CReliefMinigame::DragUpdate(SDragGestureEventInfo* info)
@@ -394,6 +397,15 @@ void CReliefMinigame::DragEnd(SDragGestureEventInfo* info)
 
 void CReliefMinigame::DragCancel(SDragGestureEventInfo* info)
 {
+    // The hand-back of a dialog or of an exit's save swaps nothing: the
+    // dragged piece lies where the drag took it from again.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (const Piece& dragged = m_play.GetSelection(); dragged && project && project->IsPuttingHeldAside())
+    {
+        dragged->PlaceAt(m_dragFrom);
+        m_play.Deselect("OnDeselect");
+        return;
+    }
     DragEnd(info);
 }
 

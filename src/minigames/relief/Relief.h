@@ -154,6 +154,8 @@ private:
     std::string m_swapSound;
     std::string m_saveString;
     int m_selectedPiece = -1;
+    // Where the dragged piece lay when its drag began.
+    vec2 m_dragFrom;
     color m_selectColor{1.0f, 1.0f, 1.0f, 1.0f};
 
     // ---- Run-time

@@ -10,6 +10,7 @@
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/debug_shapes/DebugShapes.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -611,6 +612,11 @@ void CSokobanBoard::DragEnd(SDragGestureEventInfo* info)
 
 void CSokobanBoard::DragCancel(SDragGestureEventInfo* info)
 {
+    // The hand-back of a dialog or of an exit's save is no release: the
+    // figure does not walk to the cell under the pointer.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (project && project->IsPuttingHeldAside())
+        return;
     DragEnd(info);
 }
 

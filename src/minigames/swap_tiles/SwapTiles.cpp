@@ -4,9 +4,16 @@
 #include "effects/ParticleEffect2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
+#include "project/Project.h"
 
 namespace Tarvo
 {
+bool SwapTilesHandingBack()
+{
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    return project && project->IsPuttingHeldAside();
+}
+
 void SSwapTileMotion::Place(CHierarchyObject2D& tile, const vec2& at)
 {
     tile.SetPosition(at);

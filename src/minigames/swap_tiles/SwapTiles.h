@@ -243,6 +243,10 @@ template <class Tile> void TileClick(Tile& tile, int kind)
     }
 }
 
+// True while the project hands back what the player holds (a dialog opens,
+// the game is saved to be left): a drag called off then is no drop.
+bool SwapTilesHandingBack();
+
 // A drag begins on a tile at rest: the pick is dropped and the tiles it may
 // swap with show. False when the tile takes no drag.
 template <class Tile> bool TileDragStart(Tile& tile)
@@ -360,6 +364,16 @@ public:
     void DragCancel(SDragGestureEventInfo* info) override
     {
         CPanel::DragCancel(info);
+        // Handed back, the tile goes back to its place: no swap with the tile
+        // under the pointer.
+        if (m_motion.dragged && SwapTilesHandingBack())
+        {
+            m_motion.dragged = false;
+            if (const std::shared_ptr<Owner> owner = GetOwner())
+                owner->StopPartnerEffects();
+            SetPosition(m_motion.rest);
+            return;
+        }
         DragEnd(info);
     }
     void Click(int kind, const vec2& position) override

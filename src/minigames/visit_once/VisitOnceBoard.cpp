@@ -8,6 +8,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/visit_once/VisitOnce.h"
 #include "minigames/visit_once/VisitOnceInternal.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -498,6 +499,20 @@ void CVisitOnceMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 
 void CVisitOnceMGToken::DragCancel(SDragGestureEventInfo* info)
 {
+    // The hand-back of a dialog or of an exit's save makes no move: the token
+    // goes back to its slot, whatever the pointer is over.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (project && project->IsPuttingHeldAside() && m_dragging && !m_moving)
+    {
+        if (const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot())
+        {
+            m_dragging = false;
+            m_target.reset();
+            m_dragPosition.reset();
+            SetGlobalPosition(current->GetGlobalPosition());
+            return;
+        }
+    }
     DragEnd(info);
 }
 

@@ -208,6 +208,32 @@ TEST_F(ReliefTest, DraggingAPieceOntoAnotherSwapsThemAndADropOffTheBoardPutsItBa
     EXPECT_FLOAT_EQ(Relief()->GetPieces()[2]->GetPosition().x, 1.0f) << "back where the drag began";
 }
 
+// The hand-back of a dialog or of an exit's save calls the drag off: the
+// piece over another is not swapped with it, it lies where the drag began.
+TEST_F(ReliefTest, APieceHeldOverAnotherWhenTheGameIsLeftIsSwappedWithNothing)
+{
+    const auto places = [this]
+    {
+        std::vector<vec2> out;
+        for (const CReliefMinigame::Piece& piece : Relief()->GetPieces())
+            out.push_back(piece->GetPosition());
+        return out;
+    };
+    const std::vector<vec2> before = places();
+    const vec2 from = CellPoint(*this, kRelief, 0, 0);
+    const vec2 to = CellPoint(*this, kRelief, 1, 0);
+    HoldAt(from, to - from, 6);
+    ASSERT_NE(places(), before) << "the piece is on the pointer";
+    m_project->PutHeldAside();
+    Frames(1);
+    EXPECT_EQ(places(), before) << "the hand-back set the piece down";
+    LetGo();
+    Seconds(0.7f);
+    EXPECT_EQ(Relief()->GetSaveString(), "257:0:1:256");
+    EXPECT_EQ(Count("tag", "swap"), 0);
+    EXPECT_EQ(places(), before);
+}
+
 TEST_F(ReliefTest, EachReliefGlidesWithItsOwnLimits)
 {
     // "Big" was loaded after "Relief" with a speed of 1000; a 600-unit glide of
