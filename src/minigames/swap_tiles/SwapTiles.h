@@ -411,6 +411,7 @@ public:
             PlaySound(m_selectSound);
     }
     bool IsSolved() const { return TilesOnCorrectLocations(m_elements); }
+    bool StandsSolved() const override { return !m_elements.empty() && IsSolved(); }
     // Every tile on its correct location at once.
     void PutAllOnCorrectLocations()
     {
