@@ -211,6 +211,9 @@ TEST_P(NotInFrontTableTest, APuzzleNotInFrontTakesNoClickDragOrKey)
 //  - a start that deals afresh: the fish rings turn every ring at each start;
 //  - a load that lays out afresh: the vending machine's shelves stand on
 //    their middle good after every load;
+//  - a rule of the board's own: an untangled knot board finishes at the end
+//    of a drag, never at its start; the rolling balls' skip moves the balls'
+//    pictures and leaves their cells, so this road sets up no solved table;
 //  - a finish the player confirms, not the arrangement: the cabinet's check
 //    button, the basement safe's handle, and the door and the two safes,
 //    whose content decides;
@@ -232,7 +235,8 @@ const std::set<std::string> kStillUnfinished = {
     "token_wing: Screen.Hex Field",      "gear_wing: Screen.Labyrinth",
     "gear_wing: Screen.Gear Path",       "grid_wing: Screen.Stone Yard",
     "memory_wing: Screen.Pairs Table",   "memory_wing: Screen.Nonogram Panel",
-    "memory_wing: Screen.Memory Gate",
+    "memory_wing: Screen.Memory Gate",   "path_wing: Screen.Knot Board",
+    "ball_table: Screen.Rolling Balls",
 };
 
 // A board left solved while it waits (a save that holds it so: each puzzle

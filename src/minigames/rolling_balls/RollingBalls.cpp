@@ -543,7 +543,6 @@ void CRollingBallsMinigame::AutoSolve()
             {
                 const auto [column, row] = point->GetBoardPosition();
                 balls[i]->SetPosition(CellPosition(column, row));
-                balls[i]->SetBoardPosition(column, row);
                 placed[i] = true;
                 break;
             }

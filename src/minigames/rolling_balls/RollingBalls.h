@@ -164,7 +164,6 @@ public:
     void OnBallStopped(const std::shared_ptr<CRBBall>& ball);
     void ResetBoard();
     bool IsSolved() const;
-    bool StandsSolved() const override { return !m_finishPoints.empty() && IsSolved(); }
 
     int GetBoardWidth() const { return m_boardWidth; }
     int GetBoardHeight() const { return m_boardHeight; }

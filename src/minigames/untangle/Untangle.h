@@ -117,7 +117,6 @@ public:
 
     // No thread crosses (an empty board included).
     bool IsSolved() const;
-    bool StandsSolved() const override { return !m_threads.empty() && IsSolved(); }
     bool IsUntangled() const { return IsSolved(); }
     void DisableKnots();
     // Clears every crossing flag, then marks each crossing pair.
