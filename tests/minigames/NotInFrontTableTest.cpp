@@ -220,7 +220,6 @@ TEST_P(NotInFrontTableTest, APuzzleNotInFrontTakesNoClickDragOrKey)
 //  - not traced yet: the others (the memory wing's pairs table is started
 //    by its place's entry, and stays unfinished with every pair found).
 const std::set<std::string> kStillUnfinished = {
-    "flow_wing: Screen.Pipe Board",      "flow_wing: Screen.Circuit Panel",
     "rotation_wing: Screen.Cabinet",     "rotation_wing: Screen.Fish",
     "rotation_wing: Screen.Door",        "cipher_wing: Screen.Basement Safe",
     "vault_wing: Screen.Wall Safe",      "vault_wing: Screen.Vault Safe",
@@ -242,7 +241,8 @@ const std::set<std::string> kStillUnfinished = {
 // A board left solved while it waits (a save that holds it so: each puzzle
 // solved by its skip, its finish taken back, the place saved and read back)
 // finishes at once when it is brought in front: one "Minigame finished"
-// within a few frames of its start, with the finish the player earns (no
+// within a few frames of its start (or of the finish it shows first, while
+// it says it is busy), with the finish the player earns (no
 // skip), and nothing skipped.
 TEST_P(NotInFrontTableTest, APuzzleFoundSolvedWhenBroughtInFrontFinishesAtOnce)
 {
@@ -307,6 +307,10 @@ TEST_P(NotInFrontTableTest, APuzzleFoundSolvedWhenBroughtInFrontFinishesAtOnce)
         if (!enteredInFront)
             puzzle->LaunchGame();
         Frames(4);
+        // A finish the board shows first (the water running through the
+        // pipes) is waited for while the board says it is busy.
+        for (int frame = 0; frame < 64 * 3 && !puzzle->IsFinished() && puzzle->IsMinigameBusy(); ++frame)
+            Frames(1);
         if (kStillUnfinished.count(GetParam().substr(0, GetParam().find('.')) + ": " + path) != 0)
         {
             EXPECT_FALSE(puzzle->IsFinished()) << path << " finishes now: take it off the list";
