@@ -7,10 +7,13 @@
 // move by themselves are found by frames played without input after it and
 // left out. The boards a hidden-object run hosts, the HUD's own and the
 // children of stage and multi minigames are started by their hosts, not by
-// the player, and are left out.
+// the player, and are left out. And a board found solved as it is brought
+// in front (a save left it so) finishes at once.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/KelmEnums.h"
 #include "minigames/core/BaseMinigame.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "support/Files.h"
@@ -200,6 +203,132 @@ TEST_P(NotInFrontTableTest, APuzzleNotInFrontTakesNoClickDragOrKey)
     RecordProperty("puzzles", int(puzzles.size()));
     RecordProperty("pieces", int(reached));
     std::cout << GetParam() << ": " << puzzles.size() << " puzzles, " << reached << " pieces reached\n";
+}
+
+// The boards the table below finds still unfinished when brought in front
+// solved (what it sees is checked, so a mend takes the board off the list),
+// by place and path:
+//  - a start that deals afresh: the fish rings turn every ring at each start;
+//  - a load that lays out afresh: the vending machine's shelves stand on
+//    their middle good after every load;
+//  - a rule of the board's own: an untangled knot board finishes at the end
+//    of a drag, never at its start; the rolling balls' skip moves the balls'
+//    pictures and leaves their cells, so this road sets up no solved table;
+//  - a finish the player confirms, not the arrangement: the cabinet's check
+//    button, the basement safe's handle, and the door and the two safes,
+//    whose content decides;
+//  - not traced yet: the others (the memory wing's pairs table is started
+//    by its place's entry, and stays unfinished with every pair found).
+const std::set<std::string> kStillUnfinished = {
+    "rotation_wing: Screen.Cabinet",     "rotation_wing: Screen.Fish",
+    "rotation_wing: Screen.Door",        "cipher_wing: Screen.Basement Safe",
+    "vault_wing: Screen.Wall Safe",      "vault_wing: Screen.Vault Safe",
+    "slide_wing: Screen.Ball Drop",      "slide_wing: Screen.Vending Machine",
+    "mosaic_wing: Screen.Frog Pond",     "path_wing: Screen.Stepping Map",
+    "path_wing: Screen.Grog Cauldron",   "place_wing: Screen.Dial",
+    "place_wing: Screen.Bowl",           "hand_wing: Screen.Typewriter",
+    "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
+    "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
+    "switchboard: Screen.Cables",        "workshop: Screen.Totem",
+    "playground: Screen.Shooting Booth", "token_wing: Screen.Star Map",
+    "token_wing: Screen.Hex Field",      "gear_wing: Screen.Labyrinth",
+    "gear_wing: Screen.Gear Path",       "grid_wing: Screen.Stone Yard",
+    "memory_wing: Screen.Pairs Table",   "memory_wing: Screen.Nonogram Panel",
+    "memory_wing: Screen.Memory Gate",   "path_wing: Screen.Knot Board",
+    "ball_table: Screen.Rolling Balls",
+};
+
+// A board left solved while it waits (a save that holds it so: each puzzle
+// solved by its skip, its finish taken back, the place saved and read back)
+// finishes at once when it is brought in front: one "Minigame finished"
+// within a few frames of its start (or of the finish it shows first, while
+// it says it is busy), with the finish the player earns (no
+// skip), and nothing skipped.
+TEST_P(NotInFrontTableTest, APuzzleFoundSolvedWhenBroughtInFrontFinishesAtOnce)
+{
+    const LogCapture quiet;
+    Boot("../../../demo/Game/" + GetParam(), 1);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> paths;
+    for (const std::shared_ptr<CBaseMinigame>& puzzle : Puzzles())
+        paths.push_back(RigPath(puzzle));
+    std::vector<std::string> solved;
+    for (const std::string& path : paths)
+    {
+        const auto puzzle = Find<CBaseMinigame>(path);
+        ASSERT_NE(puzzle, nullptr) << path;
+        if (puzzle->IsFinished())
+            continue;
+        puzzle->LaunchGame();
+        Seconds(kMoveSeconds);
+        ASSERT_TRUE(puzzle->IsActive()) << path;
+        const std::vector<SPieceLook> before = Looks(path);
+        const std::vector<std::string> drawnBefore = Drawn(path);
+        puzzle->InvokeSkip();
+        for (int frame = 0; frame < kSkipAnimationFrames && (puzzle->IsMinigameBusy() || !puzzle->IsFinished());
+             ++frame)
+            Frames(1);
+        Seconds(kSettleSeconds);
+        ASSERT_TRUE(puzzle->IsFinished()) << path << ": its skip finishes it";
+        // A skip that leaves its board as it was (its content or the
+        // player's last input decides the finish) sets up no solved board.
+        if (LookDifferences(before, Looks(path)).empty() && drawnBefore == Drawn(path))
+        {
+            std::cout << GetParam() << ": " << path << ": its skip arranges nothing\n";
+            continue;
+        }
+        // The finish taken back: the board stays as its skip left it.
+        const std::shared_ptr<IProperty> finished = puzzle->FindProperty("Finished", "");
+        ASSERT_NE(finished, nullptr);
+        ASSERT_TRUE(finished->SetFromString("0"));
+        solved.push_back(path);
+    }
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string earned =
+        std::to_string(EAchievementEvent::Finish) + " " + std::to_string(EAchievementEventAttribute::None);
+    const auto finishes = [&]
+    {
+        const std::vector<std::string> events = AchievementEvents();
+        return std::count(events.begin(), events.end(), earned);
+    };
+    size_t open = 0;
+    for (const std::string& path : solved)
+    {
+        const auto puzzle = Find<CBaseMinigame>(path);
+        ASSERT_NE(puzzle, nullptr) << path;
+        ASSERT_FALSE(puzzle->IsFinished()) << path;
+        const std::string name = puzzle->GetName();
+        const int before = Count("trigger", "Minigame finished " + name);
+        const int skips = Count("trigger", "Minigame skipped " + name);
+        const auto ticks = finishes();
+        // One its place's content starts at the entry is in front already.
+        const bool enteredInFront = puzzle->IsActive();
+        if (!enteredInFront)
+            puzzle->LaunchGame();
+        Frames(4);
+        // A finish the board shows first (the water running through the
+        // pipes) is waited for while the board says it is busy.
+        for (int frame = 0; frame < 64 * 3 && !puzzle->IsFinished() && puzzle->IsMinigameBusy(); ++frame)
+            Frames(1);
+        if (kStillUnfinished.count(GetParam().substr(0, GetParam().find('.')) + ": " + path) != 0)
+        {
+            EXPECT_FALSE(puzzle->IsFinished()) << path << " finishes now: take it off the list";
+            ++open;
+            continue;
+        }
+        EXPECT_TRUE(puzzle->IsFinished()) << path << ": brought in front solved, it finishes at once";
+        EXPECT_EQ(Count("trigger", "Minigame finished " + name), before + 1) << path;
+        if (!enteredInFront)
+        {
+            EXPECT_EQ(finishes(), ticks + 1) << path << ": its finish is reported as earned";
+        }
+        Seconds(kMoveSeconds);
+        EXPECT_EQ(Count("trigger", "Minigame finished " + name), before + 1) << path << ": once";
+        EXPECT_EQ(Count("trigger", "Minigame skipped " + name), skips) << path;
+    }
+    std::cout << GetParam() << ": " << paths.size() << " puzzles, " << solved.size()
+              << " left solved and brought in front, " << open << " of them still unfinished\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, NotInFrontTableTest, testing::ValuesIn(PlaceFiles()),

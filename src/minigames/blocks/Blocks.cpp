@@ -477,6 +477,12 @@ std::shared_ptr<CBlock> CBlocksMinigame::FindBlockOnPathpoint(const std::shared_
     return nullptr;
 }
 
+void CBlocksMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    CheckSolved();
+}
+
 void CBlocksMinigame::CheckSolved()
 {
     if (!IsActive() || m_blocks.empty())

@@ -146,6 +146,8 @@ public:
     void Destroy() override;
     void FinishGame() override;
     void InitializeGame() override;
+    // A board brought in front with every block right finishes at once.
+    void StartGame() override;
     void AutoSolve() override;
 
 private:

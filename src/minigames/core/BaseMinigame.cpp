@@ -263,6 +263,8 @@ void CBaseMinigame::LaunchGame()
     if (const std::shared_ptr<IInput> input = Input())
         m_skipKeysSpent = input->WasKeyReleased(kKeyF1) || input->WasKeyReleased(kKeyS) || input->WasKeyReleased(kKeyH);
     StartGame();
+    if (!m_finishDuringLaunch && StandsSolved())
+        FinishGame();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     TARVO_LOG_INFO(0, "Starting '%s' minigame on hierarchy '%s'", GetClassName().c_str(),
                    hierarchy ? hierarchy->GetName().c_str() : "");

@@ -47,7 +47,8 @@
 // takes no click, drag or grab: the pointer passes through its board, and
 // its own start takes it up again. The children of stage and multi
 // minigames, the boards of hidden-object runs and the HUD's own minigames
-// keep out of this.
+// keep out of this. A board whose start finds it solved (StandsSolved)
+// finishes at once.
 //
 // The HUD at a stop: a stop releases the HUD before it clears "Active", as a
 // finish does, so the HUD goes back to its normal mode.
@@ -182,6 +183,12 @@ public:
     virtual void OnPutAside() {}
     virtual void InitializeGame() {}
     virtual void StartGame() {}
+    // Whether the board stands in its solved arrangement, asked at each
+    // start after StartGame: a board brought in front solved (a save or its
+    // content left it so, or its pieces went home while it waited) finishes
+    // at once, as a finish of its own. Base: false (a board whose content
+    // decides its finish).
+    virtual bool StandsSolved() const { return false; }
     // Base: FinishGame.
     virtual void AutoSolve();
     // Base: a comment says the minigame cannot be reset.

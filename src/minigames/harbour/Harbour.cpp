@@ -289,6 +289,9 @@ void CHarborMinigame::OnLoad()
 void CHarborMinigame::StartGame()
 {
     TakeHarbors();
+    // A harbour brought in front with every ship docked right finishes at once.
+    if (!GetHarbors().empty())
+        CheckWin();
 }
 
 void CHarborMinigame::FinishGame()

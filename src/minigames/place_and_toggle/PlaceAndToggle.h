@@ -134,6 +134,7 @@ public:
     void ShowSolution();
     void FillAllFields() { ShowSolution(); }
     bool IsSolved() const;
+    bool StandsSolved() const override { return !m_states.empty() && IsSolved(); }
     int GetFieldState(int x, int y) const;
     void SetFieldState(int x, int y, int state);
     // Points in the elements' frame (the minigame's children).

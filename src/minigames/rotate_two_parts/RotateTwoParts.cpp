@@ -209,6 +209,13 @@ void CRotateTwoPartsMinigame::CheckSolution()
         FinishGame();
 }
 
+void CRotateTwoPartsMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    if (!m_rightYellow.empty() || !m_leftYellow.empty() || !m_rightBlue.empty() || !m_leftBlue.empty())
+        CheckSolution();
+}
+
 void CRotateTwoPartsMinigame::InitializeGame()
 {
     if (m_loaded)

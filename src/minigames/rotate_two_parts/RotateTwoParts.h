@@ -91,6 +91,8 @@ public:
     int GetCurrentState() const { return m_state; }
 
     void InitializeGame() override;
+    // A board brought in front with both parts at their angles finishes at once.
+    void StartGame() override;
     void AutoSolve() override;
 
 private:

@@ -251,6 +251,13 @@ void CSnowdomeMinigame::CollectObjects()
             element->SetMinigame(self);
 }
 
+void CSnowdomeMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    if (!m_elements.empty())
+        CheckSolved();
+}
+
 void CSnowdomeMinigame::InitializeGame()
 {
     CollectObjects();

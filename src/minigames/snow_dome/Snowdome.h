@@ -137,6 +137,8 @@ public:
 
     // ---- Overrides
     void InitializeGame() override;
+    // A board brought in front with every face home finishes at once.
+    void StartGame() override;
     void AutoSolve() override;
     void Destroy() override;
 

@@ -337,6 +337,12 @@ void CStarfishMinigame::OnLoad()
     CheckMatchesAtNextFrame();
 }
 
+void CStarfishMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    CheckMatches();
+}
+
 void CStarfishMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);

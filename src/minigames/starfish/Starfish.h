@@ -146,6 +146,8 @@ public:
     size_t GetStarfishCount() const { return m_starfish.size(); }
 
     void OnLoad() override;
+    // A board brought in front with its three pairs matched finishes at once.
+    void StartGame() override;
     void Update(float timeStep) override;
     void AutoSolve() override;
 

@@ -486,12 +486,19 @@ void CStatueMinigame::InitializeGame()
             object->PutBackIfCarried();
 }
 
+void CStatueMinigame::StartGame()
+{
+    CheckSolved();
+}
+
 void CStatueMinigame::CheckSolved()
 {
     if (!IsActive())
         return;
     std::vector<std::shared_ptr<CStatueObjectSlot>> slots;
     CollectOfClass<CStatueObjectSlot>(*this, slots);
+    if (slots.empty())
+        return;
     for (const std::shared_ptr<CStatueObjectSlot>& slot : slots)
         if (!slot->IsCorrect())
             return;

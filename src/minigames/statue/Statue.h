@@ -186,7 +186,8 @@ public:
     void Destroy() override;
     void OnLoad() override;
     void FinishGame() override;
-    void StartGame() override {}
+    // A statue brought in front with every part in its socket finishes at once.
+    void StartGame() override;
     void InitializeGame() override;
     void AutoSolve() override;
     void ResetGame() override;

@@ -78,6 +78,8 @@ public:
     // The first resting tile whose place lies within half its size (edges included).
     Tile FindElementAt(const vec2& point) const;
     void Shuffle();
+    // The shuffle makes exchanges ("Number of shuffle steps" above 1).
+    bool DealsOut() const { return m_shuffleSteps > 1; }
     void SetSelected(const Tile& tile) { SetSelectedElement(tile); }
     Tile GetSelected() const { return m_selected; }
     void HighlightNeighbours(const Tile& tile);

@@ -93,6 +93,8 @@ public:
     // The first resting tile whose place lies strictly within half its size.
     Tile FindElementAt(const vec2& point) const;
     void Shuffle();
+    // The shuffle makes exchanges ("Shuffle steps" above 0).
+    bool DealsOut() const { return m_shuffleSteps > 0; }
     void PlaceAllCorrectly() { PutAllOnCorrectLocations(); }
     void HighlightSimilar(const Tile& tile);
     void StopSimilarEffects();

@@ -425,6 +425,13 @@ public:
             PlaySound(m_selectSound);
     }
     bool IsSolved() const { return TilesOnCorrectLocations(m_elements); }
+    // A board its content deals out (given draws) and found in order at a
+    // start was put in order while it waited; one given none starts in its
+    // authored order and is played from there.
+    bool StandsSolved() const override
+    {
+        return static_cast<const Self&>(*this).DealsOut() && !m_elements.empty() && IsSolved();
+    }
     // Every tile on its correct location at once.
     void PutAllOnCorrectLocations()
     {
