@@ -589,6 +589,15 @@ constexpr int kIntegerListType = 7;
 // core into out and, when one was made, add the items in list order. Without a
 // core (or when the core refuses the list) out is empty and nothing is added.
 void FillEnumList(EEnumList list, std::shared_ptr<CDropDownList>& out);
+// The list of one enumeration as a field's drop-down list provider
+// (SetFieldListProvider(field, &EnumListProvider<EEnumList::BlendMode>)).
+template <EEnumList kList>
+std::shared_ptr<CDropDownList> EnumListProvider()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillEnumList(kList, list);
+    return list;
+}
 // Adds the items to a list made through the core.
 void FillDropDownList(std::span<const SEnumListItem> items, std::shared_ptr<CDropDownList>& out);
 } // namespace Tarvo

@@ -19,19 +19,6 @@ namespace
 // and forth every time its matrix is rebuilt.
 constexpr float kPlaceTolerance = 1e-3f;
 
-std::shared_ptr<CDropDownList> DockHorizontalChoices()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::HorizontalAlignment, list);
-    return list;
-}
-
-std::shared_ptr<CDropDownList> DockVerticalChoices()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::VerticalAlignment, list);
-    return list;
-}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CDockObject2D, 0)
@@ -44,12 +31,12 @@ bool CDockObject2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
             ApplyFieldFlags(type->AddField(CreateClassField("", "Horizontal Align", &CDockObject2D::m_horizontalAlign)),
                             kFieldEnumerated),
             0),
-        &DockHorizontalChoices);
+        &EnumListProvider<EEnumList::HorizontalAlignment>);
     SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField(
                                                                "", "Vertical Align", &CDockObject2D::m_verticalAlign)),
                                                            kFieldEnumerated),
                                            0),
-                         &DockVerticalChoices);
+                         &EnumListProvider<EEnumList::VerticalAlignment>);
     return true;
 }
 

@@ -19,13 +19,6 @@ namespace Tarvo
 {
 namespace
 {
-std::shared_ptr<CDropDownList> OverlayBlendModeChoices()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::BlendMode, list);
-    return list;
-}
-
 constexpr const char* kTextureSource = "Objects/TextureOverlay";
 constexpr uint32_t kFontNameFlag = kFieldFontName;
 constexpr uint32_t kDictionaryKeyFlag = kFieldDisplayText;
@@ -187,7 +180,7 @@ bool CTextureOverlay::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
                                               kFieldEnumerated),
                               0),
             "The texture will blend with the background using the selected method."),
-        &OverlayBlendModeChoices);
+        &EnumListProvider<EEnumList::BlendMode>);
     AddImageFileField(type, CreateClassField("", "Color texture", &CTextureOverlay::m_colorTexture),
                       "Name of the image file to be used as a color texture for this object.");
     AddCoordField(type, " (Top)", &CTextureOverlay::m_top);

@@ -24,21 +24,6 @@ constexpr const char* kSourceFile = "Scenario.cpp";
 constexpr uint32_t kReadOnlyFieldFlag = kFieldReadOnly;
 constexpr int kFaderEditorOption = 64;
 
-// The engine's names of a fader's direction and type.
-std::shared_ptr<CDropDownList> FaderDirectionChoices()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::FadeType, list);
-    return list;
-}
-
-std::shared_ptr<CDropDownList> FaderTypeChoices()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::LocationKind, list);
-    return list;
-}
-
 template <class Word>
 std::shared_ptr<CClassField> AddFlag(const std::shared_ptr<CClassTypeInfo>& type, Word word, const char* name,
                                      uint32_t bit, const char* description)
@@ -109,10 +94,10 @@ bool CFaderScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldListProvider(
         SetFieldIntOption(type->AddField(CreateClassField("", "Direction", &CFaderScenario::m_direction)),
                           kFaderEditorOption),
-        &FaderDirectionChoices);
+        &EnumListProvider<EEnumList::FadeType>);
     SetFieldListProvider(
         SetFieldIntOption(type->AddField(CreateClassField("", "Type", &CFaderScenario::m_type)), kFaderEditorOption),
-        &FaderTypeChoices);
+        &EnumListProvider<EEnumList::LocationKind>);
     return true;
 }
 

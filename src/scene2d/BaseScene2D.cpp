@@ -4,6 +4,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "core/PortingManager.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxRenderer.h"
@@ -38,13 +39,6 @@ constexpr std::array<SEnumListItem, 3> kDownscalePolicies = {
     SEnumListItem{kDownscaleNone, "None"},
     SEnumListItem{kDownscaleForce, "Force"},
 };
-
-std::shared_ptr<CDropDownList> SceneTypeList()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::SceneType, list);
-    return list;
-}
 
 std::shared_ptr<CDropDownList> DownscalePolicyList()
 {
@@ -154,7 +148,7 @@ bool CBaseScene2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         ApplyFieldFlags(SetFieldGroup(type->AddField(CreateClassField("", "Scene Type", &CBaseScene2D::m_sceneType)),
                                       "Atlas"),
                         kFieldEnumerated),
-        &SceneTypeList);
+        &EnumListProvider<EEnumList::SceneType>);
     SetFieldListProvider(ApplyFieldFlags(SetFieldGroup(type->AddField(CreateClassField(
                                                            "", "Texture Downscale Policy",
                                                            &CBaseScene2D::m_downscalePolicy)),

@@ -2,6 +2,7 @@
 
 #include "core/Gestures.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
 #include "input/Cursor.h"
@@ -92,13 +93,13 @@ bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldListProvider(
             SetFieldIntOption(type->AddField(CreateClassField("", "Horizontal Align", &CButton::m_horizontalAlign)),
                               kListEditorOption),
-            &ListHorizontalAlignments),
+            &EnumListProvider<EEnumList::HorizontalAlignment>),
         "Select desired horizontal alignment from the drop-down list.");
     SetFieldDescription(
         SetFieldListProvider(
             SetFieldIntOption(type->AddField(CreateClassField("", "Vertical Align", &CButton::m_verticalAlign)),
                               kListEditorOption),
-            &ListVerticalAlignments),
+            &EnumListProvider<EEnumList::VerticalAlignment>),
         "Select desired vertical alignment from the drop-down list.");
     SetFieldDescription(type->AddField(CreateClassField("", "Text Color", &CButton::m_textColor)),
                         "Select the color value for the text on the button from the pallete or edit the primaries "
@@ -107,7 +108,7 @@ bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldListProvider(
             SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CButton::m_alphaBlendMode)),
                               kListEditorOption),
-            &ListBlendModes),
+            &EnumListProvider<EEnumList::BlendMode>),
         "The texture will blend with the background using the selected method.");
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &CButton::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
@@ -666,7 +667,7 @@ bool CCheckbox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldListProvider(
             SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CCheckbox::m_alphaBlendMode)),
                               kListEditorOption),
-            &ListBlendModes),
+            &EnumListProvider<EEnumList::BlendMode>),
         "The texture will blend with the background using the selected method.");
     SetStaticFieldRef(s_checkedField, type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked)));
     AddImageFileField(type, CreateClassField("", "Bkg Disabled Texture", &CCheckbox::m_bkgDisabled), nullptr);

@@ -1,6 +1,7 @@
 #include "widgets/EditBox.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
@@ -75,7 +76,7 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldListProvider(
         SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CEditBox::m_horizontalAlign)),
                             "Select desired horizontal alignment from the drop-down list."),
-        &ListHorizontalAlignments);
+        &EnumListProvider<EEnumList::HorizontalAlignment>);
     AddActionListField(type, "OnAccept");
     AddActionListField(type, "OnCancel");
     type->AddTrigger(CreateTriggerDef<void()>("OnAccept"));

@@ -2,6 +2,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
@@ -143,11 +144,11 @@ bool CBaseLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldListProvider(
         SetFieldDescription(type->AddField(CreateClassField("", "Horizontal Align", &CBaseLabel::m_horizontalAlign)),
                             "Select desired horizontal alignment from the drop-down list."),
-        &ListHorizontalAlignments);
+        &EnumListProvider<EEnumList::HorizontalAlignment>);
     SetFieldListProvider(
         SetFieldDescription(type->AddField(CreateClassField("", "Vertical Align", &CBaseLabel::m_verticalAlign)),
                             "Select desired vertical alignment from the drop-down list."),
-        &ListVerticalAlignments);
+        &EnumListProvider<EEnumList::VerticalAlignment>);
     type->AddFunction(CreateFunctionDef("Clear", &CBaseLabel::Clear, 0));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SoundComponents.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "io/FileSystem.h"
 #include "reflection/ClassFieldImpl.h"
@@ -21,7 +22,7 @@ bool CLipsync::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldListProvider(
             SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CLipsync::m_alphaBlendMode)),
                               64),
-            &ListBlendModes),
+            &EnumListProvider<EEnumList::BlendMode>),
         "The texture will blend with the background using the selected method.");
     type->AddField(CreateClassField("", "Auto Hide If Inactive", &CLipsync::m_autoHide));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Character File", &CLipsync::m_characterFile)),

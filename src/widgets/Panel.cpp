@@ -1,6 +1,7 @@
 #include "widgets/Panel.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/Stream.h"
@@ -39,7 +40,7 @@ void AddBlendField(const std::shared_ptr<CClassTypeInfo>& type, const std::share
 {
     const std::shared_ptr<CClassField> field = type->AddField(made);
     SetFieldIntOption(field, kBlendModeEditorOption);
-    SetFieldListProvider(field, &ListBlendModes);
+    SetFieldListProvider(field, &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(field, kBlendDescription);
 }
 

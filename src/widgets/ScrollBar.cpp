@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "core/Gestures.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "reflection/ClassFieldImpl.h"
@@ -82,7 +83,7 @@ bool CScrollBar::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     const std::shared_ptr<CClassField> blend =
         type->AddField(CreateClassField("", "Arrow Over Alpha Blend Mode", &CScrollBar::m_arrowOverBlendMode));
     SetFieldIntOption(blend, kBlendModeEditorOption);
-    SetFieldListProvider(blend, &ListBlendModes);
+    SetFieldListProvider(blend, &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(blend, "The texture will blend with the background using the selected method.");
     AddImageFileField(type, CreateClassField("", "Bar Source", &CScrollBar::m_barSource),
                       "Name of the image file to be used as a texture for the bar.");

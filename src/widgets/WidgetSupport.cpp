@@ -67,27 +67,6 @@ bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name)
     return field && field->GetName() == name;
 }
 
-std::shared_ptr<CDropDownList> ListHorizontalAlignments()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::HorizontalAlignment, list);
-    return list;
-}
-
-std::shared_ptr<CDropDownList> ListVerticalAlignments()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::VerticalAlignment, list);
-    return list;
-}
-
-std::shared_ptr<CDropDownList> ListBlendModes()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::BlendMode, list);
-    return list;
-}
-
 std::shared_ptr<CDropDownList> ListCursorNames()
 {
     std::shared_ptr<CDropDownList> list;

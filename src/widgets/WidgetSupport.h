@@ -61,12 +61,8 @@ std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassTypeI
 void AddActionListField(const std::shared_ptr<CClassTypeInfo>& type, const char* name);
 // The field exists and has the name.
 bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name);
-// The editor's drop-down lists of the widgets' list fields: the horizontal
-// and vertical alignments and the blend modes (integer values with their
-// names), and the cursor type names (each name its own value).
-std::shared_ptr<CDropDownList> ListHorizontalAlignments();
-std::shared_ptr<CDropDownList> ListVerticalAlignments();
-std::shared_ptr<CDropDownList> ListBlendModes();
+// The editor's drop-down list of the cursor type names (each name its own value);
+// the enumerations' lists are EnumListProvider's.
 std::shared_ptr<CDropDownList> ListCursorNames();
 // The identity with the translation (x, y, 0): a drawable's place in its owner.
 matrix4 TranslationMatrix(float x, float y);

@@ -70,13 +70,6 @@ std::shared_ptr<CDropDownList> ListTutorialGestureKinds()
                                {10, "FourTap"}});
 }
 
-std::shared_ptr<CDropDownList> ListTutorialPinchTypes()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::ZoomDirection, list);
-    return list;
-}
-
 std::shared_ptr<IInput> TutorialInput()
 {
     IKelm* const kelm = CKelm::GetCurrent();
@@ -438,7 +431,7 @@ bool CGestureTutorialObject::RegisterFields(const std::shared_ptr<CClassTypeInfo
         &ListTutorialGestureKinds);
     SetFieldListProvider(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Pinch Type", &C::m_pinchType)), kFieldEnumerated),
-        &ListTutorialPinchTypes);
+        &EnumListProvider<EEnumList::ZoomDirection>);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Excluded Objects", &C::m_excluded)),
                         "Objects which should process all gestures during tutorial");
     AddActionGroupField(type, kEventsPrefix, kOnGestureRecognized);

@@ -197,12 +197,6 @@ TARVO_IMPLEMENT_CLASS(CGameContentFilter, 0)
 
 namespace
 {
-std::shared_ptr<CDropDownList> ListGameContentTypes()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::GameContent, list);
-    return list;
-}
 } // namespace
 
 bool CGameContentFilter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -213,7 +207,7 @@ bool CGameContentFilter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                                                                               &CGameContentFilter::m_contentType)),
                                               kFieldEnumerated),
                               0),
-            &ListGameContentTypes),
+            &EnumListProvider<EEnumList::GameContent>),
         "Select Game Content Type in which the contents should be visible. See also the description of Invert "
         "function property.");
     SetFieldDescription(type->AddField(CreateClassField("", "Invert function", &CGameContentFilter::m_invert)),

@@ -1,6 +1,7 @@
 #include "minigames/cipher/CipherRotateField.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
@@ -46,7 +47,7 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                                               "The texture will blend with the background using the selected method."),
                                           0),
                         kFieldEnumerated),
-        &ListMinigameBlendModes);
+        &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     for (int i = 0; i < kMaxSymbols; ++i)

@@ -49,13 +49,6 @@ std::shared_ptr<CDropDownList> ListMinigameCursorKinds()
     return list;
 }
 
-std::shared_ptr<CDropDownList> ListMinigameBlendModes()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(EEnumList::BlendMode, list);
-    return list;
-}
-
 bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMinigameObject;

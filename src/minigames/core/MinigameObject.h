@@ -41,8 +41,6 @@ class IGfxImage2D;
 std::shared_ptr<ICursor> MinigameCursor();
 // The cursor kinds by number: the editor's drop-down of a cursor-kind field.
 std::shared_ptr<CDropDownList> ListMinigameCursorKinds();
-// The blend modes by value: the editor's drop-down of a blend-mode field.
-std::shared_ptr<CDropDownList> ListMinigameBlendModes();
 
 class CMinigameObject : public CLogicObject
 {

@@ -1,6 +1,7 @@
 #include "minigames/gears_and_story/GearsAndStory.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
@@ -208,7 +209,7 @@ bool CStoryPartGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                 SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)), 0),
                 kFieldEnumerated),
             "The texture will blend with the background using the selected method."),
-        &ListMinigameBlendModes);
+        &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     type->AddField(CreateClassField("", "Start texture number", &C::m_current));

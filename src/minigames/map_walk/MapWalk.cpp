@@ -1,6 +1,7 @@
 #include "minigames/map_walk/MapWalk.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
@@ -108,12 +109,12 @@ bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         ApplyFieldFlags(
             SetFieldIntOption(type->AddField(CreateClassField("", "Trail Alpha Mode", &C::m_trailAlphaMode)), 0),
             kFieldEnumerated),
-        &ListMinigameBlendModes);
+        &EnumListProvider<EEnumList::BlendMode>);
     SetFieldListProvider(
         ApplyFieldFlags(
             SetFieldIntOption(type->AddField(CreateClassField("", "Move Alpha Mode", &C::m_moveAlphaMode)), 0),
             kFieldEnumerated),
-        &ListMinigameBlendModes);
+        &EnumListProvider<EEnumList::BlendMode>);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Steps Left", &C::m_stepsLeft)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Pos", &C::m_curPos)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cur Dest", &C::m_curDest)), kFieldReadOnly);

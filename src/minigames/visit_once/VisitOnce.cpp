@@ -1,6 +1,7 @@
 #include "minigames/visit_once/VisitOnce.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "kernel/Utilities.h"
@@ -62,7 +63,7 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         ApplyFieldFlags(SetFieldIntOption(
                             type->AddField(CreateClassField("", "Visited Texture Mode", &C::m_visitedTextureMode)), 0),
                         kFieldEnumerated),
-        &ListMinigameBlendModes);
+        &EnumListProvider<EEnumList::BlendMode>);
     type->AddField(CreateClassField("", "Visited Path Template", &C::m_visitedPathTemplate));
     type->AddField(CreateClassField("", "Blocked Path Template", &C::m_blockedPathTemplate));
     SetStaticFieldRef(s_visitRefreshField, type->AddField(CreateClassField("", "Refresh", &C::m_refresh)));
