@@ -464,10 +464,6 @@ void CProject::WriteActiveScene(const std::string& target, const char* key)
 
 void CProject::Close(int /*reason*/)
 {
-    // No key or button stays held into the shutdown.
-    if (IKelm* const kelm = CKelm::Kelm())
-        if (const std::shared_ptr<IInput> input = kelm->GetInput())
-            input->ResetState();
     WaitForLoading();
     // The player leaves the level shown now (event Leave, category Level);
     // the final save hands the event on.
@@ -475,6 +471,12 @@ void CProject::Close(int /*reason*/)
         m_currentNode->NotifyAchievementEvent(2, 8, -1.0f);
     // The developer's scene dump is written by the final save.
     FinalSave();
+    // No key or button stays held into the shutdown. Let go only after the
+    // final save: its hand-back keeps a piece in hand or a grab for the
+    // Continue, where letting go of the button first drops it.
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            input->ResetState();
     DetachCursorObject();
     m_activeScene.reset();
     m_currentNode.reset();
