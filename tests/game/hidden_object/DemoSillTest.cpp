@@ -13,6 +13,7 @@
 #include "support/DemoScene.h"
 #include "support/LogCapture.h"
 #include "reflection/Reference.h"
+#include "scene/ObjectCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,26 @@ TEST_F(DemoSillTest, TheStudysFoundThingsFlyToTheirNames)
     Frames(20);
     EXPECT_EQ(run->GetFoundItems(), 1) << "arrived after a quarter second";
     EXPECT_TRUE(flights->GetChildren().empty()) << "the copy is gone";
+}
+// Each of the study's things stores a plain difficulty, 0, 1 or 2: the
+// search weighs any other value as easy, so a thing meant as hard but stored
+// as another value changes which names the study's runs list, and the
+// demo's roads through them.
+TEST_F(DemoSillTest, TheStudysThingsStoreAnEasyMediumOrHardDifficulty)
+{
+    Load("study.kelmmap");
+    const auto finds = Find<CHierarchyObject>("Finds");
+    ASSERT_NE(finds, nullptr);
+    const auto items = finds->FindObjectsOfType(CHOItem::GetStaticTypeInfo());
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->GetCount(), 8);
+    for (int i = 0; i < items->GetCount(); ++i)
+    {
+        const auto item = std::dynamic_pointer_cast<CHOItem>(items->GetObject(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->GetDifficulty() >= 0 && item->GetDifficulty() <= 2)
+            << item->GetName() << " stores " << item->GetDifficulty();
+    }
 }
 // A find saved while its copy flies to its name: when the run goes on after
 // the load (as its location's entry starts it again) the thing has arrived
