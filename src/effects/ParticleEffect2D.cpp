@@ -213,9 +213,17 @@ bool CParticleEffect2D::EndsByItself() const
     return true;
 }
 
+bool CParticleEffect2D::EndsOnItsOwn() const
+{
+    // Emitters told to stop end the run with their last particles, looped
+    // or not: a save's fast forward must not keep such a run for the load
+    // to start again whole.
+    return IsPlaying() && (m_runState.stopping || (!IsLooped() && EndsByItself()));
+}
+
 bool CParticleEffect2D::IsBusy() const
 {
-    if (IsPlaying() && !IsLooped() && EndsByItself())
+    if (EndsOnItsOwn())
         return true;
     return CHierarchyObject2D::IsBusy();
 }
@@ -223,7 +231,7 @@ bool CParticleEffect2D::IsBusy() const
 void CParticleEffect2D::FastForward()
 {
     CHierarchyObject2D::FastForward();
-    if (IsPlaying() && !IsLooped() && EndsByItself())
+    if (EndsOnItsOwn())
         Stop();
 }
 

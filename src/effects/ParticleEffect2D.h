@@ -82,7 +82,8 @@ public:
     size_t GetLiveParticleCount() const;
     const std::vector<std::shared_ptr<IGfxParticleEmitter2D>>& GetEmitterDrawables() const { return m_drawables; }
 
-    // Playing, not looped, and every emitter ends by itself (or no instance).
+    // Playing, and its emitters stopping (StopEmitters), or not looped with
+    // every emitter ending by itself (or no instance).
     bool IsBusy() const override;
     using CHierarchyObject2D::IsBusy;
     void FastForward() override;
@@ -105,6 +106,8 @@ private:
     void UpdateDrawables(bool rebuild);
     void FireEvent(const char* name);
     bool EndsByItself() const;
+    // The run ends without a further call: see IsBusy.
+    bool EndsOnItsOwn() const;
     void ScriptPlay() { Play(); }
     void ScriptStop() { Stop(); }
     void ScriptStopEmitters() { StopEmitters(); }

@@ -238,7 +238,10 @@ const SLetGo* LetGoOf(const std::string& puzzle)
 // as far on as the speed takes it over the frames between the two looks (a
 // piece put back where it started lies further off), and the save comes a
 // short rest after the input before the last, not kRest, so that the last
-// input still meets the board the player left. With why.
+// input still meets the board the player left. The board a cut finish draws
+// after its Continue is held to the Continue rows' solved one the same way,
+// over the frames that run took longer (its loads, its wait after the last
+// input). With why.
 struct SLive
 {
     const char* puzzle;
@@ -603,6 +606,14 @@ void SaveAndContinue(SRun& run)
     run.frame += kBack;
 }
 
+// A solved board of the Continue rows' run, and the frames of that run
+// from the puzzle's first input to the look.
+struct SSolvedBoard
+{
+    SLook look;
+    uint64_t frames = 0;
+};
+
 struct SPlayed
 {
     const SSolution* solution = nullptr;
@@ -809,7 +820,7 @@ void SolvedAfterContinue(const GameFolder& folder, const std::vector<SPlayed>& p
 
 // The Continue rows and the after-finish rows of a place, in one run, and
 // the solved-board rows after it.
-void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SLook>& solved)
+void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SSolvedBoard>& solved)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
@@ -940,7 +951,7 @@ void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SLoo
         if (gone == nullptr || !gone->leavesPlace)
         {
             ASSERT_TRUE(LookOf(SceneDump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
-            solved[solution.puzzle] = finished;
+            solved[solution.puzzle] = {finished, shots[size_t(puzzle.shots[2])] - puzzle.begin};
         }
         if (puzzle.shots.size() > 3)
         {
@@ -1050,7 +1061,7 @@ uint64_t DragFrames(const std::string& input)
 // the scenes a run does not end in). For a board the save lets go
 // of, the second start looks at the board after the Continue and then makes
 // the last input again.
-void FinishingMove(const std::string& place, const std::map<std::string, SLook>& solved)
+void FinishingMove(const std::string& place, const std::map<std::string, SSolvedBoard>& solved)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
@@ -1060,6 +1071,8 @@ void FinishingMove(const std::string& place, const std::map<std::string, SLook>&
     // the Continue rows' solved board (but for a board that starts anew
     // after a load, which those rows do not solve).
     std::map<size_t, SLook> afterCut, solvedWhole;
+    // The frames of the cut run from the puzzle's first input to the save.
+    std::map<size_t, uint64_t> cutFrames;
     for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
         const SSolution& solution = solutions[cut];
@@ -1072,6 +1085,7 @@ void FinishingMove(const std::string& place, const std::map<std::string, SLook>&
                 run.Input(input, What(solutions[p]));
             run.frame += kAfterPuzzle;
         }
+        const uint64_t puzzleBegin = run.frame;
         const size_t last = LastInput(solution);
         for (size_t i = 0; i < last; ++i)
             run.Input(solution.inputs[i], What(solution));
@@ -1167,7 +1181,10 @@ void FinishingMove(const std::string& place, const std::map<std::string, SLook>&
             passed = detail.empty();
         }
         if (SLook after; !letGo && LookOf(SceneDump(folder, 1), solution.puzzle, after))
+        {
             afterCut[cut] = after;
+            cutFrames[cut] = run.frame - puzzleBegin;
+        }
         Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
         // The boards finished before it show after the window's close and
         // the Continue as they did before the last input.
@@ -1195,14 +1212,26 @@ void FinishingMove(const std::string& place, const std::map<std::string, SLook>&
     {
         const SSolution& solution = solutions[p];
         const SLook* reference = nullptr;
+        SDrift drift;
         if (const auto whole = solvedWhole.find(p); whole != solvedWhole.end())
             reference = &whole->second;
         else if (const auto other = solved.find(solution.puzzle); other != solved.end() && !Restarts(solution.puzzle) &&
                                                                   RowFor(kDrawnAtRandom, solution.puzzle) == nullptr)
-            reference = &other->second;
+        {
+            reference = &other->second.look;
+            // That board went through the loads of its Continue rows before
+            // its last input, and was looked at a while after it: a live
+            // board's pieces moved on over the frames that run took longer
+            // than the cut one up to its save (which lands the finish).
+            if (const SLive* const live = LiveOf(solution.puzzle))
+            {
+                const uint64_t more = other->second.frames - std::min(other->second.frames, cutFrames[p]);
+                drift = {live->className, live->pixelsPerSecond * double(more) / 64.0};
+            }
+        }
         if (reference == nullptr)
             continue;
-        const std::string changed = Differences(PictureOf(*reference), PictureOf(after), {}, solution.puzzle);
+        const std::string changed = Differences(PictureOf(*reference), PictureOf(after), drift, solution.puzzle);
         Row(changed.empty(), solution.puzzle, ERow::CutPicture, What(solution),
             "after the Continue the board is not drawn as the solved board (solved -> after the cut finish and the "
             "Continue):\n" +
@@ -1417,7 +1446,7 @@ void TableAt(const std::string& place)
 {
     // The solved boards of the Continue rows' run, by puzzle: what the
     // finishing-move rows hold the board after their Continue to.
-    std::map<std::string, SLook> solved;
+    std::map<std::string, SSolvedBoard> solved;
     {
         SCOPED_TRACE("the Continue and after-finish rows");
         ContinueAndAfterFinish(place, solved);

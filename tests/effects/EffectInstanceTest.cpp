@@ -512,6 +512,32 @@ TEST_F(EffectPlayTest, ZeroStepsEmitNothingAndLoopingRestarts)
     EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnStop"}));
 }
 
+// A looped run whose emitters were told to stop ends by itself: a fast
+// forward (a save's) ends it, so that no save keeps it playing for the load
+// to start whole again.
+TEST_F(EffectPlayTest, AStoppingLoopedRunIsBusyAndAFastForwardEndsIt)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    e.duration = 0.25f;
+    e.life = 0.1f;
+    WriteFile("stopping.tarvoeffect", CompiledEffect({e}));
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("stopping.tarvoeffect");
+    ASSERT_NE(effect, nullptr);
+    effect->SetLooped(true);
+    effect->Play();
+    effect->Update(1.0f / 64.0f);
+    effect->FastForward();
+    EXPECT_TRUE(effect->IsPlaying()); // looped and emitting: no end to land on
+    effect->StopEmitters();
+    EXPECT_TRUE(effect->IsBusy());
+    CEffectWatcher::Journal().clear();
+    effect->FastForward();
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_FALSE(effect->IsBusy());
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnStop"}));
+}
+
 // Held, an effect that is not playing is advanced quietly by an update (its
 // run starts without "OnPlay"; a run that ends neither stops, loops aloud nor
 // deletes it); resumed, it plays on from where the advance left it.
