@@ -779,6 +779,7 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
         highlight->Step(0.0f);
         EXPECT_FALSE(std::isnan(highlight->GetCurrentAlpha()));
         EXPECT_FALSE(highlight->IsFadingIn());
+        highlight->CloseHighlight();
         highlight->Step(0.0f);
         EXPECT_FALSE(highlight->IsActive());
         EXPECT_EQ(finished->firings, 1);
