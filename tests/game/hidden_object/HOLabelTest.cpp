@@ -8,6 +8,9 @@
 #include "game/hidden_object/HOLabelLayout.h"
 #include "game/zoom/ZoomScene.h"
 #include "objects/Scenario.h"
+#include "objects/Track.h"
+#include "objects/TweenAction.h"
+#include "game/hidden_object/HOMechanics.h"
 #include "effects/ParticleEffect2D.h"
 #include "scene2d/Object2DFlight.h"
 #include "reflection/Property.h"
@@ -415,6 +418,29 @@ TEST_F(HOLabelTest, AFoundItemsCopyFliesToItsLabelAndTheFindCountsAtTheEnd)
     for (const auto& child : m_inventory->GetChildren())
         after += std::dynamic_pointer_cast<CParticleEffect2D>(child) ? 1 : 0;
     EXPECT_EQ(after, bursts + 1) << "the burst still plays";
+}
+// A find's scenario flies to the end point it is given: the move of its first
+// track nearest the chosen end takes the point.
+TEST_F(HOLabelTest, ATracksMoveTakesTheEndPointOfTheFlight)
+{
+    m_scene->EnterLocation();
+    const auto flight = Make<CScenario>("Flight", "CScenario");
+    const auto track = std::dynamic_pointer_cast<CTrack>(Make<CHierarchyObject>("Move", "CTrack", flight));
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(Make<CHierarchyObject>("Fade", "CActionFloat", track), nullptr);
+    const auto go = std::dynamic_pointer_cast<CActionVec2>(Make<CHierarchyObject>("Go", "CActionVec2", track));
+    const auto back = std::dynamic_pointer_cast<CActionVec2>(Make<CHierarchyObject>("Back", "CActionVec2Sin", track));
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(track->GetActionCount(), 3u);
+    go->SetTargetValue(vec2(7.0f, 7.0f));
+    back->SetTargetValue(vec2(7.0f, 7.0f));
+    CHOEffects::SetTrackEndpoint(flight, vec2(40.0f, 50.0f), true);
+    EXPECT_EQ(go->GetTargetValue(), vec2(40.0f, 50.0f));
+    EXPECT_EQ(back->GetTargetValue(), vec2(7.0f, 7.0f));
+    CHOEffects::SetTrackEndpoint(flight, vec2(-3.0f, 9.0f), false);
+    EXPECT_EQ(go->GetTargetValue(), vec2(40.0f, 50.0f));
+    EXPECT_EQ(back->GetTargetValue(), vec2(-3.0f, 9.0f));
 }
 // A mini search in a close-up: closing the close-up while a find's copy is
 // on its way completes the find at once.
