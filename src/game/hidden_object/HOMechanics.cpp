@@ -404,6 +404,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
             item->LocalToGlobal(centre, vec2(width * 0.5f, height * 0.5f), true);
             particle->ParentToLocal(local, centre, true);
             particle->SetGlobalPosition(centre);
+            particle->SetGlobalRotation(item->GetGlobalRotation());
             particle->SetGenMapName(item->GetHitmapFile());
             particle->SetGenMapSize(vec2(width, height));
         }

@@ -442,6 +442,33 @@ TEST_F(HOLabelTest, ATracksMoveTakesTheEndPointOfTheFlight)
     EXPECT_EQ(go->GetTargetValue(), vec2(40.0f, 50.0f));
     EXPECT_EQ(back->GetTargetValue(), vec2(-3.0f, 9.0f));
 }
+// The particles that follow a found item, made on its hit map, are turned as
+// the item is.
+TEST_F(HOLabelTest, HitMapParticlesOfAFindAreTurnedAsTheItem)
+{
+    Build();
+    const auto found = Make<CScenario>("Found", "CScenario");
+    ASSERT_NE(Make<CHierarchyObject>("Move", "CTrack", found), nullptr);
+    const auto trail = Make<CParticleEffect2D>("Trail", "CParticleEffect2D");
+    Refer(*m_inventory, "Item found scenario", found);
+    Refer(*m_inventory, "Flying item particle", trail);
+    SetText(*m_inventory, "Item fly to inventory", "1");
+    SetText(*m_inventory, "Particles generated on hitmap", "1");
+    m_vase->SetPosition(vec2(700.0f, 300.0f));
+    m_vase->SetRotation(30.0f);
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    m_vase->PickItem();
+    const auto parent = std::dynamic_pointer_cast<CHierarchyObject>(m_inventory->FindChildByName("FoundItemsParent"));
+    ASSERT_NE(parent, nullptr);
+    std::shared_ptr<CParticleEffect2D> copy;
+    for (const auto& child : parent->GetChildren())
+        if (auto particle = std::dynamic_pointer_cast<CParticleEffect2D>(child))
+            copy = particle;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->GetGlobalRotation(), m_vase->GetGlobalRotation());
+    EXPECT_FLOAT_EQ(copy->GetGlobalRotation(), 30.0f);
+}
 // A mini search in a close-up: closing the close-up while a find's copy is
 // on its way completes the find at once.
 TEST_F(HOLabelTest, ClosingAMiniSearchsCloseUpCompletesItsRunningFind)
