@@ -1,6 +1,7 @@
 #include "game/achievements/AchievementItemPanel.h"
 
 #include "game/achievements/Achievement.h"
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -42,7 +43,9 @@ CAchievementItemPanel::~CAchievementItemPanel() = default;
 
 void CAchievementItemPanel::GenerateList()
 {
-    if (!GetHierarchy())
+    // A panel opened for editing presents nothing.
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || hierarchy->IsEditorHierarchy())
         return;
     const std::shared_ptr<CAchievement> achievement = m_achievement.lock();
     if (!achievement)

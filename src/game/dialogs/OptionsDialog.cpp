@@ -150,6 +150,8 @@ void COptionsDialog::OnLoad()
     Wire(m_aspectBox, self, "OnSetAspectCorrectionChecked");
     Wire(m_tutorialBox, self, "OnTutorialEnabledChecked");
     Wire(m_leftHandedBox, self, "OnLeftHandedChecked");
+    // A dialog placed visible shows the settings from the start.
+    ActualizeGUI();
 }
 
 void COptionsDialog::Show()

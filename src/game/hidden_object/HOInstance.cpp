@@ -14,6 +14,7 @@
 #include "input/Cursor.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "kernel/Profiler.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -769,7 +770,10 @@ void CHOInstance::SetMinigameActive(bool active)
         return;
     if (active && !minigame->IsMinigameActive())
         minigame->LaunchGame();
+    // A paused board resumes busy or not: the launch button has no other way back.
     minigame->SetPaused(!active);
+    if (const std::shared_ptr<CHOInventory> inventory = GetInventory())
+        inventory->RelayoutLabels();
 }
 
 std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()
@@ -783,6 +787,7 @@ std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()
 void CHOInstance::EnterLocation()
 {
     CLogicObject::EnterLocation();
+    Profiler::Scope sample("HOInstance::EnterLocation");
     if (!m_mini && m_launchOnEnter)
     {
         TARVO_LOG_INFO(1, "Start Ho Instance on Enter Location");

@@ -11,6 +11,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "objects/Track.h"
+#include "objects/TweenAction.h"
 #include "effects/ParticleEffect2D.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/Object2DFlight.h"
@@ -260,6 +261,16 @@ void CHOEffects::SetTrackEndpoint(const std::shared_ptr<CScenario>& scenario, co
     const std::shared_ptr<CTrack> track = scenario ? scenario->GetTrack(0) : nullptr;
     if (!track)
         return;
+    // The move nearest the chosen end goes to the point, from where its
+    // object stands when it starts again.
+    const unsigned actions = track->GetActionCount();
+    for (unsigned i = 0; i < actions; ++i)
+        if (const auto move = std::dynamic_pointer_cast<CActionVec2>(track->GetAction(first ? i : actions - 1 - i)))
+        {
+            move->ResetInitState();
+            move->SetTargetValue(point);
+            break;
+        }
     const unsigned count = track->GetKeyCount();
     for (unsigned i = 0; i < count; ++i)
         if (track->SetKeyValue(first ? i : count - 1 - i, point))
@@ -393,6 +404,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
             item->LocalToGlobal(centre, vec2(width * 0.5f, height * 0.5f), true);
             particle->ParentToLocal(local, centre, true);
             particle->SetGlobalPosition(centre);
+            particle->SetGlobalRotation(item->GetGlobalRotation());
             particle->SetGenMapName(item->GetHitmapFile());
             particle->SetGenMapSize(vec2(width, height));
         }

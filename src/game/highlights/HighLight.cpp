@@ -2,6 +2,7 @@
 
 #include "core/Gestures.h"
 #include "core/Kelm.h"
+#include "core/PortingManager.h"
 #include "game/highlights/HighlightSupport.h"
 #include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
@@ -69,6 +70,14 @@ vec2 HighlightWindowPoint(const vec2& position)
         return position;
     return vec2(position.x / transformer->GetScale().x + transformer->GetOffset().x,
                 position.y / transformer->GetScale().y + transformer->GetOffset().y);
+}
+
+// The flashlight stands off a finger by the device's drag offset.
+vec2 FlashlightDragOffset()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IPortingManager> porting = kelm != nullptr ? kelm->GetPortingManager() : nullptr;
+    return porting ? porting->GetDragOffset() : vec2(0.0f, 0.0f);
 }
 } // namespace
 
@@ -598,7 +607,7 @@ void CHighLight::GlobalInputOnGestureUpdate(const std::shared_ptr<CHierarchyObje
                                             const SGestureInfo& gesture)
 {
     m_following = gesture.kind != int(EGestureType::Pinch);
-    m_pointerOffset = vec2(0.0f, 0.0f);
+    m_pointerOffset = FlashlightDragOffset();
     SetCursorTarget(gesture.position);
 }
 
@@ -606,7 +615,7 @@ void CHighLight::GlobalInputOnGestureEnd(const std::shared_ptr<CHierarchyObject>
                                          const SGestureInfo& gesture)
 {
     m_following = false;
-    m_pointerOffset = vec2(0.0f, 0.0f);
+    m_pointerOffset = FlashlightDragOffset();
     SetCursorTarget(gesture.position);
 }
 

@@ -394,9 +394,11 @@ void CItemFlight::FastForward()
 void CItemFlight::UpdateDrawOrder()
 {
     CPanel::UpdateDrawOrder();
+    // Numbered again after its children, the flying picture is drawn over
+    // its own trail particle.
     CKelm* const core = CKelm::GetCurrent();
     if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
-        renderer->NextId();
+        SetDrawOrder(renderer->NextId());
 }
 
 void CItemFlight::OnLoad()

@@ -8,6 +8,7 @@
 #include "game/achievements/AchievementItemPanel.h"
 #include "game/achievements/FinishGameAchievement.h"
 #include "project/Profile.h"
+#include "scene/Hierarchy.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
@@ -185,6 +186,20 @@ TEST_F(AchievementPresentationTest, TheItemPanelShowsProgressLockAndPost)
     panel->GenerateList();
     EXPECT_FALSE(panel->GetVisibleFlag());
     EXPECT_EQ(label->GetText(), "kept") << "a hidden achievement touches nothing else";
+}
+
+// A panel opened in an editor scene presents nothing: it neither asks for its
+// achievement nor hides itself.
+TEST_F(AchievementPresentationTest, AnItemPanelInAnEditorSceneGeneratesNothing)
+{
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    const auto panel = std::dynamic_pointer_cast<CAchievementItemPanel>(
+        editor->CreateObject("Panel", "CAchievementItemPanel", editor->GetRoot()));
+    ASSERT_NE(panel, nullptr);
+    panel->GenerateList();
+    EXPECT_FALSE(m_log.Contains("No target achievement selected for presentation: "));
+    EXPECT_TRUE(panel->GetVisibleFlag());
+    editor->Finalize();
 }
 
 TEST_F(AchievementPresentationTest, GachCompletesAllWhichARestartKeepsAndANewGameResetsTheRest)

@@ -99,6 +99,15 @@ TEST_F(OptionsDialogs, TheBarsActAtOnceAndCancelRestoresManagersAndProfile)
     EXPECT_EQ(Stack(), Strings{});
 }
 
+// Loaded, the dialog already shows the settings, before it is first shown.
+TEST_F(OptionsDialogs, ALoadedDialogShowsTheSettingsBeforeItIsShown)
+{
+    StartWithPlayer();
+    Options()->OnLoad();
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.7f);
+    EXPECT_FLOAT_EQ(Bar("Sound")->GetValue(), 0.7f);
+}
+
 // The room's location scales the music by its "Music Volume" while it is
 // entered; the player's own music volume is never the location's to change:
 // the options show the player's level, and a level of 0.2 holds through the

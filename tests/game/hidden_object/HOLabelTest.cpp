@@ -8,6 +8,9 @@
 #include "game/hidden_object/HOLabelLayout.h"
 #include "game/zoom/ZoomScene.h"
 #include "objects/Scenario.h"
+#include "objects/Track.h"
+#include "objects/TweenAction.h"
+#include "game/hidden_object/HOMechanics.h"
 #include "effects/ParticleEffect2D.h"
 #include "scene2d/Object2DFlight.h"
 #include "reflection/Property.h"
@@ -415,6 +418,56 @@ TEST_F(HOLabelTest, AFoundItemsCopyFliesToItsLabelAndTheFindCountsAtTheEnd)
     for (const auto& child : m_inventory->GetChildren())
         after += std::dynamic_pointer_cast<CParticleEffect2D>(child) ? 1 : 0;
     EXPECT_EQ(after, bursts + 1) << "the burst still plays";
+}
+// A find's scenario flies to the end point it is given: the move of its first
+// track nearest the chosen end takes the point.
+TEST_F(HOLabelTest, ATracksMoveTakesTheEndPointOfTheFlight)
+{
+    m_scene->EnterLocation();
+    const auto flight = Make<CScenario>("Flight", "CScenario");
+    const auto track = std::dynamic_pointer_cast<CTrack>(Make<CHierarchyObject>("Move", "CTrack", flight));
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(Make<CHierarchyObject>("Fade", "CActionFloat", track), nullptr);
+    const auto go = std::dynamic_pointer_cast<CActionVec2>(Make<CHierarchyObject>("Go", "CActionVec2", track));
+    const auto back = std::dynamic_pointer_cast<CActionVec2>(Make<CHierarchyObject>("Back", "CActionVec2Sin", track));
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(track->GetActionCount(), 3u);
+    go->SetTargetValue(vec2(7.0f, 7.0f));
+    back->SetTargetValue(vec2(7.0f, 7.0f));
+    CHOEffects::SetTrackEndpoint(flight, vec2(40.0f, 50.0f), true);
+    EXPECT_EQ(go->GetTargetValue(), vec2(40.0f, 50.0f));
+    EXPECT_EQ(back->GetTargetValue(), vec2(7.0f, 7.0f));
+    CHOEffects::SetTrackEndpoint(flight, vec2(-3.0f, 9.0f), false);
+    EXPECT_EQ(go->GetTargetValue(), vec2(40.0f, 50.0f));
+    EXPECT_EQ(back->GetTargetValue(), vec2(-3.0f, 9.0f));
+}
+// The particles that follow a found item, made on its hit map, are turned as
+// the item is.
+TEST_F(HOLabelTest, HitMapParticlesOfAFindAreTurnedAsTheItem)
+{
+    Build();
+    const auto found = Make<CScenario>("Found", "CScenario");
+    ASSERT_NE(Make<CHierarchyObject>("Move", "CTrack", found), nullptr);
+    const auto trail = Make<CParticleEffect2D>("Trail", "CParticleEffect2D");
+    Refer(*m_inventory, "Item found scenario", found);
+    Refer(*m_inventory, "Flying item particle", trail);
+    SetText(*m_inventory, "Item fly to inventory", "1");
+    SetText(*m_inventory, "Particles generated on hitmap", "1");
+    m_vase->SetPosition(vec2(700.0f, 300.0f));
+    m_vase->SetRotation(30.0f);
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    m_vase->PickItem();
+    const auto parent = std::dynamic_pointer_cast<CHierarchyObject>(m_inventory->FindChildByName("FoundItemsParent"));
+    ASSERT_NE(parent, nullptr);
+    std::shared_ptr<CParticleEffect2D> copy;
+    for (const auto& child : parent->GetChildren())
+        if (auto particle = std::dynamic_pointer_cast<CParticleEffect2D>(child))
+            copy = particle;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->GetGlobalRotation(), m_vase->GetGlobalRotation());
+    EXPECT_FLOAT_EQ(copy->GetGlobalRotation(), 30.0f);
 }
 // A mini search in a close-up: closing the close-up while a find's copy is
 // on its way completes the find at once.

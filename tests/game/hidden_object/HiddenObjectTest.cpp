@@ -25,7 +25,10 @@
 #include "game/services/InventoryService.h"
 #include "game/services/MinigameService.h"
 #include "io/MemoryStream.h"
+#include "kernel/ProfilerDetails.h"
+#include "minigames/core/BaseMinigame.h"
 #include "kernel/Random.h"
+#include "kernel/Threads.h"
 #include "objects/HitMap.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
@@ -70,6 +73,24 @@ public:
 TARVO_IMPLEMENT_CLASS(CTestHostedBoard, 0)
 
 bool CTestHostedBoard::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
+// A board of the minigames' own kind in a run's scene, noting its pauses.
+class CTestSceneMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CTestSceneMinigame, CBaseMinigame)
+
+public:
+    void SetPaused(bool value) override { paused = value; }
+
+    bool paused = false;
+};
+
+TARVO_IMPLEMENT_CLASS(CTestSceneMinigame, 0)
+
+bool CTestSceneMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
 {
     return true;
 }
@@ -549,6 +570,47 @@ TEST_F(HiddenObjectTest, ABoardNoRunHostsEndsWithTheLastRunThatPlaysIt)
     i2->LeaveLocation();
     i2->EnterLocation();
     EXPECT_EQ(board->ended, 1);
+}
+
+// Put aside or played on by its button, the run's board leaves the labels
+// laid out anew: a name changed meanwhile shows at once.
+TEST_F(HiddenObjectTest, TogglingTheHostedBoardLaysTheLabelsOutAgain)
+{
+    static const bool registered = []
+    {
+        CTestSceneMinigame::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    BuildStudy();
+    const auto board = Make<CTestSceneMinigame>("Board", "CTestSceneMinigame", m_study);
+    ASSERT_NE(board, nullptr);
+    m_i1->StartHoGame();
+    ASSERT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
+    const std::string names[] = {"Lantern", "Torch"};
+    for (const bool run : {false, true})
+    {
+        m_lamp->SetNameKey(names[run]);
+        m_lamp->InitializeLocalizedItemName();
+        m_i1->SetMinigameActive(run);
+        EXPECT_EQ(board->paused, !run);
+        EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", names[run]})) << "run " << run;
+    }
+}
+
+// Entering the scene is measured as a section of its own.
+TEST_F(HiddenObjectTest, EnteringTheSceneIsAProfiledSection)
+{
+    BuildStudy();
+    const ProfilerDetails::ProfilerImpl& profiler = ProfilerDetails::GetProfiler();
+    const auto hits = [&]
+    {
+        const ProfilerDetails::SampleNode* node = profiler.FindNode(Thread::GetCurrentId(), {"HOInstance::EnterLocation"});
+        return node ? node->hits : 0u;
+    };
+    const uint32_t before = hits();
+    m_i1->EnterLocation();
+    EXPECT_EQ(hits(), before + 1);
 }
 
 // Left mid-run, the run pauses and resumes on the next enter with its finds.

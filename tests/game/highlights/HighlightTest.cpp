@@ -5,6 +5,9 @@
 // extended highlight's spots and cover; old content's message fields; typing
 // by code points; the clip window and the eye.
 #include "game/actions/ActionTestSupport.h"
+#include "core/Kelm.h"
+#include "core/PortingManager.h"
+#include "input/GestureEvents.h"
 
 #include "game/highlights/ClipWindow.h"
 #include "game/highlights/HighLight.h"
@@ -500,6 +503,38 @@ TEST_F(ScreenHighlightTest, FlashlightFollowsThePointerGlidesToAHintAndReportsIt
     EXPECT_TRUE(highlight->IsActive());
 }
 
+// On a touch device the flashlight stands off the finger by the device's
+// drag offset, and stays there when the drag ends.
+TEST_F(ScreenHighlightTest, AFlashlightDraggedByAFingerStandsOffItByTheDragOffset)
+{
+    // A device whose drag offset is (-70, -70).
+    CKelm::GetCurrent()->SetDeviceTypeInfo(CPortingManager().FindDeviceTypeInfo("iphone4"));
+    ASSERT_EQ(CKelm::GetCurrent()->GetPortingManager()->GetDragOffset(), vec2(-70.0f, -70.0f));
+    auto spot = Make<CHierarchyObject2D>("Spot", "CHierarchyObject2D");
+    auto highlight = MakeHighlight();
+    Set(*highlight, "Follow the cursor", "1");
+    Set(*highlight, "Move HL to HUD", "0");
+    Refer(*highlight, "Flashlight Spot", spot);
+    highlight->SetGlobalPosition(vec2(0.0f, 0.0f));
+    m_input->pointer = vec2(100.0f, 300.0f);
+    highlight->Invoke();
+    SGestureInfo drag;
+    drag.kind = int(EGestureType::Drag);
+    drag.position = vec2(300.0f, 300.0f);
+    highlight->GlobalInputOnGestureUpdate(nullptr, drag);
+    Frame();
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().x, 230.0f);
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().y, 230.0f);
+    drag.position = vec2(400.0f, 200.0f);
+    highlight->GlobalInputOnGestureUpdate(nullptr, drag);
+    Frame();
+    highlight->GlobalInputOnGestureEnd(nullptr, drag);
+    Frame();
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().x, 330.0f);
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().y, 130.0f);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+}
+
 // The glide's step is the speed turned into screen units as a length: it
 // does not grow with the highlight's distance from the screen's corner.
 TEST_F(ScreenHighlightTest, AFlashlightGlidesAtItsSpeedWhereverTheHighlightSits)
@@ -823,6 +858,7 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
         highlight->Step(0.0f);
         EXPECT_FALSE(std::isnan(highlight->GetCurrentAlpha()));
         EXPECT_FALSE(highlight->IsFadingIn());
+        highlight->CloseHighlight();
         highlight->Step(0.0f);
         EXPECT_FALSE(highlight->IsActive());
         EXPECT_EQ(finished->firings, 1);

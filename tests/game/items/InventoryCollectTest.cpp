@@ -7,7 +7,10 @@
 #include "support/CaseName.h"
 
 #include "core/Kelm.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/items/ItemFlight.h"
 #include "game/items/ObjectFlightAction.h"
+#include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
 #include "objects/DebugConsole.h"
 #include "objects/Scenario.h"
@@ -600,6 +603,29 @@ TEST_F(ObjectFlight, RelativeMovesAddUpOnTheFinalPosition)
     EXPECT_FALSE(panel->IsMoving());
     EXPECT_EQ(panel->GetPosition(), vec2(25.0f, 7.0f));
     EXPECT_EQ(panel->FindChildByName("____SLOT_FLIGHT_ACTION"), nullptr) << "the action removed itself";
+}
+
+// A flying item is drawn over the trail particle it pulls behind it.
+TEST_F(ObjectFlight, AFlyingItemIsDrawnOverItsTrail)
+{
+    const std::shared_ptr<IGfxRenderer> renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+    ASSERT_NE(renderer, nullptr);
+    const std::shared_ptr<IGfxRenderer> previous = CKelm::GetServiceSlots().renderer;
+    CKelm::GetServiceSlots().renderer = renderer;
+    SItemCollectRequest request;
+    request.source = ItemObject("Key");
+    Item("Key")->Collect(request);
+    ASSERT_NE(Flight(), nullptr);
+    Step(10);
+    scene->Render();
+    const std::shared_ptr<CParticleEffect2D> trail = Flight()->GetTrailParticle();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_GT(trail->GetDrawOrder(), 0) << "numbered";
+    EXPECT_GT(Flight()->GetDrawOrder(), trail->GetDrawOrder());
+    scene->Finalize();
+    CKelm::GetServiceSlots().renderer = previous;
+    if (const auto made = std::dynamic_pointer_cast<CGfxRenderer>(renderer))
+        made->Finalize();
 }
 
 TEST_F(ObjectFlight, AnItemFlightWhoseItemDiesVanishesSilently)
