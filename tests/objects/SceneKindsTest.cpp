@@ -19,6 +19,7 @@
 #include "scene/SceneClasses.h"
 #include "scene2d/Helpers2D.h"
 #include "scene2d/Scene2DClasses.h"
+#include "support/ClientSizeSource.h"
 #include "support/FakeScreenProject.h"
 #include "widgets/Widget.h"
 
@@ -32,26 +33,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-
-class ClientSizeSource final : public ILowLevelInputSource
-{
-public:
-    explicit ClientSizeSource(vec2 size) : m_size(size) {}
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return 0; }
-    void UpdateMouseInside() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2(); }
-    bool ShowVirtualKeyboard() override { return false; }
-    void HideVirtualKeyboard() override {}
-    bool IsPointInside(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return m_size; }
-    float GetDPI() override { return 96.0f; }
-
-private:
-    vec2 m_size;
-};
 
 ::testing::AssertionResult Near(const vec2& actual, const vec2& expected, float tolerance = 1e-3f)
 {

@@ -7,6 +7,7 @@
 #include "core/DeviceTypes.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
+#include "support/ClientSizeSource.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -264,28 +265,9 @@ TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter
     EXPECT_EQ(CWidget::WidescreenScale(1920, 1080), 1.2499999f);
 }
 
-namespace
-{
-class WideClientSource final : public ILowLevelInputSource
-{
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return 0; }
-    void UpdateMouseInside() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2(); }
-    bool ShowVirtualKeyboard() override { return false; }
-    void HideVirtualKeyboard() override {}
-    bool IsPointInside(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return vec2(1280.0f, 720.0f); }
-    float GetDPI() override { return 96.0f; }
-};
-} // namespace
-
 TEST_F(WidgetTest, LoadingFitsWidescreenOnHandheldsButNotOnDesktopsOrMetro)
 {
-    const auto source = std::make_shared<WideClientSource>(); // the input holds it weakly
+    const auto source = std::make_shared<ClientSizeSource>(vec2(1280.0f, 720.0f)); // the input holds it weakly
     m_input->SetLowLevelInputSource(source);
     const struct
     {

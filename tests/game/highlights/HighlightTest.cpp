@@ -24,6 +24,7 @@
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "scene2d/BaseScene2D.h"
+#include "support/ClientSizeSource.h"
 #include "widgets/Label.h"
 
 #include "support/FakeScreenProject.h"
@@ -569,29 +570,12 @@ TEST_F(ScreenHighlightTest, AHighlightIsRefreshedWhenTheLanguageChanges)
 
 // ---- Old content and typing
 
-// A window of 1000 x 500 client pixels.
-class HighlightWindowSource final : public ILowLevelInputSource
-{
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return 0; }
-    void UpdateMouseInside() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2(); }
-    bool ShowVirtualKeyboard() override { return false; }
-    void HideVirtualKeyboard() override {}
-    bool IsPointInside(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return vec2(1000.0f, 500.0f); }
-    float GetDPI() override { return 96.0f; }
-};
-
 // While the flashlight follows the pointer, its place sets the scene's edge
 // scroll on every update: near the left edge the scene scrolls left, in
 // the middle it stops.
 TEST_F(ScreenHighlightTest, AFollowingFlashlightNearAWindowEdgeScrollsItsScene)
 {
-    m_input->source = std::make_shared<HighlightWindowSource>();
+    m_input->source = std::make_shared<ClientSizeSource>(vec2(1000.0f, 500.0f));
     auto scene = Make<CBaseScene2D>("Screen", "CBaseScene2D");
     auto spot = Make<CHierarchyObject2D>("Spot", "CHierarchyObject2D", scene);
     auto highlight = Make<CHighLight>("HL", "CHighLight", scene);
