@@ -589,6 +589,17 @@ void CCablesMinigame::StartGame()
         if (const std::shared_ptr<CCableLink> first = m_links.front().lock())
             first->ShowCable(true);
     UpdateUpperSymbols();
+    // A board brought in front with every cable plugged into its two
+    // symbols (a save kept it so) finishes at once: no move is left to make.
+    const size_t n = PluggedLinkCount();
+    bool all = n > 0;
+    for (size_t i = 0; i < n && all; ++i)
+    {
+        const std::shared_ptr<CCableLink> link = m_links[i].lock();
+        all = link && link->IsLinkOk();
+    }
+    if (all)
+        FinishGame();
 }
 
 void CCablesMinigame::FinishGame()
