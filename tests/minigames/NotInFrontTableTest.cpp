@@ -229,7 +229,6 @@ const std::set<std::string> kStillUnfinished = {
     "place_wing: Screen.Bowl",           "hand_wing: Screen.Typewriter",
     "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
     "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
-    "workshop: Screen.Totem",
     "playground: Screen.Shooting Booth", "token_wing: Screen.Star Map",
     "token_wing: Screen.Hex Field",      "gear_wing: Screen.Labyrinth",
     "gear_wing: Screen.Gear Path",       "grid_wing: Screen.Stone Yard",

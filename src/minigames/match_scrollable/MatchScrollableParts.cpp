@@ -334,6 +334,19 @@ void CMatchScrollablePartsMinigame::CheckSolved()
     FinishGame();
 }
 
+bool CMatchScrollablePartsMinigame::StandsSolved() const
+{
+    if (m_parts.empty())
+        return false;
+    for (const std::weak_ptr<CScrollablePart>& entry : m_parts)
+    {
+        const std::shared_ptr<CScrollablePart> part = entry.lock();
+        if (!part || !part->IsAtEndOffset())
+            return false;
+    }
+    return true;
+}
+
 void CMatchScrollablePartsMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);

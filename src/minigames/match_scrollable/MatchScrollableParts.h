@@ -127,6 +127,8 @@ public:
     void Destroy() override;
     void InitializeGame() override;
     void AutoSolve() override;
+    // Every part at its end offset (a save kept it so): the start finishes it.
+    bool StandsSolved() const override;
 
 private:
     void ParseDescription();
