@@ -230,7 +230,7 @@ const std::set<std::string> kStillUnfinished = {
     "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
     "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
     "playground: Screen.Shooting Booth", "token_wing: Screen.Star Map",
-    "token_wing: Screen.Hex Field",      "gear_wing: Screen.Labyrinth",
+    "gear_wing: Screen.Labyrinth",
     "gear_wing: Screen.Gear Path",       "grid_wing: Screen.Stone Yard",
     "memory_wing: Screen.Pairs Table",   "memory_wing: Screen.Nonogram Panel",
     "memory_wing: Screen.Memory Gate",   "path_wing: Screen.Knot Board",

@@ -376,6 +376,18 @@ void CCatchPreyMinigame::AutoSolve()
     CBaseMinigame::AutoSolve();
 }
 
+bool CCatchPreyMinigame::StandsSolved() const
+{
+    const std::shared_ptr<CCatchPreyBlock> runaway = m_runaway.lock();
+    if (!runaway)
+        return false;
+    for (int d = 0; d < kDirections; ++d)
+        if (const std::shared_ptr<CCatchPreyBlock> next = GetNeighbour(runaway, d);
+            next && next->GetBlockType() == CatchPreyFree)
+            return false;
+    return true;
+}
+
 void CCatchPreyMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseMinigame::OnPropertyChange(field);

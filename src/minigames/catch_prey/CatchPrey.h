@@ -114,6 +114,9 @@ public:
     // ---- Overrides
     void InitializeGame() override;
     void AutoSolve() override;
+    // The prey with no free block beside it (a save kept it so): caught, so
+    // the start finishes the board.
+    bool StandsSolved() const override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void Destroy() override;
 
