@@ -229,11 +229,24 @@ const std::set<std::string> kStillUnfinished = {
     "place_wing: Screen.Bowl",           "hand_wing: Screen.Typewriter",
     "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
     "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
-    "playground: Screen.Shooting Booth", "token_wing: Screen.Star Map",
+    // Its start begins a new attempt: every cowboy stands again, every bullet back.
+    "playground: Screen.Shooting Booth",
+    // Its start lays the walk afresh: every star unvisited, the token on the first.
+    "token_wing: Screen.Star Map",
+    // Its content finishes it as a handle reaches the lamp's point; one standing there reaches nothing.
     "gear_wing: Screen.Labyrinth",
-    "gear_wing: Screen.Gear Path",       "grid_wing: Screen.Stone Yard",
-    "memory_wing: Screen.Pairs Table",   "memory_wing: Screen.Nonogram Panel",
-    "memory_wing: Screen.Memory Gate",   "path_wing: Screen.Knot Board",
+    // Its start puts the ball back on its start point (the gears stay solved).
+    "gear_wing: Screen.Gear Path",
+    // Its start puts every block back on its start cell (its content finishes it on the board's "OnSolved").
+    "grid_wing: Screen.Stone Yard",
+    // Its skip finds no pair: all four are still to be found after the read-back.
+    "memory_wing: Screen.Pairs Table",
+    // Its finish moves it on to the next stage, whose picture the skip's tiles do not show (a solved panel
+    // finishes at its next frame, so a save never holds one unfinished).
+    "memory_wing: Screen.Nonogram Panel",
+    // Its start shows the gems on their sockets anew, for its content to set them free again.
+    "memory_wing: Screen.Memory Gate",
+    "path_wing: Screen.Knot Board",
     "ball_table: Screen.Rolling Balls",
 };
 
