@@ -223,7 +223,7 @@ const std::set<std::string> kStillUnfinished = {
     "rotation_wing: Screen.Cabinet",     "rotation_wing: Screen.Fish",
     "rotation_wing: Screen.Door",        "cipher_wing: Screen.Basement Safe",
     "vault_wing: Screen.Wall Safe",      "vault_wing: Screen.Vault Safe",
-    "slide_wing: Screen.Ball Drop",      "slide_wing: Screen.Vending Machine",
+    "slide_wing: Screen.Vending Machine",
     "mosaic_wing: Screen.Frog Pond",     "path_wing: Screen.Stepping Map",
     "path_wing: Screen.Grog Cauldron",   "place_wing: Screen.Dial",
     "place_wing: Screen.Bowl",           "hand_wing: Screen.Typewriter",
