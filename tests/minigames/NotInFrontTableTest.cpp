@@ -226,7 +226,7 @@ const std::set<std::string> kStillUnfinished = {
     "slide_wing: Screen.Vending Machine",
     "mosaic_wing: Screen.Frog Pond",     "path_wing: Screen.Stepping Map",
     "path_wing: Screen.Grog Cauldron",   "place_wing: Screen.Dial",
-    "place_wing: Screen.Bowl",           "hand_wing: Screen.Typewriter",
+    "place_wing: Screen.Bowl",
     "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
     "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
     "switchboard: Screen.Cables",        "workshop: Screen.Totem",
