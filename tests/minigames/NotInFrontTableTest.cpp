@@ -224,11 +224,15 @@ const std::set<std::string> kStillUnfinished = {
     "rotation_wing: Screen.Door",        "cipher_wing: Screen.Basement Safe",
     "vault_wing: Screen.Wall Safe",      "vault_wing: Screen.Vault Safe",
     "slide_wing: Screen.Vending Machine",
-    "mosaic_wing: Screen.Frog Pond",     "path_wing: Screen.Stepping Map",
-    "path_wing: Screen.Grog Cauldron",   "place_wing: Screen.Dial",
-    "place_wing: Screen.Bowl",
-    "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
-    "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
+    "mosaic_wing: Screen.Frog Pond",   // its skip moves the frogs' pictures, not their fields: no solved pond
+    "path_wing: Screen.Stepping Map",  // its start puts the walker back on the start field
+    "path_wing: Screen.Grog Cauldron", // its skip counts no symbol traced: no solved cauldron
+    "place_wing: Screen.Dial",         // its start draws the tokens' slots and goals afresh; its lever checks
+    "place_wing: Screen.Bowl",         // its start heaps the charms on the attractors afresh
+    "hand_wing: Screen.Paint Bench",   // its skip fills no form: no solved bench
+    "pick_wing: Screen.Chapel",        // its skip leaves the missing head missing: the player sets it in
+    "balcony: Screen.Claw Machine",    // the prize held over the chute waits for the player's release
+    "balcony: Screen.Telescope",       // its content finishes it; its skip leaves the view where it was
     "switchboard: Screen.Cables",        "workshop: Screen.Totem",
     "playground: Screen.Shooting Booth", "token_wing: Screen.Star Map",
     "token_wing: Screen.Hex Field",      "gear_wing: Screen.Labyrinth",
