@@ -217,18 +217,31 @@ TEST_P(NotInFrontTableTest, APuzzleNotInFrontTakesNoClickDragOrKey)
 //  - a finish the player confirms, not the arrangement: the cabinet's check
 //    button, the basement safe's handle, and the door and the two safes,
 //    whose content decides;
-//  - not traced yet: the others (the memory wing's pairs table is started
-//    by its place's entry, and stays unfinished with every pair found).
+//  - a start that lays out afresh, a skip that leaves the board unsolved,
+//    or content that finishes it: each says why on its line below.
 const std::set<std::string> kStillUnfinished = {
     "rotation_wing: Screen.Cabinet",     "rotation_wing: Screen.Fish",
     "rotation_wing: Screen.Door",        "cipher_wing: Screen.Basement Safe",
     "vault_wing: Screen.Wall Safe",      "vault_wing: Screen.Vault Safe",
-    "slide_wing: Screen.Ball Drop",      "slide_wing: Screen.Vending Machine",
-    "mosaic_wing: Screen.Frog Pond",     "path_wing: Screen.Stepping Map",
-    "path_wing: Screen.Grog Cauldron",   "place_wing: Screen.Dial",
-    "place_wing: Screen.Bowl",           "hand_wing: Screen.Typewriter",
-    "hand_wing: Screen.Paint Bench",     "pick_wing: Screen.Chapel",
-    "balcony: Screen.Claw Machine",      "balcony: Screen.Telescope",
+    "slide_wing: Screen.Vending Machine",
+    // Its skip moves the frogs' pictures, not their fields: no solved pond.
+    "mosaic_wing: Screen.Frog Pond",
+    // Its start puts the walker back on the start field.
+    "path_wing: Screen.Stepping Map",
+    // Its skip counts no symbol traced: no solved cauldron.
+    "path_wing: Screen.Grog Cauldron",
+    // Its start draws the tokens' slots and goals afresh; its lever checks.
+    "place_wing: Screen.Dial",
+    // Its start heaps the charms on the attractors afresh.
+    "place_wing: Screen.Bowl",
+    // Its skip fills no form: no solved bench.
+    "hand_wing: Screen.Paint Bench",
+    // Its skip leaves the missing head missing: the player sets it in.
+    "pick_wing: Screen.Chapel",
+    // The prize held over the chute waits for the player's release.
+    "balcony: Screen.Claw Machine",
+    // Its content finishes it; its skip leaves the view where it was.
+    "balcony: Screen.Telescope",
     // Its start begins a new attempt: every cowboy stands again, every bullet back.
     "playground: Screen.Shooting Booth",
     // Its start lays the walk afresh: every star unvisited, the token on the first.

@@ -594,33 +594,45 @@ void CBallDropMinigame::DropBalls()
             ball->Fall();
 }
 
-void CBallDropMinigame::CheckBottomRow()
+CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
 {
-    if (m_resetting || IsFinished() || IsBoardBusy())
-        return;
-    bool lost = false;
-    bool unsolved = false;
-    size_t living = 0;
+    SBottomRow result;
     for (const std::weak_ptr<CBDBall>& entry : m_balls)
     {
         const std::shared_ptr<CBDBall> ball = entry.lock();
         if (!ball)
             continue;
-        ++living;
+        ++result.living;
         bool proper = false;
         const bool bottom = ball->IsOnBottomRow(proper);
         if (bottom && !proper)
-            lost = true;
+            result.lost = true;
         else if (!bottom && proper)
-            unsolved = true;
+            result.unsolved = true;
     }
-    if (lost)
+    return result;
+}
+
+void CBallDropMinigame::CheckBottomRow()
+{
+    if (m_resetting || IsFinished() || IsBoardBusy())
+        return;
+    const SBottomRow row = ReadBottomRow();
+    if (row.lost)
     {
         FireActionsOfProperty(kNotProperEvent);
         return;
     }
-    if (!unsolved || living == 0)
+    if (!row.unsolved || row.living == 0)
         FinishGame();
+}
+
+bool CBallDropMinigame::StandsSolved() const
+{
+    if (IsBoardBusy())
+        return false;
+    const SBottomRow row = ReadBottomRow();
+    return row.living > 0 && !row.lost && !row.unsolved;
 }
 
 void CBallDropMinigame::Reset()

@@ -24,8 +24,9 @@
 // CBallDropMinigame: every settled board is tested: a ball that is not
 // "Proper Ball" on the bottom row fires "OnNotProperBallReachedBottomRow";
 // otherwise, once every proper ball lies on the bottom row, the game
-// finishes. "Reset" puts every row and ball back at its start (a movement
-// it cuts short tests and drops nothing). A skip resets
+// finishes; so does a board started with it so (a game saved so), whose
+// balls will not fall to be tested. "Reset" puts every row and ball back at
+// its start (a movement it cuts short tests and drops nothing). A skip resets
 // the board and lays the proper balls into the free cells of the bottom row
 // from the left; those balls then count as standing there. Once finished no
 // ball falls any more. The rows' shifts and the balls' cells are saved.
@@ -179,8 +180,23 @@ public:
     void Destroy() override;
     void AutoSolve() override;
     bool IsMinigameBusy() const override { return IsBoardBusy(); }
+    // A settled board with balls whose proper balls all lie on the bottom
+    // row and no other ball there (a game saved so): it finishes as it is
+    // brought in front, since no ball will fall to test it again.
+    bool StandsSolved() const override;
 
 private:
+    // What the balls of the list show of the bottom row: the living balls,
+    // whether one that is not proper lies on it, whether a proper one lies
+    // off it.
+    struct SBottomRow
+    {
+        size_t living = 0;
+        bool lost = false;
+        bool unsolved = false;
+    };
+    SBottomRow ReadBottomRow() const;
+
     float m_blockSize = 40.0f;
     std::string m_board;
     std::string m_blockTexture;

@@ -429,13 +429,29 @@ void CSymbolsMinigame::PrintAllLetters()
         PrintLetter();
 }
 
-bool CSymbolsMinigame::CheckWord()
+std::string CSymbolsMinigame::PrintedWord() const
 {
     std::string word;
     for (size_t i = m_labels.size(); i-- > 0;)
         word += m_labels[i]->GetText();
-    TARVO_LOG_INFO(1, "words: %s - %s", m_expectedWord.c_str(), word.c_str());
+    return word;
+}
+
+bool CSymbolsMinigame::IsExpectedWord(const std::string& word) const
+{
     return word.size() == m_expectedWord.size() && strcasecmp(word.c_str(), m_expectedWord.c_str()) == 0;
+}
+
+bool CSymbolsMinigame::CheckWord()
+{
+    const std::string word = PrintedWord();
+    TARVO_LOG_INFO(1, "words: %s - %s", m_expectedWord.c_str(), word.c_str());
+    return IsExpectedWord(word);
+}
+
+bool CSymbolsMinigame::StandsSolved() const
+{
+    return !m_printing && !m_expectedWord.empty() && IsExpectedWord(PrintedWord());
 }
 
 // ---- Keys from the inventory

@@ -15,9 +15,10 @@
 // the machine. The lever ("Lever") prints position after position, "Letter
 // Print Time" apart: the letter shifted forward by the digit (wrapping after
 // "z"), in upper case. The printed word equal to "Expected word" (ignoring
-// case) finishes the minigame. Before launch the content may insert missing
-// keys from the inventory ("Letter3Inserted", "Letter7Inserted": the item's
-// last name character is the symbol).
+// case) finishes the minigame, also when a start finds it on the paper.
+// Before launch the content may insert missing keys from the inventory
+// ("Letter3Inserted", "Letter7Inserted": the item's last name character is
+// the symbol).
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -108,9 +109,16 @@ public:
     void FinishGame() override;
     void InitializeGame() override;
     void StartGame() override;
+    // The paper shows the expected word and no print is under way (a save
+    // kept the print of a last pull whose finish it did not): the machine
+    // finishes as it is brought in front, as at the end of that print.
+    bool StandsSolved() const override;
     void AutoSolve() override;
 
 private:
+    // The labels' texts, from the first printed position on.
+    std::string PrintedWord() const;
+    bool IsExpectedWord(const std::string& word) const;
     void PutBackCarriedKey();
     static bool IsKeyInList(const SymbolKeys& keys, const std::shared_ptr<CMinigameObject>& key);
     SymbolKeys AllKeys() const;

@@ -234,6 +234,35 @@ TEST_F(BallDropTest, AnUnknownCharacterIsLoggedOnceAndLeftOut)
     }
 }
 
+// A board whose balls rest as it starts (a game saved so) is tested at its
+// start, since no ball falls to test it: every proper ball on the bottom row
+// finishes it, a decoy there or a proper ball above does not.
+TEST_F(BallDropTest, ABoardStartedWithItsBallsAtRestIsTestedAtOnce)
+{
+    const struct
+    {
+        const char* text;
+        bool decoyBall1;
+        int finishes;
+    } cases[] = {
+        {"###\\n@#@", false, 1},
+        {"###\\n@#@", true, 0},
+        {"@##\\n#_@", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + (c.decoyBall1 ? ", Ball1 a decoy" : ""));
+        Shutdown();
+        Boot("ball_drop.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        TypeBoard(*this, c.text, c.decoyBall1);
+        Frames(4);
+        EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsBoardBusy()) << "no ball falls";
+        EXPECT_EQ(Finishes(), c.finishes);
+        EXPECT_EQ(Count("tag", "decoy down"), 0) << "only a ball that reaches the bottom row fires the event";
+    }
+}
+
 // The skip lays the three proper balls on the free cells of "_#__" from the
 // left; a later entry drops nothing.
 TEST_F(BallDropTest, TheSkipFillsTheBottomRowAndLeavingAndReenteringMovesNoBall)

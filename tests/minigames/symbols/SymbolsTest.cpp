@@ -277,6 +277,40 @@ TEST_F(SymbolsTest, AfterALoadTheKeysTakeTheirGesturesAndTheWordFinishesIt)
     EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
 }
 
+// A machine whose paper shows the expected word as it starts (a save kept
+// the print of a last pull but not its finish) finishes at that start, as at
+// the end of the print; another word, or an empty answer over an empty
+// paper, waits for the lever.
+TEST_F(SymbolsTest, AMachineStartedWithTheWordOnItsPaperFinishesThere)
+{
+    const struct
+    {
+        const char* paper[3];
+        const char* expected;
+        int finishes;
+    } cases[] = {
+        {{"L", "O", "S"}, "sol", 1},
+        {{"L", "O", "T"}, "sol", 0},
+        {{"", "", ""}, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.paper[2]) + c.paper[1] + c.paper[0] + " for '" + c.expected + "'");
+        Shutdown();
+        Boot("symbols.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Machine()->FindProperty("Expected word", "")->SetValue(std::string(c.expected)));
+        int label = 0;
+        for (const char* name : {"T1", "T2", "T3"})
+            Find<CLabel>(kMachine + ".Labels." + name)->SetText(c.paper[label++]);
+        LaunchMachine(*this);
+        Frames(4);
+        EXPECT_EQ(Count("trigger", "Minigame finished Machine"), c.finishes);
+        EXPECT_EQ(Count("tag", "lever"), 0) << "no print ran";
+        EXPECT_EQ(Machine()->IsFinished(), c.finishes == 1);
+    }
+}
+
 } // namespace SymbolsTests
 
 Tarvo::Test::SMinigameRow SymbolsRow()
