@@ -1,6 +1,7 @@
 #include "effects/Cloth.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "effects/VertexImage.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
@@ -95,7 +96,7 @@ std::shared_ptr<CClassField> AddBlendField(const std::shared_ptr<CClassTypeInfo>
                                            const std::shared_ptr<CClassField>& made)
 {
     const std::shared_ptr<CClassField> field = type->AddField(made);
-    SetFieldIntOption(field, kBlendModeEditorOption);
+    SetFieldListProvider(SetFieldIntOption(field, kBlendModeEditorOption), &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(field, kBlendDescription);
     return field;
 }

@@ -1,6 +1,7 @@
 #include "effects/ParticleClasses.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "io/IHierarchy.h"
@@ -330,10 +331,12 @@ bool CEmitter2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddPath<C>(type, "", "Duration", +[](C& o) { return &o.m_values.duration; }, "Duration");
     AddPath<C>(type, "", "World Space", +[](C& o) { return &o.m_values.worldSpace; },
                "Particles in world coordinates");
-    ApplyFieldFlags(AddPath<C>(type, "", "Initial Direction Type",
-                               +[](C& o) { return &o.m_values.initialDirectionType; },
-                               "Direction of the initial speed"),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(AddPath<C>(
+                            type, "", "Initial Direction Type", +[](C& o) { return &o.m_values.initialDirectionType; },
+                            "Direction of the initial speed"),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::InsideOutside>);
     TARVO_PARAM(C, "Initial Speed", m_values.initialSpeed, kValueDescriptionShort);
     // The direction is an angle: its value and bounds show in degrees.
     for (const std::shared_ptr<CClassField>& field :
@@ -345,14 +348,19 @@ bool CEmitter2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                      kMaxDescription)})
         SetFieldStep(SetFieldPrecision(ApplyFieldFlags(field, kFieldAngle), 2), 1.0f);
     TARVO_PARAM_TAIL(C, "Initial Direction", m_values.initialDirection);
-    ApplyFieldFlags(AddPath<C>(type, "", "Shape", +[](C& o) { return &o.m_values.shape; }, "Emitter shape"),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(AddPath<C>(
+                            type, "", "Shape", +[](C& o) { return &o.m_values.shape; }, "Emitter shape"),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::ShapeType>);
     AddPath<C>(type, "", "Field Size", +[](C& o) { return &o.m_values.fieldSize; }, "Emitter field size");
     AddPath<C>(type, "", "Emit On Edge", +[](C& o) { return &o.m_values.emitOnEdge; },
                "Emit particles only on the edge of the area");
-    ApplyFieldFlags(
-        AddPath<C>(type, "", "Alpha Blend Mode", +[](C& o) { return &o.m_values.alphaBlendMode; }, "Blending mode"),
-        kFieldEnumerated);
+    SetFieldListProvider(ApplyFieldFlags(AddPath<C>(
+                                             type, "", "Alpha Blend Mode",
+                                             +[](C& o) { return &o.m_values.alphaBlendMode; }, "Blending mode"),
+                                         kFieldEnumerated),
+                         &EnumListProvider<EEnumList::BlendMode>);
     return true;
 }
 

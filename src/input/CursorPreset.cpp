@@ -156,7 +156,14 @@ bool CCursorPreset::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldFileFilter(file, "Cur (*.cur)");
         type->AddField(EntryField(name + " HotSpot", index, &SEntry::hotSpot));
         type->AddField(EntryField(name + " Hint Context Offset", index, &SEntry::hintContextOffset));
-        SetFieldIntOption(type->AddField(EntryField(name + " HotSpot Type", index, &SEntry::hotSpotType)), 64);
+        SetFieldListProvider(
+            SetFieldIntOption(type->AddField(EntryField(name + " HotSpot Type", index, &SEntry::hotSpotType)), 64),
+            +[]
+            {
+                std::shared_ptr<CDropDownList> list;
+                FillHotSpotTypeList(list);
+                return list;
+            });
     }
     return true;
 }

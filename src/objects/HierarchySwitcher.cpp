@@ -97,7 +97,7 @@ bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     SetDefaultFieldGroup("Logic");
     SetFieldDescription(type->AddField(CreateClassField("", "Target", &C::m_target)),
                         "Select the target Project_Hierarchy object to switch to.");
-    type->AddField(CreateClassField("", "Cursor", &C::m_cursor));
+    SetFieldListProvider(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), &ListCursorNames);
     AddImageFileField(type, CreateClassField("", "Custom Cursor", &C::m_customCursor));
     AddImageFileField(type, CreateClassField("", "Hint Image", &C::m_hintImage));
     ApplyFieldFlags(type->AddField(CreateClassField("", kCursorContextField, &C::m_cursorContextText)),

@@ -1,5 +1,6 @@
 #include "objects/Key.h"
 
+#include "core/KelmEnums.h"
 #include "io/IHierarchy.h"
 #include "objects/KeyBlend.h"
 #include "objects/Track.h"
@@ -173,10 +174,12 @@ bool CKey::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                 SetFieldPrecision(type->AddField(CreateClassField("", "Time Offset", &CKey::m_timeOffset)), 2),
                 0.5f),
             "Delay of the key in relation to the start of the scenario."));
-    SetFieldIntOption(
-        SetFieldDescription(type->AddField(CreateClassField("", "Blend Mode", &CKey::m_blendMode)),
-                            "The texture will blend with the background using the selected method."),
-        kBlendModeEditorOption);
+    // A key's blend mode is how the track interpolates towards the next key: None, Linear, Jump, Smooth, Step.
+    SetFieldListProvider(
+        SetFieldIntOption(SetFieldDescription(type->AddField(CreateClassField("", "Blend Mode", &CKey::m_blendMode)),
+                                              "The texture will blend with the background using the selected method."),
+                          kBlendModeEditorOption),
+        &EnumListProvider<EEnumList::InterpolationType>);
     return true;
 }
 

@@ -224,8 +224,10 @@ TARVO_IMPLEMENT_CLASS(CProject_Achievements, 0)
 
 bool CProject_Achievements::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Primary Type", &CProject_Achievements::m_primaryType)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Primary Type", &CProject_Achievements::m_primaryType)),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::SocialService>);
     return true;
 }
 

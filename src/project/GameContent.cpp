@@ -1,6 +1,7 @@
 #include "project/GameContent.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "io/DurableWrite.h"
 #include "project/Profile.h"
 
@@ -32,8 +33,10 @@ TARVO_IMPLEMENT_CLASS(CProject_GameContent, 0)
 
 bool CProject_GameContent::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type", &CProject_GameContent::m_contentType)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type", &CProject_GameContent::m_contentType)),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::GameContent>);
     type->AddField(CreateClassField("", "Save Disabled", &CProject_GameContent::m_saveDisabled));
     type->AddFunction(CreateFunctionDef("PollAsyncLoading", &CProject_GameContent::PollAsyncLoading, 0));
     type->AddFunction(CreateFunctionDef("PollAsyncSaving", &CProject_GameContent::PollAsyncSaving, 0));

@@ -1,6 +1,7 @@
 #include "project/Project.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
@@ -54,8 +55,10 @@ bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Default zoom scene to be used if a custom one is not set for a location.");
     type->AddField(CreateClassField("", "Survey", &C::m_survey));
     type->AddField(CreateClassField("", "Widescreen Project", &C::m_widescreenProject));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Native Resolution", &C::m_nativeResolution)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Native Resolution", &C::m_nativeResolution)),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::DesktopResolution>);
     type->AddField(CreateClassField("", "Game name", &C::m_gameName));
     type->AddField(CreateClassField("", "Company name", &C::m_companyName));
     type->AddField(CreateClassField("", "Version", &C::m_version));

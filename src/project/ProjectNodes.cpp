@@ -1,5 +1,6 @@
 #include "project/ProjectNodes.h"
 
+#include "core/KelmEnums.h"
 #include "io/IHierarchy.h"
 #include "kernel/Profiler.h"
 #include "project/Project.h"
@@ -135,8 +136,10 @@ TARVO_IMPLEMENT_CLASS(CProject_Dialogs, 0)
 
 bool CProject_Dialogs::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type", &CProject_Dialogs::m_contentType)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type", &CProject_Dialogs::m_contentType)),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::GameContent>);
     return true;
 }
 

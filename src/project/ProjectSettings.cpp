@@ -11,6 +11,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
 #include "reflection/TypeInfo.h"
+#include "resources/buildsettings/BuildSettings.h"
 #include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 
@@ -32,6 +33,14 @@ std::shared_ptr<IPortingManager> GetPortingManager()
     return core ? core->GetPortingManager() : nullptr;
 }
 
+// The device descriptions' names, which a binding's "Platform" names.
+std::shared_ptr<CDropDownList> ListDeviceNames()
+{
+    std::shared_ptr<CDropDownList> list;
+    MakeSupportedDevicesDropDown(list);
+    return list;
+}
+
 // The classes that "Platform Groups Map" offers for new members.
 std::shared_ptr<CDropDownList> ListBindingClasses()
 {
@@ -48,8 +57,10 @@ TARVO_IMPLEMENT_CLASS(CPlatformGroupBinding, 0)
 
 bool CPlatformGroupBinding::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Platform", &CPlatformGroupBinding::m_platform)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Platform", &CPlatformGroupBinding::m_platform)),
+                        kFieldEnumerated),
+        &ListDeviceNames);
     type->AddField(CreateClassField("", "Groups", &CPlatformGroupBinding::m_groups));
     return true;
 }

@@ -110,14 +110,6 @@ void AddSetting(const std::shared_ptr<CClassTypeInfo>& type, const std::shared_p
     ApplyFieldFlags(field, kFieldSetting);
 }
 
-// The editor's choices of the enumerated settings.
-template <EEnumList List> std::shared_ptr<CDropDownList> SettingChoices()
-{
-    std::shared_ptr<CDropDownList> list;
-    FillEnumList(List, list);
-    return list;
-}
-
 std::shared_ptr<CDropDownList> AudioPresetChoices()
 {
     std::shared_ptr<CDropDownList> list;
@@ -197,7 +189,8 @@ TARVO_IMPLEMENT_CLASS(CBuildSettings_ResSetGroup, 0)
 bool CBuildSettings_ResSetGroup::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     AddSetting(type, CreateClassField("", "Target platform", &CBuildSettings_ResSetGroup::m_targetPlatform),
-               "Platform on which this resources settings should be applied", true);
+               "Platform on which this resources settings should be applied", true,
+               &EnumListProvider<EEnumList::DeviceType>);
     return true;
 }
 
@@ -384,11 +377,11 @@ bool CBuildSettings_Textures::RegisterFields(const std::shared_ptr<CClassTypeInf
         AddSetting(type,
                    CreateArrayElementField(prefix, "Container Format", &C::m_atlasFormats, c,
                                            &SAtlasFormatInfo::containerFormat),
-                   "Atlas texture container", true, &SettingChoices<EEnumList::ImageContainerFormat>);
+                   "Atlas texture container", true, &EnumListProvider<EEnumList::ImageContainerFormat>);
         AddSetting(
             type,
             CreateArrayElementField(prefix, "Texture Format", &C::m_atlasFormats, c, &SAtlasFormatInfo::textureFormat),
-            "Atlas texture format", true, &SettingChoices<EEnumList::TextureFormat>);
+            "Atlas texture format", true, &EnumListProvider<EEnumList::TextureFormat>);
         AddSetting(type,
                    CreateArrayElementField(prefix, "Max Size", &C::m_atlasFormats, c, &SAtlasFormatInfo::maxSize),
                    "Maximum size of altas texture");
@@ -572,16 +565,18 @@ bool CBuildSettings_Sounds::RegisterFields(const std::shared_ptr<CClassTypeInfo>
                    &AudioPresetChoices);
         AddSetting(type,
                    CreateArrayElementField(prefix, "Container Type", &C::m_formats, g, &SAudioFormatInfo::container),
-                   "Target audio file container format", true, &SettingChoices<EEnumList::SoundContainer>);
+                   "Target audio file container format", true, &EnumListProvider<EEnumList::SoundContainer>);
         AddSetting(type, CreateArrayElementField(prefix, "Codec", &C::m_formats, g, &SAudioFormatInfo::codec),
-                   "Audio codec which will be used for encoding a sound", true, &SettingChoices<EEnumList::SoundCodec>);
+                   "Audio codec which will be used for encoding a sound", true,
+                   &EnumListProvider<EEnumList::SoundCodec>);
         AddSetting(type,
                    CreateArrayElementField(prefix, "Sample rate", &C::m_formats, g, &SAudioFormatInfo::sampleRate),
-                   "Sample rate of target audio file in Hz", true, &SettingChoices<EEnumList::SampleRate>);
+                   "Sample rate of target audio file in Hz", true, &EnumListProvider<EEnumList::SampleRate>);
         AddSetting(type, CreateArrayElementField(prefix, "Mono", &C::m_formats, g, &SAudioFormatInfo::mono),
                    "If checked multichannel sound will be converted to mono");
         AddSetting(type, CreateArrayElementField(prefix, "Bit rate", &C::m_formats, g, &SAudioFormatInfo::bitRate),
-                   "Bitrate of audio file in formats which support bitrate", true, &SettingChoices<EEnumList::BitRate>);
+                   "Bitrate of audio file in formats which support bitrate", true,
+                   &EnumListProvider<EEnumList::BitRate>);
     }
     SetDefaultFieldGroup("");
     return true;
@@ -702,9 +697,9 @@ bool CBuildSettings_Videos::RegisterFields(const std::shared_ptr<CClassTypeInfo>
     AddSetting(type, field("", "Source fromat", &V::sourceFormat),
                "If checked no conversion is performed and repository files will be copied to package");
     AddSetting(type, field("Target format", "Container", &V::container), "Target video file format", true,
-               &SettingChoices<EEnumList::MovieContainer>);
+               &EnumListProvider<EEnumList::MovieContainer>);
     AddSetting(type, field("Target format", "Codec", &V::codec), "Codec which will be used for encoding a movie", true,
-               &SettingChoices<EEnumList::MovieCodec>);
+               &EnumListProvider<EEnumList::MovieCodec>);
     AddSetting(type, field("Target format", "Reference bitrate", &V::referenceBitrate),
                "Bitrate which would be used for movie with 1 megapixel area");
     AddSetting(type, field("Target format", "Min bitrate", &V::minimalBitrate), "Minimal bitrate for movie");

@@ -5,6 +5,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "io/ILoadInfo.h"
 #include "kernel/Log.h"
 #include "reflection/ClassFieldImpl.h"
@@ -35,7 +36,9 @@ bool CBuildSettings_Build::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
         ApplyFieldFlags(field, kFieldExtended);
         return field;
     };
-    add(CreateClassField("", "Platform", &C::m_platform), "Platform on which build will be launched", true);
+    SetFieldListProvider(
+        add(CreateClassField("", "Platform", &C::m_platform), "Platform on which build will be launched", true),
+        &EnumListProvider<EEnumList::DeviceType>);
     SetFieldListProvider(add(CreateClassVectorField("", "Multivalue Groups", &C::m_multivalueGroups),
                              "Multivalue properties groups used, in order of priority", true),
                          []

@@ -1,6 +1,7 @@
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
@@ -136,8 +137,10 @@ TARVO_IMPLEMENT_CLASS(CProject_SoundResource, 0)
 
 bool CProject_SoundResource::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", kSoundCategory, &CProject_SoundResource::m_soundCategory)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", kSoundCategory, &CProject_SoundResource::m_soundCategory)),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::SoundKind>);
     return true;
 }
 
@@ -148,10 +151,14 @@ TARVO_IMPLEMENT_CLASS(CProject_VideoResource, 0)
 bool CProject_VideoResource::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", kForceSourceFormat, &CProject_VideoResource::m_forceSourceFormat));
-    ApplyFieldFlags(type->AddField(CreateClassField("", kSizeScale, &CProject_VideoResource::m_sizeScale)),
-                    kFieldEnumerated);
-    ApplyFieldFlags(type->AddField(CreateClassField("", kBitrateScale, &CProject_VideoResource::m_bitrateScale)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", kSizeScale, &CProject_VideoResource::m_sizeScale)),
+                        kFieldEnumerated),
+        &MakeScaleFactorDropDown);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", kBitrateScale, &CProject_VideoResource::m_bitrateScale)),
+                        kFieldEnumerated),
+        &MakeScaleFactorDropDown);
     return true;
 }
 
@@ -198,14 +205,18 @@ bool CProject_TextureResource::RegisterFields(const std::shared_ptr<CClassTypeIn
         type->AddField(CreateClassField("", kForceCommonGroup, &CProject_TextureResource::m_forceCommonGroup)),
         "When this flag is set, the texture will be stored in common group (i.e. HUD), instead of automatic "
         "assignment to per-location atlas.");
-    ApplyFieldFlags(type->AddField(CreateClassField("", kAtlasDownscale, &CProject_TextureResource::m_atlasDownscale)),
-                    kFieldEnumerated);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateClassField("", kAtlasDownscale,
+                                                                         &CProject_TextureResource::m_atlasDownscale)),
+                                         kFieldEnumerated),
+                         &MakeAtlasDownscaleDropDown);
     SetFieldDescription(
         type->AddField(CreateClassField("", kSharpenIfScaled, &CProject_TextureResource::m_sharpenIfScaled)),
         "For now sharpen is always disabled when downsaling texture");
-    ApplyFieldFlags(
-        type->AddField(CreateClassField("", kAtlasCategory, &CProject_TextureResource::m_atlasCategory)),
-        kFieldEnumerated);
+    // The atlas categories are the compression presets: "Compressed" ... "Best Quality".
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateClassField("", kAtlasCategory,
+                                                                         &CProject_TextureResource::m_atlasCategory)),
+                                         kFieldEnumerated),
+                         &EnumListProvider<EEnumList::CompressionPreset>);
     return true;
 }
 
