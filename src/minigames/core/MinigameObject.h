@@ -32,6 +32,7 @@
 namespace Tarvo
 {
 class CBaseMinigame;
+class CClassField;
 class CDropDownList;
 class ICursor;
 class IGfxImage2D;
@@ -41,6 +42,9 @@ class IGfxImage2D;
 std::shared_ptr<ICursor> MinigameCursor();
 // The cursor kinds by number: the editor's drop-down of a cursor-kind field.
 std::shared_ptr<CDropDownList> ListMinigameCursorKinds();
+// Makes a field a cursor kind: an enumeration (flag 0x40, integer option 0)
+// that the editor offers as the drop-down of the cursor kinds. Returns it.
+const std::shared_ptr<CClassField>& MarkCursorKindField(const std::shared_ptr<CClassField>& field);
 
 class CMinigameObject : public CLogicObject
 {

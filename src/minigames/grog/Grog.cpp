@@ -539,10 +539,7 @@ bool CGrogLadleObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                         "When selected, the pattern will reset if the pointer moves out of the designated path.");
     SetFieldDescription(type->AddField(CreateClassField("", "Use drag", &C::m_useDrag)),
                         "When selected, the ladle will be controlled by the drag gesture instead of grab.");
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated), 0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)));
     SetFieldDescription(type->AddField(CreateClassField("", "Override OnClick behavior", &C::m_overrideClick)),
                         "When selected, the ladle will not respond to click or tap.");
     for (const char* event :
