@@ -457,6 +457,11 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Block Type",
          .flags = 0x40u,
          .listNames = {"Fixed", "Horizontal", "Vertical", "Cross"}},
+        {.className = "CGrogFocusObject",
+         .field = "Type",
+         .flags = 0x40u,
+         .intOption = 0u,
+         .listNames = {"MASK", "SYMBOL_PIECE"}},
     };
     return rows;
 }

@@ -49,6 +49,18 @@ std::shared_ptr<CDropDownList> ListMinigameCursorKinds()
     return list;
 }
 
+std::shared_ptr<CDropDownList> ListNamesInOrder(std::initializer_list<const char*> names)
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kIntegerListType);
+    if (list)
+    {
+        int value = 0;
+        for (const char* name : names)
+            list->AddItem(value++, name);
+    }
+    return list;
+}
+
 const std::shared_ptr<CClassField>& MarkCursorKindField(const std::shared_ptr<CClassField>& field)
 {
     return SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(field, kFieldEnumerated), 0),

@@ -83,6 +83,11 @@ std::shared_ptr<CWidget> GrogContainerOf(const CGrogFocusObject& object)
 {
     return std::dynamic_pointer_cast<CWidget>(object.GetParentObject());
 }
+// The focus object's kinds by value.
+std::shared_ptr<CDropDownList> ListGrogFocusTypes()
+{
+    return ListNamesInOrder({"MASK", "SYMBOL_PIECE"});
+}
 } // namespace
 
 // ---- CGrogFocusObject
@@ -92,7 +97,10 @@ bool CGrogFocusObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     using C = CGrogFocusObject;
     type->AddField(CreateClassField("", "Order number", &C::m_orderNumber));
     ApplyFieldFlags(type->AddField(CreateClassField("", "active", &C::m_active)), kFieldReadOnly);
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated),
+                          0),
+        &ListGrogFocusTypes);
     type->AddTrigger(CreateTriggerDef<void()>(kOnFocusEnter));
     type->AddTrigger(CreateTriggerDef<void()>(kOnFocusLeave));
     return true;
