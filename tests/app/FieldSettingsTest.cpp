@@ -465,6 +465,8 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Alpha Blend Mode",
          .intOption = 64u,
          .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CSnowdomeElement", .field = "Part type", .listNames = {"TOP", "RIGHT", "LEFT"}},
+        {.className = "CSnowdomeTextureSet", .field = "Solution for", .listNames = {"TOP", "RIGHT", "LEFT"}},
         {.className = "CGrogFocusObject",
          .field = "Type",
          .flags = 0x40u,
