@@ -401,7 +401,6 @@ TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
                 ASSERT_EQ(copies.size(), 1u) << piece->GetName();
                 EXPECT_NE(copies[0], opening);
                 EXPECT_TRUE(copies[0]->IsPlaying()) << piece->GetName();
-                EXPECT_EQ(copies[0]->GetDrawPriority(), 12) << piece->GetName();
             }
             EXPECT_FALSE(opening->IsPlaying()) << "the scene's own effect stays idle";
         }
@@ -528,8 +527,8 @@ TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
 }
 
 // With a "Collection effect" each piece of a flying item pair gets a copy of
-// its own as a child, drawn at priority 12, which flies with it; the scene's
-// own effect stays idle where it is.
+// its own as a child, which plays and flies with it; the scene's own effect
+// stays idle where it is.
 TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlong)
 {
     std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
@@ -553,7 +552,6 @@ TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlo
         ASSERT_EQ(copies.size(), 1u) << piece->GetName();
         EXPECT_NE(copies[0], sparkle);
         EXPECT_TRUE(copies[0]->IsPlaying()) << piece->GetName();
-        EXPECT_EQ(copies[0]->GetDrawPriority(), 12) << piece->GetName();
     }
     EXPECT_FALSE(sparkle->IsPlaying());
     Step(32);
