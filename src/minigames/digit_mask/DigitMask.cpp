@@ -26,10 +26,9 @@ bool CDigitMask::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CDigitMask;
     SetFieldListProvider(
-        SetFieldIntOption(
-            SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
-                                "The texture will blend with the background using the selected method."),
-            WidgetFields::kBlendModeEditorOption),
+        SetFieldIntOption(SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
+                                              "The texture will blend with the background using the selected method."),
+                          WidgetFields::kBlendModeEditorOption),
         &EnumListProvider<EEnumList::BlendMode>);
     type->AddField(CreateClassField("", "Anim time", &C::m_animTime));
     type->AddField(CreateClassField("", kMaskRows, &C::m_rows));

@@ -200,7 +200,8 @@ TEST_F(MatchManyTest, ATileCentresItsRectangleOnItsPlaceOverItsGem)
             ASSERT_NE(gem, nullptr);
             const vec2 centre = gem->GetGlobalPosition();
             EXPECT_EQ(centre, tile->GetGlobalPosition()) << "the gem sits on the tile's place";
-            for (const vec2 corner : {vec2(-24.0f, -24.0f), vec2(24.0f, -24.0f), vec2(-24.0f, 24.0f), vec2(24.0f, 24.0f)})
+            for (const vec2 corner :
+                 {vec2(-24.0f, -24.0f), vec2(24.0f, -24.0f), vec2(-24.0f, 24.0f), vec2(24.0f, 24.0f)})
                 EXPECT_TRUE(tile->IsPointInside(centre + corner))
                     << "tile " << column << ", " << row << " at " << corner.x << ", " << corner.y;
         }
