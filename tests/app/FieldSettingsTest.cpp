@@ -500,6 +500,21 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Block Type",
          .flags = 0x40u,
          .listNames = {"Fixed", "Horizontal", "Vertical", "Cross"}},
+        {.className = "CRotatingField",
+         .field = "Alpha Blend Mode",
+         .intOption = 64u,
+         .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CDigitMask",
+         .field = "Alpha Blend Mode",
+         .intOption = 64u,
+         .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CSnowdomeElement", .field = "Part type", .listNames = {"TOP", "RIGHT", "LEFT"}},
+        {.className = "CSnowdomeTextureSet", .field = "Solution for", .listNames = {"TOP", "RIGHT", "LEFT"}},
+        {.className = "CGrogFocusObject",
+         .field = "Type",
+         .flags = 0x40u,
+         .intOption = 0u,
+         .listNames = {"MASK", "SYMBOL_PIECE"}},
     };
     return rows;
 }

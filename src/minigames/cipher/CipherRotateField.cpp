@@ -57,10 +57,7 @@ bool CCipherRotateField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i), TextureMember(i)),
                           description.c_str());
     }
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated), 0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)));
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Symbol count", &C::m_count));

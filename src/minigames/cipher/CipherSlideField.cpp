@@ -58,15 +58,8 @@ bool CCipherSlideField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     for (int i = 0; i < kMaxSymbols; ++i)
         AddImageFileField(type, CreateClassField("", "Texture " + std::to_string(i + 1), TextureMember(i)),
                           kSlideTextureDescription);
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0),
-        &ListMinigameCursorKinds);
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)));
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)));
     type->AddField(CreateClassField("", "Initial position", &C::m_initial));
     type->AddField(CreateClassField("", "Solution position", &C::m_solution));
     type->AddField(CreateClassField("", "Solution position 2", &C::m_solution2));

@@ -54,15 +54,8 @@ int32_t CycleDistance(int32_t a, int32_t b, int32_t count)
 bool CCipherSlideField2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CCipherSlideField2;
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)), kFieldEnumerated), 0),
-        &ListMinigameCursorKinds);
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor up", &C::m_cursorUp)));
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor down", &C::m_cursorDown)));
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Symbol Textures", &C::m_textures)), kFieldFileName),
         "Symbol texture list.");

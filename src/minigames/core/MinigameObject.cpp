@@ -49,16 +49,30 @@ std::shared_ptr<CDropDownList> ListMinigameCursorKinds()
     return list;
 }
 
+std::shared_ptr<CDropDownList> ListNamesInOrder(std::initializer_list<const char*> names)
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kIntegerListType);
+    if (list)
+    {
+        int value = 0;
+        for (const char* name : names)
+            list->AddItem(value++, name);
+    }
+    return list;
+}
+
+const std::shared_ptr<CClassField>& MarkCursorKindField(const std::shared_ptr<CClassField>& field)
+{
+    return SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(field, kFieldEnumerated), 0),
+                                &ListMinigameCursorKinds);
+}
+
 bool CMinigameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CMinigameObject;
     constexpr uint32_t kScratch = kFieldReadOnly;
     type->AddField(CreateClassField("", "Render after children", &C::m_renderAfterChildren));
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)));
     type->AddField(CreateClassField("", "Hide over cursor with empty texture", &C::m_hideOverCursorWithEmptyTexture));
     type->AddField(CreateClassField("", "Auto MOve On Top", &C::m_autoMoveOnTop));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Position saved", &C::m_savedPosition)), kScratch);

@@ -25,6 +25,7 @@
 #include "objects/LogicObject.h"
 #include "values/MathTypes.h"
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,7 @@
 namespace Tarvo
 {
 class CBaseMinigame;
+class CClassField;
 class CDropDownList;
 class ICursor;
 class IGfxImage2D;
@@ -41,6 +43,12 @@ class IGfxImage2D;
 std::shared_ptr<ICursor> MinigameCursor();
 // The cursor kinds by number: the editor's drop-down of a cursor-kind field.
 std::shared_ptr<CDropDownList> ListMinigameCursorKinds();
+// The editor's drop-down of an enumeration's names: the first is 0, the next
+// 1 and so on.
+std::shared_ptr<CDropDownList> ListNamesInOrder(std::initializer_list<const char*> names);
+// Makes a field a cursor kind: an enumeration (flag 0x40, integer option 0)
+// that the editor offers as the drop-down of the cursor kinds. Returns it.
+const std::shared_ptr<CClassField>& MarkCursorKindField(const std::shared_ptr<CClassField>& field);
 
 class CMinigameObject : public CLogicObject
 {

@@ -1,5 +1,6 @@
 #include "minigames/digit_mask/DigitMask.h"
 
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
@@ -24,10 +25,11 @@ constexpr const char* kMaskTexture = "Texture Name";
 bool CDigitMask::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CDigitMask;
-    SetFieldIntOption(
-        SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
-                            "The texture will blend with the background using the selected method."),
-        WidgetFields::kBlendModeEditorOption);
+    SetFieldListProvider(
+        SetFieldIntOption(SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_blendMode)),
+                                              "The texture will blend with the background using the selected method."),
+                          WidgetFields::kBlendModeEditorOption),
+        &EnumListProvider<EEnumList::BlendMode>);
     type->AddField(CreateClassField("", "Anim time", &C::m_animTime));
     type->AddField(CreateClassField("", kMaskRows, &C::m_rows));
     type->AddField(CreateClassField("", kMaskColumns, &C::m_columns));

@@ -49,10 +49,7 @@ bool CGearGAS::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                       "Name of the image file to be used as a texture when gear is active and mouse cursor is over it");
     AddImageFileField(type, CreateClassField("", "Not Active Texture", &C::m_inactiveTexture),
                       "Name of the image file to be used as a texture when gear is not active");
-    SetFieldListProvider(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
-                        kFieldEnumerated),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)));
     SetFieldDescription(type->AddField(CreateClassField("", "Rotation angle", &C::m_rotationAngle)),
                         "Rotation angle expressed in degrees");
     type->AddField(CreateClassVectorField("", "Connected Gears", &C::m_connectedGears));

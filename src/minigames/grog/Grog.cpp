@@ -83,6 +83,11 @@ std::shared_ptr<CWidget> GrogContainerOf(const CGrogFocusObject& object)
 {
     return std::dynamic_pointer_cast<CWidget>(object.GetParentObject());
 }
+// The focus object's kinds by value.
+std::shared_ptr<CDropDownList> ListGrogFocusTypes()
+{
+    return ListNamesInOrder({"MASK", "SYMBOL_PIECE"});
+}
 } // namespace
 
 // ---- CGrogFocusObject
@@ -92,7 +97,10 @@ bool CGrogFocusObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     using C = CGrogFocusObject;
     type->AddField(CreateClassField("", "Order number", &C::m_orderNumber));
     ApplyFieldFlags(type->AddField(CreateClassField("", "active", &C::m_active)), kFieldReadOnly);
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Type", &C::m_type)), kFieldEnumerated),
+                          0),
+        &ListGrogFocusTypes);
     type->AddTrigger(CreateTriggerDef<void()>(kOnFocusEnter));
     type->AddTrigger(CreateTriggerDef<void()>(kOnFocusLeave));
     return true;
@@ -539,10 +547,7 @@ bool CGrogLadleObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                         "When selected, the pattern will reset if the pointer moves out of the designated path.");
     SetFieldDescription(type->AddField(CreateClassField("", "Use drag", &C::m_useDrag)),
                         "When selected, the ladle will be controlled by the drag gesture instead of grab.");
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), kFieldEnumerated), 0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)));
     SetFieldDescription(type->AddField(CreateClassField("", "Override OnClick behavior", &C::m_overrideClick)),
                         "When selected, the ladle will not respond to click or tap.");
     for (const char* event :

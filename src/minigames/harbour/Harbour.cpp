@@ -104,11 +104,7 @@ bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarborMGShip;
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)), kFieldReadOnly);
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)));
     return true;
 }
 

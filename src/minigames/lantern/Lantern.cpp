@@ -37,11 +37,7 @@ bool CLanternPart::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current position", &C::m_position)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current rotate", &C::m_rotate)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Initial Pos", &C::m_initialPos)), kFieldReadOnly);
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)));
     return true;
 }
 

@@ -171,6 +171,12 @@ void CShiftedPiece::Update(float timeStep)
     m_glide.Step(*this, timeStep);
 }
 
+void CShiftedPiece::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CPanel::Initialize(hierarchy);
+    SetMarked(true);
+}
+
 void CShiftedPiece::OnLoad()
 {
     CPanel::OnLoad();

@@ -189,6 +189,10 @@ public:
     void Update(float timeStep) override;
     // The saved position is the target; the stored side is shown again.
     void OnLoad() override;
+    // A new piece is marked as one its board makes: saved with the mark, and
+    // in the editor it goes when its board's class is changed. A loaded piece
+    // takes the mark its file gives (none in files written before).
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
 
 protected:
     template <class C, class TypeInfo> friend void RegisterShiftedPieceFields(const TypeInfo& type);

@@ -65,10 +65,7 @@ bool CLinkedSlider::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddActionListField(type, kKnobIncorrect);
     AddActionListField(type, kKnobPickedUp);
     AddActionListField(type, kKnobDropped);
-    SetFieldListProvider(
-        ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)), 0),
-                        kFieldEnumerated),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Cursor", &C::m_cursor)));
     return true;
 }
 

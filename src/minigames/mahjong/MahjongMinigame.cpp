@@ -6,6 +6,7 @@
 #include "game/services/HiddenObjectService.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "minigames/core/DescriptionLimits.h"
@@ -413,20 +414,38 @@ std::shared_ptr<CScenario> CMahjongMinigame::BuildFlight(const PiecePtr& piece, 
     return flight;
 }
 
+std::shared_ptr<CParticleEffect2D> CMahjongMinigame::CopyEffectOnto(const std::shared_ptr<CParticleEffect2D>& effect,
+                                                                    const PiecePtr& piece)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = effect ? effect->GetHierarchy() : nullptr;
+    if (!hierarchy || !piece)
+        return nullptr;
+    const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, piece));
+    if (copy)
+        copy->SetDrawPriority(12);
+    return copy;
+}
+
 void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& clicked)
 {
     std::shared_ptr<CScenario> selectedFlight, clickedFlight;
-    std::shared_ptr<CParticleEffect2D> effect;
+    std::shared_ptr<CParticleEffect2D> selectedEffect, clickedEffect;
     if (clicked->IsHOPicker())
     {
         // The pair finds one of the run's items and, with a collection
-        // scenario, flies to its place in the list.
+        // scenario, flies to its place in the list, each piece with a copy
+        // of the collection effect of its own that flies with it.
         vec2 itemPosition;
         if (GetHiddenObjectService().PickRandomItemToFind(itemPosition))
         {
             clickedFlight = BuildFlight(clicked, itemPosition);
             selectedFlight = BuildFlight(selected, itemPosition);
-            effect = clickedFlight ? m_collectionEffect.lock() : nullptr;
+            if (clickedFlight && selectedFlight)
+                if (const std::shared_ptr<CParticleEffect2D> effect = m_collectionEffect.lock())
+                {
+                    clickedEffect = CopyEffectOnto(effect, clicked);
+                    selectedEffect = CopyEffectOnto(effect, selected);
+                }
         }
     }
     else if (!m_collectSound.empty())
@@ -437,8 +456,8 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
         panel->SetVisible(false);
     }
     selected->Deselect();
-    selected->StartCollect(selectedFlight, nullptr);
-    clicked->StartCollect(clickedFlight, effect);
+    selected->StartCollect(selectedFlight, selectedEffect);
+    clicked->StartCollect(clickedFlight, clickedEffect);
     const int remaining = CountRemainingPieces();
     if (remaining == 2)
         UnlockFinalPair();
@@ -461,9 +480,12 @@ void CMahjongMinigame::UnlockFinalPair()
             left.push_back(piece);
     if (left.size() < 2 || !left[0]->IsLocked())
         return;
+    // Each of the two gets a copy of the unlock effect of its own.
     const std::shared_ptr<CParticleEffect2D> effect = m_unlockEffect.lock();
-    left[0]->SetLocked(false, std::string(), effect);
-    left[1]->SetLocked(false, std::string(), nullptr);
+    const std::shared_ptr<CParticleEffect2D> first = CopyEffectOnto(effect, left[0]);
+    const std::shared_ptr<CParticleEffect2D> second = CopyEffectOnto(effect, left[1]);
+    left[0]->SetLocked(false, std::string(), first);
+    left[1]->SetLocked(false, std::string(), second);
     if (!m_unlockSound.empty())
         PlaySound(m_unlockSound);
 }

@@ -183,6 +183,11 @@ private:
     // first key the piece's place and its last key the item's place in the
     // list (a global point); empty without the scenario.
     std::shared_ptr<CScenario> BuildFlight(const PiecePtr& piece, const vec2& itemPosition);
+    // A copy of the effect as a child of the piece, so that it goes with the
+    // piece, given the priority 12 (its start sets the effect's own priority
+    // again: 15 "On Top", else 7); empty without an effect or a copy.
+    std::shared_ptr<CParticleEffect2D> CopyEffectOnto(const std::shared_ptr<CParticleEffect2D>& effect,
+                                                      const PiecePtr& piece);
 
     // ---- Reflected
     std::vector<std::string> m_description;

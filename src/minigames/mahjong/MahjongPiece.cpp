@@ -112,7 +112,9 @@ void CMahjongPiece::SetLocked(bool locked, const std::string& lockTexture,
         panel->Play();
     if (effect)
     {
+        // The copy goes away once it has played.
         effect->SetGlobalPosition(GetGlobalPosition());
+        effect->SetAutoDelete(true);
         effect->Play();
     }
 }

@@ -129,6 +129,11 @@ void CMMTile::SetUpContent()
         return;
     m_setUpDone = true;
     SetTextureName(std::string());
+    // The tile's rectangle (its pointer area) is centred on its place, where
+    // its gems sit; the place itself stays where it was put.
+    const vec2 place = GetPosition();
+    SetPivot(vec2(GetWidth() * 0.5f, GetHeight() * 0.5f));
+    SetPosition(place);
     if (!m_currentGem.lock())
         if (const std::shared_ptr<CMMObject> design = m_gem.lock())
         {

@@ -1,5 +1,7 @@
 #include "minigames/memo_gate/MemoGate.h"
 
+#include "core/Kelm.h"
+#include "core/PortingManager.h"
 #include "effects/ParticleEffect2D.h"
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
@@ -181,10 +183,16 @@ void CMemoGem::GrabStart(SGrabGestureEventInfo* info)
     StartGrabFX();
 }
 
-void CMemoGem::DragStart(SDragGestureEventInfo* /*info*/)
+void CMemoGem::DragStart(SDragGestureEventInfo* info)
 {
-    // The input manager has set the offset that keeps the picked point under
-    // the pointer.
+    // The gem is carried at the device's drag offset from the pointer (on a
+    // touch screen beside the finger), wherever it was picked.
+    if (info)
+    {
+        IKelm* const kelm = CKelm::Kelm();
+        const std::shared_ptr<IPortingManager> porting = kelm ? kelm->GetPortingManager() : nullptr;
+        info->offset = porting ? porting->GetDragOffset() : vec2(0.0f, 0.0f);
+    }
     TARVO_LOG_INFO(3, "DragStart");
     TakeUp();
 }

@@ -103,6 +103,12 @@ void CMeter::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     if (!field)
         return;
     const std::string& name = field->GetName();
+    // The scale is drawn clamped while it is edited, whatever the field says.
+    if (name == "No Texture Clamp")
+    {
+        if (const std::shared_ptr<IGfxImage2D>& image = GetImage())
+            image->SetNoTextureClamp(false);
+    }
     if (name == "Scroll Position" || name.rfind("Coords (", 0) == 0)
         ApplyScrolledRect();
     else if (name == "Number of Steps" || name == "Start Scroll Position" || name == "End Scroll Position")

@@ -122,11 +122,7 @@ bool CMoveTokensMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentPlace)), kFieldReadOnly);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Attributes", &C::m_attributes)),
                         "List of attributes used to find matching slots");
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)));
     return true;
 }
 

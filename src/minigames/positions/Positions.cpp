@@ -1,6 +1,8 @@
 #include "minigames/positions/Positions.h"
 
+#include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "kernel/Random.h"
@@ -10,8 +12,10 @@
 #include "reflection/FunctionImpl.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace Tarvo
@@ -48,6 +52,17 @@ float AxisShare(float a, float b, float p)
     if (a == b || p < std::min(a, b) || p > std::max(a, b))
         return -1.0f;
     return (p - a) / (b - a);
+}
+bool PositionsInEditor(const CHierarchyObject& object)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+std::shared_ptr<IGfxRenderer> PositionsRenderer()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetRenderer() : nullptr;
 }
 } // namespace
 
@@ -268,6 +283,56 @@ void CPositionsMinigameElement::OnPropertyChange(const std::shared_ptr<CClassFie
     }
     else if ((IsFieldNamed(field, "Starting position") || IsFieldNamed(field, "Slots")) && slot != vec2())
         SetPosition(slot);
+}
+
+void CPositionsMinigameElement::UpdateDrawOrder()
+{
+    CPanel::UpdateDrawOrder();
+    if (!PositionsInEditor(*this))
+        return;
+    const std::shared_ptr<IGfxRenderer> renderer = PositionsRenderer();
+    if (!renderer)
+        return;
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const color yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    const auto screen = [this](const vec2& point)
+    {
+        vec2 out;
+        return LocalToParent(out, point, false);
+    };
+    const auto cross = [&](const vec2& point)
+    {
+        const vec2 at = screen(point);
+        renderer->AddDebugLine(at + vec2(-5.0f, -5.0f), at + vec2(5.0f, 5.0f), yellow);
+        renderer->AddDebugLine(at + vec2(-5.0f, 5.0f), at + vec2(5.0f, -5.0f), yellow);
+    };
+    const size_t expected = m_bezier ? 4 : 2;
+    for (size_t i = 0; i + 1 < m_slots.size(); ++i)
+    {
+        const std::vector<vec2> path = BuildPath(int(i), int(i + 1));
+        if (path.size() != expected)
+            break;
+        const vec2& a = path.front();
+        const vec2& b = path.back();
+        if (!m_bezier)
+        {
+            renderer->AddDebugLine(screen(a), screen(b), green);
+            cross(a);
+            cross(b);
+            continue;
+        }
+        cross(a);
+        cross(b);
+        const int pieces = int(std::ceil(PositionsDistance(a, b) / 10.0f));
+        vec2 from = EvaluatePath(path, 0.0f);
+        for (int k = 1; k < pieces; ++k)
+        {
+            const vec2 to = EvaluatePath(path, float(k) / float(pieces));
+            renderer->AddDebugLine(screen(from), screen(to), green);
+            from = to;
+        }
+        renderer->AddDebugLine(screen(from), screen(b), green);
+    }
 }
 
 void CPositionsMinigameElement::GetExpectedGestures(std::set<int>& kinds)
@@ -538,6 +603,62 @@ void CPositionsMinigame::UpdateDrawOrder()
 {
     CBaseMinigame::UpdateDrawOrder();
     InitializeElements();
+    // The elements draw their chains in their own turn of the pass: numbered
+    // a second time here, after the whole board, they would be drawn over
+    // the board's later pieces.
+    ValidateConfiguration();
+}
+
+void CPositionsMinigame::ValidateConfiguration()
+{
+    if (!PositionsInEditor(*this))
+        return;
+    const std::shared_ptr<IGfxRenderer> renderer = PositionsRenderer();
+    if (!renderer)
+        return;
+    const color yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    std::vector<std::shared_ptr<CPositionsMinigameElement>> found;
+    const std::function<void(const std::shared_ptr<CHierarchyObject>&)> gather =
+        [&](const std::shared_ptr<CHierarchyObject>& node)
+    {
+        if (const auto element = std::dynamic_pointer_cast<CPositionsMinigameElement>(node))
+            found.push_back(element);
+        for (const std::shared_ptr<CHierarchyObject>& child : node->GetChildren())
+            gather(child);
+    };
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+        gather(child);
+    if (found.empty())
+        renderer->AddDebugTextDefault("No elements have been found in minigame hierarchy", yellow);
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        bool listed = false;
+        for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
+        {
+            const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
+            if (!element && i == 0)
+                renderer->AddDebugTextDefault("Minigame contains empty place for elements", yellow);
+            listed = listed || element == found[i];
+        }
+        if (!listed)
+            renderer->AddDebugTextDefault(found[i]->GetName() + " not connected to minigame", yellow);
+    }
+    for (const std::shared_ptr<CPositionsMinigameElement>& element : found)
+    {
+        vec2 previous(-100.0f, -100.0f);
+        for (unsigned slot = 0; slot < element->GetSlotCount(); ++slot)
+        {
+            const vec2 at = element->GetSlotPosition(slot);
+            if (at == previous)
+            {
+                renderer->AddDebugTextDefault(element->GetName() + ": slots have identical position", yellow);
+                break;
+            }
+            previous = at;
+        }
+    }
+    if (std::find(m_elementTextures.begin(), m_elementTextures.end(), std::string()) != m_elementTextures.end())
+        renderer->AddDebugTextDefault("One of state textures has not been defined", yellow);
 }
 
 void CPositionsMinigame::StartGame()

@@ -93,6 +93,10 @@ public:
     // changed start or track puts the element on its start slot.
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void Update(float timeStep) override;
+    // In an editor hierarchy the element also draws its chain: green steps
+    // (a Bezier step in pieces of about 10 units) and a yellow cross on each
+    // slot, in screen space.
+    void UpdateDrawOrder() override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
     void DragUpdate(SDragGestureEventInfo* info) override;
@@ -149,11 +153,19 @@ public:
     virtual bool IsChecking() const { return m_checking; }
     virtual int GetNearDistance() const { return m_nearDistance; }
 
+    // In an editor hierarchy: shows in yellow debug texts what is wrong with
+    // the set-up (no elements below the minigame, an empty entry of
+    // "Elements", an element below it not listed, an element with two
+    // neighbouring slots on one point, a state texture not given).
+    void ValidateConfiguration();
+
     void PlayCheckFX(const vec2& position) { PlayCheckEffectAt(position); }
     void ApplySolution() { PlaceElementsOnSolution(); }
 
     // ---- Overrides
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    // Binds the elements once (InitializeElements) and, in an editor
+    // hierarchy, checks the set-up (ValidateConfiguration).
     void UpdateDrawOrder() override;
     void StartGame() override;
     void FinishGame() override;

@@ -1,5 +1,6 @@
 #include "minigames/rotating_fields/RotatingFields.h"
 
+#include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
 #include "minigames/core/MinigameLookup.h"
@@ -52,10 +53,12 @@ void CLockButton::Unlock()
 bool CRotatingField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CRotatingField;
-    SetFieldIntOption(
-        SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_alphaBlendMode)),
-                            "The texture will blend with the background using the selected method."),
-        WidgetFields::kBlendModeEditorOption);
+    SetFieldListProvider(
+        SetFieldIntOption(
+            SetFieldDescription(type->AddField(CreateClassField("", "Alpha Blend Mode", &C::m_alphaBlendMode)),
+                                "The texture will blend with the background using the selected method."),
+            WidgetFields::kBlendModeEditorOption),
+        &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &C::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
     type->AddField(CreateClassField("", kStartTextureNumber, &C::m_current));

@@ -5,6 +5,7 @@
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "minigames/core/DescriptionLimits.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/debug_shapes/DebugShapes.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -138,14 +139,7 @@ namespace
 // The block kinds by value: bit 1 lets a block move across, bit 2 up and down.
 std::shared_ptr<CDropDownList> ListSliderBlockTypes()
 {
-    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kIntegerListType);
-    if (list)
-    {
-        int value = 0;
-        for (const char* name : {"Fixed", "Horizontal", "Vertical", "Cross"})
-            list->AddItem(value++, name);
-    }
-    return list;
+    return ListNamesInOrder({"Fixed", "Horizontal", "Vertical", "Cross"});
 }
 } // namespace
 

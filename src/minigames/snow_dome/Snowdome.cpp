@@ -5,6 +5,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Random.h"
 #include "minigames/core/MinigameLookup.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -60,6 +61,12 @@ template <class T> std::shared_ptr<T> NearestSnowdomeEntry(const std::vector<std
     }
     return best;
 }
+
+// The face kinds by value, as "Part type" and "Solution for" take them.
+std::shared_ptr<CDropDownList> ListSnowdomeFaceKinds()
+{
+    return ListNamesInOrder({"TOP", "RIGHT", "LEFT"});
+}
 } // namespace
 
 // ---- CSnowdomeTextureSet
@@ -70,7 +77,8 @@ bool CSnowdomeTextureSet::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
     AddImageFileField(type, CreateClassField("", "Top texture", &C::m_top));
     AddImageFileField(type, CreateClassField("", "Left texture", &C::m_left));
     AddImageFileField(type, CreateClassField("", "Right texture", &C::m_right));
-    type->AddField(CreateClassField("", "Solution for", &C::m_solutionFor));
+    SetFieldListProvider(type->AddField(CreateClassField("", "Solution for", &C::m_solutionFor)),
+                         &ListSnowdomeFaceKinds);
     return true;
 }
 
@@ -90,7 +98,8 @@ const std::string& CSnowdomeTextureSet::GetTexture(int partType) const
 
 bool CSnowdomeElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Part type", &CSnowdomeElement::m_partType));
+    SetFieldListProvider(type->AddField(CreateClassField("", "Part type", &CSnowdomeElement::m_partType)),
+                         &ListSnowdomeFaceKinds);
     // The selection survives a save; the dome marks it and its neighbours
     // again when it starts after the load.
     ApplyFieldFlags(type->AddField(CreateClassField("", "Selected", &CSnowdomeElement::m_isSelected)), kFieldReadOnly);

@@ -1,5 +1,6 @@
 #include "minigames/vending_machine/VendingMachine.h"
 
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
@@ -154,6 +155,11 @@ void CVendingMachineShelf::RefreshSlots()
 void CVendingMachineShelf::OnLoad()
 {
     CGameObject::OnLoad();
+    // A hierarchy opened for editing keeps the looks as they were authored
+    // and plays nothing: the shelf gathers no slots and registers nowhere.
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
     m_slots.clear();
     m_pointer.reset();
     for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())

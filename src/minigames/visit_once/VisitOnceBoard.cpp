@@ -284,11 +284,7 @@ bool CVisitOnceMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 {
     using C = CVisitOnceMGToken;
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current Slot", &C::m_currentSlot)), kFieldReadOnly);
-    SetFieldListProvider(
-        SetFieldIntOption(
-            ApplyFieldFlags(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)), kFieldEnumerated),
-            0),
-        &ListMinigameCursorKinds);
+    MarkCursorKindField(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)));
     return true;
 }
 

@@ -116,6 +116,26 @@ TEST_F(PortalTest, ANewSizeRebuildsAShuffledBoardHoldingEveryPicture)
         EXPECT_GE(seen[size_t(type)], 1) << type;
 }
 
+// A piece the board makes is marked as made by it, and a save keeps the mark
+// and the board; the pieces the fixture holds take the file's mark (none).
+TEST_F(PortalTest, PiecesTheBoardMakesAreMarkedAndASaveKeepsThemAndTheBoard)
+{
+    for (const std::shared_ptr<CPortalPiece>& piece : Wall(*this)->GetPieces())
+        EXPECT_FALSE(piece->IsMarked()) << "loaded " << piece->GetGridX() << ", " << piece->GetGridY();
+    ASSERT_TRUE(Wall(*this)->FindProperty("Vertical Pieces", "")->SetValue(2));
+    ASSERT_EQ(Wall(*this)->GetPieces().size(), 8u);
+    for (const std::shared_ptr<CPortalPiece>& piece : Wall(*this)->GetPieces())
+        EXPECT_TRUE(piece->IsMarked()) << "made " << piece->GetGridX() << ", " << piece->GetGridY();
+    const std::vector<int> rows[2] = {RowTypes(*this, 0), RowTypes(*this, 1)};
+    SaveAndReload();
+    ASSERT_NE(Wall(*this), nullptr);
+    ASSERT_EQ(Wall(*this)->GetPieces().size(), 8u);
+    for (const std::shared_ptr<CPortalPiece>& piece : Wall(*this)->GetPieces())
+        EXPECT_TRUE(piece->IsMarked()) << "reloaded " << piece->GetGridX() << ", " << piece->GetGridY();
+    EXPECT_EQ(RowTypes(*this, 0), rows[0]);
+    EXPECT_EQ(RowTypes(*this, 1), rows[1]);
+}
+
 struct SCommandCase
 {
     const char* text;

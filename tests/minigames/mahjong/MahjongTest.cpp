@@ -5,6 +5,7 @@
 #include "../PuzzleSceneXml.h"
 #include "minigames/support/MinigameRig.h"
 
+#include "effects/ParticleEffect2D.h"
 #include "game/services/HiddenObjectService.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
@@ -113,6 +114,15 @@ protected:
         ASSERT_NE(m_board, nullptr);
         EXPECT_TRUE(m_board->GridPieces().empty()) << "a load only reads the scene";
         m_board->EnterLocation();
+    }
+    // The particle effects right under the piece.
+    static std::vector<std::shared_ptr<CParticleEffect2D>> EffectsOn(const Piece& piece)
+    {
+        std::vector<std::shared_ptr<CParticleEffect2D>> out;
+        for (const std::shared_ptr<CHierarchyObject>& child : piece->GetChildren())
+            if (auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(child))
+                out.push_back(effect);
+        return out;
     }
     std::vector<Piece> Pieces() const
     {
@@ -354,7 +364,10 @@ TEST_F(MahjongTest, EveryDealCanBeClearedAndItsHoPairsAreTheItemsLeft)
 TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
 {
     m_ho->itemsLeft = 1;
-    LoadBoard(kBoardD, Types(4, false, 2), 3);
+    LoadBoard(kBoardD, Types(4, false, 2), 3, PuzzleObject("Opening", "CParticleEffect2D", 810));
+    ASSERT_TRUE(m_board->FindProperty("Unlock piece particle effect", "")->SetValue(MinigameGuid(810)));
+    const auto opening = Find<CParticleEffect2D>("Puzzle.Lock.Opening");
+    ASSERT_NE(opening, nullptr);
     Resume();
     std::vector<Piece> locked;
     for (const Piece& piece : Pieces())
@@ -379,6 +392,18 @@ TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
         m_board->OnPieceClicked(b);
         EXPECT_EQ(a->GetState(), CMahjongPiece::kCollecting) << a->GetName() << " " << b->GetName();
         EXPECT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+        if (lockedLeft && std::none_of(locked.begin(), locked.end(), [](const Piece& p) { return p->IsLocked(); }))
+        {
+            // Each piece opens with a copy of the unlock effect of its own.
+            for (const Piece& piece : locked)
+            {
+                const auto copies = EffectsOn(piece);
+                ASSERT_EQ(copies.size(), 1u) << piece->GetName();
+                EXPECT_NE(copies[0], opening);
+                EXPECT_TRUE(copies[0]->IsPlaying()) << piece->GetName();
+            }
+            EXPECT_FALSE(opening->IsPlaying()) << "the scene's own effect stays idle";
+        }
         Step(24);
     }
     EXPECT_EQ(m_board->CountRemainingPieces(), 0);
@@ -499,6 +524,45 @@ TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
     };
     Step(2);
     EXPECT_EQ(scenarios(), 1) << "the copies destroy themselves after their end";
+}
+
+// With a "Collection effect" each piece of a flying item pair gets a copy of
+// its own as a child, which plays and flies with it; the scene's own effect
+// stays idle where it is.
+TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlong)
+{
+    std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
+    LoadBoard({"XX"}, Types(1, true), 1, PuzzleObject("Sparkle", "CParticleEffect2D", 810), flight);
+    m_ho->itemsLeft = 1;
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece b = m_board->GetPieceAt(0, 0, 1);
+    a->SetHOPicker(true);
+    b->SetHOPicker(true);
+    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    ASSERT_TRUE(m_board->FindProperty("Collection effect", "")->SetValue(MinigameGuid(810)));
+    const auto sparkle = Find<CParticleEffect2D>("Puzzle.Lock.Sparkle");
+    ASSERT_NE(sparkle, nullptr);
+    const vec2 home = sparkle->GetGlobalPosition();
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    for (const Piece& piece : {a, b})
+    {
+        const auto copies = EffectsOn(piece);
+        ASSERT_EQ(copies.size(), 1u) << piece->GetName();
+        EXPECT_NE(copies[0], sparkle);
+        EXPECT_TRUE(copies[0]->IsPlaying()) << piece->GetName();
+    }
+    EXPECT_FALSE(sparkle->IsPlaying());
+    Step(32);
+    for (const Piece& piece : {a, b})
+    {
+        const auto copies = EffectsOn(piece);
+        ASSERT_EQ(copies.size(), 1u) << piece->GetName();
+        EXPECT_TRUE(copies[0]->GetGlobalPosition().Equals(piece->GetGlobalPosition(), 1e-3f))
+            << piece->GetName() << " carries its copy half way";
+    }
+    EXPECT_TRUE(sparkle->GetGlobalPosition().Equals(home, 1e-3f));
 }
 
 TEST_F(MahjongTest, APiecesClickReachesTheBoardOnlyWhileItPlays)

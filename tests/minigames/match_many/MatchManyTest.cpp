@@ -182,6 +182,31 @@ TEST_F(MatchManyTest, TheGridFollowsTheTilePositionsAndFillsOneMissingColumn)
     }
 }
 
+// Set up, a tile keeps its place and centres its own rectangle (its pointer
+// area) on it, over the gem that sits there: every corner of the gem lies
+// just inside its tile.
+TEST_F(MatchManyTest, ATileCentresItsRectangleOnItsPlaceOverItsGem)
+{
+    LoadBoard("AB|CA");
+    ASSERT_FALSE(HasFatalFailure());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+        {
+            const std::shared_ptr<CMMTile> tile = Tile(column, row);
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->GetPosition(), vec2(float(column * kSide), float(row * kSide)));
+            EXPECT_EQ(tile->GetPivot(), vec2(25.0f, 25.0f));
+            const std::shared_ptr<CMMObject> gem = Obj(column, row);
+            ASSERT_NE(gem, nullptr);
+            const vec2 centre = gem->GetGlobalPosition();
+            EXPECT_EQ(centre, tile->GetGlobalPosition()) << "the gem sits on the tile's place";
+            for (const vec2 corner :
+                 {vec2(-24.0f, -24.0f), vec2(24.0f, -24.0f), vec2(-24.0f, 24.0f), vec2(24.0f, 24.0f)})
+                EXPECT_TRUE(tile->IsPointInside(centre + corner))
+                    << "tile " << column << ", " << row << " at " << corner.x << ", " << corner.y;
+        }
+}
+
 TEST_F(MatchManyTest, CoordinateIndexIsTheFirstEntryStrictlyWithinTheTolerance)
 {
     const std::vector<float> list = {0.0f, 25.0f, 50.0f, 75.0f};

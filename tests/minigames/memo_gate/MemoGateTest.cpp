@@ -4,6 +4,9 @@
 // the release, and its row of the standard table.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "core/PortingManager.h"
+#include "input/GestureEvents.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "reflection/Property.h"
 #include "widgets/Widget.h"
@@ -391,6 +394,36 @@ TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
         }
         Shutdown();
     }
+}
+
+// A drag carries the gem at the device's drag offset from the pointer,
+// wherever it was picked (the input system's offset to the picked point is
+// replaced): on the desktop under the pointer, on a touch screen beside it.
+TEST_F(MemoGateTest, ADraggedGemGoesAtTheDevicesDragOffsetFromThePointer)
+{
+    Launch();
+    Release(*this);
+    const auto gem = Gate()->GetGems()[0];
+    const std::shared_ptr<IDeviceTypeInfo> desktop = CKelm::GetCurrent()->GetDeviceTypeInfo();
+    for (const char* device : {"", "iphone4"})
+    {
+        if (*device)
+            CKelm::GetCurrent()->SetDeviceTypeInfo(CPortingManager().FindDeviceTypeInfo(device));
+        const vec2 offset = CKelm::GetCurrent()->GetPortingManager()->GetDragOffset();
+        EXPECT_EQ(offset == vec2(0.0f, 0.0f), !*device) << device;
+        SDragGestureEventInfo drag;
+        drag.position = gem->GetGlobalPosition() + vec2(12.0f, 9.0f);
+        drag.offset = vec2(-12.0f, -9.0f);
+        gem->DragStart(&drag);
+        EXPECT_EQ(drag.offset, offset) << device;
+        drag.position = vec2(500.0f, 300.0f);
+        gem->DragUpdate(&drag);
+        EXPECT_TRUE(gem->GetGlobalPosition().Equals(vec2(500.0f, 300.0f) + offset, 1e-3f))
+            << device << ": " << gem->GetGlobalPosition().x << ", " << gem->GetGlobalPosition().y;
+        gem->DragEnd(&drag);
+        Frames(1);
+    }
+    CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);
 }
 
 const SMinigameRow kMemoGateRow = []

@@ -7,6 +7,7 @@
 
 #include "minigames/meter/Meter.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
 
 namespace MeterTests
 {
@@ -102,6 +103,20 @@ TEST_F(MeterTest, LeftScrollPastStepZeroIsRefused)
     EXPECT_FLOAT_EQ(Slider("A")->GetPosition().x, before.x);
     EXPECT_FALSE(Scale()->Scroll(2, true));
     EXPECT_TRUE(Scale()->Scroll(1, true));
+}
+
+// Edited, "No Texture Clamp" leaves the scale's picture clamped, whichever
+// value the field takes.
+TEST_F(MeterTest, EditingTheClampKeepsTheScalesPictureClamped)
+{
+    const std::shared_ptr<CMeter> scale = Scale();
+    ASSERT_TRUE(scale && scale->GetImage());
+    for (const bool value : {true, false, true})
+    {
+        ASSERT_TRUE(SetPropertyValue(*scale, "No Texture Clamp", value));
+        EXPECT_TRUE(scale->GetNoTextureClamp() == value) << "the field keeps its value";
+        EXPECT_FALSE(scale->GetImage()->GetNoTextureClamp()) << "set to " << value;
+    }
 }
 
 // Saved half way through a one-second scroll of 15 units, the meter goes on

@@ -5,7 +5,9 @@
 // E2; "Glow" has two solved one-slot elements and the check effect "Spark".
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/positions/Positions.h"
 #include "reflection/Property.h"
@@ -13,6 +15,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace PositionsTests
 {
@@ -143,6 +146,98 @@ TEST_F(PositionsTest, InTheEditorAMovedElementTakesItsTrackAlong)
     EXPECT_EQ(element->GetSlotPosition(1), vec2(320.0f, 310.0f));
     ASSERT_TRUE(SetPropertyValue(*element, "Starting position", 1));
     EXPECT_EQ(element->GetPosition(), vec2(320.0f, 310.0f));
+}
+
+// An editor hierarchy: Board at (50, 40) lists E1 and an entry that does not
+// resolve; E1 (straight) has the slots (100, 300), (300, 300), (300, 300);
+// E2 (Bezier, not listed) the slots (0, 0), (25, 0); the state textures are
+// the default empty ones. Empty holds no element and names its textures.
+const char* const kEditedPositions =
+    "<HIERARCHY><OBJECT NAME=\"Room\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4930:312:0:0:0:0:0:0:0:1:0\">"
+    "<OBJECT NAME=\"Board\" CLASSNAME=\"CPositionsMinigame\" GUID=\"4930:312:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
+    "<PROPERTY NAME=\"Transformation.Position\">50:40</PROPERTY><PROPERTY NAME=\"Width\">600</PROPERTY>"
+    "<PROPERTY NAME=\"Height\">400</PROPERTY><PROPERTY NAME=\"Elements\">4930:312:0:0:0:0:0:0:0:3:0|"
+    "4930:312:0:0:0:0:0:0:0:99:0</PROPERTY></SCHEMA>"
+    "<OBJECT NAME=\"E1\" CLASSNAME=\"CPositionsMinigameElement\" GUID=\"4930:312:0:0:0:0:0:0:0:3:0\"><SCHEMA>"
+    "<PROPERTY NAME=\"Transformation.Position\">100:300</PROPERTY><PROPERTY NAME=\"Width\">40</PROPERTY>"
+    "<PROPERTY NAME=\"Height\">40</PROPERTY><PROPERTY NAME=\"Slots\">100:300|300:300|300:300</PROPERTY>"
+    "</SCHEMA></OBJECT>"
+    "<OBJECT NAME=\"Holder\" CLASSNAME=\"CWidget\" GUID=\"4930:312:0:0:0:0:0:0:0:4:0\">"
+    "<OBJECT NAME=\"E2\" CLASSNAME=\"CPositionsMinigameElement\" GUID=\"4930:312:0:0:0:0:0:0:0:5:0\"><SCHEMA>"
+    "<PROPERTY NAME=\"Width\">40</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY>"
+    "<PROPERTY NAME=\"Bezier path\">1</PROPERTY><PROPERTY NAME=\"Slots\">0:0|25:0</PROPERTY>"
+    "</SCHEMA></OBJECT></OBJECT></OBJECT>"
+    "<OBJECT NAME=\"Empty\" CLASSNAME=\"CPositionsMinigame\" GUID=\"4930:312:0:0:0:0:0:0:0:6:0\"><SCHEMA>"
+    "<PROPERTY NAME=\"Element textures\">a.png|b.png|c.png|d.png</PROPERTY></SCHEMA></OBJECT>"
+    "</OBJECT></HIERARCHY>";
+
+bool SameLine(const CGfxRenderer::SDebugLine& line, const vec2& from, const vec2& to, const color& tint)
+{
+    return line.from.Equals(from, 1e-3f) && line.to.Equals(to, 1e-3f) && line.tint.r == tint.r &&
+           line.tint.g == tint.g && line.tint.b == tint.b && line.tint.a == tint.a;
+}
+
+// In an editor hierarchy each element draws its chain in screen space: E1 a
+// green line and two yellow crosses per step, E2's 25-unit Bezier step three
+// green pieces (after its crosses); the board shows its findings as texts. In
+// play nothing is drawn or shown.
+TEST_F(PositionsTest, InTheEditorTheElementsDrawTheirChainsAndTheBoardItsFindings)
+{
+    Boot("positions.kelmmap", 1);
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    const size_t shown = renderer->GetDebugTexts().size();
+    Find<CPositionsMinigame>(kDial)->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "a board in play draws no chains";
+    EXPECT_EQ(renderer->GetDebugTexts().size(), shown) << "and shows no findings";
+
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(kEditedPositions, kEditedPositions + std::strlen(kEditedPositions));
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto board = std::dynamic_pointer_cast<CPositionsMinigame>(editor->FindObjectByPath("Room.Board"));
+    ASSERT_NE(board, nullptr);
+    renderer->ClearDebugLines();
+    board->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine>& lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), 10u + 7u);
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const color yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(SameLine(lines[0], vec2(150.0f, 340.0f), vec2(350.0f, 340.0f), green));
+    EXPECT_TRUE(SameLine(lines[1], vec2(145.0f, 335.0f), vec2(155.0f, 345.0f), yellow));
+    EXPECT_TRUE(SameLine(lines[2], vec2(145.0f, 345.0f), vec2(155.0f, 335.0f), yellow));
+    EXPECT_TRUE(SameLine(lines[3], vec2(345.0f, 335.0f), vec2(355.0f, 345.0f), yellow));
+    EXPECT_TRUE(SameLine(lines[4], vec2(345.0f, 345.0f), vec2(355.0f, 335.0f), yellow));
+    EXPECT_TRUE(SameLine(lines[5], vec2(350.0f, 340.0f), vec2(350.0f, 340.0f), green)) << "the second step";
+    for (size_t k = 10; k < 14; ++k)
+        EXPECT_TRUE(lines[k].tint.r == 1.0f && lines[k].tint.g == 1.0f) << "E2's crosses come first, line " << k;
+    vec2 from(50.0f, 40.0f);
+    for (size_t k = 14; k < 17; ++k)
+    {
+        EXPECT_TRUE(lines[k].from.Equals(from, 1e-3f) && lines[k].tint.r == 0.0f && lines[k].tint.g == 1.0f)
+            << "piece " << k - 14 << " goes on from " << from.x << ", " << from.y;
+        EXPECT_GT(lines[k].to.x, lines[k].from.x);
+        from = lines[k].to;
+    }
+    EXPECT_TRUE(from.Equals(vec2(75.0f, 40.0f), 1e-3f)) << "the last piece reaches the second slot";
+
+    const std::vector<std::string> before = renderer->GetDebugTexts();
+    board->ValidateConfiguration();
+    std::vector<std::string> texts = renderer->GetDebugTexts();
+    ASSERT_GE(texts.size(), before.size());
+    texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(before.size()));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Minigame contains empty place for elements",
+                                               "E2 not connected to minigame", "E1: slots have identical position",
+                                               "One of state textures has not been defined"}));
+
+    const auto empty = std::dynamic_pointer_cast<CPositionsMinigame>(editor->FindObjectByPath("Room.Empty"));
+    ASSERT_NE(empty, nullptr);
+    const size_t used = renderer->GetDebugTexts().size();
+    empty->ValidateConfiguration();
+    texts = renderer->GetDebugTexts();
+    ASSERT_EQ(texts.size(), used + 1);
+    EXPECT_EQ(texts.back(), "No elements have been found in minigame hierarchy");
+    editor->Finalize();
 }
 
 struct SStateCase

@@ -4,9 +4,14 @@
 // "left" and "right" to shelf k.
 #include "minigames/support/MinigameRig.h"
 
+#include "io/MemoryStream.h"
 #include "minigames/vending_machine/VendingMachine.h"
+#include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace VendingMachineTests
 {
@@ -205,6 +210,40 @@ TEST_F(VendingMachineTest, AfterALoadTheShelvesStandInTheMiddleAndPlayGoesOn)
     PressButton(*this, "Right1");
     EXPECT_EQ(Slots(), (std::vector<int>{2, 0, 4}));
     EXPECT_EQ(Finishes(), 1);
+}
+
+// A hierarchy opened for editing keeps the shelves as authored: no shelf
+// gathers its slots, moves its pointer over the middle one, changes a look or
+// registers with the machine.
+TEST_F(VendingMachineTest, AnEditorHierarchyLeavesTheShelvesAsAuthored)
+{
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/vending_machine.kelmmap", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto machine = std::dynamic_pointer_cast<CVendingMachineMinigame>(editor->FindObjectByPath(kMachine));
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->GetShelfCount(), 0u);
+    for (int k = 0; k < 3; ++k)
+    {
+        const std::string at = kMachine + ".Shelf" + std::to_string(k);
+        const auto shelf = std::dynamic_pointer_cast<CVendingMachineShelf>(editor->FindObjectByPath(at));
+        ASSERT_NE(shelf, nullptr) << at;
+        EXPECT_EQ(shelf->GetSlotCount(), 0u) << at;
+        const auto pointer = std::dynamic_pointer_cast<CWidget>(editor->FindObjectByPath(at + ".Pointer"));
+        ASSERT_NE(pointer, nullptr) << at;
+        EXPECT_FLOAT_EQ(pointer->GetPosition().x, 0.0f) << at << ": the pointer stays where it was put";
+        for (const char* look : {".Slot0.Selected", ".Slot2.Normal"})
+        {
+            const auto widget = std::dynamic_pointer_cast<CWidget>(editor->FindObjectByPath(at + look));
+            ASSERT_NE(widget, nullptr) << at << look;
+            EXPECT_TRUE(widget->IsVisible()) << at << look;
+            EXPECT_FLOAT_EQ(widget->GetColor().a, 1.0f) << at << look;
+        }
+    }
+    editor->Finalize();
 }
 
 // Before the launch a shelf ignores its buttons; "reset" still acts.
