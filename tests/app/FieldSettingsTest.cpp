@@ -234,6 +234,13 @@ const std::vector<FieldSettingsRow>& Rows()
          nullptr,
          nullptr,
          {"None", "Top", "Center", "Bottom", "Fill"}},
+        {.className = "CEmitter2D", .field = "Shape", .flags = 0x40, .intOption = 0, .description = "Emitter shape",
+         .listNames = {"Point", "Line", "Circle", "Rectangle", "Elipse", "FromHitmap"}},
+        // Its hidden flag follows the edited emitter's shape: the flags are not read.
+        {.className = "CEmitter2D", .field = "Initial Direction Type", .intOption = 0,
+         .description = "Direction of the initial speed", .listNames = {"Outside", "Inside", "Custom"}},
+        {.className = "CEmitter2D", .field = "Alpha Blend Mode", .flags = 0x40, .intOption = 0,
+         .description = "Blending mode", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
 
         // --- the game's areas ---
         {.className = "CRenderToTextureAction",
