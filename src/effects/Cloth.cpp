@@ -1,6 +1,7 @@
 #include "effects/Cloth.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "effects/VertexImage.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
@@ -97,6 +98,7 @@ std::shared_ptr<CClassField> AddBlendField(const std::shared_ptr<CClassTypeInfo>
     const std::shared_ptr<CClassField> field = type->AddField(made);
     SetFieldIntOption(field, kBlendModeEditorOption);
     SetFieldDescription(field, kBlendDescription);
+    SetFieldListProvider(field, &EnumListProvider<EEnumList::BlendMode>);
     return field;
 }
 

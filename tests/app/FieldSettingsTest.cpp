@@ -241,6 +241,10 @@ const std::vector<FieldSettingsRow>& Rows()
          .description = "Direction of the initial speed", .listNames = {"Outside", "Inside", "Custom"}},
         {.className = "CEmitter2D", .field = "Alpha Blend Mode", .flags = 0x40, .intOption = 0,
          .description = "Blending mode", .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CSimpleCloth", .field = "Alpha Blend Mode", .intOption = 64,
+         .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CCloth2D", .field = "Alpha Blend Mode", .intOption = 64,
+         .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
 
         // --- the game's areas ---
         {.className = "CRenderToTextureAction",
