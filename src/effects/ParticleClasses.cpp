@@ -355,11 +355,12 @@ bool CEmitter2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddPath<C>(type, "", "Duration", +[](C& o) { return &o.m_values.duration; }, "Duration");
     AddPath<C>(type, "", "World Space", +[](C& o) { return &o.m_values.worldSpace; },
                "Particles in world coordinates");
-    SetFieldListProvider(ApplyFieldFlags(AddPath<C>(type, "", "Initial Direction Type",
-                                                    +[](C& o) { return &o.m_values.initialDirectionType; },
-                                                    "Direction of the initial speed"),
-                                         kFieldEnumerated),
-                         &EnumListProvider<EEnumList::InsideOutside>);
+    SetFieldListProvider(
+        ApplyFieldFlags(AddPath<C>(
+                            type, "", "Initial Direction Type", +[](C& o) { return &o.m_values.initialDirectionType; },
+                            "Direction of the initial speed"),
+                        kFieldEnumerated),
+        &EnumListProvider<EEnumList::InsideOutside>);
     TARVO_PARAM(C, "Initial Speed", m_values.initialSpeed, kValueDescriptionShort);
     // The direction is an angle: its value and bounds show in degrees.
     for (const std::shared_ptr<CClassField>& field :
@@ -372,14 +373,16 @@ bool CEmitter2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldStep(SetFieldPrecision(ApplyFieldFlags(field, kFieldAngle), 2), 1.0f);
     TARVO_PARAM_TAIL(C, "Initial Direction", m_values.initialDirection);
     SetFieldListProvider(
-        ApplyFieldFlags(AddPath<C>(type, "", "Shape", +[](C& o) { return &o.m_values.shape; }, "Emitter shape"),
+        ApplyFieldFlags(AddPath<C>(
+                            type, "", "Shape", +[](C& o) { return &o.m_values.shape; }, "Emitter shape"),
                         kFieldEnumerated),
         &EnumListProvider<EEnumList::ShapeType>);
     AddPath<C>(type, "", "Field Size", +[](C& o) { return &o.m_values.fieldSize; }, "Emitter field size");
     AddPath<C>(type, "", "Emit On Edge", +[](C& o) { return &o.m_values.emitOnEdge; },
                "Emit particles only on the edge of the area");
-    SetFieldListProvider(ApplyFieldFlags(AddPath<C>(type, "", "Alpha Blend Mode",
-                                                    +[](C& o) { return &o.m_values.alphaBlendMode; }, "Blending mode"),
+    SetFieldListProvider(ApplyFieldFlags(AddPath<C>(
+                                             type, "", "Alpha Blend Mode",
+                                             +[](C& o) { return &o.m_values.alphaBlendMode; }, "Blending mode"),
                                          kFieldEnumerated),
                          &EnumListProvider<EEnumList::BlendMode>);
     return true;

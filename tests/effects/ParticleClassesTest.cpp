@@ -432,7 +432,8 @@ TEST_F(EffectManagerTest, EditorRulesHideTheParameterFieldsThatMeanNothing)
     EXPECT_EQ(Shown(particle, "Color"), "-mMRP") << "several components keep proportions";
     EXPECT_EQ(Shown(particle, "Gravity"), "V--R-");
     EXPECT_EQ(Shown(particle, "Dump Force"), "V--R-");
-    for (const auto& [prefix, name] : {std::pair{"Color", "Use Curve"}, {"Size", "Use Curve"}, {"Dump Force", "Per Axis"}})
+    for (const auto& [prefix, name] :
+         {std::pair{"Color", "Use Curve"}, {"Size", "Use Curve"}, {"Dump Force", "Per Axis"}})
         EXPECT_FALSE(HiddenFromEditor(particle, prefix, name)) << prefix << "." << name;
 
     // Edits apply the rule they touch and change no other value.
