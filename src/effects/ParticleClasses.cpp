@@ -8,6 +8,7 @@
 #include "kernel/Log.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 
 namespace Tarvo
@@ -144,6 +145,29 @@ void LogNoDescriptor(const char* function)
 void LogNoInstance(const char* function)
 {
     LogError(__FILE__, __LINE__, function, 1, "%s", kNoInstance);
+}
+
+// The editor's hide request for one property of the object. Only an editing
+// hierarchy asks: the running game shows no fields.
+void HideFromEditor(CHierarchyObject& object, const char* prefix, const char* name, bool hidden)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    const std::shared_ptr<IProperty> property = object.FindProperty(name, prefix);
+    if (const std::shared_ptr<CClassField> field = property ? property->GetField() : nullptr)
+        field->SetHidden(hidden);
+}
+
+// A parameter shows its fixed value or its random bounds; "Use Random" stays.
+// One component has no proportions to keep: then "Proportional Random" is
+// always hidden, otherwise it goes with the bounds.
+void ApplyParameterRule(CHierarchyObject& object, const char* prefix, bool useRandom, bool oneComponent)
+{
+    HideFromEditor(object, prefix, "Value", useRandom);
+    HideFromEditor(object, prefix, "Min", !useRandom);
+    HideFromEditor(object, prefix, "Max", !useRandom);
+    HideFromEditor(object, prefix, "Proportional Random", oneComponent || !useRandom);
 }
 } // namespace
 
@@ -399,8 +423,43 @@ std::shared_ptr<CEffectInstance2D> CEmitter2D::GetBoundInstance() const
 
 void CEmitter2D::RefreshFromDescriptor()
 {
-    if (const SEmitterDescriptor* record = GetEmitterDescriptor())
-        CopyEmitterFields(m_values, *record);
+    const SEmitterDescriptor* record = GetEmitterDescriptor();
+    if (record == nullptr)
+        return;
+    CopyEmitterFields(m_values, *record);
+    UpdatePropertyStates();
+}
+
+void CEmitter2D::UpdatePropertyStates()
+{
+    ApplyParameterRule(*this, "Initial Speed", m_values.initialSpeed.useRandom, true);
+    HideFromEditor(*this, "", "Initial Direction Type", m_values.shape == kShapePoint);
+    if (m_values.initialDirectionType == kDirectionCustom)
+    {
+        ApplyParameterRule(*this, "Initial Direction", m_values.initialDirection.useRandom, true);
+        HideFromEditor(*this, "Initial Direction", "Use Random", false);
+    }
+    else
+        for (const char* name : {"Value", "Min", "Max", "Use Random", "Proportional Random"})
+            HideFromEditor(*this, "Initial Direction", name, true);
+}
+
+void CEmitter2D::SetEmitterVisible(bool)
+{
+    if (GetEmitterDescriptor() == nullptr)
+    {
+        LogNoDescriptor("Tarvo::CEmitter2D::SetEmitterVisible");
+        return;
+    }
+    if (const std::shared_ptr<CEffectInstance2D> instance = GetBoundInstance())
+        instance->IncrementVersion();
+}
+
+bool CEmitter2D::GetEmitterVisible() const
+{
+    if (GetEmitterDescriptor() == nullptr)
+        LogNoDescriptor("Tarvo::CEmitter2D::GetEmitterVisible");
+    return true;
 }
 
 bool CEmitter2D::Rename(const std::string& name)
@@ -442,6 +501,17 @@ void CEmitter2D::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     }
     // The changed member (a whole parameter for a parameter's property).
     CopyEmitterFields(*record, m_values);
+    if (field)
+    {
+        const std::string& name = field->GetName();
+        const std::string& prefix = field->GetPrefix();
+        if (prefix.empty() && (name == "Initial Direction Type" || name == "Shape"))
+            UpdatePropertyStates();
+        else if (name == "Use Random" && prefix == "Initial Speed")
+            ApplyParameterRule(*this, "Initial Speed", m_values.initialSpeed.useRandom, true);
+        else if (name == "Use Random" && prefix == "Initial Direction")
+            ApplyParameterRule(*this, "Initial Direction", m_values.initialDirection.useRandom, true);
+    }
     if (const std::shared_ptr<CEffectInstance2D> instance = GetBoundInstance())
         instance->IncrementVersion();
 }
@@ -573,8 +643,42 @@ std::shared_ptr<CEffectInstance2D> CParticle2D::GetBoundInstance() const
 
 void CParticle2D::RefreshFromDescriptor()
 {
-    if (const SEmitterDescriptor* record = GetEmitterDescriptor())
-        CopyParticleFields(m_values, *record);
+    const SEmitterDescriptor* record = GetEmitterDescriptor();
+    if (record == nullptr)
+        return;
+    CopyParticleFields(m_values, *record);
+    UpdatePropertyStates();
+}
+
+bool CParticle2D::IsOneComponentParameter(const std::string& prefix)
+{
+    return prefix == "Life Time" || prefix == "Rotation Speed";
+}
+
+bool CParticle2D::UsesRandom(const std::string& prefix) const
+{
+    if (prefix == "Life Time")
+        return m_values.lifeTime.useRandom;
+    if (prefix == "Size")
+        return m_values.size.useRandom;
+    if (prefix == "Gravity")
+        return m_values.gravity.useRandom;
+    if (prefix == "Rotation Speed")
+        return m_values.rotationSpeed.useRandom;
+    if (prefix == "Color")
+        return m_values.color.useRandom;
+    return m_values.dumpForce.useRandom;
+}
+
+void CParticle2D::UpdatePropertyStates()
+{
+    for (const char* prefix : {"Life Time", "Size", "Gravity", "Rotation Speed", "Color", "Dump Force"})
+        ApplyParameterRule(*this, prefix, UsesRandom(prefix), IsOneComponentParameter(prefix));
+}
+
+bool CParticle2D::IsMarked() const
+{
+    return true;
 }
 
 void CParticle2D::OnCreate(bool loading)
@@ -612,6 +716,13 @@ void CParticle2D::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         return;
     }
     CopyParticleFields(*record, m_values);
+    if (field && field->GetName() == "Use Random")
+    {
+        const std::string& prefix = field->GetPrefix();
+        for (const char* parameter : {"Life Time", "Size", "Gravity", "Rotation Speed", "Color", "Dump Force"})
+            if (prefix == parameter)
+                ApplyParameterRule(*this, parameter, UsesRandom(prefix), IsOneComponentParameter(prefix));
+    }
     if (const std::shared_ptr<CEffectInstance2D> instance = GetBoundInstance())
         instance->IncrementVersion();
 }

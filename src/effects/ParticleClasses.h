@@ -104,8 +104,22 @@ public:
     // emitter's child index; null when there is none.
     SEmitterDescriptor* GetEmitterDescriptor() const;
     std::shared_ptr<CEffectInstance2D> GetBoundInstance() const;
-    // The members take the record's values (nothing without a record).
+    // The members take the record's values (nothing without a record), then
+    // UpdatePropertyStates.
     void RefreshFromDescriptor();
+    // In an editing hierarchy, hides from the editor the parameter fields that
+    // mean nothing in the emitter's state: "Initial Speed" shows "Value" or
+    // "Min" and "Max" as its "Use Random" says (never "Proportional Random");
+    // "Initial Direction Type" is hidden for a point; "Initial Direction" shows
+    // the same way, with its "Use Random", only for the custom direction type.
+    // A hidden field is the class's (kFieldHidden), so the editor shows the
+    // state of the emitter it last refreshed. No value changes.
+    void UpdatePropertyStates();
+    // Single emitters have no visibility of their own: SetEmitterVisible only
+    // tells the bound instance that its records changed (its version), and
+    // GetEmitterVisible always answers true. Both log an error without a record.
+    void SetEmitterVisible(bool visible);
+    bool GetEmitterVisible() const;
     // The values the emitter's properties hold (emitter fields only).
     const SEmitterDescriptor& GetValues() const { return m_values; }
 
@@ -150,9 +164,21 @@ public:
     // The parent emitter's record, or null.
     SEmitterDescriptor* GetEmitterDescriptor() const;
     std::shared_ptr<CEffectInstance2D> GetBoundInstance() const;
+    // The members take the record's values (nothing without a record), then
+    // UpdatePropertyStates.
     void RefreshFromDescriptor();
+    // In an editing hierarchy, hides from the editor, by each parameter's "Use
+    // Random", its "Value" (random) or its "Min" and "Max" (fixed); "Life Time"
+    // and "Rotation Speed" (one component) never show "Proportional Random",
+    // the others show it with "Min" and "Max". As the emitter's rules: the
+    // class's field flag, no value changes.
+    void UpdatePropertyStates();
     const SEmitterDescriptor& GetValues() const { return m_values; }
 
+    // A particle object is always marked: an editor files it under its emitter
+    // and does not list it. Files keep the object's own mark (the instance
+    // flag), so saving an effect writes what it wrote before.
+    bool IsMarked() const override;
     void OnCreate(bool loading) override;
     void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
     void OnLoad() override;
@@ -160,6 +186,10 @@ public:
 
 private:
     static int FindCurveParameter(const std::string& parameter);
+    // "Life Time" and "Rotation Speed" have one component.
+    static bool IsOneComponentParameter(const std::string& prefix);
+    // The "Use Random" of the parameter of that prefix ("Dump Force" for an unknown one).
+    bool UsesRandom(const std::string& prefix) const;
     // The curve slots of parameter index in a record.
     static CurvePtr* CurveSlots(SEmitterDescriptor& values, int index);
 

@@ -1,13 +1,16 @@
 #include "effects/ParticleEffect2D.h"
 
+#include "core/Kelm.h"
 #include "effects/EffectManager.h"
 #include "gfx/GfxParticleEmitter2D.h"
+#include "io/Config.h"
 #include "io/IHierarchy.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
+#include "scene2d/Helpers2D.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -240,6 +243,34 @@ bool CParticleEffect2D::IsPointInside(float x, float y) const
     vec2 local;
     GlobalToLocal(local, vec2(x, y), false);
     return std::fabs(local.x) < GetWidth() * 0.5f && std::fabs(local.y) < GetHeight() * 0.5f;
+}
+
+int CParticleEffect2D::HitTestHelpers(const vec2& point)
+{
+    // A helper answers 0..9 or 12; 10 and 12 are the base's uncentred box.
+    const int code = CHierarchyObject2D::HitTestHelpers(point);
+    if (code != kHitInside && code != kHitNothing)
+        return code;
+    return IsPointInside(point.x, point.y) ? kHitInside : kHitNothing;
+}
+
+void CParticleEffect2D::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CHierarchyObject2D::Initialize(hierarchy);
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IConfig> config = kelm != nullptr ? kelm->GetConfig() : nullptr;
+    if (!config || !config->GetCachedFlag(false))
+        return;
+    if (const auto icon = std::dynamic_pointer_cast<IIcon2D>(AddHelper(kEffectIconHelperKind, kIcon)))
+    {
+        icon->SetTexture("particle_icon.png");
+        icon->SetPosition(vec2(-0.5f * icon->GetWidth(), -0.5f * icon->GetHeight()));
+    }
+    // "Pivot", "Width", "Height" and "Pivot In Center" mean nothing for an
+    // effect, but they are the 2D object's fields: their hidden flag would
+    // hide them for every 2D object an editor shows, so they stay shown.
 }
 
 void CParticleEffect2D::ReloadEffect()

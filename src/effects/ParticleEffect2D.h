@@ -34,6 +34,8 @@ public:
     static constexpr uint32_t kAutoDeleteFlag = 0x80000;
     static constexpr uint32_t kOffsetStartFlag = 0x10000000;
     static constexpr uint32_t kOnTopFlag = 0x20000000;
+    // The kind the editor icon is filed under (not one HitTestHelpers asks).
+    static constexpr int kEffectIconHelperKind = 2;
 
     CParticleEffect2D();
     ~CParticleEffect2D() override;
@@ -90,8 +92,14 @@ public:
     // Strictly inside the box of width x height centred on the origin.
     bool IsPointInside(float x, float y) const override;
     using CHierarchyObject2D::IsPointInside;
+    // The editor helpers: the helper hit test first (the icon answers
+    // nothing), then 10 strictly inside the box IsPointInside tests, else 12.
+    int HitTestHelpers(const vec2& point) override;
     void Update(float timeStep) override;
     void EnterLocation() override;
+    // In an editing hierarchy with "Helpers.Enabled": an icon helper showing
+    // "particle_icon.png" centred on the effect's origin.
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void Destroy() override;
     void OnCreate(bool loading) override;
     void OnLoad() override;

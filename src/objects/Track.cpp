@@ -1,6 +1,7 @@
 #include "objects/Track.h"
 #include "objects/TrackInline.h"
 
+#include "core/Kelm.h"
 #include "io/IHierarchy.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
@@ -10,6 +11,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/CustomData.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "reflection/TypeInfo.h"
 #include "values/MathTypes.h"
@@ -157,7 +159,41 @@ void CTrack::SetTargetObject(const std::shared_ptr<IHierarchyObject>& target)
 {
     if (const std::shared_ptr<IProperty> property = FindProperty("Object", ""))
         property->SetValue(target ? target->GetGUID() : KELM_GUID());
+    // The change of "Object" has refilled the property choices (OnPropertyChange).
     ForgetTargetProperty();
+}
+
+void CTrack::RefreshPropertyChoices()
+{
+    CKelm* const core = CKelm::GetCurrent();
+    if (!core || !core->HasEditor())
+        return;
+    m_propertyChoices.clear();
+    if (const std::shared_ptr<CRttiClass> target = m_target.lock())
+        for (int i = 0; i < target->GetPropertyCount(); ++i)
+            if (const std::shared_ptr<IProperty> property = target->GetProperty(i))
+                m_propertyChoices.push_back(property->GetFullName());
+    // The listener interface carries no property object: the notification
+    // names the track, whose only field with choices is "Property".
+    if (IEditorModeListner* const listener = core->GetEditorModeListener())
+        listener->OnEditorEvent3(GetSelf(), nullptr);
+}
+
+std::shared_ptr<CDropDownList> CTrack::GetTargetPropertyList(const std::shared_ptr<CRttiClass>& object)
+{
+    if (!object || !object->IsKindOf(GetStaticTypeInfo()))
+        return nullptr;
+    auto& track = static_cast<CTrack&>(*object);
+    CKelm* const core = CKelm::GetCurrent();
+    std::shared_ptr<CDropDownList> list =
+        core ? core->CreateDropDownList(kTypeIdString) : CDropDownList::CreateShared(kTypeIdString);
+    const std::shared_ptr<CRttiClass> target = track.m_target.lock();
+    if (!list || !target)
+        return list;
+    for (int i = 0; i < target->GetPropertyCount(); ++i)
+        if (const std::shared_ptr<IProperty> property = target->GetProperty(i))
+            list->AddItem(property->GetFullName(), property->GetFullName());
+    return list;
 }
 
 void CTrack::SetPropertyName(const std::string& name)
@@ -517,11 +553,15 @@ void CTrack::OnLoad()
     m_needsSort = true;
     m_flatValid = false;
     ForgetTargetProperty();
+    if (!IsKindOf(CFireActionsTrack::GetStaticTypeInfo()))
+        RefreshPropertyChoices();
 }
 
 void CTrack::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CHierarchyObject::OnPropertyChange(field);
     ForgetTargetProperty();
+    if (field && field->GetName() == "Object" && field->GetPrefix().empty())
+        RefreshPropertyChoices();
 }
 } // namespace Tarvo

@@ -27,6 +27,7 @@
 namespace Tarvo
 {
 class CAction;
+class CDropDownList;
 class CTrackData;
 class IProperty;
 struct color;
@@ -61,6 +62,17 @@ public:
     void SetTargetObject(const std::shared_ptr<IHierarchyObject>& target);
     void SetPropertyName(const std::string& name);
     const std::string& GetPropertyName() const { return m_property; }
+    // ---- Editor support
+    // The choices an editor offers for "Property": the full names ("prefix.name")
+    // of the target's reflected properties, in their order. Refilled, while the
+    // core has an editor, when the track is loaded (not a fire-actions track,
+    // which uses no property) and whenever "Object" changes; the editor's
+    // listener is then told. Empty without an editor or a target.
+    const std::vector<std::string>& GetPropertyChoices() const { return m_propertyChoices; }
+    void RefreshPropertyChoices();
+    // The same names as a drop-down list of strings, for any object that is a
+    // CTrack; empty for other objects (and without entries without a target).
+    static std::shared_ptr<CDropDownList> GetTargetPropertyList(const std::shared_ptr<CRttiClass>& object);
     // The target's property named by "Property" ("prefix.name" finds a
     // property declared with a key prefix); empty when it does not resolve.
     std::shared_ptr<IProperty> GetTargetProperty();
@@ -279,6 +291,7 @@ private:
     bool m_keepsKeyObjects = false;
     KELM_GUID m_resolvedGuid;
     std::string m_resolvedName;
+    std::vector<std::string> m_propertyChoices;
 
 protected:
     reference_ptr<CRttiClass> m_target;

@@ -400,7 +400,8 @@ bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& objec
         element->SetAttribute("NAME", current->GetName());
         element->SetAttribute("CLASSNAME", current->GetClassName());
         element->SetAttribute("GUID", FormatGuidText(current->GetGUID()));
-        if (current->IsMarked())
+        // The mark as set, not a class's answer for an editor (IsMarked).
+        if ((current->GetInstanceFlags() & kInstanceMarked) != 0)
             element->SetAttribute("HIDDEN", "1");
         const std::shared_ptr<IXMLNode> schema = element->AddChild();
         schema->SetName("SCHEMA");

@@ -20,6 +20,7 @@
 #include "reflection/Property.h"
 #include "scene2d/Helpers2D.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "scene2d/RenderTargetSource.h"
 #include "scene2d/Scene2DGameState.h"
 #include "scene2d/ZoomingRectangle.h"
 
@@ -134,6 +135,29 @@ void CollectChildScenes(const std::shared_ptr<IGfxScene>& scene, std::vector<std
         out.push_back(child);
         CollectChildScenes(child, out);
     }
+}
+
+// The target of every object registered with the hierarchy (empty, the
+// screen, for one that has none of its own), or the screen alone when none
+// is registered. The entries of objects that are gone are dropped first.
+void AddRegisteredTargets(IHierarchy* hierarchy, std::vector<std::shared_ptr<IGfxRenderTarget>>& targets)
+{
+    bool registered = false;
+    if (hierarchy != nullptr)
+    {
+        hierarchy->PurgeObjects();
+        for (size_t i = 0;; ++i)
+        {
+            const std::shared_ptr<IHierarchyObject> object = hierarchy->GetRegisteredObject(i);
+            if (!object)
+                break;
+            registered = true;
+            const auto* source = dynamic_cast<const IRenderTargetSource*>(object.get());
+            targets.push_back(source != nullptr ? source->GetRenderTarget() : nullptr);
+        }
+    }
+    if (!registered)
+        targets.push_back(nullptr);
 }
 } // namespace
 
@@ -516,7 +540,7 @@ void CBaseScene2D::QueueRenderPasses()
         targets.push_back(texture);
     }
     if (!GetEnclosingScene())
-        targets.push_back(nullptr); // the screen
+        AddRegisteredTargets(GetHierarchy().get(), targets);
     if (targets.empty())
         return;
 

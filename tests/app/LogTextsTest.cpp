@@ -5,6 +5,7 @@
 
 #include "app/StackWalker.h"
 #include "audio/Song.h"
+#include "effects/ParticleClasses.h"
 #include "reflection/Property.h"
 #include "render/movie/OggDecoder.h"
 #include "scene/Hierarchy.h"
@@ -104,6 +105,17 @@ const std::vector<LogTextRow>& Rows()
              scene->Finalize();
          },
          "Play on song theme.ogg with fade 0.500000 delay 0.000000 loop 1 start position 0.000000", 'I', 0, "Song"},
+        {"EmitterVisibleWithoutRecord",
+         []
+         {
+             const std::shared_ptr<CHierarchy> effect = CreateHierarchy(true);
+             const auto root = effect->CreateObject("fx", "CParticleSystem", nullptr);
+             const auto emitter = std::dynamic_pointer_cast<CEmitter2D>(effect->CreateObject("E", "CEmitter2D", root));
+             ASSERT_NE(emitter, nullptr);
+             emitter->SetEmitterVisible(true);
+             effect->Finalize();
+         },
+         "Failed to get emitter descritptor!", 'E', 1, "ParticleClasses.cpp"},
 
         // --- the game's areas ---
         {"HUDSkipButtonGone",

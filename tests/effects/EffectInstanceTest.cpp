@@ -7,6 +7,7 @@
 #include "effects/EffectsClasses.h"
 #include "effects/ParticleClasses.h"
 #include "effects/ParticleEffect2D.h"
+#include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
@@ -16,6 +17,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
+#include "scene2d/Helpers2D.h"
 #include "scene2d/Scene2DClasses.h"
 
 #include "support/Bytes.h"
@@ -821,4 +823,57 @@ TEST_F(EffectPlayTest, TimeMultiplierOffsetStartAndFastForward)
     effect->Play();
     EXPECT_FALSE(effect->IsBusy());
 }
+
+// ---- Editor helpers
+
+TEST_F(EffectPlayTest, TheHelperHitTestUsesTheBoxCentredOnTheOrigin)
+{
+    const auto effect = MakeEffect("");
+    ASSERT_NE(effect, nullptr);
+    effect->SetWidth(100);
+    effect->SetHeight(50);
+    const struct
+    {
+        vec2 point;
+        int code;
+    } cases[] = {
+        {vec2(-30, -10), CHierarchyObject2D::kHitInside}, {vec2(40, 20), CHierarchyObject2D::kHitInside},
+        {vec2(60, 10), CHierarchyObject2D::kHitNothing},  {vec2(-60, 0), CHierarchyObject2D::kHitNothing},
+        {vec2(0, 30), CHierarchyObject2D::kHitNothing},   {vec2(50, 0), CHierarchyObject2D::kHitNothing},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(effect->HitTestHelpers(entry.point), entry.code) << entry.point.x << "," << entry.point.y;
+}
+
+TEST_F(EffectPlayTest, AnEditedEffectShowsAnIconAndAPlayedOneNone)
+{
+    const auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    CKelm::GetServiceSlots().config = config;
+    config->SetInt("Helpers.Enabled", 1);
+    ASSERT_TRUE(config->GetCachedFlag(true));
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    const auto edited =
+        std::dynamic_pointer_cast<CParticleEffect2D>(editor->CreateObject("Edited", "CParticleEffect2D", nullptr));
+    const auto played = MakeEffect("");
+    ASSERT_TRUE(edited && played);
+    ASSERT_EQ(edited->GetHelperCount(CParticleEffect2D::kEffectIconHelperKind), 1u);
+    EXPECT_NE(std::dynamic_pointer_cast<IIcon2D>(edited->GetHelper(CParticleEffect2D::kEffectIconHelperKind, 0)),
+              nullptr);
+    EXPECT_EQ(played->GetHelperCount(CParticleEffect2D::kEffectIconHelperKind), 0u);
+    // The icon answers no hit: the box does.
+    edited->SetWidth(20);
+    edited->SetHeight(20);
+    EXPECT_EQ(edited->HitTestHelpers(vec2(-5, -5)), CHierarchyObject2D::kHitInside);
+    // With the setting off no helper is made.
+    config->SetInt("Helpers.Enabled", 0);
+    ASSERT_FALSE(config->GetCachedFlag(true));
+    const auto quiet =
+        std::dynamic_pointer_cast<CParticleEffect2D>(editor->CreateObject("Quiet", "CParticleEffect2D", nullptr));
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->GetHelperCount(CParticleEffect2D::kEffectIconHelperKind), 0u);
+    config->SetInt("Helpers.Enabled", 1);
+    EXPECT_TRUE(config->GetCachedFlag(true));
+    editor->Finalize();
+}
+
 } // namespace EffectInstanceTests

@@ -8,6 +8,8 @@
 #include "effects/ParticleClasses.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "io/MemoryStream.h"
+#include "reflection/ClassField.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
@@ -369,4 +371,143 @@ TEST_F(ParticleClassesTest, EditsOfAnUnboundTreeAreErrors)
     EXPECT_TRUE(log.Contains("Failed to get emitter descritptor!"));
     EXPECT_EQ(m_emitter->GetEmitterDescriptor(), nullptr);
     EXPECT_FLOAT_EQ(m_emitter->GetValues().duration, 3.0f); // the object itself changed
+}
+
+// ---- Editing rules, visibility and marks
+
+namespace
+{
+bool HiddenFromEditor(const std::shared_ptr<IHierarchyObject>& object, const char* prefix, const char* name)
+{
+    const std::shared_ptr<IProperty> property = object->FindProperty(name, prefix);
+    EXPECT_NE(property, nullptr) << prefix << "." << name;
+    return property && property->HasFieldFlags(kFieldHidden);
+}
+
+// The parameter fields an editor shows, as 'V'alue, 'm'in, 'M'ax, 'R'andom
+// ("Use Random") and 'P'roportional random, in that order ('-' hidden).
+std::string Shown(const std::shared_ptr<IHierarchyObject>& object, const char* prefix)
+{
+    std::string shown;
+    const char letters[] = "VmMRP";
+    int i = 0;
+    for (const char* name : {"Value", "Min", "Max", "Use Random", "Proportional Random"})
+    {
+        shown += HiddenFromEditor(object, prefix, name) ? '-' : letters[i];
+        ++i;
+    }
+    return shown;
+}
+} // namespace
+
+TEST_F(EffectManagerTest, EditorRulesHideTheParameterFieldsThatMeanNothing)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/rules");
+    // The hidden flag is the field's: the editor shows the state of the
+    // object it last refreshed, so every emitter gets the same one here.
+    for (uint32_t i = 0; i < instance->GetEmitterCount(); ++i)
+    {
+        SEmitterDescriptor& record = instance->GetEmitter(i);
+        record.shape = kShapePoint;
+        record.initialDirectionType = kDirectionOutside;
+        record.initialSpeed.useRandom = false;
+        record.lifeTime.useRandom = true;
+        record.size.useRandom = false;
+        record.color.useRandom = true;
+    }
+    // Binding the editable tree refreshes the objects, which apply the rules.
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    ASSERT_NE(tree, nullptr);
+    const std::shared_ptr<IHierarchyObject> emitter = tree->GetRoot()->GetChild(0);
+    const std::shared_ptr<IHierarchyObject> particle = emitter->GetChild(0);
+    ASSERT_NE(particle, nullptr);
+
+    EXPECT_EQ(Shown(emitter, "Initial Speed"), "V--R-");
+    EXPECT_TRUE(HiddenFromEditor(emitter, "", "Initial Direction Type")) << "a point has no direction type";
+    EXPECT_EQ(Shown(emitter, "Initial Direction"), "-----") << "only a custom direction has one";
+    EXPECT_EQ(Shown(particle, "Life Time"), "-mMR-");
+    EXPECT_EQ(Shown(particle, "Rotation Speed"), "V--R-");
+    EXPECT_EQ(Shown(particle, "Size"), "V--R-");
+    EXPECT_EQ(Shown(particle, "Color"), "-mMRP") << "several components keep proportions";
+    EXPECT_EQ(Shown(particle, "Gravity"), "V--R-");
+    EXPECT_EQ(Shown(particle, "Dump Force"), "V--R-");
+    for (const auto& [prefix, name] :
+         {std::pair{"Color", "Use Curve"}, {"Size", "Use Curve"}, {"Dump Force", "Per Axis"}})
+        EXPECT_FALSE(HiddenFromEditor(particle, prefix, name)) << prefix << "." << name;
+
+    // Edits apply the rule they touch and change no other value.
+    EXPECT_TRUE(emitter->FindProperty("Shape", "")->SetValue(int(kShapeCircle)));
+    EXPECT_FALSE(HiddenFromEditor(emitter, "", "Initial Direction Type"));
+    EXPECT_EQ(instance->GetEmitter(0).initialDirectionType, kDirectionOutside);
+    EXPECT_TRUE(emitter->FindProperty("Initial Direction Type", "")->SetValue(int(kDirectionCustom)));
+    EXPECT_EQ(Shown(emitter, "Initial Direction"), "V--R-");
+    EXPECT_TRUE(emitter->FindProperty("Use Random", "Initial Direction")->SetValue(true));
+    EXPECT_EQ(Shown(emitter, "Initial Direction"), "-mMR-");
+    EXPECT_TRUE(emitter->FindProperty("Use Random", "Initial Speed")->SetValue(true));
+    EXPECT_EQ(Shown(emitter, "Initial Speed"), "-mMR-");
+    EXPECT_TRUE(emitter->FindProperty("Initial Direction Type", "")->SetValue(int(kDirectionInside)));
+    EXPECT_EQ(Shown(emitter, "Initial Direction"), "-----");
+    EXPECT_TRUE(particle->FindProperty("Use Random", "Size")->SetValue(true));
+    EXPECT_EQ(Shown(particle, "Size"), "-mMRP");
+    EXPECT_TRUE(particle->FindProperty("Use Random", "Life Time")->SetValue(false));
+    EXPECT_EQ(Shown(particle, "Life Time"), "V--R-");
+    EXPECT_TRUE(instance->GetEmitter(0).initialDirection.useRandom) << "the rules never change a value";
+    EXPECT_TRUE(instance->GetEmitter(0).size.useRandom);
+    tree->Finalize();
+}
+
+TEST_F(EffectManagerTest, EmitterVisibilityOnlyStepsTheVersion)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/visible");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    const auto emitter = std::dynamic_pointer_cast<CEmitter2D>(tree->GetRoot()->GetChild(1));
+    ASSERT_NE(emitter, nullptr);
+    const int32_t version = instance->GetVersion();
+    Tarvo::Test::LogCapture log;
+    emitter->SetEmitterVisible(false);
+    EXPECT_EQ(instance->GetVersion(), version + 1);
+    EXPECT_TRUE(emitter->GetEmitterVisible());
+    emitter->SetEmitterVisible(true);
+    EXPECT_EQ(instance->GetVersion(), version + 2);
+    EXPECT_TRUE(emitter->GetEmitterVisible());
+    EXPECT_FALSE(log.Contains("descritptor"));
+    tree->Finalize();
+}
+
+TEST_F(ParticleClassesTest, AnUnboundEmitterIsVisibleAndSaysItHasNoRecord)
+{
+    for (const bool set : {true, false})
+    {
+        Tarvo::Test::LogCapture log;
+        if (set)
+            m_emitter->SetEmitterVisible(false);
+        else
+            EXPECT_TRUE(m_emitter->GetEmitterVisible());
+        EXPECT_TRUE(log.Contains("Failed to get emitter descritptor!")) << set;
+    }
+}
+
+TEST_F(EffectManagerTest, ParticleObjectsAreMarkedButSavedAsBefore)
+{
+    SaveEffect("marks.kelm_effect", {"Spark"});
+    const std::shared_ptr<IHierarchy> tree = ParticleEffectFiles::Load("marks.kelm_effect", false, true);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetRoot(), nullptr);
+    const std::shared_ptr<IHierarchyObject> emitter = tree->GetRoot()->GetChild(0);
+    ASSERT_NE(emitter, nullptr);
+    const std::shared_ptr<IHierarchyObject> particle = emitter->GetChild(0);
+    ASSERT_NE(particle, nullptr);
+    EXPECT_TRUE(particle->IsMarked());
+    particle->SetMarked(false);
+    EXPECT_TRUE(particle->IsMarked()) << "always, whatever was set";
+    EXPECT_FALSE(emitter->IsMarked());
+    // The file keeps the mark the object was given (none), as it did before.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ParticleEffectFiles::SaveToStream(tree, std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("CParticle2D"), std::string::npos);
+    EXPECT_EQ(text.find("HIDDEN"), std::string::npos);
+    tree->Finalize();
 }

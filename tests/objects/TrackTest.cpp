@@ -11,6 +11,7 @@
 #include "objects/TweenAction.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "reflection/ObjectRegistry.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -22,6 +23,7 @@
 #include "scene2d/Scene2DClasses.h"
 
 #include "support/LogCapture.h"
+#include "support/QuietEditorListener.h"
 
 #include <gtest/gtest.h>
 
@@ -1696,6 +1698,81 @@ TEST(KeyBlend, QuaternionSlerpOfEqualAndOppositeRotations)
         EXPECT_NEAR(r.y, 0.6f, 1e-6) << t;
         EXPECT_NEAR(r.w, 0.8f, 1e-6) << t;
     }
+}
+namespace
+{
+// The tracks whose property choices an editor heard of, by name.
+class CTrackChoicesListener final : public QuietEditorListener
+{
+public:
+    void OnEditorEvent3(const std::shared_ptr<CRttiClass>& object, const std::shared_ptr<CRttiClass>&) override
+    {
+        if (auto track = std::dynamic_pointer_cast<CTrack>(object))
+            heard.push_back(track->GetName());
+    }
+    std::vector<std::string> heard;
+};
+
+std::vector<std::string> ItemNames(const std::shared_ptr<CDropDownList>& list)
+{
+    std::vector<std::string> names;
+    for (int i = 0; list && i < list->GetItemCount(); ++i)
+        names.push_back(list->GetItemName(i));
+    return names;
+}
+} // namespace
+
+TEST_F(TrackTest, AnEditorGetsTheTargetsPropertiesAsTheChoicesOfProperty)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    auto plain = Make<CHierarchyObject>("Plain", "CHierarchyObject");
+    // Without an editor nothing is gathered.
+    auto quiet = MakeTrack("Quiet", target, "Alpha");
+    EXPECT_TRUE(quiet->GetPropertyChoices().empty());
+
+    const auto listener = std::make_shared<CTrackChoicesListener>();
+    m_core->AddEditorModeListener(listener);
+    auto track = MakeTrack("Fade", target, "Alpha");
+    // Every reflected property of the target, by the name "Property" takes.
+    const std::vector<std::string> choices = track->GetPropertyChoices();
+    ASSERT_EQ(choices.size(), size_t(target->GetPropertyCount()));
+    const auto at = [&choices](const std::string& name)
+    { return std::find(choices.begin(), choices.end(), name) - choices.begin(); };
+    for (const char* name : {"Alpha", "Shown", "Text", "Offset", "Depth", "Tint", "Look.Tint", "Turn"})
+        ASSERT_LT(at(name), std::ptrdiff_t(choices.size())) << name;
+    EXPECT_LT(at("Alpha"), at("Turn")) << "in the target's order";
+    EXPECT_LT(at("Tint"), at("Look.Tint"));
+    EXPECT_EQ(ItemNames(CTrack::GetTargetPropertyList(track)), choices) << "the drop-down list offers the same";
+    EXPECT_EQ(CTrack::GetTargetPropertyList(target), nullptr) << "only a track has one";
+    EXPECT_EQ(listener->heard, std::vector<std::string>{"Fade"});
+
+    // A new "Object" refills them; "Property" does not.
+    listener->heard.clear();
+    ASSERT_TRUE(track->FindProperty("Object", "")->SetValue(plain->GetGUID()));
+    EXPECT_EQ(track->GetPropertyChoices().size(), size_t(plain->GetPropertyCount()));
+    EXPECT_EQ(std::find(track->GetPropertyChoices().begin(), track->GetPropertyChoices().end(), "Alpha"),
+              track->GetPropertyChoices().end());
+    ASSERT_TRUE(track->FindProperty("Property", "")->SetValue(std::string("Name")));
+    EXPECT_EQ(listener->heard, std::vector<std::string>{"Fade"});
+    // A track without a target offers nothing.
+    track->SetTargetObject(nullptr);
+    EXPECT_TRUE(track->GetPropertyChoices().empty());
+    EXPECT_TRUE(ItemNames(CTrack::GetTargetPropertyList(track)).empty());
+
+    // A loaded track gathers them; a fire-actions track uses no property and does not.
+    track->SetTargetObject(target);
+    Make<CTrack>("Cues", "CFireActionsTrack");
+    std::vector<uint8_t> xml;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(xml)));
+    listener->heard.clear();
+    auto read = NewScene();
+    ASSERT_TRUE(read->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, "scene"), true));
+    const auto loaded = std::dynamic_pointer_cast<CTrack>(read->FindObjectByPath("Town.Fade"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPropertyChoices().size(), size_t(target->GetPropertyCount()));
+    EXPECT_EQ(std::count(listener->heard.begin(), listener->heard.end(), "Fade"), 1);
+    EXPECT_EQ(std::count(listener->heard.begin(), listener->heard.end(), "Cues"), 0);
+    m_core->RemoveEditorModeListener(listener);
 }
 } // namespace Tarvo::Test
 

@@ -8,6 +8,7 @@
 #include "gfx/GfxRenderTarget.h"
 #include "reflection/Property.h"
 #include "scene2d/Helpers2D.h"
+#include "scene2d/RenderTargetSource.h"
 #include "support/FakeScreenProject.h"
 #include "support/LogCapture.h"
 
@@ -359,6 +360,59 @@ TEST_F(BaseScene, TopLevelScenesQueueTheirOwnPassesWithTheScenesTheyHold)
     EXPECT_EQ(bare->GetGfxScene(), nullptr);
     bare->UpdateDrawOrder();
     CKelm::GetServiceSlots().renderer = renderer;
+}
+
+namespace
+{
+// An object registered with the hierarchy that draws it into a target of its
+// own (none: the screen).
+class CTargetHolder final : public CTestSprite, public IRenderTargetSource
+{
+public:
+    std::shared_ptr<IGfxRenderTarget> GetRenderTarget() const override { return target; }
+    std::shared_ptr<IGfxRenderTarget> target;
+};
+} // namespace
+
+TEST_F(BaseScene, TopLevelScenesDrawIntoTheTargetOfEveryRegisteredObject)
+{
+    const auto outer = Scene("Outer");
+    Create<CTestSprite>(hierarchy, "Back", outer);
+    hierarchy->LoadResources();
+    // The draws counted are those onto the screen.
+    const auto draws = [this]
+    {
+        hierarchy->Update(0.0f);
+        int64_t count = -1;
+        hierarchy->RenderWithStats(nullptr, nullptr, &count);
+        return count;
+    };
+    EXPECT_EQ(draws(), 1) << "nothing registered: the screen";
+
+    const auto mirror = std::make_shared<CTargetHolder>();
+    mirror->target = renderer->CreateRenderTexture("Mirror", 64, 64, true);
+    ASSERT_NE(mirror->target, nullptr);
+    const auto screen = std::make_shared<CTargetHolder>();
+    auto other = std::make_shared<CTargetHolder>();
+    // The first n of mirror, screen, other registered: the mirror takes the
+    // screen's draw, each other object draws onto the screen once more.
+    std::shared_ptr<CTargetHolder> holders[] = {mirror, screen, other};
+    const int64_t expected[] = {0, 1, 2};
+    for (size_t n = 0; n < 3; ++n)
+    {
+        hierarchy->RegisterObject(holders[n]);
+        EXPECT_EQ(draws(), expected[n]) << n + 1 << " registered";
+    }
+    // An object that is gone draws nowhere; with none left, the screen again.
+    other.reset();
+    holders[2].reset();
+    EXPECT_EQ(draws(), 1);
+    hierarchy->RegisterObject(other = std::make_shared<CTargetHolder>());
+    EXPECT_EQ(draws(), 2);
+    hierarchy->UnregisterObject(other);
+    hierarchy->UnregisterObject(mirror);
+    hierarchy->UnregisterObject(screen);
+    EXPECT_EQ(draws(), 1);
 }
 
 TEST_F(BaseScene, ARequestedRenderTextureIsMadeOnceAndDrawnOncePerRequest)
