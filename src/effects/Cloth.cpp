@@ -98,7 +98,6 @@ std::shared_ptr<CClassField> AddBlendField(const std::shared_ptr<CClassTypeInfo>
     const std::shared_ptr<CClassField> field = type->AddField(made);
     SetFieldListProvider(SetFieldIntOption(field, kBlendModeEditorOption), &EnumListProvider<EEnumList::BlendMode>);
     SetFieldDescription(field, kBlendDescription);
-    SetFieldListProvider(field, &EnumListProvider<EEnumList::BlendMode>);
     return field;
 }
 

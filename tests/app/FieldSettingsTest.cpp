@@ -298,11 +298,6 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CProject_GameContent", .field = "Content Type", .flags = 0x40u, .listNames = {"Standard", "CE", "Extras"}},
         {.className = "CProject_Dialogs", .field = "Content Type", .flags = 0x40u, .listNames = {"Standard", "CE", "Extras"}},
         {.className = "CProject", .field = "Native Resolution", .flags = 0x40u, .listNames = {"1024x768", "1280x768", "1366x768"}},
-        {.className = "CEmitter2D", .field = "Initial Direction Type", .flags = 0x40u, .intOption = 0u, .listNames = {"Outside", "Inside", "Custom"}},
-        {.className = "CEmitter2D", .field = "Shape", .flags = 0x40u, .intOption = 0u, .listNames = {"Point", "Line", "Circle", "Rectangle", "Elipse", "FromHitmap"}},
-        {.className = "CEmitter2D", .field = "Alpha Blend Mode", .flags = 0x40u, .intOption = 0u, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
-        {.className = "CCloth2D", .field = "Alpha Blend Mode", .flags = 0u, .intOption = 64u, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
-        {.className = "CSimpleCloth", .field = "Alpha Blend Mode", .flags = 0u, .intOption = 64u, .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
 
         // --- the game's areas ---
         {.className = "CRenderToTextureAction",
