@@ -372,6 +372,28 @@ TEST_F(HighlightObjectsTest, TheSubtitleSpeaksItsKeyAtEveryShow)
     CKelm::GetServiceSlots().soundManager.reset();
 }
 
+// A connection's show (the event form) shows the line as any label and
+// speaks nothing; the argument-less show still speaks.
+TEST_F(HighlightObjectsTest, ASubtitleShownThroughAConnectionPlaysNoSound)
+{
+    const auto sounds = std::make_shared<CSoundNames>();
+    CKelm::GetServiceSlots().soundManager = sounds;
+    const auto line = Make<CSubtitle>("Line", "CSubtitle");
+    SetText(*line, "Caption", "knock");
+    line->Hide();
+    const auto sender = Make<CPanel>("Door", "CPanel");
+    const std::shared_ptr<CTrigger> onHide = sender->GetOrCreateTrigger("OnHide");
+    ASSERT_NE(onHide, nullptr);
+    ASSERT_TRUE(onHide->ConnectTo(line, "Show"));
+    sender->Hide();
+    EXPECT_TRUE(line->GetVisibleFlag());
+    EXPECT_TRUE(sounds->played.empty());
+    line->Hide();
+    line->Show();
+    EXPECT_EQ(sounds->played, (std::vector<std::string>{"knock.snd"}));
+    CKelm::GetServiceSlots().soundManager.reset();
+}
+
 // The gesture tutorial's answers to the global gestures, case by case.
 TEST_F(HighlightObjectsTest, GestureTutorialCases)
 {
