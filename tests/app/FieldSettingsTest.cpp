@@ -301,6 +301,12 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CHintSystem", .field = "Events.Hint invoked", .group = "Events"},
         {.className = "CGameMap", .field = "Events.Map Hint Action", .group = "Events"},
         {.className = "CGameMap", .field = "Events.Hide End Action", .group = "Events"},
+        {.className = "CLocationGroupResolvedIndicator",
+         .field = "Events.OnNoActionsFound",
+         .group = "Events"},
+        {.className = "CLocationGroupResolvedIndicator",
+         .field = "Events.OnActionsFound",
+         .group = "Events"},
 
         // --- the minigames ---
         {.className = "CMinigameObject",
