@@ -830,8 +830,6 @@ void CHOInventory::GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& wid
 void CHOInventory::Update(float timeStep)
 {
     CLogicObject::Update(timeStep);
-    if (m_effects)
-        m_effects->UpdateImageHint(timeStep);
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && project->AreCheatsEnabled())
     {
@@ -872,6 +870,10 @@ void CHOInventory::Update(float timeStep)
         m_openProgress = std::clamp(m_openProgress, 0.0f, 1.0f);
         ApplyOpenProgress(m_openProgress);
     }
+    // The image hint's timeout runs after the tap, the punishment and the
+    // open progress of the frame.
+    if (m_effects)
+        m_effects->UpdateImageHint(timeStep);
     m_tapPending = false;
     m_touchTap = false;
     m_tapped.reset();
