@@ -384,8 +384,8 @@ TEST_F(DiaryTest, TheButtonOpensTheDiaryAndItsBackgroundClosesIt)
     // hidden it releases it (again) and the bar looks again.
     Diary()->SetVisible(false);
     const std::string button = Button()->GetName();
-    EXPECT_EQ(inventory->calls,
-              (std::vector<std::string>{"lock " + button, "refresh", "unlock " + button, "unlock " + button, "refresh"}));
+    EXPECT_EQ(inventory->calls, (std::vector<std::string>{"lock " + button, "refresh", "unlock " + button,
+                                                          "unlock " + button, "refresh"}));
 }
 
 // The back key closes a shown diary through its button and leaves a hidden

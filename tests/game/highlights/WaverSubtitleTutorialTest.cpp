@@ -123,8 +123,8 @@ protected:
     {
         const std::string xml = SceneXml();
         ASSERT_NE(xml.find("\"Rotation Fixed\""), std::string::npos);
-        const std::string old = std::regex_replace(
-            xml, std::regex(R"(<PROPERTY NAME="Rotation Fixed"[^>]*>[^<]*</PROPERTY>\s*)"), "");
+        const std::string old =
+            std::regex_replace(xml, std::regex(R"(<PROPERTY NAME="Rotation Fixed"[^>]*>[^<]*</PROPERTY>\s*)"), "");
         ASSERT_EQ(old.find("\"Rotation Fixed\""), std::string::npos);
         std::vector<uint8_t> bytes(old.begin(), old.end());
         m_scene->Finalize();
