@@ -392,9 +392,17 @@ bool CProject::UpdateInGameMenu(float dt)
     // The top dialog gets its time here while the world stands, or when it
     // lives in another document (put on this stack directly); a dialog moved
     // into the location gets it from the location's own update, once.
-    if (const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog();
-        top && dt != 0.0f && inContent && (worldStands || top->GetHierarchy() != m_activeScene))
+    const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog();
+    if (top && dt != 0.0f && inContent && (worldStands || top->GetHierarchy() != m_activeScene))
         top->Update(dt);
+    // A dialog that asks the project for its time keeps getting it while the
+    // world stands beneath a dialog that pauses the game (no dialog of the
+    // game asks: each is updated by its own scene).
+    if (worldStands && dt != 0.0f)
+        for (const std::shared_ptr<CHierarchyObject>& object : open)
+            if (const auto dialog = std::dynamic_pointer_cast<CDialog>(object);
+                dialog && dialog != top && dialog->IsUpdatedByProject())
+                dialog->Update(dt);
     return worldStands;
 }
 

@@ -35,8 +35,10 @@ public:
     bool GetVisibleFlag() const { return (m_objectFlags & kVisibleFlag) != 0; }
 
     // Set the own flag, announce the "Visible" field and fire "OnShow"; nothing
-    // when the flag is set already. The event form calls Show().
-    void Show(const SEventCallInfo& info);
+    // when the flag is set already. The event form (what a connection calls)
+    // calls Show(); a class whose own Show does more than a connection should
+    // (a subtitle's sound) overrides the event form too.
+    virtual void Show(const SEventCallInfo& info);
     virtual void Show();
     // The mirror image, firing "OnHide".
     virtual void Hide();

@@ -60,6 +60,9 @@ public:
     virtual bool IsPermanent() const { return m_permanent; }
     // While it is open the game world gets no time (as under the in-game menu).
     virtual bool PausesGame() const { return false; }
+    // The project's frame pass updates the dialog itself (every dialog of the
+    // game answers no: the dialog's own scene updates it).
+    virtual bool IsUpdatedByProject() const { return false; }
     // (The key answers are also called CanCancelByKey or AllowsBackKeyClose,
     // and CanAcceptByKey or AcceptsEnterKey.)
 

@@ -147,6 +147,7 @@ public:
     void GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchyObject>& widget,
                                     const SGestureInfo& gesture) override;
     void UpdateVisibility() override;
+    using CWidget::Show;
     void Show() override;
     void Hide() override;
     // Leaves the global gesture stream, then the widget's form.

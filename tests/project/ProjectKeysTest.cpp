@@ -97,6 +97,26 @@ bool CKeysPausingDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /
     return true;
 }
 
+// A dialog that asks the project's frame pass for its time; adds up the time it gets.
+class CKeysProjectTimedDialog : public CKeysDialog
+{
+    TARVO_DECLARE_CLASS(CKeysProjectTimedDialog, CKeysDialog)
+
+public:
+    bool IsUpdatedByProject() const override { return true; }
+    void Update(float timeStep) override
+    {
+        CKeysDialog::Update(timeStep);
+        time += timeStep;
+    }
+    float time = 0.0f;
+};
+TARVO_IMPLEMENT_CLASS(CKeysProjectTimedDialog, 0)
+bool CKeysProjectTimedDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 // A cutscene as the project's keys see it.
 class CKeysCutscene : public CHierarchyObject, public ICutscenePlayer
 {
@@ -245,7 +265,8 @@ protected:
     {
         for (const auto& type :
              {CKeysDialog::GetStaticTypeInfo(), CKeysStickyDialog::GetStaticTypeInfo(),
-              CKeysPausingDialog::GetStaticTypeInfo(), CKeysCutscene::GetStaticTypeInfo(),
+              CKeysPausingDialog::GetStaticTypeInfo(), CKeysProjectTimedDialog::GetStaticTypeInfo(),
+              CKeysCutscene::GetStaticTypeInfo(),
               CKeysEventRecorder::GetStaticTypeInfo()})
             ASSERT_NE(type, nullptr);
         g_journal.clear();
@@ -300,7 +321,8 @@ protected:
     <OBJECT NAME="Question" CLASSNAME="CQuestionDialog" GUID="4500:3:0:0:0:0:0:0:0:3:0"/>
     <OBJECT NAME="Sticky" CLASSNAME="CKeysStickyDialog" GUID="4500:3:0:0:0:0:0:0:0:4:0"/>
     <OBJECT NAME="Pausing" CLASSNAME="CKeysPausingDialog" GUID="4500:3:0:0:0:0:0:0:0:5:0"/>
-    <OBJECT NAME="Quit" CLASSNAME="CQuestionQuitDialog" GUID="4500:3:0:0:0:0:0:0:0:6:0"/>)"));
+    <OBJECT NAME="Quit" CLASSNAME="CQuestionQuitDialog" GUID="4500:3:0:0:0:0:0:0:0:6:0"/>
+    <OBJECT NAME="Timed" CLASSNAME="CKeysProjectTimedDialog" GUID="4500:3:0:0:0:0:0:0:0:7:0"/>)"));
         Write("Game/room1.kelmmap", Map("Room1", 4, R"(
     <OBJECT NAME="Timer" CLASSNAME="CTimer" GUID="4500:4:0:0:0:0:0:0:0:2:0"/>)"));
         Write("Game/room2.kelmmap", Map("Room2", 5));
@@ -933,6 +955,22 @@ TEST_F(ProjectKeysTest, EnterAndEscapeOverOtherDialogs)
     Frames(kFadeFrames);
     EXPECT_EQ(TopDialog(), "Sticky");
     EXPECT_FALSE(m_project->IsInGameMenuActive());
+}
+
+// A dialog that asks the project for its time gets it from the project's
+// frame pass while a pausing dialog over it stops the world.
+TEST_F(ProjectKeysTest, ADialogThatAsksTheProjectForItsTimeRunsUnderAPausingDialog)
+{
+    Start("room1", false);
+    const auto timed = std::dynamic_pointer_cast<CKeysProjectTimedDialog>(Dialog("CKeysProjectTimedDialog"));
+    ASSERT_NE(timed, nullptr);
+    m_scene->ShowDialog(timed, 0.0f);
+    m_scene->ShowDialog(Dialog("CKeysPausingDialog"), 0.0f);
+    Frames(1);
+    ASSERT_TRUE(m_project->IsInGameMenuActive()) << "the world stands";
+    timed->time = 0.0f;
+    Frames(4);
+    EXPECT_FLOAT_EQ(timed->time, 4 * kStep);
 }
 
 // Where the menu cannot open, Escape does nothing: a location with "Disable

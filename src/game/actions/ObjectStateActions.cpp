@@ -1,6 +1,7 @@
 #include "game/actions/ObjectStateActions.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "objects/LogicObject.h"
 #include "objects/WideScene2D.h"
 #include "reflection/ClassField.h"
@@ -22,11 +23,25 @@ TARVO_IMPLEMENT_CLASS(CDestroyKelmObjectAction, 0)
 
 // ---- CToggleButtonAction
 
+namespace
+{
+constexpr SEnumListItem kToggleOperationNames[] = {{0, "Switch"}, {1, "Turn on"}, {2, "Turn off"}};
+
+std::shared_ptr<CDropDownList> ToggleOperationList()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillDropDownList(kToggleOperationNames, list);
+    return list;
+}
+} // namespace
+
 bool CToggleButtonAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Button", &CToggleButtonAction::m_button));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Operation type", &CToggleButtonAction::m_operationType)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Operation type", &CToggleButtonAction::m_operationType)),
+                        kFieldEnumerated),
+        &ToggleOperationList);
     return true;
 }
 

@@ -160,9 +160,11 @@ bool CGraphConnection::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     SetStaticFieldRef(s_activeField, type->AddField(CreateClassField("", "Active", &CGraphConnection::m_active)));
     type->AddField(CreateClassField("", "Bidirectional", &CGraphConnection::m_bidirectional));
     type->AddField(CreateClassField("", "Custom Distance", &CGraphConnection::m_customDistance));
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Animation", &CGraphConnection::m_animation)),
-                                      kFieldEnumerated),
-                      0);
+    SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField(
+                                                               "", "Animation", &CGraphConnection::m_animation)),
+                                                           kFieldEnumerated),
+                                           0),
+                         &EnumListProvider<EEnumList::GraphCharacterAnimation>);
     type->AddField(CreateClassField("", "Custom Animation", &CGraphConnection::m_customAnimation));
     return true;
 }

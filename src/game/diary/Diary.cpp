@@ -91,7 +91,10 @@ void CDiary::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         if (IsVisible())
             MarkContentRead();
         else if (const std::shared_ptr<CDiaryButton> button = m_button.lock())
+        {
             GetInventoryService().UnlockInventory(button);
+            GetInventoryService().RefreshHiddenState();
+        }
     }
 }
 

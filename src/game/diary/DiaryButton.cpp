@@ -217,7 +217,10 @@ void CDiaryButton::OpenDiary()
     m_openWanted = true;
     const std::shared_ptr<CDiary> diary = GetDiary();
     if (diary && !diary->IsFullyShown())
+    {
         GetInventoryService().LockInventory(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+        GetInventoryService().RefreshHiddenState();
+    }
     if (diary)
         diary->RefreshPageNumbers();
     PlayGameSound(kSoundOpen);

@@ -106,19 +106,7 @@ TARVO_IMPLEMENT_CLASS(CHOInventory, 0)
 bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOInventory;
-    type->AddField(CreateClassField("", "Mini Inventory", &C::m_mini));
-    type->AddField(CreateClassField("", "Frog Inventory", &C::m_frog));
-    SetFieldDescription(type->AddField(CreateClassField("", "Labels area", &C::m_labelsArea)),
-                        "Select a container for the HO item name labels.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour)),
-                        "Select this flag to change font color after an item is found.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Font", &C::m_font)),
-                        "Font used to display labels in HO inventory.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour)),
-                        "The color used to display names of items which have not been found yet.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Found items color", &C::m_foundColour)),
-                        "The color used to display names of items which have already been found.");
-    type->AddField(CreateClassField("", "Label height", &C::m_labelHeight));
+    // The editor lists the fields in this order.
     // The two pairs differ by their prefix, which is also their editor group;
     // stored data from before the pairs existed (no prefix) loads into the
     // expert pair (FindDynamicField).
@@ -126,6 +114,69 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                                                    "temporarily disable input (i.e. punish the player) and show a "
                                                    "visual.";
     static constexpr const char* kClickTimeText = "The interval between punishable clicks or taps.";
+    type->AddField(CreateClassField("", "Mini Inventory", &C::m_mini));
+    type->AddField(CreateClassField("", "Frog Inventory", &C::m_frog));
+    type->AddField(CreateClassField("", "Particles generated on hitmap", &C::m_particlesOnHitmap));
+    SetFieldDescription(type->AddField(CreateClassField("", "Item found scenario", &C::m_itemFoundScenario)),
+                        "Scenario to be played after a HO item is found. The first track should animate the "
+                        "Position property of a HO item placeholder. In the placeholder object, the 'Editor only' "
+                        "flag must be set.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Inv Item found scenario", &C::m_itemFoundLabelScenario)),
+        "Scenario to be played on the HOInventory after a HO item is found. The first track should animate the "
+        "Position property.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Frog element completed scenario", &C::m_frogCompletedScenario)),
+        "Scenario to be played on a FROG element after completion. The first track should animate the Position "
+        "property.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Frog item fly scenario on frog completed", &C::m_frogFlyScenario)),
+        "Flight scenario of FROG items to the FROG element after completion. The first track should animate the "
+        "Position property.");
+    // The searched assignment's label grid (fractions of a column's width
+    // and of the line height).
+    SetFieldDescription(type->AddField(CreateClassField("", "Max label columns count", &C::m_maxLabelColumns)),
+                        "Maximum number of columns in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Center horizontal labels", &C::m_centreLabels)),
+                        "Labels in inventory will be centered.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Item name spacing", &C::m_itemNameSpacing)),
+                        "Minimum margin between columns in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Min line spacing", &C::m_minLineSpacing)),
+                        "Minimum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Max line spacing", &C::m_maxLineSpacing)),
+                        "Maximum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Speed of Ho Item", &C::m_itemSpeed)),
+                        "Animation speed of flying HO item.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Font", &C::m_font)),
+                        "Font used to display labels in HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour)),
+                        "The color used to display names of items which have not been found yet.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour)),
+                        "Select this flag to change font color after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Found items color", &C::m_foundColour)),
+                        "The color used to display names of items which have already been found.");
+    type->AddField(CreateClassField("", "Label height", &C::m_labelHeight));
+    SetFieldDescription(type->AddField(CreateClassField("", "Flying item particle", &C::m_flyingParticle)),
+                        "The Particle FX to follow the item after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Inv Item found FX", &C::m_itemFoundFX)),
+                        "The Particle FX to be played in the inventory after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Labels area", &C::m_labelsArea)),
+                        "Select a container for the HO item name labels.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Item Deactivated label scenario", &C::m_deactivatedLabelScenario)),
+        "Scenario playen on the label after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel", &C::m_imageHintPanel)),
+                        "A Panel object used as a container for the Image hint - Sonar. The sonar shows a "
+                        "silhouette of an item.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Show Time", &C::m_imageHintShowTime)),
+                        "Timeout for the Sonar hint.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Size", &C::m_imageHintPanelSize)),
+                        "The size of the Sonar Panel.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Color", &C::m_imageHintPanelColour)),
+                        "the color of the Sonar Panel.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Image Hint Label Background", &C::m_imageHintBackground)),
+        "The background displayed under the label of the item which is having its Image hint displayed.");
     SetFieldDescription(
         SetFieldGroup(type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount)),
                       kAdvancedGroup),
@@ -143,46 +194,6 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "The Particle FX used to visualize a punishment having effect.");
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment Time", &C::m_punishmentTime)),
                         "The duration of the punishment FX.");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals)),
-                    kFieldReadOnly);
-    for (const char* event : {"OnHoItemFound", "OnHoPunish", "OnHoPunishEnd", "OnHoEnter", "OnHoLeave", "OnHoFinished"})
-        AddHOEventField(type, event);
-    for (const char* trigger : {"On HO Game Finished", "On HO Game Start", "On HO Game Paused"})
-        type->AddTrigger(CreateTriggerDef<void()>(trigger));
-    type->AddFunction(
-        CreateFunctionDef("InventoryEffectsOnItemFoundFinished", &C::InventoryEffectsOnItemFoundFinished, 0));
-    SetFieldDescription(type->AddField(CreateClassField("", "Use old logic", &C::m_useOldLogic)),
-                        "If set to true, instance items will be selected using old logic");
-    // The searched assignment's label grid (fractions of a column's width
-    // and of the line height).
-    SetFieldDescription(type->AddField(CreateClassField("", "Max label columns count", &C::m_maxLabelColumns)),
-                        "Maximum number of columns in the HO inventory.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Item name spacing", &C::m_itemNameSpacing)),
-                        "Minimum margin between columns in the HO inventory.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Min line spacing", &C::m_minLineSpacing)),
-                        "Minimum line spacing between labels in the HO inventory.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Max line spacing", &C::m_maxLineSpacing)),
-                        "Maximum line spacing between labels in the HO inventory.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Speed of Ho Item", &C::m_itemSpeed)),
-                        "Animation speed of flying HO item.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Center horizontal labels", &C::m_centreLabels)),
-                        "Labels in inventory will be centered.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Inv Item found scenario", &C::m_itemFoundLabelScenario)),
-        "Scenario to be played on the HOInventory after a HO item is found. The first track should animate the "
-        "Position property.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Item Deactivated label scenario", &C::m_deactivatedLabelScenario)),
-        "Scenario playen on the label after an item is found.");
-    type->AddField(CreateClassField("", "Particles generated on hitmap", &C::m_particlesOnHitmap));
-    SetFieldDescription(type->AddField(CreateClassField("", "Item found scenario", &C::m_itemFoundScenario)),
-                        "Scenario to be played after a HO item is found. The first track should animate the "
-                        "Position property of a HO item placeholder. In the placeholder object, the 'Editor only' "
-                        "flag must be set.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Flying item particle", &C::m_flyingParticle)),
-                        "The Particle FX to follow the item after an item is found.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Inv Item found FX", &C::m_itemFoundFX)),
-                        "The Particle FX to be played in the inventory after an item is found.");
     SetFieldDescription(type->AddField(CreateClassField("", "Item fly to inventory", &C::m_flyToInventory)),
                         "When selected, the HO item will move to the HO inventory.");
     SetFieldDescription(
@@ -191,28 +202,18 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         "property.");
     type->AddField(CreateClassField("", "Use Curved HoItem Flight", &C::m_curvedFlight));
     SetStaticFieldRef(s_openBehaviorField, COpenBehaviorList::AddField(type));
-    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel", &C::m_imageHintPanel)),
-                        "A Panel object used as a container for the Image hint - Sonar. The sonar shows a "
-                        "silhouette of an item.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Show Time", &C::m_imageHintShowTime)),
-                        "Timeout for the Sonar hint.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Size", &C::m_imageHintPanelSize)),
-                        "The size of the Sonar Panel.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Color", &C::m_imageHintPanelColour)),
-                        "the color of the Sonar Panel.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Image Hint Label Background", &C::m_imageHintBackground)),
-        "The background displayed under the label of the item which is having its Image hint displayed.");
+    ApplyFieldFlags(type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals)),
+                    kFieldReadOnly);
+    for (const char* event : {"OnHoItemFound", "OnHoPunish", "OnHoPunishEnd", "OnHoEnter", "OnHoLeave", "OnHoFinished"})
+        AddHOEventField(type, event);
+    for (const char* trigger : {"On HO Game Finished", "On HO Game Start", "On HO Game Paused"})
+        type->AddTrigger(CreateTriggerDef<void()>(trigger));
+    type->AddFunction(
+        CreateFunctionDef("InventoryEffectsOnItemFoundFinished", &C::InventoryEffectsOnItemFoundFinished, 0));
     type->AddFunction(CreateFunctionDef("OnHoItemLabelMouseEnter", &C::OnHoItemLabelMouseEnter, 0));
     type->AddFunction(CreateFunctionDef("OnHoItemLabelMouseLeave", &C::OnHoItemLabelMouseLeave, 0));
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Frog element completed scenario", &C::m_frogCompletedScenario)),
-        "Scenario to be played on a FROG element after completion. The first track should animate the Position "
-        "property.");
-    SetFieldDescription(
-        type->AddField(CreateClassField("", "Frog item fly scenario on frog completed", &C::m_frogFlyScenario)),
-        "Flight scenario of FROG items to the FROG element after completion. The first track should animate the "
-        "Position property.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Use old logic", &C::m_useOldLogic)),
+                        "If set to true, instance items will be selected using old logic");
     return true;
 }
 
@@ -829,8 +830,6 @@ void CHOInventory::GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& wid
 void CHOInventory::Update(float timeStep)
 {
     CLogicObject::Update(timeStep);
-    if (m_effects)
-        m_effects->UpdateImageHint(timeStep);
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && project->AreCheatsEnabled())
     {
@@ -871,6 +870,10 @@ void CHOInventory::Update(float timeStep)
         m_openProgress = std::clamp(m_openProgress, 0.0f, 1.0f);
         ApplyOpenProgress(m_openProgress);
     }
+    // The image hint's timeout runs after the tap, the punishment and the
+    // open progress of the frame.
+    if (m_effects)
+        m_effects->UpdateImageHint(timeStep);
     m_tapPending = false;
     m_touchTap = false;
     m_tapped.reset();

@@ -454,10 +454,15 @@ void CHighLight::Step(float dt)
     if (m_following || glided)
         MoveFlashlight(m_flashlightPos);
     // A flashlight the player moves towards a window edge scrolls the scene
-    // beneath it.
+    // beneath it. It follows the pointer, not its place in the scrolling
+    // scene: a pointer held at the edge keeps the scroll going.
     if (m_following)
         if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
-            scene->SetEdgeScrollFromPoint(HighlightWindowPoint(m_flashlightPos));
+        {
+            SetCursorTarget(PointerPosition());
+            scene->SetEdgeScrollFromPoint(HighlightWindowPoint(
+                vec2(m_flashlightPos.x - m_pointerOffset.x, m_flashlightPos.y - m_pointerOffset.y)));
+        }
 }
 
 void CHighLight::Update(float timeStep)

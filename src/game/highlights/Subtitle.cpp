@@ -23,4 +23,9 @@ void CSubtitle::Show()
     if (!key.empty())
         PlaySound(key + ".snd");
 }
+
+void CSubtitle::Show(const SEventCallInfo& /*info*/)
+{
+    CLabel::Show();
+}
 } // namespace Tarvo

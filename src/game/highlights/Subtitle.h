@@ -4,8 +4,8 @@
 // dictionary key, the same in every language) plus ".snd" through the sound
 // manager, and keeps no hold on it: hiding the subtitle leaves the sound
 // playing. An empty caption, no sound manager or no such sound: the text
-// shows silently. The Show that carries event information and Hide are the
-// label's own.
+// shows silently. The Show that carries event information (a connection's)
+// shows the text as any label does and plays nothing; Hide is the label's own.
 //
 // Main thread only.
 #include "widgets/Label.h"
@@ -20,7 +20,8 @@ public:
     CSubtitle();
     ~CSubtitle() override;
 
-    using CLabel::Show;
     void Show() override;
+    // A connection's show: the label's, without the sound.
+    void Show(const SEventCallInfo& info) override;
 };
 } // namespace Tarvo

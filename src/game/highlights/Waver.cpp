@@ -242,6 +242,9 @@ void CWaver::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         m_wave.OnFieldChanged(field->GetName());
     m_wave.affect = 0;
     m_wave.TakeAffectFrom(m_objectFlags);
+    // An amplitude edited here is in degrees already: the next load must not
+    // take it for an old radian value.
+    m_objectFlags |= kRotationFixedFlag;
 }
 
 void CWaver::Update(float timeStep)

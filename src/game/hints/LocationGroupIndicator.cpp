@@ -26,8 +26,7 @@ bool CLocationGroupResolvedIndicator::RegisterFields(const std::shared_ptr<CClas
     using C = CLocationGroupResolvedIndicator;
     ApplyFieldFlags(type->AddField(CreateClassField("", "indicate", &C::m_indicate)), kFieldReadOnly);
     for (const char* event : {kNoActionsFound, kActionsFound})
-        SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, event)), kFieldDropDown),
-                             &ListActionClasses);
+        AddActionGroupField(type, kEventsPrefix, event);
     return true;
 }
 

@@ -356,6 +356,36 @@ void CInventoryBase::UnlockInventory(const std::shared_ptr<CHierarchyObject>& ho
     }
 }
 
+void CInventoryBase::RefreshHiddenState()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsFastForwarding())
+        return;
+    if (IsLocked())
+    {
+        m_counter = false;
+        m_timeToHide = 0.0f;
+        m_closePending = false;
+        const bool closing = m_transitionRunning && m_openVelocity < 0.0f;
+        if (m_openProgress > 0.0f && !closing)
+        {
+            m_openVelocity = -m_openSpeed;
+            m_transitionRunning = true;
+            PlayGameSound("Inventory_down");
+        }
+        return;
+    }
+    // The bar's return: one that never auto-hides comes up again; any other
+    // stays down until it is opened.
+    if (!m_canBeClosed && m_openProgress < 1.0f)
+    {
+        m_transitionRunning = true;
+        m_openVelocity = m_openSpeed;
+        m_counter = false;
+        m_timeToHide = 0.0f;
+    }
+}
+
 void CInventoryBase::PlayEffectScenario(const std::shared_ptr<CScenario>& scenario)
 {
     if (!scenario)

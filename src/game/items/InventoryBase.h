@@ -110,6 +110,10 @@ public:
     virtual void LockInventory(const std::shared_ptr<CHierarchyObject>& holder);
     virtual void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder);
     virtual bool IsLocked() const;
+    // Looks again whether the bar must be down: while locked an open bar
+    // slides down at once ("Inventory_down"), even one that never auto-hides;
+    // unlocked, a bar that never auto-hides opens again.
+    void RefreshHiddenState();
     // Also called IsFullHidden.
     virtual bool IsFullyHidden() const { return m_inventoryHidden; }
     virtual bool IsShown() const { return m_shown; }

@@ -286,6 +286,8 @@ bool CInventorySlot::SetItem(const std::shared_ptr<CItem>& item)
     SetDisplayTexture(item->GetIconImage());
     item->SetSlot(std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
     item->SetObjectState(1);
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->UpdateHeldItemVisual();
     if (const std::shared_ptr<CPanel> panel = GetDisplayPanel())
         panel->SetColor(item->GetColor());
     RefreshCounter();
@@ -298,6 +300,8 @@ std::shared_ptr<CItem> CInventorySlot::RemoveItem(bool rearrange)
     if (!item)
         return nullptr;
     item->SetSlot(nullptr);
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->UpdateHeldItemVisual();
     if (m_counterText)
     {
         m_counterText->SetVisible(false);

@@ -83,6 +83,11 @@ public:
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
             inventory->UnlockInventory(holder);
     }
+    void RefreshHiddenState() override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->RefreshHiddenState();
+    }
 };
 
 // The script function "UseOnObject" of the classes of other areas that take an item.

@@ -534,6 +534,7 @@ void CIHOSInventory::FillIHOSList()
         candidate->SetAssignedToSlot(true);
         TARVO_LOG_WARNING(0, "'%s' item assigned to '%s' slot", candidate->GetName().c_str(), slot->GetName().c_str());
     }
+    layout->RefreshSlots();
 }
 
 void CIHOSInventory::FinishInstance()

@@ -159,6 +159,9 @@ public:
     virtual bool GenerateSlots() { return false; }
     // Unlinks and hands the listed live slots to the project's next update.
     virtual void ClearSlots();
+    // Called once the slots' contents were assigned, to arrange them anew;
+    // nothing here nor in the grid layout.
+    virtual void RefreshSlots() {}
     std::vector<reference_ptr<CItemV2Owner>>& GetSlots() { return m_slots; }
     std::shared_ptr<CItemV2Inventory> GetInventory() const;
 

@@ -1,6 +1,8 @@
 #include "game/map/GameMap.h"
 
 #include "game/map/GameMapSupport.h"
+#include "input/CursorPreset.h"
+#include "reflection/DropDownList.h"
 
 namespace Tarvo
 {
@@ -20,6 +22,17 @@ void CGameMapPMWraper::OnDifficultyChanged(const std::shared_ptr<IProfile>& prof
 
 // ---- CGameMap
 
+namespace
+{
+// The cursor kinds a location can put on the pointer, by number.
+std::shared_ptr<CDropDownList> ListMapCursorKinds()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillCursorTypeList(list);
+    return list;
+}
+} // namespace
+
 bool CGameMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CGameMap;
@@ -27,7 +40,9 @@ bool CGameMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                                 std::pair{"You Are Here Texture", &C::m_youAreHereTexture}})
         SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
                            kImageFilter);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Map Cursor Type", &C::m_mapCursorType)), kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Map Cursor Type", &C::m_mapCursorType)), kFieldEnumerated),
+        &ListMapCursorKinds);
     type->AddField(CreateClassField("", "Mouse Over Fade Time", &C::m_mouseOverFadeTime));
     type->AddField(CreateClassField("", "Action Available Offset", &C::m_actionAvailableOffset));
     type->AddField(CreateClassField("", "You Are Here Offset", &C::m_youAreHereOffset));

@@ -48,6 +48,9 @@ public:
     // once). Default: nothing.
     virtual void LockInventory(const std::shared_ptr<CHierarchyObject>& /*holder*/) {}
     virtual void UnlockInventory(const std::shared_ptr<CHierarchyObject>& /*holder*/) {}
+    // Looks again whether the bar must be down after a lock or an unlock
+    // (CInventoryBase::RefreshHiddenState). Default: nothing.
+    virtual void RefreshHiddenState() {}
 };
 
 // Installs the inventory's answers (empty: the defaults again).

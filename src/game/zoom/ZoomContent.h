@@ -55,6 +55,7 @@ public:
     // scene), hands itself to the scene and shows it. Nothing for an expired
     // or visible content.
     virtual void Show(const std::shared_ptr<IHierarchyObject>& source);
+    using CLogicObject::Show;
     void Show() override;
     // Asks the zoom scene to close the content when it is the scene's current one.
     void Hide() override;

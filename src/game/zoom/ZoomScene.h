@@ -66,6 +66,7 @@ public:
     std::shared_ptr<CZoomContent> GetCurrentContent() const { return m_currentContent; }
     // Opens the current content: disables input until "AfterShow", writes
     // the keys and fires the opening events by what lies underneath.
+    using CPanel::Show;
     void Show() override;
     // Closes the current content; refused with a warning while a transition runs.
     void Hide() override;

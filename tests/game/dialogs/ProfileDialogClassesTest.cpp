@@ -9,6 +9,9 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
 #include "reflection/RttiSystem.h"
+#include "widgets/Dialog.h"
+
+#include <algorithm>
 
 namespace ProfileDialogClassesTests
 {
@@ -108,6 +111,32 @@ const std::vector<Row>& Family()
 class ProfileDialogClassesTest : public ActionFixture
 {
 };
+
+// No dialog class of the game asks the project's frame pass to update it:
+// each dialog is updated by its own scene.
+TEST_F(ProfileDialogClassesTest, NoDialogClassIsUpdatedByTheProject)
+{
+    std::vector<std::string> names;
+    CRTTISystem::Get().GetClassNames(names);
+    std::vector<std::string> dialogs;
+    for (const std::string& name : names)
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(name);
+        bool isDialog = false;
+        for (std::shared_ptr<CClassTypeInfo> base = type; base && !isDialog; base = base->GetBaseClass())
+            isDialog = base->GetName() == "CDialog";
+        if (!isDialog || type->IsAbstract())
+            continue;
+        SCOPED_TRACE(name);
+        const auto dialog = Make<CDialog>("Dialog" + std::to_string(dialogs.size()), name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->IsUpdatedByProject());
+        dialogs.push_back(name);
+    }
+    // The game's dialogs are registered: the profile, options and question ones among them.
+    for (const char* name : {"CDialog", "CProfileDialog", "COptionsDialog", "CQuestionDeleteProfileDialog"})
+        EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), name), dialogs.end()) << name;
+}
 
 TEST_F(ProfileDialogClassesTest, EachClassRegistersItsFieldsAndFunctionsInOrder)
 {

@@ -199,12 +199,16 @@ public:
     {
         if (std::find(holders.begin(), holders.end(), holder) == holders.end())
             holders.push_back(holder);
+        calls.push_back("lock " + holder->GetName());
     }
     void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder) override
     {
         holders.erase(std::remove(holders.begin(), holders.end(), holder), holders.end());
+        calls.push_back("unlock " + holder->GetName());
     }
+    void RefreshHiddenState() override { calls.push_back("refresh"); }
     std::shared_ptr<CHierarchyObject> picked;
+    std::vector<std::string> calls;
     std::vector<std::shared_ptr<CHierarchyObject>> holders;
 };
 } // namespace
@@ -362,6 +366,8 @@ TEST_F(DiaryTest, TheButtonOpensTheDiaryAndItsBackgroundClosesIt)
     Button()->Click(0, vec2{});
     EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnDiaryShow_B"});
     EXPECT_EQ(inventory->holders, std::vector<std::shared_ptr<CHierarchyObject>>{Button()});
+    // Locked, the bar looks again whether it must go down (at once).
+    EXPECT_EQ(inventory->calls, (std::vector<std::string>{"lock " + Button()->GetName(), "refresh"}));
     EXPECT_EQ(hints->cancels, 1);
 
     // Content's "OnDiaryShow" actions would fade it in.
@@ -374,6 +380,12 @@ TEST_F(DiaryTest, TheButtonOpensTheDiaryAndItsBackgroundClosesIt)
     Diary()->Click(0, vec2{});
     EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnDiaryHide_B"});
     EXPECT_TRUE(inventory->holders.empty());
+    // The close of a fully shown diary releases the lock; once the diary is
+    // hidden it releases it (again) and the bar looks again.
+    Diary()->SetVisible(false);
+    const std::string button = Button()->GetName();
+    EXPECT_EQ(inventory->calls, (std::vector<std::string>{"lock " + button, "refresh", "unlock " + button,
+                                                          "unlock " + button, "refresh"}));
 }
 
 // The back key closes a shown diary through its button and leaves a hidden

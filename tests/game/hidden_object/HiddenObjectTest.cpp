@@ -34,7 +34,9 @@
 #include "project/Profile.h"
 #include "project/Project.h"
 #include "project/ProfileManager.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
@@ -467,6 +469,62 @@ TEST_F(HiddenObjectTest, TheItemSpeedIsReadFromTheContent)
     EXPECT_FLOAT_EQ(m_inventory->GetItemSpeed(), 500.0f);
     Set(*m_inventory, "Speed of Ho Item", "", "320");
     EXPECT_FLOAT_EQ(m_inventory->GetItemSpeed(), 320.0f);
+}
+
+// The editor shows the inventory's fields in the order of their registration:
+// the mechanics, the find effects, the label layout, the image hint, the
+// punishment, the flight to the bar and the events, "Use old logic" last.
+TEST_F(HiddenObjectTest, TheInventoryRegistersItsFieldsInTheEditorsOrder)
+{
+    std::vector<std::string> names;
+    for (const std::shared_ptr<CClassField>& field : CHOInventory::GetStaticTypeInfo()->GetOwnFields())
+        names.push_back(field->GetPrefix().empty() ? field->GetName() : field->GetPrefix() + "." + field->GetName());
+    const std::vector<std::string> expected = {"Mini Inventory",
+                                               "Frog Inventory",
+                                               "Particles generated on hitmap",
+                                               "Item found scenario",
+                                               "Inv Item found scenario",
+                                               "Frog element completed scenario",
+                                               "Frog item fly scenario on frog completed",
+                                               "Max label columns count",
+                                               "Center horizontal labels",
+                                               "Item name spacing",
+                                               "Min line spacing",
+                                               "Max line spacing",
+                                               "Speed of Ho Item",
+                                               "Font",
+                                               "Not found items color",
+                                               "Change found item label color",
+                                               "Found items color",
+                                               "Label height",
+                                               "Flying item particle",
+                                               "Inv Item found FX",
+                                               "Labels area",
+                                               "Item Deactivated label scenario",
+                                               "Image Hint Panel",
+                                               "Image Hint Show Time",
+                                               "Image Hint Panel Size",
+                                               "Image Hint Panel Color",
+                                               "Image Hint Label Background",
+                                               "Advanced mode.Click count to punish",
+                                               "Advanced mode.Click time to punish",
+                                               "Expert mode.Click count to punish",
+                                               "Expert mode.Click time to punish",
+                                               "Punishment FX",
+                                               "Punishment Time",
+                                               "Item fly to inventory",
+                                               "Item to inventory flight scenario",
+                                               "Use Curved HoItem Flight",
+                                               "Open Behavior",
+                                               "ShowVisualsOnHoItemFound",
+                                               "Events.OnHoItemFound",
+                                               "Events.OnHoPunish",
+                                               "Events.OnHoPunishEnd",
+                                               "Events.OnHoEnter",
+                                               "Events.OnHoLeave",
+                                               "Events.OnHoFinished",
+                                               "Use old logic"};
+    EXPECT_EQ(names, expected);
 }
 
 // The activation actions' table switches an item by its own activation: a

@@ -21,6 +21,7 @@
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
 #include "objects/Voiceover.h"
+#include "objects/WideScene2D.h"
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "scene2d/BaseScene2D.h"
@@ -592,6 +593,43 @@ TEST_F(ScreenHighlightTest, AFollowingFlashlightNearAWindowEdgeScrollsItsScene)
     highlight->GlobalInputOnMouseMove(nullptr, vec2(500.0f, 250.0f), 0);
     Frame();
     EXPECT_EQ(scene->GetEdgeScrollDirection(), 0) << "away from the edges";
+    m_input->source.reset();
+}
+
+// The flashlight catches the scene's input, so the player cannot drag a
+// zoomed-in view; held at the left edge it scrolls the view there instead,
+// up to the area's edge (the flashlight stays at the pointer while the
+// scene moves beneath it).
+TEST_F(ScreenHighlightTest, AFollowingFlashlightAtTheEdgeScrollsAZoomedInViewToTheAreasEdge)
+{
+    m_input->source = std::make_shared<ClientSizeSource>(vec2(1000.0f, 500.0f));
+    auto scene = Make<CWideScene2D>("Screen", "CWideScene2D");
+    Set(*scene, "Max zoom", "1");
+    Set(*scene, "Max zoom factor", "2");
+    Set(*scene, "Allow user dragging", "1");
+    scene->OnLoad();
+    scene->EnterLocation();
+    scene->ZoomToPoint(vec2(512.0f, 384.0f), 0.0f, 2.0f, true);
+    ASSERT_TRUE(scene->CanUserDrag()) << "the view is smaller than the area";
+    const rect before = scene->GetViewRect();
+    ASSERT_GT(before.left, 0.0f);
+    auto spot = Make<CHierarchyObject2D>("Spot", "CHierarchyObject2D", scene);
+    auto highlight = Make<CHighLight>("HL", "CHighLight", scene);
+    highlight->OnLoad();
+    Set(*highlight, "Follow the cursor", "1");
+    Set(*highlight, "Move HL to HUD", "0");
+    Refer(*highlight, "Flashlight Spot", spot);
+    m_input->pointer = vec2(500.0f, 250.0f);
+    highlight->Invoke();
+    m_input->pointer = vec2(0.0f, 250.0f);
+    highlight->GlobalInputOnMouseMove(nullptr, m_input->pointer, 0);
+    Frame(8);
+    const rect moved = scene->GetViewRect();
+    EXPECT_LT(moved.left, before.left) << "scrolled left";
+    EXPECT_FLOAT_EQ(moved.top, before.top);
+    EXPECT_FLOAT_EQ(moved.GetWidth(), before.GetWidth());
+    Frame(400);
+    EXPECT_FLOAT_EQ(scene->GetViewRect().left, 0.0f) << "stopped at the area's edge";
     m_input->source.reset();
 }
 

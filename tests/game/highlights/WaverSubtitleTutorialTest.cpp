@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cmath>
+#include <regex>
 
 namespace Tarvo
 {
@@ -115,6 +116,21 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             object.Update(kFrame);
+    }
+    // The scene read again from its XML text without the wavers' "Rotation
+    // Fixed": content written before the flag existed.
+    void ReloadAsOldContent()
+    {
+        const std::string xml = SceneXml();
+        ASSERT_NE(xml.find("\"Rotation Fixed\""), std::string::npos);
+        const std::string old =
+            std::regex_replace(xml, std::regex(R"(<PROPERTY NAME="Rotation Fixed"[^>]*>[^<]*</PROPERTY>\s*)"), "");
+        ASSERT_EQ(old.find("\"Rotation Fixed\""), std::string::npos);
+        std::vector<uint8_t> bytes(old.begin(), old.end());
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "old content"), true));
     }
     std::shared_ptr<CPanel> m_flag;
 };
@@ -234,19 +250,21 @@ TEST_F(HighlightObjectsTest, TheLoadConvertsOldRotationAmplitudesOnceAndQueuesTh
         {"rotation and x", {"Rotation", "X"}, 3.14f},
         {"x only", {"X"}, 3.14f},
     };
-    int n = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const auto waver = Make<CWaver>("Old" + std::to_string(++n), "CWaver");
-        SetText(*waver, "Amplitude", "3.14");
+        const auto edited = Make<CWaver>("Old", "CWaver");
+        SetText(*edited, "Amplitude", "3.14");
         for (const char* affect : c.affects)
-            SetPrefixed(*waver, "Affect", affect, "1");
-        waver->OnLoad();
+            SetPrefixed(*edited, "Affect", affect, "1");
+        ReloadAsOldContent();
+        const auto waver = std::dynamic_pointer_cast<CWaver>(FindInScene("Old"));
+        ASSERT_NE(waver, nullptr);
         EXPECT_FLOAT_EQ(waver->GetAmplitude(), c.amplitude);
         EXPECT_EQ(Text(*waver, "Rotation Fixed"), "1");
         waver->OnLoad();
         EXPECT_FLOAT_EQ(waver->GetAmplitude(), c.amplitude);
+        m_scene->DestroyObject(waver);
     }
 
     const auto automatic = Make<CWaver>("Automatic", "CWaver");
@@ -261,6 +279,29 @@ TEST_F(HighlightObjectsTest, TheLoadConvertsOldRotationAmplitudesOnceAndQueuesTh
               (std::array<float, 4>{2.0f, 2.0f, 4.0f, 3.0f}));
     EXPECT_EQ(change.mask, SWaveChange::kFrequency | SWaveChange::kAmplitude);
     EXPECT_TRUE(Make<CWaver>("Plain", "CWaver")->GetPendingChanges().empty());
+}
+
+// An amplitude set in the editor is in degrees already: the edit marks it
+// so, and no later load, binary or XML, takes it for radians.
+TEST_F(HighlightObjectsTest, AnEditedRotationAmplitudeKeepsItsDegreesAtEveryLoad)
+{
+    for (const bool binary : {true, false})
+    {
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        const auto edited = Make<CWaver>("Swing", "CWaver");
+        SetPrefixed(*edited, "Affect", "Rotation", "1");
+        SetText(*edited, "Amplitude", "10");
+        EXPECT_EQ(Text(*edited, "Rotation Fixed"), "1");
+        ReloadScene(binary);
+        const auto waver = std::dynamic_pointer_cast<CWaver>(FindInScene("Swing"));
+        ASSERT_NE(waver, nullptr);
+        EXPECT_FLOAT_EQ(waver->GetAmplitude(), 10.0f);
+        ReloadScene(binary);
+        const auto again = std::dynamic_pointer_cast<CWaver>(FindInScene("Swing"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_FLOAT_EQ(again->GetAmplitude(), 10.0f);
+        m_scene->DestroyObject(again);
+    }
 }
 
 TEST_F(HighlightObjectsTest, RandomizeIsKeptWithinZeroAndOne)
@@ -328,6 +369,28 @@ TEST_F(HighlightObjectsTest, TheSubtitleSpeaksItsKeyAtEveryShow)
     SetText(*line, "Caption", "");
     line->Show();
     EXPECT_EQ(sounds->played.size(), 2u);
+    CKelm::GetServiceSlots().soundManager.reset();
+}
+
+// A connection's show (the event form) shows the line as any label and
+// speaks nothing; the argument-less show still speaks.
+TEST_F(HighlightObjectsTest, ASubtitleShownThroughAConnectionPlaysNoSound)
+{
+    const auto sounds = std::make_shared<CSoundNames>();
+    CKelm::GetServiceSlots().soundManager = sounds;
+    const auto line = Make<CSubtitle>("Line", "CSubtitle");
+    SetText(*line, "Caption", "knock");
+    line->Hide();
+    const auto sender = Make<CPanel>("Door", "CPanel");
+    const std::shared_ptr<CTrigger> onHide = sender->GetOrCreateTrigger("OnHide");
+    ASSERT_NE(onHide, nullptr);
+    ASSERT_TRUE(onHide->ConnectTo(line, "Show"));
+    sender->Hide();
+    EXPECT_TRUE(line->GetVisibleFlag());
+    EXPECT_TRUE(sounds->played.empty());
+    line->Hide();
+    line->Show();
+    EXPECT_EQ(sounds->played, (std::vector<std::string>{"knock.snd"}));
     CKelm::GetServiceSlots().soundManager.reset();
 }
 

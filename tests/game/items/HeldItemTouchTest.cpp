@@ -163,6 +163,23 @@ TEST_F(HeldItemTouchTest, AGrabShowsTheIconOnTheSlotUntilTheFingerDrags)
     EXPECT_EQ(Item("Key")->GetObjectState(), 1);
 }
 
+// The grabbed-item icon follows the held item's slot: filling and emptying
+// slots refresh it, so a held item moved to another slot takes the icon along.
+TEST_F(HeldItemTouchTest, AHeldItemMovedToAnotherSlotTakesTheIconAlong)
+{
+    Collect("Key");
+    const std::shared_ptr<CInventorySlot> slot = Slot(0);
+    const std::shared_ptr<CInventorySlot> other = Slot(1);
+    ASSERT_NE(other, nullptr);
+    SGrabGestureEventInfo grab = Grab(3, SlotCentre(0), 0);
+    slot->HandleGrabStart(&grab);
+    ASSERT_EQ(Icon()->GetFollowedObject(), slot);
+    ASSERT_TRUE(slot->SwapItems(other));
+    EXPECT_EQ(other->GetItem(), Item("Key"));
+    EXPECT_TRUE(CGrabbedItemIcon::IsShowing());
+    EXPECT_EQ(Icon()->GetFollowedObject(), other);
+}
+
 TEST_F(HeldItemTouchTest, TheIconFiresItsEventsOnEveryCallAndOnlyWithTouch)
 {
     CGrabbedItemIcon::HideIcon();

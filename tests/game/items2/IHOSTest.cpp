@@ -22,12 +22,46 @@
 #include "objects/HierarchySwitcher.h"
 #include "objects/GameServices.h"
 #include "objects/LogicObject.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/Reference.h"
+#include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
 #include "support/SceneXml.h"
 #include "widgets/Label.h"
 
 #include <gtest/gtest.h>
+
+namespace Tarvo
+{
+// Notes, at each refresh of its arrangement, what its first slot waits for.
+class CRefreshNotingLayout : public CIHOSSlotsLayout
+{
+    TARVO_DECLARE_CLASS(CRefreshNotingLayout, CIHOSSlotsLayout)
+
+public:
+    void RefreshSlots() override
+    {
+        const auto slot =
+            GetSlots().empty() ? nullptr : std::dynamic_pointer_cast<CIHOSItemSlot>(ResolveReference(GetSlots()[0]));
+        const std::shared_ptr<CItemV2Def> waits = slot ? slot->GetSlotDefinition() : nullptr;
+        refreshes.push_back(waits ? waits->GetName() : "-");
+    }
+    std::vector<std::string> refreshes;
+};
+// Lends the test the inventory's own way of attaching a layout.
+struct CLayoutAttacher : CIHOSInventory
+{
+    static void Attach(CIHOSInventory& inventory, const std::shared_ptr<CItemInvSlotsLayout>& layout)
+    {
+        (inventory.*(&CLayoutAttacher::SetSlotsLayout))(layout);
+    }
+};
+TARVO_IMPLEMENT_CLASS(CRefreshNotingLayout, 0)
+bool CRefreshNotingLayout::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -505,6 +539,27 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
     layout->SetInventory(plain);
     EXPECT_FALSE(layout->GenerateSlots());
     EXPECT_EQ(plain->GetChildCount(), 1);
+}
+
+// Filling the slots ends by asking the layout to arrange them anew, once the
+// items are assigned (the search's own layout does nothing then).
+TEST_F(IHOSTest, FillingTheSlotsRefreshesTheLayoutAfterTheAssignment)
+{
+    static const bool registered = []
+    {
+        CRefreshNotingLayout::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    BuildPantry();
+    const auto layout = Make<CRefreshNotingLayout>("Noting", "CRefreshNotingLayout", m_inventory);
+    ASSERT_TRUE(layout->SetInventory(m_inventory));
+    ASSERT_TRUE(layout->GenerateSlots());
+    ASSERT_FALSE(layout->GetSlots().empty());
+    CLayoutAttacher::Attach(*m_inventory, layout);
+    m_inventory->FillIHOSList();
+    // Apple and Bread wait in the search's own row; the Key is the one left.
+    EXPECT_EQ(layout->refreshes, (std::vector<std::string>{"Key"}));
 }
 
 // After a finish the next search's row takes the slot names from the first:
