@@ -749,45 +749,52 @@ void CSwitchableMosaicMinigame::DragCancel(SDragGestureEventInfo* info)
 void CSwitchableMosaicMinigame::TakeDragBack()
 {
     std::vector<PiecePtr> line;
-    if (m_axisChosen && m_dragSteps != 0 && !m_moving.empty())
+    if (m_axisChosen && !m_moving.empty())
     {
         const int index = m_vertical ? m_moving.front()->GetGridX() : m_moving.front()->GetGridY();
-        if (CollectLine(m_vertical ? index : -1, m_vertical ? -1 : index, line))
+        CollectLine(m_vertical ? index : -1, m_vertical ? -1 : index, line);
+    }
+    if (m_dragSteps != 0 && !line.empty())
+    {
+        // The steps undone: each piece on the cell it came from, with its size.
+        const bool vertical = m_vertical;
+        std::stable_sort(line.begin(), line.end(),
+                         [vertical](const PiecePtr& a, const PiecePtr& b)
+                         { return vertical ? a->GetGridY() < b->GetGridY() : a->GetGridX() < b->GetGridX(); });
+        RotateLine(line, -m_dragSteps);
+        for (size_t i = 0; i < line.size(); ++i)
         {
-            const bool vertical = m_vertical;
-            std::stable_sort(line.begin(), line.end(),
-                             [vertical](const PiecePtr& a, const PiecePtr& b)
-                             { return vertical ? a->GetGridY() < b->GetGridY() : a->GetGridX() < b->GetGridX(); });
-            RotateLine(line, -m_dragSteps);
-            for (size_t i = 0; i < line.size(); ++i)
-            {
-                if (vertical)
-                    line[i]->SetGridY(int(i));
-                else
-                    line[i]->SetGridX(int(i));
-            }
+            const PiecePtr& piece = line[i];
+            if (vertical)
+                piece->SetGridY(int(i));
+            else
+                piece->SetGridX(int(i));
+            const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+            piece->PlaceAt(at.x, at.y);
+            piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
+            piece->SetTextureName(GetPieceTexture(piece->GetType()));
         }
     }
-    // Every piece on its cell, none gliding, no ghost shown.
-    for (const PiecePtr& piece : m_pieces)
-    {
-        const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
-        piece->PlaceAt(at.x, at.y);
-        piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
-        piece->SetTextureName(GetPieceTexture(piece->GetType()));
-    }
+    else
+        for (const PiecePtr& piece : line)
+        {
+            const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+            piece->RestAt(at.x, at.y);
+        }
     // The ghosts hidden again as the drag found them.
     for (size_t i = 0; i < m_ghosts.size(); ++i)
     {
         const PiecePtr& ghost = m_ghosts[i];
-        ghost->StopGlide();
         ghost->SetVisible(false);
         if (i >= m_ghostsAtDragStart.size())
+        {
+            ghost->StopGlide();
             continue;
+        }
         const SGhostRest& rest = m_ghostsAtDragStart[i];
         ghost->SetType(rest.type);
         ghost->SetTextureName(rest.texture);
-        ghost->PlaceAt(rest.at.x, rest.at.y);
+        ghost->RestAt(rest.at.x, rest.at.y);
     }
     m_ghostsAtDragStart.clear();
     m_moving.clear();

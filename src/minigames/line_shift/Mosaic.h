@@ -165,8 +165,8 @@ private:
     bool AnyPieceMoving() const;
     vec2 ToLocal(const vec2& global) const;
     // A drag called off by the hand-back of a dialog or an exit's save: the
-    // line's steps of this drag are taken back and every piece stands on its
-    // cell at once.
+    // line's steps of this drag are taken back, its pieces stand on their
+    // cells and the ghosts as the drag found them, at once.
     void TakeDragBack();
 
     vec2 m_bigSize{60.0f, 60.0f};
