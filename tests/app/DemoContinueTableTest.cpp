@@ -239,21 +239,27 @@ const SLetGo* LetGoOf(const std::string& puzzle)
 // piece put back where it started lies further off), and the save comes a
 // short rest after the input before the last, not kRest, so that the last
 // input still meets the board the player left. The board a cut finish draws
-// after its Continue is held to the Continue rows' solved one the same way,
-// over the frames that run took longer (its loads, its wait after the last
-// input). With why.
+// after its Continue is held to the Continue rows' solved one within the
+// pixels the row gives (cutPicture): that run plays the board on through its
+// saves' rests and the place's fade-in after each Continue, and lets the
+// finish play out after the last input, while the pieces float on; the cut's
+// save lands the finish at once, a few frames after the last input, and no
+// start of the same frames solves the board without a save. The bound is what
+// the two runs show, and a little more. With why.
 struct SLive
 {
     const char* puzzle;
     const char* className; // the pieces that move
     double pixelsPerSecond;
     uint64_t rest;
+    double cutPicture; // pixels a piece of the cut finish's board may lie off the solved one
     const char* why;
 };
 const SLive kLive[] = {
-    {"Bowl", "CSeparateMGFloatingObject", 6.0, 40,
+    {"Bowl", "CSeparateMGFloatingObject", 6.0, 40, 56.0,
      "the charms float back toward the whirl at its float speed whenever the player lets go of them; a long wait "
-     "lets a charm drawn out float back onto another"},
+     "lets a charm drawn out float back onto another (the cut finish's charms: the first one drawn out lies 53.4 px "
+     "off the solved board's, the others 32 and 11 px)"},
 };
 
 const SLive* LiveOf(const std::string& puzzle)
@@ -606,14 +612,6 @@ void SaveAndContinue(SRun& run)
     run.frame += kBack;
 }
 
-// A solved board of the Continue rows' run, and the frames of that run
-// from the puzzle's first input to the look.
-struct SSolvedBoard
-{
-    SLook look;
-    uint64_t frames = 0;
-};
-
 struct SPlayed
 {
     const SSolution* solution = nullptr;
@@ -820,7 +818,7 @@ void SolvedAfterContinue(const GameFolder& folder, const std::vector<SPlayed>& p
 
 // The Continue rows and the after-finish rows of a place, in one run, and
 // the solved-board rows after it.
-void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SSolvedBoard>& solved)
+void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SLook>& solved)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
@@ -951,7 +949,7 @@ void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SSol
         if (gone == nullptr || !gone->leavesPlace)
         {
             ASSERT_TRUE(LookOf(SceneDump(folder, puzzle.shots[2]), solution.puzzle, finished)) << what;
-            solved[solution.puzzle] = {finished, shots[size_t(puzzle.shots[2])] - puzzle.begin};
+            solved[solution.puzzle] = finished;
         }
         if (puzzle.shots.size() > 3)
         {
@@ -1061,7 +1059,7 @@ uint64_t DragFrames(const std::string& input)
 // the scenes a run does not end in). For a board the save lets go
 // of, the second start looks at the board after the Continue and then makes
 // the last input again.
-void FinishingMove(const std::string& place, const std::map<std::string, SSolvedBoard>& solved)
+void FinishingMove(const std::string& place, const std::map<std::string, SLook>& solved)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
@@ -1071,8 +1069,6 @@ void FinishingMove(const std::string& place, const std::map<std::string, SSolved
     // the Continue rows' solved board (but for a board that starts anew
     // after a load, which those rows do not solve).
     std::map<size_t, SLook> afterCut, solvedWhole;
-    // The frames of the cut run from the puzzle's first input to the save.
-    std::map<size_t, uint64_t> cutFrames;
     for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
         const SSolution& solution = solutions[cut];
@@ -1085,7 +1081,6 @@ void FinishingMove(const std::string& place, const std::map<std::string, SSolved
                 run.Input(input, What(solutions[p]));
             run.frame += kAfterPuzzle;
         }
-        const uint64_t puzzleBegin = run.frame;
         const size_t last = LastInput(solution);
         for (size_t i = 0; i < last; ++i)
             run.Input(solution.inputs[i], What(solution));
@@ -1181,10 +1176,7 @@ void FinishingMove(const std::string& place, const std::map<std::string, SSolved
             passed = detail.empty();
         }
         if (SLook after; !letGo && LookOf(SceneDump(folder, 1), solution.puzzle, after))
-        {
             afterCut[cut] = after;
-            cutFrames[cut] = run.frame - puzzleBegin;
-        }
         Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
         // The boards finished before it show after the window's close and
         // the Continue as they did before the last input.
@@ -1218,16 +1210,12 @@ void FinishingMove(const std::string& place, const std::map<std::string, SSolved
         else if (const auto other = solved.find(solution.puzzle); other != solved.end() && !Restarts(solution.puzzle) &&
                                                                   RowFor(kDrawnAtRandom, solution.puzzle) == nullptr)
         {
-            reference = &other->second.look;
-            // That board went through the loads of its Continue rows before
-            // its last input, and was looked at a while after it: a live
-            // board's pieces moved on over the frames that run took longer
-            // than the cut one up to its save (which lands the finish).
+            reference = &other->second;
+            // That board went through the saves of its Continue rows before
+            // its last input and its finish played out: a live board's
+            // pieces floated on (kLive's cutPicture).
             if (const SLive* const live = LiveOf(solution.puzzle))
-            {
-                const uint64_t more = other->second.frames - std::min(other->second.frames, cutFrames[p]);
-                drift = {live->className, live->pixelsPerSecond * double(more) / 64.0};
-            }
+                drift = {live->className, live->cutPicture};
         }
         if (reference == nullptr)
             continue;
@@ -1446,7 +1434,7 @@ void TableAt(const std::string& place)
 {
     // The solved boards of the Continue rows' run, by puzzle: what the
     // finishing-move rows hold the board after their Continue to.
-    std::map<std::string, SSolvedBoard> solved;
+    std::map<std::string, SLook> solved;
     {
         SCOPED_TRACE("the Continue and after-finish rows");
         ContinueAndAfterFinish(place, solved);

@@ -8,11 +8,12 @@
 // and the rest of the solution from there finishes the board once, without
 // the skip: the piece was in hand again after the Continue, or back where it
 // was taken from (demo/solutions.txt gives the inputs). A board played by
-// drags (the statue, the chest lid, the floor, the typewriter) is left in the
-// middle of a drag, the button down and the pointer over the place the drag
-// goes to (a socket, the lid, a field, another key): after the Continue the
-// board is as it was before the drag, and the drag made again and the rest of
-// the solution finish it once. The window's close is a real close request
+// drags (the statue, the chest lid, the floor, the typewriter, the mosaic) is
+// left in the middle of a drag, the button down and the pointer over the
+// place the drag goes to (a socket, the lid, a field, another key, the cell
+// a line steps to): after the Continue the board is as it was before the
+// drag, and so it is under Escape's menu right after the menu's hand-back;
+// the drag made again and the rest of the solution finish it once. The window's close is a real close request
 // sent to the game's window (on an X server of the test's own); the Quit is
 // Escape's menu, its Quit and Yes, and the Continue a new start.
 // The rows of a place share their starts: each start continues the one
@@ -103,6 +104,7 @@ const SHeld kHeld[] = {
     {"Statue", 1, "the left arm, held over its socket", true},
     {"Floor", 1, "the first stone, held over its field", true},
     {"Typewriter", 1, "the first letter key, held over the third", true},
+    {"Mosaic", 2, "the top row of the middle left, held a cell on", true},
     {"Letter Board", 1, "the tile R, taken from the tray (an item box)"},
     {"Battery Rack", 1, "the cell of 3, taken from the rack (an item box)"},
     {"Chest", 1, "a picklock from the tray"},
@@ -140,6 +142,10 @@ struct SChainStart
     // For a take held by a drag: the frames of Escape's menu's Quit and Yes
     // once the drag is let go (0: the menu button's road at the exit).
     uint64_t quitAt = 0;
+    // For a take held by a drag on the Quit road: a dump while Escape's menu
+    // stands over the board, right after the menu's hand-back (after the
+    // looks above), or none.
+    uint64_t menuLookAt = 0;
 };
 
 // The solution's drag ("drag x,y>x,y... [frames]") made from the frame and
@@ -219,6 +225,25 @@ std::map<std::string, std::string> BoardPlaces(const std::filesystem::path& dump
     return places;
 }
 
+// A drag board in a look (where) holds every piece it held before the drag
+// where it stood then, and shows no other.
+void ExpectPlacesAsBefore(const std::map<std::string, std::string>& before,
+                          const std::map<std::string, std::string>& after, const std::string& puzzle,
+                          const std::string& what, const std::string& where)
+{
+    EXPECT_FALSE(after.empty()) << puzzle << " is not in the look " << where;
+    for (const auto& [piece, place] : before)
+    {
+        const auto found = after.find(piece);
+        EXPECT_TRUE(found != after.end() && found->second == place)
+            << what << ": " << piece << " stood at " << place << " before the drag, " << where << " at "
+            << (found == after.end() ? std::string("(gone)") : found->second);
+    }
+    for (const auto& [piece, place] : after)
+        EXPECT_TRUE(before.count(piece) != 0)
+            << what << ": " << piece << " shows at " << place << " " << where << ", not before the drag";
+}
+
 // Sends the game's window (titled "Demo") the window manager's close
 // request, as the close button of its frame does.
 void RequestWindowClose(const std::string& display)
@@ -279,6 +304,8 @@ std::string RunStart(GameFolder& folder, const SChainStart& start, EExit exit, c
     std::string looks = start.lookAt != 0 ? std::to_string(start.lookAt) : "";
     if (start.takeLookAt != 0)
         looks += (looks.empty() ? "" : ";") + std::to_string(start.takeLookAt);
+    if (start.menuLookAt != 0)
+        looks += (looks.empty() ? "" : ";") + std::to_string(start.menuLookAt);
     if (signalled)
         looks += (looks.empty() ? "" : ";") + std::to_string(start.exitAt);
     if (!looks.empty())
@@ -392,7 +419,10 @@ void HeldAtExit(const std::string& place, EExit exit)
             cut.takeLookAt = run.frame - 2;
             cut.exitAt = run.frame + kDragFrames + kHold / 8;
             if (exit == EExit::Quit)
+            {
                 cut.quitAt = run.frame + frames + 10;
+                cut.menuLookAt = cut.exitAt + 2;
+            }
         }
         else
         {
@@ -443,26 +473,24 @@ void HeldAtExit(const std::string& place, EExit exit)
         if (const SSolution* const solution = finished[s]; solution != nullptr && starts[s].lookAt != 0)
         {
             // The drag board after the Continue: as before the drag.
-            const std::map<std::string, std::string> after = BoardPlaces(look, solution->puzzle);
-            EXPECT_FALSE(after.empty()) << solution->puzzle << " is not in the look after the Continue";
-            for (const auto& [piece, place] : boardBefore)
-            {
-                const auto found = after.find(piece);
-                EXPECT_TRUE(found != after.end() && found->second == place)
-                    << starts[s - 1].what << ", left by " << ExitName(exit) << ": " << piece << " stood at " << place
-                    << " before the drag, after the Continue at "
-                    << (found == after.end() ? std::string("(gone)") : found->second);
-            }
-            for (const auto& [piece, place] : after)
-                EXPECT_TRUE(boardBefore.count(piece) != 0)
-                    << starts[s - 1].what << ", left by " << ExitName(exit) << ": " << piece << " shows at " << place
-                    << " after the Continue, not before the drag";
+            ExpectPlacesAsBefore(boardBefore, BoardPlaces(look, solution->puzzle), solution->puzzle,
+                                 starts[s - 1].what + ", left by " + ExitName(exit), "after the Continue");
         }
         boardBefore.clear();
         if (s + 1 < starts.size() && starts[s].takeLookAt != 0)
         {
             boardBefore = BoardPlaces(takeLook, finished[s + 1]->puzzle);
             EXPECT_FALSE(boardBefore.empty()) << finished[s + 1]->puzzle << " is not in the look before the drag";
+        }
+        if (s + 1 < starts.size() && starts[s].menuLookAt != 0)
+        {
+            // Under Escape's menu, right after its hand-back: as before the
+            // drag at once, nothing on its way back.
+            const int earlier = (starts[s].lookAt != 0 ? 1 : 0) + (starts[s].takeLookAt != 0 ? 1 : 0);
+            const std::filesystem::path menuLook = folder.Path() / ("scene00" + std::to_string(earlier) + ".xml");
+            ExpectPlacesAsBefore(boardBefore, BoardPlaces(menuLook, finished[s + 1]->puzzle),
+                                 finished[s + 1]->puzzle, starts[s].what + ", left by " + ExitName(exit),
+                                 "under the menu right after its hand-back");
         }
         if (const SSolution* const solution = finished[s])
         {
@@ -638,5 +666,10 @@ TEST(DemoHeldAtExitInGearWing, TheGearInHandIsKeptByEveryExit)
 TEST(DemoHeldAtExitInSlotWing, ThePieceHeldInADragIsKeptByEveryExit)
 {
     HeldAtEveryExit("slots");
+}
+
+TEST(DemoHeldAtExitInMosaicWing, TheLineHeldInADragIsKeptByEveryExit)
+{
+    HeldAtEveryExit("mosaic");
 }
 } // namespace

@@ -30,6 +30,7 @@ Tarvo::Test::SMinigameRow VisitOnceRow();
 Tarvo::Test::SMinigameRow SokobanRow();
 Tarvo::Test::SMinigameRow MoveTokensRow();
 Tarvo::Test::SMinigameRow HarbourRow();
+Tarvo::Test::SMinigameRow MosaicRow();
 
 namespace CarriedAtSaveTests
 {
@@ -167,6 +168,19 @@ vec2 OverFigureWalk(MinigameRig& rig)
     return rig.ScreenCentre("Screen.Sokoban.Board.Player") + vec2(0.0f, 300.0f);
 }
 
+// The mosaic's row 5 dragged right from its big piece: half a cell (drawn
+// between its cells) and three quarters of one (past the step to the next
+// cell, where a release lands it one cell on and solves the board).
+vec2 OverHalfAMosaicCell(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Mosaic.Piece 4 5") + vec2(30.0f, 0.0f);
+}
+
+vec2 OverTheNextMosaicCell(MinigameRig& rig)
+{
+    return rig.ScreenCentre("Screen.Mosaic.Piece 4 5") + vec2(45.0f, 0.0f);
+}
+
 class CarriedAtSaveTest : public MinigameRig, public testing::WithParamInterface<SCarried>
 {
 };
@@ -279,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SCarried{"MoveTokensTokenOverTheNextSlot", MoveTokensRow, "Screen.Tokens.T2", EHold::Drag,
                              OverTokenNextSlot},
                     SCarried{"HarbourShipOverAFreeHarbour", HarbourRow, "Screen.Port.S2", EHold::Drag,
-                             OverFreeHarbour}),
+                             OverFreeHarbour},
+                    SCarried{"MosaicRowHalfACellOn", MosaicRow, "Screen.Mosaic.Piece 4 5", EHold::Drag,
+                             OverHalfAMosaicCell},
+                    SCarried{"MosaicRowPastTheStepToItsNextCell", MosaicRow, "Screen.Mosaic.Piece 4 5", EHold::Drag,
+                             OverTheNextMosaicCell}),
     [](const testing::TestParamInfo<SCarried>& info) { return std::string(info.param.name); });
 } // namespace CarriedAtSaveTests

@@ -6,9 +6,11 @@
 // above), so no target may share a spot with them. The spots are sampled on
 // a 2-pixel grid and asked of both widgets' own hit tests.
 #include "core/Kelm.h"
+#include "game/hidden_object/HOInstance.h"
 #include "io/MemoryStream.h"
 #include "minigames/MinigamesLibrary.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
@@ -309,6 +311,68 @@ TEST_F(DemoHudOverlap, TheMinigamePartsOfTheHudTakeAClickOnTheirButtonsOnly)
     }
     // Both buttons were found by the pick over most of their rectangles.
     EXPECT_GT(buttonSpots, size_t((120 * 44 + 120 * 48) / 16 * 9 / 10));
+}
+
+// A plain widget (class CWidget) of the demo groups other objects, marks a
+// point (a flight's target, a store a board copies from) or spans an area a
+// board lays its pieces in. Taking a click of its own it swallows the click
+// meant for what lies beneath (a door, a piece, a miss the hint help counts)
+// and does nothing with it, as the skip button's group did over the hand
+// wing's table. In every scene file of the demo, each plain widget with a
+// size takes no input, unless an action is wired to one of its events or it
+// is a hidden-object search's scene root (a tap there is the search's wrong
+// click).
+bool WiredToAnEvent(const CHierarchyObject& widget)
+{
+    for (const std::shared_ptr<CHierarchyObject>& child : widget.GetChildren())
+        if (child->GetName().rfind("On", 0) == 0 && !child->GetChildren().empty())
+            return true;
+    for (int i = 0; i < widget.GetTriggerCount(); ++i)
+        if (const std::shared_ptr<CTrigger> trigger = widget.GetTrigger(i); trigger && trigger->GetConnectionCount() > 0)
+            return true;
+    return false;
+}
+
+TEST_F(DemoHudOverlap, NoPlainWidgetOfTheDemoTakesAClickItDoesNothingWith)
+{
+    const Tarvo::Test::LogCapture quiet;
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(GameDir()))
+        if (entry.path().extension() == ".kelmmap")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 30u);
+    size_t plain = 0;
+    for (const std::filesystem::path& file : files)
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(file.filename().string());
+        if (!scene)
+        {
+            ADD_FAILURE() << file.filename() << " does not load";
+            continue;
+        }
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        std::vector<std::shared_ptr<CHierarchyObject>> searchRoots;
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+            if (const auto run = std::dynamic_pointer_cast<CHOInstance>(object))
+                searchRoots.push_back(run->GetSceneRoot());
+        for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        {
+            const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+            if (!widget || widget->GetClassName() != "CWidget" || widget->GetWidth() <= 0.0f ||
+                widget->GetHeight() <= 0.0f)
+                continue;
+            ++plain;
+            if (widget->GetNoInput() || WiredToAnEvent(*widget) ||
+                std::find(searchRoots.begin(), searchRoots.end(), widget) != searchRoots.end())
+                continue;
+            ADD_FAILURE() << file.filename().string() << ": " << PathOf(object) << " (" << widget->GetWidth() << " x "
+                          << widget->GetHeight() << ") takes a click and does nothing with it: set \"No Input\"";
+        }
+    }
+    // The walk found the demo's groups, stores and markers.
+    EXPECT_GE(plain, 60u) << plain;
 }
 
 // While a puzzle runs its player clicks its buttons over and over, quickly,

@@ -153,8 +153,16 @@ void CHOInstance::OnLoad()
     if (m_sceneRoot.IsNull())
         TARVO_LOG_ERROR(1, "HO Scene Root not set in HO instance: %s", GetFullName().c_str());
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
-        LinkItems();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    LinkItems();
+    // A save written before a run's win ended its boards may hold a board
+    // left active after the win: it ends as the win ends it, before the scene
+    // is entered, so that no entry starts it again. (The scene's objects are
+    // all read by now; a board that has ended is left as it is.)
+    if (!m_firstTimeStarted && IsOver(false))
+        for (const std::shared_ptr<IMinigame>& board : GetPlayedBoards())
+            board->EndWithHoRun();
 }
 
 bool CHOInstance::IsInCurrentContent()

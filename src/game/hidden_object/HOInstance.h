@@ -187,6 +187,8 @@ public:
     // The frame after the minigame hierarchy loaded, its minigame is finished.
     void Update(float timeStep) override;
     void OnCreate(bool loading) override;
+    // Links the run's items; a run that was won ends the boards it played
+    // that a save still holds active (GetPlayedBoards, EndWithHoRun).
     void OnLoad() override;
     void EnterLocation() override;
     void LeaveLocation() override;

@@ -171,6 +171,14 @@ public:
     bool IsPlaced() const { return m_glide.placed; }
     const vec2& GetTarget() const { return m_glide.target; }
     void StopGlide() { m_glide.moving = false; }
+    // On the point at once, its glide dropped (target and all), placed or
+    // not as before: a move taken back leaves the piece as it lay.
+    void RestAt(float x, float y)
+    {
+        m_glide.target = vec2(x, y);
+        m_glide.moving = false;
+        SetPosition(m_glide.target);
+    }
 
     int GetGridX() const { return m_gridX; }
     int GetGridY() const { return m_gridY; }

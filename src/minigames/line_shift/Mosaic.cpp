@@ -4,6 +4,7 @@
 #include "kernel/Log.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -472,6 +473,8 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
     }
     if (shift != 0)
         cells = m_lineOffset;
+    if (m_dragging)
+        m_dragSteps += shift;
     const float ghostDirection = m_lineOffset != 0.0f ? m_lineOffset : -cells;
     if (shift != 0)
     {
@@ -679,7 +682,11 @@ void CSwitchableMosaicMinigame::DragStart(SDragGestureEventInfo* info)
     m_dragging = true;
     m_axisChosen = false;
     m_lineOffset = 0.0f;
+    m_dragSteps = 0;
     m_moving.clear();
+    m_ghostsAtDragStart.clear();
+    for (const PiecePtr& ghost : m_ghosts)
+        m_ghostsAtDragStart.push_back({ghost->GetPosition(), ghost->GetType(), ghost->GetTextureName()});
 }
 
 void CSwitchableMosaicMinigame::DragUpdate(SDragGestureEventInfo* info)
@@ -728,7 +735,74 @@ void CSwitchableMosaicMinigame::DragEnd(SDragGestureEventInfo* /*info*/)
 
 void CSwitchableMosaicMinigame::DragCancel(SDragGestureEventInfo* info)
 {
+    // The hand-back of a dialog or of an exit's save is no release: the line
+    // goes back at once to the cells the drag took it from.
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (m_dragging && project && project->IsPuttingHeldAside())
+    {
+        TakeDragBack();
+        return;
+    }
     DragEnd(info);
+}
+
+void CSwitchableMosaicMinigame::TakeDragBack()
+{
+    std::vector<PiecePtr> line;
+    if (m_axisChosen && !m_moving.empty())
+    {
+        const int index = m_vertical ? m_moving.front()->GetGridX() : m_moving.front()->GetGridY();
+        CollectLine(m_vertical ? index : -1, m_vertical ? -1 : index, line);
+    }
+    if (m_dragSteps != 0 && !line.empty())
+    {
+        // The steps undone: each piece on the cell it came from, with its size.
+        const bool vertical = m_vertical;
+        std::stable_sort(line.begin(), line.end(),
+                         [vertical](const PiecePtr& a, const PiecePtr& b)
+                         { return vertical ? a->GetGridY() < b->GetGridY() : a->GetGridX() < b->GetGridX(); });
+        RotateLine(line, -m_dragSteps);
+        for (size_t i = 0; i < line.size(); ++i)
+        {
+            const PiecePtr& piece = line[i];
+            if (vertical)
+                piece->SetGridY(int(i));
+            else
+                piece->SetGridX(int(i));
+            const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+            piece->PlaceAt(at.x, at.y);
+            piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
+            piece->SetTextureName(GetPieceTexture(piece->GetType()));
+        }
+    }
+    else
+        for (const PiecePtr& piece : line)
+        {
+            const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
+            piece->RestAt(at.x, at.y);
+        }
+    // The ghosts hidden again as the drag found them.
+    for (size_t i = 0; i < m_ghosts.size(); ++i)
+    {
+        const PiecePtr& ghost = m_ghosts[i];
+        ghost->SetVisible(false);
+        if (i >= m_ghostsAtDragStart.size())
+        {
+            ghost->StopGlide();
+            continue;
+        }
+        const SGhostRest& rest = m_ghostsAtDragStart[i];
+        ghost->SetType(rest.type);
+        ghost->SetTextureName(rest.texture);
+        ghost->RestAt(rest.at.x, rest.at.y);
+    }
+    m_ghostsAtDragStart.clear();
+    m_moving.clear();
+    m_lineOffset = 0.0f;
+    m_dragSteps = 0;
+    m_dragStart = vec2(0.0f, 0.0f);
+    m_dragging = false;
+    m_axisChosen = false;
 }
 
 void CSwitchableMosaicMinigame::GetExpectedGestures(std::set<int>& kinds)

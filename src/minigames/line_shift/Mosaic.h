@@ -164,6 +164,10 @@ private:
     void HoldPiecesOnCells();
     bool AnyPieceMoving() const;
     vec2 ToLocal(const vec2& global) const;
+    // A drag called off by the hand-back of a dialog or an exit's save: the
+    // line's steps of this drag are taken back, its pieces stand on their
+    // cells and the ghosts as the drag found them, at once.
+    void TakeDragBack();
 
     vec2 m_bigSize{60.0f, 60.0f};
     vec2 m_smallSize{40.0f, 40.0f};
@@ -198,6 +202,16 @@ private:
     bool m_dragging = false;
     bool m_axisChosen = false;
     bool m_vertical = false;
+    // The whole cells the dragged line has stepped by since the drag began.
+    int m_dragSteps = 0;
+    // Each ghost as the drag found it (hidden), for a drag taken back.
+    struct SGhostRest
+    {
+        vec2 at{0.0f, 0.0f};
+        int type = 0;
+        std::string texture;
+    };
+    std::vector<SGhostRest> m_ghostsAtDragStart;
 };
 
 void RegisterSwitchableMosaicClasses();

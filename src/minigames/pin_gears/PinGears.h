@@ -15,7 +15,8 @@
 // there, elsewhere it stays in hand ("OnAttachFailed" once) until a right
 // click puts it into the nearest area. A gear let go on an occupied pin
 // takes it and the player carries the gear it pushed off. A touch drag that
-// ends nowhere returns the gear to where it was picked up. With a gear in
+// ends nowhere returns the gear to where it was picked up, and so does one
+// that a dialog or a save calls off (no drop where the finger is). With a gear in
 // hand the HUD's menu button still opens the menu: the dialog calls the grab
 // off, the gear goes back where it was taken from (onto its pin, with
 // "OnGearAttached"), and once the game goes on (after the menu, or after a

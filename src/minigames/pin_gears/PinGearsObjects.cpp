@@ -583,6 +583,14 @@ void CGear2Object::DragEnd(SDragGestureEventInfo* info)
 
 void CGear2Object::DragCancel(SDragGestureEventInfo* info)
 {
+    // A dialog opening or a save calls a touch drag off: no drop where the
+    // finger is, the gear goes back where it was taken from.
+    if (m_grabbed && PinGearsKeepsHeld(*this))
+    {
+        m_grabbed = false;
+        ReturnHome();
+        return;
+    }
     DragEnd(info);
 }
 

@@ -630,6 +630,38 @@ TEST_F(HiddenObjectTest, ABoardNoRunHostsEndsWithTheLastRunThatPlaysIt)
     EXPECT_EQ(board->ended, 1);
 }
 
+// Read from a save (its OnLoad), a run ends the boards it played once it was
+// started and is over (a save written before the win ended them holds them
+// active): a run not started and a run whose scene still has another run to
+// win that plays the board end nothing; the last of them, won, ends it.
+TEST_F(HiddenObjectTest, AWonRunEndsTheBoardItPlayedWhenItIsRead)
+{
+    ASSERT_TRUE(RegisterTestHostedBoard());
+    BuildStudy();
+    m_i1->SetRequiredItemsCount(1);
+    const auto i2 = Instance("I2", 1, 2);
+    Refer(*i2, "Required item 1", m_cup);
+    i2->LinkItems();
+    const auto board = Make<CTestHostedBoard>("Board", "CTestHostedBoard");
+    ASSERT_NE(board, nullptr);
+    m_i1->OnLoad();
+    i2->OnLoad();
+    EXPECT_EQ(board->ended, 0) << "no run was started";
+    GetHiddenObjectService().CheckAutoStartAll();
+    m_vase->PickItem();
+    m_coin1->PickItem();
+    ASSERT_TRUE(m_i1->IsOver(false));
+    m_i1->OnLoad();
+    EXPECT_EQ(board->ended, 0) << "the scene's next run plays it too";
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(i2->IsRunning());
+    m_cup->PickItem();
+    ASSERT_TRUE(i2->IsOver(false));
+    ASSERT_EQ(board->ended, 1) << "the win ends it";
+    i2->OnLoad();
+    EXPECT_EQ(board->ended, 2) << "read won, the run ends it again (a board that has ended stays so)";
+}
+
 // Put aside or played on by its button, the run's board leaves the labels
 // laid out anew: a name changed meanwhile shows at once.
 TEST_F(HiddenObjectTest, TogglingTheHostedBoardLaysTheLabelsOutAgain)

@@ -558,6 +558,8 @@ void ClickHostedTile(MinigameRig& rig, int column, int row)
 void ReleasePowerOn(MinigameRig& rig, int column, int row);
 } // namespace MatchManyTests
 
+Tarvo::Test::SMinigameRow MahjongHostedRow();
+
 Tarvo::Test::SMinigameRow MatchManyHostedRow()
 {
     using namespace Tarvo;
@@ -719,6 +721,68 @@ TEST_F(MatchManyHostedRunTest, ABoardWonWithItsRunStartsNoMore)
         }
     }
 }
+
+// A save written before a run's win ended its boards: the run won, its board
+// left active and unfinished. Read back, the board is ended with its won run
+// before the scene is entered: the entry reports no start, a resume brings it
+// forward no more, and the run keeps its finds and its win. The old state is
+// written by the save itself, with the board's marks set back as the old game
+// left them.
+class HostedBoardOldSaveTest : public MinigameRig, public testing::WithParamInterface<Tarvo::Test::SMinigameRow (*)()>
+{
+};
+
+TEST_P(HostedBoardOldSaveTest, ABoardLeftActiveAfterItsRunsWinStartsNoMoreAfterTheLoad)
+{
+    const Tarvo::Test::SMinigameRow row = GetParam()();
+    Boot(row.scene, row.seed);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& step : row.solve)
+        step(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    Seconds(3.0f);
+    const auto run = Find<CHOInstance>(row.hoInstance);
+    const auto board = Find<CBaseMinigame>(row.minigame);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(run->IsOver(false));
+    ASSERT_TRUE(board->IsFinished());
+    const int found = run->GetFoundItems();
+    for (const auto& [field, value] : {std::pair{"Finished", "0"}, std::pair{"Active", "1"}, std::pair{"is_mg_active", "1"}})
+    {
+        const std::shared_ptr<IProperty> mark = board->FindProperty(field, "");
+        ASSERT_NE(mark, nullptr) << field;
+        ASSERT_TRUE(mark->SetFromString(value)) << field;
+    }
+    const size_t before = Journal().size();
+    SaveAndReload();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(4);
+    const auto loadedRun = Find<CHOInstance>(row.hoInstance);
+    const auto loaded = Find<CBaseMinigame>(row.minigame);
+    ASSERT_NE(loadedRun, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsFinished()) << "ended with its won run at the load";
+    EXPECT_FALSE(loaded->IsMinigameActive());
+    loaded->SetPaused(false);
+    Frames(2);
+    EXPECT_FALSE(loaded->IsMinigameActive()) << "a resume brings it forward no more";
+    const std::string entered = std::to_string(EAchievementEvent::Enter) + " ";
+    const std::string started = std::to_string(EAchievementEvent::Start) + " ";
+    for (size_t i = before; i < Journal().size(); ++i)
+        if (Journal()[i].kind == "achievement")
+        {
+            EXPECT_NE(Journal()[i].text.rfind(entered, 0), 0u) << "an entry reported: " << Journal()[i].text;
+            EXPECT_NE(Journal()[i].text.rfind(started, 0), 0u) << "a start reported: " << Journal()[i].text;
+        }
+    EXPECT_TRUE(loadedRun->IsOver(false)) << "the run keeps its win";
+    EXPECT_EQ(loadedRun->GetFoundItems(), found) << "and its finds";
+    EXPECT_EQ(Count("trigger", "HO instance won " + row.hoInstance), 1) << testing::PrintToString(Journal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, HostedBoardOldSaveTest, testing::Values(&MatchManyHostedRow, &MahjongHostedRow),
+                         [](const testing::TestParamInfo<Tarvo::Test::SMinigameRow (*)()>& info)
+                         { return info.param().name; });
 
 // Saved while the board plays its win after the last find, the run goes on
 // after the load: the board wins again and ends it.

@@ -682,6 +682,69 @@ TEST_F(PinGears2Test, AGearInHandAtTheExitSaveIsInHandAgainAfterAContinue)
     EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
     EXPECT_EQ(Tags("P1 attached"), 1);
 }
+
+// A touch drag (a touch screen's road; the mouse takes a gear by a click)
+// carries gear A from the area over the free pin P1, the finger still down,
+// when a dialog opens or the game is left: the hand-back of what the player
+// holds calls the drag off, and the gear is not seated where the finger is
+// but goes back to the put-down area it was taken from: in variant 2 onto
+// the spot it left, in variant 3 by that variant's rule for a drop that
+// fails (a free parking pin of the area first). The finger lifted then sets
+// nothing down; the same drag made again and let go over P1 seats it.
+struct STouchCallOff
+{
+    const char* fixture;
+    const char* restsOn; // the parking pin the gear goes to, or none: the spot it left
+};
+
+class PinGearsTouchCallOffTest : public PinGearsTest, public testing::WithParamInterface<STouchCallOff>
+{
+};
+
+TEST_P(PinGearsTouchCallOffTest, ATouchDragCalledOffByTheHandBackSeatsNothing)
+{
+    const STouchCallOff& c = GetParam();
+    BootVariant(c.fixture);
+    ASSERT_FALSE(HasFatalFailure());
+    UseTouch(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto gear = Gear("A");
+    ASSERT_NE(gear, nullptr);
+    const vec2 home = gear->GetGlobalPosition();
+    const vec2 pin = ScreenCentre(kGears + ".P1");
+    HoldAt(home, pin - home, 8);
+    Frames(2);
+    ASSERT_TRUE(gear->IsCarried()) << "the touch drag carries the gear";
+    m_project->PutHeldAside();
+    Frames(1);
+    EXPECT_FALSE(gear->IsCarried());
+    EXPECT_EQ(Tags("P1 attached"), 0) << "seated where the finger was";
+    if (c.restsOn == nullptr)
+    {
+        EXPECT_EQ(gear->GetAttachedPin(), nullptr);
+        EXPECT_NEAR(gear->GetGlobalPosition().x, home.x, 0.5f) << "back where it was taken from";
+        EXPECT_NEAR(gear->GetGlobalPosition().y, home.y, 0.5f) << "back where it was taken from";
+    }
+    else
+    {
+        EXPECT_EQ(gear->GetAttachedPin(), Pin(c.restsOn)) << "back in the area, on its parking pin";
+    }
+    LetGo();
+    Frames(2);
+    EXPECT_EQ(Tags("P1 attached"), 0) << "the finger's lift after the call-off set it down";
+    const vec2 from = gear->GetGlobalPosition();
+    DragAt(from, pin - from, 8);
+    Frames(2);
+    EXPECT_EQ(gear->GetAttachedPin(), Pin("P1")) << "the drag let go over the pin seats it";
+    EXPECT_EQ(Tags("P1 attached"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PinGearsTouchCallOffTest,
+                         testing::Values(STouchCallOff{"pin_gears2.kelmmap", nullptr},
+                                         STouchCallOff{"pin_gears3.kelmmap", "R.Park"}),
+                         [](const testing::TestParamInfo<STouchCallOff>& info)
+                         { return std::string(info.param.fixture).substr(0, 10); });
+
 } // namespace PinGearsTests
 
 #ifdef TARVO_DEMO_DIR

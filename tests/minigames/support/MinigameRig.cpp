@@ -680,6 +680,14 @@ void MinigameRig::Hover(vec2 at, int frames)
     Frames(frames);
 }
 
+void MinigameRig::UseTouch(bool touch)
+{
+    const std::shared_ptr<CNewInput> input = Input();
+    ASSERT_NE(input, nullptr);
+    input->SetEmulationMode(touch ? uint8_t(EmulationMode::Mobile) : uint8_t(0));
+    ASSERT_EQ(input->HasTouch(), touch);
+}
+
 void MinigameRig::Click(const std::string& path)
 {
     const vec2 at = ScreenCentre(path);

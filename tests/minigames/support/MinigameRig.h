@@ -280,6 +280,11 @@ public:
     // The pointer moved to the screen point without a button, then the
     // frames played with it resting there.
     void Hover(vec2 at, int frames);
+    // With true the verbs' mouse input reaches the game as one finger's
+    // touches (the input's touch emulation, as a touch screen gives them:
+    // a press begins a touch, a move with the button down moves it, the
+    // release ends it); with false as the mouse again.
+    void UseTouch(bool touch);
     // The location's item of that name is collected into the inventory at
     // once (no flight), as the player's find would end.
     void GiveItem(const std::string& name);
