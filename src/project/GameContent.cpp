@@ -427,8 +427,17 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
     // starts watching the run, the achievements' unfinished progress starts
     // over). A game that goes on from its save is no new start, also for a
     // profile written before the flag was kept, whose progress stays.
-    if (profile && m_loadedSave.empty() && !profile->IsGameStarted(m_contentType))
+    const bool startedNow = profile && m_loadedSave.empty() && !profile->IsGameStarted(m_contentType);
+    if (startedNow)
         profile->GameStarted(m_contentType);
+    // The achievements hear that the player entered the content (and, on a
+    // new start, that it began), timed with the played time in seconds; the
+    // unload reports its Finish and Leave.
+    const std::shared_ptr<CHierarchyObject> self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
+    const float playedSeconds = float(m_playedTime) * 0.001f;
+    NotifyAchievementEvent(1, 4, self, playedSeconds); // Enter, Game
+    if (startedNow)
+        NotifyAchievementEvent(3, 4, self, playedSeconds); // Start, Game
     return start;
 }
 
