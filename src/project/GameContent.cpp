@@ -160,6 +160,10 @@ std::shared_ptr<CProject_GameContent::SLoadJob> CProject_GameContent::PrepareLoa
 {
     auto job = std::make_shared<SLoadJob>();
     CKelm* const core = CKelm::GetCurrent();
+    // A save the I/O manager still writes ends first: the load reads the
+    // player's save as it was written whole.
+    if (const std::shared_ptr<IIOManager> io = core != nullptr ? core->GetIOManager() : nullptr)
+        io->WaitForJob();
     job->files = core != nullptr ? core->GetFileSystem() : nullptr;
     job->contentName = GetContentTypeName(m_contentType);
     const std::shared_ptr<CProject> owner = FindProjectAbove(*this);
