@@ -77,11 +77,16 @@ void CProject_GameContent::CacheMaps()
         const std::string& fileName = node->GetFileName();
         if (fileName.empty())
             continue;
-        if (std::dynamic_pointer_cast<CProject_HUD>(node))
+        if (const auto hudNode = std::dynamic_pointer_cast<CProject_HUD>(node))
         {
             const std::string twin = CHierarchy::GetBinaryFileName(fileName);
             if (files && ((!twin.empty() && files->FileExists(twin)) || files->FileExists(fileName)))
                 m_hudFile = fileName;
+            const bool listed = std::any_of(m_hudNodes.begin(), m_hudNodes.end(),
+                                            [&hudNode](const std::weak_ptr<CProject_HUD>& known)
+                                            { return known.lock() == hudNode; });
+            if (!listed)
+                m_hudNodes.push_back(hudNode);
             continue;
         }
         if (m_maps.find(node.get()) == m_maps.end())
