@@ -6,6 +6,7 @@
 #include "app/StackWalker.h"
 #include "audio/Song.h"
 #include "reflection/Property.h"
+#include "reflection/TriggerImpl.h"
 #include "render/movie/OggDecoder.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
@@ -17,6 +18,18 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace Tarvo
+{
+// A signature no function type holds (more arguments than its limit): its
+// definition cannot be initialised. The event is never fired; the firing code
+// exists only for the signatures the engine uses, so this one has none.
+using OverfullSignature = void(int, int, int, int, int, int, int, int, int, int, int);
+template <> int CTriggerImpl<OverfullSignature>::FireFromOwner(const CRttiClass&)
+{
+    return 0;
+}
+} // namespace Tarvo
 
 namespace Tarvo::Test
 {
@@ -90,6 +103,15 @@ const std::vector<LogTextRow>& Rows()
              decoder.DoCreate("");
          },
          "ogg_sync_init failed", 'E', 3, "OggStreaming"},
+        {"TriggerWithTooManyArguments",
+         []
+         {
+             // More arguments than a function type holds: no signature type.
+             const std::shared_ptr<CTriggerDef> definition =
+                 CreateTriggerDef<OverfullSignature>("Overfull");
+             EXPECT_FALSE(definition->InitType());
+         },
+         "Can't init trigger Overfull", 'E', 0, "TriggerDef"}, // filed under "RTTI/TriggerDef"
 
         // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
         {"SongPlay",
