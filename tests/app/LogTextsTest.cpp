@@ -4,6 +4,7 @@
 #include "EngineClassesTest.h"
 
 #include "app/StackWalker.h"
+#include "kernel/Threads.h"
 #include "audio/Song.h"
 #include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Tarvo
@@ -103,6 +105,16 @@ const std::vector<LogTextRow>& Rows()
              decoder.DoCreate("");
          },
          "ogg_sync_init failed", 'E', 3, "OggStreaming"},
+        {"CallStackOfAnEndedThread",
+         []
+         {
+             uint32_t ended = 0;
+             std::thread thread([&ended] { ended = Thread::GetCurrentId(); });
+             thread.join();
+             Internal::StackWalker walker;
+             EXPECT_FALSE(walker.ShowCallstack(ended));
+         },
+         "could not be captured", 'W', 1, "StackWalker.cpp"},
         {"TriggerWithTooManyArguments",
          []
          {
