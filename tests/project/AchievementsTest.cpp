@@ -55,7 +55,8 @@ public:
         // The content's own Enter and Start (of category Game), which its load
         // reports, are kept apart: the queue's tests count the events they
         // report themselves.
-        if (event.category == EAchievementCategory::Game && std::dynamic_pointer_cast<CProject_GameContent>(event.object) &&
+        const bool contentsOwn = std::dynamic_pointer_cast<CProject_GameContent>(event.object) != nullptr;
+        if (contentsOwn && event.category == EAchievementCategory::Game &&
             (event.event == EAchievementEvent::Enter || event.event == EAchievementEvent::Start))
         {
             contentEntries.push_back(event);

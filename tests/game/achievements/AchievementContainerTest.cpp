@@ -60,7 +60,8 @@ TEST_F(AchievementContainerTest, EnterEventsOfOneCategoryShareAScopeAndLeaveEven
     EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key | Minigame:Gem");
     container->NotifyAchievements(At(4, Event::Leave, 0, Category::Minigame, "Map"));
     container->NotifyAchievements(At(4, Event::Leave, 0, Category::Level, "Box"));
-    EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key | Minigame:Gem") << "a Leave of a subject not on top changes nothing";
+    EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key | Minigame:Gem")
+        << "a Leave of a subject not on top changes nothing";
     container->NotifyAchievements(At(5, Event::Leave, 0, Category::Minigame, "Gem"));
     EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key");
     container->NotifyAchievements(At(6, Event::Leave, 0, Category::Level, "Key"));
