@@ -4,12 +4,55 @@
 #include "kernel/Log.h"
 #include "platform/stackwalk/CallStack.h"
 
+#include <cstring>
+#include <dlfcn.h>
 #include <typeinfo>
+
+namespace
+{
+// Where the calling thread last threw: the thrown object and the stack at the
+// throw, so that a report made after the unwinding shows the throwing code.
+constexpr size_t kThrowSiteFrames = 128;
+struct SThrowSite
+{
+    void* object = nullptr;
+    size_t count = 0;
+    void* frames[kThrowSiteFrames];
+};
+thread_local SThrowSite t_throwSite;
+
+using ThrowFunction = void (*)(void*, void*, void (*)(void*));
+ThrowFunction NextThrow()
+{
+    static const ThrowFunction next = reinterpret_cast<ThrowFunction>(dlsym(RTLD_NEXT, "__cxa_throw"));
+    return next;
+}
+} // namespace
+
+// Every throw of the program passes here first: the stack is taken while the
+// throwing code is still on it, then the runtime's own throw goes on.
+extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destructor)(void*))
+{
+    SThrowSite& site = t_throwSite;
+    site.object = object;
+    site.count = Tarvo::Os::CaptureCallStack(site.frames, kThrowSiteFrames);
+    NextThrow()(object, type, destructor);
+    __builtin_trap(); // the runtime's throw does not return
+}
 
 namespace Tarvo
 {
 namespace
 {
+// The object an exception pointer holds (the one __cxa_throw was given).
+void* ThrownObject(const std::exception_ptr& exception)
+{
+    static_assert(sizeof(std::exception_ptr) == sizeof(void*), "an exception pointer holds one object pointer");
+    void* object = nullptr;
+    std::memcpy(&object, static_cast<const void*>(&exception), sizeof(object));
+    return object;
+}
+
 constexpr const char* kLogFile = "GameApp";
 constexpr const char* kLogFunction = "Application::SehExceptionFilter";
 
@@ -47,8 +90,13 @@ void ReportCrash(const std::exception_ptr& exception)
 {
     BlankLines();
     {
+        // A thrown exception is shown where it was thrown; one made otherwise
+        // (or an earlier throw's record) where it is reported.
         StackWalker walker(Internal::StackWalker::OptionsAll, nullptr, 0, nullptr);
-        walker.ShowCallstack();
+        const SThrowSite& site = t_throwSite;
+        const bool thrownHere = exception && site.count > 0 && site.object == ThrownObject(exception);
+        if (!thrownHere || !walker.ShowCapturedCallstack(site.frames, site.count))
+            walker.ShowCallstack();
     }
     LogError(kLogFile, __LINE__, kLogFunction, 1, "Exception: %s", DescribeException(exception).c_str());
     BlankLines();

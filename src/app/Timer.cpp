@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
+#include "platform/OsThread.h"
 
 namespace Tarvo
 {
@@ -96,5 +97,12 @@ double Timer::GetElapsedTime()
         elapsed = 0.0;
     m_previous = counter;
     return elapsed;
+}
+
+void LimitThreadAffinityToCurrentProcessor()
+{
+    const int processor = Os::LowestProcessProcessor();
+    if (processor >= 0)
+        Os::RestrictCurrentThreadToProcessor(processor);
 }
 } // namespace Tarvo

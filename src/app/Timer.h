@@ -34,4 +34,9 @@ private:
     int64_t m_previous;
     bool m_stopped;
 };
+
+// Keeps the calling thread on the lowest processor the process may use, so
+// that its counter readings all come from one processor; nothing when the
+// process's processor set cannot be read.
+void LimitThreadAffinityToCurrentProcessor();
 } // namespace Tarvo

@@ -169,7 +169,7 @@ void CKelm::FadeInAudio(float seconds)
         audio->FadeIn(seconds);
 }
 
-void CKelm::FreeRendererBuffers()
+void CKelm::ResetRenderer()
 {
     if (const std::shared_ptr<IGfxRenderer> renderer = GetRenderer())
         renderer->FreeUnreferenced(true);

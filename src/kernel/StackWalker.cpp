@@ -4,6 +4,7 @@
 #include "kernel/Threads.h"
 #include "platform/stackwalk/CallStack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -96,11 +97,7 @@ __attribute__((noinline)) bool StackWalker::ShowCallstack()
 __attribute__((noinline)) bool StackWalker::ShowCallstack(uint32_t threadId)
 {
     if (threadId != Thread::GetCurrentId())
-    {
-        LogWarning(__FILE__, __LINE__, "Tarvo::Internal::StackWalker::ShowCallstack", 1,
-                   "Call stacks of other threads (%u) cannot be captured here", threadId);
-        return false;
-    }
+        return Walk(nullptr, threadId);
     return Walk(__builtin_return_address(0));
 }
 
@@ -128,7 +125,15 @@ bool StackWalker::LoadModules()
     return m_modulesLoaded;
 }
 
-bool StackWalker::Walk(void* callerReturnAddress)
+bool StackWalker::ShowCapturedCallstack(void* const* frames, size_t count)
+{
+    if (frames == nullptr || count == 0)
+        return false;
+    return Walk(nullptr, 0, frames, count);
+}
+
+bool StackWalker::Walk(void* callerReturnAddress, uint32_t otherThreadId, void* const* captured,
+                       size_t capturedCount)
 {
     if (m_processId != 0 && m_processId != Os::CurrentProcessId())
     {
@@ -144,10 +149,22 @@ bool StackWalker::Walk(void* callerReturnAddress)
         LoadModules();
 
     void* frames[kMaxFrames];
-    const size_t count = Os::CaptureCallStack(frames, kMaxFrames);
+    size_t count = 0;
+    if (captured != nullptr)
+    {
+        count = std::min(capturedCount, kMaxFrames);
+        std::copy(captured, captured + count, frames);
+    }
+    else if (otherThreadId != 0) // stopped by a signal and captured where it was
+        count = Os::CaptureThreadCallStack(otherThreadId, frames, kMaxFrames);
+    else
+        count = Os::CaptureCallStack(frames, kMaxFrames);
     if (count == 0)
     {
-        OnLibraryError("backtrace", 0, 0);
+        if (otherThreadId != 0)
+            LogWarning(__FILE__, __LINE__, "Tarvo::Internal::StackWalker::ShowCallstack", 1,
+                       "The call stack of thread %u could not be captured", otherThreadId);
+        OnLibraryError(otherThreadId != 0 ? "CaptureThreadCallStack" : "backtrace", 0, 0);
         return false;
     }
     // Leave out the walker's own frames: start at the caller of ShowCallstack.

@@ -2,6 +2,7 @@
 // Writes the call stack of the calling thread to the log, one line per frame,
 // with module and function names where the symbols are exported (executables
 // link with -rdynamic). Subclasses can take over each step through the hooks.
+#include <cstddef>
 #include <cstdint>
 
 namespace Tarvo::Internal
@@ -58,9 +59,13 @@ public:
     // thread, starting with the function that called ShowCallstack. False (and
     // nothing logged) when the stack cannot be captured.
     bool ShowCallstack();
-    // The same for the thread with the given id. Only the calling thread can be
-    // walked here: any other id gives false and no header.
+    // The same for the thread of this process with the given id; another
+    // thread is interrupted and shown from the code it was running. False
+    // (and no header) when that thread does not exist or does not answer.
     bool ShowCallstack(uint32_t threadId);
+    // The same for a stack captured earlier (return addresses, innermost
+    // first), such as where an exception was thrown. False for none.
+    bool ShowCapturedCallstack(void* const* frames, size_t count);
 
 protected:
     virtual void OnSymbolsInitialized(const char* searchPath, uint32_t symbolOptions);
@@ -77,7 +82,10 @@ protected:
 
 private:
     bool LoadModules();
-    bool Walk(void* callerReturnAddress);
+    // otherThreadId 0: the calling thread, from the frame callerReturnAddress
+    // returns into.
+    bool Walk(void* callerReturnAddress, uint32_t otherThreadId = 0, void* const* captured = nullptr,
+              size_t capturedCount = 0);
 
     uint32_t m_processId;
     void* m_processHandle;

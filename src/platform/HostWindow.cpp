@@ -1,6 +1,9 @@
 #include "platform/HostWindow.h"
 
 #include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 namespace Tarvo::Os
@@ -38,6 +41,41 @@ void FocusWindow(void* window)
     if (window == nullptr || !VideoRunning())
         return;
     SDL_SetWindowInputFocus(static_cast<SDL_Window*>(window));
+}
+
+namespace
+{
+// Simulated keys, packed: bit 8 simulation on, bit 9 Ctrl held, low byte the
+// letter held (0 for none).
+constexpr uint32_t kSimulating = 0x100;
+constexpr uint32_t kSimulatedControl = 0x200;
+std::atomic<uint32_t> g_simulatedKeys{0};
+} // namespace
+
+bool AreControlAndLetterHeld(char letter)
+{
+    if (letter < 'A' || letter > 'Z')
+        return false;
+    const uint32_t simulated = g_simulatedKeys.load();
+    if ((simulated & kSimulating) != 0)
+        return (simulated & kSimulatedControl) != 0 && char(simulated & 0xFF) == letter;
+    if (!VideoRunning())
+        return false;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const int code = int(SDL_SCANCODE_A) + (letter - 'A');
+    const auto held = [keys, count](int scancode) { return scancode < count && keys[scancode] != 0; };
+    return keys != nullptr && held(code) && (held(SDL_SCANCODE_LCTRL) || held(SDL_SCANCODE_RCTRL));
+}
+
+void SimulateHeldKeys(bool control, char letter)
+{
+    g_simulatedKeys.store(kSimulating | (control ? kSimulatedControl : 0u) | uint32_t(uint8_t(letter)));
+}
+
+void StopSimulatingHeldKeys()
+{
+    g_simulatedKeys.store(0);
 }
 
 bool PostCloseRequest(void* window)

@@ -12,6 +12,15 @@ void MinimiseWindow(void* window);
 // is not running, or where the video driver cannot.
 void FocusWindow(void* window);
 
+// True while a Ctrl key and the key of the letter ('A' to 'Z') are both held
+// on the keyboard; false without SDL video, or for another character.
+bool AreControlAndLetterHeld(char letter);
+// Tests: from now on AreControlAndLetterHeld answers as if exactly Ctrl (when
+// control is true) and the letter (when not 0) were held, whatever the
+// keyboard does; StopSimulatingHeldKeys goes back to the keyboard.
+void SimulateHeldKeys(bool control, char letter);
+void StopSimulatingHeldKeys();
+
 // Asks the application to close: queues a window-close event for the window
 // (a quit event when window is null). Safe from any thread. False when SDL
 // events are not running or the queue refused the event.

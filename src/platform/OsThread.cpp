@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,5 +71,27 @@ void SleepNanoseconds(uint64_t nanoseconds)
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
     {
     }
+}
+
+int LowestProcessProcessor()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(getpid(), sizeof(set), &set) != 0)
+        return -1;
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+        if (CPU_ISSET(processor, &set))
+            return processor;
+    return -1;
+}
+
+bool RestrictCurrentThreadToProcessor(int processor)
+{
+    if (processor < 0 || processor >= CPU_SETSIZE)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
 }
 } // namespace Tarvo::Os

@@ -22,6 +22,12 @@ bool IsCurrentThread(ThreadHandle handle);
 
 // The kernel's id of the calling thread (never 0).
 uint32_t CurrentThreadId();
+// The lowest processor the process may run on (its main thread's affinity
+// set), or -1 when the set cannot be read or is empty.
+int LowestProcessProcessor();
+// Lets the calling thread run on that one processor only; false when the
+// platform refuses.
+bool RestrictCurrentThreadToProcessor(int processor);
 // Names the calling thread for debuggers (the platform keeps the first 15 bytes).
 void SetCurrentThreadName(const char* name);
 void SleepMilliseconds(uint32_t milliseconds);

@@ -80,11 +80,16 @@ void CProject_GameContent::CacheMaps()
         const std::string& fileName = node->GetFileName();
         if (fileName.empty())
             continue;
-        if (std::dynamic_pointer_cast<CProject_HUD>(node))
+        if (const auto hudNode = std::dynamic_pointer_cast<CProject_HUD>(node))
         {
             const std::string twin = CHierarchy::GetBinaryFileName(fileName);
             if (files && ((!twin.empty() && files->FileExists(twin)) || files->FileExists(fileName)))
                 m_hudFile = fileName;
+            const bool listed = std::any_of(m_hudNodes.begin(), m_hudNodes.end(),
+                                            [&hudNode](const std::weak_ptr<CProject_HUD>& known)
+                                            { return known.lock() == hudNode; });
+            if (!listed)
+                m_hudNodes.push_back(hudNode);
             continue;
         }
         if (m_maps.find(node.get()) == m_maps.end())
@@ -163,6 +168,10 @@ std::shared_ptr<CProject_GameContent::SLoadJob> CProject_GameContent::PrepareLoa
 {
     auto job = std::make_shared<SLoadJob>();
     CKelm* const core = CKelm::GetCurrent();
+    // A save the I/O manager still writes ends first: the load reads the
+    // player's save as it was written whole.
+    if (const std::shared_ptr<IIOManager> io = core != nullptr ? core->GetIOManager() : nullptr)
+        io->WaitForJob();
     job->files = core != nullptr ? core->GetFileSystem() : nullptr;
     job->contentName = GetContentTypeName(m_contentType);
     const std::shared_ptr<CProject> owner = FindProjectAbove(*this);
@@ -430,8 +439,17 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
     // starts watching the run, the achievements' unfinished progress starts
     // over). A game that goes on from its save is no new start, also for a
     // profile written before the flag was kept, whose progress stays.
-    if (profile && m_loadedSave.empty() && !profile->IsGameStarted(m_contentType))
+    const bool startedNow = profile && m_loadedSave.empty() && !profile->IsGameStarted(m_contentType);
+    if (startedNow)
         profile->GameStarted(m_contentType);
+    // The achievements hear that the player entered the content (and, on a
+    // new start, that it began), timed with the played time in seconds; the
+    // unload reports its Finish and Leave.
+    const std::shared_ptr<CHierarchyObject> self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
+    const float playedSeconds = float(m_playedTime) * 0.001f;
+    NotifyAchievementEvent(1, 4, self, playedSeconds); // Enter, Game
+    if (startedNow)
+        NotifyAchievementEvent(3, 4, self, playedSeconds); // Start, Game
     return start;
 }
 

@@ -77,6 +77,9 @@ public:
     const std::map<const CProject_Hierarchy*, SLoadedHierarchy>& GetMaps() const { return m_maps; }
     // The "Filename" of the content's HUD node when that file exists, else empty.
     const std::string& GetHUDFileName() const { return m_hudFile; }
+    // The content's HUD nodes with a "Filename", in the order of the project
+    // tree, whether their file exists or not.
+    const std::vector<std::weak_ptr<CProject_HUD>>& GetHUDNodes() const { return m_hudNodes; }
     // Ends every loaded map; the records stay, without scenes.
     void UnloadGame();
     // A developer's cheat line: the first of the content's maps (in the order
@@ -224,6 +227,7 @@ private:
     std::vector<const CProject_Hierarchy*> m_mapOrder;
     std::weak_ptr<CProject_Hierarchy> m_startNode;
     std::string m_hudFile;
+    std::vector<std::weak_ptr<CProject_HUD>> m_hudNodes;
     bool m_loaded = false;
     // ---- The HUD and the zooms (GameContentZooms.cpp)
     std::shared_ptr<IHierarchy> m_hudHierarchy;

@@ -26,24 +26,13 @@ bool SceneEntryExists(const CDetachedPackage& package, const std::string& fileNa
     return (!twin.empty() && package.Contains(twin)) || package.Contains(fileName);
 }
 
-// The content's HUD node: the CProject_HUD below it that names the HUD file.
-std::shared_ptr<CProject_HUD> FindHUDNode(CHierarchyObject& content, const std::string& hudFile)
+// The content's HUD node: the cached HUD node that names the HUD file.
+std::shared_ptr<CProject_HUD> FindHUDNode(const std::vector<std::weak_ptr<CProject_HUD>>& nodes,
+                                          const std::string& hudFile)
 {
-    std::vector<std::shared_ptr<CHierarchyObject>> stack;
-    for (int i = content.GetChildCount() - 1; i >= 0; --i)
-        stack.push_back(content.GetChildObject(i));
-    while (!stack.empty())
-    {
-        const std::shared_ptr<CHierarchyObject> object = stack.back();
-        stack.pop_back();
-        if (!object)
-            continue;
-        if (auto node = std::dynamic_pointer_cast<CProject_HUD>(object);
-            node && node->GetFileName() == hudFile)
+    for (const std::weak_ptr<CProject_HUD>& known : nodes)
+        if (std::shared_ptr<CProject_HUD> node = known.lock(); node && node->GetFileName() == hudFile)
             return node;
-        for (int i = object->GetChildCount() - 1; i >= 0; --i)
-            stack.push_back(object->GetChildObject(i));
-    }
     return nullptr;
 }
 
@@ -150,7 +139,7 @@ void CProject_GameContent::DoLoadHUD(const std::shared_ptr<CDetachedPackage>& sa
     m_hudHierarchy = hud;
     // A saved HUD already holds every part that was loaded into it.
     if (!fromSave)
-        if (const std::shared_ptr<CProject_HUD> hudNode = FindHUDNode(*this, m_hudFile))
+        if (const std::shared_ptr<CProject_HUD> hudNode = FindHUDNode(m_hudNodes, m_hudFile))
             LoadHUDParts(*hudNode, *hud, *files);
     // The top scene is drawn last: it comes last among its siblings (after
     // the parts loaded at the top level too).

@@ -188,6 +188,10 @@ void CProject::EnterBackground(bool showMenuSnapshot)
     }
     TARVO_LOG_INFO(1, "Save game progress.");
     SaveProgress();
+    // In the background the game holds no more of the graphics memory than
+    // it uses: cached textures load again when shown.
+    if (CKelm* const core = CKelm::GetCurrent())
+        core->ResetRenderer();
 }
 
 void CProject::RecordPermanentDialogs()

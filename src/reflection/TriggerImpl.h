@@ -141,7 +141,7 @@ public:
     {
         m_signatureType = GetSignatureFunctionType<Sig>();
         if (!m_signatureType)
-            TARVO_LOG_ERROR(0, "Can't init trigger %s", GetName().c_str());
+            LogError("RTTI/TriggerDef", __LINE__, __PRETTY_FUNCTION__, 0, "Can't init trigger %s", GetName().c_str());
         return m_signatureType != nullptr;
     }
 };

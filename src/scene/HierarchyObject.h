@@ -140,6 +140,9 @@ public:
     // string property of the text kind, in property order. Nothing without a
     // "Font Name" property.
     virtual void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs);
+    // Appends the resource names this object uses by name outside its
+    // properties (for the resource lists and text tables). Nothing here.
+    virtual void CollectStrings(std::vector<std::string>& strings) { (void)strings; }
 
     // ---- Groups of actions and conditions (scene/PropertyGroups.h)
     // Fires, in group order, every action of the event group of the anchor

@@ -24,6 +24,41 @@ __attribute__((noinline)) void ReportFromAGuardedFrame(const std::exception_ptr&
     asm volatile(""); // keeps the call from becoming a jump
 }
 
+__attribute__((noipa)) void TarvoThrowingFrameZ4(int depth)
+{
+    if (depth > 0)
+        throw std::runtime_error("thrown deep");
+    asm volatile("");
+}
+
+// A thrown exception is reported with the stack of its throw: the throwing
+// code is there although the report runs after the unwinding; the next report
+// of an exception made without a throw is shown from where it is reported.
+TEST(CrashGuard, AThrownExceptionIsShownFromItsThrow)
+{
+    std::exception_ptr caught;
+    try
+    {
+        TarvoThrowingFrameZ4(1);
+    }
+    catch (...)
+    {
+        caught = std::current_exception();
+    }
+    ASSERT_TRUE(caught);
+    {
+        Tarvo::Test::LogCapture log;
+        ReportFromAGuardedFrame(caught);
+        EXPECT_TRUE(log.Contains("TarvoThrowingFrameZ4")) << "the throwing frame is shown";
+        EXPECT_FALSE(log.Contains("ReportFromAGuardedFrame")) << "the report's own frames are not";
+        EXPECT_TRUE(log.Contains("Exception: std::runtime_error: thrown deep"));
+    }
+    Tarvo::Test::LogCapture log;
+    ReportFromAGuardedFrame(std::make_exception_ptr(std::logic_error("made")));
+    EXPECT_FALSE(log.Contains("TarvoThrowingFrameZ4"));
+    EXPECT_TRUE(log.Contains("ReportFromAGuardedFrame"));
+}
+
 TEST(CrashGuard, ReportIsFramedByBlankErrorLines)
 {
     Tarvo::Test::LogCapture log;

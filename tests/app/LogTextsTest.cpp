@@ -4,9 +4,11 @@
 #include "EngineClassesTest.h"
 
 #include "app/StackWalker.h"
+#include "kernel/Threads.h"
 #include "audio/Song.h"
 #include "effects/ParticleClasses.h"
 #include "reflection/Property.h"
+#include "reflection/TriggerImpl.h"
 #include "render/movie/OggDecoder.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
@@ -17,7 +19,20 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace Tarvo
+{
+// A signature no function type holds (more arguments than its limit): its
+// definition cannot be initialised. The event is never fired; the firing code
+// exists only for the signatures the engine uses, so this one has none.
+using OverfullSignature = void(int, int, int, int, int, int, int, int, int, int, int);
+template <> int CTriggerImpl<OverfullSignature>::FireFromOwner(const CRttiClass&)
+{
+    return 0;
+}
+} // namespace Tarvo
 
 namespace Tarvo::Test
 {
@@ -91,6 +106,25 @@ const std::vector<LogTextRow>& Rows()
              decoder.DoCreate("");
          },
          "ogg_sync_init failed", 'E', 3, "OggStreaming"},
+        {"CallStackOfAnEndedThread",
+         []
+         {
+             uint32_t ended = 0;
+             std::thread thread([&ended] { ended = Thread::GetCurrentId(); });
+             thread.join();
+             Internal::StackWalker walker;
+             EXPECT_FALSE(walker.ShowCallstack(ended));
+         },
+         "could not be captured", 'W', 1, "StackWalker.cpp"},
+        {"TriggerWithTooManyArguments",
+         []
+         {
+             // More arguments than a function type holds: no signature type.
+             const std::shared_ptr<CTriggerDef> definition =
+                 CreateTriggerDef<OverfullSignature>("Overfull");
+             EXPECT_FALSE(definition->InitType());
+         },
+         "Can't init trigger Overfull", 'E', 0, "TriggerDef"}, // filed under "RTTI/TriggerDef"
 
         // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
         {"SongPlay",

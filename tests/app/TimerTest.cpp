@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace Tarvo
 {
 using Tarvo::Test::kMs;
@@ -55,5 +60,39 @@ TEST(Timer, StopAtCounterZeroStillStops)
     EXPECT_TRUE(timer.IsStopped());
     Os::AdvanceManualClock(300 * kMs);
     EXPECT_DOUBLE_EQ(timer.GetTime(), 0.0);
+}
+
+// The limited thread runs on exactly one processor: the lowest one of the
+// process's set (whatever set the machine gives the test). Other threads keep
+// their own set.
+TEST(Timer, LimitingTheAffinityKeepsTheThreadOnTheProcessSetsLowestProcessor)
+{
+    cpu_set_t process;
+    CPU_ZERO(&process);
+    ASSERT_EQ(sched_getaffinity(getpid(), sizeof(process), &process), 0);
+    int lowest = -1;
+    for (int i = 0; i < CPU_SETSIZE && lowest < 0; ++i)
+        if (CPU_ISSET(i, &process))
+            lowest = i;
+    ASSERT_GE(lowest, 0);
+
+    cpu_set_t limited;
+    CPU_ZERO(&limited);
+    int limitedResult = -1;
+    std::thread worker(
+        [&]
+        {
+            LimitThreadAffinityToCurrentProcessor();
+            limitedResult = sched_getaffinity(0, sizeof(limited), &limited);
+        });
+    worker.join();
+    ASSERT_EQ(limitedResult, 0);
+    EXPECT_EQ(CPU_COUNT(&limited), 1);
+    EXPECT_TRUE(CPU_ISSET(lowest, &limited));
+
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(mine), &mine), 0);
+    EXPECT_TRUE(CPU_EQUAL(&mine, &process)) << "only the calling thread is limited";
 }
 } // namespace Tarvo

@@ -1,6 +1,7 @@
 #include "kernel/StackWalker.h"
 #include "kernel/Threads.h"
 #include "platform/stackwalk/CallStack.h"
+#include "support/Gate.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -45,6 +46,14 @@ __attribute__((noinline)) size_t TarvoCaptureProbeFrameM5(void** frames, size_t 
     const size_t got = Os::CaptureCallStack(frames, count);
     g_probeSink = g_probeSink + 1;
     return got;
+}
+// Runs on a thread of its own: says it is inside, then waits there.
+__attribute__((noinline)) void TarvoOtherThreadProbeFrameR2(uint32_t& id, Test::Gate& inside, Test::Gate& release)
+{
+    id = Thread::GetCurrentId();
+    inside.Open();
+    release.Wait();
+    g_probeSink = g_probeSink + 1;
 }
 } // namespace Tarvo::Testing
 
@@ -218,6 +227,32 @@ TEST(StackWalkerTest, OtherThreadsAndProcessesAreRefusedWithoutHeader)
     // The calling thread's own id is walked.
     EXPECT_TRUE(walker.ShowCallstack(Thread::GetCurrentId()));
     EXPECT_FALSE(walker.frames.empty());
+}
+
+// Another live thread is interrupted and its own stack shown: its probe
+// frame is there, the frames of the thread that asked are not.
+TEST(StackWalkerTest, AnotherLiveThreadIsShownFromWhereItRuns)
+{
+    uint32_t id = 0;
+    ::Tarvo::Test::Gate inside;
+    ::Tarvo::Test::Gate release;
+    std::thread other([&] { Testing::TarvoOtherThreadProbeFrameR2(id, inside, release); });
+    inside.Wait();
+    ::Tarvo::Test::LogCapture capture;
+    RecordingWalker walker;
+    const bool shown = walker.ShowCallstack(id);
+    release.Open();
+    other.join();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(capture.Contains("Tarvo crash, callstack:"));
+    bool probe = false;
+    for (const RecordingWalker::Frame& frame : walker.frames)
+    {
+        probe = probe || frame.readable.find("TarvoOtherThreadProbeFrameR2") != std::string::npos;
+        EXPECT_EQ(frame.readable.find("AnotherLiveThreadIsShownFromWhereItRuns"), std::string::npos)
+            << "a frame of the asking thread: " << frame.readable;
+    }
+    EXPECT_TRUE(probe) << "the other thread's probe frame is missing";
 }
 
 // Exposes the default line formatting and collects its output.

@@ -52,6 +52,16 @@ class FakeContainer : public IAchievementContainer
 public:
     bool NotifyAchievements(const SAchievementEvent& event) override
     {
+        // The content's own Enter and Start (of category Game), which its load
+        // reports, are kept apart: the queue's tests count the events they
+        // report themselves.
+        const bool contentsOwn = std::dynamic_pointer_cast<CProject_GameContent>(event.object) != nullptr;
+        if (contentsOwn && event.category == EAchievementCategory::Game &&
+            (event.event == EAchievementEvent::Enter || event.event == EAchievementEvent::Start))
+        {
+            contentEntries.push_back(event);
+            return false;
+        }
         events.push_back(event);
         return onEvent ? onEvent(event) : false;
     }
@@ -60,6 +70,7 @@ public:
     void CompleteAll() override {}
 
     std::vector<SAchievementEvent> events;
+    std::vector<SAchievementEvent> contentEntries;
     std::function<bool(const SAchievementEvent&)> onEvent;
     int pushes = 0;
     int resets = 0;
@@ -378,6 +389,52 @@ TEST_F(AchievementsTest, WithoutAGameContentAnEventIsStampedZeroWithAWarning)
     EXPECT_EQ(m_container->events[0].time, 0.0f);
 }
 
+// Loading a content reports that the player entered it (Enter, Game), timed
+// with the played time in seconds; a load that starts the content for the
+// player also reports Start. Unloading reports Leave.
+TEST_F(AchievementsTest, LoadingAContentReportsEnterAndOnTheFirstStartAlsoStart)
+{
+    Start("room");
+    const std::shared_ptr<CProject_GameContent> content = m_project->GetCurrentGameContent();
+    ASSERT_NE(content, nullptr);
+    Frame();
+    // Loaded before any player was chosen: entered, not started.
+    ASSERT_EQ(m_container->contentEntries.size(), 1u);
+    EXPECT_EQ(m_container->contentEntries[0].event, Event::Enter);
+    EXPECT_EQ(m_container->contentEntries[0].object, content);
+    EXPECT_TRUE(m_container->contentEntries[0].timeGiven);
+
+    content->UnloadGame();
+    Become("alice");
+    ASSERT_FALSE(Player("alice")->IsGameStarted(content->GetContentType()));
+    m_container->contentEntries.clear();
+    m_container->events.clear();
+    content->LoadGame(false);
+    Frame();
+    ASSERT_EQ(m_container->contentEntries.size(), 2u);
+    EXPECT_EQ(m_container->contentEntries[0].event, Event::Enter);
+    EXPECT_EQ(m_container->contentEntries[1].event, Event::Start);
+    for (const SAchievementEvent& event : m_container->contentEntries)
+    {
+        EXPECT_EQ(event.category, Category::Game);
+        EXPECT_EQ(event.object, content);
+        EXPECT_TRUE(event.timeGiven);
+        EXPECT_FLOAT_EQ(event.time, float(content->GetPlayedTime()) * 0.001f);
+    }
+    const bool left = std::any_of(m_container->events.begin(), m_container->events.end(),
+                                  [](const SAchievementEvent& event)
+                                  { return event.event == Event::Leave && event.category == Category::Game; });
+    EXPECT_TRUE(left) << "the unload reports Leave";
+
+    // Entered again, already started: Enter only.
+    content->UnloadGame();
+    m_container->contentEntries.clear();
+    content->LoadGame(false);
+    Frame();
+    ASSERT_EQ(m_container->contentEntries.size(), 1u);
+    EXPECT_EQ(m_container->contentEntries[0].event, Event::Enter);
+}
+
 TEST_F(AchievementsTest, WithoutAContainerTheEventsAreLoggedAndLost)
 {
     Start("room");
@@ -386,7 +443,8 @@ TEST_F(AchievementsTest, WithoutAContainerTheEventsAreLoggedAndLost)
     Tarvo::Test::LogCapture log;
     m_achievements->Notify(SAchievementEvent(Event::Enter, Category::Level));
     Frame();
-    EXPECT_EQ(log.Count("Achievements: Context is set, but container is invalid. Event was missed."), 1u);
+    // This one and the content's Enter, which its load reported.
+    EXPECT_EQ(log.Count("Achievements: Context is set, but container is invalid. Event was missed."), 2u);
     m_achievements->SetContainer(m_container);
     Frame();
     EXPECT_TRUE(m_container->events.empty());

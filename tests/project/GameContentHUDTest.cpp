@@ -400,6 +400,11 @@ TEST_F(GameContentHUDTest, AContentWithoutAHUDFileLoadsNoHUD)
     fs::remove(GameFolder() / "hud.kelmmap");
     Start();
     EXPECT_TRUE(m_content->GetHUDFileName().empty());
+    // The node still counts among the content's HUD nodes.
+    ASSERT_EQ(m_content->GetHUDNodes().size(), 1u);
+    const std::shared_ptr<CProject_HUD> hudNode = m_content->GetHUDNodes().front().lock();
+    ASSERT_NE(hudNode, nullptr);
+    EXPECT_EQ(hudNode->GetFileName(), "hud.kelmmap");
     m_content->DoLoadHUD();
     EXPECT_EQ(m_content->GetHUDHierarchy(), nullptr);
     EXPECT_EQ(m_content->GetHUD(), nullptr);

@@ -6,8 +6,10 @@
 // the project closes).
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
+#include "gfx/GfxRenderer.h"
 #include "io/DurableWrite.h"
 #include "io/FileSystem.h"
+#include "io/IOManager.h"
 #include "io/IHierarchy.h"
 #include "io/Json.h"
 #include "io/MemoryStream.h"
@@ -23,6 +25,7 @@
 #include "project/Project.h"
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
+#include "render/IRenderer.h"
 #include "widgets/ProgressBar.h"
 #include "support/Files.h"
 #include "support/ScopedEnv.h"
@@ -974,6 +977,111 @@ TEST_F(SaveGameTest, GoingToTheBackgroundSavesTheGameAndAFailedWriteIsReported)
     EXPECT_EQ(Bytes("Save_01.kls"), saved);
     EXPECT_TRUE(Temporaries().empty());
 }
+// In the background the game gives its cached textures back: a texture
+// released before loads again from its file when it is shown.
+TEST_F(SaveGameTest, GoingToTheBackgroundEmptiesTheTextureCache)
+{
+    ASSERT_TRUE(EnterThroughTheGame("room1"));
+    fs::copy_file(std::string(TARVO_TEST_FIXTURES) + "/gfx/wide_right.png", fs::path(m_root) / "cached.png");
+    CKelm::GetCurrent()->GetFileSystem()->RefreshFileMap(nullptr);
+    const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
+    ASSERT_NE(renderer, nullptr);
+    const std::shared_ptr<IRenderer> device = renderer->GetDeviceRenderer();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->GetTexture("cached.png"), nullptr); // released at once: cached
+    ASSERT_EQ(device->GetStats().cacheCount, 1u);
+    const uint32_t limit = device->GetCacheLimit();
+    m_project->EnterBackground(false);
+    EXPECT_EQ(device->GetStats().cacheCount, 0u);
+    EXPECT_EQ(device->GetCacheLimit(), limit) << "the budget stays";
+}
+
+namespace
+{
+// The core's I/O manager, with each wait for its job noted: how many, and
+// whether the content had loaded its maps by then.
+class WaitNotingIOManager : public IIOManager
+{
+public:
+    WaitNotingIOManager(std::shared_ptr<IIOManager> inner, std::shared_ptr<CProject_GameContent> content)
+        : m_inner(std::move(inner)), m_content(std::move(content))
+    {
+    }
+    bool StartLoad3(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
+                    const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        return m_inner->StartLoad3(target, node, object);
+    }
+    bool StartLoad2(const std::shared_ptr<IHierarchy>& target, const std::string& fileName,
+                    const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        return m_inner->StartLoad2(target, fileName, object);
+    }
+    bool StartLoad1(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
+                    bool clear) override
+    {
+        return m_inner->StartLoad1(target, node, clear);
+    }
+    bool StartLoad0(const std::shared_ptr<IHierarchy>& target, const std::string& fileName, bool flag) override
+    {
+        return m_inner->StartLoad0(target, fileName, flag);
+    }
+    bool StartLoad4(const std::shared_ptr<IHierarchy>& target) override { return m_inner->StartLoad4(target); }
+    bool StartSave(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IStreamWriter>& stream) override
+    {
+        return m_inner->StartSave(hierarchy, stream);
+    }
+    bool IsBusy() override { return m_inner->IsBusy(); }
+    void WaitForJob() override
+    {
+        ++waits;
+        loadedAtWait = m_content->IsLoaded();
+        m_inner->WaitForJob();
+    }
+    void AddListener(const std::shared_ptr<IIOManagerListener>& listener) override { m_inner->AddListener(listener); }
+    void RemoveListener(const std::shared_ptr<IIOManagerListener>& listener) override
+    {
+        m_inner->RemoveListener(listener);
+    }
+    void ClearListeners() override { m_inner->ClearListeners(); }
+    std::shared_ptr<IAsyncTask> CreateAsyncTask() override { return m_inner->CreateAsyncTask(); }
+
+    int waits = 0;
+    bool loadedAtWait = false;
+
+private:
+    std::shared_ptr<IIOManager> m_inner;
+    std::shared_ptr<CProject_GameContent> m_content;
+};
+} // namespace
+
+// A load, at once or in the background, first waits for the I/O manager's
+// job (a save still being written), before it reads a map.
+TEST_F(SaveGameTest, ALoadWaitsForTheIOManagersJobBeforeItReads)
+{
+    for (const bool background : {false, true})
+    {
+        SCOPED_TRACE(background ? "background load" : "load at once");
+        SKelmServiceSlots& slots = CKelm::GetServiceSlots();
+        const std::shared_ptr<IIOManager> real = slots.ioManager;
+        ASSERT_NE(real, nullptr);
+        const auto noting = std::make_shared<WaitNotingIOManager>(real, m_content);
+        slots.ioManager = noting;
+        if (background)
+        {
+            m_content->PollAsyncLoading();
+            m_content->LoadGame(false); // waits for the background read and builds the maps
+        }
+        else
+            m_content->LoadGame(false);
+        slots.ioManager = real;
+        EXPECT_TRUE(m_content->IsLoaded());
+        EXPECT_EQ(noting->waits, 1);
+        EXPECT_FALSE(noting->loadedAtWait) << "the wait comes before the maps are read";
+        m_content->UnloadGame();
+    }
+}
+
 // ---- Hostile files through the game's own load and save
 
 // The memory the process has taken at its peak since the last Reset: the

@@ -4,6 +4,7 @@
 // and resource creation, each reported with its log line.
 #include "render/d3d9/D3d9Resources.h"
 #include "render/d3d9/RendererFactory.h"
+#include "platform/HostWindow.h"
 #include "render/null/NullRenderer.h"
 #include "D3d9TestWindow.h"
 
@@ -231,6 +232,41 @@ TEST_F(D3d9RendererTest, TheFrameBracketHoldsTheLockAndRefusesDrawsOutsideIt)
     ASSERT_TRUE(m_renderer->BeginScene());
     EXPECT_EQ(m_renderer->GetFrameNumber(), frame + 1);
     EXPECT_TRUE(m_renderer->EndScene());
+}
+
+// The developer's debug key reaches the device while Ctrl and T are held as
+// a frame ends, once per frame; either key alone does nothing.
+TEST_F(D3d9RendererTest, EndSceneCallsTheDebugKeyWhileCtrlAndTAreHeld)
+{
+    class CountingRenderer : public cD3D9Renderer
+    {
+    public:
+        void OnDebugKey() override { ++calls; }
+        int calls = 0;
+    };
+    const auto counting = std::make_shared<CountingRenderer>(); // the fixture loaded the device module
+    m_renderer = counting;
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    struct SKeys
+    {
+        ~SKeys() { Os::StopSimulatingHeldKeys(); }
+    } keys;
+    const struct
+    {
+        bool control;
+        char letter;
+        int calls;
+    } cases[] = {{true, 'T', 1}, {true, 0, 0}, {false, 'T', 0}, {true, 'R', 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "Ctrl " << c.control << ", letter " << (c.letter ? c.letter : '-'));
+        Os::SimulateHeldKeys(c.control, c.letter);
+        counting->calls = 0;
+        ASSERT_TRUE(m_renderer->BeginScene());
+        EXPECT_EQ(counting->calls, 0) << "not while the frame is drawn";
+        ASSERT_TRUE(m_renderer->EndScene());
+        EXPECT_EQ(counting->calls, c.calls);
+    }
 }
 
 TEST_F(D3d9RendererTest, AFailedDeviceCreationIsReportedWithItsFallbacks)

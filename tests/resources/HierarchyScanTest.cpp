@@ -67,7 +67,8 @@ TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
     door->sound = "creak.ogg";
     sign->caption = "SIGN_TEXT";
     sign->font = "Title";
-    sign->note = "not_a_resource.png";
+    sign->note = "notice.png";
+    lamp->collected = {"glow.png", ""};
 
     SResourceUsage node;
     node.hasProject = true;
@@ -80,7 +81,17 @@ TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
     std::vector<std::string> names;
     for (const auto& reference : scan.references)
         names.push_back(reference.name + " by " + reference.usage.objectFullName);
-    ASSERT_EQ(scan.references.size(), 4u);
+    ASSERT_EQ(scan.references.size(), 4u) << ::testing::PrintToString(names);
+    // A plain string and a font name are walked too, and so is a name the
+    // object collects itself (without a property); an empty one is left out.
+    std::vector<std::string> named;
+    for (const auto& reference : scan.namedStrings)
+        named.push_back(reference.name + " by " + reference.usage.objectFullName +
+                        (reference.usage.hasProperty ? " in " + reference.usage.propertyName : std::string()));
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"Title by " + sign->GetFullName() + " in Font Name",
+                                               "glow.png by " + lamp->GetFullName(),
+                                               "notice.png by " + sign->GetFullName() + " in Note"}));
     EXPECT_NE(std::find(names.begin(), names.end(), "door.png by " + door->GetFullName()), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "creak.ogg by " + door->GetFullName()), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "lamp.png by " + lamp->GetFullName()), names.end());
@@ -95,6 +106,10 @@ TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
     ASSERT_NE(records.FindResourceInfo("SIGN_TEXT"), nullptr);
     EXPECT_EQ(records.FindResourceInfo("SIGN_TEXT")->GetKind(), kResourceKindLocalizedText);
     EXPECT_EQ(records.FindResourceInfo("door.png")->GetState(), kResourceMissing);
+    ASSERT_NE(records.FindResourceInfo("notice.png"), nullptr);
+    EXPECT_EQ(records.FindResourceInfo("Title"), nullptr) << "a name no resource kind takes is left out";
+    ASSERT_NE(records.FindResourceInfo("glow.png"), nullptr);
+    EXPECT_EQ(records.FindResourceInfo("glow.png")->GetKind(), kResourceKindTexture);
     EXPECT_EQ(records.FindResourceInfo("creak.ogg")->GetKind(), kResourceKindSound);
     ASSERT_NE(records.FindResourceInfo("title"), nullptr);
     EXPECT_EQ(records.FindResourceInfo("title")->GetKind(), kResourceKindFont);

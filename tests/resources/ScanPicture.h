@@ -1,10 +1,12 @@
 #pragma once
 // A scene object of the resource scan tests (defined in HierarchyScanTest.cpp):
 // a picture ("Image", "Sound": file names) with a caption ("Caption", a
-// display text) drawn in a font ("Font Name"), and a plain "Note".
+// display text) drawn in a font ("Font Name"), a plain "Note", and names it
+// uses outside its properties (collected).
 #include "scene/HierarchyObject.h"
 
 #include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -18,5 +20,11 @@ public:
     std::string caption;
     std::string font;
     std::string note;
+    std::vector<std::string> collected;
+
+    void CollectStrings(std::vector<std::string>& strings) override
+    {
+        strings.insert(strings.end(), collected.begin(), collected.end());
+    }
 };
 } // namespace Tarvo::Test

@@ -146,7 +146,7 @@ public:
     void Update(float timeStep) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     // The pictures the guide shows: each thumbnail, then its picture.
-    void CollectStrings(std::vector<std::string>& strings);
+    void CollectStrings(std::vector<std::string>& strings) override;
     void EnterLocation() override;
     void LeaveLocation() override;
     void Destroy() override;

@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +11,11 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
+#include <mutex>
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Tarvo::Os
@@ -68,6 +74,84 @@ __attribute__((noinline)) size_t CaptureCallStack(void** frames, size_t maxFrame
     size_t count = 0;
     for (size_t i = first; i < size_t(got) && count < maxFrames; ++i)
         frames[count++] = raw[i];
+    return count;
+}
+
+namespace
+{
+// The capture of another thread: one at a time, into this buffer, by the
+// handler of a real-time signal sent to that thread alone.
+constexpr size_t kThreadFrameLimit = 256;
+std::mutex g_threadCaptureLock;
+void* g_threadFrames[kThreadFrameLimit];
+std::atomic<size_t> g_threadFrameCount{0};
+std::atomic<uint32_t> g_threadCaptureTarget{0};
+sem_t g_threadCaptureDone;
+
+int ThreadCaptureSignal()
+{
+    return SIGRTMIN + 5;
+}
+
+void OnThreadCaptureSignal(int, siginfo_t*, void*)
+{
+    const int savedErrno = errno;
+    // A late signal for a capture that was given up finds no target.
+    if (g_threadCaptureTarget.load() == uint32_t(syscall(SYS_gettid)))
+    {
+        // Leave out this handler and the signal return frame.
+        g_threadFrameCount.store(CaptureCallStack(g_threadFrames, kThreadFrameLimit, 1));
+        sem_post(&g_threadCaptureDone);
+    }
+    errno = savedErrno;
+}
+
+bool InstallThreadCaptureHandler()
+{
+    static const bool installed = []
+    {
+        if (sem_init(&g_threadCaptureDone, 0, 0) != 0)
+            return false;
+        struct sigaction action = {};
+        action.sa_sigaction = OnThreadCaptureSignal;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return sigaction(ThreadCaptureSignal(), &action, nullptr) == 0;
+    }();
+    return installed;
+}
+} // namespace
+
+size_t CaptureThreadCallStack(uint32_t threadId, void** frames, size_t maxFrames)
+{
+    if (frames == nullptr || maxFrames == 0 || threadId == 0 || threadId == uint32_t(syscall(SYS_gettid)))
+        return 0;
+    if (!PrepareCallStackCapture() || !InstallThreadCaptureHandler())
+        return 0;
+    std::lock_guard<std::mutex> guard(g_threadCaptureLock);
+    // A capture given up earlier may have answered since.
+    while (sem_trywait(&g_threadCaptureDone) == 0)
+    {
+    }
+    g_threadFrameCount.store(0);
+    g_threadCaptureTarget.store(threadId);
+    if (syscall(SYS_tgkill, getpid(), pid_t(threadId), ThreadCaptureSignal()) != 0)
+    {
+        g_threadCaptureTarget.store(0);
+        return 0;
+    }
+    timespec deadline{};
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += 2;
+    int waited = 0;
+    do
+        waited = sem_timedwait(&g_threadCaptureDone, &deadline);
+    while (waited != 0 && errno == EINTR);
+    g_threadCaptureTarget.store(0);
+    if (waited != 0)
+        return 0;
+    const size_t count = std::min(maxFrames, g_threadFrameCount.load());
+    std::copy(g_threadFrames, g_threadFrames + count, frames);
     return count;
 }
 

@@ -17,6 +17,14 @@ bool PrepareCallStackCapture();
 // Returns the number of addresses written.
 size_t CaptureCallStack(void** frames, size_t maxFrames, size_t skipFrames = 0);
 
+// Writes up to maxFrames return addresses of another thread of this process
+// (its kernel id), innermost first, starting at the code the thread was
+// running: the thread is interrupted by a signal whose handler captures its
+// stack, and the caller waits for that capture (at most about two seconds).
+// Returns the number of addresses written; 0 when the thread does not exist,
+// is the calling thread, or did not answer.
+size_t CaptureThreadCallStack(uint32_t threadId, void** frames, size_t maxFrames);
+
 // What is known about one code address.
 struct AddressSymbol
 {

@@ -534,6 +534,9 @@ bool cD3D9BaseRenderer::EndScene()
         Unlock();
         return false;
     }
+    // The developer's debug key: Ctrl+T held while a frame ends.
+    if (Os::AreControlAndLetterHeld('T'))
+        OnDebugKey();
     if (m_resourceQuery != nullptr)
     {
         const RenderProfileScope query("Resource Query");

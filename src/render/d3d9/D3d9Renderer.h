@@ -261,7 +261,7 @@ private:
     IIndexBuffer* m_boundIndexBuffer = nullptr;
 };
 
-class cD3D9Renderer final : public cD3D9BaseRenderer
+class cD3D9Renderer : public cD3D9BaseRenderer
 {
 public:
     cD3D9Renderer() = default;

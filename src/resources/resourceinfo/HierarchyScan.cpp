@@ -4,6 +4,7 @@
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Schema.h"
+#include "reflection/TypeInfo.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 #include "resources/resourceinfo/ProjectScan.h"
 #include "scene/HierarchyObject.h"
@@ -64,6 +65,12 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
 
         if (auto* sceneObject = dynamic_cast<CHierarchyObject*>(object.get()))
         {
+            // The names the object uses outside its properties.
+            std::vector<std::string> strings;
+            sceneObject->CollectStrings(strings);
+            for (std::string& value : strings)
+                if (!value.empty())
+                    scan.namedStrings.push_back({std::move(value), usage});
             std::vector<std::pair<std::string, std::string>> pairs;
             sceneObject->GatherFontTexts(pairs);
             for (auto& [font, text] : pairs)
@@ -77,7 +84,16 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
         for (int i = 0; i < count; ++i)
         {
             const std::shared_ptr<IProperty> property = object->GetProperty(i);
-            if (!property || !(property->IsFileNameProperty() || property->IsStringTextProperty()))
+            if (!property)
+                continue;
+            // File names and text keys are references; the other strings and
+            // font names (and lists of them) are named strings, which become
+            // records only where a resource kind takes the name.
+            const int kind = property->GetEditorKind() & ~int(kEditorListBit);
+            const bool reference = property->IsFileNameProperty() || property->IsStringTextProperty();
+            const bool named = kind == kEditorString || kind == kEditorFileName || kind == kEditorFontName ||
+                               kind == kEditorText;
+            if (!reference && !named)
                 continue;
             if (skip && skip(*object, *property))
                 continue;
@@ -85,8 +101,9 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
             use.hasProperty = true;
             use.propertyFieldFlags = property->GetFieldFlags();
             use.propertyName = property->GetName();
+            std::vector<SResourceReference>& list = reference ? scan.references : scan.namedStrings;
             for (std::string& value : GetPropertyStrings(*property))
-                scan.references.push_back({std::move(value), use});
+                list.push_back({std::move(value), use});
         }
     }
 }

@@ -323,15 +323,16 @@ void CNewResourceInformationManager::AddScan(const SResourceScan& scan, bool rep
     }
     if (reportProgress)
         m_reporter.NotifyMessage("Gathering data from hierarchies...");
-    const size_t total = scan.references.size() + scan.fontTexts.size();
+    const size_t total = scan.references.size() + scan.namedStrings.size() + scan.fontTexts.size();
     size_t done = 0;
     const size_t step = std::max<size_t>(1, total / 100);
-    for (const auto& reference : scan.references)
-    {
-        AddResource(reference.name, reference.usage, files);
-        if (reportProgress && ++done % step == 0)
-            ReportProgress(float(done) / float(total));
-    }
+    for (const auto* list : {&scan.references, &scan.namedStrings})
+        for (const auto& reference : *list)
+        {
+            AddResource(reference.name, reference.usage, files);
+            if (reportProgress && ++done % step == 0)
+                ReportProgress(float(done) / float(total));
+        }
     for (const auto& use : scan.fontTexts)
     {
         AddFontText(use.fontName, use.text, use.usage);

@@ -75,6 +75,10 @@ struct SResourceScan
     std::shared_ptr<IResourceFileView> files;
     std::vector<std::string> mappedNames;
     std::vector<SResourceReference> references;
+    // The values of plain string and font-name properties, and the names
+    // objects collect themselves: a name becomes a record only where a
+    // resource kind takes it (or a record of it exists already).
+    std::vector<SResourceReference> namedStrings;
     std::vector<SFontTextUse> fontTexts;
 };
 

@@ -51,21 +51,24 @@ TEST_F(AchievementContainerTest, EnterEventsOfOneCategoryShareAScopeAndLeaveEven
 {
     Start();
     const auto container = Container();
+    // The content's load opened its own scope at the bottom.
+    EXPECT_EQ(Scopes(), "Game:Standard");
     container->NotifyAchievements(At(1, Event::Enter, 0, Category::Level, "Box"));
     container->NotifyAchievements(At(2, Event::Enter, 0, Category::Level, "Key"));
-    EXPECT_EQ(Scopes(), "Level:Box,Key");
+    EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key");
     container->NotifyAchievements(At(3, Event::Enter, 0, Category::Minigame, "Gem"));
-    EXPECT_EQ(Scopes(), "Level:Box,Key | Minigame:Gem");
+    EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key | Minigame:Gem");
     container->NotifyAchievements(At(4, Event::Leave, 0, Category::Minigame, "Map"));
     container->NotifyAchievements(At(4, Event::Leave, 0, Category::Level, "Box"));
-    EXPECT_EQ(Scopes(), "Level:Box,Key | Minigame:Gem") << "a Leave of a subject not on top changes nothing";
+    EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key | Minigame:Gem")
+        << "a Leave of a subject not on top changes nothing";
     container->NotifyAchievements(At(5, Event::Leave, 0, Category::Minigame, "Gem"));
-    EXPECT_EQ(Scopes(), "Level:Box,Key");
+    EXPECT_EQ(Scopes(), "Game:Standard | Level:Box,Key");
     container->NotifyAchievements(At(6, Event::Leave, 0, Category::Level, "Key"));
     container->NotifyAchievements(At(7, Event::Leave, 0, Category::Level, "Box"));
-    EXPECT_EQ(Scopes(), "");
+    EXPECT_EQ(Scopes(), "Game:Standard");
     container->NotifyAchievements(At(8, Event::Leave, 0, Category::Level, "Box"));
-    EXPECT_EQ(Scopes(), "");
+    EXPECT_EQ(Scopes(), "Game:Standard");
 }
 
 TEST_F(AchievementContainerTest, WithoutGameContentWhenDisabledAndInExtrasTheScopesStayUnchanged)
@@ -75,11 +78,12 @@ TEST_F(AchievementContainerTest, WithoutGameContentWhenDisabledAndInExtrasTheSco
         const char* name;
         const char* scene;
         const char* enabled;
-        bool counts; // whether the achievements still see the events
+        bool counts;        // whether the achievements still see the events
+        const char* scopes; // the content's own scope, opened in the first frame (when Enabled was still on)
     } cases[] = {
-        {"no game content", "title", "1", true},
-        {"Enabled off", "room", "0", false},
-        {"extras without Enabled In Extras", "gallery", "1", false},
+        {"no game content", "title", "1", true, ""},
+        {"Enabled off", "room", "0", false, "Game:Standard"},
+        {"extras without Enabled In Extras", "gallery", "1", false, ""},
     };
     for (const auto& c : cases)
     {
@@ -89,7 +93,7 @@ TEST_F(AchievementContainerTest, WithoutGameContentWhenDisabledAndInExtrasTheSco
         SetText(*Container(), "Enabled", c.enabled);
         EXPECT_FALSE(Container()->NotifyAchievements(At(1, Event::Enter, 0, Category::Level, "Box")));
         Collect(Container(), 2);
-        EXPECT_EQ(Scopes(), "");
+        EXPECT_EQ(Scopes(), c.scopes);
         EXPECT_EQ(counter->GetRepetitionCount(), c.counts ? 1 : 0);
         TearDown();
         m_project.reset();

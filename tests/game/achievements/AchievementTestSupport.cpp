@@ -204,6 +204,15 @@ std::shared_ptr<CAchievementContainer> AchievementGame::Container() const
     return std::dynamic_pointer_cast<CAchievementContainer>(scene->GetRoot()->FindChildByName("Achievements"));
 }
 
+bool AchievementGame::OnlyTheContentsScopeIsOpen() const
+{
+    const auto& scopes = Container()->GetScopeStack();
+    const std::shared_ptr<IHierarchyObject> content =
+        std::dynamic_pointer_cast<IHierarchyObject>(m_project->GetCurrentGameContent());
+    return scopes.size() == 1 && scopes.front().size() == 1 && scopes.front().front().category == Category::Game &&
+           content && scopes.front().front().object == content;
+}
+
 void AchievementGame::Refer(CRttiClass& object, const std::string& field,
                             const std::shared_ptr<IHierarchyObject>& target, const std::string& prefix)
 {

@@ -72,6 +72,9 @@ public:
     }
     std::shared_ptr<IHierarchy> AchievementsScene() const;
     std::shared_ptr<CAchievementContainer> Container() const;
+    // True when the container's only open scope is the one the content's load
+    // opened (its Enter of category Game): every scope a test opened is closed.
+    bool OnlyTheContentsScopeIsOpen() const;
     // Points a reference field at the target (empty: the null GUID).
     static void Refer(CRttiClass& object, const std::string& field, const std::shared_ptr<IHierarchyObject>& target,
                       const std::string& prefix = "");

@@ -251,7 +251,7 @@ TEST_F(BasicAchievementTest, RulesDecideWhichEventsCountAsATable)
                                     [&](const std::string& l) { return l.find(line) != std::string::npos; }),
                       1)
                 << line;
-        EXPECT_TRUE(Container()->GetScopeStack().empty());
+        EXPECT_TRUE(OnlyTheContentsScopeIsOpen());
         AchievementsScene()->DestroyObject(a);
         EXPECT_TRUE(Container()->GetActiveAchievements().empty());
     }

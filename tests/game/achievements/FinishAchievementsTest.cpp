@@ -110,7 +110,7 @@ TEST_F(FinishAchievementsTest, PlayThroughsAreJudgedByTheirRules)
         AchievementsScene()->DestroyObject(a);
         // The scope of the play-through is left.
         Container()->NotifyAchievements(At(time++, Event::Leave, 0, category, "Box"));
-        ASSERT_TRUE(Container()->GetScopeStack().empty());
+        ASSERT_TRUE(OnlyTheContentsScopeIsOpen());
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(FinishAchievementsTest, WithStrictEventsOfAnInnerScopeLeaveThePlayThrough
     { Container()->NotifyAchievements(At(time, event, attribute, category, object)); };
     send(1, Event::Enter, 0, Category::HiddenObject, "Box");
     send(2, Event::Start, 0, Category::HiddenObject, "Box");
-    EXPECT_EQ(a->GetContextDepth(), 1);
+    EXPECT_EQ(a->GetContextDepth(), 2) << "inside the content's scope";
     send(3, Event::Enter, 0, Category::Minigame, "Key");
     send(4, Event::Use, 0, Category::Hint, "");
     EXPECT_EQ(a->GetLastState(), State::Possible) << "a hint in the minigame inside does not count";
@@ -205,7 +205,7 @@ TEST_F(FinishAchievementsTest, ARunAndTheBoardItHostsCountInEitherOrderOfTheirSt
         Container()->NotifyAchievements(At(time++, Event::Leave, 0, runFirst ? HO : MG, runFirst ? "Box" : "Key"));
         Container()->NotifyAchievements(At(time++, Event::Leave, 0, runFirst ? MG : HO, runFirst ? "Key" : "Box"));
         Container()->NotifyAchievements(At(time++, Event::Leave, 0, Category::Level, ""));
-        ASSERT_TRUE(Container()->GetScopeStack().empty());
+        ASSERT_TRUE(OnlyTheContentsScopeIsOpen());
     }
 }
 
