@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace Tarvo
@@ -206,6 +207,10 @@ class RigRepeatTest : public MinigameRig
 protected:
     std::vector<SRigEntry> PlayWithSeed(uint32_t seed)
     {
+        // Each run starts from an empty home: the player an earlier run made
+        // would be there at the content's load, whose achievement events
+        // (Enter, and Start for a player's first start) depend on it.
+        std::filesystem::remove_all(m_dir.Path() / "home");
         Boot("smoke.kelmmap", seed);
         Click("Screen.Plaque");
         ClickAt(348.0f, 300.0f);
