@@ -1735,4 +1735,97 @@ TEST(D3d9Modules, OnlyTheDirect3DModuleIsBuiltIn)
     EXPECT_EQ(FreeLibrary(module), FALSE) << "loaded once, freed once";
     EXPECT_EQ(Direct3DCreate9(31), nullptr) << "another SDK version";
 }
+// A declaration is taken when it lays its elements out as a flexible vertex
+// format would; setting it makes that format current, and a draw with it
+// reads the vertices as that format does.
+TEST_F(D3d9Device, VertexDeclarationsLaidOutAsAFlexibleFormatDrawAsThatFormat)
+{
+    using E = D3DVERTEXELEMENT9;
+    const E position{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0};
+    const E colour{0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0};
+    const E tex0{0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0};
+    const E tex1{0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1};
+    E shifted = colour;
+    shifted.Offset = 16;
+    E otherStream = colour;
+    otherStream.Stream = 1;
+    E wideColour = colour;
+    wideColour.Type = D3DDECLTYPE_FLOAT3;
+    E skippedSet = tex1;
+    skippedSet.Offset = 16;
+    const struct
+    {
+        std::vector<E> elements;
+        HRESULT created;
+        DWORD fvf;
+        const char* what;
+    } cases[] = {
+        {{position, colour, tex0, tex1, D3DDECL_END}, D3D_OK, VertexFvf, "the tests' own vertex"},
+        {{position, D3DDECL_END}, D3D_OK, D3DFVF_XYZ, "a position alone"},
+        {{position, colour, tex0, D3DDECL_END}, D3D_OK, D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+         "the movie panels' vertex"},
+        {{position, shifted, D3DDECL_END}, D3DERR_INVALIDCALL, 0, "a gap before the colour"},
+        {{position, otherStream, D3DDECL_END}, D3DERR_INVALIDCALL, 0, "a second stream"},
+        {{position, wideColour, D3DDECL_END}, D3DERR_INVALIDCALL, 0, "a colour of three floats"},
+        {{position, colour, skippedSet, D3DDECL_END}, D3DERR_INVALIDCALL, 0, "coordinates from set 1"},
+        {{colour, D3DDECL_END}, D3DERR_INVALIDCALL, 0, "no position"},
+        {{position}, D3DERR_INVALIDCALL, 0, "no end marker (the rest of the array reads as garbage)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<E> elements = c.elements;
+        if (elements.back().Stream != 0xFF)
+            elements.resize(64 + 1, position); // no end within what a vertex can hold
+        Ref<IDirect3DVertexDeclaration9> declaration;
+        ASSERT_EQ(dev->CreateVertexDeclaration(elements.data(), &declaration), c.created);
+        if (c.created != D3D_OK)
+        {
+            EXPECT_EQ(declaration.p, nullptr);
+            continue;
+        }
+        UINT count = 0;
+        ASSERT_EQ(declaration->GetDeclaration(nullptr, &count), D3D_OK);
+        EXPECT_EQ(count, c.elements.size());
+        ASSERT_EQ(dev->SetVertexDeclaration(declaration), D3D_OK);
+        DWORD fvf = 0;
+        ASSERT_EQ(dev->GetFVF(&fvf), D3D_OK);
+        EXPECT_EQ(fvf, c.fvf);
+        Ref<IDirect3DVertexDeclaration9> current;
+        ASSERT_EQ(dev->GetVertexDeclaration(&current), D3D_OK);
+        EXPECT_EQ(current.p, declaration.p);
+    }
+    EXPECT_EQ(dev->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+
+    // Drawn through the declaration of the tests' own vertex: a red quad.
+    const std::vector<E> own{position, colour, tex0, tex1, D3DDECL_END};
+    Ref<IDirect3DVertexDeclaration9> declaration;
+    ASSERT_EQ(dev->CreateVertexDeclaration(own.data(), &declaration), D3D_OK);
+    ASSERT_EQ(dev->SetFVF(0), D3D_OK);
+    Ref<IDirect3DVertexDeclaration9> none;
+    ASSERT_EQ(dev->GetVertexDeclaration(&none), D3D_OK);
+    EXPECT_EQ(none.p, nullptr) << "an FVF replaces the declaration";
+    ASSERT_EQ(dev->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    ASSERT_EQ(dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2), D3D_OK);
+    ASSERT_EQ(dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2), D3D_OK);
+    const D3DCOLOR red = 0xFFFF0000;
+    const std::vector<Vertex> quad{{0, 0, 0, red, 0, 0, 0, 0}, {8, 0, 0, red, 1, 0, 1, 0}, {0, 8, 0, red, 0, 1, 0, 1},
+                                   {8, 0, 0, red, 1, 0, 1, 0}, {8, 8, 0, red, 1, 1, 1, 1}, {0, 8, 0, red, 0, 1, 0, 1}};
+    Ref<IDirect3DVertexBuffer9> vb;
+    const UINT bytes = static_cast<UINT>(quad.size() * sizeof(Vertex));
+    ASSERT_EQ(dev->CreateVertexBuffer(bytes, 0, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, bytes, &data, 0), D3D_OK);
+    std::memcpy(data, quad.data(), bytes);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    ASSERT_EQ(dev->SetStreamSource(0, vb, 0, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ASSERT_EQ(dev->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ExpectNear(At(px, 4, 4), {255, 0, 0, 255}, 0, "inside the quad");
+    ExpectNear(At(px, 12, 4), {0, 0, 0, 255}, 0, "beside the quad");
+}
+
 } // namespace Tarvo::D3d9

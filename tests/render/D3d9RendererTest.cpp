@@ -364,6 +364,57 @@ TEST_F(D3d9RendererTest, BuffersKeepTheirWritesInsideTheirStorage)
     EXPECT_EQ(vertices->Lock(0, 1), nullptr);
 }
 
+// A vertex definition that holds a declaration makes it current on the
+// device and gives its reference back once, at Release or at its end.
+TEST_F(D3d9RendererTest, AShaderVertexDefinitionMakesItsDeclarationCurrentAndGivesItBack)
+{
+    EXPECT_FALSE(cD3D9ShaderVertexDef(VertexFormat::PosColorTex).ApplyDeclaration()) << "no renderer yet";
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    IDirect3DDevice9* device = m_renderer->GetDevice();
+    ASSERT_NE(device, nullptr);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    declaration->AddRef(); // the test's own; the other goes to the definition
+    {
+        cD3D9ShaderVertexDef definition(VertexFormat::PosColorTex, declaration);
+        EXPECT_EQ(definition.GetFVF(), 0x142u);
+        EXPECT_EQ(definition.GetStride(), 24);
+        EXPECT_EQ(definition.GetType(), ResourceType::VertexDef);
+        EXPECT_EQ(definition.GetDeclaration(), declaration);
+        ASSERT_EQ(device->SetFVF(D3DFVF_XYZ), D3D_OK);
+        EXPECT_TRUE(definition.ApplyDeclaration());
+        IDirect3DVertexDeclaration9* current = nullptr;
+        ASSERT_EQ(device->GetVertexDeclaration(&current), D3D_OK);
+        EXPECT_EQ(current, declaration);
+        if (current != nullptr)
+            current->Release();
+        DWORD fvf = 0;
+        ASSERT_EQ(device->GetFVF(&fvf), D3D_OK);
+        EXPECT_EQ(fvf, 0x142u) << "the declaration's layout is current";
+
+        definition.Release();
+        EXPECT_EQ(definition.GetDeclaration(), nullptr);
+        EXPECT_EQ(declaration->AddRef(), 2u) << "the definition gave its reference back";
+        declaration->Release();
+        LogCapture log;
+        EXPECT_FALSE(definition.ApplyDeclaration()) << "no declaration to make current";
+    }
+    EXPECT_EQ(declaration->AddRef(), 2u) << "its end gave back nothing more";
+    declaration->Release();
+    {
+        declaration->AddRef();
+        const cD3D9ShaderVertexDef definition(VertexFormat::PosColorTex, declaration);
+    }
+    EXPECT_EQ(declaration->AddRef(), 2u) << "a definition's end gives its reference back";
+    declaration->Release();
+    EXPECT_EQ(declaration->Release(), 0u);
+}
+
 TEST_F(D3d9RendererTest, TextureLocksAndUpdatesStayInsideTheLevel)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();

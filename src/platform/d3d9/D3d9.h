@@ -469,6 +469,38 @@ struct D3DVERTEXBUFFER_DESC
     DWORD FVF;
 };
 
+// One element of a vertex declaration; a list ends with the element of
+// Stream 0xFF and Type D3DDECLTYPE_UNUSED.
+enum D3DDECLTYPE : BYTE
+{
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UNUSED = 17,
+};
+
+enum D3DDECLUSAGE : BYTE
+{
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_COLOR = 10,
+};
+
+constexpr BYTE D3DDECLMETHOD_DEFAULT = 0;
+
+struct D3DVERTEXELEMENT9
+{
+    WORD Stream;
+    WORD Offset;
+    BYTE Type;
+    BYTE Method;
+    BYTE Usage;
+    BYTE UsageIndex;
+};
+
+constexpr D3DVERTEXELEMENT9 D3DDECL_END = {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
+
 struct D3DINDEXBUFFER_DESC
 {
     D3DFORMAT Format; // INDEX16 or INDEX32
@@ -591,6 +623,13 @@ public:
     virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
 };
 
+class IDirect3DVertexDeclaration9 : public IUnknown
+{
+public:
+    // The elements with the end marker; the count alone when pElement is null.
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* pElement, UINT* pNumElements) = 0;
+};
+
 class IDirect3DQuery9 : public IUnknown
 {
 public:
@@ -660,6 +699,11 @@ public:
     // An FVF made of the D3DFVF_* bits above with XYZ; others: INVALIDCALL.
     virtual HRESULT SetFVF(DWORD FVF) = 0;
     virtual HRESULT GetFVF(DWORD* pFVF) = 0;
+    // Makes the declaration's layout current (the device keeps a reference);
+    // null: INVALIDCALL. The current FVF becomes the layout's code.
+    virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) = 0;
+    // The current declaration (one reference), null after SetFVF.
+    virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) = 0;
 
     // ---- drawing
     // Stream 0 only; the device keeps a reference on the buffer.
@@ -706,6 +750,13 @@ public:
                                        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) = 0;
     virtual HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                       IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) = 0;
+    // A declaration of stream 0 only, whose elements are laid out as a
+    // flexible vertex format lays them out (position FLOAT3 at 0, then normal
+    // FLOAT3, colour 0 and colour 1 as D3DCOLOR, texture coordinates FLOAT2
+    // from index 0 up, each at the offset the ones before it give); other
+    // declarations: INVALIDCALL (this device draws FVF layouts only).
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
+                                            IDirect3DVertexDeclaration9** ppDecl) = 0;
     // Every query type: D3DERR_NOTAVAILABLE.
     virtual HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* pCaps) = 0;

@@ -215,6 +215,7 @@ void Device::SetDefaultStates()
     m_material = D3DMATERIAL9{};
     m_material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
     m_fvf = 0;
+    m_declaration.Reset(nullptr);
     FullViewport();
 }
 
@@ -553,6 +554,29 @@ HRESULT Device::SetFVF(DWORD fvf)
         return D3DERR_INVALIDCALL;
     Guard lock(m_core->mutex);
     m_fvf = fvf;
+    m_declaration.Reset(nullptr);
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    VertexDeclaration* d = dynamic_cast<VertexDeclaration*>(declaration);
+    if (d == nullptr)
+        return D3DERR_INVALIDCALL;
+    Guard lock(m_core->mutex);
+    m_declaration.Reset(d);
+    m_fvf = d->Fvf();
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
+{
+    if (declaration == nullptr)
+        return D3DERR_INVALIDCALL;
+    Guard lock(m_core->mutex);
+    *declaration = m_declaration.Get();
+    if (*declaration != nullptr)
+        (*declaration)->AddRef();
     return D3D_OK;
 }
 
@@ -756,6 +780,20 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
         return D3DERR_INVALIDCALL;
     return HandOut(new (std::nothrow) IndexBuffer(m_core, usage, format), buffer,
                    [length](IndexBuffer& b) { return b.Data().Allocate(length); });
+}
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
+{
+    if (declaration == nullptr)
+        return D3DERR_INVALIDCALL;
+    *declaration = nullptr;
+    DWORD fvf = 0;
+    size_t count = 0;
+    if (elements == nullptr || !DeclarationFvf(elements, fvf, count))
+        return D3DERR_INVALIDCALL;
+    return HandOut(new (std::nothrow)
+                       VertexDeclaration(std::vector<D3DVERTEXELEMENT9>(elements, elements + count), fvf),
+                   declaration, [](VertexDeclaration&) { return D3D_OK; });
 }
 
 HRESULT Device::CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** query)

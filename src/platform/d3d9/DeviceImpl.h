@@ -45,6 +45,8 @@ public:
     HRESULT GetMaterial(D3DMATERIAL9* material) override;
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
 
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
@@ -68,6 +70,8 @@ public:
                                IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
 
@@ -112,6 +116,7 @@ private:
     D3DMATERIAL9 m_material{};
     D3DVIEWPORT9 m_viewport{};
     DWORD m_fvf = 0;
+    Held<VertexDeclaration> m_declaration; // null while an FVF was set
     bool m_inScene = false;
 
     GLuint m_vao = 0;

@@ -319,6 +319,28 @@ private:
     unsigned m_glBuffer = 0;
 };
 
+// The elements of a declaration and the flexible vertex format code that
+// lays a vertex out the same way.
+class VertexDeclaration final : public Object<IDirect3DVertexDeclaration9>
+{
+public:
+    VertexDeclaration(std::vector<D3DVERTEXELEMENT9> elements, DWORD fvf)
+        : m_elements(std::move(elements)), m_fvf(fvf)
+    {
+    }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
+    DWORD Fvf() const { return m_fvf; }
+
+private:
+    std::vector<D3DVERTEXELEMENT9> m_elements; // with the end marker
+    DWORD m_fvf;
+};
+
+// The FVF code of a declaration laid out as that code lays out its vertex
+// (see IDirect3DDevice9::CreateVertexDeclaration), and its element count
+// with the end marker; false for any other.
+bool DeclarationFvf(const D3DVERTEXELEMENT9* elements, DWORD& fvf, size_t& count);
+
 class VertexBuffer final : public Object<IDirect3DVertexBuffer9>
 {
 public:

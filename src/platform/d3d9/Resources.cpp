@@ -707,6 +707,70 @@ unsigned BufferData::GlBuffer(unsigned target)
     return m_glBuffer;
 }
 
+// ------------------------------------------------------------ vertex declarations
+
+bool DeclarationFvf(const D3DVERTEXELEMENT9* elements, DWORD& fvf, size_t& count)
+{
+    // The components in the order and sizes a flexible vertex format stores
+    // them; a declaration names them in that order, each where the ones
+    // before it end.
+    fvf = 0;
+    WORD offset = 0;
+    BYTE texSets = 0;
+    int stage = 0; // 0 position, 1 normal, 2 colour 0, 3 colour 1, 4 texture coordinates
+    for (count = 0; count < 64; ++count)
+    {
+        const D3DVERTEXELEMENT9& e = elements[count];
+        if (e.Stream == 0xFF)
+        {
+            ++count; // the end marker is one of the elements
+            fvf |= static_cast<DWORD>(texSets) << D3DFVF_TEXCOUNT_SHIFT;
+            return (fvf & D3DFVF_XYZ) != 0 && e.Type == D3DDECLTYPE_UNUSED;
+        }
+        if (e.Stream != 0 || e.Offset != offset || e.Method != D3DDECLMETHOD_DEFAULT)
+            return false;
+        if (e.Usage == D3DDECLUSAGE_POSITION && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT3 && stage == 0)
+        {
+            fvf |= D3DFVF_XYZ;
+            offset += 12;
+            stage = 1;
+        }
+        else if (e.Usage == D3DDECLUSAGE_NORMAL && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT3 && stage == 1)
+        {
+            fvf |= D3DFVF_NORMAL;
+            offset += 12;
+            stage = 2;
+        }
+        else if (e.Usage == D3DDECLUSAGE_COLOR && e.Type == D3DDECLTYPE_D3DCOLOR && stage >= 1 &&
+                 ((e.UsageIndex == 0 && stage <= 2) || (e.UsageIndex == 1 && stage <= 3)))
+        {
+            fvf |= e.UsageIndex == 0 ? D3DFVF_DIFFUSE : D3DFVF_SPECULAR;
+            offset += 4;
+            stage = e.UsageIndex == 0 ? 3 : 4;
+        }
+        else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.Type == D3DDECLTYPE_FLOAT2 && e.UsageIndex == texSets &&
+                 stage >= 1 && texSets < 8)
+        {
+            ++texSets;
+            offset += 8;
+            stage = 4;
+        }
+        else
+            return false;
+    }
+    return false; // no end marker within the elements a vertex can have
+}
+
+HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count)
+{
+    if (count == nullptr)
+        return D3DERR_INVALIDCALL;
+    if (elements != nullptr)
+        std::copy(m_elements.begin(), m_elements.end(), elements);
+    *count = static_cast<UINT>(m_elements.size());
+    return D3D_OK;
+}
+
 VertexBuffer::VertexBuffer(std::shared_ptr<Core> core, DWORD usage, DWORD fvf)
     : m_core(core), m_usage(usage), m_fvf(fvf), m_data(std::move(core))
 {

@@ -243,6 +243,31 @@ bool cD3D9VertexDef::Apply(int /*argument*/)
     return TARVO_DX_CHECK(renderer->GetDevice()->SetFVF(m_FVF));
 }
 
+cD3D9ShaderVertexDef::cD3D9ShaderVertexDef(int format, D3d9::IDirect3DVertexDeclaration9* declaration)
+    : cD3D9VertexDef(format), m_Declaration(declaration)
+{
+}
+
+cD3D9ShaderVertexDef::~cD3D9ShaderVertexDef()
+{
+    cD3D9ShaderVertexDef::Release();
+}
+
+void cD3D9ShaderVertexDef::Release()
+{
+    if (m_Declaration != nullptr)
+        m_Declaration->Release();
+    m_Declaration = nullptr;
+}
+
+bool cD3D9ShaderVertexDef::ApplyDeclaration()
+{
+    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
+    if (renderer == nullptr || renderer->GetDevice() == nullptr)
+        return false;
+    return TARVO_DX_CHECK(renderer->GetDevice()->SetVertexDeclaration(m_Declaration));
+}
+
 // ---- vertex buffers --------------------------------------------------------------------------------------
 
 cD3D9VertexBuffer::~cD3D9VertexBuffer()

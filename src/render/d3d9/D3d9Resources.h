@@ -101,6 +101,26 @@ private:
     D3d9::DWORD m_FVF = 0;
 };
 
+// A vertex definition that also holds a vertex declaration (one reference,
+// owned); nothing in the renderer makes one: it makes FVF definitions only.
+class cD3D9ShaderVertexDef : public cD3D9VertexDef
+{
+public:
+    // Takes over the caller's reference on the declaration (may be null).
+    explicit cD3D9ShaderVertexDef(int format, D3d9::IDirect3DVertexDeclaration9* declaration = nullptr);
+    ~cD3D9ShaderVertexDef() override;
+
+    // Gives the declaration back; the definition then holds none.
+    void Release() override;
+    // Makes the declaration current on the device (SetVertexDeclaration);
+    // false without the renderer or when the device refuses (no declaration).
+    virtual bool ApplyDeclaration();
+    D3d9::IDirect3DVertexDeclaration9* GetDeclaration() const { return m_Declaration; }
+
+private:
+    D3d9::IDirect3DVertexDeclaration9* m_Declaration = nullptr;
+};
+
 // The flexible vertex format code of a vertex format number.
 D3d9::DWORD VertexFormatToFVF(int format);
 
