@@ -5,6 +5,8 @@
 
 #include "app/StackWalker.h"
 #include "audio/Song.h"
+#include "game/hidden_object/HoMinigame.h"
+#include "game/items/InventoryBase.h"
 #include "reflection/Property.h"
 #include "render/movie/OggDecoder.h"
 #include "scene/Hierarchy.h"
@@ -141,6 +143,60 @@ const std::vector<LogTextRow>& Rows()
              scene->Finalize();
          },
          "[GatherFontTexts] Unable to get font name for DifficultyLabel in Options!", 'E', 1, "OptionsDialog.cpp"},
+
+        {"HoMinigameStartNotImplemented",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto base =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Base", "CHoMinigameBase", nullptr));
+             base->StartMinigame();
+             scene->Finalize();
+         },
+         "DoStartMinigame not implemented in 'CHoMinigameBase' minigame class !", 'W', 0, "HoMinigame.cpp"},
+        {"HoMinigameHintNotImplemented",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto base =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Base", "CHoMinigameBase", nullptr));
+             base->ShowHintEffect();
+             scene->Finalize();
+         },
+         "ShowHintEffect not implemented in CHoMinigameBase", 'E', 0, "HoMinigame.cpp"},
+        {"HoMinigameWithoutBackground",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto base =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Base", "CHoMinigameBase", nullptr));
+             base->PrepareHoMinigame(nullptr);
+             scene->Finalize();
+         },
+         "Minigame background is not specified !", 'E', 0, "HoMinigame.cpp"},
+        {"ReliefWithoutPieces",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto relief =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Relief", "CHOReliefMinigame", nullptr));
+             relief->FindProperty("Horizontal Pieces", "")->SetValue(0);
+             relief->StartMinigame();
+             scene->Finalize();
+         },
+         "Relief 'Relief' has 0 x", 'E', 0, "HOReliefMinigame.cpp"},
+        {"InventoryHideCounter",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto bar =
+                 std::dynamic_pointer_cast<CInventoryBase>(scene->CreateObject("Bar", "CInventory", nullptr));
+             const auto holder =
+                 std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Holder", "CWidget", nullptr));
+             bar->LockInventory(holder);
+             scene->Finalize();
+         },
+         "hide counter set to 1", 'I', 0, "InventoryBase.cpp"},
 
         // --- the minigames ---
     };
