@@ -6,6 +6,7 @@
 #include "app/StackWalker.h"
 #include "audio/Song.h"
 #include "game/hidden_object/HoMinigame.h"
+#include "game/diary/DiaryTab.h"
 #include "game/items/InventoryBase.h"
 #include "reflection/Property.h"
 #include "render/movie/OggDecoder.h"
@@ -197,6 +198,21 @@ const std::vector<LogTextRow>& Rows()
              scene->Finalize();
          },
          "hide counter set to 1", 'I', 0, "InventoryBase.cpp"},
+
+        {"DiaryTabPageOutOfRange",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto tab = std::dynamic_pointer_cast<CDiaryTab>(scene->CreateObject("Tab", "CDiaryTab", nullptr));
+             const auto active = scene->CreateObject("Active", "CWidget", tab);
+             const auto all = scene->CreateObject("All", "CWidget", tab);
+             tab->FindProperty("Active page widget", "")->SetValue(active->GetGUID());
+             tab->FindProperty("All pages widget", "")->SetValue(all->GetGUID());
+             tab->FindProperty("current_page", "")->SetValue(2); // a tab without pages
+             tab->SwitchPages();
+             scene->Finalize();
+         },
+         "Diary encountered strange error! Actual page 2, page count 0", 'E', 1, "DiaryTab.cpp"},
 
         // --- the minigames ---
     };
