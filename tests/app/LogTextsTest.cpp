@@ -5,8 +5,8 @@
 
 #include "app/StackWalker.h"
 #include "audio/Song.h"
-#include "game/hidden_object/HoMinigame.h"
 #include "game/diary/DiaryTab.h"
+#include "game/hidden_object/HoMinigame.h"
 #include "game/items/InventoryBase.h"
 #include "reflection/Property.h"
 #include "render/movie/OggDecoder.h"
@@ -179,8 +179,8 @@ const std::vector<LogTextRow>& Rows()
          []
          {
              const auto scene = CreateHierarchy(false);
-             const auto relief =
-                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Relief", "CHOReliefMinigame", nullptr));
+             const auto relief = std::dynamic_pointer_cast<CHoMinigameBase>(
+                 scene->CreateObject("Relief", "CHOReliefMinigame", nullptr));
              relief->FindProperty("Horizontal Pieces", "")->SetValue(0);
              relief->StartMinigame();
              scene->Finalize();
