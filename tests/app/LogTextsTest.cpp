@@ -7,6 +7,9 @@
 #include "kernel/Threads.h"
 #include "audio/Song.h"
 #include "effects/ParticleClasses.h"
+#include "game/diary/DiaryTab.h"
+#include "game/hidden_object/HoMinigame.h"
+#include "game/items/InventoryBase.h"
 #include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
 #include "render/movie/OggDecoder.h"
@@ -187,6 +190,75 @@ const std::vector<LogTextRow>& Rows()
              scene->Finalize();
          },
          "[GatherFontTexts] Unable to get font name for DifficultyLabel in Options!", 'E', 1, "OptionsDialog.cpp"},
+
+        {"HoMinigameStartNotImplemented",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto base =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Base", "CHoMinigameBase", nullptr));
+             base->StartMinigame();
+             scene->Finalize();
+         },
+         "DoStartMinigame not implemented in 'CHoMinigameBase' minigame class !", 'W', 0, "HoMinigame.cpp"},
+        {"HoMinigameHintNotImplemented",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto base =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Base", "CHoMinigameBase", nullptr));
+             base->ShowHintEffect();
+             scene->Finalize();
+         },
+         "ShowHintEffect not implemented in CHoMinigameBase", 'E', 0, "HoMinigame.cpp"},
+        {"HoMinigameWithoutBackground",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto base =
+                 std::dynamic_pointer_cast<CHoMinigameBase>(scene->CreateObject("Base", "CHoMinigameBase", nullptr));
+             base->PrepareHoMinigame(nullptr);
+             scene->Finalize();
+         },
+         "Minigame background is not specified !", 'E', 0, "HoMinigame.cpp"},
+        {"ReliefWithoutPieces",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto relief = std::dynamic_pointer_cast<CHoMinigameBase>(
+                 scene->CreateObject("Relief", "CHOReliefMinigame", nullptr));
+             relief->FindProperty("Horizontal Pieces", "")->SetValue(0);
+             relief->StartMinigame();
+             scene->Finalize();
+         },
+         "Relief 'Relief' has 0 x", 'E', 0, "HOReliefMinigame.cpp"},
+        {"InventoryHideCounter",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto bar =
+                 std::dynamic_pointer_cast<CInventoryBase>(scene->CreateObject("Bar", "CInventory", nullptr));
+             const auto holder =
+                 std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Holder", "CWidget", nullptr));
+             bar->LockInventory(holder);
+             scene->Finalize();
+         },
+         "hide counter set to 1", 'I', 0, "InventoryBase.cpp"},
+
+        {"DiaryTabPageOutOfRange",
+         []
+         {
+             const auto scene = CreateHierarchy(false);
+             const auto tab = std::dynamic_pointer_cast<CDiaryTab>(scene->CreateObject("Tab", "CDiaryTab", nullptr));
+             const auto active = scene->CreateObject("Active", "CWidget", tab);
+             const auto all = scene->CreateObject("All", "CWidget", tab);
+             tab->FindProperty("Active page widget", "")->SetValue(active->GetGUID());
+             tab->FindProperty("All pages widget", "")->SetValue(all->GetGUID());
+             tab->FindProperty("current_page", "")->SetValue(2); // a tab without pages
+             tab->SwitchPages();
+             scene->Finalize();
+         },
+         "Diary encountered strange error! Actual page 2, page count 0", 'E', 1, "DiaryTab.cpp"},
 
         // --- the minigames ---
     };

@@ -222,7 +222,7 @@ uint32_t CGraphConnection::GetDistance()
         if (!m_costWarned)
         {
             m_costWarned = true;
-            TARVO_LOG_WARNING(0,
+            TARVO_LOG_WARNING(1,
                               "Graph connection '%s': its cost cannot be computed (length %g, mean character "
                               "scale %g); it counts as the largest and is walked at constant speed and scale",
                               GetFullName().c_str(), double(length), double(mean));

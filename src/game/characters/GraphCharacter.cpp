@@ -342,7 +342,7 @@ void CGraphCharacter::StopWithoutRoute()
 {
     const std::shared_ptr<CGraphNode> here = m_currentNode.lock();
     const std::shared_ptr<CGraphNode> goal = m_destination.lock();
-    TARVO_LOG_WARNING(0, "Graph character '%s': no open route from '%s' to '%s' any more; it stops there",
+    TARVO_LOG_WARNING(1, "Graph character '%s': no open route from '%s' to '%s' any more; it stops there",
                       GetFullName().c_str(), here ? here->GetFullName().c_str() : "",
                       goal ? goal->GetFullName().c_str() : "");
     m_moving = false;

@@ -683,7 +683,7 @@ bool CDiaryPageGenerator::LoadCustomData(const std::shared_ptr<IStreamReader>& r
                        size <= left;
     if (!sound)
     {
-        TARVO_LOG_ERROR(0, "The saved objectives of %s are damaged (%u bytes for %u entries, %u bytes left); the "
+        TARVO_LOG_ERROR(1, "The saved objectives of %s are damaged (%u bytes for %u entries, %u bytes left); the "
                         "diary keeps none of them",
                         GetFullName().c_str(), size, count, left);
         reader->Seek(size <= left ? body + size : body + left);
@@ -697,7 +697,7 @@ bool CDiaryPageGenerator::LoadCustomData(const std::shared_ptr<IStreamReader>& r
         uint8_t bytes[CObjective::kSavedSize];
         if (reader->Read(bytes, CObjective::kSavedSize) != static_cast<int>(CObjective::kSavedSize))
         {
-            TARVO_LOG_ERROR(0, "The saved objectives of %s end early; the diary keeps none of them",
+            TARVO_LOG_ERROR(1, "The saved objectives of %s end early; the diary keeps none of them",
                             GetFullName().c_str());
             return true;
         }

@@ -212,7 +212,7 @@ void CDiaryTab::SwitchPages()
             hierarchy->MoveObject(page, active);
     }
     else
-        TARVO_LOG_ERROR(0, "Diary encountered strange error! Actual page %i, page count %i", m_currentPage,
+        TARVO_LOG_ERROR(1, "Diary encountered strange error! Actual page %i, page count %i", m_currentPage,
                         static_cast<int>(pages.size()));
     if (m_currentPage == 0)
         FireEvent(kFirstPageReached);

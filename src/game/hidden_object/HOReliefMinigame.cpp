@@ -247,7 +247,7 @@ bool CHOReliefMinigame::LoadArrangement()
     if (!ParseReliefArrangement(m_saveString, m_columns, m_rows, keys) || keys.size() != m_pieces.size())
     {
         TARVO_LOG_WARNING(
-            1, "Relief '%s': \"Save String\" '%s' does not name each of its %zu cells once; the pieces are shuffled",
+            0, "Relief '%s': \"Save String\" '%s' does not name each of its %zu cells once; the pieces are shuffled",
             GetName().c_str(), m_saveString.c_str(), m_pieces.size());
         return false;
     }
@@ -263,7 +263,7 @@ bool CHOReliefMinigame::DoStartMinigame()
 {
     if (!ReliefGridFits(m_columns, m_rows))
     {
-        TARVO_LOG_ERROR(1, "Relief '%s' has %d x %d pieces; it does not start", GetName().c_str(), m_columns, m_rows);
+        TARVO_LOG_ERROR(0, "Relief '%s' has %d x %d pieces; it does not start", GetName().c_str(), m_columns, m_rows);
         return false;
     }
     if (!IsMinigameActive() && !m_randomizeOnCreate && !m_arranged)

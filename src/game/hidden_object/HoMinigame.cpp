@@ -111,24 +111,24 @@ void CHoMinigameBase::OnHoInstanceLeft()
 
 void CHoMinigameBase::ShowHintEffect()
 {
-    TARVO_LOG_ERROR(1, "ShowHintEffect not implemented in CHoMinigameBase");
+    TARVO_LOG_ERROR(0, "ShowHintEffect not implemented in CHoMinigameBase");
 }
 
 bool CHoMinigameBase::DoStartMinigame()
 {
-    TARVO_LOG_WARNING(1, "DoStartMinigame not implemented in '%s' minigame class !", GetClassName().c_str());
+    TARVO_LOG_WARNING(0, "DoStartMinigame not implemented in '%s' minigame class !", GetClassName().c_str());
     return false;
 }
 
 bool CHoMinigameBase::DoSkipMinigame()
 {
-    TARVO_LOG_WARNING(1, "DoSkipMinigame not implemented in '%s' minigame class !", GetClassName().c_str());
+    TARVO_LOG_WARNING(0, "DoSkipMinigame not implemented in '%s' minigame class !", GetClassName().c_str());
     return false;
 }
 
 bool CHoMinigameBase::PlayFastForwardMoves()
 {
-    TARVO_LOG_WARNING(1, "'%s' minigame class cannot play itself for the fast forward", GetClassName().c_str());
+    TARVO_LOG_WARNING(0, "'%s' minigame class cannot play itself for the fast forward", GetClassName().c_str());
     return false;
 }
 
@@ -169,10 +169,10 @@ bool CHoMinigameBase::PrepareHoMinigame(const std::shared_ptr<CHOInstance>& inst
     const std::shared_ptr<CHoMinigameConfig> config = m_config.lock();
     if (!background)
     {
-        TARVO_LOG_ERROR(1, "Minigame background is not specified !");
+        TARVO_LOG_ERROR(0, "Minigame background is not specified !");
         return false;
     }
-    TARVO_LOG_INFO(1, "HO MG BKG Colning ...");
+    TARVO_LOG_INFO(0, "HO MG BKG Colning ...");
     const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(background->GetHierarchy());
     SLoadOptions options;
     options.wanted = true;
@@ -183,12 +183,12 @@ bool CHoMinigameBase::PrepareHoMinigame(const std::shared_ptr<CHOInstance>& inst
     {
         if (copy && hierarchy)
             hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(copy));
-        TARVO_LOG_ERROR(1, "Can't clone HoMinigame background object !");
+        TARVO_LOG_ERROR(0, "Can't clone HoMinigame background object !");
         return false;
     }
-    TARVO_LOG_INFO(1, "HO MG BKG Cloned");
+    TARVO_LOG_INFO(0, "HO MG BKG Cloned");
     const CGuidReplacer& replacer = *options.replacer;
-    TARVO_LOG_INFO(1, "HO MG %d References updated", RemapReferences(*this, replacer));
+    TARVO_LOG_INFO(0, "HO MG %d References updated", RemapReferences(*this, replacer));
     if (config && !IsInside(config, background))
     {
         const auto configHierarchy = config->GetHierarchy();
@@ -198,10 +198,10 @@ bool CHoMinigameBase::PrepareHoMinigame(const std::shared_ptr<CHOInstance>& inst
         if (configCopy)
         {
             m_config.SetGuid(configCopy->GetGUID());
-            TARVO_LOG_INFO(1, "HO MG %d Config references updated", RemapReferences(*configCopy, replacer));
+            TARVO_LOG_INFO(0, "HO MG %d Config references updated", RemapReferences(*configCopy, replacer));
         }
         else
-            TARVO_LOG_ERROR(1, "Couldn't clone config for '%s' minigame class", GetClassName().c_str());
+            TARVO_LOG_ERROR(0, "Couldn't clone config for '%s' minigame class", GetClassName().c_str());
     }
     std::shared_ptr<CHierarchyObject> placeholder = copy->GetAttachNode();
     if (!placeholder)
@@ -214,7 +214,7 @@ bool CHoMinigameBase::PrepareHoMinigame(const std::shared_ptr<CHOInstance>& inst
         for (int i = 0; i < found->GetCount(); ++i)
             if (const auto action = std::dynamic_pointer_cast<CRttiClass>(found->GetObject(i)))
                 actions += RemapReferences(*action, toPuzzle);
-    TARVO_LOG_INFO(1, "HO MG %d Action references updated", actions);
+    TARVO_LOG_INFO(0, "HO MG %d Action references updated", actions);
     m_background.SetGuid(copy->GetGUID());
     m_instance.SetGuid(instance ? instance->GetGUID() : KELM_GUID());
     copy->AttachMinigame(std::dynamic_pointer_cast<CHoMinigameBase>(GetSelf()));
@@ -228,7 +228,7 @@ void CHoMinigameBase::StartMinigame()
     HideHoScene();
     OpenPlayPeriod();
     m_active = true;
-    TARVO_LOG_WARNING(1, "HO Minigame '%s' activated !", GetClassName().c_str());
+    TARVO_LOG_WARNING(0, "HO Minigame '%s' activated !", GetClassName().c_str());
 }
 
 void CHoMinigameBase::PauseMinigame()
@@ -261,7 +261,7 @@ void CHoMinigameBase::CancelMinigame()
     DoCancelMinigame();
     if (m_finished || !m_active)
     {
-        TARVO_LOG_ERROR(1, "Ho Minigame finished during cancel !!");
+        TARVO_LOG_ERROR(0, "Ho Minigame finished during cancel !!");
         return;
     }
     ClosePlayPeriod();

@@ -447,6 +447,18 @@ bool CPAHintLogic::SearchHintOnCloseZoom()
     return true;
 }
 
+void CPAHintLogic::LogSwitcherHint(const SHintData& hint, const std::shared_ptr<CHierarchyObject>& target) const
+{
+    static constexpr const char* kWalk = "Tarvo::CPAHintLogic::SearchHintOnLocationSwitchers";
+    const std::string targetName = target ? target->GetFullName() : std::string();
+    if (hint.Switcher)
+        LogInfo(__FILE__, __LINE__, kWalk, 1, "Found Hint on Location switcher: %s, target: %s",
+                hint.Switcher->GetName().c_str(), targetName.c_str());
+    else if (hint.ZoomSwitcher)
+        LogInfo(__FILE__, __LINE__, kWalk, 1, "Found Hint on Zoom switcher: %s, target: %s",
+                hint.ZoomSwitcher->GetName().c_str(), targetName.c_str());
+}
+
 const CPAHintLogic::ObjectList& CPAHintLogic::GetRootObjects(const Root& root)
 {
     static const ObjectList s_none;

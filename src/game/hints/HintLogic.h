@@ -108,6 +108,9 @@ public:
     bool SearchHintOnCloseZoom();
     // The breadth-first walk over the switchers (SwitcherSearch.cpp).
     bool SearchHintOnLocationSwitchers(const Root& root, bool skipLocationChange);
+    // The walk's line for the switcher it found, written from this file like
+    // the other searches' lines; target: the switcher's target or close-up.
+    void LogSwitcherHint(const SHintData& hint, const std::shared_ptr<CHierarchyObject>& target) const;
     // The active switchers of the root: the zoom switchers first (the one
     // found last first, never shuffled), then the hierarchy switchers in
     // scene order, shuffled when Randomise is set; with skipLocationChange

@@ -9,7 +9,6 @@
 #include "game/services/HintSources.h"
 #include "game/services/ZoomService.h"
 #include "io/IHierarchy.h"
-#include "kernel/Log.h"
 #include "objects/HierarchySwitcher.h"
 #include "scene/HierarchyObject.h"
 
@@ -129,18 +128,8 @@ bool CPAHintLogic::SearchHintOnLocationSwitchers(const Root& root, bool skipLoca
     else
         hint->Type = int32_t(hint->Switcher ? EHintType::LocationSwitcher : EHintType::ZoomSwitcher);
     AddResult(hint);
-    if (m_logFoundHints && hint->Switcher)
-    {
-        const std::shared_ptr<CHierarchyObject> node = hint->Switcher->GetTarget();
-        TARVO_LOG_INFO(1, "Found Hint on Location switcher: %s, target: %s", hint->Switcher->GetName().c_str(),
-                       node ? node->GetFullName().c_str() : "");
-    }
-    else if (m_logFoundHints)
-    {
-        const std::shared_ptr<CHierarchyObject> content = found->GetTarget();
-        TARVO_LOG_INFO(1, "Found Hint on Zoom switcher: %s, target: %s", found->GetZoomSwitcher()->GetName().c_str(),
-                       content ? content->GetFullName().c_str() : "");
-    }
+    if (m_logFoundHints)
+        LogSwitcherHint(*hint, hint->Switcher ? hint->Switcher->GetTarget() : found->GetTarget());
     return true;
 }
 } // namespace Tarvo

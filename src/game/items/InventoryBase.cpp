@@ -337,7 +337,7 @@ void CInventoryBase::LockInventory(const std::shared_ptr<CHierarchyObject>& hold
         if (held.lock() == holder)
             return;
     m_lockHolders.push_back(holder);
-    TARVO_LOG_INFO(1, "hide counter set to %d", static_cast<int>(m_lockHolders.size()));
+    TARVO_LOG_INFO(0, "hide counter set to %d", static_cast<int>(m_lockHolders.size()));
 }
 
 void CInventoryBase::UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder)
@@ -350,7 +350,7 @@ void CInventoryBase::UnlockInventory(const std::shared_ptr<CHierarchyObject>& ho
         if (it->lock() == holder)
         {
             m_lockHolders.erase(it);
-            TARVO_LOG_INFO(1, "hide counter set to %d", static_cast<int>(m_lockHolders.size()));
+            TARVO_LOG_INFO(0, "hide counter set to %d", static_cast<int>(m_lockHolders.size()));
             return;
         }
     }

@@ -241,8 +241,9 @@ void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 bool CInventorySlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CInventorySlot;
-    type->AddField(CreateClassField("", "m_ContentFlight", &C::m_contentFlight));
-    type->AddField(CreateClassField("", "Item", &C::m_item));
+    // The slot's own state: marked read-only for an editor, saved like any field.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "m_ContentFlight", &C::m_contentFlight)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Item", &C::m_item)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Counter Offset", &C::m_counterOffset));
     type->AddTrigger(CreateTriggerDef<void()>("OnSelectItem"));
     type->AddFunction(CreateFunctionDef("UseOnObject", &C::UseOnObject, 0));

@@ -860,7 +860,7 @@ TEST_F(CloseZoomTest, AClosedUpThingToDoLeadsThroughTheZoomSwitcherBeforeAnyOthe
     ASSERT_TRUE(cabinet->FindProperty("Target", "")->SetValue(m_content->GetGUID()));
     ASSERT_EQ(cabinet->GetZoomContent(), m_content);
 
-    LogCapture log;
+    const LogCapture log{LogCapture::WithPrefix{}};
     HintList results;
     ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
     ASSERT_EQ(results.size(), 2u);
@@ -868,7 +868,11 @@ TEST_F(CloseZoomTest, AClosedUpThingToDoLeadsThroughTheZoomSwitcherBeforeAnyOthe
     EXPECT_EQ(results[1]->Type, int32_t(EHintType::ZoomSwitcher));
     EXPECT_EQ(results[1]->ZoomSwitcher, cabinet);
     EXPECT_EQ(results[1]->Switcher, nullptr);
-    EXPECT_TRUE(log.Contains("Found Hint on Zoom switcher: Cabinet, target: "));
+    const std::vector<std::string> lines = log.With("Found Hint on Zoom switcher: Cabinet, target: ");
+    ASSERT_EQ(lines.size(), 1u);
+    // Filed, like the other searches' lines, under the hint logic and the walk.
+    EXPECT_EQ(lines[0].rfind("[HintLogic.cpp ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("[Tarvo::CPAHintLogic::SearchHintOnLocationSwitchers"), std::string::npos) << lines[0];
     EXPECT_FALSE(m_content->GetForceVisible());
 
     // With nothing left in the close-up the road is the way; an inactive
