@@ -154,9 +154,8 @@ void HideFromEditor(CHierarchyObject& object, const char* prefix, const char* na
     const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
     if (!hierarchy || !hierarchy->IsEditorHierarchy())
         return;
-    const std::shared_ptr<IProperty> property = object.FindProperty(name, prefix);
-    if (const std::shared_ptr<CClassField> field = property ? property->GetField() : nullptr)
-        field->SetHidden(hidden);
+    if (const std::shared_ptr<IProperty> property = object.FindProperty(name, prefix))
+        property->SetHiddenInEditor(hidden);
 }
 
 // A parameter shows its fixed value or its random bounds; "Use Random" stays.

@@ -112,8 +112,7 @@ public:
     // "Min" and "Max" as its "Use Random" says (never "Proportional Random");
     // "Initial Direction Type" is hidden for a point; "Initial Direction" shows
     // the same way, with its "Use Random", only for the custom direction type.
-    // A hidden field is the class's (kFieldHidden), so the editor shows the
-    // state of the emitter it last refreshed. No value changes.
+    // Each emitter keeps its own requests. No value changes.
     void UpdatePropertyStates();
     // Single emitters have no visibility of their own: SetEmitterVisible only
     // tells the bound instance that its records changed (its version), and
@@ -170,8 +169,8 @@ public:
     // In an editing hierarchy, hides from the editor, by each parameter's "Use
     // Random", its "Value" (random) or its "Min" and "Max" (fixed); "Life Time"
     // and "Rotation Speed" (one component) never show "Proportional Random",
-    // the others show it with "Min" and "Max". As the emitter's rules: the
-    // class's field flag, no value changes.
+    // the others show it with "Min" and "Max". As the emitter's rules: this
+    // object's own requests, no value changes.
     void UpdatePropertyStates();
     const SEmitterDescriptor& GetValues() const { return m_values; }
 

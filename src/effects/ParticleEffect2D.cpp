@@ -268,9 +268,12 @@ void CParticleEffect2D::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
         icon->SetTexture("particle_icon.png");
         icon->SetPosition(vec2(-0.5f * icon->GetWidth(), -0.5f * icon->GetHeight()));
     }
-    // "Pivot", "Width", "Height" and "Pivot In Center" mean nothing for an
-    // effect, but they are the 2D object's fields: their hidden flag would
-    // hide them for every 2D object an editor shows, so they stay shown.
+    // The box and the pivot of a 2D object mean nothing for an effect: they
+    // are hidden for this object, not for the 2D objects of the class.
+    for (const auto& [name, prefix] : {std::pair{"Pivot", "Transformation"}, std::pair{"Width", ""},
+                                       std::pair{"Height", ""}, std::pair{"Pivot In Center", ""}})
+        if (const std::shared_ptr<IProperty> property = FindProperty(name, prefix))
+            property->SetHiddenInEditor(true);
 }
 
 void CParticleEffect2D::ReloadEffect()

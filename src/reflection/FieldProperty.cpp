@@ -119,6 +119,21 @@ bool cFieldPropertyBase::HasFieldFlags(uint32_t mask) const
     return field && field->HasFlags(mask);
 }
 
+void cFieldPropertyBase::SetHiddenInEditor(bool hidden)
+{
+    const std::shared_ptr<CRttiClass> owner = m_owner.lock();
+    const std::shared_ptr<CClassField> field = GetField();
+    if (owner && field)
+        owner->SetFieldHiddenInEditor(field.get(), hidden);
+}
+
+bool cFieldPropertyBase::IsHiddenInEditor() const
+{
+    const std::shared_ptr<CRttiClass> owner = m_owner.lock();
+    const std::shared_ptr<CClassField> field = GetField();
+    return field && (field->HasFlags(kFieldHidden) || (owner && owner->IsFieldHiddenInEditor(field.get())));
+}
+
 bool cFieldPropertyBase::IsListField() const
 {
     const std::shared_ptr<CClassField> field = GetField();

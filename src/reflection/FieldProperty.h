@@ -73,6 +73,9 @@ public:
     bool IsFontProperty() const override;
     bool IsStringTextProperty() const override;
     bool HasFieldFlags(uint32_t mask) const override;
+    // The request is kept by the owner, for this field.
+    void SetHiddenInEditor(bool hidden) override;
+    bool IsHiddenInEditor() const override;
     bool IsListField() const override;
     uint32_t GetFieldFlags() const override;
     int GetTypeId() const override;

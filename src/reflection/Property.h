@@ -19,6 +19,9 @@
 
 namespace Tarvo
 {
+// kFieldHidden of reflection/ClassField.h, which this header does not include.
+inline constexpr uint32_t kHiddenFieldFlag = 0x4000;
+
 class IProperty
 {
 public:
@@ -97,6 +100,14 @@ public:
     virtual bool IsFontProperty() const = 0;
     virtual bool IsStringTextProperty() const = 0;
     virtual bool HasFieldFlags(uint32_t mask) const = 0;
+    // The hide-from-editor request: asks an editor to hide (true) or show
+    // (false) this property of its object; a view that keeps no such request
+    // ignores it.
+    virtual void SetHiddenInEditor(bool) {}
+    // Hidden in an editor's property view: by the field's own flag
+    // (kFieldHidden, for every object of the class) or by a request for this
+    // object.
+    virtual bool IsHiddenInEditor() const { return HasFieldFlags(kHiddenFieldFlag); }
     virtual bool IsListField() const = 0;
     virtual uint32_t GetFieldFlags() const = 0;
     virtual int GetTypeId() const = 0;

@@ -8,6 +8,8 @@
 #include "reflection/Function.h"
 #include "reflection/Trigger.h"
 
+#include <algorithm>
+
 namespace Tarvo
 {
 namespace
@@ -46,6 +48,30 @@ std::atomic<uint64_t> g_objectLifeEnds{0};
 
 // Every end is counted here; the creator's deleter counts its objects' ends
 // once more, earlier (before the destructors run).
+void CRttiClass::SetFieldHiddenInEditor(const CClassField* field, bool hidden)
+{
+    if (field == nullptr)
+        return;
+    if (!m_hiddenInEditor)
+    {
+        if (!hidden)
+            return;
+        m_hiddenInEditor = std::make_unique<std::vector<const CClassField*>>();
+    }
+    std::vector<const CClassField*>& fields = *m_hiddenInEditor;
+    const auto at = std::find(fields.begin(), fields.end(), field);
+    if (hidden && at == fields.end())
+        fields.push_back(field);
+    else if (!hidden && at != fields.end())
+        fields.erase(at);
+}
+
+bool CRttiClass::IsFieldHiddenInEditor(const CClassField* field) const
+{
+    return m_hiddenInEditor && std::find(m_hiddenInEditor->begin(), m_hiddenInEditor->end(), field) !=
+                                   m_hiddenInEditor->end();
+}
+
 CRttiClass::~CRttiClass()
 {
     Reflection::NoteObjectLifeEnd();

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #define TARVO_DECLARE_CLASS(ClassName, BaseName)                                                             \
 public:                                                                                                      \
@@ -205,6 +206,10 @@ public:
     void SetGuid(const KELM_GUID& guid) { m_guid = guid; }
 
     uint32_t GetInstanceFlags() const { return m_instanceFlags; }
+    // The hide-from-editor requests made for this object's own properties
+    // (IProperty::SetHiddenInEditor); an object that never had one holds none.
+    void SetFieldHiddenInEditor(const CClassField* field, bool hidden);
+    bool IsFieldHiddenInEditor(const CClassField* field) const;
     void SetInstanceFlag(uint32_t mask, bool value)
     {
         if (value)
@@ -315,5 +320,6 @@ private:
     KELM_GUID m_guid;
     CTriggersList m_triggers;
     uint32_t m_instanceFlags = 0;
+    std::unique_ptr<std::vector<const CClassField*>> m_hiddenInEditor;
 };
 } // namespace Tarvo

@@ -240,9 +240,9 @@ const std::vector<FieldSettingsRow>& Rows()
          .intOption = 0,
          .description = "Emitter shape",
          .listNames = {"Point", "Line", "Circle", "Rectangle", "Elipse", "FromHitmap"}},
-        // Its hidden flag follows the edited emitter's shape: the flags are not read.
         {.className = "CEmitter2D",
          .field = "Initial Direction Type",
+         .flags = 0x40,
          .intOption = 0,
          .description = "Direction of the initial speed",
          .listNames = {"Outside", "Inside", "Custom"}},

@@ -860,6 +860,20 @@ TEST_F(EffectPlayTest, AnEditedEffectShowsAnIconAndAPlayedOneNone)
     EXPECT_NE(std::dynamic_pointer_cast<IIcon2D>(edited->GetHelper(CParticleEffect2D::kEffectIconHelperKind, 0)),
               nullptr);
     EXPECT_EQ(played->GetHelperCount(CParticleEffect2D::kEffectIconHelperKind), 0u);
+    // The 2D object's box and pivot are hidden for the edited effect only:
+    // not for the played one, nor for the class's other 2D objects.
+    const auto plain = editor->CreateObject("Plain", "CHierarchyObject2D", nullptr);
+    ASSERT_NE(plain, nullptr);
+    for (const auto& [name, prefix] : {std::pair{"Pivot", "Transformation"}, std::pair{"Width", ""},
+                                       std::pair{"Height", ""}, std::pair{"Pivot In Center", ""}})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(edited->FindProperty(name, prefix), nullptr);
+        EXPECT_TRUE(edited->FindProperty(name, prefix)->IsHiddenInEditor());
+        EXPECT_FALSE(played->FindProperty(name, prefix)->IsHiddenInEditor());
+        EXPECT_FALSE(plain->FindProperty(name, prefix)->IsHiddenInEditor());
+    }
+    EXPECT_FALSE(edited->FindProperty("Effect File", "")->IsHiddenInEditor());
     // The icon answers no hit: the box does.
     edited->SetWidth(20);
     edited->SetHeight(20);

@@ -381,7 +381,7 @@ bool HiddenFromEditor(const std::shared_ptr<IHierarchyObject>& object, const cha
 {
     const std::shared_ptr<IProperty> property = object->FindProperty(name, prefix);
     EXPECT_NE(property, nullptr) << prefix << "." << name;
-    return property && property->HasFieldFlags(kFieldHidden);
+    return property && property->IsHiddenInEditor();
 }
 
 // The parameter fields an editor shows, as 'V'alue, 'm'in, 'M'ax, 'R'andom
@@ -404,14 +404,15 @@ TEST_F(EffectManagerTest, EditorRulesHideTheParameterFieldsThatMeanNothing)
 {
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
     const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/rules");
-    // The hidden flag is the field's: the editor shows the state of the
-    // object it last refreshed, so every emitter gets the same one here.
+    // The first emitter is a point with fixed and random parameters; the
+    // others keep a custom direction, and their own states.
     for (uint32_t i = 0; i < instance->GetEmitterCount(); ++i)
     {
         SEmitterDescriptor& record = instance->GetEmitter(i);
-        record.shape = kShapePoint;
-        record.initialDirectionType = kDirectionOutside;
-        record.initialSpeed.useRandom = false;
+        record.shape = i == 0 ? kShapePoint : kShapeCircle;
+        record.initialDirectionType = i == 0 ? kDirectionOutside : kDirectionCustom;
+        record.initialDirection.useRandom = false;
+        record.initialSpeed.useRandom = i != 0;
         record.lifeTime.useRandom = true;
         record.size.useRandom = false;
         record.color.useRandom = true;
@@ -425,6 +426,13 @@ TEST_F(EffectManagerTest, EditorRulesHideTheParameterFieldsThatMeanNothing)
 
     EXPECT_EQ(Shown(emitter, "Initial Speed"), "V--R-");
     EXPECT_TRUE(HiddenFromEditor(emitter, "", "Initial Direction Type")) << "a point has no direction type";
+    // Each emitter keeps its own state; the class's fields are not touched.
+    const std::shared_ptr<IHierarchyObject> second = tree->GetRoot()->GetChild(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Shown(second, "Initial Speed"), "-mMR-");
+    EXPECT_FALSE(HiddenFromEditor(second, "", "Initial Direction Type"));
+    EXPECT_EQ(Shown(second, "Initial Direction"), "V--R-");
+    EXPECT_FALSE(emitter->FindProperty("Initial Direction Type", "")->HasFieldFlags(kFieldHidden));
     EXPECT_EQ(Shown(emitter, "Initial Direction"), "-----") << "only a custom direction has one";
     EXPECT_EQ(Shown(particle, "Life Time"), "-mMR-");
     EXPECT_EQ(Shown(particle, "Rotation Speed"), "V--R-");
