@@ -257,11 +257,7 @@ int CParticleEffect2D::HitTestHelpers(const vec2& point)
 void CParticleEffect2D::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     CHierarchyObject2D::Initialize(hierarchy);
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
-        return;
-    IKelm* const kelm = CKelm::GetCurrent();
-    const std::shared_ptr<IConfig> config = kelm != nullptr ? kelm->GetConfig() : nullptr;
-    if (!config || !config->GetCachedFlag(false))
+    if (!ShowsEditorHelpers(hierarchy))
         return;
     if (const auto icon = std::dynamic_pointer_cast<IIcon2D>(AddHelper(kEffectIconHelperKind, kIcon)))
     {

@@ -30,11 +30,7 @@ float s_fadeTestPhase = 0.0f;
 // editor helpers are on.
 void AddEditorHelpers(CHierarchyObject2D& object, const std::shared_ptr<IHierarchy>& hierarchy)
 {
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
-        return;
-    IKelm* const kelm = CKelm::GetCurrent();
-    const std::shared_ptr<IConfig> config = kelm != nullptr ? kelm->GetConfig() : nullptr;
-    if (!config || !config->GetCachedFlag(false))
+    if (!CHierarchyObject2D::ShowsEditorHelpers(hierarchy))
         return;
     object.AddHelper(CHierarchyObject2D::kFirstHitHelperKind, CHierarchyObject2D::kPivot);
     object.AddHelper(CHierarchyObject2D::kGizmoHelperKind, CHierarchyObject2D::kGizmo);

@@ -48,11 +48,7 @@ void CTapIndicator::Update(float timeStep)
 void CTapIndicator::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     CHierarchyObject2D::Initialize(hierarchy);
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
-        return;
-    IKelm* const kelm = CKelm::GetCurrent();
-    const std::shared_ptr<IConfig> config = kelm != nullptr ? kelm->GetConfig() : nullptr;
-    if (!config || !config->GetCachedFlag(false))
+    if (!ShowsEditorHelpers(hierarchy))
         return;
     if (const std::shared_ptr<IHelper2D> helper = AddHelper(kBoundsHelperKind, kBoundingRectangle))
         helper->SetColor(0.0f, 1.0f, 0.0f, 1.0f);

@@ -93,6 +93,9 @@ public:
     static constexpr int kBoundsHelperKind = 1; // bounding rectangles sized to the object / active area
     static constexpr int kGizmoHelperKind = 3;  // gizmos sized to the object; asked second by HitTestHelpers
     static constexpr int kFirstHitHelperKind = 4; // asked first by HitTestHelpers
+    // True when the hierarchy is an editing one and the current core's
+    // configuration has editor helpers on ("Helpers.Enabled", cached).
+    static bool ShowsEditorHelpers(const std::shared_ptr<IHierarchy>& hierarchy);
 
     CHierarchyObject2D();
     ~CHierarchyObject2D() override;

@@ -1,6 +1,8 @@
 // The 2D object's editor helpers, flights and widget filter.
 #include "scene2d/HierarchyObject2D.h"
 
+#include "core/Kelm.h"
+#include "io/Config.h"
 #include "io/IHierarchy.h"
 #include "reflection/Property.h"
 #include "scene2d/Helpers2D.h"
@@ -255,4 +257,13 @@ bool CHierarchyObject2D::IsAllowedByWidgetsFilter()
 {
     return true;
 }
+bool CHierarchyObject2D::ShowsEditorHelpers(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return false;
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IConfig> config = kelm != nullptr ? kelm->GetConfig() : nullptr;
+    return config && config->GetCachedFlag(false);
+}
+
 } // namespace Tarvo
