@@ -7,7 +7,7 @@
 // location is left and torn down. A set-up ends in time and in bounded
 // memory whatever the text (the boards refuse what is past their limits),
 // and tearing down leaves no object of the location alive.
-#include "FuzzSupport.h"
+#include "MinigameFuzzSupport.h"
 
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
@@ -19,8 +19,6 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,36 +65,12 @@ const std::map<std::string, SRow> kRows = {
 
 constexpr float kStep = 1.0f / 64.0f;
 
-const std::vector<uint8_t>& Fixture(const std::string& name)
-{
-    static std::map<std::string, std::vector<uint8_t>> read;
-    auto [at, added] = read.try_emplace(name);
-    if (added)
-    {
-        std::ifstream file(std::string(TARVO_MINIGAME_FIXTURES) + "/" + name, std::ios::binary);
-        at->second.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        Check(!at->second.empty());
-    }
-    return at->second;
-}
-
-void Play(CHierarchy& scene, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        scene.Update(kStep);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
-    static const std::shared_ptr<CProject> project = []
-    {
-        Check(CKelm::CreateCore() != nullptr);
-        CKelm::RegisterEngineClasses();
-        RegisterMinigameClasses();
-        return std::make_shared<CProject>();
-    }();
+    const std::shared_ptr<CProject>& project = Fuzz::MinigameProject();
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t lineEnd = input.find('\n');
     const auto row = kRows.find(input.substr(0, lineEnd));
@@ -106,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The project is an object too: what lives before the input lives after it.
     const int alive = CHierarchyObject::GetLiveObjectCount();
     {
-        std::vector<uint8_t> bytes = Fixture(row->second.fixture);
+        std::vector<uint8_t> bytes = Fuzz::MinigameFixture(row->second.fixture);
         const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
         scene->SetName("Fuzz");
         scene->SetProject(project);
@@ -125,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         scene->EnterLocation();
         for (const std::shared_ptr<CBaseMinigame>& minigame : minigames)
             minigame->LaunchGame();
-        Play(*scene, 8);
+        Fuzz::PlayFrames(*scene, 8, kStep);
         for (const std::shared_ptr<CBaseMinigame>& minigame : minigames)
             minigame->InvokeSkip();
-        Play(*scene, 8);
+        Fuzz::PlayFrames(*scene, 8, kStep);
         scene->LeaveLocation();
         minigames.clear();
         objects.clear();

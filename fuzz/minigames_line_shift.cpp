@@ -7,7 +7,7 @@
 // on, and the location is left and torn down. Whatever the settings, the
 // set-up ends in time and in bounded memory (the boards refuse sizes past
 // their limits), and tearing down leaves no object of the location alive.
-#include "FuzzSupport.h"
+#include "MinigameFuzzSupport.h"
 
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
@@ -20,8 +20,6 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,25 +43,7 @@ const std::map<std::string, SLineShiftBoard> kLineShiftBoards = {
 
 // Settings and commands past these are not read: each one is a line of text.
 constexpr size_t kLineShiftMaxLines = 64;
-
-const std::vector<uint8_t>& LineShiftFixture(const std::string& name)
-{
-    static std::map<std::string, std::vector<uint8_t>> read;
-    auto [at, added] = read.try_emplace(name);
-    if (added)
-    {
-        std::ifstream file(std::string(TARVO_MINIGAME_FIXTURES) + "/" + name, std::ios::binary);
-        at->second.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        Check(!at->second.empty());
-    }
-    return at->second;
-}
-
-void PlayLineShift(CHierarchy& scene, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        scene.Update(1.0f / 30.0f);
-}
+constexpr float kLineShiftStep = 1.0f / 30.0f;
 
 void SendLineShiftCommand(CBaseMinigame& board, const std::string& command)
 {
@@ -79,13 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLog();
     if (size > (1u << 16))
         return 0;
-    static const std::shared_ptr<CProject> project = []
-    {
-        Check(CKelm::CreateCore() != nullptr);
-        CKelm::RegisterEngineClasses();
-        RegisterMinigameClasses();
-        return std::make_shared<CProject>();
-    }();
+    const std::shared_ptr<CProject>& project = Fuzz::MinigameProject();
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines;
     for (size_t start = 0; start <= input.size() && lines.size() <= kLineShiftMaxLines;)
@@ -109,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The project is an object too: what lives before the input lives after it.
     const int alive = CHierarchyObject::GetLiveObjectCount();
     {
-        std::vector<uint8_t> bytes = LineShiftFixture(board->second.fixture);
+        std::vector<uint8_t> bytes = Fuzz::MinigameFixture(board->second.fixture);
         const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
         scene->SetName("Fuzz");
         scene->SetProject(project);
@@ -134,20 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         scene->EnterLocation();
         for (const std::shared_ptr<CBaseMinigame>& minigame : minigames)
             minigame->LaunchGame();
-        PlayLineShift(*scene, 2);
+        Fuzz::PlayFrames(*scene, 2, kLineShiftStep);
         for (const std::string& command : commands)
         {
             for (const std::shared_ptr<CBaseMinigame>& minigame : minigames)
                 SendLineShiftCommand(*minigame, command);
-            PlayLineShift(*scene, 2);
+            Fuzz::PlayFrames(*scene, 2, kLineShiftStep);
         }
-        PlayLineShift(*scene, 8);
+        Fuzz::PlayFrames(*scene, 8, kLineShiftStep);
         for (const std::shared_ptr<CBaseMinigame>& minigame : minigames)
             minigame->FastForward();
-        PlayLineShift(*scene, 2);
+        Fuzz::PlayFrames(*scene, 2, kLineShiftStep);
         for (const std::shared_ptr<CBaseMinigame>& minigame : minigames)
             minigame->InvokeSkip();
-        PlayLineShift(*scene, 8);
+        Fuzz::PlayFrames(*scene, 8, kLineShiftStep);
         scene->LeaveLocation();
         minigames.clear();
         objects.clear();
