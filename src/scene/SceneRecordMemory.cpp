@@ -211,8 +211,7 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         object.GetGUID().ToBytes(raw);
         std::memcpy(at, raw, sizeof(raw));
         at += sizeof(raw);
-        // The mark as set, not a class's answer for an editor (IsMarked).
-        *at++ = (object.GetInstanceFlags() & kInstanceMarked) != 0 ? 1 : 0;
+        *at++ = object.IsMarkSet() ? 1 : 0;
         target->insert(target->end(), head, at);
         out.bytes += uint32_t(headBytes);
     }
@@ -224,7 +223,7 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         out.String(name);
         out.String(className);
         out.Guid(object.GetGUID());
-        out.U8((object.GetInstanceFlags() & kInstanceMarked) != 0 ? 1 : 0);
+        out.U8(object.IsMarkSet() ? 1 : 0);
     }
     uint32_t fieldBytes = 0;
     out.ok = out.ok && object.SaveToStream(writer, fieldBytes);

@@ -400,8 +400,7 @@ bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& objec
         element->SetAttribute("NAME", current->GetName());
         element->SetAttribute("CLASSNAME", current->GetClassName());
         element->SetAttribute("GUID", FormatGuidText(current->GetGUID()));
-        // The mark as set, not a class's answer for an editor (IsMarked).
-        if ((current->GetInstanceFlags() & kInstanceMarked) != 0)
+        if (current->IsMarkSet())
             element->SetAttribute("HIDDEN", "1");
         const std::shared_ptr<IXMLNode> schema = element->AddChild();
         schema->SetName("SCHEMA");
