@@ -5,6 +5,7 @@
 #include "platform/stackwalk/CallStack.h"
 
 #include <cstring>
+#include <exception>
 #include <dlfcn.h>
 #include <typeinfo>
 
@@ -36,8 +37,11 @@ extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destru
     SThrowSite& site = t_throwSite;
     site.object = object;
     site.count = Tarvo::Os::CaptureCallStack(site.frames, kThrowSiteFrames);
-    NextThrow()(object, type, destructor);
-    __builtin_trap(); // the runtime's throw does not return
+    if (const ThrowFunction next = NextThrow())
+        next(object, type, destructor);
+    // No runtime throw to hand on to (a runtime linked in statically): the
+    // exception cannot be raised.
+    std::terminate();
 }
 
 namespace Tarvo
