@@ -422,7 +422,12 @@ std::shared_ptr<CParticleEffect2D> CMahjongMinigame::CopyEffectOnto(const std::s
         return nullptr;
     const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(effect, piece));
     if (copy)
+    {
         copy->SetDrawPriority(12);
+        // The copy goes away once it has played: none stays on a piece that
+        // is put away, nor is written with it into a save.
+        copy->SetAutoDelete(true);
+    }
     return copy;
 }
 

@@ -112,9 +112,7 @@ void CMahjongPiece::SetLocked(bool locked, const std::string& lockTexture,
         panel->Play();
     if (effect)
     {
-        // The copy goes away once it has played.
         effect->SetGlobalPosition(GetGlobalPosition());
-        effect->SetAutoDelete(true);
         effect->Play();
     }
 }
@@ -297,6 +295,13 @@ void CMahjongPiece::EndCollect()
     SetAlpha(0.0f);
     SetScale(vec2(0.6f, 0.6f));
     SetVisible(false);
+    // The copy of the collection effect went with the piece, which is now
+    // put away: it goes too, so that none is left on it or written with it
+    // into a save.
+    if (const std::shared_ptr<CParticleEffect2D> effect = m_collectEffect.lock())
+        if (const std::shared_ptr<IHierarchy> hierarchy = effect->GetHierarchy())
+            hierarchy->DestroyObject(effect->GetGUID());
+    m_collectEffect.reset();
 }
 
 void CMahjongPiece::EndMove()

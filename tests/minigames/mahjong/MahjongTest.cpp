@@ -563,6 +563,12 @@ TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlo
             << piece->GetName() << " carries its copy half way";
     }
     EXPECT_TRUE(sparkle->GetGlobalPosition().Equals(home, 1e-3f));
+    // Once the flight is over and the copies have played out, none stays on
+    // the pieces put away (a save would write it with them).
+    Step(640);
+    for (const Piece& piece : {a, b})
+        EXPECT_TRUE(EffectsOn(piece).empty()) << piece->GetName();
+    EXPECT_NE(Find<CParticleEffect2D>("Puzzle.Lock.Sparkle"), nullptr) << "the scene's own effect stays";
 }
 
 TEST_F(MahjongTest, APiecesClickReachesTheBoardOnlyWhileItPlays)
