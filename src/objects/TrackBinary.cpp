@@ -70,7 +70,7 @@ void CTrack::ConvertKeysToTrackData()
     if (!data)
     {
         TARVO_LOG_ERROR(1, "Failed to create Track binary data for property %s (type: %s) in %s", m_property.c_str(),
-                        TrackDataTypeName(type), GetFullName().c_str());
+                        TrackDataTypeName(type).c_str(), GetFullName().c_str());
         return;
     }
     m_trackData = std::move(data);

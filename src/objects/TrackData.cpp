@@ -468,26 +468,10 @@ std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloa
     return data;
 }
 
-const char* TrackDataTypeName(int code)
+std::string TrackDataTypeName(int code)
 {
-    switch (code)
-    {
-    case kTrackDataFloat:
-        return ValueTypeIdName(kTypeIdFloat);
-    case kTrackDataBool:
-        return ValueTypeIdName(kTypeIdBool);
-    case kTrackDataString:
-        return ValueTypeIdName(kTypeIdString);
-    case kTrackDataVec2:
-        return ValueTypeIdName(kTypeIdVec2);
-    case kTrackDataVec3:
-        return ValueTypeIdName(kTypeIdVec3);
-    case kTrackDataQuaternion:
-        return ValueTypeIdName(kTypeIdQuaternion);
-    case kTrackDataColor:
-        return ValueTypeIdName(kTypeIdColor);
-    default:
-        return ValueTypeIdName(kTypeIdNone);
-    }
+    // The name of the engine's value-type table; code 0 (no keys, or keys of
+    // several kinds) has no entry there and is named as no type.
+    return code == kTrackDataNone ? std::string("NONE") : ValueTypeToString(code);
 }
 } // namespace Tarvo

@@ -120,5 +120,5 @@ std::shared_ptr<CTrackData> ReadTrackData(IStreamReader& reader, uint32_t payloa
                                           const std::function<std::string()>& owner);
 // The value type name of a code ("FLOAT", "VEC2", ...; "NONE" for 0 and
 // codes without a value type).
-const char* TrackDataTypeName(int code);
+std::string TrackDataTypeName(int code);
 } // namespace Tarvo

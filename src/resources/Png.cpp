@@ -33,6 +33,7 @@ enum : int
     kErrorDistanceSymbol = 18,
     kErrorBlockType = 20,
     kErrorStoredLength = 21,
+    kErrorStoredPastEnd = 23,
     kErrorZlibCheck = 24,
     kErrorZlibMethod = 25,
     kErrorZlibDictionary = 26,
@@ -55,6 +56,7 @@ enum : int
     kErrorPaletteIndex8 = 46,
     kErrorPaletteIndexPacked = 47,
     kErrorNoInput = 48,
+    kErrorBeforeDynamicHeader = 49,
     kErrorBeforeBlockHeader = 52,
     kErrorZlibShort = 53,
     kErrorOversubscribed = 55,
@@ -299,6 +301,15 @@ int MapZlibMessage(const char* message)
 }
 
 // The zlib stream of the image data, inflated a scanline at a time.
+//
+// A stream that ends early is told apart by where it ends. zlib is asked to
+// stop at every block boundary and after every block header, and the type of
+// each block is read from the three bits at its boundary: so an end between
+// blocks, inside a stored block's lengths or a dynamic block's header, and
+// inside a stored or a coded block's data each get their own number. zlib does
+// not say which part of a dynamic header or of a code ran out, so an end
+// anywhere in a dynamic header gives the header's number, and an end in the
+// extra bits of a length or distance gives the number of an end inside a code.
 class CInflater
 {
 public:
@@ -338,6 +349,7 @@ public:
         m_started = true;
         m_stream.next_in = const_cast<Bytef*>((*m_spans)[m_span].data + m_offset);
         m_stream.avail_in = uInt((*m_spans)[m_span].size - m_offset);
+        m_block = {m_span, m_offset, 0};
         return 0;
     }
 
@@ -374,23 +386,94 @@ public:
     }
 
 private:
-    // One call of inflate, on the next span when this one is used up.
+    // Where a block starts: the byte after the last one zlib took, less the
+    // bits of that byte it left.
+    struct SBlockStart
+    {
+        size_t span = 0;
+        size_t offset = 0;
+        int unusedBits = 0;
+    };
+
+    // zlib's report on its state after a return (zlib.h, "data_type").
+    static constexpr int kAtBlockBoundary = 128;
+    static constexpr int kAfterBlockHeader = 256;
+
+    // One call of inflate, on the next span when this one is used up. A call
+    // is made with no input left too: the last block may end without a byte.
     int Step()
     {
-        if (m_stream.avail_in == 0)
+        if (m_stream.avail_in == 0 && m_span + 1 < m_spans->size())
         {
-            if (m_span + 1 >= m_spans->size())
-                return Failure(Z_BUF_ERROR);
             ++m_span;
             m_stream.next_in = const_cast<Bytef*>((*m_spans)[m_span].data);
             m_stream.avail_in = uInt((*m_spans)[m_span].size);
         }
-        const int result = inflate(&m_stream, Z_NO_FLUSH);
+        const int result = inflate(&m_stream, Z_TREES);
         if (result == Z_STREAM_END)
+        {
             m_ended = true;
-        else if (result != Z_OK && !(result == Z_BUF_ERROR && m_stream.avail_in == 0))
+            return 0;
+        }
+        if (result == Z_BUF_ERROR)
+        {
+            // No progress: with no input left the data ended early. A stop at
+            // a boundary or a header may also take and give no byte; the
+            // call after it goes on, so two in a row would go on for ever.
+            if (m_stream.avail_in == 0)
+                return Failure(result);
+            if (++m_idleCalls > 1)
+                return kErrorInsideCode;
+        }
+        else if (result != Z_OK)
             return Failure(result);
+        else
+            m_idleCalls = 0;
+        if ((m_stream.data_type & kAtBlockBoundary) != 0)
+        {
+            m_inHeader = true;
+            m_block = {m_span, size_t(m_stream.next_in - (*m_spans)[m_span].data), m_stream.data_type & 7};
+        }
+        else if ((m_stream.data_type & kAfterBlockHeader) != 0 && m_inHeader)
+        {
+            m_inHeader = false;
+            m_blockType = BlockType();
+        }
         return 0;
+    }
+
+    // The two type bits of the block at m_block; -1 when the data ends first.
+    int BlockType() const
+    {
+        size_t span = m_block.span;
+        size_t offset = m_block.offset;
+        int bit = 0;
+        if (m_block.unusedBits > 0)
+        {
+            // The header starts in the byte before offset (an offset of 0
+            // there is the end of the span before).
+            while (offset == 0)
+            {
+                if (span == 0)
+                    return -1;
+                --span;
+                offset = (*m_spans)[span].size;
+            }
+            --offset;
+            bit = 8 - m_block.unusedBits;
+        }
+        int value = 0;
+        for (int i = 0; i < 3; ++i, ++bit)
+        {
+            if (bit == 8)
+                bit = 0, ++offset;
+            while (span < m_spans->size() && offset >= (*m_spans)[span].size)
+                offset -= (*m_spans)[span].size, ++span;
+            if (span >= m_spans->size())
+                return -1;
+            value |= (((*m_spans)[span].data[offset] >> bit) & 1) << i;
+        }
+        return value >> 1;
     }
 
     int Failure(int result) const
@@ -399,14 +482,23 @@ private:
             return MapZlibMessage(m_stream.msg);
         if (result == Z_MEM_ERROR)
             return kPngErrorMemory;
-        // Out of input: between blocks, or inside one.
-        return (m_stream.data_type & 128) != 0 ? kErrorBeforeBlockHeader : kErrorInsideCode;
+        // Out of input: between blocks, in a block's header or in its data.
+        if ((m_stream.data_type & kAtBlockBoundary) != 0)
+            return kErrorBeforeBlockHeader;
+        const int type = m_inHeader ? BlockType() : m_blockType;
+        if (m_inHeader)
+            return type == 2 ? kErrorBeforeDynamicHeader : type == 1 ? kErrorInsideCode : kErrorBeforeBlockHeader;
+        return type == 0 ? kErrorStoredPastEnd : kErrorInsideCode;
     }
 
     z_stream m_stream{};
     const std::vector<SPngImage::SSpan>* m_spans = nullptr;
     size_t m_span = 0;
     size_t m_offset = 0;
+    SBlockStart m_block;
+    bool m_inHeader = true;
+    int m_blockType = -1;
+    int m_idleCalls = 0;
     bool m_started = false;
     bool m_ended = false;
 };

@@ -450,6 +450,11 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CCablesMinigame", .field = "Horizontal Count", .description = ""},
         {.className = "CCablesMinigame", .field = "Vertical Count", .description = ""},
         {.className = "CPicrossMinigame", .field = "Cover button", .description = "Cover button"},
+        // Both panels share one description, typing slip and all.
+        {.className = "CTelescopeMinigame", .field = "Telescope moving panel",
+         .description = "Select a panel on which the telesope will start to move."},
+        {.className = "CTelescopeMinigame", .field = "Telescope stop moving panel",
+         .description = "Select a panel on which the telesope will start to move."},
         {.className = "CPicrossMinigame", .field = "Digit activate scenario", .description = "Digit activate scenario"},
         {.className = "CTelescopeMinigame", .field = "Close view group", .description = "Close view group"},
         {.className = "CTelescopeMinigame", .field = "Control Area", .description = "Control Area"},

@@ -1549,7 +1549,7 @@ TEST_F(TrackDataTest, KeysThatCannotBeMadeCompactStayAndAreReported)
     } cases[] = {
         {empty, "Failed to create Track binary data for property Alpha (type: NONE) in Town.Plain.Empty", 0},
         {mixed, "Failed to create Track binary data for property Alpha (type: NONE) in Town.Plain.Mixed", 2},
-        {turn, "Failed to create Track binary data for property Turn (type: QUATERION) in Town.Plain.Turn", 2},
+        {turn, "Failed to create Track binary data for property Turn (type: QUATERNION) in Town.Plain.Turn", 2},
     };
     for (const auto& c : cases)
     {

@@ -237,9 +237,28 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
     noEndOfBlock.Code(1, 1); // 18: 118 zeros (258 lengths in all)
     noEndOfBlock.Bits(107, 7);
 
+    DeflateBits dynamicHeaderCut; // a dynamic block that ends after HLIT
+    dynamicHeaderCut.Bits(1, 1);
+    dynamicHeaderCut.Bits(2, 2);
+    dynamicHeaderCut.Bits(0, 5);
+    DeflateBits fixedCutInACode; // a fixed block that ends in its first literal's code
+    fixedCutInACode.Bits(1, 1);
+    fixedCutInACode.Bits(1, 2);
+    fixedCutInACode.Code(0x30 >> 3, 5); // the first 5 of literal 0's 8 code bits
+    // Six literals, then length 11 (symbol 265) whose extra bit would start
+    // the next byte.
+    DeflateBits fixedCutInExtraBits;
+    fixedCutInExtraBits.Bits(1, 1);
+    fixedCutInExtraBits.Bits(1, 2);
+    for (int i = 0; i < 6; ++i)
+        fixedCutInExtraBits.Code(0x190, 9); // literal 144
+    fixedCutInExtraBits.Code(9, 7);         // length symbol 265
+
     const Bytes compressedRows = ZlibCompress(Bytes(4 * 1025, 0));
     Bytes cut = compressedRows;
-    cut.resize(cut.size() / 2);
+    Bytes cutInTrees = compressedRows; // a dynamic block: its trees cut
+    cutInTrees.resize(cutInTrees.size() / 2);
+    cut.resize(cut.size() - 6); // the last two bytes of the block and the check value gone
 
     const struct
     {
@@ -285,7 +304,16 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         {"end-of-block code of length 0", IdatOf(noEndOfBlock.ZlibStream(), 1, 1, 8, 0), 64},
         {"distance before the output", IdatOf(tooFarBack.ZlibStream(), 1, 1, 8, 0), kPngErrorDistanceTooFar},
         {"data ends inside a block", IdatOf(cut, 1024, 4, 8, 0), 10},
+        {"data ends in a dynamic block's trees", IdatOf(cutInTrees, 1024, 4, 8, 0), 49},
         {"data ends after a block", IdatOf({0x78, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF}, 1, 1, 8, 0), 52},
+        {"stored block cut in its LEN and NLEN", IdatOf({0x78, 0x01, 0x01, 0x09, 0x00}, 1, 1, 8, 0), 52},
+        {"stored block longer than the data", IdatOf({0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0}, 1, 1, 8, 0), 23},
+        {"second stored block longer than the data",
+         IdatOf({0x78, 0x01, 0x00, 0x01, 0x00, 0xFE, 0xFF, 0, 0x01, 0x09, 0x00, 0xF6, 0xFF, 7}, 1, 1, 8, 0), 23},
+        {"dynamic block cut in its header", IdatOf(dynamicHeaderCut.ZlibStream(), 1, 1, 8, 0), 49},
+        {"fixed block cut inside a code", IdatOf(fixedCutInACode.ZlibStream(), 1, 1, 8, 0), 10},
+        // zlib does not say that the extra bits ran out: the nearest number.
+        {"fixed block cut before a length's extra bits", IdatOf(fixedCutInExtraBits.ZlibStream(), 8, 1, 8, 0), 10},
         {"fewer bytes than the image needs", MakeSimplePng(2, 3, 8, 6, rows), kPngErrorDataSize},
         {"bad filter type, then more data than the image needs", MakeSimplePng(1, 1, 8, 0, {5, 0, 0, 0}), 36},
         {"bad palette index, then bad filter type", MakeSimplePng(1, 2, 8, 3, {0, 9, 5, 0}, {Palette(2)}), 36},
@@ -323,7 +351,7 @@ TEST(PngDecoderTest, BytesBeyondWhatTheImageNeedsAreIgnored)
         {"a whole row more", MakeSimplePng(2, 1, 8, 6, kRgbaRows), 0},
         {"one byte more, interlaced",
          MakePng(HeaderData(2, 1, 8, 6, 1), {{"IDAT", ZlibCompress(Bytes{0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0xEE})}}), 0},
-        {"a cut-off rest", IdatOf(stored, 2, 1, 8, 6), 10},
+        {"a cut-off rest", IdatOf(stored, 2, 1, 8, 6), 52},
     };
     for (const auto& c : cases)
     {

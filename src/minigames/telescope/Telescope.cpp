@@ -106,9 +106,9 @@ bool CTelescopeMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     SetFieldDescription(type->AddField(CreateClassField("", "Back switcher", &C::m_backSwitcher)),
                         "Select a location switcher to return to the location.");
     SetFieldDescription(type->AddField(CreateClassField("", "Telescope moving panel", &C::m_movingPanel)),
-                        "Select a panel on which the telescope will start to move.");
+                        "Select a panel on which the telesope will start to move.");
     SetFieldDescription(type->AddField(CreateClassField("", "Telescope stop moving panel", &C::m_stopPanel)),
-                        "Select a panel on which the telescope will stop moving.");
+                        "Select a panel on which the telesope will start to move.");
     SetDefaultFieldGroup("");
     ApplyFieldFlags(type->AddField(CreateClassField("", "Current focus", &C::m_currentFocus)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Direction scale Pos", &C::m_directionScalePos)),
