@@ -1,8 +1,11 @@
 // The shapes-fit puzzle's shape texts: the input's first line is the board's
 // text, the rest a block's. A shape that reads stays within the board limits
 // (its cells within 128 rows and columns), one refused is empty, and the cell
-// test of the block over the board at every offset that can overlap ends in
-// time and agrees with the cells one by one.
+// test of the block over the board ends in time and agrees with the cells one
+// by one, at offsets from the block wholly left of or above the board to
+// wholly past it: each way at most 17 steps apart, whatever the two sizes
+// (each test visits up to 128 x 128 cells of the block; the steps of one per
+// cell that a small board gave a large block took seconds).
 #include "FuzzSupport.h"
 
 #include "minigames/core/DescriptionLimits.h"
@@ -49,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SBlockShape block;
     CheckShape(board, ParseBlockShape(boardText, board));
     CheckShape(block, ParseBlockShape(blockText, block));
-    // Offsets from the block wholly left of or above the board to wholly past it.
-    for (int dy = -block.height; dy <= board.height; dy += 1 + board.height / 8)
-        for (int dx = -block.width; dx <= board.width; dx += 1 + board.width / 8)
+    const int stepY = 1 + (block.height + board.height) / 16;
+    const int stepX = 1 + (block.width + board.width) / 16;
+    for (int dy = -block.height; dy <= board.height; dy += stepY)
+        for (int dx = -block.width; dx <= board.width; dx += stepX)
             for (const bool expected : {true, false})
                 Check(CheckShapeCells(block, board, dx, dy, expected) ==
                       (block.width <= 0 || CellByCell(block, board, dx, dy, expected)));

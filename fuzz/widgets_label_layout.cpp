@@ -4,8 +4,10 @@
 // (backslash-n as line breaks). The label lays out in the demo's DejaVu Sans
 // on a null renderer, is narrowed and laid out again. Whatever the text, the
 // layout ends in time and in bounded memory: it keeps at most the label's
-// lines, one drawable each, and shows no more than its bound of the text,
-// every line a valid text where the caption was one.
+// lines, one drawable each, and shows no more than it lays out of the text:
+// at most the label's bound of a valid caption and, since an invalid byte is
+// shown as the three bytes of U+FFFD, three bytes for each byte laid out of
+// any other; every line a valid text where the caption was one.
 #include "FuzzSupport.h"
 
 #include "core/FontRegistry.h"
@@ -19,6 +21,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,8 +64,9 @@ const SLabelLayoutCore& LabelLayoutCore()
     return *core;
 }
 
-void CheckLabelLines(CBaseLabel& label, bool validText)
+void CheckLabelLines(CBaseLabel& label, bool validText, size_t captionSize)
 {
+    const size_t laidOut = std::min(captionSize, CBaseLabel::kMaxTextLength);
     const unsigned count = label.GetLineCount();
     Check(count <= CBaseLabel::kMaxLines);
     Check(label.GetGfxCount() >= count);
@@ -74,7 +78,7 @@ void CheckLabelLines(CBaseLabel& label, bool validText)
         Check(!validText || utf8::is_valid(line.begin(), line.end()));
         label.GetLineY(i);
     }
-    Check(shown <= CBaseLabel::kMaxTextLength);
+    Check(shown <= (validText ? laidOut : 3 * laidOut));
 }
 } // namespace
 
@@ -102,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         label->SetHeight(height);
         label->SetText(caption);
         label->Update(0.0f);
-        CheckLabelLines(*label, validText);
+        CheckLabelLines(*label, validText, caption.size());
         label->SetWidth(width * 0.5f);
         label->Update(0.0f);
-        CheckLabelLines(*label, validText);
+        CheckLabelLines(*label, validText, caption.size());
         scene->Finalize();
     }
     return 0;

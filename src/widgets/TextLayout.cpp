@@ -15,9 +15,15 @@ namespace Tarvo
 {
 namespace
 {
-// A text decoded once: valid UTF-8 (invalid bytes replaced as the fonts
-// replace them), the byte offset of every code point (plus the end) and the
-// break action after every code point.
+// libunibreak reads U+FFFF as the end of its text: one inside the text trips
+// the library's own assertion (the program aborts), one leading leaves every
+// break unset. It is laid out as the replacement character instead, as an
+// invalid byte is.
+constexpr uint32_t kLineBreakEndMark = 0xFFFF;
+
+// A text decoded once: valid UTF-8 (invalid bytes and U+FFFF replaced as the
+// fonts replace invalid bytes), the byte offset of every code point (plus the
+// end) and the break action after every code point.
 struct SBreakText
 {
     std::string utf8;
@@ -46,7 +52,9 @@ SBreakText AnalyseBreaks(const std::string& text, const std::string& language)
     for (size_t position = 0; position < text.size();)
     {
         result.offsets.push_back(result.utf8.size());
-        utf8::append(char32_t(DecodeUtf8(text, position)), std::back_inserter(result.utf8));
+        const uint32_t code = DecodeUtf8(text, position);
+        utf8::append(char32_t(code == kLineBreakEndMark ? kReplacementCharacter : code),
+                     std::back_inserter(result.utf8));
     }
     result.offsets.push_back(result.utf8.size());
     const size_t count = result.Count();

@@ -7,7 +7,9 @@
 // - Text is decoded with the checked decoder the fonts use (gfx/GfxFontMeasure.h):
 //   an invalid byte counts as one U+FFFD code point for the break analysis,
 //   the measurement and the cut alike, so lines are always valid UTF-8 and
-//   never split a character.
+//   never split a character. U+FFFF, which libunibreak takes for the end of
+//   its text, counts as U+FFFD too. A line so holds at most 3 bytes for each
+//   byte of the text (an invalid byte becomes the 3 bytes of U+FFFD).
 // - One measurement call per text gives every advance; wrapping makes no
 //   further font calls.
 // - A word without an inner break opportunity is never split: its line

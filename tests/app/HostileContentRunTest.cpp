@@ -18,7 +18,7 @@
 #include <vector>
 
 // Last: it brings the X11 headers, whose macros clash with much.
-#include "GameProcess.h"
+#include "DemoNewGame.h"
 
 namespace
 {
@@ -38,6 +38,18 @@ void InsertAfterLine(const fs::path& file, const std::string& mark, const std::s
     ASSERT_NE(end, std::string::npos);
     text.insert(end + 1, what);
     Tarvo::Test::WriteFile(file, text);
+}
+
+// The scene's text with its first caption `from` set to `to`.
+std::string WithCaption(const fs::path& scene, const std::string& from, const std::string& to)
+{
+    std::string text = Tarvo::Test::ReadFile(scene);
+    const std::string property = "<PROPERTY NAME=\"Caption\">";
+    const size_t at = text.find(property + from + "</PROPERTY>");
+    EXPECT_NE(at, std::string::npos) << scene << ": " << from;
+    if (at != std::string::npos)
+        text.replace(at + property.size(), from.size(), to);
+    return text;
 }
 } // namespace
 
@@ -132,4 +144,35 @@ TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
     EXPECT_TRUE(LinesWith(log, "is corrupted").empty()) << "the dictionary is read, its huge row left out";
     EXPECT_TRUE(LinesWith(log, "Failed to load object").empty());
     EXPECT_FALSE(LinesWith(log, "Project closed").empty()) << "the game ran to its normal end";
+}
+
+// U+FFFF is the line-breaking library's end of text: a caption holding it once
+// stopped every new game on that library's assertion (a game start loads every
+// scene). Here it is in the slot wing's rules and in the gate's welcome, shown
+// over the gate where the new game comes to: the game lays both out, draws the
+// welcome and ends cleanly.
+TEST(HostileContentRun, ACaptionHoldingUFFFFIsLaidOutAndTheNewGameGoesOn)
+{
+    GameFolder folder;
+    const fs::path dump = folder.Path() / "dump.xml";
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                       "</OPTION>\n\t</OPTION>\n");
+    const fs::path game = folder.Path() / "Game";
+    const std::string caption = "lantern\xef\xbf\xbfharbour";
+    folder.WriteScene("slot_wing.kelmmap", WithCaption(game / "slot_wing.kelmmap", "RULES_SLOT_CHEST_LID", caption));
+    std::string gate = WithCaption(game / "gate.kelmmap", "Welcome, keeper of the lighthouse", caption);
+    const size_t welcome = gate.find(caption);
+    const std::string hidden = "<PROPERTY NAME=\"Visible\">0</PROPERTY>";
+    const size_t visible = gate.find(hidden, welcome);
+    ASSERT_NE(visible, std::string::npos);
+    gate.replace(visible, hidden.size(), "<PROPERTY NAME=\"Visible\">1</PROPERTY>");
+    folder.WriteScene("gate.kelmmap", gate);
+
+    Tarvo::Test::NewGame::RunHeadless(folder, 400, {"-click_frames", Tarvo::Test::NewGame::kNewGame});
+    const std::string scene = Tarvo::Test::ReadFile(dump);
+    const size_t label = scene.find(" NAME=\"Welcome\"");
+    ASSERT_NE(label, std::string::npos) << "the game ends at the gate";
+    const std::string welcome = scene.substr(label, scene.find("<OBJECT ", label) - label);
+    EXPECT_NE(welcome.find(caption), std::string::npos) << welcome;
+    EXPECT_EQ(welcome.find(hidden), std::string::npos) << "the welcome is shown\n" << welcome;
 }

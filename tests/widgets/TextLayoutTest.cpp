@@ -82,6 +82,32 @@ TEST_F(TextLayoutTest, InvalidUtf8CountsAsReplacementCharacters)
     EXPECT_EQ(lines[1], "cd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
+TEST_F(TextLayoutTest, TheCodePointUFFFFIsLaidOutAsAReplacementCharacter)
+{
+    // libunibreak reads U+FFFF as the end of the text: handed on, it stopped
+    // the game on its own assertion (or, leading, left every break unset).
+    const std::string mark = "\xef\xbf\xbf";
+    const std::string replaced = "\xef\xbf\xbd";
+    struct SCase
+    {
+        const char* what;
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<SCase> cases = {
+        {"inside a word", "lantern" + mark + "harbour", 1000, {"lantern" + replaced + "harbour"}},
+        {"last", "lantern" + mark, 1000, {"lantern" + replaced}},
+        {"first, then a wrap", mark + "ab cd", Width(replaced + "ab c"), {replaced + "ab ", "cd"}},
+        {"alone", mark, 1000, {replaced}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_THAT(Wrap(c.text, c.width), ElementsAreArray(c.lines)) << c.what;
+    std::vector<std::string> paragraphs;
+    SplitTextParagraphs("lantern" + mark + "harbour\nquay", "", paragraphs);
+    EXPECT_THAT(paragraphs, ElementsAre("lantern" + replaced + "harbour", "quay"));
+}
+
 TEST_F(TextLayoutTest, WithoutAFontThereAreNoLines)
 {
     std::vector<std::string> lines{"stale"};
