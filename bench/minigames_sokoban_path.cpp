@@ -11,6 +11,7 @@
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "minigames/sokoban/SokobanWay.h"
 #include "scene/Hierarchy.h"
@@ -175,6 +176,57 @@ void BM_SokobanFindPath(benchmark::State& state)
     state.counters["watched"] = watched;
     state.counters["path"] = double(scene.path.size());
 }
+
+// The set-up of a yard at the size limit, 128 x 128 open cells: the board's
+// first frame makes a scene object for each cell. It runs as its location
+// starts, so its budget is one 60 Hz frame, 16,667 µs (the set-up that filed
+// every cell again after each one it made took 3 s). The board and its
+// hierarchy are made before and torn down after the timed part.
+double SetUpYardAtLimit()
+{
+    static const std::string layout = []
+    {
+        const int side = int(kMaxBoardSide);
+        const std::string wall(size_t(side + 2), '#');
+        std::string text = wall;
+        for (int row = 0; row < side; ++row)
+            text += "\\n#" + std::string(size_t(side), ' ') + "#";
+        return text + "\\n" + wall;
+    }();
+    Scene(); // the classes are registered
+    std::shared_ptr<CHierarchy> hierarchy = CHierarchy::Create(false);
+    const auto board =
+        std::dynamic_pointer_cast<CSokobanBoard>(hierarchy->CreateObject("Board", "CSokobanBoard", nullptr));
+    SetPropertyValue(*board, "Width", 1280.0f);
+    SetPropertyValue(*board, "Height", 1280.0f);
+    const double start = Bench::TimerSeconds(Bench::Timer::ThreadCpu);
+    SetPropertyValue(*board, "Board Layout", layout);
+    board->Update(0.0f);
+    const double seconds = Bench::TimerSeconds(Bench::Timer::ThreadCpu) - start;
+    if (board->GetCells().size() != kMaxBoardCells)
+        return -1.0;
+    hierarchy->DestroyObject(board);
+    hierarchy.reset();
+    return seconds;
+}
+
+void BM_SokobanSetUpAtLimit(benchmark::State& state)
+{
+    if (SetUpYardAtLimit() < 0.0)
+    {
+        state.SkipWithError("the yard does not hold 128 x 128 cells: the measure is void");
+        return;
+    }
+    Bench::SCompareOptions options;
+    options.rounds = 9;
+    options.timer = Bench::Timer::ThreadCpu;
+    const Bench::SBudget budget = Bench::MeasureBudgetTimed(state, SetUpYardAtLimit, options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SetUpYardAtLimit());
+    budget.Report(state, "budget", "the set-up of a 128 x 128 yard, its 16,384 cells made (one 60 Hz frame)",
+                  16667.0);
+}
 } // namespace
 
 BENCHMARK(BM_SokobanFindPath)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SokobanSetUpAtLimit)->Unit(benchmark::kMicrosecond)->Iterations(3);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -106,6 +107,34 @@ TEST(SceneCompiler, ASceneThatDoesNotLoadLosesItsOldTwinAndTheOthersStillCompile
         << run.errors;
     EXPECT_FALSE(fs::exists(game / "broken.kelmbin")) << "a stale twin would be played instead of the scene";
     EXPECT_TRUE(fs::exists(game / "ending.kelmbin"));
+}
+
+// --quiet keeps the lines logged as errors, whatever their words: a board the
+// scene sets past its size limit is read as empty into the twin, and its line
+// is all the author hears of it (it holds no "error"); the other lines go.
+TEST(SceneCompiler, QuietKeepsEveryErrorLine)
+{
+    TempDir dir;
+    const fs::path game = dir.Path() / "Game";
+    fs::create_directories(game);
+    std::string scene = ReadFile(fs::path(TARVO_TEST_FIXTURES) / "minigames" / "portal.kelmmap");
+    const std::string wall = "CLASSNAME=\"CPortalMinigame\"";
+    const size_t schema = scene.find("<SCHEMA>", scene.find(wall));
+    ASSERT_NE(scene.find(wall), std::string::npos);
+    ASSERT_NE(schema, std::string::npos);
+    scene.insert(schema + 8, "<PROPERTY NAME=\"Horizontal Pieces\">2147483647</PROPERTY>");
+    WriteFile(game / "portal.kelmmap", scene);
+
+    const SCompileRun run = Compile(dir, "--quiet '" + game.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("Screen.Wall: its \"Horizontal Pieces\" 2147483647 and \"Vertical Pieces\" 3 make a "
+                              "board larger than a board may be"),
+              std::string::npos)
+        << run.errors;
+    std::istringstream lines(run.errors);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find("]:E:"), std::string::npos) << "not an error: " << line;
+    EXPECT_TRUE(fs::exists(game / "portal.kelmbin"));
 }
 
 TEST(SceneCompiler, WrongArgumentsAreRefusedWithTheUsage)

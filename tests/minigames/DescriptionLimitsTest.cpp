@@ -99,6 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
                   Repeat("1;2;0.5\\n", 8000), "Screen.Dial: its \"Partners description\" is 72000 characters long"}),
     [](const testing::TestParamInfo<SOversize>& info) { return std::string(info.param.name); });
 
+// Shuffle steps past the steps a frame may take (4294967295 held the game
+// for 86 to 141 s before its first frame, with nothing in the log): the
+// error names the minigame and its property, the shuffle takes the limit's
+// steps and the location plays on.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DescriptionLimitsTest,
+    testing::Values(
+        SOversize{"SwapSimilarShuffle", "swap_similar.kelmmap", "Similar", "CSwapSimilarMinigame", "Shuffle steps",
+                  "4294967295",
+                  "Screen.Similar: its \"Shuffle steps\" is 4294967295, more than the 65536 steps it may take at "
+                  "once; it takes 65536"},
+        SOversize{"SwapNeighboursShuffle", "swap_neighbours.kelmmap", "Neighbours", "CSwapNeighboursMinigame",
+                  "Number of shuffle steps", "4294967295",
+                  "Screen.Neighbours: its \"Number of shuffle steps\" is 4294967295, more than the 65536 steps"},
+        SOversize{"MagicSquareShuffle", "magic_square.kelmmap", "Square", "CMagicSquareMinigame", "Shuffle Steps",
+                  "4294967295",
+                  "Screen.Square: its \"Shuffle Steps\" is 4294967295, more than the 65536 steps"}),
+    [](const testing::TestParamInfo<SOversize>& info) { return std::string(info.param.name); });
+
 // Counts and sizes set as numbers past the same limits, each with the size
 // that ended the game (2147483647 columns: an allocation failure at the
 // start) or froze it (65,535 to 100,000 pieces or cells: seconds a frame, and
@@ -180,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
         SOversizeCount{{"MosaicFirstActiveCellFarOff", "mosaic.kelmmap", "Mosaic", "CSwitchableMosaicMinigame",
                         "First active cell", "3:1e+10",
                         "Screen.Mosaic: its \"First active cell\" 3:1e+10 lies more than 128 cells off the board"},
+                       &MosaicPieces},
+        SOversizeCount{{"MosaicRowsBelowZero", "mosaic.kelmmap", "Mosaic", "CSwitchableMosaicMinigame", "Rows",
+                        "-2147483648",
+                        "Screen.Mosaic: its \"Columns\" 3 and \"Rows\" -2147483648 make no board (a side below 0)"},
                        &MosaicPieces},
         SOversizeCount{{"PlaceAndToggleTray", "place_and_toggle.kelmmap", "Floor",
                         "CPlaceAndToggleMinigameElContainer", "Rows", "100000",

@@ -3,6 +3,8 @@
 #include "kernel/Log.h"
 #include "scene/HierarchyObject.h"
 
+#include <algorithm>
+
 namespace Tarvo
 {
 bool BoardGridFits(size_t columns, size_t rows, size_t layers)
@@ -51,15 +53,27 @@ namespace
 {
 bool ContentBoardFits(double columns, double rows)
 {
-    const double w = columns > 0.0 ? columns : 0.0;
-    const double h = rows > 0.0 ? rows : 0.0;
-    return w <= double(kMaxBoardSide) && h <= double(kMaxBoardSide) && w * h <= double(kMaxBoardCells);
+    // Written so that a side that is no number does not fit either.
+    return columns <= double(kMaxBoardSide) && rows <= double(kMaxBoardSide) &&
+           std::max(columns, 0.0) * std::max(rows, 0.0) <= double(kMaxBoardCells);
+}
+
+// A side below 0: no board at all.
+bool ContentBoardNegative(double columns, double rows)
+{
+    return columns < 0.0 || rows < 0.0;
 }
 } // namespace
 
 bool CheckContentBoard(const CHierarchyObject& owner, const char* columnsProperty, const char* rowsProperty,
                        double columns, double rows)
 {
+    if (ContentBoardNegative(columns, rows))
+    {
+        TARVO_LOG_ERROR(1, "%s: its \"%s\" %.0f and \"%s\" %.0f make no board (a side below 0); the board is empty",
+                        owner.GetFullName().c_str(), columnsProperty, columns, rowsProperty, rows);
+        return false;
+    }
     if (ContentBoardFits(columns, rows))
         return true;
     TARVO_LOG_ERROR(1,
@@ -72,6 +86,12 @@ bool CheckContentBoard(const CHierarchyObject& owner, const char* columnsPropert
 
 bool CheckContentBoard(const CHierarchyObject& owner, const char* property, double columns, double rows)
 {
+    if (ContentBoardNegative(columns, rows))
+    {
+        TARVO_LOG_ERROR(1, "%s: its \"%s\" %.0f:%.0f makes no board (a side below 0); the board is empty",
+                        owner.GetFullName().c_str(), property, columns, rows);
+        return false;
+    }
     if (ContentBoardFits(columns, rows))
         return true;
     TARVO_LOG_ERROR(1,
@@ -79,5 +99,14 @@ bool CheckContentBoard(const CHierarchyObject& owner, const char* property, doub
                     "cells in all); the board is empty",
                     owner.GetFullName().c_str(), property, columns, rows, kMaxBoardSide, kMaxBoardCells);
     return false;
+}
+
+unsigned BoundContentSteps(const CHierarchyObject& owner, const char* property, unsigned steps, unsigned limit)
+{
+    if (steps <= limit)
+        return steps;
+    TARVO_LOG_ERROR(1, "%s: its \"%s\" is %u, more than the %u steps it may take at once; it takes %u",
+                    owner.GetFullName().c_str(), property, steps, limit, limit);
+    return limit;
 }
 } // namespace Tarvo

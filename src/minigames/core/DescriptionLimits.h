@@ -42,9 +42,19 @@ bool CheckDescriptionGrid(const CHierarchyObject& owner, const char* property, s
 // makes nothing (the board reads as empty).
 bool CheckContentCount(const CHierarchyObject& owner, const char* property, double count,
                        size_t limit = kMaxBoardCells);
-// A board whose columns and rows two properties set.
+// A board whose columns and rows two properties set. A side below 0 does
+// not fit (it is no board: the sides feed the cells' arithmetic).
 bool CheckContentBoard(const CHierarchyObject& owner, const char* columnsProperty, const char* rowsProperty,
                        double columns, double rows);
 // A board whose columns and rows one property sets (a size "columns:rows").
 bool CheckContentBoard(const CHierarchyObject& owner, const char* property, double columns, double rows);
+
+// Steps a scene sets as a number that are all taken in one frame (the random
+// exchanges of a shuffle) take at most kMaxContentSteps: 4294967295 of them
+// held the game for minutes. Past the limit the check logs an error naming
+// the object, the property and the value and answers the limit, which the
+// caller takes instead.
+inline constexpr unsigned kMaxContentSteps = 65536;
+unsigned BoundContentSteps(const CHierarchyObject& owner, const char* property, unsigned steps,
+                           unsigned limit = kMaxContentSteps);
 } // namespace Tarvo

@@ -337,7 +337,7 @@ void CMagicSquareMinigame::BuildBoard()
     }
 }
 
-bool CMagicSquareMinigame::PrepareBoard()
+bool CMagicSquareMinigame::PrepareBoard(unsigned steps)
 {
     if (!m_layoutValid)
     {
@@ -346,7 +346,7 @@ bool CMagicSquareMinigame::PrepareBoard()
     }
     m_solution = m_positions;
     const size_t n = m_positions.size();
-    for (unsigned step = 0; n > 0 && step < m_shuffleSteps; ++step)
+    for (unsigned step = 0; n > 0 && step < steps; ++step)
     {
         const size_t a = NextRandom() % n;
         const size_t b = NextRandom() % n;
@@ -422,9 +422,11 @@ void CMagicSquareMinigame::EnterLocation()
     if (m_randomized || !IsInPlay())
         return;
     BuildBoard();
+    const unsigned steps = BoundContentSteps(*this, "Shuffle Steps", m_shuffleSteps);
     int rounds = 0;
-    while (PrepareBoard() && AreAllLinesCorrect())
-        if (++rounds >= kMaxShuffleRounds)
+    size_t taken = 0;
+    while (PrepareBoard(steps) && AreAllLinesCorrect())
+        if (++rounds >= kMaxShuffleRounds || (taken += steps) >= kMaxContentSteps)
         {
             TARVO_LOG_ERROR(0,
                             "Magic square '%s' stays solved after %d shuffles (too few pieces or \"Shuffle Steps\"); "

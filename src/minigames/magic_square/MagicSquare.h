@@ -10,9 +10,10 @@
 // not shuffled. The pieces (CMagicSquareMGElement, "Element Value") below
 // the minigame fill the free cells in subtree order; that arrangement is the
 // solution ("Solution Vector"). At the first entry the pieces are exchanged
-// "Shuffle Steps" times at random; a shuffle that leaves the board solved is
-// repeated, at most 100 times, after which the set-up ends with an error
-// naming the minigame.
+// "Shuffle Steps" times at random (at most kMaxContentSteps, past which an
+// error names the minigame); a shuffle that leaves the board solved is
+// repeated, at most 100 times and kMaxContentSteps steps in all, after which
+// the set-up ends with an error naming the minigame.
 //
 // Lines are numbered rows (top first), columns (left first), the diagonal
 // from the top left, the diagonal from the bottom left. When line L becomes
@@ -100,8 +101,9 @@ public:
 
     // ---- The board
     void BuildBoard();
-    // Records the solution and shuffles; false (logged) for an invalid layout.
-    bool PrepareBoard();
+    // Records the solution and shuffles by the steps; false (logged) for an
+    // invalid layout.
+    bool PrepareBoard(unsigned steps);
     void UpdateLines(bool force);
     vec2 GetCellCenter(unsigned cell) const;
     int IndexOfElement(const Piece& piece);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -203,6 +204,9 @@ void CSokobanBoard::ParseBoard(const std::string& text)
     }
     std::vector<CellPtr> old = m_cells;
     IndexCells();
+    // The positions whose old cells stay (each cell made or kept is filed at
+    // once, so that the set-up takes one pass over the cells, not one a cell).
+    std::vector<char> kept(read.size(), 0);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     std::shared_ptr<IHierarchyObject> group = FindChildByName(kSokobanCellsGroup);
     if (!group && hierarchy)
@@ -222,7 +226,7 @@ void CSokobanBoard::ParseBoard(const std::string& text)
                 cell->SetNoInput(true);
                 cell->SetInitialCoordinates(at);
                 cell->SetGridPosition(at);
-                IndexCells();
+                IndexCell(cell);
             }
         }
         if (!cell)
@@ -239,12 +243,39 @@ void CSokobanBoard::ParseBoard(const std::string& text)
             cell->SetPlayerTarget(true);
         if (wanted->IsFinal())
             cell->SetFinal(true);
-        std::erase_if(old, [&](const CellPtr& stale) { return stale->GetGridPosition() == at; });
+        kept[m_geometry.Index(at.first, at.second)] = 1;
     }
-    if (hierarchy)
-        for (const CellPtr& stale : old)
-            hierarchy->DestroyObject(stale);
+    std::erase_if(old,
+                  [&](const CellPtr& cell)
+                  {
+                      const auto [x, y] = cell->GetGridPosition();
+                      return m_geometry.Contains(x, y) && kept[m_geometry.Index(x, y)];
+                  });
+    if (hierarchy && !old.empty())
+    {
+        // Out of the lists in one pass; each one leaving would walk them.
+        std::unordered_set<const CSokobanObject*> stale;
+        for (const CellPtr& cell : old)
+            stale.insert(cell.get());
+        std::erase_if(m_cells, [&](const CellPtr& cell) { return stale.count(cell.get()) > 0; });
+        std::erase_if(m_objects,
+                      [&](const std::shared_ptr<CSokobanObject>& object) { return stale.count(object.get()) > 0; });
+        m_droppingCells = true;
+        for (const CellPtr& cell : old)
+            hierarchy->DestroyObject(cell);
+        m_droppingCells = false;
+    }
     IndexCells();
+}
+
+void CSokobanBoard::IndexCell(const CellPtr& cell)
+{
+    const auto [x, y] = cell->GetGridPosition();
+    if (!m_geometry.Contains(x, y) || m_cellGrid.size() != size_t(m_geometry.rows) * size_t(m_geometry.columns))
+        return;
+    CellPtr& slot = m_cellGrid[m_geometry.Index(x, y)];
+    if (!slot)
+        slot = cell;
 }
 
 void CSokobanBoard::IndexCells()
@@ -372,7 +403,7 @@ void CSokobanBoard::RegisterPiece(const std::shared_ptr<CSokobanObject>& object)
         if (const auto cell = std::dynamic_pointer_cast<CSokobanCell>(object))
         {
             m_cells.push_back(cell);
-            IndexCells();
+            IndexCell(cell);
         }
         break;
     case SokobanPlayer:
@@ -390,7 +421,7 @@ void CSokobanBoard::RegisterPiece(const std::shared_ptr<CSokobanObject>& object)
 
 void CSokobanBoard::UnregisterPiece(const std::shared_ptr<CSokobanObject>& object)
 {
-    if (!object)
+    if (!object || (m_droppingCells && object->GetObjectType() == SokobanCell))
         return;
     RemoveObjectFromBoard(object);
     m_blocks.erase(std::remove(m_blocks.begin(), m_blocks.end(), object), m_blocks.end());

@@ -357,7 +357,12 @@ private:
     SBoardGrid m_geometry;
     bool m_rebuilding = false;
     bool m_rebuildPending = true;
+    // The stale cells of a rebuild are leaving: they are out of the lists.
+    bool m_droppingCells = false;
+    // Files every cell in the grid again (the first of each position).
     void IndexCells();
+    // Files one cell, last in the list, where no cell stands yet.
+    void IndexCell(const CellPtr& cell);
 
     std::vector<CellPtr> m_cells;
     // Row-major, rows x columns: the first registered cell of each position.

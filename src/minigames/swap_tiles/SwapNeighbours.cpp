@@ -96,7 +96,8 @@ CSwapNeighboursMinigame::Tile CSwapNeighboursMinigame::FindElementAt(const vec2&
 
 void CSwapNeighboursMinigame::Shuffle()
 {
-    ShuffleTiles(m_elements, m_shuffleSteps > 1 ? m_shuffleSteps - 1 : 0);
+    const unsigned steps = BoundContentSteps(*this, "Number of shuffle steps", m_shuffleSteps);
+    ShuffleTiles(m_elements, steps > 1 ? steps - 1 : 0);
 }
 
 void CSwapNeighboursMinigame::HighlightNeighbours(const Tile& tile)

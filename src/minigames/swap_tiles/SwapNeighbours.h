@@ -3,7 +3,7 @@
 // minigame) stand where content placed them, which is the solution. The
 // first start records each tile's place as its "Correct location" and
 // shuffles the board by "Number of shuffle steps" - 1 random exchanges of
-// any two tiles. The player exchanges neighbouring tiles only (at most
+// any two tiles (a number past kMaxContentSteps is logged and taken as that). The player exchanges neighbouring tiles only (at most
 // "Element Size" apart on each axis, not diagonally): a click picks a tile
 // (its "SelectedElementEffect" copy of "Selected Element Particle Effect"
 // plays, and the "NeighbourhoodElementEffect" copies of "Neighbour Particle

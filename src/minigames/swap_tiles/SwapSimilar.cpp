@@ -138,7 +138,7 @@ CSwapSimilarMinigame::Tile CSwapSimilarMinigame::FindElementAt(const vec2& point
 
 void CSwapSimilarMinigame::Shuffle()
 {
-    ShuffleTiles(m_elements, m_shuffleSteps);
+    ShuffleTiles(m_elements, BoundContentSteps(*this, "Shuffle steps", m_shuffleSteps));
 }
 
 void CSwapSimilarMinigame::HighlightSimilar(const Tile& tile)

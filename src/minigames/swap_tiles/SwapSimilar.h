@@ -2,7 +2,8 @@
 // The swap-similar board: tiles (CSwapSimilarMGElement, children of the
 // minigame) stand where content placed them, which is the solution. The
 // first start records each tile's place as its "Correct location" and
-// shuffles the board by random exchanges ("Shuffle steps"). Two tiles may be
+// shuffles the board by random exchanges ("Shuffle steps", a number past
+// kMaxContentSteps logged and taken as that). Two tiles may be
 // exchanged when they are similar: at most "Max Dist to Neighbour" tiles
 // apart ("Element Tile Size" measures the distance) and equal at some index
 // of their "Features" (an index beyond a list reads -1). The player drags one

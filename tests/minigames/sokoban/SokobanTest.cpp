@@ -6,6 +6,7 @@
 
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/sokoban/Sokoban.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
@@ -565,6 +566,57 @@ TEST_F(SokobanTest, OnlyCommentsKeepTheCellsAndTwoLinesLeaveNone)
         EXPECT_EQ(Board()->GetCells().size(), test.cells) << test.layout;
         EXPECT_EQ(SokobanCellObjects(*Board()).size(), test.cells) << test.layout;
     }
+}
+
+// A board at the size limit, 128 x 128 cells with a pillar on every ninth
+// cell: each position holds one cell object that the board finds, the walls
+// where the layout has them, and so after a save and load; a smaller layout
+// then keeps the cells still on the grid. Each cell made or loaded is filed
+// at once (the set-up filed every cell again after each one: 3 s at this
+// size on the optimised build; the bench's sokoban set-up row times it).
+TEST_F(SokobanTest, ABoardAtTheSizeLimitHasEveryCellOnceThroughASaveAndASmallerLayout)
+{
+    constexpr int kSide = int(kMaxBoardSide);
+    const std::string wall(size_t(kSide + 2), '#');
+    std::string layout = wall;
+    for (int y = 0; y < kSide; ++y)
+    {
+        std::string row(size_t(kSide), ' ');
+        for (int x = 0; x < kSide; ++x)
+            row[size_t(x)] = (x + y * kSide) % 9 == 4 ? '#' : ' ';
+        layout += "\\n#" + row + "#";
+    }
+    layout += "\\n" + wall;
+    const auto expectBoard = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(Board()->GetColumns(), kSide);
+        ASSERT_EQ(Board()->GetRows(), kSide);
+        const auto cells = SokobanCellObjects(*Board());
+        ASSERT_EQ(cells.size(), kMaxBoardCells);
+        ASSERT_EQ(Board()->GetCells().size(), kMaxBoardCells);
+        size_t walls = 0, wrong = 0;
+        for (const auto& [at, cell] : cells)
+        {
+            const bool pillar = (at.first + at.second * kSide) % 9 == 4;
+            walls += cell->IsFloor() ? 0 : 1;
+            wrong += Board()->FindCell(at) != cell || cell->IsFloor() == pillar ? 1 : 0;
+        }
+        EXPECT_EQ(walls, 1820u);
+        EXPECT_EQ(wrong, 0u) << "cells the board does not find, or with the other floor";
+    };
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout", layout));
+    expectBoard("set");
+    const std::shared_ptr<CSokobanCell> corner = Board()->FindCell({kSide - 1, kSide - 1});
+    ASSERT_NE(corner, nullptr);
+    EXPECT_FLOAT_EQ(corner->GetPosition().x, Board()->CellToPoint({kSide - 1, kSide - 1}).x);
+    SaveAndReload();
+    expectBoard("loaded");
+    const std::shared_ptr<CSokobanCell> kept = Board()->FindCell({1, 2});
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout",
+                                 std::string("#######\\n#     #\\n# ### #\\n#     #\\n#  .  #\\n#     #\\n#######")));
+    ExpectSokobanRigCells(*Board());
+    EXPECT_EQ(Board()->FindCell({1, 2}), kept) << "a cell still on the grid stays";
 }
 
 TEST_F(SokobanTest, ASavedBoardKeepsItsCellsAndTheFlagsSetOnThem)
