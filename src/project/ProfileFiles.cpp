@@ -91,11 +91,11 @@ std::map<int32_t, int32_t> ParseSlotRecord(const std::string& text)
             continue;
         const std::string number = entry.substr(0, colon);
         const std::string slot = entry.substr(colon + 1);
-        const auto digits = [](const std::string& text, bool sign)
+        const auto digits = [](const std::string& field, bool sign)
         {
-            const size_t first = sign && text[0] == '-' ? 1 : 0;
-            return first < text.size() && text.size() - first <= 9 &&
-                   std::all_of(text.begin() + std::ptrdiff_t(first), text.end(),
+            const size_t first = sign && field[0] == '-' ? 1 : 0;
+            return first < field.size() && field.size() - first <= 9 &&
+                   std::all_of(field.begin() + std::ptrdiff_t(first), field.end(),
                                [](char c) { return c >= '0' && c <= '9'; });
         };
         if (!digits(number, false) || !digits(slot, true))
