@@ -282,7 +282,6 @@ struct SDrift
 // finished board shows its finish, whatever it rebuilds).
 const SReentry kRestarts[] = {
     {"Arrow Maze", "the walk is not saved: arrows and keys are rebuilt from the layout at every entry"},
-    {"Wall Safe", "the dial's sequence is not saved: after a load it starts again"},
     {"Vending Machine", "the shelves' slots are not saved: after a load every shelf stands at its middle slot"},
     {"Memory Gate", "where the gems lie is not saved: after a load each gem stands on its own socket again, the deal "
                     "shown anew, and the lever sets them free again"},

@@ -52,9 +52,32 @@ std::string RigPath(std::shared_ptr<IHierarchyObject> object)
     return path;
 }
 
+// Boards whose pieces stand beside them in their scene, not below them, by
+// the board's class and the pieces' classes: those pieces are played and
+// looked at with the board's own.
+const std::pair<const char*, std::vector<std::string>> kPiecesBeside[] = {
+    {"CGearsAndStoryMinigame", {"CGearGAS", "CGearButtonGAS", "CStoryPartGAS"}},
+};
+
 class NotInFrontTableTest : public MinigameRig, public testing::WithParamInterface<std::string>
 {
 protected:
+    // The board as a row: its path and the paths of its pieces beside it.
+    SMinigameRow Board(const std::shared_ptr<CBaseMinigame>& puzzle) const
+    {
+        SMinigameRow row{};
+        row.name = "";
+        row.minigame = RigPath(puzzle);
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        puzzle->GetHierarchy()->GetAllObjects(objects);
+        for (const auto& [board, pieces] : kPiecesBeside)
+            if (puzzle->GetClassName() == board)
+                for (const std::shared_ptr<IHierarchyObject>& object : objects)
+                    if (std::find(pieces.begin(), pieces.end(), object->GetClassName()) != pieces.end() &&
+                        !object->IsDescendantOf(puzzle))
+                        row.besides.push_back(RigPath(object));
+        return row;
+    }
     // The time a start, a stop or what the input set going is given to end.
     static constexpr float kMoveSeconds = 0.75f;
     // The puzzles of the place a player starts, in the scene's order.
@@ -107,6 +130,11 @@ protected:
             }
             stack.insert(stack.end(), object->GetChildren().begin(), object->GetChildren().end());
         }
+        for (const std::string& path : Board(puzzle).besides)
+            if (const auto widget = Find<CWidget>(path);
+                widget && widget->IsVisible() && widget->AcceptsInput() && widget->GetWidth() > 0.0f &&
+                widget->GetHeight() > 0.0f)
+                points.push_back(ScreenCentreOf(widget));
         return points;
     }
     int Notes(const std::string& name) const
@@ -136,22 +164,23 @@ protected:
                          const std::vector<SDL_Scancode>& keys, size_t& reached)
     {
         const std::string path = RigPath(puzzle);
+        const SMinigameRow board = Board(puzzle);
         const std::vector<vec2> points = Pieces(puzzle);
         reached += points.size();
         const bool active = puzzle->IsActive();
         const int notes = Notes(puzzle->GetName());
-        const std::vector<SPieceLook> before = Looks(path);
-        const std::vector<std::string> drawnBefore = Drawn(path);
+        const std::vector<SPieceLook> before = BoardLooks(board);
+        const std::vector<std::string> drawnBefore = BoardDrawn(board);
         Play(points, keys);
-        const std::vector<SPieceLook> after = Looks(path);
-        const std::vector<std::string> drawnAfter = Drawn(path);
+        const std::vector<SPieceLook> after = BoardLooks(board);
+        const std::vector<std::string> drawnAfter = BoardDrawn(board);
         Seconds(kMoveSeconds);
         std::vector<std::string> moving;
-        for (const std::string& line : LookDifferences(after, Looks(path)))
+        for (const std::string& line : LookDifferences(after, BoardLooks(board)))
             moving.push_back(line.substr(0, line.find(": ")));
         EXPECT_EQ(LookDifferences(before, after, moving), std::vector<std::string>{})
             << path << ", " << state << ": its board changed under " << points.size() << " pieces' input";
-        if (moving.empty() && drawnAfter == Drawn(path))
+        if (moving.empty() && drawnAfter == BoardDrawn(board))
         {
             EXPECT_EQ(drawnBefore, drawnAfter)
                 << path << ", " << state << ": its pictures changed under " << points.size() << " pieces' input";

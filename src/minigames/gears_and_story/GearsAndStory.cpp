@@ -36,6 +36,26 @@ int32_t StoryPictureInRange(int32_t picture)
 {
     return std::clamp(picture, int32_t(0), CStoryPartGAS::kPictureCount - 1);
 }
+
+// Whether a board of the piece plays: the nearest board above it, else the
+// boards of its scene (the pieces may stand beside their board); a piece with
+// no board at all plays on its own.
+bool StoryBoardPlays(const CHierarchyObject& piece)
+{
+    for (std::shared_ptr<CHierarchyObject> node = piece.GetParentObject(); node; node = node->GetParentObject())
+        if (const auto board = std::dynamic_pointer_cast<CGearsAndStoryMinigame>(node))
+            return board->IsMinigameActive();
+    const std::shared_ptr<IHierarchy> hierarchy = piece.GetHierarchy();
+    const std::shared_ptr<IHierarchyObjectCollection> boards =
+        hierarchy ? hierarchy->FindObjectsOfType(CGearsAndStoryMinigame::GetStaticTypeInfo()) : nullptr;
+    if (!boards || boards->GetCount() == 0)
+        return true;
+    for (int i = 0; i < boards->GetCount(); ++i)
+        if (const auto board = std::dynamic_pointer_cast<CGearsAndStoryMinigame>(boards->GetObject(i));
+            board && board->IsMinigameActive())
+            return true;
+    return false;
+}
 } // namespace
 
 // ---- CGearGAS
@@ -159,7 +179,9 @@ void CGearGAS::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& posi
 
 void CGearGAS::Click(int kind, const vec2& position)
 {
-    if (!m_activeState)
+    // A gear whose board is not playing (never started, put aside or
+    // finished) takes no click: a finished story stays told.
+    if (!m_activeState || !StoryBoardPlays(*this))
         return;
     CPanel::Click(kind, position);
     if (kind == ClickLeft || kind == ClickTouch)
@@ -180,7 +202,7 @@ CGearButtonGAS::~CGearButtonGAS() = default;
 void CGearButtonGAS::Click(int kind, const vec2& position)
 {
     CButton::Click(kind, position);
-    if (kind != ClickLeft)
+    if (kind != ClickLeft || !StoryBoardPlays(*this))
         return;
     const std::shared_ptr<CGearGAS> gear = m_gear.lock();
     if (!gear)

@@ -25,6 +25,10 @@
 // CGearsAndStoryMinigame: collects every story part of its hierarchy once;
 // while active (and not in an editor) it finishes as soon as every part shows
 // its "Correct texture number". The skip shows the correct pictures at once.
+// The gears and the buttons may stand anywhere in the board's scene: they
+// answer a click only while a board of theirs plays (the nearest one above
+// them, else those of their scene: one of them started and not finished); a
+// gear of a scene with no board plays on its own.
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"

@@ -104,6 +104,9 @@ private:
     void PutOnPoint(int index, const std::shared_ptr<CGLPathpoint>& point);
     void HoldOnSpecialEnd(int index);
     bool IsRolling(int index);
+    // The handle, let go, moved this frame (from before) toward a point
+    // beyond its current segment.
+    bool TravelsOn(int index, const vec2& before);
     // One frame of a handle's motion.
     void StepHandle(int index, float timeStep);
 

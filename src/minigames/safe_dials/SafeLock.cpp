@@ -45,6 +45,11 @@ bool CSafeLock::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldIntOption(
         ApplyFieldFlags(type->AddField(CreateClassField("", "FirstRotation", &C::m_firstDirection)), kFieldEnumerated),
         0);
+    // The sequence as far as it is entered, kept with the game.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Entered Length", &C::m_entered)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Step", &C::m_position)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Turn Direction", &C::m_direction)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Sequence Corrupted", &C::m_corrupted)), kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("Reset", &C::Reset, 0));
     for (const char* event : {"OnCorrectSymbolSet", "OnIncorrectSymbolSet", "OnSequenceCompleted", "OnSequenceCorrupted"})
         AddActionListField(type, event);
@@ -58,6 +63,16 @@ void CSafeLock::OnLoad()
 {
     CMinigameObject::OnLoad();
     m_dialAngle = GetGlobalRotation();
+    // What a save holds is taken as far as it makes sense: a count or a
+    // position out of range starts the sequence again.
+    if (m_entered < 0 || m_entered > kSymbols || m_position < 0 || m_position >= m_positionCount ||
+        (m_direction != 0 && m_direction != kRight && m_direction != kLeft))
+    {
+        m_entered = 0;
+        m_position = 0;
+        m_direction = 0;
+        m_corrupted = false;
+    }
 }
 
 void CSafeLock::MouseButtonDown(int key, const vec2& position)

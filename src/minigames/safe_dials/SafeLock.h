@@ -13,7 +13,10 @@
 // "OnSequenceCorrupted" once; five correct symbols fire
 // "OnSequenceCompleted". After five symbols the dial turns but enters
 // nothing until "Reset" clears the sequence and the labels and puts the dial
-// back to 0. The sequence is not saved: after a load it starts again.
+// back to 0. The sequence is kept with the game (the symbols entered, whether
+// it deviated, the dial's position and the next turn's direction), so that a
+// loaded dial goes on where its labels show it stood; a save without them
+// (an older one) starts the sequence again.
 //
 // Main thread only.
 #include "minigames/core/MinigameObject.h"

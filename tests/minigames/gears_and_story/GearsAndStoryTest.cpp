@@ -337,6 +337,8 @@ Tarvo::Test::SMinigameRow GearsAndStoryRow()
     };
     row.saveIndex = 2;
     row.minigame = "Screen.Board";
+    // The gears, the lock and the reels stand beside the board, as the demo's do.
+    row.besides = {"Screen.G1", "Screen.G2", "Screen.L2", "Screen.R1", "Screen.R2"};
     row.afterSkip = [](MinigameRig& rig)
     {
         for (const char* reel : {"Screen.R1", "Screen.R2"})

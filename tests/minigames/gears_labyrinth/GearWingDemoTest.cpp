@@ -102,6 +102,33 @@ TEST_F(GearWingDemoTest, HandPacedDragsAlongTheDrawnTracksCarryTheHandlesToTheir
     EXPECT_TRUE(LampLit());
 }
 
+// The solution's two drags with the bronze one at a quick hand's pace: the
+// silver handle to its catch in 30 frames, then the bronze one from its start
+// through the gear to the lamp in a few frames, let go long before it gets
+// there. It travels on at its own pace, rides the gear's turn, and reaching
+// the lamp's point lights the lamp and finishes the labyrinth once.
+TEST_F(GearWingDemoTest, AQuickDragOfTheBronzeHandleToTheLampFinishesAsASlowOneDoes)
+{
+    for (const int frames : {6, 10, 20, 40})
+    {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        if (frames != 6)
+        {
+            Shutdown();
+            Boot("../../../demo/Game/gear_wing.kelmmap", 1);
+        }
+        Click("Screen.Labyrinth Plaque");
+        DragAt({60.0f, 220.0f}, {440.0f, 0.0f}, 30);
+        Frames(60);
+        ASSERT_FALSE(Find<CPanel>("Screen.Gate Bar")->IsVisible());
+        DragAt({60.0f, 420.0f}, {440.0f, 0.0f}, frames);
+        Seconds(8.0f);
+        EXPECT_EQ(Finishes(), 1);
+        EXPECT_TRUE(LampLit());
+        EXPECT_EQ(Find<CHierarchyObject2D>(kLab + ".Bronze Handle")->GetGlobalPosition(), vec2(500.0f, 420.0f));
+    }
+}
+
 TEST_F(GearWingDemoTest, TheSkipPutsBothHandlesAtTheirEndsAndLightsTheLamp)
 {
     Click("Screen.Labyrinth Plaque");

@@ -83,6 +83,47 @@ TEST_F(SafeLockTest, FiveAlternatingTurnsWriteTheirSymbolsAndCompleteTheSequence
     EXPECT_EQ(Count("tag", "Wall finished"), 1);
 }
 
+// A save and load after one, two or four turns of the code (binary and XML
+// alike): the lock holds the sequence its labels show, the next turn must go
+// the other way, and the code's remaining turns open it once. A Start over
+// after such a load takes the note's five turns from 0 again.
+TEST_F(SafeLockTest, TheSequenceEnteredSoFarIsKeptOverASaveAndTheRestOfTheCodeOpensIt)
+{
+    const std::vector<float> code = {7.0f, -2.0f, 3.0f, -4.0f, 1.0f};
+    for (const size_t turns : {1u, 2u, 4u})
+        for (const bool xml : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(turns) + " turns, " + (xml ? "XML" : "binary"));
+            Shutdown();
+            Launch("Screen.Plaque");
+            for (size_t i = 0; i < turns; ++i)
+                TurnDial(*this, "Wall", code[i]);
+            const std::vector<std::string> labels = Labels("Wall");
+            const int position = Dial()->GetCurrentPosition();
+            SaveAndReload(xml);
+            EXPECT_EQ(Labels("Wall"), labels);
+            EXPECT_EQ(Dial()->GetEnteredCount(), int(turns));
+            EXPECT_EQ(Dial()->GetCurrentPosition(), position);
+            EXPECT_EQ(Dial()->GetTurnDirection(), turns % 2 ? CSafeLock::kLeft : CSafeLock::kRight);
+            for (size_t i = turns; i < code.size(); ++i)
+                TurnDial(*this, "Wall", code[i]);
+            EXPECT_EQ(Labels("Wall"), (std::vector<std::string>{"R3", "L5", "R2", "L6", "R5"}));
+            EXPECT_EQ(Count("tag", "wall corrupted"), 0);
+            EXPECT_EQ(Count("trigger", "Minigame finished Wall"), 1);
+        }
+    // Start over after a load with the dial off 0: the note's turns from 0.
+    Shutdown();
+    Launch("Screen.Plaque");
+    TurnDial(*this, "Wall", 7.0f);
+    TurnDial(*this, "Wall", -2.0f);
+    SaveAndReload();
+    ASSERT_TRUE(Call("Screen.Wall.Dial", "Reset"));
+    for (const float positions : code)
+        TurnDial(*this, "Wall", positions);
+    EXPECT_EQ(Labels("Wall"), (std::vector<std::string>{"R3", "L5", "R2", "L6", "R5"}));
+    EXPECT_EQ(Count("trigger", "Minigame finished Wall"), 1);
+}
+
 TEST_F(SafeLockTest, AFirstTurnTheWrongWayCorruptsTheSequenceAndNothingCompletes)
 {
     for (const float positions : {-3.0f, 2.0f, -3.0f, 4.0f, -1.0f})

@@ -560,6 +560,44 @@ std::vector<SPieceLook> MinigameRig::Looks(const std::string& path) const
     return looks;
 }
 
+std::vector<SPieceLook> MinigameRig::BoardLooks(const SMinigameRow& row) const
+{
+    std::vector<SPieceLook> looks = Looks(row.minigame);
+    for (const std::string& path : row.besides)
+    {
+        const auto piece = Find<CHierarchyObject2D>(path);
+        if (!piece)
+        {
+            ADD_FAILURE() << row.name << ": no piece " << path << " beside the board";
+            continue;
+        }
+        SPieceLook look;
+        look.path = path;
+        look.object = piece;
+        look.position = piece->GetGlobalPosition();
+        look.rotation = piece->GetGlobalRotation();
+        look.scale = piece->GetScale();
+        look.visible = piece->IsVisible();
+        look.alpha = piece->GetColor().a;
+        if (const auto panel = std::dynamic_pointer_cast<CPanel>(piece))
+            look.picture = panel->GetTextureName();
+        looks.push_back(look);
+        GatherLooks(piece, path + ".", looks);
+    }
+    return looks;
+}
+
+std::vector<std::string> MinigameRig::BoardDrawn(const SMinigameRow& row) const
+{
+    std::vector<std::string> drawn = Drawn(row.minigame);
+    for (const std::string& path : row.besides)
+        if (const auto piece = Find<CHierarchyObject>(path))
+            GatherDrawn(piece, path, drawn);
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    return drawn;
+}
+
 std::vector<std::string> MinigameRig::Drawn(const std::string& path) const
 {
     std::vector<std::string> drawn;
@@ -995,7 +1033,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         return;
     row.solve[0](*this);
     Seconds(kSettleSeconds);
-    const std::vector<SPieceLook> atStart = Looks(row.minigame);
+    const std::vector<SPieceLook> atStart = BoardLooks(row);
     // One move, unless the script's second step is its last.
     const size_t played = row.solve.size() > 2 ? 2 : 1;
     for (size_t step = 1; step < played; ++step)
@@ -1004,9 +1042,9 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     if (Count(kind, finished) == 0)
     {
         // What moves by itself (a motor's gears) is left out.
-        const std::vector<SPieceLook> moments = Looks(row.minigame);
+        const std::vector<SPieceLook> moments = BoardLooks(row);
         Frames(3);
-        const std::vector<SPieceLook> before = Looks(row.minigame);
+        const std::vector<SPieceLook> before = BoardLooks(row);
         std::vector<std::string> ignore = row.resetAtLoad;
         for (const std::string& line : LookDifferences(moments, before))
             ignore.push_back(line.substr(0, line.find(":")));
@@ -1014,7 +1052,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         if (HasFatalFailure())
             return;
         Frames(2);
-        const std::vector<SPieceLook> after = Looks(row.minigame);
+        const std::vector<SPieceLook> after = BoardLooks(row);
         const std::vector<std::string> changed =
             LookDifferences(row.restartsAtLoad ? atStart : before, after, ignore);
         EXPECT_TRUE(changed.empty()) << row.name << ": the load "
@@ -1073,9 +1111,9 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
 
     // The finish's own animations end; what still moves then moves by itself.
     Seconds(kSettleSeconds);
-    const std::vector<SPieceLook> settled = Looks(row.minigame);
+    const std::vector<SPieceLook> settled = BoardLooks(row);
     Seconds(1.0f);
-    const std::vector<SPieceLook> resting = Looks(row.minigame);
+    const std::vector<SPieceLook> resting = BoardLooks(row);
     // A piece that only turns by itself (a gear of a running train) is
     // still compared by its place, picture and the rest.
     std::vector<std::string> moving = row.resetAtLoad;
@@ -1116,7 +1154,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         Hover(rest + vec2(60.0f, 40.0f), 2);
         ClickAt(rest.x + 60.0f, rest.y + 40.0f);
         Seconds(1.0f);
-        EXPECT_EQ(LookDifferences(steady(resting), steady(Looks(row.minigame)), moving), std::vector<std::string>{})
+        EXPECT_EQ(LookDifferences(steady(resting), steady(BoardLooks(row)), moving), std::vector<std::string>{})
             << row.name << ": a press where the pointer rests after the finish changes nothing";
     }
     for (const SPieceLook& look : resting)
@@ -1135,8 +1173,8 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
         ClickAt(centre.x + 60.0f, centre.y + 40.0f);
     }
     Seconds(1.0f);
-    const std::vector<SPieceLook> touched = Looks(row.minigame);
-    const std::vector<std::string> drawn = Drawn(row.minigame);
+    const std::vector<SPieceLook> touched = BoardLooks(row);
+    const std::vector<std::string> drawn = BoardDrawn(row);
     EXPECT_EQ(LookDifferences(steady(resting), steady(touched), moving), std::vector<std::string>{})
         << row.name << ": a finished board takes no more input";
     for (size_t i = mark; i < m_journal.size(); ++i)
@@ -1150,7 +1188,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
     // A board that sets itself up from its start at a load shows its finish
     // when it is loaded finished.
     {
-        EXPECT_EQ(LookDifferences(steady(touched), steady(Looks(row.minigame)), moving), std::vector<std::string>{})
+        EXPECT_EQ(LookDifferences(steady(touched), steady(BoardLooks(row)), moving), std::vector<std::string>{})
             << row.name << ": a finished board looks the same after a save and load";
         // What it draws of itself too (the pictures of a board whose pieces
         // are drawables of its own, such as the relief's): each picture of
@@ -1173,7 +1211,7 @@ void MinigameRig::RunContinueChecks(const SMinigameRow& row)
             return pictures;
         };
         std::vector<std::string> lost, gained;
-        const std::vector<std::string> was = still(drawn), is = still(Drawn(row.minigame));
+        const std::vector<std::string> was = still(drawn), is = still(BoardDrawn(row));
         std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
         std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(gained));
         EXPECT_TRUE(lost.empty() && gained.empty())

@@ -190,6 +190,10 @@ struct SMinigameRow
     // runs after a release. Off only for a last step of many moves that
     // holds its pieces across them (the cut would reload them under it).
     bool cutFinishingMove = true;
+    // Pieces the board plays that stand beside it in its scene, not below it
+    // (the gears and reels of the gears and story): looked at, pressed and
+    // dragged with the board's own by the Continue check.
+    std::vector<std::string> besides;
 };
 
 // The engine's and the minigames library's classes, registered once, for a
@@ -316,12 +320,17 @@ public:
     // ---- Observation
     // The looks of every 2D object below the object at the path, in tree order.
     std::vector<SPieceLook> Looks(const std::string& path) const;
+    // The looks of a row's board: its minigame's, then each of the pieces
+    // beside it (the piece and what lies below it, named from its path).
+    std::vector<SPieceLook> BoardLooks(const SMinigameRow& row) const;
     // The pictures drawn of the object at the path and of every 2D object
     // below it (its image drawables that show, with an area and some
     // alpha), each as "<object path>: '<picture>' at (x, y) w x h alpha a",
     // sorted, each once; the object's own path is "" and its descendants'
     // paths are those of Looks.
     std::vector<std::string> Drawn(const std::string& path) const;
+    // What a row's board draws: its minigame's, then each piece's beside it.
+    std::vector<std::string> BoardDrawn(const SMinigameRow& row) const;
     const std::vector<SRigEntry>& Journal() const { return m_journal; }
     // How many entries of the kind have the text.
     int Count(const std::string& kind, const std::string& text) const;
