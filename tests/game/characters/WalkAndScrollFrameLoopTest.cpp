@@ -179,7 +179,8 @@ TEST_F(WalkAndScrollLoop, AClickOnANodeWalksTheFirstLoadedCharacterThere)
 }
 
 // The demo's courtyard: a click on a spot walks the cat there, a drag
-// scrolls the view and it glides back.
+// scrolls the view and it glides back to where the cat sits (the cat in the
+// middle of the 1024-pixel screen).
 TEST_F(WalkAndScrollLoop, TheDemoCourtyardWalksTheCatAndScrolls)
 {
     std::ifstream in(std::string(TARVO_DEMO_DIR) + "/Game/courtyard.kelmmap", std::ios::binary);
@@ -199,7 +200,9 @@ TEST_F(WalkAndScrollLoop, TheDemoCourtyardWalksTheCatAndScrolls)
     EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, -400.0f);
     Gesture(EGestureState::Ended, vec2(400, 300));
     Frames(200);
-    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, 0.0f);
+    const float catInPicture = cat->GetGlobalPosition().x - scroller->GetGlobalPosition().x;
+    EXPECT_NEAR(catInPicture, 700.0f, 1.0f);
+    EXPECT_NEAR(scroller->GetGlobalPosition().x, 512.0f - catInPicture, 1.0f);
 }
 
 // ---- The scroller
