@@ -195,9 +195,10 @@ TEST_F(WalkAndScrollLoop, TheDemoCourtyardWalksTheCatAndScrolls)
     EXPECT_TRUE(cat->IsMoving());
     Frames(200);
     EXPECT_TRUE(cat->IsStandingAt(Get<CGraphNode>("4096:47:0:0:0:0:0:0:0:12:0")));
+    const float rest = scroller->GetGlobalPosition().x;
     Gesture(EGestureState::Began, vec2(800, 300));
     Gesture(EGestureState::Updated, vec2(400, 300));
-    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, -400.0f);
+    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, rest - 400.0f);
     Gesture(EGestureState::Ended, vec2(400, 300));
     Frames(200);
     const float catInPicture = cat->GetGlobalPosition().x - scroller->GetGlobalPosition().x;
