@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -97,4 +100,49 @@ TEST(DemoAchievement, TheGatesGemPartCountsForGemHunterAndThePlayersFileKeepsThe
     const size_t hunter = text.find("NAME=\"Gem hunter\"");
     ASSERT_NE(hunter, std::string::npos) << text;
     EXPECT_NE(text.find("<PROPERTY NAME=\"Repetition Count\">1</PROPERTY>", hunter), std::string::npos) << text;
+}
+
+// The main menu's page of achievements lists every achievement of the demo:
+// entered as the player enters it (its own place), the page holds one item
+// panel for each achievement of the demo's container, each with a title of
+// its own.
+TEST(DemoAchievement, TheAchievementsPageListsEveryAchievementOfTheDemo)
+{
+    GameFolder folder;
+    const fs::path dump = folder.Path() / "dump.xml";
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                       "</OPTION>\n\t</OPTION>\n");
+    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                              "-frame_limit", "40", "-location", "trophies"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    const std::string page = Tarvo::Test::ReadFile(dump);
+    ASSERT_NE(page.find("CAchievementItemPanel"), std::string::npos) << game.LogText();
+
+    // The demo's achievements: the objects of its container, by GUID.
+    const std::string achievements =
+        Tarvo::Test::ReadFile(folder.Path() / "Game" / "achievements.kelmmap");
+    const std::regex achievement(R"re(<OBJECT NAME="([^"]+)" CLASSNAME="C\w*Achievement" GUID="([^"]+)")re");
+    // The page's panels: the achievement each shows and its title's caption.
+    const std::regex panel(
+        R"re(CLASSNAME="CAchievementItemPanel"[\s\S]*?<PROPERTY NAME="Achievement">([^<]+)<[\s\S]*?NAME="Title"[\s\S]*?<PROPERTY NAME="Caption">([^<]*)<)re");
+    std::map<std::string, std::string> titles;
+    for (std::sregex_iterator it(page.begin(), page.end(), panel), end; it != end; ++it)
+        titles[(*it)[1]] = (*it)[2];
+    std::set<std::string> distinct;
+    int listed = 0;
+    for (std::sregex_iterator it(achievements.begin(), achievements.end(), achievement), end; it != end; ++it)
+    {
+        ++listed;
+        const auto found = titles.find((*it)[2]);
+        if (found == titles.end())
+        {
+            ADD_FAILURE() << "the page has no panel for \"" << (*it)[1] << "\"";
+            continue;
+        }
+        EXPECT_FALSE(found->second.empty()) << (*it)[1];
+        distinct.insert(found->second);
+    }
+    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(distinct.size(), size_t(listed)) << "two panels share a title";
 }

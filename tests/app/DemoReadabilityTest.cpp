@@ -572,6 +572,74 @@ TEST_F(DemoTextFitTest, EveryMinigameHelpLineFitsTheHudsHelpLabelInTwoLines)
     EXPECT_GE(measured, 25);
 }
 
+// An achievement's banner: the HUD's banner scenario shows the achievement's
+// title in its plate's title label, filled in when the achievement is
+// completed (the label's own caption is empty). Every title of the demo's
+// achievements, wrapped at its words in the label's width, stands inside the
+// label's box, and the box inside the plate, so that no line of it is drawn
+// below the plate over the place behind.
+TEST_F(DemoTextFitTest, EveryAchievementsTitleStandsInsideTheBannersPlate)
+{
+    const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
+    const SSceneObject* plate = nullptr;
+    const SSceneObject* title = nullptr;
+    for (const SSceneObject& object : hud)
+    {
+        const std::string suffix = ".Achievement Banner.Plate";
+        if (object.path.size() >= suffix.size() &&
+            object.path.compare(object.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            plate = &object;
+        if (plate && object.path == plate->path + ".Title")
+            title = &object;
+    }
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(title, nullptr);
+    const auto number = [](const SSceneObject& object, const char* field)
+    { return std::strtof(Property(object, field).c_str(), nullptr); };
+    const std::string at = Property(*title, "Transformation.Position");
+    const float top = std::strtof(at.substr(at.find(':') + 1).c_str(), nullptr);
+    const float boxWidth = number(*title, "Width");
+    const float boxHeight = number(*title, "Height");
+    ASSERT_GT(boxWidth, 0.0f);
+    EXPECT_LE(top + boxHeight, number(*plate, "Height")) << "the title's box reaches below the plate";
+    const std::string font = Property(*title, "Font Name");
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    ASSERT_NE(text, nullptr);
+    text->SetFontName(font);
+    text->SetText("Ag");
+    text->LoadResources();
+    const float lineHeight = text->GetLineHeight();
+    ASSERT_GT(lineHeight, 0.0f);
+    int measured = 0;
+    for (const SSceneObject& object : ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "achievements.kelmmap"))
+    {
+        const std::string key = Property(object, "Title");
+        if (key.empty())
+            continue;
+        const std::string words = Words(key);
+        ++measured;
+        // Greedy wrapping at blanks, as the label's layout does.
+        int lines = 1;
+        std::string line;
+        std::istringstream stream(words);
+        for (std::string word; stream >> word;)
+        {
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && Measure(font, longer).first > boxWidth)
+            {
+                ++lines;
+                line = word;
+            }
+            else
+                line = longer;
+        }
+        EXPECT_LE(float(lines) * lineHeight, boxHeight)
+            << object.path << " \"" << words << "\" takes " << lines << " lines of " << lineHeight
+            << " pixels in the banner's title box of " << boxHeight;
+    }
+    EXPECT_EQ(measured, 4);
+}
+
 // The wings that give each of their boards an instruction line in the HUD
 // (a "Help Text" in the dictionary): every board of such a wing that has
 // rules has one, so that no board of a wing leaves the player without it.

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -254,5 +255,50 @@ TEST(DemoWaysInAndOut, TheDiarysMapListsOnlyThePlacesVisited)
             EXPECT_EQ(ShownState(scene, std::string(place) + " Entry"), c.listed.count(place) ? "shown" : "hidden")
                 << place << "\n"
                 << game.LogText();
+    }
+}
+
+// The courtyard is twice the screen's width, and its view rests where the
+// cat sits: a door lies on the screen at rest once the cat is at the spot
+// beside it, whether the lamp is lit or not (lighting it sends the cat to the
+// gate, at the far end). Each click is made where the object lies at rest
+// with the cat at its last spot (the view centred on the cat, inside the
+// picture), after the cat has walked there and the view has come to rest.
+TEST(DemoWaysInAndOut, EveryDoorOfTheCourtyardIsOnTheScreenWithTheCatBesideIt)
+{
+    // The view's left edge with the cat at a spot of the given x.
+    const auto left = [](int catX) { return std::clamp(catX - 512, 0, 2048 - 1024); };
+    const auto at = [&](int frame, int x, int y, int catX)
+    { return std::to_string(frame) + "@" + std::to_string(x - left(catX)) + "," + std::to_string(y); };
+    // The spots (their centres) and the doors (their centres), as the
+    // courtyard's file places them.
+    const int arch = 250, well = 700, pillar = 1180, gate = 1760;
+    struct SCase
+    {
+        const char* road;
+        std::string clicks;
+        int frames;
+        const char* into;
+    };
+    const SCase cases[] = {
+        {"the lamp dark: the cat to the well, to the pillar, the path wing's door",
+         at(30, well, 540, arch) + ";" + at(220, pillar, 570, well) + ";" + at(420, 1435, 405, pillar), 500,
+         "(path_wing.kelmmap) from"},
+        {"the lamp lit (the cat goes to the gate): back to the pillar, to the well, the grid wing's door",
+         at(30, 912, 394, arch) + ";" + at(560, pillar, 570, gate) + ";" + at(760, well, 540, pillar) + ";" +
+             at(960, 635, 405, well),
+         1040, "(grid_wing.kelmmap) from"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.road);
+        GameFolder folder;
+        GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                  "-frame_limit", std::to_string(c.frames), "-location", "courtyard",
+                                  "-click_frames", c.clicks});
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.WaitForExit().has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        const std::string log = game.LogText();
+        EXPECT_NE(log.find(c.into), std::string::npos) << c.clicks << "\n" << log;
     }
 }

@@ -179,7 +179,8 @@ TEST_F(WalkAndScrollLoop, AClickOnANodeWalksTheFirstLoadedCharacterThere)
 }
 
 // The demo's courtyard: a click on a spot walks the cat there, a drag
-// scrolls the view and it glides back.
+// scrolls the view and it glides back to where the cat sits (the cat in the
+// middle of the 1024-pixel screen).
 TEST_F(WalkAndScrollLoop, TheDemoCourtyardWalksTheCatAndScrolls)
 {
     std::ifstream in(std::string(TARVO_DEMO_DIR) + "/Game/courtyard.kelmmap", std::ios::binary);
@@ -194,12 +195,15 @@ TEST_F(WalkAndScrollLoop, TheDemoCourtyardWalksTheCatAndScrolls)
     EXPECT_TRUE(cat->IsMoving());
     Frames(200);
     EXPECT_TRUE(cat->IsStandingAt(Get<CGraphNode>("4096:47:0:0:0:0:0:0:0:12:0")));
+    const float rest = scroller->GetGlobalPosition().x;
     Gesture(EGestureState::Began, vec2(800, 300));
     Gesture(EGestureState::Updated, vec2(400, 300));
-    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, -400.0f);
+    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, rest - 400.0f);
     Gesture(EGestureState::Ended, vec2(400, 300));
     Frames(200);
-    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, 0.0f);
+    const float catInPicture = cat->GetGlobalPosition().x - scroller->GetGlobalPosition().x;
+    EXPECT_NEAR(catInPicture, 700.0f, 1.0f);
+    EXPECT_NEAR(scroller->GetGlobalPosition().x, 512.0f - catInPicture, 1.0f);
 }
 
 // ---- The scroller
