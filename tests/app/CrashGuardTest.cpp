@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Tarvo
@@ -15,6 +17,14 @@ namespace
 struct NotAStandardException
 {
 };
+
+// The exception object an exception pointer holds.
+const void* ObjectOf(const std::exception_ptr& exception)
+{
+    const void* object = nullptr;
+    std::memcpy(&object, static_cast<const void*>(&exception), sizeof(object));
+    return object;
+}
 } // namespace
 
 // Not in an anonymous namespace, so that the stack report can name it.
@@ -28,6 +38,13 @@ __attribute__((noipa)) void TarvoThrowingFrameZ4(int depth)
 {
     if (depth > 0)
         throw std::runtime_error("thrown deep");
+    asm volatile("");
+}
+
+__attribute__((noipa)) void TarvoThrowingFrameQ9(int depth)
+{
+    if (depth > 0)
+        throw std::runtime_error("thrown on a worker");
     asm volatile("");
 }
 
@@ -57,6 +74,95 @@ TEST(CrashGuard, AThrownExceptionIsShownFromItsThrow)
     ReportFromAGuardedFrame(std::make_exception_ptr(std::logic_error("made")));
     EXPECT_FALSE(log.Contains("TarvoThrowingFrameZ4"));
     EXPECT_TRUE(log.Contains("ReportFromAGuardedFrame"));
+}
+
+// An exception given the memory of a destroyed thrown one is shown from where
+// it is reported, never from the destroyed one's throw.
+TEST(CrashGuard, AnExceptionInADestroyedThrowsMemoryIsShownFromItsReport)
+{
+    const void* thrownObject = nullptr;
+    {
+        std::exception_ptr caught;
+        try
+        {
+            TarvoThrowingFrameZ4(1);
+        }
+        catch (...)
+        {
+            caught = std::current_exception();
+        }
+        ASSERT_TRUE(caught);
+        thrownObject = ObjectOf(caught);
+    }
+    const std::exception_ptr made = std::make_exception_ptr(std::runtime_error("made after"));
+#if !defined(TARVO_ASAN_RUNTIME)
+    // The C library's allocator hands the freed block straight back
+    // (AddressSanitizer's keeps freed memory aside for a while).
+    ASSERT_EQ(ObjectOf(made), thrownObject);
+#endif
+    Tarvo::Test::LogCapture log;
+    ReportFromAGuardedFrame(made);
+    EXPECT_FALSE(log.Contains("TarvoThrowingFrameZ4"));
+    EXPECT_TRUE(log.Contains("ReportFromAGuardedFrame"));
+    EXPECT_TRUE(log.Contains("Exception: std::runtime_error: made after"));
+}
+
+// Every thrown exception that lives keeps the stack of its own throw, whatever
+// was thrown since and whichever thread threw it.
+TEST(CrashGuard, EveryLiveThrownExceptionIsShownFromItsOwnThrow)
+{
+    std::exception_ptr first;
+    try
+    {
+        TarvoThrowingFrameZ4(1);
+    }
+    catch (...)
+    {
+        first = std::current_exception();
+    }
+    std::exception_ptr fromWorker;
+    std::thread worker(
+        [&fromWorker]
+        {
+            try
+            {
+                TarvoThrowingFrameQ9(1);
+            }
+            catch (...)
+            {
+                fromWorker = std::current_exception();
+            }
+        });
+    worker.join();
+    try
+    {
+        throw std::logic_error("thrown since");
+    }
+    catch (const std::logic_error&)
+    {
+    }
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(fromWorker);
+
+    struct Case
+    {
+        const std::exception_ptr* exception;
+        const char* shown;
+        const char* notShown;
+    };
+    const Case cases[] = {
+        {&first, "TarvoThrowingFrameZ4", "TarvoThrowingFrameQ9"},
+        {&fromWorker, "TarvoThrowingFrameQ9", "TarvoThrowingFrameZ4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        Tarvo::Test::LogCapture log;
+        ReportFromAGuardedFrame(*c.exception);
+        EXPECT_TRUE(log.Contains(c.shown));
+        EXPECT_FALSE(log.Contains(c.notShown));
+        EXPECT_FALSE(log.Contains("ReportFromAGuardedFrame")) << "the report's own frames are not shown";
+    }
 }
 
 TEST(CrashGuard, ReportIsFramedByBlankErrorLines)

@@ -47,6 +47,31 @@ __attribute__((noinline)) size_t TarvoCaptureProbeFrameM5(void** frames, size_t 
     g_probeSink = g_probeSink + 1;
     return got;
 }
+// Two functions split as the optimiser splits one: each moves its rare code
+// into a part of its own in the section of unlikely code, named after the
+// function with ".cold" (g++) or ".cold.<number>" (older compilers, clang),
+// and returns where that part starts. Written out, so that every build has
+// the split.
+#define TARVO_SPLIT_PROBE(function, part)                                                                    \
+    ".pushsection .text\n"                                                                                   \
+    ".globl " function "\n"                                                                                  \
+    ".type " function ", @function\n" function ":\n"                                                         \
+    "leaq " function part "(%rip), %rax\n"                                                                   \
+    "ret\n"                                                                                                  \
+    ".size " function ", .-" function "\n"                                                                    \
+    ".popsection\n"                                                                                          \
+    ".pushsection .text.unlikely\n"                                                                          \
+    ".type " function part ", @function\n" function part ":\n"                                               \
+    "ud2\n"                                                                                                  \
+    "ud2\n"                                                                                                  \
+    ".size " function part ", .-" function part "\n"                                                          \
+    ".popsection\n"
+asm(TARVO_SPLIT_PROBE("_ZN5Tarvo7Testing22TarvoSplitProbeFrameW6Ev", ".cold"));
+asm(TARVO_SPLIT_PROBE("_ZN5Tarvo7Testing22TarvoSplitProbeFrameW7Ev", ".cold.12"));
+#undef TARVO_SPLIT_PROBE
+const void* TarvoSplitProbeFrameW6();
+const void* TarvoSplitProbeFrameW7();
+
 // Runs on a thread of its own: says it is inside, then waits there.
 __attribute__((noinline)) void TarvoOtherThreadProbeFrameR2(uint32_t& id, Test::Gate& inside, Test::Gate& release)
 {
@@ -106,7 +131,7 @@ TEST(StackWalkerTest, LogsHeaderThenTheCallerFirst)
                               ": Tarvo::Testing::TarvoWalkerOuterFrameQ8(Tarvo::Internal::StackWalker&)"));
 }
 
-TEST(StackWalkerTest, FrameWithoutExportedSymbolGetsPlaceholderName)
+TEST(StackWalkerTest, FrameWithoutExportedSymbolIsNamedFromTheSymbolTable)
 {
     ::Tarvo::Test::LogCapture capture;
     StackWalker walker;
@@ -114,9 +139,11 @@ TEST(StackWalkerTest, FrameWithoutExportedSymbolGetsPlaceholderName)
     const std::vector<std::string> lines = ErrorLines(capture);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Tarvo crash, callstack:");
-    // No exported symbol: the placeholder name, after the source line.
+    // No exported symbol: the name from the program's whole symbol table,
+    // after the source line.
     EXPECT_THAT(lines[1], testing::EndsWith("tests/kernel/StackWalkerTest.cpp (" + std::to_string(g_hiddenLine) +
-                                            "): (function-name not available)"));
+                                            "): Tarvo::(anonymous namespace)::HiddenCaller(Tarvo::Internal::"
+                                            "StackWalker&)"));
 }
 
 // Records what the walker hands to its hooks.
@@ -332,6 +359,36 @@ TEST(StackWalkerTest, ResolveAddressNamesModuleAndSymbol)
     EXPECT_FALSE(Os::ResolveAddress(&local, symbol));
     EXPECT_TRUE(symbol.symbolName.empty());
     EXPECT_FALSE(Os::ResolveAddress(nullptr, symbol));
+}
+
+// The part of a function the optimiser split off, for which the program
+// exports no symbol, carries that function's name.
+TEST(StackWalkerTest, ResolveAddressNamesASplitOffPartAfterItsFunction)
+{
+    struct Case
+    {
+        const char* what;
+        const char* start; // of the function or part
+        const char* symbolName;
+        const char* demangledName;
+    };
+    const Case cases[] = {
+        {"a part split off as .cold", static_cast<const char*>(Testing::TarvoSplitProbeFrameW6()),
+         "_ZN5Tarvo7Testing22TarvoSplitProbeFrameW6Ev", "Tarvo::Testing::TarvoSplitProbeFrameW6()"},
+        {"a part split off as .cold.12", static_cast<const char*>(Testing::TarvoSplitProbeFrameW7()),
+         "_ZN5Tarvo7Testing22TarvoSplitProbeFrameW7Ev", "Tarvo::Testing::TarvoSplitProbeFrameW7()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Os::AddressSymbol symbol;
+        // An address inside, as a return address minus one is.
+        ASSERT_TRUE(Os::ResolveAddress(c.start + 1, symbol));
+        EXPECT_EQ(symbol.symbolName, c.symbolName);
+        EXPECT_EQ(symbol.demangledName, c.demangledName);
+        EXPECT_EQ(symbol.symbolAddress, uint64_t(reinterpret_cast<uintptr_t>(c.start)));
+        EXPECT_THAT(symbol.modulePath, testing::EndsWith("/test_kernel"));
+    }
 }
 
 TEST(StackWalkerTest, CaptureSkipsRequestedFrames)

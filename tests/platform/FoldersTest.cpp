@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -99,5 +102,47 @@ TEST(UserDirsText, WellFormedValues)
     EXPECT_EQ(Tarvo::Os::UserDirFromText(many + "XDG_DOCUMENTS_DIR=\"/late\"", "XDG_DOCUMENTS_DIR", "/h"), "");
     EXPECT_EQ(Tarvo::Os::UserDirFromText(many.substr(2) + "XDG_DOCUMENTS_DIR=\"/late\"", "XDG_DOCUMENTS_DIR", "/h"),
               "/late");
+}
+} // namespace
+
+namespace
+{
+// However the test program was started (by CTest, or from a shell with a
+// filter), the folders the game writes players, saves, settings and pictures
+// into are the program's own, never the user's.
+TEST(TestProgramFolders, EveryPlayerFolderIsTheProgramsOwn)
+{
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string userHome = user->pw_dir;
+    const char* own = std::getenv("TARVO_TEST_OWN_FOLDERS");
+    ASSERT_NE(own, nullptr) << "the program was given no folders of its own";
+    const std::string root = own;
+    ASSERT_NE(root, userHome);
+    const auto variable = [](const char* name)
+    {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    const struct
+    {
+        const char* what;
+        std::string folder;
+    } folders[] = {
+        {"home", Tarvo::Os::HomeFolder()},
+        {"data", Tarvo::Os::DataHomeFolder()},
+        {"documents", Tarvo::Os::DocumentsFolder()},
+        {"desktop", Tarvo::Os::DesktopFolder()},
+        {"config", variable("XDG_CONFIG_HOME")},
+        {"cache", variable("XDG_CACHE_HOME")},
+        {"pictures", variable("XDG_PICTURES_DIR")},
+        {"runtime", variable("XDG_RUNTIME_DIR")},
+    };
+    for (const auto& entry : folders)
+    {
+        SCOPED_TRACE(entry.what);
+        EXPECT_NE(entry.folder, userHome);
+        EXPECT_EQ(entry.folder.rfind(root + "/", 0), 0u) << entry.folder << " is not below " << root;
+    }
 }
 } // namespace

@@ -14,9 +14,11 @@
 #include <mutex>
 #include <semaphore.h>
 #include <signal.h>
+#include <string>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Tarvo::Os
 {
@@ -33,6 +35,30 @@ const std::string& CachedExecutablePath()
 {
     static const std::string path = ExecutablePath();
     return path;
+}
+
+// The name of the function a symbol belongs to: the optimiser moves a
+// function's rarely run code (a throw, an error branch) into a part of its own
+// named "<function>.cold" (older compilers and clang add ".<number>"), which is
+// still that function's frame.
+std::string FunctionOfPart(std::string name)
+{
+    const size_t dot = name.rfind(".cold");
+    if (dot == std::string::npos || dot == 0)
+        return name;
+    size_t end = dot + 5;
+    if (end < name.size() && name[end] == '.')
+    {
+        size_t digits = end + 1;
+        while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+            ++digits;
+        if (digits > end + 1)
+            end = digits;
+    }
+    if (end != name.size())
+        return name;
+    name.resize(dot);
+    return name;
 }
 } // namespace
 
@@ -170,12 +196,18 @@ bool ResolveAddress(const void* address, AddressSymbol& out)
     if (module != nullptr && (module->l_name == nullptr || module->l_name[0] == '\0') &&
         !CachedExecutablePath().empty())
         out.modulePath = CachedExecutablePath();
+    std::string name;
+    uint64_t start = 0;
     if (info.dli_sname != nullptr && info.dli_sname[0] != '\0')
     {
-        out.symbolName = info.dli_sname;
-        out.symbolAddress = uint64_t(reinterpret_cast<uintptr_t>(info.dli_saddr));
-        out.demangledName = DemangleName(info.dli_sname);
+        name = info.dli_sname;
+        start = uint64_t(reinterpret_cast<uintptr_t>(info.dli_saddr));
     }
+    else if (!ResolveTableSymbol(address, name, start))
+        return true;
+    out.symbolName = FunctionOfPart(std::move(name));
+    out.symbolAddress = start;
+    out.demangledName = DemangleName(out.symbolName.c_str());
     return true;
 }
 

@@ -32,14 +32,25 @@ struct AddressSymbol
     uint64_t moduleBase = 0;    // where that file is loaded
     std::string symbolName;     // the symbol as the linker knows it; empty when unknown
     std::string demangledName;  // readable form of symbolName (equal to it for C names)
-    uint64_t symbolAddress = 0; // start of the symbol
+    uint64_t symbolAddress = 0; // start of the symbol (of the part that holds the address)
 };
 
 // Resolves one code address. A return address should be passed minus one so
 // that the call instruction, not the following one, is looked up. False when
 // the address lies in no loaded module; a module without a symbol for the
-// address gives true with empty name fields.
+// address gives true with empty name fields. The exported symbols are looked up
+// first; code that exports none (a function local to its file, the part of a
+// function the optimiser split off, "name.cold") is named from the module's
+// whole symbol table (see ResolveTableSymbol). A split-off part carries its
+// function's name. Takes a lock and allocates: not for a signal handler.
 bool ResolveAddress(const void* address, AddressSymbol& out);
+
+// The function symbol of a code address from its module's whole symbol table,
+// local symbols included, as the linker wrote it (a split-off part keeps its
+// ".cold" ending), and the start of that symbol; false where the module has no
+// function symbol for the address or libdw is missing. Takes a lock and
+// allocates: not for a signal handler.
+bool ResolveTableSymbol(const void* address, std::string& name, uint64_t& start);
 
 // The source file and line of a code address (pass a return address minus
 // one), from the debug information of its module; false where the module has

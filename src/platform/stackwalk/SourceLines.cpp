@@ -1,7 +1,8 @@
 // Source files and lines of code addresses, from the debug information of the
-// loaded modules, read with elfutils' libdw. The library is loaded at run time
-// (dlopen), so the game starts and runs where it is missing: addresses then
-// simply have no line.
+// loaded modules, and the symbols of their whole symbol tables, read with
+// elfutils' libdw. The library is loaded at run time (dlopen), so the game
+// starts and runs where it is missing: addresses then simply have no line, and
+// only the exported symbols dladdr finds have a name.
 #include "platform/stackwalk/CallStack.h"
 
 #include <elfutils/libdwfl.h>
@@ -25,6 +26,7 @@ struct SDwarfLines
     decltype(&dwfl_addrmodule) addrModule = nullptr;
     decltype(&dwfl_module_getsrc) moduleSource = nullptr;
     decltype(&dwfl_lineinfo) lineInfo = nullptr;
+    decltype(&dwfl_module_addrinfo) addrInfo = nullptr;
     Dwfl_Callbacks callbacks = {};
     char* debugInfoPath = nullptr;
     Dwfl* session = nullptr;
@@ -49,7 +51,7 @@ struct SDwarfLines
         if (!take(begin, "dwfl_begin") || !take(reportBegin, "dwfl_report_begin") ||
             !take(procReport, "dwfl_linux_proc_report") || !take(reportEnd, "dwfl_report_end") ||
             !take(addrModule, "dwfl_addrmodule") || !take(moduleSource, "dwfl_module_getsrc") ||
-            !take(lineInfo, "dwfl_lineinfo") || !take(findElf, "dwfl_linux_proc_find_elf") ||
+            !take(lineInfo, "dwfl_lineinfo") || !take(addrInfo, "dwfl_module_addrinfo") || !take(findElf, "dwfl_linux_proc_find_elf") ||
             !take(findDebugInfo, "dwfl_standard_find_debuginfo"))
             return false; // the library stays loaded: it is small and may be asked again
         callbacks.find_elf = findElf;
@@ -73,6 +75,16 @@ struct SDwarfLines
 
 std::mutex g_linesLock;
 SDwarfLines g_lines;
+
+// The module holding a code address, reading the module list again for one
+// loaded since the last look. Called with g_linesLock held.
+Dwfl_Module* ModuleAt(Dwarf_Addr at)
+{
+    Dwfl_Module* module = g_lines.addrModule(g_lines.session, at);
+    if (module == nullptr && g_lines.Report())
+        module = g_lines.addrModule(g_lines.session, at);
+    return module;
+}
 } // namespace
 
 bool ResolveSourceLine(const void* address, std::string& file, int& line)
@@ -81,10 +93,7 @@ bool ResolveSourceLine(const void* address, std::string& file, int& line)
     if (address == nullptr || !g_lines.Open())
         return false;
     const Dwarf_Addr at = Dwarf_Addr(reinterpret_cast<uintptr_t>(address));
-    Dwfl_Module* module = g_lines.addrModule(g_lines.session, at);
-    // A module loaded since the last look is found after reading the list again.
-    if (module == nullptr && g_lines.Report())
-        module = g_lines.addrModule(g_lines.session, at);
+    Dwfl_Module* module = ModuleAt(at);
     if (module == nullptr)
         return false;
     Dwfl_Line* found = g_lines.moduleSource(module, at);
@@ -96,6 +105,26 @@ bool ResolveSourceLine(const void* address, std::string& file, int& line)
         return false;
     file = source;
     line = number;
+    return true;
+}
+
+bool ResolveTableSymbol(const void* address, std::string& name, uint64_t& start)
+{
+    std::lock_guard<std::mutex> lock(g_linesLock);
+    if (address == nullptr || !g_lines.Open())
+        return false;
+    const Dwarf_Addr at = Dwarf_Addr(reinterpret_cast<uintptr_t>(address));
+    Dwfl_Module* module = ModuleAt(at);
+    if (module == nullptr)
+        return false;
+    GElf_Off offset = 0;
+    GElf_Sym symbol{};
+    const char* found = g_lines.addrInfo(module, at, &offset, &symbol, nullptr, nullptr, nullptr);
+    // Only code: a data symbol's range says nothing of a function.
+    if (found == nullptr || found[0] == '\0' || GELF_ST_TYPE(symbol.st_info) != STT_FUNC)
+        return false;
+    name = found;
+    start = uint64_t(at - offset);
     return true;
 }
 } // namespace Tarvo::Os
