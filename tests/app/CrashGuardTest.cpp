@@ -99,6 +99,8 @@ TEST(CrashGuard, AnExceptionInADestroyedThrowsMemoryIsShownFromItsReport)
     // The C library's allocator hands the freed block straight back
     // (AddressSanitizer's keeps freed memory aside for a while).
     ASSERT_EQ(ObjectOf(made), thrownObject);
+#else
+    (void)thrownObject;
 #endif
     Tarvo::Test::LogCapture log;
     ReportFromAGuardedFrame(made);

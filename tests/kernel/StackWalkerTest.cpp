@@ -276,8 +276,12 @@ TEST(StackWalkerTest, AnotherLiveThreadIsShownFromWhereItRuns)
     for (const RecordingWalker::Frame& frame : walker.frames)
     {
         probe = probe || frame.readable.find("TarvoOtherThreadProbeFrameR2") != std::string::npos;
-        EXPECT_EQ(frame.readable.find("AnotherLiveThreadIsShownFromWhereItRuns"), std::string::npos)
-            << "a frame of the asking thread: " << frame.readable;
+        // The asking thread stands in the test's body; the other thread runs
+        // a lambda of that body, whose frames carry the body's name too.
+        const bool askingBody =
+            frame.readable.find("AnotherLiveThreadIsShownFromWhereItRuns_Test::TestBody()") != std::string::npos &&
+            frame.readable.find("lambda") == std::string::npos;
+        EXPECT_FALSE(askingBody) << "a frame of the asking thread: " << frame.readable;
     }
     EXPECT_TRUE(probe) << "the other thread's probe frame is missing";
 }

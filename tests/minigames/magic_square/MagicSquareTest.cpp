@@ -79,7 +79,7 @@ TEST(MagicSquareLayoutRefusalTest, AnInvalidLayoutIsLoggedAndNotShuffled)
     auto square = std::make_shared<CMagicSquareMinigame>();
     square->SetBoardLayout("1,2,3,4,5,6,7,8,9,10");
     square->BuildBoard();
-    EXPECT_FALSE(square->PrepareBoard());
+    EXPECT_FALSE(square->PrepareBoard(0));
     EXPECT_EQ(log.Count("Magic Square: Layout incorrect."), 1u);
 }
 
