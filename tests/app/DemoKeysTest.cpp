@@ -5,7 +5,8 @@
 // console key, a typed cheat word and Enter, TAB, CONTROL+ALT+D, Shift+F12 and
 // Ctrl+M changes anything: the scene the run ends in, written at exit
 // ("Debug.DumpSceneAtExit"), and the log's messages are those of the same run
-// without the keys. With it on (added by the test, or "-cheats 1"), the cheat word typed
+// without the keys (both press F5, whose key trigger logs the scene's name
+// whatever the switch). With it on (added by the test, or "-cheats 1"), the cheat word typed
 // into the console sends the next switch to its node, and Shift+F12 stops the
 // world (time scale 0), so that the fade of a switch never ends. In a window
 // (an X server of the test's own), TAB with the switch on draws the input
@@ -153,11 +154,14 @@ TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
 {
     // The letter h of the cheat word is the player's hint key, which gives a
     // hint at once with the switch on or off: the plain run presses it too.
-    const SRun plain = RunInTheTower(false, "22@h");
+    // So it does F5, the demo's key trigger that logs the scene's name, which
+    // fires whatever its "Debug mode only" holds.
+    const SRun plain = RunInTheTower(false, "22@h;40@F5");
+    EXPECT_NE(plain.log.find("Scene: Tower"), std::string::npos) << plain.log;
     // The console key, the cheat word and Enter; TAB, CONTROL+ALT+D,
     // CONTROL+ALT+C; then, around the click, Shift+F12 and Ctrl+M.
-    const SRun keyed =
-        RunInTheTower(false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;58@Shift+F12;70@Ctrl+M");
+    const SRun keyed = RunInTheTower(
+        false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;40@F5;58@Shift+F12;70@Ctrl+M");
     EXPECT_NE(keyed.log.find("Developer run: the key Shift+F12 after frame 58."), std::string::npos) << keyed.log;
     // The settings as shipped: the switch is off, and the log says nothing of it.
     EXPECT_EQ(keyed.log.find("Developer switch"), std::string::npos) << keyed.log;

@@ -3,6 +3,7 @@
 #include "ResourcesCoreFixture.h"
 #include "ScanPicture.h"
 
+#include "audio/Song.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
@@ -38,6 +39,7 @@ protected:
         static const bool registered = []
         {
             CScanPicture::GetStaticTypeInfo();
+            CProject_Song::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -119,5 +121,45 @@ TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
     EXPECT_EQ(textures.GetMissingTextures().size(), 2u);
     EXPECT_EQ(textures.GetTextureDescriptor("door.png")->groups, std::vector<std::string>{"Demo.Room1"});
     scene->Finalize();
+}
+// The records take the walk's names object by object, whatever kind of
+// property names them: a plain string naming a song's file before the song
+// leaves the song's own use, music, as the sound's category; after it, the
+// plain use (sound) is the last and decides.
+TEST_F(HierarchyScan, TheLastUseOfASoundInTheWalkDecidesItsCategory)
+{
+    for (const bool noteFirst : {true, false})
+    {
+        SCOPED_TRACE(noteFirst ? "the note before the song" : "the song before the note");
+        auto scene = CreateHierarchy(false);
+        ASSERT_NE(scene, nullptr);
+        scene->EnsureRoot();
+        std::shared_ptr<CScanPicture> sign;
+        if (noteFirst)
+            sign = Picture(scene, "Sign", "");
+        const std::shared_ptr<IHierarchyObject> song = scene->CreateObject("Theme", "CProject_Song", nullptr);
+        ASSERT_NE(song, nullptr);
+        ASSERT_TRUE(song->FindProperty("Filename", "")->SetFromString("theme.ogg"));
+        if (!noteFirst)
+            sign = Picture(scene, "Sign", "");
+        ASSERT_NE(sign, nullptr);
+        sign->note = "theme.ogg";
+
+        SResourceUsage node;
+        node.hasProject = true;
+        node.hasNode = true;
+        node.nodeFullName = "Demo.Room1";
+        node.nodeClass = "CProject_Location";
+        SResourceScan scan;
+        CollectHierarchyReferences(*scene, node, scan);
+        CNewResourceInformationManager records;
+        records.SetProjectFileName((m_dir.Path() / "demo.kelmproject").string());
+        records.Refresh(scan);
+        const auto sound = std::dynamic_pointer_cast<CSoundResourceInfo>(records.FindResourceInfo("theme.ogg"));
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->GetSoundGroup(), noteFirst ? 2 : 0) << "2 music, 0 sound";
+        EXPECT_EQ(sound->GetUserNames().size(), 2u);
+        scene->Finalize();
+    }
 }
 } // namespace Tarvo::Test

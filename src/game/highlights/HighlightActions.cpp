@@ -39,7 +39,8 @@ bool CInvokeHLAction::DoFireAction()
         extended->InvokeHighlight();
         return true;
     }
-    return false;
+    // A resolved object of neither kind changes nothing, and the list goes on.
+    return target != nullptr;
 }
 
 bool CCloseHLAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -65,6 +66,6 @@ bool CCloseHLAction::DoFireAction()
         extended->CloseHighlight();
         return true;
     }
-    return false;
+    return target != nullptr;
 }
 } // namespace Tarvo

@@ -3,8 +3,8 @@
 // logs "Invoking HL %s" and is invoked, a CHighLightEx logs "Invoking HL: %s"
 // and is invoked); CCloseHLAction closes it (a typing highlight completes
 // its text first, as a click does). The reference is resolved at every
-// firing; a target that cannot be found, or that is no highlight, makes the
-// firing answer false and shows or closes nothing.
+// firing; a target that cannot be found makes the firing answer false, one
+// that is no highlight answers true; neither shows or closes anything.
 //
 // Main thread only.
 #include "reflection/Reference.h"

@@ -105,10 +105,10 @@ bool CDebugFilter::IsVisible() const
 {
     if (!CHierarchyObject2D::IsVisible())
         return false;
-    const std::shared_ptr<CProject> project = ContentFiltersProjectOf(*this);
-    if (!project)
-        return !GetProject(); // a project of another kind has no developer switch
-    return project->AreCheatsEnabled() == m_showIfDebug;
+    if (!GetProject())
+        return true;
+    // Not the developer switch: the field alone decides.
+    return m_showIfDebug;
 }
 
 // ---- CCheatProfileFilter

@@ -10,8 +10,8 @@
 //   links allowed".
 // - CVarFilter: the game.json value named in "Var name" against "Show
 //   children if var is true".
-// - CDebugFilter: the developer switch of the project ("Cheats.Enabled")
-//   against "Show children if debug is enabled".
+// - CDebugFilter: shows its children exactly when "Show children if debug is
+//   enabled" is set (the developer switch is not asked).
 // - CCheatProfileFilter: with "Only Cheat Profile" set, whether the current
 //   player is one of the cheat profiles (setting "Cheats.ProfileNames"); with
 //   it clear, the developer switch. It watches the profile manager, so a

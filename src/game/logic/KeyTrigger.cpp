@@ -1,6 +1,5 @@
 #include "game/logic/KeyTrigger.h"
 
-#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -22,19 +21,12 @@ bool CKeyTrigger::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CKeyTrigger::CKeyTrigger() = default;
 CKeyTrigger::~CKeyTrigger() = default;
 
-bool CKeyTrigger::IsDeveloperSwitchOn() const
-{
-    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
-    return project && project->AreCheatsEnabled();
-}
-
 void CKeyTrigger::KeyboardKeyUp(int key)
 {
     CWidget::KeyboardKeyUp(key);
     if (m_character == kNoKey || key != m_character)
         return;
-    if (m_debugModeOnly && !IsDeveloperSwitchOn())
-        return;
+    // "Debug mode only" is not asked: the trigger's debug-keys switch is always on.
     FireActionsOfProperty("OnKeyPressed");
 }
 } // namespace Tarvo

@@ -1,9 +1,11 @@
 #pragma once
 // CKeyTrigger: a widget without a look of its own that fires its event
 // "OnKeyPressed" when the key "Character" is released (once per release; a
-// press does nothing), visible or not. With "Debug mode only" set it fires
-// only while the developer switch of the project is on. "Character" starts at
-// -1, a code no key reports, so an unset trigger never fires.
+// press does nothing), visible or not. "Debug mode only" is stored and loaded
+// but changes nothing: the trigger's debug-keys switch is always on, so a
+// trigger fires on its key whatever the field holds (the project's developer
+// switch is not asked). "Character" starts at -1, a code no key reports, so
+// an unset trigger never fires.
 //
 // Main thread only.
 #include "widgets/Widget.h"
@@ -24,9 +26,7 @@ public:
     void KeyboardChar(int /*character*/) override {}
 
 private:
-    bool IsDeveloperSwitchOn() const;
-
     int32_t m_character = kNoKey;
-    bool m_debugModeOnly = true;
+    bool m_debugModeOnly = true; // stored and loaded only
 };
 } // namespace Tarvo

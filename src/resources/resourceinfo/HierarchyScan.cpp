@@ -70,13 +70,13 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
             sceneObject->CollectStrings(strings);
             for (std::string& value : strings)
                 if (!value.empty())
-                    scan.namedStrings.push_back({std::move(value), usage});
+                    scan.namedStrings.push_back({std::move(value), usage, ++scan.steps});
             std::vector<std::pair<std::string, std::string>> pairs;
             sceneObject->GatherFontTexts(pairs);
             for (auto& [font, text] : pairs)
             {
                 if (!text.empty())
-                    scan.fontTexts.push_back({font, text, usage});
+                    scan.fontTexts.push_back({font, text, usage, ++scan.steps});
             }
         }
 
@@ -103,7 +103,7 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
             use.propertyName = property->GetName();
             std::vector<SResourceReference>& list = reference ? scan.references : scan.namedStrings;
             for (std::string& value : GetPropertyStrings(*property))
-                list.push_back({std::move(value), use});
+                list.push_back({std::move(value), use, ++scan.steps});
         }
     }
 }

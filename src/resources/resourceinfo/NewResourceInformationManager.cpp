@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <unordered_map>
 
 namespace Tarvo
@@ -324,19 +325,35 @@ void CNewResourceInformationManager::AddScan(const SResourceScan& scan, bool rep
     if (reportProgress)
         m_reporter.NotifyMessage("Gathering data from hierarchies...");
     const size_t total = scan.references.size() + scan.namedStrings.size() + scan.fontTexts.size();
-    size_t done = 0;
     const size_t step = std::max<size_t>(1, total / 100);
-    for (const auto* list : {&scan.references, &scan.namedStrings})
-        for (const auto& reference : *list)
-        {
-            AddResource(reference.name, reference.usage, files);
-            if (reportProgress && ++done % step == 0)
-                ReportProgress(float(done) / float(total));
-        }
-    for (const auto& use : scan.fontTexts)
+    // The three lists in the walk's order: each is in that order already, so
+    // the next entry is the head with the lowest number.
+    size_t reference = 0;
+    size_t named = 0;
+    size_t font = 0;
+    const auto numberOf = [](const auto& list, size_t at)
+    { return at < list.size() ? list[at].step : std::numeric_limits<size_t>::max(); };
+    for (size_t done = 1; done <= total; ++done)
     {
-        AddFontText(use.fontName, use.text, use.usage);
-        if (reportProgress && ++done % step == 0)
+        const size_t r = numberOf(scan.references, reference);
+        const size_t n = numberOf(scan.namedStrings, named);
+        const size_t f = numberOf(scan.fontTexts, font);
+        if (reference < scan.references.size() && r <= n && r <= f)
+        {
+            AddResource(scan.references[reference].name, scan.references[reference].usage, files);
+            ++reference;
+        }
+        else if (named < scan.namedStrings.size() && n <= f)
+        {
+            AddResource(scan.namedStrings[named].name, scan.namedStrings[named].usage, files);
+            ++named;
+        }
+        else
+        {
+            const SFontTextUse& use = scan.fontTexts[font++];
+            AddFontText(use.fontName, use.text, use.usage);
+        }
+        if (reportProgress && done % step == 0)
             ReportProgress(float(done) / float(total));
     }
 }

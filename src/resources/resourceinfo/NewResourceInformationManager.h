@@ -13,16 +13,20 @@
 //
 // A refresh (Refresh) adds to the map; it never removes a record:
 //   1. every mapped name without a record gets one (state unused, no use);
-//   2. every reference of the scan is recorded with its use (a new record of
+//   2. every reference, named string and font text of the scan is recorded,
+//      in the order the scan met them (object by object, each object's own
+//      names and font texts before its properties, in property order); the
+//      order counts, as the last use of a sound decides its category. A
+//      reference is recorded with its use (a new record of
 //      a name the data does not map starts missing and stays missing; an
 //      unused record becomes used with its first use), and the records'
 //      dependent files are recorded with the same use; a file name spelled
 //      with other ASCII letter case than a record of the same kind (any kind
 //      but localized texts, whose keys are not file names) is that record,
 //      as the data's file lookups ignore letter case;
-//   3. every font text is recorded under its lower-cased font name
+//      a font text is recorded under its lower-cased font name
 //      ("empty_font_name" for none);
-//   4. the settings tree is brought in line: each settings object whose name
+//   3. the settings tree is brought in line: each settings object whose name
 //      equals a record's name ignoring letter case is tied to that record and
 //      the record reads its options from it; any other object without
 //      children is removed; then each record, in name order, creates or
@@ -58,6 +62,7 @@ struct SResourceReference
 {
     std::string name;
     SResourceUsage usage;
+    size_t step = 0; // its place in the walk (SResourceScan::steps)
 };
 
 // One text an object draws with a font.
@@ -66,6 +71,7 @@ struct SFontTextUse
     std::string fontName;
     std::string text;
     SResourceUsage usage;
+    size_t step = 0; // its place in the walk (SResourceScan::steps)
 };
 
 // What a refresh works on: the data (mapped names and the file view) and what
@@ -80,6 +86,10 @@ struct SResourceScan
     // resource kind takes it (or a record of it exists already).
     std::vector<SResourceReference> namedStrings;
     std::vector<SFontTextUse> fontTexts;
+    // The walk's count: an entry of the three lists takes the next number as
+    // the walk meets it, and the records take them in that order (entries of
+    // the same number: references, then named strings, then font texts).
+    size_t steps = 0;
 };
 
 // A data folder on disk as the records see it, mapped as the engine's file

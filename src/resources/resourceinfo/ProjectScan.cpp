@@ -173,7 +173,7 @@ void CollectSplashScreenReferences(const SResourceUsage& use, SResourceScan& sca
     {
         const std::string& image = json->GetArrayItem("splashscreen", i, "image");
         if (!image.empty())
-            scan.references.push_back(SResourceReference{image, use});
+            scan.references.push_back(SResourceReference{image, use, ++scan.steps});
     }
 }
 } // namespace

@@ -348,7 +348,9 @@ TEST_F(ScreenHighlightTest, AnItemTakenFromTheBarAsksAnActiveFlashlightToBeDropp
     EXPECT_EQ(plainDrop->firings, 0);
 }
 
-TEST_F(ScreenHighlightTest, ActionsRefuseADanglingOrForeignTarget)
+// A target that is gone or was never set answers false; a found object of
+// neither highlight kind answers true, so the list goes on; none changes anything.
+TEST_F(ScreenHighlightTest, ActionsRefuseADanglingTargetAndPassAForeignOne)
 {
     auto stranger = Make<CPanel>("Stranger", "CPanel");
     auto gone = MakeHighlight("Gone");
@@ -359,7 +361,7 @@ TEST_F(ScreenHighlightTest, ActionsRefuseADanglingOrForeignTarget)
         EXPECT_FALSE(empty->DoFireAction());
         auto foreign = Make<CActionLogic>(std::string(className) + "Foreign", className);
         Refer(*foreign, "Highlight", stranger);
-        EXPECT_FALSE(foreign->DoFireAction());
+        EXPECT_TRUE(foreign->DoFireAction());
         auto dangling = Make<CActionLogic>(std::string(className) + "Dangling", className);
         Refer(*dangling, "Highlight", gone);
         m_scene->DestroyObject(gone);

@@ -1,10 +1,11 @@
 // Content filters decide whether the objects below them count as visible.
 // In a scene of a project: the game.json filters against values written by
-// the test (a table of values and flags), the developer-switch filters, the
-// own "Visible" flag, no project. In a running game (a project of three
-// contents, SDL events through the real input): the game-content filter on
-// the entry of each location, the cheat filter following the current player
-// at once, and a click on a filtered-out widget reaching the one under it.
+// the test (a table of values and flags), the debug filter's flag and the
+// cheat filter's developer switch, the own "Visible" flag, no project. In a
+// running game (a project of three contents, SDL events through the real
+// input): the game-content filter on the entry of each location, the cheat
+// filter following the current player at once, and a click on a filtered-out
+// widget reaching the one under it.
 #include "game/actions/ActionTestSupport.h"
 
 #include "game/logic/ContentFilters.h"
@@ -103,7 +104,9 @@ TEST_F(ContentFiltersTest, TheExternalLinksFilterHidesItsChildrenWhileLinksAreNo
     EXPECT_FALSE(inverted->IsVisible());
 }
 
-TEST_F(ContentFiltersTest, TheDebugAndCheatFiltersFollowTheDeveloperSwitch)
+// The debug filter's flag alone decides; the cheat filter without "Only Cheat
+// Profile" follows the developer switch.
+TEST_F(ContentFiltersTest, TheDebugFilterFollowsItsFlagAndTheCheatFilterTheDeveloperSwitch)
 {
     struct Row
     {
@@ -113,8 +116,8 @@ TEST_F(ContentFiltersTest, TheDebugAndCheatFiltersFollowTheDeveloperSwitch)
         const char* expected; // visibility with the switch off, then on
     };
     const Row rows[] = {
-        {"CDebugFilter", "Show children if debug is enabled", "1", "HV"},
-        {"CDebugFilter", "Show children if debug is enabled", "0", "VH"},
+        {"CDebugFilter", "Show children if debug is enabled", "1", "VV"},
+        {"CDebugFilter", "Show children if debug is enabled", "0", "HH"},
         {"CCheatProfileFilter", "Only Cheat Profile", "0", "HV"},
     };
     int n = 0;

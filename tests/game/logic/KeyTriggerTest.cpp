@@ -2,7 +2,8 @@
 // manager sends them (every receiver of the tree, depth first): the release
 // of the key fires "OnKeyPressed" once; a press, another key or an unset
 // "Character" nothing; a hidden trigger fires; two triggers fire in tree
-// order; "Debug mode only" fires only while the developer switch is on.
+// order; "Debug mode only" changes nothing, with the developer switch on or
+// off.
 #include "game/actions/ActionTestSupport.h"
 
 #include "game/logic/KeyTrigger.h"
@@ -80,16 +81,17 @@ TEST_F(KeyTriggerTest, TwoTriggersFireInTreeOrder)
     EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire InnerAction", "fire OuterAction"));
 }
 
-TEST_F(KeyTriggerTest, DebugOnlyTriggersFollowTheDeveloperSwitch)
+TEST_F(KeyTriggerTest, DebugOnlyTriggersFireLikeAnyOtherWhateverTheDeveloperSwitch)
 {
     Trigger("Debug", std::to_string(kF5), true);
+    Trigger("Plain", std::to_string(kF5), false);
     m_scene->SendKeyToWidgets(kF5, false);
-    EXPECT_THAT(TakeFlowJournal(), IsEmpty()) << "the switch is off";
+    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire DebugAction", "fire PlainAction")) << "the switch is off";
     m_project->SetCheatsEnabled(true);
     m_scene->SendKeyToWidgets(kF5, false);
-    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire DebugAction"));
+    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire DebugAction", "fire PlainAction")) << "the switch is on";
     m_scene->SetProject(nullptr);
     m_scene->SendKeyToWidgets(kF5, false);
-    EXPECT_THAT(TakeFlowJournal(), IsEmpty()) << "no project, no developer switch";
+    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire DebugAction", "fire PlainAction")) << "no project";
 }
 } // namespace
