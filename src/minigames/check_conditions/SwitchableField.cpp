@@ -308,7 +308,7 @@ void CSwitchableField::GestureCancelled(const SGestureEventInfo& gesture)
 vec2 CSwitchableField::ToLocal(const vec2& global) const
 {
     vec2 local;
-    GlobalToLocal(local, global, false);
+    GlobalToLocal(local, global, true);
     return local;
 }
 
@@ -318,9 +318,9 @@ bool CSwitchableField::CurrentExtent(std::shared_ptr<CHierarchyObject2D>& object
     if (!object)
         return false;
     vec2 global;
-    object->LocalToGlobal(global, vec2(0.0f, 0.0f), true);
+    object->LocalToGlobal(global, vec2(0.0f, 0.0f), false);
     top = ToLocal(global);
-    object->LocalToGlobal(global, vec2(object->GetWidth(), object->GetHeight()), true);
+    object->LocalToGlobal(global, vec2(object->GetWidth(), object->GetHeight()), false);
     bottom = ToLocal(global);
     return true;
 }
@@ -352,7 +352,7 @@ bool CSwitchableField::ScrollTo(float offset)
     else if (offset > range)
         offset = range, inside = false;
     vec2 global;
-    LocalToGlobal(global, vec2(top.x, -offset), false);
+    LocalToGlobal(global, vec2(top.x, -offset), true);
     vec2 parentPoint = global;
     if (const std::shared_ptr<CHierarchyObject2D> parent = object->GetParent2D())
         parent->GlobalToLocal(parentPoint, global, false);

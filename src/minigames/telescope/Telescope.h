@@ -155,10 +155,8 @@ private:
     bool m_foundInLastPass = false;
     int m_lastReported = -1;
     vec2 m_sceneScale;
-    // The input mode last applied (-1: none yet) and whether the pointer lay
-    // beyond the active radius in this frame.
+    // The input mode last applied (-1: none yet).
     int m_appliedMode = -1;
-    bool m_outOfRadius = false;
 };
 
 void RegisterTelescopeClasses();

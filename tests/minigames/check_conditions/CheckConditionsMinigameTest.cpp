@@ -252,11 +252,13 @@ TEST_F(CheckConditionsMinigameTest, ASaveMidPlayKeepsTheSymbolsAndTheGameFinishe
 
 namespace CheckConditionsMinigameTests
 {
-// A field of 60 x 60 whose first symbol T is 200 pixels tall (the second, U, fits).
-std::string TallScene()
+// A field of 60 x 60 whose first symbol T is 200 pixels tall (the second, U, fits),
+// its pivot as given.
+std::string TallScene(const std::string& pivot = "0:0")
 {
     const std::string field = PuzzleObject("F7", "CSwitchableField", 300,
-                                           {{"Width", "60"},
+                                           {{"Transformation.Pivot", pivot},
+                                            {"Width", "60"},
                                             {"Height", "60"},
                                             {"No Input", "0"},
                                             {"Objects", MinigameGuid(301) + "|" + MinigameGuid(302)},
@@ -267,6 +269,26 @@ std::string TallScene()
                        PuzzleObject("Store", "CWidget", 290, {{"Transformation.Position", "500:500"}}) +
                            PuzzleObject("T", "CPanel", 301, {{"Width", "60"}, {"Height", "200"}}) +
                            PuzzleObject("U", "CPanel", 302, {{"Width", "60"}, {"Height", "60"}}));
+}
+
+// With the field's pivot 50 down, offsets still count from the field's upper
+// edge: offset 0 puts the symbol's top there, and the symbol goes down at
+// most as far as the pivot lies.
+TEST_F(CheckConditionsMinigameTest, ATallSymbolsOffsetCountsFromTheFieldsUpperEdge)
+{
+    Start(TallScene("0:50"));
+    const std::shared_ptr<CSwitchableField> field = Field("F7");
+    const auto tall = Find<CHierarchyObject2D>("T");
+    vec2 edge;
+    field->LocalToGlobal(edge, vec2(0.0f, 0.0f), true);
+    EXPECT_TRUE(field->ScrollTo(0.0f));
+    EXPECT_FLOAT_EQ(tall->GetGlobalPosition().y, edge.y) << "the top on the field's upper edge";
+    EXPECT_FLOAT_EQ(field->GetScrollOffset(), 0.0f);
+    EXPECT_TRUE(field->ScrollTo(-50.0f));
+    EXPECT_FLOAT_EQ(tall->GetGlobalPosition().y, edge.y + 50.0f);
+    EXPECT_FLOAT_EQ(field->GetScrollOffset(), -50.0f);
+    EXPECT_FALSE(field->ScrollTo(-60.0f)) << "held at the pivot's height";
+    EXPECT_FLOAT_EQ(field->GetScrollOffset(), -50.0f);
 }
 
 TEST_F(CheckConditionsMinigameTest, ATallSymbolScrollsWithADragAndAFlickSwitchesToTheNext)
