@@ -450,7 +450,8 @@ void CTelescopeMinigame::UpdateInputMode()
         return;
     }
     SetMovePanelsInput(!m_moving, m_moving);
-    SetMovingInputMode(m_moving);
+    // Beyond the active radius the pointer is free for everything else.
+    SetMovingInputMode(m_moving && !m_outOfRadius);
 }
 
 void CTelescopeMinigame::OnMovePanelTap(const SEventCallInfo& /*info*/)
@@ -479,22 +480,22 @@ void CTelescopeMinigame::Update(float timeStep)
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
+    if (!IsMinigameActive())
+        return;
     if (m_stopPanel.lock())
         if (const std::shared_ptr<CMinigameObject> panel = m_movingPanel.lock())
         {
             const std::shared_ptr<CInventory> inventory = GetInventory();
             panel->SetEnabled(!(inventory && inventory->GetPickedItem()));
         }
-    // The view moves and the input mode follows before the launch and after
-    // the finish too; only the control points wait for the game.
     MoveTelescope(timeStep);
     UpdateInputMode();
-    if (IsMinigameActive())
-        CheckControlPoints();
+    CheckControlPoints();
 }
 
 void CTelescopeMinigame::MoveTelescope(float dt)
 {
+    m_outOfRadius = false;
     if (!m_moving)
         return;
     const std::shared_ptr<IInput> input = TelescopeInput();
@@ -516,6 +517,7 @@ void CTelescopeMinigame::MoveTelescope(float dt)
     const float length = TelescopeLength(d);
     if (length * GetSceneScale().x > m_activeRadius)
     {
+        m_outOfRadius = true;
         SetMovingInputMode(false);
         return;
     }

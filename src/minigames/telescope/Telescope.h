@@ -155,8 +155,10 @@ private:
     bool m_foundInLastPass = false;
     int m_lastReported = -1;
     vec2 m_sceneScale;
-    // The input mode last applied (-1: none yet).
+    // The input mode last applied (-1: none yet) and whether the pointer lay
+    // beyond the active radius in this frame.
     int m_appliedMode = -1;
+    bool m_outOfRadius = false;
 };
 
 void RegisterTelescopeClasses();
