@@ -152,7 +152,7 @@ TEST_F(ContentFiltersTest, TheOwnFlagHidesWhateverTheConditionAndNoProjectShowsE
     const auto debug = Filtered("Debug", "CDebugFilter", {});
     const auto cheat = Filtered("Cheat", "CCheatProfileFilter", {});
     EXPECT_FALSE(hidden->IsVisible());
-    EXPECT_FALSE(debug->IsVisible());
+    EXPECT_TRUE(debug->IsVisible()) << "its own flag, on by default, alone decides";
     EXPECT_FALSE(cheat->IsVisible());
     m_scene->SetProject(nullptr);
     EXPECT_TRUE(hidden->IsVisible());
