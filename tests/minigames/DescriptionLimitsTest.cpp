@@ -106,6 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Steps, DescriptionLimitsTest,
     testing::Values(
+        SOversize{"SwapSimilarShuffle", "swap_similar.kelmmap", "Similar", "CSwapSimilarMinigame", "Shuffle steps",
+                  "2147483647",
+                  "Screen.Similar: its \"Shuffle steps\" is 2147483647, more than the 65536 steps it may take at "
+                  "once; it takes 65536"},
+        SOversize{"SwapNeighboursShuffle", "swap_neighbours.kelmmap", "Neighbours", "CSwapNeighboursMinigame",
+                  "Number of shuffle steps", "2147483647",
+                  "Screen.Neighbours: its \"Number of shuffle steps\" is 2147483647, more than the 65536 steps"},
         SOversize{"MagicSquareShuffle", "magic_square.kelmmap", "Square", "CMagicSquareMinigame", "Shuffle Steps",
                   "4294967295",
                   "Screen.Square: its \"Shuffle Steps\" is 2147483647, more than the 65536 steps"}),
