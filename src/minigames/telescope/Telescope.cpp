@@ -358,7 +358,7 @@ void CTelescopeMinigame::StartStopMove()
         return;
     if (m_moving)
         StopMove();
-    else
+    else if (IsMinigameActive())
         StartMove();
 }
 
@@ -366,7 +366,7 @@ void CTelescopeMinigame::ViewDragStart()
 {
     if (const std::shared_ptr<CMinigameObject> panel = m_movingPanel.lock())
         m_dragStart = panel->GetLastPointerPosition();
-    if (!m_moving)
+    if (!m_moving && IsMinigameActive())
         StartMove();
 }
 
@@ -450,8 +450,7 @@ void CTelescopeMinigame::UpdateInputMode()
         return;
     }
     SetMovePanelsInput(!m_moving, m_moving);
-    // Beyond the active radius the pointer is free for everything else.
-    SetMovingInputMode(m_moving && !m_outOfRadius);
+    SetMovingInputMode(m_moving);
 }
 
 void CTelescopeMinigame::OnMovePanelTap(const SEventCallInfo& /*info*/)
@@ -480,22 +479,22 @@ void CTelescopeMinigame::Update(float timeStep)
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
-    if (!IsMinigameActive())
-        return;
     if (m_stopPanel.lock())
         if (const std::shared_ptr<CMinigameObject> panel = m_movingPanel.lock())
         {
             const std::shared_ptr<CInventory> inventory = GetInventory();
             panel->SetEnabled(!(inventory && inventory->GetPickedItem()));
         }
+    // The view moves and the input mode follows before the launch and after
+    // the finish too; only the control points wait for the game.
     MoveTelescope(timeStep);
     UpdateInputMode();
-    CheckControlPoints();
+    if (IsMinigameActive())
+        CheckControlPoints();
 }
 
 void CTelescopeMinigame::MoveTelescope(float dt)
 {
-    m_outOfRadius = false;
     if (!m_moving)
         return;
     const std::shared_ptr<IInput> input = TelescopeInput();
@@ -517,7 +516,6 @@ void CTelescopeMinigame::MoveTelescope(float dt)
     const float length = TelescopeLength(d);
     if (length * GetSceneScale().x > m_activeRadius)
     {
-        m_outOfRadius = true;
         SetMovingInputMode(false);
         return;
     }

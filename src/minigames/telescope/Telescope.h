@@ -55,6 +55,9 @@ public:
     void SwitchToCloseView() { SetCurrentFocus(0); }
     void SwitchToMiddleView() { SetCurrentFocus(1); }
     void SwitchToFarView() { SetCurrentFocus(2); }
+    // The panels' clicks and drags start moving only while the game plays (a
+    // finished or not yet launched telescope stays where it is); stopping
+    // always works. Content's "StartMove" starts it at any time.
     void StartStopMove();
     void StartMove();
     void StopMove();
@@ -155,10 +158,8 @@ private:
     bool m_foundInLastPass = false;
     int m_lastReported = -1;
     vec2 m_sceneScale;
-    // The input mode last applied (-1: none yet) and whether the pointer lay
-    // beyond the active radius in this frame.
+    // The input mode last applied (-1: none yet).
     int m_appliedMode = -1;
-    bool m_outOfRadius = false;
 };
 
 void RegisterTelescopeClasses();

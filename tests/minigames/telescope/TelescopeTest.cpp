@@ -95,9 +95,12 @@ TEST_F(TelescopeTest, WhileItMovesOnlyTheStopPanelTakesThePointer)
     ASSERT_TRUE(Scope()->IsMoving());
     EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
     EXPECT_TRUE(filter->IsWidgetAllowed(panel));
-    // Beyond the active radius the pointer is free again.
+    // Beyond the active radius the view stands still, but the frame's input
+    // mode puts the moving rules back at once: only the stop panel still
+    // takes the pointer.
     Hover(kCentre + vec2(360.0f, 0.0f), 2);
-    EXPECT_TRUE(filter->IsWidgetAllowed(plaque));
+    EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
+    EXPECT_TRUE(filter->IsWidgetAllowed(panel));
     Hover(kCentre + vec2(100.0f, 0.0f), 2);
     EXPECT_FALSE(filter->IsWidgetAllowed(plaque));
     Click(kScope + ".MovePanel");
@@ -292,6 +295,21 @@ TEST_F(TelescopeTest, PauseStopsAndResumeRestartsThePlay)
     EXPECT_EQ(Count("trigger", "Minigame started Scope"), 2) << "a second resume changes nothing";
     Frames(2);
     EXPECT_EQ(Count("tag", "lighthouse found"), 1);
+}
+
+// Out of play (paused here) a moving telescope still follows the pointer;
+// only the control points wait until it plays again.
+TEST_F(TelescopeTest, OutOfPlayTheViewMovesButFindsNothing)
+{
+    ASSERT_TRUE(Call(kScope, "PauseGame"));
+    ASSERT_FALSE(Scope()->IsActive());
+    ASSERT_TRUE(Call(kScope, "StartMove"));
+    ASSERT_TRUE(Scope()->IsMoving());
+    const vec2 start = PanoramaAt();
+    Hover(kCentre + vec2(250.0f, 0.0f), 64);
+    EXPECT_LT(PanoramaAt().x, start.x - 100.0f) << "the panorama runs left";
+    EXPECT_EQ(Count("tag", "ship found"), 0);
+    EXPECT_EQ(Finishes(), 0);
 }
 
 TEST_F(TelescopeTest, ASkipWithoutContentReactingLeavesTheTelescopeUnfinished)
