@@ -7,6 +7,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <atomic>
@@ -157,6 +158,33 @@ FT_Int32 LoadFlags(int genSize)
     return genSize >= 8 ? FT_LOAD_RENDER : (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
 }
 
+// Loads a glyph for measuring: its outline first, rendered with the flags'
+// target only when the outline's box could fit a page (the rendered bitmap
+// is at most a pixel or two larger on each side). At a large generation size
+// a glyph that fits no page is so never rendered: FreeType would draw a
+// bitmap of hundreds of megabytes only for it to be refused. False when the
+// glyph cannot be loaded or rendered; fits tells whether it was rendered.
+bool LoadGlyphForPage(FT_Face face, FT_UInt index, FT_Int32 flags, int maxPageSize, bool& fits)
+{
+    fits = false;
+    if (FT_Load_Glyph(face, index, flags & ~FT_LOAD_RENDER) != 0)
+        return false;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t slack = 2 * 64;
+        if (int64_t(box.xMax) - box.xMin > int64_t(maxPageSize) * 64 + slack ||
+            int64_t(box.yMax) - box.yMin > int64_t(maxPageSize) * 64 + slack)
+            return true;
+    }
+    if (FT_Render_Glyph(slot, FT_Render_Mode(FT_LOAD_TARGET_MODE(flags))) != 0)
+        return false;
+    fits = true;
+    return true;
+}
+
 int NextPow2(int n)
 {
     int p = 1;
@@ -278,7 +306,8 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
             continue;
         SGlyph glyph;
         const FT_UInt index = FT_Get_Char_Index(face->face, FT_ULong(code));
-        if (index == 0 || FT_Load_Glyph(face->face, index, flags) != 0)
+        bool fits = false;
+        if (index == 0 || !LoadGlyphForPage(face->face, index, flags, kMaxPageSize, fits))
             glyph.state = GlyphState::Missing;
         else
         {
@@ -286,7 +315,7 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
             const FT_Bitmap& bitmap = slot->bitmap;
             const int width = bitmap.buffer ? int(bitmap.width) : 0;
             const int height = bitmap.buffer ? int(bitmap.rows) : 0;
-            if (width > kMaxPageSize || height > kMaxPageSize)
+            if (!fits || width > kMaxPageSize || height > kMaxPageSize)
                 glyph.state = GlyphState::Missing; // fits no page
             else
             {

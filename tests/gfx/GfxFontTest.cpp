@@ -5,6 +5,7 @@
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
 #include "render/IRenderer.h"
+#include "support/AllocationWatch.h"
 #include "support/LogCapture.h"
 
 #include "GfxFontTestSupport.h"
@@ -141,6 +142,27 @@ TEST_F(GfxFontTest, AGlyphLargerThanAPageIsTreatedAsMissing)
     EXPECT_EQ(instance->GetGlyph(U'W').page, int32_t(instance->GetPageCount()));
     EXPECT_EQ(instance->GetGlyph(U'.').state, GlyphState::Complete);
     EXPECT_EQ(instance->GetPageCount(), 1u);
+}
+
+// At the largest generation size the letters are tens of thousands of
+// pixels tall: they fit no page and are never rendered, so no bitmap of
+// hundreds of megabytes is drawn only to be refused.
+TEST_F(GfxFontTest, AtTheLargestSizeGlyphsThatFitNoPageAreNotRendered)
+{
+    AllocationWatch watch;
+    auto instance = Generate(INT16_MAX, Characters(U"W. "));
+    watch.Stop();
+    ASSERT_TRUE(instance->IsReady());
+    EXPECT_EQ(instance->GetGlyphs().count(U'W'), 0u);
+    EXPECT_EQ(instance->GetGlyphs().count(U'.'), 0u) << "even the full stop is larger than a page";
+    EXPECT_EQ(instance->GetGlyph(U' ').state, GlyphState::Complete);
+#if TARVO_ALLOCATION_WATCH
+    ASSERT_TRUE(watch.Measured());
+#endif
+    if (watch.Measured())
+    {
+        EXPECT_LT(watch.Largest(), size_t(16) << 20) << "the largest single allocation";
+    }
 }
 
 TEST_F(GfxFontTest, MissingCharactersFallBackToTheDefaultGlyphAndNoBreakSpaceIsASpace)

@@ -23,15 +23,11 @@
 #include "scene2d/Scene2DClasses.h"
 
 #include "support/LogCapture.h"
+#include "support/AllocationWatch.h"
 #include "support/QuietEditorListener.h"
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
-// The sanitizer runtime's allocation hooks (its header is not installed here).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 #include <cmath>
 #include <atomic>
@@ -830,55 +826,6 @@ TEST_F(FireTrackTest, AKeyMayDestroyItsOwnTrack)
 
 namespace
 {
-// The largest single allocation made while a watch is on (ASan builds: the
-// allocator's hooks see every request; elsewhere nothing is measured).
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
-std::atomic<bool> g_watching{false};
-std::atomic<size_t> g_largest{0};
-void OnMalloc(const volatile void*, size_t size)
-{
-    if (!g_watching.load(std::memory_order_relaxed))
-        return;
-    size_t seen = g_largest.load(std::memory_order_relaxed);
-    while (size > seen && !g_largest.compare_exchange_weak(seen, size))
-    {
-    }
-}
-void OnFree(const volatile void*) {}
-#endif
-
-class AllocationWatch
-{
-public:
-    AllocationWatch()
-    {
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
-        m_measured = installed;
-        g_largest = 0;
-        g_watching = true;
-#endif
-    }
-    ~AllocationWatch() { Stop(); }
-    void Stop()
-    {
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
-        g_watching = false;
-#endif
-    }
-    bool Measured() const { return m_measured; }
-    size_t Largest() const
-    {
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
-        return g_largest;
-#else
-        return 0;
-#endif
-    }
-
-private:
-    bool m_measured = false;
-};
 
 // Little-endian bytes of a chunk, built by hand.
 struct TrackBytes
@@ -1483,7 +1430,7 @@ TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)
         AllocationWatch watch;
         auto big = std::make_unique<std::vector<char>>(size_t(1) << 20);
         watch.Stop();
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
+#if TARVO_ALLOCATION_WATCH
         ASSERT_TRUE(watch.Measured());
 #endif
         if (watch.Measured())
