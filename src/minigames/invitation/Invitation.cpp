@@ -162,6 +162,13 @@ bool CInvitationPin::CanInsertItem(const std::shared_ptr<CItem>& item)
     return minigame->CanPlaceGear(self, item);
 }
 
+bool CInvitationPin::AcceptsPickedItem()
+{
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    const std::shared_ptr<CItem> held = inventory ? inventory->GetPickedItem() : nullptr;
+    return held && held == GetValidGear() && GetItem() != held && CanInsertItem(held);
+}
+
 void CInvitationPin::StartRotation(float duration, float turns)
 {
     if (const std::shared_ptr<CItem> valid = GetValidGear(); valid && GetItem() != valid)

@@ -86,6 +86,10 @@ public:
     void UseObject(bool fromScript) override;
     bool InsertItem(const std::shared_ptr<CItem>& item) override;
     bool CanInsertItem(const std::shared_ptr<CItem>& item) override;
+    // The gear in hand is this pin's valid gear, not on the pin yet, and the
+    // pin would take it: a right use of the item (a gear put on any other
+    // pin or slot is a wrong one).
+    bool AcceptsPickedItem() override;
 
 private:
     // The pin's own "Hitmap file" again, reloaded.

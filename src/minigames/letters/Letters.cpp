@@ -1,5 +1,6 @@
 #include "minigames/letters/Letters.h"
 
+#include "game/items/Inventory.h"
 #include "io/IHierarchy.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -83,6 +84,15 @@ std::shared_ptr<CLetterItem> CLetterItemBox::GetLetter() const
 bool CLetterItemBox::HoldsGoodLetter() const
 {
     const std::shared_ptr<CLetterItem> letter = GetLetter();
+    return letter && letter->GetSpecialName() == GetGoodItemPatternName();
+}
+
+bool CLetterItemBox::AcceptsPickedItem()
+{
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    if (!inventory || !WantsLetter() || HoldsGoodLetter())
+        return false;
+    const auto letter = std::dynamic_pointer_cast<CLetterItem>(inventory->GetPickedItem());
     return letter && letter->GetSpecialName() == GetGoodItemPatternName();
 }
 

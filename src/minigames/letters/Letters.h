@@ -69,6 +69,9 @@ public:
     void UseOnObject(const std::shared_ptr<CItem>& item) override;
     void ItemReturnedToMap() override;
     bool CanInsertItem(const std::shared_ptr<CItem>& item) override;
+    // The letter in hand is the one this box wants (by its "Special Name")
+    // and the box holds no good letter yet: a right use of the item.
+    bool AcceptsPickedItem() override;
 
 private:
     bool HoldsFlyingItem() const;

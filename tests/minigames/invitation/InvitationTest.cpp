@@ -142,6 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
 // A refused gear let go by a right click goes back into the slot it came
 // from, and the slot hears only of the flight's end ("Item Returned" is not
 // fired by a gear).
+// A gear held over its own pin is a right use (what counts uses sees it so);
+// over another pin, a slot, or a pin its neighbour's gear leaves no room on,
+// a wrong one.
+TEST_F(InvitationTest, AGearHeldOverItsOwnPinIsARightUse)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    Click(InvitationPath("S1"));
+    ASSERT_EQ(Held(), Gear("GearBig"));
+    const struct
+    {
+        const char* box;
+        bool right;
+    } cases[] = {{"P1", true}, {"P2", false}, {"P3", false}, {"S4", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(inventory->CheckItemUse(Pin(c.box)), c.right) << c.box;
+    // With P2 moved against P1 and holding its gear, GearBig no longer fits P1.
+    Click(InvitationPath("S1"));
+    ASSERT_EQ(Held(), nullptr);
+    Pin("P2")->SetPosition(Pin("P1")->GetPosition() + vec2(40.0f, 0.0f));
+    CarryGear(*this, "S2", "P2");
+    ASSERT_EQ(Pin("P2")->GetItem(), Gear("GearSmall"));
+    Click(InvitationPath("S1"));
+    ASSERT_EQ(Held(), Gear("GearBig"));
+    EXPECT_FALSE(inventory->CheckItemUse(Pin("P1"))) << "no room on P1";
+}
+
 TEST_F(InvitationTest, ARefusedGearLetGoReturnsToItsSlot)
 {
     Launch();

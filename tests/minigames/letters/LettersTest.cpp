@@ -202,6 +202,31 @@ TEST_F(LettersTest, ABoxAndALetterThatAreGoneNeitherBlockNorCount)
 // The exit save of a window close (and of SIGTERM) with a letter in hand,
 // then a Continue: the letter is in hand again, its tray empty, and goes into
 // the box clicked next; the board finishes its first part.
+// A letter held over the box that wants it is a right use (what counts uses,
+// achievements and hints among them, sees it so); over any other box it is
+// a wrong one, and so is a letter over a box that holds its letter already.
+TEST_F(LettersTest, ALetterHeldOverTheBoxThatWantsItIsARightUse)
+{
+    Launch();
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    ASSERT_NE(inventory, nullptr);
+    Click(BoardPath("Tray1"));
+    ASSERT_EQ(inventory->GetPickedItem(), Find<CLetterItem>("Screen.Items.LetterA"));
+    const struct
+    {
+        const char* box;
+        bool right;
+    } cases[] = {{"BoxA", true}, {"BoxB", false}, {"Gold", false}, {"Tray2", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(inventory->CheckItemUse(Box(c.box)), c.right) << c.box;
+    Click(BoardPath("BoxA"));
+    ASSERT_EQ(Box("BoxA")->GetItem(), Find<CLetterItem>("Screen.Items.LetterA"));
+    Click(BoardPath("Tray2"));
+    ASSERT_EQ(inventory->GetPickedItem(), Find<CLetterItem>("Screen.Items.LetterB"));
+    EXPECT_FALSE(inventory->CheckItemUse(Box("BoxA"))) << "BoxA holds its letter";
+    EXPECT_TRUE(inventory->CheckItemUse(Box("BoxB")));
+}
+
 TEST_F(LettersTest, ALetterInHandAtTheExitSaveIsInHandAgainAfterAContinue)
 {
     Shutdown();
