@@ -110,16 +110,8 @@ bool CLocaleEditor::SaveDictionaryToXml(const std::string& fileName, const std::
     std::string bytes;
     if (!CDictionaryXml::WriteWorkbook(dictionary, bytes))
         return false;
-    if (!m_files)
-    {
-        TARVO_LOG_ERROR(0, "Cannot save the dictionary \"%s\": no file access.", fileName.c_str());
-        return false;
-    }
-    if (!m_files->WriteFile(fileName, path, bytes, 0))
-    {
-        TARVO_LOG_ERROR(0, "Failed to save the dictionary \"%s\" in \"%s\".", fileName.c_str(), path.c_str());
-        return false;
-    }
-    return true;
+    // A file that cannot be written is answered with false alone: the caller
+    // (an editor) reports it the way it reports its other saves.
+    return m_files && m_files->WriteFile(fileName, path, bytes, 0);
 }
 } // namespace Tarvo

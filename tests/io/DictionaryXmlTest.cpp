@@ -294,13 +294,16 @@ TEST(DictionaryXml, UnwritableEntriesAreRefusedAndTheOldFileStays)
     EXPECT_EQ(files, 1u);
 }
 
-TEST(DictionaryXml, FailedWritesAreReported)
+// A file that cannot be written is answered with false; the only line is the
+// file system's own (the editor that saves reports it).
+TEST(DictionaryXml, FailedWritesAnswerFalseWithoutALineOfTheirOwn)
 {
     Tarvo::Test::TempDir temp;
     EditorOver over(temp.Path().string());
     Tarvo::Test::LogCapture log;
     EXPECT_FALSE(over.editor->SaveDictionaryToXml("text.xml", (temp / "missing") + "/folder", {{"K", "V"}}));
-    EXPECT_TRUE(log.Contains("Failed to save the dictionary \"text.xml\""));
+    ASSERT_EQ(log.Lines().size(), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("Failed to open file for writing")) << testing::PrintToString(log.Lines());
     // Without a folder the name must already exist somewhere.
     EXPECT_FALSE(over.editor->SaveDictionaryToXml("new.xml", "", {{"K", "V"}}));
     LocaleDictionary read;

@@ -126,8 +126,10 @@ TEST_F(LocaleFileSystemTest, SavedThroughTheFileSystem)
     locale->LoadDictionaries("");
     EXPECT_EQ(locale->GetText("HELLO"), "Good morning, World & co.");
 
-    // A folder outside the data folders needs the outside flag: refused.
+    // A folder outside the data folders needs the outside flag: refused,
+    // answered with false; the editor adds no line of its own.
     Tarvo::Test::LogCapture log;
     EXPECT_FALSE(editor->SaveDictionaryToXml("other.xml", m_dir / "elsewhere", english));
-    EXPECT_TRUE(log.Contains("Failed to save the dictionary \"other.xml\""));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "elsewhere" / "other.xml"));
+    EXPECT_EQ(log.Count("dictionary"), 0u) << testing::PrintToString(log.Lines());
 }
