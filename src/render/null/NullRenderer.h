@@ -81,7 +81,7 @@ public:
     // Container loaders (NullTextureLoaders.cpp), each opening the file of that
     // name: the description (size, format, levels, byte count) the Direct3D 9
     // back end gives the file, no texels. PVR
-    // and PKM: "We don't support mipmaps in PVR format" / "... in ETC format"
+    // and PKM: "We don't support mipmaps in PVR format" / "... in ECT format"
     // when mipmaps are wanted. Files not of the format fail quietly.
     virtual bool TryLoadDXT(const std::string& name, bool mipmaps);
     virtual bool TryLoadPVR(const std::string& name, bool mipmaps);

@@ -25,6 +25,13 @@ bool cNullTexture::LoadTextureFile(int kind, const std::string& name, bool mipma
     cNullRenderer* renderer = GetNullRenderer();
     if (!renderer)
         return false;
+    // This back end words the refusal of mipmaps in a PKM file its own way
+    // ("ECT"; the device's loader says "ETC").
+    if (mipmaps && ETextureFile(kind) == ETextureFile::Pkm)
+    {
+        TARVO_RENDERER_LOG(3, "We don't support mipmaps in ECT format");
+        return false;
+    }
     STextureImage image;
     const bool read = stream ? ReadTextureStream(ETextureFile(kind), name, stream, DeviceCaps(renderer), mipmaps,
                                                  false, image)
