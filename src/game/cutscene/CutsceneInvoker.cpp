@@ -8,6 +8,7 @@
 #include "input/Input.h"
 #include "io/Config.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "objects/Voiceover.h"
 #include "project/Project.h"
 #include "project/ShellProject.h"
@@ -38,6 +39,8 @@ const char* const kDoStop = "DoStop";
 const char* const kOnClick = "OnClick";
 // The seconds the scene takes to glide to and from the zoom rectangle.
 constexpr float kZoomTime = 1.0f;
+// The most steps a cutscene takes (its elements' count when larger).
+constexpr uint32_t kMaxCutsceneSteps = 65536;
 
 CStaticFieldRef s_scenariosField;
 
@@ -183,7 +186,17 @@ void CCutsceneInvoker::StartCutscene()
     GetHintService().SetGlimmeringEnabled(false);
     if (m_showBlackbars)
         GetHintService().CancelHint();
-    m_stepsCount = std::max<uint32_t>(m_stepsCount, uint32_t(m_elements.size()));
+    const uint32_t elementSteps = uint32_t(m_elements.size());
+    if (m_stepsCount > kMaxCutsceneSteps && m_stepsCount > elementSteps)
+    {
+        // A skip takes every step in one frame: 4294967295 of them held the game.
+        const uint32_t bounded = std::max(kMaxCutsceneSteps, elementSteps);
+        TARVO_LOG_ERROR(1, "%s: its \"Steps count\" is %u, more than the %u steps a cutscene may take; it takes %u",
+                        GetFullName().c_str(), unsigned(m_stepsCount), unsigned(kMaxCutsceneSteps),
+                        unsigned(bounded));
+        m_stepsCount = bounded;
+    }
+    m_stepsCount = std::max(m_stepsCount, elementSteps);
 
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     if (const std::shared_ptr<IHierarchyObject> cutsceneParent = hud.GetCutsceneParent())
@@ -265,7 +278,7 @@ void CCutsceneInvoker::SkipCutscene()
     SetCutsceneVoiceoverGate(false);
     // Each pass ends a step; content that restarts the cutscene from its
     // events cannot keep the loop going for ever.
-    for (uint32_t passes = m_stepsCount + 1; m_running && passes > 0; --passes)
+    for (uint64_t passes = uint64_t(m_stepsCount) + 1; m_running && passes > 0; --passes)
         StepForward();
     SetCutsceneVoiceoverGate(true);
     LeaveZoomRectangle();

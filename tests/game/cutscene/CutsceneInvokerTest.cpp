@@ -127,7 +127,7 @@ struct SContent
     // The step scenarios' lengths in seconds; each moves its actor from
     // (0, 0) to (100 (i + 1), 10 (i + 1)).
     std::vector<float> steps = {1.0f, 2.0f};
-    int stepsCount = 1;
+    long long stepsCount = 1;
     bool showSkip = true;
     bool stepOnClick = true;
     bool stepOnEnd = true;
@@ -667,6 +667,37 @@ TEST_F(CutsceneInvokerTest, StepsWithoutActionWaitForClicks)
             ClickAt(kOnStageOnly);
         }
         EXPECT_FALSE(invoker->IsRunning());
+    }
+}
+
+// A skip takes every remaining step in one frame: a "Steps count" of
+// billions held the game; it is bounded with a line naming the invoker and
+// the value the field holds (a larger number is read as the largest it holds).
+TEST_F(CutsceneInvokerTest, ASkipOfTheLargestStepsCountEndsWithinTheBound)
+{
+    const struct
+    {
+        long long written;
+        long long held;
+    } cases[] = {{4294967295LL, 2147483647LL}, {2147483646LL, 2147483646LL}, {65537LL, 65537LL}};
+    for (const auto& c : cases)
+    {
+        const long long steps = c.held;
+        SCOPED_TRACE(c.written);
+        SContent content;
+        content.stepsCount = c.written;
+        LogCapture log;
+        Load(content);
+        // The name where it stands when played (the start moves it under the cutscene layer).
+        const std::string name = invoker->GetFullName();
+        Start();
+        EXPECT_EQ(invoker->GetStepsCount(), 65536u);
+        EXPECT_TRUE(log.Contains(name + ": its \"Steps count\" is " + std::to_string(steps)))
+            << testing::PrintToString(log.Lines());
+        invoker->SkipCutscene();
+        EXPECT_FALSE(invoker->IsRunning());
+        EXPECT_EQ(Count("OnSkip"), 1);
+        EXPECT_LE(Count("OnStepForward"), 65536);
     }
 }
 
