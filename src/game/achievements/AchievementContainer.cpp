@@ -495,6 +495,10 @@ void CAchievementContainer::PresentNextAchievement()
         return;
     clone->SetAutoDelete(true);
     clone->SetAutoLoop(false);
+    // A banner is nothing the scene waits for: a scene switch, which plays
+    // out what the scene waits for, lets it play on (the play-out before a
+    // save still ends it).
+    clone->SetBusyOnlyInFastForward(true);
     clone->ConnectUniqueTriggerTo("OnEnd", GetSharedSelf(), "PresentNextAchievementEnd");
     m_playing = clone;
     clone->Play();

@@ -80,6 +80,27 @@ TEST_F(AchievementPresentationTest, ATargetOutsideTheActiveSceneKeepsTheQueueAnd
     EXPECT_TRUE(BannerTitles().empty());
 }
 
+// A banner plays its whole time across a scene switch: the switch plays out
+// what the scene waits for (its fast-forwards before and after leaving the
+// location), and a banner is nothing the scene waits for. (The banner of an
+// achievement earned at a search's last find was cut 0.6 s in.)
+TEST_F(AchievementPresentationTest, ABannerPlaysOnAcrossASceneSwitch)
+{
+    Start();
+    OnGem("A");
+    Post(Event::Collect, 0, Category::Item, "Gem");
+    Frames(3);
+    ASSERT_THAT(BannerTitles(), testing::ElementsAre("A"));
+    const std::shared_ptr<IHierarchy> scene = Room("Hud")->GetHierarchy();
+    ASSERT_NE(scene, nullptr);
+    scene->FastForward(2);
+    scene->FastForward(4);
+    Frame();
+    EXPECT_THAT(BannerTitles(), testing::ElementsAre("A")) << "the switch cut the banner";
+    Frames(70);
+    EXPECT_TRUE(BannerTitles().empty()) << "the banner ends at its own time";
+}
+
 TEST_F(AchievementPresentationTest, FinishingAGameCompletesTheAchievementOfItsDifficulty)
 {
     struct
