@@ -324,10 +324,10 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
     MendUncoveredValues(path);
     // A damaged save (its main and backup both fail the check; with durable
     // writes only outside damage does that) costs that content's game, not
-    // the player: the game load moves the files aside and starts anew.
-    if (CheckSaveFiles())
-        TARVO_LOG_WARNING(1, "Profile %s: a save and its backup are damaged; that content will start anew",
-                          m_name.c_str());
+    // the player: both files are kept aside now, before this run can write
+    // over either (a new game's first save, a start at a chosen scene, the
+    // backups switched off), and that content starts anew.
+    SetAsideDamagedSaves();
     if (m_corrupted)
         TARVO_LOG_WARNING(1, "Corrupted profile! fileName:%s name:%s", path.c_str(), m_name.c_str());
     return true;
@@ -382,6 +382,36 @@ bool CProfile::CheckSaveFiles() const
             return true;
     }
     return false;
+}
+
+int32_t CProfile::SetAsideDamagedSaves() const
+{
+    if (m_saveDataIndex < 0)
+        return 0;
+    const std::string folder = GetProfilesFolder();
+    const std::shared_ptr<CProfileManager> manager = GetManager();
+    const CProfileManager standIn{SProfileManagerSettings()};
+    const CProfileManager& mover = manager ? *manager : standIn;
+    int32_t pairs = 0;
+    for (int32_t content = kContentStandard; content <= kContentExtras; ++content)
+    {
+        const std::string main = GetSaveFileName(content);
+        const std::string backup = GetBackupSaveFileName(content);
+        bool mainExists = false;
+        bool backupExists = false;
+        if (VerifySaveFile(folder + main, mainExists) || VerifySaveFile(folder + backup, backupExists))
+            continue;
+        if (!mainExists && !backupExists)
+            continue;
+        ++pairs;
+        TARVO_LOG_WARNING(1, "Profile %s: the save %s%s and its backup are damaged; they are kept aside and that "
+                             "content will start anew",
+                          m_name.c_str(), folder.c_str(), main.c_str());
+        for (const auto& [name, exists] : {std::pair{main, mainExists}, std::pair{backup, backupExists}})
+            if (exists)
+                mover.MoveAside(folder + name + kSaveExtension, ".corrupt");
+    }
+    return pairs;
 }
 
 void CProfile::DeleteAllSaveFiles(const std::string& folder) const

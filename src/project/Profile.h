@@ -178,6 +178,10 @@ public:
     // folder and neither is intact (logged when the profile is read; the
     // profile stays usable).
     bool CheckSaveFiles() const;
+    // Moves the save and the backup of each content whose files exist and
+    // all fail the check aside ("<file>.kls.corrupt", logged); the number of
+    // such contents. Reading the profile file does this.
+    int32_t SetAsideDamagedSaves() const;
     // Deletes the save and backup files of the three contents in the folder.
     void DeleteAllSaveFiles(const std::string& folder) const;
 

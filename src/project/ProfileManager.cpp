@@ -209,16 +209,26 @@ bool CProfileManager::SaveFilesExist(int32_t slot)
 
 int32_t CProfileManager::FindFreeSaveDataIndex()
 {
-    // Every player took the lowest slot free at their making, with at most
-    // kMaxProfileFiles players listed: while players the load counted are
-    // not read, any slot up to that may be one of theirs, so a new player's
-    // slot lies above them.
-    const int32_t first = m_unreadPlayers > 0 ? kMaxProfileFiles + 1 : 1;
+    // The slots of the listed players, of the players away and of every
+    // profile file in the folder (one set aside may be mended and come back).
+    std::set<int32_t> held = SlotsNamedInFolder();
+    bool unknown = false;
+    for (const std::shared_ptr<CProfile>& profile : m_profiles)
+        held.insert(profile->GetSaveDataIndex());
+    for (const auto& [number, slot] : m_awayPlayers)
+    {
+        unknown = unknown || slot < 0;
+        held.insert(slot);
+    }
+    // Every player took the lowest slot free at their making: a player away
+    // whose slot is not known may hold any slot up to the highest known one,
+    // or up to kMaxProfileFiles, so a new player's slot lies above them.
+    int32_t first = 1;
+    if (unknown)
+        first = std::max(kMaxProfileFiles, *held.rbegin()) + 1;
     for (int32_t slot = first;; ++slot)
     {
-        const bool used = std::any_of(m_profiles.begin(), m_profiles.end(),
-                                      [slot](const std::shared_ptr<CProfile>& p) { return p->GetSaveDataIndex() == slot; });
-        if (used)
+        if (held.count(slot) != 0)
             continue;
         // Save files whose profile was not deleted in this run may belong to
         // a player whose profile file could not be read: they stay.

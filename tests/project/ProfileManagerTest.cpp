@@ -434,7 +434,7 @@ TEST(ProfileManager, FilesThisRunHasNotReadAreNeverLost)
     EXPECT_EQ(home.Read("Profile_01.prf.unloaded"), alice);
     EXPECT_NE(home.Read("Profile_01.prf").find(">new<"), std::string::npos);
     EXPECT_TRUE(home.Exists("Profile_02.prf"));
-    EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 1);
+    EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 2) << "both files name save slot 1";
 }
 
 // A torn profile file is kept aside as it is; its player is listed as a
@@ -1102,5 +1102,133 @@ TEST(ProfileManager, ALoadThatReadsFewerPlayersThanTheFilesHoldRenumbersAndDelet
         ASSERT_TRUE(restarted->SaveProfiles());
         EXPECT_EQ(ProfileNames(*home.Restart()), (std::vector<std::string>{"B", "alice", "D"}));
         EXPECT_FALSE(home.Exists("Profile_04.prf"));
+    }
+}
+
+// Three players in save slots 1 to 3 (C, B, A in Profile_01..03) and one
+// player's file away for one to three starts, each of which saves: at the last
+// a new player takes neither the away player's slot nor their file number, and
+// the others keep their files; the file back, under its own name or a free
+// one, every player is listed once with a slot of their own, and the next save
+// numbers the files from 1 again. A global file from before the slot record
+// does not say whose file is away: new slots then lie above every slot a
+// player may hold, start after start.
+TEST(ProfileManager, AnAwayPlayerKeepsTheirSlotAndFileNumberAcrossStarts)
+{
+    struct SRow
+    {
+        const char* away;
+        int starts;
+        const char* backAs;
+        bool withoutRecord; // the global file is one written before the slot record
+    };
+    const SRow rows[] = {
+        {"Profile_02.prf", 2, "Profile_07.prf", false}, {"Profile_02.prf", 3, "Profile_02.prf", false},
+        {"Profile_01.prf", 2, "Profile_09.prf", false}, {"Profile_03.prf", 1, "Profile_05.prf", false},
+        {"Profile_02.prf", 2, "Profile_07.prf", true},
+    };
+    const std::map<std::string, std::pair<std::string, int32_t>> players = {
+        {"Profile_01.prf", {"C", 3}}, {"Profile_02.prf", {"B", 2}}, {"Profile_03.prf", {"A", 1}}};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.away) + " away for " + std::to_string(row.starts) + " starts, back as " +
+                     row.backAs + (row.withoutRecord ? ", no slot record" : ""));
+        ProfileHome home;
+        {
+            std::shared_ptr<CProfileManager> manager = home.Start();
+            for (const char* name : {"A", "B", "C"})
+                ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+        }
+        if (row.withoutRecord)
+        {
+            std::string global = home.Read("GlobalProfile.prf");
+            const size_t from = global.find("<Profile_slots>");
+            const size_t to = global.find("</Profile_slots>");
+            ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+            home.Write("GlobalProfile.prf", global.erase(from, to + 16 - from));
+        }
+        const auto& [awayName, awaySlot] = players.at(row.away);
+        const std::string awayBytes = home.Read(row.away);
+        ASSERT_NE(awayBytes.find(">" + awayName + "<"), std::string::npos);
+        std::filesystem::remove(home.File(row.away));
+
+        for (int start = 1; start <= row.starts; ++start)
+        {
+            LogCapture log;
+            std::shared_ptr<CProfileManager> manager = home.Restart();
+            EXPECT_EQ(manager->GetProfileCount(), 2) << "start " << start;
+            EXPECT_EQ(manager->GetUnreadProfileCount(), 1) << "start " << start;
+            EXPECT_TRUE(log.Contains("Players away: " + std::string(row.away))) << "start " << start;
+            if (start < row.starts)
+            {
+                EXPECT_TRUE(manager->SaveProfiles());
+                continue;
+            }
+            const std::shared_ptr<IProfile> d = manager->CreateNewProfile("D");
+            ASSERT_NE(d, nullptr);
+            if (row.withoutRecord)
+                EXPECT_GT(AsProfile(d)->GetSaveDataIndex(), CProfileManager::kMaxProfileFiles);
+            else
+                EXPECT_EQ(AsProfile(d)->GetSaveDataIndex(), 4) << "the lowest slot no player holds";
+        }
+        EXPECT_FALSE(home.Exists(row.away)) << "a player was written under the away player's file name";
+        for (const auto& [file, player] : players)
+            if (file != row.away)
+                EXPECT_NE(home.Read(file).find(">" + player.first + "<"), std::string::npos) << file;
+
+        home.Write(row.backAs, awayBytes);
+        std::shared_ptr<CProfileManager> back = home.Restart();
+        ASSERT_EQ(back->GetProfileCount(), 4);
+        EXPECT_EQ(back->GetUnreadProfileCount(), 0);
+        std::map<int32_t, std::string> slots;
+        for (int32_t i = 0; i < back->GetProfileCount(); ++i)
+        {
+            const std::shared_ptr<CProfile> player = AsProfile(back->GetProfile(i));
+            const auto [held, fresh] = slots.emplace(player->GetSaveDataIndex(), player->GetName());
+            EXPECT_TRUE(fresh) << player->GetName() << " shares the save slot " << player->GetSaveDataIndex()
+                               << " with " << held->second;
+        }
+        EXPECT_EQ(slots[awaySlot], awayName);
+        ASSERT_TRUE(back->SaveProfiles());
+        EXPECT_EQ(home.Restart()->GetProfileCount(), 4);
+        for (const char* file : {"Profile_01.prf", "Profile_02.prf", "Profile_03.prf", "Profile_04.prf"})
+            EXPECT_TRUE(home.Exists(file)) << file;
+        for (const char* file : {"Profile_05.prf", "Profile_07.prf", "Profile_09.prf"})
+            EXPECT_FALSE(home.Exists(file)) << file;
+    }
+}
+
+// A damaged profile set aside keeps its save slot while its file lies in the
+// folder (a mended copy may come back), at the start that set it aside and at
+// the next; without save files the slot would look free.
+TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
+{
+    ProfileHome home;
+    {
+        std::shared_ptr<CProfileManager> manager = home.Start();
+        for (const char* name : {"A", "B", "C"})
+            ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+    }
+    std::string b = home.Read("Profile_02.prf");
+    const size_t at = b.find("<Progress_SE>0<");
+    ASSERT_NE(at, std::string::npos);
+    home.Write("Profile_02.prf", b.replace(at, 15, "<Progress_SE>7<"));
+    std::set<int32_t> given;
+    for (const char* name : {"D", "E"})
+    {
+        SCOPED_TRACE(name);
+        std::shared_ptr<CProfileManager> manager = home.Restart();
+        if (const std::shared_ptr<IProfile> damaged = manager->FindProfile("B"))
+        {
+            ASSERT_TRUE(damaged->IsCorrupted());
+            ASSERT_TRUE(manager->SetAsideProfile(damaged));
+            ASSERT_TRUE(manager->SaveProfiles());
+        }
+        ASSERT_TRUE(home.Exists("Profile_02.prf.corrupt"));
+        const std::shared_ptr<IProfile> player = manager->CreateNewProfile(name);
+        ASSERT_NE(player, nullptr);
+        const int32_t slot = AsProfile(player)->GetSaveDataIndex();
+        EXPECT_NE(slot, 2) << "the slot of the profile set aside was given";
+        EXPECT_TRUE(given.insert(slot).second);
     }
 }

@@ -1374,3 +1374,84 @@ TEST_F(SaveGameTest, OddAndUnknownEntriesOfASaveAreIgnoredAndTheSavedMapsLoad)
     m_content->UnloadGame();
 }
 } // namespace SaveGameTests
+
+// A save and its backup both damaged (torn, or a whole save cut short): the
+// start that reads the player keeps both aside as they are, before any road
+// can write over either: a new game and its saves, a start at a chosen scene
+// and its save, a load that finds no save and the save after it, or quitting
+// at once. The next start finds them aside still, unchanged.
+TEST_F(SaveGameTest, ADamagedSaveAndItsBackupAreKeptAsideWhateverThePlayerDoesNext)
+{
+    ASSERT_TRUE(PlayAndSave("Good"));
+    const std::string good = Bytes("Save_01.kls");
+    const fs::path folder = Folder();
+    const struct
+    {
+        const char* name;
+        std::string main;
+        std::string backup;
+    } damages[] = {
+        {"torn", "kls, torn", "kls, torn as well"},
+        {"cut short", good.substr(0, good.size() / 2), good.substr(0, good.size() - 7)},
+    };
+    enum class ERoad
+    {
+        NewGame,
+        ForcedStart,
+        Continue,
+        Quit,
+    };
+    const struct
+    {
+        const char* name;
+        ERoad road;
+    } roads[] = {{"new game", ERoad::NewGame},
+                 {"start at a chosen scene", ERoad::ForcedStart},
+                 {"continue", ERoad::Continue},
+                 {"quit at once", ERoad::Quit}};
+    for (const auto& damage : damages)
+    {
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE(std::string(damage.name) + ", " + road.name);
+            Stop();
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().rfind("Save_01", 0) == 0)
+                    fs::remove(entry.path());
+            WriteFile(folder / "Save_01.kls", damage.main);
+            WriteFile(folder / "Save_01_bak.kls", damage.backup);
+            Start();
+            EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damage.main) << "the start keeps the damaged main aside";
+            EXPECT_EQ(Bytes("Save_01_bak.kls.corrupt"), damage.backup) << "the start keeps the damaged backup aside";
+            switch (road.road)
+            {
+            case ERoad::NewGame:
+                EXPECT_TRUE(PlayAndSave("New"));
+                EXPECT_TRUE(PlayAndSave("Newer"));
+                break;
+            case ERoad::ForcedStart:
+                m_content->LoadFreshKeepingSave();
+                EXPECT_TRUE(PlayAndSave("Forced"));
+                break;
+            case ERoad::Continue:
+                m_content->LoadGame(true);
+                EXPECT_TRUE(PlayAndSave("Continued"));
+                break;
+            case ERoad::Quit:
+                break;
+            }
+            Restart();
+            EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damage.main);
+            EXPECT_EQ(Bytes("Save_01_bak.kls.corrupt"), damage.backup);
+            for (const auto& entry : fs::directory_iterator(folder))
+            {
+                const std::string name = entry.path().filename().string();
+                if (name.find(".corrupt") != std::string::npos)
+                    continue;
+                const std::string bytes = ReadFile(entry.path());
+                EXPECT_TRUE(bytes != damage.main && bytes != damage.backup) << name << " holds a damaged file";
+            }
+            EXPECT_FALSE(Exists("Save_01.kls.corrupt-1") || Exists("Save_01_bak.kls.corrupt-1"));
+        }
+    }
+}

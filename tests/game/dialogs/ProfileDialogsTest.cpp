@@ -253,9 +253,9 @@ TEST_F(ProfileDialogs, TheProfileBoxSelectsChoosesAndDeletes)
 }
 
 // Deleting the last profile closes the box and opens the new-profile dialog,
-// which cannot be cancelled; a manager with more profiles than labels leaves
-// the labels alone.
-TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndTooManyAreSkipped)
+// which cannot be cancelled; a manager with more profiles than labels shows
+// the first ones, and one of them can be deleted.
+TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndALongListShowsWhatFits)
 {
     Start();
     MakeProfiles({"Ann"});
@@ -275,12 +275,25 @@ TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndTooManyAreSkipp
     Frames(kFadeFrames);
     EXPECT_EQ(ProfileNames(), Strings{"Bo"});
 
+    // More players than the box's three lines (the manager makes them): the
+    // box lists the first three, keeps Bo current without a line, and a
+    // line's player can be deleted, which brings Bo into view.
     for (const char* name : {"P1", "P2", "P3"})
         ASSERT_NE(Profiles()->CreateNewProfile(name), nullptr);
     m_log->Clear();
     Box()->UpdateProfilesFromManager();
-    EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 1u);
-    EXPECT_EQ(SlotText(0), "Bo") << "the labels keep their texts";
+    EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 0u);
+    EXPECT_EQ(m_log->Count("The profile box lists 3 of the 4 players: it has 3 lines"), 1u);
+    EXPECT_EQ((Strings{SlotText(0), SlotText(1), SlotText(2)}), (Strings{"P3", "P2", "P1"}));
+    EXPECT_EQ(Box()->GetProfileCount(), 3);
+    EXPECT_EQ(Box()->GetSelectedIndex(), -1);
+    ASSERT_NE(Profiles()->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Bo") << "a player without a line stays current";
+    Box()->SelectLabel(0);
+    EXPECT_TRUE(Box()->DeleteProfile(nullptr));
+    EXPECT_EQ(ProfileNames(), (Strings{"P2", "P1", "Bo"}));
+    EXPECT_EQ((Strings{SlotText(0), SlotText(1), SlotText(2)}), (Strings{"P2", "P1", "Bo"}));
+    EXPECT_EQ(Box()->GetSelectedIndex(), 2) << "Bo's line is selected";
 }
 
 // A start that read fewer players than the folder counts (one player's file
