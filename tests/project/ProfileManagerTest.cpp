@@ -1167,14 +1167,22 @@ TEST(ProfileManager, AnAwayPlayerKeepsTheirSlotAndFileNumberAcrossStarts)
             const std::shared_ptr<IProfile> d = manager->CreateNewProfile("D");
             ASSERT_NE(d, nullptr);
             if (row.withoutRecord)
+            {
                 EXPECT_GT(AsProfile(d)->GetSaveDataIndex(), CProfileManager::kMaxProfileFiles);
+            }
             else
+            {
                 EXPECT_EQ(AsProfile(d)->GetSaveDataIndex(), 4) << "the lowest slot no player holds";
+            }
         }
         EXPECT_FALSE(home.Exists(row.away)) << "a player was written under the away player's file name";
         for (const auto& [file, player] : players)
+        {
             if (file != row.away)
+            {
                 EXPECT_NE(home.Read(file).find(">" + player.first + "<"), std::string::npos) << file;
+            }
+        }
 
         home.Write(row.backAs, awayBytes);
         std::shared_ptr<CProfileManager> back = home.Restart();

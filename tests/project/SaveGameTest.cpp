@@ -1373,7 +1373,6 @@ TEST_F(SaveGameTest, OddAndUnknownEntriesOfASaveAreIgnoredAndTheSavedMapsLoad)
                                                             "Save_01_room2.kelmbin"}));
     m_content->UnloadGame();
 }
-} // namespace SaveGameTests
 
 // A save and its backup both damaged (torn, or a whole save cut short): the
 // start that reads the player keeps both aside as they are, before any road
@@ -1455,3 +1454,4 @@ TEST_F(SaveGameTest, ADamagedSaveAndItsBackupAreKeptAsideWhateverThePlayerDoesNe
         }
     }
 }
+} // namespace SaveGameTests
