@@ -175,12 +175,12 @@ public:
     // the progress fields.
     uint32_t ComputeHash() const;
     // True when, for any content, a save or its backup exists in the profiles
-    // folder and neither is intact (logged when the profile is read; the
-    // profile stays usable).
+    // folder and neither is intact (the profile stays usable).
     bool CheckSaveFiles() const;
-    // Moves the save and the backup of each content whose files exist and
-    // all fail the check aside ("<file>.kls.corrupt", logged); the number of
-    // such contents. Reading the profile file does this.
+    // Moves every save file of the player's slot that exists and fails the
+    // check aside ("<file>.kls.corrupt", logged): the save and the backup of
+    // each content, and those of a run started at a chosen scene. The number
+    // of files moved. Reading the profile file does this.
     int32_t SetAsideDamagedSaves() const;
     // Deletes the save and backup files of the three contents in the folder.
     void DeleteAllSaveFiles(const std::string& folder) const;

@@ -42,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -466,12 +467,13 @@ TEST_F(SaveGameTest, ARestoreFromTheBackupNeverRotatesTheDamagedSaveIntoTheBacku
     const std::string first = Bytes("Save_01_bak.kls");
     const std::string damage = "kls, torn by a crash";
     WriteFile(Folder() / "Save_01.kls", damage);
-    Restart();
     {
+        // The start that reads the player finds it damaged.
         Tarvo::Test::LogCapture log;
-        m_content->LoadGame(true);
+        Restart();
         EXPECT_TRUE(log.Contains("Moved ")) << "the damaged save is moved aside with a line";
     }
+    m_content->LoadGame(true);
     EXPECT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01_bak");
     EXPECT_TRUE(SceneHas("room1", "First"));
     EXPECT_FALSE(SceneHas("room1", "Second"));
@@ -1453,5 +1455,112 @@ TEST_F(SaveGameTest, ADamagedSaveAndItsBackupAreKeptAsideWhateverThePlayerDoesNe
             EXPECT_FALSE(Exists("Save_01.kls.corrupt-1") || Exists("Save_01_bak.kls.corrupt-1"));
         }
     }
+}
+// One save file damaged (cut short, or a byte flipped) and its twin whole: the
+// start that reads the player keeps the damaged one aside as it is, and no
+// road the player takes next writes it over or lets it take the good twin's
+// place: a damaged main save is never rotated over the good backup by a new
+// game's first save. Continue goes on from the whole twin.
+TEST_F(SaveGameTest, ADamagedSaveFileIsKeptAsideAndNeverTakesItsGoodTwinsPlace)
+{
+    ASSERT_TRUE(PlayAndSave("Older"));
+    ASSERT_TRUE(PlayAndSave("Good"));
+    const std::string good[2] = {Bytes("Save_01.kls"), Bytes("Save_01_bak.kls")};
+    const char* const names[2] = {"Save_01.kls", "Save_01_bak.kls"};
+    const fs::path folder = Folder();
+    const auto flipped = [](std::string bytes, size_t at)
+    {
+        bytes[at] = char(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<std::string(const std::string&)> damage;
+    } damages[] = {
+        {"cut in half", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+        {"one byte short", [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); }},
+        {"a middle byte flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() / 2); }},
+        {"the last byte flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() - 1); }},
+    };
+    enum class ERoad
+    {
+        NewGame,
+        Continue,
+        ForcedStart,
+        DeleteAnotherPlayer,
+        Quit,
+    };
+    const struct
+    {
+        const char* name;
+        ERoad road;
+    } roads[] = {{"new game", ERoad::NewGame},
+                 {"continue", ERoad::Continue},
+                 {"start at a chosen scene", ERoad::ForcedStart},
+                 {"another player deleted", ERoad::DeleteAnotherPlayer},
+                 {"quit at once", ERoad::Quit}};
+    for (int damagedFile = 0; damagedFile < 2; ++damagedFile)
+        for (const auto& damage : damages)
+            for (const auto& road : roads)
+            {
+                SCOPED_TRACE(std::string(names[damagedFile]) + " " + damage.name + ", " + road.name);
+                const int twin = 1 - damagedFile;
+                const std::string damaged = damage.damage(good[damagedFile]);
+                Stop();
+                for (const auto& entry : fs::directory_iterator(folder))
+                    if (entry.path().filename().string().rfind("Save_", 0) == 0)
+                        fs::remove(entry.path());
+                WriteFile(folder / names[damagedFile], damaged);
+                WriteFile(folder / names[twin], good[twin]);
+                Start();
+                const std::string aside = std::string(names[damagedFile]) + ".corrupt";
+                EXPECT_TRUE(Bytes(aside) == damaged) << "the start keeps the damaged file aside";
+                EXPECT_TRUE(Bytes(names[twin]) == good[twin]);
+                switch (road.road)
+                {
+                case ERoad::NewGame:
+                    EXPECT_TRUE(PlayAndSave("New"));
+                    break;
+                case ERoad::Continue:
+                    m_content->LoadGame(true);
+                    // The main save holds both marks, the backup the older.
+                    EXPECT_TRUE(SceneHas("room1", "Older"));
+                    EXPECT_EQ(SceneHas("room1", "Good"), twin == 0) << "the game goes on from the whole file";
+                    EXPECT_TRUE(PlayAndSave("Continued"));
+                    break;
+                case ERoad::ForcedStart:
+                    m_content->LoadFreshKeepingSave();
+                    EXPECT_TRUE(PlayAndSave("Forced"));
+                    break;
+                case ERoad::DeleteAnotherPlayer:
+                {
+                    const std::shared_ptr<IProfile> bob = m_manager->CreateNewProfile("bob");
+                    ASSERT_NE(bob, nullptr);
+                    EXPECT_NE(std::dynamic_pointer_cast<CProfile>(bob)->GetSaveDataIndex(), 1);
+                    EXPECT_TRUE(m_manager->DeleteProfile(bob));
+                    break;
+                }
+                case ERoad::Quit:
+                    break;
+                }
+                Restart();
+                EXPECT_TRUE(Bytes(aside) == damaged);
+                EXPECT_FALSE(Exists(aside + "-1")) << "the file was found damaged a second time";
+                EXPECT_TRUE(Bytes("Save_01.kls") == good[twin] || Bytes("Save_01_bak.kls") == good[twin])
+                    << "the whole file was written over";
+                if (road.road == ERoad::NewGame && damagedFile == 0)
+                {
+                    EXPECT_TRUE(Bytes("Save_01_bak.kls") == good[1]) << "the new game's save rotated over the backup";
+                }
+                for (const auto& entry : fs::directory_iterator(folder))
+                {
+                    const std::string name = entry.path().filename().string();
+                    if (name.find(".corrupt") == std::string::npos)
+                    {
+                        EXPECT_FALSE(ReadFile(entry.path()) == damaged) << name << " holds the damaged file";
+                    }
+                }
+            }
 }
 } // namespace SaveGameTests
