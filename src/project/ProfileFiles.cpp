@@ -510,20 +510,28 @@ std::set<int32_t> CProfileManager::SlotsNamedInFolder()
     std::vector<std::string> names;
     if (resolved.empty() || !GetFileOps().ListFolder(resolved, names))
         return slots;
+    // The text is searched, not parsed: a file torn after its slot, or with
+    // a byte flipped elsewhere, still names it (a name cannot hold the tag:
+    // the writer escapes its "<").
+    static const std::string kTag = "<Save_data_index>";
     for (const std::string& name : names)
     {
         if (name.rfind("Profile_", 0) != 0 || name.find(".prf") == std::string::npos)
             continue;
-        std::shared_ptr<IXMLNode> document;
-        if (ReadDocument(folder + name, document) != EDocumentRead::Read || !document)
+        CStreamReader reader(Platform::ResolvePath(folder + name));
+        if (!reader.Initialize(false) || reader.GetSize() > CProfile::kMaxFileSize)
             continue;
-        const std::shared_ptr<IXMLNode> child = document->FindChild("Save_data_index");
-        if (!child)
+        std::string text(reader.GetSize(), '\0');
+        if (text.empty() || reader.Read(text.data(), uint32_t(text.size())) != int(text.size()))
             continue;
-        const std::string value = child->GetValue();
-        const int32_t slot = ParseInt(value.c_str());
-        if (slot >= 0)
-            slots.insert(slot);
+        for (size_t at = text.find(kTag); at != std::string::npos; at = text.find(kTag, at + 1))
+        {
+            size_t end = at + kTag.size();
+            while (end < text.size() && end - at - kTag.size() < 9 && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end > at + kTag.size())
+                slots.insert(ParseInt(text.substr(at + kTag.size(), end - at - kTag.size()).c_str()));
+        }
     }
     return slots;
 }

@@ -195,13 +195,19 @@ bool CProfileManager::SaveFilesExist(int32_t slot)
     CProfile probe;
     probe.SetSaveDataIndex(slot);
     const std::string folder = GetProfilesPath();
+    // The save and backup, those of a run started at a chosen scene, and any
+    // of them kept aside as damaged: each is a player's.
     for (int32_t content = 0; content <= kMaxContent; ++content)
     {
-        for (const std::string& name : {probe.GetSaveFileName(content), probe.GetBackupSaveFileName(content)})
+        const std::string main = probe.GetSaveFileName(content);
+        for (const std::string& name : {main, main + "_bak", FreshRunSaveName(main), FreshRunSaveName(main) + "_bak"})
         {
-            const std::string resolved = Platform::ResolvePath(folder + name + kProfileSaveExtension);
-            if (!resolved.empty() && GetFileOps().Exists(resolved))
-                return true;
+            for (const char* aside : {"", ".corrupt"})
+            {
+                const std::string resolved = Platform::ResolvePath(folder + name + kProfileSaveExtension + aside);
+                if (!resolved.empty() && GetFileOps().Exists(resolved))
+                    return true;
+            }
         }
     }
     return false;

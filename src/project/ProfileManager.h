@@ -297,8 +297,7 @@ private:
     void DeleteSurplusProfileFiles();
     int32_t FindFreeSaveDataIndex();
     // The save slots the profile files in the folder name, whatever their
-    // name's ending (".corrupt", ".unloaded"): files that are not whole
-    // documents name none.
+    // name's ending (".corrupt", ".unloaded"), torn or damaged ones too.
     std::set<int32_t> SlotsNamedInFolder();
     // Which players of the record ("Profile_slots") are away after the load.
     void FindAwayPlayers(const std::shared_ptr<IXMLNode>& global, int32_t listed,

@@ -180,6 +180,15 @@ TEST(ProfileManager, SlotsWithForeignSaveFilesAreSkipped)
     std::shared_ptr<IProfile> five = manager->CreateNewProfile("five");
     EXPECT_EQ(AsProfile(five)->GetSaveDataIndex(), 5);
     EXPECT_TRUE(home.Exists("SaveExtras_04_bak.kls"));
+
+    // A save kept aside as damaged, and the save of a run started at a
+    // chosen scene, are a player's as well.
+    home.Write("Save_06.kls.corrupt", "kls, torn");
+    home.WriteSave("SaveCE_07_fresh");
+    std::shared_ptr<IProfile> six = manager->CreateNewProfile("six");
+    EXPECT_EQ(AsProfile(six)->GetSaveDataIndex(), 8);
+    EXPECT_EQ(home.Read("Save_06.kls.corrupt"), "kls, torn");
+    EXPECT_TRUE(home.Exists("SaveCE_07_fresh.kls"));
 }
 
 TEST(ProfileManager, NameCheck)
@@ -1208,35 +1217,63 @@ TEST(ProfileManager, AnAwayPlayerKeepsTheirSlotAndFileNumberAcrossStarts)
 
 // A damaged profile set aside keeps its save slot while its file lies in the
 // folder (a mended copy may come back), at the start that set it aside and at
-// the next; without save files the slot would look free.
+// the next; without save files the slot would look free. A file torn after
+// its slot, or one that is no longer a document, names it all the same.
 TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
 {
-    ProfileHome home;
+    const struct
     {
-        std::shared_ptr<CProfileManager> manager = home.Start();
-        for (const char* name : {"A", "B", "C"})
-            ASSERT_NE(manager->CreateNewProfile(name), nullptr);
-    }
-    std::string b = home.Read("Profile_02.prf");
-    const size_t at = b.find("<Progress_SE>0<");
-    ASSERT_NE(at, std::string::npos);
-    home.Write("Profile_02.prf", b.replace(at, 15, "<Progress_SE>7<"));
-    std::set<int32_t> given;
-    for (const char* name : {"D", "E"})
+        const char* name;
+        std::string (*damage)(std::string);
+    } damages[] = {
+        {"a covered value changed",
+         [](std::string b)
+         {
+             const size_t at = b.find("<Progress_SE>0<");
+             return at == std::string::npos ? std::string() : b.replace(at, 15, "<Progress_SE>7<");
+         }},
+        {"torn after the slot",
+         [](std::string b)
+         {
+             const size_t at = b.find("<Corrupted>");
+             return at == std::string::npos ? std::string() : b.substr(0, at);
+         }},
+        {"its first tag broken",
+         [](std::string b) { return b.empty() ? b : b.replace(0, 1, "{"); }},
+    };
+    for (const auto& damage : damages)
     {
-        SCOPED_TRACE(name);
-        std::shared_ptr<CProfileManager> manager = home.Restart();
-        if (const std::shared_ptr<IProfile> damaged = manager->FindProfile("B"))
+        SCOPED_TRACE(damage.name);
+        ProfileHome home;
         {
-            ASSERT_TRUE(damaged->IsCorrupted());
-            ASSERT_TRUE(manager->SetAsideProfile(damaged));
-            ASSERT_TRUE(manager->SaveProfiles());
+            std::shared_ptr<CProfileManager> manager = home.Start();
+            for (const char* name : {"A", "B", "C"})
+                ASSERT_NE(manager->CreateNewProfile(name), nullptr);
         }
-        ASSERT_TRUE(home.Exists("Profile_02.prf.corrupt"));
-        const std::shared_ptr<IProfile> player = manager->CreateNewProfile(name);
-        ASSERT_NE(player, nullptr);
-        const int32_t slot = AsProfile(player)->GetSaveDataIndex();
-        EXPECT_NE(slot, 2) << "the slot of the profile set aside was given";
-        EXPECT_TRUE(given.insert(slot).second);
+        const std::string damaged = damage.damage(home.Read("Profile_02.prf"));
+        ASSERT_FALSE(damaged.empty());
+        ASSERT_NE(damaged.find("<Save_data_index>2<"), std::string::npos);
+        home.Write("Profile_02.prf", damaged);
+        std::set<int32_t> given;
+        for (const char* name : {"D", "E"})
+        {
+            SCOPED_TRACE(name);
+            std::shared_ptr<CProfileManager> manager = home.Restart();
+            // As the game's profile check does: every damaged player aside.
+            for (int32_t i = manager->GetProfileCount() - 1; i >= 0; --i)
+            {
+                if (manager->GetProfile(i)->IsCorrupted())
+                {
+                    ASSERT_TRUE(manager->SetAsideProfile(manager->GetProfile(i)));
+                }
+            }
+            ASSERT_TRUE(manager->SaveProfiles());
+            ASSERT_EQ(home.Read("Profile_02.prf.corrupt"), damaged);
+            const std::shared_ptr<IProfile> player = manager->CreateNewProfile(name);
+            ASSERT_NE(player, nullptr);
+            const int32_t slot = AsProfile(player)->GetSaveDataIndex();
+            EXPECT_NE(slot, 2) << "the slot of the profile set aside was given";
+            EXPECT_TRUE(given.insert(slot).second);
+        }
     }
 }
