@@ -319,7 +319,8 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
         start = bar + 1;
     }
 
-    if (ComputeHash() != uint32_t(storedHash))
+    m_failedItsHash = ComputeHash() != uint32_t(storedHash);
+    if (m_failedItsHash)
         m_corrupted = true;
     MendUncoveredValues(path);
     // A damaged save file (with durable writes only outside damage makes

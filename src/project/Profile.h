@@ -130,6 +130,9 @@ public:
     std::string GetSaveFileName(int32_t content) const override;
     std::string GetBackupSaveFileName(int32_t content) const override;
     bool IsCorrupted() const override { return m_corrupted; }
+    // The file read last did not match its hash: its bytes were changed or
+    // torn outside the game (a corrupted profile the game wrote back matches).
+    bool FailedItsHash() const { return m_failedItsHash; }
     int32_t GetProgress(int32_t content) const override;
     int32_t PushProgress(int32_t content) override;
     void GameStarted(int32_t content) override;
@@ -202,6 +205,7 @@ private:
     int32_t m_difficulty = 0;
     int32_t m_saveDataIndex = kNoSaveSlot;
     bool m_corrupted = false;
+    bool m_failedItsHash = false;
     int32_t m_progress[2] = {0, 0};
     bool m_gameStarted[2] = {false, false};
     bool m_tutorialEnabled = true;

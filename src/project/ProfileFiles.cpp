@@ -294,9 +294,11 @@ bool CProfileManager::LoadProfileFile(int32_t number, int32_t activeIndex)
         state.known = resolved.empty() || !GetFileOps().Exists(resolved);
         return false;
     }
-    // A damaged file is kept aside, never written over; its player is listed
-    // as a corrupted profile.
-    state.present = unreadable ? !MoveAside(path, ".corrupt") : true;
+    // A damaged file (torn, or changed so that it fails its hash) is kept
+    // aside as it is, never written over; its player is listed as a
+    // corrupted profile. A corrupted profile this game wrote back stays.
+    const bool damaged = unreadable || profile->FailedItsHash();
+    state.present = damaged ? !MoveAside(path, ".corrupt") : true;
     if (!profile->IsCorrupted())
     {
         for (const std::shared_ptr<CProfile>& listed : m_profiles)

@@ -27,8 +27,9 @@
 //   longer used are deleted last, and only files this run has read or written;
 // - a file that exists but was not read in this run is moved aside
 //   ("<file>.unloaded") before its number is written;
-// - a profile file that is not a whole XML document is moved aside
-//   ("<file>.corrupt") and its player is listed as a corrupted profile;
+// - a profile file that is not a whole XML document, or that fails its
+//   hash, is moved aside ("<file>.corrupt") and its player is listed as a
+//   corrupted profile;
 // - a missing or unreadable global file is recovered by reading every profile
 //   file from Profile_01.prf to Profile_100.prf.
 // - "GlobalProfile.prf" records the file number and save slot of every

@@ -446,29 +446,39 @@ TEST(ProfileManager, FilesThisRunHasNotReadAreNeverLost)
     EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 2) << "both files name save slot 1";
 }
 
-// A torn profile file is kept aside as it is; its player is listed as a
-// corrupted profile and the other players load as before.
+// A torn profile file, or one whose bytes were changed (it fails its hash),
+// is kept aside as it is; its player is listed as a corrupted profile and the
+// other players load as before. The saves after it, and the next start (which
+// reads the corrupted player the game wrote back), leave the file aside as it
+// was, and set no second copy aside.
 TEST(ProfileManager, TornProfileFileIsKeptAside)
 {
-    ProfileHome home;
-    home.CopyFixture("alice/GlobalProfile.prf", "GlobalProfile.prf");
-    home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
-    home.CopyFixture("torn.prf", "Profile_02.prf");
-    const std::string torn = home.Read("Profile_02.prf");
-    std::shared_ptr<CProfileManager> manager = home.Restart();
-    ASSERT_EQ(manager->GetProfileCount(), 2);
-    EXPECT_FALSE(manager->GetProfile(0)->IsCorrupted());
-    EXPECT_TRUE(manager->GetProfile(1)->IsCorrupted());
-    EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "alice");
-    EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+    for (const char* fixture : {"torn.prf", "wrong_hash.prf"})
+    {
+        SCOPED_TRACE(fixture);
+        ProfileHome home;
+        home.CopyFixture("alice/GlobalProfile.prf", "GlobalProfile.prf");
+        home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
+        home.CopyFixture(fixture, "Profile_02.prf");
+        const std::string torn = home.Read("Profile_02.prf");
+        std::shared_ptr<CProfileManager> manager = home.Restart();
+        ASSERT_EQ(manager->GetProfileCount(), 2);
+        EXPECT_FALSE(manager->GetProfile(0)->IsCorrupted());
+        EXPECT_TRUE(manager->GetProfile(1)->IsCorrupted());
+        EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "alice");
+        EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
 
-    ASSERT_TRUE(manager->SaveProfiles());
-    EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
-    std::shared_ptr<CProfileManager> restarted = home.Restart();
-    EXPECT_EQ(restarted->GetProfileCount(), 2);
-    EXPECT_TRUE(restarted->GetProfile(1)->IsCorrupted());
-    // alice's saves belong to slot 1: a new player does not take it.
-    EXPECT_EQ(AsProfile(restarted->CreateNewProfile("new"))->GetSaveDataIndex(), 2);
+        ASSERT_TRUE(manager->SaveProfiles());
+        EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+        std::shared_ptr<CProfileManager> restarted = home.Restart();
+        EXPECT_EQ(restarted->GetProfileCount(), 2);
+        EXPECT_TRUE(restarted->GetProfile(1)->IsCorrupted());
+        ASSERT_TRUE(restarted->SaveProfiles());
+        EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+        EXPECT_FALSE(home.Exists("Profile_02.prf.corrupt-1"));
+        // alice's saves belong to slot 1: a new player does not take it.
+        EXPECT_EQ(AsProfile(restarted->CreateNewProfile("new"))->GetSaveDataIndex(), 2);
+    }
 }
 
 TEST(ProfileManager, AtMostOneHundredProfiles)
