@@ -42,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <optional>
 #include <set>
@@ -1562,5 +1563,145 @@ TEST_F(SaveGameTest, ADamagedSaveFileIsKeptAsideAndNeverTakesItsGoodTwinsPlace)
                     }
                 }
             }
+}
+// A player's profile file or the global file cut short or with a byte
+// flipped, then the roads a start can take: quitting at once, a new game or a
+// Continue by the player who is current (alice when her file still reads
+// whole, else a new player), another player made and deleted. A file that
+// does not read whole is kept aside as it is, wherever the road goes; alice's
+// save files are written by no one but her, and no player takes her save slot.
+TEST_F(SaveGameTest, ADamagedProfileFileIsKeptAsideOnEveryRoadAndItsSlotIsGivenToNoOne)
+{
+    ASSERT_TRUE(PlayAndSave("Older"));
+    ASSERT_TRUE(PlayAndSave("Good"));
+    Stop();
+    Start(false);
+    const fs::path folder = Folder();
+    Stop();
+    std::map<std::string, std::string> good;
+    for (const auto& entry : fs::directory_iterator(folder))
+        good[entry.path().filename().string()] = ReadFile(entry.path());
+    ASSERT_EQ(good.count("Profile_01.prf"), 1u);
+    ASSERT_EQ(good.count("Save_01.kls"), 1u);
+    ASSERT_EQ(good.count("Save_01_bak.kls"), 1u);
+    const auto flipped = [](std::string bytes, size_t at)
+    {
+        bytes[at] = char(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    struct SDamage
+    {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<std::pair<std::string, SDamage>> damages;
+    for (const char* file : {"Profile_01.prf", "GlobalProfile.prf"})
+    {
+        const std::string& bytes = good.at(file);
+        for (const size_t quarter : {1u, 2u, 3u})
+            damages.push_back({file, {"cut at " + std::to_string(quarter) + "/4", bytes.substr(0, bytes.size() * quarter / 4)}});
+        damages.push_back({file, {"one byte short", bytes.substr(0, bytes.size() - 1)}});
+        for (const size_t tenth : {1u, 3u, 5u, 7u, 9u})
+            damages.push_back({file, {"byte " + std::to_string(tenth) + "/10 flipped", flipped(bytes, bytes.size() * tenth / 10)}});
+    }
+    enum class ERoad
+    {
+        Quit,
+        NewGame,
+        Continue,
+        DeleteAnotherPlayer,
+    };
+    const struct
+    {
+        const char* name;
+        ERoad road;
+    } roads[] = {{"quit at once", ERoad::Quit},
+                 {"new game", ERoad::NewGame},
+                 {"continue", ERoad::Continue},
+                 {"another player deleted", ERoad::DeleteAnotherPlayer}};
+    for (const auto& [file, damage] : damages)
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE(file + " " + damage.name + ", " + road.name);
+            std::vector<fs::path> left;
+            for (const auto& entry : fs::directory_iterator(folder))
+                left.push_back(entry.path());
+            for (const fs::path& path : left)
+                fs::remove_all(path);
+            for (const auto& [name, bytes] : good)
+                WriteFile(folder / name, bytes);
+            WriteFile(folder / file, damage.bytes);
+            Start(false);
+            const bool keptAside = Bytes(file + ".corrupt") == damage.bytes;
+            EXPECT_TRUE(keptAside || Bytes(file) == damage.bytes) << "the damaged file was written over at the start";
+            const std::shared_ptr<IProfile> listed = m_manager->FindProfile("alice");
+            const bool aliceWhole = listed && !listed->IsCorrupted();
+            if (file == "GlobalProfile.prf")
+            {
+                EXPECT_TRUE(aliceWhole) << "a damaged global file loses no player";
+            }
+            else if (!aliceWhole)
+            {
+                EXPECT_TRUE(keptAside) << "a profile file that does not read whole was left where saves write";
+            }
+            std::shared_ptr<IProfile> player = m_manager->GetCurrentProfile();
+            if ((road.road == ERoad::NewGame || road.road == ERoad::Continue) && !player)
+            {
+                player = m_manager->CreateNewProfile("bea");
+                ASSERT_NE(player, nullptr);
+                m_manager->SetCurrentProfile(player);
+            }
+            const bool alicePlays = player && player->GetName() == "alice" && road.road != ERoad::Quit &&
+                                    road.road != ERoad::DeleteAnotherPlayer;
+            switch (road.road)
+            {
+            case ERoad::NewGame:
+                EXPECT_TRUE(PlayAndSave("New"));
+                break;
+            case ERoad::Continue:
+                m_content->LoadGame(true);
+                EXPECT_TRUE(PlayAndSave("Continued"));
+                break;
+            case ERoad::DeleteAnotherPlayer:
+            {
+                const std::shared_ptr<IProfile> bob = m_manager->CreateNewProfile("bob");
+                ASSERT_NE(bob, nullptr);
+                EXPECT_TRUE(m_manager->DeleteProfile(bob));
+                break;
+            }
+            case ERoad::Quit:
+                break;
+            }
+            Stop();
+            Start(false);
+            if (keptAside)
+            {
+                EXPECT_TRUE(Bytes(file + ".corrupt") == damage.bytes) << "the file kept aside changed";
+            }
+            if (aliceWhole)
+            {
+                EXPECT_NE(m_manager->FindProfile("alice"), nullptr) << "alice was lost";
+            }
+            if (!alicePlays)
+            {
+                EXPECT_TRUE(Bytes("Save_01.kls") == good.at("Save_01.kls")) << "alice's save was written";
+                EXPECT_TRUE(Bytes("Save_01_bak.kls") == good.at("Save_01_bak.kls"));
+            }
+            std::map<int32_t, std::string> slots;
+            for (int32_t i = 0; i < m_manager->GetProfileCount(); ++i)
+            {
+                const auto profile = std::dynamic_pointer_cast<CProfile>(m_manager->GetProfile(i));
+                if (profile->IsCorrupted())
+                    continue;
+                const auto [held, fresh] = slots.emplace(profile->GetSaveDataIndex(), profile->GetName());
+                EXPECT_TRUE(fresh) << profile->GetName() << " shares a save slot with " << held->second;
+                if (profile->GetSaveDataIndex() == 1)
+                {
+                    EXPECT_EQ(profile->GetName(), "alice") << "alice's save slot was given away";
+                }
+            }
+            Stop();
+        }
+    Start(false);
 }
 } // namespace SaveGameTests
