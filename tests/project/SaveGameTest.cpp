@@ -1482,7 +1482,9 @@ TEST_F(SaveGameTest, ADamagedSaveFileIsKeptAsideAndNeverTakesItsGoodTwinsPlace)
         {"cut in half", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
         {"one byte short", [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); }},
         {"a middle byte flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() / 2); }},
-        {"the last byte flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() - 1); }},
+        // The trailer's check value (its last four bytes are a seed whose
+        // unused high bits no check can see).
+        {"a byte of the check flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() - 8); }},
     };
     enum class ERoad
     {
