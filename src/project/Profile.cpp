@@ -319,15 +319,17 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
         start = bar + 1;
     }
 
-    if (ComputeHash() != uint32_t(storedHash))
+    m_failedItsHash = ComputeHash() != uint32_t(storedHash);
+    if (m_failedItsHash)
         m_corrupted = true;
     MendUncoveredValues(path);
-    // A damaged save (its main and backup both fail the check; with durable
-    // writes only outside damage does that) costs that content's game, not
-    // the player: the game load moves the files aside and starts anew.
-    if (CheckSaveFiles())
-        TARVO_LOG_WARNING(1, "Profile %s: a save and its backup are damaged; that content will start anew",
-                          m_name.c_str());
+    // A damaged save file (with durable writes only outside damage makes
+    // one) costs at most that content's game, not the player: it is kept
+    // aside now, before this run can write over it or rotate it over its
+    // good twin (a new game's first save, a start at a chosen scene, the
+    // backups switched off). With its backup damaged too that content starts
+    // anew; else the game goes on from the whole one.
+    SetAsideDamagedSaves();
     if (m_corrupted)
         TARVO_LOG_WARNING(1, "Corrupted profile! fileName:%s name:%s", path.c_str(), m_name.c_str());
     return true;
@@ -382,6 +384,50 @@ bool CProfile::CheckSaveFiles() const
             return true;
     }
     return false;
+}
+
+int32_t CProfile::SetAsideDamagedSaves() const
+{
+    if (m_saveDataIndex < 0)
+        return 0;
+    const std::string folder = GetProfilesFolder();
+    const std::shared_ptr<CProfileManager> manager = GetManager();
+    const CProfileManager standIn{SProfileManagerSettings()};
+    const CProfileManager& mover = manager ? *manager : standIn;
+    int32_t movedAside = 0;
+    for (int32_t content = kContentStandard; content <= kContentExtras; ++content)
+    {
+        // The player's save and its backup, and the save of a run started at
+        // a chosen scene with its own backup: each pair rotates on a save.
+        const std::string main = GetSaveFileName(content);
+        const std::string fresh = FreshRunSaveName(main);
+        for (const auto& [save, backup] : {std::pair{main, GetBackupSaveFileName(content)},
+                                           std::pair{fresh, fresh + "_bak"}})
+        {
+            bool saveExists = false;
+            bool backupExists = false;
+            const bool saveDamaged = !VerifySaveFile(folder + save, saveExists) && saveExists;
+            const bool backupDamaged = !VerifySaveFile(folder + backup, backupExists) && backupExists;
+            if (saveDamaged && backupDamaged)
+                TARVO_LOG_WARNING(1, "Profile %s: the save %s%s and its backup are damaged; they are kept aside and "
+                                     "that content will start anew",
+                                  m_name.c_str(), folder.c_str(), save.c_str());
+            else if (saveDamaged)
+                TARVO_LOG_WARNING(1, "Profile %s: the save %s%s is damaged; it is kept aside and its backup %s is "
+                                     "what the game goes on from",
+                                  m_name.c_str(), folder.c_str(), save.c_str(), backup.c_str());
+            else if (backupDamaged)
+                TARVO_LOG_WARNING(1, "Profile %s: the backup %s%s is damaged; it is kept aside, the save %s is whole",
+                                  m_name.c_str(), folder.c_str(), backup.c_str(), save.c_str());
+            // Aside before this run writes either: a save rotates its main
+            // file into the backup, so a damaged main left in place would
+            // take the good backup's place at the next save.
+            for (const auto& [name, damaged] : {std::pair{save, saveDamaged}, std::pair{backup, backupDamaged}})
+                if (damaged && mover.MoveAside(folder + name + kSaveExtension, ".corrupt"))
+                    ++movedAside;
+        }
+    }
+    return movedAside;
 }
 
 void CProfile::DeleteAllSaveFiles(const std::string& folder) const

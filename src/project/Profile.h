@@ -130,6 +130,9 @@ public:
     std::string GetSaveFileName(int32_t content) const override;
     std::string GetBackupSaveFileName(int32_t content) const override;
     bool IsCorrupted() const override { return m_corrupted; }
+    // The file read last did not match its hash: its bytes were changed or
+    // torn outside the game (a corrupted profile the game wrote back matches).
+    bool FailedItsHash() const { return m_failedItsHash; }
     int32_t GetProgress(int32_t content) const override;
     int32_t PushProgress(int32_t content) override;
     void GameStarted(int32_t content) override;
@@ -175,9 +178,13 @@ public:
     // the progress fields.
     uint32_t ComputeHash() const;
     // True when, for any content, a save or its backup exists in the profiles
-    // folder and neither is intact (logged when the profile is read; the
-    // profile stays usable).
+    // folder and neither is intact (the profile stays usable).
     bool CheckSaveFiles() const;
+    // Moves every save file of the player's slot that exists and fails the
+    // check aside ("<file>.kls.corrupt", logged): the save and the backup of
+    // each content, and those of a run started at a chosen scene. The number
+    // of files moved. Reading the profile file does this.
+    int32_t SetAsideDamagedSaves() const;
     // Deletes the save and backup files of the three contents in the folder.
     void DeleteAllSaveFiles(const std::string& folder) const;
 
@@ -198,6 +205,7 @@ private:
     int32_t m_difficulty = 0;
     int32_t m_saveDataIndex = kNoSaveSlot;
     bool m_corrupted = false;
+    bool m_failedItsHash = false;
     int32_t m_progress[2] = {0, 0};
     bool m_gameStarted[2] = {false, false};
     bool m_tutorialEnabled = true;

@@ -12,6 +12,7 @@
 #include "project/Project.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Tarvo
 {
@@ -68,7 +69,45 @@ EDocumentRead ReadDocument(const std::string& path, std::shared_ptr<IXMLNode>& d
         return EDocumentRead::Unreadable;
     }
     return EDocumentRead::Read;
-}} // namespace
+}
+
+constexpr const char* kSlotsKey = "Profile_slots";
+
+// The record of "Profile_slots": "n:slot|" for each file number n (1 to
+// 100); a slot of -1 is one not known. Entries that are no such pair are
+// skipped.
+std::map<int32_t, int32_t> ParseSlotRecord(const std::string& text)
+{
+    std::map<int32_t, int32_t> record;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t bar = text.find('|', start);
+        if (bar == std::string::npos)
+            bar = text.size();
+        const std::string entry = text.substr(start, bar - start);
+        start = bar + 1;
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size())
+            continue;
+        const std::string number = entry.substr(0, colon);
+        const std::string slot = entry.substr(colon + 1);
+        const auto digits = [](const std::string& field, bool sign)
+        {
+            const size_t first = sign && field[0] == '-' ? 1 : 0;
+            return first < field.size() && field.size() - first <= 9 &&
+                   std::all_of(field.begin() + std::ptrdiff_t(first), field.end(),
+                               [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(number, false) || !digits(slot, true))
+            continue;
+        const int32_t n = ParseInt(number.c_str());
+        if (n < 1 || n > CProfileManager::kMaxProfileFiles)
+            continue;
+        record[n] = std::max(ParseInt(slot.c_str()), -1);
+    }
+    return record;
+}
+} // namespace
 
 // ---- Files
 
@@ -255,9 +294,11 @@ bool CProfileManager::LoadProfileFile(int32_t number, int32_t activeIndex)
         state.known = resolved.empty() || !GetFileOps().Exists(resolved);
         return false;
     }
-    // A damaged file is kept aside, never written over; its player is listed
-    // as a corrupted profile.
-    state.present = unreadable ? !MoveAside(path, ".corrupt") : true;
+    // A damaged file (torn, or changed so that it fails its hash) is kept
+    // aside as it is, never written over; its player is listed as a
+    // corrupted profile. A corrupted profile this game wrote back stays.
+    const bool damaged = unreadable || profile->FailedItsHash();
+    state.present = damaged ? !MoveAside(path, ".corrupt") : true;
     if (!profile->IsCorrupted())
     {
         for (const std::shared_ptr<CProfile>& listed : m_profiles)
@@ -327,6 +368,7 @@ bool CProfileManager::LoadProfiles()
     // lists are missed, in one line (a first start or a scan has none to miss).
     size_t loaded = 0;
     std::string missing;
+    std::vector<bool> numbersRead(size_t(kMaxProfileFiles) + 1, false);
     for (int32_t number = 1; number <= kMaxProfileFiles; ++number)
     {
         const std::string resolved = Platform::ResolvePath(ProfileFilePath(number));
@@ -342,7 +384,8 @@ bool CProfileManager::LoadProfiles()
         if (number > tried)
             TARVO_LOG_WARNING(1, "%s lies beyond the saved number of profiles; it is read as well",
                               resolved.c_str());
-        loaded += LoadProfileFile(number, activeIndex) ? 1 : 0;
+        numbersRead[size_t(number)] = LoadProfileFile(number, activeIndex);
+        loaded += numbersRead[size_t(number)] ? 1 : 0;
     }
     if (!missing.empty())
         TARVO_LOG_WARNING(1, "%s lists %d profiles, but these files are missing: %s", kGlobalFileName, int(listed),
@@ -350,13 +393,20 @@ bool CProfileManager::LoadProfiles()
     // Fewer players than the files hold: renumbering the files now would
     // write over, or delete, the files of the players not seen.
     const int32_t unread = UnreadFileCount();
-    if (unread > 0 || int32_t(m_profiles.size()) < listed)
+    FindAwayPlayers(read == EDocumentRead::Read ? global : nullptr, listed, numbersRead);
+    if (!m_awayPlayers.empty())
+    {
+        std::string away;
+        for (const auto& [number, slot] : m_awayPlayers)
+            away += (away.empty() ? "" : ", ") + GetProfileFileName(number) + " (save slot " +
+                    (slot >= 0 ? std::to_string(slot) : std::string("not known")) + ")";
+        TARVO_LOG_WARNING(1, "Players away: %s; their file numbers and save slots are kept for them",
+                          away.c_str());
+    }
+    if (unread > 0 || int32_t(m_profiles.size()) < listed || !m_awayPlayers.empty())
     {
         m_keepFileNumbers = true;
         m_countedFiles = listed;
-        // The count holds the players of the files that could not be read
-        // at the last save as well.
-        m_unreadPlayers = std::max(listed - int32_t(m_profiles.size()), unread);
         TARVO_LOG_WARNING(1,
                           "%d players were read of the %d %s lists (%d files could not be read): in this run "
                           "every player file keeps its number and none is deleted",
@@ -384,6 +434,108 @@ bool CProfileManager::LoadProfiles()
     TARVO_LOG_INFO(2, "Loaded %i profiles. Active profile: %s", int(m_profiles.size()),
                    m_current ? m_current->GetName().c_str() : "No active profile");
     return true;
+}
+
+void CProfileManager::FindAwayPlayers(const std::shared_ptr<IXMLNode>& global, int32_t listed,
+                                      const std::vector<bool>& numbersRead)
+{
+    m_awayPlayers.clear();
+    const std::shared_ptr<IXMLNode> node = global ? global->FindChild(kSlotsKey) : nullptr;
+    const std::map<int32_t, int32_t> record =
+        node ? ParseSlotRecord(node->GetValue()) : std::map<int32_t, int32_t>();
+    std::set<int32_t> listedSlots;
+    for (const std::shared_ptr<CProfile>& profile : m_profiles)
+        if (profile->GetSaveDataIndex() >= 0)
+            listedSlots.insert(profile->GetSaveDataIndex());
+    for (int32_t number = 1; number <= kMaxProfileFiles; ++number)
+    {
+        if (numbersRead[size_t(number)])
+            continue;
+        const auto entry = record.find(number);
+        const int32_t slot = entry != record.end() ? entry->second : -1;
+        // A file there that was not read is away whatever it holds.
+        if (!m_files[size_t(number)].known)
+        {
+            m_awayPlayers[number] = slot;
+            continue;
+        }
+        if (node)
+        {
+            // A recorded player is back when a file read holds their slot
+            // (the file may have come back under another number).
+            if (entry != record.end() && (slot < 0 || listedSlots.count(slot) == 0))
+                m_awayPlayers[number] = slot;
+        }
+        else if (number <= listed)
+        {
+            // A global file without the record: the counted number's player
+            // and slot are not known.
+            m_awayPlayers[number] = -1;
+        }
+    }
+    if (!node)
+        return;
+    // A player the record has never seen (a file read at a number it does
+    // not name, holding a slot it does not name) may be one of those whose
+    // slot is not known, back under another number: one for one, they are.
+    std::set<int32_t> recordedSlots;
+    for (const auto& [number, slot] : record)
+        if (slot >= 0)
+            recordedSlots.insert(slot);
+    int32_t newcomers = 0;
+    for (int32_t number = 1; number <= kMaxProfileFiles; ++number)
+    {
+        const std::shared_ptr<CProfile> occupant = m_files[size_t(number)].occupant.lock();
+        if (numbersRead[size_t(number)] && record.count(number) == 0 && occupant &&
+            recordedSlots.count(occupant->GetSaveDataIndex()) == 0)
+            ++newcomers;
+    }
+    for (auto away = m_awayPlayers.begin(); newcomers > 0 && away != m_awayPlayers.end();)
+    {
+        if (away->second < 0 && m_files[size_t(away->first)].known)
+        {
+            away = m_awayPlayers.erase(away);
+            --newcomers;
+        }
+        else
+        {
+            ++away;
+        }
+    }
+}
+
+std::set<int32_t> CProfileManager::SlotsNamedInFolder()
+{
+    std::set<int32_t> slots;
+    const std::string folder = GetProfilesPath();
+    const std::string resolved = Platform::ResolvePath(folder);
+    std::vector<std::string> names;
+    if (resolved.empty() || !GetFileOps().ListFolder(resolved, names))
+        return slots;
+    // The text is searched, not parsed: a file torn after its slot, or with
+    // a byte flipped elsewhere, still names it (a name cannot hold the tag:
+    // the writer escapes its "<").
+    static const std::string kTag = "<Save_data_index>";
+    for (const std::string& name : names)
+    {
+        if (name.rfind("Profile_", 0) != 0 || name.find(".prf") == std::string::npos)
+            continue;
+        CStreamReader reader(Platform::ResolvePath(folder + name));
+        if (!reader.Initialize(false) || reader.GetSize() > CProfile::kMaxFileSize)
+            continue;
+        std::string text(reader.GetSize(), '\0');
+        if (text.empty() || reader.Read(text.data(), uint32_t(text.size())) != int(text.size()))
+            continue;
+        for (size_t at = text.find(kTag); at != std::string::npos; at = text.find(kTag, at + 1))
+        {
+            size_t end = at + kTag.size();
+            while (end < text.size() && end - at - kTag.size() < 9 && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end > at + kTag.size())
+                slots.insert(ParseInt(text.substr(at + kTag.size(), end - at - kTag.size()).c_str()));
+        }
+    }
+    return slots;
 }
 
 void CProfileManager::ReplaceListed(std::shared_ptr<CProfile> listed, const std::shared_ptr<CProfile>& copy)
@@ -433,6 +585,9 @@ std::vector<int32_t> CProfileManager::FileNumbers() const
         if (occupant && listed != m_profiles.end() && numbers[size_t(listed - m_profiles.begin())] == 0)
             numbers[size_t(listed - m_profiles.begin())] = int32_t(number);
     }
+    // The number of a player who may come back is theirs.
+    for (const auto& [number, slot] : m_awayPlayers)
+        taken[size_t(number)] = true;
     size_t next = 1;
     for (int32_t& number : numbers)
     {
@@ -553,6 +708,18 @@ bool CProfileManager::WriteGlobalFile()
     AddSubnodeInt(root, "Active_profile_index", active);
     AddSubnodeInt(root, "Profiles_count",
                   int32_t(m_profiles.size()) + (m_keepFileNumbers ? UnreadFileCount() : 0));
+    // Each player's file number and save slot, the away players' too: a
+    // later start that misses a file knows whose number and slot it was.
+    std::map<int32_t, int32_t> record;
+    for (size_t index = 0; index < m_profiles.size(); ++index)
+        if (numbers[index] > 0 && m_profiles[index]->GetSaveDataIndex() >= 0)
+            record.emplace(numbers[index], m_profiles[index]->GetSaveDataIndex());
+    for (const auto& [number, slot] : m_awayPlayers)
+        record.emplace(number, slot);
+    std::string slots;
+    for (const auto& [number, slot] : record)
+        slots += std::to_string(number) + ":" + std::to_string(slot) + "|";
+    AddSubnodeString(root, kSlotsKey, slots);
     const std::string path = GetProfilesPath() + kGlobalFileName;
     if (!WriteDocument(root, path))
     {

@@ -195,13 +195,19 @@ bool CProfileManager::SaveFilesExist(int32_t slot)
     CProfile probe;
     probe.SetSaveDataIndex(slot);
     const std::string folder = GetProfilesPath();
+    // The save and backup, those of a run started at a chosen scene, and any
+    // of them kept aside as damaged: each is a player's.
     for (int32_t content = 0; content <= kMaxContent; ++content)
     {
-        for (const std::string& name : {probe.GetSaveFileName(content), probe.GetBackupSaveFileName(content)})
+        const std::string main = probe.GetSaveFileName(content);
+        for (const std::string& name : {main, main + "_bak", FreshRunSaveName(main), FreshRunSaveName(main) + "_bak"})
         {
-            const std::string resolved = Platform::ResolvePath(folder + name + kProfileSaveExtension);
-            if (!resolved.empty() && GetFileOps().Exists(resolved))
-                return true;
+            for (const char* aside : {"", ".corrupt"})
+            {
+                const std::string resolved = Platform::ResolvePath(folder + name + kProfileSaveExtension + aside);
+                if (!resolved.empty() && GetFileOps().Exists(resolved))
+                    return true;
+            }
         }
     }
     return false;
@@ -209,16 +215,26 @@ bool CProfileManager::SaveFilesExist(int32_t slot)
 
 int32_t CProfileManager::FindFreeSaveDataIndex()
 {
-    // Every player took the lowest slot free at their making, with at most
-    // kMaxProfileFiles players listed: while players the load counted are
-    // not read, any slot up to that may be one of theirs, so a new player's
-    // slot lies above them.
-    const int32_t first = m_unreadPlayers > 0 ? kMaxProfileFiles + 1 : 1;
+    // The slots of the listed players, of the players away and of every
+    // profile file in the folder (one set aside may be mended and come back).
+    std::set<int32_t> held = SlotsNamedInFolder();
+    bool unknown = false;
+    for (const std::shared_ptr<CProfile>& profile : m_profiles)
+        held.insert(profile->GetSaveDataIndex());
+    for (const auto& [number, slot] : m_awayPlayers)
+    {
+        unknown = unknown || slot < 0;
+        held.insert(slot);
+    }
+    // Every player took the lowest slot free at their making: a player away
+    // whose slot is not known may hold any slot up to the highest known one,
+    // or up to kMaxProfileFiles, so a new player's slot lies above them.
+    int32_t first = 1;
+    if (unknown)
+        first = std::max(kMaxProfileFiles, *held.rbegin()) + 1;
     for (int32_t slot = first;; ++slot)
     {
-        const bool used = std::any_of(m_profiles.begin(), m_profiles.end(),
-                                      [slot](const std::shared_ptr<CProfile>& p) { return p->GetSaveDataIndex() == slot; });
-        if (used)
+        if (held.count(slot) != 0)
             continue;
         // Save files whose profile was not deleted in this run may belong to
         // a player whose profile file could not be read: they stay.

@@ -27,12 +27,21 @@
 //   longer used are deleted last, and only files this run has read or written;
 // - a file that exists but was not read in this run is moved aside
 //   ("<file>.unloaded") before its number is written;
-// - a profile file that is not a whole XML document is moved aside
-//   ("<file>.corrupt") and its player is listed as a corrupted profile;
+// - a profile file that is not a whole XML document, or that fails its
+//   hash, is moved aside ("<file>.corrupt") and its player is listed as a
+//   corrupted profile;
 // - a missing or unreadable global file is recovered by reading every profile
 //   file from Profile_01.prf to Profile_100.prf.
-// Save slots: a new profile takes the smallest slot that no profile uses and
-// whose save files do not exist, unless their profile was deleted in this run.
+// - "GlobalProfile.prf" records the file number and save slot of every
+//   player ("Profile_slots", "n:slot|" each); a player whose file is away at
+//   a start (missing, or there but unreadable) stays recorded, with their
+//   number and slot kept for them, at every start until the file is back
+//   (under any name: the player's slot tells them).
+// Save slots: a new profile takes the smallest slot that no profile uses,
+// that no away player holds, that no profile file in the folder names (set
+// aside ones too) and whose save files do not exist, unless their profile
+// was deleted in this run. While an away player's slot is not known (a global
+// file from before the record), new slots lie above every known one and 100.
 // At most 100 profiles are kept ("max_profiles_count" in game.json is capped).
 //
 // Main thread only.
@@ -41,6 +50,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -215,7 +225,9 @@ public:
     // The players the load counted but could not read (a counted file away,
     // a file there that cannot be read): the folder holds them besides the
     // listed ones for the rest of the run.
-    int32_t GetUnreadProfileCount() const { return m_unreadPlayers; }
+    int32_t GetUnreadProfileCount() const { return int32_t(m_awayPlayers.size()); }
+    // The away players by file number: their save slot, -1 when not known.
+    const std::map<int32_t, int32_t>& GetAwayPlayers() const { return m_awayPlayers; }
     // The list index of the current profile (by identity), -1 without one.
     int32_t GetCurrentProfileIndex() const;
     // Logs the outcome of an authentication.
@@ -285,6 +297,12 @@ private:
     bool WriteGlobalFile();
     void DeleteSurplusProfileFiles();
     int32_t FindFreeSaveDataIndex();
+    // The save slots the profile files in the folder name, whatever their
+    // name's ending (".corrupt", ".unloaded"), torn or damaged ones too.
+    std::set<int32_t> SlotsNamedInFolder();
+    // Which players of the record ("Profile_slots") are away after the load.
+    void FindAwayPlayers(const std::shared_ptr<IXMLNode>& global, int32_t listed,
+                         const std::vector<bool>& numbersRead);
     bool SaveFilesExist(int32_t slot);
     bool DeleteSaveFiles(const std::shared_ptr<CProfile>& profile, int32_t content);
     void ApplyProfileSettings(const std::shared_ptr<CProfile>& profile);
@@ -317,8 +335,10 @@ private:
     // the files keep their numbers, new players take numbers above it (a
     // counted file that was not there may come back).
     int32_t m_countedFiles = 0;
-    // See GetUnreadProfileCount.
-    int32_t m_unreadPlayers = 0;
+    // See GetAwayPlayers: file number to save slot (-1 not known). Their
+    // numbers are never written and their slots never given while they are
+    // away; the load finds them again in the global file's record.
+    std::map<int32_t, int32_t> m_awayPlayers;
 };
 
 // Tells every monitor still alive, in the order they were added; a monitor

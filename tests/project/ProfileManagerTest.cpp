@@ -180,6 +180,15 @@ TEST(ProfileManager, SlotsWithForeignSaveFilesAreSkipped)
     std::shared_ptr<IProfile> five = manager->CreateNewProfile("five");
     EXPECT_EQ(AsProfile(five)->GetSaveDataIndex(), 5);
     EXPECT_TRUE(home.Exists("SaveExtras_04_bak.kls"));
+
+    // A save kept aside as damaged, and the save of a run started at a
+    // chosen scene, are a player's as well.
+    home.Write("Save_06.kls.corrupt", "kls, torn");
+    home.WriteSave("SaveCE_07_fresh");
+    std::shared_ptr<IProfile> six = manager->CreateNewProfile("six");
+    EXPECT_EQ(AsProfile(six)->GetSaveDataIndex(), 8);
+    EXPECT_EQ(home.Read("Save_06.kls.corrupt"), "kls, torn");
+    EXPECT_TRUE(home.Exists("SaveCE_07_fresh.kls"));
 }
 
 TEST(ProfileManager, NameCheck)
@@ -434,32 +443,42 @@ TEST(ProfileManager, FilesThisRunHasNotReadAreNeverLost)
     EXPECT_EQ(home.Read("Profile_01.prf.unloaded"), alice);
     EXPECT_NE(home.Read("Profile_01.prf").find(">new<"), std::string::npos);
     EXPECT_TRUE(home.Exists("Profile_02.prf"));
-    EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 1);
+    EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 2) << "both files name save slot 1";
 }
 
-// A torn profile file is kept aside as it is; its player is listed as a
-// corrupted profile and the other players load as before.
+// A torn profile file, or one whose bytes were changed (it fails its hash),
+// is kept aside as it is; its player is listed as a corrupted profile and the
+// other players load as before. The saves after it, and the next start (which
+// reads the corrupted player the game wrote back), leave the file aside as it
+// was, and set no second copy aside.
 TEST(ProfileManager, TornProfileFileIsKeptAside)
 {
-    ProfileHome home;
-    home.CopyFixture("alice/GlobalProfile.prf", "GlobalProfile.prf");
-    home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
-    home.CopyFixture("torn.prf", "Profile_02.prf");
-    const std::string torn = home.Read("Profile_02.prf");
-    std::shared_ptr<CProfileManager> manager = home.Restart();
-    ASSERT_EQ(manager->GetProfileCount(), 2);
-    EXPECT_FALSE(manager->GetProfile(0)->IsCorrupted());
-    EXPECT_TRUE(manager->GetProfile(1)->IsCorrupted());
-    EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "alice");
-    EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+    for (const char* fixture : {"torn.prf", "wrong_hash.prf"})
+    {
+        SCOPED_TRACE(fixture);
+        ProfileHome home;
+        home.CopyFixture("alice/GlobalProfile.prf", "GlobalProfile.prf");
+        home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
+        home.CopyFixture(fixture, "Profile_02.prf");
+        const std::string torn = home.Read("Profile_02.prf");
+        std::shared_ptr<CProfileManager> manager = home.Restart();
+        ASSERT_EQ(manager->GetProfileCount(), 2);
+        EXPECT_FALSE(manager->GetProfile(0)->IsCorrupted());
+        EXPECT_TRUE(manager->GetProfile(1)->IsCorrupted());
+        EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "alice");
+        EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
 
-    ASSERT_TRUE(manager->SaveProfiles());
-    EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
-    std::shared_ptr<CProfileManager> restarted = home.Restart();
-    EXPECT_EQ(restarted->GetProfileCount(), 2);
-    EXPECT_TRUE(restarted->GetProfile(1)->IsCorrupted());
-    // alice's saves belong to slot 1: a new player does not take it.
-    EXPECT_EQ(AsProfile(restarted->CreateNewProfile("new"))->GetSaveDataIndex(), 2);
+        ASSERT_TRUE(manager->SaveProfiles());
+        EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+        std::shared_ptr<CProfileManager> restarted = home.Restart();
+        EXPECT_EQ(restarted->GetProfileCount(), 2);
+        EXPECT_TRUE(restarted->GetProfile(1)->IsCorrupted());
+        ASSERT_TRUE(restarted->SaveProfiles());
+        EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+        EXPECT_FALSE(home.Exists("Profile_02.prf.corrupt-1"));
+        // alice's saves belong to slot 1: a new player does not take it.
+        EXPECT_EQ(AsProfile(restarted->CreateNewProfile("new"))->GetSaveDataIndex(), 2);
+    }
 }
 
 TEST(ProfileManager, AtMostOneHundredProfiles)
@@ -1102,5 +1121,169 @@ TEST(ProfileManager, ALoadThatReadsFewerPlayersThanTheFilesHoldRenumbersAndDelet
         ASSERT_TRUE(restarted->SaveProfiles());
         EXPECT_EQ(ProfileNames(*home.Restart()), (std::vector<std::string>{"B", "alice", "D"}));
         EXPECT_FALSE(home.Exists("Profile_04.prf"));
+    }
+}
+
+// Three players in save slots 1 to 3 (C, B, A in Profile_01..03) and one
+// player's file away for one to three starts, each of which saves: at the last
+// a new player takes neither the away player's slot nor their file number, and
+// the others keep their files; the file back, under its own name or a free
+// one, every player is listed once with a slot of their own, and the next save
+// numbers the files from 1 again. A global file from before the slot record
+// does not say whose file is away: new slots then lie above every slot a
+// player may hold, start after start.
+TEST(ProfileManager, AnAwayPlayerKeepsTheirSlotAndFileNumberAcrossStarts)
+{
+    struct SRow
+    {
+        const char* away;
+        int starts;
+        const char* backAs;
+        bool withoutRecord; // the global file is one written before the slot record
+    };
+    const SRow rows[] = {
+        {"Profile_02.prf", 2, "Profile_07.prf", false}, {"Profile_02.prf", 3, "Profile_02.prf", false},
+        {"Profile_01.prf", 2, "Profile_09.prf", false}, {"Profile_03.prf", 1, "Profile_05.prf", false},
+        {"Profile_02.prf", 2, "Profile_07.prf", true},
+    };
+    const std::map<std::string, std::pair<std::string, int32_t>> players = {
+        {"Profile_01.prf", {"C", 3}}, {"Profile_02.prf", {"B", 2}}, {"Profile_03.prf", {"A", 1}}};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.away) + " away for " + std::to_string(row.starts) + " starts, back as " +
+                     row.backAs + (row.withoutRecord ? ", no slot record" : ""));
+        ProfileHome home;
+        {
+            std::shared_ptr<CProfileManager> manager = home.Start();
+            for (const char* name : {"A", "B", "C"})
+                ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+        }
+        if (row.withoutRecord)
+        {
+            std::string global = home.Read("GlobalProfile.prf");
+            const size_t from = global.find("<Profile_slots>");
+            const size_t to = global.find("</Profile_slots>");
+            ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+            home.Write("GlobalProfile.prf", global.erase(from, to + 16 - from));
+        }
+        const auto& [awayName, awaySlot] = players.at(row.away);
+        const std::string awayBytes = home.Read(row.away);
+        ASSERT_NE(awayBytes.find(">" + awayName + "<"), std::string::npos);
+        std::filesystem::remove(home.File(row.away));
+
+        for (int start = 1; start <= row.starts; ++start)
+        {
+            LogCapture log;
+            std::shared_ptr<CProfileManager> manager = home.Restart();
+            EXPECT_EQ(manager->GetProfileCount(), 2) << "start " << start;
+            EXPECT_EQ(manager->GetUnreadProfileCount(), 1) << "start " << start;
+            EXPECT_TRUE(log.Contains("Players away: " + std::string(row.away))) << "start " << start;
+            if (start < row.starts)
+            {
+                EXPECT_TRUE(manager->SaveProfiles());
+                continue;
+            }
+            const std::shared_ptr<IProfile> d = manager->CreateNewProfile("D");
+            ASSERT_NE(d, nullptr);
+            if (row.withoutRecord)
+            {
+                EXPECT_GT(AsProfile(d)->GetSaveDataIndex(), CProfileManager::kMaxProfileFiles);
+            }
+            else
+            {
+                EXPECT_EQ(AsProfile(d)->GetSaveDataIndex(), 4) << "the lowest slot no player holds";
+            }
+        }
+        EXPECT_FALSE(home.Exists(row.away)) << "a player was written under the away player's file name";
+        for (const auto& [file, player] : players)
+        {
+            if (file != row.away)
+            {
+                EXPECT_NE(home.Read(file).find(">" + player.first + "<"), std::string::npos) << file;
+            }
+        }
+
+        home.Write(row.backAs, awayBytes);
+        std::shared_ptr<CProfileManager> back = home.Restart();
+        ASSERT_EQ(back->GetProfileCount(), 4);
+        EXPECT_EQ(back->GetUnreadProfileCount(), 0);
+        std::map<int32_t, std::string> slots;
+        for (int32_t i = 0; i < back->GetProfileCount(); ++i)
+        {
+            const std::shared_ptr<CProfile> player = AsProfile(back->GetProfile(i));
+            const auto [held, fresh] = slots.emplace(player->GetSaveDataIndex(), player->GetName());
+            EXPECT_TRUE(fresh) << player->GetName() << " shares the save slot " << player->GetSaveDataIndex()
+                               << " with " << held->second;
+        }
+        EXPECT_EQ(slots[awaySlot], awayName);
+        ASSERT_TRUE(back->SaveProfiles());
+        EXPECT_EQ(home.Restart()->GetProfileCount(), 4);
+        for (const char* file : {"Profile_01.prf", "Profile_02.prf", "Profile_03.prf", "Profile_04.prf"})
+            EXPECT_TRUE(home.Exists(file)) << file;
+        for (const char* file : {"Profile_05.prf", "Profile_07.prf", "Profile_09.prf"})
+            EXPECT_FALSE(home.Exists(file)) << file;
+    }
+}
+
+// A damaged profile set aside keeps its save slot while its file lies in the
+// folder (a mended copy may come back), at the start that set it aside and at
+// the next; without save files the slot would look free. A file torn after
+// its slot, or one that is no longer a document, names it all the same.
+TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
+{
+    const struct
+    {
+        const char* name;
+        std::string (*damage)(std::string);
+    } damages[] = {
+        {"a covered value changed",
+         [](std::string b)
+         {
+             const size_t at = b.find("<Progress_SE>0<");
+             return at == std::string::npos ? std::string() : b.replace(at, 15, "<Progress_SE>7<");
+         }},
+        {"torn after the slot",
+         [](std::string b)
+         {
+             const size_t at = b.find("<Corrupted>");
+             return at == std::string::npos ? std::string() : b.substr(0, at);
+         }},
+        {"its first tag broken",
+         [](std::string b) { return b.empty() ? b : b.replace(0, 1, "{"); }},
+    };
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE(damage.name);
+        ProfileHome home;
+        {
+            std::shared_ptr<CProfileManager> manager = home.Start();
+            for (const char* name : {"A", "B", "C"})
+                ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+        }
+        const std::string damaged = damage.damage(home.Read("Profile_02.prf"));
+        ASSERT_FALSE(damaged.empty());
+        ASSERT_NE(damaged.find("<Save_data_index>2<"), std::string::npos);
+        home.Write("Profile_02.prf", damaged);
+        std::set<int32_t> given;
+        for (const char* name : {"D", "E"})
+        {
+            SCOPED_TRACE(name);
+            std::shared_ptr<CProfileManager> manager = home.Restart();
+            // As the game's profile check does: every damaged player aside.
+            for (int32_t i = manager->GetProfileCount() - 1; i >= 0; --i)
+            {
+                if (manager->GetProfile(i)->IsCorrupted())
+                {
+                    ASSERT_TRUE(manager->SetAsideProfile(manager->GetProfile(i)));
+                }
+            }
+            ASSERT_TRUE(manager->SaveProfiles());
+            ASSERT_EQ(home.Read("Profile_02.prf.corrupt"), damaged);
+            const std::shared_ptr<IProfile> player = manager->CreateNewProfile(name);
+            ASSERT_NE(player, nullptr);
+            const int32_t slot = AsProfile(player)->GetSaveDataIndex();
+            EXPECT_NE(slot, 2) << "the slot of the profile set aside was given";
+            EXPECT_TRUE(given.insert(slot).second);
+        }
     }
 }

@@ -262,6 +262,8 @@ TEST(Profile, WrittenFileHasTheFixedLayout)
                                               "\t<First_Run>0</First_Run>\n"
                                               "\t<Active_profile_index>0</Active_profile_index>\n"
                                               "\t<Profiles_count>1</Profiles_count>\n"
+                                              // Each player's file number and save slot.
+                                              "\t<Profile_slots>1:1|</Profile_slots>\n"
                                               "</root>\n");
 }
 

@@ -42,6 +42,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -466,12 +468,13 @@ TEST_F(SaveGameTest, ARestoreFromTheBackupNeverRotatesTheDamagedSaveIntoTheBacku
     const std::string first = Bytes("Save_01_bak.kls");
     const std::string damage = "kls, torn by a crash";
     WriteFile(Folder() / "Save_01.kls", damage);
-    Restart();
     {
+        // The start that reads the player finds it damaged.
         Tarvo::Test::LogCapture log;
-        m_content->LoadGame(true);
+        Restart();
         EXPECT_TRUE(log.Contains("Moved ")) << "the damaged save is moved aside with a line";
     }
+    m_content->LoadGame(true);
     EXPECT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01_bak");
     EXPECT_TRUE(SceneHas("room1", "First"));
     EXPECT_FALSE(SceneHas("room1", "Second"));
@@ -1372,5 +1375,335 @@ TEST_F(SaveGameTest, OddAndUnknownEntriesOfASaveAreIgnoredAndTheSavedMapsLoad)
     EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
                                                             "Save_01_room2.kelmbin"}));
     m_content->UnloadGame();
+}
+
+// A save and its backup both damaged (torn, or a whole save cut short): the
+// start that reads the player keeps both aside as they are, before any road
+// can write over either: a new game and its saves, a start at a chosen scene
+// and its save, a load that finds no save and the save after it, or quitting
+// at once. The next start finds them aside still, unchanged.
+TEST_F(SaveGameTest, ADamagedSaveAndItsBackupAreKeptAsideWhateverThePlayerDoesNext)
+{
+    ASSERT_TRUE(PlayAndSave("Good"));
+    const std::string good = Bytes("Save_01.kls");
+    const fs::path folder = Folder();
+    const struct
+    {
+        const char* name;
+        std::string main;
+        std::string backup;
+    } damages[] = {
+        {"torn", "kls, torn", "kls, torn as well"},
+        {"cut short", good.substr(0, good.size() / 2), good.substr(0, good.size() - 7)},
+    };
+    enum class ERoad
+    {
+        NewGame,
+        ForcedStart,
+        Continue,
+        Quit,
+    };
+    const struct
+    {
+        const char* name;
+        ERoad road;
+    } roads[] = {{"new game", ERoad::NewGame},
+                 {"start at a chosen scene", ERoad::ForcedStart},
+                 {"continue", ERoad::Continue},
+                 {"quit at once", ERoad::Quit}};
+    for (const auto& damage : damages)
+    {
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE(std::string(damage.name) + ", " + road.name);
+            Stop();
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().rfind("Save_01", 0) == 0)
+                    fs::remove(entry.path());
+            WriteFile(folder / "Save_01.kls", damage.main);
+            WriteFile(folder / "Save_01_bak.kls", damage.backup);
+            Start();
+            EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damage.main) << "the start keeps the damaged main aside";
+            EXPECT_EQ(Bytes("Save_01_bak.kls.corrupt"), damage.backup) << "the start keeps the damaged backup aside";
+            switch (road.road)
+            {
+            case ERoad::NewGame:
+                EXPECT_TRUE(PlayAndSave("New"));
+                EXPECT_TRUE(PlayAndSave("Newer"));
+                break;
+            case ERoad::ForcedStart:
+                m_content->LoadFreshKeepingSave();
+                EXPECT_TRUE(PlayAndSave("Forced"));
+                break;
+            case ERoad::Continue:
+                m_content->LoadGame(true);
+                EXPECT_TRUE(PlayAndSave("Continued"));
+                break;
+            case ERoad::Quit:
+                break;
+            }
+            Restart();
+            EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damage.main);
+            EXPECT_EQ(Bytes("Save_01_bak.kls.corrupt"), damage.backup);
+            for (const auto& entry : fs::directory_iterator(folder))
+            {
+                const std::string name = entry.path().filename().string();
+                if (name.find(".corrupt") != std::string::npos)
+                    continue;
+                const std::string bytes = ReadFile(entry.path());
+                EXPECT_TRUE(bytes != damage.main && bytes != damage.backup) << name << " holds a damaged file";
+            }
+            EXPECT_FALSE(Exists("Save_01.kls.corrupt-1") || Exists("Save_01_bak.kls.corrupt-1"));
+        }
+    }
+}
+// One save file damaged (cut short, or a byte flipped) and its twin whole: the
+// start that reads the player keeps the damaged one aside as it is, and no
+// road the player takes next writes it over or lets it take the good twin's
+// place: a damaged main save is never rotated over the good backup by a new
+// game's first save. Continue goes on from the whole twin.
+TEST_F(SaveGameTest, ADamagedSaveFileIsKeptAsideAndNeverTakesItsGoodTwinsPlace)
+{
+    ASSERT_TRUE(PlayAndSave("Older"));
+    ASSERT_TRUE(PlayAndSave("Good"));
+    const std::string good[2] = {Bytes("Save_01.kls"), Bytes("Save_01_bak.kls")};
+    const char* const names[2] = {"Save_01.kls", "Save_01_bak.kls"};
+    const fs::path folder = Folder();
+    const auto flipped = [](std::string bytes, size_t at)
+    {
+        bytes[at] = char(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<std::string(const std::string&)> damage;
+    } damages[] = {
+        {"cut in half", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+        {"one byte short", [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); }},
+        {"a middle byte flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() / 2); }},
+        // The trailer's check value (its last four bytes are a seed whose
+        // unused high bits no check can see).
+        {"a byte of the check flipped", [&](const std::string& bytes) { return flipped(bytes, bytes.size() - 8); }},
+    };
+    enum class ERoad
+    {
+        NewGame,
+        Continue,
+        ForcedStart,
+        DeleteAnotherPlayer,
+        Quit,
+    };
+    const struct
+    {
+        const char* name;
+        ERoad road;
+    } roads[] = {{"new game", ERoad::NewGame},
+                 {"continue", ERoad::Continue},
+                 {"start at a chosen scene", ERoad::ForcedStart},
+                 {"another player deleted", ERoad::DeleteAnotherPlayer},
+                 {"quit at once", ERoad::Quit}};
+    for (int damagedFile = 0; damagedFile < 2; ++damagedFile)
+        for (const auto& damage : damages)
+            for (const auto& road : roads)
+            {
+                SCOPED_TRACE(std::string(names[damagedFile]) + " " + damage.name + ", " + road.name);
+                const int twin = 1 - damagedFile;
+                const std::string damaged = damage.damage(good[damagedFile]);
+                Stop();
+                for (const auto& entry : fs::directory_iterator(folder))
+                    if (entry.path().filename().string().rfind("Save_", 0) == 0)
+                        fs::remove(entry.path());
+                WriteFile(folder / names[damagedFile], damaged);
+                WriteFile(folder / names[twin], good[twin]);
+                Start();
+                const std::string aside = std::string(names[damagedFile]) + ".corrupt";
+                EXPECT_TRUE(Bytes(aside) == damaged) << "the start keeps the damaged file aside";
+                EXPECT_TRUE(Bytes(names[twin]) == good[twin]);
+                switch (road.road)
+                {
+                case ERoad::NewGame:
+                    EXPECT_TRUE(PlayAndSave("New"));
+                    break;
+                case ERoad::Continue:
+                    m_content->LoadGame(true);
+                    // The main save holds both marks, the backup the older.
+                    EXPECT_TRUE(SceneHas("room1", "Older"));
+                    EXPECT_EQ(SceneHas("room1", "Good"), twin == 0) << "the game goes on from the whole file";
+                    EXPECT_TRUE(PlayAndSave("Continued"));
+                    break;
+                case ERoad::ForcedStart:
+                    m_content->LoadFreshKeepingSave();
+                    EXPECT_TRUE(PlayAndSave("Forced"));
+                    break;
+                case ERoad::DeleteAnotherPlayer:
+                {
+                    const std::shared_ptr<IProfile> bob = m_manager->CreateNewProfile("bob");
+                    ASSERT_NE(bob, nullptr);
+                    EXPECT_NE(std::dynamic_pointer_cast<CProfile>(bob)->GetSaveDataIndex(), 1);
+                    EXPECT_TRUE(m_manager->DeleteProfile(bob));
+                    break;
+                }
+                case ERoad::Quit:
+                    break;
+                }
+                Restart();
+                EXPECT_TRUE(Bytes(aside) == damaged);
+                EXPECT_FALSE(Exists(aside + "-1")) << "the file was found damaged a second time";
+                EXPECT_TRUE(Bytes("Save_01.kls") == good[twin] || Bytes("Save_01_bak.kls") == good[twin])
+                    << "the whole file was written over";
+                if (road.road == ERoad::NewGame && damagedFile == 0)
+                {
+                    EXPECT_TRUE(Bytes("Save_01_bak.kls") == good[1]) << "the new game's save rotated over the backup";
+                }
+                for (const auto& entry : fs::directory_iterator(folder))
+                {
+                    const std::string name = entry.path().filename().string();
+                    if (name.find(".corrupt") == std::string::npos)
+                    {
+                        EXPECT_FALSE(ReadFile(entry.path()) == damaged) << name << " holds the damaged file";
+                    }
+                }
+            }
+}
+// A player's profile file or the global file cut short or with a byte
+// flipped, then the roads a start can take: quitting at once, a new game or a
+// Continue by the player who is current (alice when her file still reads
+// whole, else a new player), another player made and deleted. A file that
+// does not read whole is kept aside as it is, wherever the road goes; alice's
+// save files are written by no one but her, and no player takes her save slot.
+TEST_F(SaveGameTest, ADamagedProfileFileIsKeptAsideOnEveryRoadAndItsSlotIsGivenToNoOne)
+{
+    ASSERT_TRUE(PlayAndSave("Older"));
+    ASSERT_TRUE(PlayAndSave("Good"));
+    Stop();
+    Start(false);
+    const fs::path folder = Folder();
+    Stop();
+    std::map<std::string, std::string> good;
+    for (const auto& entry : fs::directory_iterator(folder))
+        good[entry.path().filename().string()] = ReadFile(entry.path());
+    ASSERT_EQ(good.count("Profile_01.prf"), 1u);
+    ASSERT_EQ(good.count("Save_01.kls"), 1u);
+    ASSERT_EQ(good.count("Save_01_bak.kls"), 1u);
+    const auto flipped = [](std::string bytes, size_t at)
+    {
+        bytes[at] = char(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    struct SDamage
+    {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<std::pair<std::string, SDamage>> damages;
+    for (const char* file : {"Profile_01.prf", "GlobalProfile.prf"})
+    {
+        const std::string& bytes = good.at(file);
+        for (const size_t quarter : {1u, 2u, 3u})
+            damages.push_back({file, {"cut at " + std::to_string(quarter) + "/4", bytes.substr(0, bytes.size() * quarter / 4)}});
+        damages.push_back({file, {"one byte short", bytes.substr(0, bytes.size() - 1)}});
+        for (const size_t tenth : {1u, 3u, 5u, 7u, 9u})
+            damages.push_back({file, {"byte " + std::to_string(tenth) + "/10 flipped", flipped(bytes, bytes.size() * tenth / 10)}});
+    }
+    enum class ERoad
+    {
+        Quit,
+        NewGame,
+        Continue,
+        DeleteAnotherPlayer,
+    };
+    const struct
+    {
+        const char* name;
+        ERoad road;
+    } roads[] = {{"quit at once", ERoad::Quit},
+                 {"new game", ERoad::NewGame},
+                 {"continue", ERoad::Continue},
+                 {"another player deleted", ERoad::DeleteAnotherPlayer}};
+    for (const auto& [file, damage] : damages)
+        for (const auto& road : roads)
+        {
+            SCOPED_TRACE(file + " " + damage.name + ", " + road.name);
+            std::vector<fs::path> left;
+            for (const auto& entry : fs::directory_iterator(folder))
+                left.push_back(entry.path());
+            for (const fs::path& path : left)
+                fs::remove_all(path);
+            for (const auto& [name, bytes] : good)
+                WriteFile(folder / name, bytes);
+            WriteFile(folder / file, damage.bytes);
+            Start(false);
+            const bool keptAside = Bytes(file + ".corrupt") == damage.bytes;
+            EXPECT_TRUE(keptAside || Bytes(file) == damage.bytes) << "the damaged file was written over at the start";
+            const std::shared_ptr<IProfile> listed = m_manager->FindProfile("alice");
+            const bool aliceWhole = listed && !listed->IsCorrupted();
+            if (file == "GlobalProfile.prf")
+            {
+                EXPECT_TRUE(aliceWhole) << "a damaged global file loses no player";
+            }
+            else if (!aliceWhole)
+            {
+                EXPECT_TRUE(keptAside) << "a profile file that does not read whole was left where saves write";
+            }
+            std::shared_ptr<IProfile> player = m_manager->GetCurrentProfile();
+            if ((road.road == ERoad::NewGame || road.road == ERoad::Continue) && !player)
+            {
+                player = m_manager->CreateNewProfile("bea");
+                ASSERT_NE(player, nullptr);
+                m_manager->SetCurrentProfile(player);
+            }
+            const bool alicePlays = player && player->GetName() == "alice" && road.road != ERoad::Quit &&
+                                    road.road != ERoad::DeleteAnotherPlayer;
+            switch (road.road)
+            {
+            case ERoad::NewGame:
+                EXPECT_TRUE(PlayAndSave("New"));
+                break;
+            case ERoad::Continue:
+                m_content->LoadGame(true);
+                EXPECT_TRUE(PlayAndSave("Continued"));
+                break;
+            case ERoad::DeleteAnotherPlayer:
+            {
+                const std::shared_ptr<IProfile> bob = m_manager->CreateNewProfile("bob");
+                ASSERT_NE(bob, nullptr);
+                EXPECT_TRUE(m_manager->DeleteProfile(bob));
+                break;
+            }
+            case ERoad::Quit:
+                break;
+            }
+            Stop();
+            Start(false);
+            if (keptAside)
+            {
+                EXPECT_TRUE(Bytes(file + ".corrupt") == damage.bytes) << "the file kept aside changed";
+            }
+            if (aliceWhole)
+            {
+                EXPECT_NE(m_manager->FindProfile("alice"), nullptr) << "alice was lost";
+            }
+            if (!alicePlays)
+            {
+                EXPECT_TRUE(Bytes("Save_01.kls") == good.at("Save_01.kls")) << "alice's save was written";
+                EXPECT_TRUE(Bytes("Save_01_bak.kls") == good.at("Save_01_bak.kls"));
+            }
+            std::map<int32_t, std::string> slots;
+            for (int32_t i = 0; i < m_manager->GetProfileCount(); ++i)
+            {
+                const auto profile = std::dynamic_pointer_cast<CProfile>(m_manager->GetProfile(i));
+                if (profile->IsCorrupted())
+                    continue;
+                const auto [held, fresh] = slots.emplace(profile->GetSaveDataIndex(), profile->GetName());
+                EXPECT_TRUE(fresh) << profile->GetName() << " shares a save slot with " << held->second;
+                if (profile->GetSaveDataIndex() == 1)
+                {
+                    EXPECT_EQ(profile->GetName(), "alice") << "alice's save slot was given away";
+                }
+            }
+            Stop();
+        }
+    Start(false);
 }
 } // namespace SaveGameTests

@@ -186,23 +186,37 @@ void CProfileDialog::UpdateProfilesFromManager()
 {
     const std::shared_ptr<CProfileManager> manager = Manager();
     const int count = manager ? int(manager->GetProfileCount()) : 0;
-    if (count > GetVisibleSlotCount())
-    {
-        TARVO_LOG_ERROR(1, "To many profiles! Skipping!");
-        return;
-    }
-    m_profileCount = count;
+    const int rows = GetVisibleSlotCount();
+    // More players than lines (a file put back or copied in by hand): the
+    // box lists those it can, and deleting one brings the next into view.
+    if (count > rows)
+        TARVO_LOG_WARNING(1, "The profile box lists %d of the %d players: it has %d lines", std::max(rows, 0),
+                          count, std::max(rows, 0));
+    const int shown = std::clamp(count, 0, std::max(rows, 0));
+    m_profileCount = shown;
     for (int i = 0; i < int(m_profileLabels.size()); ++i)
     {
         const std::shared_ptr<CLabel> label = LabelAt(i);
         if (!label)
             continue;
-        const std::shared_ptr<IProfile> profile = i < count ? manager->GetProfile(i) : nullptr;
+        const std::shared_ptr<IProfile> profile = i < shown ? manager->GetProfile(i) : nullptr;
         label->SetText(profile ? profile->GetName() : std::string());
     }
     const int current = manager ? int(manager->GetCurrentProfileIndex()) : -1;
-    SelectLabel(current);
-    ActivateProfile(current);
+    if (current < shown)
+    {
+        SelectLabel(current);
+        ActivateProfile(current);
+    }
+    else
+    {
+        // The current player has no line: they stay current, no line is
+        // selected (a line's player would be made current by a choice).
+        SelectLabel(-1);
+        if (const std::shared_ptr<CLabel> active = m_activeProfileLabel.lock())
+            active->SetText(manager->GetCurrentProfile()->GetName());
+        manager->SetCurrentProfile(manager->GetCurrentProfile());
+    }
     // Before the profile check has run the list may still hold damaged
     // profiles; saving then would write over the files they came from.
     if (manager && m_checkDone)

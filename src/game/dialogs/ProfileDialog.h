@@ -65,9 +65,10 @@ public:
     void ActivateProfile(int index);
     // A second click on the selected slot chooses it and closes the box.
     void ClickLabel(int index);
-    // Refreshes the labels from the manager (nothing, logged, when it holds
-    // more profiles than there are slots), selects and activates the current
-    // profile and saves the profiles.
+    // Refreshes the labels from the manager (the first profiles, logged,
+    // when it holds more than there are slots), selects and activates the
+    // current profile (with no slot of their own it stays current, and no
+    // slot is selected) and saves the profiles.
     void UpdateProfilesFromManager();
     // True while the listed players and those the load counted but could
     // not read leave a slot free.

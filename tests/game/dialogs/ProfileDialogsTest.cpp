@@ -5,11 +5,13 @@
 
 #include "game/dialogs/CreateNewProfileDialog.h"
 #include "game/dialogs/ProfileDialog.h"
+#include "project/Profile.h"
 #include "scene/ActionLogic.h"
 #include "widgets/EditBox.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -253,9 +255,9 @@ TEST_F(ProfileDialogs, TheProfileBoxSelectsChoosesAndDeletes)
 }
 
 // Deleting the last profile closes the box and opens the new-profile dialog,
-// which cannot be cancelled; a manager with more profiles than labels leaves
-// the labels alone.
-TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndTooManyAreSkipped)
+// which cannot be cancelled; a manager with more profiles than labels shows
+// the first ones, and one of them can be deleted.
+TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndALongListShowsWhatFits)
 {
     Start();
     MakeProfiles({"Ann"});
@@ -275,12 +277,25 @@ TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndTooManyAreSkipp
     Frames(kFadeFrames);
     EXPECT_EQ(ProfileNames(), Strings{"Bo"});
 
+    // More players than the box's three lines (the manager makes them): the
+    // box lists the first three, keeps Bo current without a line, and a
+    // line's player can be deleted, which brings Bo into view.
     for (const char* name : {"P1", "P2", "P3"})
         ASSERT_NE(Profiles()->CreateNewProfile(name), nullptr);
     m_log->Clear();
     Box()->UpdateProfilesFromManager();
-    EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 1u);
-    EXPECT_EQ(SlotText(0), "Bo") << "the labels keep their texts";
+    EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 0u);
+    EXPECT_EQ(m_log->Count("The profile box lists 3 of the 4 players: it has 3 lines"), 1u);
+    EXPECT_EQ((Strings{SlotText(0), SlotText(1), SlotText(2)}), (Strings{"P3", "P2", "P1"}));
+    EXPECT_EQ(Box()->GetProfileCount(), 3);
+    EXPECT_EQ(Box()->GetSelectedIndex(), -1);
+    ASSERT_NE(Profiles()->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Bo") << "a player without a line stays current";
+    Box()->SelectLabel(0);
+    EXPECT_TRUE(Box()->DeleteProfile(nullptr));
+    EXPECT_EQ(ProfileNames(), (Strings{"P2", "P1", "Bo"}));
+    EXPECT_EQ((Strings{SlotText(0), SlotText(1), SlotText(2)}), (Strings{"P2", "P1", "Bo"}));
+    EXPECT_EQ(Box()->GetSelectedIndex(), 2) << "Bo's line is selected";
 }
 
 // A start that read fewer players than the folder counts (one player's file
@@ -315,6 +330,121 @@ TEST_F(ProfileDialogs, NewCountsAPlayerTheLoadCountedButCouldNotRead)
     EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 0u);
     Open("ProfileBox");
     EXPECT_EQ(SlotText(1), "Bea");
+}
+
+// Three players in save slots 1 to 3, the second one's file away for two
+// starts, each of which saves, and New at the second: with a fourth line a new
+// player is made, in a slot and a file of their own; with three lines the away
+// player's line is kept for them. The file back under a free name, every
+// player is listed, each can be chosen, the one who came back can be deleted,
+// and no two players share a save slot, then and after another start.
+TEST_F(ProfileDialogs, APlayerAwayForTwoStartsKeepsTheirSlotAndEveryPlayerCanBeChosenAndDeleted)
+{
+    for (const int lines : {4, 3})
+    {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        SDialogsSetup setup;
+        setup.profileLabels = lines;
+        Start(setup);
+        MakeProfiles({"Ann", "Bea", "Cid"});
+        ASSERT_EQ(ProfileNames(), (Strings{"Cid", "Bea", "Ann"}));
+        Stop();
+        const std::filesystem::path folder = ProfileFolder();
+        const std::filesystem::path away = m_dir.Path() / "Profile_02.away";
+        std::filesystem::rename(folder / "Profile_02.prf", away);
+
+        Start(setup);
+        RunCheck();
+        ASSERT_EQ(ProfileNames(), (Strings{"Cid", "Ann"}));
+        Stop();
+        Start(setup);
+        RunCheck();
+        ASSERT_EQ(ProfileNames(), (Strings{"Cid", "Ann"}));
+        Open("ProfileBox");
+        ClickAt(20, 400);
+        Frames(kFadeFrames);
+        Strings expected{"Ann", "Bea", "Cid"};
+        if (lines == 4)
+        {
+            ASSERT_EQ(Stack(), Strings{"NewProfile"}) << "New closes the box and asks for a name";
+            Edit()->Clear();
+            TypeName("Dan");
+            Frames(kFadeFrames);
+            ASSERT_EQ(ProfileNames(), (Strings{"Dan", "Cid", "Ann"}));
+            const auto dan = std::dynamic_pointer_cast<CProfile>(Profiles()->FindProfile("Dan"));
+            EXPECT_EQ(dan->GetSaveDataIndex(), 4) << "the lowest slot no player holds";
+            expected.push_back("Dan");
+        }
+        else
+        {
+            EXPECT_EQ(Stack(), (Strings{"ProfileBox", "ListFull"})) << "the away player's line is theirs";
+        }
+        Stop();
+        EXPECT_FALSE(std::filesystem::exists(folder / "Profile_02.prf"))
+            << "a player was written under the away player's file name";
+
+        std::filesystem::rename(away, folder / "Profile_07.prf");
+        for (int start = 0; start < 2; ++start)
+        {
+            SCOPED_TRACE(start == 0 ? "the file back" : "the start after");
+            Start(setup);
+            m_log->Clear();
+            RunCheck();
+            Strings names = ProfileNames();
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, expected);
+            EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 0u);
+            std::map<int32_t, std::string> slots;
+            for (int32_t i = 0; i < Profiles()->GetProfileCount(); ++i)
+            {
+                const auto player = std::dynamic_pointer_cast<CProfile>(Profiles()->GetProfile(i));
+                const auto [held, fresh] = slots.emplace(player->GetSaveDataIndex(), player->GetName());
+                EXPECT_TRUE(fresh) << player->GetName() << " shares the save slot " << held->first << " with "
+                                   << held->second;
+            }
+            EXPECT_EQ(slots[2], "Bea");
+            // Every line's player is chosen by two clicks on the line.
+            for (int i = 0; i < Profiles()->GetProfileCount(); ++i)
+            {
+                Open("ProfileBox");
+                const std::string name = Profiles()->GetProfile(i)->GetName();
+                EXPECT_EQ(SlotText(i), name);
+                ClickAt(20, 20 + 60 * i, 200, 40);
+                ClickAt(20, 20 + 60 * i, 200, 40);
+                Frames(kFadeFrames);
+                EXPECT_EQ(Stack(), Strings{}) << name;
+                ASSERT_NE(Profiles()->GetCurrentProfile(), nullptr);
+                EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), name);
+            }
+            Stop();
+        }
+
+        // The player who came back is deleted from the box, and only they.
+        Start(setup);
+        RunCheck();
+        const Strings before = ProfileNames();
+        const int bea = int(std::find(before.begin(), before.end(), "Bea") - before.begin());
+        ASSERT_LT(bea, int(before.size()));
+        Open("ProfileBox");
+        // A click on the selected line would choose its player.
+        if (Box()->GetSelectedIndex() != bea)
+            ClickAt(20, 20 + 60 * bea, 200, 40);
+        ASSERT_EQ(Box()->GetSelectedIndex(), bea);
+        ClickAt(160, 400);
+        Frames(kFadeFrames);
+        ASSERT_EQ(Stack(), (Strings{"ProfileBox", "DeleteQuestion"}));
+        Key(SDLK_RETURN);
+        Frames(kFadeFrames);
+        Strings after = before;
+        after.erase(after.begin() + bea);
+        EXPECT_EQ(ProfileNames(), after);
+        Stop();
+        Start(setup);
+        RunCheck();
+        EXPECT_EQ(ProfileNames(), after);
+        Stop();
+        std::filesystem::remove_all(folder);
+    }
 }
 
 // Five profiles, 2 and 5 damaged: the report lists them by number, their
