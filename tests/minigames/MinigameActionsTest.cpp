@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         SActionCase{"SolveOfATargetWithoutSolveAnswersTrue", "CSolveAction", "Target", ERef::Lock,
                     EOwner::OutsideAnyMinigame, true, true, true, false},
         SActionCase{"SolveWithoutTargetFails", "CSolveAction", "Target", ERef::Empty, EOwner::OutsideAnyMinigame,
-                    true, false, true, false}),
+                    true, false, true, false},
+        // The positions board's check is done also when its board is not found.
+        SActionCase{"PositionsCheckWithoutMinigameAnswersTrue", "CPositionMGCheckStateAction", "Minigame",
+                    ERef::Empty, EOwner::InsideTheMinigame, false, true, false, false},
+        SActionCase{"PositionsCheckOfAGoneMinigameAnswersTrue", "CPositionMGCheckStateAction", "Minigame",
+                    ERef::Gone, EOwner::OutsideAnyMinigame, true, true, true, false}),
     [](const testing::TestParamInfo<SActionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MinigameSceneTest, TheFinishActionCountsAsPlayOnlyWithALiveTarget)

@@ -79,6 +79,8 @@ bool COpenURLAction::DoFireAction()
         if (const std::shared_ptr<IJSONManager> json = core->GetJSONManager(); json && !m_url.empty())
             if (const std::string& value = json->GetString(m_url); !value.empty())
                 address = value;
+    if (address.empty())
+        return true;
     if (!IsOpenableAddress(address))
     {
         TARVO_LOG_ERROR(
@@ -86,8 +88,10 @@ bool COpenURLAction::DoFireAction()
             "%s: Refusing to open \"%s\": only an http or https address with a host, of at most %zu "
             "bytes and without spaces or control characters, is opened",
             GetFullName().c_str(), Printable(address).c_str(), kMaxAddressBytes);
-        return false;
+        return true;
     }
-    return Platform::ShellOpen(address);
+    // The opener's own failure is not the action's answer either.
+    Platform::ShellOpen(address);
+    return true;
 }
 } // namespace Tarvo

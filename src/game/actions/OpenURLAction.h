@@ -5,7 +5,9 @@
 // scheme in any case) with a host, of at most kMaxAddressBytes bytes and
 // without spaces or control characters, is handed to the desktop's opener, as
 // one argument and never through a shell; anything else logs an error naming
-// the action and opens nothing. True only when the opener started.
+// the action and opens nothing (an empty address opens nothing silently).
+// Always true: whether a browser came up is not the action's answer, so the
+// list it stands in goes on.
 // "Internal Browser" is kept for content; the desktop opens every address in
 // the player's default browser. Never a game-play action.
 #include "scene/ActionLogic.h"

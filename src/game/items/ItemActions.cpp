@@ -39,14 +39,6 @@ bool IsInInventory(const CItem& item)
 {
     return item.GetObjectState() == 1 || item.GetObjectState() == 2;
 }
-
-std::shared_ptr<CInventory> InventoryFor(const CActionLogic& action)
-{
-    std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
-    if (!inventory)
-        TARVO_LOG_ERROR(1, "%s: there is no inventory", action.GetFullName().c_str());
-    return inventory;
-}
 } // namespace ItemActionsFile
 
 // ---- Field registration
@@ -167,38 +159,27 @@ bool CAddItemAction::DoFireAction()
                         m_target.IsNull() ? "" : " (the object it names is gone)");
         return false;
     }
-    std::shared_ptr<CItem> item;
     const auto pickUp = std::dynamic_pointer_cast<CItemObject>(target);
-    if (pickUp)
-        item = pickUp->GetItem();
-    else
-        item = std::dynamic_pointer_cast<CItem>(target);
-    if (!item)
+    const std::shared_ptr<CItem> item = pickUp ? pickUp->GetItem() : std::dynamic_pointer_cast<CItem>(target);
+    if (!pickUp && !item)
     {
         TARVO_LOG_ERROR(1, "%s: the target %s gives no item", name.c_str(), target->GetFullName().c_str());
         return false;
     }
-    if (!item->IsCollectable())
+    if (item && !item->IsCollectable())
     {
         TARVO_LOG_WARNING(1, "%s: %s is no collectable item: only a swap of the held item takes it", name.c_str(),
                           item->GetFullName().c_str());
         return false;
     }
-    const std::shared_ptr<CInventory> inventory = ItemActionsFile::InventoryFor(*this);
-    if (!inventory)
-        return false;
-
+    // From here on the action has done its part: whether the inventory takes
+    // the item (none while an item is held, none without an inventory) is the
+    // inventory's affair, and the list the action stands in goes on. Without
+    // an inventory a pick-up is not asked at all: it would fade out with its
+    // item taken by nobody.
     bool taken = false;
     if (pickUp)
-    {
-        if (inventory->GetPickedItem())
-        {
-            TARVO_LOG_WARNING(1, "%s: %s is not picked up while the player holds an item", name.c_str(),
-                              pickUp->GetFullName().c_str());
-            return false;
-        }
-        taken = pickUp->PickUp(m_instantCollect);
-    }
+        taken = CInventory::GetInstance() && pickUp->PickUp(m_instantCollect);
     else
     {
         SItemCollectRequest request;
@@ -206,10 +187,10 @@ bool CAddItemAction::DoFireAction()
         request.texture = m_customPickTexture;
         taken = item->Collect(request);
     }
-    if (taken)
-        return true;
-    TARVO_LOG_WARNING(1, "%s: the inventory did not take %s", name.c_str(), item->GetFullName().c_str());
-    return false;
+    if (!taken)
+        TARVO_LOG_INFO(1, "%s: nothing of %s was taken by the inventory", name.c_str(),
+                       target->GetFullName().c_str());
+    return true;
 }
 
 void CAddItemAction::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
@@ -307,11 +288,13 @@ bool CDestroyItemAction::DoFireAction()
     std::shared_ptr<CItem> item;
     if (!m_target.IsNull())
     {
+        // A named target is the action's whole part: it is done even when
+        // nothing of the target can be used up.
         item = ItemActionsFile::Resolve(m_target);
         if (!item)
         {
             TARVO_LOG_ERROR(1, "%s: the item CDestroyItemAction names is gone", GetFullName().c_str());
-            return false;
+            return true;
         }
     }
     else
@@ -324,7 +307,7 @@ bool CDestroyItemAction::DoFireAction()
     {
         TARVO_LOG_WARNING(1, "%s: %s is not in the inventory; nothing is used up", GetFullName().c_str(),
                           item->GetFullName().c_str());
-        return false;
+        return true;
     }
     inventory->RemoveItem(item);
     return true;

@@ -1,17 +1,19 @@
 #pragma once
 // The actions through which content changes what the player carries and
-// controls the inventory bar. Each answers true only when it took effect;
-// without an inventory every one of them answers false and changes nothing.
+// controls the inventory bar. Each answers whether it went through (what the
+// inventory then made of it is its own affair); without an inventory every
+// one of them but the add action answers false and changes nothing.
 //
 //  - CAddItemAction: gives the player "Target": a scene pick-up (CItemObject)
 //    is picked up ("Instant Collect": without its flight); a collectable item
 //    (CItem) is collected with the flags 2 ("Instant Collect"), 4 ("Collect
 //    From Cursor Position"), 8 (neither of the two: shown on the inventory's
 //    new-object panel when it has one, else a plain flight), 16 (with the
-//    image "Custom Pick Tetxure"). True only when the inventory or its panel
-//    took the item; a target that is not given (none, gone, of another
-//    class, not collectable, a pick-up while an item is held, an item the
-//    inventory refuses) gives false, logged.
+//    image "Custom Pick Tetxure"). True once the pick-up or the item was
+//    asked, whatever the inventory made of it (a pick-up while an item is
+//    held, an item the inventory refuses, no inventory at all: nothing is
+//    taken, still true); a target that is none, gone or of another class, or
+//    an item that is not collectable, gives false, logged.
 //  - CUseItemAction: the use of the held item on the object that owns the
 //    action: only while "Target" is the held item. "Action" 0 uses the item
 //    up, 1 gives it back, any other value leaves it; then the owner is
@@ -22,9 +24,9 @@
 //    slot, a scene item to its place) when it is "Target", or whatever is
 //    held when "Target" is empty or gone.
 //  - CDestroyItemAction: uses up one instance of "Target", or of the held
-//    item when "Target" is empty. True only when an instance was used up: a
-//    target that is gone, or an item that is not in the inventory, gives
-//    false, logged.
+//    item when "Target" is empty (false when nothing is held). A target that
+//    is named answers true even when nothing is used up: one that is gone,
+//    or an item that is not in the inventory (left as it is), is logged.
 //  - CBlockInventoryAction: "Block" locks the inventory in the action's
 //    name (a second lock by the same action adds nothing) and closes it;
 //    otherwise it releases this action's own lock (another action's lock stays).

@@ -704,7 +704,7 @@ private:
 
 // Holds when the gem on "Target tile" belongs to a group of at least three
 // gems of its kind (special objects in the group do not count). Without a
-// tile or a board it cannot answer.
+// tile or a board it does not hold (so its reversed form does).
 class CMMIsTileInGroupCondition : public CCondition
 {
     TARVO_DECLARE_CLASS(CMMIsTileInGroupCondition, CCondition)

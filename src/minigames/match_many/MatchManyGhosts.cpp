@@ -217,10 +217,11 @@ bool CMMIsTileInGroupCondition::RegisterFields(const std::shared_ptr<CClassTypeI
 
 bool CMMIsTileInGroupCondition::CheckCondition()
 {
+    // No tile (or a tile outside a board) is a plain "no": reversed, it holds.
     const std::shared_ptr<CMMTile> tile = m_targetTile.lock();
     const std::shared_ptr<CMatchManyMinigame> minigame = tile ? tile->GetMinigame() : nullptr;
     if (!minigame)
-        return IsReversed();
+        return false;
     const auto gem = std::dynamic_pointer_cast<CMMGem>(tile->GetCurrentGem());
     if (!gem)
         return false;

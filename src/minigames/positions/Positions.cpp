@@ -710,10 +710,9 @@ CPositionMGCheckStateAction::~CPositionMGCheckStateAction() = default;
 
 bool CPositionMGCheckStateAction::DoFireAction()
 {
-    const std::shared_ptr<CPositionsMinigame> minigame = m_minigame.lock();
-    if (!minigame)
-        return false;
-    minigame->StartCheck();
+    // Done whether or not a board is found: the list it stands in goes on.
+    if (const std::shared_ptr<CPositionsMinigame> minigame = m_minigame.lock())
+        minigame->StartCheck();
     return true;
 }
 

@@ -188,7 +188,8 @@ private:
     bool m_checking = false;
 };
 
-// Starts a check of its "Minigame"; answers false when it does not resolve.
+// Starts a check of its "Minigame"; answers true also when it does not
+// resolve (nothing is checked then).
 class CPositionMGCheckStateAction : public CActionLogic
 {
     TARVO_DECLARE_CLASS(CPositionMGCheckStateAction, CActionLogic)

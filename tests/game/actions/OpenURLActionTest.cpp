@@ -1,7 +1,7 @@
 // Web addresses opened for the player, with a recording opener in place of
 // the desktop's (no browser starts): what reaches the opener, the game.json
 // path that names an address, and the texts that are refused with an error
-// line and start nothing.
+// line and start nothing. The action is done whatever became of the address.
 #include "ActionTestSupport.h"
 
 #include "core/Kelm.h"
@@ -71,9 +71,9 @@ TEST_F(OpenURLActionTest, AGameJsonPathOpensTheAddressStoredThere)
 
     // What game.json holds is checked like any address; an empty entry leaves the field's own text.
     LogCapture log;
-    EXPECT_FALSE(Open("links.bad"));
+    EXPECT_TRUE(Open("links.bad"));
     EXPECT_TRUE(log.Contains("Refusing to open \"javascript:alert(1)\""));
-    EXPECT_FALSE(Open("links.empty"));
+    EXPECT_TRUE(Open("links.empty"));
     EXPECT_TRUE(log.Contains("Refusing to open \"links.empty\""));
     EXPECT_EQ(m_opener.Starts().size(), 1u);
 }
@@ -88,7 +88,6 @@ TEST_F(OpenURLActionTest, OtherTextsStartNothingAndLogAnErrorNamingTheAction)
                                               "-h",
                                               "ftp://x",
                                               "http://",
-                                              "",
                                               "https://",
                                               "http:///path",
                                               "http://:80/",
@@ -102,21 +101,29 @@ TEST_F(OpenURLActionTest, OtherTextsStartNothingAndLogAnErrorNamingTheAction)
     {
         SCOPED_TRACE(text.substr(0, 40));
         LogCapture log;
-        EXPECT_FALSE(Open(text));
+        EXPECT_TRUE(Open(text)) << "the list goes on";
         EXPECT_EQ(log.Count("Refusing to open"), 1u);
         EXPECT_TRUE(log.Contains("Link" + std::to_string(m_made) + ": Refusing to open"));
     }
     EXPECT_TRUE(m_opener.Starts().empty());
+
+    // An empty address (no game.json text either) opens nothing, silently.
+    {
+        LogCapture log;
+        EXPECT_TRUE(Open(""));
+        EXPECT_EQ(log.Count("Refusing to open"), 0u);
+        EXPECT_TRUE(m_opener.Starts().empty());
+    }
 
     // The longest address allowed still opens.
     EXPECT_TRUE(Open(longest));
     EXPECT_EQ(m_opener.WaitForStarts(1).size(), 1u);
 }
 
-TEST_F(OpenURLActionTest, TheAnswerIsWhetherTheOpenerStarted)
+TEST_F(OpenURLActionTest, TheActionIsDoneAlsoWhenTheOpenerDoesNotStart)
 {
     const std::string previous = Platform::SetShellOpenProgram("tarvo-no-such-opener");
-    EXPECT_FALSE(Open("https://example.invalid/"));
+    EXPECT_TRUE(Open("https://example.invalid/"));
     Platform::SetShellOpenProgram(previous);
     EXPECT_TRUE(m_opener.Starts().empty());
 }

@@ -171,7 +171,9 @@ TEST_F(ItemActionsTest, AddItemSendsTheFlagWordOfItsSettings)
     }
 }
 
-TEST_F(ItemActionsTest, AddItemIsTrueOnlyWhenTheInventoryTookTheItem)
+// The add action answers whether it could ask for the item: true once a
+// pick-up or a collectable item is asked, whatever the inventory made of it.
+TEST_F(ItemActionsTest, AddItemIsTrueOnceItAsksForTheItemAndFalseForATargetThatGivesNone)
 {
     // An item object is picked up (instantly here): its item reaches a slot.
     const auto add = Make("Add", "CAddItemAction");
@@ -182,13 +184,13 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnlyWhenTheInventoryTookTheItem)
     EXPECT_EQ(SlotItems(), Strings{"Key"});
     EXPECT_EQ(Item("Key")->GetInstancesCollected(), 1);
 
-    // While the player holds an item nothing is picked up: false, logged.
+    // While the player holds an item nothing is picked up, and the action is done all the same.
     Hold("Key");
     const auto gem = Make("AddGem", "CAddItemAction");
     Refer(*gem, "Target", ItemObject("Gem"));
     m_log->Clear();
-    EXPECT_FALSE(gem->FireAction());
-    EXPECT_TRUE(LogHas("is not picked up while the player holds an item"));
+    EXPECT_TRUE(gem->FireAction());
+    EXPECT_TRUE(LogHas("AddGem: nothing of " + ItemObject("Gem")->GetFullName() + " was taken by the inventory"));
     EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
     EXPECT_EQ(Item("Gem")->GetInstancesCollected() + Item("Gem")->GetPendingCount(), 0);
 
@@ -196,6 +198,12 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnlyWhenTheInventoryTookTheItem)
     ASSERT_TRUE(Inventory()->DropSelected(true));
     EXPECT_TRUE(gem->FireAction());
     EXPECT_NE(Flight(0), nullptr);
+    EXPECT_EQ(Item("Gem")->GetPendingCount(), 1);
+
+    // A pick-up without an item gives nothing and is done all the same.
+    const auto bare = Make("AddBare", "CAddItemAction");
+    Refer(*bare, "Target", Make<CHierarchyObject>("Bare", "CItemObject"));
+    EXPECT_TRUE(bare->FireAction());
     EXPECT_EQ(Item("Gem")->GetPendingCount(), 1);
 
     // A target that is gone, none, or of another class: false, logged.
@@ -266,15 +274,15 @@ TEST_F(ItemActionsTest, SwapStaticExchangesTheHeldSceneItemForTheTargetsItem)
     EXPECT_EQ(Item("Key")->GetObjectState(), 0);
 }
 
-TEST_F(ItemActionsTest, AddItemOfAUsedUpItemGivesNothing)
+TEST_F(ItemActionsTest, AddItemOfAUsedUpItemGivesNothingAndIsDone)
 {
     const auto add = Make("Add", "CAddItemAction");
     Refer(*add, "Target", Item("Key"));
     Set(*add, "Instant Collect", "1");
     Item("Key")->SetObjectState(-1);
     m_log->Clear();
-    EXPECT_FALSE(add->FireAction());
-    EXPECT_TRUE(LogHas("the inventory did not take"));
+    EXPECT_TRUE(add->FireAction());
+    EXPECT_TRUE(LogHas("Add: nothing of " + Item("Key")->GetFullName() + " was taken by the inventory"));
     EXPECT_EQ(Item("Key")->GetInstancesCollected() + Item("Key")->GetPendingCount(), 0);
     EXPECT_EQ(SlotItems(), Strings{});
 }
@@ -461,7 +469,9 @@ TEST_F(ItemActionsTest, DropGivesBackTheHeldTargetOrWhateverIsHeld)
     EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
 }
 
-TEST_F(ItemActionsTest, DestroyUsesUpTheTargetOrTheHeldItemAndIsTrueOnlyThen)
+// A named target is the action's whole part: done even when nothing of it is
+// used up; without one it is false only when nothing is held.
+TEST_F(ItemActionsTest, DestroyUsesUpTheTargetOrTheHeldItemAndIsFalseOnlyWithNothingToUseUp)
 {
     const auto destroy = Make("Destroy", "CDestroyItemAction");
     EXPECT_FALSE(destroy->FireAction()) << "no target, nothing held";
@@ -473,20 +483,21 @@ TEST_F(ItemActionsTest, DestroyUsesUpTheTargetOrTheHeldItemAndIsTrueOnlyThen)
     EXPECT_TRUE(destroy->FireAction());
     EXPECT_EQ(Item("Key")->GetObjectState(), -1);
 
-    // Again: nothing left of it to use up.
+    // Again: nothing left of it to use up; done, logged.
     m_log->Clear();
-    EXPECT_FALSE(destroy->FireAction());
+    EXPECT_TRUE(destroy->FireAction());
     EXPECT_TRUE(LogHas("is not in the inventory; nothing is used up"));
+    EXPECT_EQ(Item("Key")->GetObjectState(), -1);
 
-    // A target still in its scene is not the inventory's.
+    // A target still in its scene is not the inventory's: it stays there.
     Refer(*destroy, "Target", Item("Gem"));
-    EXPECT_FALSE(destroy->FireAction());
+    EXPECT_TRUE(destroy->FireAction());
     EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
 
-    // A target that is gone: false, logged, nothing changes.
+    // A target that is gone: done, logged, nothing changes.
     ReferToGone(*destroy, "Target");
     m_log->Clear();
-    EXPECT_FALSE(destroy->FireAction());
+    EXPECT_TRUE(destroy->FireAction());
     EXPECT_TRUE(LogHas("the item CDestroyItemAction names is gone"));
     EXPECT_EQ(Item("Thing1")->GetObjectState(), 1);
 
@@ -498,7 +509,8 @@ TEST_F(ItemActionsTest, DestroyUsesUpTheTargetOrTheHeldItemAndIsTrueOnlyThen)
     EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
 }
 
-TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionIsFalseAndChangesNothing)
+// The add action does not ask for the inventory: it is done, and nothing is taken.
+TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionButAddIsFalseAndNothingChanges)
 {
     const auto drop = Make("Drop", "CDropItemAction");
     const auto destroy = Make("Destroy", "CDestroyItemAction");
@@ -507,6 +519,8 @@ TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionIsFalseAndChangesNothing)
     Refer(*use, "Target", Item("Key"));
     const auto add = Make("Add", "CAddItemAction");
     Refer(*add, "Target", Item("Key"));
+    const auto pickUp = Make("PickUp", "CAddItemAction");
+    Refer(*pickUp, "Target", ItemObject("Gem"));
     const auto block = Make("Block", "CBlockInventoryAction");
     const auto freeze = Make("Freeze", "CFreezeInventoryAction");
     const auto autoHide = Make("AutoHide", "CSetInventoryAutoHidingAction");
@@ -516,13 +530,18 @@ TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionIsFalseAndChangesNothing)
     scene->DestroyObject(Inventory());
     ASSERT_EQ(CInventory::GetInstance(), nullptr);
     m_log->Clear();
-    for (const auto& action : {drop, destroy, use, add, block, freeze, autoHide, swap})
+    for (const auto& action : {drop, destroy, use, block, freeze, autoHide, swap})
     {
         SCOPED_TRACE(action->GetName());
         EXPECT_FALSE(action->FireAction());
     }
     EXPECT_FALSE(use->IsGamePlayAction());
-    EXPECT_TRUE(LogHas("Add: there is no inventory")) << "the add action says why";
+    EXPECT_TRUE(add->FireAction());
+    EXPECT_EQ(Item("Key")->GetInstancesCollected() + Item("Key")->GetPendingCount(), 0);
+    // A pick-up is not asked: it stays in the scene, its item with it.
+    EXPECT_TRUE(pickUp->FireAction());
+    EXPECT_FALSE(ItemObject("Gem")->IsFading());
+    EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
     EXPECT_EQ(Item("Key")->GetObjectState(), 0);
 }
 } // namespace ItemActionsTests

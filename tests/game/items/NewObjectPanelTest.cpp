@@ -351,7 +351,7 @@ TEST_F(NewObjectPanel, TheAddItemActionAnswersTrueWhenThePanelTakesItsItem)
     EXPECT_EQ(Uncollected(), (Strings{"Amulet"})) << "shown on the panel, not in the bar";
     EXPECT_TRUE(SlotItems().empty());
     for (const std::string& line : m_log->Lines())
-        EXPECT_EQ(line.find("did not take"), std::string::npos) << line;
+        EXPECT_EQ(line.find("was taken by the inventory"), std::string::npos) << line;
 }
 } // namespace
 } // namespace Tarvo::Test::RoomVariant

@@ -1580,16 +1580,15 @@ TEST_F(MatchManyTest, TheTileInGroupConditionCountsOnlyGemsOfTheTilesGroup)
     }
 }
 
-TEST_F(MatchManyTest, TheTileInGroupConditionWithoutATileNeverHolds)
+// Without a tile the condition answers a plain no: reversed, it holds.
+TEST_F(MatchManyTest, TheTileInGroupConditionWithoutATileDoesNotHoldButItsReverseDoes)
 {
     LoadBoard("AAAB|BCBC", 1, 1, false, PuzzleObject("Cond", "CMMIsTileInGroupCondition", 430));
     const auto condition = Find<CMMIsTileInGroupCondition>("Puzzle.Lock.Cond");
     ASSERT_NE(condition, nullptr);
-    for (bool reversed : {false, true})
-    {
-        condition->SetReversed(reversed);
-        EXPECT_FALSE(condition->Evaluate()) << reversed;
-    }
+    EXPECT_FALSE(condition->Evaluate());
+    condition->SetReversed(true);
+    EXPECT_TRUE(condition->Evaluate());
 }
 } // namespace MatchManyTests
 

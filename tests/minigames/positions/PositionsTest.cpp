@@ -349,11 +349,12 @@ TEST(PositionsElementTest, PathsBetweenSlots)
     EXPECT_TRUE(curved.BuildPath(0, 3).empty());
 }
 
-// A check action whose minigame does not resolve reports failure.
-TEST(PositionsElementTest, CheckActionWithoutMinigameFails)
+// A check action whose minigame does not resolve checks nothing and still
+// answers done, so the list it stands in goes on.
+TEST(PositionsElementTest, CheckActionWithoutMinigameIsStillDone)
 {
     CPositionMGCheckStateAction action;
-    EXPECT_FALSE(action.DoFireAction());
+    EXPECT_TRUE(action.DoFireAction());
 }
 } // namespace PositionsTests
 
