@@ -471,7 +471,7 @@ void CBookCaseMinigame::ShowArrow(const std::shared_ptr<CBookBlock>& block)
     vec2 at;
     piece->LocalToGlobal(at,
                          vec2(width * 0.5f + float(dx) * width * 0.25f, height * 0.5f + float(dy) * height * 0.25f),
-                         false);
+                         true);
     arrow->SetGlobalPosition(at);
     arrow->SetRotation(piece->GetGlobalRotation() + std::atan2(float(dy), float(dx)));
     arrow->Show();

@@ -125,9 +125,8 @@ bool CCablesMinigame::IndexOf(int column, int row, size_t& index) const
 
 vec2 CCablesMinigame::CellPoint(int column, int row) const
 {
-    vec2 corner;
-    LocalToGlobal(corner, vec2(), true);
-    const vec2 p = CablesToScene(*this, corner);
+    // Cells count from the board's position (its pivot), as its symbols do.
+    const vec2 p = CablesToScene(*this, GetGlobalPosition());
     return CablesToScreen(*this, vec2(p.x + (float(column) + 0.5f) * CellWidth() + m_connectorsShift.x,
                                       p.y + (float(row) + 0.5f) * CellHeight() + m_connectorsShift.y));
 }
@@ -484,7 +483,7 @@ CCablesMinigame::Connector CCablesMinigame::DropConnector(const Connector& conne
         return nullptr;
     }
     vec2 local;
-    GlobalToLocal(local, connector->GetGlobalPosition(), true);
+    GlobalToLocal(local, connector->GetGlobalPosition(), false);
     const float cw = CellWidth();
     const float ch = CellHeight();
     // Truncation toward zero: less than a cell left of or above the board is column or row 0.

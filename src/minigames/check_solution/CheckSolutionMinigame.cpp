@@ -48,10 +48,12 @@ void CCheckSolutionMinigame::StartGame()
 void CCheckSolutionMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (IsFinished() || !IsMinigameActive())
+    if (IsFinished())
         return;
+    // The connectors are judged on every frame, before the launch too, so
+    // that one reacting to its changes (an adder's events) sees each of them.
     const bool solved = CheckConnectors();
-    if (solved || m_skipPending)
+    if ((solved || m_skipPending) && IsMinigameActive())
     {
         m_skipPending = false;
         FinishGame();

@@ -276,8 +276,9 @@ template <class Tile> void TileDragEnd(Tile& tile, const SDragGestureEventInfo* 
     if (owner && info)
     {
         owner->StopPartnerEffects();
+        // The drop point in the frame the rest places are given in.
         vec2 point;
-        owner->GlobalToLocal(point, info->position, true);
+        tile.ParentToLocal(point, info->position, false);
         const auto target = owner->FindElementAt(point);
         swapped = target && owner->TrySwap(tile.GetTileSelf(), target);
     }

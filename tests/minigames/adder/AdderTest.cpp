@@ -106,6 +106,22 @@ TEST_F(AdderTest, ARightSumLostAgainFiresFailedOnceAndClicksDuringATurnAreIgnore
 
 // While the pointer's top layer is hidden (a cutscene, a dialog), a click
 // turns no tile; shown again, the same click does.
+// The board judges its connectors on every frame until it is finished,
+// before the launch too: a sum made right then fires its event at once.
+TEST_F(AdderTest, ASumMadeRightBeforeTheLaunchFiresItsEventAtOnce)
+{
+    ASSERT_TRUE(SetPropertyValue(*Tile("T1"), "rotation_state", 1));
+    ASSERT_EQ(Tile("T1")->GetCurrentNumber(), 2);
+    Frames(1);
+    EXPECT_EQ(Count("tag", "K3 set"), 1);
+    EXPECT_TRUE(Connector("K3")->IsCombinationSet());
+    EXPECT_EQ(Finishes(), 0);
+    Launch();
+    Frames(1);
+    EXPECT_EQ(Count("tag", "K3 set"), 1) << "once";
+    EXPECT_EQ(Finishes(), 0);
+}
+
 TEST_F(AdderTest, AClickWhileThePointerIsHiddenTurnsNoTile)
 {
     Launch();

@@ -221,6 +221,22 @@ TEST_F(BookCaseTest, TheArrowShowsWhereAPressWouldSendTheBook)
     EXPECT_EQ(Count("tag", "moved"), 0) << "hovering moves nothing";
 }
 
+// The arrow's place is measured from the book's corner: a book with a pivot
+// of its own still shows it a quarter inside the side, from its centre.
+TEST_F(BookCaseTest, TheArrowStandsFromTheBooksCentreWhateverItsPivot)
+{
+    const auto arrow = Find<CWidget>("Screen.Arrow");
+    ASSERT_NE(arrow, nullptr);
+    Book("B")->SetPivot(vec2(50.0f, 50.0f));
+    ClickAt(40.0f, 40.0f, SDL_BUTTON_RIGHT);
+    const vec2 b = ScreenCentre(BookPath("B"));
+    ClickAt(b.x + 30.0f, b.y, SDL_BUTTON_RIGHT);
+    Frames(1);
+    EXPECT_TRUE(arrow->GetVisibleFlag());
+    EXPECT_NEAR(arrow->GetGlobalPosition().x, b.x + 25.0f, 0.01f);
+    EXPECT_NEAR(arrow->GetGlobalPosition().y, b.y, 0.01f);
+}
+
 // A skip while B still slides into C's home: C goes where B's slide ends and
 // B back where it came from, so every book stands in its home cell.
 TEST_F(BookCaseTest, ASkipDuringASlideSendsEveryBookHome)

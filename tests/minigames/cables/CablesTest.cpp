@@ -420,6 +420,33 @@ TEST_F(CablesRigTest, ADropLessThanACellLeftOfTheBoardCountsAsColumnZero)
     EXPECT_EQ(PlugAt(*this, 0, 1), plugs[0]);
 }
 
+// The cells count from the board's position, its pivot, as the symbol panels
+// (children placed from it) do: a plug put on a cell stands over the cell's
+// symbol, and a drop there takes that cell.
+TEST_F(CablesRigTest, APivotedBoardCountsItsCellsFromItsPivotAsItsSymbolsDo)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    game->SetPivot(vec2(50.0f, 40.0f));
+    const vec2 origin = game->GetGlobalPosition();
+    const std::vector<Plug> plugs = Plugs();
+    Arrange({{plugs[0], 1, 0}, {plugs[1], 2, 0}, {plugs[2], 1, 1}, {plugs[3], 2, 1}});
+    EXPECT_EQ(plugs[0]->GetGlobalPosition(), origin + vec2(150.0f, 50.0f));
+    reference_ptr<CPanel> cellOne = game->GetSymbolPanels().at(1);
+    const std::shared_ptr<CPanel> symbol = cellOne.lock();
+    ASSERT_TRUE(symbol);
+    vec2 centre;
+    symbol->LocalToGlobal(centre, vec2(symbol->GetWidth() * 0.5f, symbol->GetHeight() * 0.5f), true);
+    EXPECT_EQ(plugs[0]->GetGlobalPosition(), centre) << "the plug stands over its cell's symbol";
+    plugs[0]->SetGlobalPosition(origin + vec2(50.0f, 150.0f));
+    game->DropConnector(plugs[0], false);
+    EXPECT_EQ(plugs[0]->GetCellX(), 0);
+    EXPECT_EQ(plugs[0]->GetCellY(), 1);
+    EXPECT_EQ(PlugAt(*this, 0, 1), plugs[0]);
+    EXPECT_EQ(plugs[0]->GetGlobalPosition(), origin + vec2(50.0f, 150.0f));
+}
+
 // With more links than columns only the first links get plugs
 // (tests/fixtures/minigames/cables_more_links.kelmmap: 2 columns, 3 links);
 // the board is won when those are connected.

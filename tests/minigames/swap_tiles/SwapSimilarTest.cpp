@@ -140,6 +140,19 @@ TEST_F(SwapSimilarTest, ADropOnADissimilarTilePutsTheDraggedOneBack)
     EXPECT_FALSE(T(1)->IsMoving());
 }
 
+// The drop point is looked up in the frame the tiles' places are given in,
+// whatever the board's pivot.
+TEST_F(SwapSimilarTest, ADropOnASimilarTileOfAPivotedBoardSwapsThem)
+{
+    Board()->SetPivot(vec2(30.0f, 20.0f));
+    Launch();
+    DragOnto(*this, 0, 1);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 75.0f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().y, 25.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().x, 25.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().y, 25.0f);
+}
+
 TEST_F(SwapSimilarTest, ClicksPickSwapAndDropTheSelection)
 {
     Launch();
