@@ -7,7 +7,10 @@
 #include "render/IRenderer.h"
 #include "resources/KelmAtlasManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace Tarvo
 {
@@ -16,16 +19,6 @@ namespace
 using GfxInternal::SQuadVertex;
 
 using GfxInternal::kFormat21;
-const char* const kPieceSuffixes[3] = {"_left", "_right", "_center"};
-
-// The piece's name: the suffix before the last '.', or appended without one.
-std::string PieceName(const std::string& name, const char* suffix)
-{
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
-}
 } // namespace
 
 IGfxWideImage2D::~IGfxWideImage2D() = default;
@@ -68,29 +61,31 @@ void CGfxWideImage2D::UpdateResources()
         return;
     std::shared_ptr<IKelmAtlasManager> atlas = renderer->GetAtlasManager();
     const int answer = atlas ? atlas->GetTextureCount(m_textureName) : 0;
-    if (answer == 3)
+    if (answer == 1 || answer == 3)
     {
-        std::shared_ptr<CGfxImage> pieces[3];
-        for (int i = 0; i < 3; ++i)
-            pieces[i] = renderer->GetImage(PieceName(m_textureName, kPieceSuffixes[i]));
-        if (!pieces[0] || !pieces[1] || !pieces[2])
+        // The atlas gives the pieces' names and their layout (two-pixel
+        // overlaps); without all of them nothing changes.
+        std::vector<std::string> names;
+        std::vector<SAtlasRect> rects;
+        int32_t width = 0;
+        int32_t height = 0;
+        if (!atlas->GetWideTextureInfo(m_textureName, answer, names, rects, width, height) ||
+            names.size() != size_t(answer) || rects.size() != size_t(answer))
         {
             TARVO_RENDERER_LOG(3, "Something went really wrong in gathering WideTexture info... %s",
                                m_textureName.c_str());
             return;
         }
-        const uint32_t l = (pieces[0]->GetWidth());
-        const uint32_t r = (pieces[1]->GetWidth());
-        const uint32_t c = (pieces[2]->GetWidth());
-        const uint32_t h = (pieces[2]->GetHeight());
-        m_threePieces = true;
-        m_rects[0] = {0.0f, 0.0f, float(l), float(h)};
-        m_rects[2] = {float(l) - 2.0f, 0.0f, float(l) - 2.0f + float(c), float(h)};
-        m_rects[1] = {float(l + c) - 4.0f, 0.0f, float(l + c) - 4.0f + float(r), float(h)};
-        m_totalWidth = l + c + r >= 4 ? l + c + r - 4 : 0;
-        m_totalHeight = h;
+        m_threePieces = answer == 3;
         for (int i = 0; i < 3; ++i)
-            m_images[i] = pieces[i];
+        {
+            m_images[i] = i < answer ? renderer->GetImage(names[size_t(i)]) : nullptr;
+            if (i < answer)
+                m_rects[i] = {rects[size_t(i)].left, rects[size_t(i)].top, rects[size_t(i)].right,
+                              rects[size_t(i)].bottom};
+        }
+        m_totalWidth = uint32_t(std::max(0, width));
+        m_totalHeight = uint32_t(std::max(0, height));
     }
     else
     {

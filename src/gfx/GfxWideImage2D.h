@@ -6,7 +6,9 @@
 // drawable's width and height. Neighbouring pieces overlap by two pixels and
 // the centre, drawn last, covers both seams: with piece widths L, C, R and the
 // centre's height H, the left piece spans 0..L, the centre L-2..L-2+C, the
-// right L+C-4..L+C-4+R, and the picture is (L + C + R - 4) x H.
+// right L+C-4..L+C-4+R, and the picture is (L + C + R - 4) x H. The atlas
+// gives the pieces' names and this layout; when it cannot (a piece missing
+// from it) an error is logged and the drawable keeps what it had.
 //
 // Piece order everywhere: 0 left, 1 right, 2 centre. A picture whose totals
 // are 0 (no image found) draws nothing, so there is never a division by a

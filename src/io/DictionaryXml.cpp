@@ -331,8 +331,8 @@ const char* CDictionaryXml::CheckKey(const std::string& key)
 {
     if (key.find('\0') != std::string::npos)
         return "it holds a NUL byte";
-    if (key.find_first_of("<>&\"'") != std::string::npos)
-        return "it holds one of < > & \" ', which keys can't carry (they are read as written)";
+    if (key.find_first_of("<>&") != std::string::npos)
+        return "it holds one of < > &, which keys can't carry (they are read as written)";
     if (!key.empty() && IsBlankOnly(key))
         return "it is made of blanks only";
     return nullptr;

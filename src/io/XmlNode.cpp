@@ -37,7 +37,10 @@ bool IsPlainName(const char* name)
     return true;
 }
 
-void AppendEscaped(std::string& out, const char* text)
+// The markup characters as entities. Quotes need it only inside an attribute
+// value (its delimiter); in element text they stand as they are, which the
+// reader gives back byte for byte.
+void AppendEscaped(std::string& out, const char* text, bool quotes)
 {
     const char* run = text;
     for (const char* p = text;; ++p)
@@ -58,9 +61,13 @@ void AppendEscaped(std::string& out, const char* text)
             entity = "&gt;";
             break;
         case '"':
+            if (!quotes)
+                continue;
             entity = "&quot;";
             break;
         case '\'':
+            if (!quotes)
+                continue;
             entity = "&apos;";
             break;
         default:
@@ -72,7 +79,8 @@ void AppendEscaped(std::string& out, const char* text)
     }
 }
 
-// A value: escaped, and when it is made of blanks only (which the reader
+// A value (element text): escaped, its quotes left as they are, and when it
+// is made of blanks only (which the reader
 // would not see as a text) its first blank as a character reference.
 void AppendValue(std::string& out, const char* value)
 {
@@ -86,7 +94,7 @@ void AppendValue(std::string& out, const char* value)
         out.push_back(';');
         ++value;
     }
-    AppendEscaped(out, value);
+    AppendEscaped(out, value, false);
 }
 
 void AppendIndent(std::string& out, int depth)
@@ -670,7 +678,7 @@ bool CXMLNodeEx::SaveToString(std::string& out) const
             out.append(node->m_attributes[i].first);
             out.append("=\"");
             if (node->m_attributes[i].second != nullptr)
-                AppendEscaped(out, node->m_attributes[i].second);
+                AppendEscaped(out, node->m_attributes[i].second, true);
             out.push_back('"');
         }
         const bool children = node->HasNamedChild();

@@ -377,11 +377,14 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     WritePng("wide_left.png", 100, 80);
     WritePng("wide_center.png", 600, 80);
     WritePng("wide_right.png", 100, 80);
-    // The atlases list the centre piece, so the wide image is kept in three
-    // pieces; the pieces themselves are read from their files here.
+    // The atlases list the three pieces, so the wide image is kept in three
+    // pieces, laid out as the atlas gives them; the pieces' pictures are read
+    // from their files here.
     auto atlas = std::make_shared<CKelmAtlasManager>();
-    const Tarvo::Test::Bytes description = AtlasFile({AtlasPack(
-        {AtlasTexture("atlas0.png", 1024, 1024, {AtlasImage("wide_center.png", 0, 600, 0, 80, false)})})});
+    const Tarvo::Test::Bytes description = AtlasFile({AtlasPack({AtlasTexture(
+        "atlas0.png", 1024, 1024,
+        {AtlasImage("wide_center.png", 0, 600, 0, 80, false), AtlasImage("wide_left.png", 0, 100, 80, 160, false),
+         AtlasImage("wide_right.png", 100, 200, 80, 160, false)})})});
     ASSERT_TRUE(atlas->LoadDescriptorsFromStream(std::make_shared<CMemoryStreamReader>(
         description.data(), uint32_t(description.size()), "atlas.tarvoatlas")));
     CKelm::GetServiceSlots().atlasManager = atlas;
@@ -409,6 +412,31 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     EXPECT_EQ(frame.textures, 3u);
     EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 0.5f); // drawn at half size
     EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.5f);
+
+    // An atlas that lists a wide picture's centre but not its sides cannot
+    // give its layout: an error, and nothing is taken or allocated.
+    {
+        const Tarvo::Test::Bytes centreOnly = AtlasFile({AtlasPack(
+            {AtlasTexture("atlas1.png", 1024, 1024, {AtlasImage("half_center.png", 0, 600, 0, 80, false)})})});
+        auto partial = std::make_shared<CKelmAtlasManager>();
+        ASSERT_TRUE(partial->LoadDescriptorsFromStream(std::make_shared<CMemoryStreamReader>(
+            centreOnly.data(), uint32_t(centreOnly.size()), "half.tarvoatlas")));
+        WritePng("half_left.png", 100, 80);
+        WritePng("half_center.png", 600, 80);
+        WritePng("half_right.png", 100, 80);
+        CKelm::GetServiceSlots().atlasManager = partial;
+        auto half = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());
+        half->SetSize(398.0f, 40.0f);
+        half->SetTextureName("half.png");
+        Tarvo::Test::LogCapture log;
+        half->LoadResources();
+        EXPECT_TRUE(log.Contains("Something went really wrong in gathering WideTexture info... half.png"));
+        EXPECT_FALSE(half->HasThreePieces());
+        EXPECT_EQ(half->GetTextureWidth(), 0.0f);
+        EXPECT_FALSE(half->GetVertexRange().IsAllocated());
+        EXPECT_FALSE(Draw(*half).rendered);
+        CKelm::GetServiceSlots().atlasManager = atlas;
+    }
 
     // A name without any image draws nothing (no division by a zero size).
     auto none = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());

@@ -264,6 +264,30 @@ TEST(DictionaryXml, SavedDictionariesReadBackTheSame)
     EXPECT_EQ(read, dictionary);
 }
 
+// Keys with quotes are written as they are (raw in the cell's text) and read
+// back byte for byte, beside texts with quotes of their own.
+TEST(DictionaryXml, KeysWithQuotesSaveAndReadBackByteForByte)
+{
+    const std::string keys[] = {
+        "it's", "\"QUOTED\"", "'", "\"", "MIXED_'\"_'\"", " ' lead and trail \" ", "\"\"\"''", "EURO_\xE2\x82\xAC'\"",
+    };
+    for (const std::string& key : keys)
+    {
+        SCOPED_TRACE(key);
+        const LocaleDictionary dictionary = {{key, "text with \"its\" own 'quotes'"}, {"PLAIN", "v"}};
+        Tarvo::Test::TempDir temp;
+        EditorOver over(temp.Path().string());
+        Tarvo::Test::LogCapture log;
+        ASSERT_TRUE(over.editor->SaveDictionaryToXml("saved.xml", temp.Path().string(), dictionary));
+        EXPECT_FALSE(log.Contains("cannot be saved"));
+        // The key stands in its cell as it is.
+        EXPECT_NE(ReadFile(temp / "saved.xml").find("<Data ss:Type=\"String\">" + key + "</Data>"), std::string::npos);
+        LocaleDictionary read;
+        ASSERT_TRUE(over.editor->LoadDictionaryFromXml("saved.xml", read));
+        EXPECT_EQ(read, dictionary);
+    }
+}
+
 TEST(DictionaryXml, UnwritableEntriesAreRefusedAndTheOldFileStays)
 {
     Tarvo::Test::TempDir temp;
@@ -277,7 +301,7 @@ TEST(DictionaryXml, UnwritableEntriesAreRefusedAndTheOldFileStays)
         {{"K", std::string("nul\0text", 8)}},
         {{"<tag attr=\"1\">", "keys are read as written"}},
         {{"a&b;", "text"}},
-        {{"it's", "text"}},
+        {{"x>y", "text"}},
         {{"  ", "blank key"}},
     };
     for (const LocaleDictionary& dictionary : refused)

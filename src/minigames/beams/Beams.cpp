@@ -218,15 +218,10 @@ void CBeamsMGBeam::Reset()
 
 bool CBeamsMGBeam::HitTestElement(const CBeamsMGElement& element, vec2& point) const
 {
-    return element.CrossedBy(m_start, m_end, point);
+    return Beams::CrossOutline(m_start, m_end, CornersOf(element), point);
 }
 
 // ---- Elements
-
-bool CBeamsMGElement::CrossedBy(const vec2& start, const vec2& end, vec2& point) const
-{
-    return Beams::CrossOutline(start, end, CornersOf(*this), point);
-}
 
 bool CBeamsMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -404,18 +399,6 @@ bool CBeamsMGMirror::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*typ
 CBeamsMGMirror::CBeamsMGMirror() = default;
 CBeamsMGMirror::~CBeamsMGMirror() = default;
 
-bool CBeamsMGMirror::CrossedBy(const vec2& start, const vec2& end, vec2& point) const
-{
-    if (!IsPlank())
-        return CBeamsMGElement::CrossedBy(start, end, point);
-    // The middle line from the end at x = 0 to the end at x = width.
-    vec2 from;
-    vec2 to;
-    LocalToGlobal(from, vec2(0.0f, GetHeight() * 0.5f), true);
-    LocalToGlobal(to, vec2(GetWidth(), GetHeight() * 0.5f), true);
-    return Beams::CrossSides(start, end, from, to, point);
-}
-
 void CBeamsMGMirror::Reflect(CBeamsMGBoundingBox& box, const std::shared_ptr<CBeamsMGBeam>& incoming, const vec2& hit,
                              float sideAngle)
 {
@@ -441,18 +424,6 @@ void CBeamsMGMirror::StartHit(const std::shared_ptr<CBeamsMGBeam>& incoming)
         return;
     const vec2 hit = incoming->GetEnd();
     const std::array<vec2, 4> c = CornersOf(*this);
-    if (IsPlank())
-    {
-        // Met on its middle line: it turns the ray as its long sides do, when
-        // the side the ray comes from is a wall; a one-sided plank stops a ray
-        // from its back.
-        vec2 from;
-        GlobalToLocal(from, incoming->GetStart(), true);
-        if (!(from.y < GetHeight() * 0.5f ? m_top : m_bottom))
-            return;
-        Reflect(*box, incoming, hit, Beams::SideAngle(c[0], c[1]));
-        return;
-    }
     // Top (y = 0), the edge at x = width ("Left"), bottom, the edge at x = 0 ("Right").
     const struct
     {

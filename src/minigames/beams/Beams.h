@@ -127,8 +127,6 @@ public:
     const BeamList& GetOutgoing() const { return m_outgoing; }
 
     void Click(int kind, const vec2& position) override;
-    // Where the ray from start to end first meets the element: its outline.
-    virtual bool CrossedBy(const vec2& start, const vec2& end, vec2& point) const;
     virtual void StartHit(const std::shared_ptr<CBeamsMGBeam>& beam);
     virtual void EndHit(const std::shared_ptr<CBeamsMGBeam>& beam);
 
@@ -180,11 +178,11 @@ private:
     std::vector<color> m_colors;
 };
 
-// A mirror reflects off the walls of its outline that are active. A plank,
-// a mirror whose two ends (the edges at x = 0 and x = width) are no walls,
-// is a thin two-sided mirror: a ray meets it on its middle line, from end to
-// end, and turns there as off its long sides, so that rays run through the
-// middles of the planks they meet, as drawn.
+// A mirror, like every element, stops a ray where the ray first crosses
+// its outline, whatever its walls; it sends the ray on only from a side
+// whose wall flag is set. A long thin mirror (a plank) whose ends are no
+// walls therefore turns a ray off its long faces and stops a ray that meets
+// one of its ends, or runs along it, there.
 class CBeamsMGMirror : public CBeamsMGElement
 {
     TARVO_DECLARE_CLASS(CBeamsMGMirror, CBeamsMGElement)
@@ -192,8 +190,6 @@ class CBeamsMGMirror : public CBeamsMGElement
 public:
     CBeamsMGMirror();
     ~CBeamsMGMirror() override;
-    bool IsPlank() const { return !m_left && !m_right && (m_top || m_bottom); }
-    bool CrossedBy(const vec2& start, const vec2& end, vec2& point) const override;
     void StartHit(const std::shared_ptr<CBeamsMGBeam>& beam) override;
     void EndHit(const std::shared_ptr<CBeamsMGBeam>& beam) override;
 

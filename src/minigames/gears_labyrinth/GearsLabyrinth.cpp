@@ -268,34 +268,18 @@ float CGearsLabyrinthMinigame::MoveHandle(const std::shared_ptr<SSegment>& segme
     velocity = f * clamped;
     // The step moves by the clamped speed scaled by f once: the speed kept
     // for the next frame, so the handle's travel and its speed are one
-    // quantity (2.232 units in the first 1/64 s frame of a drag from rest
+    // quantity (0.186 units in the first 1/64 s frame of a drag from rest
     // with the pointer 20 units or more away).
     const float delta = dt * f * clamped / length;
     const float t = h + delta;
-    // A step that lands on an end exactly reaches it as one that passes it
-    // does: the end is judged with the frame time this step leaves (none).
-    const bool reachesEnd = (delta > 0.0f && t >= 1.0f && h < 1.0f) || (delta < 0.0f && t <= 0.0f && h > 0.0f);
-    if (!reachesEnd && t >= 0.0f && t <= 1.0f)
+    if (t >= 0.0f && t <= 1.0f)
     {
         PlaceHandleOnSegment(segment, t, index);
         return 0.0f;
     }
-    const float overshoot = t > 1.0f ? t - 1.0f : (t < 0.0f ? t : 0.0f);
+    const float overshoot = t > 1.0f ? t - 1.0f : t;
     PlaceHandleOnSegment(segment, std::clamp(t, 0.0f, 1.0f), index);
     return std::max(std::fabs(overshoot / delta) * dt, std::numeric_limits<float>::min());
-}
-
-bool CGearsLabyrinthMinigame::TravelsOn(int index, const vec2& before)
-{
-    const std::shared_ptr<SSegment> segment = m_currentSegment[size_t(index)].lock();
-    const std::shared_ptr<CGearsLabyrinthHandle> handle = Handle(index);
-    if (!segment || !handle || handle->IsDragging())
-        return false;
-    const vec2 moved = handle->GetGlobalPosition() - before;
-    if (LabDot(moved, moved) < 1e-6f)
-        return false;
-    const float g = GetSegmentParameter(ScreenToScene(handle->GetTargetPosition()), *segment);
-    return g > 1.0f || g < 0.0f;
 }
 
 void CGearsLabyrinthMinigame::SwitchToBestSegment(int index)
@@ -405,22 +389,8 @@ void CGearsLabyrinthMinigame::StepHandle(int index, float timeStep)
     idle += timeStep;
     if (handle->IsDragging())
         idle = 0.0f;
-    if (idle < kFadeSeconds)
-    {
-        const vec2 before = handle->GetGlobalPosition();
-        if (MoveHandle(segment, timeStep, index) > 0.0f)
-            SwitchToBestSegment(index);
-        HoldOnSpecialEnd(index);
-        // A handle let go short of where it was dragged travels on at its
-        // own pace: while it moves along toward a point beyond its segment,
-        // the time since the drag stands still, so that a quick drag carries
-        // it as far as a slow one does and the end it comes to is judged
-        // reached. On the segment that holds the point (or held at a blocked
-        // one, where it does not move) its speed fades out as after any drag.
-        if (TravelsOn(index, before))
-            idle = std::max(0.0f, idle - timeStep);
-        return;
-    }
+    if (idle < kFadeSeconds && MoveHandle(segment, timeStep, index) > 0.0f)
+        SwitchToBestSegment(index);
     HoldOnSpecialEnd(index);
 }
 
@@ -449,10 +419,8 @@ void CGearsLabyrinthMinigame::FastForward()
     CBaseMinigame::FastForward();
     // The frames of the game's fixed step, up to the handles' rest (a
     // handle rolls at most kFadeSeconds after it was let go).
-    // A handle travelling on toward where it was let go rolls for longer
-    // than the fade; the rolls end by themselves, the bound only guards.
     constexpr float kStep = 1.0f / 64.0f;
-    const int frames = int(kFadeSeconds / kStep) * 16 + 2;
+    const int frames = int(kFadeSeconds / kStep) + 2;
     for (int frame = 0; frame < frames && IsActive() && !IsFinished() && !IsFinishDue(); ++frame)
     {
         if (!IsRolling(0) && !IsRolling(1))

@@ -6,10 +6,11 @@
 // The set-up collects the path points and builds one segment per connected
 // pair (the point whose list produced it is its First end). Each frame a
 // handle that is dragged, or was dragged less than 2 s ago, slides along its
-// segment toward the target it is dragged to: the speed rises by 9600
-// units/s² toward the target's projection, fades out over the 2 s after the
-// drag, and is capped below 1200 units/s (a hand's quick drag along the track
-// is followed, not left behind), tighter within 20 units of the target. At an
+// segment toward the target it is dragged to, at its own pace: the speed
+// rises by 800 units/s² toward the target's projection, fades out over the
+// 2 s after the drag, and is capped below 200 units/s (about 181 units/s as
+// kept), tighter within 20 units of the target, so that a quick drag leaves
+// the handle behind and a handle let go rolls on only a little way. At an
 // end it switches to the connected segment nearest the target; a blocked
 // point is neither passed nor left there, and a segment touching a special
 // point is refused while one of its ends is blocked. A new point becomes the
@@ -54,8 +55,8 @@ class CGearsLabyrinthMinigame : public CBaseMinigame
     TARVO_DECLARE_CLASS(CGearsLabyrinthMinigame, CBaseMinigame)
 
 public:
-    static constexpr float kAcceleration = 9600.0f;
-    static constexpr float kMaxSpeed = 1200.0f;
+    static constexpr float kAcceleration = 800.0f;
+    static constexpr float kMaxSpeed = 200.0f;
     static constexpr float kSlowDistance = 20.0f;
     static constexpr float kFadeSeconds = 2.0f;
 
@@ -104,9 +105,6 @@ private:
     void PutOnPoint(int index, const std::shared_ptr<CGLPathpoint>& point);
     void HoldOnSpecialEnd(int index);
     bool IsRolling(int index);
-    // The handle, let go, moved this frame (from before) toward a point
-    // beyond its current segment.
-    bool TravelsOn(int index, const vec2& before);
     // One frame of a handle's motion.
     void StepHandle(int index, float timeStep);
 

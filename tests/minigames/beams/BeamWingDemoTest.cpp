@@ -114,43 +114,76 @@ TEST_F(BeamWingDemoTest, TheBeamBoardSendsThePurpleRayOntoItsSocket)
     }
 }
 
-// The purple ray runs through the middles of the planks it meets and turns
-// as each plank is drawn: right onto the third plank drawn as a back-slash
-// it goes down, away from the socket; turned on to a slash, it goes up
-// through the socket's middle.
-TEST_F(BeamWingDemoTest, TheRayRunsThroughThePlanksMiddlesAndTurnsAsTheyAreDrawn)
+// The middle of an element's long face (the edge at y = height when bottom,
+// else y = 0), in global coordinates.
+vec2 FaceMiddle(const CHierarchyObject2D& element, bool bottom)
+{
+    vec2 corners[4];
+    element.GetGlobalCorners(corners);
+    const vec2& a = bottom ? corners[2] : corners[0];
+    const vec2& b = bottom ? corners[3] : corners[1];
+    return vec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+}
+
+// At the start the first plank lies flat along the purple ray: the ray meets
+// its end, which is no wall, and stops there.
+TEST_F(BeamWingDemoTest, AtTheStartTheRayStopsAtTheFirstPlanksEnd)
+{
+    Click("Screen.Beam Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Beam Board"), 1) << testing::PrintToString(Journal());
+    Frames(1);
+    const auto& rays = Find<CBeamsMGBoundingBox>(kBoard + ".Board")->GetInUse();
+    ASSERT_EQ(rays.size(), 1u);
+    vec2 corners[4];
+    const auto plank = Find<CHierarchyObject2D>(kBoard + ".Board.Plank 1");
+    plank->GetGlobalCorners(corners);
+    EXPECT_NEAR(rays[0]->GetEnd().x, corners[0].x, 0.01f) << "the plank's end at x = 0";
+    EXPECT_GT(rays[0]->GetEnd().y, corners[0].y);
+    EXPECT_LT(rays[0]->GetEnd().y, corners[2].y);
+    EXPECT_EQ(rays[0]->GetHitElement(), plank);
+}
+
+// The purple ray turns off the long faces of the planks it meets, each met
+// in its middle, and turns as each plank is drawn: right onto the third
+// plank drawn as a back-slash it goes down, away from the socket; turned on
+// to a slash, it goes up through the socket's middle.
+TEST_F(BeamWingDemoTest, TheRayTurnsOffThePlanksFacesAsTheyAreDrawn)
 {
     Click("Screen.Beam Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Beam Board"), 1) << testing::PrintToString(Journal());
     Click(kBoard + ".Board.Plank 1");
     RightClick(kBoard + ".Board.Plank 2");
     Frames(1);
-    const auto middle = [&](const std::string& name)
-    {
-        vec2 corners[4];
-        Find<CHierarchyObject2D>(kBoard + ".Board." + name)->GetGlobalCorners(corners);
-        return vec2((corners[0].x + corners[3].x) * 0.5f, (corners[0].y + corners[3].y) * 0.5f);
-    };
+    const auto plank = [&](const std::string& name) { return Find<CHierarchyObject2D>(kBoard + ".Board." + name); };
     const auto& rays = Find<CBeamsMGBoundingBox>(kBoard + ".Board")->GetInUse();
     ASSERT_EQ(rays.size(), 4u);
-    const char* planks[] = {"Plank 1", "Plank 2", "Plank 3"};
-    for (size_t i = 0; i < 3; ++i)
+    // From the left onto the first plank's lower face, from above onto the
+    // second one's upper face.
+    const std::pair<const char*, bool> faces[] = {{"Plank 1", true}, {"Plank 2", false}};
+    for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_NEAR(rays[i]->GetEnd().x, middle(planks[i]).x, 0.5f) << planks[i];
-        EXPECT_NEAR(rays[i]->GetEnd().y, middle(planks[i]).y, 0.5f) << planks[i];
+        const vec2 middle = FaceMiddle(*plank(faces[i].first), faces[i].second);
+        EXPECT_NEAR(rays[i]->GetEnd().x, middle.x, 0.01f) << faces[i].first;
+        EXPECT_NEAR(rays[i]->GetEnd().y, middle.y, 0.01f) << faces[i].first;
     }
     vec2 corners[4];
-    Find<CHierarchyObject2D>(kBoard + ".Board.Plank 3")->GetGlobalCorners(corners);
+    plank("Plank 3")->GetGlobalCorners(corners);
     EXPECT_GT((corners[1].x - corners[0].x) * (corners[1].y - corners[0].y), 0.0f)
         << "the third plank is drawn as a back-slash";
+    EXPECT_EQ(rays[2]->GetHitElement(), plank("Plank 3"));
     EXPECT_GT(rays[3]->GetEnd().y, rays[3]->GetStart().y + 50.0f) << "right onto a back-slash: down";
     EXPECT_EQ(Finishes("Beam Board"), 0);
     Click(kBoard + ".Board.Plank 3");
     Click(kBoard + ".Board.Plank 3");
     Frames(1);
     ASSERT_EQ(rays.size(), 4u);
+    const vec2 third = FaceMiddle(*plank("Plank 3"), true);
+    EXPECT_NEAR(rays[2]->GetEnd().x, third.x, 0.01f) << "the slash's lower face, in its middle";
+    EXPECT_NEAR(rays[2]->GetEnd().y, third.y, 0.01f);
     EXPECT_LT(rays[3]->GetEnd().y, rays[3]->GetStart().y - 50.0f) << "right onto a slash: up";
-    EXPECT_NEAR(rays[3]->GetEnd().x, middle("Socket").x, 0.5f) << "through the socket's middle";
+    plank("Socket")->GetGlobalCorners(corners);
+    EXPECT_NEAR(rays[3]->GetEnd().x, (corners[0].x + corners[3].x) * 0.5f, 0.01f) << "through the socket's middle";
+    EXPECT_EQ(rays[3]->GetHitElement(), plank("Socket"));
     EXPECT_EQ(Finishes("Beam Board"), 1);
 }
 

@@ -382,8 +382,10 @@ namespace BeamsTests
 
 // A ray from each of the four sides onto a plank drawn as a back-slash
 // (turned a quarter of a half turn: its picture runs from the top left down
-// to the bottom right) or as a slash: it meets the plank in its middle and
-// leaves the way a mirror of the drawn slant sends it.
+// to the bottom right) or as a slash: it meets the plank's outline, on the
+// long face it comes to, and leaves from there the way a mirror of the drawn
+// slant sends it. A ray along a flat or upright plank meets one of its ends,
+// which are no walls, and stops there.
 namespace Plank
 {
 constexpr float kPi = 3.1415927f;
@@ -396,11 +398,19 @@ enum class EWay
     Up
 };
 
+enum class ELie
+{
+    BackSlash,
+    Slash,
+    Flat,
+    Upright
+};
+
 struct SPlankRow
 {
     const char* name;
     EWay in;
-    bool backSlash;
+    ELie lie;
     EWay out;
     // Only the face at its top edge is a wall: a ray onto its back stops there.
     bool topOnly = false;
@@ -424,11 +434,23 @@ vec2 Unit(EWay way)
     return {};
 }
 
+const char* Turn(ELie lie)
+{
+    switch (lie)
+    {
+    case ELie::BackSlash: return "0.7853982";
+    case ELie::Slash: return "2.3561945";
+    case ELie::Flat: return "0";
+    case ELie::Upright: return "1.5707964";
+    }
+    return "0";
+}
+
 class BeamsPlankTest : public MinigameRig, public testing::WithParamInterface<SPlankRow>
 {
 };
 
-TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
+TEST_P(BeamsPlankTest, TheRayTurnsOffThePlanksFaceAsItsPictureSlants)
 {
     const SPlankRow& row = GetParam();
     const vec2 in = Unit(row.in);
@@ -442,7 +464,7 @@ TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
             { text.replace(text.find(key), key.size(), value); };
             put(">SOURCE_AT<", ">" + std::to_string(int(source.x)) + ":" + std::to_string(int(source.y)) + "<");
             put(">SOURCE_TURN<", ">" + std::to_string(sourceTurn) + "<");
-            put(">PLANK_TURN<", std::string(">") + (row.backSlash ? "0.7853982" : "2.3561945") + "<");
+            put(">PLANK_TURN<", std::string(">") + Turn(row.lie) + "<");
             if (row.topOnly)
             {
                 ASSERT_EQ(SetFixtureProperty(text, "CBeamsMGMirror", "Active walls.Bottom", "0"), 1);
@@ -453,27 +475,38 @@ TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
     Launch(*this);
     Frames(1);
 
-    // The plank's picture slants as the row says: its long edge falls
-    // toward the right for a back-slash and rises for a slash.
+    // The plank's picture lies as the row says: its long edge falls toward
+    // the right for a back-slash and rises for a slash.
     vec2 corners[4];
     Find<CBeamsMGMirror>(kBeams + ".Box.P")->GetGlobalCorners(corners);
     const vec2 edge = corners[1] - corners[0];
-    EXPECT_EQ(edge.x * edge.y > 0.0f, row.backSlash) << edge.x << "," << edge.y;
+    switch (row.lie)
+    {
+    case ELie::BackSlash: EXPECT_GT(edge.x * edge.y, 1.0f) << edge.x << "," << edge.y; break;
+    case ELie::Slash: EXPECT_LT(edge.x * edge.y, -1.0f) << edge.x << "," << edge.y; break;
+    case ELie::Flat: EXPECT_NEAR(edge.y, 0.0f, 1e-3f) << edge.x << "," << edge.y; break;
+    case ELie::Upright: EXPECT_NEAR(edge.x, 0.0f, 1e-3f) << edge.x << "," << edge.y; break;
+    }
 
+    // The plank is 56 x 12 about its middle (200, 200): a ray toward the
+    // middle meets a slanted plank's face 6 * sqrt(2) before it, and a ray
+    // along the plank its end 28 before it.
+    const bool along = row.lie == ELie::Flat || row.lie == ELie::Upright;
+    const float reach = along ? 28.0f : 6.0f * std::sqrt(2.0f);
+    const vec2 meets{200.0f - reach * in.x, 200.0f - reach * in.y};
     const BeamList& beams = Find<CBeamsMGBoundingBox>(kBeams + ".Box")->GetInUse();
+    ASSERT_GE(beams.size(), 1u);
+    EXPECT_NEAR(beams[0]->GetEnd().x, meets.x, 0.01f);
+    EXPECT_NEAR(beams[0]->GetEnd().y, meets.y, 0.01f);
     if (row.stops)
     {
-        ASSERT_EQ(beams.size(), 1u) << "no ray leaves the plank's back";
-        EXPECT_NEAR(beams[0]->GetEnd().x, 200.0f, 0.01f);
-        EXPECT_NEAR(beams[0]->GetEnd().y, 200.0f, 0.01f);
+        EXPECT_EQ(beams.size(), 1u) << "no ray leaves the plank";
         return;
     }
     ASSERT_GE(beams.size(), 2u);
-    // The ray meets the plank at its middle and leaves from there.
-    EXPECT_NEAR(beams[0]->GetEnd().x, 200.0f, 0.01f);
-    EXPECT_NEAR(beams[0]->GetEnd().y, 200.0f, 0.01f);
-    EXPECT_NEAR(beams[1]->GetStart().x, 200.0f, 0.01f);
-    EXPECT_NEAR(beams[1]->GetStart().y, 200.0f, 0.01f);
+    // The ray leaves from where it met the plank.
+    EXPECT_NEAR(beams[1]->GetStart().x, meets.x, 0.01f);
+    EXPECT_NEAR(beams[1]->GetStart().y, meets.y, 0.01f);
     const vec2 out = Unit(row.out);
     const vec2 went = beams[1]->GetEnd() - beams[1]->GetStart();
     const float length = std::sqrt(went.x * went.x + went.y * went.y);
@@ -484,18 +517,24 @@ TEST_P(BeamsPlankTest, TheRayTurnsAtThePlanksMiddleAsItsPictureSlants)
 
 INSTANTIATE_TEST_SUITE_P(
     FourWaysTwoSlants, BeamsPlankTest,
-    testing::Values(SPlankRow{"RightOntoBackSlashGoesDown", EWay::Right, true, EWay::Down},
-                    SPlankRow{"RightOntoSlashGoesUp", EWay::Right, false, EWay::Up},
-                    SPlankRow{"LeftOntoBackSlashGoesUp", EWay::Left, true, EWay::Up},
-                    SPlankRow{"LeftOntoSlashGoesDown", EWay::Left, false, EWay::Down},
-                    SPlankRow{"DownOntoBackSlashGoesRight", EWay::Down, true, EWay::Right},
-                    SPlankRow{"DownOntoSlashGoesLeft", EWay::Down, false, EWay::Left},
-                    SPlankRow{"UpOntoBackSlashGoesLeft", EWay::Up, true, EWay::Left},
-                    SPlankRow{"UpOntoSlashGoesRight", EWay::Up, false, EWay::Right},
+    testing::Values(SPlankRow{"RightOntoBackSlashGoesDown", EWay::Right, ELie::BackSlash, EWay::Down},
+                    SPlankRow{"RightOntoSlashGoesUp", EWay::Right, ELie::Slash, EWay::Up},
+                    SPlankRow{"LeftOntoBackSlashGoesUp", EWay::Left, ELie::BackSlash, EWay::Up},
+                    SPlankRow{"LeftOntoSlashGoesDown", EWay::Left, ELie::Slash, EWay::Down},
+                    SPlankRow{"DownOntoBackSlashGoesRight", EWay::Down, ELie::BackSlash, EWay::Right},
+                    SPlankRow{"DownOntoSlashGoesLeft", EWay::Down, ELie::Slash, EWay::Left},
+                    SPlankRow{"UpOntoBackSlashGoesLeft", EWay::Up, ELie::BackSlash, EWay::Left},
+                    SPlankRow{"UpOntoSlashGoesRight", EWay::Up, ELie::Slash, EWay::Right},
                     // The top edge of a back-slash faces up and right.
-                    SPlankRow{"LeftOntoAOneSidedBackSlashsFaceGoesUp", EWay::Left, true, EWay::Up, true},
-                    SPlankRow{"RightOntoAOneSidedBackSlashsBackStops", EWay::Right, true, EWay::Right, true, true},
-                    SPlankRow{"UpOntoAOneSidedBackSlashsBackStops", EWay::Up, true, EWay::Up, true, true}),
+                    SPlankRow{"LeftOntoAOneSidedBackSlashsFaceGoesUp", EWay::Left, ELie::BackSlash, EWay::Up, true},
+                    SPlankRow{"RightOntoAOneSidedBackSlashsBackStops", EWay::Right, ELie::BackSlash, EWay::Right, true,
+                              true},
+                    SPlankRow{"UpOntoAOneSidedBackSlashsBackStops", EWay::Up, ELie::BackSlash, EWay::Up, true, true},
+                    // Along the plank the ray meets an end, which is no wall.
+                    SPlankRow{"RightAlongAFlatPlankStopsAtItsEnd", EWay::Right, ELie::Flat, EWay::Right, false, true},
+                    SPlankRow{"LeftAlongAFlatPlankStopsAtItsEnd", EWay::Left, ELie::Flat, EWay::Left, false, true},
+                    SPlankRow{"DownAlongAnUprightPlankStopsAtItsEnd", EWay::Down, ELie::Upright, EWay::Down, false,
+                              true}),
     [](const testing::TestParamInfo<SPlankRow>& info) { return std::string(info.param.name); });
 } // namespace Plank
 } // namespace BeamsTests

@@ -68,31 +68,35 @@ struct SHandDrag
     vec2 from; // the handle's place, where the press lands
     vec2 to;   // on the drawn track's far end
     int frames;
+    int held; // frames the button stays down at the end
     vec2 rests;
     bool barUp;
     int finishes;
 };
 
-// Drags at a hand's pace (440 pixels in 40 or 30 frames, the button let go at
-// the end) along the drawn tracks: each handle comes to rest at the far end
-// of its track. The bronze one first runs through the gear and up to the bar;
-// the silver one lifts the bar at its catch; the bronze one, dragged on, lights
-// the lamp.
-TEST_F(GearWingDemoTest, HandPacedDragsAlongTheDrawnTracksCarryTheHandlesToTheirEnds)
+// Drags at a hand's pace (440 pixels in 40 or 30 frames) along the drawn
+// tracks, the button held at the end until the handle, which follows at its
+// own pace (at most about 181 pixels a second), has come: each handle comes
+// to rest at the far end of its track. The bronze one first runs through the
+// gear and up to the bar; the silver one lifts the bar at its catch; the
+// bronze one, dragged on, lights the lamp.
+TEST_F(GearWingDemoTest, HandPacedDragsHeldAtTheEndCarryTheHandlesToTheirEnds)
 {
     Click("Screen.Labyrinth Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Labyrinth"), 1) << testing::PrintToString(Journal());
     const SHandDrag drags[] = {
-        {"Bronze Handle", {60.0f, 420.0f}, {500.0f, 420.0f}, 40, {500.0f, 420.0f}, false, 0},
-        {"Silver Handle", {60.0f, 220.0f}, {500.0f, 220.0f}, 30, {500.0f, 220.0f}, true, 0},
-        {"Bronze Handle", {500.0f, 420.0f}, {540.0f, 420.0f}, 10, {500.0f, 420.0f}, true, 1},
+        {"Bronze Handle", {60.0f, 420.0f}, {500.0f, 420.0f}, 40, 200, {500.0f, 420.0f}, false, 0},
+        {"Silver Handle", {60.0f, 220.0f}, {500.0f, 220.0f}, 30, 150, {500.0f, 220.0f}, true, 0},
+        {"Bronze Handle", {500.0f, 420.0f}, {540.0f, 420.0f}, 10, 10, {500.0f, 420.0f}, true, 1},
     };
     for (const SHandDrag& drag : drags)
     {
         SCOPED_TRACE(drag.handle);
         const auto handle = Find<CHierarchyObject2D>(kLab + "." + drag.handle);
         ASSERT_EQ(handle->GetGlobalPosition(), drag.from);
-        DragAt(drag.from, drag.to - drag.from, drag.frames);
+        HoldAt(drag.from, drag.to - drag.from, drag.frames);
+        Frames(drag.held);
+        LetGo();
         Frames(128);
         EXPECT_NEAR(handle->GetGlobalPosition().x, drag.rests.x, 0.5f);
         EXPECT_NEAR(handle->GetGlobalPosition().y, drag.rests.y, 0.5f);
@@ -102,12 +106,13 @@ TEST_F(GearWingDemoTest, HandPacedDragsAlongTheDrawnTracksCarryTheHandlesToTheir
     EXPECT_TRUE(LampLit());
 }
 
-// The solution's two drags with the bronze one at a quick hand's pace: the
-// silver handle to its catch in 30 frames, then the bronze one from its start
-// through the gear to the lamp in a few frames, let go long before it gets
-// there. It travels on at its own pace, rides the gear's turn, and reaching
-// the lamp's point lights the lamp and finishes the labyrinth once.
-TEST_F(GearWingDemoTest, AQuickDragOfTheBronzeHandleToTheLampFinishesAsASlowOneDoes)
+// The bronze handle dragged from its start to the lamp at a quick hand's
+// pace (the silver one at its catch first) and let go at once follows at its
+// own pace, rolls on a little way after the drag and rests short of the
+// gear's middle: nothing is finished. The same quick drag from where it rests, the
+// button held at the lamp until the handle has come, carries it through the
+// gear's turn to the lamp and finishes the labyrinth once.
+TEST_F(GearWingDemoTest, AQuickDragLetGoAtOnceLeavesTheBronzeHandleShortAndHeldAtTheLampFinishes)
 {
     for (const int frames : {6, 10, 20, 40})
     {
@@ -118,14 +123,26 @@ TEST_F(GearWingDemoTest, AQuickDragOfTheBronzeHandleToTheLampFinishesAsASlowOneD
             Boot("../../../demo/Game/gear_wing.kelmmap", 1);
         }
         Click("Screen.Labyrinth Plaque");
-        DragAt({60.0f, 220.0f}, {440.0f, 0.0f}, 30);
-        Frames(60);
+        HoldAt({60.0f, 220.0f}, {440.0f, 0.0f}, 30);
+        Frames(150);
+        LetGo();
+        Frames(10);
         ASSERT_FALSE(Find<CPanel>("Screen.Gate Bar")->IsVisible());
+        const auto bronze = Find<CHierarchyObject2D>(kLab + ".Bronze Handle");
         DragAt({60.0f, 420.0f}, {440.0f, 0.0f}, frames);
-        Seconds(8.0f);
+        Seconds(3.0f);
+        const vec2 rests = bronze->GetGlobalPosition();
+        EXPECT_GT(rests.x, 70.0f) << "it moved";
+        EXPECT_LT(rests.x, 280.0f) << "short of the gear's middle";
+        EXPECT_EQ(Finishes(), 0);
+        EXPECT_FALSE(LampLit());
+        HoldAt(rests, vec2(500.0f, 420.0f) - rests, frames);
+        Seconds(3.5f);
+        LetGo();
+        Seconds(1.0f);
         EXPECT_EQ(Finishes(), 1);
         EXPECT_TRUE(LampLit());
-        EXPECT_EQ(Find<CHierarchyObject2D>(kLab + ".Bronze Handle")->GetGlobalPosition(), vec2(500.0f, 420.0f));
+        EXPECT_EQ(bronze->GetGlobalPosition(), vec2(500.0f, 420.0f));
     }
 }
 

@@ -353,12 +353,12 @@ TEST_F(GearsLabyrinthTest, OneDragFrameMovesTheHandleAndTheSpeedStaysCapped)
     Press(HandleAt());
     PointTo({300.0f, 300.0f});
     Step(1);
-    // 9600 / 64 units/s, capped and kept as (20/21) of it: the frame's
-    // travel is the kept speed's, 1/64 of (20/21) 150 units/s.
-    EXPECT_NEAR(HandleAt().x - 200.0f, 2.232f, 0.001f);
+    // 800 / 64 units/s, capped and kept as (20/21) of it: the frame's
+    // travel is the kept speed's, 1/64 of (20/21) 12.5 units/s.
+    EXPECT_NEAR(HandleAt().x - 200.0f, 0.18601f, 0.0001f);
     EXPECT_NEAR(HandleAt().x - 200.0f, Game()->GetVelocity(0) / 64.0f, 1e-4f);
     EXPECT_FLOAT_EQ(HandleAt().y, 300.0f);
-    // Pulled far past the end: the speed never goes over 1200 (20/21)^2, and the
+    // Pulled far past the end: the speed never goes over 200 (20/21)^2, and the
     // handle stops exactly on the end point with its speed at 0.
     PointTo({900.0f, 300.0f});
     float fastest = 0.0f;
@@ -367,8 +367,8 @@ TEST_F(GearsLabyrinthTest, OneDragFrameMovesTheHandleAndTheSpeedStaysCapped)
         Step(1);
         fastest = std::max(fastest, std::fabs(Game()->GetVelocity(0)));
     }
-    EXPECT_LE(fastest, 1088.436f);
-    EXPECT_GT(fastest, 1000.0f);
+    EXPECT_LE(fastest, 181.406f);
+    EXPECT_GT(fastest, 181.0f);
     EXPECT_EQ(HandleAt(), vec2(400.0f, 300.0f));
     EXPECT_EQ(Game()->GetVelocity(0), 0.0f);
 }
