@@ -100,9 +100,10 @@ def wall(x, y):
         base = (22, 26, 44)
     else:
         base = (44, 52, 84) if (row + (x + (48 if row % 2 else 0)) // 96) % 3 else (50, 58, 92)
-    # The cipher cabinet: dark wood from (70, 140) to (500, 660).
-    if 70 <= x < 500 and 140 <= y < 660:
-        if x < 82 or y < 152 or x >= 488 or y >= 648:
+    # The cipher cabinet: dark wood from (96, 140) to (500, 660), right of
+    # the HUD's map button (16, 600 to 88, 672).
+    if 96 <= x < 500 and 140 <= y < 660:
+        if x < 108 or y < 152 or x >= 488 or y >= 648:
             return (150, 110, 40)  # brass edge
         return (70, 44, 30) if (x // 6) % 2 else (64, 40, 28)
     # The safe's iron door: (540, 140) to (860, 660), left of the HUD's corner.

@@ -113,7 +113,8 @@ def wall():
     # A darker band behind each puzzle.
     draw.rectangle([40, 60, 470, 560], fill=(20, 30, 34, 235))
     draw.rectangle([520, 430, 990, 600], fill=(20, 40, 30, 235))
-    draw.rectangle([525, 25, 1015, 352], fill=(40, 28, 22, 235))
+    # The mosaic's band begins below the HUD's rules and skip buttons (16 to 64).
+    draw.rectangle([525, 73, 1015, 400], fill=(40, 28, 22, 235))
     save(image, "mw_wall.png")
 
 

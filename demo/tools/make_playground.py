@@ -21,7 +21,7 @@ INK = opaque((40, 28, 20))
 # Where the playground's objects stand (playground.kelmmap).
 BOOTH = (40, 120, 560, 600)
 TABLE_CENTRE = (780, 380)
-GROOVES = [((620, 300), (780, 300)), ((780, 460), (940, 460))]
+GROOVES = [((650, 300), (780, 300)), ((780, 460), (910, 460))]
 
 # A 3 x 5 pixel font of the ten digits, one string of rows per digit.
 DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",

@@ -79,12 +79,12 @@ TEST(DemoHudClicks, ClicksOnTheRechargingHintButtonAreNoMissesOfTheSearch)
 }
 
 // rotation_wing.kelmmap: the cabinet's plaque (40:230, 120 x 40), which
-// starts its puzzle, and the place wing's door (930:76, 72 x 120), which the
+// starts its puzzle, and the place wing's door (936:236, 72 x 120), which the
 // test puts at 930:20; hud.kelmmap: the skip button (884:16, 120 x 48) over
 // the door's upper end there.
 constexpr const char* kCabinetPlaque = "100,250";
 constexpr const char* kSkipOverTheDoor = "995,50";
-constexpr const char* kPlaceWingDoorAt = "<PROPERTY NAME=\"Transformation.Position\">930:76</PROPERTY>";
+constexpr const char* kPlaceWingDoorAt = "<PROPERTY NAME=\"Transformation.Position\">936:236</PROPERTY>";
 constexpr const char* kPlaceWingDoorUnderTheSkip = "<PROPERTY NAME=\"Transformation.Position\">930:20</PROPERTY>";
 
 TEST(DemoHudClicks, AClickOnTheSkipButtonBeforeItIsReadyGoesThroughNoDoorBeneath)

@@ -334,6 +334,30 @@ TEST(DemoReadability, EveryMapSpotShowsItsNameBesideItOverTheMap)
     EXPECT_GE(spots, 3u);
 }
 
+// The gate's trophy board opens a page of the player's achievements, as the
+// main menu's Achievements page does: both hold one panel for each
+// achievement the demo has (achievements.kelmmap), none left out.
+TEST(DemoReadability, TheGatesTrophyPageAndTheAchievementsPageListEveryAchievement)
+{
+    const std::string text = ReadText(fs::path(TARVO_DEMO_DIR) / "Game" / "achievements.kelmmap");
+    const std::regex achievement(R"re(<OBJECT NAME="([^"]*)" CLASSNAME="C[A-Za-z]*Achievement" GUID="([^"]*)")re");
+    std::map<std::string, std::string> achievements; // GUID -> name
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), achievement); it != std::sregex_iterator(); ++it)
+        achievements[(*it)[2].str()] = (*it)[1].str();
+    ASSERT_GE(achievements.size(), 4u);
+    for (const char* file : {"gate.kelmmap", "trophies.kelmmap"})
+    {
+        std::map<std::string, int> listed;
+        for (const SSceneObject& panel : ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / file))
+            if (panel.className == "CAchievementItemPanel")
+                ++listed[Property(panel, "Achievement")];
+        for (const auto& [guid, name] : achievements)
+            EXPECT_EQ(listed[guid], 1) << file << " lists the achievement \"" << name << "\" " << listed[guid]
+                                       << " times";
+        EXPECT_EQ(listed.size(), achievements.size()) << file << " lists an achievement the demo does not have";
+    }
+}
+
 // The switches of one dialog read alike: its toggle buttons share one font
 // (a larger one beside the others runs into its box).
 TEST(DemoReadability, TheTogglesOfADialogShareOneFont)
