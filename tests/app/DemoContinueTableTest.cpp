@@ -80,15 +80,15 @@ constexpr uint64_t kCut = 3;
 // The rows of a puzzle.
 enum class ERow
 {
-    EarlierMove, // the board after a Continue a move before the one before the last is the one before
-    Continue,    // the board after the Continue is the one before
-    LastInput,   // the last input after the Continue finishes it once
-    AfterFinish, // a press and drags after the finish change nothing
-    CutMove,     // the save cut into the finishing move: one finish after it
-    CutPicture,  // the save cut into the finishing move: the board after the Continue is the solved one
-    CutHeld,     // the save cut into a drag while it is held: the board before it or the one a letting go gives
-    Solved,      // after the finish, a Continue (after either exit) shows the solved board
-    ClosedMidway, // window closes mid-solution, in a game continued before the place was first entered: the rest finishes it
+    EarlierMove,  // the board after a Continue a move before the one before the last is the one before
+    Continue,     // the board after the Continue is the one before
+    LastInput,    // the last input after the Continue finishes it once
+    AfterFinish,  // a press and drags after the finish change nothing
+    CutMove,      // the save cut into the finishing move: one finish after it
+    CutPicture,   // the save cut into the finishing move: the board after the Continue is the solved one
+    CutHeld,      // the save cut into a drag while it is held: the board before it or the one a letting go gives
+    Solved,       // after the finish, a Continue (after either exit) shows the solved board
+    ClosedMidway, // the window closed mid-solution, fresh starts: the remaining inputs finish it once
 };
 
 const char* RowName(ERow row)

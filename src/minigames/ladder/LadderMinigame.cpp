@@ -25,7 +25,8 @@ constexpr const char* kNailPushed = "NailPushed";
 std::shared_ptr<CHierarchyObject> HudPart(const CHierarchyObject& ladder)
 {
     const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
-    std::shared_ptr<CHierarchyObject> part = hud ? std::dynamic_pointer_cast<CHierarchyObject>(hud->GetSelf()) : nullptr;
+    std::shared_ptr<CHierarchyObject> part =
+        hud ? std::dynamic_pointer_cast<CHierarchyObject>(hud->GetSelf()) : nullptr;
     while (part && part->GetParentObject() && part->GetParentObject()->GetParentObject())
         part = part->GetParentObject();
     if (!part || !part->GetParentObject() || ladder.GetHierarchy() != part->GetHierarchy() ||

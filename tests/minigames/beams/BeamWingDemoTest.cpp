@@ -169,8 +169,10 @@ std::vector<std::string> RaysDrawn(const MinigameRig& rig)
             if (const auto ray = std::dynamic_pointer_cast<CBeamsMGBeam>(child); ray && ray->GetVisibleFlag())
                 rays.push_back(ray);
     std::sort(rays.begin(), rays.end(),
-              [](const auto& a, const auto& b) { return a->GetPosition().x + a->GetPosition().y * 4096.0f <
-                                                        b->GetPosition().x + b->GetPosition().y * 4096.0f; });
+              [](const auto& a, const auto& b) {
+                  return a->GetPosition().x + a->GetPosition().y * 4096.0f <
+                         b->GetPosition().x + b->GetPosition().y * 4096.0f;
+              });
     for (const std::shared_ptr<CBeamsMGBeam>& ray : rays)
     {
         std::ostringstream line;

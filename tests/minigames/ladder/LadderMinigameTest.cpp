@@ -2,6 +2,7 @@
 // the scene's six panels, so the nails are Lock (0) and N1 ... N5 (1 ... 5).
 #include "../PuzzleSceneXml.h"
 
+#include "game/hud/HUD.h"
 #include "minigames/ladder/LadderMinigame.h"
 #include "reflection/Trigger.h"
 #include "widgets/Panel.h"
@@ -220,6 +221,22 @@ TEST_F(LadderMinigameTest, ANailsKeptStateComesBackWhenAnEffectOfTheStartIsGone)
     Step(1);
     EXPECT_EQ(Flags(), "000000");
     EXPECT_TRUE(m_base->IsFinished());
+}
+
+// The HUD the game moves into every place stands beside the ladder's scene:
+// its panels (an item's picture in the inventory, the hints') come and go
+// with the play and are no nails.
+TEST_F(LadderMinigameTest, TheHudsPanelsAreNoNails)
+{
+    const std::string hud = PuzzleObject(
+        "HUDScene", "CWidget", 330,
+        {}, PuzzleObject("HUD", "CHUD", 331) + PuzzleObject("Item Picture", "CPanel", 332, {{"Width", "8"}}));
+    Load(PuzzleScene("CLadderMinigame", {}, TaggedNails(), hud));
+    ASSERT_EQ(CHUD::GetInstance(), Find<CHUD>("HUDScene.HUD")) << "the place's HUD is the game's";
+    m_base->LaunchGame();
+    ASSERT_EQ(Ladder()->GetNails().size(), 6u) << "the lock and its five nails";
+    Nail(2)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    EXPECT_EQ(Flags(), "010001");
 }
 } // namespace LadderMinigameTests
 
