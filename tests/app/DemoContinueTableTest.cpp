@@ -33,9 +33,10 @@
 //   folder, a new game ends at the gate (the place not entered yet) and the
 //   next start's Continue goes on there into the place; at two points of
 //   each solution (a move before the one before the last and the middle
-//   one, or the input before the last) the window closes once the move is at
-//   rest, and the next start's Continue goes on with the solution's
-//   remaining inputs: each puzzle finishes exactly once over the chain.
+//   one, or the input before the last, or the first) the window closes once
+//   the move is at rest, and the next start's Continue goes on with the
+//   solution's remaining inputs: each puzzle finishes exactly once over the
+//   chain.
 // A place's puzzles are played one after another in one run
 // (the finishing moves in a pair of starts per puzzle). Boards that by design
 // are taken up again or show something again after a load, and rows the game
@@ -1461,8 +1462,8 @@ const SPlaceRow kDealtAtEntry[] = {
 
 // The inputs of a solution after which the window closes in its
 // closed-midway rows: those after which the earlier Continues come and,
-// where they are fewer than two, the input before the last (the first
-// input, a stand's click, where the solution has no other before its last).
+// where they are fewer than two, the input before the last, and then the
+// first input (a stand's click: the board started, no move made yet).
 std::vector<size_t> ClosePoints(const SSolution& solution)
 {
     std::vector<size_t> points = EarlierSavePoints(solution);
@@ -1471,8 +1472,9 @@ std::vector<size_t> ClosePoints(const SSolution& solution)
     while (before > 0 && IsPause(solution.inputs[--before]))
     {
     }
-    if (points.size() < 2 && before < last && std::find(points.begin(), points.end(), before) == points.end())
-        points.push_back(before);
+    for (const size_t more : {before, size_t(0)})
+        if (points.size() < 2 && more < last && std::find(points.begin(), points.end(), more) == points.end())
+            points.push_back(more);
     std::sort(points.begin(), points.end());
     return points;
 }
