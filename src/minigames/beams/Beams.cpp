@@ -213,8 +213,12 @@ void CBeamsMGBeam::SettleEffects(float width, float height)
 void CBeamsMGBeam::OnLoad()
 {
     CPanel::OnLoad();
+    // Only a ray the board cast (in its "Beam Root"), not the template.
+    const std::shared_ptr<CHierarchyObject> root = GetParentObject();
+    if (!root || root->GetName() != CBeamsMGBoundingBox::kBeamRoot)
+        return;
     std::shared_ptr<CBeamsMGBoundingBox> box;
-    for (std::shared_ptr<CHierarchyObject> up = GetParentObject(); up && !box; up = up->GetParentObject())
+    for (std::shared_ptr<CHierarchyObject> up = root->GetParentObject(); up && !box; up = up->GetParentObject())
         box = std::dynamic_pointer_cast<CBeamsMGBoundingBox>(up);
     if (!box)
         return;

@@ -95,8 +95,9 @@ public:
     // The crossing of this segment with the element's outline.
     bool HitTestElement(const CBeamsMGElement& element, vec2& point) const;
 
-    // A segment a load restores (the rays of a finished board, which its
-    // set-up does not cast anew) fits its particle effects to itself again,
+    // A segment a load restores in the board's "Beam Root" (the rays of a
+    // finished board, which its set-up does not cast anew; not the
+    // template) fits its particle effects to itself again,
     // their generation map (the board's) and its size, which live in the
     // effects' run state that no save holds; they are run on by
     // kSettleSeconds at the next entry.
