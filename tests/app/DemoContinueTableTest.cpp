@@ -29,6 +29,14 @@
 //   and once that finish has played out the board is drawn as the board
 //   solved whole (by the next puzzle's start, which plays it with no save
 //   between), the objects shown and their drawn fields alike.
+// - The window closed mid-solution: in a chain of starts on one player
+//   folder, a new game ends at the gate (the place not entered yet) and the
+//   next start's Continue goes on there into the place; at two points of
+//   each solution (a move before the one before the last and the middle
+//   one, or the input before the last, or the first) the window closes once
+//   the move is at rest, and the next start's Continue goes on with the
+//   solution's remaining inputs: each puzzle finishes exactly once over the
+//   chain.
 // A place's puzzles are played one after another in one run
 // (the finishing moves in a pair of starts per puzzle). Boards that by design
 // are taken up again or show something again after a load, and rows the game
@@ -73,14 +81,15 @@ constexpr uint64_t kCut = 3;
 // The rows of a puzzle.
 enum class ERow
 {
-    EarlierMove, // the board after a Continue a move before the one before the last is the one before
-    Continue,    // the board after the Continue is the one before
-    LastInput,   // the last input after the Continue finishes it once
-    AfterFinish, // a press and drags after the finish change nothing
-    CutMove,     // the save cut into the finishing move: one finish after it
-    CutPicture,  // the save cut into the finishing move: the board after the Continue is the solved one
-    CutHeld,     // the save cut into a drag while it is held: the board before it or the one a letting go gives
-    Solved,      // after the finish, a Continue (after either exit) shows the solved board
+    EarlierMove,  // the board after a Continue a move before the one before the last is the one before
+    Continue,     // the board after the Continue is the one before
+    LastInput,    // the last input after the Continue finishes it once
+    AfterFinish,  // a press and drags after the finish change nothing
+    CutMove,      // the save cut into the finishing move: one finish after it
+    CutPicture,   // the save cut into the finishing move: the board after the Continue is the solved one
+    CutHeld,      // the save cut into a drag while it is held: the board before it or the one a letting go gives
+    Solved,       // after the finish, a Continue (after either exit) shows the solved board
+    ClosedMidway, // the window closed mid-solution, fresh starts: the remaining inputs finish it once
 };
 
 const char* RowName(ERow row)
@@ -103,6 +112,8 @@ const char* RowName(ERow row)
         return "a drag cut by the exit save while it is held";
     case ERow::Solved:
         return "after the finish, a Continue shows the solved board";
+    case ERow::ClosedMidway:
+        return "the window closed in the middle of the solution, the rest of it after the Continue finishes it once";
     }
     return "";
 }
@@ -1422,6 +1433,163 @@ void CutHeld(const std::string& place)
     }
 }
 
+// Places whose boards draw their deal at random as the place is entered (or
+// as their run starts), with why: their solutions are for the deal the new
+// game's road meets, which a Continue before the entry draws otherwise, so
+// that their closed-midway chains start as that road, a new game taken into
+// the place.
+struct SPlaceRow
+{
+    const char* puzzle; // the place, as the solutions name it
+    const char* why;
+};
+const SPlaceRow kDealtAtEntry[] = {
+    {"mahjong", "the tea room's runs draw the things to find, and the mahjong board deals its tiles"},
+    {"hall", "the study's painting run draws the things to find"},
+    {"Word Wing", "the bell row draws its tune"},
+    {"Standard.Word Wing", "the riddle plate deals its letters"},
+    {"Memory Wing", "the pairs table deals its cards, the nonogram draws its picture, the gate its gems"},
+    {"switchboard", "the cables deal their symbols and plugs"},
+    {"Flow Wing", "the ring dial's rings start at random angles"},
+    {"Standard.Flow Wing", "the swap wing's picture shuffles its tiles"},
+    {"Rotation Wing", "the fish's rings start at random places"},
+    {"Path Wing", "the cauldron draws which shape comes first"},
+    {"Place Wing", "the dial deals its tokens' notches"},
+    {"Pick Wing", "the pick wing's three boards deal as it is entered"},
+    {"Standard.Pick Wing", "the relief deals its pieces"},
+    {"Swap Wing", "the mosaic shuffles its tiles"},
+};
+
+// The inputs of a solution after which the window closes in its
+// closed-midway rows: those after which the earlier Continues come and,
+// where they are fewer than two, the input before the last, and then the
+// first input (a stand's click: the board started, no move made yet).
+std::vector<size_t> ClosePoints(const SSolution& solution)
+{
+    std::vector<size_t> points = EarlierSavePoints(solution);
+    const size_t last = LastInput(solution);
+    size_t before = last;
+    while (before > 0 && IsPause(solution.inputs[--before]))
+    {
+    }
+    for (const size_t more : {before, size_t(0)})
+        if (points.size() < 2 && more < last && std::find(points.begin(), points.end(), more) == points.end())
+            points.push_back(more);
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// The game's options for the first start of a Continue road: the title's
+// Continue, then as a road's (the place's word in the console, the run's own
+// inputs).
+std::vector<std::string> ContinueRoadArguments(const SRun& run, const std::string& word, uint64_t limit)
+{
+    std::vector<std::string> arguments = RoadArguments(run, word, limit);
+    const auto clicks = std::find(arguments.begin(), arguments.end(), "-click_frames");
+    std::string& list = *(clicks + 1);
+    list = kSecondStart + list.substr(std::string(kNewGame).size());
+    return arguments;
+}
+
+// The closed-midway rows of a place, in one chain of starts on one player
+// folder, as a player who stops now and then plays: a new game that ends at
+// the gate (its exit save: the place not entered yet); a start whose
+// Continue goes on at the gate, where the place's word takes the player in;
+// there the place's puzzles one after another, and at each of a puzzle's
+// close points (ClosePoints) the window closes (the run ends at its frame
+// limit, whose shutdown runs the exit save a window close runs) once the
+// input's move is at rest, and the next start's Continue goes on (a
+// close-up's stand clicked again, a pick dropped at the entry made again).
+// Each puzzle finishes exactly once over the chain. A place whose boards deal
+// at random as it is entered (kDealtAtEntry) starts its chain as a new game
+// taken into it.
+void ClosedMidway(const std::string& place)
+{
+    const std::vector<SSolution> solutions = AtPlace(place);
+    ASSERT_FALSE(solutions.empty());
+    constexpr uint64_t kAtRest = 40;
+    std::vector<SRun> starts(1);
+    const std::string word = Arrive(starts.back(), place);
+    // The start each puzzle's first input is made in.
+    std::vector<size_t> firstStart;
+    for (const SSolution& solution : solutions)
+    {
+        firstStart.push_back(starts.size() - 1);
+        const bool cuts = !Restarts(solution.puzzle);
+        const std::vector<size_t> points = cuts ? ClosePoints(solution) : std::vector<size_t>{};
+        const SLive* const live = LiveOf(solution.puzzle);
+        const size_t last = LastInput(solution);
+        for (size_t i = 0; i < solution.inputs.size(); ++i)
+        {
+            starts.back().Input(solution.inputs[i], What(solution));
+            if (std::find(points.begin(), points.end(), i) == points.end())
+                continue;
+            starts.back().frame += live ? live->rest : kAtRest;
+            SRun next;
+            next.frame = 250 + kBack;
+            if (PlaysInCloseUp(solution))
+                for (size_t k = 0; k < solution.inputs.size() && (k == 0 || IsPause(solution.inputs[k])); ++k)
+                    next.Input(solution.inputs[k], What(solution));
+            next.frame += ShownAgainFor(solution.puzzle);
+            // The pick made just before the close, dropped at the entry.
+            size_t after = i + 1;
+            while (after < last && IsPause(solution.inputs[after]))
+                ++after;
+            if (PickDropped(solution.puzzle) && after == last)
+                next.Input(solution.inputs[i], What(solution));
+            starts.push_back(next);
+        }
+        starts.back().frame += kAfterPuzzle;
+    }
+    for (const SRun& start : starts)
+        for (const std::string& fault : start.faults)
+            ADD_FAILURE() << fault;
+
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    Prepare(folder);
+    std::vector<std::string> logs;
+    const SPlaceRow* const dealt = RowFor(kDealtAtEntry, place);
+    if (dealt == nullptr)
+    {
+        // The new game, ended at the gate.
+        GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                                  "-frame_limit", std::to_string(kArrival), "-click_frames", kNewGame});
+        ASSERT_TRUE(game.Started());
+        EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+    }
+    for (size_t s = 0; s < starts.size(); ++s)
+    {
+        GameProcess game(folder, s > 0      ? ContinueArguments(starts[s], starts[s].frame, {})
+                                 : dealt ? RoadArguments(starts[s], word, starts[s].frame)
+                                         : ContinueRoadArguments(starts[s], word, starts[s].frame));
+        ASSERT_TRUE(game.Started());
+        EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+        logs.push_back(game.LogText());
+        if (s > 0 || dealt == nullptr)
+        {
+            EXPECT_NE(logs.back().find("Load saves"), std::string::npos) << "start " << s + 1 << "\n" << logs.back();
+        }
+    }
+    ASSERT_NE(logs.front().find("Cheat in game content"), std::string::npos) << logs.front();
+    for (size_t p = 0; p < solutions.size(); ++p)
+    {
+        const SSolution& solution = solutions[p];
+        const size_t end = p + 1 < solutions.size() ? firstStart[p + 1] + 1 : starts.size();
+        std::string text;
+        for (size_t s = firstStart[p]; s < end; ++s)
+            text += logs[s];
+        std::string detail;
+        if (const size_t count = CountAll(text, SolvedLines(solution)); count != 1)
+        {
+            detail = "over starts " + std::to_string(firstStart[p] + 1) + " to " + std::to_string(end) +
+                     " of the chain it finished " + std::to_string(count) + " times; the last start's log:\n";
+            const size_t started = logs[end - 1].find(StartedLine(solution));
+            detail += logs[end - 1].substr(started == std::string::npos ? 0 : started);
+        }
+        Row(detail.empty(), solution.puzzle, ERow::ClosedMidway, What(solution), detail);
+    }
+}
+
 TEST(DemoContinueTable, EveryPlaceOfTheSolutionsIsPlayed)
 {
     for (const std::string& place : PlacesNotPlayed("DemoContinueTableTest.cpp", "TableAt"))
@@ -1445,6 +1613,10 @@ void TableAt(const std::string& place)
     {
         SCOPED_TRACE("the held-drag rows");
         CutHeld(place);
+    }
+    {
+        SCOPED_TRACE("the closed-midway rows");
+        ClosedMidway(place);
     }
 }
 

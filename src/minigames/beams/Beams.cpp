@@ -191,6 +191,11 @@ void CBeamsMGBeam::UpdatePlacement()
     SetPosition(start);
     const float width = std::hypot(end.x - start.x, end.y - start.y) + h * 0.5f;
     SetWidth(width);
+    SettleEffects(width, h);
+}
+
+void CBeamsMGBeam::SettleEffects(float width, float height)
+{
     std::vector<std::shared_ptr<CParticleEffect2D>> effects;
     CollectOfClass<CParticleEffect2D>(*this, effects);
     // Each effect is refitted to the segment and run on far enough to look
@@ -198,11 +203,45 @@ void CBeamsMGBeam::UpdatePlacement()
     for (const std::shared_ptr<CParticleEffect2D>& effect : effects)
     {
         effect->Hold();
-        effect->SetGenMapSize(vec2(width, h));
+        effect->SetGenMapSize(vec2(width, height));
         effect->SetPosition(vec2(width * 0.5f, 0.0f));
         effect->Update(kSettleSeconds);
         effect->Resume();
     }
+}
+
+void CBeamsMGBeam::OnLoad()
+{
+    CPanel::OnLoad();
+    // Only a ray the board cast (in its "Beam Root"), not the template.
+    const std::shared_ptr<CHierarchyObject> root = GetParentObject();
+    if (!root || root->GetName() != CBeamsMGBoundingBox::kBeamRoot)
+        return;
+    std::shared_ptr<CBeamsMGBoundingBox> box;
+    for (std::shared_ptr<CHierarchyObject> up = root->GetParentObject(); up && !box; up = up->GetParentObject())
+        box = std::dynamic_pointer_cast<CBeamsMGBoundingBox>(up);
+    if (!box)
+        return;
+    // The run state the effects start from at their own load (which comes
+    // after this one) holds the board's map and the segment's size again.
+    std::vector<std::shared_ptr<CParticleEffect2D>> effects;
+    CollectOfClass<CParticleEffect2D>(*this, effects);
+    for (const std::shared_ptr<CParticleEffect2D>& effect : effects)
+    {
+        effect->SetGenMapName(box->GetGenerationHitmap());
+        effect->SetGenMapSize(vec2(GetWidth(), GetHeight()));
+    }
+    m_settleOnEntry = !effects.empty();
+}
+
+void CBeamsMGBeam::EnterLocation()
+{
+    CPanel::EnterLocation();
+    if (!m_settleOnEntry)
+        return;
+    m_settleOnEntry = false;
+    if (GetVisibleFlag())
+        SettleEffects(GetWidth(), GetHeight());
 }
 
 void CBeamsMGBeam::Reset()

@@ -95,8 +95,20 @@ public:
     // The crossing of this segment with the element's outline.
     bool HitTestElement(const CBeamsMGElement& element, vec2& point) const;
 
+    // A segment a load restores in the board's "Beam Root" (the rays of a
+    // finished board, which its set-up does not cast anew; not the
+    // template) fits its particle effects to itself again,
+    // their generation map (the board's) and its size, which live in the
+    // effects' run state that no save holds; they are run on by
+    // kSettleSeconds at the next entry.
+    void OnLoad() override;
+    void EnterLocation() override;
+
 private:
     vec2 ToParent(const vec2& global) const;
+    // Each effect of the segment (held meanwhile) takes its size, stands at
+    // its middle and is run on by kSettleSeconds, then resumed.
+    void SettleEffects(float width, float height);
 
     std::weak_ptr<CBeamsMGElement> m_source;
     std::weak_ptr<CBeamsMGElement> m_emitter;
@@ -105,6 +117,7 @@ private:
     vec2 m_end;
     std::array<uint8_t, 3> m_bits{1, 1, 1};
     uint32_t m_depth = 0;
+    bool m_settleOnEntry = false;
 };
 
 using BeamList = std::vector<std::shared_ptr<CBeamsMGBeam>>;
@@ -220,6 +233,9 @@ public:
     vec2 ClipToBox(const CBeamsMGBeam& beam) const;
     std::weak_ptr<CBeamsMGElement> FindFirstHit(const CBeamsMGBeam& beam, vec2& point) const;
     const BeamList& GetInUse() const { return m_inUse; }
+    // The map the segments' particle effects generate over ("Beam
+    // Generation Hitmap"; empty: the effects' own).
+    const std::string& GetGenerationHitmap() const { return m_hitmap; }
     const std::vector<std::shared_ptr<CBeamsMGElement>>& GetElements() const { return m_elements; }
 
     void Destroy() override;

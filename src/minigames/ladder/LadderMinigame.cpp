@@ -1,6 +1,8 @@
 #include "minigames/ladder/LadderMinigame.h"
 
+#include "game/hud/HUD.h"
 #include "io/IHierarchy.h"
+#include "objects/Scenario.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -16,7 +18,39 @@ TARVO_IMPLEMENT_CLASS(CLadderMinigame, 0)
 namespace
 {
 constexpr const char* kNailPushed = "NailPushed";
+
+// The part of the hierarchy the HUD stands in: the game moves the HUD into
+// every place it enters, beside the place's own scene. None when the HUD is
+// elsewhere, or when the ladder itself is part of it.
+std::shared_ptr<CHierarchyObject> HudPart(const CHierarchyObject& ladder)
+{
+    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    std::shared_ptr<CHierarchyObject> part =
+        hud ? std::dynamic_pointer_cast<CHierarchyObject>(hud->GetSelf()) : nullptr;
+    while (part && part->GetParentObject() && part->GetParentObject()->GetParentObject())
+        part = part->GetParentObject();
+    if (!part || !part->GetParentObject() || ladder.GetHierarchy() != part->GetHierarchy() ||
+        ladder.IsDescendantOf(part))
+        return nullptr;
+    return part;
 }
+
+// A panel that is no part of the ladder's scene: one of the HUD's (whose
+// inventory, hint and flight pieces come and go with the play), or one of an
+// effect that deletes itself once played (the hint system's glimmer, placed
+// beside the object it marks). Such panels are there at one start and not at
+// the next load: numbering them would shift the nails between the two.
+bool ComesAndGoes(const CPanel& panel, const std::shared_ptr<CHierarchyObject>& hudPart)
+{
+    if (hudPart && panel.IsDescendantOf(hudPart))
+        return true;
+    for (std::shared_ptr<CHierarchyObject> up = panel.GetParentObject(); up; up = up->GetParentObject())
+        if (const auto scenario = std::dynamic_pointer_cast<CScenario>(up);
+            scenario && (scenario->GetObjectFlags() & CScenario::kAutoDelete) != 0)
+            return true;
+    return false;
+}
+} // namespace
 
 bool CLadderMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -52,10 +86,11 @@ void CLadderMinigame::CollectNails()
         return;
     const std::shared_ptr<IHierarchyObjectCollection> found = hierarchy->FindObjectsOfType(CPanel::GetStaticTypeInfo());
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    const std::shared_ptr<CHierarchyObject> hudPart = HudPart(*this);
     for (int i = 0; found && i < found->GetCount(); ++i)
     {
         auto panel = std::dynamic_pointer_cast<CPanel>(found->GetObject(i));
-        if (!panel)
+        if (!panel || ComesAndGoes(*panel, hudPart))
             continue;
         auto holder = std::make_shared<NailHolder>();
         holder->panel = panel;

@@ -4,7 +4,11 @@
 // CLadderMinigame: when the game starts, every panel of its scene (the
 // minigame itself too) becomes a nail, numbered in the order the scene lists
 // them, and each nail's left button down calls the minigame's "NailPushed",
-// which answers only the presses on the ladder's own nails.
+// which answers only the presses on the ladder's own nails. Panels that come
+// and go with the play are no part of the scene: those of the HUD the game
+// moves into every place, and those of an effect that deletes itself once
+// played (the hint system's glimmer beside the object it marks); counted,
+// they would shift the numbering between a start and a load.
 // The nails stand in two columns, numbered row by row (0 and 1 form the first
 // row); a press flips the pressed nail, the nails two places before and after
 // it and its row partner. Every nail starts in; the ladder is solved when

@@ -7,6 +7,8 @@
 #include "minigames/beams/Beams.h"
 #include "minigames/move_mirrors/MoveMirrors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -185,6 +187,65 @@ TEST_F(BeamWingDemoTest, TheRayTurnsOffThePlanksFacesAsTheyAreDrawn)
     EXPECT_NEAR(rays[3]->GetEnd().x, (corners[0].x + corners[3].x) * 0.5f, 0.01f) << "through the socket's middle";
     EXPECT_EQ(rays[3]->GetHitElement(), plank("Socket"));
     EXPECT_EQ(Finishes("Beam Board"), 1);
+}
+
+// What the finished board draws of its rays: each shown ray's place, length
+// and turn, and its glow's sparkles (playing, spread over the board's map
+// along the ray, enough of them live), by place.
+std::vector<std::string> RaysDrawn(const MinigameRig& rig)
+{
+    std::vector<std::string> drawn;
+    const auto root = rig.Find<CHierarchyObject>(kBoard + ".Board.Beam Root");
+    std::vector<std::shared_ptr<CBeamsMGBeam>> rays;
+    if (root)
+        for (const auto& child : root->GetChildren())
+            if (const auto ray = std::dynamic_pointer_cast<CBeamsMGBeam>(child); ray && ray->GetVisibleFlag())
+                rays.push_back(ray);
+    std::sort(rays.begin(), rays.end(),
+              [](const auto& a, const auto& b) {
+                  return a->GetPosition().x + a->GetPosition().y * 4096.0f <
+                         b->GetPosition().x + b->GetPosition().y * 4096.0f;
+              });
+    for (const std::shared_ptr<CBeamsMGBeam>& ray : rays)
+    {
+        std::ostringstream line;
+        line << "ray at " << std::lround(ray->GetPosition().x) << "," << std::lround(ray->GetPosition().y) << " "
+             << std::lround(ray->GetWidth()) << " long, turned " << std::lround(ray->GetRotation() * 100.0f);
+        const auto glow = std::dynamic_pointer_cast<CParticleEffect2D>(ray->FindChildByName("Glow"));
+        if (!glow || !glow->GetEffectInstance())
+            line << ", no glow";
+        else
+            line << ", glow " << (glow->IsPlaying() ? "playing" : "still") << " over '"
+                 << glow->GetRunState().genMapNameOverride << "' "
+                 << std::lround(glow->GetRunState().genMapSizeOverride.x) << " long with "
+                 << (glow->GetLiveParticleCount() >= 12u ? "its sparkles" : "no sparkles");
+        drawn.push_back(line.str());
+    }
+    return drawn;
+}
+
+// The finished board over the window's close and a Continue: its rays come
+// back as they were, each with its glow spread along it and sparkling.
+TEST_F(BeamWingDemoTest, AFinishedBoardsRaysSparkleAfterAContinue)
+{
+    StartNewGame();
+    Shutdown();
+    Boot("../../../demo/Game/beam_wing.kelmmap", 1);
+    Click("Screen.Beam Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Beam Board"), 1) << testing::PrintToString(Journal());
+    Click(kBoard + ".Board.Plank 1");
+    RightClick(kBoard + ".Board.Plank 2");
+    Click(kBoard + ".Board.Plank 3");
+    Click(kBoard + ".Board.Plank 3");
+    Seconds(kSettleSeconds);
+    ASSERT_EQ(Finishes("Beam Board"), 1);
+    const std::vector<std::string> before = RaysDrawn(*this);
+    ASSERT_EQ(before.size(), 4u) << testing::PrintToString(before);
+    const std::vector<std::string> pictures = Drawn(kBoard);
+    CloseAndContinue();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(RaysDrawn(*this), before) << "as soon as the wing is shown again";
+    EXPECT_EQ(Drawn(kBoard), pictures);
 }
 
 TEST_F(BeamWingDemoTest, BothPuzzlesCanBeSkipped)

@@ -2,6 +2,7 @@
 // the scene's six panels, so the nails are Lock (0) and N1 ... N5 (1 ... 5).
 #include "../PuzzleSceneXml.h"
 
+#include "game/hud/HUD.h"
 #include "minigames/ladder/LadderMinigame.h"
 #include "reflection/Trigger.h"
 #include "widgets/Panel.h"
@@ -20,16 +21,22 @@ std::string LadderScene()
     return PuzzleScene("CLadderMinigame", {}, nails);
 }
 
-// The ladder with a picture for each nail while in ("in.png") and one while
-// out (its "Tag", "out.png"); the lock itself takes no press.
-std::string TaggedLadderScene()
+// Nails with a picture for each while in ("in.png") and one while out (its
+// "Tag", "out.png").
+std::string TaggedNails()
 {
     std::string nails;
     for (int n = 1; n <= 5; ++n)
         nails += PuzzleObject(
             "N" + std::to_string(n), "CPanel", 300 + n,
             {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}, {"Texture Name", "in.png"}, {"Tag", "out.png"}});
-    return PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, nails);
+    return nails;
+}
+
+// The ladder of tagged nails; the lock itself takes no press.
+std::string TaggedLadderScene()
+{
+    return PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, TaggedNails());
 }
 
 class LadderMinigameTest : public PuzzleSceneTest
@@ -168,4 +175,68 @@ TEST_F(LadderMinigameTest, ASaveKeepsWhichNailsAreOutAndTheirPictures)
         m_hudScene->Finalize();
     }
 }
+
+// An effect that deletes itself once played (the hint system's glimmer, which
+// it places beside the object it marks) holding a panel, as XML.
+std::string SelfDeletingEffect(int guid)
+{
+    return PuzzleObject("Glimmer", "CScenario", guid, {{"Auto delete", "1"}},
+                        PuzzleObject("Spark", "CPanel", guid + 1, {{"Width", "8"}, {"Height", "8"}}));
+}
+
+// Such an effect's panel comes and goes with the play: it is no nail, so
+// that neither the numbering nor the kept nails hang on whether it is there.
+// Listed before the nails it would shift them, and N2's press would flip
+// another pattern.
+TEST_F(LadderMinigameTest, APanelOfASelfDeletingEffectIsNoNail)
+{
+    std::string nails = SelfDeletingEffect(320);
+    for (int n = 1; n <= 5; ++n)
+        nails += PuzzleObject("N" + std::to_string(n), "CPanel", 300 + n,
+                              {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}});
+    Load(PuzzleScene("CLadderMinigame", {}, nails));
+    m_base->LaunchGame();
+    ASSERT_EQ(Ladder()->GetNails().size(), 6u);
+    Nail(2)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    EXPECT_EQ(Flags(), "010001") << "2, 4, 0 and its partner 3";
+}
+
+// The glimmer beside a stand when the ladder starts is gone by the save:
+// after the load the nails are the same, as kept, and the press that pulls
+// the rest out finishes the ladder.
+TEST_F(LadderMinigameTest, ANailsKeptStateComesBackWhenAnEffectOfTheStartIsGone)
+{
+    Load(PuzzleScene("CLadderMinigame", {{"No Input", "1"}}, TaggedNails(), SelfDeletingEffect(320)));
+    m_base->LaunchGame();
+    Nail(1)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    Step(1);
+    ASSERT_EQ(Flags(), "001011");
+    m_scene->DestroyObject(m_scene->FindObjectByPath("Glimmer"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    m_scene->EnterLocation();
+    Step(1);
+    EXPECT_EQ(Flags(), "001011") << "the nails as saved";
+    EXPECT_EQ(Nail(4)->GetTextureName(), "in.png") << "its in picture kept";
+    Nail(4)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    Step(1);
+    EXPECT_EQ(Flags(), "000000");
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+// The HUD the game moves into every place stands beside the ladder's scene:
+// its panels (an item's picture in the inventory, the hints') come and go
+// with the play and are no nails.
+TEST_F(LadderMinigameTest, TheHudsPanelsAreNoNails)
+{
+    const std::string hud = PuzzleObject(
+        "HUDScene", "CWidget", 330,
+        {}, PuzzleObject("HUD", "CHUD", 331) + PuzzleObject("Item Picture", "CPanel", 332, {{"Width", "8"}}));
+    Load(PuzzleScene("CLadderMinigame", {}, TaggedNails(), hud));
+    ASSERT_EQ(CHUD::GetInstance(), Find<CHUD>("HUDScene.HUD")) << "the place's HUD is the game's";
+    m_base->LaunchGame();
+    ASSERT_EQ(Ladder()->GetNails().size(), 6u) << "the lock and its five nails";
+    Nail(2)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    EXPECT_EQ(Flags(), "010001");
+}
 } // namespace LadderMinigameTests
+
