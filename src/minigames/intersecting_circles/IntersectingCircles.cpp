@@ -217,6 +217,23 @@ void CCirclesMinigameElement::StopTurning()
     PlacePieces(0.0f);
 }
 
+void CCirclesMinigameElement::FinishTurning()
+{
+    if (m_dragging || m_pieceCount == 0 || (m_rotationTarget == 0.0f && m_rotationOffset == 0.0f))
+        return;
+    const float step = IntersectingCirclesFile::kTwoPi / float(m_pieceCount);
+    const int steps = int(std::lround(m_rotationTarget / step));
+    m_rotationTarget = 0.0f;
+    m_rotationOffset = 0.0f;
+    if (steps != 0)
+    {
+        Rotate(steps);
+        if (const std::shared_ptr<CIntersectingCirclesMinigame> owner = GetMinigame())
+            owner->CheckSolved();
+    }
+    PlacePieces(0.0f);
+}
+
 void CCirclesMinigameElement::ClaimSharedPieces()
 {
     for (size_t slot = 0; slot < m_shown.size(); ++slot)
@@ -532,6 +549,16 @@ vec2 CCirclesMinigameElement::ToPivotFrame(const vec2& global) const
 void CCirclesMinigameElement::DragStart(SDragGestureEventInfo* info)
 {
     if (!info || !AcceptsDrag())
+        return;
+    // A quick hand takes a ring before the one it let go has glided home:
+    // that turn ends first, so that the shared places this ring claims hold
+    // the pieces the other ring's turn put there (its later steps would sync
+    // stale pieces over them, and two places stood empty).
+    if (const std::shared_ptr<CIntersectingCirclesMinigame> owner = GetMinigame())
+        for (const std::shared_ptr<CCirclesMinigameElement>& ring : owner->GetRings())
+            if (ring && ring.get() != this)
+                ring->FinishTurning();
+    if (!AcceptsDrag())
         return;
     m_lastDragPoint = ToPivotFrame(info->position);
     m_dragging = true;

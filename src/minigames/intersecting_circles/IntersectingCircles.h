@@ -126,6 +126,10 @@ public:
     void SnapRotation();
     // Drops any turn outstanding and places the pieces at rest.
     void StopTurning();
+    // A turn of a ring let go that still glides ends at once: its remaining
+    // whole steps are taken (shared places synced, the board checked) and
+    // the pieces placed at rest. Nothing while the ring is dragged.
+    void FinishTurning();
 
     // ---- Reading
     uint32_t GetNumberOfPieces() const { return m_pieceCount; }

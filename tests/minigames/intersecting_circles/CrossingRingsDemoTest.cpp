@@ -31,7 +31,7 @@ protected:
     }
     // Drags along the ring from its left slot by the degrees (clockwise
     // positive) in 10-degree moves, one frame each, and lets it settle.
-    void Turn(const char* name, float degrees)
+    void Turn(const char* name, float degrees, int settle = 64)
     {
         const std::shared_ptr<CCirclesMinigameElement> ring = Ring(name);
         ASSERT_NE(ring, nullptr) << name;
@@ -55,7 +55,7 @@ protected:
             Step(1);
         }
         ring->DragEnd(&info);
-        Step(64);
+        Step(settle);
     }
 };
 
@@ -78,6 +78,31 @@ TEST_F(CrossingRingsDemoTest, ThreeTurnsSolveTheRingsAndPutTheTableAway)
     EXPECT_TRUE(Ring("Left Ring")->IsSolved());
     EXPECT_TRUE(Ring("Right Ring")->IsSolved());
     EXPECT_FALSE(game->GetVisibleFlag()) << "the table is put away";
+}
+// A quick hand takes the next ring while the one it let go still glides
+// home: the three turns solve the rings as slow ones do (two shared places
+// stood empty when the next ring was taken 0 to 8 frames after a release).
+TEST_F(CrossingRingsDemoTest, TurnsTakenBeforeTheLastOneHasGlidedHomeSolveTheRings)
+{
+    for (const int settle : {0, 2, 8})
+    {
+        SCOPED_TRACE(settle);
+        TearDown();
+        SetUp();
+        const auto game = Find<CIntersectingCirclesMinigame>(kGame);
+        ASSERT_NE(game, nullptr);
+        Find<CLogicObject>("Screen.Crossing Plaque")->FireActionsOfProperty("OnClick");
+        Step(2);
+        ASSERT_TRUE(game->IsMinigameActive());
+        Turn("Left Ring", -30.0f, settle);
+        Turn("Right Ring", 30.0f, settle);
+        Turn("Left Ring", 60.0f);
+        EXPECT_TRUE(game->IsFinished());
+        EXPECT_TRUE(Ring("Left Ring")->IsSolved());
+        EXPECT_TRUE(Ring("Right Ring")->IsSolved());
+        EXPECT_EQ(Ring("Left Ring")->GetStoredPieceCount(), 12u);
+        EXPECT_EQ(Ring("Right Ring")->GetStoredPieceCount(), 12u);
+    }
 }
 } // namespace CrossingRingsDemoTests
 #endif
