@@ -74,6 +74,15 @@ const std::vector<FieldSettingsRow>& Rows()
         // --- engine: reflection, scene, widgets, resources, objects, effects ---
         {.className = "CWidget", .field = "WidgetComponents", .flags = 0x3a0, .listNames = {"...", "CWidgetHitmapComponent"}},
         {.className = "CFrame", .field = "Frame Decorators", .flags = 0x3a0, .listNames = {"...", "CFrameDecorator"}},
+        // The eight pieces' sizes are edited like any other field.
+        {.className = "CFrame", .field = "Top Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Bottom Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Left Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Right Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Top Left Corner Size", .flags = 0},
+        {.className = "CFrame", .field = "Top Right Corner Size", .flags = 0},
+        {.className = "CFrame", .field = "Bottom Left Corner Size", .flags = 0},
+        {.className = "CFrame", .field = "Bottom Right Corner Size", .flags = 0},
         {.className = "CButton",
          .field = "Font Name",
          .flags = 0x10,
