@@ -558,6 +558,7 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Alpha Blend Mode",
          .intOption = 64u,
          .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CDigitMask", .field = "Texture Name", .flags = 0u, .fileFilter = ""},
         {.className = "CDigitMask",
          .field = "Alpha Blend Mode",
          .intOption = 64u,
