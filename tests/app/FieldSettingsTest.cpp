@@ -9,6 +9,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/TypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ struct FieldSettingsRow
     std::vector<std::string> listNames = {};
     // Names the list must offer somewhere (for lists of classes that grow).
     std::vector<std::string> listContains = {};
+    // The class a reference field points to; unset: not checked.
+    const char* referenceTo = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const FieldSettingsRow& row)
@@ -313,6 +316,11 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Render Texture Downscale",
          .listNames = {"1", "2", "3", "4", "8", "16"}},
         {.className = "CGameContentFilter", .field = "Content Type", .listNames = {"Standard", "CE", "Extras"}},
+        {.className = "CObjectiveStateCondition",
+         .field = "Target",
+         .flags = 0u,
+         .description = "A DiaryObjective object to be checked by this condition.",
+         .referenceTo = "CDiaryObjective"},
         {.className = "CItem", .field = "Type", .listNames = {"Normal", "Partial", "Stack"}},
         {.className = "CInventorySlot", .field = "m_ContentFlight", .flags = 1u},
         {.className = "CInventorySlot", .field = "Item", .flags = 1u},
@@ -612,6 +620,12 @@ TEST_P(FieldSettingsTest, ReadsBackAsTheEditorShowsIt)
     if (row.description)
     {
         EXPECT_EQ(field->GetDescription(), row.description) << "description of " << row;
+    }
+    if (row.referenceTo)
+    {
+        EXPECT_TRUE(field->IsReference()) << row << " is no reference";
+        const std::shared_ptr<CTypeInfo> target = field->GetTypeRef().Get();
+        EXPECT_EQ(target ? target->GetName() : std::string(), row.referenceTo) << "the class " << row << " refers to";
     }
     const std::vector<std::string> names = ListNames(*field);
     if (!row.listNames.empty())
