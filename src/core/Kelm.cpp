@@ -85,7 +85,7 @@ void CEditorModeDispatcher::OnEditorEvent3(const std::shared_ptr<CRttiClass>& ob
 
 void CEditorModeDispatcher::OnEditorEvent4(const std::shared_ptr<CRttiClass>& object,
                                            const std::shared_ptr<CRttiClass>& parent,
-                                           const std::shared_ptr<CRttiClass>& hierarchy)
+                                           const std::shared_ptr<IHierarchy>& hierarchy)
 {
     Forward(false, [&](IEditorModeListner& l) { l.OnEditorEvent4(object, parent, hierarchy); });
 }

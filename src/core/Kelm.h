@@ -85,7 +85,7 @@ public:
     void OnEditorEvent3(const std::shared_ptr<CRttiClass>& object,
                         const std::shared_ptr<CRttiClass>& property) override;
     void OnEditorEvent4(const std::shared_ptr<CRttiClass>& object, const std::shared_ptr<CRttiClass>& parent,
-                        const std::shared_ptr<CRttiClass>& hierarchy) override;
+                        const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnEditorEvent5(const std::shared_ptr<CRttiClass>& object) override;
     void OnEditorEvent6(const std::shared_ptr<CRttiClass>& object) override;
     void OnEditorEvent7(const std::shared_ptr<CRttiClass>& object) override;

@@ -17,6 +17,7 @@
 #include "reflection/RttiSystem.h"
 #include "reflection/Schema.h"
 #include "resources/KelmAtlasManager.h"
+#include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/ValueText.h"
@@ -581,9 +582,17 @@ void CConsole::ExecuteCommand(const std::string& line)
                 m_currentObject = child;
                 return;
             }
+        // A path's first step may name the root in any letter case.
+        std::shared_ptr<IHierarchyObject> found;
         if (const std::shared_ptr<IHierarchy> hierarchy = m_activeHierarchy.lock())
-            if (std::shared_ptr<IHierarchyObject> found = hierarchy->FindObjectByPath(words[1]))
-                m_currentObject = found;
+        {
+            if (const auto document = std::dynamic_pointer_cast<CHierarchy>(hierarchy))
+                found = document->FindObjectByPath(words[1], true);
+            else
+                found = hierarchy->FindObjectByPath(words[1]);
+        }
+        if (found)
+            m_currentObject = found;
     }
     else if (EqualsNoCase(words[0], "language"))
         ChangeLanguage(words[1]);

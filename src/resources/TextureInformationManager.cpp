@@ -193,6 +193,16 @@ void CTextureInformationManager::Clear()
     m_unused.clear();
     m_missing.clear();
     m_reportLines.clear();
+    m_scanFiles.reset();
+}
+
+std::string CTextureInformationManager::ResolveTexturePath(const std::string& name) const
+{
+    if (m_scanFiles)
+        return m_scanFiles->FileExists(name) ? m_scanFiles->GetFullPath(name) : std::string();
+    IEngineHost* const host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+    return fileSystem && fileSystem->FileExists(name) ? fileSystem->GetFullPath(name) : std::string();
 }
 
 std::string CTextureInformationManager::GetOwnerGroupName(const std::string& nodeClass,
@@ -220,13 +230,15 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
 {
     BeginRun();
     m_all.clear();
+    m_scanFiles = scan.files;
     BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
     const size_t fileCount = scan.mappedNames.size();
     size_t done = 0;
     for (const auto& name : scan.mappedNames)
     {
         ++done;
-        RecordFoundFile(name, scan.files ? scan.files->GetFullPath(name) : std::string());
+        // A data view knows no search folders and keeps no tags.
+        RecordFoundFile(name, std::string(), 0);
         if (done % 256 == 0)
             AdvanceStage(ETextureRunStage::FileSystem, float(done) / float(fileCount));
     }
@@ -243,6 +255,7 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
 bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
 {
     m_all.clear();
+    m_scanFiles.reset();
     IEngineHost* host = EngineHost::Get();
     const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
 
@@ -258,7 +271,7 @@ bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
     }
     AdvanceStage(ETextureRunStage::FileSystem, 0.8f);
     for (const auto& file : found)
-        RecordFoundFile(file.name, fileSystem->GetFullPath(file.name));
+        RecordFoundFile(file.name, fileSystem->GetRootOfFile(file.name), uint32_t(file.size));
     AdvanceStage(ETextureRunStage::FileSystem, 1.0f);
 
     BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
@@ -294,17 +307,20 @@ bool CTextureInformationManager::UpdateTextureResources(CResourcesSettings& sett
     return complete;
 }
 
-void CTextureInformationManager::RecordFoundFile(const std::string& name, const std::string& path)
+void CTextureInformationManager::RecordFoundFile(const std::string& name, const std::string& rootFolder,
+                                                 uint32_t fileTag)
 {
     if (!IsTextureFileName(name))
         return;
     const std::string key = FoldName(name);
     auto& descriptor = m_all[key];
     if (!descriptor)
+    {
         descriptor = std::make_shared<TextureDescriptor>(key, false);
+        descriptor->fileTag = fileTag;
+        descriptor->rootFolder = rootFolder;
+    }
     descriptor->foundOnDisk = true;
-    if (!path.empty())
-        descriptor->rootFolder = path;
 }
 
 void CTextureInformationManager::RecordReferences(const SResourceScan& scan, bool reportProgress)
@@ -420,9 +436,9 @@ bool CTextureInformationManager::WriteTextureReport(const std::string& dumpsFold
     text += "</ul><h4 color=\"darkorange\">Unused textures</h4><ul>";
     for (const auto& entry : m_unused)
     {
-        std::string path = entry.second->rootFolder;
-        if (files != nullptr)
-            path = files->FileExists(entry.first) ? files->GetFullPath(entry.first) : std::string();
+        const std::string path = files != nullptr
+                                     ? (files->FileExists(entry.first) ? files->GetFullPath(entry.first) : std::string())
+                                     : ResolveTexturePath(entry.first);
         if (path.empty() || path.find("/atlas/") != std::string::npos)
             continue;
         text += "<li>" + entry.first + "</li>";

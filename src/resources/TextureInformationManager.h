@@ -82,9 +82,9 @@ struct TextureDescriptor
     bool excludeFromAtlas = false;
     bool forceCommonGroup = false;
     std::vector<std::string> groups; // owner groups of the uses, each once
-    std::string rootFolder;          // the data folder that holds the file
+    std::string rootFolder;          // the search folder that holds the file
     std::vector<std::string> users;  // full names of the using objects, each once
-    uint32_t fileTag = 0;
+    uint32_t fileTag = 0;            // the tag the file system keeps for the file (its size)
     std::string name;
     std::string originalName;
     bool usedByFlaggedProperty = false;
@@ -161,6 +161,10 @@ public:
     // that folder's children (lower-cased).
     void LoadUsedGroup(const std::string& resourcesFileName);
     void Clear() override;
+    // The full path of a texture file: as the data view of the last Scan maps
+    // it, else (after a ScanProject or before any scan) as the engine's file
+    // system maps it; empty when the name is not mapped.
+    std::string ResolveTexturePath(const std::string& name) const;
 
     // Scans the data and the content's references (a full run, with
     // progress); true when no texture is missing.
@@ -271,7 +275,8 @@ private:
 
     bool ScanProjectStages(IHierarchy& project);
     // A texture or movie file of the data (path: where it lies, when known).
-    void RecordFoundFile(const std::string& name, const std::string& path);
+    // A file of the data: a new entry takes the search folder and the tag.
+    void RecordFoundFile(const std::string& name, const std::string& rootFolder, uint32_t fileTag);
     void RecordReferences(const SResourceScan& scan, bool reportProgress);
     // The finalising stage: the used, unused and missing lists and the lines.
     void Classify();
@@ -283,6 +288,8 @@ private:
     CResourceProgressReporter m_reporter;
     SLoadProgress m_progress;
     TextureList m_all;
+    // The data view of the last Scan (empty after a ScanProject).
+    std::shared_ptr<IResourceFileView> m_scanFiles;
     TextureList m_used;
     TextureList m_unused;
     TextureList m_missing;

@@ -8,10 +8,12 @@
 namespace Tarvo
 {
 class CRttiClass;
+class IHierarchy;
 
 // Receives the editor notifications that engine code raises when it changes
 // objects (destroyed, created, property changed, parent set, moved, renamed, a
-// message to show). Objects travel as shared pointers to reflected objects.
+// message to show). Objects travel as shared pointers to reflected objects, a
+// scene document as its hierarchy.
 class IEditorModeListner
 {
 public:
@@ -26,7 +28,7 @@ public:
     // A parent was set (the object, the new parent, the new parent's hierarchy or empty).
     virtual void OnEditorEvent4(const std::shared_ptr<CRttiClass>& object,
                                 const std::shared_ptr<CRttiClass>& parent,
-                                const std::shared_ptr<CRttiClass>& hierarchy) = 0;
+                                const std::shared_ptr<IHierarchy>& hierarchy) = 0;
     // An object moved towards the first place among its siblings.
     virtual void OnEditorEvent5(const std::shared_ptr<CRttiClass>& object) = 0;
     // An object moved towards the last place among its siblings.

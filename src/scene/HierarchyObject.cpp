@@ -810,7 +810,7 @@ void CHierarchyObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent
     m_parentObject = parent.get();
     CVisibleObject::NoteVisibilityChange();
     if (IEditorModeListner* listener = EditorListener())
-        listener->OnEditorEvent4(GetSelf(), parent, nullptr);
+        listener->OnEditorEvent4(GetSelf(), parent, parent ? parent->GetHierarchy() : nullptr);
 }
 
 void CHierarchyObject::AddChild(const std::shared_ptr<CHierarchyObject>& child)

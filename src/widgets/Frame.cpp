@@ -91,8 +91,7 @@ bool CFrame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         const std::string name = GetFramePieceName(piece);
         AddImageFileField(type, CreateClassField("", name + " Texture", kRecords[piece], &SPiece::texture),
                           kTextureDescription);
-        ApplyFieldFlags(type->AddField(CreateClassField("", name + " Size", kRecords[piece], &SPiece::size)),
-                        kFieldReadOnly);
+        type->AddField(CreateClassField("", name + " Size", kRecords[piece], &SPiece::size));
     }
     AddImageFileField(type, CreateClassField("", "Background Texture", &CFrame::m_backgroundTexture),
                       kTextureDescription);

@@ -89,7 +89,7 @@ void CScrollImage::RebuildImages()
     }
 }
 
-void CScrollImage::ApplyPagePosition()
+void CScrollImage::UpdatePages()
 {
     const int count = PageCount();
     if (count == 0)
@@ -142,14 +142,14 @@ void CScrollImage::UpdateDots()
 
 // ---- Paging
 
-void CScrollImage::RestartAutoScrollTimer()
+void CScrollImage::ResetAutoScrollTimer()
 {
     m_autoScrollCountdown = m_autoScrollTime;
 }
 
 int CScrollImage::StartGlide(float target)
 {
-    RestartAutoScrollTimer();
+    ResetAutoScrollTimer();
     m_animationElapsed = 0.0f;
     m_animating = true;
     m_animationStartPage = m_pagePosition;
@@ -168,7 +168,7 @@ int CScrollImage::GoToPreviousPage()
     return StartGlide(std::ceil(m_pagePosition) - 1.0f);
 }
 
-int CScrollImage::GoToNearestPage()
+int CScrollImage::SnapToNearestPage()
 {
     return StartGlide(std::floor(m_pagePosition + 0.5f));
 }
@@ -188,12 +188,12 @@ void CScrollImage::Update(float timeStep)
             m_animationStartPage = 0.0f;
             m_animationTargetPage = 0.0f;
             UpdateDots();
-            ApplyPagePosition();
+            UpdatePages();
             return;
         }
         const float ease = CatmullRom(0.0f, 0.0f, 1.0f, 1.0f, m_animationElapsed / m_animationDuration);
         m_pagePosition = m_animationStartPage + ease * (m_animationTargetPage - m_animationStartPage);
-        ApplyPagePosition();
+        UpdatePages();
         return;
     }
     if (m_dragging || m_pressed || (m_objectFlags & kAutoScrollFlag) == 0)
@@ -211,9 +211,9 @@ void CScrollImage::Update(float timeStep)
 void CScrollImage::OnLoad()
 {
     CWidget::OnLoad();
-    RestartAutoScrollTimer();
+    ResetAutoScrollTimer();
     RebuildImages();
-    ApplyPagePosition();
+    UpdatePages();
     UpdateDots();
 }
 
@@ -225,14 +225,14 @@ void CScrollImage::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         RebuildImages();
     else if (!IsFieldNamed(field, "Width") && !IsFieldNamed(field, "Height"))
         return;
-    ApplyPagePosition();
+    UpdatePages();
     UpdateDots();
 }
 
 void CScrollImage::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
-    ApplyPagePosition();
+    UpdatePages();
 }
 
 // ---- Input
@@ -264,7 +264,7 @@ void CScrollImage::DragUpdate(SDragGestureEventInfo* info)
     const float width = GetWidth();
     const float delta = width > 0.0f ? (point.x - m_dragStartPoint.x) / width : 1.0f;
     m_pagePosition = m_dragStartPage - delta;
-    ApplyPagePosition();
+    UpdatePages();
 }
 
 void CScrollImage::EndDrag()
@@ -281,13 +281,13 @@ void CScrollImage::DragEnd(SDragGestureEventInfo* /*info*/)
     else if (m_dragVelocity > kFlickSpeed)
         GoToPreviousPage();
     else
-        GoToNearestPage();
+        SnapToNearestPage();
     EndDrag();
 }
 
 void CScrollImage::DragCancel(SDragGestureEventInfo* /*info*/)
 {
-    GoToNearestPage();
+    SnapToNearestPage();
     EndDrag();
 }
 
@@ -301,7 +301,7 @@ void CScrollImage::GestureEnded(const SGestureEventInfo& gesture)
 {
     if (gesture.kind != EGestureType::Press)
         return;
-    RestartAutoScrollTimer();
+    ResetAutoScrollTimer();
     m_pressed = false;
 }
 

@@ -55,12 +55,12 @@ CToolBox::~CToolBox() = default;
 
 // ---- Geometry
 
-void CToolBox::ComputeSlidePositions()
+void CToolBox::InitSlidePositions()
 {
     const float height = GetHeight();
     const float angle = GetGlobalRotation();
     const vec2 slide(-height * std::sin(angle), height * std::cos(angle));
-    if (IsShown())
+    if (IsMostlyShown())
     {
         m_shownPosition = GetPosition();
         m_hiddenPosition = m_shownPosition - slide;
@@ -74,7 +74,7 @@ void CToolBox::ComputeSlidePositions()
         GlobalToLocal(m_handleOffset, handle->GetGlobalPosition(), true);
 }
 
-void CToolBox::MoveToPoint(const vec2& point)
+void CToolBox::MoveAlongSlide(const vec2& point)
 {
     const vec2 line = m_shownPosition - m_hiddenPosition;
     const float length2 = Dot(line, line);
@@ -103,10 +103,10 @@ bool CToolBox::Show(bool instant)
 {
     if (instant)
     {
-        MoveToPoint(m_shownPosition);
+        MoveAlongSlide(m_shownPosition);
         m_showRatio = 1.0f;
         m_slideState = kAtRest;
-        OnShown();
+        NotifyShown();
     }
     else if (m_showRatio < 1.0f)
     {
@@ -124,10 +124,10 @@ bool CToolBox::Hide(bool instant)
 {
     if (instant)
     {
-        MoveToPoint(m_hiddenPosition);
+        MoveAlongSlide(m_hiddenPosition);
         m_showRatio = 0.0f;
         m_slideState = kAtRest;
-        OnHidden();
+        NotifyHidden();
     }
     else if (m_showRatio > 0.0f)
     {
@@ -141,22 +141,22 @@ bool CToolBox::Hide(bool instant)
     return true;
 }
 
-void CToolBox::Settle(bool toggle)
+void CToolBox::SnapOrToggle(bool toggle)
 {
-    if (toggle == IsShown())
+    if (toggle == IsMostlyShown())
         Hide(false);
     else
         Show(false);
 }
 
-void CToolBox::OnShown()
+void CToolBox::NotifyShown()
 {
-    RegisterGlobalInput();
+    RegisterOutsideTouch();
     FireTrigger("OnToolBoxShow");
     FireActionsOfProperty("OnToolBoxShow");
 }
 
-void CToolBox::OnHidden()
+void CToolBox::NotifyHidden()
 {
     FireTrigger("OnToolBoxHide");
     FireActionsOfProperty("OnToolBoxHide");
@@ -173,25 +173,25 @@ void CToolBox::Update(float timeStep)
     const vec2& target = opening ? m_shownPosition : m_hiddenPosition;
     if (e >= 1.0f)
     {
-        MoveToPoint(target);
+        MoveAlongSlide(target);
         m_showRatio = opening ? 1.0f : 0.0f;
         // Cleared before the report, whose actions may start the next slide.
         m_slideState = kAtRest;
         m_slideDuration = m_slideElapsed = m_slideStartRatio = 0.0f;
         if (opening)
-            OnShown();
+            NotifyShown();
         else
-            OnHidden();
+            NotifyHidden();
         return;
     }
     const vec2 start = m_hiddenPosition + m_slideStartRatio * (m_shownPosition - m_hiddenPosition);
     const float k = 0.5f * e + 1.5f * e * e - e * e * e;
-    MoveToPoint(start + k * (target - start));
+    MoveAlongSlide(start + k * (target - start));
 }
 
 // ---- Touches outside
 
-void CToolBox::RegisterGlobalInput()
+void CToolBox::RegisterOutsideTouch()
 {
     if (m_registered || IsDataOnlyObject(*this))
         return;
@@ -202,7 +202,7 @@ void CToolBox::RegisterGlobalInput()
     m_registered = true;
 }
 
-void CToolBox::UnregisterGlobalInput()
+void CToolBox::UnregisterOutsideTouch()
 {
     if (!m_registered)
         return;
@@ -211,9 +211,9 @@ void CToolBox::UnregisterGlobalInput()
     m_registered = false;
 }
 
-void CToolBox::CloseFromOutside()
+void CToolBox::CloseOnOutsideTouch()
 {
-    UnregisterGlobalInput();
+    UnregisterOutsideTouch();
     Hide(false);
 }
 
@@ -229,7 +229,7 @@ void CToolBox::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& wid
     for (std::shared_ptr<IHierarchyObject> object = widget; object; object = object->GetParent())
         if (object.get() == self)
             return;
-    CloseFromOutside();
+    CloseOnOutsideTouch();
 }
 
 // ---- The handle
@@ -265,36 +265,36 @@ void CToolBox::OnWidgetDragStart(SDragGestureEventInfo* info)
 void CToolBox::OnWidgetDragUpdate(SDragGestureEventInfo* info)
 {
     if (info)
-        MoveToPoint(DragPointInParent(*info) - m_grabOffset);
+        MoveAlongSlide(DragPointInParent(*info) - m_grabOffset);
 }
 
 void CToolBox::OnWidgetDragEnd(SDragGestureEventInfo* info)
 {
     OnWidgetDragUpdate(info);
-    Settle(false);
+    SnapOrToggle(false);
 }
 
 void CToolBox::OnWidgetDragCancel(SDragGestureEventInfo* /*info*/)
 {
-    Settle(false);
+    SnapOrToggle(false);
 }
 
 void CToolBox::OnWidgetClick(vec2 /*position*/)
 {
-    Settle(true);
+    SnapOrToggle(true);
 }
 
 // ---- Overrides
 
 bool CToolBox::IsBusy() const
 {
-    return IsOpenAtAll() || CPanel::IsBusy();
+    return IsOpen() || CPanel::IsBusy();
 }
 
 void CToolBox::FastForward()
 {
     CPanel::FastForward();
-    if (IsOpenAtAll())
+    if (IsOpen())
         Hide(true);
 }
 
@@ -302,7 +302,7 @@ void CToolBox::OnLoad()
 {
     CPanel::OnLoad();
     ConnectDragWidget();
-    ComputeSlidePositions();
+    InitSlidePositions();
     if (!IsDataOnlyObject(*this))
         Hide(true);
 }

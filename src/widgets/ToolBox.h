@@ -65,25 +65,25 @@ public:
     bool Hide(bool instant);
     // toggle false (a release): hide when at most half open, else show.
     // toggle true (a click): hide when more than half open, else show.
-    void Settle(bool toggle);
+    void SnapOrToggle(bool toggle);
     // Projects the parent-space point on the slide line: "ShowRatio" becomes
     // the clamped fraction and the box (and its handle) moves there. When the
     // two ends coincide the ratio keeps its value.
-    void MoveToPoint(const vec2& point);
+    void MoveAlongSlide(const vec2& point);
     // The ends of the slide line and the handle's place in the box.
-    void ComputeSlidePositions();
+    void InitSlidePositions();
     // Connects the handle's click and drag events to the box's functions, once each.
     void ConnectDragWidget();
     // Listening for first touches (not for data-only hierarchies).
-    void RegisterGlobalInput();
-    void UnregisterGlobalInput();
+    void RegisterOutsideTouch();
+    void UnregisterOutsideTouch();
     // A touch outside: stops listening and hides with animation.
-    void CloseFromOutside();
+    void CloseOnOutsideTouch();
 
     // "ShowRatio" above one half.
-    bool IsShown() const { return m_showRatio > 0.5f; }
+    bool IsMostlyShown() const { return m_showRatio > 0.5f; }
     // "ShowRatio" above 0.
-    bool IsOpenAtAll() const { return m_showRatio > 0.0f; }
+    bool IsOpen() const { return m_showRatio > 0.0f; }
     float GetShowRatio() const { return m_showRatio; }
     uint8_t GetSlideState() const { return m_slideState; }
     bool IsListeningForTouch() const { return m_registered; }
@@ -114,8 +114,8 @@ public:
 private:
     // The fully open or closed end was reached: events and actions (opening
     // also starts the listening).
-    void OnShown();
-    void OnHidden();
+    void NotifyShown();
+    void NotifyHidden();
     // The drag point (pointer plus offset) in the parent's space.
     vec2 DragPointInParent(const SDragGestureEventInfo& info) const;
 

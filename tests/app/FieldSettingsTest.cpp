@@ -9,6 +9,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/TypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ struct FieldSettingsRow
     std::vector<std::string> listNames = {};
     // Names the list must offer somewhere (for lists of classes that grow).
     std::vector<std::string> listContains = {};
+    // The class a reference field points to; unset: not checked.
+    const char* referenceTo = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const FieldSettingsRow& row)
@@ -74,6 +77,15 @@ const std::vector<FieldSettingsRow>& Rows()
         // --- engine: reflection, scene, widgets, resources, objects, effects ---
         {.className = "CWidget", .field = "WidgetComponents", .flags = 0x3a0, .listNames = {"...", "CWidgetHitmapComponent"}},
         {.className = "CFrame", .field = "Frame Decorators", .flags = 0x3a0, .listNames = {"...", "CFrameDecorator"}},
+        // The eight pieces' sizes are edited like any other field.
+        {.className = "CFrame", .field = "Top Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Bottom Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Left Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Right Edge Size", .flags = 0},
+        {.className = "CFrame", .field = "Top Left Corner Size", .flags = 0},
+        {.className = "CFrame", .field = "Top Right Corner Size", .flags = 0},
+        {.className = "CFrame", .field = "Bottom Left Corner Size", .flags = 0},
+        {.className = "CFrame", .field = "Bottom Right Corner Size", .flags = 0},
         {.className = "CButton",
          .field = "Font Name",
          .flags = 0x10,
@@ -304,6 +316,11 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Render Texture Downscale",
          .listNames = {"1", "2", "3", "4", "8", "16"}},
         {.className = "CGameContentFilter", .field = "Content Type", .listNames = {"Standard", "CE", "Extras"}},
+        {.className = "CObjectiveStateCondition",
+         .field = "Target",
+         .flags = 0u,
+         .description = "A DiaryObjective object to be checked by this condition.",
+         .referenceTo = "CDiaryObjective"},
         {.className = "CItem", .field = "Type", .listNames = {"Normal", "Partial", "Stack"}},
         {.className = "CInventorySlot", .field = "m_ContentFlight", .flags = 1u},
         {.className = "CInventorySlot", .field = "Item", .flags = 1u},
@@ -419,7 +436,7 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CSequenceObject2", .field = "current_symbol", .flags = 0u},
         {.className = "CSequenceObject2", .field = "resolved", .flags = 0u},
         {.className = "CSequenceObject2", .field = "Hint text", .flags = 0u},
-        {.className = "CSequenceObject", .field = "Hint text", .flags = 0x8u},
+        {.className = "CSequenceObject", .field = "Hint text", .flags = 0u},
         {.className = "CBeamsMGElement", .field = "Rotation angle", .flags = 0x2u, .precision = 0, .step = 1.0f},
         {.className = "CMapMinigame", .field = "Start Position", .precision = 0, .step = 1.0f},
         {.className = "CAdderElement", .field = "Solution", .flags = 0x40u, .intOption = 0u},
@@ -549,6 +566,7 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Alpha Blend Mode",
          .intOption = 64u,
          .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CDigitMask", .field = "Texture Name", .flags = 0u, .fileFilter = ""},
         {.className = "CDigitMask",
          .field = "Alpha Blend Mode",
          .intOption = 64u,
@@ -602,6 +620,12 @@ TEST_P(FieldSettingsTest, ReadsBackAsTheEditorShowsIt)
     if (row.description)
     {
         EXPECT_EQ(field->GetDescription(), row.description) << "description of " << row;
+    }
+    if (row.referenceTo)
+    {
+        EXPECT_TRUE(field->IsReference()) << row << " is no reference";
+        const std::shared_ptr<CTypeInfo> target = field->GetTypeRef().Get();
+        EXPECT_EQ(target ? target->GetName() : std::string(), row.referenceTo) << "the class " << row << " refers to";
     }
     const std::vector<std::string> names = ListNames(*field);
     if (!row.listNames.empty())

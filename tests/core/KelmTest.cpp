@@ -309,7 +309,7 @@ struct RecordingListener : IEditorModeListner
         Record("3");
     }
     void OnEditorEvent4(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&,
-                        const std::shared_ptr<CRttiClass>&) override
+                        const std::shared_ptr<IHierarchy>&) override
     {
         Record("4");
     }

@@ -30,6 +30,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace Tarvo::Test
 {
 namespace
@@ -63,6 +65,13 @@ bool CConsoleProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Count", &CConsoleProbe::count));
     type->AddField(CreateClassField("", "Label", &CConsoleProbe::label));
     return true;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // Notes each reload of the dictionaries with the file system's language then.
@@ -253,8 +262,9 @@ TEST_F(DebugConsoleTest, DirListsTheChildrenAndSubtreeIndentsEveryLevel)
 
 // "cd" walks down by child name (letter case ignored, however many blanks
 // stand between the words), else by a path the scene resolves from its root
-// (with or without the root's name); "cd.." walks up; names that match
-// nothing, "cd .." and "cd.." at the root change nothing.
+// (with or without the root's name, the root's name in any letter case, the
+// names below it exactly); "cd.." walks up; names that match nothing, "cd .."
+// and "cd.." at the root change nothing.
 TEST_F(DebugConsoleTest, CdFollowsNamesPathsAndParents)
 {
     const struct
@@ -278,8 +288,11 @@ TEST_F(DebugConsoleTest, CdFollowsNamesPathsAndParents)
         {"cd Knob.Door", m_rootName + ".Hall.Door.Knob"},
         {"cd " + m_rootName + ".Hall", m_rootName + ".Hall"},
         {"cd door", m_rootName + ".Hall.Door"},
+        {"cd " + Upper(m_rootName) + ".Hall.Lamp", m_rootName + ".Hall.Lamp"},
+        {"cd " + Upper(m_rootName) + ".hall", m_rootName + ".Hall.Lamp"},
         {"cd Notes", m_rootName + ".Notes"},
     };
+    ASSERT_NE(Upper(m_rootName), m_rootName);
     for (const auto& step : steps)
     {
         EXPECT_THAT(Run(step.line), ElementsAre()) << step.line;

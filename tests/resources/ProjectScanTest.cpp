@@ -293,6 +293,26 @@ TEST_F(ProjectScan, TheSplashPicturesOfGameJsonAreTheProjectsOwn)
     CKelm::GetServiceSlots().jsonManager.reset();
 }
 
+// The file-system stage records where each picture lies: the search folder
+// that holds it and the tag the file system keeps for it (its size); the
+// picture's path resolves through the file system.
+TEST_F(ProjectScan, TheFileSystemStageRecordsEachFilesFolderAndTag)
+{
+    MakeProject();
+    Write("studio.png", "studio");
+    Mount();
+    const std::shared_ptr<IFileSystem> files = CKelm::GetServiceSlots().fileSystem;
+    CTextureInformationManager textures;
+    textures.ScanProject(*m_project);
+    const std::shared_ptr<TextureDescriptor> studio = textures.GetAllTextures().at("studio.png");
+    EXPECT_EQ(studio->rootFolder, files->GetRootOfFile("studio.png"));
+    EXPECT_FALSE(studio->rootFolder.empty());
+    EXPECT_EQ(studio->fileTag, 6u);
+    EXPECT_EQ(textures.ResolveTexturePath("studio.png"), files->GetFullPath("studio.png"));
+    EXPECT_NE(textures.ResolveTexturePath("studio.png"), studio->rootFolder);
+    EXPECT_EQ(textures.ResolveTexturePath("window.png"), "") << "no such file";
+}
+
 TEST_F(ProjectScan, RefreshOverTheProjectAndTheFileSystemKeepsTheAutomaticRefreshSetting)
 {
     m_config->SetString("FileSystem.AutoRefreshMap", "1");

@@ -47,6 +47,23 @@ TEST_F(ObjectTree, RenameChecksSiblingsOnly)
     EXPECT_EQ(scene->FindObjectByPath("Scene.C"), b);
 }
 
+// Setting a parent tells the editor the object, its new parent and that
+// parent's scene; a cleared parent has neither.
+TEST_F(ObjectTree, SetParentTellsTheEditorTheNewParentsHierarchy)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto other = MakeHierarchy("Other");
+    const auto a = Make(scene, "A");
+    const auto b = Make(other, "B");
+    listener->parentsSet.clear();
+
+    a->SetParent(b);
+    a->SetParent(nullptr);
+    a->SetParent(scene->GetRootObject());
+    EXPECT_EQ(listener->parentsSet, (std::vector<std::string>{"A > B @ Other", "A > - @ -", "A > Scene @ Scene"}));
+    EXPECT_EQ(a->GetParent(), scene->GetRootObject());
+}
+
 TEST_F(ObjectTree, ChildLookupIsExactAndFirstWins)
 {
     const auto scene = MakeHierarchy("Scene");

@@ -165,10 +165,13 @@ public:
     void OnEditorEvent1(const std::shared_ptr<CRttiClass>& o) override { Add("destroyed", o); }
     void OnEditorEvent2(const std::shared_ptr<CRttiClass>& o) override { Add("created", o); }
     void OnEditorEvent3(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&) override {}
-    void OnEditorEvent4(const std::shared_ptr<CRttiClass>& o, const std::shared_ptr<CRttiClass>&,
-                        const std::shared_ptr<CRttiClass>&) override
+    void OnEditorEvent4(const std::shared_ptr<CRttiClass>& o, const std::shared_ptr<CRttiClass>& parent,
+                        const std::shared_ptr<IHierarchy>& hierarchy) override
     {
         Add("parent", o);
+        parentsSet.push_back((o ? o->GetName() : std::string("-")) + " > " +
+                             (parent ? parent->GetName() : std::string("-")) + " @ " +
+                             (hierarchy ? hierarchy->GetName() : std::string("-")));
     }
     void OnEditorEvent5(const std::shared_ptr<CRttiClass>& o) override { Add("up", o); }
     void OnEditorEvent6(const std::shared_ptr<CRttiClass>& o) override { Add("down", o); }
@@ -181,6 +184,9 @@ public:
     std::vector<std::string> Of(const std::string& kind) const;
 
     std::vector<std::string> events;
+    // Each parent set as "object > new parent @ the new parent's hierarchy"
+    // ("-" for an empty one).
+    std::vector<std::string> parentsSet;
 
 private:
     void Add(const std::string& kind, const std::shared_ptr<CRttiClass>& object)

@@ -17,7 +17,7 @@ public:
     void OnEditorEvent2(const std::shared_ptr<CRttiClass>&) override {}
     void OnEditorEvent3(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&) override {}
     void OnEditorEvent4(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&,
-                        const std::shared_ptr<CRttiClass>&) override
+                        const std::shared_ptr<IHierarchy>&) override
     {
     }
     void OnEditorEvent5(const std::shared_ptr<CRttiClass>&) override {}

@@ -168,7 +168,7 @@ void CSceneScroller::CenterOnTarget(bool notify)
     StartGlide(notify);
 }
 
-void CSceneScroller::CenterOnPoint(bool notify, const vec2& point)
+void CSceneScroller::CenterOn(bool notify, const vec2& point)
 {
     if (IsDataOnlyObject(*this))
         return;
@@ -398,7 +398,7 @@ bool CSetSceneScrollerAction::DoFireAction()
         scroller->EnableConstant();
     scroller->ConnectUniqueTriggerTo(kScrollerOnScrollFinished, GetSharedSelf(), kScrollerOnActionEnded);
     if (widget)
-        scroller->CenterOnPoint(true, widget->GetGlobalPosition());
+        scroller->CenterOn(true, widget->GetGlobalPosition());
     else
         scroller->CenterOnTarget(true);
     return true;

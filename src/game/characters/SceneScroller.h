@@ -59,7 +59,7 @@ public:
     // A glide towards "Autocenter Target", or to the home point without one.
     virtual void CenterOnTarget(bool notify);
     // A glide that brings the global point to the middle of the screen.
-    virtual void CenterOnPoint(bool notify, const vec2& point);
+    virtual void CenterOn(bool notify, const vec2& point);
     // One drag step to the pointer position, scaled per axis.
     virtual void DragTo(const vec2& pointer, const vec2& scale);
     // Moves by the offset inside the area (left, top, right, bottom); true

@@ -13,7 +13,6 @@
 #include "game/diary/DiaryPageNumber.h"
 #include "game/diary/DiaryTab.h"
 #include "game/diary/StrategyGuide.h"
-#include "game/services/DiaryService.h"
 #include "project/BackKeyChain.h"
 #include "scene2d/Scene2DGameState.h"
 
@@ -39,16 +38,6 @@ public:
 private:
     std::shared_ptr<IScene2DGameState> m_below;
 };
-
-class CDiaryAnswers final : public IDiaryService
-{
-public:
-    std::optional<int> GetObjectiveState(const CHierarchyObject& object) override
-    {
-        const auto* const objective = dynamic_cast<const CDiaryObjective*>(&object);
-        return objective ? std::optional<int>(objective->GetState()) : std::nullopt;
-    }
-};
 } // namespace
 
 void RegisterDiaryClasses()
@@ -71,11 +60,11 @@ void RegisterDiaryClasses()
     CDiaryPageGenerator::GetStaticTypeInfo();
     CUnlockDiaryObjectiveAction::GetStaticTypeInfo();
     CCompleteDiaryObjectiveAction::GetStaticTypeInfo();
+    CObjectiveStateCondition::GetStaticTypeInfo();
     CDiaryMapObjective::GetStaticTypeInfo();
     CQuorvaneMapButton::GetStaticTypeInfo();
     RegisterBookClasses();
     RegisterStrategyGuideClasses();
-    SetDiaryService(std::make_shared<CDiaryAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CDiaryGameState>(below))
         SetScene2DGameState(std::make_shared<CDiaryGameState>(std::move(below)));

@@ -10,6 +10,7 @@ namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CUnlockDiaryObjectiveAction, 0)
 TARVO_IMPLEMENT_CLASS(CCompleteDiaryObjectiveAction, 0)
+TARVO_IMPLEMENT_CLASS(CObjectiveStateCondition, 0)
 
 namespace
 {
@@ -97,5 +98,26 @@ bool CCompleteDiaryObjectiveAction::DoFireAction()
         return false;
     generator->OnObjectiveCompleted(objective);
     return true;
+}
+
+bool CObjectiveStateCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CObjectiveStateCondition;
+    SetFieldDescription(type->AddField(CreateClassField("", "Target", &C::m_target)),
+                        "A DiaryObjective object to be checked by this condition.");
+    const std::shared_ptr<CClassField> state = type->AddField(CreateClassField("", "Objective state", &C::m_objectiveState));
+    SetFieldDescription(state, "Objective state");
+    SetFieldIntOption(ApplyFieldFlags(state, kFieldEnumerated), 0);
+    return true;
+}
+CObjectiveStateCondition::CObjectiveStateCondition() = default;
+CObjectiveStateCondition::~CObjectiveStateCondition() = default;
+
+bool CObjectiveStateCondition::CheckCondition()
+{
+    const std::shared_ptr<CDiaryObjective> objective = m_target.lock();
+    if (!objective)
+        return IsReversed();
+    return objective->GetState() == m_objectiveState;
 }
 } // namespace Tarvo

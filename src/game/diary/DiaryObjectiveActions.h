@@ -3,6 +3,11 @@
 // in the scene tree: unlock (a new entry on the generated pages) and complete
 // (the entry takes the completed look). Each fails (false) while the
 // objective or a generator above it cannot be found.
+//
+// CObjectiveStateCondition holds while its "Target" objective is in
+// "Objective state" (0 not yet in the diary, 1 added, 2 completed); a target
+// that does not resolve leaves it undecided (false, reversed or not). It reads
+// the objective afresh at every evaluation and changes nothing.
 #include "reflection/Reference.h"
 #include "scene/ActionLogic.h"
 
@@ -42,5 +47,19 @@ public:
 private:
     reference_ptr<CDiaryObjective> m_target;
     reference_ptr<CDiaryPageGenerator> m_generator;
+};
+
+class CObjectiveStateCondition : public CCondition
+{
+    TARVO_DECLARE_CLASS(CObjectiveStateCondition, CCondition)
+
+public:
+    CObjectiveStateCondition();
+    ~CObjectiveStateCondition() override;
+    bool CheckCondition() override;
+
+private:
+    reference_ptr<CDiaryObjective> m_target;
+    int m_objectiveState = 0;
 };
 } // namespace Tarvo

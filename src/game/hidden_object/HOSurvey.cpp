@@ -84,7 +84,7 @@ std::vector<std::shared_ptr<T>> SurveyObjectsOf(const std::shared_ptr<IHierarchy
 }
 } // namespace
 
-std::pair<int, int> CountSurveyItems(const std::shared_ptr<IHierarchy>& hierarchy)
+std::pair<int, int> CHOSurvey::CountItems(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     std::pair<int, int> count{0, 0};
     for (const std::shared_ptr<CHOItemBase>& item : SurveyObjectsOf<CHOItemBase>(hierarchy))
@@ -197,7 +197,7 @@ bool CHOSurvey::PrepareSurveyInstance(const std::shared_ptr<IHierarchy>& target,
     if (!target || !switcher)
         return false;
     const std::vector<std::shared_ptr<CHOInstance>> instances = SurveyObjectsOf<CHOInstance>(target);
-    const auto [found, total] = CountSurveyItems(target);
+    const auto [found, total] = CountItems(target);
     if (found >= total)
         return false;
     // A run never started has counted nothing yet: it is still to play.

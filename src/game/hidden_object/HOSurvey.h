@@ -51,6 +51,8 @@ public:
 
     // The survey that loaded last, when it still exists.
     static std::shared_ptr<CHOSurvey> GetCurrentSurvey();
+    // The found and all hidden-object items of the scene.
+    static std::pair<int, int> CountItems(const std::shared_ptr<IHierarchy>& hierarchy);
 
     void OnLoad() override;
     void EnterLocation() override;
@@ -99,8 +101,6 @@ private:
 std::string QuoteSurveyText(const std::string& text);
 // The project's name cut to 25 characters, keeping letters, digits, "-" and "_".
 std::string SurveyFilePart(const std::string& name);
-// The found and all hidden-object items of the scene.
-std::pair<int, int> CountSurveyItems(const std::shared_ptr<IHierarchy>& hierarchy);
 
 void RegisterHOSurveyClasses();
 } // namespace Tarvo

@@ -148,6 +148,9 @@ public:
     void UpdateCursorContextPosition();
     // The object the label stands beside instead of the pointer (held weakly).
     void SetCursorContextAnchor(const std::shared_ptr<CHierarchyObject2D>& anchor);
+    // The object that shows the context text now (held weakly; empty: none).
+    void SetCursorContextOwner(const std::shared_ptr<CHierarchyObject>& owner) { m_contextOwner = owner; }
+    std::shared_ptr<CHierarchyObject> GetCursorContextOwner() const { return m_contextOwner.lock(); }
     bool IsCursorContextShown() const { return m_contextShown; }
     std::shared_ptr<CBaseLabel> GetCursorContextLabel();
 
@@ -267,6 +270,7 @@ private:
     IHierarchyProject* m_frameProject = nullptr;
     std::weak_ptr<IHierarchyProject> m_frameProjectLife;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
+    std::weak_ptr<CHierarchyObject> m_contextOwner;
     // What the label held before the first show.
     bool m_savedText = false;
     std::string m_previousText;

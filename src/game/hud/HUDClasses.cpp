@@ -28,6 +28,11 @@ public:
         if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
             hud->SetCursorContextAnchor(anchor);
     }
+    void SetCursorContextOwner(const std::shared_ptr<CHierarchyObject>& owner) override
+    {
+        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+            hud->SetCursorContextOwner(owner);
+    }
     void ShowBlackbars() override
     {
         if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())

@@ -257,7 +257,7 @@ void CItemObject::GetRelatedItems(std::vector<std::shared_ptr<CItem>>& items)
         items.push_back(item);
 }
 
-bool CItemObject::IsCollectableObject()
+bool CItemObject::IsCollectableNow()
 {
     const std::shared_ptr<CItem> item = GetItem();
     return item && item->IsCollectable() && IsActive();

@@ -424,7 +424,9 @@ void CGameMapLocation::Zoom()
         if (const std::shared_ptr<ICursor> cursor = Cursor())
             cursor->SetLayerCursorById(kMapCursorLayer, map->GetMapCursorType());
     }
-    GetHUDService().ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
+    IHUDService& hud = GetHUDService();
+    hud.SetCursorContextOwner(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+    hud.ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
     FireActionsOfProperty("OnLocationZoomed");
 }
 
@@ -436,7 +438,9 @@ void CGameMapLocation::Unzoom()
         if (const std::shared_ptr<ICursor> cursor = Cursor())
             cursor->SetLayerCursor(kMapCursorLayer, std::string());
     }
-    GetHUDService().HideCursorContextText();
+    IHUDService& hud = GetHUDService();
+    hud.HideCursorContextText();
+    hud.SetCursorContextOwner(nullptr);
     FireActionsOfProperty("OnLocationUnzoomed");
 }
 

@@ -32,6 +32,9 @@ public:
     }
     virtual void HideCursorContextText() {}
     virtual void SetCursorContextAnchor(const std::shared_ptr<CHierarchyObject2D>& /*anchor*/) {}
+    // The object that shows the cursor-context text now (held weakly; empty:
+    // none). Default: nothing.
+    virtual void SetCursorContextOwner(const std::shared_ptr<CHierarchyObject>& /*owner*/) {}
     // The cutscene black bars: shows them; hides them and calls the target's
     // function when they are gone (false: there are no bars to hide, nothing
     // will be called); ends a hiding still waiting. Default: nothing, false.

@@ -1,7 +1,6 @@
 #include "game/zoom/ZoomConditions.h"
 
 #include "game/zoom/ZoomContent.h"
-#include "game/services/DiaryService.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
@@ -20,7 +19,6 @@ constexpr const char* kZoomText = "A ZoomContent object to be checked by this co
 TARVO_IMPLEMENT_CLASS(CZoomFinishedCondition, 0)
 TARVO_IMPLEMENT_CLASS(CZoomShownCondition, 0)
 TARVO_IMPLEMENT_CLASS(CZoomCurrentlyOpenCondition, 0)
-TARVO_IMPLEMENT_CLASS(CObjectiveStateCondition, 0)
 TARVO_IMPLEMENT_CLASS(CIsLocationVisitedCondition, 0)
 
 bool CZoomFinishedCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -42,17 +40,6 @@ bool CZoomCurrentlyOpenCondition::RegisterFields(const std::shared_ptr<CClassTyp
     return true;
 }
 
-bool CObjectiveStateCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CObjectiveStateCondition;
-    SetFieldDescription(type->AddField(CreateClassField("", "Target", &C::m_target)),
-                        "A DiaryObjective object to be checked by this condition.");
-    const std::shared_ptr<CClassField> state = type->AddField(CreateClassField("", "Objective state", &C::m_objectiveState));
-    SetFieldDescription(state, "Objective state");
-    SetFieldIntOption(ApplyFieldFlags(state, kFieldEnumerated), 0);
-    return true;
-}
-
 bool CIsLocationVisitedCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(type->AddField(CreateClassField("", "Location", &CIsLocationVisitedCondition::m_location)),
@@ -66,8 +53,6 @@ CZoomShownCondition::CZoomShownCondition() = default;
 CZoomShownCondition::~CZoomShownCondition() = default;
 CZoomCurrentlyOpenCondition::CZoomCurrentlyOpenCondition() = default;
 CZoomCurrentlyOpenCondition::~CZoomCurrentlyOpenCondition() = default;
-CObjectiveStateCondition::CObjectiveStateCondition() = default;
-CObjectiveStateCondition::~CObjectiveStateCondition() = default;
 CIsLocationVisitedCondition::CIsLocationVisitedCondition() = default;
 CIsLocationVisitedCondition::~CIsLocationVisitedCondition() = default;
 
@@ -87,15 +72,6 @@ bool CZoomCurrentlyOpenCondition::CheckCondition()
 {
     const std::shared_ptr<CZoomContent> zoom = m_zoom.lock();
     return zoom ? zoom->IsVisible() : IsReversed();
-}
-
-bool CObjectiveStateCondition::CheckCondition()
-{
-    const std::shared_ptr<CHierarchyObject> target = m_target.lock();
-    const std::optional<int> state = target ? GetDiaryService().GetObjectiveState(*target) : std::nullopt;
-    if (!state)
-        return IsReversed();
-    return *state == m_objectiveState;
 }
 
 bool CIsLocationVisitedCondition::CheckCondition()
@@ -119,7 +95,6 @@ void RegisterZoomConditionClasses()
     CZoomFinishedCondition::GetStaticTypeInfo();
     CZoomShownCondition::GetStaticTypeInfo();
     CZoomCurrentlyOpenCondition::GetStaticTypeInfo();
-    CObjectiveStateCondition::GetStaticTypeInfo();
     CIsLocationVisitedCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -1,5 +1,5 @@
 #pragma once
-// The conditions on close-ups, diary objectives and locations. Each reads its
+// The conditions on close-ups and locations. Each reads its
 // target afresh at every evaluation and changes nothing; a reference that
 // does not resolve gives the undecided result (false, reversed or not).
 //
@@ -7,9 +7,6 @@
 //  - CZoomShownCondition: the "Zoom" content has been shown once ("Shown").
 //  - CZoomCurrentlyOpenCondition: the "Zoom" content is visible now (its
 //    force-visible flag counts).
-//  - CObjectiveStateCondition: the "Target" diary objective is in "Objective
-//    state" (asked through the diary's service); a target that does not
-//    resolve or is no objective leaves the condition undecided.
 //  - CIsLocationVisitedCondition: the "Location" node's scene is loaded and
 //    visited; undecided when the node has no project or its scene is not loaded.
 //
@@ -59,20 +56,6 @@ public:
 
 private:
     reference_ptr<CZoomContent> m_zoom;
-};
-
-class CObjectiveStateCondition : public CCondition
-{
-    TARVO_DECLARE_CLASS(CObjectiveStateCondition, CCondition)
-
-public:
-    CObjectiveStateCondition();
-    ~CObjectiveStateCondition() override;
-    bool CheckCondition() override;
-
-private:
-    reference_ptr<CHierarchyObject> m_target;
-    int m_objectiveState = 0;
 };
 
 class CIsLocationVisitedCondition : public CCondition

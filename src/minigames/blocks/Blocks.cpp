@@ -255,7 +255,7 @@ void CBlock::DragUpdate(SDragGestureEventInfo* info)
     SetPosition(onTrack);
     const std::shared_ptr<CBlock> self = std::dynamic_pointer_cast<CBlock>(GetSharedSelf());
     const std::shared_ptr<CBlock> holder = owner->FindBlockOnPathpoint(nearest);
-    if (owner->IsBlockOverlapping(self) || (holder && holder != self))
+    if (owner->IsOverlapping(self) || (holder && holder != self))
         SetPosition(before);
     else
         SetPathpoint(nearest);
@@ -445,7 +445,7 @@ bool CBlocksMinigame::IsAnyRotatorTurning() const
                        });
 }
 
-bool CBlocksMinigame::IsBlockOverlapping(const std::shared_ptr<CBlock>& block) const
+bool CBlocksMinigame::IsOverlapping(const std::shared_ptr<CBlock>& block) const
 {
     if (!block)
         return false;

@@ -137,7 +137,7 @@ public:
     ~CBlocksMinigame() override;
 
     bool IsAnyRotatorTurning() const;
-    bool IsBlockOverlapping(const std::shared_ptr<CBlock>& block) const;
+    bool IsOverlapping(const std::shared_ptr<CBlock>& block) const;
     std::shared_ptr<CBlock> FindBlockOnPathpoint(const std::shared_ptr<CPathpoint>& point) const;
     void CheckSolved();
     size_t GetBlockCount() const { return m_blocks.size(); }

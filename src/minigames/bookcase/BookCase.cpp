@@ -100,7 +100,7 @@ bool CBookBlock::IsInPlace() const
     return m_row == m_homeRow && m_column == m_homeColumn && !GetWalker();
 }
 
-void CBookBlock::SetCurrentCell(int row, int column)
+void CBookBlock::SetCurrentIndex(int row, int column)
 {
     m_row = row;
     m_column = column;
@@ -250,7 +250,7 @@ void CBookCaseMinigame::CompleteBoard()
     for (size_t row = 0; row < m_board.size(); ++row)
         for (size_t column = 0; column < m_board[row].size(); ++column)
             if (const std::shared_ptr<CBookBlock> block = GetBlock(int(row), int(column)))
-                block->SetCurrentCell(int(row), int(column));
+                block->SetCurrentIndex(int(row), int(column));
 }
 
 void CBookCaseMinigame::FillRowGaps(size_t longest, size_t row)
@@ -398,7 +398,7 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     if (!MoveBlock(row, column, targetRow, targetColumn))
         return false;
     if (!m_probe)
-        m_selected->SetCurrentCell(targetRow, targetColumn);
+        m_selected->SetCurrentIndex(targetRow, targetColumn);
     return true;
 }
 
@@ -661,7 +661,7 @@ void CBookCaseMinigame::AutoSolve()
         int homeRow = 0;
         int homeColumn = 0;
         block->GetHomeCell(homeRow, homeColumn);
-        block->SetCurrentCell(homeRow, homeColumn);
+        block->SetCurrentIndex(homeRow, homeColumn);
         block->SetMoveTask(MoveObjectLocal(block->GetOwner(), place, kSkipSeconds));
     }
 }

@@ -79,7 +79,7 @@ public:
     }
     // The first current cell of a book also becomes its home cell, written to
     // the piece.
-    void SetCurrentCell(int row, int column);
+    void SetCurrentIndex(int row, int column);
     void LoadHomeCell();
     void StoreHomeCell() const;
     void SetMoveTask(const std::weak_ptr<CPathWalker>& task) { m_moveTask = task; }

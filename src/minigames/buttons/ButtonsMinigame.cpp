@@ -73,7 +73,7 @@ int CButtonsMinigame::FindIndexWithin(const std::vector<float>& values, float va
     return -1;
 }
 
-void CButtonsMinigame::BuildGrid()
+void CButtonsMinigame::BuildButtonGrid()
 {
     IKelm* const kelm = CKelm::Kelm();
     const std::shared_ptr<CClassTypeInfo> type = kelm ? kelm->GetClassTypeInfo("CToggleButton") : nullptr;
@@ -174,13 +174,13 @@ void CButtonsMinigame::OnLoad()
     CBaseMinigame::OnLoad();
     if (!IsActive())
         return;
-    BuildGrid();
+    BuildButtonGrid();
     ConnectButtons();
 }
 
 void CButtonsMinigame::StartGame()
 {
-    BuildGrid();
+    BuildButtonGrid();
     ConnectButtons();
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)

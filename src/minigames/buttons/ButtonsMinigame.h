@@ -2,7 +2,7 @@
 // The lights-out puzzle on a grid of toggle buttons.
 //
 // CButtonsMinigame arranges the CToggleButton widgets below it into rows and
-// columns by their positions in its own frame (BuildGrid: coordinates within
+// columns by their positions in its own frame (BuildButtonGrid: coordinates within
 // 10 units share a column or row; a missing column in the middle is filled
 // when the gap is about two columns wide, a missing row only when it is about
 // three rows wide). When the player toggles a button, its left, right, upper
@@ -38,7 +38,7 @@ public:
     ~CButtonsMinigame() override;
 
     // Rebuilds the grid from the minigame's subtree.
-    void BuildGrid();
+    void BuildButtonGrid();
     // The first index within tolerance of value; -1 when none.
     static int FindIndexWithin(const std::vector<float>& values, float value, float tolerance);
     // (column, row) of the button's cell; (-1, -1) when it is not in the grid.

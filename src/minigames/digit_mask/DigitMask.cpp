@@ -33,7 +33,7 @@ bool CDigitMask::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Anim time", &C::m_animTime));
     type->AddField(CreateClassField("", kMaskRows, &C::m_rows));
     type->AddField(CreateClassField("", kMaskColumns, &C::m_columns));
-    AddImageFileField(type, CreateClassField("", kMaskTexture, &C::m_textureName));
+    type->AddField(CreateClassField("", kMaskTexture, &C::m_textureName));
     type->AddFunction(CreateFunctionDef("StartAnimation", &C::StartAnimation, 0));
     return true;
 }

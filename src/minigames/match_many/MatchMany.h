@@ -515,7 +515,7 @@ public:
     // Once per tile object: copies "Gem" and "Shield" onto the tile unless
     // "current gem" and "current shield" hold objects already. The board runs
     // it when it starts, so that loading a scene makes no objects.
-    void SetUpContent();
+    void SetUpContents();
     // A copy's "Destroy scenario" (custom destruction only) and "Idle
     // scenario" become its own child scenarios of those names, aimed at it.
     static void BindScenarios(CMMObject& copy, CMMObject& source);

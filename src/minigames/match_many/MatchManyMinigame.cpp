@@ -101,7 +101,7 @@ void CMatchManyMinigame::SetUpTiles()
     for (const auto& row : m_tileGrid)
         for (const std::shared_ptr<CMMTile>& tile : row)
             if (tile)
-                tile->SetUpContent();
+                tile->SetUpContents();
 }
 
 void CMatchManyMinigame::CollectGenerationPoints()

@@ -123,7 +123,7 @@ std::shared_ptr<CMMObject> CMMTile::CopyDesign(const std::shared_ptr<CMMObject>&
     return copy;
 }
 
-void CMMTile::SetUpContent()
+void CMMTile::SetUpContents()
 {
     if (m_setUpDone)
         return;

@@ -136,13 +136,13 @@ bool CPicrossTile::IsLocked() const
     return PieceState(GetOwner(), 1);
 }
 
-void CPicrossTile::ClearLocked()
+void CPicrossTile::Unlock()
 {
     if (const std::shared_ptr<CMinigameObject> owner = GetOwner())
         owner->SetState(1, false);
 }
 
-void CPicrossTile::SetRunningScenario(const std::shared_ptr<CScenario>& scenario)
+void CPicrossTile::SetScenario(const std::shared_ptr<CScenario>& scenario)
 {
     m_scenario = scenario;
 }
@@ -153,7 +153,7 @@ bool CPicrossTile::IsAnimating() const
     return scenario && scenario->IsInitialized();
 }
 
-void CPicrossTile::MarkSolved(const color& filledColor, const color& emptyColor)
+void CPicrossTile::ShowSolved(const color& filledColor, const color& emptyColor)
 {
     const std::shared_ptr<CMinigameObject> owner = GetOwner();
     if (!owner)
@@ -265,7 +265,7 @@ void CPicrossMinigame::InitBoard()
 {
     if (m_boardInitialized || !BuildBoard())
         return;
-    ApplyStageDefinition();
+    LoadStageDefinition();
     CollectClueLabels();
     FillClues();
     if (IsFirstTimeStarted())
@@ -304,17 +304,17 @@ bool CPicrossMinigame::BuildBoard()
             m_tiles.back().push_back(std::make_shared<CPicrossTile>(piece, IsFirstTimeStarted()));
         }
     }
-    if (GetColumnPitch() <= 0 || GetRowPitch() <= 0)
+    if (GetCellWidth() <= 0 || GetCellHeight() <= 0)
     {
         TARVO_LOG_ERROR(1, "Picross '%s': its tiles lie less than a pixel apart (pitch %d x %d); no board is built",
-                        GetFullName().c_str(), GetColumnPitch(), GetRowPitch());
+                        GetFullName().c_str(), GetCellWidth(), GetCellHeight());
         m_tiles.clear();
         return false;
     }
     return true;
 }
 
-void CPicrossMinigame::ApplyStageDefinition()
+void CPicrossMinigame::LoadStageDefinition()
 {
     std::string text = Definition(m_activeStage);
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
@@ -331,7 +331,7 @@ void CPicrossMinigame::ApplyStageDefinition()
             continue;
         }
         if (const std::shared_ptr<CPicrossTile> tile = GetTile(row, column))
-            tile->SetExpected(c == 'X' || c == 'x');
+            tile->SetSolution(c == 'X' || c == 'x');
         ++column;
     }
 }
@@ -380,7 +380,7 @@ void CPicrossMinigame::FillRowClues()
     {
         const auto& line = m_rowClueLabels[size_t(r)];
         WriteRuns(
-            width, static_cast<int>(line.size()), [&](int c) { return GetTile(r, c)->GetExpected(); },
+            width, static_cast<int>(line.size()), [&](int c) { return GetTile(r, c)->GetSolution(); },
             [&](int k) { return line[size_t(k)]; });
     }
 }
@@ -391,7 +391,7 @@ void CPicrossMinigame::FillColumnClues()
     const int lines = static_cast<int>(m_columnClueLabels.size());
     for (int c = 0; c < static_cast<int>(m_boardWidth); ++c)
         WriteRuns(
-            height, lines, [&](int r) { return GetTile(r, c)->GetExpected(); },
+            height, lines, [&](int r) { return GetTile(r, c)->GetSolution(); },
             [&](int k) -> std::weak_ptr<CLabel>
             {
                 const auto& line = m_columnClueLabels[size_t(k)];
@@ -475,7 +475,7 @@ void CPicrossMinigame::SolveRow(int row)
             PlayDigitScenario(label.lock(), false);
     if (const auto tiles = size_t(row) < m_tiles.size() ? &m_tiles[size_t(row)] : nullptr)
         for (const std::shared_ptr<CPicrossTile>& tile : *tiles)
-            tile->MarkSolved(m_solvedTileColor, m_solvedDisabledTileColor);
+            tile->ShowSolved(m_solvedTileColor, m_solvedDisabledTileColor);
 }
 
 void CPicrossMinigame::SolveColumn(int column)
@@ -485,7 +485,7 @@ void CPicrossMinigame::SolveColumn(int column)
             PlayDigitScenario(line[size_t(column)].lock(), false);
     for (const auto& tiles : m_tiles)
         if (size_t(column) < tiles.size())
-            tiles[size_t(column)]->MarkSolved(m_solvedTileColor, m_solvedDisabledTileColor);
+            tiles[size_t(column)]->ShowSolved(m_solvedTileColor, m_solvedDisabledTileColor);
 }
 
 // ---- Geometry
@@ -497,25 +497,25 @@ std::shared_ptr<CPicrossTile> CPicrossMinigame::GetTile(int row, int column) con
     return m_tiles[size_t(row)][size_t(column)];
 }
 
-int CPicrossMinigame::GetColumnPitch() const
+int CPicrossMinigame::GetCellWidth() const
 {
     const std::shared_ptr<CPicrossTile> a = GetTile(0, 0);
     const std::shared_ptr<CPicrossTile> b = GetTile(0, 1);
     return a && b ? static_cast<int>(b->GetPosition().x) - static_cast<int>(a->GetPosition().x) : 0;
 }
 
-int CPicrossMinigame::GetRowPitch() const
+int CPicrossMinigame::GetCellHeight() const
 {
     const std::shared_ptr<CPicrossTile> a = GetTile(0, 0);
     const std::shared_ptr<CPicrossTile> b = GetTile(1, 0);
     return a && b ? static_cast<int>(b->GetPosition().y) - static_cast<int>(a->GetPosition().y) : 0;
 }
 
-std::shared_ptr<CPicrossTile> CPicrossMinigame::FindTileAt(const vec2& position, int& row, int& column) const
+std::shared_ptr<CPicrossTile> CPicrossMinigame::GetTileAtPosition(const vec2& position, int& row, int& column) const
 {
     const std::shared_ptr<CPicrossTile> origin = GetTile(0, 0);
-    const int columnPitch = GetColumnPitch();
-    const int rowPitch = GetRowPitch();
+    const int columnPitch = GetCellWidth();
+    const int rowPitch = GetCellHeight();
     if (!origin || columnPitch <= 0 || rowPitch <= 0)
         return nullptr;
     const float dx = position.x - origin->GetPosition().x;
@@ -527,7 +527,7 @@ std::shared_ptr<CPicrossTile> CPicrossMinigame::FindTileAt(const vec2& position,
     return GetTile(row, column);
 }
 
-bool CPicrossMinigame::IsSolved() const
+bool CPicrossMinigame::IsBoardSolved() const
 {
     if (m_tiles.empty())
         return false;
@@ -553,7 +553,7 @@ std::shared_ptr<CScenario> CPicrossMinigame::SetTileState(const std::shared_ptr<
     if (instant)
         copy->FastForward();
     else
-        tile->SetRunningScenario(copy);
+        tile->SetScenario(copy);
     return copy;
 }
 
@@ -567,7 +567,7 @@ void CPicrossMinigame::ShowCross(const std::shared_ptr<CPicrossTile>& tile, int 
         at = tile->GetPosition();
     else if (const std::shared_ptr<CPicrossTile> origin = GetTile(0, 0))
         at = origin->GetPosition() +
-             vec2(static_cast<float>(GetColumnPitch() * column), static_cast<float>(GetRowPitch() * row));
+             vec2(static_cast<float>(GetCellWidth() * column), static_cast<float>(GetCellHeight() * row));
     cross->SetGlobalPosition(at);
     for (std::shared_ptr<CSimpleFader>* fade : {&m_crossFadeIn, &m_crossFadeOut})
         if (*fade && !(*fade)->IsFinished())
@@ -590,7 +590,7 @@ void CPicrossMinigame::TilePressed(const vec2& position)
     }
     int row = 0;
     int column = 0;
-    const std::shared_ptr<CPicrossTile> tile = FindTileAt(position, row, column);
+    const std::shared_ptr<CPicrossTile> tile = GetTileAtPosition(position, row, column);
     if (!tile)
         return;
     if (tile->IsLocked())
@@ -601,16 +601,16 @@ void CPicrossMinigame::TilePressed(const vec2& position)
     // The clicked tile plays its change to the end even when the click
     // settles its lines: the lines' settling ends only the other tiles'
     // animations.
-    tile->SetRunningScenario(nullptr);
+    tile->SetScenario(nullptr);
     CheckLines(row, column);
-    tile->SetRunningScenario(copy);
+    tile->SetScenario(copy);
     FireActionsOfProperty(kOnTilePressed);
 }
 
 void CPicrossMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (IsActive() && !IsFinished() && IsSolved())
+    if (IsActive() && !IsFinished() && IsBoardSolved())
         FinishGame();
 }
 
@@ -630,7 +630,7 @@ void CPicrossMinigame::ResetGame()
         for (const std::shared_ptr<CPicrossTile>& tile : row)
         {
             SetTileState(tile, false, false);
-            tile->ClearLocked();
+            tile->Unlock();
         }
     ActivateAllDigits();
 }
@@ -652,7 +652,7 @@ void CPicrossMinigame::AutoSolve()
             if (i == 0)
                 SolveColumn(j);
             const std::shared_ptr<CPicrossTile>& tile = m_tiles[size_t(i)][size_t(j)];
-            SetTileState(tile, tile->GetExpected(), false);
+            SetTileState(tile, tile->GetSolution(), false);
         }
     }
 }

@@ -54,25 +54,20 @@ public:
     // With reset, the piece's filled and locked states are cleared.
     CPicrossTile(const std::shared_ptr<CMinigameObject>& owner, bool reset);
 
-    bool GetExpected() const { return m_expected; }
-    void SetExpected(bool expected) { m_expected = expected; }
+    bool GetSolution() const { return m_expected; }
+    void SetSolution(bool expected) { m_expected = expected; }
     bool IsFilled() const;
     void SetFilled(bool filled);
     bool IsLocked() const;
-    void ClearLocked();
+    void Unlock();
     bool IsCorrect() const { return IsFilled() == m_expected; }
     bool IsSolved() const override { return IsCorrect(); }
-    void SetRunningScenario(const std::shared_ptr<CScenario>& scenario);
+    void SetScenario(const std::shared_ptr<CScenario>& scenario);
     // The remembered scenario copy still exists.
     bool IsAnimating() const;
     // Locks the tile, ends its running copy at once, shows the piece and
     // colours it: filledColor when filled, else emptyColor.
-    void MarkSolved(const color& filledColor, const color& emptyColor);
-
-    bool GetSolution() const { return GetExpected(); }
-    void ShowSolved(const color& filledColor, const color& emptyColor) { MarkSolved(filledColor, emptyColor); }
-    void Unlock() { ClearLocked(); }
-    void SetScenario(const std::shared_ptr<CScenario>& scenario) { SetRunningScenario(scenario); }
+    void ShowSolved(const color& filledColor, const color& emptyColor);
 
 private:
     bool m_expected = true;
@@ -98,13 +93,13 @@ public:
     std::shared_ptr<CPicrossTile> GetTile(int row, int column) const;
     // The tile under the global position with its row and column (untouched
     // when there is none left of or above tile (0, 0)).
-    std::shared_ptr<CPicrossTile> FindTileAt(const vec2& position, int& row, int& column) const;
-    int GetColumnPitch() const;
-    int GetRowPitch() const;
+    std::shared_ptr<CPicrossTile> GetTileAtPosition(const vec2& position, int& row, int& column) const;
+    int GetCellWidth() const;
+    int GetCellHeight() const;
     // Every tile right and none animating; false without a board.
-    bool IsSolved() const;
+    bool IsBoardSolved() const;
     // The expected states from the active stage's definition.
-    void ApplyStageDefinition();
+    void LoadStageDefinition();
     // The filled state; a scenario copy on the piece (remembered unless
     // instant, then ended at once). The copy, or empty when none played.
     std::shared_ptr<CScenario> SetTileState(const std::shared_ptr<CPicrossTile>& tile, bool filled, bool instant);
@@ -122,16 +117,6 @@ public:
     const std::string& GetStageDefinition(int stage) { return Definition(stage); }
     const std::vector<std::vector<std::weak_ptr<CLabel>>>& GetRowClueLabels() const { return m_rowClueLabels; }
     const std::vector<std::vector<std::weak_ptr<CLabel>>>& GetColumnClueLabels() const { return m_columnClueLabels; }
-
-    // Names of the same operations used elsewhere.
-    bool IsBoardSolved() const { return IsSolved(); }
-    std::shared_ptr<CPicrossTile> GetTileAtPosition(const vec2& position, int& row, int& column) const
-    {
-        return FindTileAt(position, row, column);
-    }
-    int GetCellWidth() const { return GetColumnPitch(); }
-    int GetCellHeight() const { return GetRowPitch(); }
-    void LoadStageDefinition() { ApplyStageDefinition(); }
 
     // ---- Overrides
     void Update(float timeStep) override;

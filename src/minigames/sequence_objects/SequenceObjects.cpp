@@ -37,9 +37,7 @@ CSequenceObjectCommon::~CSequenceObjectCommon() = default;
 template <class C> void CSequenceObjectCommon::RegisterCommonFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Can show hint", static_cast<bool C::*>(&C::m_canShowHint)));
-    // The second kind of sequence object shows its hint text as a plain string.
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText))),
-                    std::is_same_v<C, CSequenceObject2> ? 0u : uint32_t(kFieldDisplayText));
+    type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText)));
     type->AddField(CreateClassField("", "Hint target",
                                     static_cast<reference_ptr<CHierarchyObject2D> C::*>(&C::m_hintTarget)));
     type->AddFunction(CreateFunctionDef(kSequencePressFunction, &C::OnSymbolPressed, 0));

@@ -125,6 +125,9 @@ public:
     std::shared_ptr<CVisitOnceMGSlot> FindSlotInDirection(const vec2& point);
     void StopDragging() { m_dragging = false; }
     float GetMoveSpeed() const { return m_speed; }
+    // Units per second until the next move or drag starts, which takes the
+    // minigame's "Token Speed".
+    void SetSpeed(float speed) { m_speed = speed; }
     // At rest on the slot at once, without events: its position, "Current Slot".
     void PlaceOn(const std::shared_ptr<CVisitOnceMGSlot>& slot);
     // Ends a move, bump or drag under way where the token stands, without an arrival.

@@ -84,7 +84,7 @@ TEST_F(SceneScrollerTest, WithoutExtentNothingDividesByZero)
         SetText(*scroller, "Height", c.height);
         scroller->DragTo(vec2(-300, 0), vec2(2, 2));
         EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, 0.0f) << c.label;
-        scroller->CenterOnPoint(true, vec2(1500, 384));
+        scroller->CenterOn(true, vec2(1500, 384));
         scroller->Update(1.0f / 64.0f);
         EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, -988.0f) << c.label;
         EXPECT_TRUE(std::isfinite(scroller->GetGlobalPosition().y)) << c.label;

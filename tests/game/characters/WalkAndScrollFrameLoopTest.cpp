@@ -358,7 +358,7 @@ TEST_F(ScrollerLoop, TheCentringActionFinishesOnceAndADragDefersIt)
 
     // A drag before the arrival: nothing until the next notifying glide.
     // Back home: the scroller's point 512 lies at -476 now.
-    m_scroller->CenterOnPoint(false, vec2(-476, 384));
+    m_scroller->CenterOn(false, vec2(-476, 384));
     Frames(300);
     ASSERT_FLOAT_EQ(X(), 0.0f);
     ASSERT_TRUE(center->FireAction());

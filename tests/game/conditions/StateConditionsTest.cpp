@@ -608,7 +608,7 @@ public:
             changes.push_back(named->GetName());
     }
     void OnEditorEvent4(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&,
-                        const std::shared_ptr<CRttiClass>&) override
+                        const std::shared_ptr<IHierarchy>&) override
     {
     }
     void OnEditorEvent5(const std::shared_ptr<CRttiClass>&) override {}

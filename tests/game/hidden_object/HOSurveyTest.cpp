@@ -238,7 +238,7 @@ TEST_F(HOSurveyTest, AtHomeASceneWithItemsLeftButNoRunGetsASurveyRun)
     for (const char* name : {"Cup", "Lamp", "Book", "Mask"})
         left.push_back(Make<CHOItem>(name, "CHOItem", m_root));
     SetText(*m_inventory, "Max label columns count", "1");
-    EXPECT_EQ(CountSurveyItems(m_scene), (std::pair<int, int>(2, 6)));
+    EXPECT_EQ(CHOSurvey::CountItems(m_scene), (std::pair<int, int>(2, 6)));
     EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, true, switcher));
     EXPECT_EQ(switcher->GetInstanceCount(), 0u) << "no run on the first entry";
 

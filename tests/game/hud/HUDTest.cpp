@@ -7,6 +7,7 @@
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "game/hud/HUDClasses.h"
+#include "game/services/HUDService.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Input.h"
@@ -264,6 +265,23 @@ TEST_F(HUDTest, TheContextTextShowsInTheLabelAndTheHideGivesBackWhatItHeld)
         }
         scene->Finalize();
     }
+}
+
+// The game's HUD service hands the context text's owner to the loaded HUD,
+// which holds it weakly: an owner that is gone is no owner.
+TEST_F(HUDTest, TheContextTextsOwnerIsHeldWeakly)
+{
+    const std::shared_ptr<CHierarchy> scene = Load(HUDScene(75, "CLabel"));
+    const std::shared_ptr<CHUD> hud = HUDOf(scene);
+    ASSERT_NE(hud, nullptr);
+    auto owner = std::make_shared<CHierarchyObject>();
+    GetHUDService().SetCursorContextOwner(owner);
+    EXPECT_EQ(hud->GetCursorContextOwner(), owner);
+    GetHUDService().SetCursorContextOwner(nullptr);
+    EXPECT_EQ(hud->GetCursorContextOwner(), nullptr);
+    GetHUDService().SetCursorContextOwner(owner);
+    owner.reset();
+    EXPECT_EQ(hud->GetCursorContextOwner(), nullptr);
 }
 
 TEST_F(HUDTest, WithoutAContextLabelTheShowIsAnErrorAndTheFontIsNotKnown)

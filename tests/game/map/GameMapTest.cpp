@@ -900,7 +900,9 @@ class CMapProbeHUD final : public IHUDService
 public:
     void ShowCursorContextText(const std::string& key, const color&, const std::string&) override { shown = key; }
     void HideCursorContextText() override { shown.clear(); }
+    void SetCursorContextOwner(const std::shared_ptr<CHierarchyObject>& object) override { owner = object; }
     std::string shown;
+    std::shared_ptr<CHierarchyObject> owner;
 };
 
 TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
@@ -930,6 +932,7 @@ TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
         spot->Update(frame);
     EXPECT_EQ(spot->GetZoomProgress(), 0.5f);
     EXPECT_EQ(hud->shown, "To the gate");
+    EXPECT_EQ(hud->owner, spot) << "the hovered spot owns the context text";
     {
         // Scaled 1.1 about the centre (50, 25).
         const matrix4 m = spot->GetZoomTransform();
@@ -944,6 +947,7 @@ TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
 
     spot->MouseLeave(nullptr, vec2(0.0f, 0.0f));
     EXPECT_TRUE(hud->shown.empty());
+    EXPECT_EQ(hud->owner, nullptr) << "leaving gives the context text up";
     for (int i = 0; i < 32; ++i)
         spot->Update(frame);
     EXPECT_EQ(spot->GetZoomProgress(), 0.0f);

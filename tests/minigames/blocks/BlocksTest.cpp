@@ -226,8 +226,8 @@ TEST_F(BlocksTest, BlocksOverlapOnlyWithACommonArea)
     for (const Case& c : cases)
     {
         Block("Z")->SetPosition(c.at);
-        EXPECT_EQ(Puzzle()->IsBlockOverlapping(Block("Z")), c.overlaps) << c.at.x << ", " << c.at.y;
-        EXPECT_EQ(Puzzle()->IsBlockOverlapping(Block("A")), c.overlaps) << "the same seen from A";
+        EXPECT_EQ(Puzzle()->IsOverlapping(Block("Z")), c.overlaps) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(Puzzle()->IsOverlapping(Block("A")), c.overlaps) << "the same seen from A";
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(PicrossTest, TheCluesAreTheRunsOfTheSolution)
         {
             EXPECT_FALSE(State(row, column, 0)) << row << column;
             EXPECT_FALSE(State(row, column, 1)) << row << column;
-            EXPECT_EQ(Picross()->GetTile(row, column)->GetExpected(), kSolution[row][column] == 'X');
+            EXPECT_EQ(Picross()->GetTile(row, column)->GetSolution(), kSolution[row][column] == 'X');
         }
 }
 
@@ -134,14 +134,14 @@ TEST_F(PicrossTest, TheStageTextSetsTheTilesItReachesRowByRow)
     {
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
-                Picross()->GetTile(row, column)->SetExpected(true);
+                Picross()->GetTile(row, column)->SetSolution(true);
         ASSERT_TRUE(SetPropertyValue(*Picross(), "Stage definition", std::string(test.text)));
-        Picross()->ApplyStageDefinition();
+        Picross()->LoadStageDefinition();
         for (int row = 0; row < 3; ++row)
         {
             std::string seen;
             for (int column = 0; column < 3; ++column)
-                seen += Picross()->GetTile(row, column)->GetExpected() ? 'X' : '.';
+                seen += Picross()->GetTile(row, column)->GetSolution() ? 'X' : '.';
             EXPECT_EQ(seen, test.rows[row]) << testing::PrintToString(std::string(test.text)) << " row " << row;
         }
     }
@@ -202,8 +202,8 @@ TEST_F(PicrossTest, LockedAnimatingAndOutsideClicksToggleNothing)
     EXPECT_EQ(Count("tag", "tile"), pressed + 1);
     int row = -1;
     int column = -1;
-    EXPECT_EQ(Picross()->FindTileAt(vec2(99.0f, 100.0f), row, column), nullptr);
-    EXPECT_EQ(Picross()->FindTileAt(vec2(150.0f, 100.0f), row, column), Picross()->GetTile(0, 1));
+    EXPECT_EQ(Picross()->GetTileAtPosition(vec2(99.0f, 100.0f), row, column), nullptr);
+    EXPECT_EQ(Picross()->GetTileAtPosition(vec2(150.0f, 100.0f), row, column), Picross()->GetTile(0, 1));
     EXPECT_EQ(column, 1);
 }
 

@@ -254,7 +254,7 @@ TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
     }
     const auto hint = door->FindField("Hint text", "");
     ASSERT_NE(hint, nullptr);
-    EXPECT_NE(hint->GetFlags() & kFieldDisplayText, 0u);
+    EXPECT_EQ(hint->GetFlags() & kFieldDisplayText, 0u) << "a plain string";
     EXPECT_NE(door->FindField("Symbol 9", ""), nullptr);
     EXPECT_EQ(door->FindField("Symbol 10", ""), nullptr);
     EXPECT_NE(CSequenceObject2::GetStaticTypeInfo()->FindField("symbols", ""), nullptr);

@@ -142,6 +142,18 @@ TEST_F(VisitOnceTest, AClickMovesTheTokenAtTheSpeedWithTheEventsInOrder)
     EXPECT_EQ(FrameOf("S1 OnTokenPlaced") - FrameOf("S0 OnTokenMoved"), 16) << "0.25 s of 1/64 s frames and one more update";
 }
 
+// A speed set on the token holds until a move starts, which takes the
+// minigame's "Token Speed" (400 here).
+TEST_F(VisitOnceTest, ASpeedSetOnTheTokenHoldsUntilAMoveTakesTheTokenSpeed)
+{
+    Token()->SetSpeed(32.0f);
+    EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 32.0f);
+    Click(kVisit + ".S1");
+    EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 400.0f);
+    Seconds(0.5f);
+    ExpectOn(1);
+}
+
 // 2, then the closed 3 (refused: an event and a bump of 10 units), then 1:
 // the final slot opens, but S1 leads nowhere free, so the attempt starts
 // over.
