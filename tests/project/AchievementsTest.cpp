@@ -410,6 +410,8 @@ TEST_F(AchievementsTest, LoadingAContentReportsEnterAndOnTheFirstStartAlsoStart)
     m_container->contentEntries.clear();
     m_container->events.clear();
     content->LoadGame(false);
+    // The played time at the load (the frame after it adds the time it took).
+    const float playedAtLoad = float(content->GetPlayedTime()) * 0.001f;
     Frame();
     ASSERT_EQ(m_container->contentEntries.size(), 2u);
     EXPECT_EQ(m_container->contentEntries[0].event, Event::Enter);
@@ -419,7 +421,7 @@ TEST_F(AchievementsTest, LoadingAContentReportsEnterAndOnTheFirstStartAlsoStart)
         EXPECT_EQ(event.category, Category::Game);
         EXPECT_EQ(event.object, content);
         EXPECT_TRUE(event.timeGiven);
-        EXPECT_FLOAT_EQ(event.time, float(content->GetPlayedTime()) * 0.001f);
+        EXPECT_FLOAT_EQ(event.time, playedAtLoad);
     }
     const bool left = std::any_of(m_container->events.begin(), m_container->events.end(),
                                   [](const SAchievementEvent& event)
