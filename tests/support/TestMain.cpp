@@ -3,10 +3,11 @@
 // which points the home, data, config, cache, pictures, documents, temporary
 // and runtime folders into the test's own folder and names that folder in
 // TARVO_TEST_OWN_FOLDERS. A program started otherwise (from a shell, with
-// --gtest_filter, under a debugger) makes such a folder itself below the
-// temporary folder, points the same variables but TMPDIR into it and removes
-// it at its end: so no test, however started, reaches the user's profiles,
-// saves, settings, pictures or the game's lock files.
+// --gtest_filter, under a debugger) makes such a folder itself below its
+// build's test-tmp folder (TARVO_TEST_TMP, as CTest's are), points the same
+// variables into it and removes it at its end: so no test, however started,
+// reaches the user's profiles, saves, settings, pictures, temporary folder
+// or the game's lock files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,10 +27,12 @@ public:
         if (given != nullptr && given[0] == '/')
             return;
         std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "tarvo-test-folders-XXXXXX").string();
+        const std::filesystem::path below = TARVO_TEST_TMP;
+        std::filesystem::create_directories(below, error);
+        std::string pattern = (below / "started-alone-XXXXXX").string();
         if (error || mkdtemp(pattern.data()) == nullptr)
         {
-            std::fprintf(stderr, "The test program could not make folders of its own below the temporary folder\n");
+            std::fprintf(stderr, "The test program could not make folders of its own below %s\n", TARVO_TEST_TMP);
             std::exit(2);
         }
         m_folder = pattern;
@@ -45,6 +48,7 @@ public:
             {"XDG_PICTURES_DIR", "pictures"},
             {"XDG_DOCUMENTS_DIR", "documents"},
             {"XDG_RUNTIME_DIR", "run"},
+            {"TMPDIR", "tmp"},
         };
         for (const auto& entry : folders)
         {
