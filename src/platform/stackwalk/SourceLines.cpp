@@ -85,15 +85,23 @@ Dwfl_Module* ModuleAt(Dwarf_Addr at)
         module = g_lines.addrModule(g_lines.session, at);
     return module;
 }
+
+// The module holding a code address, the session opened first; the address
+// as the library reads it. Called with g_linesLock held.
+Dwfl_Module* OpenModuleAt(const void* address, Dwarf_Addr& at)
+{
+    if (address == nullptr || !g_lines.Open())
+        return nullptr;
+    at = Dwarf_Addr(reinterpret_cast<uintptr_t>(address));
+    return ModuleAt(at);
+}
 } // namespace
 
 bool ResolveSourceLine(const void* address, std::string& file, int& line)
 {
     std::lock_guard<std::mutex> lock(g_linesLock);
-    if (address == nullptr || !g_lines.Open())
-        return false;
-    const Dwarf_Addr at = Dwarf_Addr(reinterpret_cast<uintptr_t>(address));
-    Dwfl_Module* module = ModuleAt(at);
+    Dwarf_Addr at = 0;
+    Dwfl_Module* module = OpenModuleAt(address, at);
     if (module == nullptr)
         return false;
     Dwfl_Line* found = g_lines.moduleSource(module, at);
@@ -111,10 +119,8 @@ bool ResolveSourceLine(const void* address, std::string& file, int& line)
 bool ResolveTableSymbol(const void* address, std::string& name, uint64_t& start)
 {
     std::lock_guard<std::mutex> lock(g_linesLock);
-    if (address == nullptr || !g_lines.Open())
-        return false;
-    const Dwarf_Addr at = Dwarf_Addr(reinterpret_cast<uintptr_t>(address));
-    Dwfl_Module* module = ModuleAt(at);
+    Dwarf_Addr at = 0;
+    Dwfl_Module* module = OpenModuleAt(address, at);
     if (module == nullptr)
         return false;
     GElf_Off offset = 0;
