@@ -48,20 +48,29 @@ __attribute__((noipa)) void TarvoThrowingFrameQ9(int depth)
     asm volatile("");
 }
 
-// A thrown exception is reported with the stack of its throw: the throwing
-// code is there although the report runs after the unwinding; the next report
-// of an exception made without a throw is shown from where it is reported.
-TEST(CrashGuard, AThrownExceptionIsShownFromItsThrow)
+namespace
 {
-    std::exception_ptr caught;
+// The exception TarvoThrowingFrameZ4 throws, caught.
+std::exception_ptr CaughtFromZ4()
+{
     try
     {
         TarvoThrowingFrameZ4(1);
     }
     catch (...)
     {
-        caught = std::current_exception();
+        return std::current_exception();
     }
+    return nullptr;
+}
+} // namespace
+
+// A thrown exception is reported with the stack of its throw: the throwing
+// code is there although the report runs after the unwinding; the next report
+// of an exception made without a throw is shown from where it is reported.
+TEST(CrashGuard, AThrownExceptionIsShownFromItsThrow)
+{
+    const std::exception_ptr caught = CaughtFromZ4();
     ASSERT_TRUE(caught);
     {
         Tarvo::Test::LogCapture log;
@@ -82,15 +91,7 @@ TEST(CrashGuard, AnExceptionInADestroyedThrowsMemoryIsShownFromItsReport)
 {
     const void* thrownObject = nullptr;
     {
-        std::exception_ptr caught;
-        try
-        {
-            TarvoThrowingFrameZ4(1);
-        }
-        catch (...)
-        {
-            caught = std::current_exception();
-        }
+        const std::exception_ptr caught = CaughtFromZ4();
         ASSERT_TRUE(caught);
         thrownObject = ObjectOf(caught);
     }
@@ -113,15 +114,7 @@ TEST(CrashGuard, AnExceptionInADestroyedThrowsMemoryIsShownFromItsReport)
 // was thrown since and whichever thread threw it.
 TEST(CrashGuard, EveryLiveThrownExceptionIsShownFromItsOwnThrow)
 {
-    std::exception_ptr first;
-    try
-    {
-        TarvoThrowingFrameZ4(1);
-    }
-    catch (...)
-    {
-        first = std::current_exception();
-    }
+    const std::exception_ptr first = CaughtFromZ4();
     std::exception_ptr fromWorker;
     std::thread worker(
         [&fromWorker]

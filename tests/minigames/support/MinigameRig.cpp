@@ -478,6 +478,22 @@ std::ostream& operator<<(std::ostream& out, const SPieceLook& look)
 
 namespace
 {
+// A 2D object's place, turn, scale, visibility, alpha and picture, under its path.
+SPieceLook LookOf(const std::shared_ptr<CHierarchyObject2D>& piece, const std::string& path)
+{
+    SPieceLook look;
+    look.path = path;
+    look.object = piece;
+    look.position = piece->GetGlobalPosition();
+    look.rotation = piece->GetGlobalRotation();
+    look.scale = piece->GetScale();
+    look.visible = piece->IsVisible();
+    look.alpha = piece->GetColor().a;
+    if (const auto panel = std::dynamic_pointer_cast<CPanel>(piece))
+        look.picture = panel->GetTextureName();
+    return look;
+}
+
 void GatherLooks(const std::shared_ptr<CHierarchyObject>& parent, const std::string& prefix,
                  std::vector<SPieceLook>& out)
 {
@@ -491,17 +507,7 @@ void GatherLooks(const std::shared_ptr<CHierarchyObject>& parent, const std::str
             prefix + child->GetName() + "#" + std::to_string(seen[child->GetName()]++);
         if (const auto piece = std::dynamic_pointer_cast<CHierarchyObject2D>(child))
         {
-            SPieceLook look;
-            look.path = path;
-            look.object = piece;
-            look.position = piece->GetGlobalPosition();
-            look.rotation = piece->GetGlobalRotation();
-            look.scale = piece->GetScale();
-            look.visible = piece->IsVisible();
-            look.alpha = piece->GetColor().a;
-            if (const auto panel = std::dynamic_pointer_cast<CPanel>(piece))
-                look.picture = panel->GetTextureName();
-            out.push_back(look);
+            out.push_back(LookOf(piece, path));
         }
         GatherLooks(child, path + ".", out);
     }
@@ -571,17 +577,7 @@ std::vector<SPieceLook> MinigameRig::BoardLooks(const SMinigameRow& row) const
             ADD_FAILURE() << row.name << ": no piece " << path << " beside the board";
             continue;
         }
-        SPieceLook look;
-        look.path = path;
-        look.object = piece;
-        look.position = piece->GetGlobalPosition();
-        look.rotation = piece->GetGlobalRotation();
-        look.scale = piece->GetScale();
-        look.visible = piece->IsVisible();
-        look.alpha = piece->GetColor().a;
-        if (const auto panel = std::dynamic_pointer_cast<CPanel>(piece))
-            look.picture = panel->GetTextureName();
-        looks.push_back(look);
+        looks.push_back(LookOf(piece, path));
         GatherLooks(piece, path + ".", looks);
     }
     return looks;
