@@ -279,16 +279,18 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
         return;
     }
 
-    // 5, 6. The steps the game areas installed (a current tutorial takes the
-    // key first). Then the open inventory bar closes; in a game a shown
-    // close-up gives the held item back and closes.
+    // 5, 6. The steps the game areas installed: a current tutorial takes
+    // either key; the device's Back key alone closes a shown map or diary.
+    // Then, for Back only, the open inventory bar closes, and in a game a
+    // shown close-up gives the held item back and closes. Escape goes on to
+    // the in-game menu.
     if (RunBackKeySteps(back))
         return;
     const bool contentRunning = GetCurrentGameContent() != nullptr && !m_currentIsMainMenu;
     IGameObjectServices& game = GetGameObjectServices();
-    if (game.CloseOpenInventory())
+    if (back && game.CloseOpenInventory())
         return;
-    if (contentRunning && game.CloseShownZoomContent())
+    if (back && contentRunning && game.CloseShownZoomContent())
         return;
 
     // 7, 8. In a game the in-game menu opens.

@@ -1029,12 +1029,13 @@ public:
     std::vector<std::string> asked;
 };
 
-// Escape and Back in play close the open inventory bar first, then a shown
-// close-up, and only then open the in-game menu; each press closes one
-// thing. Over a dialog they close the dialog and ask nothing else. In the
-// main menu no close-up is asked for: the inventory's bar is, then the quit
-// question opens.
-TEST_F(ProjectKeysTest, BackKeysCloseTheInventoryThenTheCloseUpBeforeTheMenu)
+// The device's Back key in play closes the open inventory bar first, then a
+// shown close-up, and only then opens the in-game menu; each press closes
+// one thing. Escape asks neither: in play it opens the in-game menu over an
+// open bar or close-up. Over a dialog both close the dialog and ask nothing
+// else. In the main menu Back asks the inventory's bar (never a close-up)
+// before the quit question opens; Escape opens the question at once.
+TEST_F(ProjectKeysTest, BackClosesTheInventoryThenTheCloseUpBeforeTheMenuAndEscapeOpensTheMenu)
 {
     for (const bool back : {false, true})
     {
@@ -1052,18 +1053,29 @@ TEST_F(ProjectKeysTest, BackKeysCloseTheInventoryThenTheCloseUpBeforeTheMenu)
         Frames(kFadeFrames);
         EXPECT_EQ(TopDialog(), "");
 
-        press();
-        EXPECT_EQ(answers->asked, std::vector<std::string>{"inventory"});
-        EXPECT_TRUE(answers->zoomShown);
-        EXPECT_EQ(TopDialog(), "");
-        press();
-        EXPECT_EQ(answers->asked, (std::vector<std::string>{"inventory", "inventory", "zoom"}));
-        EXPECT_FALSE(answers->zoomShown);
-        EXPECT_EQ(TopDialog(), "");
-        EXPECT_FALSE(m_project->IsInGameMenuActive());
-        press();
-        EXPECT_EQ(answers->asked.size(), 5u);
-        EXPECT_EQ(TopDialog(), "Menu") << "nothing left to close: the menu opens";
+        if (back)
+        {
+            press();
+            EXPECT_EQ(answers->asked, std::vector<std::string>{"inventory"});
+            EXPECT_TRUE(answers->zoomShown);
+            EXPECT_EQ(TopDialog(), "");
+            press();
+            EXPECT_EQ(answers->asked, (std::vector<std::string>{"inventory", "inventory", "zoom"}));
+            EXPECT_FALSE(answers->zoomShown);
+            EXPECT_EQ(TopDialog(), "");
+            EXPECT_FALSE(m_project->IsInGameMenuActive());
+            press();
+            EXPECT_EQ(answers->asked.size(), 5u);
+            EXPECT_EQ(TopDialog(), "Menu") << "nothing left to close: the menu opens";
+        }
+        else
+        {
+            press();
+            EXPECT_TRUE(answers->asked.empty()) << "Escape closes no bar and no close-up";
+            EXPECT_TRUE(answers->inventoryOpen);
+            EXPECT_TRUE(answers->zoomShown);
+            EXPECT_EQ(TopDialog(), "Menu") << "the menu opens over the open bar and close-up";
+        }
         SetGameObjectServices(installed);
         TearDown();
         SetUp();
@@ -1073,7 +1085,7 @@ TEST_F(ProjectKeysTest, BackKeysCloseTheInventoryThenTheCloseUpBeforeTheMenu)
         menuAnswers->inventoryOpen = false;
         SetGameObjectServices(menuAnswers);
         press();
-        EXPECT_EQ(menuAnswers->asked, std::vector<std::string>{"inventory"});
+        EXPECT_EQ(menuAnswers->asked, back ? std::vector<std::string>{"inventory"} : std::vector<std::string>{});
         EXPECT_TRUE(menuAnswers->zoomShown);
         EXPECT_EQ(TopDialog(), "Quit");
         SetGameObjectServices(installed);

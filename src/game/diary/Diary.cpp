@@ -210,8 +210,12 @@ std::shared_ptr<CDiary> FindDiaryInHierarchy(const std::shared_ptr<IHierarchy>& 
     return std::dynamic_pointer_cast<CDiary>(found->GetObject(0));
 }
 
-bool CloseShownDiary(bool /*deviceBack*/)
+bool CloseShownDiary(bool deviceBack)
 {
+    // Only the device's Back key closes the diary; Escape opens the in-game
+    // menu over it.
+    if (!deviceBack)
+        return false;
     const std::shared_ptr<CDiary> diary = CDiary::GetInstance();
     return diary && diary->HandleBackKey();
 }

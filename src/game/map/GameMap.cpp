@@ -256,9 +256,11 @@ void CGameMap::HideMap(bool immediate)
     m_shown = false;
 }
 
-bool CGameMap::HandleBackKey(bool /*deviceBack*/)
+bool CGameMap::HandleBackKey(bool deviceBack)
 {
-    if (!m_shown)
+    // The device's Back key closes the map; Escape leaves it to the game's
+    // own steps (the in-game menu opens over the map).
+    if (!deviceBack || !m_shown)
         return false;
     HideMap(false);
     return true;

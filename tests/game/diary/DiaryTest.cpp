@@ -388,11 +388,11 @@ TEST_F(DiaryTest, TheButtonOpensTheDiaryAndItsBackgroundClosesIt)
                                                           "unlock " + button, "refresh"}));
 }
 
-// The back key closes a shown diary through its button and leaves a hidden
-// or transparent one alone.
+// The device's Back key closes a shown diary through its button and leaves a
+// hidden or transparent one alone; Escape leaves even a shown one open.
 TEST_F(DiaryTest, TheBackKeyClosesOnlyAShownDiary)
 {
-    EXPECT_FALSE(CloseShownDiary(false));
+    EXPECT_FALSE(CloseShownDiary(true));
     Diary()->SetVisible(true);
     Diary()->SetAlpha(0.01f);
     EXPECT_FALSE(Diary()->IsShown()) << "alpha 0.01 is not shown";
@@ -400,7 +400,9 @@ TEST_F(DiaryTest, TheBackKeyClosesOnlyAShownDiary)
     Diary()->SetAlpha(1.0f);
     EXPECT_TRUE(Diary()->IsFullyShown());
     TakeFlowJournal();
-    EXPECT_TRUE(RunBackKeySteps(false)) << "Escape reaches the diary through the back key's chain";
+    EXPECT_FALSE(RunBackKeySteps(false)) << "Escape leaves the diary to the in-game menu";
+    EXPECT_TRUE(TakeFlowJournal().empty());
+    EXPECT_TRUE(RunBackKeySteps(true)) << "the device's Back key reaches the diary through the back key's chain";
     EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnDiaryHide_B"});
 }
 

@@ -2,7 +2,7 @@
 // and current and reveals their switcher-linked neighbours), reachability
 // along the roads, travel by click, showing and hiding through progress
 // controllers, the map's hint and fast-forward step, the map lookup and the
-// Escape step.
+// back key's step.
 //
 // Fixture: location scenes A, B and C with switchers A to B, B to A, B to C
 // and C to B; a map scene M with the map, spots LA, LB, LC and the roads AB
@@ -623,29 +623,31 @@ TEST_F(GameMapTest, TheBackKeyClosesAnOpenMapOnly)
     ASSERT_EQ(CProject::GetInstance(), game);
     game->playing = m_scene["M"];
     Enter("M");
-    EXPECT_FALSE(CloseShownGameMap(false)) << "a hidden map leaves the key";
+    EXPECT_FALSE(CloseShownGameMap(true)) << "a hidden map leaves the key";
     m_map->ShowMap(true);
     EXPECT_TRUE(CloseShownGameMap(true));
     EXPECT_FALSE(m_map->IsShown());
     game->playing = m_scene["A"];
     m_map->ShowMap(true);
-    EXPECT_FALSE(CloseShownGameMap(false)) << "a scene without a map or pointer";
+    EXPECT_FALSE(CloseShownGameMap(true)) << "a scene without a map or pointer";
     m_map->HideMap(true);
 
-    for (const bool deviceBack : {false, true})
-    {
-        EXPECT_FALSE(m_map->HandleBackKey(deviceBack));
-        m_map->ShowMap(true);
-        EXPECT_TRUE(m_map->HandleBackKey(deviceBack));
-        EXPECT_FALSE(m_map->IsShown());
-    }
+    EXPECT_FALSE(m_map->HandleBackKey(true));
+    m_map->ShowMap(true);
+    EXPECT_FALSE(m_map->HandleBackKey(false)) << "Escape leaves a shown map open";
+    EXPECT_TRUE(m_map->IsShown());
+    EXPECT_TRUE(m_map->HandleBackKey(true));
+    EXPECT_FALSE(m_map->IsShown());
 
-    // Escape reaches the map through the project's back-key chain.
+    // The device's Back key reaches the map through the project's back-key
+    // chain; Escape passes the shown map by.
     game->playing = m_scene["M"];
     m_map->ShowMap(true);
-    EXPECT_TRUE(RunBackKeySteps(false));
+    EXPECT_FALSE(RunBackKeySteps(false));
+    EXPECT_TRUE(m_map->IsShown());
+    EXPECT_TRUE(RunBackKeySteps(true));
     EXPECT_FALSE(m_map->IsShown());
-    EXPECT_FALSE(RunBackKeySteps(false)) << "a hidden map leaves the key to the project's own steps";
+    EXPECT_FALSE(RunBackKeySteps(true)) << "a hidden map leaves the key to the project's own steps";
 }
 
 TEST_F(GameMapTest, AFinalisedLocationSceneLeavesNoneOfItsSwitchersAlive)
