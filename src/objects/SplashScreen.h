@@ -18,9 +18,9 @@
 // Entering the location starts the sequence at the first picture: the widget's
 // alpha goes to 0, the picture fades in over its background, is held, fades
 // out, and the next one follows in the same update. The hold counts from the
-// update after the one in which the picture reached full opacity, so an entry
-// lasts in + hold + out seconds of updates (a fade shorter than an update
-// takes one update). After the last picture the widget and both drawables are
+// update in which the picture reached full opacity (that update's time is its
+// first), so an entry lasts in + hold + out seconds of updates (a fade shorter
+// than an update takes one update). After the last picture the widget and both drawables are
 // hidden (so it no longer takes the pointer) and the actions under the event
 // "OnEnd" fire, exactly once per entering; with no pictures they fire on
 // entering.

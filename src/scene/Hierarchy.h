@@ -220,8 +220,8 @@ public:
     // Closes the dialogs from the top down to the target: each one that is
     // not fading fades out (over the time only when the target is the top
     // dialog, else at once) and fires "OnCancel" or "OnAccept" (trigger, its
-    // own handler, then its actions). An empty target closes them all; a
-    // target that is not open closes none (warned). Warns when no dialog is open. A dialog leaves the
+    // own handler, then its actions). An empty target closes them all, and so
+    // does a target that is not open (it is never met on the walk). Warns when no dialog is open. A dialog leaves the
     // stack when it hides; an entry that is no dialog leaves it after its events.
     void HideDialog(const std::shared_ptr<CHierarchyObject>& target, bool cancel, float fadeTime);
     // Puts any object on top without showing it, firing or telling the project

@@ -80,7 +80,7 @@ public:
     // measured label).
     float EvaluateLayout(const FindOrder& slice) const;
     // Fractions of the slice's names by difficulty; a difficulty outside
-    // 0..2 counts as hard.
+    // 0..2 counts as easy.
     static void GetDifficultyProportions(const FindOrder& slice, float& easy, float& medium, float& hard);
 
 private:

@@ -29,7 +29,8 @@
 // gear's radius take no gear.
 //
 // Placement refuses a pin whose gear would overlap a seated neighbour by
-// more than a quarter of the smaller radius. A gear whose "Radius" is not
+// more than a quarter of the smaller radius; variants 2 and 3 also refuse a pin
+// whose gear would cover another pin. A gear whose "Radius" is not
 // above 0 meshes with nothing. A motor unlocked by an action builds no train.
 // A minigame whose "Finish Gears" resolve to no gear never finishes (only
 // the skip ends it) and says so in the log when it loads.
