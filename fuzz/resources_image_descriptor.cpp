@@ -1,6 +1,7 @@
 // Fuzzes the image descriptor reader: arbitrary text read as a descriptor. A
-// refused descriptor leaves the parser empty; an accepted one has frames that
-// name known sources and a finite duration.
+// refused descriptor keeps at most the frames before a frame without a source,
+// which name known sources and have no duration; an accepted one has frames
+// that name known sources and a finite duration.
 #include "FuzzSupport.h"
 #include "io/MemoryStream.h"
 #include "resources/KelmImageParser.h"
@@ -23,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto& frames = parser.GetFrames();
     if (!read)
     {
-        Check(frames.empty() && parser.GetSources().empty() && parser.GetFps() == 0.0f && !parser.IsBlendFrames() &&
-              !parser.IsRandomStart() && parser.GetWidth() == 0 && parser.GetHeight() == 0);
+        Check(frames.size() < kMaxImageFrames && parser.GetSources().size() <= frames.size());
+        for (const SImageFrame& frame : frames)
+        {
+            Check(frame.source >= 0 && size_t(frame.source) < parser.GetSources().size());
+            Check(!parser.GetSources()[size_t(frame.source)].empty());
+            Check(frame.duration == 0.0f);
+        }
         return 0;
     }
     Check(!frames.empty() && frames.size() <= kMaxImageFrames);

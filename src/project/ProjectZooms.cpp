@@ -12,17 +12,15 @@ namespace
 {
 constexpr const char* kHUDScene = "HUDScene";
 
-// The first zoom scene at or below the object, depth first in tree order,
-// passing over the subtree of "skipped".
-std::shared_ptr<CHierarchyObject> FindFirstZoomScene(const std::shared_ptr<CHierarchyObject>& top,
-                                                     const std::shared_ptr<IHierarchyObject>& skipped = nullptr)
+// The first zoom scene at or below the object, depth first in tree order.
+std::shared_ptr<CHierarchyObject> FindFirstZoomScene(const std::shared_ptr<CHierarchyObject>& top)
 {
     std::vector<std::shared_ptr<CHierarchyObject>> stack{top};
     while (!stack.empty())
     {
         const std::shared_ptr<CHierarchyObject> object = stack.back();
         stack.pop_back();
-        if (!object || (skipped && object == skipped))
+        if (!object)
             continue;
         if (dynamic_cast<IZoomScene*>(object.get()) != nullptr)
             return object;
@@ -42,16 +40,6 @@ std::shared_ptr<CHierarchyObject> CProject::GetZoomScene(const std::shared_ptr<C
         TARVO_LOG_INFO(1, "Map has its own zoom scene");
         return own;
     }
-    // The strategy guide shows its pictures in the zoom scene of its own
-    // scene, whose keys and scenarios animate them; the HUD, which follows
-    // the player into the guide, must not take them over.
-    if (node->IsStrategyGuide())
-        if (const std::shared_ptr<IHierarchy> guide = GetHierarchy(node))
-        {
-            const auto root = std::dynamic_pointer_cast<CHierarchyObject>(guide->GetRoot());
-            if (std::shared_ptr<CHierarchyObject> own = FindFirstZoomScene(root, guide->FindObjectByPath(kHUDScene)))
-                return own;
-        }
     if (std::shared_ptr<CHierarchyObject> common = m_commonZoomScene.lock())
         return common;
     TARVO_LOG_WARNING(1, "Main zooms scene isn't set, search for zooms scene will occur");

@@ -163,7 +163,18 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
         const std::string source = element ? ReadWordAttribute(*element, "source") : std::string();
         if (source.empty())
         {
-            return Refuse(descriptorFileName, "frame " + std::to_string(i + 1) + " has no \"source\"");
+            // The frames before it stay, without their durations, with the
+            // animation's settings read from the root.
+            TARVO_LOG_ERROR(1, "Image descriptor '%s' refused: frame %u has no \"source\"",
+                            descriptorFileName.c_str(), i + 1);
+            m_sources = std::move(sources);
+            m_frames = std::move(frames);
+            m_blendFrames = blendFrames;
+            m_randomStart = randomStart;
+            m_width = width;
+            m_height = height;
+            m_fps = fps;
+            return false;
         }
         SImageFrame frame;
         const auto known = sourceIndex.try_emplace(source, int32_t(sources.size()));
@@ -198,9 +209,10 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
             frame.height = 1.0f;
             frame.dy = 0.0f;
         }
-        frame.duration = 1.0f / fps;
         frames.push_back(frame);
     }
+    for (SImageFrame& frame : frames)
+        frame.duration = 1.0f / fps;
 
     m_sources = std::move(sources);
     m_frames = std::move(frames);

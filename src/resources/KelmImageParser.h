@@ -31,9 +31,12 @@
 //   small that 1 / fps is not finite, is refused with a warning and read as 1.
 //
 // A descriptor that cannot be read - no such file, not XML, a root of another
-// name, no frame, a frame without "source", more than kMaxImageFrames frames -
-// is refused with a logged error: Parse returns false and the parser is left
-// empty (no sources, no frames, both flags false, sizes and fps 0).
+// name, no frame, more than kMaxImageFrames frames - is refused with a logged
+// error: Parse returns false and the parser is left empty (no sources, no
+// frames, both flags false, sizes and fps 0). A frame without "source" is
+// refused the same way, but what was read before it stays: the root's
+// settings, the sources and the frames before it, whose durations are not set
+// (0).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -300,15 +301,17 @@ bool CScrollArea::OnDragUpdate(const vec2& localPoint)
 {
     const uint32_t now = m_clock ? m_clock() : GetElapsedMilliseconds();
     const uint32_t elapsed = now - m_lastDragTime;
-    // A sample in the same millisecond as the previous one has no speed of
-    // its own: the earlier speed stays and the next sample measures from the
-    // previous one.
+    const float moved = localPoint.y - m_lastDragY;
     if (elapsed != 0)
-    {
-        m_dragVelocity = (localPoint.y - m_lastDragY) * 1000.0f / float(elapsed);
-        m_lastDragY = localPoint.y;
-        m_lastDragTime = now;
-    }
+        m_dragVelocity = moved * 1000.0f / float(elapsed);
+    else if (moved != 0.0f)
+        // A move within one millisecond is faster than any fling: the speed
+        // is unbounded and a release now flings at the top speed.
+        m_dragVelocity = std::copysign(std::numeric_limits<float>::infinity(), moved);
+    else
+        m_dragVelocity = 0.0f;
+    m_lastDragY = localPoint.y;
+    m_lastDragTime = now;
     return ScrollTo(m_dragStartPosition - (localPoint.y - m_dragStartPoint.y), false);
 }
 

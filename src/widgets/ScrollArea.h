@@ -16,9 +16,10 @@
 // release flings the content on (at most 950 units/s, stopping under a
 // constant deceleration of 1000 units/s^2, so at most 451.25 units), or
 // settles it when the release speed is under 5 units/s. The drag speed is the
-// last sample's movement over its time; a sample in the same millisecond as
-// the previous one keeps the earlier speed. The mouse wheel moves the content
-// at once by the wheel amount.
+// last sample's movement over its time; a move within the same millisecond as
+// the previous sample has an unbounded speed (a release then flings at the
+// top speed), no move there has none. The mouse wheel moves the content at
+// once by the wheel amount.
 //
 // Animations ease with the square root of the elapsed fraction. In "Snap
 // Mode" every fling or settle comes to rest on one of the snap points 0, the

@@ -1,7 +1,8 @@
 // The strategy guide's picture pop-up, in a guide that lies inside the game
 // content: the HUD follows the player into the guide, yet the picture opens in
-// the guide's own zoom scene, whose scenario flies it from its thumbnail to the
-// middle of the screen, on the first entry and on every later one.
+// the guide's own zoom scene, named by the guide's "Custom ZoomScene", whose
+// scenario flies it from its thumbnail to the middle of the screen, on the
+// first entry and on every later one.
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
 #include "game/zoom/ZoomContent.h"
@@ -9,6 +10,7 @@
 #include "game/zoom/ZoomSwitcher.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
+#include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 const char* const kPicture = "4377:4:0:0:0:0:0:0:0:20:0";
 const char* const kThumbnail = "4377:4:0:0:0:0:0:0:0:10:0";
 const char* const kGuideZoomScene = "4377:4:0:0:0:0:0:0:0:3:0";
+const char* const kCommonZoomScene = "4377:2:0:0:0:0:0:0:0:3:0";
 
 class GuidePopUpTest : public ::testing::Test
 {
@@ -104,5 +107,19 @@ TEST_F(GuidePopUpTest, ThePictureOpensInTheGuidesZoomSceneCentredOnEveryEntry)
         EXPECT_FALSE(picture->IsVisible());
         ASSERT_TRUE(SwitchTo("room"));
     }
+}
+TEST_F(GuidePopUpTest, AGuideWithoutACustomZoomSceneIsServedByTheCommonOneLikeAnyLocation)
+{
+    const auto guide = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, "Guide");
+    ASSERT_NE(guide, nullptr);
+    const std::shared_ptr<IProperty> custom = guide->FindProperty("Custom ZoomScene", "");
+    ASSERT_NE(custom, nullptr);
+    ASSERT_TRUE(custom->SetValue(KELM_GUID()));
+    ASSERT_TRUE(SwitchTo("Guide"));
+    const auto common = MakeReferenceFromGuid<CZoomScene>(kCommonZoomScene).lock();
+    const auto guideScene = MakeReferenceFromGuid<CZoomScene>(kGuideZoomScene).lock();
+    ASSERT_TRUE(common && guideScene);
+    EXPECT_EQ(m_project->GetZoomScene(m_project->GetCurrentNode()).get(), common.get())
+        << "a strategy guide is looked up as every other node";
 }
 } // namespace GuidePopUpTests

@@ -357,7 +357,6 @@ TEST_F(KelmImageParserTest, MalformedDescriptorsAreRefusedAndLeaveTheParserEmpty
         const char* reason;
     };
     const Case cases[] = {
-        {"nosource.kelmimage", "frame 3 has no \"source\""},
         {"noframes.kelmimage", "it has no frame"},
         {"wrongroot.kelmimage", "the root element is not"},
         {"truncated.kelmimage", "it is not an XML document"},
@@ -376,6 +375,30 @@ TEST_F(KelmImageParserTest, MalformedDescriptorsAreRefusedAndLeaveTheParserEmpty
         EXPECT_FALSE(parser.IsBlendFrames()) << c.file;
         EXPECT_EQ(parser.GetWidth(), 0) << c.file;
     }
+}
+
+TEST_F(KelmImageParserTest, AFrameWithoutSourceIsRefusedAndKeepsWhatWasReadBeforeIt)
+{
+    CKelmImageParser parser;
+    ASSERT_TRUE(parser.Parse("walk.kelmimage"));
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(parser.Parse("nosource.kelmimage"));
+    EXPECT_TRUE(log.Contains("Image descriptor 'nosource.kelmimage' refused: frame 3 has no \"source\""));
+    // The first two frames and their sources, nothing of the earlier
+    // descriptor and nothing after the frame without a source.
+    EXPECT_EQ(parser.GetSources(), (std::vector<std::string>{"one.png", "two.png"}));
+    const std::vector<SImageFrame>& frames = parser.GetFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].source, 0);
+    EXPECT_FLOAT_EQ(frames[0].dx, 0.25f);
+    EXPECT_EQ(frames[1].source, 1);
+    for (const SImageFrame& frame : frames)
+        EXPECT_EQ(frame.duration, 0.0f) << "the durations are set only when every frame was read";
+    EXPECT_TRUE(parser.IsBlendFrames());
+    EXPECT_FALSE(parser.IsRandomStart());
+    EXPECT_EQ(parser.GetWidth(), 200);
+    EXPECT_EQ(parser.GetHeight(), 0);
+    EXPECT_EQ(parser.GetFps(), 10.0f);
 }
 
 TEST(KelmImageParser, WithoutFileSystemNothingIsRead)

@@ -336,19 +336,49 @@ TEST_F(ScrollAreaTest, ATouchDragMovesTheContentOneToOneAndItsReleaseFlings)
     EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(100.0f), 1e-4f);
     EXPECT_FLOAT_EQ(m_area->GetDragVelocity(), -1250.0f);
 
-    // A sample in the same millisecond: the content still follows, the speed
-    // is not divided by zero.
+    // A sample in the same millisecond: the content still follows; the speed
+    // of that move is unbounded, and the next sample measures from it.
     Drag(4, 290.0f, 5080);
     EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 110.0f);
-    EXPECT_FLOAT_EQ(m_area->GetDragVelocity(), -1250.0f);
+    EXPECT_TRUE(std::isinf(m_area->GetDragVelocity()) && m_area->GetDragVelocity() < 0.0f)
+        << m_area->GetDragVelocity();
     Drag(4, 270.0f, 5100);
-    EXPECT_FLOAT_EQ(m_area->GetDragVelocity(), -1500.0f) << "measured from the last timed sample";
+    EXPECT_FLOAT_EQ(m_area->GetDragVelocity(), -1000.0f) << "20 units in the 20 ms since the untimed sample";
     EXPECT_TRUE(log.Lines().empty()) << "drag samples are not logged";
 
     Drag(5, 270.0f, 5100);
     EXPECT_FALSE(m_area->IsDragging());
     ASSERT_TRUE(m_area->IsAnimating());
-    EXPECT_NEAR(m_area->GetAnimationTarget(), 130.0f + FrictionRule(1500.0).distance, 1e-3);
+    EXPECT_NEAR(m_area->GetAnimationTarget(), 130.0f + FrictionRule(1000.0).distance, 1e-3);
+}
+
+TEST_F(ScrollAreaTest, AReleaseRightAfterASampleInTheSameMillisecondFlingsAtTheTopSpeedOrSettles)
+{
+    struct Case
+    {
+        float lastMove; // in the millisecond of the sample before it
+        bool flings;
+    };
+    for (const Case& c : {Case{2.0f, true}, Case{-2.0f, true}, Case{0.0f, false}})
+    {
+        ASSERT_TRUE(m_area->SetScrollPosition(300.0f, false, true));
+        Drag(3, 300.0f, 1000);
+        Drag(4, 299.0f, 1100); // 10 units/s: a release now would settle
+        Drag(4, 299.0f - c.lastMove, 1100);
+        Drag(5, 299.0f - c.lastMove, 1100);
+        ASSERT_TRUE(m_area->IsAnimating()) << c.lastMove;
+        const float released = 301.0f + c.lastMove;
+        if (c.flings)
+            EXPECT_NEAR(m_area->GetAnimationTarget(),
+                        released + (c.lastMove > 0.0f ? 1.0f : -1.0f) * float(FrictionRule(950.0).distance), 1e-2f)
+                << c.lastMove;
+        else
+        {
+            EXPECT_NEAR(m_area->GetAnimationTarget(), released, 1e-3f);
+            EXPECT_EQ(m_area->GetAnimationDuration(), 0.0f);
+        }
+        RunAnimation(0.1f);
+    }
 }
 
 TEST_F(ScrollAreaTest, ASlowReleaseSettlesWhereTheFingerLeftAndACancelSettles)
