@@ -77,7 +77,6 @@ public:
     virtual const std::vector<vec2>& BuildSlotPositions(bool force);
     // The slot (taken modulo N): computed from the radius when ideal, else from the cache.
     virtual vec2 GetPiecePosition(int slot, bool ideal);
-    vec2 GetSlotPosition(int slot, bool ideal) { return GetPiecePosition(slot, ideal); }
     virtual vec2 InterpolatePosition(const vec2& a, const vec2& b, float t) const;
     vec2 Lerp(const vec2& a, const vec2& b, float t) const { return InterpolatePosition(a, b, t); }
     // (sin a R, -cos a R): angle 0 straight up, growing clockwise on screen.

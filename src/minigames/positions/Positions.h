@@ -154,7 +154,6 @@ public:
     // neighbouring slots on one point, a state texture not given).
     void ValidateConfiguration();
 
-    void ApplySolution() { PlaceElementsOnSolution(); }
 
     // ---- Overrides
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
