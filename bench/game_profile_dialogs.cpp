@@ -86,7 +86,7 @@ void BM_RefreshProfileBox(benchmark::State& state)
         return;
     }
     // The start-up check: from then on every refresh saves the profiles.
-    box->CheckProfiles(nullptr);
+    box->RunProfileCheck(nullptr);
     if (box->GetProfileCount() != 10 || labels[9]->GetText() != "player0")
     {
         state.SkipWithError("the profile box shows no profiles");

@@ -63,8 +63,6 @@ public:
     // The project's frame pass updates the dialog itself (every dialog of the
     // game answers no: the dialog's own scene updates it).
     virtual bool IsUpdatedByProject() const { return false; }
-    // (The key answers are also called CanCancelByKey or AllowsBackKeyClose,
-    // and CanAcceptByKey or AcceptsEnterKey.)
 
     // ---- Hooks run by the document between the "OnCancel"/"OnAccept"
     // trigger and the actions of that name; empty here.

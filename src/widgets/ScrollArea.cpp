@@ -140,7 +140,7 @@ float CScrollArea::GetScrollRange() const
     return GetContentHeight() - GetHeight();
 }
 
-float CScrollArea::GetScrollPosition() const
+float CScrollArea::GetScrollOffset() const
 {
     SContentEnds ends;
     if (!MeasureContent(ends) || !(ends.far.y - ends.origin.y - GetHeight() > 0.0f))
@@ -177,11 +177,11 @@ bool CScrollArea::SetScrollPosition(float position, bool whole, bool notify)
     LocalToGlobal(current, ends.origin, true);
     content->MoveByGlobalOffset(vec2(wanted.x - current.x, wanted.y - current.y));
     if (notify)
-        UpdateScrollIndicators(position / range);
+        UpdateScrollBar(position / range);
     return inRange;
 }
 
-void CScrollArea::UpdateScrollIndicators(float fraction)
+void CScrollArea::UpdateScrollBar(float fraction)
 {
     if (const std::shared_ptr<CWidget> panel = m_indicatorPanel.lock())
     {
@@ -225,12 +225,12 @@ bool CScrollArea::ScrollTo(float position, bool animated)
 
 void CScrollArea::Fling(float velocity)
 {
-    StartScrollAnimation(GetScrollPosition(), velocity);
+    StartScrollAnimation(GetScrollOffset(), velocity);
 }
 
 bool CScrollArea::Settle()
 {
-    return ScrollTo(GetScrollPosition(), true);
+    return ScrollTo(GetScrollOffset(), true);
 }
 
 void CScrollArea::StartScrollAnimation(float from, float velocity)
@@ -276,7 +276,7 @@ void CScrollArea::ResetScroll()
     m_dragStartPosition = 0.0f;
     m_dragStartPoint = vec2();
     m_restoreCountdown = 0.0f;
-    UpdateScrollIndicators(0.0f);
+    UpdateScrollBar(0.0f);
     if (const std::shared_ptr<CWidget> panel = m_indicatorPanel.lock())
         panel->Hide();
     // The panel is hidden now: the next scroll fades it in again.
@@ -286,9 +286,9 @@ void CScrollArea::ResetScroll()
 
 // ---- Drags
 
-bool CScrollArea::OnDragStart(const vec2& localPoint)
+bool CScrollArea::BeginDrag(const vec2& localPoint)
 {
-    m_dragStartPosition = GetScrollPosition();
+    m_dragStartPosition = GetScrollOffset();
     m_dragStartPoint = localPoint;
     m_lastDragY = localPoint.y;
     m_dragVelocity = 0.0f;
@@ -350,7 +350,7 @@ void CScrollArea::GlobalInputOnGestureStart(const std::shared_ptr<CHierarchyObje
         return;
     if (!AcceptsInput() || !IsPointInside(gesture.position))
         return;
-    m_dragging = OnDragStart(ToLocal(gesture.position));
+    m_dragging = BeginDrag(ToLocal(gesture.position));
 }
 
 void CScrollArea::GlobalInputOnGestureUpdate(const std::shared_ptr<CHierarchyObject>& /*widget*/,
@@ -377,7 +377,7 @@ void CScrollArea::GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchyObj
 void CScrollArea::GlobalInputOnMouseWheel(const std::shared_ptr<CHierarchyObject>& /*widget*/, float amount,
                                           int /*modifiers*/)
 {
-    const float position = GetScrollPosition();
+    const float position = GetScrollOffset();
     m_animating = true;
     m_animationStart = position;
     m_animationTarget = position - amount;
@@ -404,12 +404,12 @@ void CScrollArea::ScrollBarChangedValue()
         m_sliderDroveArea = true;
         return;
     }
-    Fling(GetScrollPosition() > fraction * range ? -kScrollBarFlingSpeed : kScrollBarFlingSpeed);
+    Fling(GetScrollOffset() > fraction * range ? -kScrollBarFlingSpeed : kScrollBarFlingSpeed);
 }
 
 // ---- Global input membership
 
-void CScrollArea::RegisterGlobalInput(bool deferred)
+void CScrollArea::StartListening(bool deferred)
 {
     m_registrationRequested = true;
     if (deferred || m_registered || IsDataOnlyObject(*this))
@@ -423,7 +423,7 @@ void CScrollArea::RegisterGlobalInput(bool deferred)
     m_registered = true;
 }
 
-void CScrollArea::UnregisterGlobalInput()
+void CScrollArea::StopListening()
 {
     m_registrationRequested = false;
     if (!m_registered)
@@ -443,13 +443,13 @@ void CScrollArea::Update(float timeStep)
     if (IsDataOnlyObject(*this))
         return;
     if (m_registrationRequested && !m_registered)
-        RegisterGlobalInput(false);
+        StartListening(false);
     if (m_sliderDroveArea)
     {
         const std::shared_ptr<CScrollBar> bar = m_scrollBar.lock();
         if (bar && !bar->IsDragging())
         {
-            StartScrollAnimation(GetScrollPosition(), 0.0f);
+            StartScrollAnimation(GetScrollOffset(), 0.0f);
             m_sliderDroveArea = false;
         }
     }
@@ -478,7 +478,7 @@ void CScrollArea::Update(float timeStep)
     {
         if (m_restoreCountdown > 0.0f)
             m_restoreCountdown = std::max(0.0f, m_restoreCountdown - timeStep);
-        else if (!SetScrollPosition(GetScrollPosition() + m_autoScrollSpeed * timeStep, false, false) &&
+        else if (!SetScrollPosition(GetScrollOffset() + m_autoScrollSpeed * timeStep, false, false) &&
                  (m_objectFlags & kAutoScrollLoopFlag) != 0)
             SetScrollPosition(0.0f, true, false);
     }
@@ -526,7 +526,7 @@ void CScrollArea::EnterLocation()
 {
     CWidget::EnterLocation();
     if (IsVisible())
-        RegisterGlobalInput(true);
+        StartListening(true);
     // Content being inspected is never moved.
     if (!IsDataOnlyObject(*this))
         ResetScroll();
@@ -535,33 +535,33 @@ void CScrollArea::EnterLocation()
 void CScrollArea::LeaveLocation()
 {
     CWidget::LeaveLocation();
-    UnregisterGlobalInput();
+    StopListening();
 }
 
 void CScrollArea::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
     if (IsVisible())
-        RegisterGlobalInput(true);
+        StartListening(true);
     else
-        UnregisterGlobalInput();
+        StopListening();
 }
 
 void CScrollArea::Show()
 {
     CWidget::Show();
-    RegisterGlobalInput(true);
+    StartListening(true);
 }
 
 void CScrollArea::Hide()
 {
     CWidget::Hide();
-    UnregisterGlobalInput();
+    StopListening();
 }
 
 void CScrollArea::Destroy()
 {
-    UnregisterGlobalInput();
+    StopListening();
     CWidget::Destroy();
 }
 

@@ -79,14 +79,14 @@ public:
     float GetContentHeight() const;
     // Content height minus area height (nothing to scroll when not positive).
     float GetScrollRange() const;
-    float GetScrollPosition() const;
+    float GetScrollOffset() const;
     // Moves the content to the position clamped into [0, range] (whole: rounded
     // to whole units first); false when it had to clamp or there is nothing to
     // scroll (then nothing moves). notify: the indicators and the scroll bar follow.
     bool SetScrollPosition(float position, bool whole, bool notify);
     // Places the indicator panel at the fraction (0..1) of the range and writes
     // the scroll bar's value, unless its slider is being dragged.
-    void UpdateScrollIndicators(float fraction);
+    void UpdateScrollBar(float fraction);
 
     // ---- Scrolling
     // animated: settles towards the position (a snap point in snap mode),
@@ -103,7 +103,7 @@ public:
     void ResetScroll();
 
     // ---- Drags (local points, measured from the area's top-left corner)
-    bool OnDragStart(const vec2& localPoint);
+    bool BeginDrag(const vec2& localPoint);
     bool OnDragUpdate(const vec2& localPoint);
     void OnDragEnd(const vec2& localPoint);
     bool OnDragCancel();
@@ -111,9 +111,9 @@ public:
     // ---- Global input membership
     // Requests registration; unless deferred it is made at once (outside an
     // inspection hierarchy, with a widgets input manager).
-    void RegisterGlobalInput(bool deferred);
+    void StartListening(bool deferred);
     // Leaves the global gesture stream and withdraws a pending request.
-    void UnregisterGlobalInput();
+    void StopListening();
 
     // The registered function the scroll bar's "On change value" calls.
     void ScrollBarChangedValue();

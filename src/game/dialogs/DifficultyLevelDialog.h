@@ -28,7 +28,6 @@ public:
     CDifficultyLevelDialog();
     ~CDifficultyLevelDialog() override;
 
-    // Also called SetInGame and SetLevel.
     virtual void SetInGameMode() { m_inGame = true; }
     virtual void SetSelectedLevel(int level) { m_level = level; }
     int GetSelectedLevel() const { return m_level; }

@@ -303,7 +303,7 @@ bool CProfileDialog::CollectCorruptedProfiles(const std::shared_ptr<IHierarchy>&
     return false;
 }
 
-bool CProfileDialog::CheckProfiles(const std::shared_ptr<IHierarchy>& hierarchy)
+bool CProfileDialog::RunProfileCheck(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     CollectCorruptedProfiles(hierarchy);
     m_checkDone = true;
@@ -326,7 +326,7 @@ void CProfileDialog::ShowDialog(const std::shared_ptr<IHierarchy>& destination, 
     if (!m_checkDone)
     {
         TARVO_LOG_WARNING(1, "CheckProfilesAction was not invoked before showing profile box!");
-        if (CheckProfiles(destination))
+        if (RunProfileCheck(destination))
             return;
     }
     CDialog::ShowDialog(destination, fadeTime);
@@ -585,7 +585,7 @@ bool CCheckProfilesAction::CheckSoundCard()
 bool CCheckProfilesAction::CheckProfiles()
 {
     const std::shared_ptr<CProfileDialog> box = CProfileDialog::GetInstance();
-    return box ? box->CheckProfiles(GetHierarchy()) : false;
+    return box ? box->RunProfileCheck(GetHierarchy()) : false;
 }
 
 void CCheckProfilesAction::CurrentDialogHiden(const SEventCallInfo& info)

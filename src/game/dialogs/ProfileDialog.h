@@ -54,7 +54,6 @@ public:
     static std::shared_ptr<CProfileDialog> GetInstance();
 
     // The smaller of the manager's limit and the number of labels.
-    // Also called GetSlotCount.
     int GetVisibleSlotCount() const;
     // The index of the first label that resolves to the object; -1 otherwise.
     int FindLabelIndex(const std::shared_ptr<CRttiClass>& object) const;
@@ -84,8 +83,7 @@ public:
     // Reports and sets aside damaged profiles; true when the report opened.
     bool CollectCorruptedProfiles(const std::shared_ptr<IHierarchy>& hierarchy);
     // The profile check; true when it opened a dialog the caller must wait for.
-    // Also called RunProfileCheck.
-    bool CheckProfiles(const std::shared_ptr<IHierarchy>& hierarchy);
+    bool RunProfileCheck(const std::shared_ptr<IHierarchy>& hierarchy);
 
     // ---- Openers (over the hierarchy, 0.125 s)
     void ShowNewProfileDialog(const std::shared_ptr<IHierarchy>& hierarchy);
@@ -159,7 +157,6 @@ public:
     // Starts the chain at step 0; true.
     bool DoFireAction() override;
     // Runs the steps until one opens a dialog to wait for.
-    // Also called RunSteps.
     void Advance();
     // True when it opened the no-sound-device information.
     bool CheckSoundCard();

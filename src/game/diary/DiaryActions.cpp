@@ -116,9 +116,9 @@ bool CChangeDiaryPageAction::DoFireAction()
     const std::shared_ptr<CDiaryTab> tab = m_tab.lock();
     if (!tab)
         return false;
-    if (m_next && tab->HasNextPage())
+    if (m_next && tab->CanShowNextPage())
         tab->ShowNextPage();
-    else if (!m_next && tab->HasPreviousPage())
+    else if (!m_next && tab->CanShowPreviousPage())
         tab->ShowPreviousPage();
     return true;
 }

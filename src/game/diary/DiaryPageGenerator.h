@@ -118,7 +118,6 @@ public:
     void OnObjectiveAdded(const std::shared_ptr<CDiaryObjective>& objective);
     // The complete action's effect: the entry takes the inactive look.
     void OnObjectiveCompleted(const std::shared_ptr<CDiaryObjective>& objective);
-    void CompleteObjective(const std::shared_ptr<CDiaryObjective>& objective) { OnObjectiveCompleted(objective); }
 
     bool GetActiveTitleFontName(std::string& font);
     bool GetInactiveTitleFontName(std::string& font);

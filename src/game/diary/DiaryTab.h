@@ -53,17 +53,12 @@ public:
     virtual void NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page);
     virtual std::shared_ptr<CDiary> GetDiary();
 
-    // Aliases the actions use.
-    bool HasNextPage() const { return CanShowNextPage(); }
-    bool HasPreviousPage() const { return CanShowPreviousPage(); }
-
     // A tab with a page generator child pages through the generated pages.
     int GetCurrentPage() const;
     int GetPageCount() const;
     std::shared_ptr<CDiaryPageGenerator> GetPageGenerator() const { return m_generator.lock(); }
     // Asks the diary to show this tab and hide its others.
     void ShowInDiary();
-    void ShowTab() { ShowInDiary(); }
     void ShowTemplatePage();
     std::shared_ptr<CScenario> GetContentChangedScenario() const;
     void RefreshPageNumbers();

@@ -118,8 +118,6 @@ public:
     // ---- Opening and closing
     virtual void Open();
     virtual void Close();
-    void OpenInventory() { Open(); }
-    void CloseInventory() { Close(); }
     // Every open behaviour's ApplyProgress with the progress and the inventory.
     void ApplyOpenProgress(float progress);
     float GetOpenProgress() const { return m_openProgress; }

@@ -32,11 +32,6 @@
 // "Line spacing", "Text position" and "Text width" are read and fill a label
 // "HighlightLabel" made under the highlight when no "Label" is set.
 //
-// Other names of the operations: TypeText is also TypeLabelText, MoveFlashlight
-// PlaceFlashlight, GetFocusPoint GetFlashlightAnchor, RebuildSpotMesh
-// UpdateOverlayMesh, SkipOrClose CloseHighlight (and Close), IsFollowingCursor
-// IsFlashlight, SetFlashlightHintTarget SetHintTarget and NotifyHintPosition.
-//
 // Typing never splits a UTF-8 code point, nor shows a backslash before the
 // letter it escapes. Destroying an active highlight leaves no inventory lock
 // and no input listener behind.
@@ -73,7 +68,6 @@ public:
     virtual void Invoke();
     // A click's and CCloseHLAction's request: completes the typing, else hides.
     virtual void SkipOrClose();
-    void Close() { SkipOrClose(); }
     virtual bool IsFollowingCursor() const { return m_followCursor; }
     // The registered function: an item was taken from the inventory.
     void OnAnyItemSelected();

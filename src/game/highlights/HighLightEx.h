@@ -3,14 +3,14 @@
 // number of square spots, one per CHighLightSpot found below it in the tree
 // (its "Target"'s global position plus "Offset", half side "Radius"; a spot
 // without target sits at (512, 384); radius 0 or less cuts no hole). Invoked
-// (InvokeHighlight, also Invoke) it goes under the HUD's highlight parent,
+// (InvokeHighlight) it goes under the HUD's highlight parent,
 // covers the screen (the project's screen size, else the logical
 // resolution), locks the inventory for itself and fades in over "Fade time"
 // to "Max alpha" / 255, firing "OnShow"; it stays "Show time" seconds (0:
 // until closed), fades out, fires "OnHLFinished", goes back under
 // "ParentObject" and unlocks the inventory. A left click or a touch fires
-// "OnStepForward" and, with "Hide on click", closes it (CloseHighlight, also
-// Close). Fast-forward runs up to 100 passes of a long step and a step
+// "OnStepForward" and, with "Hide on click", closes it (CloseHighlight).
+// Fast-forward runs up to 100 passes of a long step and a step
 // forward while it stays active.
 //
 // The dark area is cut into axis-aligned rectangles in horizontal bands
@@ -71,8 +71,6 @@ public:
 
     virtual void InvokeHighlight();
     virtual void CloseHighlight();
-    void Invoke() { InvokeHighlight(); }
-    void Close() { CloseHighlight(); }
     // "Hide on click" closes; then "OnStepForward" fires. True when one of its actions ran.
     bool StepForward();
     void Step(float dt);

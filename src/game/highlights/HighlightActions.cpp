@@ -58,7 +58,7 @@ bool CCloseHLAction::DoFireAction()
     const std::shared_ptr<IHierarchyObject> target = m_highlight.lock();
     if (const auto highlight = std::dynamic_pointer_cast<CHighLight>(target))
     {
-        highlight->Close();
+        highlight->SkipOrClose();
         return true;
     }
     if (const auto extended = std::dynamic_pointer_cast<CHighLightEx>(target))

@@ -58,7 +58,6 @@ public:
     virtual void GetAllItems(std::vector<std::shared_ptr<CItem>>& items);
     bool HasItem(const std::shared_ptr<CItem>& item) const;
     // Shows the item's slot for "Inv Up Time After Hint" seconds.
-    // Also called RevealItemSlot.
     virtual void ShowItemSlotForHint(const std::shared_ptr<CItem>& item);
     // The hint points at the item: its slot is shown (as above), the bar
     // opens for a while and "OnHint" fires. Nothing without an item.
@@ -94,7 +93,6 @@ public:
     // input is restricted to the objects an item can be used on (level 3 of
     // the active-widgets filter) and the item is shown by the presentation
     // mode (UpdateHeldItemVisual).
-    // Also called GetHeldItem.
     std::shared_ptr<CItem> GetPickedItem() const { return m_pickedItem.lock(); }
     // The hint search's trial of an item: it counts as the held one for the
     // questions objects ask, with none of the effects of taking it; the
@@ -112,7 +110,6 @@ public:
     // drop flight unless instant), a scene item to its holder (with the
     // return flight unless instant or "Skip fly animation"). False when
     // nothing is held. Registered as "DropSelected" (called with false).
-    // Also called DropPickedItem.
     virtual bool DropSelected(bool instant);
     bool DropSelectedInstantly() { return DropSelected(true); }
     // The automatic play-through's use: takes the item as the player would
@@ -130,11 +127,9 @@ public:
     }
     // A scene item is held (state 2, input restricted); false when an item
     // is held already, the item is empty or collectable.
-    // Also called PickItem.
     virtual bool HoldSceneItem(const std::shared_ptr<CItem>& item);
     // The held scene item is let go where it is (state 0, no flight); false
     // when it is not the held one or not a scene item.
-    // Also called UnpickItem.
     virtual bool ReleaseSceneItem(const std::shared_ptr<CItem>& item);
     // The held scene item is let go (state 0) and returned; empty when none.
     virtual std::shared_ptr<CItem> TakeBackHeldSceneItem();
@@ -144,7 +139,6 @@ public:
     bool PutHeldItemIntoBox(const std::shared_ptr<CItem>& item);
     // An action used up the item: one instance is consumed; a held item is
     // let go; an emptied slot is removed and the strip compacted.
-    // Also called DestroyItem, UseUp and UseUpItem.
     void RemoveItem(const std::shared_ptr<CItem>& item);
     // False when "Property Player Can Drop Item" is off: a right click or a
     // release keeps the item on the pointer.

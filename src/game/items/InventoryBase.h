@@ -85,7 +85,6 @@ public:
     // to close, or closes once nothing keeps it open any more; true then.
     // False for a bar that is closed, closing, waiting to close or refused.
     bool CloseOnBackKey();
-    // Also called FreezeInventory.
     virtual void SetHeld(bool hold, bool open);
     virtual void NotifyOnMouseEnter();
     virtual void NotifyOnMouseLeave();
@@ -114,7 +113,6 @@ public:
     // slides down at once ("Inventory_down"), even one that never auto-hides;
     // unlocked, a bar that never auto-hides opens again.
     void RefreshHiddenState();
-    // Also called IsFullHidden.
     virtual bool IsFullyHidden() const { return m_inventoryHidden; }
     virtual bool IsShown() const { return m_shown; }
     virtual void SetShown(bool shown) { m_shown = shown; }

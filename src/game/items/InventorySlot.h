@@ -67,7 +67,7 @@ public:
     vec2 GetFinalGlobalPosition() const;
     // The flight action, made (under the panel, in its hierarchy) when none lives.
     std::shared_ptr<CHierarchyObject> GetFlightAction();
-    // Removes a living flight action; the panel stays where it is. Also called StopMove.
+    // Removes a living flight action; the panel stays where it is.
     void DestroyFlightAction();
 
 private:
@@ -168,11 +168,9 @@ public:
     std::shared_ptr<CInventory> GetInventory() const;
     // True at once for the item it holds, false when it holds another one;
     // otherwise takes the item (its owner, state 1) and shows it.
-    // Also called PutItem.
     bool SetItem(const std::shared_ptr<CItem>& item);
     // Empties the slot (the item's owner cleared); with rearrange the
     // inventory closes the gap. The item taken out, empty for an empty slot.
-    // Also called TakeItem.
     std::shared_ptr<CItem> RemoveItem(bool rearrange);
     bool SwapItems(const std::shared_ptr<CInventorySlot>& other);
     bool HasItemInFlight() const override;

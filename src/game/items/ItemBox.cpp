@@ -115,9 +115,9 @@ bool CItemBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddActionGroupField(type, kEventsPrefix, "Item Returned");
     type->AddFunction(CreateFunctionDef("InsertItem", &C::InsertItemFunction, 0));
     type->AddFunction(CreateFunctionDef("UseOnObject", &C::UseOnObjectFunction, 0));
-    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObjectFunction, 0));
-    type->AddFunction(CreateFunctionDef("ItemReturnedToMap", &C::ItemReturnedToMapFunction, 0));
-    type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEndFunction, 0));
+    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObject, 0));
+    type->AddFunction(CreateFunctionDef("ItemReturnedToMap", &C::ItemReturnedToMap, 0));
+    type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEnd, 0));
     return true;
 }
 

@@ -128,9 +128,6 @@ private:
     void ShowOnDisplayPanel(const std::shared_ptr<CItem>& item);
     bool InsertItemFunction(std::shared_ptr<CItem> item) { return InsertItem(item); }
     void UseOnObjectFunction(std::shared_ptr<CItem> item) { UseOnObject(item); }
-    void UseObjectFunction(bool fromScript) { UseObject(fromScript); }
-    void ItemReturnedToMapFunction() { ItemReturnedToMap(); }
-    void ItemFlightEndFunction() { ItemFlightEnd(); }
 
     std::string m_itemPatternName;
     std::string m_goodItemPatternName;

@@ -56,10 +56,10 @@ bool CItemObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Hint text on switcher", &C::m_hintTextOnSwitcher)),
                     kFieldDisplayText);
     type->AddField(CreateClassField("", "Resize On Flight End", &C::m_resizeOnFlightEnd));
-    type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEndFunction, 0));
+    type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEnd, 0));
     type->AddFunction(CreateFunctionDef("InsertItem", &C::InsertItemFunction, 0));
     type->AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
-    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObjectFunction, 0));
+    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObject, 0));
     type->AddFunction(CreateFunctionDef("ShowDraggedItem", &C::ShowDraggedItem, 0));
     type->AddFunction(CreateFunctionDef("HideDraggedItem", &C::HideDraggedItem, 0));
     return true;

@@ -73,8 +73,6 @@ public:
     void Destroy() override;
 
 private:
-    void UseObjectFunction(bool fromScript) { UseObject(fromScript); }
-    void ItemFlightEndFunction() { ItemFlightEnd(); }
     bool InsertItemFunction(std::shared_ptr<CItem> item) { return InsertItem(std::move(item)); }
     std::shared_ptr<CWidget> SelfWidget();
 

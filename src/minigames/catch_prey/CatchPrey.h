@@ -54,7 +54,6 @@ public:
     ~CCatchPreyBlock() override;
 
     std::shared_ptr<CCatchPreyMinigame> GetMinigame();
-    std::shared_ptr<CCatchPreyMinigame> GetOwnerMinigame() { return GetMinigame(); }
     uint32_t GetBoardX() const { return m_x; }
     uint32_t GetBoardY() const { return m_y; }
     void SetBoardPosition(uint32_t x, uint32_t y);
@@ -94,7 +93,6 @@ public:
     void GenerateBoard();
     void BuildBoard() { GenerateBoard(); }
     void OnBlockPressed(const std::shared_ptr<CCatchPreyBlock>& block);
-    void SelectBlock(const std::shared_ptr<CCatchPreyBlock>& block) { OnBlockPressed(block); }
     void OnSelectObjectScenarioEnd();
     void OnGameOverScenarioEnd();
     // The prey's next block: itself when it is caught.
@@ -103,7 +101,6 @@ public:
     // outside the board or in an empty cell.
     std::shared_ptr<CCatchPreyBlock> GetNeighbour(const std::shared_ptr<CCatchPreyBlock>& block, int direction) const;
     bool IsBorderBlock(const std::shared_ptr<CCatchPreyBlock>& block) const;
-    bool IsOnBorder(const std::shared_ptr<CCatchPreyBlock>& block) const { return IsBorderBlock(block); }
     std::shared_ptr<CCatchPreyBlock> GetBlock(uint32_t x, uint32_t y) const;
     std::shared_ptr<CCatchPreyBlock> GetRunaway() const { return m_runaway.lock(); }
     uint32_t GetBoardWidth() const { return m_width; }

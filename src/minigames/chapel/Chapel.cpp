@@ -436,12 +436,12 @@ void CChapelMinigame::OnHeadClicked(const std::shared_ptr<CHeadElement>& head)
     if (!head || head->IsMoving())
         return;
     if (m_held)
-        PlaceHead(head);
+        PlaceHeldHead(head);
     else
-        PickHead(head);
+        PickUpHead(head);
 }
 
-void CChapelMinigame::PickHead(const std::shared_ptr<CHeadElement>& head)
+void CChapelMinigame::PickUpHead(const std::shared_ptr<CHeadElement>& head)
 {
     if (!head || head->IsObjectGone())
         return;
@@ -454,7 +454,7 @@ void CChapelMinigame::PickHead(const std::shared_ptr<CHeadElement>& head)
         PlayEffectAt(m_pickedEffect, head);
 }
 
-void CChapelMinigame::PlaceHead(const std::shared_ptr<CHeadElement>& target)
+void CChapelMinigame::PlaceHeldHead(const std::shared_ptr<CHeadElement>& target)
 {
     const std::shared_ptr<CHeadElement> placed = m_held;
     if (!placed || !target)
@@ -484,7 +484,7 @@ void CChapelMinigame::PlaceHead(const std::shared_ptr<CHeadElement>& target)
         placed->ShowImage();
         m_held.reset();
         m_playPickEffect = false;
-        PickHead(target);
+        PickUpHead(target);
         m_playPickEffect = true;
     }
     FireInsertAction();

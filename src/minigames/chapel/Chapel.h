@@ -31,11 +31,8 @@
 // Element" clear the shuffle exchanges only present, visible heads, and none
 // when fewer than two are.
 //
-// Names kept for content and callers: SelectOrPlaceHead (OnHeadClicked),
-// PickUpHead (PickHead), PlaceHeldHead (PlaceHead), MoveHeadTo (MoveHead),
-// FindHeadByPiece (FindHead), RestoreImage (ShowImage), TryInsertGameObject
-// (ConsumeGameObject). Older content that stores "head inserted Particle
-// Effect" loads into "Missing Head Inserted Particle Effect".
+// Older content that stores "head inserted Particle Effect" loads into
+// "Missing Head Inserted Particle Effect".
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -83,7 +80,6 @@ public:
 
     void HideImage();
     void ShowImage();
-    void RestoreImage() { ShowImage(); }
     vec2 GetSavedPosition() const;
     void SetMoveTask(const std::shared_ptr<CPathWalker>& task) { m_moveTask = task; }
     std::shared_ptr<CPathWalker> GetMoveTask() const;
@@ -95,7 +91,6 @@ public:
     // A kept game object that is no longer active is let go: the image comes
     // back and the game object takes no more input. True when that happened.
     bool ConsumeGameObject();
-    bool TryInsertGameObject() { return ConsumeGameObject(); }
 
 private:
     std::weak_ptr<CPathWalker> m_moveTask;
@@ -130,21 +125,10 @@ public:
     // Puts the click-held head aside for a dialog, and takes it up again.
     void PutHeldHeadAside();
     void TakeUpAgain();
-    void SelectOrPlaceHead(const std::shared_ptr<CHeadElement>& head) { OnHeadClicked(head); }
-    void PickHead(const std::shared_ptr<CHeadElement>& head);
-    void PickUpHead(const std::shared_ptr<CHeadElement>& head) { PickHead(head); }
-    void PlaceHead(const std::shared_ptr<CHeadElement>& target);
-    void PlaceHeldHead(const std::shared_ptr<CHeadElement>& target) { PlaceHead(target); }
+    void PickUpHead(const std::shared_ptr<CHeadElement>& head);
+    void PlaceHeldHead(const std::shared_ptr<CHeadElement>& target);
     void MoveHead(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds);
-    void MoveHeadTo(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds)
-    {
-        MoveHead(head, position, seconds);
-    }
     std::shared_ptr<CHeadElement> FindHead(const std::shared_ptr<CMinigameObject>& piece) const;
-    std::shared_ptr<CHeadElement> FindHeadByPiece(const std::shared_ptr<CMinigameObject>& piece) const
-    {
-        return FindHead(piece);
-    }
     void Shuffle();
     void SetHeadsInput(bool on);
     bool IsSolved() const;

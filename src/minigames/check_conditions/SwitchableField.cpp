@@ -55,7 +55,7 @@ bool CSwitchableField::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     type->AddFunction(CreateFunctionDef("SwitchToPrev", &C::SwitchToPrev, 0));
     type->AddFunction(CreateFunctionDef("SwitchToNext", &C::SwitchToNext, 0));
     type->AddFunction(CreateFunctionDef("Solve", &C::Solve, 0));
-    type->AddFunction(CreateFunctionDef("IsSolved", &C::ScriptIsSolved, 0));
+    type->AddFunction(CreateFunctionDef("IsSolved", &C::IsSolved, 0));
     return true;
 }
 

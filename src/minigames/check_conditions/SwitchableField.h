@@ -88,7 +88,6 @@ public:
     void GetExpectedGestures(std::set<int>& kinds) override;
 
 private:
-    bool ScriptIsSolved() { return IsSolved(); }
     std::shared_ptr<CHierarchyObject2D> ObjectAt(int position);
     // The current object's top and bottom in the field's frame; false without one.
     bool CurrentExtent(std::shared_ptr<CHierarchyObject2D>& object, vec2& top, vec2& bottom);

@@ -110,29 +110,29 @@ void CCrossedWiresMGElement::ChangeConnections(uint32_t count, int64_t leaving)
     SetColor(color{1.0f, 1.0f, 1.0f, 0.0f});
     FadeIn(m_fadeTime);
     if (const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock())
-        owner->BeginFade();
+        owner->OnFadeStarted();
 }
 
-void CCrossedWiresMGElement::AddConnection()
+void CCrossedWiresMGElement::AddActiveConnection()
 {
     const uint32_t count = m_activeConnections + 1;
     ChangeConnections(count, int64_t(count) - 1);
 }
 
-void CCrossedWiresMGElement::RemoveConnection()
+void CCrossedWiresMGElement::RemoveActiveConnection()
 {
     // A count at 0 wraps round and so has no picture.
     const uint32_t count = m_activeConnections - 1;
     ChangeConnections(count, int64_t(count) + 1);
 }
 
-void CCrossedWiresMGElement::FillConnections()
+void CCrossedWiresMGElement::ShowSolvedState()
 {
     m_activeConnections = m_maxConnections - 1;
-    AddConnection();
+    AddActiveConnection();
 }
 
-void CCrossedWiresMGElement::ResetState()
+void CCrossedWiresMGElement::ResetToFirstState()
 {
     if (!m_stateTextures.empty() && !m_stateTextures.front().empty())
         SetTextureName(m_stateTextures.front());
@@ -142,22 +142,22 @@ void CCrossedWiresMGElement::ResetState()
 void CCrossedWiresMGElement::FadeEnd()
 {
     const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock();
-    if (IsMaxExceeded())
+    if (IsOverloaded())
     {
         if (owner)
-            owner->RequestReset();
+            owner->MarkResetPending();
         if (const std::shared_ptr<CScenario> scenario = m_maxExceededScenario.lock())
         {
             if (owner)
             {
-                owner->BeginScenario();
+                owner->OnScenarioStarted();
                 scenario->ConnectUniqueTriggerTo("OnEnd", owner, kScenarioFinished);
             }
             scenario->PlayForward();
         }
     }
     if (owner)
-        owner->EndFade();
+        owner->OnFadeFinished();
 }
 
 void CCrossedWiresMGElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -185,7 +185,7 @@ CCrossedWiresMGButton::~CCrossedWiresMGButton() = default;
 bool CCrossedWiresMGButton::IsInputOpen() const
 {
     const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock();
-    return owner && owner->IsActive() && !owner->IsAnimating();
+    return owner && owner->IsActive() && !owner->HasRunningEffects();
 }
 
 void CCrossedWiresMGButton::GetExpectedGestures(std::set<int>& kinds)
@@ -219,12 +219,12 @@ void CCrossedWiresMGButton::OnToggled()
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())
         {
             if (IsChecked())
-                element->AddConnection();
+                element->AddActiveConnection();
             else
-                element->RemoveConnection();
+                element->RemoveActiveConnection();
         }
     if (const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock())
-        owner->CheckSolved();
+        owner->CheckSolution();
 }
 
 // ---- CCrossedWiresMinigame
@@ -267,7 +267,7 @@ void CCrossedWiresMinigame::InitializeGame()
     }
 }
 
-void CCrossedWiresMinigame::EndFade()
+void CCrossedWiresMinigame::OnFadeFinished()
 {
     --m_runningFades;
     if (m_runningFades == 0 && m_runningScenarios == 0 && m_resetPending)
@@ -283,7 +283,7 @@ void CCrossedWiresMinigame::ScenarioFinished()
         ResetGame();
 }
 
-void CCrossedWiresMinigame::CheckSolved()
+void CCrossedWiresMinigame::CheckSolution()
 {
     m_finishPending = false;
     for (const std::weak_ptr<CCrossedWiresMGElement>& entry : m_elements)
@@ -296,27 +296,27 @@ void CCrossedWiresMinigame::ResetGame()
 {
     for (const std::weak_ptr<CCrossedWiresMGButton>& entry : m_switches)
         if (const std::shared_ptr<CCrossedWiresMGButton> button = entry.lock())
-            button->Uncheck();
+            button->SetChecked(false);
     for (const std::weak_ptr<CCrossedWiresMGElement>& entry : m_elements)
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())
-            element->ResetState();
+            element->ResetToFirstState();
     m_resetPending = false;
 }
 
-void CCrossedWiresMinigame::ApplySolution()
+void CCrossedWiresMinigame::ShowSolution()
 {
     for (const std::weak_ptr<CCrossedWiresMGElement>& entry : m_elements)
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())
-            element->FillConnections();
+            element->ShowSolvedState();
     for (const std::weak_ptr<CCrossedWiresMGButton>& entry : m_switches)
         if (const std::shared_ptr<CCrossedWiresMGButton> button = entry.lock())
-            button->SetToSolution();
+            button->SetChecked(button->IsRequiredForSolution());
 }
 
 void CCrossedWiresMinigame::AutoSolve()
 {
     CBaseMinigame::AutoSolve();
-    ApplySolution();
+    ShowSolution();
     FinishGame();
 }
 

@@ -59,22 +59,17 @@ public:
     // Makes (or finds again) the child panel the leaving picture fades out on.
     void CreateFadePanel();
     const std::shared_ptr<CPanel>& GetFadePanel() const { return m_fadePanel; }
-    void AddConnection();
-    void RemoveConnection();
+    void AddActiveConnection();
+    void RemoveActiveConnection();
     // The count becomes the maximum, with the cross-fade to its picture.
-    void FillConnections();
+    void ShowSolvedState();
     // The first picture and count 0, without a fade.
-    void ResetState();
+    void ResetToFirstState();
     bool IsSatisfied() const { return m_activeConnections == m_maxConnections; }
-    bool IsMaxExceeded() const { return m_maxConnections < m_activeConnections; }
+    bool IsOverloaded() const { return m_maxConnections < m_activeConnections; }
     uint32_t GetActiveConnections() const { return m_activeConnections; }
     // The fade panel's fade-out has ended.
     void FadeEnd();
-
-    // Other names of the same operations.
-    void AddActiveConnection() { AddConnection(); }
-    void RemoveActiveConnection() { RemoveConnection(); }
-    bool IsOverloaded() const { return IsMaxExceeded(); }
 
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
@@ -106,14 +101,11 @@ public:
 
     void SetOwner(const std::weak_ptr<CCrossedWiresMinigame>& owner) { m_owner = owner; }
     bool IsRequiredForSolution() const { return m_requiredForSolution; }
-    void SetToSolution() { SetChecked(m_requiredForSolution); }
-    void Uncheck() { SetChecked(false); }
     // The owner lives, plays and animates nothing.
     bool IsInputOpen() const;
     // Adds to (checked) or removes from every connected element, then the
     // owner's solution test.
     virtual void OnToggled();
-    void UpdateConnections() { OnToggled(); }
 
     void GetExpectedGestures(std::set<int>& kinds) override;
     void MouseButtonDown(int key, const vec2& position) override;
@@ -133,23 +125,17 @@ public:
     CCrossedWiresMinigame();
     ~CCrossedWiresMinigame() override;
 
-    void BeginFade() { ++m_runningFades; }
-    void EndFade();
-    void BeginScenario() { ++m_runningScenarios; }
+    void OnFadeStarted() { ++m_runningFades; }
+    void OnFadeFinished();
+    void OnScenarioStarted() { ++m_runningScenarios; }
     void ScenarioFinished();
-    bool IsAnimating() const { return m_runningFades != 0 || m_runningScenarios != 0; }
-    void RequestReset() { m_resetPending = true; }
-    void CheckSolved();
-    void ApplySolution();
+    bool HasRunningEffects() const { return m_runningFades != 0 || m_runningScenarios != 0; }
+    void MarkResetPending() { m_resetPending = true; }
+    void CheckSolution();
+    void ShowSolution();
     int GetRunningFades() const { return m_runningFades; }
     int GetRunningScenarios() const { return m_runningScenarios; }
     bool IsResetPending() const { return m_resetPending; }
-
-    // Other names of the same operations.
-    void CheckSolution() { CheckSolved(); }
-    void MarkResetPending() { RequestReset(); }
-    void OnScenarioStarted() { BeginScenario(); }
-    void OnFadeFinished() { EndFade(); }
 
     void InitializeGame() override;
     void StartGame() override {}

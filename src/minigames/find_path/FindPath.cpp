@@ -199,7 +199,7 @@ void CFindPathMinigame::OnMapDragStart(const SEventCallInfo& /*info*/, SDragGest
         m_current = anchor;
         m_dragSegments.clear();
     }
-    RefreshPathMeshes();
+    FillPathMeshes();
 }
 
 void CFindPathMinigame::OnMapDragUpdate(const SEventCallInfo& /*info*/, SDragGestureEventInfo* drag)
@@ -241,7 +241,7 @@ void CFindPathMinigame::OnMapDragUpdate(const SEventCallInfo& /*info*/, SDragGes
             if (!m_moveSound.empty())
                 PlaySound(m_moveSound);
         }
-        RefreshPathMeshes();
+        FillPathMeshes();
         if (current == m_end.lock())
         {
             TARVO_LOG_INFO(0, "Finish minigame");
@@ -254,7 +254,7 @@ void CFindPathMinigame::OnMapDragUpdate(const SEventCallInfo& /*info*/, SDragGes
         return;
     m_dragSegments.clear();
     m_tracing = false;
-    RefreshPathMeshes();
+    FillPathMeshes();
     if (const std::shared_ptr<CScenario> scenario = m_outOfBordersScenario.lock())
         scenario->Play();
 }
@@ -266,7 +266,7 @@ void CFindPathMinigame::OnMapDragEnd(const SEventCallInfo& /*info*/, SDragGestur
         return;
     m_tracing = false;
     m_dragSegments.clear();
-    RefreshPathMeshes();
+    FillPathMeshes();
 }
 
 std::shared_ptr<SPathSegment> CFindPathMinigame::FindSegment(const std::shared_ptr<CPathpoint>& a,
@@ -302,7 +302,7 @@ void CFindPathMinigame::ShowSolvedPath()
         if (point->IsCheckpoint() && !reachedBefore)
             m_reached.push_back(point);
     }
-    RefreshPathMeshes();
+    FillPathMeshes();
 }
 
 void CFindPathMinigame::AutoSolve()
@@ -325,7 +325,7 @@ void CFindPathMinigame::EnterLocation()
         SetUpRoute();
     // A game restored unfinished goes on from its last checkpoint.
     if (m_committed.empty() && m_reached.empty() && RestoreRoute())
-        RefreshPathMeshes();
+        FillPathMeshes();
 }
 
 void CFindPathMinigame::KeepRoute()

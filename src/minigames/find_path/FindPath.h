@@ -102,7 +102,6 @@ private:
     void SetupPathMeshes();
     // Fills both meshes from the segments and the reached checkpoints.
     void FillPathMeshes();
-    void RefreshPathMeshes() { FillPathMeshes(); }
     vec2 PointerOf(const SDragGestureEventInfo& drag) const;
     // The committed route and the reached checkpoints into the saved fields,
     // and back (false, with nothing changed, when they name no whole route).

@@ -74,32 +74,24 @@ public:
     // ---- Geometry (relative to the pivot)
     virtual float GetCircleRadius() const { return m_circleRadius; }
     // The N slot positions; rebuilt when their count differs from N or when forced.
-    virtual const std::vector<vec2>& GetPiecePositions(bool force);
-    const std::vector<vec2>& BuildSlotPositions(bool force) { return GetPiecePositions(force); }
+    virtual const std::vector<vec2>& BuildSlotPositions(bool force);
     // The slot (taken modulo N): computed from the radius when ideal, else from the cache.
     virtual vec2 GetPiecePosition(int slot, bool ideal);
-    vec2 GetSlotPosition(int slot, bool ideal) { return GetPiecePosition(slot, ideal); }
     virtual vec2 InterpolatePosition(const vec2& a, const vec2& b, float t) const;
     vec2 Lerp(const vec2& a, const vec2& b, float t) const { return InterpolatePosition(a, b, t); }
     // (sin a R, -cos a R): angle 0 straight up, growing clockwise on screen.
     virtual vec2 GetPositionAtAngle(float angle) const;
-    vec2 PointOnCircle(float angle) const { return GetPositionAtAngle(angle); }
 
     // ---- Pieces
     // Every piece image shown; the other rings hide their copies of the shared places.
     virtual void ClaimSharedPieces();
-    void OnPiecesShown() { ClaimSharedPieces(); }
     virtual bool IsSolved() const;
     // Every slot takes "PieceType".
     virtual void Solve();
-    void FillWithOwnType() { Solve(); }
     // The first min(slots, entries) slots take "Starting Piece Types" (types only).
     virtual void ApplyStartingPieceTypes();
-    void ApplyStartingTypes() { ApplyStartingPieceTypes(); }
     bool IsPieceExcluded(int slot) const;
-    bool IsExcluded(int slot) const { return IsPieceExcluded(slot); }
     void AddExcludedPiece(int slot);
-    void AddExcluded(int slot) { AddExcludedPiece(slot); }
     // Replaces "Excluded Pieces" (reported as a change of that field).
     void SetExcludedPieces(const std::vector<int>& slots);
     // 0 for a slot outside the stored types.
@@ -227,7 +219,6 @@ public:
     virtual void RandomizeCircles();
     // Every ring filled with its own type, the shared places following.
     virtual void SolveAllCircles();
-    void FillSolvedState() { SolveAllCircles(); }
     // Finishes when every ring is solved.
     virtual void CheckSolved();
 

@@ -36,8 +36,6 @@
 // made at every set-up (each once), so a saved game plays on whether or not
 // they were stored with it.
 //
-// Names kept for content and callers: AreAllBlocksPlaced (AreAllBlocksHome).
-//
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"
@@ -71,7 +69,6 @@ public:
     void BlockPressed(const SEventCallInfo& info);
     void BlockClicked(const SEventCallInfo& info);
     void OnBlockDragEnd(const SEventCallInfo& info);
-    void DropHoldObject() { ResetCursor(); }
     void RotateBlockRight();
     void RotateBlockLeft();
     void OnMGRotationEnded(const SEventCallInfo& info);
@@ -81,7 +78,6 @@ public:
     {
         return HomeTest(piece, exact, checkOthers, true);
     }
-    bool IsBlockHome(const Piece& piece, bool exact) { return IsBlockInFinalPosition(piece, exact, true); }
     void BlockOnFinalPosition(const Piece& piece, bool snap);
     bool IsPointInClosedArea(const vec2& global, const std::shared_ptr<CWidget>& area) const;
     int GetBlockIndex(const Piece& piece) const;
@@ -89,8 +85,7 @@ public:
     void ScatterBlocks();
     vec2 GetScatterPoint(int index) const;
     void PlayHoldScenario(bool hold);
-    bool AreAllBlocksHome();
-    bool AreAllBlocksPlaced() { return AreAllBlocksHome(); }
+    bool AreAllBlocksPlaced();
     // The home as a global point.
     vec2 GetHomePoint(const Piece& piece) const;
 
@@ -101,6 +96,7 @@ public:
     // ---- Overrides
     void Update(float timeStep) override;
     void Destroy() override;
+    // Registered as "DropHoldObject" (the click on the board lets the held piece go).
     void ResetCursor() override;
     void OnOpenDialog() override;
     void FinishGame() override;

@@ -83,7 +83,6 @@ public:
     void LoadBoard();
     void GenerateBoard();
     void ArrangeSolved();
-    void PlaceSolved() { ArrangeSolved(); }
     void OnBlockClicked(const std::shared_ptr<CJumpingBlock>& block);
     bool IsSolved() const;
 

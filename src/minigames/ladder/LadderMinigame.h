@@ -56,7 +56,6 @@ public:
     void PushNail(const std::shared_ptr<IHierarchyObject>& object);
     // The nail, the nails two places after and before it, its row partner.
     void ToggleNailPattern(int index);
-    void ToggleNailGroup(int index) { ToggleNailPattern(index); }
     // Flips one nail; an index outside the list is ignored.
     void ToggleNail(int index);
     void NailPushed(const SEventCallInfo& info);

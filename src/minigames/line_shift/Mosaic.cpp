@@ -381,10 +381,10 @@ void CSwitchableMosaicMinigame::PrepareDraggedLine(int index, bool vertical)
     if (m_ghosts.size() == size_t(kGhostCount))
         for (const int ghost : {5, 4, 1, 0, 3, 2})
             m_moving.push_back(m_ghosts[size_t(ghost)]);
-    PlaceGhosts(entries, vertical);
+    PlaceFakePieces(entries, vertical);
 }
 
-void CSwitchableMosaicMinigame::PlaceGhosts(const std::vector<PiecePtr>& entries, bool vertical)
+void CSwitchableMosaicMinigame::PlaceFakePieces(const std::vector<PiecePtr>& entries, bool vertical)
 {
     if (entries.size() != size_t(kGhostCount) || m_ghosts.size() != size_t(kGhostCount))
         return;
@@ -414,7 +414,7 @@ void CSwitchableMosaicMinigame::PlaceGhosts(const std::vector<PiecePtr>& entries
     }
 }
 
-void CSwitchableMosaicMinigame::UpdateGhostVisibility(float offset)
+void CSwitchableMosaicMinigame::ShowFakePieces(float offset)
 {
     for (const PiecePtr& ghost : m_ghosts)
         ghost->SetVisible(false);
@@ -495,7 +495,7 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
         LayoutMovingLine();
         PrepareDraggedLine(line, vertical);
     }
-    UpdateGhostVisibility(ghostDirection);
+    ShowFakePieces(ghostDirection);
     for (const PiecePtr& piece : m_moving)
     {
         const float extent = vertical ? piece->GetHeight() : piece->GetWidth();

@@ -78,19 +78,14 @@ public:
     // ---- Line moves
     void MoveRow(float cells);
     void MoveColumn(float cells);
-    void MoveRowBy(float cells) { MoveRow(cells); }
-    void MoveColumnBy(float cells) { MoveColumn(cells); }
     static void RotateLine(std::vector<PiecePtr>& line, int steps);
     void ReceiveCustomValue(const std::string& value);
     // The line's pieces become the moving set followed by the ghosts; a line
     // that does not span the board leaves the moving set empty.
     void PrepareDraggedLine(int index, bool vertical);
-    void BeginLineMove(int index, bool vertical) { PrepareDraggedLine(index, vertical); }
     void LayoutMovingLine();
-    void PlaceGhosts(const std::vector<PiecePtr>& entries, bool vertical);
-    void PlaceFakePieces(const std::vector<PiecePtr>& entries, bool vertical) { PlaceGhosts(entries, vertical); }
-    void UpdateGhostVisibility(float offset);
-    void ShowFakePieces(float offset) { UpdateGhostVisibility(offset); }
+    void PlaceFakePieces(const std::vector<PiecePtr>& entries, bool vertical);
+    void ShowFakePieces(float offset);
     void ProcessNextQueuedMove();
 
     // ---- The board

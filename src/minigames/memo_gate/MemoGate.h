@@ -59,20 +59,20 @@ public:
     virtual void PhysicsStep(float dt);
     virtual void SetPhysicsActive(bool on) { m_useSimplePhysics = on; }
     // The slot becomes the target slot; the gem is not in it (yet).
-    virtual void SetTargetSlot(const std::shared_ptr<CWidget>& slot);
+    virtual void SetHomeSocket(const std::shared_ptr<CWidget>& slot);
     virtual void SetBoundary(const std::shared_ptr<CWidget>& boundary);
     virtual void AddVelocity(float x, float y) { m_velocity = m_velocity + vec2(x, y); }
-    virtual void SetOwner(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
-    virtual std::shared_ptr<CWidget> GetTargetSlot() const
+    virtual void SetMinigame(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
+    virtual std::shared_ptr<CWidget> GetHomeSocket() const
     {
         return const_cast<reference_ptr<CWidget>&>(m_targetSlot).lock();
     }
     // The slot becomes the target slot; the gem jumps there, stops its
     // physics and takes no input.
-    virtual void PlaceInSlot(const std::shared_ptr<CWidget>& slot);
+    virtual void PlaceAtHome(const std::shared_ptr<CWidget>& slot);
     virtual void StartGrabFX();
     virtual void StopGrabFX();
-    bool IsInTargetSlot() const { return m_inTargetSlot; }
+    bool IsHome() const { return m_inTargetSlot; }
     // The boundary's corners (the default rectangle without "Boundry").
     GemBoundary GetBoundary() const;
     vec2 ClampToBoundary(const vec2& point) const { return ClampToGemBoundary(GetBoundary(), point); }
@@ -81,16 +81,6 @@ public:
     bool IsFree() const { return m_free; }
     bool IsPhysicsActive() const { return m_useSimplePhysics; }
     const vec2& GetVelocity() const { return m_velocity; }
-
-    // Aliases.
-    void SetHomeSocket(const std::shared_ptr<CWidget>& slot) { SetTargetSlot(slot); }
-    std::shared_ptr<CWidget> GetHomeSocket() const { return GetTargetSlot(); }
-    void SetMinigame(const std::shared_ptr<CMemoGateMinigame>& owner) { SetOwner(owner); }
-    void PlaceAtHome(const std::shared_ptr<CWidget>& slot) { PlaceInSlot(slot); }
-    void UpdatePhysics(float dt) { PhysicsStep(dt); }
-    void StartGrabEffect() { StartGrabFX(); }
-    void StopGrabEffect() { StopGrabFX(); }
-    bool IsHome() const { return IsInTargetSlot(); }
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -145,7 +135,7 @@ public:
 
     // "release", "check" or "reset"; nothing while commands are queued.
     virtual void ReceiveCustomValue(const std::string& value);
-    virtual bool IsGemSlot(const std::shared_ptr<IHierarchyObject>& object) const;
+    virtual bool IsSocket(const std::shared_ptr<IHierarchyObject>& object) const;
     virtual void ProcessCommands(float dt);
     // Makes (or takes back) the gems when there are none; false when they
     // cannot be made.
@@ -163,19 +153,9 @@ public:
     void ExecuteCommand(const std::string& name);
     void OnGemPlaced(const std::shared_ptr<CMemoGem>& gem);
     void OnGemHit(const std::shared_ptr<CMemoGem>& gem);
-    void SpawnEffectAt(const std::shared_ptr<CMemoGem>& gem, const std::shared_ptr<CParticleEffect2D>& effect);
-    void PlayEffectOnGems(const std::shared_ptr<CParticleEffect2D>& effect);
-    void SetGemsInteractive(bool on);
-
-    // Aliases.
-    bool IsSocket(const std::shared_ptr<IHierarchyObject>& object) const { return IsGemSlot(object); }
-    void ShuffleGems() { DealGems(); }
-    void EnableGems(bool on) { SetGemsInteractive(on); }
-    void PlayEffectAtGem(const std::shared_ptr<CMemoGem>& gem, const std::shared_ptr<CParticleEffect2D>& effect)
-    {
-        SpawnEffectAt(gem, effect);
-    }
-    void PlayEffectAtAllGems(const std::shared_ptr<CParticleEffect2D>& effect) { PlayEffectOnGems(effect); }
+    void PlayEffectAtGem(const std::shared_ptr<CMemoGem>& gem, const std::shared_ptr<CParticleEffect2D>& effect);
+    void PlayEffectAtAllGems(const std::shared_ptr<CParticleEffect2D>& effect);
+    void EnableGems(bool on);
 
     // The living gems in creation order; the sockets in child order.
     std::vector<std::shared_ptr<CMemoGem>> GetGems() const;

@@ -48,7 +48,6 @@ public:
     bool Scroll(unsigned steps, bool left);
     // Plays every proper-step scenario after the last proper value reached.
     void PlayRemainingScenarios();
-    void PlayRemainingProperScenarios() { PlayRemainingScenarios(); }
     bool IsSolved() const { return m_solved; }
     bool IsScrolling() const { return m_toScroll > 0.0f; }
     unsigned GetCurrentStep() const { return m_currentStep; }

@@ -63,7 +63,6 @@ public:
     std::vector<std::weak_ptr<CMoveTokensMGSlot>> GetFreeLinkedSlots();
     bool IsSatisfied();
     std::shared_ptr<CMoveTokensMGToken> GetToken() { return GetPiece(); }
-    std::shared_ptr<CMoveTokensMGToken> GetSkipToken() { return GetSkipPiece(); }
     // The slot's token becomes the given one (or none); the one that leaves
     // fires the moved events.
     void SetToken(const std::shared_ptr<CMoveTokensMGToken>& token);

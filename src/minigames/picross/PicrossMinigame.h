@@ -114,7 +114,6 @@ public:
     // ---- State
     bool HasBoard() const { return !m_tiles.empty(); }
     int GetActiveStage() const { return m_activeStage; }
-    const std::string& GetStageDefinition(int stage) { return Definition(stage); }
     const std::vector<std::vector<std::weak_ptr<CLabel>>>& GetRowClueLabels() const { return m_rowClueLabels; }
     const std::vector<std::vector<std::weak_ptr<CLabel>>>& GetColumnClueLabels() const { return m_columnClueLabels; }
 

@@ -29,10 +29,6 @@
 // placeholders, sized by the minigame above it or, when it stands beside
 // its minigame, by the first place-and-toggle minigame of its scene.
 //
-// Names kept for content and callers: ToggleCross (ToggleLines), BuildBoard
-// (CreateFieldImages), InitBoardStates (ResetFields), FillAllFields
-// (ShowSolution), BuildElements (CreateElements).
-//
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "values/MathTypes.h"
@@ -90,7 +86,6 @@ public:
     // owner (the given one, else the hierarchy's first minigame of this kind)
     // and lays out its grid: new elements in play, placeholder pictures always.
     void CreateElements(const std::shared_ptr<CPlaceAndToggleMinigame>& owner);
-    void BuildElements(const std::shared_ptr<CPlaceAndToggleMinigame>& owner) { CreateElements(owner); }
     size_t GetElementCount() const { return m_elements.size(); }
     size_t GetPlaceholderCount() const { return m_images.size(); }
 
@@ -121,18 +116,14 @@ public:
 
     // The four lines from the field (its row, then its column).
     void ToggleLines(int row, int column);
-    void ToggleCross(int row, int column) { ToggleLines(row, column); }
     // States and "GameState" sized to the board (all 0), one image per field.
     void CreateFieldImages();
-    void BuildBoard() { CreateFieldImages(); }
     void ResetFields();
-    void InitBoardStates() { ResetFields(); }
     const std::string& GetElementTexture() const { return m_elementTexture; }
     const vec2& GetFieldSize() const { return m_fieldSize; }
     // Every element back to its start, then every present field occupied,
     // the elements put on field centres while they last.
     void ShowSolution();
-    void FillAllFields() { ShowSolution(); }
     bool IsSolved() const;
     bool StandsSolved() const override { return !m_states.empty() && IsSolved(); }
     int GetFieldState(int x, int y) const;

@@ -582,8 +582,8 @@ void CPositionsMinigame::PlaceElementsOnSolution()
         const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
         if (!element)
             continue;
-        if (element->GetCurrentSlot() != element->GetFinalSlot())
-            element->MoveToSlot(element->GetFinalSlot(), true);
+        if (element->GetCurrentSlot() != element->GetFinalPosition())
+            element->MoveToSlot(element->GetFinalPosition(), true);
         element->ShowState();
     }
 }

@@ -60,7 +60,7 @@ public:
     // else an animated move towards it. An index outside the slots is ignored.
     virtual void MoveToSlot(int index, bool immediate);
     virtual int GetCurrentSlot() const { return m_currentSlot; }
-    virtual int GetFinalSlot() const { return m_finalSlot; }
+    virtual int GetFinalPosition() const { return m_finalSlot; }
     // The texture of the state the distance to the solution gives.
     virtual void ShowState();
     // Whether the element stands on its solution; with show, it first shows
@@ -82,11 +82,6 @@ public:
     std::shared_ptr<CPositionsMinigame> GetMinigame() const { return m_minigame.lock(); }
     void SetMinigame(const std::shared_ptr<CPositionsMinigame>& minigame);
     void ShowTexture(int state);
-
-    // Aliases of the operations above.
-    vec2 GetPathPosition(int from, int to, float t) const { return GetPathPoint(from, to, t); }
-    int GetFinalPosition() const { return GetFinalSlot(); }
-    void UpdateStateTexture() { ShowState(); }
 
     // ---- Overrides
     // In an editor hierarchy: a moved element takes its track along, and a
@@ -159,8 +154,6 @@ public:
     // neighbouring slots on one point, a state texture not given).
     void ValidateConfiguration();
 
-    void PlayCheckFX(const vec2& position) { PlayCheckEffectAt(position); }
-    void ApplySolution() { PlaceElementsOnSolution(); }
 
     // ---- Overrides
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;

@@ -171,7 +171,7 @@ void CReliefMinigame::Shuffle()
 {
     ShuffleReliefPieces(m_pieces, m_randomizeOnCreate);
     m_arranged = !m_pieces.empty();
-    SaveState();
+    WriteSaveString();
 }
 
 bool CReliefMinigame::IsSolved() const
@@ -181,7 +181,7 @@ bool CReliefMinigame::IsSolved() const
 
 void CReliefMinigame::OnSolved()
 {
-    SaveState();
+    WriteSaveString();
     m_selectedPiece = -1;
     if (m_play.GetSelection())
         m_play.GetSelection()->SetColor(kReliefWhite);
@@ -207,12 +207,12 @@ CReliefMinigame::Piece CReliefMinigame::FindPieceAtCell(int column, int row, con
     return FindReliefPiece(m_pieces, CellSize(), column, row, excluded);
 }
 
-void CReliefMinigame::SaveState()
+void CReliefMinigame::WriteSaveString()
 {
     m_saveString = ReliefArrangementText(m_pieces);
 }
 
-bool CReliefMinigame::LoadState()
+bool CReliefMinigame::ReadSaveString()
 {
     if (m_pieces.empty() || m_saveString.empty())
         return false;
@@ -272,13 +272,13 @@ void CReliefMinigame::FastForward()
         return;
     for (const Piece& piece : m_pieces)
         piece->FinishMove();
-    SaveState();
+    WriteSaveString();
 }
 
 void CReliefMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (IsEditing() || !IsMinigameActive())
+    if (IsInspectionOnly() || !IsMinigameActive())
         return;
     for (const Piece& piece : m_pieces)
         piece->Update(timeStep);
@@ -307,17 +307,17 @@ void CReliefMinigame::OnLoad()
     if (!m_selectImage.empty() && !m_marker)
         return;
     CreatePieces();
-    if (IsEditing())
+    if (IsInspectionOnly())
         return;
     if (IsFinished())
     {
         // The solved picture: every piece in its own cell, whatever was stored.
         LayoutPieces();
-        SaveState();
+        WriteSaveString();
         m_arranged = true;
         return;
     }
-    if (!LoadState() && m_randomizeOnCreate)
+    if (!ReadSaveString() && m_randomizeOnCreate)
         Shuffle();
     // A load keeps the player's pick.
     if (!IsFinished() && m_selectedPiece >= 0 && static_cast<size_t>(m_selectedPiece) < m_pieces.size())

@@ -67,25 +67,10 @@ public:
     // lies in the cell; none for a grid count below 1.
     virtual Piece FindPieceAtCell(int column, int row, const Piece& excluded) const;
     virtual Piece FindPieceAt(int column, int row) const { return FindPieceAtCell(column, row, nullptr); }
-    virtual void SaveState();
+    virtual void WriteSaveString();
     // Restores "Save String"; false (nothing changed) when it does not name
     // every cell once.
-    virtual bool LoadState();
-
-    // The names the other callers use.
-    void WriteSaveString() { SaveState(); }
-    bool ReadSaveString() { return LoadState(); }
-    void ShufflePieces() { Shuffle(); }
-    void MarkFinished() { OnSolved(); }
-    void PlaceAllPieces() { MovePiecesHome(); }
-    Piece GetPieceAtCell(int column, int row, const Piece& excluded) const
-    {
-        return FindPieceAtCell(column, row, excluded);
-    }
-    Piece GetPieceAtCell(int column, int row) const { return FindPieceAt(column, row); }
-    // The hierarchy is an editor's: no play work.
-    bool IsEditing() const { return IsInspectionOnly(); }
-    bool GetCreationFlag() const { return IsEditing(); }
+    virtual bool ReadSaveString();
 
     const std::vector<Piece>& GetPieces() const { return m_pieces; }
     const Piece& GetSelection() const { return m_play.GetSelection(); }
@@ -139,7 +124,7 @@ private:
     void ApplyReliefDrawOrder() override { ApplyDrawOrder(true); }
     void PlayReliefSwapSound() override { PlaySwapSound(); }
     void FireReliefEvent(const char* name) override { FireActionsOfProperty(name); }
-    void OnReliefArranged(bool /*byTap*/) override { SaveState(); }
+    void OnReliefArranged(bool /*byTap*/) override { WriteSaveString(); }
 
     // ---- Reflected
     std::string m_reliefImage;

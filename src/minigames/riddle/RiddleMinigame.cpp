@@ -128,7 +128,7 @@ void CRiddleLetter::Lock()
     ShowCandidate();
 }
 
-void CRiddleLetter::ShowRandomLetter()
+void CRiddleLetter::Randomize()
 {
     if (m_locked)
         return;
@@ -136,7 +136,7 @@ void CRiddleLetter::ShowRandomLetter()
     ShowCandidate();
 }
 
-void CRiddleLetter::ShowCorrectLetter()
+void CRiddleLetter::ShowAnswer()
 {
     m_index = 0;
     ShowCandidate();
@@ -236,7 +236,7 @@ std::vector<std::shared_ptr<CRiddleLetter>> CRiddleMinigame::GetLetters()
     return out;
 }
 
-bool CRiddleMinigame::IsSolved()
+bool CRiddleMinigame::CheckSolution()
 {
     for (const std::shared_ptr<CRiddleLetter>& letter : GetLetters())
         if (!letter->IsCorrect())
@@ -340,16 +340,16 @@ void CRiddleMinigame::StartGame()
         }
         else
         {
-            letter->ShowRandomLetter();
+            letter->Randomize();
             letter->SetColor(m_normalColor);
         }
     }
     // A board that spells the answer already is drawn again; one that cannot
     // show anything wrong is taken as it is.
-    for (int round = 0; round < kMaxRedraws && IsSolved(); ++round)
+    for (int round = 0; round < kMaxRedraws && CheckSolution(); ++round)
         for (int i = 0; i < length; ++i)
             if (!revealed[size_t(i)])
-                letters[size_t(first + i)]->ShowRandomLetter();
+                letters[size_t(first + i)]->Randomize();
 }
 
 void CRiddleMinigame::OnLabelClicked(const SEventCallInfo& /*info*/)
@@ -358,7 +358,7 @@ void CRiddleMinigame::OnLabelClicked(const SEventCallInfo& /*info*/)
         return;
     if (!m_clickSound.empty())
         CHierarchyObject::PlaySound(m_clickSound);
-    if (!IsSolved())
+    if (!CheckSolution())
         return;
     if (m_disableLettersOnFinish)
         for (const std::shared_ptr<CRiddleLetter>& letter : GetLetters())
@@ -369,14 +369,14 @@ void CRiddleMinigame::OnLabelClicked(const SEventCallInfo& /*info*/)
 void CRiddleMinigame::AutoSolve()
 {
     for (const std::shared_ptr<CRiddleLetter>& letter : GetLetters())
-        letter->ShowCorrectLetter();
+        letter->ShowAnswer();
     FinishGame();
 }
 
 void CRiddleMinigame::ResetGame()
 {
     for (const std::shared_ptr<CRiddleLetter>& letter : GetLetters())
-        letter->ShowRandomLetter();
+        letter->Randomize();
 }
 
 void CRiddleMinigame::OnLoad()

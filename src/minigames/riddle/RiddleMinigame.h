@@ -56,11 +56,9 @@ public:
     // Locked on candidate 0, shown.
     void Lock();
     // A free letter shows a candidate drawn at random.
-    void ShowRandomLetter();
-    void Randomize() { ShowRandomLetter(); }
+    void Randomize();
     // Candidate 0 shown, the lock untouched.
-    void ShowCorrectLetter();
-    void ShowAnswer() { ShowCorrectLetter(); }
+    void ShowAnswer();
     // Locked, on candidate 0, or showing a candidate whose text is candidate 0's.
     bool IsCorrect() const;
 
@@ -127,8 +125,7 @@ public:
     // Connected to each used letter's "OnClick".
     virtual void OnLabelClicked(const SEventCallInfo& info);
     // Every letter of "Letters" is correct (an empty list is).
-    bool IsSolved();
-    bool CheckSolution() { return IsSolved(); }
+    bool CheckSolution();
     // How many of an answer's letters are revealed: the per cent clamped to
     // 0..100, times the single-precision 0.01, times the length, truncated,
     // and at most length - 1.

@@ -34,10 +34,6 @@
 // A loaded game that is playing, and a launch after a stop, bind every
 // floating object again and keep the fader children it already has.
 //
-// Names kept for content and callers: ComputeFloatPosition
-// (GetFloatPosition), IsFreeOfOverlap (IsApartFromOthers), ContainsCircle
-// (Contains).
-//
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"
@@ -81,7 +77,6 @@ public:
     float GetRadius() const { return m_radius; }
     // The circle of radius r around (x, y) lies inside (the rim counts).
     bool Contains(float x, float y, float r) const;
-    bool ContainsCircle(float x, float y, float r) const { return Contains(x, y, r); }
     void OnCreate(bool loading) override;
     void UpdateDrawOrder() override;
 
@@ -163,7 +158,6 @@ public:
     vec2 GetAttractionDirection(float x, float y);
     // One drift step of dt seconds further.
     vec2 GetFloatPosition(const vec2& position, float dt);
-    vec2 ComputeFloatPosition(const vec2& position, float dt) { return GetFloatPosition(position, dt); }
     void KeepInsideArea(const std::shared_ptr<CSeparateMGFloatingObject>& object);
     bool IsApartFromOthers(const std::shared_ptr<CSeparateMGFloatingObject>& object);
     bool IsFreeOfOverlap(const std::shared_ptr<CSeparateMGFloatingObject>& object)

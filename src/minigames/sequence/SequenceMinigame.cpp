@@ -300,7 +300,7 @@ void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
     }
 }
 
-void CSequenceMinigame::RewindObjects()
+void CSequenceMinigame::RewindSequenceObjects()
 {
     for (const std::weak_ptr<CScenario>& entry : m_scenarios)
     {
@@ -384,7 +384,7 @@ void CSequenceMinigame::ResetGame()
     m_showing = true;
     m_showPending = m_showAfterReset;
     m_relightAfterShow = false;
-    RewindObjects();
+    RewindSequenceObjects();
     m_sequenceStep = 0;
     m_allCorrect = true;
     SetSequenceInput(true);
@@ -422,7 +422,7 @@ void CSequenceMinigame::FinishGame()
         return;
     UnhookScenarios();
     if (m_rewindAfterFinish)
-        RewindObjects();
+        RewindSequenceObjects();
     CBaseMinigame::FinishGame();
 }
 

@@ -78,8 +78,7 @@ public:
     }
     bool IsAnyScenarioPlaying() const;
     // Every object's scenario plays back from where it stands to its start.
-    void RewindObjects();
-    void RewindSequenceObjects() { RewindObjects(); }
+    void RewindSequenceObjects();
 
     int GetSequenceStep() const { return m_sequenceStep; }
     bool IsShowing() const { return m_showing; }

@@ -25,10 +25,6 @@
 // sends every part home where its home is free; a skip resets and then puts
 // every required part into its slot where the slot is empty.
 //
-// Names kept for content and callers: CanInsertObject (CanAccept), IsSolved
-// (IsCorrect), InsertStartObject (PlaceStartObject), DropOnStatue
-// (GiveSlotTo).
-//
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
 #include "reflection/Reference.h"
@@ -57,8 +53,7 @@ public:
     int GetAllowedMask() const { return m_allowedMask; }
     bool IsFirstLoad() const { return m_firstLoad; }
     // Empty, a part given, and the masks share a bit.
-    bool CanAccept(const std::shared_ptr<CStatueObject>& object);
-    bool CanInsertObject(const std::shared_ptr<CStatueObject>& object) { return CanAccept(object); }
+    bool AcceptsObject(const std::shared_ptr<CStatueObject>& object);
     // The part goes in: it takes the slot's size, learns its slot (which may
     // finish the minigame), moves onto the slot, shows its inserted texture
     // unless this is its start slot, and the slot fires its events.
@@ -71,13 +66,11 @@ public:
     // The required part into an empty slot (not pulled out of where it lies).
     bool InsertRequiredObject();
     bool IsCorrect();
-    bool IsSolved() { return IsCorrect(); }
     std::shared_ptr<CStatueObject> GetRequiredObject();
     std::shared_ptr<CStatueObject> GetCurObject();
     std::shared_ptr<CStatueObject> GetStartObject();
     // Once, at the first update outside an editor hierarchy.
     void PlaceStartObject();
-    void InsertStartObject() { PlaceStartObject(); }
     std::shared_ptr<CStatueObjectSlot> GetSelf();
 
     void Update(float timeStep) override;
@@ -121,8 +114,7 @@ public:
     bool ReturnToStartSlot();
     // The other part, dropped on this one, takes this one's slot when it fits
     // there and this one can go home.
-    bool GiveSlotTo(const std::shared_ptr<CStatueObject>& other);
-    bool DropOnStatue(const std::shared_ptr<CStatueObject>& other) { return GiveSlotTo(other); }
+    bool DropOnStatue(const std::shared_ptr<CStatueObject>& other);
     // The drop at a global point with the object under it (or none).
     void Drop(const std::shared_ptr<IHierarchyObject>& target, const vec2& point);
     // A part carried when the game was saved goes back into the slot it was

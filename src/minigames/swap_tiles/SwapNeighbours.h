@@ -80,12 +80,9 @@ public:
     void Shuffle();
     // The shuffle makes exchanges ("Number of shuffle steps" above 1).
     bool DealsOut() const { return m_shuffleSteps > 1; }
-    void SetSelected(const Tile& tile) { SetSelectedElement(tile); }
     Tile GetSelected() const { return m_selected; }
     void HighlightNeighbours(const Tile& tile);
-    void ShowNeighbourEffects(const Tile& tile) { HighlightNeighbours(tile); }
     void ShowSelectedEffect(const Tile& tile);
-    void StartSelectedEffect(const Tile& tile) { ShowSelectedEffect(tile); }
     void StopSelectedEffect();
     void StopNeighbourEffects();
     void RebuildBoard();

@@ -54,7 +54,6 @@ public:
     const std::vector<int>& GetFeatures() const { return m_features; }
     // Exactly count entries: new ones 0, the rest dropped.
     void SetFeatureCount(unsigned count);
-    void ResizeFeatures(unsigned count) { SetFeatureCount(count); }
     // The values, kept at the owner's "Element features" length.
     void SetFeatures(std::vector<int> values);
 
@@ -88,7 +87,6 @@ public:
     float GetTileDistance(const vec2& p, const vec2& q) const;
     float GridDistance(float x1, float y1, float x2, float y2) const { return GetTileDistance(vec2(x1, y1), vec2(x2, y2)); }
     bool AreSimilar(const Tile& a, const Tile& b) const;
-    bool IsSimilar(const Tile& a, const Tile& b) const { return AreSimilar(a, b); }
     bool CanSwap(const Tile& a, const Tile& b) const { return AreSimilar(a, b); }
     bool TrySwap(const Tile& a, const Tile& b);
     // The first resting tile whose place lies strictly within half its size.
@@ -96,10 +94,8 @@ public:
     void Shuffle();
     // The shuffle makes exchanges ("Shuffle steps" above 0).
     bool DealsOut() const { return m_shuffleSteps > 0; }
-    void PlaceAllCorrectly() { PutAllOnCorrectLocations(); }
     void HighlightSimilar(const Tile& tile);
     void StopSimilarEffects();
-    void StopSimilarFX() { StopSimilarEffects(); }
     void RebuildBoard();
 
     // The gestures' effect hooks (minigames/swap_tiles/SwapTiles.h).

@@ -52,10 +52,8 @@ public:
     const vec2& GetSolution() const { return m_solution; }
     // Remembers the current parent-relative place as the skip's start.
     void SaveSolveStart() { m_solveStart = GetPosition(); }
-    void StoreStartPosition() { SaveSolveStart(); }
     // Start + (Solution - start) * t, parent-relative.
     void MoveTowardsSolution(float t);
-    void MoveTowardSolution(float t) { MoveTowardsSolution(t); }
 
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
@@ -78,12 +76,9 @@ public:
     // The crossing flag; a change makes the next update choose the picture.
     void SetCrossed(bool crossed);
     bool IsCrossed() const { return m_crossed; }
-    void SetColliding(bool crossed) { SetCrossed(crossed); }
-    bool IsColliding() const { return IsCrossed(); }
     bool IsTextureDirty() const { return m_textureDirty; }
     // The segment test against another thread (see the file comment).
     bool Crosses(const CUntangledThread& other) const;
-    bool IntersectsThread(const std::shared_ptr<CUntangledThread>& other) const { return other && Crosses(*other); }
     // Stretched from knot A to knot B: place at A, height |B - A|, turned so
     // that its local down axis points at B.
     void UpdateThreadGeometry();
@@ -117,7 +112,6 @@ public:
 
     // No thread crosses (an empty board included).
     bool IsSolved() const;
-    bool IsUntangled() const { return IsSolved(); }
     void DisableKnots();
     // Clears every crossing flag, then marks each crossing pair.
     void UpdateCrossings();

@@ -1728,7 +1728,7 @@ TEST_F(HiddenObjectTest, TheListMovesWithItsOpenBehavioursAroundABoard)
     EXPECT_FLOAT_EQ(m_inventory->GetOpenSpeed(), 0.5f);
     EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 1.0f);
     EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, 0.0f)) << "applied open at the load";
-    m_inventory->OpenInventory();
+    m_inventory->Open();
     EXPECT_FALSE(m_inventory->IsOpening()) << "already open";
 
     m_i1->StartHoGame();
@@ -1736,7 +1736,7 @@ TEST_F(HiddenObjectTest, TheListMovesWithItsOpenBehavioursAroundABoard)
     GetHiddenObjectService().OpenHoInventory(false);
     ASSERT_TRUE(m_inventory->IsOpening());
     EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -0.5f);
-    m_inventory->CloseInventory();
+    m_inventory->Close();
     EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -0.5f) << "the same movement";
     Frames(64);
     EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 0.5f);

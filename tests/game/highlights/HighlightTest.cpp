@@ -287,7 +287,7 @@ TEST_F(ScreenHighlightTest, OutsideThePlayedLocationAClosedHighlightEndsAtOnce)
     highlight->Invoke();
     Frame(30);
     ASSERT_TRUE(highlight->IsActive());
-    highlight->Close();
+    highlight->SkipOrClose();
     EXPECT_FALSE(highlight->IsActive());
     EXPECT_EQ(onFinished->firings, 1);
     EXPECT_TRUE(m_inventory->holders.empty());
@@ -314,7 +314,7 @@ TEST_F(ScreenHighlightTest, AHighlightTheHUDCannotTakeShowsWhereItIs)
     EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
     EXPECT_TRUE(highlight->GetVisibleFlag());
     Frame(30);
-    highlight->Close();
+    highlight->SkipOrClose();
     EXPECT_TRUE(highlight->IsFadingOut());
     Frame(30);
     EXPECT_FALSE(highlight->IsActive());

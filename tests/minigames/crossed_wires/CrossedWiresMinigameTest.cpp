@@ -175,9 +175,9 @@ TEST_F(CrossedWiresMinigameTest, ALeavingPictureOutsideTheListChangesWithoutAFad
     Start(board);
     Click(1);
     Step(33);
-    Element("E1")->AddConnection();
+    Element("E1")->AddActiveConnection();
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "no picture for 2";
-    Element("E1")->RemoveConnection();
+    Element("E1")->RemoveActiveConnection();
     EXPECT_EQ(Element("E1")->GetActiveConnections(), 1u);
     EXPECT_EQ(Element("E1")->GetTextureName(), "e1.png");
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "nothing to fade from, so no fade to wait for";
@@ -191,7 +191,7 @@ TEST_F(CrossedWiresMinigameTest, AnElementWithoutAFadePanelChangesItsPictureAndC
     ASSERT_NE(late, nullptr);
     ASSERT_EQ(late->GetFadePanel(), nullptr);
     late->SetOwner(Board());
-    late->AddConnection();
+    late->AddActiveConnection();
     EXPECT_EQ(late->GetTextureName(), "g1.png");
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "no fade starts, so none is counted";
     Click(2);

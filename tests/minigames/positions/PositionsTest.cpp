@@ -321,7 +321,7 @@ TEST(PositionsElementTest, RandomDrawsEndAndAvoidTheStart)
                 EXPECT_EQ(final, 0) << "one slot is its own solution";
             else
                 EXPECT_NE(final, start);
-            EXPECT_EQ(element.GetFinalSlot(), final);
+            EXPECT_EQ(element.GetFinalPosition(), final);
         }
     }
 }
@@ -382,9 +382,9 @@ Tarvo::Test::SMinigameRow PositionsRow()
         {
             const auto element = rig.Find<CPositionsMinigameElement>(kDial + "." + name);
             ASSERT_TRUE(element) << name;
-            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalSlot()) << name;
+            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalPosition()) << name;
             EXPECT_EQ(element->GetTextureName(), "pos_correct.png") << name;
-            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalSlot())).x)
+            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalPosition())).x)
                 << name;
         }
     };

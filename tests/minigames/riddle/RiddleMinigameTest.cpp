@@ -103,7 +103,7 @@ TEST_F(RiddleMinigameTest, TheStartCentresTheAnswerAndRevealsAndLocksItsFirstLet
         EXPECT_EQ(letter->GetText(), letter->GetCandidate(letter->GetIndex())) << i;
     }
     EXPECT_EQ(Letter(1)->GetText(), "M");
-    EXPECT_FALSE(game->IsSolved()) << "never starts solved";
+    EXPECT_FALSE(game->CheckSolution()) << "never starts solved";
     const auto description = Find<CLabel>(kRiddle + ".Description");
     EXPECT_EQ(description->GetText(), "RIDDLE_MOON_TEXT");
     EXPECT_TRUE(description->IsTranslated());
@@ -215,7 +215,7 @@ TEST_F(RiddleMinigameTest, AnAnswerOfOneRepeatedLetterStartsAndFinishesAtItsFirs
     EXPECT_TRUE(Find<CRiddleLetter>(pair + "0")->IsVisible());
     EXPECT_TRUE(Find<CRiddleLetter>(pair + "1")->IsVisible());
     EXPECT_FALSE(Find<CRiddleLetter>(pair + "2")->IsVisible());
-    EXPECT_TRUE(twins->IsSolved()) << "nothing wrong can be shown";
+    EXPECT_TRUE(twins->CheckSolution()) << "nothing wrong can be shown";
     Click(pair + "1");
     EXPECT_EQ(Count("trigger", "Minigame finished Twins"), 1);
 }
