@@ -224,7 +224,9 @@ void CInvitationPin::Update(float timeStep)
         ApplyRotation(m_rotationElapsed / m_rotationDuration);
         return;
     }
-    // The turning ends on its end angle.
+    // The turning ends on its end angle, not on the last frame's angle before
+    // it: the gear turns its whole share whatever the frame times, and a
+    // finish that a save cuts short lands where the whole turn does.
     m_rotating = false;
     ApplyRotation(1.0f);
 }

@@ -109,8 +109,10 @@ void CSafeLock::Update(float timeStep)
     const vec2 now = SafeLockUnit(pointer - centre);
     m_lastPointer = pointer;
     float delta = std::atan2(before.x, before.y) - std::atan2(now.x, now.y);
-    // A sample across the seam behind the dial is a small step, not a turn
-    // of nearly a whole circle.
+    // The pointer's angle jumps by a whole circle straight above the dial's
+    // centre. A sample across that line is the small step the pointer made:
+    // read as it comes it would be a step of nearly a circle the other way,
+    // dropped from the turn, or, as the turn's first, giving it the wrong way.
     if (delta > kSafeLockTwoPi / 2.0f)
         delta -= kSafeLockTwoPi;
     else if (delta < -kSafeLockTwoPi / 2.0f)

@@ -526,6 +526,58 @@ TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
     EXPECT_EQ(scenarios(), 1) << "the copies destroy themselves after their end";
 }
 
+// A collection scenario may fade its piece out before its flight ends: a
+// piece at alpha 0 is not yet put away. Once the flight is over the piece is
+// hidden as a faded one is, and its copy of the collection effect goes.
+TEST_F(MahjongTest, APairFadedOutByItsFlightIsPutAwayWhenTheFlightEnds)
+{
+    std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
+    const std::string fade =
+        "        <OBJECT NAME=\"Fade\" CLASSNAME=\"CTrack\" GUID=\"" + MinigameGuid(805) +
+        "\">\n"
+        "          <SCHEMA><PROPERTY NAME=\"Object\">" +
+        MinigameGuid(300) +
+        "</PROPERTY><PROPERTY NAME=\"Property\">Color</PROPERTY></SCHEMA>\n"
+        "          <OBJECT NAME=\"Lit\" CLASSNAME=\"CKeyColor\" GUID=\"" +
+        MinigameGuid(806) +
+        "\"><SCHEMA><PROPERTY NAME=\"Time Offset\">0</PROPERTY><PROPERTY NAME=\"Blend Mode\">1</PROPERTY>"
+        "<PROPERTY NAME=\"Color\">1:1:1:1</PROPERTY></SCHEMA></OBJECT>\n"
+        "          <OBJECT NAME=\"Out\" CLASSNAME=\"CKeyColor\" GUID=\"" +
+        MinigameGuid(807) +
+        "\"><SCHEMA><PROPERTY NAME=\"Time Offset\">0.25</PROPERTY><PROPERTY NAME=\"Blend Mode\">1</PROPERTY>"
+        "<PROPERTY NAME=\"Color\">1:1:1:0</PROPERTY></SCHEMA></OBJECT>\n"
+        "        </OBJECT>\n";
+    const std::string end = "      </OBJECT>\n";
+    ASSERT_GE(flight.size(), end.size());
+    flight.insert(flight.size() - end.size(), fade);
+    LoadBoard({"XX"}, Types(1, true), 1, PuzzleObject("Sparkle", "CParticleEffect2D", 810), flight);
+    m_ho->itemsLeft = 1;
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece b = m_board->GetPieceAt(0, 0, 1);
+    a->SetHOPicker(true);
+    b->SetHOPicker(true);
+    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    ASSERT_TRUE(m_board->FindProperty("Collection effect", "")->SetValue(MinigameGuid(810)));
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+    Step(32);
+    for (const Piece& piece : {a, b})
+    {
+        EXPECT_EQ(piece->GetColor().a, 0.0f) << piece->GetName() << " faded out by its flight";
+        EXPECT_TRUE(piece->GetVisibleFlag()) << piece->GetName() << " still flying";
+    }
+    Step(640);
+    for (const Piece& piece : {a, b})
+    {
+        EXPECT_NEAR(piece->GetGlobalPosition().x, 10.0f, 0.01f) << piece->GetName();
+        EXPECT_FALSE(piece->GetVisibleFlag()) << piece->GetName() << " is put away once its flight is over";
+        EXPECT_FLOAT_EQ(piece->GetScale().x, 0.6f) << piece->GetName();
+        EXPECT_TRUE(EffectsOn(piece).empty()) << piece->GetName();
+    }
+}
+
 // With a "Collection effect" each piece of a flying item pair gets a copy of
 // its own as a child, which plays and flies with it; the scene's own effect
 // stays idle where it is.

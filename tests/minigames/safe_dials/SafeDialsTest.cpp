@@ -176,6 +176,55 @@ TEST_F(SafeLockTest, ATurnAgainstItsDirectionDoesNotMoveTheDial)
     EXPECT_EQ(Labels("Wall")[0], "R8");
 }
 
+// The pointer's angle round the dial jumps by a whole circle straight above
+// its centre. A sample across that line is the small step the pointer made:
+// a first sample there gives the turn the pointer's way, and a later one
+// moves the dial with the others. Angles in degrees, clockwise on the
+// screen from the right of the dial (-90 is straight above).
+TEST_F(SafeLockTest, ASampleAcrossTheTopOfTheDialIsTheStepThePointerMade)
+{
+    struct SCase
+    {
+        float from;
+        float degrees;
+        float step;
+        const char* label;
+    };
+    const SCase cases[] = {
+        {-92.0f, 108.0f, 4.0f, "R7"},  // right by three, the first step across the top
+        {-88.0f, -108.0f, 4.0f, "L3"}, // left by three, likewise
+        {0.0f, 432.0f, 36.0f, "R8"},   // right by twelve, one step of a position across the top
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Shutdown();
+        Launch("Screen.Plaque");
+        const vec2 centre = ScreenCentre("Screen.Wall.Dial");
+        const auto at = [&](float degrees)
+        {
+            const float r = degrees * kPi / 180.0f;
+            const vec2 p = centre + vec2(std::cos(r) * 80.0f, std::sin(r) * 80.0f);
+            return std::pair<int, int>(int(std::lround(p.x)), int(std::lround(p.y)));
+        };
+        auto [x, y] = at(c.from);
+        PushMove(x, y);
+        Frames(1);
+        PushButton(true, SDL_BUTTON_LEFT, x, y);
+        Frames(1);
+        const int steps = int(std::lround(std::fabs(c.degrees) / c.step));
+        for (int i = 1; i <= steps; ++i)
+        {
+            std::tie(x, y) = at(c.from + c.degrees * float(i) / float(steps));
+            PushMove(x, y);
+            Frames(1);
+        }
+        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        Frames(1);
+        EXPECT_EQ(Labels("Wall")[0], c.label);
+    }
+}
+
 // ---- The symbol-sequence dial
 
 class NewSafeLockTest : public SafeDialRig
