@@ -753,7 +753,7 @@ struct cRendererCommon::SPrefetch
 void cRendererCommon::PrefetchPlainImages(const std::vector<std::string>& textureFiles)
 {
     const std::shared_ptr<CGfxFileSystem> files = CGfxFileSystem::GetInstance();
-    if (!files)
+    if (!files || !DecodesPlainImages())
         return;
     const int maxSide = GetMaxTextureSize();
     const std::shared_ptr<WorkerPool> pool = WorkerPool::Shared();

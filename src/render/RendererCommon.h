@@ -312,7 +312,12 @@ public:
     // worker pool, so that the scene's load waits for the longest of its
     // pictures instead of decoding them one after another. Other files, and
     // a file the pool has no room for, are left for their load as before.
+    // A device whose textures keep no pixels (the null device reads headers
+    // only) reads nothing ahead.
     void PrefetchPlainImages(const std::vector<std::string>& textureFiles);
+    // Whether the device's texture loads decode plain images (true; the null
+    // device reads their headers only).
+    virtual bool DecodesPlainImages() const { return true; }
     // The load of a file side: true when the file was prefetched, with decoded
     // true and the pixels when its decode succeeded (its failure was logged
     // by the decode, as a load logs it); waits for a decode still running.

@@ -163,6 +163,7 @@ TEST_F(TextureTest, LockWorksOnceOnManagedThirtyTwoBitTexturesOnly)
 // load reads the file again and refuses the damage.
 TEST_F(TextureTest, APrefetchedPictureLoadsOnceFromTheBytesReadAhead)
 {
+    m_renderer->SetDecodesPlainImages(true);
     std::vector<uint8_t> png = EncodePng(64, 48, Gradient);
     AddFile("ahead.png", png);
     m_renderer->PrefetchPlainImages({"ahead.png"});
@@ -199,6 +200,7 @@ TEST_F(TextureTest, APrefetchedDamagedPictureFailsItsLoadWithOneLine)
     png[png.size() / 2] ^= 0xFF;
     png[png.size() / 2 + 1] ^= 0xFF;
     AddFile("bad.png", png);
+    m_renderer->SetDecodesPlainImages(true);
     LogCapture log;
     m_renderer->PrefetchPlainImages({"bad.png"});
     MemoryTexture texture;
@@ -211,6 +213,7 @@ TEST_F(TextureTest, APrefetchedDamagedPictureFailsItsLoadWithOneLine)
 // read ahead, and reading ahead logs nothing (the load names the fault).
 TEST_F(TextureTest, PrefetchPassesOverFilesItsLoadRefusesOrHasAlready)
 {
+    m_renderer->SetDecodesPlainImages(true);
     AddFile("notes.txt", {'n', 'o', 't', 'e', 's'});
     AddFile("large.png", EncodeGreyPng(300, 20));
     AddFile("live.png", EncodeGreyPng(8, 8));
@@ -233,6 +236,10 @@ TEST_F(TextureTest, PrefetchPassesOverFilesItsLoadRefusesOrHasAlready)
     m_renderer->PrefetchPlainImages({"one.png", "missing.png", "two.png", "one.png"});
     EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 2u);
     m_renderer->ClearPrefetchedImages();
+    EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 0u);
+    // A device that reads headers only has nothing to decode ahead.
+    m_renderer->SetDecodesPlainImages(false);
+    m_renderer->PrefetchPlainImages({"one.png", "two.png"});
     EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 0u);
 }
 } // namespace TextureTests
