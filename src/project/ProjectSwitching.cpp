@@ -91,6 +91,21 @@ void ClearInputFilter()
 }
 } // namespace
 
+std::shared_ptr<IHierarchy> CProject::LoadedSceneOf(const std::shared_ptr<CProject_Hierarchy>& target) const
+{
+    if (!target)
+        return nullptr;
+    if (const SLoadedHierarchy* record = FindLoadedRecord(target))
+        return record->loaded && !record->loadPending ? record->hierarchy : nullptr;
+    const std::shared_ptr<CProject_GameContent> content = FindGameContentOf(target);
+    return content && content->IsLoaded() ? content->GetLoadedHierarchy(target) : nullptr;
+}
+
+void CProject::PrefetchSceneImages(const std::shared_ptr<IHierarchy>& scene)
+{
+    CGfxImage::PrefetchTextures(ImageFilesOf(scene));
+}
+
 bool CProject::GetActiveSwitcher(SSwitchRequest& request, bool forSave)
 {
     // A background job being polled holds every switch back.
@@ -442,10 +457,11 @@ void CProject::DoSwitchMap()
         Profiler::Scope section("Call LoadRes");
         // The scene's pictures are decoded side by side on the worker pool
         // while its load goes through its objects.
-        CGfxImage::PrefetchTextures(ImageFilesOf(m_activeScene));
+        PrefetchSceneImages(m_activeScene);
         m_activeScene->LoadResources();
-        CGfxImage::ClearPrefetchedTextures();
     }
+    // What was decoded ahead and not loaded (the fade-out's guess) goes.
+    CGfxImage::ClearPrefetchedTextures();
     {
         Profiler::Scope section("FindSwitchers");
         CollectSwitchers();
