@@ -6,6 +6,7 @@
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/PlainImage.h"
+#include "render/RendererCommon.h"
 #include "render/textures/PvrReader.h"
 #include "render/textures/Ttex.h"
 #include "resources/KelmAtlasManager.h"
@@ -96,6 +97,32 @@ std::string LowerAscii(const std::string& name)
     return lower;
 }
 } // namespace
+
+void CGfxImage::PrefetchTextures(const std::vector<std::string>& imageNames)
+{
+    cRendererCommon* const device = GetCurrentRenderer();
+    if (device == nullptr)
+        return;
+    std::vector<std::string> files;
+    files.reserve(imageNames.size());
+    for (const std::string& name : imageNames)
+    {
+        if (name.empty())
+            continue;
+        SGfxAtlasEntry entry;
+        if (AtlasLookupFunction() ? AtlasLookupFunction()(name, entry) : LookUpAtlasManager(name, entry))
+            files.push_back(entry.textureFile);
+        else
+            files.push_back(name);
+    }
+    device->PrefetchPlainImages(files);
+}
+
+void CGfxImage::ClearPrefetchedTextures()
+{
+    if (cRendererCommon* const device = GetCurrentRenderer())
+        device->ClearPrefetchedImages();
+}
 
 IGfxImage::~IGfxImage() = default;
 CGfxImage::~CGfxImage() = default;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
@@ -123,6 +124,13 @@ public:
     // The atlas lookup every Init asks first (none: the renderer's atlas
     // manager, through the engine core).
     static void SetAtlasLookup(AtlasLookup lookup);
+    // Starts decoding the texture files of these images ahead on the worker
+    // pool (each image's atlas texture, or its own file): a scene about to
+    // load them waits for the longest decode instead of all of them in turn.
+    // Files of other kinds, and textures loaded already, are passed over.
+    static void PrefetchTextures(const std::vector<std::string>& imageNames);
+    // Drops what PrefetchTextures decoded and no load took.
+    static void ClearPrefetchedTextures();
     // The container probes, in order, before the plain image decoder. Without
     // them set (or with all three empty), the texture-container readers of
     // the device layer are used when the build has them.

@@ -764,6 +764,11 @@ private:
     // (or, for a switcher without fade, the switch is connected at once).
     void CloseZoomsForSwitch();
     void StartSwitchFade();
+    // The scene of the place when it is loaded already (nothing is loaded or
+    // waited for here), else empty.
+    std::shared_ptr<IHierarchy> LoadedSceneOf(const std::shared_ptr<CProject_Hierarchy>& target) const;
+    // Starts decoding the pictures the scene's objects name on the worker pool.
+    static void PrefetchSceneImages(const std::shared_ptr<IHierarchy>& scene);
     // A fade-out whose fader was destroyed meanwhile ends at once.
     void CheckFadeOut();
     // Step 17: the achievements node hands on its queued game events.

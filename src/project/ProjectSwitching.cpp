@@ -2,6 +2,7 @@
 // sequence itself, the HUD's move into the entered scene and the back node.
 #include "core/Kelm.h"
 #include "core/PlatformServices.h"
+#include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
@@ -18,7 +19,13 @@
 #include "project/ZoomInterfaces.h"
 #include "reflection/Property.h"
 #include "reflection/Trigger.h"
+#include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
+#include "values/TextUtils.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace Tarvo
 {
@@ -39,6 +46,42 @@ bool IsWorkingThreadNode(const std::shared_ptr<CProject_Hierarchy>& node)
     return node && type && node->IsKindOf(type);
 }
 
+// The image files the scene's objects name in their file-name fields, in
+// the order of the scene (the order its load meets them).
+std::vector<std::string> ImageFilesOf(const std::shared_ptr<IHierarchy>& scene)
+{
+    std::vector<std::string> files;
+    const std::shared_ptr<CHierarchyObject> root =
+        scene ? std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot()) : nullptr;
+    if (!root)
+        return files;
+    static const char* const kImageExtensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tga"};
+    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
+    {
+        const std::shared_ptr<CHierarchyObject> object = walk.Current();
+        const int count = object->GetPropertyCount();
+        for (int i = 0; i < count; ++i)
+        {
+            const std::shared_ptr<IProperty> property = object->GetProperty(i);
+            if (!property || property->GetEditorKind() != kEditorFileName)
+                continue;
+            std::string name = property->GetValueAsString();
+            std::string lower = name;
+            Util::ToLowerAscii(lower);
+            for (const char* extension : kImageExtensions)
+            {
+                const size_t length = std::strlen(extension);
+                if (lower.size() > length && lower.compare(lower.size() - length, length, extension) == 0)
+                {
+                    files.push_back(std::move(name));
+                    break;
+                }
+            }
+        }
+    }
+    return files;
+}
+
 void ClearInputFilter()
 {
     IKelm* const kelm = CKelm::Kelm();
@@ -47,6 +90,21 @@ void ClearInputFilter()
             widgets->GetActiveWidgetsFilter().ClearAll();
 }
 } // namespace
+
+std::shared_ptr<IHierarchy> CProject::LoadedSceneOf(const std::shared_ptr<CProject_Hierarchy>& target) const
+{
+    if (!target)
+        return nullptr;
+    if (const SLoadedHierarchy* record = FindLoadedRecord(target))
+        return record->loaded && !record->loadPending ? record->hierarchy : nullptr;
+    const std::shared_ptr<CProject_GameContent> content = FindGameContentOf(target);
+    return content && content->IsLoaded() ? content->GetLoadedHierarchy(target) : nullptr;
+}
+
+void CProject::PrefetchSceneImages(const std::shared_ptr<IHierarchy>& scene)
+{
+    CGfxImage::PrefetchTextures(ImageFilesOf(scene));
+}
 
 bool CProject::GetActiveSwitcher(SSwitchRequest& request, bool forSave)
 {
@@ -397,8 +455,13 @@ void CProject::DoSwitchMap()
     if (!IsFastForwardingWithoutResources())
     {
         Profiler::Scope section("Call LoadRes");
+        // The scene's pictures are decoded side by side on the worker pool
+        // while its load goes through its objects.
+        PrefetchSceneImages(m_activeScene);
         m_activeScene->LoadResources();
     }
+    // What was decoded ahead and not loaded (the fade-out's guess) goes.
+    CGfxImage::ClearPrefetchedTextures();
     {
         Profiler::Scope section("FindSwitchers");
         CollectSwitchers();

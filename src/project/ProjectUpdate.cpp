@@ -119,6 +119,9 @@ void CProject::StartSwitchFade()
 {
     if (m_fadeOutPending)
         return;
+    // The pictures of the place ahead are decoded while the old one fades out
+    // (its load takes them when the switch enters it).
+    PrefetchSceneImages(LoadedSceneOf(m_pendingSwitch.target));
     const std::shared_ptr<CHierarchySwitcher> used = m_pendingSwitch.switcher.lock();
     if (used && used->GetNoFade())
         NotifyOnFadeOutEnd(SEventCallInfo());

@@ -1,7 +1,11 @@
 #include "render/RendererCommon.h"
 
+#include "kernel/WorkerPool.h"
 #include "render/Effect.h"
+#include "render/GfxFileSystem.h"
+#include "render/PlainImage.h"
 #include "render/Texture.h"
+#include "render/textures/TextureFiles.h"
 #include "values/TextUtils.h" // StringLess
 
 #include <algorithm>
@@ -732,6 +736,103 @@ std::shared_ptr<ITexture> cRendererCommon::GetTexture(const std::string& name)
     return texture;
 }
 
+// ---- plain images decoded ahead -------------------------------------------------------------------------
+
+struct cRendererCommon::SPrefetch
+{
+    struct Result
+    {
+        bool decoded = false; // written by the job, read after its Wait
+        SPlainImage image;
+    };
+    std::shared_ptr<PoolJob> job;
+    size_t fileSize = 0;
+    std::shared_ptr<Result> result = std::make_shared<Result>();
+};
+
+void cRendererCommon::PrefetchPlainImages(const std::vector<std::string>& textureFiles)
+{
+    const std::shared_ptr<CGfxFileSystem> files = CGfxFileSystem::GetInstance();
+    if (!files || !DecodesPlainImages())
+        return;
+    const int maxSide = GetMaxTextureSize();
+    const std::shared_ptr<WorkerPool> pool = WorkerPool::Shared();
+    for (const std::string& name : textureFiles)
+    {
+        if (name.empty() || FindNamedResource(name))
+            continue;
+        {
+            std::lock_guard<std::recursive_mutex> books(m_booksMutex);
+            if (m_cacheByName.count(name) != 0)
+                continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_prefetchMutex);
+            if (m_prefetched.count(name) != 0)
+                continue;
+        }
+        // A missing file is left for its load, which names it.
+        if (!files->FileExists(name))
+            continue;
+        std::shared_ptr<CGfxStream> stream = files->Open(name, true);
+        if (!stream || SniffTextureFile(*stream) != ETextureFile::Plain)
+            continue;
+        int width = 0;
+        int height = 0;
+        // What the header refuses is refused by the load, which logs it.
+        if (!ReadPlainImageSize(stream->GetData(), stream->GetSize(), width, height) || width > maxSide ||
+            height > maxSide)
+            continue;
+        auto entry = std::make_shared<SPrefetch>();
+        entry->fileSize = stream->GetSize();
+        entry->job = pool->Submit(
+            [result = entry->result, stream, maxSide, name]
+            { result->decoded = DecodePlainImage(stream->GetData(), stream->GetSize(), maxSide, name, result->image); });
+        if (!entry->job)
+            break; // the pool's queue is full: the rest load as before
+        std::lock_guard<std::mutex> lock(m_prefetchMutex);
+        m_prefetched[name] = std::move(entry);
+    }
+}
+
+bool cRendererCommon::TakePrefetchedImage(const std::string& name, size_t fileSize, bool& decoded,
+                                          SPlainImage& image)
+{
+    std::shared_ptr<SPrefetch> entry;
+    {
+        std::lock_guard<std::mutex> lock(m_prefetchMutex);
+        const auto found = m_prefetched.find(name);
+        if (found == m_prefetched.end())
+            return false;
+        entry = std::move(found->second);
+        m_prefetched.erase(found);
+    }
+    // A withdrawn job never ran: the load decodes on its own.
+    if (!entry->job->Wait() || entry->fileSize != fileSize)
+        return false;
+    decoded = entry->result->decoded;
+    image = std::move(entry->result->image);
+    return true;
+}
+
+void cRendererCommon::ClearPrefetchedImages()
+{
+    std::map<std::string, std::shared_ptr<SPrefetch>> left;
+    {
+        std::lock_guard<std::mutex> lock(m_prefetchMutex);
+        left.swap(m_prefetched);
+    }
+    // A decode that started finishes on its own: it holds its bytes and result.
+    for (auto& entry : left)
+        entry.second->job->Withdraw();
+}
+
+size_t cRendererCommon::GetPrefetchedImageCount()
+{
+    std::lock_guard<std::mutex> lock(m_prefetchMutex);
+    return m_prefetched.size();
+}
+
 std::shared_ptr<ITexture> cRendererCommon::CreateTexture(int width, int height, const void* pixels, int format)
 {
     Lock();
@@ -758,6 +859,7 @@ std::shared_ptr<ITexture> cRendererCommon::CreateTexture(int width, int height, 
 
 bool cRendererCommon::Shutdown()
 {
+    ClearPrefetchedImages();
     ClearTextureCache();
     Lock();
     if (m_mainTarget)

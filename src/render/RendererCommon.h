@@ -46,6 +46,7 @@ namespace Tarvo
 {
 class cTexture;
 class cRendererCommon;
+struct SPlainImage;
 struct StringLess;
 
 // The live device renderer: set by a device's Init, cleared by Shutdown.
@@ -304,6 +305,27 @@ public:
     std::string MakeDynamicResourceName();
     // The live texture registered under the name (ASCII case ignored), or empty.
     std::shared_ptr<ITexture> FindNamedResource(const std::string& name);
+
+    // Plain images decoded ahead (a scene about to load its textures): each
+    // file of the list that is no live or cached texture yet and whose header
+    // names a plain image the device takes is read here and decoded on the
+    // worker pool, so that the scene's load waits for the longest of its
+    // pictures instead of decoding them one after another. Other files, and
+    // a file the pool has no room for, are left for their load as before.
+    // A device whose textures keep no pixels (the null device reads headers
+    // only) reads nothing ahead.
+    void PrefetchPlainImages(const std::vector<std::string>& textureFiles);
+    // Whether the device's texture loads decode plain images (true; the null
+    // device reads their headers only).
+    virtual bool DecodesPlainImages() const { return true; }
+    // The load of a file side: true when the file was prefetched, with decoded
+    // true and the pixels when its decode succeeded (its failure was logged
+    // by the decode, as a load logs it); waits for a decode still running.
+    // The entry is taken: a second load decodes on its own.
+    bool TakePrefetchedImage(const std::string& name, size_t fileSize, bool& decoded, SPlainImage& image);
+    // Drops the entries no load took (a decode that started ends on its own).
+    void ClearPrefetchedImages();
+    size_t GetPrefetchedImageCount();
     // Takes a released cacheable texture (no shared owner left): evicts for its
     // size, then keeps it as the newest entry under its name.
     void AddToTextureCache(cTexture* texture);
@@ -424,6 +446,10 @@ private:
     void SendState(IStateSink* sink, RenderStateId id, uint8_t stage, bool count);
     int FlushStates(IStateSink* sink, bool all, bool count, bool states, bool transforms);
     void UnlinkCached(cTexture* texture);
+
+    struct SPrefetch;
+    std::mutex m_prefetchMutex;
+    std::map<std::string, std::shared_ptr<SPrefetch>> m_prefetched;
 
     std::recursive_mutex m_booksMutex;
     std::vector<std::weak_ptr<IRendererRes>> m_registry;

@@ -40,7 +40,10 @@ bool cTexture::LoadPlainImage(const std::string& name, const std::shared_ptr<CGf
     if (!renderer || !stream)
         return false;
     SPlainImage image;
-    if (!DecodePlainImage(stream->GetData(), stream->GetSize(), renderer->GetMaxTextureSize(), name, image))
+    bool decoded = false;
+    if (!renderer->TakePrefetchedImage(name, stream->GetSize(), decoded, image))
+        decoded = DecodePlainImage(stream->GetData(), stream->GetSize(), renderer->GetMaxTextureSize(), name, image);
+    if (!decoded)
         return false;
     if (!CreateFromPixels(image.width, image.height, image.pixels.data(), TextureFormat::A8R8G8B8))
         return false;

@@ -1695,9 +1695,9 @@ TEST_F(D3d9Device, DeviceCreationFailuresAreReportedAndASecondDeviceLeavesTheFir
     ExpectNear(At(px, 10, 10), {0x12, 0x34, 0x56, 255}, 0, "cleared after the second device went");
 }
 
-// The batch's matrices' buffer comes in powers of two (the rasteriser then
-// builds one vertex program for it, not one per kind of size), always holds
-// the batch, and stays within the buffer texture's limit.
+// The batch's matrices' buffer comes in powers of two of at least 64 KiB
+// (the rasteriser then builds one vertex program for it, not one per kind of
+// size), always holds the batch, and stays within the buffer texture's limit.
 TEST(D3d9MatrixBuffer, ABatchsMatricesTakeThePowerOfTwoThatHoldsThemWithinTheLimit)
 {
     constexpr GLsizeiptr kMatrix = 64;
@@ -1708,10 +1708,10 @@ TEST(D3d9MatrixBuffer, ABatchsMatricesTakeThePowerOfTwoThatHoldsThemWithinTheLim
         GLsizeiptr bytes;
     };
     const Case cases[] = {
-        {1, 65536, kMatrix},
-        {2, 65536, 2 * kMatrix},
-        {3, 65536, 4 * kMatrix},
-        {200, 65536, 256 * kMatrix},
+        {1, 65536, 1024 * kMatrix},
+        {2, 65536, 1024 * kMatrix},
+        {3, 65536, 1024 * kMatrix},
+        {200, 65536, 1024 * kMatrix},
         {1024, 65536, 1024 * kMatrix},
         {1025, 65536, 2048 * kMatrix},
         {600, 1000, 1000 * kMatrix},   // the limit, not a power of two, caps it
@@ -1721,6 +1721,27 @@ TEST(D3d9MatrixBuffer, ABatchsMatricesTakeThePowerOfTwoThatHoldsThemWithinTheLim
     for (const Case& c : cases)
         EXPECT_EQ(MatrixBufferBytes(c.matrices * kMatrix, c.maxMatrices), c.bytes)
             << c.matrices << " matrices, at most " << c.maxMatrices;
+}
+
+// Every batch up to the limit gets a buffer of one kind of size as the
+// software rasteriser tells sizes apart (a power of two whose second byte is
+// zero): a batch of a few matrices after batches of one or two built a second
+// vertex program, some 25 ms in the frame of the first place switch.
+TEST(D3d9MatrixBuffer, EveryBatchUpToTheLimitTakesOneKindOfSize)
+{
+    constexpr GLsizeiptr kMatrix = 64;
+    constexpr size_t kMaxMatrices = 65536;
+    GLsizeiptr previous = 0;
+    for (size_t matrices = 1; matrices <= kMaxMatrices; ++matrices)
+    {
+        const GLsizeiptr bytes = MatrixBufferBytes(static_cast<GLsizeiptr>(matrices) * kMatrix, kMaxMatrices);
+        if (bytes == previous)
+            continue;
+        previous = bytes;
+        ASSERT_EQ(bytes & (bytes - 1), 0) << matrices << " matrices: " << bytes << " bytes";
+        ASSERT_EQ(bytes & 0xFF00, 0) << matrices << " matrices: " << bytes << " bytes";
+        ASSERT_GE(bytes, static_cast<GLsizeiptr>(matrices) * kMatrix) << matrices << " matrices";
+    }
 }
 
 TEST(D3d9Modules, OnlyTheDirect3DModuleIsBuiltIn)

@@ -24,10 +24,16 @@ class InspectableNullRenderer : public cNullRenderer
 public:
     void SetNonPow2(bool supported) { m_supportsNonPow2 = supported; }
     void SetMaxTextureSize(int side) { m_maxTextureSize = side; }
+    // The fixtures' textures that keep pixels decode what they load.
+    void SetDecodesPlainImages(bool decodes) { m_decodesPlainImages = decodes; }
+    bool DecodesPlainImages() const override { return m_decodesPlainImages; }
     bool StatesDirty() const { return m_statesDirty; }
     bool TransformsDirty() const { return m_transformsDirty; }
     const SRenderState& Applied() const { return m_applied; }
     int Flush() { return FlushPendingState(nullptr); }
+
+private:
+    bool m_decodesPlainImages = false;
 };
 
 // PNG bytes of an image whose pixel (x, y) is RGBA pixel(x, y).

@@ -157,4 +157,89 @@ TEST_F(TextureTest, LockWorksOnceOnManagedThirtyTwoBitTexturesOnly)
     EXPECT_TRUE(texture.Unlock());
     EXPECT_FALSE(texture.Unlock());
 }
+
+// A picture decoded ahead loads from the bytes read then: the file damaged
+// afterwards (same size) still loads as the gradient it was, once; the next
+// load reads the file again and refuses the damage.
+TEST_F(TextureTest, APrefetchedPictureLoadsOnceFromTheBytesReadAhead)
+{
+    m_renderer->SetDecodesPlainImages(true);
+    std::vector<uint8_t> png = EncodePng(64, 48, Gradient);
+    AddFile("ahead.png", png);
+    m_renderer->PrefetchPlainImages({"ahead.png"});
+    EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 1u);
+    png[png.size() / 2] ^= 0xFF;
+    png[png.size() / 2 + 1] ^= 0xFF;
+    AddFile("ahead.png", png);
+
+    MemoryTexture texture;
+    ASSERT_TRUE(texture.Load("ahead.png"));
+    EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 0u);
+    ASSERT_EQ(texture.Pitch(), 256u);
+    for (int y : {0, 20, 47})
+        for (int x : {0, 31, 63})
+        {
+            const uint8_t* texel = &texture.Level()[size_t(y) * 256 + size_t(x) * 4];
+            EXPECT_EQ(texel[0], 0x40) << x << "," << y;
+            EXPECT_EQ(texel[1], y) << x << "," << y;
+            EXPECT_EQ(texel[2], x) << x << "," << y;
+            EXPECT_EQ(texel[3], 0xFF) << x << "," << y;
+        }
+
+    LogCapture log;
+    MemoryTexture again;
+    EXPECT_FALSE(again.Load("ahead.png"));
+    EXPECT_TRUE(log.Contains("Renderer: Failed to decode texture ahead.png"));
+}
+
+// A damaged picture decoded ahead fails its load with the one line its own
+// decode would have logged.
+TEST_F(TextureTest, APrefetchedDamagedPictureFailsItsLoadWithOneLine)
+{
+    std::vector<uint8_t> png = EncodePng(64, 48, Gradient);
+    png[png.size() / 2] ^= 0xFF;
+    png[png.size() / 2 + 1] ^= 0xFF;
+    AddFile("bad.png", png);
+    m_renderer->SetDecodesPlainImages(true);
+    LogCapture log;
+    m_renderer->PrefetchPlainImages({"bad.png"});
+    MemoryTexture texture;
+    EXPECT_FALSE(texture.Load("bad.png"));
+    EXPECT_EQ(log.Count("Renderer: Failed to decode texture bad.png"), 1u);
+    EXPECT_FALSE(texture.IsLoaded());
+}
+
+// What its load would refuse, and what is loaded or cached already, is not
+// read ahead, and reading ahead logs nothing (the load names the fault).
+TEST_F(TextureTest, PrefetchPassesOverFilesItsLoadRefusesOrHasAlready)
+{
+    m_renderer->SetDecodesPlainImages(true);
+    AddFile("notes.txt", {'n', 'o', 't', 'e', 's'});
+    AddFile("large.png", EncodeGreyPng(300, 20));
+    AddFile("live.png", EncodeGreyPng(8, 8));
+    AddFile("cached.png", EncodeGreyPng(8, 8));
+    m_renderer->SetMaxTextureSize(256);
+    const std::shared_ptr<ITexture> live = m_renderer->GetTexture("live.png");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(m_renderer->GetTexture("cached.png"), nullptr); // released into the cache
+    const char* const names[] = {"missing.png", "notes.txt", "large.png", "live.png", "cached.png", ""};
+    LogCapture log;
+    for (const char* name : names)
+    {
+        m_renderer->PrefetchPlainImages({name});
+        EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 0u) << name;
+    }
+    EXPECT_FALSE(log.Contains("Renderer:"));
+    // Files that do decode are read ahead beside them, each once.
+    AddFile("one.png", EncodeGreyPng(8, 8));
+    AddFile("two.png", EncodeGreyPng(16, 8));
+    m_renderer->PrefetchPlainImages({"one.png", "missing.png", "two.png", "one.png"});
+    EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 2u);
+    m_renderer->ClearPrefetchedImages();
+    EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 0u);
+    // A device that reads headers only has nothing to decode ahead.
+    m_renderer->SetDecodesPlainImages(false);
+    m_renderer->PrefetchPlainImages({"one.png", "two.png"});
+    EXPECT_EQ(m_renderer->GetPrefetchedImageCount(), 0u);
+}
 } // namespace TextureTests

@@ -25,16 +25,19 @@
 namespace Tarvo::D3d9
 {
 // The bytes the batch's matrices' buffer takes for matrixBytes of matrices:
-// the least power of two that holds them, at most what maxMatrices take (and
-// never less than the matrices). A software rasteriser compiles its vertex
-// program anew for each kind of buffer texture size it meets (a power of two
-// or not), a compile of some 25 ms in the frame that first meets it; with
-// one kind it compiles once.
+// the least power of two that holds them and is at least 64 KiB, at most
+// what maxMatrices take (and never less than the matrices). A software
+// rasteriser compiles its vertex program anew for each kind of buffer
+// texture size it meets, a compile of some 25 ms in the frame that first
+// meets it: a power of two or not, and, read from the size in bytes, whether
+// its second byte is zero (it is for 64 and 128 bytes and from 64 KiB on, not
+// between). With one kind it compiles once, before the first place is shown.
 inline GLsizeiptr MatrixBufferBytes(GLsizeiptr matrixBytes, size_t maxMatrices)
 {
     constexpr GLsizeiptr kMatrix = 16 * sizeof(float);
+    constexpr GLsizeiptr kLeast = 65536;
     const GLsizeiptr limit = static_cast<GLsizeiptr>(maxMatrices) * kMatrix;
-    GLsizeiptr bytes = kMatrix;
+    GLsizeiptr bytes = std::min(kLeast, limit);
     while (bytes < matrixBytes && bytes < limit)
         bytes *= 2;
     return std::max(matrixBytes, std::min(bytes, limit));

@@ -215,6 +215,8 @@ public:
     // window at the size (ResizeBackBuffer), logs "Null renderer initialized",
     // becomes the current renderer; true. The window is not used.
     bool Init(const OsData* window, int width, int height) override;
+    // Its textures read the headers of plain images only.
+    bool DecodesPlainImages() const override { return false; }
     bool EnumDisplayModes(std::vector<SDisplayMode>& modes) override;
     bool SetHalfPixelOffset(bool enable) override;
     bool SetFullScreen(bool full, int width, int height) override;
