@@ -6,6 +6,7 @@
 #include "render/RenderTypes.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Tarvo
 {
@@ -28,26 +29,42 @@ void CGfxPoolEntry::Reset(int capacity)
     m_free.assign(1, SGfxFreeRange{0, capacity});
 }
 
-void CGfxPoolEntry::Sort()
+namespace
 {
-    std::sort(m_free.begin(), m_free.end(), [](const SGfxFreeRange& a, const SGfxFreeRange& b) {
-        return a.count != b.count ? a.count < b.count : a.start < b.start;
-    });
+// The free list's order: by size, then by start.
+bool BySize(const SGfxFreeRange& a, const SGfxFreeRange& b)
+{
+    return a.count != b.count ? a.count < b.count : a.start < b.start;
+}
+} // namespace
+
+void CGfxPoolEntry::Place(const SGfxFreeRange& range)
+{
+    m_free.insert(std::lower_bound(m_free.begin(), m_free.end(), range, BySize), range);
+}
+
+void CGfxPoolEntry::Replace(size_t index, const SGfxFreeRange& range)
+{
+    // The others stay in order: the changed range leaves and comes back at
+    // its place (a sort of the whole list after each change made freeing
+    // many ranges one by one take the square of their number).
+    m_free.erase(m_free.begin() + std::ptrdiff_t(index));
+    Place(range);
 }
 
 bool CGfxPoolEntry::Reserve(int count, int& start)
 {
     // Sorted by size: the first that fits is the smallest, lowest start first.
-    for (auto it = m_free.begin(); it != m_free.end(); ++it)
+    for (size_t i = 0; i < m_free.size(); ++i)
     {
-        if (it->count < count)
+        const SGfxFreeRange range = m_free[i];
+        if (range.count < count)
             continue;
-        start = it->start;
-        it->start += count;
-        it->count -= count;
-        if (it->count == 0)
-            m_free.erase(it);
-        Sort();
+        start = range.start;
+        if (range.count == count)
+            m_free.erase(m_free.begin() + std::ptrdiff_t(i));
+        else
+            Replace(i, SGfxFreeRange{range.start + count, range.count - count});
         return true;
     }
     return false;
@@ -55,30 +72,30 @@ bool CGfxPoolEntry::Reserve(int count, int& start)
 
 void CGfxPoolEntry::Give(int start, int count)
 {
-    auto after = m_free.end();
-    auto before = m_free.end();
-    for (auto it = m_free.begin(); it != m_free.end() && (after == m_free.end() || before == m_free.end()); ++it)
+    size_t after = m_free.size();
+    size_t before = m_free.size();
+    for (size_t i = 0; i < m_free.size() && (after == m_free.size() || before == m_free.size()); ++i)
     {
-        if (after == m_free.end() && it->start == start + count)
-            after = it;
-        else if (before == m_free.end() && it->start + it->count == start)
-            before = it;
+        const SGfxFreeRange& it = m_free[i];
+        if (after == m_free.size() && it.start == start + count)
+            after = i;
+        else if (before == m_free.size() && it.start + it.count == start)
+            before = i;
     }
-    if (before != m_free.end() && after != m_free.end())
+    const size_t none = m_free.size();
+    if (before != none && after != none)
     {
-        before->count += count + after->count;
-        m_free.erase(after);
+        const SGfxFreeRange merged{m_free[before].start, m_free[before].count + count + m_free[after].count};
+        m_free.erase(m_free.begin() + std::ptrdiff_t(std::max(before, after)));
+        m_free.erase(m_free.begin() + std::ptrdiff_t(std::min(before, after)));
+        Place(merged);
     }
-    else if (before != m_free.end())
-        before->count += count;
-    else if (after != m_free.end())
-    {
-        after->start = start;
-        after->count += count;
-    }
+    else if (before != none)
+        Replace(before, SGfxFreeRange{m_free[before].start, m_free[before].count + count});
+    else if (after != none)
+        Replace(after, SGfxFreeRange{start, m_free[after].count + count});
     else
-        m_free.push_back(SGfxFreeRange{start, count});
-    Sort();
+        Place(SGfxFreeRange{start, count});
 }
 
 bool CGfxPoolEntry::IsWhollyFree(int count) const

@@ -119,7 +119,10 @@ public:
     const std::vector<SGfxFreeRange>& GetFreeList() const { return m_free; }
 
 private:
-    void Sort();
+    // Puts the range in the list at its place by size (then start).
+    void Place(const SGfxFreeRange& range);
+    // The entry at index becomes the range, at its place.
+    void Replace(size_t index, const SGfxFreeRange& range);
 
     int m_capacity = 0;
     std::vector<SGfxFreeRange> m_free;

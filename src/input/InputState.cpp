@@ -117,13 +117,13 @@ void CInputState::ProcessInputChanges(std::deque<SInputEvent>& queue,
     m_frameManager.reset();
 }
 
-void CInputState::DropFinishedSequences(IWidgetsInputManager* manager, bool releasedOnly)
+void CInputState::DropFinishedSequences(IWidgetsInputManager* manager)
 {
     m_scratch.clear();
     for (auto entry = m_sequences.begin(); entry != m_sequences.end();)
     {
         const bool released = manager == nullptr || !manager->IsSequenceActive(entry->first);
-        if (released || (!releasedOnly && entry->second->IsFinished()))
+        if (released || entry->second->IsFinished())
         {
             const int32_t id = entry->first;
             std::erase_if(m_touchSequences, [id](const auto& route) { return route.second == id; });
@@ -269,9 +269,12 @@ void CInputState::ProcessTouch(STouchInfo& touch, IWidgetsInputManager* manager)
 {
     UpdateTouch(touch);
     // A sequence the manager let go (its press was called off) takes no new
-    // touch, not even one whose id an earlier touch of it had.
+    // touch, not even one whose id an earlier touch of it had; nor does one
+    // that is finished: a button pressed again in the frame it was let go
+    // begins a gesture of its own (it went into the finished drag, and the
+    // second drag was lost).
     if (touch.phase == TouchBegan && manager != nullptr)
-        DropFinishedSequences(manager, true);
+        DropFinishedSequences(manager);
     std::shared_ptr<CGestureSequence> sequence;
     const auto route = m_touchSequences.find(touch.id);
     if (route != m_touchSequences.end())

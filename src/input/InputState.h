@@ -107,9 +107,9 @@ private:
     void FeedMouseTouch(const SInputEvent& record, int32_t phase, IWidgetsInputManager* manager);
     void ProcessTouch(STouchInfo& touch, IWidgetsInputManager* manager);
     void UpdateTouch(STouchInfo& touch);
-    // The sequences the manager no longer keeps, and unless releasedOnly the
-    // finished ones, go with their touches' entries.
-    void DropFinishedSequences(IWidgetsInputManager* manager, bool releasedOnly = false);
+    // The sequences the manager no longer keeps, and the finished ones, go
+    // with their touches' entries.
+    void DropFinishedSequences(IWidgetsInputManager* manager);
     void OnPointerEntered();
     void OnPointerLeft();
 

@@ -268,6 +268,12 @@ public:
     // Takes the first entry of the drawable out of the list and out of the
     // graphics scene; nothing while the hierarchy is finalizing.
     void RemoveImage2D(const std::shared_ptr<IGfxObject2D>& gfx);
+    // Takes the drawables out of the list and out of the graphics scene in one
+    // pass over each (RemoveImage2D of each walks both: a board of 16,384
+    // fields took a quarter of a second), and empties the given list; the
+    // scene drops the entries of those no one holds any longer in one purge.
+    // Nothing but the emptying while the hierarchy is finalizing.
+    void RemoveImages2D(std::vector<std::shared_ptr<IGfxImage2D>>& images);
     // Moves the drawable to the front of the list, so that it takes the first
     // draw-order number after the object's and draws beneath the others;
     // nothing for one the object does not hold.

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -211,6 +212,41 @@ void CHierarchyObject2D::RemoveImage2D(const std::shared_ptr<IGfxObject2D>& gfx)
             if (const std::shared_ptr<IGfxScene2D> gfxScene = scene->GetGfxScene(); gfxScene && gfxScene != attached)
                 gfxScene->RemoveObject(object);
         return;
+    }
+}
+
+void CHierarchyObject2D::RemoveImages2D(std::vector<std::shared_ptr<IGfxImage2D>>& images)
+{
+    if (images.empty() || IsHierarchyFinalizing())
+    {
+        images.clear();
+        return;
+    }
+    std::unordered_set<const IGfxObject2D*> leaving;
+    std::vector<std::weak_ptr<CGfxObject>> left;
+    left.reserve(images.size());
+    for (const std::shared_ptr<IGfxImage2D>& image : images)
+        if (image && leaving.insert(image.get()).second)
+            left.push_back(AsGfxObject(image));
+    images.clear();
+    std::erase_if(m_gfx, [&](const std::shared_ptr<IGfxObject2D>& gfx) { return leaving.count(gfx.get()) > 0; });
+    const std::shared_ptr<IGfxScene2D> attached = m_gfxScene.lock();
+    std::shared_ptr<IGfxScene2D> other;
+    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
+        if (const std::shared_ptr<IGfxScene2D> gfxScene = scene->GetGfxScene(); gfxScene != attached)
+            other = gfxScene;
+    for (const std::shared_ptr<IGfxScene2D>& scene : {attached, other})
+    {
+        if (!scene)
+            continue;
+        bool expired = false;
+        for (const std::weak_ptr<CGfxObject>& entry : left)
+            if (const std::shared_ptr<CGfxObject> held = entry.lock())
+                scene->RemoveObject(held); // a caller that still holds it must not see it drawn on
+            else
+                expired = true;
+        if (expired)
+            scene->PurgeDeadObjects();
     }
 }
 

@@ -135,6 +135,9 @@ struct SRun
     uint64_t frame = 0;
     std::vector<std::pair<uint64_t, uint64_t>> spans;
     std::vector<std::string> faults;
+    // Frames from a drag's release to the next input (a quick hand's next
+    // press may come in the frame of the release).
+    uint64_t afterDrag = kStep;
 
     static void Add(std::string& list, const std::string& item) { list += (list.empty() ? "" : ";") + item; }
     void Input(const std::string& input, const std::string& where)
@@ -168,7 +171,7 @@ struct SRun
             parts >> points >> frames;
             Add(drags, std::string(verb == "drag" ? "" : "R") + std::to_string(frame) + "@" + points + "@" +
                            std::to_string(frame + frames));
-            frame += frames + kStep;
+            frame += frames + afterDrag;
         }
         else
             faults.push_back(where + ": \"" + input + "\" is no input");

@@ -69,6 +69,37 @@ TEST_F(GesturePipelineTest, TheLeftButtonDragsThroughTheMouseSequence)
     EXPECT_EQ(m_manager->stateMismatches, 0);
 }
 
+// A quick hand lets go of one drag and presses for the next within a frame:
+// the second press begins a sequence of its own, and both drags are
+// reported whole (the press went into the first drag's finished sequence,
+// and the second drag reached no one).
+TEST_F(GesturePipelineTest, APressInTheFrameOfTheLastReleaseBeginsADragOfItsOwn)
+{
+    m_manager->kinds = {Kind::Tap, Kind::Drag};
+    Frame(0, [](ILowLevelInput& in) { in.OnMouseDown(vec2(100, 100), 0, 0); });
+    Frame(50, [](ILowLevelInput& in) { in.OnMouseMove(vec2(140, 100), 0); });
+    Frame(100,
+          [](ILowLevelInput& in)
+          {
+              in.OnMouseUp(vec2(140, 100), 0, 0);
+              in.OnMouseMove(vec2(300, 300), 0);
+              in.OnMouseDown(vec2(300, 300), 0, 0);
+          });
+    Frame(150, [](ILowLevelInput& in) { in.OnMouseMove(vec2(300, 340), 0); });
+    Frame(200, [](ILowLevelInput& in) { in.OnMouseUp(vec2(300, 340), 0, 0); });
+    EXPECT_EQ(m_manager->calls,
+              (Strings{"begin sequence 999 at 100:100", "999 began Drag 100:100 delta 0:0 velocity 0:0",
+                       "999 updated Drag 140:100 delta 40:0 velocity 800:0",
+                       "999 updated Drag 140:100 delta 0:0 velocity 0:0",
+                       "999 ended Drag 140:100 delta 0:0 velocity 0:0", "release 999",
+                       "begin sequence 999 at 300:300", "999 began Drag 300:300 delta 0:0 velocity 0:0",
+                       "999 updated Drag 300:340 delta 0:40 velocity 0:800",
+                       "999 updated Drag 300:340 delta 0:0 velocity 0:0",
+                       "999 ended Drag 300:340 delta 0:0 velocity 0:0", "release 999"}));
+    EXPECT_EQ(State().GetSequenceCount(), 0u);
+    EXPECT_EQ(m_manager->stateMismatches, 0);
+}
+
 TEST_F(GesturePipelineTest, OtherButtonsMakeNoPseudoTouch)
 {
     m_manager->kinds = {Kind::Tap};

@@ -3,6 +3,7 @@
 #include "Scene2DTestSupport.h"
 
 #include "gfx/GfxImage2D.h"
+#include "gfx/GfxScene.h"
 #include "gfx/GfxText2D.h"
 #include "reflection/ClassTypeInfo.h"
 #include "support/LogCapture.h"
@@ -64,6 +65,37 @@ TEST_F(Graphics, AddAndRemoveDrawables)
     EXPECT_EQ(object->AddGfx(7), nullptr);
     EXPECT_TRUE(log.Contains("Can't add gfx to this class (CHierarchyObject2D)"));
     EXPECT_EQ(object->GetGfxCount(), 6u);
+}
+
+// Many drawables taken out at once: those named leave the list and the scene
+// (one still held elsewhere no longer drawn, the others' entries purged),
+// the rest stay in their order, and the given list is emptied.
+TEST_F(Graphics, ManyDrawablesAreTakenOutTogether)
+{
+    hierarchy->LoadResources();
+    const auto object = Object("Object", stage);
+    std::vector<std::shared_ptr<IGfxImage2D>> all;
+    for (int i = 0; i < 6; ++i)
+        all.push_back(object->AddImage2D());
+    const std::shared_ptr<IGfxImage2D> held = all[1];
+    const std::weak_ptr<IGfxImage2D> dropped = all[4];
+    std::vector<std::shared_ptr<IGfxImage2D>> leaving = {all[1], all[4], all[4]};
+    std::vector<std::shared_ptr<IGfxImage2D>> staying = {all[0], all[2], all[3], all[5]};
+    all.clear();
+    const auto scene = std::dynamic_pointer_cast<CGfxScene>(gfxScene);
+    ASSERT_NE(scene, nullptr);
+    const size_t entries = scene->GetEntryCount();
+    object->RemoveImages2D(leaving);
+    EXPECT_TRUE(leaving.empty());
+    ASSERT_EQ(object->GetGfxCount(), staying.size());
+    for (size_t i = 0; i < staying.size(); ++i)
+    {
+        EXPECT_EQ(object->GetGfx(i), std::dynamic_pointer_cast<IGfxObject2D>(staying[i])) << i;
+        EXPECT_EQ(Drawn(staying[i]), 1u) << i;
+    }
+    EXPECT_EQ(Drawn(held), 0u) << "still held here, but no longer drawn";
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(scene->GetEntryCount(), entries - 2) << "the held one removed, the expired entry purged";
 }
 
 TEST_F(Graphics, ObjectOutsideAnyHierarchy)

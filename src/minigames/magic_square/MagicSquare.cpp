@@ -16,6 +16,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "scene2d/Object2DFlight.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -88,8 +89,36 @@ void CMagicSquareMGElement::GetExpectedGestures(std::set<int>& kinds)
         kinds.insert(kGrabGestureKind);
 }
 
+bool CMagicSquareMGElement::HitTest(float x, float y)
+{
+    const std::shared_ptr<CObject2DFlight> flight = GetFlight();
+    const std::shared_ptr<CMagicSquareMinigame> board = Board();
+    if (!IsFlying() || !flight || flight->IsGlobal() || !board)
+        return CMinigameObject::HitTest(x, y);
+    // A piece in flight stands in the cell it flies to (the board counts it
+    // there already): the point as it stands to the piece landed, shifted by
+    // the way left. Where the piece passes on its way takes nothing, so that
+    // of two pieces a swap sends past each other the one landing is taken.
+    vec2 now, end;
+    board->LocalToGlobal(now, GetPosition(), false);
+    board->LocalToGlobal(end, flight->GetEnd(), false);
+    return CMinigameObject::HitTest(x + now.x - end.x, y + now.y - end.y);
+}
+
+void CMagicSquareMGElement::Land(vec2& offset)
+{
+    if (!IsFlying())
+        return;
+    const vec2 before = GetGlobalPosition();
+    FastForward();
+    // The carry's offset was taken from where the piece was in flight.
+    offset += GetGlobalPosition() - before;
+}
+
 void CMagicSquareMGElement::DragStart(SDragGestureEventInfo* info)
 {
+    if (info)
+        Land(info->offset);
     CMinigameObject::DragStart(info);
     m_dragging = true;
     if (const std::shared_ptr<CMagicSquareMinigame> board = Board())
@@ -98,6 +127,8 @@ void CMagicSquareMGElement::DragStart(SDragGestureEventInfo* info)
 
 void CMagicSquareMGElement::GrabStart(SGrabGestureEventInfo* info)
 {
+    if (info)
+        Land(info->offset);
     CMinigameObject::GrabStart(info);
     m_dragging = true;
     if (const std::shared_ptr<CMagicSquareMinigame> board = Board())

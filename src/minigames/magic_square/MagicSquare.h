@@ -78,10 +78,16 @@ public:
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
+    // A piece that flies to a cell is taken where it lands: a quick hand
+    // presses on the cell a swap sends it to before it is there.
+    bool HitTest(float x, float y) override;
 
 private:
     std::shared_ptr<CMagicSquareMinigame> Board() const;
     std::shared_ptr<CMagicSquareMGElement> Self();
+    // A flight still running ends at once, so that a piece taken lifts from
+    // the cell it was flying to; the carry's offset follows it there.
+    void Land(vec2& offset);
 
     int m_value = 0;
     bool m_dragging = false;

@@ -299,9 +299,7 @@ void CPlaceAndToggleMinigame::CreateFieldImages()
     const size_t count = size_t(Columns()) * size_t(Rows());
     m_states.assign(count, kAbsent);
     m_gameState.assign(count, kAbsent);
-    for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-        RemoveImage2D(image);
-    m_images.clear();
+    RemoveImages2D(m_images);
     for (int x = 0; x < Columns(); ++x)
         for (int y = 0; y < Rows(); ++y)
         {
@@ -511,9 +509,7 @@ void CPlaceAndToggleMinigame::OnPropertyChange(const std::shared_ptr<CClassField
 
 void CPlaceAndToggleMinigame::Destroy()
 {
-    for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-        RemoveImage2D(image);
-    m_images.clear();
+    RemoveImages2D(m_images);
     CBaseMinigame::Destroy();
 }
 

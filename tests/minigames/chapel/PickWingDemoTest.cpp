@@ -107,6 +107,42 @@ TEST_F(PickWingDemoTest, TheMagicSquareIsSolvedByDraggingEveryTileToItsCell)
     EXPECT_TRUE(Find<CHierarchyObject2D>("Screen.Lamps.Lamp 0.Lit")->IsVisible()) << "the lamps of right lines light";
 }
 
+// A quick hand drags from a cell the frame after the last drag let go,
+// while the swap's pieces still fly: the piece flying to the cell is taken
+// there, and the square is solved as at a slow pace (the press found nothing
+// before the piece had landed, and the square stayed unsolved).
+TEST_F(PickWingDemoTest, TheMagicSquareIsSolvedByDragsTakenWhileTheLastSwapStillFlies)
+{
+    Launch("Screen.Square Plaque", "Magic Square");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto square = Find<CMagicSquareMinigame>(kSquare);
+    const std::vector<int32_t> solution = {2, 7, 6, 9, 5, 1, 4, 3, 8};
+    const auto cellPoint = [&](unsigned cell)
+    {
+        vec2 out;
+        return square->LocalToGlobal(out, square->GetCellCenter(cell), true);
+    };
+    int flying = 0;
+    for (unsigned cell = 0; cell < 9; ++cell)
+    {
+        if (square->GetCurrentState()[cell] == solution[cell])
+            continue;
+        unsigned from = 0;
+        while (from < 9 && (from == cell || square->GetCurrentState()[from] != solution[cell]))
+            ++from;
+        ASSERT_LT(from, 9u) << cell;
+        const auto piece = square->GetElementAt(from % 3, from / 3);
+        ASSERT_NE(piece, nullptr) << from;
+        flying += piece->IsFlying() ? 1 : 0;
+        DragAt(cellPoint(from), cellPoint(cell) - cellPoint(from), 6);
+    }
+    EXPECT_GE(flying, 1) << "a drag took a piece still flying";
+    Seconds(0.4f);
+    EXPECT_EQ(square->GetCurrentState(), solution);
+    Frames(2);
+    EXPECT_EQ(Finishes("Magic Square"), 1);
+}
+
 TEST_F(PickWingDemoTest, TheJigsawIsSolvedByDraggingEachPieceHomeAndTurningItUpright)
 {
     Launch("Screen.Jigsaw Plaque", "Jigsaw");

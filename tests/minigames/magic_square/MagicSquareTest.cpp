@@ -7,6 +7,7 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "minigames/magic_square/MagicSquare.h"
 #include "scene/Hierarchy.h"
@@ -160,6 +161,33 @@ TEST_F(MagicSquareRigTest, ADragSwapsTwoPiecesAndEveryLineBecomingCorrectFinishe
     EXPECT_EQ(p1->GetPosition(), vec2(50.0f, 250.0f));
     EXPECT_EQ(p2->GetPosition(), vec2(150.0f, 250.0f));
     EXPECT_EQ(Finishes(), 1);
+}
+
+// While a swap's pieces fly, each is taken in the cell it flies to, not
+// where it passes (a quick hand's next drag from the cell the swap sent a
+// piece to found nothing there, and the square stayed unsolved); taken, it
+// lifts from that cell.
+TEST_F(MagicSquareRigTest, APieceStillFlyingIsTakenInTheCellItFliesTo)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const auto p2 = Find<CMagicSquareMGElement>(kSquare + ".P2");
+    DragAt(CellPoint(6), CellPoint(7) - CellPoint(6), 6);
+    ASSERT_TRUE(p1->IsFlying());
+    ASSERT_TRUE(p2->IsFlying());
+    const vec2 six = CellPoint(6);
+    const vec2 seven = CellPoint(7);
+    EXPECT_TRUE(p1->HitTest(six.x, six.y)) << "P1 flies from cell 7 to cell 6";
+    EXPECT_FALSE(p1->HitTest(seven.x, seven.y));
+    EXPECT_TRUE(p2->HitTest(seven.x, seven.y));
+    EXPECT_FALSE(p2->HitTest(six.x, six.y));
+    SDragGestureEventInfo info;
+    info.position = six;
+    p1->DragStart(&info);
+    EXPECT_FALSE(p1->IsFlying());
+    EXPECT_EQ(p1->GetPosition(), vec2(50.0f, 250.0f)) << "lifted from cell 6";
+    p1->DragCancel(&info);
 }
 
 TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
