@@ -47,7 +47,6 @@ public:
 
     // The focus state last applied to a playing song; true until then.
     virtual bool IsActive() = 0;
-    void Stop() { StopAll(); }
 };
 
 class CMusicManager final : public IMusicManager

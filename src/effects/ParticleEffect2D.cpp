@@ -74,9 +74,9 @@ bool CParticleEffect2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     AddActionListField(type, kOnPlay);
     AddActionListField(type, kOnStop);
     AddActionListField(type, kOnLoop);
-    type->AddFunction(CreateFunctionDef("Play", &C::ScriptPlay, 0));
-    type->AddFunction(CreateFunctionDef("Stop", &C::ScriptStop, 0));
-    type->AddFunction(CreateFunctionDef("StopEmitters", &C::ScriptStopEmitters, 0));
+    type->AddFunction(CreateFunctionDef("Play", &C::Play, 0));
+    type->AddFunction(CreateFunctionDef("Stop", &C::Stop, 0));
+    type->AddFunction(CreateFunctionDef("StopEmitters", &C::StopEmitters, 0));
     type->AddTrigger(CreateTriggerDef<void()>(kOnPlay));
     type->AddTrigger(CreateTriggerDef<void()>(kOnStop));
     type->AddTrigger(CreateTriggerDef<void()>(kOnLoop));

@@ -116,9 +116,6 @@ private:
     bool EndsByItself() const;
     // The run ends without a further call: see IsBusy.
     bool EndsOnItsOwn() const;
-    void ScriptPlay() { Play(); }
-    void ScriptStop() { Stop(); }
-    void ScriptStopEmitters() { StopEmitters(); }
 
     void AdvanceHeld(float timeStep);
     // The stretch a held advance needs to simulate (the longest particle

@@ -433,7 +433,7 @@ void CEditBox::ApplyColorToGfx()
             drawable->SetColor(GetGlobalColor());
 }
 
-bool CEditBox::TakesKeys() const
+bool CEditBox::HoldsKeyboard() const
 {
     return m_active && IsVisible() && IsInTopDialog();
 }
@@ -451,7 +451,7 @@ void CEditBox::EraseAt(int at)
 
 void CEditBox::KeyboardKeyDown(int key)
 {
-    if (!TakesKeys())
+    if (!HoldsKeyboard())
         return;
     const int length = int(Length());
     switch (key)
@@ -497,7 +497,7 @@ void CEditBox::KeyboardKeyDown(int key)
 
 void CEditBox::KeyboardChar(int character)
 {
-    if (!TakesKeys() || character <= 0 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    if (!HoldsKeyboard() || character <= 0 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
         return;
     const std::string typed = Encode(uint32_t(character));
     if (GetValidCharacters().find(typed) == std::string::npos)

@@ -106,14 +106,13 @@ public:
     // While it takes keys (active, visible, in the top dialog) the box holds
     // the keyboard: every key typed is its own and reaches no key binding
     // (the widgets input manager sends it to the box only).
-    bool HoldsKeyboard() const { return TakesKeys(); }
+    bool HoldsKeyboard() const;
     // The boxes of the hierarchy, in its tree, that hold the keyboard now.
     // Every box is listed from its construction to its destruction, so a key
     // asks the few boxes there are rather than walking the whole tree.
     static std::vector<std::shared_ptr<CEditBox>> KeyboardHolders(const std::shared_ptr<IHierarchy>& hierarchy);
 
 private:
-    bool TakesKeys() const;
     // The text with code point index `at` erased.
     void EraseAt(int at);
     size_t Length() const;

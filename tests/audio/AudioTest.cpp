@@ -185,7 +185,7 @@ TEST_F(AudioCoreTest, DisabledManagersStayDisabled)
     music->Disable();
     songs.SetActive(false);
     songs.SetActive(true);
-    songs.Stop();
+    songs.StopAll();
     EXPECT_TRUE(songs.IsDisabled());
 }
 

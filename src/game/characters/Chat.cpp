@@ -165,7 +165,7 @@ std::shared_ptr<CChatOption> CChatState::GetOption(unsigned index)
     return m_options[index].lock();
 }
 
-void CChatState::MarkShown()
+void CChatState::NotifyShown()
 {
     if (!m_reached)
     {
@@ -209,7 +209,7 @@ std::shared_ptr<CChatState> CChatOption::GetNextState()
     return m_nextState.IsNull() ? nullptr : m_nextState.lock();
 }
 
-bool CChatOption::CheckConditions()
+bool CChatOption::AreConditionsMet()
 {
     return CheckConditionGroup(*this, kOptionConditions, GetAllConditionsMustBeTrue());
 }

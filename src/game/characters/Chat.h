@@ -13,14 +13,14 @@
 //
 // CChatState: one screen of a conversation: "Header Text" (a dictionary key
 // shown in the panel's header label) and "Options" (the answers, in display
-// order). MarkShown (also known as NotifyShown) runs each time the panel shows
+// order). NotifyShown runs each time the panel shows
 // the state: the first time it sets "Reached" and raises "OnFirstShow", then,
 // every time, "OnShow". "Reached" is saved with the state like any field.
 //
 // CChatOption: one answer: "Text" (a dictionary key), "Conditions" (the
 // conditions under which it is offered), "All conditions must be true" (clear
 // on a new option: offered when any one holds) and "Next State".
-// CheckConditions (also known as AreConditionsMet) is the group check: no
+// AreConditionsMet is the group check: no
 // conditions, offered; all-of, not offered when one fails; any-of, offered
 // when one holds.
 //
@@ -90,7 +90,7 @@ public:
     std::shared_ptr<CChatOption> GetOption(unsigned index);
 
     // The panel shows the state (see the file comment).
-    void MarkShown();
+    void NotifyShown();
     void FireOnShow();
     void FireOnFirstShow();
 
@@ -116,7 +116,7 @@ public:
     std::shared_ptr<CChatState> GetNextState();
     bool GetAllConditionsMustBeTrue() const { return (m_objectFlags & kAllConditionsFlag) != 0; }
     // Whether the option is offered now (see the file comment).
-    bool CheckConditions();
+    bool AreConditionsMet();
 
 private:
     std::string m_text;

@@ -115,7 +115,7 @@ bool CChatPanel::StartChat(const std::shared_ptr<CChat>& chat, const std::shared
 void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
 {
     if (state)
-        state->MarkShown();
+        state->NotifyShown();
     if (state && m_closing)
     {
         // Closing after an end: the fade-out ends here (its labels emptied)
@@ -196,7 +196,7 @@ void CChatPanel::SetupLabelTexts(const std::shared_ptr<CChatState>& state)
     std::vector<std::shared_ptr<CChatOption>> offered;
     if (state)
         for (unsigned i = 0; i < state->GetOptionCount(); ++i)
-            if (const std::shared_ptr<CChatOption> option = state->GetOption(i); option && option->CheckConditions())
+            if (const std::shared_ptr<CChatOption> option = state->GetOption(i); option && option->AreConditionsMet())
                 offered.push_back(option);
     if (offered.size() > m_optionLabels.size())
     {

@@ -173,14 +173,14 @@ void CDiaryTab::EnterLocation()
     {
         const int g = generator->GetCurrentPage();
         const int n = generator->GetPageCount();
-        FireEvent(g < 1 ? kFirstPageReached : kFirstPageLeaved);
-        FireEvent(g == n - 1 || n == 0 ? kLastPageReached : kLastPageLeaved);
+        FireActionsOfProperty(g < 1 ? kFirstPageReached : kFirstPageLeaved);
+        FireActionsOfProperty(g == n - 1 || n == 0 ? kLastPageReached : kLastPageLeaved);
     }
     else
     {
-        FireEvent(m_currentPage > 0 ? kFirstPageLeaved : kFirstPageReached);
+        FireActionsOfProperty(m_currentPage > 0 ? kFirstPageLeaved : kFirstPageReached);
         const bool last = m_unlockedPages.empty() || UnlockedCount() == m_currentPage + 1;
-        FireEvent(last ? kLastPageReached : kLastPageLeaved);
+        FireActionsOfProperty(last ? kLastPageReached : kLastPageLeaved);
     }
     m_entered = true;
 }
@@ -215,9 +215,9 @@ void CDiaryTab::SwitchPages()
         TARVO_LOG_ERROR(1, "Diary encountered strange error! Actual page %i, page count %i", m_currentPage,
                         static_cast<int>(pages.size()));
     if (m_currentPage == 0)
-        FireEvent(kFirstPageReached);
+        FireActionsOfProperty(kFirstPageReached);
     if (m_currentPage == UnlockedCount() - 1 || m_unlockedPages.empty())
-        FireEvent(kLastPageReached);
+        FireActionsOfProperty(kLastPageReached);
 }
 
 bool CDiaryTab::CanShowNextPage() const
@@ -253,7 +253,7 @@ void CDiaryTab::ShowNextPage()
         return;
     ++m_currentPage;
     if (m_currentPage == 1)
-        FireEvent(kFirstPageLeaved);
+        FireActionsOfProperty(kFirstPageLeaved);
     PlaySwitchPageScenario();
 }
 
@@ -276,7 +276,7 @@ void CDiaryTab::ShowPreviousPage()
         return;
     --m_currentPage;
     if (m_currentPage >= 0 && m_currentPage == UnlockedCount() - 2)
-        FireEvent(kLastPageLeaved);
+        FireActionsOfProperty(kLastPageLeaved);
     PlaySwitchPageScenario();
 }
 
@@ -297,9 +297,9 @@ bool CDiaryTab::ShowPage(const std::shared_ptr<CDiaryPage>& page)
     if (m_currentPage != old)
     {
         if (old == UnlockedCount() - 1)
-            FireEvent(kLastPageLeaved);
+            FireActionsOfProperty(kLastPageLeaved);
         if (old == 0)
-            FireEvent(kFirstPageLeaved);
+            FireActionsOfProperty(kFirstPageLeaved);
     }
     return found;
 }
@@ -337,7 +337,7 @@ void CDiaryTab::NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page)
         EnsureCurrentPage();
         SwitchPages();
         RenumberPages();
-        FireEvent(kContentChanged);
+        FireActionsOfProperty(kContentChanged);
     }
     if (const std::shared_ptr<CDiary> diary = GetDiary())
         diary->OnTabContentChanged(std::dynamic_pointer_cast<CDiaryTab>(GetSelf()), page);

@@ -73,7 +73,6 @@ private:
     bool HasCurrentPage() const { return GetCurrentPage() >= 0; }
     bool HasPendingQuitActions() const;
     const std::vector<std::weak_ptr<CDiaryPage>>& PagesInUse() const;
-    void FireEvent(const char* name) { FireActionsOfProperty(name); }
     int UnlockedCount() const { return static_cast<int>(m_unlockedPages.size()); }
 
     mutable reference_ptr<CScenario> m_switchScenario;

@@ -175,7 +175,7 @@ public:
     virtual void FinishInstance();
 
     std::shared_ptr<CIHOSInstance> GetCurrentInstance() const;
-    std::shared_ptr<CItemInvSlotsLayout> GetLayout() const { return GetSlotsLayout(); }
+    using CItemV2Inventory::GetSlotsLayout;
 
 private:
     reference_ptr<CIHOSInstance> m_currentInstance;

@@ -76,7 +76,6 @@ public:
     virtual void FinishBase();
     // The minigame's finish through its virtual finishing operation.
     virtual void Win();
-    void Complete() { Win(); }
 
     const std::vector<std::shared_ptr<CBatteryLink>>& GetLinks() const { return m_links; }
 

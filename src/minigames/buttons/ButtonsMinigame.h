@@ -45,7 +45,6 @@ public:
     std::pair<int, int> FindButton(const std::shared_ptr<CToggleButton>& button) const;
     // Every button of the grid is on (true for an empty grid).
     bool AreAllToggled() const;
-    bool IsSolved() const { return AreAllToggled(); }
     const Grid& GetGrid() const { return m_grid; }
     const std::vector<uint32_t>& GetResetState() const { return m_resetState; }
     // The neighbour rule for the button that sent the event.

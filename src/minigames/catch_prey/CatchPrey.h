@@ -91,7 +91,6 @@ public:
     void LoadBoard();
     // Every block made, laid out and freed; random locks and the prey in the middle.
     void GenerateBoard();
-    void BuildBoard() { GenerateBoard(); }
     void OnBlockPressed(const std::shared_ptr<CCatchPreyBlock>& block);
     void OnSelectObjectScenarioEnd();
     void OnGameOverScenarioEnd();

@@ -101,7 +101,7 @@ bool CBaseMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetDefaultFieldGroup("");
     for (const char* name : {"OnStart", "OnPaused", "OnSkipped", "OnFinished", "OnShowHint"})
         AddActionListField(type, name);
-    type->AddFunction(CreateFunctionDef(kOpenDialog, &C::ScriptOnOpenDialog, 0));
+    type->AddFunction(CreateFunctionDef(kOpenDialog, &C::OnOpenDialog, 0));
     type->AddFunction(CreateFunctionDef("ToggleGuidelines", &C::ToggleGuidelines, 0));
     for (const char* name : {kStarted, kStopped, kFinished, kSkipped})
         type->AddTrigger(CreateTriggerDef<void()>(name));

@@ -80,13 +80,6 @@ class CVisibleObject;
 class CZoomingRectangle;
 class IProgressReporter;
 
-// The operations the base keeps under the names content and other areas of
-// the engine use for them.
-//   IsInspectionOnly  - the hierarchy is an editor hierarchy (IsEditorHierarchy)
-//   NeedsFastForward  - ExecuteFastForwardAction (a skip request)
-//   Pause             - StopGame (Deactivate)
-//   PostCreate        - OnCreate
-
 class CBaseMinigame : public CGameObject, public IMinigame, public IHUDMinigame
 {
     TARVO_DECLARE_CLASS(CBaseMinigame, CGameObject)
@@ -125,7 +118,6 @@ public:
     void StopGame();
     // Retry (when the start was reported), then ResetGame.
     void RetryGame();
-    void Reset() { ResetGame(); }
     // InitializeGame once per object, never for a finished minigame.
     void EnsureInitialized();
     void EnterMinigame();
@@ -299,6 +291,7 @@ public:
     std::shared_ptr<CHierarchyObject> PickObjectAtPoint(const vec2& point, bool all, bool& found) override;
 
 protected:
+    // The hierarchy is an editor hierarchy (IsEditorHierarchy).
     bool IsInspectionOnly() const;
     // The achievement flag: Enter and Start have been reported for the
     // running period. ReportStart reports them (when the flag is clear) and
@@ -334,7 +327,6 @@ protected:
     bool IsFinishDue() const { return m_finishDue; }
 
 private:
-    void ScriptOnOpenDialog() { OnOpenDialog(); }
     void UpdateCustomCursorRules(bool customCursor);
     void FireEvent(const char* trigger, const char* event);
     void PlayMechanicsSound(const char* name);

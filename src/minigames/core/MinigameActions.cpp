@@ -57,7 +57,7 @@ bool CResetMGAction::DoFireAction()
     const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(GetTargetOrOwner(m_minigame));
     if (!minigame)
         return false;
-    minigame->Reset();
+    minigame->ResetGame();
     return true;
 }
 

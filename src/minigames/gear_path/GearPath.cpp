@@ -487,7 +487,7 @@ void CGearsMinigame::AutoSolve()
     const std::shared_ptr<IHierarchyObjectCollection> gears = FindObjectsOfType(CGear::GetStaticTypeInfo());
     for (int i = 0; gears && i < gears->GetCount(); ++i)
         if (const auto gear = std::dynamic_pointer_cast<CGear>(gears->GetObject(i)))
-            gear->Solve();
+            gear->SnapToSolution();
     const std::shared_ptr<CWidget> ball = Ball();
     const std::shared_ptr<CPathpoint> end = m_end.lock();
     if (ball && end)

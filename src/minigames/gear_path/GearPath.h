@@ -65,7 +65,6 @@ public:
     void CheckSolution();
     // Straight to "Solution 1" (the skip), firing "On solved".
     void SnapToSolution();
-    void Solve() { SnapToSolution(); }
     bool IsRotating() const { return m_rotating; }
     int GetSetting() const { return m_setting; }
 

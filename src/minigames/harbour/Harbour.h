@@ -64,7 +64,6 @@ public:
     bool IsShipCorrect();
     void ShipDocked();
     void PlayStartSound();
-    void CleanLinks() { RemoveInvalidLinks(); }
 };
 
 // The piece's motion, drag, docking and over cursor: GraphMoves::TPiece.

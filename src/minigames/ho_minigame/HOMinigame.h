@@ -29,7 +29,7 @@
 //
 // Hooks for the derived boards: StartGame, EnterLocation, SetPaused, OnLoad
 // and Update run this class's steps first; IsHintScreenVisible tells whether
-// the "Hint screen" shows (a board ignores clicks meanwhile); IsHoBusy is the
+// the "Hint screen" shows (a board ignores clicks meanwhile); IsMinigameBusy is the
 // busy rule (paused, or one of the four scenarios playing).
 //
 // Content brings the minigame in front with its function "Resume" and sends
@@ -61,22 +61,16 @@ public:
     // "Deactivate scenario" played) or resumes (the minigame shown, its start
     // or "Activate scenario" played, inventory off).
     void SetPaused(bool paused) override;
-    void SetHoPaused(bool paused) { SetPaused(paused); }
     bool IsPausedOrWon() const override { return m_paused || m_won; }
     // "is_paused" or the won flag.
     bool CanHoSceneFinish() override;
-    bool CanFinishHoInstance() const override { return const_cast<CHOMinigame*>(this)->CanHoSceneFinish(); }
     // The last item is found: the win scenario plays (or the won flag is set).
     void OnHoSceneCompleted() override;
-    void OnHoItemsFound() { OnHoSceneCompleted(); }
     // The scene was left while the minigame was not busy.
     void OnHoSceneLeave() override;
-    void OnHoInstanceStopped() { OnHoSceneLeave(); }
     bool IsHoSceneMinigame() const override { return true; }
-    bool IsHoMinigame() const { return true; }
     // Paused, or a transition scenario plays.
     bool IsMinigameBusy() const override;
-    bool IsHoBusy() const { return IsMinigameBusy(); }
 
     // ---- The minigame
     // "Is mg active" on, "start_scenario_played" on without a start

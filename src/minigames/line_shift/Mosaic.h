@@ -123,14 +123,13 @@ public:
     bool IsDragging() const { return m_dragging; }
 
     // ---- Overrides
+    // Moves are queued or a piece glides.
     bool IsMinigameBusy() const override;
     // Busy for the scene too while a move is queued or a line glides (a
     // release's glide onto whole cells among them), so that a save's fast
     // forward lands it before the board is written.
     bool IsBusy(float* time) const override;
     using CBaseMinigame::IsBusy;
-    // Moves are queued or a piece glides.
-    bool NeedsFastForward() const { return IsMinigameBusy(); }
     void FastForward() override;
     void Update(float timeStep) override;
     void Destroy() override;

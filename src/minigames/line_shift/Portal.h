@@ -101,9 +101,8 @@ public:
     size_t GetQueuedMoves() const { return m_queue.size(); }
     bool IsPuzzleFinished() const { return m_finished; }
 
-    bool IsMinigameBusy() const override;
     // Moves are queued or a piece glides.
-    bool NeedsFastForward() const { return IsMinigameBusy(); }
+    bool IsMinigameBusy() const override;
     // Busy so that a fast forward (a save's) lands the moves and the frame
     // after sees the last one end: a last move cut by the save finishes the
     // board.

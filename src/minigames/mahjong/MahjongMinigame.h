@@ -154,7 +154,7 @@ public:
     void SetPaused(bool paused) override;
     void StartGame() override;
     void ShowHint() override;
-    bool IsPlayable() override { return !IsHoBusy(); }
+    bool IsPlayable() override { return !IsMinigameBusy(); }
 
     // ---- What the pieces read
     float GetMarginX() const { return m_marginX; }

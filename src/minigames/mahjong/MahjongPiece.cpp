@@ -404,7 +404,7 @@ void CMahjongPiece::Click(int kind, const vec2& position)
 {
     CPanel::Click(kind, position);
     const std::shared_ptr<CMahjongMinigame> board = GetMinigame();
-    if (!board || !board->IsActive() || board->IsHoBusy() || board->IsHintScreenVisible())
+    if (!board || !board->IsActive() || board->IsMinigameBusy() || board->IsHintScreenVisible())
         return;
     IKelm* const kelm = CKelm::GetCurrent();
     const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;

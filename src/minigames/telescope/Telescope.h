@@ -62,8 +62,6 @@ public:
     void StartMove();
     void StopMove();
     void RemoveTelescopeBorder();
-    void PauseGame() { Deactivate(); }
-    void ResumeGame() { LaunchGame(); }
     void ViewDragStart();
     void ViewDragEnd();
     // The moving panel's tap (touch devices): passed on to the control

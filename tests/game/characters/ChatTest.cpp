@@ -405,7 +405,7 @@ TEST_P(ChatOfferTest, TheConditionsDecideTheOffer)
             }
         }
         SetText(*option, "All conditions must be true", all ? "1" : "0");
-        EXPECT_EQ(option->CheckConditions(), all ? c.allOf : c.anyOf) << (all ? "all-of" : "any-of");
+        EXPECT_EQ(option->AreConditionsMet(), all ? c.allOf : c.anyOf) << (all ? "all-of" : "any-of");
     }
 }
 

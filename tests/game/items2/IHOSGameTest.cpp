@@ -203,7 +203,7 @@ TEST_F(IHOSSwitcherTest, TheDoorSparklesUntilThePantrysSearchEndsAndAStartFromTh
     EXPECT_TRUE(search->IsEnabled());
     EXPECT_FALSE(search->IsRunning());
     EXPECT_FALSE(m_log->Contains("Starting instance ..."));
-    EXPECT_EQ(slots->GetLayout(), nullptr);
+    EXPECT_EQ(slots->GetSlotsLayout(), nullptr);
     EXPECT_EQ(slots->GetCurrentInstance(), nullptr);
 
     search->FinishInstance();

@@ -191,7 +191,7 @@ protected:
     }
     std::shared_ptr<CIHOSItemSlot> Slot(int i) const
     {
-        const std::shared_ptr<CItemInvSlotsLayout> layout = m_inventory->GetLayout();
+        const std::shared_ptr<CItemInvSlotsLayout> layout = m_inventory->GetSlotsLayout();
         if (!layout || size_t(i) >= layout->GetSlots().size())
             return nullptr;
         return std::dynamic_pointer_cast<CIHOSItemSlot>(ResolveReference(layout->GetSlots()[size_t(i)]));
@@ -510,7 +510,7 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
         EXPECT_TRUE(m_instance->IsRunning());
         const auto containers = Children("__Slot_");
         ASSERT_EQ(containers.size(), c.xs.size());
-        ASSERT_EQ(m_inventory->GetLayout()->GetSlots().size(), c.xs.size());
+        ASSERT_EQ(m_inventory->GetSlotsLayout()->GetSlots().size(), c.xs.size());
         for (size_t i = 0; i < c.xs.size(); ++i)
         {
             EXPECT_EQ(containers[i]->GetName(), "__Slot_00" + std::to_string(i));

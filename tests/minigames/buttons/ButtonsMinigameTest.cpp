@@ -154,7 +154,7 @@ TEST_F(ButtonsMinigameTest, ResetRestoresTheFirstLaunchsStatesWithoutEvents)
             << "a press notes its event";
     }
     const LogCapture log;
-    m_base->Reset();
+    m_base->ResetGame();
     EXPECT_EQ(States(), "100000001");
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find("note: "), std::string::npos) << line;

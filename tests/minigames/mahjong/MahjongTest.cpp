@@ -810,7 +810,7 @@ TEST_F(MahjongTest, TheHiddenObjectBasePausesResumesAndReportsEachPeriodOnce)
     LoadBoard(kBoardD, Types(4, true));
     EXPECT_TRUE(m_board->IsLoadedFromSave());
     EXPECT_TRUE(m_board->IsPaused());
-    EXPECT_TRUE(m_board->IsHoBusy());
+    EXPECT_TRUE(m_board->IsMinigameBusy());
     m_board->SetPaused(false);
     EXPECT_TRUE(m_board->IsVisible());
     EXPECT_FALSE(m_ho->shown);
@@ -851,7 +851,7 @@ TEST_F(MahjongTest, TheLastFindEndsTheRunAfterTheWinScenario)
                          PuzzleObject("Board", "CWidget", 300) + Types(2, false) + win));
         m_board = Find<CMahjongMinigame>("Puzzle.Lock");
         Resume();
-        m_board->OnHoItemsFound();
+        m_board->OnHoSceneCompleted();
         EXPECT_EQ(m_board->CanFinishHoInstance(), c.finishesItself);
         Step(1);
         EXPECT_EQ(m_ho->skips, c.skipsAtOnce);
@@ -1253,7 +1253,7 @@ TEST_F(MahjongTest, TheDemoWingsBoardIsBroughtForwardShuffledAndClearedByClicks)
     EXPECT_EQ(m_board->GridPieces().size(), 24u) << "a hidden board keeps its tiles";
     Find<CButton>("Screen.Play Board")->Click(0, vec2());
     EXPECT_TRUE(m_board->IsVisible());
-    EXPECT_FALSE(m_board->IsHoBusy());
+    EXPECT_FALSE(m_board->IsMinigameBusy());
     EXPECT_FALSE(m_ho->shown) << "the list of names is closed while the board is in front";
     const auto shuffle = Find<CMahjongShuffleButton>("Screen.Shuffle");
     shuffle->Click(0, vec2());

@@ -258,7 +258,7 @@ TEST_F(MapWalkTest, AResetStopsAWalkAndShowsTheTilesAroundTheStart)
     ClickField(2, 2);
     Step(4);
     ASSERT_TRUE(Map()->IsMoving());
-    m_base->Reset();
+    m_base->ResetGame();
     EXPECT_FALSE(Map()->IsMoving());
     EXPECT_EQ(Map()->GetCurrentField(), vec2(1.0f, 1.0f));
     EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f));

@@ -273,7 +273,7 @@ TEST_F(MemoTest, ASkipFinishesWithPairsLeftAndAResetIsRefused)
 {
     Launch();
     LogCapture log;
-    Memo()->Reset();
+    Memo()->ResetGame();
     EXPECT_EQ(log.Count("Not implemented"), 1u);
     EXPECT_EQ(PiecesTagged(*this, "Type 0").size(), 2u);
     Skip();

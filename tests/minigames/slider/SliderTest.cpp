@@ -323,7 +323,7 @@ TEST_F(SliderBoardsTest, TheFirstBoardOfTheSubtreeIsResetAndLockedAndTheOtherIsL
     Drag(kSliderGame + ".Group.Second.Stone", vec2(100.0f, 0.0f), 6);
     ASSERT_EQ(At("First"), SliderGridPoint(1, 0));
     ASSERT_EQ(At("Second"), SliderGridPoint(2, 0));
-    minigame->Reset();
+    minigame->ResetGame();
     EXPECT_EQ(At("First"), SliderGridPoint(0, 0));
     EXPECT_EQ(At("Second"), SliderGridPoint(2, 0));
     EXPECT_EQ(Count("tag", "first reset"), 2);
