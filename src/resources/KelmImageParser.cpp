@@ -156,6 +156,17 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
     std::vector<std::string> sources;
     std::vector<SImageFrame> frames;
     std::unordered_map<std::string, int32_t> sourceIndex;
+    // Takes what was read (all of it, or the frames before a refused one).
+    const auto keep = [&]
+    {
+        m_sources = std::move(sources);
+        m_frames = std::move(frames);
+        m_blendFrames = blendFrames;
+        m_randomStart = randomStart;
+        m_width = width;
+        m_height = height;
+        m_fps = fps;
+    };
     frames.reserve(frameCount);
     for (uint32_t i = 0; i < frameCount; ++i)
     {
@@ -167,13 +178,7 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
             // animation's settings read from the root.
             TARVO_LOG_ERROR(1, "Image descriptor '%s' refused: frame %u has no \"source\"",
                             descriptorFileName.c_str(), i + 1);
-            m_sources = std::move(sources);
-            m_frames = std::move(frames);
-            m_blendFrames = blendFrames;
-            m_randomStart = randomStart;
-            m_width = width;
-            m_height = height;
-            m_fps = fps;
+            keep();
             return false;
         }
         SImageFrame frame;
@@ -214,13 +219,7 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
     for (SImageFrame& frame : frames)
         frame.duration = 1.0f / fps;
 
-    m_sources = std::move(sources);
-    m_frames = std::move(frames);
-    m_blendFrames = blendFrames;
-    m_randomStart = randomStart;
-    m_width = width;
-    m_height = height;
-    m_fps = fps;
+    keep();
     return true;
 }
 } // namespace Tarvo

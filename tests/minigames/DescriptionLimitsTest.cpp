@@ -19,15 +19,6 @@ namespace DescriptionLimitsTests
 {
 using namespace Tarvo::Test;
 
-std::string Repeat(const std::string& text, size_t times)
-{
-    std::string out;
-    out.reserve(text.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 struct SOversize
 {
     const char* name;

@@ -23,15 +23,6 @@ using namespace Tarvo::Test;
 
 constexpr int kSide = int(Tarvo::kMaxBoardSide);
 
-std::string Repeat(const std::string& text, size_t times)
-{
-    std::string out;
-    out.reserve(text.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 // Rows of a text grid, joined by the fixture's escaped line break.
 std::string Grid(const std::string& first, const std::string& middle, const std::string& last, int rows)
 {

@@ -31,4 +31,15 @@ protected:
 
     std::unique_ptr<LogCapture> m_loadLog;
 };
+
+// The text written the given number of times one after another (a scene's
+// long list of cells or pieces).
+inline std::string Repeat(const std::string& text, size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 } // namespace Tarvo::Test
