@@ -34,6 +34,12 @@ void IGameObjectServices::FastForwardUseItem(const std::shared_ptr<CItem>& /*ite
                     object ? object->GetFullName().c_str() : "nothing");
 }
 
+IGameObjectServices& CGameObjectServicesLink::Next()
+{
+    static IGameObjectServices defaults;
+    return m_next ? *m_next : defaults;
+}
+
 void SetGameObjectServices(std::shared_ptr<IGameObjectServices> services)
 {
     Installed() = std::move(services);

@@ -50,6 +50,39 @@ public:
     virtual bool CloseShownZoomContent() { return false; }
 };
 
+// A link of the chain of answers: every question goes on to the answers
+// installed before it (the defaults when there were none), so that a
+// subsystem overrides only the questions that are its own and a question
+// added to the interface reaches every subsystem below.
+class CGameObjectServicesLink : public IGameObjectServices
+{
+public:
+    explicit CGameObjectServicesLink(std::shared_ptr<IGameObjectServices> next) : m_next(std::move(next)) {}
+
+    void HideAllComments() override { Next().HideAllComments(); }
+    bool IsItemPicked() override { return Next().IsItemPicked(); }
+    std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return Next().GetShownZoomContent(); }
+    void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override { Next().SelectItemInstance(item); }
+    void FastForwardUseItem(const std::shared_ptr<CItem>& item,
+                            const std::shared_ptr<CHierarchyObject>& object) override
+    {
+        Next().FastForwardUseItem(item, object);
+    }
+    bool FastForwardPickItem(const std::shared_ptr<CItemV2Instance>& item) override
+    {
+        return Next().FastForwardPickItem(item);
+    }
+    void CancelHint() override { Next().CancelHint(); }
+    bool CloseOpenInventory() override { return Next().CloseOpenInventory(); }
+    bool CloseShownZoomContent() override { return Next().CloseShownZoomContent(); }
+
+protected:
+    IGameObjectServices& Next();
+
+private:
+    std::shared_ptr<IGameObjectServices> m_next;
+};
+
 // The walk that hides every comment, set by the comments' subsystem (null: none).
 void SetCommentHider(void (*hider)());
 

@@ -236,6 +236,36 @@ TEST(DemoKeys, TheCommandLineTurnsTheDeveloperSwitchOnForOneRun)
     }
 }
 
+// The tower's cabinet (tower.kelmmap, clicked after frame 40) opens the
+// close-up of its shelves. The device's Back key (PageUp under the touch
+// emulation that the developer's Ctrl+Alt+I turns on) closes the close-up
+// and opens no menu; Escape opens the in-game menu over it and leaves it
+// shown. Each answer is the game's whole chain of subsystems as it starts.
+TEST(DemoKeys, TheDeviceBackKeyClosesAShownCloseUpAndEscapeOpensTheMenuOverIt)
+{
+    struct SKeys
+    {
+        const char* keys;
+        bool closes;
+        bool menu;
+    };
+    for (const SKeys& row : {SKeys{"80@Ctrl+Alt+I;100@PageUp", true, false}, SKeys{"100@Escape", false, true}})
+    {
+        SCOPED_TRACE(row.keys);
+        const SRun run = RunInTheTower(true, row.keys, false, {"-location", "tower", "-click_frames", "40@190,390"});
+        const size_t shown = run.log.find("Attempt to show zoom tower.Screen.Close-ups.Shelf View.Content Node.Shelves");
+        const size_t key = run.log.find(std::string("the key ") + (row.menu ? "Escape" : "PageUp") + " after frame 100.");
+        const size_t end = run.log.find("Frame limit reached");
+        ASSERT_NE(shown, std::string::npos) << run.log;
+        ASSERT_LT(shown, key) << run.log;
+        ASSERT_NE(end, std::string::npos) << run.log;
+        const size_t closed = run.log.find("Exe HideZoomScene!", key);
+        const size_t menu = run.log.find("ShowInGameMenu", key);
+        EXPECT_EQ(closed < end, row.closes) << run.log.substr(key, end - key);
+        EXPECT_EQ(menu < end, row.menu) << run.log.substr(key, end - key);
+    }
+}
+
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
 // TAB after the console key, "ab" typed into its line and the console key
 // again: with the switch on, the input overlay's lines stand at the top left

@@ -17,21 +17,15 @@ namespace Tarvo
 {
 namespace
 {
-class CItemObjectServices final : public IGameObjectServices
+class CItemObjectServices final : public CGameObjectServicesLink
 {
 public:
-    explicit CItemObjectServices(std::shared_ptr<IGameObjectServices> next) : m_next(std::move(next)) {}
+    using CGameObjectServicesLink::CGameObjectServicesLink;
 
-    void HideAllComments() override { Next().HideAllComments(); }
     bool IsItemPicked() override
     {
         const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
         return inventory && inventory->GetPickedItem();
-    }
-    std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return Next().GetShownZoomContent(); }
-    void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override
-    {
-        Next().SelectItemInstance(item);
     }
     // Without an inventory the answers below have it (by default an error line).
     void FastForwardUseItem(const std::shared_ptr<CItem>& item,
@@ -41,10 +35,6 @@ public:
             inventory->FastForwardUseItem(item, object);
         else
             Next().FastForwardUseItem(item, object);
-    }
-    bool FastForwardPickItem(const std::shared_ptr<CItemV2Instance>& item) override
-    {
-        return Next().FastForwardPickItem(item);
     }
     void CancelHint() override
     {
@@ -65,15 +55,6 @@ public:
             inventory->DropSelected(false);
         return Next().CloseShownZoomContent();
     }
-
-private:
-    IGameObjectServices& Next()
-    {
-        static IGameObjectServices defaults;
-        return m_next ? *m_next : defaults;
-    }
-
-    std::shared_ptr<IGameObjectServices> m_next;
 };
 
 // What the hint search asks of the inventory of the game being played.

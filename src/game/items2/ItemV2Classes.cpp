@@ -16,14 +16,11 @@ namespace Tarvo
 {
 namespace
 {
-class CItemV2ObjectServices final : public IGameObjectServices
+class CItemV2ObjectServices final : public CGameObjectServicesLink
 {
 public:
-    explicit CItemV2ObjectServices(std::shared_ptr<IGameObjectServices> next) : m_next(std::move(next)) {}
+    using CGameObjectServicesLink::CGameObjectServicesLink;
 
-    void HideAllComments() override { Next().HideAllComments(); }
-    bool IsItemPicked() override { return Next().IsItemPicked(); }
-    std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return Next().GetShownZoomContent(); }
     void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override
     {
         if (item)
@@ -39,21 +36,6 @@ public:
         owner->Pick();
         return true;
     }
-    void FastForwardUseItem(const std::shared_ptr<CItem>& item,
-                            const std::shared_ptr<CHierarchyObject>& object) override
-    {
-        Next().FastForwardUseItem(item, object);
-    }
-    void CancelHint() override { Next().CancelHint(); }
-
-private:
-    IGameObjectServices& Next()
-    {
-        static IGameObjectServices defaults;
-        return m_next ? *m_next : defaults;
-    }
-
-    std::shared_ptr<IGameObjectServices> m_next;
 };
 
 bool IsItemOwner(CWidget& widget)
