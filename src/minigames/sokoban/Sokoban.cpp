@@ -738,7 +738,9 @@ void CSokobanMinigame::InitializeGame()
     m_board = FindFirstBoard<CSokobanBoard>(*this);
     if (!m_board)
         return;
-    if (m_createHidden)
+    // Hidden at the very first set-up only: a game loaded while the board
+    // was shown (and played) keeps the visibility it was saved with.
+    if (IsFirstTimeInitialized() && m_createHidden)
         Hide();
 }
 

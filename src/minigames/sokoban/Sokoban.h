@@ -45,7 +45,9 @@
 //
 // CSokobanMinigame: finds the first board of its subtree at set-up, resets it
 // at every start, skips it on a skip or finish. Content wires the board's
-// "OnSolved" to a finish action.
+// "OnSolved" to a finish action. "Create hidden" hides the minigame at its
+// very first set-up only; the set-up a loaded game runs again keeps the
+// visibility the save holds.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
