@@ -83,8 +83,6 @@ struct SOpenRow
 const SOpenRow kOpenRows[] = {
     {"Ring Dial", "drags of 12 frames leave the rings unsolved, with the pauses or without; the solution's own drag "
                   "frames without the pauses solve them"},
-    {"Wall Safe", "the safe stays shut with drags of 12 frames (the pauses kept or not), and with the solution's own "
-                  "drag frames without the pauses"},
 };
 
 template <class Row, size_t N> const Row* RowFor(const Row (&rows)[N], const std::string& puzzle)
