@@ -80,18 +80,14 @@ struct SOpenRow
     const char* puzzle;
     const char* seen;
 };
-const SOpenRow kOpenRows[] = {
-    {"Ring Dial", "drags of 12 frames leave the rings unsolved, with the pauses or without; the solution's own drag "
-                  "frames without the pauses solve them"},
-    {"Wall Safe", "the safe stays shut with drags of 12 frames (the pauses kept or not), and with the solution's own "
-                  "drag frames without the pauses"},
-};
+// None is open now; a board found not to finish is named here.
+const std::vector<SOpenRow> kOpenRows = {};
 
-template <class Row, size_t N> const Row* RowFor(const Row (&rows)[N], const std::string& puzzle)
+template <class Rows> auto RowFor(const Rows& rows, const std::string& puzzle) -> decltype(&*std::begin(rows))
 {
     const auto found =
-        std::find_if(std::begin(rows), std::end(rows), [&](const Row& row) { return puzzle == row.puzzle; });
-    return found == std::end(rows) ? nullptr : found;
+        std::find_if(std::begin(rows), std::end(rows), [&](const auto& row) { return puzzle == row.puzzle; });
+    return found == std::end(rows) ? nullptr : &*found;
 }
 
 // The solution's inputs at a quick hand's pace: each drag over its own way

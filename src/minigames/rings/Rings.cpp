@@ -293,6 +293,11 @@ void CRingsMinigame::OnRingClick(const SEventCallInfo& info)
 
 void CRingsMinigame::DropHoldObject()
 {
+    // The ring goes on to where the drag ended: with a quick hand the
+    // pointer's last step, in the frame of the release, is a large part of
+    // the turn.
+    if (m_held)
+        TurnHeldRing(0.0f);
     if (m_held)
         if (const std::shared_ptr<CWidget> highlight = HighlightOf(*m_held))
             highlight->FadeOut(m_highlightFadeTime);
@@ -356,6 +361,11 @@ void CRingsMinigame::Update(float timeStep)
         }
         return;
     }
+    TurnHeldRing(timeStep);
+}
+
+void CRingsMinigame::TurnHeldRing(float timeStep)
+{
     const vec2 pointer = m_held->GetLastPointerPosition();
     const vec2& centre = m_held->GetGlobalPosition();
     const vec2 before = RingUnit(m_lastPointer - centre);

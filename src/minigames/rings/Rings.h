@@ -2,7 +2,8 @@
 // CRingsMinigame: concentric rings (the minigame pieces below "Rings Parent",
 // or below the minigame when it is empty; sorted widest first, so ring 1 is
 // the widest) that the player grabs and turns round their centres by
-// circling the pointer. The set-up makes each ring drag in place (drag on,
+// circling the pointer; a ring turns by the whole way of its drag, up to
+// where the drag ends, however quick the hand. The set-up makes each ring drag in place (drag on,
 // not moving with the drag) and hides the highlights. "Partners description"
 // links rings: entries "A;B;F" (1-based ring numbers and a factor), each but
 // the last ended by "\n" as the editor writes it, make a turn of ring A turn
@@ -100,6 +101,9 @@ private:
     // The highlight of the ring, or empty.
     std::shared_ptr<CWidget> HighlightOf(const CMinigameObject& ring);
     void TurnSoundStep(float timeStep);
+    // The held ring (and its partners) turned by the pointer's step since the
+    // last one; timeStep counts for the rotate sound.
+    void TurnHeldRing(float timeStep);
     // The links of "Partners description" into the ring list; false when it
     // holds a bad entry.
     bool ParsePartners();

@@ -83,28 +83,64 @@ void CSafeLock::MouseButtonDown(int key, const vec2& position)
     // The dial of a finished puzzle turns no more.
     if (const std::shared_ptr<CBaseMinigame> minigame = GetParentMinigame(); minigame && minigame->IsFinished())
         return;
+    const std::shared_ptr<IInput> input = SafeLockInput();
+    // A turn whose release came in this frame before this press, unheard by
+    // the dial, ends first.
+    if (m_pressed && input && input->WasKeyReleased(kSafeLockLeftButton) && !m_pressedAfterRelease)
+        EndTurn();
     m_pressed = true;
-    if (const std::shared_ptr<IInput> input = SafeLockInput())
+    m_pressedAfterRelease = input && input->WasKeyReleased(kSafeLockLeftButton);
+    if (input)
         m_lastPointer = input->GetPointerPosition();
+}
+
+void CSafeLock::MouseButtonUp(int key, const vec2& position)
+{
+    CMinigameObject::MouseButtonUp(key, position);
+    // Only the button let go ends the turn: a press called off (the input
+    // reset while it is held, as a dialog opens) is not, and its turn ends
+    // at the real release.
+    const std::shared_ptr<IInput> input = SafeLockInput();
+    if (key != kSafeLockLeftButton || !m_pressed || !input || !input->WasKeyReleased(kSafeLockLeftButton))
+        return;
+    // The turn goes on to where the button is let go: with a quick hand the
+    // pointer's last step, in the frame of the release, is a large part of it.
+    TurnTowards(input->GetPointerPosition());
+    EndTurn();
+}
+
+void CSafeLock::EndTurn()
+{
+    m_pressed = false;
+    m_pressedAfterRelease = false;
+    m_dialAngle = GetRotation();
+    if (m_direction == 0)
+        m_direction = kLeft;
+    EnterSymbol(10 - m_position, m_direction);
 }
 
 void CSafeLock::Update(float timeStep)
 {
     CMinigameObject::Update(timeStep);
     const std::shared_ptr<IInput> input = SafeLockInput();
+    // A press after a release in the same frame begins a turn: that release
+    // is the last turn's.
+    const bool releaseOfThisTurn = !m_pressedAfterRelease;
+    m_pressedAfterRelease = false;
     if (!input || !m_pressed)
         return;
-    if (input->WasKeyReleased(kSafeLockLeftButton))
+    // A release the dial did not hear (it came to no widget of the dial).
+    if (releaseOfThisTurn && input->WasKeyReleased(kSafeLockLeftButton))
     {
-        m_pressed = false;
-        m_dialAngle = GetRotation();
-        if (m_direction == 0)
-            m_direction = kLeft;
-        EnterSymbol(10 - m_position, m_direction);
+        EndTurn();
         return;
     }
+    TurnTowards(input->GetPointerPosition());
+}
+
+void CSafeLock::TurnTowards(const vec2& pointer)
+{
     const vec2& centre = GetGlobalPosition();
-    const vec2 pointer = input->GetPointerPosition();
     const vec2 before = SafeLockUnit(m_lastPointer - centre);
     const vec2 now = SafeLockUnit(pointer - centre);
     m_lastPointer = pointer;

@@ -4,7 +4,9 @@
 // pointer circling the dial turns it, only in the turn's direction (the
 // first movement sets it: clockwise is right); the dial shows the position
 // nearest to its angle (plays "Step sound" when it changes). The release
-// enters the digit under the mark, 10 - position (position 0 gives 0), with
+// (anywhere) ends the turn where the pointer let go, at any pace: a press of
+// the next turn in the same frame begins that turn. It enters the digit
+// under the mark, 10 - position (position 0 gives 0), with
 // its direction ("R3", "L7") into the label of its step ("Label1" to
 // "Label5"); a turn without movement counts as left. The next turn must go
 // the other way. The first turn must go "FirstRotation" (1 right, 2 left).
@@ -57,10 +59,18 @@ public:
 
     void OnLoad() override;
     void MouseButtonDown(int key, const vec2& position) override;
+    void MouseButtonUp(int key, const vec2& position) override;
     void Update(float timeStep) override;
 
 private:
+    // The dial turned by the pointer's step from its last sample to this one.
+    void TurnTowards(const vec2& pointer);
+    // The release: the symbol under the mark is entered.
+    void EndTurn();
+
     bool m_pressed = false;
+    // The press came in this frame after a release of the left button.
+    bool m_pressedAfterRelease = false;
     vec2 m_lastPointer;
     int m_positionCount = 10;
     float m_dialAngle = 0.0f;

@@ -105,6 +105,72 @@ TEST_F(RingsTest, AGrabbedRingFollowsThePointerAndIsLetGoAtTheRelease)
     EXPECT_EQ(Minigame()->GetHeldRing(), nullptr) << "let go at the release";
 }
 
+// Two turns of the middle ring through the window's input at a hand's pace:
+// the pointer circles the rings' centre 90 px out, one sample a frame, the
+// last in the frame the button is let go, and the second turn is pressed
+// some frames later or in that same frame. Each ring turns by the whole
+// way the pointer went, however quick the drag (a quick turn of 60 degrees
+// in two frames is 30 degrees a frame); its partner the other way.
+TEST_F(RingsTest, ARingTurnsByTheWholeDragAtAnyPace)
+{
+    const struct
+    {
+        float first, second; // degrees, positive clockwise on the screen
+        int frames;          // frames a turn
+        int between;         // 0: the next press in the frame of the release
+    } cases[] = {{60.0f, -40.0f, 20, 10},
+                 {60.0f, -40.0f, 4, 10},
+                 {60.0f, -40.0f, 2, 10},
+                 {60.0f, 45.0f, 12, 0},
+                 {-90.0f, 30.0f, 3, 0}};
+    constexpr float kRadians = 3.1415927f / 180.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) + " degrees in " +
+                     std::to_string(c.frames) + " frames each, " + std::to_string(c.between) + " between");
+        Shutdown();
+        Boot("rings.kelmmap", 7);
+        Launch();
+        const vec2 centre = ScreenCentre(kDial + ".Middle");
+        const float middle = Ring("Middle")->GetRotation();
+        const float small = Ring("Small")->GetRotation();
+        const auto push = [&](float degrees)
+        {
+            const vec2 p = centre + vec2(std::cos(degrees * kRadians) * 90.0f, std::sin(degrees * kRadians) * 90.0f);
+            PushMove(int(std::lround(p.x)), int(std::lround(p.y)));
+            return p;
+        };
+        vec2 at = push(0.0f);
+        Frames(1);
+        PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+        Frames(1);
+        const float turns[] = {c.first, c.second};
+        for (size_t turn = 0; turn < 2; ++turn)
+        {
+            for (int frame = 1; frame <= c.frames; ++frame)
+            {
+                at = push(turns[turn] * float(frame) / float(c.frames));
+                if (frame < c.frames)
+                    Frames(1);
+            }
+            PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+            if (turn == 1)
+                break;
+            if (c.between > 0)
+                Frames(c.between);
+            at = push(0.0f);
+            PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+            Frames(1);
+        }
+        Frames(2);
+        const float turned = (c.first + c.second) * kRadians;
+        // A pixel of the pointer's samples is about a third of a degree.
+        EXPECT_NEAR(Ring("Middle")->GetRotation() - middle, turned, 1.0f * kRadians);
+        EXPECT_NEAR(Ring("Small")->GetRotation() - small, -turned, 1.0f * kRadians) << "its partner";
+        EXPECT_EQ(Minigame()->GetHeldRing(), nullptr);
+    }
+}
+
 // Ring 1's highlight fades in when it is grabbed and out when it is let go;
 // the other rings have none.
 TEST_F(RingsTest, AGrabbedRingsHighlightFadesInAndOutAgainAtTheDrop)

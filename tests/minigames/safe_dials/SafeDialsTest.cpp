@@ -7,7 +7,10 @@
 // (right), one position is 36 degrees.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
 #include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "minigames/safe_dials/NewSafeLock.h"
 #include "minigames/safe_dials/SafeLock.h"
 #include "support/LogCapture.h"
@@ -223,6 +226,93 @@ TEST_F(SafeLockTest, ASampleAcrossTheTopOfTheDialIsTheStepThePointerMade)
         Frames(1);
         EXPECT_EQ(Labels("Wall")[0], c.label);
     }
+}
+
+// The code turned at a hand's pace as the window gives it: each turn's
+// pointer samples one a frame, the last of them in the frame the button is
+// let go, and the next turn pressed some frames later or in that same frame.
+// A quick turn of seven positions in six frames moves 42 degrees a frame:
+// the turn ends where the button is let go, whatever the pace.
+TEST_F(SafeLockTest, TheCodeTurnedAtAnyPaceOpensTheSafe)
+{
+    const struct
+    {
+        int framesPerTurn;
+        int framesBetween; // 0: the next press in the frame of the release
+    } cases[] = {{40, 20}, {24, 8}, {12, 8}, {6, 8}, {40, 0}, {12, 0}, {6, 0}};
+    const std::vector<float> code = {7.0f, -2.0f, 3.0f, -4.0f, 1.0f};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.framesPerTurn) + " frames a turn, " + std::to_string(c.framesBetween) +
+                     " between");
+        Shutdown();
+        Launch("Screen.Plaque");
+        const vec2 centre = ScreenCentre("Screen.Wall.Dial");
+        const auto push = [&](float degrees)
+        {
+            const float r = degrees * kPi / 180.0f;
+            const vec2 p = centre + vec2(std::cos(r) * 80.0f, std::sin(r) * 80.0f);
+            PushMove(int(std::lround(p.x)), int(std::lround(p.y)));
+            return p;
+        };
+        vec2 at = push(0.0f);
+        Frames(1);
+        PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+        Frames(1);
+        for (size_t turn = 0; turn < code.size(); ++turn)
+        {
+            for (int frame = 1; frame <= c.framesPerTurn; ++frame)
+            {
+                at = push(code[turn] * 36.0f * float(frame) / float(c.framesPerTurn));
+                if (frame < c.framesPerTurn)
+                    Frames(1);
+            }
+            PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+            if (turn + 1 == code.size())
+                break;
+            if (c.framesBetween > 0)
+                Frames(c.framesBetween);
+            // Every turn starts from the right of the dial.
+            at = push(0.0f);
+            PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+            Frames(1);
+        }
+        Frames(2);
+        EXPECT_EQ(Labels("Wall"), (std::vector<std::string>{"R3", "L5", "R2", "L6", "R5"}));
+        EXPECT_EQ(Count("tag", "wall corrupted"), 0);
+        EXPECT_EQ(Count("trigger", "Minigame finished Wall"), 1);
+        EXPECT_FALSE(Dial()->IsPressed());
+    }
+}
+
+// A press called off while the button is held (the input reset, as an opening
+// dialog or the exit does) ends no turn: the turn is entered only when the
+// button is let go.
+TEST_F(SafeLockTest, APressCalledOffEntersNothingUntilTheButtonIsLetGo)
+{
+    const vec2 centre = ScreenCentre("Screen.Wall.Dial");
+    const vec2 from = centre + vec2(80.0f, 0.0f);
+    PushMove(int(from.x), int(from.y));
+    Frames(1);
+    PushButton(true, SDL_BUTTON_LEFT, int(from.x), int(from.y));
+    Frames(1);
+    vec2 at = from;
+    for (const float degrees : {24.0f, 48.0f, 72.0f})
+    {
+        at = centre + vec2(std::cos(degrees * kPi / 180.0f) * 80.0f, std::sin(degrees * kPi / 180.0f) * 80.0f);
+        PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
+        Frames(1);
+    }
+    const std::shared_ptr<IWidgetsInputManager> manager = CKelm::Kelm()->GetInput()->GetWidgetsInputManager();
+    ASSERT_NE(manager, nullptr);
+    manager->Reset();
+    Frames(2);
+    EXPECT_EQ(Labels("Wall")[0], "");
+    EXPECT_TRUE(Dial()->IsPressed());
+    PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
+    Frames(1);
+    EXPECT_EQ(Labels("Wall")[0], "R8");
+    EXPECT_FALSE(Dial()->IsPressed());
 }
 
 // ---- The symbol-sequence dial
