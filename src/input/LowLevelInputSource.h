@@ -34,6 +34,9 @@ public:
     // Shows the on-screen keyboard; true when one is shown.
     virtual bool ShowVirtualKeyboard() = 0;
     virtual void HideVirtualKeyboard() = 0;
+    // Whether the device is a touch device (its whole input is touch), which is
+    // not the same as having touch input among others (CapabilityTouch).
+    virtual bool IsTouchDevice() = 0;
     // True when the client point lies in the drawing area.
     virtual bool IsPointInside(const vec2& position) = 0;
     virtual bool IsCursorOverWindow() = 0;

@@ -188,7 +188,7 @@ void Win32LowLevelInputSource::ReleaseMouse()
         m_window->ReleaseMouse();
 }
 
-int32_t Win32LowLevelInputSource::GetModifiers() const
+int32_t Win32LowLevelInputSource::GetModifierFlags() const
 {
     if (m_window == nullptr)
         return 0;
@@ -203,7 +203,7 @@ int32_t Win32LowLevelInputSource::GetModifiers() const
     return bits;
 }
 
-int32_t Win32LowLevelInputSource::TranslateVirtualKey(uint32_t virtualKey)
+int32_t Win32LowLevelInputSource::MapVirtualKey(uint32_t virtualKey)
 {
     if (virtualKey >= kKeyTable.size() || kKeyTable[virtualKey] < 0)
         return kNoKey;
@@ -246,7 +246,7 @@ void Win32LowLevelInputSource::HandleKey(uint32_t virtualKey, bool down)
     if (IsModifierKey(virtualKey))
     {
         // Whichever modifier changed, the sink hears the true state of all three.
-        const int32_t modifiers = GetModifiers();
+        const int32_t modifiers = GetModifierFlags();
         const auto report = [&](int32_t code, bool held)
         {
             if (held)
@@ -254,18 +254,18 @@ void Win32LowLevelInputSource::HandleKey(uint32_t virtualKey, bool down)
             else
                 m_sink->OnKeyUp(code, modifiers);
         };
-        report(TranslateVirtualKey(Vk::Shift), (modifiers & ModifierShift) != 0);
-        report(TranslateVirtualKey(Vk::Control), (modifiers & ModifierControl) != 0);
-        report(TranslateVirtualKey(Vk::Menu), (modifiers & ModifierAlt) != 0);
+        report(MapVirtualKey(Vk::Shift), (modifiers & ModifierShift) != 0);
+        report(MapVirtualKey(Vk::Control), (modifiers & ModifierControl) != 0);
+        report(MapVirtualKey(Vk::Menu), (modifiers & ModifierAlt) != 0);
         return;
     }
-    const int32_t code = TranslateVirtualKey(virtualKey);
+    const int32_t code = MapVirtualKey(virtualKey);
     if (code == kNoKey)
         return;
     if (down)
-        m_sink->OnKeyDown(code, GetModifiers());
+        m_sink->OnKeyDown(code, GetModifierFlags());
     else
-        m_sink->OnKeyUp(code, GetModifiers());
+        m_sink->OnKeyUp(code, GetModifierFlags());
 }
 
 // Mouse messages that the window system makes up from touches never get here:
@@ -273,7 +273,7 @@ void Win32LowLevelInputSource::HandleKey(uint32_t virtualKey, bool down)
 bool Win32LowLevelInputSource::HandleMouse(const Os::Message& message)
 {
     const vec2 position = PointOf(message.lParam);
-    const int32_t modifiers = GetModifiers();
+    const int32_t modifiers = GetModifierFlags();
     int32_t button = -1;
     bool down = false;
     switch (message.id)

@@ -22,7 +22,7 @@ class Win32LowLevelInputSource final : public ILowLevelInputSource
 public:
     // Engine key code meaning "no key".
     static constexpr int32_t kNoKey = 136;
-    // Modifier bits of GetModifiers.
+    // Modifier bits of GetModifierFlags.
     enum : int32_t
     {
         ModifierAlt = 1,
@@ -47,6 +47,8 @@ public:
     vec2 GetCursorPosition() override;
     bool ShowVirtualKeyboard() override { return false; } // there is none
     void HideVirtualKeyboard() override {}
+    // A desktop window: false, also when the screen takes touch input.
+    bool IsTouchDevice() override { return false; }
     bool IsPointInside(const vec2& position) override;
     bool IsCursorOverWindow() override;
     vec2 GetClientSize() override;
@@ -65,9 +67,9 @@ public:
     // Releases the capture only when this window holds it.
     void ReleaseMouse();
     // Alt, Shift and Control held now.
-    int32_t GetModifiers() const;
+    int32_t GetModifierFlags() const;
     // The engine key code of a virtual key; kNoKey for keys without one.
-    static int32_t TranslateVirtualKey(uint32_t virtualKey);
+    static int32_t MapVirtualKey(uint32_t virtualKey);
 
 private:
     void HandleKey(uint32_t virtualKey, bool down);

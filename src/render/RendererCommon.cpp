@@ -458,7 +458,7 @@ bool cRendererCommon::BlitToWindow()
 
 // ---- books -----------------------------------------------------------------------------------------------
 
-std::string cRendererCommon::MakeDynamicResourceName()
+std::string cRendererCommon::MakeDynamicName()
 {
     char name[64];
     std::lock_guard<std::recursive_mutex> lock(m_booksMutex);
@@ -550,7 +550,7 @@ void cRendererCommon::PurgeExpiredResources()
     Unlock();
 }
 
-void cRendererCommon::AccountTexture(ITexture* texture, bool removed)
+void cRendererCommon::CountTexture(ITexture* texture, bool removed)
 {
     if (!texture)
         return;
@@ -558,7 +558,7 @@ void cRendererCommon::AccountTexture(ITexture* texture, bool removed)
     AddLive(m_stats.liveTextures, m_stats.liveTextureBytes, texture->GetMemorySize(), removed);
 }
 
-void cRendererCommon::AccountVertexBuffer(IVertexBuffer* buffer, bool removed)
+void cRendererCommon::CountVertexBuffer(IVertexBuffer* buffer, bool removed)
 {
     if (!buffer)
         return;
@@ -567,7 +567,7 @@ void cRendererCommon::AccountVertexBuffer(IVertexBuffer* buffer, bool removed)
             int64_t(buffer->GetCount()) * buffer->GetStride(), removed);
 }
 
-void cRendererCommon::AccountIndexBuffer(IIndexBuffer* buffer, bool removed)
+void cRendererCommon::CountIndexBuffer(IIndexBuffer* buffer, bool removed)
 {
     if (!buffer)
         return;
@@ -842,7 +842,7 @@ std::shared_ptr<ITexture> cRendererCommon::CreateTexture(int width, int height, 
         Unlock();
         return nullptr;
     }
-    const std::string name = MakeDynamicResourceName();
+    const std::string name = MakeDynamicName();
     texture->SetName(name);
     RegisterTexture(name, texture);
     RegisterResource(texture);

@@ -20,7 +20,7 @@ void cTexture::Account()
         return;
     if (cRendererCommon* renderer = GetCurrentRenderer())
     {
-        renderer->AccountTexture(this, false);
+        renderer->CountTexture(this, false);
         m_counted = true;
     }
 }
@@ -31,7 +31,7 @@ void cTexture::Unaccount()
         return;
     m_counted = false;
     if (cRendererCommon* renderer = GetCurrentRenderer())
-        renderer->AccountTexture(this, true);
+        renderer->CountTexture(this, true);
 }
 
 bool cTexture::LoadPlainImage(const std::string& name, const std::shared_ptr<CGfxStream>& stream)

@@ -257,6 +257,7 @@ public:
     vec2 GetCursorPosition() override { return {}; }
     bool ShowVirtualKeyboard() override { return false; }
     void HideVirtualKeyboard() override {}
+    bool IsTouchDevice() override { return false; }
     bool IsPointInside(const vec2&) override { return false; }
     bool IsCursorOverWindow() override { return false; }
     vec2 GetClientSize() override { return {}; }

@@ -41,7 +41,7 @@ public:
         ++unloads;
         return true;
     }
-    bool GetSize(int& width, int& height) override
+    bool GetFrameSize(int& width, int& height) override
     {
         width = 64;
         height = 48;

@@ -28,6 +28,7 @@ public:
     vec2 GetCursorPosition() override { return vec2(); }
     bool ShowVirtualKeyboard() override { return false; }
     void HideVirtualKeyboard() override {}
+    bool IsTouchDevice() override { return false; }
     bool IsPointInside(const vec2&) override { return false; }
     bool IsCursorOverWindow() override { return false; }
     vec2 GetClientSize() override { return vec2(); }

@@ -94,7 +94,7 @@ TEST(InputSourceKeys, VirtualKeyTable)
         {0xFFFFFFFFu, 136},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Win32LowLevelInputSource::TranslateVirtualKey(c.virtualKey), c.code) << c.virtualKey;
+        EXPECT_EQ(Win32LowLevelInputSource::MapVirtualKey(c.virtualKey), c.code) << c.virtualKey;
 }
 
 TEST_F(InputSourceTest, ModifierKeysReportAllThreeModifiers)
@@ -185,6 +185,8 @@ TEST_F(InputSourceTest, TouchPointsArePlacedInTheDrawingArea)
     source->SetSink(m_sink);
     EXPECT_EQ(source->GetCapabilities(),
               uint32_t(ILowLevelInputSource::CapabilityPointer | ILowLevelInputSource::CapabilityTouch));
+    // Touch input among others does not make the desktop window a touch device.
+    EXPECT_FALSE(source->IsTouchDevice());
     m_window.originX = 100;
     m_window.originY = 50;
     const auto send = [&](uint32_t flags, uint32_t id, int32_t x, int32_t y)

@@ -111,6 +111,7 @@ public:
     vec2 GetCursorPosition() override { return vec2(); }
     bool ShowVirtualKeyboard() override { return false; }
     void HideVirtualKeyboard() override {}
+    bool IsTouchDevice() override { return false; }
     bool IsPointInside(const vec2&) override { return true; }
     bool IsCursorOverWindow() override { return true; }
     vec2 GetClientSize() override { return client; }

@@ -158,6 +158,7 @@ public:
         return true;
     }
     void HideVirtualKeyboard() override { calls.push_back("hide"); }
+    bool IsTouchDevice() override { return false; }
     bool IsPointInside(const vec2&) override { return true; }
     bool IsCursorOverWindow() override { return true; }
     vec2 GetClientSize() override { return vec2(1024, 768); }

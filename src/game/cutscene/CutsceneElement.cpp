@@ -25,8 +25,8 @@ CCutsceneElement::~CCutsceneElement() = default;
 
 std::shared_ptr<CCutsceneElement> CCutsceneElement::FromAction(CInvokeCutsceneAction& action)
 {
-    std::shared_ptr<CPanel> panel = action.GetPanel();
-    std::shared_ptr<CScenario> scenario = action.GetScenario();
+    std::shared_ptr<CPanel> panel = action.GetMoviePanel();
+    std::shared_ptr<CScenario> scenario = action.GetTargetScenario();
     if (!panel && !scenario)
         return nullptr;
     return std::make_shared<CCutsceneElement>(std::move(panel), std::move(scenario),

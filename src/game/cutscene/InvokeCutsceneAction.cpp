@@ -33,7 +33,7 @@ std::shared_ptr<IHierarchyObject> CInvokeCutsceneAction::GetTarget()
     return m_target.IsNull() ? nullptr : m_target.lock();
 }
 
-std::shared_ptr<CPanel> CInvokeCutsceneAction::GetPanel()
+std::shared_ptr<CPanel> CInvokeCutsceneAction::GetMoviePanel()
 {
     if (!m_movie.IsNull())
         if (std::shared_ptr<CPanel> movie = m_movie.lock())
@@ -41,7 +41,7 @@ std::shared_ptr<CPanel> CInvokeCutsceneAction::GetPanel()
     return std::dynamic_pointer_cast<CPanel>(GetTarget());
 }
 
-std::shared_ptr<CScenario> CInvokeCutsceneAction::GetScenario()
+std::shared_ptr<CScenario> CInvokeCutsceneAction::GetTargetScenario()
 {
     return std::dynamic_pointer_cast<CScenario>(GetTarget());
 }
@@ -82,7 +82,7 @@ bool CInvokeCutsceneAction::DoFireAction()
     }
     if (const auto invoker = std::dynamic_pointer_cast<CCutsceneInvoker>(target))
         invoker->StartCutscene();
-    if (const std::shared_ptr<CPanel> panel = GetPanel())
+    if (const std::shared_ptr<CPanel> panel = GetMoviePanel())
         panel->Play();
     // What the invoker or the panel plays is under way, not done.
     return false;

@@ -32,9 +32,9 @@ public:
     ~CInvokeCutsceneAction() override;
 
     // "Movie" when it resolves, else "Target" when that is a panel.
-    std::shared_ptr<CPanel> GetPanel();
+    std::shared_ptr<CPanel> GetMoviePanel();
     // "Target" when it is a scenario.
-    std::shared_ptr<CScenario> GetScenario();
+    std::shared_ptr<CScenario> GetTargetScenario();
     std::shared_ptr<IHierarchyObject> GetTarget();
     bool IsFullScreenElement() const { return m_fullScreen; }
 

@@ -324,7 +324,7 @@ float RunLength(CScenario& scenario)
     return end != text.c_str() ? forced : tracks;
 }
 
-std::shared_ptr<CParticleEffect2D> CloneParticleUnder(const std::shared_ptr<CParticleEffect2D>& source,
+std::shared_ptr<CParticleEffect2D> CloneParticleEffect(const std::shared_ptr<CParticleEffect2D>& source,
                                                       const std::shared_ptr<IHierarchyObject>& parent)
 {
     const std::shared_ptr<IHierarchy> hierarchy = source ? source->GetHierarchy() : nullptr;
@@ -342,7 +342,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     if (!inventory || !item)
         return false;
     const auto self = std::static_pointer_cast<IHierarchyObject>(inventory);
-    if (const auto burst = CloneParticleUnder(inventory->GetItemFoundFX(), self))
+    if (const auto burst = CloneParticleEffect(inventory->GetItemFoundFX(), self))
     {
         burst->SetGlobalPosition(item->GetPositionInInventory());
         burst->SetAutoDelete(true);
@@ -394,7 +394,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     }
     item->Hide();
     const bool result = PlayScenarioOnObject(scenario, copy, listener, functionName);
-    if (const auto particle = CloneParticleUnder(inventory->GetFlyingItemParticle(), parent))
+    if (const auto particle = CloneParticleEffect(inventory->GetFlyingItemParticle(), parent))
     {
         particle->MoveUp();
         if (particlesOnHitmap)

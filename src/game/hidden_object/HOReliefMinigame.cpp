@@ -212,7 +212,7 @@ void CHOReliefMinigame::OnPuzzleSolved()
     SaveArrangement();
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetColor(kWhite);
+        m_play.GetSelection()->SetImageColor(kWhite);
     WinMinigame();
 }
 
@@ -221,10 +221,10 @@ void CHOReliefMinigame::AutoSolve()
     if (IsFinishedBoard())
         return;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
-        piece->StartMove(HomePosition(*piece));
+        piece->MoveTo(HomePosition(*piece));
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetColor(kWhite);
+        m_play.GetSelection()->SetImageColor(kWhite);
     m_assembling = true;
 }
 

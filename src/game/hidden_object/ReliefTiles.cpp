@@ -80,7 +80,7 @@ void CHOReliefPiece::PlaceAt(const vec2& point)
         image->SetTransform(ReliefTranslation(point));
 }
 
-void CHOReliefPiece::StartMove(const vec2& target)
+void CHOReliefPiece::MoveTo(const vec2& target)
 {
     m_target = target;
     m_moving = true;
@@ -88,10 +88,10 @@ void CHOReliefPiece::StartMove(const vec2& target)
     m_speed = std::max(m_moveLength / m_maxMoveTime, m_minSpeed);
 }
 
-void CHOReliefPiece::GlideTo(const vec2& target)
+void CHOReliefPiece::MoveToIfElsewhere(const vec2& target)
 {
     if (target.x != m_position.x || target.y != m_position.y)
-        StartMove(target);
+        MoveTo(target);
 }
 
 void CHOReliefPiece::SwapWith(const std::shared_ptr<CHOReliefPiece>& other)
@@ -99,8 +99,8 @@ void CHOReliefPiece::SwapWith(const std::shared_ptr<CHOReliefPiece>& other)
     if (!other || other.get() == this || m_moving || other->m_moving)
         return;
     const vec2 mine = m_position;
-    GlideTo(other->m_position);
-    other->GlideTo(mine);
+    MoveToIfElsewhere(other->m_position);
+    other->MoveToIfElsewhere(mine);
 }
 
 bool CHOReliefPiece::Update(float dt)
@@ -134,7 +134,7 @@ void CHOReliefPiece::FinishMove()
     Update(0.0f);
 }
 
-void CHOReliefPiece::SetColor(const color& value)
+void CHOReliefPiece::SetImageColor(const color& value)
 {
     if (image)
         image->SetColor(value);
@@ -147,7 +147,7 @@ bool CHOReliefPiece::IsInPlace() const
     return static_cast<int>(m_position.x / width) == column && static_cast<int>(m_position.y / height) == row;
 }
 
-int CHOReliefPiece::GetCellKey() const
+int CHOReliefPiece::GetTargetCellCode() const
 {
     if (width <= 0.0f || height <= 0.0f)
         return 0;
@@ -262,7 +262,7 @@ std::string ReliefArrangementText(const ReliefPieces& pieces)
     {
         if (!text.empty())
             text += ':';
-        text += std::to_string(piece->GetCellKey());
+        text += std::to_string(piece->GetTargetCellCode());
     }
     return text;
 }
@@ -283,8 +283,8 @@ void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce)
         }
         else
         {
-            a->GlideTo(b->GetPosition());
-            b->GlideTo(at);
+            a->MoveToIfElsewhere(b->GetPosition());
+            b->MoveToIfElsewhere(at);
         }
     }
 }

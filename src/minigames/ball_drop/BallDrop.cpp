@@ -175,7 +175,7 @@ void CBDBall::Fall()
                 false, 0);
 }
 
-bool CBDBall::IsOnBottomRow(bool& proper)
+bool CBDBall::IsInBottomRow(bool& proper)
 {
     const std::shared_ptr<CBallDropMinigame> minigame = m_minigame.lock();
     if (!minigame)
@@ -604,7 +604,7 @@ CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
             continue;
         ++result.living;
         bool proper = false;
-        const bool bottom = ball->IsOnBottomRow(proper);
+        const bool bottom = ball->IsInBottomRow(proper);
         if (bottom && !proper)
             result.lost = true;
         else if (!bottom && proper)

@@ -103,7 +103,7 @@ public:
     void ResetToStart();
     void ShiftWithRow(bool left);
     void Fall();
-    bool IsOnBottomRow(bool& proper);
+    bool IsInBottomRow(bool& proper);
     bool IsProper() const { return m_proper; }
     void SetProper(bool proper) { m_proper = proper; }
     int GetRow() const { return m_row; }

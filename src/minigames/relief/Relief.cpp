@@ -184,7 +184,7 @@ void CReliefMinigame::OnSolved()
     WriteSaveString();
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetColor(kReliefWhite);
+        m_play.GetSelection()->SetImageColor(kReliefWhite);
     m_autoSolving = false;
     // The base's finish sets "Finished" and fires "OnFinished".
     FinishGame();
@@ -195,10 +195,10 @@ void CReliefMinigame::MovePiecesHome()
     if (IsFinished())
         return;
     for (const Piece& piece : m_pieces)
-        piece->GlideTo(HomePosition(*piece));
+        piece->MoveToIfElsewhere(HomePosition(*piece));
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetColor(kReliefWhite);
+        m_play.GetSelection()->SetImageColor(kReliefWhite);
     m_autoSolving = true;
 }
 

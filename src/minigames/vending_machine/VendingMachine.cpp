@@ -112,7 +112,7 @@ void CVendingMachineShelf::SetSlot(int index)
     PlacePointer();
 }
 
-float CVendingMachineShelf::GetSlotX(int index) const
+float CVendingMachineShelf::GetItemX(int index) const
 {
     if (index < 0 || index >= int(m_slots.size()))
         return 0.0f;
@@ -126,7 +126,7 @@ void CVendingMachineShelf::PlacePointer()
 {
     if (!m_pointer || m_slots.empty())
         return;
-    m_pointer->SetPosition(vec2(GetSlotX(m_current), m_pointer->GetPosition().y));
+    m_pointer->SetPosition(vec2(GetItemX(m_current), m_pointer->GetPosition().y));
 }
 
 void CVendingMachineShelf::ResetSlot()

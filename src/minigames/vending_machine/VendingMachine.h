@@ -75,7 +75,7 @@ public:
     size_t GetSlotCount() const { return m_slots.size(); }
     const std::shared_ptr<CWidget>& GetPointer() const { return m_pointer; }
     // The x of the slot (its selected look's, else its normal look's).
-    float GetSlotX(int index) const;
+    float GetItemX(int index) const;
     std::shared_ptr<CVendingMachineMinigame> GetMinigame();
 
     void OnLoad() override;

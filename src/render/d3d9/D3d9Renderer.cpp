@@ -703,7 +703,7 @@ std::shared_ptr<IRenderTarget> cD3D9BaseRenderer::CreateRenderTexture(int width,
         TARVO_RENDERER_LOG(3, "Failed to create render texture (%dx%d)", width, height);
         return nullptr;
     }
-    texture->SetName(wanted.empty() ? MakeDynamicResourceName() : wanted);
+    texture->SetName(wanted.empty() ? MakeDynamicName() : wanted);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     RegisterResource(target);
     RegisterTexture(texture->GetName(), texture);

@@ -78,7 +78,7 @@ public:
     // 60 Hz mode); answers the full-screen state before the call.
     bool SetFullScreen(bool full, int width, int height) override;
     // SetFullScreen at the present back-buffer size.
-    bool SwitchFullScreen(bool full) override;
+    bool SetPresentFlag(bool full) override;
     // Vertical sync through a reset; false, nothing changed, without
     // D3DPRESENT_INTERVAL_ONE; else the previous setting.
     bool SetVSync(bool enable) override;

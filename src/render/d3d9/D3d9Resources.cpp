@@ -295,7 +295,7 @@ bool cD3D9VertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     }
     m_VertexDef = definition;
     m_Capacity = count;
-    renderer->AccountVertexBuffer(this, false);
+    renderer->CountVertexBuffer(this, false);
     m_counted = true;
     return true;
 }
@@ -307,7 +307,7 @@ void cD3D9VertexBuffer::Release()
         if (m_counted)
         {
             if (cD3D9BaseRenderer* renderer = GetD3D9Renderer())
-                renderer->AccountVertexBuffer(this, true);
+                renderer->CountVertexBuffer(this, true);
             m_counted = false;
         }
         ReleaseInterface(m_Buffer);
@@ -368,7 +368,7 @@ bool cD3D9IndexBuffer::Create(int count, bool indices32)
         return false;
     }
     m_count = count;
-    renderer->AccountIndexBuffer(this, false);
+    renderer->CountIndexBuffer(this, false);
     m_counted = true;
     return true;
 }
@@ -380,7 +380,7 @@ void cD3D9IndexBuffer::Release()
         if (m_counted)
         {
             if (cD3D9BaseRenderer* renderer = GetD3D9Renderer())
-                renderer->AccountIndexBuffer(this, true);
+                renderer->CountIndexBuffer(this, true);
             m_counted = false;
         }
         ReleaseInterface(m_Buffer);
