@@ -3,6 +3,7 @@
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "kernel/OrderedSubset.h"
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/mahjong/MahjongPiece.h"
 #include "minigames/mahjong/MahjongPieceType.h"
@@ -30,52 +31,6 @@ void ApplyDealtType(const std::shared_ptr<CMahjongPiece>& piece, CMahjongPieceTy
         piece->SetHOPicker(true);
 }
 
-// The entries 0 .. size - 1 of a list, some of them in the set, the k-th of
-// those in the set found in the time of a few steps down a tree of counts (a
-// Fenwick tree), so that taking entries out of a long list in any order
-// costs no shifting of the rest.
-class COrderedSubset
-{
-public:
-    explicit COrderedSubset(size_t size) : m_tree(size + 1, 0), m_in(size, 0)
-    {
-        while (m_top * 2 <= size)
-            m_top *= 2;
-    }
-    size_t Size() const { return m_count; }
-    bool Holds(size_t entry) const { return m_in[entry] != 0; }
-    void Insert(size_t entry) { Change(entry, 1); }
-    void Erase(size_t entry) { Change(entry, -1); }
-    // The entry of rank k (from 0) among those in the set; k < Size().
-    size_t At(size_t k) const
-    {
-        size_t at = 0;
-        for (size_t step = m_top; step > 0; step /= 2)
-            if (at + step < m_tree.size() && m_tree[at + step] <= k)
-            {
-                at += step;
-                k -= m_tree[at];
-            }
-        return at;
-    }
-
-private:
-    void Change(size_t entry, int by)
-    {
-        if ((m_in[entry] != 0) == (by > 0))
-            return;
-        m_in[entry] = by > 0 ? 1 : 0;
-        m_count = size_t(int64_t(m_count) + by);
-        for (size_t i = entry + 1; i < m_tree.size(); i += i & (~i + 1))
-            m_tree[i] = size_t(int64_t(m_tree[i]) + by);
-    }
-
-    std::vector<size_t> m_tree;
-    std::vector<char> m_in;
-    size_t m_top = 1;
-    size_t m_count = 0;
-};
-
 // A simulated removal over pieces in their order: those left (no shuffle
 // mark) and, among them, those free while the marked ones count as gone.
 // A piece once free stays free (marks are only added), and a mark can only
@@ -92,10 +47,8 @@ public:
     {
         m_index.reserve(m_order.size());
         for (size_t i = 0; i < m_order.size(); ++i)
-        {
             m_index.emplace(m_order[i].get(), i);
-            m_left.Insert(i);
-        }
+        m_left.Fill();
         for (size_t i = 0; i < m_order.size(); ++i)
             Check(i);
     }
@@ -239,8 +192,7 @@ bool CMahjongDeal::Deal(CMahjongMinigame& board, const std::shared_ptr<CHierarch
     CSimulatedRemoval removal(board, std::move(undealt), m_freeChecks);
     // The pool's entries not yet drawn, in the pool's order.
     COrderedSubset pool(m_typePool.size());
-    for (size_t i = 0; i < m_typePool.size(); ++i)
-        pool.Insert(i);
+    pool.Fill();
     while (removal.LeftCount() >= 3 && pool.Size() > 0)
     {
         PiecePtr a, b;
