@@ -1,6 +1,7 @@
 // Boards set up at the sizes a board may take (minigames/core/DescriptionLimits.h:
 // 128 columns and rows, 16,384 cells; the crossing ring's 128 pieces, the
-// relief's own side limit): each fixture given its largest board loads and
+// relief's own side limit; the swap boards' tiles, which are scene objects
+// the set-up walks, made up to 128 x 128): each fixture given its largest board loads and
 // starts its puzzle without refusing the board, and the processor time of
 // the load and of the start with its first frames is written to the test's
 // record ("load_ms", "start_ms"). A board's set-up runs as its location loads
@@ -12,13 +13,16 @@
 #include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/core/DescriptionLimits.h"
+#include "reflection/Property.h"
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <tuple>
 
 namespace SetUpAtBoundsTests
 {
+using namespace Tarvo;
 using namespace Tarvo::Test;
 
 constexpr int kSide = int(Tarvo::kMaxBoardSide);
@@ -38,11 +42,34 @@ double ThreadSeconds()
 
 struct SAtBound
 {
+    using Properties = std::vector<std::tuple<std::string, std::string, std::string>>;
+
+    SAtBound(const char* name_, std::string scene_, std::string minigame_, Properties properties_,
+             std::function<void(std::string&)> addObjects_ = nullptr, const char* plaque_ = "Screen.Plaque",
+             const char* typedObject_ = nullptr, std::string typedDescription_ = {})
+        : name(name_), scene(std::move(scene_)), minigame(std::move(minigame_)), properties(std::move(properties_)),
+          addObjects(std::move(addObjects_)), plaque(plaque_), typedObject(typedObject_),
+          typedDescription(std::move(typedDescription_))
+    {
+    }
+
     const char* name;
     std::string scene;
     std::string minigame;
     // Class, property, value: the board at its bound.
-    std::vector<std::tuple<std::string, std::string, std::string>> properties;
+    Properties properties;
+    // Objects the board walks as it sets up (its tiles), added to the text.
+    std::function<void(std::string&)> addObjects;
+    // The object whose click launches the board; none when the board starts
+    // with its location (a hidden-object run launches it), its start's time
+    // then within the load's.
+    const char* plaque;
+    // A board that makes its pieces when its description is typed (in the
+    // editor: a location then loads the pieces it saved): the object and the
+    // text typed into its description after the location loads, the time of
+    // the typing taken as the load's.
+    const char* typedObject;
+    std::string typedDescription;
 };
 
 void PrintTo(const SAtBound& row, std::ostream* out)
@@ -66,16 +93,28 @@ TEST_P(SetUpAtBoundsTest, LoadsAndStartsWithinTheBound)
         {
             for (const auto& [className, property, value] : row.properties)
                 EXPECT_GE(SetFixtureProperty(text, className, property, value), 1) << className << " " << property;
+            if (row.addObjects)
+                row.addObjects(text);
         });
     const double loadStart = ThreadSeconds();
     Boot(row.scene, 1);
-    const double loaded = ThreadSeconds();
     ASSERT_FALSE(HasFatalFailure());
-    Click("Screen.Plaque");
+    if (row.typedObject)
+    {
+        const auto board = Find<CHierarchyObject>(row.typedObject);
+        ASSERT_NE(board, nullptr) << row.typedObject;
+        const std::shared_ptr<IProperty> property = board->FindProperty("Board description", "");
+        ASSERT_NE(property, nullptr);
+        ASSERT_TRUE(property->SetValue(row.typedDescription));
+    }
+    const double loaded = ThreadSeconds();
+    if (row.plaque)
+        Click(row.plaque);
     Frames(2);
     const double started = ThreadSeconds();
     EXPECT_EQ(Count("trigger", "Minigame started " + row.minigame), 1) << testing::PrintToString(Journal());
-    for (const char* refusal : {"larger than a board may be", "more than the", "rows or columns", "describes"})
+    for (const char* refusal : {"larger than a board may be", "more than the", "rows or columns", "describes", "Failed to parse",
+                               "Unknown character", "incorrect"})
         EXPECT_EQ(m_loadLog->Count(refusal), 0u) << "the board was refused: "
                                                 << testing::PrintToString(m_loadLog->Lines());
     const double loadMs = (loaded - loadStart) * 1000.0;
@@ -85,6 +124,27 @@ TEST_P(SetUpAtBoundsTest, LoadsAndStartsWithinTheBound)
     std::printf("set-up at bound: %-24s load %8.1f ms, start %8.1f ms\n", row.name, loadMs, startMs);
     EXPECT_LT(loadMs / 1000.0, kBoundSeconds);
     EXPECT_LT(startMs / 1000.0, kBoundSeconds);
+}
+
+// The fixture's text with the board's tiles made up to a 128 x 128 board:
+// copies of its first tile "T0" with their own names and identifiers, put
+// before it.
+std::function<void(std::string&)> TilesAtBound(const std::string& guidPrefix)
+{
+    return [guidPrefix](std::string& text)
+    {
+        const size_t first = text.find("<OBJECT NAME=\"T0\"");
+        ASSERT_NE(first, std::string::npos);
+        const size_t end = text.find("</OBJECT>", first) + std::string("</OBJECT>").size();
+        const std::string tile = text.substr(first, end - first);
+        const size_t guid = tile.find("GUID=\"");
+        const size_t guidEnd = tile.find('"', guid + 6);
+        std::string tiles;
+        for (int k = 0; k < kSide * kSide - 9; ++k)
+            tiles += "<OBJECT NAME=\"B" + std::to_string(k) + "\"" + tile.substr(17, guid - 17) + "GUID=\"" +
+                     guidPrefix + std::to_string(k) + ":0\"" + tile.substr(guidEnd + 1) + "\n";
+        text.insert(first, tiles);
+    };
 }
 
 // An open yard of 128 x 128 cells inside its walls.
@@ -147,6 +207,65 @@ INSTANTIATE_TEST_SUITE_P(
         SAtBound{"Relief",
                  "relief.kelmmap",
                  "Relief",
-                 {{"CReliefMinigame", "Horizontal Pieces", kSideText}, {"CReliefMinigame", "Vertical Pieces", kSideText}}}),
+                 {{"CReliefMinigame", "Horizontal Pieces", kSideText}, {"CReliefMinigame", "Vertical Pieces", kSideText}}},
+        // One layer of 128 x 128 pieces, dealt by the hidden-object run that
+        // starts with the location.
+        SAtBound{"Mahjong",
+                 "mahjong_ho.kelmmap",
+                 "Board",
+                 {{"CMahjongMinigame", "Level description", Grid(std::string(size_t(kSide), 'X'), std::string(size_t(kSide), 'X'), std::string(size_t(kSide), 'X'), kSide)}},
+                 nullptr,
+                 nullptr},
+        // Every cell given but two free ones for the two pieces.
+        SAtBound{"MagicSquare",
+                 "magic_square.kelmmap",
+                 "Square",
+                 {{"CMagicSquareMinigame", "Size", kSideText},
+                  {"CMagicSquareMinigame", "Board Layout", Repeat("1,", size_t(kSide * kSide - 2)) + "x,x"}}},
+        // An open floor inside its border.
+        SAtBound{"Slider",
+                 "slider.kelmmap",
+                 "Slider",
+                 {{"CSliderBoard", "Board Layout",
+                   Grid(std::string(size_t(kSide + 2), 'X'), "X" + std::string(size_t(kSide), ' ') + "X",
+                        std::string(size_t(kSide + 2), 'X'), kSide + 2)}}},
+        // Balls, finish points and walls in every cell.
+        SAtBound{"RollingBalls",
+                 "rolling_balls.kelmmap",
+                 "Table",
+                 {},
+                 nullptr,
+                 "Screen.Plaque",
+                 "Screen.Table",
+                 Grid(Repeat("@_#_", size_t(kSide / 4)), Repeat("@_#_", size_t(kSide / 4)),
+                      Repeat("@_#_", size_t(kSide / 4)), kSide)},
+        // A top row of balls over rows of blocks and gaps.
+        SAtBound{"BallDrop",
+                 "ball_drop.kelmmap",
+                 "Board",
+                 {},
+                 nullptr,
+                 "Screen.Plaque",
+                 "Screen.Board",
+                 Grid(Repeat("@", size_t(kSide)), Repeat("#_", size_t(kSide / 2)), Repeat("#_", size_t(kSide / 2)),
+                      kSide)},
+        SAtBound{"SwapNeighbours",
+                 "swap_neighbours.kelmmap",
+                 "Neighbours",
+                 {{"CSwapNeighboursMinigame", "Board Columns", kSideText},
+                  {"CSwapNeighboursMinigame", "Board Rows", kSideText}},
+                 TilesAtBound("4900:308:0:0:0:0:0:0:7:")},
+        SAtBound{"SwapSimilar",
+                 "swap_similar.kelmmap",
+                 "Similar",
+                 {{"CSwapSimilarMinigame", "Board Columns", kSideText}, {"CSwapSimilarMinigame", "Board Rows", kSideText}},
+                 TilesAtBound("4900:307:0:0:0:0:0:0:7:")},
+        // The grid at its bound; the blocks are the fixture's own.
+        SAtBound{"JumpingBlocks",
+                 "jumping_blocks.kelmmap",
+                 "Frogs",
+                 {{"CJumpingBlocksBoard", "Board Size", kSquareText}},
+                 nullptr,
+                 "Screen.Plaque Frogs"}),
     [](const testing::TestParamInfo<SAtBound>& info) { return std::string(info.param.name); });
 } // namespace SetUpAtBoundsTests

@@ -162,10 +162,8 @@ void CHOReliefMinigame::DestroyPieces()
     m_selectedPiece = -1;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         if (piece->image)
-        {
             RemoveImage2D(piece->image);
-            m_images.erase(std::remove(m_images.begin(), m_images.end(), piece->image), m_images.end());
-        }
+    RemoveReliefImages(m_images, m_pieces);
     m_pieces.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "game/hidden_object/ReliefTiles.h"
 
 #include "gfx/GfxImage2D.h"
+#include "kernel/OrderedSubset.h"
 #include "kernel/Random.h"
 #include "kernel/Utilities.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -37,12 +39,6 @@ float ReliefDraw()
     return static_cast<float>(NextRandom() % 10000u) / 10000.0f;
 }
 
-std::shared_ptr<CHOReliefPiece> TakeReliefPieceAt(ReliefPieces& list, size_t index)
-{
-    std::shared_ptr<CHOReliefPiece> piece = list[index];
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    return piece;
-}
 } // namespace
 
 // ---- The piece
@@ -269,12 +265,20 @@ std::string ReliefArrangementText(const ReliefPieces& pieces)
 
 void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce)
 {
-    ReliefPieces list = pieces;
-    while (list.size() >= 2)
+    // The pieces not yet taken, in their order.
+    COrderedSubset left(pieces.size());
+    left.Fill();
+    const auto take = [&](size_t rank)
     {
-        const size_t n = list.size();
-        const std::shared_ptr<CHOReliefPiece> a = TakeReliefPieceAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 1)));
-        const std::shared_ptr<CHOReliefPiece> b = TakeReliefPieceAt(list, static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 2)));
+        const size_t entry = left.At(rank);
+        left.Erase(entry);
+        return pieces[entry];
+    };
+    while (left.Size() >= 2)
+    {
+        const size_t n = left.Size();
+        const std::shared_ptr<CHOReliefPiece> a = take(static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 1)));
+        const std::shared_ptr<CHOReliefPiece> b = take(static_cast<size_t>(ReliefDraw() * static_cast<float>(n - 2)));
         const vec2 at = a->GetPosition();
         if (atOnce)
         {
@@ -287,6 +291,18 @@ void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce)
             b->MoveToIfElsewhere(at);
         }
     }
+}
+
+void RemoveReliefImages(ReliefImages& list, const ReliefPieces& pieces)
+{
+    std::unordered_set<const IGfxImage2D*> gone;
+    gone.reserve(pieces.size());
+    for (const std::shared_ptr<CHOReliefPiece>& piece : pieces)
+        if (piece && piece->image)
+            gone.insert(piece->image.get());
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&gone](const std::shared_ptr<IGfxImage2D>& image) { return gone.count(image.get()) > 0; }),
+               list.end());
 }
 
 void MoveReliefImagesToTop(ReliefImages& list, const ReliefImages& images)

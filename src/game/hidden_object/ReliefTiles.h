@@ -105,6 +105,8 @@ std::shared_ptr<CHOReliefPiece> FindReliefPieceAtPoint(const ReliefPieces& piece
 std::string ReliefArrangementText(const ReliefPieces& pieces);
 // Exchanges the pieces in random pairs (kernel/Random.h): at once, or gliding.
 void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce);
+// Takes the pieces' images out of the list in one pass over it.
+void RemoveReliefImages(ReliefImages& list, const ReliefPieces& pieces);
 // Takes the images (empty ones skipped) out of the list and appends them in this order.
 void MoveReliefImagesToTop(ReliefImages& list, const ReliefImages& images);
 // The list's images take the draw numbers they hold, sorted, in list order

@@ -3,12 +3,15 @@
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "kernel/OrderedSubset.h"
 #include "minigames/mahjong/MahjongMinigame.h"
 #include "minigames/mahjong/MahjongPiece.h"
 #include "minigames/mahjong/MahjongPieceType.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace Tarvo
 {
@@ -19,13 +22,6 @@ bool IsGoneInSimulation(const std::shared_ptr<CMahjongPiece>& piece)
     return !piece || piece->HasShuffleMark() || piece->GetState() == CMahjongPiece::kCollecting;
 }
 
-template <class T> void EraseFirst(std::vector<T>& list, const T& value)
-{
-    const auto at = std::find(list.begin(), list.end(), value);
-    if (at != list.end())
-        list.erase(at);
-}
-
 void ApplyDealtType(const std::shared_ptr<CMahjongPiece>& piece, CMahjongPieceType& type, bool texture)
 {
     if (texture)
@@ -34,19 +30,79 @@ void ApplyDealtType(const std::shared_ptr<CMahjongPiece>& piece, CMahjongPieceTy
     if (type.IsHOItem())
         piece->SetHOPicker(true);
 }
+
+// A simulated removal over pieces in their order: those left (no shuffle
+// mark) and, among them, those free while the marked ones count as gone.
+// A piece once free stays free (marks are only added), and a mark can only
+// free the pieces beside it and the one under it, so each removal checks
+// those three again instead of every piece left.
+class CSimulatedRemoval
+{
+public:
+    using PiecePtr = std::shared_ptr<CMahjongPiece>;
+
+    CSimulatedRemoval(const CMahjongMinigame& board, std::vector<PiecePtr> order, uint64_t& checks)
+        : m_board(board), m_order(std::move(order)), m_left(m_order.size()), m_free(m_order.size()),
+          m_checks(checks)
+    {
+        m_index.reserve(m_order.size());
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_index.emplace(m_order[i].get(), i);
+        m_left.Fill();
+        for (size_t i = 0; i < m_order.size(); ++i)
+            Check(i);
+    }
+    size_t LeftCount() const { return m_left.Size(); }
+    const PiecePtr& Left(size_t k) const { return m_order[m_left.At(k)]; }
+    size_t FreeCount() const { return m_free.Size(); }
+    const PiecePtr& Free(size_t k) const { return m_order[m_free.At(k)]; }
+    // Gives the piece its shuffle mark and takes it out.
+    void Remove(const PiecePtr& piece)
+    {
+        piece->SetShuffleMark();
+        const auto found = m_index.find(piece.get());
+        if (found == m_index.end())
+            return;
+        m_left.Erase(found->second);
+        m_free.Erase(found->second);
+        const int l = piece->GetLayer(), r = piece->GetRow(), c = piece->GetColumn();
+        for (const PiecePtr& near : {m_board.GetPieceAt(l - 1, r, c), m_board.GetPieceAt(l, r, c - 1),
+                                     m_board.GetPieceAt(l, r, c + 1)})
+            if (near)
+                if (const auto at = m_index.find(near.get()); at != m_index.end())
+                    Check(at->second);
+    }
+
+private:
+    void Check(size_t i)
+    {
+        if (!m_left.Holds(i) || m_free.Holds(i))
+            return;
+        ++m_checks;
+        if (CMahjongDeal::IsPieceFreeInSimulation(m_board, m_order[i]))
+            m_free.Insert(i);
+    }
+
+    const CMahjongMinigame& m_board;
+    std::vector<PiecePtr> m_order;
+    std::unordered_map<const CMahjongPiece*, size_t> m_index;
+    COrderedSubset m_left;
+    COrderedSubset m_free;
+    uint64_t& m_checks;
+};
 } // namespace
 
-bool CMahjongDeal::PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second)
+bool CMahjongDeal::PickTwo(size_t count, size_t& first, size_t& second)
 {
-    if (from.size() < 2)
+    if (count < 2)
         return false;
-    const int n = int(from.size());
+    const int n = int(count);
     const int i1 = MahjongNextIndex(n);
     int i2 = MahjongNextIndex(n - 1);
     if (i2 >= i1)
         ++i2;
-    first = from[size_t(i1)];
-    second = from[size_t(i2)];
+    first = size_t(i1);
+    second = size_t(i2);
     return true;
 }
 
@@ -132,43 +188,56 @@ bool CMahjongDeal::Deal(CMahjongMinigame& board, const std::shared_ptr<CHierarch
                 board.PutInGrid(piece);
                 undealt.push_back(piece);
             }
-    while (undealt.size() >= 3 && !m_typePool.empty())
+    m_freeChecks = 0;
+    CSimulatedRemoval removal(board, std::move(undealt), m_freeChecks);
+    // The pool's entries not yet drawn, in the pool's order.
+    COrderedSubset pool(m_typePool.size());
+    pool.Fill();
+    while (removal.LeftCount() >= 3 && pool.Size() > 0)
     {
-        std::vector<PiecePtr> free;
-        CollectFreePieces(board, undealt, free, true);
         PiecePtr a, b;
-        if (!PickTwo(free, a, b))
+        size_t first = 0, second = 0;
+        if (PickTwo(removal.FreeCount(), first, second))
         {
-            a = undealt[0];
-            b = undealt[1];
+            a = removal.Free(first);
+            b = removal.Free(second);
         }
-        const size_t entry = size_t(MahjongNextIndex(int(m_typePool.size())));
+        else
+        {
+            a = removal.Left(0);
+            b = removal.Left(1);
+        }
+        const size_t entry = pool.At(size_t(MahjongNextIndex(int(pool.Size()))));
         if (const std::shared_ptr<CMahjongPieceType> type = m_typePool[entry].lock())
         {
             ApplyDealtType(a, *type, true);
             ApplyDealtType(b, *type, true);
         }
-        a->SetShuffleMark();
-        b->SetShuffleMark();
-        EraseFirst(undealt, a);
-        EraseFirst(undealt, b);
-        m_typePool.erase(m_typePool.begin() + std::ptrdiff_t(entry));
+        removal.Remove(a);
+        removal.Remove(b);
+        pool.Erase(entry);
     }
-    if (undealt.size() >= 2)
+    TypeList rest;
+    rest.reserve(pool.Size());
+    for (size_t k = 0; k < pool.Size(); ++k)
+        rest.push_back(m_typePool[pool.At(k)]);
+    m_typePool = std::move(rest);
+    if (removal.LeftCount() >= 2)
     {
         if (const std::shared_ptr<CMahjongPieceType> final = m_finalType.lock())
             for (size_t i = 0; i < 2; ++i)
             {
-                undealt[i]->SetTextureName(final->GetTexture(0));
-                undealt[i]->SetHitmapFile(final->GetHitmapFile());
-                undealt[i]->SetHOPicker(true);
+                const PiecePtr& piece = removal.Left(i);
+                piece->SetTextureName(final->GetTexture(0));
+                piece->SetHitmapFile(final->GetHitmapFile());
+                piece->SetHOPicker(true);
                 if (final->GetTextureCount() > 1)
-                    undealt[i]->SetLocked(true, final->GetTexture(1), nullptr);
+                    piece->SetLocked(true, final->GetTexture(1), nullptr);
             }
         else if (!m_typePool.empty())
             if (const std::shared_ptr<CMahjongPieceType> type = m_typePool.front().lock())
                 for (size_t i = 0; i < 2; ++i)
-                    ApplyDealtType(undealt[i], *type, true);
+                    ApplyDealtType(removal.Left(i), *type, true);
     }
     for (const PiecePtr& piece : board.GridPieces())
         piece->ClearShuffleMark();
@@ -227,22 +296,26 @@ void CMahjongDeal::Shuffle(const CMahjongMinigame& board)
         if (piece && slot)
             piece->SetPendingPosition(slot->GetLayer(), slot->GetRow(), slot->GetColumn());
     };
-    while (slots.size() >= 2 && k < pairs.size())
+    uint64_t checks = 0;
+    CSimulatedRemoval removal(board, std::move(slots), checks);
+    while (removal.LeftCount() >= 2 && k < pairs.size())
     {
-        std::vector<PiecePtr> free;
-        CollectFreePieces(board, slots, free, true);
         PiecePtr s1, s2;
-        if (!PickTwo(free, s1, s2))
+        size_t first = 0, second = 0;
+        if (PickTwo(removal.FreeCount(), first, second))
         {
-            s1 = slots[slots.size() - 1];
-            s2 = slots[slots.size() - 2];
+            s1 = removal.Free(first);
+            s2 = removal.Free(second);
+        }
+        else
+        {
+            s1 = removal.Left(removal.LeftCount() - 1);
+            s2 = removal.Left(removal.LeftCount() - 2);
         }
         give(pairs[k].first, s1);
         give(pairs[k].second, s2);
-        s1->SetShuffleMark();
-        s2->SetShuffleMark();
-        EraseFirst(slots, s1);
-        EraseFirst(slots, s2);
+        removal.Remove(s1);
+        removal.Remove(s2);
         ++k;
     }
     if (k != pairs.size())

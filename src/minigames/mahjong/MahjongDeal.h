@@ -9,6 +9,8 @@
 // cleared. Every random choice is one draw of MahjongNextIndex.
 //
 // Main thread only.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,15 +50,21 @@ public:
     static bool IsPieceFreeInSimulation(const CMahjongMinigame& board, const PiecePtr& piece);
     static void CollectFreePieces(const CMahjongMinigame& board, const std::vector<PiecePtr>& pieces,
                                   std::vector<PiecePtr>& out, bool includeLocked);
+    // How many times the last deal asked whether a piece is free: a few for
+    // each piece (each is asked once at the start and again when a piece
+    // beside it or on it goes).
+    uint64_t GetFreeChecks() const { return m_freeChecks; }
 
 private:
-    // Two different entries drawn at random (two draws, the first over all
-    // entries, the second over the others); false with fewer than two.
-    static bool PickTwo(const std::vector<PiecePtr>& from, PiecePtr& first, PiecePtr& second);
+    // Two different entries of a list of count drawn at random (two draws,
+    // the first over all entries, the second over the others); false with
+    // fewer than two.
+    static bool PickTwo(size_t count, size_t& first, size_t& second);
 
     TypeList m_ordinaryTypes;
     TypeList m_hoTypes;
     std::weak_ptr<CMahjongPieceType> m_finalType;
     TypeList m_typePool;
+    uint64_t m_freeChecks = 0;
 };
 } // namespace Tarvo

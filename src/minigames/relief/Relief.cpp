@@ -135,10 +135,8 @@ void CReliefMinigame::DestroyPieces()
     m_play.Forget();
     for (const Piece& piece : m_pieces)
         if (piece->image)
-        {
             RemoveImage2D(piece->image);
-            m_drawList.erase(std::remove(m_drawList.begin(), m_drawList.end(), piece->image), m_drawList.end());
-        }
+    RemoveReliefImages(m_drawList, m_pieces);
     m_pieces.clear();
 }
 

@@ -361,6 +361,27 @@ TEST_F(MahjongTest, EveryDealCanBeClearedAndItsHoPairsAreTheItemsLeft)
         }
 }
 
+// A deal takes its pairs one after another among the pieces free once the
+// pairs before them are gone; asking every piece left again for each pair
+// made a board of 128 x 128 pieces take seconds to deal. Each piece is
+// asked once at the start and again only when a piece beside it or on it
+// goes.
+TEST_F(MahjongTest, TheDealAsksEachPieceWhetherItIsFreeOnlyAFewTimes)
+{
+    std::string layer = std::string(48, 'X');
+    for (int row = 1; row < 48; ++row)
+        layer += "\\n" + std::string(48, 'X');
+    m_ho->itemsLeft = 2;
+    LoadBoard({layer, layer}, Types(4, true));
+    const std::vector<Piece> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u * 48u * 48u);
+    for (const Piece& piece : pieces)
+        ASSERT_FALSE(piece->GetTextureName().empty()) << piece->GetName() << " was dealt no type";
+    const uint64_t checks = m_board->GetDeal().GetFreeChecks();
+    EXPECT_GE(checks, pieces.size()) << "every piece is asked at the start";
+    EXPECT_LE(checks, 4 * pieces.size());
+}
+
 TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
 {
     m_ho->itemsLeft = 1;
