@@ -21,14 +21,16 @@
 //   the scene the run ends in as it was before the exit; and in the
 //   finishing-move starts below, the Continue after the window's close shows
 //   every board finished before the cut puzzle in its scene as it was.
-// - The finishing move: in a start of its own the puzzles before it played
-//   whole and the puzzle to its last input, the run ends a few frames into
-//   the last move at its frame limit (whose shutdown runs the exit save a
-//   window close runs); after a second start's Continue the puzzle has
-//   finished exactly once, with its finish actions and its Finish game event,
-//   and once that finish has played out the board is drawn as the board
-//   solved whole (by the next puzzle's start, which plays it with no save
-//   between), the objects shown and their drawn fields alike.
+// - The finishing move: in a chain of starts on one player folder, a start
+//   plays a puzzle to its last input and the run ends a few frames into the
+//   last move at its frame limit (whose shutdown runs the exit save a window
+//   close runs); after the next start's Continue the puzzle has finished
+//   exactly once over the two, with its finish actions and its Finish game
+//   event, and once that finish has played out the board is drawn as the
+//   board solved whole (by a start of its own that plays the place's puzzles
+//   one after another with no save between), the objects shown and their
+//   drawn fields alike; that start then plays the next puzzle to its last
+//   input in the same way.
 // - The window closed mid-solution: in a chain of starts on one player
 //   folder, a new game ends at the gate (the place not entered yet) and the
 //   next start's Continue goes on there into the place; at two points of
@@ -38,7 +40,7 @@
 //   solution's remaining inputs: each puzzle finishes exactly once over the
 //   chain.
 // A place's puzzles are played one after another in one run
-// (the finishing moves in a pair of starts per puzzle). Boards that by design
+// (the finishing moves in a chain of starts). Boards that by design
 // are taken up again or show something again after a load, and rows the game
 // does not pass yet, are named in lists below with why.
 #include "DemoRoad.h"
@@ -53,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -727,11 +730,12 @@ std::string Section(const std::string& log, const SSolution& solution, const std
     return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The log texts of the finish actions of an object of a scene.
+// The log texts of the finish actions of an object of a scene (the demo's
+// scenes read once a program).
 void FinishLogs(const std::string& file, const std::string& name, bool board,
                 std::vector<std::pair<std::string, std::string>>& once)
 {
-    DemoWalk walk;
+    static DemoWalk walk;
     for (const auto& [guid, node] : walk.Load(file).all)
         if (node->name == name && (!board || node->className.find("Minigame") != std::string::npos))
             if (const SNode* finish = node->Child("OnFinished"))
@@ -982,9 +986,10 @@ void ContinueAndAfterFinish(const std::string& place, std::map<std::string, SLoo
 // each making, not by the scene's own "4096:..." ids) told by how many it
 // names: a finish the save cut makes its copies anew after the load.
 // Boards whose moves draw at random, with why: the Continue rows' solved
-// board (the reference for a place's last puzzle, which no next start solves
-// whole) went through a load before its last input, whose random draws then
-// differ, so that it need not be the board the cut finish leads to.
+// board (the reference for a place's last puzzle, which the start that
+// solves the place whole does not finish) went through a load before its
+// last input, whose random draws then differ, so that it need not be the
+// board the cut finish leads to.
 const SReentry kDrawnAtRandom[] = {
     {"Hex Field", "the prey runs on to a neighbour it draws at random at each move: solved after a load, other cells "
                   "end locked"},
@@ -998,9 +1003,27 @@ const std::pair<const char*, const char*> kNotDrawn[] = {
     {"rotation time", "how long the labyrinth gear's next turn takes"},
 };
 
-SLook PictureOf(const SLook& look)
+// The look with each field that names only objects the board makes at run
+// time told by how many it names (those ids are drawn anew at each making).
+SLook WithMadeCounted(SLook look)
 {
     static const std::regex made(R"re(-?[0-9]+(:[0-9]+){10})re");
+    for (auto& [path, fields] : look)
+        for (auto& [key, value] : fields)
+        {
+            std::istringstream names(value);
+            size_t count = 0;
+            bool allMade = !value.empty();
+            for (std::string name; allMade && std::getline(names, name, '|'); ++count)
+                allMade = std::regex_match(name, made) && name.rfind("4096:", 0) != 0;
+            if (allMade)
+                value = "(" + std::to_string(count) + " made at run time)";
+        }
+    return look;
+}
+
+SLook PictureOf(const SLook& look)
+{
     const auto hidden = [](const std::map<std::string, std::string>& fields)
     {
         const auto visible = fields.find("Visible");
@@ -1022,18 +1045,7 @@ SLook PictureOf(const SLook& look)
     for (auto& [path, fields] : plain)
         for (const auto& [field, why] : kNotDrawn)
             fields.erase(field);
-    for (auto& [path, fields] : plain)
-        for (auto& [key, value] : fields)
-        {
-            std::istringstream names(value);
-            size_t count = 0;
-            bool allMade = !value.empty();
-            for (std::string name; allMade && std::getline(names, name, '|'); ++count)
-                allMade = std::regex_match(name, made) && name.rfind("4096:", 0) != 0;
-            if (allMade)
-                value = "(" + std::to_string(count) + " made at run time)";
-        }
-    return plain;
+    return WithMadeCounted(plain);
 }
 
 // The part of a look under a field of the board (the object the field names
@@ -1059,154 +1071,393 @@ uint64_t DragFrames(const std::string& input)
     return frames;
 }
 
-// The finishing-move rows of a place, a pair of starts per puzzle: the first
-// plays the puzzles before it whole and the puzzle to its last input, and
-// ends a few frames into the last move at its frame limit, whose shutdown runs
-// the exit save a window close runs; the second start's Continue goes on from
-// that save. The finish comes once over the two. The boards finished before
-// it that stand in its scene show after the Continue as they did before its
-// last input (the solved-board rows on the window's close for the boards of
-// the scenes a run does not end in). For a board the save lets go
-// of, the second start looks at the board after the Continue and then makes
-// the last input again.
-void FinishingMove(const std::string& place, const std::map<std::string, SLook>& solved)
+// Places whose boards draw their deal at random as the place is entered (or
+// as their run starts), with why: their solutions are for the deal the new
+// game's road meets, which a Continue before the entry draws otherwise, so
+// that their closed-midway chains start as that road, a new game taken into
+// the place.
+struct SPlaceRow
+{
+    const char* puzzle; // the place, as the solutions name it
+    const char* why;
+};
+const SPlaceRow kDealtAtEntry[] = {
+    {"mahjong", "the tea room's runs draw the things to find, and the mahjong board deals its tiles"},
+    {"hall", "the study's painting run draws the things to find"},
+    {"Word Wing", "the bell row draws its tune"},
+    {"Standard.Word Wing", "the riddle plate deals its letters"},
+    {"Memory Wing", "the pairs table deals its cards, the nonogram draws its picture, the gate its gems"},
+    {"switchboard", "the cables deal their symbols and plugs"},
+    {"Flow Wing", "the ring dial's rings start at random angles"},
+    {"Standard.Flow Wing", "the swap wing's picture shuffles its tiles"},
+    {"Rotation Wing", "the fish's rings start at random places"},
+    {"Path Wing", "the cauldron draws which shape comes first"},
+    {"Place Wing", "the dial deals its tokens' notches"},
+    {"Pick Wing", "the pick wing's three boards deal as it is entered"},
+    {"Standard.Pick Wing", "the relief deals its pieces"},
+    {"Swap Wing", "the mosaic shuffles its tiles"},
+};
+
+// Drags besides the last that the held-drag rows cut, by their place among
+// the solution's inputs, with why.
+struct SHeldDrag
+{
+    const char* puzzle;
+    size_t drag;
+    const char* why;
+};
+const SHeldDrag kHeldDrags[] = {
+    {"Jigsaw", 1, "the jigsaw ends with turns; its first drag carries a piece over the screen, which a letting go "
+                  "keeps inside the screen"},
+};
+
+// The drags of a solution that the held-drag rows cut, by their place among
+// its inputs: the last input where it is a drag, and those kHeldDrags names
+// (but for boards the save lets go of by their rule, those that start anew
+// and those that resume on a stop).
+std::vector<size_t> HeldDrags(const SSolution& solution)
+{
+    std::vector<size_t> drags;
+    if (LetGoOf(solution.puzzle) != nullptr || Restarts(solution.puzzle) || ResumesOnStop(solution.puzzle))
+        return drags;
+    std::vector<size_t> candidates = {LastInput(solution)};
+    for (const SHeldDrag& row : kHeldDrags)
+        if (solution.puzzle == row.puzzle)
+            candidates.push_back(row.drag);
+    for (const size_t drag : candidates)
+    {
+        std::string letGo;
+        double step = 0.0;
+        if (CutDrag(solution.inputs[drag], DragFrames(solution.inputs[drag]) / 2, letGo, step))
+            drags.push_back(drag);
+    }
+    return drags;
+}
+
+// Copies of a player folder's data (its saves), by the place in the place's
+// list of the puzzle they are kept for.
+using Saves = std::map<size_t, std::unique_ptr<Tarvo::Test::TempDir>>;
+
+// The log of a start up to its first input after the given frame (the
+// game logs each input it makes with the frame it comes after).
+std::string LogBefore(const std::string& log, uint64_t frame)
+{
+    const std::string mark = " after frame ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        if (std::strtoull(log.c_str() + at + mark.size(), nullptr, 10) >= frame)
+        {
+            const size_t line = log.rfind('\n', at);
+            return log.substr(0, line == std::string::npos ? 0 : line + 1);
+        }
+    return log;
+}
+
+// A start's Continue from the save a cut into a puzzle's finishing move
+// made: for a board the save let go of, the last input again once the place
+// has faded in; then the frames the finish the save cut takes to play out.
+struct SGoneOn
+{
+    uint64_t look = 0;      // the place faded in after the Continue
+    uint64_t handBack = 0;  // the last input made again
+    uint64_t playedOut = 0; // the finish the save cut played out
+};
+SGoneOn GoOnAfterCut(SRun& run, const SSolution& cut)
+{
+    SGoneOn at;
+    run.frame = 250 + kBack;
+    at.look = run.frame;
+    if (LetGoOf(cut.puzzle))
+    {
+        run.frame += 2;
+        at.handBack = run.frame;
+        for (size_t i = LastInput(cut); i < cut.inputs.size(); ++i)
+            run.Input(cut.inputs[i], What(cut));
+    }
+    run.frame += kAfterPuzzle;
+    at.playedOut = run.frame;
+    run.frame += 2;
+    return at;
+}
+
+// The boards of the place solved whole, with no save between: one start
+// plays every puzzle of the place one after another and looks before each
+// puzzle's last input but the first's; at each, by the puzzle's place in the
+// list, the boards finished by then that stand in the scene (but a board a
+// run plays: its run takes it away with its frame once the win is hidden),
+// by their puzzles' places in the list.
+void SolvedWhole(const std::string& place, const std::vector<SSolution>& solutions,
+                 std::map<size_t, std::map<size_t, SLook>>& whole)
+{
+    if (solutions.size() < 2)
+        return;
+    SRun run;
+    const std::string word = Arrive(run, place);
+    std::vector<uint64_t> shots;
+    for (size_t k = 0; k < solutions.size(); ++k)
+    {
+        const SSolution& solution = solutions[k];
+        const size_t last = LastInput(solution);
+        for (size_t i = 0; i < last; ++i)
+            run.Input(solution.inputs[i], What(solution));
+        if (k > 0)
+            shots.push_back(run.frame);
+        if (k + 1 == solutions.size())
+            break;
+        for (size_t i = last; i < solution.inputs.size(); ++i)
+            run.Input(solution.inputs[i], What(solution));
+        run.frame += kAfterPuzzle;
+    }
+    for (const std::string& fault : run.faults)
+        ADD_FAILURE() << fault;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    Prepare(folder);
+    GameProcess game(folder, Arguments(run, word, shots.back() + 2, shots));
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
+    const std::string log = game.LogText();
+    ASSERT_NE(log.find("Cheat in game content"), std::string::npos) << log;
+    for (size_t k = 1; k < solutions.size(); ++k)
+        for (size_t p = 0; p < k; ++p)
+            if (SLook look;
+                solutions[p].run.empty() && LookOf(SceneDump(folder, int(k - 1)), solutions[p].puzzle, look))
+                whole[k][p] = look;
+}
+
+// The finishing-move rows of a place, in one chain of starts on one player
+// folder: the first start plays the first puzzle to its last input and ends
+// a few frames into the last move at its frame limit, whose shutdown runs
+// the exit save a window close runs; each next start's Continue goes on from
+// that save, lets the finish play out, and then plays the next puzzle to its
+// last input and ends a few frames into its last move in the same way; a
+// last start's Continue goes on from the last puzzle's cut. Each cut puzzle
+// finishes once over the start it was cut in and the next. The boards
+// finished before it that stand in its scene show after the Continue as
+// they did before its last input in the start that plays the place whole
+// (SolvedWhole; the solved-board rows on the window's close for the boards
+// of the scenes a run does not end in). For a board the save lets go of, the
+// next start looks at the board after the Continue and then makes the last
+// input again. The saves a start loads before a puzzle with held-drag rows
+// are kept for those rows, by the puzzle's place in the list.
+void FinishingMove(const std::string& place, const std::map<std::string, SLook>& solved, Saves& saves)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
     // Each puzzle's board after its cut finish and the Continue, and the
-    // board solved whole (no save between) in the next puzzle's first start,
-    // which plays it; for the place's last puzzle, or one of another scene,
-    // the Continue rows' solved board (but for a board that starts anew
-    // after a load, which those rows do not solve).
+    // board solved whole (no save between); for the place's last puzzle, or
+    // one of another scene, the Continue rows' solved board (but for a board
+    // that starts anew after a load, which those rows do not solve).
     std::map<size_t, SLook> afterCut, solvedWhole;
-    for (size_t cut = 0; cut < solutions.size(); ++cut)
+    // Before each puzzle's last input, the boards finished before it that
+    // stand in its scene, solved whole: the look of each after the Continue
+    // from its cut is held to them.
+    std::map<size_t, std::map<size_t, SLook>> wholeAt;
+    SolvedWhole(place, solutions, wholeAt);
+    for (const auto& [k, boards] : wholeAt)
+        for (const auto& [p, look] : boards)
+            solvedWhole.insert({p, look});
+
+    // The chain's starts: each goes on from the cut of the puzzle before (but
+    // the first) and plays a puzzle to its cut (but the last). Two kinds of
+    // puzzle are played as a new game's road meets them instead (a start of
+    // its own on a new folder, the puzzles before it played whole; the start
+    // before it only goes on from the cut before): a board that starts anew
+    // after a load, in a place whose boards deal at random as it is entered
+    // (kDealtAtEntry), which a Continue deals anew, not the deal its solution
+    // is for; and the puzzle after a board that starts anew after a load,
+    // which that load rebuilt from its layout before its cut finish came, so
+    // that the boards after it meet it solved whole, as the solved-board rows
+    // hold it.
+    constexpr size_t kNone = size_t(-1);
+    const bool dealt = RowFor(kDealtAtEntry, place) != nullptr;
+    std::vector<std::pair<size_t, size_t>> chain; // the puzzle cut before, the puzzle played
+    for (size_t k = 0; k < solutions.size(); ++k)
     {
-        const SSolution& solution = solutions[cut];
-        const SLetGo* const letGo = LetGoOf(solution.puzzle);
+        const bool road = k == 0 || (dealt && Restarts(solutions[k].puzzle)) || Restarts(solutions[k - 1].puzzle);
+        if (k > 0 && road)
+            chain.push_back({k - 1, kNone});
+        chain.push_back({road ? kNone : k - 1, k});
+    }
+    chain.push_back({solutions.size() - 1, kNone});
+    std::unique_ptr<GameFolder> folder;
+    // Of the start the last cut came in: its log from the cut puzzle's
+    // start, the finished boards of the scene looked at before the last
+    // input (but a board a run plays), the frames from that look to the cut,
+    // and for a board the save lets go of, the looks before the last input
+    // and at the cut.
+    std::string first;
+    std::map<size_t, SLook> finished;
+    uint64_t lookToCut = 0;
+    SLook beforeHand, atSave;
+    for (const auto& [before, k] : chain)
+    {
+        const SSolution* const cutBefore = before == kNone ? nullptr : &solutions[before];
+        const SLetGo* const letGoBefore = cutBefore ? LetGoOf(cutBefore->puzzle) : nullptr;
         SRun run;
-        const std::string word = Arrive(run, place);
-        for (size_t p = 0; p < cut; ++p)
+        std::string word;
+        std::vector<uint64_t> shots;
+        SGoneOn at;
+        if (cutBefore == nullptr)
         {
-            for (const std::string& input : solutions[p].inputs)
-                run.Input(input, What(solutions[p]));
-            run.frame += kAfterPuzzle;
+            word = Arrive(run, place);
+            for (size_t p = 0; p < k; ++p)
+            {
+                for (const std::string& input : solutions[p].inputs)
+                    run.Input(input, What(solutions[p]));
+                run.frame += kAfterPuzzle;
+            }
+            folder = std::make_unique<GameFolder>(GameFolder::Setup::DemoWithPlayer);
+            Prepare(*folder);
         }
-        const size_t last = LastInput(solution);
-        for (size_t i = 0; i < last; ++i)
-            run.Input(solution.inputs[i], What(solution));
-        const uint64_t start = run.frame;
-        run.Input(solution.inputs[last], What(solution));
-        run.frame = LastInputEnd(run, solution.inputs[last], start) + kCut;
+        else
+        {
+            // The Continue, a look once the place has faded in (before the
+            // last input made again, for a board the save let go of), and a
+            // look once the finish the save cut has played out.
+            at = GoOnAfterCut(run, *cutBefore);
+            shots = {at.look, at.playedOut};
+        }
+        const SSolution* const solution = k == kNone ? nullptr : &solutions[k];
+        // The held-drag rows of the puzzle go on from the save this start
+        // loads, as this start does.
+        if (cutBefore && solution && !HeldDrags(*solution).empty())
+        {
+            auto& save = saves[k];
+            save = std::make_unique<Tarvo::Test::TempDir>();
+            fs::copy(folder->DataHome(), save->Path(), fs::copy_options::recursive);
+        }
+        const SLetGo* const letGo = solution ? LetGoOf(solution->puzzle) : nullptr;
+        const int lookBefore = int(shots.size());
+        uint64_t start = 0;
+        uint64_t limit = at.playedOut + 2;
+        if (solution)
+        {
+            const size_t last = LastInput(*solution);
+            for (size_t i = 0; i < last; ++i)
+                run.Input(solution->inputs[i], What(*solution));
+            start = run.frame;
+            // The place is looked at before the last input (where puzzles
+            // were finished before this one, or for a board the save lets go
+            // of), and for a board the save lets go of, at the cut.
+            if (k > 0 || letGo)
+                shots.push_back(start);
+            run.Input(solution->inputs[last], What(*solution));
+            run.frame = LastInputEnd(run, solution->inputs[last], start) + kCut;
+            if (letGo)
+                shots.push_back(run.frame);
+            limit = run.frame;
+        }
         for (const std::string& fault : run.faults)
             ADD_FAILURE() << fault;
-
-        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-        Prepare(folder);
-        std::string first;
-        // The place is looked at before the last input (where puzzles were
-        // finished before this one, or for a board the save lets go of), and
-        // for a board the save lets go of, at the cut.
-        std::vector<uint64_t> shots;
-        if (cut > 0 || letGo)
-            shots.push_back(start);
-        if (letGo)
-            shots.push_back(run.frame);
+        std::string log;
         {
-            GameProcess game(folder, Arguments(run, word, run.frame, shots));
+            GameProcess game(*folder,
+                             cutBefore ? ContinueArguments(run, limit, shots) : Arguments(run, word, limit, shots));
             ASSERT_TRUE(game.Started());
             EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
-            first = game.LogText();
+            log = game.LogText();
         }
-        ASSERT_NE(first.find("Cheat in game content"), std::string::npos) << first;
-        // The finished boards of the scene the cut comes in (but a board a
-        // run plays: its run takes it away with its frame once the win is
-        // hidden, so that the scene may hold it or not).
-        std::map<size_t, SLook> finished;
-        for (size_t p = 0; p < cut; ++p)
-            if (SLook earlier; solutions[p].run.empty() && LookOf(SceneDump(folder, 0), solutions[p].puzzle, earlier))
+        if (cutBefore == nullptr)
+        {
+            ASSERT_NE(log.find("Cheat in game content"), std::string::npos) << log;
+        }
+        else
+        {
+            // The rows of the puzzle cut in the start before, on this start's
+            // log up to the next puzzle's play.
+            const std::string again = LogBefore(log, at.playedOut + 2);
+            EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
+            std::string detail;
+            bool passed = OneFinish(first + again, *cutBefore, detail);
+            if (letGoBefore)
             {
-                finished[p] = earlier;
-                solvedWhole.insert({p, earlier});
+                SLook atContinue;
+                ASSERT_TRUE(LookOf(SceneDump(*folder, 0), cutBefore->puzzle, atContinue)) << What(*cutBefore) << "\n"
+                                                                                          << DumpLines(again);
+                const SLook kept = PartOf(atSave, letGoBefore->kept);
+                if (kept.empty())
+                    detail += std::string("the look holds nothing of ") + letGoBefore->kept + "\n";
+                // The hand moved it before the save, so that a start anew
+                // would be told from a board kept.
+                if (Differences(PartOf(beforeHand, letGoBefore->kept), kept).empty())
+                    detail +=
+                        std::string("the last input moved nothing of ") + letGoBefore->kept + " before the save\n";
+                if (const std::string moved = Differences(kept, PartOf(atContinue, letGoBefore->kept)); !moved.empty())
+                    detail += "after the Continue the board is not where the save left it:\n" + moved;
+                const size_t hand = again.find(" after frame " + std::to_string(at.handBack) + ".");
+                if (hand == std::string::npos)
+                    detail += "the last input was not made again after the Continue\n";
+                else if (const size_t early = CountAll(first + again.substr(0, hand), SolvedLines(*cutBefore));
+                         early != 0)
+                    detail += "it finished " + std::to_string(early) + " times before the player's hand came back\n";
+                passed = detail.empty();
             }
-        SLook beforeHand, atSave;
-        if (letGo)
-        {
-            ASSERT_TRUE(LookOf(SceneDump(folder, 0), solution.puzzle, beforeHand)) << What(solution) << "\n"
-                                                                              << DumpLines(first);
-            ASSERT_TRUE(LookOf(SceneDump(folder, 1), solution.puzzle, atSave)) << What(solution) << "\n" << DumpLines(first);
-        }
-        // The second start: the Continue; for a board the save let go of, a
-        // look once the place has faded in, then the last input again.
-        SRun next;
-        next.frame = 250 + kBack;
-        const uint64_t look = next.frame;
-        uint64_t handBack = 0;
-        if (letGo)
-        {
-            next.frame += 2;
-            handBack = next.frame;
-            for (size_t i = last; i < solution.inputs.size(); ++i)
-                next.Input(solution.inputs[i], What(solution));
-        }
-        next.frame += kAfterPuzzle;
-        // Once the finish the save cut has played out, the board is drawn
-        // as the player's solving draws it.
-        const uint64_t playedOut = next.frame;
-        const std::vector<uint64_t> looks = {look, playedOut};
-        GameProcess second(folder, ContinueArguments(next, playedOut + 2, looks));
-        ASSERT_TRUE(second.Started());
-        EXPECT_TRUE(Tarvo::Test::EndsCleanly(second));
-        const std::string again = second.LogText();
-        EXPECT_NE(again.find("Load saves"), std::string::npos) << again;
-        const size_t begin = first.rfind(StartedLine(solution) + "\n");
-        ASSERT_NE(begin, std::string::npos) << What(solution) << " did not start\n" << first;
-        std::string detail;
-        bool passed = OneFinish(first.substr(begin) + again, solution, detail);
-        if (letGo)
-        {
-            SLook atContinue;
-            ASSERT_TRUE(LookOf(SceneDump(folder, 0), solution.puzzle, atContinue)) << What(solution) << "\n"
-                                                                              << DumpLines(again);
-            const SLook kept = PartOf(atSave, letGo->kept);
-            if (kept.empty())
-                detail += std::string("the look holds nothing of ") + letGo->kept + "\n";
-            // The hand moved it before the save, so that a start anew would
-            // be told from a board kept.
-            if (Differences(PartOf(beforeHand, letGo->kept), kept).empty())
-                detail += std::string("the last input moved nothing of ") + letGo->kept + " before the save\n";
-            if (const std::string moved = Differences(kept, PartOf(atContinue, letGo->kept)); !moved.empty())
-                detail += "after the Continue the board is not where the save left it:\n" + moved;
-            const size_t hand = again.find(" after frame " + std::to_string(handBack) + ".");
-            if (hand == std::string::npos)
-                detail += "the last input was not made again after the Continue\n";
-            else if (const size_t early =
-                         CountAll(first.substr(begin) + again.substr(0, hand), SolvedLines(solution));
-                     early != 0)
-                detail += "it finished " + std::to_string(early) + " times before the player's hand came back\n";
-            passed = detail.empty();
-        }
-        if (SLook after; !letGo && LookOf(SceneDump(folder, 1), solution.puzzle, after))
-            afterCut[cut] = after;
-        Row(passed, solution.puzzle, ERow::CutMove, What(solution), detail);
-        // The boards finished before it show after the window's close and
-        // the Continue as they did before the last input.
-        for (const auto& [p, earlier] : finished)
-        {
-            SLook after;
-            std::string shown;
-            if (!LookOf(SceneDump(folder, 0), solutions[p].puzzle, after))
-                shown = "after the window's close and the Continue the board is gone\n" + DumpLines(again);
-            else
+            if (SLook after; !letGoBefore && LookOf(SceneDump(*folder, 1), cutBefore->puzzle, after))
+                afterCut[before] = after;
+            Row(passed, cutBefore->puzzle, ERow::CutMove, What(*cutBefore), detail);
+            // The boards finished before it show after the window's close
+            // and the Continue as they did before the last input, and as the
+            // start that plays the place whole shows them there (but the ids
+            // of the objects made at run time, which each making draws anew).
+            const std::map<size_t, SLook>& whole = wholeAt[before];
+            for (const auto& [p, solvedThere] : whole)
+                if (finished.count(p) == 0)
+                    Row(false, solutions[p].puzzle, ERow::Solved, What(solutions[p]),
+                        "the start that plays the place whole shows the board before the last input of " +
+                            What(*cutBefore) + ", the chain's start does not\n" + DumpLines(first));
+            for (const auto& [p, earlier] : finished)
             {
-                SDrift drift;
-                if (const SLive* const live = LiveOf(solutions[p].puzzle))
-                    drift = {live->className, live->pixelsPerSecond * double(run.frame - start + look) / 64.0};
-                if (const std::string changed = Differences(earlier, after, drift, solutions[p].puzzle);
-                    !changed.empty())
-                    shown = "after the window's close (in " + What(solution) + ") and the Continue:\n" + changed;
+                SLook after;
+                std::string shown;
+                if (!LookOf(SceneDump(*folder, 0), solutions[p].puzzle, after))
+                    shown = "after the window's close and the Continue the board is gone\n" + DumpLines(again);
+                else
+                {
+                    SDrift drift;
+                    if (const SLive* const live = LiveOf(solutions[p].puzzle))
+                        drift = {live->className, live->pixelsPerSecond * double(lookToCut + at.look) / 64.0};
+                    if (const std::string changed = Differences(earlier, after, drift, solutions[p].puzzle);
+                        !changed.empty())
+                        shown = "after the window's close (in " + What(*cutBefore) + ") and the Continue:\n" + changed;
+                    const auto solvedThere = whole.find(p);
+                    if (solvedThere == whole.end())
+                        shown += "the start that plays the place whole does not show the board there\n";
+                    else if (const std::string changed =
+                                 Differences(WithMadeCounted(solvedThere->second), WithMadeCounted(after), drift,
+                                             solutions[p].puzzle);
+                             !changed.empty())
+                        shown += "after the window's close (in " + What(*cutBefore) +
+                                 ") and the Continue, against the place played whole:\n" + changed;
+                }
+                Row(shown.empty(), solutions[p].puzzle, ERow::Solved, What(solutions[p]), shown);
             }
-            Row(shown.empty(), solutions[p].puzzle, ERow::Solved, What(solutions[p]), shown);
         }
+        if (solution)
+        {
+            const size_t begin = log.rfind(StartedLine(*solution) + "\n");
+            ASSERT_NE(begin, std::string::npos) << What(*solution) << " did not start\n" << log;
+            first = log.substr(begin);
+            lookToCut = run.frame - start;
+            finished.clear();
+            if (k > 0)
+                for (size_t p = 0; p < k; ++p)
+                    if (SLook earlier; solutions[p].run.empty() &&
+                                       LookOf(SceneDump(*folder, lookBefore), solutions[p].puzzle, earlier))
+                        finished[p] = earlier;
+            if (letGo)
+            {
+                beforeHand.clear();
+                atSave.clear();
+                ASSERT_TRUE(LookOf(SceneDump(*folder, lookBefore), solution->puzzle, beforeHand))
+                    << What(*solution) << "\n"
+                    << DumpLines(log);
+                ASSERT_TRUE(LookOf(SceneDump(*folder, lookBefore + 1), solution->puzzle, atSave))
+                    << What(*solution) << "\n"
+                    << DumpLines(log);
+            }
+        }
+        // The next start's looks are its own.
+        for (size_t i = 0; i < shots.size(); ++i)
+            fs::remove(SceneDump(*folder, int(i)));
     }
     // The board whose finish was due at the save is drawn after the Continue
     // as the player's solving draws it.
@@ -1279,73 +1530,77 @@ bool CutDrag(const std::string& input, uint64_t after, std::string& cut, double&
     return true;
 }
 
-// Drags besides the last that the held-drag rows cut, by their place among
-// the solution's inputs, with why.
-struct SHeldDrag
-{
-    const char* puzzle;
-    size_t drag;
-    const char* why;
-};
-const SHeldDrag kHeldDrags[] = {
-    {"Jigsaw", 1, "the jigsaw ends with turns; its first drag carries a piece over the screen, which a letting go "
-                  "keeps inside the screen"},
-};
-
 // The held-drag rows of a place, in three starts for each puzzle whose last
-// input is a drag, and for the drags kHeldDrags names (but boards the save lets go of by their rule, those that
-// start anew and those that resume on a stop): the first plays the puzzles before it whole and the
-// puzzle to its last input and ends halfway through the drag, the button
-// held, at its frame limit (the exit save of a window close); the second
-// start's Continue goes on from that save; a third lets go of the drag
-// there and looks. The board after the Continue is the one before the drag
-// (the save called the drag off) with no finish, or the one letting go
-// there gives (the save let go of it as the player's release would), with
-// no finish, or where letting go there finishes the puzzle, one finish over
-// the two starts.
-void CutHeld(const std::string& place)
+// input is a drag, and for the drags kHeldDrags names (HeldDrags): the first
+// comes to the puzzle as the finishing-move chain's start of the puzzle
+// does (on a copy of the save that start loads, its Continue and the finish
+// before it played out; for the place's first puzzle, the road), plays the
+// puzzle to the drag and ends halfway through the drag, the button held, at
+// its frame limit (the exit save of a window close); the second start's
+// Continue goes on from that save; a third comes to the drag as the first
+// does, lets go of it there and looks. The board after the Continue is the
+// one before the drag (the save called the drag off) with no finish, or the
+// one letting go there gives (the save let go of it as the player's release
+// would), with no finish, or where letting go there finishes the puzzle, one
+// finish over the two starts.
+void CutHeld(const std::string& place, const Saves& saves)
 {
     const std::vector<SSolution> solutions = AtPlace(place);
     ASSERT_FALSE(solutions.empty());
     for (size_t cut = 0; cut < solutions.size(); ++cut)
     {
         const SSolution& solution = solutions[cut];
-        std::vector<size_t> drags = {LastInput(solution)};
-        for (const SHeldDrag& row : kHeldDrags)
-            if (solution.puzzle == row.puzzle)
-                drags.push_back(row.drag);
-        for (const size_t last : drags)
+        // A puzzle after the place's first goes on from the save the
+        // finishing-move chain's start before it loads; the first, from the
+        // road.
+        const auto save = saves.find(cut);
+        const fs::path* const from = save == saves.end() ? nullptr : &save->second->Path();
+        for (const size_t last : HeldDrags(solution))
         {
             const std::string& drag = solution.inputs[last];
             // The cut comes halfway through the drag.
             const uint64_t into = DragFrames(drag) / 2;
             std::string letGo;
             double step = 0.0;
-            if (LetGoOf(solution.puzzle) != nullptr || Restarts(solution.puzzle) || ResumesOnStop(solution.puzzle) ||
-                !CutDrag(drag, into, letGo, step))
-                continue;
+            CutDrag(drag, into, letGo, step);
             const SLive* const live = LiveOf(solution.puzzle);
+            std::string word;
             const auto road = [&](SRun& run)
             {
-                for (size_t p = 0; p < cut; ++p)
+                if (from)
+                    GoOnAfterCut(run, solutions[cut - 1]);
+                else
                 {
-                    for (const std::string& input : solutions[p].inputs)
-                        run.Input(input, What(solutions[p]));
-                    run.frame += kAfterPuzzle;
+                    word = Arrive(run, place);
+                    for (size_t p = 0; p < cut; ++p)
+                    {
+                        for (const std::string& input : solutions[p].inputs)
+                            run.Input(input, What(solutions[p]));
+                        run.frame += kAfterPuzzle;
+                    }
                 }
                 for (size_t i = 0; i < last; ++i)
                     run.Input(solution.inputs[i], What(solution));
                 run.frame += live ? live->rest : kRest;
             };
+            // A start on the road, or on the save kept for the puzzle.
+            const auto start =
+                [&](GameFolder& folder, const SRun& run, uint64_t limit, const std::vector<uint64_t>& shots)
+            {
+                Prepare(folder);
+                if (!from)
+                    return Arguments(run, word, limit, shots);
+                fs::remove_all(folder.DataHome());
+                fs::copy(*from, folder.DataHome(), fs::copy_options::recursive);
+                return ContinueArguments(run, limit, shots);
+            };
             SRun run;
-            const std::string word = Arrive(run, place);
             road(run);
             const uint64_t lookBefore = run.frame;
             run.frame += 2;
             const uint64_t held = run.frame + into;
             run.Input(drag, What(solution));
             SRun released;
-            Arrive(released, place);
             road(released);
             released.Input(letGo, What(solution));
             released.frame += kRest;
@@ -1356,8 +1611,7 @@ void CutHeld(const std::string& place)
             bool finishedByLetGo = false;
             {
                 GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-                Prepare(folder);
-                GameProcess game(folder, Arguments(released, word, released.frame + 2, {released.frame}));
+                GameProcess game(folder, start(folder, released, released.frame + 2, {released.frame}));
                 ASSERT_TRUE(game.Started());
                 EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
                 const std::string log = game.LogText();
@@ -1371,10 +1625,9 @@ void CutHeld(const std::string& place)
                 }
             }
             GameFolder folder(GameFolder::Setup::DemoWithPlayer);
-            Prepare(folder);
             std::string first;
             {
-                GameProcess game(folder, Arguments(run, word, held, {lookBefore}));
+                GameProcess game(folder, start(folder, run, held, {lookBefore}));
                 ASSERT_TRUE(game.Started());
                 EXPECT_TRUE(Tarvo::Test::EndsCleanly(game));
                 first = game.LogText();
@@ -1432,33 +1685,6 @@ void CutHeld(const std::string& place)
         }
     }
 }
-
-// Places whose boards draw their deal at random as the place is entered (or
-// as their run starts), with why: their solutions are for the deal the new
-// game's road meets, which a Continue before the entry draws otherwise, so
-// that their closed-midway chains start as that road, a new game taken into
-// the place.
-struct SPlaceRow
-{
-    const char* puzzle; // the place, as the solutions name it
-    const char* why;
-};
-const SPlaceRow kDealtAtEntry[] = {
-    {"mahjong", "the tea room's runs draw the things to find, and the mahjong board deals its tiles"},
-    {"hall", "the study's painting run draws the things to find"},
-    {"Word Wing", "the bell row draws its tune"},
-    {"Standard.Word Wing", "the riddle plate deals its letters"},
-    {"Memory Wing", "the pairs table deals its cards, the nonogram draws its picture, the gate its gems"},
-    {"switchboard", "the cables deal their symbols and plugs"},
-    {"Flow Wing", "the ring dial's rings start at random angles"},
-    {"Standard.Flow Wing", "the swap wing's picture shuffles its tiles"},
-    {"Rotation Wing", "the fish's rings start at random places"},
-    {"Path Wing", "the cauldron draws which shape comes first"},
-    {"Place Wing", "the dial deals its tokens' notches"},
-    {"Pick Wing", "the pick wing's three boards deal as it is entered"},
-    {"Standard.Pick Wing", "the relief deals its pieces"},
-    {"Swap Wing", "the mosaic shuffles its tiles"},
-};
 
 // The inputs of a solution after which the window closes in its
 // closed-midway rows: those after which the earlier Continues come and,
@@ -1602,17 +1828,18 @@ void TableAt(const std::string& place)
     // The solved boards of the Continue rows' run, by puzzle: what the
     // finishing-move rows hold the board after their Continue to.
     std::map<std::string, SLook> solved;
+    Saves saves;
     {
         SCOPED_TRACE("the Continue and after-finish rows");
         ContinueAndAfterFinish(place, solved);
     }
     {
         SCOPED_TRACE("the finishing-move rows");
-        FinishingMove(place, solved);
+        FinishingMove(place, solved, saves);
     }
     {
         SCOPED_TRACE("the held-drag rows");
-        CutHeld(place);
+        CutHeld(place, saves);
     }
     {
         SCOPED_TRACE("the closed-midway rows");

@@ -122,10 +122,11 @@ inline std::string What(const SSolution& solution)
 }
 
 // The puzzle plays in a close-up (a CZoomContent above it), which a leave of
-// the place closes and whose stand opens it again.
+// the place closes and whose stand opens it again. The demo's scenes are read
+// once a program.
 inline bool PlaysInCloseUp(const SSolution& solution)
 {
-    Walk::DemoWalk walk;
+    static Walk::DemoWalk walk;
     for (const auto& [guid, node] : walk.Load(solution.file).all)
         if (node->name == solution.puzzle && node->className.find("Minigame") != std::string::npos)
             for (const Walk::SNode* up = node->parent; up != nullptr; up = up->parent)
