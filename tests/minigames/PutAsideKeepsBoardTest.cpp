@@ -36,6 +36,8 @@ struct SDealtBoard
     // objects pushed apart), compared within `slack` pixels.
     std::function<std::vector<vec2>(const MinigameRig&)> places;
     float slack = 0.0f;
+    // Checks that the board taken up again still takes the player's moves.
+    RigStep playsOn;
 };
 
 void PrintTo(const SDealtBoard& row, std::ostream* out)
@@ -85,6 +87,24 @@ std::vector<std::string> RiddleLetters(const MinigameRig& rig)
         lines.push_back(line);
     }
     return lines;
+}
+
+// A click on a free letter shows another letter.
+void ClickAFreeLetter(MinigameRig& rig)
+{
+    for (int i = 0; i < 7; ++i)
+    {
+        const std::string path = "Screen.Riddle.Row.L" + std::to_string(i);
+        const auto letter = rig.Find<CRiddleLetter>(path);
+        ASSERT_NE(letter, nullptr);
+        if (!letter->IsVisible() || letter->IsLocked())
+            continue;
+        const std::string before = letter->GetText();
+        rig.Click(path);
+        EXPECT_NE(letter->GetText(), before) << "the letter " << i << " takes no click";
+        return;
+    }
+    ADD_FAILURE() << "no free letter";
 }
 
 // Sets every "<name>">0< of the fixture to 1.
@@ -164,6 +184,8 @@ TEST_P(PutAsideKeepsBoardTest, TakenUpAgainTheBoardIsTheOneLeft)
     ASSERT_NO_FATAL_FAILURE(Launch());
     EXPECT_EQ(Board(), dealt) << "taken up again, the board is dealt anew";
     ExpectPlaces(placed);
+    if (GetParam().playsOn)
+        GetParam().playsOn(*this);
     EXPECT_FALSE(Minigame()->IsFinished());
 }
 
@@ -180,6 +202,8 @@ TEST_P(PutAsideKeepsBoardTest, ABoardPutAsideAndSavedIsTheOneLeftAfterTheLoad)
     ASSERT_NO_FATAL_FAILURE(Launch());
     EXPECT_EQ(Board(), left) << "taken up after a load, the board is dealt anew";
     ExpectPlaces(placed);
+    if (GetParam().playsOn)
+        GetParam().playsOn(*this);
 }
 
 // A board is dealt at its first start: two new games with other seeds differ
@@ -206,7 +230,8 @@ TEST_P(PutAsideKeepsBoardTest, TheFirstStartOfANewGameDeals)
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, PutAsideKeepsBoardTest,
-    testing::Values(SDealtBoard{"Riddle", "riddle.kelmmap", "Riddle", nullptr, GiveRiddleTexts, RiddleLetters, nullptr},
+    testing::Values(SDealtBoard{"Riddle", "riddle.kelmmap", "Riddle", nullptr, GiveRiddleTexts, RiddleLetters, nullptr,
+                                0.0f, ClickAFreeLetter},
                     SDealtBoard{"Positions", "positions.kelmmap", "Dial",
                                 [](std::string& text)
                                 {
@@ -224,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                             std::to_string(piece->GetFinalPosition()));
                                     return lines;
                                 },
-                                nullptr},
+                                nullptr, 0.0f, nullptr},
                     SDealtBoard{"Separate", "separate.kelmmap", "Bowl", nullptr, nullptr,
                                 [](const MinigameRig& rig)
                                 {
@@ -242,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             places.push_back(piece->GetGlobalPosition());
                                     return places;
                                 },
-                                2.0f},
-                    SDealtBoard{"FishRings", "fish_rings.kelmmap", "Fish", nullptr, nullptr, nullptr, nullptr}),
+                                2.0f, nullptr},
+                    SDealtBoard{"FishRings", "fish_rings.kelmmap", "Fish", nullptr, nullptr, nullptr, nullptr, 0.0f,
+                                nullptr}),
     [](const testing::TestParamInfo<SDealtBoard>& info) { return std::string(info.param.name); });
 } // namespace PutAsideKeepsBoardTests
