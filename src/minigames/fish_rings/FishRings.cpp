@@ -138,6 +138,10 @@ void CFishMinigame::SolveRing(int ring)
 
 void CFishMinigame::StartGame()
 {
+    // The rings are scrambled at the board's first start only: a board put
+    // aside and taken up again is the one the player left.
+    if (!IsFirstTimeStarted())
+        return;
     for (int ring = 0; ring < kRingCount; ++ring)
     {
         const std::shared_ptr<CWidget> object = Ring(ring);

@@ -90,7 +90,6 @@ bool CSwitchableMosaicMinigame::RegisterFields(const std::shared_ptr<CClassTypeI
     type->AddField(CreateClassField("", "Margin Left", &C::m_marginLeft));
     type->AddField(CreateClassField("", "Margin Bottom", &C::m_marginBottom));
     type->AddField(CreateClassField("", "Margin Right", &C::m_marginRight));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Finished", &C::m_finished)), kMosaicSavedFieldFlag);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kMosaicSavedFieldFlag);
     type->AddFunction(CreateFunctionDef("ReceiveCustomValue", &C::ReceiveCustomValue, 0));
     return true;
@@ -301,7 +300,7 @@ CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::CreatePiece(int x
 
 void CSwitchableMosaicMinigame::CreatePieces()
 {
-    if (m_finished || !BoundBoard() || m_piecesInColumn < 1 || m_piecesInRow < 1)
+    if (IsFinished() || !BoundBoard() || m_piecesInColumn < 1 || m_piecesInRow < 1)
         return;
     if (m_pieces.empty())
     {
@@ -570,15 +569,9 @@ bool CSwitchableMosaicMinigame::CheckOneType() const
     return true;
 }
 
-void CSwitchableMosaicMinigame::MarkFinished()
-{
-    m_finished = true;
-    CBaseMinigame::FinishGame();
-}
-
 void CSwitchableMosaicMinigame::FinishOnce()
 {
-    if (!m_finished)
+    if (!IsFinished())
         FinishGame();
 }
 
@@ -823,7 +816,6 @@ void CSwitchableMosaicMinigame::Destroy()
 void CSwitchableMosaicMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    m_finished = false;
     BoundBoard();
     ParseRequiredPositions();
     CollectPieces();
@@ -887,7 +879,7 @@ void CSwitchableMosaicMinigame::AutoSolve()
 
 void CSwitchableMosaicMinigame::ResetGame()
 {
-    if (m_finished || m_startTypes.empty() || m_startTypes.size() != GetBandCellCount())
+    if (IsFinished() || m_startTypes.empty() || m_startTypes.size() != GetBandCellCount())
         return;
     size_t k = 0;
     const std::vector<PiecePtr> cells = PiecesByCell();

@@ -90,7 +90,6 @@ public:
 
     // ---- The board
     void LayoutPieces();
-    void MarkFinished();
     void FinishOnce();
     void ParseRequiredPositions();
     bool CheckRequiredPositions();
@@ -179,7 +178,6 @@ private:
     int m_marginLeft = 60;
     int m_marginBottom = 60;
     int m_marginRight = 60;
-    bool m_finished = false;
     std::string m_saveString;
 
     std::vector<SMove> m_queue;

@@ -67,7 +67,6 @@ bool CPortalMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     type->AddField(CreateClassField("", "Space", &C::m_space));
     type->AddField(CreateClassField("", "Move Animation", &C::m_moveAnimation));
     type->AddField(CreateClassField("", "Auto Feedback", &C::m_autoFeedback));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Finished", &C::m_finished)), kPortalSavedFieldFlag);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kPortalSavedFieldFlag);
     type->AddFunction(CreateFunctionDef("ReceiveCustomValue", &C::ReceiveCustomValue, 0));
     return true;
@@ -211,15 +210,9 @@ void CPortalMinigame::LayoutPieces()
     }
 }
 
-void CPortalMinigame::FinishPuzzle()
-{
-    m_finished = true;
-    CBaseMinigame::FinishGame();
-}
-
 void CPortalMinigame::TryFinish()
 {
-    if (!m_finished)
+    if (!IsFinished())
         FinishGame();
 }
 
@@ -269,7 +262,7 @@ bool CPortalMinigame::BoundBoard()
 
 void CPortalMinigame::CreatePieces()
 {
-    if (m_finished || !m_pieces.empty() || !BoundBoard() || m_rows < 1 || m_columns < 1)
+    if (IsFinished() || !m_pieces.empty() || !BoundBoard() || m_rows < 1 || m_columns < 1)
         return;
     const float w = CellWidth();
     const float h = CellHeight();
@@ -441,7 +434,6 @@ void CPortalMinigame::Destroy()
 void CPortalMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    m_finished = false;
     BoundBoard();
     ParseRequiredPositions();
     CollectPieces();
@@ -493,7 +485,7 @@ void CPortalMinigame::AutoSolve()
 
 void CPortalMinigame::ResetGame()
 {
-    if (m_finished || m_startTypes.size() != size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)))
+    if (IsFinished() || m_startTypes.size() != size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)))
         return;
     const std::vector<PiecePtr> cells = PiecesByCell();
     for (size_t k = 0; k < cells.size(); ++k)

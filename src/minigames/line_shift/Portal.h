@@ -21,7 +21,7 @@
 // (at once without animation). A skip finishes and leaves the board as it
 // is. A reset puts back the types and pictures every cell had at the start.
 // The board is saved as its pieces; each piece's type is derived again from
-// its picture at load, and "Finished" is cleared.
+// its picture at load; the finish is the minigame's own "Finished".
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -69,9 +69,7 @@ public:
     static void RotatePieces(std::vector<PiecePtr>& pieces, int steps);
     void RunNextMove();
     void LayoutPieces();
-    // Sets "Finished", then finishes.
-    void FinishPuzzle();
-    // Finishes unless "Finished" is set.
+    // Finishes unless the minigame is finished already.
     void TryFinish();
     void ParseRequiredPositions();
     // Every required cell holds its type (false without required cells);
@@ -99,7 +97,6 @@ public:
     const std::vector<PiecePtr>& GetSparePieces() const { return m_spares; }
     const std::vector<int>& GetStartTypes() const { return m_startTypes; }
     size_t GetQueuedMoves() const { return m_queue.size(); }
-    bool IsPuzzleFinished() const { return m_finished; }
 
     // Moves are queued or a piece glides.
     bool IsMinigameBusy() const override;
@@ -131,7 +128,6 @@ private:
     int m_columns = 4;
     int m_rows = 3;
     int m_space = 2;
-    bool m_finished = false;
     bool m_moving = false;
     bool m_wasMoving = false;
     bool m_moveAnimation = false;

@@ -663,10 +663,12 @@ void CPositionsMinigame::ValidateConfiguration()
 
 void CPositionsMinigame::StartGame()
 {
+    // The random start and solution are drawn at the board's first start
+    // only: a board put aside and taken up again is the one the player left.
     for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
     {
         const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
-        if (!element)
+        if (!element || !IsFirstTimeStarted())
             continue;
         if (m_randomizeStart)
             element->RandomizeStartingPosition();

@@ -252,6 +252,11 @@ void CRiddleMinigame::ConnectLetter(const std::shared_ptr<CRiddleLetter>& letter
 void CRiddleMinigame::StartGame()
 {
     CBaseMinigame::StartGame();
+    // The riddle is drawn at the board's first start only: a board put aside
+    // and taken up again (in this session or after a load) is the one the
+    // player left; its letters keep their "OnClick" connections.
+    if (!IsFirstTimeStarted() && !m_letters.empty())
+        return;
     m_letters.clear();
     const std::shared_ptr<IHierarchyObjectCollection> riddles = CollectGroupChildrenOfType(
         GetSharedSelf(), GetStaticTypeInfo()->FindField(kRiddlesGroup, ""), CWordRiddle::GetStaticTypeInfo());

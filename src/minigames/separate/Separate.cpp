@@ -357,7 +357,10 @@ void CSeparateMinigame::StartGame()
 {
     CBaseMinigame::StartGame();
     BindFloatingObjects();
-    ScatterFloatingObjects();
+    // The objects are scattered at the board's first start only: a board put
+    // aside and taken up again is the one the player left.
+    if (IsFirstTimeStarted())
+        ScatterFloatingObjects();
 }
 
 void CSeparateMinigame::ScatterFloatingObjects()

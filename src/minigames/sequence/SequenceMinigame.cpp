@@ -147,13 +147,20 @@ bool CSequenceMinigame::BindSelected(std::string& problem)
 void CSequenceMinigame::StartGame()
 {
     CBaseMinigame::StartGame();
-    const std::shared_ptr<IHierarchyObjectCollection> lists =
-        CollectGroupChildren(GetSharedSelf(), GetStaticTypeInfo()->FindField(kSequencesGroup, ""));
-    m_selected.Reset();
-    if (lists->GetCount() > 0)
-        if (const auto drawn = std::dynamic_pointer_cast<CSequenceList>(
-                lists->GetObject(int(NextRandom() % unsigned(lists->GetCount())))))
-            m_selected.SetGuid(drawn->GetGUID());
+    // The tune is drawn at the board's first start only: a board put aside
+    // and taken up again plays the tune the player was repeating, at the
+    // step reached (the bells rung so far light again after the show).
+    if (IsFirstTimeStarted() || !m_selected.lock())
+    {
+        const std::shared_ptr<IHierarchyObjectCollection> lists =
+            CollectGroupChildren(GetSharedSelf(), GetStaticTypeInfo()->FindField(kSequencesGroup, ""));
+        m_selected.Reset();
+        if (lists->GetCount() > 0)
+            if (const auto drawn = std::dynamic_pointer_cast<CSequenceList>(
+                    lists->GetObject(int(NextRandom() % unsigned(lists->GetCount())))))
+                m_selected.SetGuid(drawn->GetGUID());
+    }
+    m_relightAfterShow = m_sequenceStep > 0;
     std::string problem;
     m_playable = BindSelected(problem);
     if (!m_playable)

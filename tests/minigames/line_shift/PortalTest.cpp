@@ -272,7 +272,7 @@ Tarvo::Test::SMinigameRow PortalRow()
     row.afterSkip = [](MinigameRig& rig)
     {
         EXPECT_EQ(RowTypes(rig, 0), (std::vector<int>{0, 1, 2, 3})) << "a skip leaves the wall as it is";
-        EXPECT_FALSE(Wall(rig)->IsPuzzleFinished());
+        EXPECT_TRUE(Wall(rig)->IsFinished()) << "the finish is the minigame's one \"Finished\"";
     };
     return row;
 }

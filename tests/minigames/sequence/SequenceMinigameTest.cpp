@@ -13,6 +13,7 @@
 #include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +241,64 @@ TEST_F(SequenceMinigameTest, AContinueMidTuneShowsTheTuneAgainThenGoesOnAtItsSte
     Ring("Bells", 2);
     Seconds(0.5f);
     EXPECT_EQ(Finishes("Bells"), 1) << testing::PrintToString(Journal());
+}
+
+// "Bells" with a second list beside "Tune": "Backwards" rings B4, B3, B2.
+// Put aside after the first bell of its tune and taken up again, the board
+// keeps the tune drawn at its first start and the step: the show plays that
+// tune again, and the two bells left finish it.
+TEST_F(SequenceMinigameTest, ATunePutAsideIsTakenUpWithItsTuneAndItsStep)
+{
+    const auto addBackwards = [](std::string& text)
+    {
+        const std::string tune = "<OBJECT NAME=\"Tune\" CLASSNAME=\"CSequenceList\" "
+                                 "GUID=\"4900:312:0:0:0:0:0:0:1:21:0\">";
+        const size_t at = text.find(tune);
+        ASSERT_NE(at, std::string::npos);
+        std::string bells;
+        for (int bell = 4; bell >= 0; --bell)
+            bells += (bell < 4 ? "|" : "") + std::string("4900:312:0:0:0:0:0:0:1:1") + std::to_string(bell) + "0:0";
+        text.insert(at, "<OBJECT NAME=\"Backwards\" CLASSNAME=\"CSequenceList\" "
+                        "GUID=\"4900:312:0:0:0:0:0:0:1:22:0\"><SCHEMA><PROPERTY NAME=\"Sequence\">" +
+                            bells + "</PROPERTY><PROPERTY NAME=\"Used Count\">3</PROPERTY></SCHEMA></OBJECT>");
+    };
+    // Over these seeds a second draw would both differ from the first and
+    // match it, and each list is drawn at a first start.
+    std::set<std::string> drawn;
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Shutdown();
+        EditFixture(addBackwards);
+        Boot("sequence.kelmmap", seed);
+        ASSERT_FALSE(HasFatalFailure());
+        Click("Screen.Bells Plaque");
+        Seconds(1.6f);
+        const std::shared_ptr<CSequenceList> tune = Game("Bells")->GetSelectedSequence();
+        ASSERT_NE(tune, nullptr);
+        drawn.insert(tune->GetName());
+        const bool backwards = tune->GetName() == "Backwards";
+        const auto bell = [backwards](int step) { return backwards ? 4 - step : step; };
+        Ring("Bells", bell(0));
+        Seconds(0.5f);
+        ASSERT_EQ(Game("Bells")->GetSequenceStep(), 1);
+
+        Game("Bells")->StopGame();
+        Frames(2);
+        Click("Screen.Bells Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Bells"), 2);
+        EXPECT_EQ(Game("Bells")->GetSelectedSequence(), tune) << "taken up again, the tune is drawn anew";
+        EXPECT_EQ(Game("Bells")->GetSequenceStep(), 1);
+        EXPECT_TRUE(Game("Bells")->IsShowing()) << "the tune is shown again";
+        Seconds(1.6f);
+        Ring("Bells", bell(1));
+        Seconds(0.5f);
+        Ring("Bells", bell(2));
+        Seconds(0.5f);
+        EXPECT_EQ(Count("tag", "Bells wrong"), 0);
+        EXPECT_EQ(Finishes("Bells"), 1) << testing::PrintToString(Journal());
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"Backwards", "Tune"})) << "the first starts draw both lists";
 }
 
 TEST_F(SequenceMinigameTest, TheEditorOffersSequenceListsUnderSequences)
