@@ -134,35 +134,7 @@ TEST_F(RingsTest, ARingTurnsByTheWholeDragAtAnyPace)
         const vec2 centre = ScreenCentre(kDial + ".Middle");
         const float middle = Ring("Middle")->GetRotation();
         const float small = Ring("Small")->GetRotation();
-        const auto push = [&](float degrees)
-        {
-            const vec2 p = centre + vec2(std::cos(degrees * kRadians) * 90.0f, std::sin(degrees * kRadians) * 90.0f);
-            PushMove(int(std::lround(p.x)), int(std::lround(p.y)));
-            return p;
-        };
-        vec2 at = push(0.0f);
-        Frames(1);
-        PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
-        Frames(1);
-        const float turns[] = {c.first, c.second};
-        for (size_t turn = 0; turn < 2; ++turn)
-        {
-            for (int frame = 1; frame <= c.frames; ++frame)
-            {
-                at = push(turns[turn] * float(frame) / float(c.frames));
-                if (frame < c.frames)
-                    Frames(1);
-            }
-            PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
-            if (turn == 1)
-                break;
-            if (c.between > 0)
-                Frames(c.between);
-            at = push(0.0f);
-            PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
-            Frames(1);
-        }
-        Frames(2);
+        TurnAtAPace(centre, 90.0f, {c.first, c.second}, c.frames, c.between);
         const float turned = (c.first + c.second) * kRadians;
         // A pixel of the pointer's samples is about a third of a degree.
         EXPECT_NEAR(Ring("Middle")->GetRotation() - middle, turned, 1.0f * kRadians);

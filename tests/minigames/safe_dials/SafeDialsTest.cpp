@@ -248,36 +248,10 @@ TEST_F(SafeLockTest, TheCodeTurnedAtAnyPaceOpensTheSafe)
         Shutdown();
         Launch("Screen.Plaque");
         const vec2 centre = ScreenCentre("Screen.Wall.Dial");
-        const auto push = [&](float degrees)
-        {
-            const float r = degrees * kPi / 180.0f;
-            const vec2 p = centre + vec2(std::cos(r) * 80.0f, std::sin(r) * 80.0f);
-            PushMove(int(std::lround(p.x)), int(std::lround(p.y)));
-            return p;
-        };
-        vec2 at = push(0.0f);
-        Frames(1);
-        PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
-        Frames(1);
-        for (size_t turn = 0; turn < code.size(); ++turn)
-        {
-            for (int frame = 1; frame <= c.framesPerTurn; ++frame)
-            {
-                at = push(code[turn] * 36.0f * float(frame) / float(c.framesPerTurn));
-                if (frame < c.framesPerTurn)
-                    Frames(1);
-            }
-            PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
-            if (turn + 1 == code.size())
-                break;
-            if (c.framesBetween > 0)
-                Frames(c.framesBetween);
-            // Every turn starts from the right of the dial.
-            at = push(0.0f);
-            PushButton(true, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
-            Frames(1);
-        }
-        Frames(2);
+        std::vector<float> turns;
+        for (const float positions : code)
+            turns.push_back(positions * 36.0f);
+        TurnAtAPace(centre, 80.0f, turns, c.framesPerTurn, c.framesBetween);
         EXPECT_EQ(Labels("Wall"), (std::vector<std::string>{"R3", "L5", "R2", "L6", "R5"}));
         EXPECT_EQ(Count("tag", "wall corrupted"), 0);
         EXPECT_EQ(Count("trigger", "Minigame finished Wall"), 1);

@@ -1,5 +1,9 @@
 #include "minigames/support/MinigameRig.h"
 
+#include <cmath>
+#include <tuple>
+#include <utility>
+
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "effects/ParticleEffect2D.h"
@@ -437,6 +441,41 @@ void MinigameRig::Frames(int count)
 void MinigameRig::Seconds(float seconds)
 {
     Frames(int(std::lround(seconds * 64.0f)));
+}
+
+void MinigameRig::TurnAtAPace(const vec2& centre, float radius, const std::vector<float>& turns, int frames,
+                              int between)
+{
+    const auto push = [&](float degrees)
+    {
+        const float r = degrees * 3.14159265f / 180.0f;
+        const int x = int(std::lround(centre.x + std::cos(r) * radius));
+        const int y = int(std::lround(centre.y + std::sin(r) * radius));
+        PushMove(x, y);
+        return std::pair<int, int>(x, y);
+    };
+    auto [x, y] = push(0.0f);
+    Frames(1);
+    PushButton(true, SDL_BUTTON_LEFT, x, y);
+    Frames(1);
+    for (size_t turn = 0; turn < turns.size(); ++turn)
+    {
+        for (int frame = 1; frame <= frames; ++frame)
+        {
+            std::tie(x, y) = push(turns[turn] * float(frame) / float(frames));
+            if (frame < frames)
+                Frames(1);
+        }
+        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        if (turn + 1 == turns.size())
+            break;
+        if (between > 0)
+            Frames(between);
+        std::tie(x, y) = push(0.0f);
+        PushButton(true, SDL_BUTTON_LEFT, x, y);
+        Frames(1);
+    }
+    Frames(2);
 }
 
 void MinigameRig::CheckFrame()

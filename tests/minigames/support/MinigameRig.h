@@ -301,6 +301,13 @@ public:
     void Skip();
     void Frames(int count);
     void Seconds(float seconds);
+    // Turns about the centre on a circle of the radius, one drag a turn, as
+    // the window gives a hand's pace: each turn's pointer starts right of
+    // the centre and goes through the turn's angle (degrees, clockwise on
+    // the screen) one sample a frame in `frames` frames, the last in the
+    // frame the button is let go; the next turn is pressed `between` frames
+    // later (0: in the frame of the release). Two frames run at the end.
+    void TurnAtAPace(const vec2& centre, float radius, const std::vector<float>& turns, int frames, int between);
     // Content-wired entry points through reflection: "ReceiveCustomValue"
     // with the text, or a function without arguments.
     bool Send(const std::string& path, const std::string& text);
