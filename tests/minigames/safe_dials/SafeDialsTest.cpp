@@ -73,6 +73,26 @@ class SafeLockTest : public SafeDialRig
 protected:
     void SetUp() override { Launch("Screen.Plaque"); }
     std::shared_ptr<CSafeLock> Dial() const { return Find<CSafeLock>("Screen.Wall.Dial"); }
+    // Presses right of the dial and moves through the angles (degrees,
+    // clockwise on the screen) one a frame, the button still held: the
+    // pointer's last place.
+    vec2 PressAndSweep(std::initializer_list<float> angles)
+    {
+        const vec2 centre = ScreenCentre("Screen.Wall.Dial");
+        const vec2 from = centre + vec2(80.0f, 0.0f);
+        PushMove(int(from.x), int(from.y));
+        Frames(1);
+        PushButton(true, SDL_BUTTON_LEFT, int(from.x), int(from.y));
+        Frames(1);
+        vec2 at = from;
+        for (const float degrees : angles)
+        {
+            at = centre + vec2(std::cos(degrees * kPi / 180.0f) * 80.0f, std::sin(degrees * kPi / 180.0f) * 80.0f);
+            PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
+            Frames(1);
+        }
+        return at;
+    }
 };
 
 TEST_F(SafeLockTest, FiveAlternatingTurnsWriteTheirSymbolsAndCompleteTheSequenceOnce)
@@ -158,20 +178,8 @@ TEST_F(SafeLockTest, AClickWithoutMovingEntersALeftSymbolAndResetClearsTheLabels
 
 TEST_F(SafeLockTest, ATurnAgainstItsDirectionDoesNotMoveTheDial)
 {
-    const vec2 centre = ScreenCentre("Screen.Wall.Dial");
     // Right by two positions, then back left by one within the same press.
-    const vec2 from = centre + vec2(80.0f, 0.0f);
-    PushMove(int(from.x), int(from.y));
-    Frames(1);
-    PushButton(true, SDL_BUTTON_LEFT, int(from.x), int(from.y));
-    Frames(1);
-    vec2 at = from;
-    for (const float degrees : {18.0f, 36.0f, 54.0f, 72.0f, 54.0f, 36.0f})
-    {
-        at = centre + vec2(std::cos(degrees * kPi / 180.0f) * 80.0f, std::sin(degrees * kPi / 180.0f) * 80.0f);
-        PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
-        Frames(1);
-    }
+    const vec2 at = PressAndSweep({18.0f, 36.0f, 54.0f, 72.0f, 54.0f, 36.0f});
     EXPECT_EQ(Dial()->GetCurrentPosition(), 2);
     EXPECT_NEAR(Dial()->GetRotation(), 2.0f * kStep, 1e-5f);
     PushButton(false, SDL_BUTTON_LEFT, int(std::lround(at.x)), int(std::lround(at.y)));
@@ -264,19 +272,7 @@ TEST_F(SafeLockTest, TheCodeTurnedAtAnyPaceOpensTheSafe)
 // button is let go.
 TEST_F(SafeLockTest, APressCalledOffEntersNothingUntilTheButtonIsLetGo)
 {
-    const vec2 centre = ScreenCentre("Screen.Wall.Dial");
-    const vec2 from = centre + vec2(80.0f, 0.0f);
-    PushMove(int(from.x), int(from.y));
-    Frames(1);
-    PushButton(true, SDL_BUTTON_LEFT, int(from.x), int(from.y));
-    Frames(1);
-    vec2 at = from;
-    for (const float degrees : {24.0f, 48.0f, 72.0f})
-    {
-        at = centre + vec2(std::cos(degrees * kPi / 180.0f) * 80.0f, std::sin(degrees * kPi / 180.0f) * 80.0f);
-        PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
-        Frames(1);
-    }
+    const vec2 at = PressAndSweep({24.0f, 48.0f, 72.0f});
     const std::shared_ptr<IWidgetsInputManager> manager = CKelm::Kelm()->GetInput()->GetWidgetsInputManager();
     ASSERT_NE(manager, nullptr);
     manager->Reset();
