@@ -18,6 +18,8 @@ using namespace Tarvo::Test;
 
 const std::string kChapel = "Screen.Chapel";
 const std::string kSquare = "Screen.Magic Square";
+// The magic square's solution, cell by cell.
+const std::vector<int32_t> kSquareSolution = {2, 7, 6, 9, 5, 1, 4, 3, 8};
 const std::string kJigsaw = "Screen.Jigsaw";
 
 class PickWingDemoTest : public MinigameRig
@@ -25,6 +27,22 @@ class PickWingDemoTest : public MinigameRig
 protected:
     void SetUp() override { Boot("../../../demo/Game/pick_wing.kelmmap", 1); }
     int Finishes(const std::string& name) const { return Count("trigger", "Minigame finished " + name); }
+    // A cell's centre on the screen.
+    vec2 SquareCellPoint(unsigned cell) const
+    {
+        const auto square = Find<CMagicSquareMinigame>(kSquare);
+        vec2 out;
+        return square->LocalToGlobal(out, square->GetCellCenter(cell), true);
+    }
+    // The other cell that holds the tile the solution puts in the cell (9: none).
+    unsigned SquareCellHoldingTileFor(unsigned cell) const
+    {
+        const auto square = Find<CMagicSquareMinigame>(kSquare);
+        unsigned from = 0;
+        while (from < 9 && (from == cell || square->GetCurrentState()[from] != kSquareSolution[cell]))
+            ++from;
+        return from;
+    }
     void Launch(const std::string& plaque, const std::string& name)
     {
         Click(plaque);
@@ -84,24 +102,16 @@ TEST_F(PickWingDemoTest, TheMagicSquareIsSolvedByDraggingEveryTileToItsCell)
     Launch("Screen.Square Plaque", "Magic Square");
     ASSERT_FALSE(HasFatalFailure());
     const auto square = Find<CMagicSquareMinigame>(kSquare);
-    const std::vector<int32_t> solution = {2, 7, 6, 9, 5, 1, 4, 3, 8};
-    const auto cellPoint = [&](unsigned cell)
-    {
-        vec2 out;
-        return square->LocalToGlobal(out, square->GetCellCenter(cell), true);
-    };
     for (unsigned cell = 0; cell < 9; ++cell)
     {
-        if (square->GetCurrentState()[cell] == solution[cell])
+        if (square->GetCurrentState()[cell] == kSquareSolution[cell])
             continue;
-        unsigned from = 0;
-        while (from < 9 && (from == cell || square->GetCurrentState()[from] != solution[cell]))
-            ++from;
+        const unsigned from = SquareCellHoldingTileFor(cell);
         ASSERT_LT(from, 9u) << cell;
-        DragAt(ScreenCentreOf(square->GetElementAt(from % 3, from / 3)), cellPoint(cell) - cellPoint(from), 6);
+        DragAt(ScreenCentreOf(square->GetElementAt(from % 3, from / 3)), SquareCellPoint(cell) - SquareCellPoint(from), 6);
         Seconds(0.4f);
     }
-    EXPECT_EQ(square->GetCurrentState(), solution);
+    EXPECT_EQ(square->GetCurrentState(), kSquareSolution);
     Frames(2);
     EXPECT_EQ(Finishes("Magic Square"), 1);
     EXPECT_TRUE(Find<CHierarchyObject2D>("Screen.Lamps.Lamp 0.Lit")->IsVisible()) << "the lamps of right lines light";
@@ -116,29 +126,21 @@ TEST_F(PickWingDemoTest, TheMagicSquareIsSolvedByDragsTakenWhileTheLastSwapStill
     Launch("Screen.Square Plaque", "Magic Square");
     ASSERT_FALSE(HasFatalFailure());
     const auto square = Find<CMagicSquareMinigame>(kSquare);
-    const std::vector<int32_t> solution = {2, 7, 6, 9, 5, 1, 4, 3, 8};
-    const auto cellPoint = [&](unsigned cell)
-    {
-        vec2 out;
-        return square->LocalToGlobal(out, square->GetCellCenter(cell), true);
-    };
     int flying = 0;
     for (unsigned cell = 0; cell < 9; ++cell)
     {
-        if (square->GetCurrentState()[cell] == solution[cell])
+        if (square->GetCurrentState()[cell] == kSquareSolution[cell])
             continue;
-        unsigned from = 0;
-        while (from < 9 && (from == cell || square->GetCurrentState()[from] != solution[cell]))
-            ++from;
+        const unsigned from = SquareCellHoldingTileFor(cell);
         ASSERT_LT(from, 9u) << cell;
         const auto piece = square->GetElementAt(from % 3, from / 3);
         ASSERT_NE(piece, nullptr) << from;
         flying += piece->IsFlying() ? 1 : 0;
-        DragAt(cellPoint(from), cellPoint(cell) - cellPoint(from), 6);
+        DragAt(SquareCellPoint(from), SquareCellPoint(cell) - SquareCellPoint(from), 6);
     }
     EXPECT_GE(flying, 1) << "a drag took a piece still flying";
     Seconds(0.4f);
-    EXPECT_EQ(square->GetCurrentState(), solution);
+    EXPECT_EQ(square->GetCurrentState(), kSquareSolution);
     Frames(2);
     EXPECT_EQ(Finishes("Magic Square"), 1);
 }

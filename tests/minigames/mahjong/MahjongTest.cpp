@@ -115,6 +115,24 @@ protected:
         EXPECT_TRUE(m_board->GridPieces().empty()) << "a load only reads the scene";
         m_board->EnterLocation();
     }
+    // A board of one item pair (both pieces find the one item left) whose
+    // pieces fly along the scene's "Flight" (guid 800) when collected, with
+    // a copy of the "Sparkle" effect (guid 810) each when asked.
+    void LoadFlyingItemPair(const std::string& flight, bool sparkle, Piece& a, Piece& b)
+    {
+        LoadBoard({"XX"}, Types(1, true), 1, sparkle ? PuzzleObject("Sparkle", "CParticleEffect2D", 810) : "", flight);
+        ASSERT_FALSE(HasFatalFailure());
+        m_ho->itemsLeft = 1;
+        a = m_board->GetPieceAt(0, 0, 0);
+        b = m_board->GetPieceAt(0, 0, 1);
+        a->SetHOPicker(true);
+        b->SetHOPicker(true);
+        ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+        if (sparkle)
+        {
+            ASSERT_TRUE(m_board->FindProperty("Collection effect", "")->SetValue(MinigameGuid(810)));
+        }
+    }
     // The particle effects right under the piece.
     static std::vector<std::shared_ptr<CParticleEffect2D>> EffectsOn(const Piece& piece)
     {
@@ -512,14 +530,10 @@ TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
     // The flight: a one-second path whose ends the board sets; the item's
     // place in the list is (10, 700).
     std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
-    LoadBoard({"XX"}, Types(1, true), 1, "", flight);
-    m_ho->itemsLeft = 1;
     // Restored as an item pair: both pieces find the one item.
-    const Piece a = m_board->GetPieceAt(0, 0, 0);
-    const Piece b = m_board->GetPieceAt(0, 0, 1);
-    a->SetHOPicker(true);
-    b->SetHOPicker(true);
-    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    Piece a, b;
+    LoadFlyingItemPair(flight, false, a, b);
+    ASSERT_FALSE(HasFatalFailure());
     Resume();
     m_board->OnPieceClicked(a);
     m_board->OnPieceClicked(b);
@@ -571,14 +585,9 @@ TEST_F(MahjongTest, APairFadedOutByItsFlightIsPutAwayWhenTheFlightEnds)
     const std::string end = "      </OBJECT>\n";
     ASSERT_GE(flight.size(), end.size());
     flight.insert(flight.size() - end.size(), fade);
-    LoadBoard({"XX"}, Types(1, true), 1, PuzzleObject("Sparkle", "CParticleEffect2D", 810), flight);
-    m_ho->itemsLeft = 1;
-    const Piece a = m_board->GetPieceAt(0, 0, 0);
-    const Piece b = m_board->GetPieceAt(0, 0, 1);
-    a->SetHOPicker(true);
-    b->SetHOPicker(true);
-    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
-    ASSERT_TRUE(m_board->FindProperty("Collection effect", "")->SetValue(MinigameGuid(810)));
+    Piece a, b;
+    LoadFlyingItemPair(flight, true, a, b);
+    ASSERT_FALSE(HasFatalFailure());
     Resume();
     m_board->OnPieceClicked(a);
     m_board->OnPieceClicked(b);
@@ -605,14 +614,9 @@ TEST_F(MahjongTest, APairFadedOutByItsFlightIsPutAwayWhenTheFlightEnds)
 TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlong)
 {
     std::string flight = SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f);
-    LoadBoard({"XX"}, Types(1, true), 1, PuzzleObject("Sparkle", "CParticleEffect2D", 810), flight);
-    m_ho->itemsLeft = 1;
-    const Piece a = m_board->GetPieceAt(0, 0, 0);
-    const Piece b = m_board->GetPieceAt(0, 0, 1);
-    a->SetHOPicker(true);
-    b->SetHOPicker(true);
-    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
-    ASSERT_TRUE(m_board->FindProperty("Collection effect", "")->SetValue(MinigameGuid(810)));
+    Piece a, b;
+    LoadFlyingItemPair(flight, true, a, b);
+    ASSERT_FALSE(HasFatalFailure());
     const auto sparkle = Find<CParticleEffect2D>("Puzzle.Lock.Sparkle");
     ASSERT_NE(sparkle, nullptr);
     const vec2 home = sparkle->GetGlobalPosition();
