@@ -131,14 +131,6 @@ struct SReentry
     const char* why;
 };
 
-// The row of a list of named boards that names the puzzle, or none.
-template <class Row, size_t N> const Row* RowFor(const Row (&rows)[N], const std::string& puzzle)
-{
-    const auto found =
-        std::find_if(std::begin(rows), std::end(rows), [&](const Row& row) { return puzzle == row.puzzle; });
-    return found == std::end(rows) ? nullptr : found;
-}
-
 
 // Boards that show the player something again after a load before they take
 // input, by design: the frames the show takes at most, and what it is.

@@ -83,13 +83,6 @@ struct SOpenRow
 // None is open now; a board found not to finish is named here.
 const std::vector<SOpenRow> kOpenRows = {};
 
-template <class Rows> auto RowFor(const Rows& rows, const std::string& puzzle) -> decltype(&*std::begin(rows))
-{
-    const auto found =
-        std::find_if(std::begin(rows), std::end(rows), [&](const auto& row) { return puzzle == row.puzzle; });
-    return found == std::end(rows) ? nullptr : &*found;
-}
-
 // The solution's inputs at a quick hand's pace: each drag over its own way
 // in kQuickDrag frames, and no pause between a drag and the next drag, but
 // for what the board keeps.

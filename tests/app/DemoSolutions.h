@@ -38,6 +38,15 @@ struct SSolution
     std::string run;
 };
 
+// The row of a list of named boards (an array or a vector of rows with a
+// "puzzle" name) that names the puzzle, or none.
+template <class Rows> auto RowFor(const Rows& rows, const std::string& puzzle) -> decltype(&*std::begin(rows))
+{
+    const auto found =
+        std::find_if(std::begin(rows), std::end(rows), [&](const auto& row) { return puzzle == row.puzzle; });
+    return found == std::end(rows) ? nullptr : &*found;
+}
+
 // The log's line of the puzzle's start: its stand's start action, or for a
 // board a run plays, the board's Start game event.
 inline std::string StartedLine(const SSolution& solution)
