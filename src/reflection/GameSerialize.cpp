@@ -635,7 +635,7 @@ const std::shared_ptr<CFunctionDef>& CGameLoader::ReadFunctionDefRef()
         return Empty<CFunctionDef>();
     return m_functions[id];
 }
-const std::shared_ptr<CTypeInfo>& CGameLoader::ReadClassRef()
+const std::shared_ptr<CTypeInfo>& CGameLoader::ReadClass()
 {
     uint16_t id = 0;
     m_lastClassName.clear();

@@ -371,8 +371,8 @@ public:
     const std::shared_ptr<CClassField>& ReadFieldRef(const CClassTypeInfo*& owner);
     const std::shared_ptr<CTriggerDef>& ReadTriggerDefRef();
     const std::shared_ptr<CFunctionDef>& ReadFunctionDefRef();
-    const std::shared_ptr<CTypeInfo>& ReadClassRef();
-    // The name the type table gives the class of the last ReadClassRef (also
+    const std::shared_ptr<CTypeInfo>& ReadClass();
+    // The name the type table gives the class of the last ReadClass (also
     // for a class this build does not know); empty when the reference was bad.
     const std::string& GetLastClassName() const { return m_lastClassName; }
     const CClassTypeInfo* GetFieldOwner(uint32_t id) const;

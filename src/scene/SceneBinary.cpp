@@ -129,7 +129,7 @@ bool CheckRecord(CGameLoader& loader, bool root = false, CHierarchy::SSceneMeasu
     KELM_GUID guid;
     uint16_t flags = 0;
     uint16_t children = 0;
-    const std::shared_ptr<CTypeInfo> type = loader.ReadClassRef();
+    const std::shared_ptr<CTypeInfo> type = loader.ReadClass();
     if (root && (!type || !type->IsClass()))
     {
         TARVO_LOG_ERROR(1, "Failed to load hierarchy: its root record names no known class");
@@ -428,7 +428,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         {
             if (!loader.BeginChunk(kObjectTag, version))
                 return false;
-            const std::shared_ptr<CTypeInfo> type = loader.ReadClassRef();
+            const std::shared_ptr<CTypeInfo> type = loader.ReadClass();
             std::string name;
             KELM_GUID guid;
             uint16_t flags = 0;

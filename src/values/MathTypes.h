@@ -39,6 +39,30 @@ struct vec2
     friend constexpr vec2 operator*(float s, const vec2& v) { return vec2(s * v.x, s * v.y); }
     // x * x + y * y, in single precision.
     constexpr float LengthSquared() const { return x * x + y * y; }
+    // Scales the vector to unit length in place (each coordinate times
+    // 1 / sqrt(x * x + y * y)); the zero vector stays zero.
+    vec2& Normalize()
+    {
+        const float length = std::sqrt(LengthSquared());
+        if (length != 0.0f)
+        {
+            const float inverse = 1.0f / length;
+            x *= inverse;
+            y *= inverse;
+        }
+        return *this;
+    }
+    // This vector becomes the unit vector of the other; an other of zero
+    // length leaves this vector unchanged.
+    vec2& SetNormalized(const vec2& other)
+    {
+        if (other.LengthSquared() != 0.0f)
+        {
+            *this = other;
+            Normalize();
+        }
+        return *this;
+    }
     // Equal within the tolerance on both axes; a difference that is not a
     // number passes.
     bool Equals(const vec2& o, float tolerance) const

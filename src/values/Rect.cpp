@@ -24,6 +24,20 @@ bool rect::Contains(const vec2& p) const
     return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
 }
 
+void rect::Intersect(const rect& a, const rect& b, rect& out)
+{
+    if (a.IsEmpty() || b.IsEmpty())
+        return;
+    const float l = a.left > b.left ? a.left : b.left;
+    const float t = a.top > b.top ? a.top : b.top;
+    const float r = a.right < b.right ? a.right : b.right;
+    const float btm = a.bottom < b.bottom ? a.bottom : b.bottom;
+    if (r > l && btm > t)
+        out.Set(l, t, r, btm);
+    else
+        out.Set(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 rect& rect::Scale(float f)
 {
     left *= f, top *= f, right *= f, bottom *= f;

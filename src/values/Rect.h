@@ -35,6 +35,10 @@ struct rect
     // Width or height exactly 0 (an inverted rect is not empty).
     bool IsEmpty() const { return GetWidth() == 0.0f || GetHeight() == 0.0f; }
     bool Contains(const vec2& p) const;
+    // The overlap of a and b into out: left untouched when a or b has zero
+    // width or height; otherwise (max left, max top, min right, min bottom),
+    // or all zero when that has no area (the rectangles do not overlap).
+    static void Intersect(const rect& a, const rect& b, rect& out);
     bool operator==(const rect& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

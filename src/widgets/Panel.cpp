@@ -150,6 +150,15 @@ bool CPanel::IsFirstEnter() const
     return root && root->IsFirstEnter();
 }
 
+bool CPanel::IsRootVisible() const
+{
+    const CVisibleObject* root = this;
+    for (std::shared_ptr<CHierarchyObject> up = GetParentObject(); up; up = up->GetParentObject())
+        if (const auto* visible = dynamic_cast<const CVisibleObject*>(up.get()))
+            root = visible;
+    return root->GetVisibleFlag();
+}
+
 void CPanel::SetAlphaBlendMode(int mode)
 {
     SetPropertyValue(*this, "Alpha Blend Mode", mode);

@@ -69,6 +69,10 @@ public:
     // The "FirstEnter" flag of the root of the panel's scene: true until the
     // scene has been entered once (false outside a scene).
     bool IsFirstEnter() const;
+    // The own visible flag (not the effective visibility) of the uppermost
+    // object above the panel that can be shown and hidden: the root of its
+    // scene, or the panel itself without one.
+    bool IsRootVisible() const;
     const std::string& GetTextureName() const { return m_textureName; }
     int GetAlphaBlendMode() const { return m_alphaBlendMode; }
     bool IsLooped() const { return (m_objectFlags & kLoopedFlag) != 0; }

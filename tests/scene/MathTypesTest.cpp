@@ -1,5 +1,6 @@
 #include "values/Guid.h"
 #include "values/MathTypes.h"
+#include "values/Rect.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,69 @@ TEST(MathTypes, ToleranceEqualityAndSign)
     EXPECT_EQ(Sign(-3.0f), -1.0f);
     EXPECT_EQ(Sign(0.1f), 1.0f);
     EXPECT_EQ(Abs(-2.5f), 2.5f);
+}
+
+TEST(MathTypes, NormalizeScalesToUnitLengthAndKeepsZero)
+{
+    struct Case
+    {
+        vec2 in;
+        vec2 expected;
+    };
+    const Case cases[] = {
+        {vec2(3, 4), vec2(0.6f, 0.8f)},
+        {vec2(-5, 0), vec2(-1, 0)},
+        {vec2(0, 0.25f), vec2(0, 1)},
+        {vec2(0, 0), vec2(0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        vec2 v = c.in;
+        vec2& returned = v.Normalize();
+        EXPECT_EQ(&returned, &v) << "in place";
+        EXPECT_NEAR(v.x, c.expected.x, 1e-6f) << c.in.x << "," << c.in.y;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-6f) << c.in.x << "," << c.in.y;
+    }
+}
+
+TEST(MathTypes, SetNormalizedTakesTheOthersDirectionUnlessItIsZero)
+{
+    vec2 v(7, 7);
+    vec2& returned = v.SetNormalized(vec2(0, -2));
+    EXPECT_EQ(&returned, &v);
+    EXPECT_EQ(v, vec2(0, -1));
+    v.SetNormalized(vec2(6, 8));
+    EXPECT_NEAR(v.x, 0.6f, 1e-6f);
+    EXPECT_NEAR(v.y, 0.8f, 1e-6f);
+    v = vec2(7, 7);
+    v.SetNormalized(vec2(0, 0));
+    EXPECT_EQ(v, vec2(7, 7)) << "a zero-length argument leaves the vector as it was";
+}
+
+TEST(MathTypes, RectIntersectOverlapNoOverlapAndEmptyInputs)
+{
+    const rect marker(9, 9, 9, 9);
+    struct Case
+    {
+        const char* what;
+        rect a;
+        rect b;
+        rect expected;
+    };
+    const Case cases[] = {
+        {"overlap", rect(0, 0, 10, 10), rect(5, -5, 20, 6), rect(5, 0, 10, 6)},
+        {"inside", rect(0, 0, 10, 10), rect(2, 3, 4, 5), rect(2, 3, 4, 5)},
+        {"apart", rect(0, 0, 10, 10), rect(11, 0, 20, 10), rect(0, 0, 0, 0)},
+        {"touching edges", rect(0, 0, 10, 10), rect(10, 0, 20, 10), rect(0, 0, 0, 0)},
+        {"a without width", rect(3, 0, 3, 10), rect(0, 0, 10, 10), marker},
+        {"b without height", rect(0, 0, 10, 10), rect(0, 4, 10, 4), marker},
+    };
+    for (const Case& c : cases)
+    {
+        rect out = marker;
+        rect::Intersect(c.a, c.b, out);
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
 }
 
 TEST(MathTypes, GuidEqualityCoversScopeWord)

@@ -1,6 +1,7 @@
 // Panels: the animation's start, loop and end as events and action lists,
 // busy and fast forward, autostart, the animation state kept through a save
-// and load of the scene, and the image's life with "Texture Name".
+// and load of the scene, the image's life with "Texture Name", and the visibility
+// of the panel's root.
 #include "widgets/Panel.h"
 
 #include "gfx/GfxImage2D.h"
@@ -113,6 +114,29 @@ TEST_F(PanelTest, APanelTellsWhetherItsSceneIsEnteredForTheFirstTime)
     EXPECT_FALSE(panel->IsFirstEnter()) << "the second entry";
     const auto loose = std::make_shared<CPanel>();
     EXPECT_FALSE(loose->IsFirstEnter()) << "outside a scene";
+}
+
+TEST_F(PanelTest, RootVisibilityIsTheTopmostShownObjectsOwnFlag)
+{
+    auto root = Make<CPanel>("CPanel", "root");
+    auto middle = Make<CPanel>("CPanel", "middle", root);
+    auto leaf = Make<CPanel>("CPanel", "leaf", middle);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_TRUE(leaf->IsRootVisible());
+
+    middle->Hide();
+    EXPECT_TRUE(leaf->IsRootVisible()) << "a hidden object between the panel and the root does not count";
+    EXPECT_FALSE(leaf->IsVisible());
+
+    root->Hide();
+    middle->Show();
+    EXPECT_FALSE(leaf->IsRootVisible()) << "the root's own flag is clear";
+    EXPECT_FALSE(root->IsRootVisible()) << "without a parent the panel is its own root";
+
+    auto alone = Make<CPanel>("CPanel", "alone");
+    EXPECT_TRUE(alone->IsRootVisible());
+    alone->Hide();
+    EXPECT_FALSE(alone->IsRootVisible());
 }
 
 TEST_F(PanelTest, TheAnimationStateSurvivesASaveAndLoadOfTheScene)

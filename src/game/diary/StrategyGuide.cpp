@@ -552,16 +552,6 @@ void CStrategyGuide::GatherFontTexts(std::vector<std::pair<std::string, std::str
     }
 }
 
-bool CStrategyGuide::IsRootShown() const
-{
-    // The topmost shown object above the guide (the guide itself without one).
-    const CVisibleObject* root = this;
-    for (std::shared_ptr<CHierarchyObject> up = GetParentObject(); up; up = up->GetParentObject())
-        if (const auto* visible = dynamic_cast<const CVisibleObject*>(up.get()))
-            root = visible;
-    return root->GetVisibleFlag();
-}
-
 void CStrategyGuide::OnLoad()
 {
     CPanel::OnLoad();
@@ -580,7 +570,7 @@ void CStrategyGuide::OnLoad()
 void CStrategyGuide::EnterLocation()
 {
     CPanel::EnterLocation();
-    if (IsRootShown())
+    if (IsRootVisible())
     {
         BuildStrategyGuide();
         ShowPage(static_cast<unsigned>(m_currentPage), true);

@@ -164,7 +164,6 @@ private:
     bool UpdatePageNumberLabel(unsigned index);
     void RequestFlickListening(bool deferred);
     void StopFlickListening();
-    bool IsRootShown() const;
     void OnNextWidgetClick() { ShowNextPage(); }
     void OnPrevWidgetClick() { ShowPrevPage(); }
     void OnBackToTableWidgetClick() { ShowTableOfContents(false); }
