@@ -371,6 +371,21 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CHOSurvey", .field = "HO Dialog", .description = "Select Survey Dialog Panel"},
         {.className = "CDiaryPageGenerator", .field = "Events.OnObjectiveAdded", .group = "Events"},
         {.className = "CDiaryPageGenerator", .field = "Events.OnObjectiveCompleted", .group = "Events"},
+        {.className = "CDiaryPageGenerator",
+         .field = "Objective accomplished image",
+         .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "
+                       "(*.dds *.jpg *.jpeg *.png)"},
+        {.className = "CDiaryPageGenerator",
+         .field = "Objective not accomplished image",
+         .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "
+                       "(*.dds *.jpg *.jpeg *.png)"},
+        {.className = "CDiaryPageGenerator",
+         .field = "Objective title hint background texture",
+         .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "
+                       "(*.dds *.jpg *.jpeg *.png)"},
         {.className = "CBasicAchievement", .field = "Last State", .flags = 1u, .group = "State"},
         {.className = "CGameMapLocation", .field = "Events.OnLocationClicked", .group = "Events"},
         {.className = "CGameMapLocation", .field = "Events.OnLocationUnzoomed", .group = "Events"},

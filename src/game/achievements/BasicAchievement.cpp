@@ -85,7 +85,7 @@ int CBasicAchievement::Notify(const std::shared_ptr<CAchievementContainer>& cont
         else if (verdict == State::Rejected)
             next = DoHandleRejectedState();
         else if (verdict == State::Cancelled)
-            next = State::Pending;
+            next = DoHandleCancelledState();
         else if (verdict == State::Possible)
             next = State::Possible;
         else
@@ -210,6 +210,11 @@ int CBasicAchievement::DoHandlePossibleState(const SAchievementEvent& event)
 int CBasicAchievement::DoHandleRejectedState()
 {
     OnProgressChanged();
+    return State::Pending;
+}
+
+int CBasicAchievement::DoHandleCancelledState()
+{
     return State::Pending;
 }
 

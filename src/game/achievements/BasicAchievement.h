@@ -67,6 +67,8 @@ protected:
     int DoHandleAcceptedState(const SAchievementEvent& event, bool fromPending);
     int DoHandlePossibleState(const SAchievementEvent& event);
     int DoHandleRejectedState();
+    // The open instance is dropped, the run kept: Pending.
+    int DoHandleCancelledState();
 
 private:
     // "Type", "Attribute", "Category" and "Last State" are kept in the base,

@@ -23,6 +23,7 @@
 #include "scene/PropertyGroups.h"
 #include "widgets/HUDLink.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cstring>
 
@@ -293,16 +294,13 @@ bool CDiaryPageGenerator::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
     ApplyFieldFlags(type->AddField(CreateClassField("", "Added objective label prefix", &C::m_addedPrefix)),
                     kFieldDisplayText);
     type->AddField(CreateClassField("", "Change to notes control", &C::m_notesControl));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Objective accomplished image", &C::m_accomplishedImage)),
-                    kFieldFileName);
-    ApplyFieldFlags(
-        type->AddField(CreateClassField("", "Objective not accomplished image", &C::m_notAccomplishedImage)),
-        kFieldFileName);
+    AddImageFileField(type, CreateClassField("", "Objective accomplished image", &C::m_accomplishedImage), nullptr);
+    AddImageFileField(type, CreateClassField("", "Objective not accomplished image", &C::m_notAccomplishedImage),
+                      nullptr);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Objective title hint", &C::m_hint)), kFieldDisplayText);
     type->AddField(CreateClassField("", "Objective title hint color", &C::m_hintColor));
-    ApplyFieldFlags(
-        type->AddField(CreateClassField("", "Objective title hint background texture", &C::m_hintBackground)),
-        kFieldFileName);
+    AddImageFileField(type, CreateClassField("", "Objective title hint background texture", &C::m_hintBackground),
+                      nullptr);
     ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Objective title cursor", &C::m_hintCursor)), 0),
                     kFieldEnumerated);
     for (const char* event : {kObjectiveAddedEvent, kObjectiveCompletedEvent})

@@ -592,7 +592,7 @@ void CHOInstance::ResetHoInstance()
     LinkItems();
 }
 
-bool CHOInstance::ResetHoInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
+bool CHOInstance::ResetInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     bool any = false;
     for (const std::shared_ptr<CHOInstance>& instance : GetRegisteredInstances())

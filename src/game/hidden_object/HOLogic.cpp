@@ -47,7 +47,7 @@ CResetHoInstancesAction::~CResetHoInstancesAction() = default;
 
 bool CResetHoInstancesAction::DoFireAction()
 {
-    return CHOInstance::ResetHoInstancesOfHierarchy(GetHierarchy());
+    return CHOInstance::ResetInstancesOfHierarchy(GetHierarchy());
 }
 
 void RegisterHOLogicClasses()

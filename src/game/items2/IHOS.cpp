@@ -537,7 +537,7 @@ void CIHOSInventory::FillIHOSList()
     layout->RefreshSlots();
 }
 
-void CIHOSInventory::FinishInstance()
+void CIHOSInventory::FinishActiveInstance()
 {
     const std::shared_ptr<CIHOSInstance> instance = GetCurrentInstance();
     const std::shared_ptr<CItemInvSlotsLayout> layout = GetSlotsLayout();
@@ -770,7 +770,7 @@ void CIHOSInstance::FinishInstance()
     m_finished = true;
     m_finishPending = false;
     if (const std::shared_ptr<CIHOSInventory> inventory = GetInventory())
-        inventory->FinishInstance();
+        inventory->FinishActiveInstance();
     SetHUDMode(kHUDModeInventory);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     const auto root = std::dynamic_pointer_cast<CHierarchyObject>(hierarchy ? hierarchy->GetRoot() : nullptr);
@@ -820,7 +820,7 @@ bool CFinishIHOSInstanceAction::DoFireAction()
     }
     if (const auto inventory = std::dynamic_pointer_cast<CIHOSInventory>(target))
     {
-        inventory->FinishInstance();
+        inventory->FinishActiveInstance();
         return true;
     }
     return false;

@@ -76,7 +76,7 @@ void CStageMinigame::InitializeGame()
 
 void CStageMinigame::StartGame()
 {
-    StartNextStage();
+    LaunchNextStage();
 }
 
 std::shared_ptr<CBaseMinigame> CStageMinigame::FindActiveStage()
@@ -105,7 +105,7 @@ bool CStageMinigame::HasNextStage()
     return FindNextStage(index) != nullptr;
 }
 
-bool CStageMinigame::StartNextStage()
+bool CStageMinigame::LaunchNextStage()
 {
     int index = 0;
     const std::shared_ptr<CBaseMinigame> next = FindNextStage(index);
@@ -135,7 +135,7 @@ void CStageMinigame::MinigameHasFinished(const SEventCallInfo& info)
     else if (!HasNextStage())
         FinishGame();
     else if (!skipping && m_autostart)
-        StartNextStage();
+        LaunchNextStage();
 }
 
 void CStageMinigame::AutoSolve()

@@ -52,9 +52,11 @@ CResetMGAction::~CResetMGAction() = default;
 
 bool CResetMGAction::DoFireAction()
 {
-    // An empty reference stands for the owner; a set one whose object is gone
-    // resolves to nothing, without falling back to the owner.
-    const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(GetTargetOrOwner(m_minigame));
+    // An empty reference, or one whose object is gone, stands for the owner.
+    std::shared_ptr<CHierarchyObject> target = m_minigame.lock();
+    if (!target)
+        target = GetOwnerLogicObject();
+    const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(target);
     if (!minigame)
         return false;
     minigame->ResetGame();
@@ -134,7 +136,7 @@ bool CStartNextMgStageAction::DoFireAction()
     const std::shared_ptr<CStageMinigame> minigame = m_stageMinigame.lock();
     if (!minigame)
         return false;
-    if (minigame->StartNextStage())
+    if (minigame->LaunchNextStage())
         return true;
     TARVO_LOG_ERROR(1, "Failed to launch another minigame stage: %s", minigame->GetFullName().c_str());
     return false;

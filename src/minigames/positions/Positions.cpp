@@ -531,17 +531,15 @@ void CPositionsMinigame::StartCheck()
 
 void CPositionsMinigame::PerformCheck()
 {
-    if (!m_checking)
-        return;
     // Entries that do not resolve are passed over.
     std::shared_ptr<CPositionsMinigameElement> element;
     while (!element && m_checkIndex < m_elements.size())
         element = m_elements[m_checkIndex++].lock();
     if (!element)
     {
-        m_checking = false;
         if (m_allCorrect)
             FinishGame();
+        m_checking = false;
         return;
     }
     if (!element->CheckState(true))
@@ -579,9 +577,10 @@ void CPositionsMinigame::PlaceElementsOnSolution()
 {
     for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
     {
+        // An entry that does not resolve ends the walk.
         const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
         if (!element)
-            continue;
+            break;
         if (element->GetCurrentSlot() != element->GetFinalPosition())
             element->MoveToSlot(element->GetFinalPosition(), true);
         element->ShowState();
@@ -682,7 +681,6 @@ void CPositionsMinigame::FinishGame()
 {
     if (!IsActive())
         return;
-    m_checking = false;
     PlaceElementsOnSolution();
     CBaseMinigame::FinishGame();
 }

@@ -14,9 +14,9 @@
 // most "Near Distance" slots off) or Wrong and fires "OnCheckState"; with an
 // "OnCheck FX" the effect plays on each element in turn and the next element
 // waits for the effect's "OnStop". A check that finds every element on its
-// solution finishes the game; finishing (and a skip) first puts every element
-// on its solution. An entry of "Elements" that does not resolve is passed
-// over, so a check always ends.
+// solution finishes the game; finishing (and a skip) first puts the elements
+// on their solutions, up to the first entry of "Elements" that does not
+// resolve. A check passes such an entry over, so a check always ends.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -131,7 +131,9 @@ public:
     ~CPositionsMinigame() override;
 
     // Judges the next element of the running check; past the last one the
-    // check ends (and finishes the game when every element was right).
+    // check ends (and finishes the game when every element was right). Called
+    // by content outside a check, it judges the element at the check index
+    // all the same.
     virtual void PerformCheck();
     // Entry state of "Element textures"; empty outside the list.
     virtual std::string GetElementTexture(int state) const;
@@ -144,6 +146,7 @@ public:
     // Once: binds every element, puts it on its slot with its saved texture
     // and wires the check effect's "OnStop" to "PerformCheck".
     virtual void InitializeElements();
+    // In list order, up to the first entry that does not resolve.
     virtual void PlaceElementsOnSolution();
     virtual bool IsChecking() const { return m_checking; }
     virtual int GetNearDistance() const { return m_nearDistance; }

@@ -854,6 +854,16 @@ TEST_F(HiddenObjectTest, RunsOfOneRootStartInOrderAndAResetWaitsForTheLeave)
     EXPECT_TRUE(m_vase->IsVisible());
 }
 
+// A reset of the hidden-object instances of a scene that holds none finds
+// nothing and answers false; once the scene holds one it answers true.
+TEST_F(HiddenObjectTest, AResetOfTheInstancesOfASceneWithoutAnyAnswersFalse)
+{
+    const auto reset = Make<CResetHoInstancesAction>("Reset", "CResetHoInstancesAction");
+    EXPECT_FALSE(reset->DoFireAction());
+    BuildStudy();
+    EXPECT_TRUE(reset->DoFireAction());
+}
+
 // Passed: true after the run, false while it plays, undecided without one.
 TEST_F(HiddenObjectTest, ThePassedConditionFollowsTheRun)
 {

@@ -1,8 +1,8 @@
 // The positions puzzle, through the rig (tests/fixtures/minigames/
 // positions.kelmmap) and on lone elements: "Dial" has E1 on (100, 300),
 // (300, 300) from 0 with solution 1, E2 on a chain of three at its solution
-// 1, E3 on its one slot, and an entry that resolves to nothing between E1 and
-// E2; "Glow" has two solved one-slot elements and the check effect "Spark".
+// 1, E3 on its one slot, and an entry that resolves to nothing after E3;
+// "Glow" has two solved one-slot elements and the check effect "Spark".
 #include "minigames/support/MinigameRig.h"
 
 #include "core/Kelm.h"
@@ -40,6 +40,20 @@ void DragE1(MinigameRig& rig, float dx)
 class PositionsTest : public MinigameRig
 {
 protected:
+    // Dial's entry that resolves to nothing moved between E1 and E2.
+    void DanglingEntryBetweenE1AndE2()
+    {
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string g = "4930:310:0:0:0:0:0:0:0:";
+                const std::string from = g + "11:0|" + g + "12:0|" + g + "13:0|" + g + "99:0";
+                const size_t at = text.find(from);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, from.size(), g + "11:0|" + g + "99:0|" + g + "12:0|" + g + "13:0");
+            });
+    }
+
     std::shared_ptr<CPositionsMinigameElement> Element(const std::string& name)
     {
         return Find<CPositionsMinigameElement>(kDial + "." + name);
@@ -90,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Releases, PositionsReleaseTest,
 // passes over the entry that resolves to nothing and leaves drags free.
 TEST_F(PositionsTest, FailedCheckKeepsStatesAndLeavesDragsFree)
 {
+    DanglingEntryBetweenE1AndE2();
     Boot("positions.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
     LaunchDial(*this);
     Click("Screen.Lever");
     Frames(2);
@@ -109,6 +125,44 @@ TEST_F(PositionsTest, FailedCheckKeepsStatesAndLeavesDragsFree)
     Click("Screen.Lever");
     Frames(2);
     EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 1);
+}
+
+// A skip puts the elements on their solutions up to the first entry that
+// resolves to nothing: E2 and E3 behind it keep their slots and the default
+// picture.
+TEST_F(PositionsTest, SkipPlacesTheElementsUpToTheFirstDanglingEntry)
+{
+    DanglingEntryBetweenE1AndE2();
+    Boot("positions.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    LaunchDial(*this);
+    Element("E2")->SetSlotIndices(0, 1);
+    Skip();
+    EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 1);
+    EXPECT_EQ(Element("E1")->GetCurrentSlot(), 1);
+    EXPECT_FLOAT_EQ(Element("E1")->GetPosition().x, 300.0f);
+    EXPECT_EQ(Element("E1")->GetTextureName(), "pos_correct.png");
+    EXPECT_EQ(Element("E2")->GetCurrentSlot(), 0) << "behind the dangling entry";
+    for (const char* name : {"E2", "E3"})
+        EXPECT_EQ(Element(name)->GetTextureName(), "pos_default.png") << name;
+}
+
+// "PerformCheck" called by content with no check running judges the element
+// at the check index all the same: E1 shows Near and fires "OnCheckState";
+// nothing blocks the drags and the board does not finish.
+TEST_F(PositionsTest, PerformCheckOutsideACheckJudgesTheNextElement)
+{
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    const auto minigame = Find<CPositionsMinigame>(kDial);
+    ASSERT_TRUE(minigame);
+    ASSERT_FALSE(minigame->IsChecking());
+    minigame->PerformCheck();
+    EXPECT_EQ(TagsFrom(0), std::vector<std::string>{"E1 checked"});
+    EXPECT_EQ(Element("E1")->GetTextureName(), "pos_near.png");
+    EXPECT_EQ(Element("E2")->GetTextureName(), "pos_correct.png");
+    EXPECT_FALSE(minigame->IsChecking());
+    EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 0);
 }
 
 // Edited state pictures show at once: every element takes the default one.
