@@ -4,7 +4,10 @@
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "io/IHierarchy.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
+#include "reflection/Variant.h"
 #include "scene2d/Helpers2D.h"
 #include "scene2d/Object2DFlight.h"
 
@@ -120,6 +123,38 @@ void CHierarchyObject2D::UpdateHelpers()
             }
 }
 
+namespace
+{
+// The value of the object's "Active Area Offset" property, as its property
+// view reads it. Every change of a widget's size reads it: the field is found
+// once for a run of objects of one class (a board's pieces), and read in place.
+bool ReadActiveAreaOffset(CRttiClass& object, vec2& out)
+{
+    thread_local std::shared_ptr<CClassTypeInfo> lastType;
+    thread_local std::shared_ptr<CClassField> lastField;
+    const std::shared_ptr<CClassTypeInfo>& type = object.GetClassTypeInfo();
+    if (!type)
+        return false;
+    if (type != lastType)
+    {
+        lastField = type->FindField("Active Area Offset", std::string());
+        lastType = type;
+    }
+    if (!lastField)
+        return false;
+    if (lastField->IsVector())
+    {
+        const std::shared_ptr<IProperty> property = object.FindProperty("Active Area Offset", std::string());
+        return property && property->GetValue(out);
+    }
+    // The view holds its owner weakly and reads nothing of an object no one holds.
+    if (object.weak_from_this().expired())
+        return false;
+    const std::unique_ptr<IVariant> variant = lastField->CreateVariant(&object);
+    return variant && variant->CastToVec2(out);
+}
+} // namespace
+
 void CHierarchyObject2D::GetBoundsHelperRect(vec2& position, vec2& size)
 {
     size = vec2(m_width, m_height);
@@ -129,9 +164,8 @@ void CHierarchyObject2D::GetBoundsHelperRect(vec2& position, vec2& size)
         return;
     if (!IsWidget())
         return;
-    const std::shared_ptr<IProperty> property = FindProperty("Active Area Offset", std::string());
     vec2 offset;
-    if (!property || !property->GetValue(offset))
+    if (!ReadActiveAreaOffset(*this, offset))
         return;
     size = size + 2.0f * offset;
     position = -offset;

@@ -9,6 +9,8 @@
 #include "io/LocaleSystem.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FieldProperty.h"
+#include "reflection/VariantImpl.h"
 #include "reflection/Property.h"
 #include "reflection/RttiClass.h"
 #include "scene/HierarchyObject.h"
@@ -20,10 +22,31 @@ namespace Tarvo
 {
 namespace
 {
+// What setting the value through the object's property of that name does
+// (FindProperty, then SetValue), without making the property view: a setter
+// of a widget runs for every piece a board makes.
 template <typename T> bool SetProperty(CRttiClass& object, const std::string& name, const T& value)
 {
-    const std::shared_ptr<IProperty> property = object.FindProperty(name, "");
-    return property && property->SetValue(value);
+    const std::shared_ptr<CClassField> field = object.GetClassTypeInfo()->FindField(name, "");
+    if (!field)
+        return false;
+    if (field->IsVector())
+    {
+        const std::shared_ptr<IProperty> property = CreateFieldProperty(object, field);
+        return property && property->SetValue(value);
+    }
+    // The view holds its owner weakly: an object no one holds takes no value.
+    if (object.weak_from_this().expired())
+        return false;
+    T copy = value;
+    const CVariantImpl<T> view(&copy);
+    if (field->EqualsVariant(&object, view))
+        return true;
+    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    if (!field->SetFromVariant(&object, view, hierarchy ? int(hierarchy->GetScope()) : 0))
+        return false;
+    object.OnPropertyChange(field);
+    return true;
 }
 
 // Walks the code points; stops when visit returns false.

@@ -277,6 +277,52 @@ TEST_F(PanelTest, FieldsWrittenByNameReachTheImageAndAMoveLeavesItAlone)
     }
 }
 
+// A value written by name, of each kind a setter writes: it reaches the
+// member and the panel's reaction; the value it already holds is taken
+// without a change; a name the class lacks and a panel no one holds take
+// nothing.
+TEST_F(PanelTest, AValueWrittenByNameReachesTheMemberOfEachKind)
+{
+    auto panel = Make<CPanel>("CPanel", "kinds");
+    ASSERT_NE(panel, nullptr);
+    struct SCase
+    {
+        const char* field;
+        std::function<bool(CPanel&)> write;
+        std::function<bool(const CPanel&)> reached;
+    };
+    const std::vector<SCase> cases = {
+        {"Texture Name", [](CPanel& p) { return SetPropertyValue(p, "Texture Name", std::string("picture.png")); },
+         [](const CPanel& p) { return p.GetTextureName() == "picture.png" && p.GetImage() != nullptr; }},
+        {"Alpha Blend Mode", [](CPanel& p) { return SetPropertyValue(p, "Alpha Blend Mode", 2); },
+         [](const CPanel& p) { return p.GetAlphaBlendMode() == 2; }},
+        {"Looped", [](CPanel& p) { return SetPropertyValue(p, "Looped", true); },
+         [](const CPanel& p) { return p.IsLooped(); }},
+        {"Width", [](CPanel& p) { return SetPropertyValue(p, "Width", 48.0f); },
+         [](const CPanel& p) { return p.GetWidth() == 48.0f && p.GetImage() && p.GetImage()->GetWidth() == 48.0f; }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        ASSERT_FALSE(c.reached(*panel)) << "the case changes something";
+        EXPECT_TRUE(c.write(*panel));
+        EXPECT_TRUE(c.reached(*panel));
+        const std::shared_ptr<IGfxImage2D> image = panel->GetImage();
+        EXPECT_TRUE(c.write(*panel)) << "the value it holds";
+        EXPECT_EQ(panel->GetImage(), image);
+        EXPECT_TRUE(c.reached(*panel));
+    }
+    EXPECT_FALSE(SetPropertyValue(*panel, "No Such Field", 1));
+
+    CPanel unheld;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string("unheld ") + c.field);
+        EXPECT_FALSE(c.write(unheld));
+        EXPECT_FALSE(c.reached(unheld));
+    }
+}
+
 // A panel drawn without alpha blending blends as Transparent while it fades,
 // so that its alpha shows, and is back to None when the end event fires;
 // a panel with another mode keeps it throughout. Frames of 1/64 s.
