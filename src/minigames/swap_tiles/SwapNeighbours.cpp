@@ -185,12 +185,12 @@ void CSwapNeighboursMinigame::StartGame()
     // A relaunch keeps the solution, the effect copies and the player's board.
     if (!IsFirstTimeStarted())
         return;
-    const std::shared_ptr<CParticleEffect2D> neighbour = m_neighbourEffect.lock();
-    const std::shared_ptr<CParticleEffect2D> selected = m_selectedEffect.lock();
+    CTileEffectCopies neighbour(m_neighbourEffect.lock());
+    CTileEffectCopies selected(m_selectedEffect.lock());
     for (const Tile& tile : m_elements)
     {
-        CopyTileEffect(*tile, neighbour, kNeighbourEffectName);
-        CopyTileEffect(*tile, selected, kSelectedEffectName);
+        neighbour.CopyOnto(*tile, kNeighbourEffectName);
+        selected.CopyOnto(*tile, kSelectedEffectName);
         tile->SetCorrectLocation(tile->GetPosition());
     }
     Shuffle();

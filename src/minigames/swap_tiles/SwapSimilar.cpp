@@ -224,10 +224,10 @@ void CSwapSimilarMinigame::StartGame()
     // A relaunch keeps the solution, the effect copies and the player's board.
     if (!IsFirstTimeStarted())
         return;
-    const std::shared_ptr<CParticleEffect2D> effect = m_similarEffect.lock();
+    CTileEffectCopies effect(m_similarEffect.lock());
     for (const Tile& tile : m_elements)
     {
-        CopyTileEffect(*tile, effect, kEffectName);
+        effect.CopyOnto(*tile, kEffectName);
         tile->SetCorrectLocation(tile->GetPosition());
     }
     Shuffle();

@@ -4,7 +4,11 @@
 #include "effects/ParticleEffect2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
+#include "io/XmlNode.h"
 #include "project/Project.h"
+#include "scene/Hierarchy.h"
+
+#include <utility>
 
 namespace Tarvo
 {
@@ -83,9 +87,13 @@ void StopTileEffects(CHierarchyObject& root, const char* name)
         effect->StopEmitters();
 }
 
-void CopyTileEffect(CHierarchyObject2D& tile, const std::shared_ptr<CParticleEffect2D>& effect, const char* name)
+CTileEffectCopies::CTileEffectCopies(std::shared_ptr<CParticleEffect2D> effect) : m_effect(std::move(effect)) {}
+
+CTileEffectCopies::~CTileEffectCopies() = default;
+
+void CTileEffectCopies::CopyOnto(CHierarchyObject2D& tile, const char* name)
 {
-    if (!effect)
+    if (!m_effect)
         return;
     std::vector<std::shared_ptr<CParticleEffect2D>> existing;
     SwapTileEffectsNamed(tile, name, existing);
@@ -94,12 +102,63 @@ void CopyTileEffect(CHierarchyObject2D& tile, const std::shared_ptr<CParticleEff
     const std::shared_ptr<IHierarchy> hierarchy = tile.GetHierarchy();
     if (!hierarchy)
         return;
-    const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(
-        hierarchy->CloneObject(effect, tile.GetSharedSelf()));
+    const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(MakeCopy(tile, hierarchy));
     if (!copy)
         return;
     copy->SetPosition(vec2(0.0f, 0.0f));
     copy->Rename(name);
+}
+
+bool CTileEffectCopies::RecordStaysValid(const CHierarchyObject2D& tile) const
+{
+    // A copy under the effect's own parent is written under another name;
+    // a copy that starts (or has children that act) as it enters may change
+    // the effect before the next tile's copy.
+    return m_effect->GetClassName() == "CParticleEffect2D" && m_effect->GetChildCount() == 0 &&
+           (m_effect->GetObjectFlags() & CParticleEffect2D::kAutostartFlag) == 0 &&
+           m_effect->GetParentObject().get() != static_cast<const CHierarchyObject*>(&tile);
+}
+
+std::shared_ptr<IHierarchyObject> CTileEffectCopies::MakeCopy(CHierarchyObject2D& tile,
+                                                              const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    const std::shared_ptr<IHierarchyObject> parent = tile.GetSharedSelf();
+    const auto target = std::dynamic_pointer_cast<CHierarchy>(hierarchy);
+    if (!target || m_recordFailed || !RecordStaysValid(tile))
+        return hierarchy->CloneObject(m_effect, parent);
+    if (!m_record)
+    {
+        const auto source = std::dynamic_pointer_cast<CHierarchy>(m_effect->GetHierarchy());
+        std::shared_ptr<IXMLNode> record = CreateXMLNode();
+        if (!source || !record || !source->SaveToNode(record, m_effect, true))
+        {
+            m_recordFailed = true;
+            return hierarchy->CloneObject(m_effect, parent);
+        }
+        m_record = std::move(record);
+    }
+    std::vector<std::shared_ptr<CHierarchyObject>> made;
+    SLoadOptions load;
+    load.made = &made;
+    const bool loaded = target->LoadFromNode(m_record, parent, &load);
+    if (loaded && made.size() == 1 && made[0] && made[0]->GetHierarchy() == hierarchy)
+    {
+        if (target->IsInLocation())
+        {
+            std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+            made[0]->CollectSubtree(subtree);
+            for (const std::shared_ptr<CHierarchyObject>& object : subtree)
+                object->EnterLocation();
+        }
+        return made[0];
+    }
+    // Whatever else the record made goes; the copy through the hierarchy
+    // then reports the failure as it would.
+    for (const std::shared_ptr<CHierarchyObject>& object : made)
+        if (object && object->GetHierarchy() == hierarchy)
+            target->DestroyObject(std::static_pointer_cast<IHierarchyObject>(object));
+    m_recordFailed = true;
+    return hierarchy->CloneObject(m_effect, parent);
 }
 
 float CheckedTileSpeed(const CHierarchyObject& board, float speed)

@@ -28,6 +28,9 @@
 namespace Tarvo
 {
 class CParticleEffect2D;
+class IHierarchy;
+class IHierarchyObject;
+class IXMLNode;
 
 // The draw priorities of a tile at rest and of a gliding one.
 constexpr int kSwapTileRestPriority = 7;
@@ -55,9 +58,32 @@ struct SSwapTileMotion
 void RestartTileEffects(CHierarchyObject& root, const char* name, int priority);
 // Stops emitting every effect of the subtree with the name.
 void StopTileEffects(CHierarchyObject& root, const char* name);
-// A copy of the effect as the tile's child of the name at (0, 0), unless the
-// tile has such a child already (a relaunch keeps its copies).
-void CopyTileEffect(CHierarchyObject2D& tile, const std::shared_ptr<CParticleEffect2D>& effect, const char* name);
+// Copies of an effect onto a board's tiles. CopyOnto makes a copy of the
+// effect as the tile's child of the name at (0, 0), unless the tile has such
+// a child already (a relaunch keeps its copies). Each copy is
+// the one a copy through the hierarchy makes (the effect's record written and
+// read under the tile, a fresh identity, entering the location), but an effect
+// whose record cannot change while its copies are made (a plain particle
+// effect without children that does not start as it enters, not a child of
+// the tile) is written once and its record read for every tile.
+class CTileEffectCopies
+{
+public:
+    explicit CTileEffectCopies(std::shared_ptr<CParticleEffect2D> effect);
+    ~CTileEffectCopies();
+    CTileEffectCopies(const CTileEffectCopies&) = delete;
+    CTileEffectCopies& operator=(const CTileEffectCopies&) = delete;
+
+    void CopyOnto(CHierarchyObject2D& tile, const char* name);
+
+private:
+    std::shared_ptr<IHierarchyObject> MakeCopy(CHierarchyObject2D& tile, const std::shared_ptr<IHierarchy>& hierarchy);
+    bool RecordStaysValid(const CHierarchyObject2D& tile) const;
+
+    std::shared_ptr<CParticleEffect2D> m_effect;
+    std::shared_ptr<IXMLNode> m_record;
+    bool m_recordFailed = false;
+};
 
 // The "Move Speed" of a swap, with one error naming the board when it is not
 // above 0 (the swap then arrives at once).

@@ -180,6 +180,18 @@ TEST_F(SwapNeighboursTest, ARelaunchKeepsTheSolutionAndTheEffectCopies)
     }
 }
 
+// The start copies the two effects onto every tile but writes each effect's
+// record once for the whole board, not once a tile (the copies are those of
+// the relaunch test above).
+TEST_F(SwapNeighboursTest, TheStartWritesEachEffectOnceForTheWholeBoard)
+{
+    const int written = RecordsWrittenByLaunch();
+    EXPECT_GE(written, 1) << "the copies are written records";
+    EXPECT_LE(written, 2) << "one record a tile would be 18";
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(T(i)->GetChildCount(), 2) << i;
+}
+
 TEST_F(SwapNeighboursTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
 {
     ASSERT_TRUE(SetPropertyValue(*Board(), "Move Speed", -5.0f));

@@ -3,11 +3,15 @@
 // for the centre T4), starting solved ("Shuffle steps" 0).
 #include "minigames/swap_tiles/SwapBoardRig.h"
 
+#include "effects/ParticleEffect2D.h"
 #include "kernel/Random.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
 #include "support/LogCapture.h"
 #include "reflection/Property.h"
+#include "scene/GuidText.h"
 #include "widgets/WidgetSupport.h"
+
+#include <set>
 
 namespace SwapSimilarTests
 {
@@ -210,6 +214,34 @@ TEST_F(SwapSimilarTest, ARelaunchKeepsTheSolutionAndTheEffectCopies)
                                           { return object->GetName() == CSwapSimilarMinigame::kEffectName; });
         EXPECT_EQ(copies, 1) << i;
     }
+}
+
+// The start writes the effect's record once for the whole board, not once a
+// tile; every copy still carries the effect's fields as the effect had them,
+// at the tile's centre, with an identity of its own.
+TEST_F(SwapSimilarTest, TheStartWritesTheEffectOnceAndEveryCopyCarriesItsFields)
+{
+    const auto glow = Find<CParticleEffect2D>("Screen.Glow");
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*glow, "Looped", true));
+    ASSERT_TRUE(SetPropertyValue(*glow, "Time Multiplier", 2.5f));
+    const int written = RecordsWrittenByLaunch();
+    EXPECT_EQ(written, 1) << "one record a tile would be 9";
+    std::set<std::string> identities{FormatGuidText(glow->GetGUID())};
+    for (int i = 0; i < 9; ++i)
+    {
+        ASSERT_EQ(T(i)->GetChildCount(), 1) << i;
+        const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(T(i)->GetChildObject(0));
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(copy->GetName(), CSwapSimilarMinigame::kEffectName) << i;
+        EXPECT_TRUE(copy->IsLooped()) << i;
+        EXPECT_FLOAT_EQ(copy->GetTimeMultiplier(), 2.5f) << i;
+        EXPECT_FLOAT_EQ(copy->GetPosition().x, 0.0f) << i;
+        EXPECT_FLOAT_EQ(copy->GetPosition().y, 0.0f) << i;
+        EXPECT_TRUE(identities.insert(FormatGuidText(copy->GetGUID())).second) << i;
+    }
+    EXPECT_TRUE(glow->IsLooped()) << "the effect itself is left as it was";
+    EXPECT_EQ(glow->GetParentObject()->GetName(), "Screen");
 }
 
 TEST_F(SwapSimilarTest, ASkipPutsEveryTileOnItsCorrectLocation)
