@@ -441,6 +441,7 @@ void CMapMinigame::ResetGame()
     if (!IsActive() || !first || !m_playerPanel.lock())
         return;
     PutTokenOnStart(*first);
+    m_lastPos = m_curPos; // the start field (the start stores the token's position)
     m_lastSteps.clear();
     m_goodSteps.clear();
     // A walk in progress stops where it is reset.
@@ -526,6 +527,12 @@ void CMapMinigame::StepToken(float timeStep)
             if (const std::shared_ptr<CMapMGDestination> next = Destination(m_destNum))
                 m_curDest = next->GetField();
         }
+        else
+        {
+            // The finish comes before the leg is booked: what it stores is then
+            // overwritten by the arrival's own values below.
+            FinishGame();
+        }
         m_returning = false;
         m_lastPos = m_moveDest;
         m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
@@ -533,8 +540,6 @@ void CMapMinigame::StepToken(float timeStep)
         m_lastSteps.clear();
         RefreshFootprints();
         ShowMoveTiles(more);
-        if (!more)
-            FinishGame();
         return;
     }
     if (m_stepsLeft >= 1 && !m_returning)
