@@ -214,6 +214,26 @@ TEST_F(MapWalkTest, APointOnTheEdgeGivesAFieldInsideTheGrid)
         EXPECT_EQ(Map()->GetFieldAt(c.local), c.field) << c.local.x << ", " << c.local.y;
 }
 
+// A move tile on a field beside the grid stays hidden, also when asked to show.
+TEST_F(MapWalkTest, AMoveTileBesideTheGridStaysHidden)
+{
+    Start();
+    const struct
+    {
+        int x, y, tile;
+        bool shown;
+    } cases[] = {
+        {-1, 0, CMapMinigame::kTileLeft, false}, {0, -1, CMapMinigame::kTileUp, false},
+        {10, 9, CMapMinigame::kTileRight, false}, {9, 10, CMapMinigame::kTileDown, false},
+        {9, 9, CMapMinigame::kTileRight, true},   {0, 0, CMapMinigame::kTileLeft, true},
+    };
+    for (const auto& c : cases)
+    {
+        Map()->ShowMoveTile(true, c.x, c.y, c.tile);
+        EXPECT_EQ(Map()->IsMoveTileShown(c.tile), c.shown) << c.x << ", " << c.y;
+    }
+}
+
 // A leg that begins on its own destination allows no step: the first step
 // out walks back, and the arrival on the start field reaches the destination.
 TEST_F(MapWalkTest, AFirstDestinationOnTheStartFieldIsReachedByTheWalkBack)
