@@ -527,12 +527,6 @@ void CMapMinigame::StepToken(float timeStep)
             if (const std::shared_ptr<CMapMGDestination> next = Destination(m_destNum))
                 m_curDest = next->GetField();
         }
-        else
-        {
-            // The finish comes before the leg is booked: what it stores is then
-            // overwritten by the arrival's own values below.
-            FinishGame();
-        }
         m_returning = false;
         m_lastPos = m_moveDest;
         m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
@@ -540,6 +534,11 @@ void CMapMinigame::StepToken(float timeStep)
         m_lastSteps.clear();
         RefreshFootprints();
         ShowMoveTiles(more);
+        // The finish comes after the leg is booked: it saves the game on the
+        // way out, and that save must hold the whole arrival. It leaves the
+        // skip's values ("Last Pos" the last destination's field).
+        if (!more)
+            FinishGame();
         return;
     }
     if (m_stepsLeft >= 1 && !m_returning)

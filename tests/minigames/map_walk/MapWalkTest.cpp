@@ -140,8 +140,9 @@ TEST_F(MapWalkTest, TheShortestWayReachesBothDestinationsAndFinishes)
     EXPECT_EQ(Map()->GetShownFootprints(), 4);
     for (int tile = 0; tile < 4; ++tile)
         EXPECT_FALSE(Map()->IsMoveTileShown(tile)) << "no tile after the last arrival";
-    // The finish runs before the arrival books the leg, so the arrival's values stand.
-    EXPECT_EQ(Map()->GetLastPos(), vec2(280.0f, 210.0f)) << "the token's position, not the skip's field";
+    // The finish runs after the arrival has booked the leg (its exit save holds
+    // it all) and leaves the skip's values.
+    EXPECT_EQ(Map()->GetLastPos(), vec2(3.0f, 3.0f)) << "the last destination's field, as after a skip";
     EXPECT_EQ(Map()->GetGoodSteps().size(), 4u);
     EXPECT_TRUE(Map()->GetLastSteps().empty());
 }
