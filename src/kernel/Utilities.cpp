@@ -346,21 +346,23 @@ bool ParseBool(const char* text, size_t length, bool& out)
 {
     if (text == nullptr)
         return false;
-    auto equalsIgnoringCase = [&](const char* word) {
+    // Compared over length characters of both sides: a beginning of the word
+    // counts as the word, the empty text as "true".
+    auto matches = [&](const char* word) {
         const size_t wordLength = std::strlen(word);
-        if (length != wordLength)
+        if (length > wordLength)
             return false;
         for (size_t i = 0; i < length; ++i)
             if (AsciiLower(text[i]) != word[i])
                 return false;
         return true;
     };
-    if (equalsIgnoringCase("true") || equalsIgnoringCase("1"))
+    if (matches("true") || matches("1"))
     {
         out = true;
         return true;
     }
-    if (equalsIgnoringCase("false") || equalsIgnoringCase("0"))
+    if (matches("false") || matches("0"))
     {
         out = false;
         return true;
@@ -370,20 +372,18 @@ bool ParseBool(const char* text, size_t length, bool& out)
 
 bool ParseHex(const char* text, size_t length, int32_t& out, bool withZero)
 {
-    if (text == nullptr)
+    if (text == nullptr || length <= 2)
         return false;
     size_t i = 0;
     if (withZero)
     {
-        if (length < 1 || text[0] != '0')
+        if (text[0] != '0')
             return false;
         i = 1;
     }
-    if (i >= length || (text[i] != 'x' && text[i] != 'X'))
+    if (text[i] != 'x' && text[i] != 'X')
         return false;
     ++i;
-    if (i >= length)
-        return false; // the prefix alone
     uint32_t value = 0;
     for (; i < length; ++i)
     {

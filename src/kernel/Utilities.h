@@ -52,11 +52,12 @@ std::string BoolToString(bool value);     // "true" / "false"
 // no number gives 0 and true.
 bool StringToFloat(const char* text, float& out);
 bool StringToDouble(const char* text, double& out);
-// The whole word "true" or "false" in any case, or "1" / "0". Anything else,
-// the empty text included, fails and leaves out untouched.
+// "true" or "false" in any case, or "1" / "0", compared over length characters:
+// a beginning of a word ("t", "F", "fal") counts as that word and the empty text
+// as true; a longer text ("truex", "10") fails and leaves out untouched.
 bool ParseBool(const char* text, size_t length, bool& out);
-// "0x1F" / "0X1f" with withZero, "x1F" / "X1f" without: at least one hexadecimal
-// digit after the prefix (the prefix alone fails); more than eight digits wrap in 32 bits.
+// "0x1F" / "0X1f" with withZero, "x1F" / "X1f" without; a text of two characters
+// or fewer fails ("0x", and "xF" without zero too); more than eight digits wrap in 32 bits.
 bool ParseHex(const char* text, size_t length, int32_t& out, bool withZero);
 // ParseHex with zero, else a decimal conversion of the first length characters
 // (leading blanks, optional sign, digits up to the first other character; no

@@ -169,7 +169,7 @@ TEST(UtilNumbers, OutOfRangeFloatingPointFailsAndKeepsTheOutput)
     EXPECT_EQ(value, 0.25f);
 }
 
-TEST(UtilParseBool, WholeWordsAndDigitsOnly)
+TEST(UtilParseBool, WordsTheirBeginningsAndDigits)
 {
     struct Case
     {
@@ -179,10 +179,10 @@ TEST(UtilParseBool, WholeWordsAndDigitsOnly)
     };
     const Case cases[] = {
         {"true", true, true},   {"TRUE", true, true},   {"TrUe", true, true},  {"1", true, true},
-        {"false", true, false}, {"False", true, false}, {"0", true, false},    {"", false, false},
-        {"t", false, false},    {"F", false, false},    {"tr", false, false},  {"yes", false, false},
-        {"no", false, false},   {"10", false, false},   {"truex", false, false}, {" true", false, false},
-        {"01", false, false},   {"falsey", false, false},
+        {"false", true, false}, {"False", true, false}, {"0", true, false},    {"", true, true},
+        {"t", true, true},      {"F", true, false},     {"tr", true, true},    {"fAL", true, false},
+        {"yes", false, false},  {"no", false, false},   {"10", false, false},  {"truex", false, false},
+        {" true", false, false}, {"01", false, false},  {"falsey", false, false}, {"f ", false, false},
     };
     for (const Case& c : cases)
     {
@@ -213,9 +213,9 @@ TEST(UtilParseHex, PrefixDigitsAndWrapping)
         {"0xFFFFFFFF", true, true, -1},    {"0x7fffffff", true, true, INT32_MAX},
         {"0x100000010", true, true, 16},   {"0x", true, false, 0},          {"1F", true, false, 0},
         {"0x1G", true, false, 0},          {"x1F", true, false, 0},         {"00x1", true, false, 0},
-        {"0x 1", true, false, 0},          {"x1F", false, true, 31},        {"XA", false, true, 10},
+        {"0x 1", true, false, 0},          {"x1F", false, true, 31},        {"XA", false, false, 0},
         {"x", false, false, 0},            {"0x1F", false, false, 0},       {"", false, false, 0},
-        {"xg", false, false, 0},
+        {"xg", false, false, 0},           {"XA0", false, true, 160},       {"0x1", true, true, 1},
     };
     for (const Case& c : cases)
     {

@@ -31,7 +31,8 @@
 #include "widgets/Button.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
+#include <cstdlib>
 
 namespace Tarvo
 {
@@ -453,16 +454,15 @@ bool CGestureTutorialObject::LoadMissingField(const std::string& name, const std
 {
     if (!prefix.empty() || name != "Gesturename")
         return CTutorialObject::LoadMissingField(name, prefix, value);
-    int kind = 0;
-    const char* const end = value.data() + value.size();
-    const auto [at, error] = std::from_chars(value.data(), end, kind);
-    if (error != std::errc() || at != end)
-    {
-        TARVO_LOG_WARNING(1, "%s: \"Gesturename\" is no number (\"%s\"): the gestures stay as they are",
-                          GetFullName().c_str(), value.c_str());
-        return true;
-    }
-    m_gestureNames = {kind};
+    // A decimal number: leading blanks, a sign, the digits up to the first other
+    // character; a text without digits reads as 0 (a tap).
+    const char* const text = value.c_str();
+    char* end = nullptr;
+    const long read = std::strtol(text, &end, 10);
+    if (end == text)
+        TARVO_LOG_WARNING(1, "%s: \"Gesturename\" is no number (\"%s\"): read as 0", GetFullName().c_str(),
+                          value.c_str());
+    m_gestureNames = {int(std::clamp<long>(read, INT_MIN, INT_MAX))};
     return true;
 }
 

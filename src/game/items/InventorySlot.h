@@ -4,7 +4,7 @@
 //  - CMovablePanel: a panel that glides to a final position ("m_FinalPos")
 //    through a child flight action named "____SLOT_FLIGHT_ACTION", made on
 //    first use and removed on arrival; moving while that action lives.
-//    StartMove (MoveTo) continues from the final position of a running move,
+//    MoveTo continues from the final position of a running move,
 //    so relative moves add up.
 //  - CSlotBase: a movable panel that belongs to the nearest inventory above
 //    it (it registers there whenever its parent changes) and shows a texture
@@ -56,7 +56,8 @@ public:
     // Glides to the point (relative: the final position plus the point) at
     // speed units per second (at once for a speed of 0 or less); the flight
     // action, empty (nothing changed) when none could be made.
-    std::shared_ptr<CHierarchyObject> StartMove(const vec2& point, float speed, bool relative);
+    std::shared_ptr<CHierarchyObject> MoveTo(const vec2& point, float speed, bool relative);
+    using CPanel::MoveTo; // the move to another parent of the hierarchy
     bool IsMoving() const { return !m_flightAction.expired(); }
     // How many times a movable panel has gained a flight action, the only
     // way one that does not move starts to: while it is unchanged, panels
@@ -66,9 +67,9 @@ public:
     vec2 GetFinalPosition() const;
     vec2 GetFinalGlobalPosition() const;
     // The flight action, made (under the panel, in its hierarchy) when none lives.
-    std::shared_ptr<CHierarchyObject> GetFlightAction();
+    std::shared_ptr<CHierarchyObject> GetOrCreateFlightAction();
     // Removes a living flight action; the panel stays where it is.
-    void DestroyFlightAction();
+    void StopMove();
 
 private:
     static inline uint64_t s_moveStarts = 0;

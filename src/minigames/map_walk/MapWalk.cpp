@@ -441,6 +441,7 @@ void CMapMinigame::ResetGame()
     if (!IsActive() || !first || !m_playerPanel.lock())
         return;
     PutTokenOnStart(*first);
+    m_lastPos = m_curPos; // the start field (the start stores the token's position)
     m_lastSteps.clear();
     m_goodSteps.clear();
     // A walk in progress stops where it is reset.
@@ -533,6 +534,9 @@ void CMapMinigame::StepToken(float timeStep)
         m_lastSteps.clear();
         RefreshFootprints();
         ShowMoveTiles(more);
+        // The finish comes after the leg is booked: it saves the game on the
+        // way out, and that save must hold the whole arrival. It leaves the
+        // skip's values ("Last Pos" the last destination's field).
         if (!more)
             FinishGame();
         return;

@@ -85,6 +85,9 @@ public:
     int GetStepsLeft() const { return m_stepsLeft; }
     const vec2& GetCurrentField() const { return m_curPos; }
     const vec2& GetPlayerPos() const { return m_playerPos; }
+    // "Last Pos": the token's position after the start and each arrival on a
+    // destination but the last, a field after a reset, a skip or the finish.
+    const vec2& GetLastPos() const { return m_lastPos; }
     int GetDestinationNumber() const { return m_destNum; }
     bool IsMoving() const { return m_moving; }
     bool IsReturning() const { return m_returning; }

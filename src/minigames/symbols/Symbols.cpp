@@ -49,15 +49,6 @@ bool SymbolSpotFree(const std::shared_ptr<CMinigameObject>& key)
     return key && key->IsVisible() && key->HasNoImage();
 }
 
-void SymbolsSetGestures(const SymbolKeys& keys, bool on)
-{
-    for (const std::shared_ptr<CMinigameObject>& key : keys)
-    {
-        key->SetGrabEnabled(on);
-        key->SetChangeCursorOnGrab(true);
-        key->SetDragEnabled(on);
-    }
-}
 } // namespace
 
 bool CSymbolsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -97,7 +88,7 @@ CSymbolsMinigame::~CSymbolsMinigame() = default;
 
 // ---- Keys and symbols
 
-char CSymbolsMinigame::GetSymbolChar(const std::shared_ptr<CMinigameObject>& key)
+char CSymbolsMinigame::GetKeyChar(const std::shared_ptr<CMinigameObject>& key)
 {
     if (!key)
         return 0;
@@ -119,22 +110,46 @@ char CSymbolsMinigame::ShiftLetter(char letter, char digit)
     return static_cast<char>(c - 32);
 }
 
-std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindKeyBySymbol(const SymbolKeys& keys, char symbol, bool onlyEmpty)
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindKeyWithChar(const SymbolKeys& keys, char symbol, bool onlyEmpty)
 {
     if (symbol == 0)
         return nullptr;
     for (const std::shared_ptr<CMinigameObject>& key : keys)
-        if (!(onlyEmpty && SymbolShown(key)) && GetSymbolChar(key) == symbol)
+        if (!(onlyEmpty && SymbolShown(key)) && GetKeyChar(key) == symbol)
             return key;
     return nullptr;
 }
 
-std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindFreeKey(const SymbolKeys& keys,
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindHiddenKeyLike(const SymbolKeys& keys,
                                                                const std::shared_ptr<CMinigameObject>& key)
 {
     if (!key || key->GetTextureName().empty())
         return nullptr;
-    return FindKeyBySymbol(keys, GetSymbolChar(key), true);
+    return FindKeyWithChar(keys, GetKeyChar(key), true);
+}
+
+void CSymbolsMinigame::DisableMoveWithPointer(const SymbolKeys& keys)
+{
+    for (const std::shared_ptr<CMinigameObject>& key : keys)
+    {
+        key->SetMoveWithGrab(false);
+        key->SetMoveWithDrag(false);
+    }
+}
+
+void CSymbolsMinigame::SetGrabForAll(const SymbolKeys& keys, bool enabled)
+{
+    for (const std::shared_ptr<CMinigameObject>& key : keys)
+    {
+        key->SetGrabEnabled(enabled);
+        key->SetChangeCursorOnGrab(true);
+    }
+}
+
+void CSymbolsMinigame::SetDragForAll(const SymbolKeys& keys, bool enabled)
+{
+    for (const std::shared_ptr<CMinigameObject>& key : keys)
+        key->SetDragEnabled(enabled);
 }
 
 void CSymbolsMinigame::SwapKeyTextures(const std::shared_ptr<CMinigameObject>& a,
@@ -148,7 +163,7 @@ void CSymbolsMinigame::SwapKeyTextures(const std::shared_ptr<CMinigameObject>& a
     b->SetTextureName(first);
 }
 
-bool CSymbolsMinigame::IsKeyInList(const SymbolKeys& keys, const std::shared_ptr<CMinigameObject>& key)
+bool CSymbolsMinigame::IsPieceInList(const SymbolKeys& keys, const std::shared_ptr<CMinigameObject>& key)
 {
     for (const std::shared_ptr<CMinigameObject>& each : keys)
         if (each == key)
@@ -170,7 +185,7 @@ bool CSymbolsMinigame::ItemOnCursor() const
     return inventory && inventory->GetPickedItem();
 }
 
-void CSymbolsMinigame::UpdateCursorPanel(const std::string& textureName)
+void CSymbolsMinigame::ShowCursorPanel(const std::string& textureName)
 {
     const std::shared_ptr<CPanel> panel = m_cursorPanel.lock();
     if (!panel)
@@ -199,10 +214,9 @@ void CSymbolsMinigame::InitializeGame()
     GatherMinigameObjects(m_looseKeys, m_looseNumbers.lock());
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     const SymbolKeys all = AllKeys();
+    DisableMoveWithPointer(all);
     for (const std::shared_ptr<CMinigameObject>& key : all)
     {
-        key->SetMoveWithGrab(false);
-        key->SetMoveWithDrag(false);
         key->ConnectUniqueTriggerTo("OnGrabStart", self, "OnMGOGrabStart");
         key->ConnectUniqueTriggerTo("OnGrabEnd", self, "OnMGOGrabEnd");
         key->ConnectUniqueTriggerTo("OnGrabCancel", self, "OnMGOGrabCancel");
@@ -215,7 +229,8 @@ void CSymbolsMinigame::InitializeGame()
     }
     // The gesture switches are no part of a save: a machine that plays when
     // the game is loaded takes its drags and grabs again, as after its start.
-    SymbolsSetGestures(all, IsActive() && !IsFinished());
+    SetGrabForAll(all, IsActive() && !IsFinished());
+    SetDragForAll(all, IsActive() && !IsFinished());
     m_labels.clear();
     if (const std::shared_ptr<CHierarchyObject> root = m_labelsRoot.lock())
     {
@@ -240,7 +255,7 @@ void CSymbolsMinigame::InitializeGame()
         if (i + kSymbolPositions >= m_letterKeys.size())
             continue;
         m_letterKeys[i]->Hide();
-        if (const std::shared_ptr<CMinigameObject> loose = FindFreeKey(m_looseKeys, m_letterKeys[i]))
+        if (const std::shared_ptr<CMinigameObject> loose = FindHiddenKeyLike(m_looseKeys, m_letterKeys[i]))
         {
             loose->Show();
             loose->RestoreTexture();
@@ -272,7 +287,8 @@ void CSymbolsMinigame::StartGame()
     CBaseMinigame::StartGame();
     const SymbolKeys all = AllKeys();
     SetOverCursorForAll(all, true);
-    SymbolsSetGestures(all, true);
+    SetGrabForAll(all, true);
+    SetDragForAll(all, true);
     std::shared_ptr<CPanel> panel = m_cursorPanel.lock();
     if (!panel)
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
@@ -296,7 +312,8 @@ void CSymbolsMinigame::FinishGame()
     CBaseMinigame::FinishGame();
     const SymbolKeys all = AllKeys();
     SetOverCursorForAll(all, false);
-    SymbolsSetGestures(all, false);
+    SetGrabForAll(all, false);
+    SetDragForAll(all, false);
 }
 
 void CSymbolsMinigame::Destroy()
@@ -345,7 +362,7 @@ void CSymbolsMinigame::FastForward()
     FinishGame();
 }
 
-void CSymbolsMinigame::CheckAllKeysInserted()
+void CSymbolsMinigame::CheckLettersInserted()
 {
     if (IsActive() || IsFinished())
         return;
@@ -365,7 +382,7 @@ void CSymbolsMinigame::Update(float timeStep)
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if ((hierarchy && hierarchy->IsEditorHierarchy()) || IsFinished())
         return;
-    CheckAllKeysInserted();
+    CheckLettersInserted();
     if (!m_printing)
         return;
     m_printTimer -= timeStep;
@@ -407,7 +424,7 @@ void CSymbolsMinigame::PrintLetter()
         label->SetText(std::string());
         return;
     }
-    const char a = GetSymbolChar(letter);
+    const char a = GetKeyChar(letter);
     const std::string lower(1, static_cast<signed char>(a) < 'a' ? char(a + 32) : a);
     TARVO_LOG_INFO(1, "letter is %s", lower.c_str());
     if (!SymbolShown(number))
@@ -415,7 +432,7 @@ void CSymbolsMinigame::PrintLetter()
         label->SetText(std::string());
         return;
     }
-    const char d = GetSymbolChar(number);
+    const char d = GetKeyChar(number);
     TARVO_LOG_INFO(1, "digit is %s", std::string(1, d).c_str());
     const std::string printed(1, ShiftLetter(a, d));
     TARVO_LOG_INFO(1, "set label caption to %s", printed.c_str());
@@ -467,7 +484,7 @@ void CSymbolsMinigame::InsertLetterKey(int n)
     const std::shared_ptr<CItem> item = inventory ? inventory->GetPickedItem() : nullptr;
     if (!item || item->GetName().empty())
         return;
-    const std::shared_ptr<CMinigameObject> source = FindKeyBySymbol(m_letterKeys, item->GetName().back(), true);
+    const std::shared_ptr<CMinigameObject> source = FindKeyWithChar(m_letterKeys, item->GetName().back(), true);
     if (!source)
         return;
     inventory->RemoveItem(item);
@@ -515,7 +532,7 @@ void CSymbolsMinigame::RowKeyPressed(const SEventCallInfo& info, std::shared_ptr
                 TARVO_LOG_WARNING(0, "%s - swap", logName);
         }
     }
-    UpdateCursorPanel(held ? held->GetTextureName() : std::string());
+    ShowCursorPanel(held ? held->GetTextureName() : std::string());
 }
 
 void CSymbolsMinigame::ButtonLetterPressed(const SEventCallInfo& info)
@@ -537,22 +554,22 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     if (SymbolShown(key))
     {
         const std::shared_ptr<CMinigameObject> held = m_heldLetter ? m_heldLetter : m_heldNumber;
-        const std::shared_ptr<CMinigameObject> spot = held ? FindFreeKey(m_looseKeys, held) : nullptr;
+        const std::shared_ptr<CMinigameObject> spot = held ? FindHiddenKeyLike(m_looseKeys, held) : nullptr;
         bool taken = false;
-        if (const std::shared_ptr<CMinigameObject> letter = FindFreeKey(m_letterKeys, key);
+        if (const std::shared_ptr<CMinigameObject> letter = FindHiddenKeyLike(m_letterKeys, key);
             letter && (m_heldLetter || !m_heldNumber))
         {
             m_heldLetter = letter;
             m_heldNumber.reset();
-            UpdateCursorPanel(letter->GetTextureName());
+            ShowCursorPanel(letter->GetTextureName());
             taken = true;
         }
-        else if (const std::shared_ptr<CMinigameObject> number = FindFreeKey(m_numberKeys, key);
+        else if (const std::shared_ptr<CMinigameObject> number = FindHiddenKeyLike(m_numberKeys, key);
                  number && (m_heldNumber || !m_heldLetter))
         {
             m_heldNumber = number;
             m_heldLetter.reset();
-            UpdateCursorPanel(number->GetTextureName());
+            ShowCursorPanel(number->GetTextureName());
             taken = true;
         }
         if (taken)
@@ -572,7 +589,7 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     std::shared_ptr<CMinigameObject>& held = m_heldLetter ? m_heldLetter : m_heldNumber;
     if (!held)
         return;
-    const std::shared_ptr<CMinigameObject> spot = FindFreeKey(m_looseKeys, held);
+    const std::shared_ptr<CMinigameObject> spot = FindHiddenKeyLike(m_looseKeys, held);
     if (!spot)
     {
         TARVO_LOG_ERROR(1, "%s: %s", GetName().c_str(),
@@ -584,7 +601,7 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     key->RestoreTexture();
     held->ClearTexture();
     held.reset();
-    UpdateCursorPanel(std::string());
+    ShowCursorPanel(std::string());
     FireActionsOfProperty("On Insert key");
 }
 
@@ -592,8 +609,8 @@ void CSymbolsMinigame::PutKeyIntoMachine(const std::shared_ptr<CMinigameObject>&
 {
     if (!key)
         return;
-    const std::shared_ptr<CMinigameObject> letter = FindFreeKey(m_letterKeys, key);
-    const std::shared_ptr<CMinigameObject> number = FindFreeKey(m_numberKeys, key);
+    const std::shared_ptr<CMinigameObject> letter = FindHiddenKeyLike(m_letterKeys, key);
+    const std::shared_ptr<CMinigameObject> number = FindHiddenKeyLike(m_numberKeys, key);
     const std::shared_ptr<CMinigameObject> home = letter ? letter : number;
     if (!home)
         return;
@@ -602,7 +619,7 @@ void CSymbolsMinigame::PutKeyIntoMachine(const std::shared_ptr<CMinigameObject>&
         home->RestoreTexture();
         return;
     }
-    const std::shared_ptr<CMinigameObject> loose = FindFreeKey(m_looseKeys, home);
+    const std::shared_ptr<CMinigameObject> loose = FindHiddenKeyLike(m_looseKeys, home);
     if (SymbolSpotFree(loose))
     {
         loose->RestoreTexture();
@@ -632,7 +649,7 @@ void CSymbolsMinigame::ResetCursor()
     PutKeyIntoMachine(m_heldNumber);
     m_heldLetter.reset();
     m_heldNumber.reset();
-    UpdateCursorPanel(std::string());
+    ShowCursorPanel(std::string());
     CBaseMinigame::ResetCursor();
 }
 
@@ -644,11 +661,11 @@ void CSymbolsMinigame::DispatchKey(const std::shared_ptr<CMinigameObject>& key)
         return;
     SEventCallInfo call;
     call.sender = key;
-    if (IsKeyInList(m_letterKeys, key))
+    if (IsPieceInList(m_letterKeys, key))
         ButtonLetterPressed(call);
-    else if (IsKeyInList(m_numberKeys, key))
+    else if (IsPieceInList(m_numberKeys, key))
         ButtonNumberPressed(call);
-    else if (IsKeyInList(m_looseKeys, key))
+    else if (IsPieceInList(m_looseKeys, key))
         LooseKeyPressed(call);
 }
 
@@ -661,7 +678,7 @@ std::shared_ptr<CMinigameObject> CSymbolsMinigame::GestureTarget(const SEventCal
         return sender;
     auto target = std::dynamic_pointer_cast<CMinigameObject>(dropTarget);
     if (target &&
-        (IsKeyInList(m_letterKeys, target) || IsKeyInList(m_numberKeys, target) || IsKeyInList(m_looseKeys, target)))
+        (IsPieceInList(m_letterKeys, target) || IsPieceInList(m_numberKeys, target) || IsPieceInList(m_looseKeys, target)))
         return target;
     // The gesture's drop point is where the carried widget's corner would be;
     // the symbol rides at the pointer, so the key under the pointer takes it.
@@ -760,13 +777,13 @@ void CSymbolsMinigame::AutoSolve()
         {
             const std::shared_ptr<CMinigameObject> key = (*row)[row->size() - 1 - j];
             const char symbol = solution[j];
-            if (const std::shared_ptr<CMinigameObject> source = FindKeyBySymbol(*row, symbol, false))
+            if (const std::shared_ptr<CMinigameObject> source = FindKeyWithChar(*row, symbol, false))
             {
                 SwapKeyTextures(source, key);
                 key->RestoreTexture();
                 key->Show();
             }
-            if (const std::shared_ptr<CMinigameObject> loose = FindKeyBySymbol(m_looseKeys, symbol, false))
+            if (const std::shared_ptr<CMinigameObject> loose = FindKeyWithChar(m_looseKeys, symbol, false))
                 loose->Hide();
         }
     LeverPushed();

@@ -55,16 +55,21 @@ public:
 
     // The character before the last "." of the key's texture name; 0 when
     // the key is empty or its name has no such character.
-    static char GetSymbolChar(const std::shared_ptr<CMinigameObject>& key);
+    static char GetKeyChar(const std::shared_ptr<CMinigameObject>& key);
     // The printed character of a letter and a digit symbol (upper case).
     static char ShiftLetter(char letter, char digit);
     // The first key of the list with the symbol; with onlyEmpty, keys that
     // show an image are skipped. A symbol of 0 never matches.
-    static std::shared_ptr<CMinigameObject> FindKeyBySymbol(const SymbolKeys& keys, char symbol, bool onlyEmpty);
+    static std::shared_ptr<CMinigameObject> FindKeyWithChar(const SymbolKeys& keys, char symbol, bool onlyEmpty);
     // The first empty key of the list with the given key's symbol.
-    static std::shared_ptr<CMinigameObject> FindFreeKey(const SymbolKeys& keys,
+    static std::shared_ptr<CMinigameObject> FindHiddenKeyLike(const SymbolKeys& keys,
                                                         const std::shared_ptr<CMinigameObject>& key);
     static void SwapKeyTextures(const std::shared_ptr<CMinigameObject>& a, const std::shared_ptr<CMinigameObject>& b);
+    // Every key stays in place while grabbed or dragged (the cursor panel carries its image).
+    static void DisableMoveWithPointer(const SymbolKeys& keys);
+    // Grab on or off for every key, with the cursor change while grabbed.
+    static void SetGrabForAll(const SymbolKeys& keys, bool enabled);
+    static void SetDragForAll(const SymbolKeys& keys, bool enabled);
 
     void ButtonLetterPressed(const SEventCallInfo& info);
     void ButtonNumberPressed(const SEventCallInfo& info);
@@ -120,10 +125,10 @@ private:
     std::string PrintedWord() const;
     bool IsExpectedWord(const std::string& word) const;
     void PutBackCarriedKey();
-    static bool IsKeyInList(const SymbolKeys& keys, const std::shared_ptr<CMinigameObject>& key);
+    static bool IsPieceInList(const SymbolKeys& keys, const std::shared_ptr<CMinigameObject>& key);
     SymbolKeys AllKeys() const;
-    void UpdateCursorPanel(const std::string& textureName);
-    void CheckAllKeysInserted();
+    void ShowCursorPanel(const std::string& textureName);
+    void CheckLettersInserted();
     // Pick, drop or swap on a machine row (letters or numbers).
     void RowKeyPressed(const SEventCallInfo& info, std::shared_ptr<CMinigameObject>& held,
                        const std::shared_ptr<CMinigameObject>& otherHeld, const char* logName);

@@ -479,15 +479,28 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
         m_scene->RemoveDialog(dialog);
     }
 
-    // Old content's single gesture field; one that is no number keeps [0].
-    const auto old = Make<CGestureTutorialObject>("Old", "CGestureTutorialObject");
-    EXPECT_TRUE(old->LoadMissingField("Gesturename", "", "6"));
-    EXPECT_EQ(old->GetGestureNames(), std::vector<int>{6});
-    const auto odd = Make<CGestureTutorialObject>("Odd", "CGestureTutorialObject");
-    LogCapture log;
-    EXPECT_TRUE(odd->LoadMissingField("Gesturename", "", "six"));
-    EXPECT_EQ(odd->GetGestureNames(), std::vector<int>{0});
-    EXPECT_TRUE(log.Contains("is no number"));
+    // Old content's single gesture field, read as a decimal number, replaces the
+    // whole list; a text without digits reads as 0 with a warning.
+    struct LegacyCase
+    {
+        const char* text;
+        int kind;
+        bool warned;
+    };
+    const LegacyCase legacy[] = {
+        {"6", 6, false}, {"+7", 7, false}, {" 3x", 3, false}, {"six", 0, true}, {"", 0, true},
+    };
+    int made = 0;
+    for (const LegacyCase& c : legacy)
+    {
+        const auto old = Make<CGestureTutorialObject>("Old" + std::to_string(++made), "CGestureTutorialObject");
+        SetText(*old, "Gesture Names", "1|4");
+        ASSERT_EQ(old->GetGestureNames(), (std::vector<int>{1, 4})) << c.text;
+        LogCapture log;
+        EXPECT_TRUE(old->LoadMissingField("Gesturename", "", c.text));
+        EXPECT_EQ(old->GetGestureNames(), std::vector<int>{c.kind}) << '"' << c.text << '"';
+        EXPECT_EQ(log.Contains("is no number"), c.warned) << '"' << c.text << '"';
+    }
 }
 
 // In an editor's hierarchy "Pinch Type" is shown only while "Gesture Names"

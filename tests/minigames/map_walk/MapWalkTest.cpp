@@ -30,12 +30,14 @@ struct SMapSetup
     std::string pivot = "0:0";
     std::string position = "0:0";
     bool strayDestination = false;
+    std::string firstX = "3";
+    std::string firstY = "1";
 };
 
 std::string MapScene(const SMapSetup& setup = SMapSetup())
 {
     const std::string destinations =
-        PuzzleObject("First", "CMapMGDestination", 211, {{"X", "3"}, {"Y", "1"}},
+        PuzzleObject("First", "CMapMGDestination", 211, {{"X", setup.firstX}, {"Y", setup.firstY}},
                      NoteEvent("OnReachedPoint", 212, "first reached")) +
         (setup.strayDestination ? PuzzleObject("Stray", "CWidget", 215) : "") +
         PuzzleObject("Second", "CMapMGDestination", 216, {{"X", "3"}, {"Y", "3"}},
@@ -99,6 +101,7 @@ TEST_F(MapWalkTest, TheTokenStartsOnTheCentreOfItsField)
     Start();
     EXPECT_EQ(Map()->GetFieldSize(), vec2(80.0f, 60.0f));
     EXPECT_EQ(Map()->GetPlayerPos(), vec2(120.0f, 90.0f));
+    EXPECT_EQ(Map()->GetLastPos(), vec2(120.0f, 90.0f));
     EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f));
     EXPECT_EQ(Map()->GetStepsLeft(), 2);
     for (int tile = 0; tile < 4; ++tile)
@@ -137,6 +140,11 @@ TEST_F(MapWalkTest, TheShortestWayReachesBothDestinationsAndFinishes)
     EXPECT_EQ(Map()->GetShownFootprints(), 4);
     for (int tile = 0; tile < 4; ++tile)
         EXPECT_FALSE(Map()->IsMoveTileShown(tile)) << "no tile after the last arrival";
+    // The finish runs after the arrival has booked the leg (its exit save holds
+    // it all) and leaves the skip's values.
+    EXPECT_EQ(Map()->GetLastPos(), vec2(3.0f, 3.0f)) << "the last destination's field, as after a skip";
+    EXPECT_EQ(Map()->GetGoodSteps().size(), 4u);
+    EXPECT_TRUE(Map()->GetLastSteps().empty());
 }
 
 TEST_F(MapWalkTest, ALongerWayUsesTheStepsUpAndWalksBackToTheLegsStart)
@@ -188,6 +196,67 @@ INSTANTIATE_TEST_SUITE_P(Fields, MapIgnoredClickTest,
                          testing::Values(SClickCase{"Diagonal", 2, 2}, SClickCase{"Own", 1, 1},
                                          SClickCase{"TwoAway", 3, 1}),
                          [](const testing::TestParamInfo<SClickCase>& info) { return info.param.name; });
+
+// A point on or beyond the grid's right or bottom edge gives the last column
+// or row; one left of or above the grid the first.
+TEST_F(MapWalkTest, APointOnTheEdgeGivesAFieldInsideTheGrid)
+{
+    Start();
+    const struct
+    {
+        vec2 local;
+        vec2 field;
+    } cases[] = {
+        {vec2(800.0f, 600.0f), vec2(9.0f, 9.0f)}, {vec2(799.0f, 0.0f), vec2(9.0f, 0.0f)},
+        {vec2(0.0f, 599.0f), vec2(0.0f, 9.0f)},   {vec2(-5.0f, -5.0f), vec2(0.0f, 0.0f)},
+        {vec2(2000.0f, 61.0f), vec2(9.0f, 1.0f)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Map()->GetFieldAt(c.local), c.field) << c.local.x << ", " << c.local.y;
+}
+
+// A move tile on a field beside the grid stays hidden, also when asked to show.
+TEST_F(MapWalkTest, AMoveTileBesideTheGridStaysHidden)
+{
+    Start();
+    const struct
+    {
+        int x, y, tile;
+        bool shown;
+    } cases[] = {
+        {-1, 0, CMapMinigame::kTileLeft, false}, {0, -1, CMapMinigame::kTileUp, false},
+        {10, 9, CMapMinigame::kTileRight, false}, {9, 10, CMapMinigame::kTileDown, false},
+        {9, 9, CMapMinigame::kTileRight, true},   {0, 0, CMapMinigame::kTileLeft, true},
+    };
+    for (const auto& c : cases)
+    {
+        Map()->ShowMoveTile(true, c.x, c.y, c.tile);
+        EXPECT_EQ(Map()->IsMoveTileShown(c.tile), c.shown) << c.x << ", " << c.y;
+    }
+}
+
+// A leg that begins on its own destination allows no step: the first step
+// out walks back, and the arrival on the start field reaches the destination.
+TEST_F(MapWalkTest, AFirstDestinationOnTheStartFieldIsReachedByTheWalkBack)
+{
+    SMapSetup setup;
+    setup.firstX = "1";
+    setup.firstY = "1";
+    Start(setup);
+    EXPECT_EQ(Map()->GetStepsLeft(), 0);
+    const LogCapture log;
+    Step(2, 1);
+    EXPECT_EQ(log.Count("note: return"), 1u);
+    EXPECT_EQ(log.Count("note: first reached"), 1u);
+    EXPECT_EQ(log.Count("note: map reached"), 1u);
+    EXPECT_EQ(Map()->GetDestinationNumber(), 1);
+    EXPECT_EQ(Map()->GetCurrentField(), vec2(1.0f, 1.0f));
+    EXPECT_EQ(Map()->GetStepsLeft(), 4) << "the way to (3, 3)";
+    EXPECT_TRUE(Map()->GetLastSteps().empty());
+    EXPECT_TRUE(Map()->GetGoodSteps().empty()) << "the undone step is no footprint";
+    EXPECT_FALSE(Map()->IsReturning());
+    EXPECT_FALSE(m_base->IsFinished());
+}
 
 TEST_F(MapWalkTest, AClickDuringAStepIsIgnored)
 {
@@ -265,6 +334,7 @@ TEST_F(MapWalkTest, AResetStopsAWalkAndShowsTheTilesAroundTheStart)
     EXPECT_EQ(Map()->GetMoveTileField(CMapMinigame::kTileLeft), vec2(0.0f, 1.0f));
     EXPECT_TRUE(Map()->IsMoveTileShown(CMapMinigame::kTileLeft));
     EXPECT_EQ(Map()->GetShownFootprints(), 0);
+    EXPECT_EQ(Map()->GetLastPos(), vec2(1.0f, 1.0f)) << "a reset stores the start field";
     Step(30);
     EXPECT_EQ(Token()->GetGlobalPosition(), vec2(120.0f, 90.0f)) << "the stopped step goes on no more";
 }

@@ -117,11 +117,11 @@ TEST_F(SymbolsTest, TheSymbolIsTheCharacterBeforeTheLastDot)
     const SSymbolCase cases[] = {
         {"key_a.png", 'a'}, {"dir.v2/key_x.y.png", 'y'}, {"noext", 0}, {".png", 0}, {"7.dds", '7'}};
     const std::shared_ptr<CMinigameObject> key = KeyNamed("S1");
-    EXPECT_EQ(CSymbolsMinigame::GetSymbolChar(key), 0);
+    EXPECT_EQ(CSymbolsMinigame::GetKeyChar(key), 0);
     for (const SSymbolCase& c : cases)
     {
         key->SetTextureName(c.texture);
-        EXPECT_EQ(CSymbolsMinigame::GetSymbolChar(key), c.symbol) << c.texture;
+        EXPECT_EQ(CSymbolsMinigame::GetKeyChar(key), c.symbol) << c.texture;
     }
 }
 
@@ -132,12 +132,12 @@ TEST_F(SymbolsTest, TheEmptyOnlyLookupSkipsShownKeys)
     LaunchMachine(*this);
     const SymbolKeys& letters = Machine()->GetLetterKeys();
     ASSERT_EQ(letters.size(), 3u);
-    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 'n', false), KeyNamed("L2"));
-    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 'n', true), nullptr);
-    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 0, false), nullptr);
+    EXPECT_EQ(CSymbolsMinigame::FindKeyWithChar(letters, 'n', false), KeyNamed("L2"));
+    EXPECT_EQ(CSymbolsMinigame::FindKeyWithChar(letters, 'n', true), nullptr);
+    EXPECT_EQ(CSymbolsMinigame::FindKeyWithChar(letters, 0, false), nullptr);
     KeyNamed("L2")->ClearTexture();
-    EXPECT_EQ(CSymbolsMinigame::FindKeyBySymbol(letters, 'n', true), KeyNamed("L2"));
-    EXPECT_EQ(CSymbolsMinigame::FindFreeKey(letters, KeyNamed("L2")), KeyNamed("L2"));
+    EXPECT_EQ(CSymbolsMinigame::FindKeyWithChar(letters, 'n', true), KeyNamed("L2"));
+    EXPECT_EQ(CSymbolsMinigame::FindHiddenKeyLike(letters, KeyNamed("L2")), KeyNamed("L2"));
 }
 
 // Before the launch the complete machine reports itself every frame; once
