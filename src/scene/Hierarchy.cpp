@@ -69,7 +69,8 @@ int64_t LeadingNumber(const std::string& text)
 
 CHierarchyIterator::CHierarchyIterator(const std::shared_ptr<CHierarchyObject>& start) : m_current(start)
 {
-    m_stack.reserve(128);
+    // No room is reserved up front: a walk is made for each object a load
+    // reads, and most of those objects have no children.
     if (start)
         PushChildren(*start);
 }
