@@ -279,13 +279,18 @@ bool LoadConnectionFromNode(CConnection& connection, const IXMLNode& node, uint8
         return true;
     KELM_GUID target;
     ValueTexts::ReadText(std::string(node.GetAttribute("GUID")), target);
-    target.scope = scope;
     std::shared_ptr<CFunctionDef> function;
     const std::string signature = node.GetAttribute("ID");
     if (!signature.empty())
+    {
+        // The text form carries no scope word: the target keeps 0.
         function = FindBySignature(target, signature, node.GetAttribute("Scope"));
+    }
     else
+    {
+        target.scope = scope;
         function = FindById(node.GetAttribute("FunID"));
+    }
     if (!function)
         return false;
     if (!function->BindCaller(&connection, target))

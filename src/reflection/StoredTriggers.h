@@ -11,7 +11,10 @@
 // "TRIGGER" element ("name", "connections") with one "FUNCTION" element per
 // connection ("empty", "FunID", "GUID").
 //
-// Every target GUID read takes the scope of the loading hierarchy. A stored
+// A target GUID read from a stream record or from a "FunID" element takes the
+// scope of the loading hierarchy; the chunk form and a "FUNCTION" element that
+// names its function by signature ("ID", with "Scope" for the class) carry no
+// scope word, so their targets keep 0. A stored
 // connection whose function cannot be found or bound loads as an empty
 // connection. Counts are checked against the bytes that are left.
 #include "reflection/ReflectionFwd.h"

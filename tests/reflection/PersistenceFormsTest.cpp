@@ -159,6 +159,44 @@ TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
     EXPECT_FALSE(LoadTriggerFromNode(*trigger, *element, 1));
 }
 
+// An element that names its function by signature text ("ID", with "Scope"
+// for a target that is not there) carries no scope word: its target keeps 0,
+// while a "FunID" element takes the loading hierarchy's scope.
+TEST_F(PersistenceForms, XmlConnectionBySignatureKeepsScopeWordZero)
+{
+    const std::shared_ptr<CClassTypeInfo> type = FindType("CPersistObject");
+    ASSERT_TRUE(type);
+    std::shared_ptr<CFunctionDef> receive;
+    for (size_t i = 0; i < type->GetFunctionCount(); ++i)
+        if (type->GetFunction(i) && type->GetFunction(i)->GetName() == "Receive")
+            receive = type->GetFunction(i);
+    ASSERT_TRUE(receive);
+    const auto object = MakePersistObject(KELM_GUID());
+    const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
+    const std::shared_ptr<IXMLNode> element = CreateXMLNode();
+    element->SetName("TRIGGER");
+    element->SetAttribute("name", "OnFire");
+    element->SetAttribute("connections", "2");
+    const std::shared_ptr<IXMLNode> bySignature = element->AddChild();
+    bySignature->SetName("FUNCTION");
+    bySignature->SetAttribute("empty", "0");
+    bySignature->SetAttribute("ID", receive->GetSignature());
+    bySignature->SetAttribute("Scope", "CPersistObject");
+    bySignature->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
+    const std::shared_ptr<IXMLNode> byIdentifier = element->AddChild();
+    byIdentifier->SetName("FUNCTION");
+    byIdentifier->SetAttribute("empty", "0");
+    byIdentifier->SetAttribute("FunID", "void CPersistObject::Receive()");
+    byIdentifier->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
+    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    ASSERT_EQ(trigger->GetConnectionCount(), 2u);
+    ASSERT_TRUE(trigger->GetTypedConnection(0)->GetCaller(false));
+    EXPECT_EQ(trigger->GetTypedConnection(0)->GetTargetGuid().data1, 1u);
+    EXPECT_EQ(trigger->GetTypedConnection(0)->GetTargetGuid().scope, 0u);
+    ASSERT_TRUE(trigger->GetTypedConnection(1)->GetCaller(false));
+    EXPECT_EQ(trigger->GetTypedConnection(1)->GetTargetGuid().scope, 1u);
+}
+
 TEST_F(PersistenceForms, StoredConnectionSizesAndUnknownFunctions)
 {
     const auto object = MakePersistObject(KELM_GUID());
