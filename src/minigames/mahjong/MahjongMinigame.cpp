@@ -108,12 +108,11 @@ bool CMahjongMinigame::ParseLevelDescription()
         m_columns = m_rows = m_layers = 0;
         return false;
     }
-    // The authored text stays as it is (a load only reads the scene); the
-    // board reads a copy with the typed "\\n" pairs as line feeds.
-    m_layerTexts.clear();
-    for (const std::string& layer : m_description)
+    // The typed "\\n" pairs become line feeds in the stored text itself; the
+    // board reads a copy of it.
+    for (std::string& layer : m_description)
     {
-        std::string& text = m_layerTexts.emplace_back();
+        std::string text;
         text.reserve(layer.size());
         for (size_t at = 0; at < layer.size(); ++at)
             if (layer[at] == '\\' && at + 1 < layer.size() && layer[at + 1] == 'n')
@@ -123,7 +122,9 @@ bool CMahjongMinigame::ParseLevelDescription()
             }
             else
                 text += layer[at];
+        layer = std::move(text);
     }
+    m_layerTexts = m_description;
     const std::string& first = m_layerTexts.front();
     const size_t firstBreak = first.find('\n');
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
