@@ -331,7 +331,7 @@ bool CMahjongMinigame::GenerateBoard()
 
 void CMahjongMinigame::HideSelectionPanel()
 {
-    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
         panel->SetVisible(false);
 }
 
@@ -344,7 +344,7 @@ void CMahjongMinigame::DropSelection()
 
 void CMahjongMinigame::UpdateCountLabel()
 {
-    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock())
+    if (const std::shared_ptr<CLabel> label = m_countLabel.lock())
         label->SetTranslatedText(std::to_string(CountAvailablePairs()));
 }
 
@@ -374,7 +374,7 @@ void CMahjongMinigame::OnPieceClicked(const PiecePtr& piece)
     }
     piece->Select();
     m_selected = piece;
-    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
     {
         panel->SetVisible(true);
         panel->MoveTo(piece);
@@ -456,7 +456,7 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
     }
     else if (!m_collectSound.empty())
         PlaySound(m_collectSound);
-    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
     {
         panel->MoveTo(GetSharedSelf());
         panel->SetVisible(false);
@@ -614,7 +614,7 @@ void CMahjongMinigame::OnLoad()
 {
     m_deal.CollectPieceTypes(*this);
     const int difficulty = CurrentDifficulty();
-    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
+    if (const std::shared_ptr<CLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
         label->SetVisible(false);
     // A fresh board is dealt when it is first set up (InitializeGame), so
     // that loading a scene only reads what it holds.
@@ -671,7 +671,7 @@ void CMahjongMinigame::EnterLocation()
 void CMahjongMinigame::Update(float timeStep)
 {
     CHOMinigame::Update(timeStep);
-    const std::shared_ptr<CBaseLabel> label = m_countLabel.lock();
+    const std::shared_ptr<CLabel> label = m_countLabel.lock();
     if (!label)
         return;
     const int difficulty = CurrentDifficulty();
@@ -755,7 +755,7 @@ void CMahjongMinigame::ReconcileHOPairs()
 void CMahjongMinigame::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CHOMinigame::GatherFontTexts(pairs);
-    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock())
+    if (const std::shared_ptr<CLabel> label = m_countLabel.lock())
         pairs.emplace_back(label->GetFontName(), "0123456789");
 }
 
