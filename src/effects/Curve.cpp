@@ -349,7 +349,7 @@ std::shared_ptr<ICurve> CCurveManager::CreateCurve(const std::string& packageNam
     return curve;
 }
 
-std::shared_ptr<ICurve> CCurveManager::ReadCurveFromStream(const std::shared_ptr<IStreamReader>& reader,
+std::shared_ptr<ICurve> CCurveManager::CreateCurveFromObject(const std::shared_ptr<IStreamReader>& reader,
                                                            const std::string& packageName)
 {
     if (!reader)
@@ -530,7 +530,7 @@ void CCurveManager::LoadPack(const std::string& fileName, const std::shared_ptr<
         int32_t kind = 0;
         reader->ReadS32(kind);
         reader->Seek(start);
-        std::shared_ptr<ICurve> curve = ReadCurveFromStream(reader, fileName);
+        std::shared_ptr<ICurve> curve = CreateCurveFromObject(reader, fileName);
         if (!curve)
         {
             // A record of another kind was skipped by its size; anything else

@@ -174,7 +174,7 @@ public:
     // Reads one curve record from the reader's position: kind 1 gives a
     // Catmull-Rom spline of the package name; any other kind skips its size
     // and gives empty, as does a record that is cut short or malformed.
-    virtual std::shared_ptr<ICurve> ReadCurveFromStream(const std::shared_ptr<IStreamReader>& reader,
+    virtual std::shared_ptr<ICurve> CreateCurveFromObject(const std::shared_ptr<IStreamReader>& reader,
                                                         const std::string& packageName) = 0;
     // Kind 1: a new spline (bounds 0, 1, 0, 1; ten zero samples; no knots)
     // registered in the package of exactly that name. Other kinds: empty.
@@ -207,7 +207,7 @@ public:
     static std::shared_ptr<ICurveManager> GetInstance();
 
     void Load() override;
-    std::shared_ptr<ICurve> ReadCurveFromStream(const std::shared_ptr<IStreamReader>& reader,
+    std::shared_ptr<ICurve> CreateCurveFromObject(const std::shared_ptr<IStreamReader>& reader,
                                                 const std::string& packageName) override;
     std::shared_ptr<ICurve> CreateCurve(const std::string& packageName, const std::string& curveName,
                                         int32_t kind) override;

@@ -125,7 +125,7 @@ public:
             if (m_reader.GetRemaining() < 8 || m_reader.ReadS32(kind) != 4)
                 return Fail("a curve record is missing");
             m_reader.Seek(start);
-            curves[i] = m_curves->ReadCurveFromStream(m_shared, std::string());
+            curves[i] = m_curves->CreateCurveFromObject(m_shared, std::string());
             if (!curves[i])
             {
                 // A record of another kind is skipped by its size and gives no

@@ -199,7 +199,7 @@ bool ReadCurveSections(const std::shared_ptr<IStreamReader>& reader, ICurveManag
                 }
                 std::shared_ptr<ICurve> curve;
                 if (present != 0)
-                    curve = manager.ReadCurveFromStream(reader, "");
+                    curve = manager.CreateCurveFromObject(reader, "");
                 if (!curve)
                     curve = MakeStandInCurve(manager);
                 curves.push_back(std::move(curve));

@@ -155,7 +155,7 @@ TEST(CurveTest, SearchFindsTheSegmentAScanWouldInStoredOrder)
     {
         Bytes bytes = SplineRecord("k", 0, knotSets[set]);
         CCurveManager manager;
-        const std::shared_ptr<ICurve> curve = manager.ReadCurveFromStream(Reader(bytes), "");
+        const std::shared_ptr<ICurve> curve = manager.CreateCurveFromObject(Reader(bytes), "");
         ASSERT_NE(curve, nullptr);
         for (float x : xs)
         {
@@ -181,7 +181,7 @@ TEST(CurveTest, TableLookupOfNaNOrReversedBoundsStaysInTheTable)
     for (Bytes* bytes : {&reversed, &unbounded})
     {
         CCurveManager manager;
-        const std::shared_ptr<ICurve> curve = manager.ReadCurveFromStream(Reader(*bytes), "");
+        const std::shared_ptr<ICurve> curve = manager.CreateCurveFromObject(Reader(*bytes), "");
         ASSERT_NE(curve, nullptr);
         ASSERT_EQ(curve->GetSampleCount(), 8u);
         for (float x : {0.5f, 0.25f, 2.0f, -3.0f, nan, std::numeric_limits<float>::infinity()})
@@ -215,7 +215,7 @@ TEST(CurveTest, RecordLayoutAndReadBack)
     EXPECT_EQ(written, SplineRecord("ab", 10, {{0, 0}, {1, 1}}));
 
     CCurveManager manager;
-    const std::shared_ptr<ICurve> back = manager.ReadCurveFromStream(Reader(written), "pack");
+    const std::shared_ptr<ICurve> back = manager.CreateCurveFromObject(Reader(written), "pack");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), "ab");
     EXPECT_EQ(back->GetPackageName(), "pack");
@@ -237,9 +237,9 @@ TEST(CurveTest, OtherKindsAreSkippedBySize)
 
     CCurveManager manager;
     const auto reader = Reader(bytes);
-    EXPECT_EQ(manager.ReadCurveFromStream(reader, ""), nullptr);
+    EXPECT_EQ(manager.CreateCurveFromObject(reader, ""), nullptr);
     EXPECT_EQ(reader->GetPosition(), 11u);
-    const std::shared_ptr<ICurve> next = manager.ReadCurveFromStream(reader, "");
+    const std::shared_ptr<ICurve> next = manager.CreateCurveFromObject(reader, "");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetName(), "next");
     EXPECT_TRUE(reader->IsEOF());
@@ -254,7 +254,7 @@ TEST(CurveTest, DamagedRecordsGiveNoCurve)
     for (size_t length = 0; length < valid.size(); ++length)
     {
         Bytes cut(valid.begin(), valid.begin() + length);
-        EXPECT_EQ(manager.ReadCurveFromStream(Reader(cut), ""), nullptr) << length;
+        EXPECT_EQ(manager.CreateCurveFromObject(Reader(cut), ""), nullptr) << length;
     }
     struct SCase
     {
@@ -277,7 +277,7 @@ TEST(CurveTest, DamagedRecordsGiveNoCurve)
         for (int i = 0; i < 4; ++i)
             bytes[c.offset + size_t(i)] = uint8_t(uint32_t(c.value) >> (8 * i));
         log.Clear();
-        EXPECT_EQ(manager.ReadCurveFromStream(Reader(bytes), ""), nullptr) << c.what;
+        EXPECT_EQ(manager.CreateCurveFromObject(Reader(bytes), ""), nullptr) << c.what;
         EXPECT_FALSE(log.Lines().empty()) << c.what;
     }
     // An unknown kind with a bad size skips to the end, no further.
@@ -286,7 +286,7 @@ TEST(CurveTest, DamagedRecordsGiveNoCurve)
     PutS32(badSize, -8);
     PutS32(badSize, 0);
     const auto reader = Reader(badSize);
-    EXPECT_EQ(manager.ReadCurveFromStream(reader, ""), nullptr);
+    EXPECT_EQ(manager.CreateCurveFromObject(reader, ""), nullptr);
     EXPECT_TRUE(reader->IsEOF());
 }
 
@@ -384,6 +384,50 @@ TEST_F(CurvePackagesTest, EnginePackageThenTheListedOnes)
     EXPECT_EQ(manager.GetCurveCount(), 3u);
     ASSERT_NE(manager.GetCurve("ember"), nullptr);
     EXPECT_EQ(manager.GetCurve("ember")->GetPackageName(), "Fire.curves");
+}
+
+// "CurvePacks" is cut into names by what a file name may hold: blanks and ";"
+// belong to a name, "|" and "/" do not, and ".curves" is matched in lower
+// case only. A package listed again is read again.
+TEST_F(CurvePackagesTest, TheListIsCutIntoFileNamesThatEndInCurves)
+{
+    WritePackage("engine.curves", Package({"Base"}));
+    WritePackage("fire.curves", Package({"Flame"}));
+    WritePackage("smoke.curves", Package({"Puff"}));
+    StartFileSystem();
+    struct SCase
+    {
+        const char* list;
+        std::vector<std::string> packages;
+        uint32_t curves;
+        const char* missing;
+    };
+    const std::vector<SCase> cases = {
+        {"fire.curves|smoke.curves", {"engine.curves", "fire.curves", "smoke.curves"}, 3, nullptr},
+        {"fire.curves;smoke.curves", {"engine.curves"}, 1, "Curves package not found: fire.curves;smoke.curves"},
+        {"fire.curves smoke.curves", {"engine.curves"}, 1, "Curves package not found: fire.curves smoke.curves"},
+        {"fire.curves|Smoke.CURVES", {"engine.curves", "fire.curves"}, 2, nullptr},
+        {"engine.curves", {"engine.curves"}, 2, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        m_config->SetString("CurvePacks", c.list);
+        CCurveManager manager;
+        Tarvo::Test::LogCapture log;
+        manager.Load();
+        std::vector<std::string> packages;
+        for (uint32_t i = 0; i < manager.GetPackageCount(); ++i)
+            packages.push_back(manager.GetPackageName(i));
+        EXPECT_EQ(packages, c.packages);
+        EXPECT_EQ(manager.GetCurveCount(), c.curves);
+        EXPECT_EQ(log.Contains("Curves package not found"), c.missing != nullptr);
+        if (c.missing)
+        {
+            EXPECT_TRUE(log.Contains(c.missing));
+        }
+        EXPECT_TRUE(log.Contains("Curves loading ended"));
+    }
 }
 
 TEST_F(CurvePackagesTest, WithoutTheSettingOnlyTheEnginePackage)
@@ -548,7 +592,7 @@ TEST(CurveEditTest, FitSampleCountEndsAtTenOrAtTheMost)
     // Stored knots out of order are sorted first.
     Bytes bytes = SplineRecord("u", 10, {{1, 1}, {0, 0}});
     CCurveManager manager;
-    const std::shared_ptr<ICurve> unsorted = manager.ReadCurveFromStream(Reader(bytes), "");
+    const std::shared_ptr<ICurve> unsorted = manager.CreateCurveFromObject(Reader(bytes), "");
     ASSERT_NE(unsorted, nullptr);
     unsorted->FitSampleCount(true);
     EXPECT_EQ(unsorted->GetKnot(0), vec2(0, 0));

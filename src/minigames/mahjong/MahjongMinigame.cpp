@@ -108,12 +108,11 @@ bool CMahjongMinigame::ParseLevelDescription()
         m_columns = m_rows = m_layers = 0;
         return false;
     }
-    // The authored text stays as it is (a load only reads the scene); the
-    // board reads a copy with the typed "\\n" pairs as line feeds.
-    m_layerTexts.clear();
-    for (const std::string& layer : m_description)
+    // The typed "\\n" pairs become line feeds in the stored text itself; the
+    // board reads a copy of it.
+    for (std::string& layer : m_description)
     {
-        std::string& text = m_layerTexts.emplace_back();
+        std::string text;
         text.reserve(layer.size());
         for (size_t at = 0; at < layer.size(); ++at)
             if (layer[at] == '\\' && at + 1 < layer.size() && layer[at + 1] == 'n')
@@ -123,7 +122,9 @@ bool CMahjongMinigame::ParseLevelDescription()
             }
             else
                 text += layer[at];
+        layer = std::move(text);
     }
+    m_layerTexts = m_description;
     const std::string& first = m_layerTexts.front();
     const size_t firstBreak = first.find('\n');
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
@@ -330,7 +331,7 @@ bool CMahjongMinigame::GenerateBoard()
 
 void CMahjongMinigame::HideSelectionPanel()
 {
-    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
         panel->SetVisible(false);
 }
 
@@ -343,7 +344,7 @@ void CMahjongMinigame::DropSelection()
 
 void CMahjongMinigame::UpdateCountLabel()
 {
-    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock())
+    if (const std::shared_ptr<CLabel> label = m_countLabel.lock())
         label->SetTranslatedText(std::to_string(CountAvailablePairs()));
 }
 
@@ -373,7 +374,7 @@ void CMahjongMinigame::OnPieceClicked(const PiecePtr& piece)
     }
     piece->Select();
     m_selected = piece;
-    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
     {
         panel->SetVisible(true);
         panel->MoveTo(piece);
@@ -455,7 +456,7 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
     }
     else if (!m_collectSound.empty())
         PlaySound(m_collectSound);
-    if (const std::shared_ptr<CWidget> panel = m_selectionPanel.lock())
+    if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
     {
         panel->MoveTo(GetSharedSelf());
         panel->SetVisible(false);
@@ -613,7 +614,7 @@ void CMahjongMinigame::OnLoad()
 {
     m_deal.CollectPieceTypes(*this);
     const int difficulty = CurrentDifficulty();
-    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
+    if (const std::shared_ptr<CLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
         label->SetVisible(false);
     // A fresh board is dealt when it is first set up (InitializeGame), so
     // that loading a scene only reads what it holds.
@@ -670,7 +671,7 @@ void CMahjongMinigame::EnterLocation()
 void CMahjongMinigame::Update(float timeStep)
 {
     CHOMinigame::Update(timeStep);
-    const std::shared_ptr<CBaseLabel> label = m_countLabel.lock();
+    const std::shared_ptr<CLabel> label = m_countLabel.lock();
     if (!label)
         return;
     const int difficulty = CurrentDifficulty();
@@ -754,7 +755,7 @@ void CMahjongMinigame::ReconcileHOPairs()
 void CMahjongMinigame::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CHOMinigame::GatherFontTexts(pairs);
-    if (const std::shared_ptr<CBaseLabel> label = m_countLabel.lock())
+    if (const std::shared_ptr<CLabel> label = m_countLabel.lock())
         pairs.emplace_back(label->GetFontName(), "0123456789");
 }
 

@@ -63,7 +63,7 @@
 
 namespace Tarvo
 {
-class CBaseLabel;
+class CLabel;
 class CHierarchyObject;
 class CMahjongPiece;
 class CPanel;
@@ -199,14 +199,14 @@ private:
     std::string m_collectSound;
     color m_selectionColor{0.6f, 0.6f, 0.6f, 1.0f};
     color m_highlightColor{0.8f, 0.8f, 0.8f, 1.0f};
-    reference_ptr<CBaseLabel> m_countLabel;
+    reference_ptr<CLabel> m_countLabel;
     color m_notCollectableColor{1.0f, 0.9f, 0.9f, 1.0f};
     reference_ptr<CParticleEffect2D> m_hintEffect1;
     reference_ptr<CParticleEffect2D> m_hintEffect2;
     reference_ptr<CParticleEffect2D> m_unlockEffect;
     float m_layerOffsetX = 0.0f;
     float m_layerOffsetY = 0.0f;
-    reference_ptr<CWidget> m_selectionPanel;
+    reference_ptr<CPanel> m_selectionPanel;
     reference_ptr<CScenario> m_collectionScenario;
     reference_ptr<CParticleEffect2D> m_collectionEffect;
     bool m_useAdditiveSelection = true;

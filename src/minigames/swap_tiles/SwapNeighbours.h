@@ -80,7 +80,6 @@ public:
     void Shuffle();
     // The shuffle makes exchanges ("Number of shuffle steps" above 1).
     bool DealsOut() const { return m_shuffleSteps > 1; }
-    Tile GetSelected() const { return m_selected; }
     void HighlightNeighbours(const Tile& tile);
     void ShowSelectedEffect(const Tile& tile);
     void StopSelectedEffect();

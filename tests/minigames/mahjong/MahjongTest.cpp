@@ -315,6 +315,7 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6},
         {"no X at all", {"..\\n.."}, true, 2, 2, 0},
         {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2},
+        {"line feeds and typed pairs read alike", {"XX&#10;X.\\nX."}, true, 2, 3, 4},
     };
     for (const SCase& c : cases)
     {
@@ -328,11 +329,35 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
     }
 }
 
+// Without a project (no scene around it) the board lies around (640, 384);
+// its middle lies half a step left of and above that point.
+TEST(MahjongLayout, WithoutAProjectTheBoardLiesAroundTheMiddleOfTheScreen)
+{
+    const auto board = std::make_shared<CMahjongMinigame>();
+    board->SetLevelDescription({"XXXX\\nXXXX", "....\\n.XX."});
+    ASSERT_TRUE(board->ParseLevelDescription());
+    ASSERT_EQ(board->GetProject(), nullptr);
+    struct SCase
+    {
+        int column, row, layer;
+        float x, y;
+    };
+    // Steps of 60 - 5 and 80 - 5; each layer above shifts by 0 - 5.
+    for (const SCase& c : {SCase{0, 0, 0, 530.0f, 309.0f}, SCase{3, 1, 0, 695.0f, 384.0f},
+                           SCase{1, 1, 1, 580.0f, 379.0f}})
+    {
+        const vec2 at = board->CellPosition(c.column, c.row, c.layer, 60.0f, 80.0f);
+        EXPECT_FLOAT_EQ(at.x, c.x) << c.column << " " << c.row << " " << c.layer;
+        EXPECT_FLOAT_EQ(at.y, c.y) << c.column << " " << c.row << " " << c.layer;
+    }
+}
+
 TEST_F(MahjongTest, PiecesLieByTheLayoutAndEightAreFreeOnTheTwoLayerBoard)
 {
     LoadBoard(kBoardD, Types(4, true));
     ASSERT_EQ(Pieces().size(), 12u);
-    EXPECT_EQ(m_board->GetLevelDescription(), kBoardD) << "the authored text is kept as typed";
+    EXPECT_EQ(m_board->GetLevelDescription(), (std::vector<std::string>{"XXXX\nX..X\nXXXX", "....\n.XX.\n...."}))
+        << "the typed pairs become line feeds in the stored text";
     const Piece corner = m_board->GetPieceAt(0, 0, 0);
     const Piece top = m_board->GetPieceAt(1, 1, 1);
     ASSERT_TRUE(corner && top);
@@ -1153,22 +1178,57 @@ TEST_F(MahjongLookTest, TheAdditiveOverlayBrightensHoveredAndSelectedPiecesInste
 // without a label adds nothing of its own.
 TEST_F(MahjongTest, TheCountLabelsFontIsGatheredWithTheDigits)
 {
-    for (const bool withLabel : {true, false})
+    struct SCase
     {
-        SCOPED_TRACE(withLabel ? "label" : "no label");
+        const char* name;
+        const char* labelClass;
+        bool referenced;
+        bool gathered;
+    };
+    for (const SCase& c : {SCase{"label", "CLabel", true, true}, SCase{"no label", "CLabel", false, false},
+                           SCase{"a label of another kind is no count label", "CDynamicLabel", true, false}})
+    {
+        SCOPED_TRACE(c.name);
         Load(PuzzleScene("CMahjongMinigame",
                          {{"Level description", kBoardD[0] + "|" + kBoardD[1]},
                           {"Piece parent", MinigameGuid(300)},
-                          {"Pieces to collect count", withLabel ? MinigameGuid(310) : std::string()}},
+                          {"Pieces to collect count", c.referenced ? MinigameGuid(310) : std::string()}},
                          PuzzleObject("Board", "CWidget", 300) +
-                             PuzzleObject("Count", "CLabel", 310, {{"Font Name", "MahjongDigits"}}) + Types(4, true)));
+                             PuzzleObject("Count", c.labelClass, 310, {{"Font Name", "MahjongDigits"}}) +
+                             Types(4, true)));
         const auto board = Find<CMahjongMinigame>("Puzzle.Lock");
         ASSERT_NE(board, nullptr);
         std::vector<std::pair<std::string, std::string>> pairs;
         board->GatherFontTexts(pairs);
         const auto digits = std::find(pairs.begin(), pairs.end(),
                                       std::pair<std::string, std::string>("MahjongDigits", "0123456789"));
-        EXPECT_EQ(digits != pairs.end(), withLabel);
+        EXPECT_EQ(digits != pairs.end(), c.gathered);
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+// "Selection panel 1" names a panel: a load hides it; a widget of another
+// kind is not the selection panel and is left alone.
+TEST_F(MahjongTest, TheSelectionPanelIsAPanelThatALoadHides)
+{
+    struct SCase
+    {
+        const char* panelClass;
+        bool visibleAfterLoad;
+    };
+    for (const SCase& c : {SCase{"CPanel", false}, SCase{"CWidget", true}})
+    {
+        SCOPED_TRACE(c.panelClass);
+        Load(PuzzleScene("CMahjongMinigame",
+                         {{"Level description", kBoardD[0] + "|" + kBoardD[1]},
+                          {"Piece parent", MinigameGuid(300)},
+                          {"Selection panel 1", MinigameGuid(320)}},
+                         PuzzleObject("Board", "CWidget", 300) + PuzzleObject("Selection", c.panelClass, 320) +
+                             Types(4, true)));
+        const auto selection = Find<CWidget>("Puzzle.Lock.Selection");
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(selection->IsVisible(), c.visibleAfterLoad);
         m_scene->Finalize();
         m_hudScene->Finalize();
     }
