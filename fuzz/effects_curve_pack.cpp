@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int record = 0; record < 64 && !reader->IsEOF(); ++record)
     {
         const uint32_t before = reader->GetPosition();
-        const std::shared_ptr<ICurve> curve = manager.ReadCurveFromStream(reader, "fuzz");
+        const std::shared_ptr<ICurve> curve = manager.CreateCurveFromObject(reader, "fuzz");
         if (!curve)
         {
             if (reader->GetPosition() == before)
