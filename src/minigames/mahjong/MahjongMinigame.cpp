@@ -108,11 +108,12 @@ bool CMahjongMinigame::ParseLevelDescription()
         m_columns = m_rows = m_layers = 0;
         return false;
     }
-    // The typed "\\n" pairs become line feeds in the stored text itself; the
-    // board reads a copy of it.
-    for (std::string& layer : m_description)
+    // The authored text stays as it is (a load only reads the scene); the
+    // board reads a copy with the typed "\\n" pairs as line feeds.
+    m_layerTexts.clear();
+    for (const std::string& layer : m_description)
     {
-        std::string text;
+        std::string& text = m_layerTexts.emplace_back();
         text.reserve(layer.size());
         for (size_t at = 0; at < layer.size(); ++at)
             if (layer[at] == '\\' && at + 1 < layer.size() && layer[at + 1] == 'n')
@@ -122,9 +123,7 @@ bool CMahjongMinigame::ParseLevelDescription()
             }
             else
                 text += layer[at];
-        layer = std::move(text);
     }
-    m_layerTexts = m_description;
     const std::string& first = m_layerTexts.front();
     const size_t firstBreak = first.find('\n');
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);

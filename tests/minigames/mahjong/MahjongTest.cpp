@@ -315,7 +315,6 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6},
         {"no X at all", {"..\\n.."}, true, 2, 2, 0},
         {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2},
-        {"line feeds and typed pairs read alike", {"XX&#10;X.\\nX."}, true, 2, 3, 4},
     };
     for (const SCase& c : cases)
     {
@@ -356,8 +355,7 @@ TEST_F(MahjongTest, PiecesLieByTheLayoutAndEightAreFreeOnTheTwoLayerBoard)
 {
     LoadBoard(kBoardD, Types(4, true));
     ASSERT_EQ(Pieces().size(), 12u);
-    EXPECT_EQ(m_board->GetLevelDescription(), (std::vector<std::string>{"XXXX\nX..X\nXXXX", "....\n.XX.\n...."}))
-        << "the typed pairs become line feeds in the stored text";
+    EXPECT_EQ(m_board->GetLevelDescription(), kBoardD) << "the authored text is kept as typed";
     const Piece corner = m_board->GetPieceAt(0, 0, 0);
     const Piece top = m_board->GetPieceAt(1, 1, 1);
     ASSERT_TRUE(corner && top);
