@@ -31,6 +31,19 @@ std::shared_ptr<IXMLNode> Property(const std::shared_ptr<IXMLNode>& parent, cons
     node->SetValue(value);
     return node;
 }
+
+// A stored connection's "FUNCTION" element to the object 1:2:...:11; its
+// function is named by the attribute given ("FunID", or "ID" with "Scope").
+std::shared_ptr<IXMLNode> ConnectionElement(const std::shared_ptr<IXMLNode>& trigger, const std::string& key,
+                                            const std::string& function)
+{
+    const std::shared_ptr<IXMLNode> node = trigger->AddChild();
+    node->SetName("FUNCTION");
+    node->SetAttribute("empty", "0");
+    node->SetAttribute(key, function);
+    node->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
+    return node;
+}
 } // namespace
 
 class PersistenceForms : public ::testing::Test
@@ -138,13 +151,7 @@ TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
     element->SetAttribute("name", "OnFire");
     element->SetAttribute("connections", "2");
     for (int i = 0; i < 3; ++i)
-    {
-        const std::shared_ptr<IXMLNode> function = element->AddChild();
-        function->SetName("FUNCTION");
-        function->SetAttribute("empty", "0");
-        function->SetAttribute("FunID", "void CPersistObject::Receive()");
-        function->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
-    }
+        ConnectionElement(element, "FunID", "void CPersistObject::Receive()");
     EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
     ASSERT_EQ(trigger->GetConnectionCount(), 2u);
     EXPECT_EQ(trigger->GetTypedConnection(0)->GetTargetGuid().scope, 1u);
@@ -177,17 +184,8 @@ TEST_F(PersistenceForms, XmlConnectionBySignatureKeepsScopeWordZero)
     element->SetName("TRIGGER");
     element->SetAttribute("name", "OnFire");
     element->SetAttribute("connections", "2");
-    const std::shared_ptr<IXMLNode> bySignature = element->AddChild();
-    bySignature->SetName("FUNCTION");
-    bySignature->SetAttribute("empty", "0");
-    bySignature->SetAttribute("ID", receive->GetSignature());
-    bySignature->SetAttribute("Scope", "CPersistObject");
-    bySignature->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
-    const std::shared_ptr<IXMLNode> byIdentifier = element->AddChild();
-    byIdentifier->SetName("FUNCTION");
-    byIdentifier->SetAttribute("empty", "0");
-    byIdentifier->SetAttribute("FunID", "void CPersistObject::Receive()");
-    byIdentifier->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
+    ConnectionElement(element, "ID", receive->GetSignature())->SetAttribute("Scope", "CPersistObject");
+    ConnectionElement(element, "FunID", "void CPersistObject::Receive()");
     EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
     ASSERT_EQ(trigger->GetConnectionCount(), 2u);
     ASSERT_TRUE(trigger->GetTypedConnection(0)->GetCaller(false));
