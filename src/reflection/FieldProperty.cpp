@@ -401,11 +401,17 @@ bool cFieldProperty::SetValue(const ICastInterface& variant)
     const std::shared_ptr<CClassField> field = GetField();
     if (!owner || !field || !m_variant)
         return false;
-    if (field->EqualsVariant(owner.get(), variant))
+    return WriteField(*owner, field, variant);
+}
+
+bool cFieldPropertyBase::WriteField(CRttiClass& owner, const std::shared_ptr<CClassField>& field,
+                                    const ICastInterface& value)
+{
+    if (field->EqualsVariant(&owner, value))
         return true;
-    if (!field->SetFromVariant(owner.get(), variant, ScopeOf(*owner)))
+    if (!field->SetFromVariant(&owner, value, ScopeOf(owner)))
         return false;
-    Notify(*owner, field);
+    owner.OnPropertyChange(field);
     return true;
 }
 

@@ -121,6 +121,10 @@ public:
     void RemapGuids(const CGuidReplacer& replacer);
     virtual bool SelectNamedValue(const std::string&) { return false; }
     virtual bool InsertElementFromString(unsigned, const std::string&) { return false; }
+    // Writes a value into the owner's field as a view's SetValue does: true at
+    // once when the field holds it already, else converted in the owner's scope
+    // and the owner told of the change; false when it does not convert.
+    static bool WriteField(CRttiClass& owner, const std::shared_ptr<CClassField>& field, const ICastInterface& value);
 
 protected:
     std::shared_ptr<CRttiClass> Owner() const { return m_owner.lock(); }

@@ -40,13 +40,7 @@ template <typename T> bool SetProperty(CRttiClass& object, const std::string& na
         return false;
     T copy = value;
     const CVariantImpl<T> view(&copy);
-    if (field->EqualsVariant(&object, view))
-        return true;
-    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
-    if (!field->SetFromVariant(&object, view, hierarchy ? int(hierarchy->GetScope()) : 0))
-        return false;
-    object.OnPropertyChange(field);
-    return true;
+    return cFieldPropertyBase::WriteField(object, field, view);
 }
 
 // Walks the code points; stops when visit returns false.
