@@ -44,6 +44,16 @@ std::shared_ptr<IXMLNode> ConnectionElement(const std::shared_ptr<IXMLNode>& tri
     node->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
     return node;
 }
+
+// A stored trigger's "TRIGGER" element for "OnFire" that says it holds count connections.
+std::shared_ptr<IXMLNode> TriggerElement(const char* count)
+{
+    const std::shared_ptr<IXMLNode> element = CreateXMLNode();
+    element->SetName("TRIGGER");
+    element->SetAttribute("name", "OnFire");
+    element->SetAttribute("connections", count);
+    return element;
+}
 } // namespace
 
 class PersistenceForms : public ::testing::Test
@@ -146,10 +156,7 @@ TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
 {
     const auto object = MakePersistObject(KELM_GUID());
     const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
-    const std::shared_ptr<IXMLNode> element = CreateXMLNode();
-    element->SetName("TRIGGER");
-    element->SetAttribute("name", "OnFire");
-    element->SetAttribute("connections", "2");
+    const std::shared_ptr<IXMLNode> element = TriggerElement("2");
     for (int i = 0; i < 3; ++i)
         ConnectionElement(element, "FunID", "void CPersistObject::Receive()");
     EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
@@ -171,19 +178,11 @@ TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
 // while a "FunID" element takes the loading hierarchy's scope.
 TEST_F(PersistenceForms, XmlConnectionBySignatureKeepsScopeWordZero)
 {
-    const std::shared_ptr<CClassTypeInfo> type = FindType("CPersistObject");
-    ASSERT_TRUE(type);
-    std::shared_ptr<CFunctionDef> receive;
-    for (size_t i = 0; i < type->GetFunctionCount(); ++i)
-        if (type->GetFunction(i) && type->GetFunction(i)->GetName() == "Receive")
-            receive = type->GetFunction(i);
+    const std::shared_ptr<CFunctionDef> receive = CPersistObject::GetStaticTypeInfo()->FindFunction("Receive");
     ASSERT_TRUE(receive);
     const auto object = MakePersistObject(KELM_GUID());
     const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
-    const std::shared_ptr<IXMLNode> element = CreateXMLNode();
-    element->SetName("TRIGGER");
-    element->SetAttribute("name", "OnFire");
-    element->SetAttribute("connections", "2");
+    const std::shared_ptr<IXMLNode> element = TriggerElement("2");
     ConnectionElement(element, "ID", receive->GetSignature())->SetAttribute("Scope", "CPersistObject");
     ConnectionElement(element, "FunID", "void CPersistObject::Receive()");
     EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
