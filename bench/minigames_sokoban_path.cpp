@@ -177,7 +177,7 @@ void BM_SokobanFindPath(benchmark::State& state)
     state.counters["path"] = double(scene.path.size());
 }
 
-// The set-up of a yard at the size limit, 128 x 128 open cells: the board's
+// The set-up of a yard at the size limit, 64 x 64 open cells: the board's
 // first frame makes a scene object for each cell. It runs as its location
 // starts, so its budget is one 60 Hz frame, 16,667 µs (the set-up that filed
 // every cell again after each one it made took 3 s). The board and its
@@ -186,7 +186,8 @@ double SetUpYardAtLimit()
 {
     static const std::string layout = []
     {
-        const int side = int(kMaxBoardSide);
+        const int side = 64;
+        static_assert(size_t(side * side) == kMaxBoardCells);
         const std::string wall(size_t(side + 2), '#');
         std::string text = wall;
         for (int row = 0; row < side; ++row)
@@ -214,7 +215,7 @@ void BM_SokobanSetUpAtLimit(benchmark::State& state)
 {
     if (SetUpYardAtLimit() < 0.0)
     {
-        state.SkipWithError("the yard does not hold 128 x 128 cells: the measure is void");
+        state.SkipWithError("the yard does not hold 64 x 64 cells: the measure is void");
         return;
     }
     Bench::SCompareOptions options;
@@ -223,7 +224,7 @@ void BM_SokobanSetUpAtLimit(benchmark::State& state)
     const Bench::SBudget budget = Bench::MeasureBudgetTimed(state, SetUpYardAtLimit, options);
     for (auto _ : state)
         benchmark::DoNotOptimize(SetUpYardAtLimit());
-    budget.Report(state, "budget", "the set-up of a 128 x 128 yard, its 16,384 cells made (one 60 Hz frame)",
+    budget.Report(state, "budget", "the set-up of a 64 x 64 yard, its 4,096 cells made (one 60 Hz frame)",
                   16667.0);
 }
 } // namespace

@@ -1,7 +1,7 @@
 // Boards set up at the sizes a board may take (minigames/core/DescriptionLimits.h:
-// 128 columns and rows, 16,384 cells; the crossing ring's 128 pieces, the
-// relief's own side limit; the swap boards' tiles, which are scene objects
-// the set-up walks, made up to 128 x 128): each fixture given its largest board loads and
+// 4,096 cells, here a square of 64 x 64; the crossing ring's 128 pieces, the
+// relief's own limit; the swap boards' tiles, which are scene objects the
+// set-up walks, made up to 64 x 64): each fixture given its largest board loads and
 // starts its puzzle without refusing the board, and the processor time of
 // the load and of the start with its first frames is written to the test's
 // record ("load_ms", "start_ms"). A board's set-up runs as its location loads
@@ -9,7 +9,7 @@
 // frame's budget (33 ms); the bound checked here is far above that, for the
 // sanitizer build on a loaded machine, and catches a set-up whose work grows
 // with the square of the cells (one filed every cell again after each it
-// made: 3 s at this size on the optimised build).
+// made: 3 s at 16,384 cells on the optimised build).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
 #include "minigames/core/DescriptionLimits.h"
@@ -25,7 +25,9 @@ namespace SetUpAtBoundsTests
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
-constexpr int kSide = int(Tarvo::kMaxBoardSide);
+// The largest square board the cell limit takes.
+constexpr int kSide = 64;
+static_assert(size_t(kSide * kSide) == Tarvo::kMaxBoardCells && size_t(kSide) <= Tarvo::kMaxBoardSide);
 
 // Rows of a text grid, joined by the fixture's escaped line break.
 std::string Grid(const std::string& first, const std::string& middle, const std::string& last, int rows)
@@ -126,7 +128,7 @@ TEST_P(SetUpAtBoundsTest, LoadsAndStartsWithinTheBound)
     EXPECT_LT(startMs / 1000.0, kBoundSeconds);
 }
 
-// The fixture's text with the board's tiles made up to a 128 x 128 board:
+// The fixture's text with the board's tiles made up to a square board at the limit:
 // copies of its first tile "T0" with their own names and identifiers, put
 // before it.
 std::function<void(std::string&)> TilesAtBound(const std::string& guidPrefix)
@@ -147,14 +149,14 @@ std::function<void(std::string&)> TilesAtBound(const std::string& guidPrefix)
     };
 }
 
-// An open yard of 128 x 128 cells inside its walls.
+// An open yard of kSide x kSide cells inside its walls.
 std::string YardAtBound()
 {
     const std::string wall(size_t(kSide + 2), '#');
     return wall + "\\n" + Repeat("#" + std::string(size_t(kSide), ' ') + "#\\n", size_t(kSide)) + wall;
 }
 
-// A maze of 128 x 128 cells, walls round an open floor, the start in the
+// A maze of kSide x kSide cells, walls round an open floor, the start in the
 // top left corner and the finish in the bottom right one.
 std::string MazeAtBound()
 {
@@ -208,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "relief.kelmmap",
                  "Relief",
                  {{"CReliefMinigame", "Horizontal Pieces", kSideText}, {"CReliefMinigame", "Vertical Pieces", kSideText}}},
-        // One layer of 128 x 128 pieces, dealt by the hidden-object run that
+        // One layer of kSide x kSide pieces, dealt by the hidden-object run that
         // starts with the location.
         SAtBound{"Mahjong",
                  "mahjong_ho.kelmmap",

@@ -71,12 +71,16 @@ private:
 };
 
 // The most columns and rows a relief board has (its cell keys hold each in a
-// byte; every cell is a picture of its own).
+// byte), and the most pieces in all: every piece is a picture of its own, and
+// a board of 4,096 is made in about a frame, as the minigames' other boards.
 inline constexpr int kMaxReliefSide = 128;
-// A board of columns x rows pieces can be made: 1 to kMaxReliefSide each.
+inline constexpr int kMaxReliefPieces = 4096;
+// A board of columns x rows pieces can be made: 1 to kMaxReliefSide each,
+// kMaxReliefPieces in all.
 inline bool ReliefGridFits(int columns, int rows)
 {
-    return columns >= 1 && rows >= 1 && columns <= kMaxReliefSide && rows <= kMaxReliefSide;
+    return columns >= 1 && rows >= 1 && columns <= kMaxReliefSide && rows <= kMaxReliefSide &&
+           columns * rows <= kMaxReliefPieces;
 }
 
 // The cell keys (row * 256 + column) a "Save String" lists, when it names

@@ -103,6 +103,9 @@ void CReliefMinigame::CreatePieces()
         if (m_columns > kMaxReliefSide || m_rows > kMaxReliefSide)
             TARVO_LOG_ERROR(1, "Relief '%s' has %d x %d pieces, more than %d in a row or a column; it has none",
                             GetFullName().c_str(), m_columns, m_rows, kMaxReliefSide);
+        else if (m_columns >= 1 && m_rows >= 1)
+            TARVO_LOG_ERROR(1, "Relief '%s' has %d x %d pieces, more than the %d a board may hold; it has none",
+                            GetFullName().c_str(), m_columns, m_rows, kMaxReliefPieces);
         return;
     }
     const vec2 cell = CellSize();

@@ -93,6 +93,21 @@ protected:
     }
 };
 
+// A board has 1 to 128 pieces a side and 4,096 in all (every piece is a
+// picture of its own: 16,384 took a frame and more to make).
+TEST(ReliefGridTest, ABoardTakesAtMost128ASideAnd4096PiecesInAll)
+{
+    struct SGrid
+    {
+        int columns, rows;
+        bool fits;
+    };
+    for (const SGrid& grid : {SGrid{1, 1, true}, SGrid{128, 32, true}, SGrid{32, 128, true}, SGrid{64, 64, true},
+                              SGrid{65, 64, false}, SGrid{128, 33, false}, SGrid{128, 128, false}, SGrid{129, 1, false},
+                              SGrid{0, 4, false}, SGrid{4, -1, false}})
+        EXPECT_EQ(ReliefGridFits(grid.columns, grid.rows), grid.fits) << grid.columns << " x " << grid.rows;
+}
+
 // Four columns and three rows on 400 x 300 make cells of 100 x 100 (the
 // texture rectangle of row 2 starts at 2/3 of the picture's height).
 TEST_F(ReliefTest, AFourByThreeBoardCutsTheImageIntoInsetCells)

@@ -94,7 +94,7 @@ TEST(BlockShapeTest, TheCellTestReadsOffTheGridAsEmpty)
     EXPECT_TRUE(CheckShapeCells(tall, wide, -2, 0, false));
 }
 
-// A cell past 128 columns or rows, or a text past 64 KiB, refuses the whole
+// A cell past 128 columns or rows or 4,096 cells, or a text past 64 KiB, refuses the whole
 // shape: the first line of 10,000 cells followed by as many row breaks made
 // a grid of 10^8 cells whose every check took seconds.
 std::string RowBreaks(size_t count)
@@ -110,6 +110,15 @@ std::string CellsThenBreaks(size_t count)
     return std::string(count, 'X') + RowBreaks(count) + "X";
 }
 
+// A shape of columns x rows filled cells.
+std::string Filled(int columns, int rows)
+{
+    std::string text;
+    for (int row = 0; row < rows; ++row)
+        text += std::string(size_t(columns), 'X') + (row < rows - 1 ? "\\n" : "");
+    return text;
+}
+
 struct SOversizeShape
 {
     const char* name;
@@ -119,9 +128,9 @@ struct SOversizeShape
 
 TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
 {
-    std::string largest;
-    for (int row = 0; row < 128; ++row)
-        largest += std::string(128, 'X') + (row < 127 ? "\\n" : "");
+    // 128 columns, the most a row holds, and 32 rows: 4,096 cells, the most
+    // a shape holds.
+    const std::string largest = Filled(128, 32);
     for (const SOversizeShape& row : {
              SOversizeShape{"TenThousandCellsThenAsManyBreaks", CellsThenBreaks(10000), false},
              SOversizeShape{"ThreeMegabytes", CellsThenBreaks(1000000), false},
@@ -130,6 +139,9 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
              SOversizeShape{"EmptyCellsPastTheEdgeCountToo", std::string(129, '.'), false},
              SOversizeShape{"TrailingBreaksHoldNoCell", "XX" + RowBreaks(200), true},
              SOversizeShape{"LargestBoard", largest, true},
+             SOversizeShape{"OneRowPastTheCells", largest + "\\n" + std::string(128, 'X'), false},
+             SOversizeShape{"SquareOf64", Filled(64, 64), true},
+             SOversizeShape{"SquareOf65", Filled(65, 65), false},
          })
     {
         SBlockShape shape;
@@ -145,8 +157,8 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
     SBlockShape largestShape;
     ASSERT_TRUE(ParseBlockShape(largest, largestShape));
     EXPECT_EQ(largestShape.width, 128);
-    EXPECT_EQ(largestShape.height, 128);
-    EXPECT_TRUE(CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 126, true));
+    EXPECT_EQ(largestShape.height, 32);
+    EXPECT_TRUE(CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 30, true));
 }
 
 struct SSnapCase

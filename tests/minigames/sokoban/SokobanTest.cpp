@@ -568,15 +568,16 @@ TEST_F(SokobanTest, OnlyCommentsKeepTheCellsAndTwoLinesLeaveNone)
     }
 }
 
-// A board at the size limit, 128 x 128 cells with a pillar on every ninth
+// A board at the size limit, 64 x 64 cells with a pillar on every ninth
 // cell: each position holds one cell object that the board finds, the walls
 // where the layout has them, and so after a save and load; a smaller layout
 // then keeps the cells still on the grid. Each cell made or loaded is filed
-// at once (the set-up filed every cell again after each one: 3 s at this
-// size on the optimised build; the bench's sokoban set-up row times it).
+// at once (the set-up filed every cell again after each one: 3 s for
+// 16,384 cells on the optimised build; the bench's sokoban set-up row times it).
 TEST_F(SokobanTest, ABoardAtTheSizeLimitHasEveryCellOnceThroughASaveAndASmallerLayout)
 {
-    constexpr int kSide = int(kMaxBoardSide);
+    constexpr int kSide = 64;
+    static_assert(size_t(kSide * kSide) == kMaxBoardCells);
     const std::string wall(size_t(kSide + 2), '#');
     std::string layout = wall;
     for (int y = 0; y < kSide; ++y)
@@ -602,7 +603,7 @@ TEST_F(SokobanTest, ABoardAtTheSizeLimitHasEveryCellOnceThroughASaveAndASmallerL
             walls += cell->IsFloor() ? 0 : 1;
             wrong += Board()->FindCell(at) != cell || cell->IsFloor() == pillar ? 1 : 0;
         }
-        EXPECT_EQ(walls, 1820u);
+        EXPECT_EQ(walls, 455u);
         EXPECT_EQ(wrong, 0u) << "cells the board does not find, or with the other floor";
     };
     ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout", layout));
