@@ -7,6 +7,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "kernel/Matrix4.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,66 @@ TEST_F(Registry, ObjectsAreCreatedByClassNameWithTheirDefaults)
         << "abstract classes make no instances";
 }
 
+TEST_F(Registry, APlainObjectAnswersEverySceneOperationNeutrally)
+{
+    const KELM_GUID guid = KELM_GUID::Create();
+    const std::shared_ptr<CRttiClass> object = FindType("CRttiClass")->CreateInstance(guid, "named");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->GetGUID(), guid);
+    EXPECT_EQ(object->GetName(), "") << "a plain object keeps no name";
+    EXPECT_EQ(object->GetClassName(), "CRttiClass");
+    EXPECT_EQ(object->GetPropertyCount(), 0);
+    EXPECT_FALSE(object->GetProperty(0));
+    EXPECT_EQ(object->GetPropertyFlags(0), 0);
+    EXPECT_FALSE(object->HasFieldPrefix(""));
+
+    const std::shared_ptr<IHierarchyObject> other = CreateLive("CSampleBase", "other");
+    IHierarchyObject& plain = *object;
+    EXPECT_FALSE(plain.GetHierarchy());
+    EXPECT_FALSE(plain.GetOwnerObject());
+    EXPECT_FALSE(plain.Rename("x"));
+    EXPECT_EQ(plain.GetFullName(), "");
+    EXPECT_FALSE(plain.GetSharedSelf());
+    EXPECT_FALSE(plain.GetParent());
+    EXPECT_EQ(plain.GetChildCount(), 0);
+    EXPECT_FALSE(plain.FindChildByName("x"));
+    EXPECT_FALSE(plain.GetChild(0));
+    EXPECT_EQ(plain.GetChildIndex(other), 0);
+    EXPECT_FALSE(plain.IsChildOf(other));
+    EXPECT_FALSE(plain.IsDescendantOf(other));
+    EXPECT_FALSE(plain.MoveUp());
+    EXPECT_FALSE(plain.MoveDown());
+    EXPECT_FALSE(plain.IsBusy());
+    EXPECT_FALSE(plain.CreateChild("CSampleBase", "child"));
+    EXPECT_FALSE(plain.MoveTo(other));
+    EXPECT_FALSE(plain.RemoveChild(other));
+    const matrix4& transform = plain.GetGlobalTransform();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(transform.m[row][column], row == column ? 1.0f : 0.0f) << row << "," << column;
+    EXPECT_FALSE(plain.IsInitialized());
+    EXPECT_EQ(plain.FireTrigger("OnClick"), 3) << "a plain object has no triggers";
+}
+
+TEST_F(Registry, TheMarkIsApartFromTheInitializedFlag)
+{
+    const std::shared_ptr<CRttiClass> loose = FindType("CSampleBase")->CreateInstance(KELM_GUID::Create(), "a");
+    const std::shared_ptr<CRttiClass> live = CreateLive("CSampleBase", "b");
+    for (const std::shared_ptr<CRttiClass>& object : {loose, live})
+    {
+        const bool initialized = object->IsInitialized();
+        object->SetMarked(true);
+        EXPECT_TRUE(object->IsMarked());
+        EXPECT_EQ(object->IsInitialized(), initialized);
+        EXPECT_EQ(object->GetInstanceFlags(), (initialized ? kInstanceInitialized : 0u) | kInstanceMarked);
+        object->SetMarked(false);
+        EXPECT_FALSE(object->IsMarked());
+        EXPECT_EQ(object->IsInitialized(), initialized);
+    }
+    EXPECT_FALSE(loose->IsInitialized());
+    EXPECT_TRUE(live->IsInitialized());
+}
+
 TEST_F(Registry, PropertiesByIndexAndByKey)
 {
     const std::shared_ptr<CRttiClass> object = CreateLive("CSampleWidget", "w");
@@ -132,6 +193,10 @@ TEST_F(Registry, PropertiesByIndexAndByKey)
 
     EXPECT_TRUE(object->FindProperty("OnClick", "Events"));
     EXPECT_FALSE(object->FindProperty("OnClick", "")) << "the key is Events.OnClick";
+    const std::shared_ptr<IProperty> tag = object->FindProperty("Tag", "");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->GetFullName(), "Tag");
+    EXPECT_FALSE(object->FindProperty("Tag", "Events")) << "no field is keyed Events.Tag";
     EXPECT_TRUE(object->HasFieldPrefix("Events"));
     EXPECT_FALSE(object->HasFieldPrefix("Event"));
 }

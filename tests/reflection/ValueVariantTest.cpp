@@ -264,6 +264,90 @@ void ExpectCast(const std::shared_ptr<IVariant>& variant, bool (ICastInterface::
 }
 } // namespace
 
+namespace
+{
+// Which of the thirteen conversions a variant makes, in their order (Reference,
+// Guid, Color, Quaternion, Vec3, Vec2, Byte, String, Bool, Double, Float, UInt,
+// Int): 'y' converted, '-' refused. Every refused conversion must have left
+// its output as it was.
+std::string ConversionsMade(const ICastInterface& variant)
+{
+    std::string made;
+    const auto note = [&made](bool ok, bool untouched)
+    {
+        made += ok ? 'y' : '-';
+        EXPECT_TRUE(ok || untouched) << "a refused conversion wrote its output (position " << made.size()
+                                     << ")";
+    };
+    const KELM_GUID marker = KELM_GUID::Create();
+    base_reference_ptr reference(marker);
+    note(variant.CastToReference(reference), reference.GetGuid() == marker);
+    KELM_GUID guid = marker;
+    note(variant.CastToGuid(guid), guid == marker);
+    color tint(9, 9, 9, 9);
+    note(variant.CastToColor(tint), tint == color(9, 9, 9, 9));
+    quaternion turn(9, 9, 9, 9);
+    note(variant.CastToQuaternion(turn), turn == quaternion(9, 9, 9, 9));
+    vec3 point3(9, 9, 9);
+    note(variant.CastToVec3(point3), point3 == vec3(9, 9, 9));
+    vec2 point2(9, 9);
+    note(variant.CastToVec2(point2), point2 == vec2(9, 9));
+    unsigned char byte = 99;
+    note(variant.CastToByte(byte), byte == 99);
+    std::string text = "untouched";
+    note(variant.CastToString(text), text == "untouched");
+    bool flag = true;
+    note(variant.CastToBool(flag), flag);
+    double real = 99.5;
+    note(variant.CastToDouble(real), real == 99.5);
+    float single = 99.5f;
+    note(variant.CastToFloat(single), single == 99.5f);
+    unsigned int number = 99u;
+    note(variant.CastToUInt(number), number == 99u);
+    int integer = 99;
+    note(variant.CastToInt(integer), integer == 99);
+    return made;
+}
+} // namespace
+
+TEST(Variants, EverySourceTypeMakesExactlyItsConversions)
+{
+    int viewedInt = -1;
+    std::string viewedText = "12";
+    unsigned int word32 = 4;
+    unsigned short word16 = 4;
+    unsigned char word8 = 4;
+    const reference_ptr<CSampleBase> reference(SampleGuid(3));
+
+    const struct
+    {
+        const char* source;
+        std::shared_ptr<const ICastInterface> variant;
+        const char* made;
+    } rows[] = {
+        // Reference, Guid, Color, Quaternion, Vec3, Vec2, Byte, String, Bool, Double, Float, UInt, Int
+        {"bool", Var(true), "-------yy----"},
+        {"int", Var(-1), "------yyyyyyy"},
+        {"int view", std::make_shared<CVariantImpl<int>>(&viewedInt), "------yyyyyyy"},
+        {"unsigned int", Var(4294967295u), "------yyyyyyy"},
+        {"float", Var(-3.9f), "------yyyyyyy"},
+        {"double", Var(2.5), "------yyyyyyy"},
+        {"string", Var(std::string("abc")), "yyy-yy-yyyyyy"},
+        {"string view", std::make_shared<CVariantImpl<std::string>>(&viewedText), "yyy-yy-yyyyyy"},
+        {"vec2", Var(vec2(1, 2)), "-----y-y-----"},
+        {"vec3", Var(vec3(1, 2, 3)), "----y--y-----"},
+        {"color", Var(color(1, 2, 3, 4)), "--y----y-----"},
+        {"quaternion", Var(quaternion(1, 2, 3, 4)), "---y---------"},
+        {"GUID", Var(SampleGuid(5)), "yy-----y-----"},
+        {"reference", Var(reference), "yy-----y-----"},
+        {"flag of a 32-bit word", std::make_shared<CFlagVariantImpl<unsigned int>>(&word32, 4u), "------yyyyyyy"},
+        {"flag of a 16-bit word", std::make_shared<CFlagVariantImpl<unsigned short>>(&word16, (unsigned short)4), "-------------"},
+        {"flag of an 8-bit word", std::make_shared<CFlagVariantImpl<unsigned char>>(&word8, (unsigned char)4), "-------------"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ConversionsMade(*row.variant), row.made) << row.source;
+}
+
 TEST(Variants, NumericConversions)
 {
     const auto i = &ICastInterface::CastToInt;
