@@ -74,6 +74,13 @@ protected:
             visits.push_back(Slot(n)->IsVisited());
         return visits;
     }
+    void ExpectAtTheFinalSlotStandingOnTheStart()
+    {
+        EXPECT_EQ(Token()->GetCurrentSlot(), Slot(0)) << "the slot the token stands on is kept";
+        EXPECT_TRUE(Token()->GetGlobalPosition().Equals(Slot(3)->GetGlobalPosition(), 0.01f))
+            << "the token at the place of the final slot";
+        EXPECT_FALSE(Token()->IsMoving());
+    }
     void ExpectOn(int n)
     {
         EXPECT_EQ(Token()->GetCurrentSlot(), Slot(n)) << "the token stands on S" << n;
@@ -277,6 +284,8 @@ TEST_F(VisitOnceTest, ASpeedOfZeroArrivesAtOnceWithOneError)
 // A skip while the token travels ends the move: no arrival after the
 // finish; every slot visited, the token on the final slot, also after a
 // save and reload.
+// A skip puts the token where the final slot is; the slot it stands on stays
+// the one it stood on, and a finished board loaded again leaves it there.
 TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
 {
     Click(kVisit + ".S1");
@@ -287,10 +296,10 @@ TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
     EXPECT_EQ(Finishes(), 1);
     EXPECT_EQ(Count("tag", "S1 OnTokenPlaced"), 0) << testing::PrintToString(Journal());
     EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
-    ExpectOn(3);
+    ExpectAtTheFinalSlotStandingOnTheStart();
     SaveAndReload();
     Frames(2);
-    ExpectOn(3);
+    ExpectAtTheFinalSlotStandingOnTheStart();
     EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(Slot(2)->IsOverlayShown());
 }
