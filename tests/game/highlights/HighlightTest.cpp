@@ -890,8 +890,8 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
     }
 }
 
-// Invoked, the highlight covers the project's screen; without a project it
-// keeps the size it had.
+// Invoked, the highlight covers the project's screen from its top left
+// corner whatever its pivot; without a project it keeps the size it had.
 TEST_F(ScreenHighlightExTest, InvokedItCoversTheProjectsScreenElseKeepsItsSize)
 {
     struct SCase
@@ -908,9 +908,14 @@ TEST_F(ScreenHighlightExTest, InvokedItCoversTheProjectsScreenElseKeepsItsSize)
         auto highlight = MakeEx({});
         highlight->SetWidth(300.0f);
         highlight->SetHeight(200.0f);
+        highlight->SetPivot(vec2(30.0f, 20.0f));
         highlight->InvokeHighlight();
         EXPECT_FLOAT_EQ(highlight->GetWidth(), c.want.x);
         EXPECT_FLOAT_EQ(highlight->GetHeight(), c.want.y);
+        vec2 corner;
+        highlight->LocalToGlobal(corner, vec2(0.0f, 0.0f), true);
+        EXPECT_NEAR(corner.x, 0.0f, 0.01f) << "the cover starts at the screen's corner";
+        EXPECT_NEAR(corner.y, 0.0f, 0.01f);
         EXPECT_TRUE(highlight->GetVisibleFlag());
     }
     m_scene->SetProject(m_project);
