@@ -479,3 +479,29 @@ TEST_F(BaseMinigameTest, ARetryIsReportedOnlyAfterAReportedStart)
     EXPECT_TRUE(m_base->IsActive()) << "the base reset changes no state";
 }
 } // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+// A minigame inside a close-up runs its entry steps when the close-up shows,
+// not when the location is entered, and its exit steps when it hides.
+TEST_F(BaseMinigameTest, InsideACloseUpTheZoomNotTheLocationEntersTheMinigame)
+{
+    std::string xml = MinigameScene();
+    const std::string puzzle = "NAME=\"Puzzle\" CLASSNAME=\"CWidget\"";
+    ASSERT_NE(xml.find(puzzle), std::string::npos);
+    xml.replace(xml.find(puzzle), puzzle.size(), "NAME=\"Puzzle\" CLASSNAME=\"CZoomContent\"");
+    Load(xml);
+    ASSERT_NE(m_base->GetZoomContent(), nullptr);
+    m_base->LaunchGame();
+    m_base->OnZoomHidden();
+    m_project->events.clear();
+
+    m_base->EnterLocation();
+    EXPECT_TRUE(m_project->events.empty()) << "the location's entry leaves a close-up's minigame alone";
+    m_base->OnZoomShowed();
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart));
+    m_base->OnZoomHidden();
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishCancel, kLeave));
+    EXPECT_TRUE(m_base->IsActive());
+}
+} // namespace BaseMinigameTests
