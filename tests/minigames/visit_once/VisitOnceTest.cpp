@@ -124,6 +124,7 @@ TEST_F(VisitOnceTest, StepsOnOneTwoThreeOpenTheFinalSlotAndFinish)
     EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
     EXPECT_FALSE(Slot(3)->IsInactive());
     EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(Game()->GetPaths().size(), 3u) << "S1's link back to the visited S0 gets no strip";
 
     Step(*this, 3);
     ExpectOn(3);
@@ -302,6 +303,19 @@ TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
     ExpectAtTheFinalSlotStandingOnTheStart();
     EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(Slot(2)->IsOverlayShown());
+}
+
+// A reset before the final slot opened keeps it closed without telling the
+// content it closed; the start slot alone is visited again.
+TEST_F(VisitOnceTest, AResetBeforeTheFinalSlotOpensFiresNoDeactivation)
+{
+    Step(*this, 1);
+    Game()->ResetGame();
+    EXPECT_EQ(Count("tag", "game OnFinalSlotDeactivated"), 0);
+    EXPECT_TRUE(Slot(3)->IsInactive());
+    EXPECT_TRUE(Game()->GetPaths().empty());
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
+    ExpectOn(0);
 }
 
 // A reset while the token travels ends the travel on the start slot: no
