@@ -334,6 +334,56 @@ TEST_F(VisitOnceTest, AResetDuringAMoveLeavesTheTokenAtRestOnTheStart)
     EXPECT_TRUE(Game()->GetPaths().empty());
 }
 
+struct SSmallBoard
+{
+    const char* name;
+    std::vector<std::string> cut; // the slots taken out of the fixture
+    size_t slots;
+    int finishes;
+};
+
+class VisitOnceSmallBoardTest : public MinigameRig, public testing::WithParamInterface<SSmallBoard>
+{
+};
+
+// Boards cut down to the start slot alone, or to the start and the final
+// slot: the start itself opens the final slot (the slots before it are all
+// visited by then), and a board of one slot is solved by its start.
+TEST_P(VisitOnceSmallBoardTest, TheStartOpensTheFinalSlot)
+{
+    const SSmallBoard& board = GetParam();
+    EditFixture(
+        [&board](std::string& text)
+        {
+            for (const std::string& slot : board.cut)
+            {
+                const size_t from = text.find("<OBJECT NAME=\"" + slot + "\"");
+                ASSERT_NE(from, std::string::npos) << slot;
+                const std::string close = "\n</OBJECT>\n";
+                const size_t to = text.find(close, from);
+                ASSERT_NE(to, std::string::npos) << slot;
+                text.erase(from, to + close.size() - from);
+            }
+        });
+    Boot("visit_once.kelmmap", 1);
+    if (HasFatalFailure())
+        return;
+    LaunchVisit(*this);
+    const auto game = Find<CVisitOnceMinigame>(kVisit);
+    ASSERT_NE(game, nullptr);
+    const std::vector<std::shared_ptr<CVisitOnceMGSlot>> slots = game->GetSlots();
+    ASSERT_EQ(slots.size(), board.slots);
+    EXPECT_TRUE(slots.front()->IsVisited());
+    EXPECT_FALSE(slots.back()->IsInactive()) << "the final slot is open";
+    EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Visit"), board.finishes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, VisitOnceSmallBoardTest,
+                         testing::Values(SSmallBoard{"OneSlot", {"S1", "S2", "S3"}, 1, 1},
+                                         SSmallBoard{"TwoSlots", {"S1", "S2"}, 2, 0}),
+                         [](const testing::TestParamInfo<SSmallBoard>& info) { return std::string(info.param.name); });
+
 struct SGraphCase
 {
     const char* name;
