@@ -478,7 +478,12 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CVisitOnceMinigame",
          .field = "Events.OnTokenMovedToInactiveSlot",
          .description =
-             "This event will be invoked when player tries to move token final slot before it is activated. "},
+             "This event will be invoked when player tries to move token final slot begore it is activated. "},
+        // The sentence names the event as typed once; the event fired is "OnFinalSlotActivated".
+        {.className = "CVisitOnceMinigame",
+         .field = "Final slot starts inactive",
+         .description = "Final slot will be inactive at game start. It will be activated when all other slots are "
+                        "visited. \n 'OnFinalFlotActivated' event will be invoked during activation"},
         {.className = "CCablesMinigame", .field = "Horizontal Count", .description = ""},
         {.className = "CCablesMinigame", .field = "Vertical Count", .description = ""},
         {.className = "CPicrossMinigame", .field = "Cover button", .description = "Cover button"},

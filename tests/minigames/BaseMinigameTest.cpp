@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gmock/gmock.h>
 
@@ -430,5 +431,77 @@ TEST_F(BaseMinigameTest, AShortSkipTimeResumesHalfASecondBeforeItsEnd)
     m_base->EnterLocation();
     EXPECT_NEAR(BarTime(), 14.5f, 0.05f);
     EXPECT_FALSE(Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput()) << "the last half second runs again";
+}
+} // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+// A skip of a plain minigame plays the skipping then the finishing sound, each
+// only with "Plays mechanics sounds"; its events fire either way, the finish
+// counts as skipped and the skip is over afterwards.
+TEST_F(BaseMinigameTest, ASkipSoundsOnlyWithMechanicsSoundsAndFiresItsEventsEither)
+{
+    struct SCase
+    {
+        bool sounds;
+        std::vector<std::string> played;
+    };
+    for (const SCase& c : {SCase{true, {"Minigame_Skipping", "Minigame_Finishing"}}, SCase{false, {}}})
+    {
+        SCOPED_TRACE(c.sounds ? "with sounds" : "without sounds");
+        Load(MinigameScene("CBaseMinigame", false));
+        ASSERT_TRUE(SetPropertyValue(*m_base, "Plays mechanics sounds", c.sounds));
+        m_base->LaunchGame();
+        m_project->sounds.clear();
+        const LogCapture log;
+        m_base->InvokeSkip();
+        EXPECT_TRUE(m_base->IsFinished());
+        EXPECT_FALSE(m_base->IsSkipped());
+        EXPECT_EQ(m_project->sounds, c.played);
+        EXPECT_EQ(log.Count("note: OnSkipped"), 1u);
+        EXPECT_EQ(log.Count("note: OnFinished"), 1u);
+        EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishSkip, kLeave));
+        for (std::shared_ptr<CHierarchy>* scene : {&m_scene, &m_hudScene})
+            (*scene)->Finalize();
+    }
+}
+
+// A retry tells the achievements only of a start they heard of.
+TEST_F(BaseMinigameTest, ARetryIsReportedOnlyAfterAReportedStart)
+{
+    const SRecordedEvent retry{EAchievementEvent::Retry, 0, kMinigame};
+    Load(MinigameScene("CBaseMinigame", false));
+    m_base->RetryGame();
+    EXPECT_TRUE(m_project->events.empty());
+    m_base->LaunchGame();
+    m_base->RetryGame();
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, retry));
+    EXPECT_TRUE(m_base->IsActive()) << "the base reset changes no state";
+}
+} // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+// A minigame inside a close-up runs its entry steps when the close-up shows,
+// not when the location is entered, and its exit steps when it hides.
+TEST_F(BaseMinigameTest, InsideACloseUpTheZoomNotTheLocationEntersTheMinigame)
+{
+    std::string xml = MinigameScene();
+    const std::string puzzle = "NAME=\"Puzzle\" CLASSNAME=\"CWidget\"";
+    ASSERT_NE(xml.find(puzzle), std::string::npos);
+    xml.replace(xml.find(puzzle), puzzle.size(), "NAME=\"Puzzle\" CLASSNAME=\"CZoomContent\"");
+    Load(xml);
+    ASSERT_NE(m_base->GetZoomContent(), nullptr);
+    m_base->LaunchGame();
+    m_base->OnZoomHidden();
+    m_project->events.clear();
+
+    m_base->EnterLocation();
+    EXPECT_TRUE(m_project->events.empty()) << "the location's entry leaves a close-up's minigame alone";
+    m_base->OnZoomShowed();
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart));
+    m_base->OnZoomHidden();
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishCancel, kLeave));
+    EXPECT_TRUE(m_base->IsActive());
 }
 } // namespace BaseMinigameTests

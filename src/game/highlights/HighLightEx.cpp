@@ -139,6 +139,8 @@ bool CHighLightEx::StepForward()
 
 void CHighLightEx::BeginShow()
 {
+    vec2 sizeGlobal;
+    LocalToGlobalVector(sizeGlobal, vec2(GetWidth(), GetHeight()));
     vec2 pivotGlobal;
     LocalToGlobal(pivotGlobal, GetPivot(), true);
     if (const std::shared_ptr<CHierarchyObject> hudParent = GetHUDService().GetHighlightParent())
@@ -149,8 +151,16 @@ void CHighLightEx::BeginShow()
     }
     SetPivot(vec2(0.0f, 0.0f));
     SetGlobalPosition(vec2(0.0f, 0.0f));
+    // The project's screen size; without one the highlight keeps the size it had.
+    vec2 screen = sizeGlobal;
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
+    {
+        float width = 0.0f, height = 0.0f;
+        if (project->GetScreenSize(width, height) && width > 0.0f && height > 0.0f)
+            screen = vec2(width, height);
+    }
     vec2 size;
-    GlobalToLocalVector(size, ScreenSize());
+    GlobalToLocalVector(size, screen);
     SetWidth(size.x);
     SetHeight(size.y);
     vec2 pivotLocal;

@@ -54,7 +54,7 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("", kVisitSpeedField, &C::m_tokenSpeed));
     SetFieldDescription(type->AddField(CreateClassField("", "Final slot starts inactive", &C::m_finalSlotStartsInactive)),
                         "Final slot will be inactive at game start. It will be activated when all other slots are "
-                        "visited. \n 'OnFinalSlotActivated' event will be invoked during activation");
+                        "visited. \n 'OnFinalFlotActivated' event will be invoked during activation");
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Visited Slot Texture", &C::m_visitedSlotTexture)),
                         kFieldFileName),
@@ -76,7 +76,7 @@ bool CVisitOnceMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
                         "This event will be invoked when player tries to move token to already visited slot. ");
     SetFieldDescription(
         type->FindField(VisitOnceParts::kMovedToInactive, kEventsPrefix),
-        "This event will be invoked when player tries to move token final slot before it is activated. ");
+        "This event will be invoked when player tries to move token final slot begore it is activated. ");
     return true;
 }
 
@@ -180,7 +180,9 @@ void CVisitOnceMinigame::OnLoad()
     }
     const std::shared_ptr<CVisitOnceMGToken> token = m_token.lock();
     const std::shared_ptr<CVisitOnceMGSlot> current = token ? token->GetCurrentSlot() : nullptr;
-    if (current)
+    // Only a board that gathered its slots (one in play, or in the editor)
+    // puts its token back on its slot; another keeps the token where it was saved.
+    if (current && !GetSlots().empty())
         token->PlaceOn(current);
 }
 
@@ -291,9 +293,9 @@ void CVisitOnceMinigame::AutoSolve()
         slot->SetVisited(true);
         slot->SetInactive(false);
     }
-    // The token stands on the final slot, also after leaving and entering.
+    // The token is put where the final slot is; the slot it stands on stays.
     if (token && !slots.empty())
-        token->PlaceOn(slots.back());
+        token->SetGlobalPosition(slots.back()->GetGlobalPosition());
     if (!IsFinished())
         FinishGame();
 }

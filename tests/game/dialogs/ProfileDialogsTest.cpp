@@ -121,6 +121,19 @@ TEST_F(ProfileDialogs, TheFirstStartAsksForANameThatCannotBeSkipped)
     RunCheck();
     EXPECT_EQ(Stack(), Strings{}) << "a returning player is asked nothing";
     EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Ann");
+
+    // With a player, the next opening proposes the name again and Cancel wears
+    // its own colour and takes the click that brings the profile box back.
+    Open("NewProfile");
+    EXPECT_EQ(Edit()->GetText(), "Player");
+    const auto ownCancel = Below<CWidget>("NewProfile", "Cancel");
+    ASSERT_NE(ownCancel, nullptr);
+    EXPECT_FLOAT_EQ(ownCancel->GetColor().r, 1.0f) << "its own colour";
+    EXPECT_FLOAT_EQ(ownCancel->GetColor().g, 1.0f);
+    EXPECT_TRUE(ownCancel->IsEnabled());
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"ProfileBox"});
 }
 
 // Names: refused ones open the bad-name information and keep the text; a
@@ -136,7 +149,7 @@ TEST_F(ProfileDialogs, NamesAreRefusedOrAcceptedAsTheTableSays)
     {
         const char* typed;
         bool accepted;
-    } cases[] = {{"", false}, {"   ", false}, {"Ann", false}, {"ann", true}};
+    } cases[] = {{"", false}, {"   ", false}, {"Ann", false}, {"ann", true}, {"Ann ", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string("\"") + c.typed + "\"");
@@ -162,7 +175,7 @@ TEST_F(ProfileDialogs, NamesAreRefusedOrAcceptedAsTheTableSays)
         Box()->HideDialog(true, 0.0f);
         Frames(2);
     }
-    EXPECT_EQ(ProfileNames(), (Strings{"ann", "Ann"}));
+    EXPECT_EQ(ProfileNames(), (Strings{"Ann ", "ann", "Ann"}));
 
     MakeProfiles({"Player", "Player1"});
     Open("NewProfile");

@@ -890,6 +890,62 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
     }
 }
 
+// Invoked, the highlight covers the project's screen from its top left
+// corner whatever its pivot; without a project it keeps the size it had.
+TEST_F(ScreenHighlightExTest, InvokedItCoversTheProjectsScreenElseKeepsItsSize)
+{
+    struct SCase
+    {
+        const char* name;
+        bool project;
+        vec2 want;
+    };
+    m_project->screen = vec2(1280.0f, 720.0f);
+    for (const SCase& c : {SCase{"project", true, {1280.0f, 720.0f}}, SCase{"no project", false, {300.0f, 200.0f}}})
+    {
+        SCOPED_TRACE(c.name);
+        m_scene->SetProject(c.project ? m_project : nullptr);
+        auto highlight = MakeEx({});
+        highlight->SetWidth(300.0f);
+        highlight->SetHeight(200.0f);
+        highlight->SetPivot(vec2(30.0f, 20.0f));
+        highlight->InvokeHighlight();
+        EXPECT_FLOAT_EQ(highlight->GetWidth(), c.want.x);
+        EXPECT_FLOAT_EQ(highlight->GetHeight(), c.want.y);
+        vec2 corner;
+        highlight->LocalToGlobal(corner, vec2(0.0f, 0.0f), true);
+        EXPECT_NEAR(corner.x, 0.0f, 0.01f) << "the cover starts at the screen's corner";
+        EXPECT_NEAR(corner.y, 0.0f, 0.01f);
+        EXPECT_TRUE(highlight->GetVisibleFlag());
+    }
+    m_scene->SetProject(m_project);
+}
+
+// An invoke while the highlight fades in, is shown or fades out changes nothing.
+TEST_F(ScreenHighlightExTest, InvokeIsIgnoredWhileItRunsAlsoWhileFadingOut)
+{
+    auto highlight = MakeEx({{200, 300}});
+    Set(*highlight, "Fade time", "1");
+    const auto shown = OnEvent(highlight, "OnShow");
+    highlight->InvokeHighlight();
+    highlight->Step(0.5f);
+    highlight->InvokeHighlight();
+    EXPECT_TRUE(highlight->IsFadingIn());
+    EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 0.5f * 200.0f / 255.0f);
+    highlight->Step(0.5f);
+    EXPECT_EQ(shown->firings, 1);
+    highlight->CloseHighlight();
+    highlight->Step(0.25f);
+    highlight->InvokeHighlight();
+    EXPECT_TRUE(highlight->IsFadingOut());
+    EXPECT_FALSE(highlight->IsFadingIn());
+    EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 0.75f * 200.0f / 255.0f);
+    highlight->Step(1.0f);
+    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_EQ(shown->firings, 1);
+    EXPECT_TRUE(m_inventory->holders.empty());
+}
+
 // ---- Clip window and eye
 
 TEST_F(ScreenHighlightTest, ClipWindowShowsThePartOfThePanelInsideIt)

@@ -74,6 +74,13 @@ protected:
             visits.push_back(Slot(n)->IsVisited());
         return visits;
     }
+    void ExpectAtTheFinalSlotStandingOnTheStart()
+    {
+        EXPECT_EQ(Token()->GetCurrentSlot(), Slot(0)) << "the slot the token stands on is kept";
+        EXPECT_TRUE(Token()->GetGlobalPosition().Equals(Slot(3)->GetGlobalPosition(), 0.01f))
+            << "the token at the place of the final slot";
+        EXPECT_FALSE(Token()->IsMoving());
+    }
     void ExpectOn(int n)
     {
         EXPECT_EQ(Token()->GetCurrentSlot(), Slot(n)) << "the token stands on S" << n;
@@ -117,6 +124,7 @@ TEST_F(VisitOnceTest, StepsOnOneTwoThreeOpenTheFinalSlotAndFinish)
     EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
     EXPECT_FALSE(Slot(3)->IsInactive());
     EXPECT_EQ(Finishes(), 0);
+    EXPECT_EQ(Game()->GetPaths().size(), 3u) << "S1's link back to the visited S0 gets no strip";
 
     Step(*this, 3);
     ExpectOn(3);
@@ -277,6 +285,8 @@ TEST_F(VisitOnceTest, ASpeedOfZeroArrivesAtOnceWithOneError)
 // A skip while the token travels ends the move: no arrival after the
 // finish; every slot visited, the token on the final slot, also after a
 // save and reload.
+// A skip puts the token where the final slot is; the slot it stands on stays
+// the one it stood on, and a finished board loaded again leaves it there.
 TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
 {
     Click(kVisit + ".S1");
@@ -287,12 +297,25 @@ TEST_F(VisitOnceTest, ASkipDuringAMoveEndsItAndVisitsEverySlot)
     EXPECT_EQ(Finishes(), 1);
     EXPECT_EQ(Count("tag", "S1 OnTokenPlaced"), 0) << testing::PrintToString(Journal());
     EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
-    ExpectOn(3);
+    ExpectAtTheFinalSlotStandingOnTheStart();
     SaveAndReload();
     Frames(2);
-    ExpectOn(3);
+    ExpectAtTheFinalSlotStandingOnTheStart();
     EXPECT_EQ(Visits(), (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(Slot(2)->IsOverlayShown());
+}
+
+// A reset before the final slot opened keeps it closed without telling the
+// content it closed; the start slot alone is visited again.
+TEST_F(VisitOnceTest, AResetBeforeTheFinalSlotOpensFiresNoDeactivation)
+{
+    Step(*this, 1);
+    Game()->ResetGame();
+    EXPECT_EQ(Count("tag", "game OnFinalSlotDeactivated"), 0);
+    EXPECT_TRUE(Slot(3)->IsInactive());
+    EXPECT_TRUE(Game()->GetPaths().empty());
+    EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
+    ExpectOn(0);
 }
 
 // A reset while the token travels ends the travel on the start slot: no
@@ -310,6 +333,56 @@ TEST_F(VisitOnceTest, AResetDuringAMoveLeavesTheTokenAtRestOnTheStart)
     EXPECT_EQ(Visits(), (std::vector<bool>{true, false, false, false}));
     EXPECT_TRUE(Game()->GetPaths().empty());
 }
+
+struct SSmallBoard
+{
+    const char* name;
+    std::vector<std::string> cut; // the slots taken out of the fixture
+    size_t slots;
+    int finishes;
+};
+
+class VisitOnceSmallBoardTest : public MinigameRig, public testing::WithParamInterface<SSmallBoard>
+{
+};
+
+// Boards cut down to the start slot alone, or to the start and the final
+// slot: the start itself opens the final slot (the slots before it are all
+// visited by then), and a board of one slot is solved by its start.
+TEST_P(VisitOnceSmallBoardTest, TheStartOpensTheFinalSlot)
+{
+    const SSmallBoard& board = GetParam();
+    EditFixture(
+        [&board](std::string& text)
+        {
+            for (const std::string& slot : board.cut)
+            {
+                const size_t from = text.find("<OBJECT NAME=\"" + slot + "\"");
+                ASSERT_NE(from, std::string::npos) << slot;
+                const std::string close = "\n</OBJECT>\n";
+                const size_t to = text.find(close, from);
+                ASSERT_NE(to, std::string::npos) << slot;
+                text.erase(from, to + close.size() - from);
+            }
+        });
+    Boot("visit_once.kelmmap", 1);
+    if (HasFatalFailure())
+        return;
+    LaunchVisit(*this);
+    const auto game = Find<CVisitOnceMinigame>(kVisit);
+    ASSERT_NE(game, nullptr);
+    const std::vector<std::shared_ptr<CVisitOnceMGSlot>> slots = game->GetSlots();
+    ASSERT_EQ(slots.size(), board.slots);
+    EXPECT_TRUE(slots.front()->IsVisited());
+    EXPECT_FALSE(slots.back()->IsInactive()) << "the final slot is open";
+    EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Visit"), board.finishes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, VisitOnceSmallBoardTest,
+                         testing::Values(SSmallBoard{"OneSlot", {"S1", "S2", "S3"}, 1, 1},
+                                         SSmallBoard{"TwoSlots", {"S1", "S2"}, 2, 0}),
+                         [](const testing::TestParamInfo<SSmallBoard>& info) { return std::string(info.param.name); });
 
 struct SGraphCase
 {
