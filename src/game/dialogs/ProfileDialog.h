@@ -76,7 +76,6 @@ public:
     // when every slot is used (by listed or counted players, but for the
     // first player) or the manager refuses the name.
     bool AddProfile(const std::shared_ptr<IHierarchy>& hierarchy, const std::string& name);
-    bool CreateProfile(const std::string& name) { return AddProfile(nullptr, name); }
     // Deletes the selected profile; with none left closes the box and opens
     // the new-profile dialog over the hierarchy.
     bool DeleteProfile(const std::shared_ptr<IHierarchy>& hierarchy);

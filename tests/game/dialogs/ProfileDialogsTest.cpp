@@ -331,7 +331,7 @@ TEST_F(ProfileDialogs, NewCountsAPlayerTheLoadCountedButCouldNotRead)
     ClickAt(20, 400);
     Frames(kFadeFrames);
     EXPECT_EQ(Stack(), (Strings{"ProfileBox", "ListFull"})) << "two listed and one counted fill the three lines";
-    EXPECT_FALSE(Box()->CreateProfile("Dan"));
+    EXPECT_FALSE(Box()->AddProfile(nullptr, "Dan"));
     EXPECT_EQ(ProfileNames(), (Strings{"Cid", "Ann"}));
     Stop();
 
