@@ -259,6 +259,37 @@ TEST_F(SceneBinary, DamagedDataLeavesTheSceneAsItWas)
     }
 }
 
+// Where an object record is expected, a chunk of another tag or a record of
+// another version is skipped whole: the scene loads without it, and what
+// follows the chunk is read from its end.
+TEST_F(SceneBinary, AChildChunkOfAnotherTagOrVersionIsSkippedWhole)
+{
+    // The Lamp record's chunk head: tag at byte 109, version at 110.
+    const std::pair<const char*, std::pair<size_t, uint8_t>> cases[] = {
+        {"another tag", {109, 0x09}},
+        {"the class record's tag", {109, 0x03}},
+        {"another version", {110, 0x02}},
+    };
+    for (const auto& [what, patch] : cases)
+    {
+        SCOPED_TRACE(what);
+        std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
+        bytes[patch.first] = patch.second;
+        const auto scene = MakeHierarchy("", 0);
+        LogCapture log;
+        ASSERT_TRUE(LoadBytes(*scene, bytes));
+        EXPECT_EQ(log.Count("E:"), 0u) << testing::PrintToString(log.Lines());
+        const auto root = scene->GetRootObject();
+        EXPECT_EQ(root->GetName(), "Town");
+        EXPECT_TRUE(root->IsFirstEnterPassed());
+        EXPECT_EQ(root->GetChildCount(), 0);
+        KELM_GUID lamp;
+        lamp.data1 = 100;
+        lamp.data4[7] = 3;
+        EXPECT_FALSE(ObjectRegistry::IsRegistered(lamp)) << "the skipped record's GUID is not kept";
+    }
+}
+
 TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
 {
     const auto saved = MakeHierarchy("Town", 0);
