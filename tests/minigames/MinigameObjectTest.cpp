@@ -278,6 +278,26 @@ TEST_F(MinigameObjectTest, TheOwnCursorAndTheInputFilterShareOneSetOfRules)
     }
 }
 
+// The over-cursor switches set every piece of the list: the hand, the "Use"
+// cursor (kind 9), and off (0) from either.
+TEST_F(MinigameObjectTest, TheOverCursorSwitchesSetEveryPieceOfTheList)
+{
+    const std::pair<std::function<void()>, int> steps[] = {
+        {[&] { CBaseMinigame::SetOverCursorForAll(m_pieces, true); }, CMinigameObject::kHandCursor},
+        {[&] { CBaseMinigame::SetUseOverCursorForAll(m_pieces, true); }, 9},
+        {[&] { CBaseMinigame::SetOverCursorForAll(m_pieces, false); }, 0},
+        {[&] { CBaseMinigame::SetUseOverCursorForAll(m_pieces, true); }, 9},
+        {[&] { CBaseMinigame::SetUseOverCursorForAll(m_pieces, false); }, 0},
+    };
+    ASSERT_EQ(m_pieces.size(), 3u);
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        steps[i].first();
+        for (const auto& piece : m_pieces)
+            EXPECT_EQ(piece->GetOverCursor(), steps[i].second) << "step " << i << ", " << piece->GetName();
+    }
+}
+
 // Gathering takes the node itself when it is a piece; with a target and a
 // function every piece's left button down calls the function, connected once
 // however often the pieces are gathered.
