@@ -315,8 +315,9 @@ int CHierarchyObject::GetChildIndex(const std::shared_ptr<IHierarchyObject>& chi
 
 bool CHierarchyObject::IsChildOf(const std::shared_ptr<IHierarchyObject>& parent) const
 {
-    const std::shared_ptr<IHierarchyObject> own = GetParent();
-    return own && own == parent;
+    // The parent link as it is: an object without a parent answers true for
+    // the empty object.
+    return GetParent() == parent;
 }
 
 bool CHierarchyObject::IsDescendantOf(const std::shared_ptr<IHierarchyObject>& ancestor) const

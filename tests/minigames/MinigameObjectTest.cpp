@@ -13,7 +13,10 @@
 #include "input/Input.h"
 #include "input/RecordingCursorDevice.h"
 #include "minigames/core/MinigameObject.h"
+#include "reflection/Trigger.h"
 #include "widgets/WidgetsInputManager.h"
+
+#include <functional>
 
 namespace MinigameObjectTests
 {
@@ -215,6 +218,111 @@ TEST_F(MinigameObjectTest, TheHighlightPulsesHalfFullHalfOverASecond)
     EXPECT_NEAR(overlay->GetColor().a, expected[2], 1e-4f);
     piece->SetHighlight(false);
     EXPECT_FALSE(piece->IsHighlighted());
+}
+
+// A cursor of the minigame's own (layer 8) blocks switchers and buttons and no
+// other widget; the input filter replaces those rules with its own (only
+// pieces and minigames), and switching it off leaves no rule at all, even
+// while the cursor is still shown. Each step runs after the ones above it.
+TEST_F(MinigameObjectTest, TheOwnCursorAndTheInputFilterShareOneSetOfRules)
+{
+    ASSERT_NE(Filter(), nullptr);
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    const auto plain = Find<IHierarchyObject>("Guidelines");
+    ASSERT_NE(plain, nullptr);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool custom;
+        const char* layerCursor; // on layer 8; null: no cursor there
+        bool button, widget, piece, minigame; // allowed by the filter
+    };
+    const std::vector<Step> steps = {
+        {"a named cursor", [&] { m_base->SetCursor("hand.png"); }, true, "hand.png", false, true, true, true},
+        {"an empty name withdraws it", [&] { m_base->SetCursor(""); }, false, nullptr, true, true, true, true},
+        {"a cursor by its kind", [&] { m_base->SetCursorById(2); }, true, "", false, true, true, true},
+        {"another named cursor", [&] { m_base->SetCursor("grab.png"); }, true, "grab.png", false, true, true, true},
+        {"the filter on", [&] { m_base->SetInputFilter(true); }, true, "grab.png", false, false, true, true},
+        {"the filter off", [&] { m_base->SetInputFilter(false); }, true, "grab.png", true, true, true, true},
+        {"the cursor withdrawn", [&] { m_base->SetCursor(""); }, false, nullptr, true, true, true, true},
+        {"the filter on without a cursor", [&] { m_base->SetInputFilter(true); }, false, nullptr, false, false, true,
+         true},
+        {"a cursor over the filter", [&] { m_base->SetCursor("hand.png"); }, true, "hand.png", false, false, true,
+         true},
+        {"the cursor withdrawn clears the filter too", [&] { m_base->SetCursor(""); }, false, nullptr, true, true,
+         true, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(m_base->HasCustomCursor(), step.custom);
+        const SCursorDescriptor layer = cursor->GetLayerCursor(CBaseMinigame::kCursorLayer);
+        if (step.layerCursor == nullptr)
+        {
+            EXPECT_EQ(layer.layer, -1);
+        }
+        else
+        {
+            EXPECT_EQ(layer.layer, CBaseMinigame::kCursorLayer);
+            if (*step.layerCursor != '\0')
+            {
+                EXPECT_EQ(layer.name, step.layerCursor);
+            }
+        }
+        EXPECT_EQ(Filter()->IsWidgetAllowed(Button(1)), step.button);
+        EXPECT_EQ(Filter()->IsWidgetAllowed(plain), step.widget);
+        EXPECT_EQ(Filter()->IsWidgetAllowed(m_pieces[0]), step.piece);
+        EXPECT_EQ(Filter()->IsWidgetAllowed(m_base), step.minigame);
+    }
+}
+
+// The over-cursor switches set every piece of the list: the hand, the "Use"
+// cursor (kind 9), and off (0) from either.
+TEST_F(MinigameObjectTest, TheOverCursorSwitchesSetEveryPieceOfTheList)
+{
+    const std::pair<std::function<void()>, int> steps[] = {
+        {[&] { CBaseMinigame::SetOverCursorForAll(m_pieces, true); }, CMinigameObject::kHandCursor},
+        {[&] { CBaseMinigame::SetUseOverCursorForAll(m_pieces, true); }, 9},
+        {[&] { CBaseMinigame::SetOverCursorForAll(m_pieces, false); }, 0},
+        {[&] { CBaseMinigame::SetUseOverCursorForAll(m_pieces, true); }, 9},
+        {[&] { CBaseMinigame::SetUseOverCursorForAll(m_pieces, false); }, 0},
+    };
+    ASSERT_EQ(m_pieces.size(), 3u);
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        steps[i].first();
+        for (const auto& piece : m_pieces)
+            EXPECT_EQ(piece->GetOverCursor(), steps[i].second) << "step " << i << ", " << piece->GetName();
+    }
+}
+
+// Gathering takes the node itself when it is a piece; with a target and a
+// function every piece's left button down calls the function, connected once
+// however often the pieces are gathered.
+TEST_F(MinigameObjectTest, GatheringTakesTheNodeAndConnectsEachPieceOnce)
+{
+    std::vector<std::shared_ptr<CMinigameObject>> pieces;
+    m_base->GatherMinigameObjects(pieces, m_pieces[1]);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0], m_pieces[1]);
+    m_base->GatherMinigameObjects(pieces, nullptr);
+    EXPECT_EQ(pieces.size(), 1u) << "an empty node gathers nothing";
+
+    pieces.clear();
+    for (int round = 0; round < 2; ++round)
+        m_base->DoGatherMinigameObjects(pieces, Find<IHierarchyObject>("Puzzle"), m_base, "ToggleGuidelines");
+    EXPECT_EQ(pieces.size(), 6u);
+    const std::shared_ptr<CTrigger> trigger = m_pieces[0]->FindTrigger("OnMouseLeftButtonDown");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->GetConnectionCount(), 1u);
+    const auto guidelines = Find<CWidget>("Guidelines");
+    ASSERT_NE(guidelines, nullptr);
+    ASSERT_FALSE(guidelines->GetVisibleFlag());
+    m_pieces[0]->MouseButtonDown(1, vec2(5.0f, 5.0f));
+    EXPECT_TRUE(guidelines->GetVisibleFlag()) << "one press, one call";
+    EXPECT_EQ(m_pieces[1]->FindTrigger("OnMouseLeftButtonDown")->GetConnectionCount(), 1u);
 }
 
 TEST_F(MinigameObjectTest, TheMinigameGathersItsPiecesAndSwitchesTheirInput)

@@ -6,6 +6,7 @@
 #include "widgets/Widget.h"
 
 #include <cmath>
+#include <functional>
 
 namespace TasksTests
 {
@@ -134,6 +135,51 @@ TEST_F(TasksTest, TheMinigameMovesHalfWayInHalfItsTimeAndDropsFinishedTasks)
     EXPECT_NEAR(piece->GetGlobalPosition().x, 364.0f, 1e-2f);
     EXPECT_TRUE(m_base->HasNoRunningTasks());
     EXPECT_TRUE(walker->IsFinished()) << "the caller's task keeps its state";
+}
+
+// A task that has nothing to do is still handed out and listed; it leaves the
+// list in the next update. A move without an object makes no task at all.
+TEST_F(TasksTest, TasksWithNothingToDoLeaveTheListAtTheNextUpdate)
+{
+    const auto piece = Button(1);
+    piece->SetPosition(vec2(20.0f, 30.0f));
+    const std::shared_ptr<CHierarchyObject2D> none;
+    EXPECT_EQ(m_base->MoveObject(none, vec2(5.0f, 5.0f), 1.0f), nullptr);
+    EXPECT_EQ(m_base->MoveObjectLocal(none, vec2(5.0f, 5.0f), 1.0f), nullptr);
+    EXPECT_EQ(m_base->MoveObject(none, vec2(5.0f, 5.0f), 0.0f), nullptr);
+    EXPECT_TRUE(m_base->HasNoRunningTasks());
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::shared_ptr<CForwarder>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a local move to where the piece is",
+         [&] { return m_base->MoveObjectLocal(piece, vec2(20.0f, 30.0f), 0.5f); }},
+        {"a rotation of no object", [&] { return m_base->RotateObject(none, 1.0f, 1.0f, 0.0f); }},
+        {"a fade of no object", [&] { return m_base->FadeObject(none, true, 1.0f, 0.0f); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<CForwarder> task = c.make();
+        ASSERT_NE(task, nullptr);
+        EXPECT_FALSE(m_base->HasNoRunningTasks()) << "listed until the next update";
+        Step(1);
+        EXPECT_TRUE(m_base->HasNoRunningTasks());
+        EXPECT_TRUE(task->IsFinished());
+        EXPECT_EQ(piece->GetPosition(), vec2(20.0f, 30.0f));
+    }
+
+    // A rotation with something to do stays listed until the update in which it ends.
+    piece->SetGlobalRotation(0.0f);
+    ASSERT_NE(m_base->RotateObject(piece, 1.0f, 4.0f * kStep, 0.0f), nullptr);
+    Step(3);
+    EXPECT_FALSE(m_base->HasNoRunningTasks());
+    Step(1);
+    EXPECT_TRUE(m_base->HasNoRunningTasks());
+    EXPECT_FLOAT_EQ(piece->GetGlobalRotation(), 1.0f);
 }
 
 TEST_F(TasksTest, FastForwardEndsEveryTaskLastFirst)

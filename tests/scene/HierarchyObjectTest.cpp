@@ -119,6 +119,9 @@ TEST_F(ObjectTree, AncestryQueries)
     EXPECT_TRUE(b->IsDescendantOf(root));
     EXPECT_TRUE(b->IsChildOf(a));
     EXPECT_FALSE(b->IsChildOf(root));
+    EXPECT_FALSE(b->IsChildOf(nullptr));
+    EXPECT_TRUE(scene->GetRootObject()->IsChildOf(nullptr)) << "the root's parent is empty";
+    EXPECT_FALSE(b->IsDescendantOf(nullptr));
     EXPECT_EQ(b->GetIndexInParent(b), 0) << "the index among the object's own siblings";
     EXPECT_EQ(a->GetIndexInParent(b), -1);
     EXPECT_EQ(scene->GetRootObject()->GetIndexInParent(root), 0);

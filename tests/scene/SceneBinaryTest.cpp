@@ -259,6 +259,37 @@ TEST_F(SceneBinary, DamagedDataLeavesTheSceneAsItWas)
     }
 }
 
+// Where an object record is expected, a chunk of another tag or a record of
+// another version is skipped whole: the scene loads without it, and what
+// follows the chunk is read from its end.
+TEST_F(SceneBinary, AChildChunkOfAnotherTagOrVersionIsSkippedWhole)
+{
+    // The Lamp record's chunk head: tag at byte 109, version at 110.
+    const std::pair<const char*, std::pair<size_t, uint8_t>> cases[] = {
+        {"another tag", {109, 0x09}},
+        {"the class record's tag", {109, 0x03}},
+        {"another version", {110, 0x02}},
+    };
+    for (const auto& [what, patch] : cases)
+    {
+        SCOPED_TRACE(what);
+        std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
+        bytes[patch.first] = patch.second;
+        const auto scene = MakeHierarchy("", 0);
+        LogCapture log;
+        ASSERT_TRUE(LoadBytes(*scene, bytes));
+        EXPECT_EQ(log.Count("E:"), 0u) << testing::PrintToString(log.Lines());
+        const auto root = scene->GetRootObject();
+        EXPECT_EQ(root->GetName(), "Town");
+        EXPECT_TRUE(root->IsFirstEnterPassed());
+        EXPECT_EQ(root->GetChildCount(), 0);
+        KELM_GUID lamp;
+        lamp.data1 = 100;
+        lamp.data4[7] = 3;
+        EXPECT_FALSE(ObjectRegistry::IsRegistered(lamp)) << "the skipped record's GUID is not kept";
+    }
+}
+
 TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
 {
     const auto saved = MakeHierarchy("Town", 0);
@@ -392,6 +423,63 @@ TEST_F(SceneBinary, TreesTooDeepForTheFormatAreNotSaved)
     EXPECT_TRUE(scene->IsModified());
     EXPECT_EQ(log.Count("deeper than"), 1u);
 }
+// The binary form's limits, each at its edge: 65,535 children under one
+// object (the count is 16 bits) and 98 levels, the root counting as one (the
+// reader's chunk stack holds the hierarchy chunk, one record per level and
+// the class chunk). At the limit the tree saves and loads back whole; one
+// more is refused and nothing is written.
+TEST_F(SceneBinary, TheLimitsOfTheFormatHoldAtTheirEdge)
+{
+    struct Case
+    {
+        const char* what;
+        int children; // under the root's one child
+        int levels;   // of the tree, the root included
+        bool saved;
+        const char* refusal;
+    } cases[] = {
+        {"the most children", 65535, 2, true, nullptr},
+        {"one child too many", 65536, 2, false, "more than 65535 children"},
+        {"the most levels", 0, 98, true, nullptr},
+        {"one level too many", 0, 99, false, "deeper than 98 levels"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto scene = MakeHierarchy("Scene");
+        std::shared_ptr<CHierarchyObject> deepest = scene->GetRootObject();
+        for (int level = 1; level < c.levels; ++level)
+            deepest = Make(scene, "N", deepest);
+        for (int i = 0; i < c.children; ++i)
+            scene->CreateObject("C" + std::to_string(i), "CTestNode", deepest);
+        ASSERT_EQ(deepest->GetChildCount(), c.children);
+        std::vector<uint8_t> bytes;
+        LogCapture log;
+        EXPECT_EQ(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)), c.saved);
+        if (!c.saved)
+        {
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(log.Count(c.refusal), 1u) << testing::PrintToString(log.Lines());
+            continue;
+        }
+        const auto copy = MakeHierarchy("Scene", 1);
+        ASSERT_TRUE(LoadBytes(*copy, bytes));
+        std::shared_ptr<CHierarchyObject> node = copy->GetRootObject();
+        int levels = 1;
+        while (node->GetChildCount() > 0 && node->GetChildObject(0)->GetName() == "N")
+        {
+            node = node->GetChildObject(0);
+            ++levels;
+        }
+        EXPECT_EQ(levels, c.levels);
+        EXPECT_EQ(node->GetChildCount(), c.children);
+        if (c.children > 0)
+        {
+            EXPECT_EQ(node->GetChildObject(c.children - 1)->GetName(), "C" + std::to_string(c.children - 1));
+        }
+    }
+}
+
 // A tree whose GUID list spans many of the loader's batches: loaded into a
 // document of another scope, every object keeps its GUID (in the new scope)
 // and its place.

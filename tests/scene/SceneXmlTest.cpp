@@ -275,6 +275,69 @@ TEST_F(SceneXml, SaveAndLoadAgain)
     EXPECT_EQ(doorCopy->GetGUID(), expected);
 }
 
+// A record's field data is its "SCHEMA" element: an empty one reads like none,
+// of several the last counts, and a record's other elements are not read.
+TEST_F(SceneXml, TheFieldDataOfARecordIsItsLastSchemaElement)
+{
+    struct Case
+    {
+        const char* what;
+        const char* inner; // the elements inside the House record
+        bool visible;
+    } cases[] = {
+        {"no schema", "", true},
+        {"an empty schema", "<SCHEMA/>", true},
+        {"an empty schema with text", "<SCHEMA> </SCHEMA>", true},
+        {"one schema", "<SCHEMA><PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA>", false},
+        {"the last of two", "<SCHEMA><PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA><SCHEMA/>", true},
+        {"the last of two, hidden",
+         "<SCHEMA/><SCHEMA><PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA>", false},
+        {"another element", "<FIELDS><PROPERTY NAME=\"Visible\">0</PROPERTY></FIELDS>", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(R"(<HIERARCHY>
+  <OBJECT NAME="Town" CLASSNAME="CHierarchyRoot" GUID="1:0:0:0:0:0:0:0:0:0:1">
+    <OBJECT NAME="House" CLASSNAME="CVisibleObject" GUID="2:0:0:0:0:0:0:0:0:0:1">)") +
+                                 c.inner + R"(<OBJECT NAME="Door" CLASSNAME="CHierarchyObject"/></OBJECT>
+  </OBJECT>
+</HIERARCHY>)";
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        const auto scene = MakeHierarchy("Town", 1);
+        ASSERT_TRUE(LoadText(*scene, bytes));
+        const auto house = std::dynamic_pointer_cast<CVisibleObject>(scene->FindObjectByPath("Town.House"));
+        ASSERT_NE(house, nullptr);
+        EXPECT_EQ(house->GetVisibleFlag(), c.visible);
+        EXPECT_NE(scene->FindObjectByPath("Town.House.Door"), nullptr) << "the child record after it is read";
+    }
+}
+
+// A record whose field data writes nothing gets no "SCHEMA" element; child
+// records follow the one a record has.
+TEST_F(SceneXml, ASavedRecordWithoutFieldDataHasNoSchemaElement)
+{
+    const auto scene = MakeHierarchy("Town", 0);
+    const auto house = std::static_pointer_cast<CVisibleObject>(Make(scene, "House", nullptr, "CVisibleObject"));
+    Make(scene, "Door", house);
+    house->Hide();
+    const auto document = CreateXMLNode();
+    ASSERT_TRUE(scene->SaveToNode(document));
+    const std::shared_ptr<IXMLNode> root = document->GetChild(0);
+    ASSERT_NE(root, nullptr);
+    std::shared_ptr<IXMLNode> houseElement;
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+        if (root->GetChild(i)->IsName("OBJECT"))
+            houseElement = root->GetChild(i);
+    ASSERT_NE(houseElement, nullptr);
+    ASSERT_EQ(houseElement->GetChildCount(), 2u);
+    EXPECT_TRUE(houseElement->GetChild(0)->IsName("SCHEMA"));
+    const std::shared_ptr<IXMLNode> door = houseElement->GetChild(1);
+    EXPECT_TRUE(door->IsName("OBJECT"));
+    EXPECT_EQ(std::string(door->GetAttribute("NAME")), "Door");
+    EXPECT_EQ(door->GetChildCount(), 0u) << "the plain object writes no field data";
+}
+
 TEST_F(SceneXml, LoadingUnderAParentTakesTheStoredRootsChildren)
 {
     std::vector<uint8_t> bytes = SceneXmlReadFixture("town.kelmmap");
