@@ -260,7 +260,7 @@ bool ReadMovieFrameSize(const std::string& path, uint32_t& width, uint32_t& heig
         return false;
     int w = 0;
     int h = 0;
-    const bool read = decoder->DoLoad() && decoder->GetFrameSize(w, h) && w > 0 && h > 0;
+    const bool read = decoder->DoLoad() && decoder->GetSize(w, h) && w > 0 && h > 0;
     decoder->Unload();
     if (!read)
         return false;

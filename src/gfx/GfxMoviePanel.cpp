@@ -116,7 +116,7 @@ bool CGfxMoviePanel::DoLoadResources()
     m_FrameCount = 0;
     if (m_Decoder && m_Decoder->DoLoad())
     {
-        if (!m_Decoder->GetFrameSize(m_Width, m_Height))
+        if (!m_Decoder->GetSize(m_Width, m_Height))
             m_Width = m_Height = 0;
         if (!m_Decoder->GetTextureSize(m_TextureWidth, m_TextureHeight))
             m_TextureWidth = m_TextureHeight = 0;

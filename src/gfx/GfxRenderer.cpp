@@ -329,7 +329,7 @@ bool CGfxRenderer::RepaintWindow()
     return m_device && m_device->BlitToWindow();
 }
 
-void CGfxRenderer::SetCursorDrawable(const std::shared_ptr<IGfxImage2D>& image)
+void CGfxRenderer::SetCursorImage(const std::shared_ptr<IGfxImage2D>& image)
 {
     m_cursorImage = image;
 }

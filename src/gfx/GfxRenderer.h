@@ -153,7 +153,7 @@ public:
     // CGfxRenderer::GetRenderedBitmap).
     virtual void RequestRenderToBitmap() = 0;
     // The image drawn as the software cursor in full screen (kept weakly).
-    virtual void SetCursorDrawable(const std::shared_ptr<IGfxImage2D>& image) = 0;
+    virtual void SetCursorImage(const std::shared_ptr<IGfxImage2D>& image) = 0;
     virtual void SetCursorOffset(const vec2& offset) = 0;
     // Draws one frame (see the file comment). Always true.
     virtual bool Render() = 0;
@@ -358,7 +358,7 @@ public:
         uint32_t serial = 0;
     };
     const SRenderedBitmap& GetRenderedBitmap() const { return m_renderedBitmap; }
-    void SetCursorDrawable(const std::shared_ptr<IGfxImage2D>& image) override;
+    void SetCursorImage(const std::shared_ptr<IGfxImage2D>& image) override;
     void SetCursorOffset(const vec2& offset) override { m_cursorOffset = offset; }
     std::shared_ptr<IGfxImage2D> GetCursorImage() const { return m_cursorImage.lock(); }
     const vec2& GetCursorOffset() const { return m_cursorOffset; }

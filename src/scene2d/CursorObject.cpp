@@ -110,14 +110,14 @@ bool CCursorObject::SetCursorImage(const std::string& file, const vec2& hotSpot,
     if (file.empty())
     {
         if (renderer)
-            renderer->SetCursorDrawable(nullptr);
+            renderer->SetCursorImage(nullptr);
         return false;
     }
     if (m_current)
         m_current->SetVisible(false);
     m_current = LoadImage(file);
     if (renderer)
-        renderer->SetCursorDrawable(m_current);
+        renderer->SetCursorImage(m_current);
     if (!m_current)
         return false;
     const float width = m_current->GetTextureWidth();
@@ -169,7 +169,7 @@ void CCursorObject::UpdateDrawOrder()
     CHierarchyObject2D::UpdateDrawOrder();
     if (m_shown)
         if (const std::shared_ptr<IGfxRenderer> renderer = Renderer())
-            renderer->SetCursorDrawable(m_current);
+            renderer->SetCursorImage(m_current);
     const std::shared_ptr<IInput> input = Input();
     if (!input)
         return;

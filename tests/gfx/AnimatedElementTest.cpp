@@ -41,7 +41,7 @@ public:
         ++unloads;
         return true;
     }
-    bool GetFrameSize(int& width, int& height) override
+    bool GetSize(int& width, int& height) override
     {
         width = 64;
         height = 48;

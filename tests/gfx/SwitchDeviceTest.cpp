@@ -398,7 +398,7 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     m_cursor->SetTransform(At(512, 384));
     ASSERT_TRUE(m_cursor->LoadResources());
     m_scene->AddObject(std::dynamic_pointer_cast<CGfxObject>(m_cursor));
-    m_renderer->SetCursorDrawable(m_cursor);
+    m_renderer->SetCursorImage(m_cursor);
 
     // Neither change looks for the full-screen texture among the files, and
     // no device call fails on the way back (the full-screen viewport does not

@@ -225,7 +225,7 @@ TEST_F(MovieDecoderTest, WebmWithAlternateReferencesPlaysEveryFrameInOrder)
     ASSERT_NE(decoder, nullptr);
     EXPECT_NE(dynamic_cast<CWebmDecoder*>(decoder.get()), nullptr);
     int w = 0, h = 0, count = 0;
-    ASSERT_TRUE(decoder->GetFrameSize(w, h));
+    ASSERT_TRUE(decoder->GetSize(w, h));
     EXPECT_EQ(w, 64);
     EXPECT_EQ(h, 48);
     decoder->GetFrameCount(count);
@@ -338,7 +338,7 @@ TEST_F(MovieDecoderTest, OggPictureAtAnOffsetPlaysToTheLastFrame)
     ASSERT_NE(decoder, nullptr);
     ASSERT_NE(dynamic_cast<COggDecoder*>(decoder.get()), nullptr);
     int w = 0, h = 0;
-    ASSERT_TRUE(decoder->GetFrameSize(w, h));
+    ASSERT_TRUE(decoder->GetSize(w, h));
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 75);
     ASSERT_TRUE(decoder->GetTextureSize(w, h));
@@ -492,7 +492,7 @@ TEST_F(MovieDecoderTest, NonMovieFilesGiveNoPicture)
     EXPECT_NE(dynamic_cast<COggDecoder*>(decoder.get()), nullptr);
     EXPECT_TRUE(decoder->DoLoad());
     int w = 0, h = 0;
-    EXPECT_FALSE(decoder->GetFrameSize(w, h));
+    EXPECT_FALSE(decoder->GetSize(w, h));
     EXPECT_FALSE(decoder->Update(0.0f, false));
     EXPECT_FALSE(decoder->Render(std::make_shared<CRecordingTexture>(16, 16)));
     EXPECT_EQ(CreateMovieDecoder(""), nullptr);
@@ -513,7 +513,7 @@ TEST_F(MovieDecoderTest, NumberedClipsShowEachFrameFromItsTimeAndLoopAtTheirLeng
         auto decoder = Load(name);
         ASSERT_NE(decoder, nullptr);
         int w = 0, h = 0;
-        ASSERT_TRUE(decoder->GetFrameSize(w, h));
+        ASSERT_TRUE(decoder->GetSize(w, h));
         ASSERT_EQ(w, 64);
         ASSERT_EQ(h, 48);
         for (int n = 0; n < 20; ++n)
@@ -782,7 +782,7 @@ TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
                 outcome.webm = dynamic_cast<CWebmDecoder*>(decoder.get()) != nullptr;
                 outcome.loaded = decoder && decoder->DoLoad();
                 int w = 0, h = 0;
-                outcome.picture = outcome.loaded && decoder->GetFrameSize(w, h);
+                outcome.picture = outcome.loaded && decoder->GetSize(w, h);
                 auto texture = std::make_shared<CRecordingTexture>(64, 48);
                 if (outcome.loaded)
                 {
@@ -859,7 +859,7 @@ TEST_F(MovieDecoderTest, TheResourceToolsReadTheFrameSizeOfBothKinds)
         auto decoder = Load(name);
         ASSERT_NE(decoder, nullptr);
         int w = 0, h = 0;
-        ASSERT_TRUE(decoder->GetFrameSize(w, h));
+        ASSERT_TRUE(decoder->GetSize(w, h));
         uint32_t width = 0, height = 0;
         EXPECT_TRUE(CVideoResourceInfo::ReadFrameSize(name, width, height));
         EXPECT_EQ(width, uint32_t(w));

@@ -25,7 +25,7 @@
 //   (32-bit colour; blue-first when the texture's aux flag is set) or 11
 //   (packed Y', Cb, Cr, A); false without a frame, a texture or for any other
 //   format. A texture that cannot be locked is skipped (still true).
-// - The picture (GetFrameSize) occupies the top-left corner of a texture of
+// - The picture (GetSize) occupies the top-left corner of a texture of
 //   GetTextureSize; one padding column and row repeat its edge when the
 //   texture is larger.
 // - GetFrameCount writes -1 (unknown).
@@ -54,7 +54,7 @@ public:
     virtual ~IMovieDecoder() = default;
     virtual bool DoLoad() = 0;
     virtual bool Unload() = 0;
-    virtual bool GetFrameSize(int& width, int& height) = 0;
+    virtual bool GetSize(int& width, int& height) = 0;
 };
 
 class CMovieDecoder : public IMovieDecoder

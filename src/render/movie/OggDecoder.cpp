@@ -392,7 +392,7 @@ bool COggDecoder::Unload()
     return true;
 }
 
-bool COggDecoder::GetFrameSize(int& width, int& height)
+bool COggDecoder::GetSize(int& width, int& height)
 {
     if (!m_colour->video)
         return false;

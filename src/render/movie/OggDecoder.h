@@ -11,7 +11,7 @@
 //   header is damaged, no decoder can be made for it, a frame side is outside
 //   1..kMaxMovieSide (checked before the decoder is made), or the pixel format
 //   is not 4:2:0. A file without any
-//   Theora stream loads, but GetFrameSize, Update and Render answer false. A
+//   Theora stream loads, but GetSize, Update and Render answer false. A
 //   companion that is damaged, has no Theora stream or another picture size is
 //   logged and ignored (alpha 255).
 // - Update decodes packets while the last decoded frame ends at or before the
@@ -25,7 +25,7 @@
 //   short fail the load.
 // - Render uploads the picture region (pic_x, pic_y, pic_width, pic_height)
 //   cut to the decoded planes and to the texture; the texture is the encoded
-//   frame size (GetTextureSize), the picture size is GetFrameSize.
+//   frame size (GetTextureSize), the picture size is GetSize.
 // - GetTime is the end time of the last decoded frame.
 #include "render/movie/MovieDecoder.h"
 
@@ -44,7 +44,7 @@ public:
 
     bool DoLoad() override;
     bool Unload() override;
-    bool GetFrameSize(int& width, int& height) override;
+    bool GetSize(int& width, int& height) override;
     bool DoCreate(const std::string& path) override;
     bool Update(float time, bool absolute) override;
     bool Render(const std::shared_ptr<ITexture>& texture) override;

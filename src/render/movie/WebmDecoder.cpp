@@ -544,7 +544,7 @@ bool CWebmDecoder::Unload()
     return true;
 }
 
-bool CWebmDecoder::GetFrameSize(int& width, int& height)
+bool CWebmDecoder::GetSize(int& width, int& height)
 {
     width = m_width;
     height = m_height;
@@ -553,7 +553,7 @@ bool CWebmDecoder::GetFrameSize(int& width, int& height)
 
 bool CWebmDecoder::GetTextureSize(int& width, int& height)
 {
-    return GetFrameSize(width, height);
+    return GetSize(width, height);
 }
 
 bool CWebmDecoder::GetFrameCount(int& count)

@@ -64,7 +64,7 @@ public:
 
     bool DoLoad() override;
     bool Unload() override;
-    bool GetFrameSize(int& width, int& height) override;
+    bool GetSize(int& width, int& height) override;
     bool DoCreate(const std::string& path) override;
     bool Update(float time, bool absolute) override;
     bool Render(const std::shared_ptr<ITexture>& texture) override;
