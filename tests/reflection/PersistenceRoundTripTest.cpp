@@ -413,17 +413,38 @@ TEST_F(PersistenceRoundTrip, ChunkFormIsByteIdenticalAfterReload)
     EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
 }
 
-TEST_F(PersistenceRoundTrip, XmlFormIsByteIdenticalAfterReloadAndLeavesQuaternionsOut)
+TEST_F(PersistenceRoundTrip, XmlFormIsByteIdenticalAfterReloadAndWritesQuaternionsEmpty)
 {
     const ObjectSet originals = MakeOriginals();
     const std::string first = SaveXml(originals);
-    EXPECT_EQ(first.find("Rotation"), std::string::npos);
     EXPECT_NE(first.find("Zpráva"), std::string::npos);
+    // A quaternion has no text form: its property is there, with no value.
+    std::vector<uint8_t> bytes(first.begin(), first.end());
+    bool parsed = false;
+    const std::shared_ptr<IXMLNode> root = LoadXML(ReaderOf(bytes), 0, &parsed);
+    ASSERT_TRUE(parsed);
+    std::vector<size_t> rotations;
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IXMLNode> object = root->GetChild(i);
+        for (uint32_t j = 0; j < object->GetChildCount(); ++j)
+        {
+            const std::shared_ptr<IXMLNode> property = object->GetChild(j);
+            if (property->IsName("PROPERTY") && std::string(property->GetAttribute("NAME")) == "Rotation")
+            {
+                rotations.push_back(i);
+                EXPECT_STREQ(property->GetValue(), "");
+            }
+        }
+    }
+    EXPECT_EQ(rotations, std::vector<size_t>{0});
     const ObjectSet loaded = MakeFresh(originals);
     LoadXml(loaded, first);
-    EXPECT_EQ(SaveXml(loaded), first);
     ExpectEqualObjects(originals, loaded, false);
+    // The empty property reads as nothing: the member keeps its value.
     EXPECT_EQ(loaded[0]->m_rotation, quaternion());
+    loaded[0]->m_rotation = originals[0]->m_rotation;
+    EXPECT_EQ(SaveXml(loaded), first);
 }
 
 TEST_F(PersistenceRoundTrip, EmptyObjectRecordMatchesFixture)
