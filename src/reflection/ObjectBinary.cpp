@@ -423,10 +423,11 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     }
     batch.Flush();
 
-    // Oldest trigger first: loading makes each trigger anew at the front of
-    // the list, so the loaded list has the saved list's order.
+    // The connected triggers in list order (newest first). Loading makes each
+    // anew at the front of the list, so a loaded list is the saved one reversed.
     unsigned triggerCount = 0;
-    for (int i = m_triggers.GetCount() - 1; i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    const int triggers = m_triggers.GetCount();
+    for (int i = 0; i < triggers && triggerCount < kMaxTriggerRecords; ++i)
     {
         const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
         if (!trigger || trigger->GetConnectionCount() == 0)
@@ -531,8 +532,9 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
     }
     else
     {
+        // A record of another kind or version is passed over by its size;
+        // the object keeps what it had (its flags cleared) and the load goes on.
         LogError(__FILE__, __LINE__, kLoad, 0, "Wrong class chunk %d,%d", tag, version);
-        ok = false;
     }
     if (!ok && tag == kClassTag && (version == 1 || version == 2))
         LogError(__FILE__, __LINE__, kLoad, 0, "Class record of %s is damaged", type->GetName().c_str());
@@ -844,12 +846,11 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
     }
     batch.Flush(saver);
 
-    // Oldest trigger first: loading makes each trigger anew at the front of
-    // the list, so the loaded list has the saved list's order.
+    // The connected triggers in list order, as the stream form writes them.
     unsigned triggerCount = 0;
     // Most objects have no triggers: no walk of the list for them.
-    for (int i = m_triggers.IsEmpty() ? -1 : m_triggers.GetCount() - 1;
-         i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    const int triggers = m_triggers.IsEmpty() ? 0 : m_triggers.GetCount();
+    for (int i = 0; i < triggers && triggerCount < kMaxTriggerRecords; ++i)
     {
         const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
         if (!trigger || trigger->GetConnectionCount() == 0)

@@ -477,22 +477,40 @@ TEST_F(PersistenceMalformed, ChunkNestingIsLimitedToOneHundred)
     EXPECT_FALSE(saver.BeginChunk(3, 2));
 }
 
-TEST_F(PersistenceMalformed, WrongClassRecordIsSkippedByItsSizeAndReportedAsFailure)
+TEST_F(PersistenceMalformed, WrongClassRecordIsSkippedByItsSizeAndStillAnswersTrue)
 {
-    // A record of tag 5, version 2 where a class record is expected, then a good one.
-    std::vector<uint8_t> bytes = {5, 2};
-    PutU32(bytes, 9);
-    bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
-    const std::vector<uint8_t> good = ParseHex(ReadFixtureText("empty_record.hex"));
-    bytes.insert(bytes.end(), good.begin(), good.end());
-    const auto reader = ReaderOf(bytes);
-    const auto object = MakePersistObject(KELM_GUID());
-    uint32_t consumed = 0;
-    EXPECT_FALSE(object->Load(reader, nullptr, consumed));
-    EXPECT_EQ(consumed, 9u);
-    EXPECT_EQ(capture.Count("Wrong class chunk 5,2"), 1u);
-    EXPECT_TRUE(object->Load(reader, nullptr, consumed));
-    EXPECT_TRUE(reader->IsEOF());
+    struct Case
+    {
+        uint8_t tag;
+        uint8_t version;
+        const char* message;
+    };
+    // Another kind, and the class kind in a version no reader knows.
+    const Case cases[] = {{5, 2, "Wrong class chunk 5,2"}, {3, 7, "Wrong class chunk 3,7"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        // The odd record where a class record is expected, then a good one.
+        std::vector<uint8_t> bytes = {c.tag, c.version};
+        PutU32(bytes, 9);
+        bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
+        const std::vector<uint8_t> good = ParseHex(ReadFixtureText("empty_record.hex"));
+        bytes.insert(bytes.end(), good.begin(), good.end());
+        const auto reader = ReaderOf(bytes);
+        const auto object = MakePersistObject(KELM_GUID());
+        object->SetObjectFlags(0x10);
+        object->m_title = "kept";
+        LogCapture log;
+        uint32_t consumed = 0;
+        EXPECT_TRUE(object->Load(reader, nullptr, consumed));
+        EXPECT_EQ(consumed, 9u);
+        EXPECT_EQ(log.Count(c.message), 1u);
+        EXPECT_EQ(log.Count("damaged"), 0u);
+        EXPECT_EQ(object->GetObjectFlags(), 0u);
+        EXPECT_EQ(object->m_title, "kept");
+        EXPECT_TRUE(object->Load(reader, nullptr, consumed));
+        EXPECT_TRUE(reader->IsEOF());
+    }
 }
 
 TEST_F(PersistenceMalformed, OddRecordWithExtraBytesDoesNotDesynchroniseTheNext)
