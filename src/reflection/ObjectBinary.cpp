@@ -342,6 +342,49 @@ int MapLegacyKind(uint8_t code)
     static constexpr int kKinds[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 14, 15, 1};
     return kKinds[code & 0x0F] | (code & 0x80);
 }
+
+// What became of a field record of version 1: its value loaded; passed over
+// (it says it carries no loadable value); refused (no stored field of that
+// name, or one of another kind); or the record is damaged.
+enum class ELegacyField
+{
+    Loaded,
+    Passed,
+    Refused,
+    Damaged,
+};
+
+// The body of a version 1 field record, after its header, up to end.
+ELegacyField ReadLegacyField(CRttiClass& object, const CClassTypeInfo& type, IStreamReader& reader, uint32_t end,
+                             int scope)
+{
+    SBoundedRead in(reader, end);
+    std::string name;
+    std::string prefix;
+    std::string ignored;
+    uint8_t kindCode = 0;
+    uint8_t flags = 0;
+    if (!(in.String(name) && in.String(prefix) && in.String(ignored) && in.U8(kindCode) && in.U8(flags)))
+        return ELegacyField::Damaged;
+    if (flags & 4)
+        return ELegacyField::Passed;
+    const int kind = MapLegacyKind(kindCode);
+    const std::shared_ptr<CClassField> field = type.FindField(name, prefix);
+    if (!field || !field->IsStoredBinary())
+        return ELegacyField::Refused;
+    bool read = false;
+    if (field->GetEditorKind() == kind)
+        read = field->ReadBinary(&object, reader, scope);
+    else if (field->IsVector() && (field->GetEditorKind() & ~kEditorListBit) == kind)
+        read = field->ReadElementBinary(&object, reader, scope);
+    else
+    {
+        LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacyField", 0,
+                 "Incompatible type for %s::%s field - can't load", type.GetName().c_str(), field->GetName().c_str());
+        return ELegacyField::Refused;
+    }
+    return read && reader.GetPosition() <= end ? ELegacyField::Loaded : ELegacyField::Damaged;
+}
 } // namespace
 
 // ---- Stream form
@@ -633,8 +676,8 @@ bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, ui
     }
     else if (tag == kFieldTag && version == 1)
     {
-        uint32_t legacyBytes = 0;
-        ok = LoadLegacyField(type, reader, fieldEnd, legacyBytes);
+        // A refused field is passed over like an unknown one of version 2.
+        ok = ReadLegacyField(*this, type, reader, fieldEnd, LoadScope()) != ELegacyField::Damaged;
     }
     else
     {
@@ -738,8 +781,9 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
         else if (tag == kFieldTag && version == 1)
         {
             reader.Seek(position + 6);
-            uint32_t legacyBytes = 0;
-            ok = LoadLegacyField(type, reader, fieldEnd, legacyBytes);
+            if (scope < 0)
+                scope = LoadScope();
+            ok = ReadLegacyField(*this, type, reader, fieldEnd, scope) != ELegacyField::Damaged;
         }
         else
         {
@@ -755,34 +799,12 @@ bool CRttiClass::LoadLegacyField(const CClassTypeInfo& type, IStreamReader& read
                                  uint32_t& bytes)
 {
     const uint32_t start = reader.GetPosition();
-    SBoundedRead in(reader, end);
-    std::string name;
-    std::string prefix;
-    std::string ignored;
-    uint8_t kindCode = 0;
-    uint8_t flags = 0;
-    bool ok = in.String(name) && in.String(prefix) && in.String(ignored) && in.U8(kindCode) && in.U8(flags);
-    if (ok && !(flags & 4))
-    {
-        const int kind = MapLegacyKind(kindCode);
-        const std::shared_ptr<CClassField> field = type.FindField(name, prefix);
-        if (field && field->IsStoredBinary())
-        {
-            bool read = true;
-            if (field->GetEditorKind() == kind)
-                read = field->ReadBinary(this, reader, LoadScope());
-            else if (field->IsVector() && (field->GetEditorKind() & ~kEditorListBit) == kind)
-                read = field->ReadElementBinary(this, reader, LoadScope());
-            else
-                LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacyField", 0,
-                         "Incompatible type for %s::%s field - can't load", type.GetName().c_str(),
-                         field->GetName().c_str());
-            if (!read || reader.GetPosition() > end)
-                ok = false;
-        }
-    }
+    const ELegacyField result = ReadLegacyField(*this, type, reader, end, LoadScope());
+    // A record passed over or refused is skipped to its end.
+    if (result == ELegacyField::Passed || result == ELegacyField::Refused)
+        reader.Seek(end);
     bytes = reader.GetPosition() - start;
-    return ok;
+    return result == ELegacyField::Loaded || result == ELegacyField::Passed;
 }
 
 // ---- Chunk form
