@@ -342,6 +342,49 @@ int MapLegacyKind(uint8_t code)
     static constexpr int kKinds[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 14, 15, 1};
     return kKinds[code & 0x0F] | (code & 0x80);
 }
+
+// What became of a field record of version 1: its value loaded; passed over
+// (it says it carries no loadable value); refused (no stored field of that
+// name, or one of another kind); or the record is damaged.
+enum class ELegacyField
+{
+    Loaded,
+    Passed,
+    Refused,
+    Damaged,
+};
+
+// The body of a version 1 field record, after its header, up to end.
+ELegacyField ReadLegacyField(CRttiClass& object, const CClassTypeInfo& type, IStreamReader& reader, uint32_t end,
+                             int scope)
+{
+    SBoundedRead in(reader, end);
+    std::string name;
+    std::string prefix;
+    std::string ignored;
+    uint8_t kindCode = 0;
+    uint8_t flags = 0;
+    if (!(in.String(name) && in.String(prefix) && in.String(ignored) && in.U8(kindCode) && in.U8(flags)))
+        return ELegacyField::Damaged;
+    if (flags & 4)
+        return ELegacyField::Passed;
+    const int kind = MapLegacyKind(kindCode);
+    const std::shared_ptr<CClassField> field = type.FindField(name, prefix);
+    if (!field || !field->IsStoredBinary())
+        return ELegacyField::Refused;
+    bool read = false;
+    if (field->GetEditorKind() == kind)
+        read = field->ReadBinary(&object, reader, scope);
+    else if (field->IsVector() && (field->GetEditorKind() & ~kEditorListBit) == kind)
+        read = field->ReadElementBinary(&object, reader, scope);
+    else
+    {
+        LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacyField", 0,
+                 "Incompatible type for %s::%s field - can't load", type.GetName().c_str(), field->GetName().c_str());
+        return ELegacyField::Refused;
+    }
+    return read && reader.GetPosition() <= end ? ELegacyField::Loaded : ELegacyField::Damaged;
+}
 } // namespace
 
 // ---- Stream form
@@ -423,10 +466,11 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     }
     batch.Flush();
 
-    // Oldest trigger first: loading makes each trigger anew at the front of
-    // the list, so the loaded list has the saved list's order.
+    // The connected triggers in list order (newest first). Loading makes each
+    // anew at the front of the list, so a loaded list is the saved one reversed.
     unsigned triggerCount = 0;
-    for (int i = m_triggers.GetCount() - 1; i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    const int triggers = m_triggers.GetCount();
+    for (int i = 0; i < triggers && triggerCount < kMaxTriggerRecords; ++i)
     {
         const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
         if (!trigger || trigger->GetConnectionCount() == 0)
@@ -531,8 +575,9 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
     }
     else
     {
+        // A record of another kind or version is passed over by its size;
+        // the object keeps what it had (its flags cleared) and the load goes on.
         LogError(__FILE__, __LINE__, kLoad, 0, "Wrong class chunk %d,%d", tag, version);
-        ok = false;
     }
     if (!ok && tag == kClassTag && (version == 1 || version == 2))
         LogError(__FILE__, __LINE__, kLoad, 0, "Class record of %s is damaged", type->GetName().c_str());
@@ -631,8 +676,8 @@ bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, ui
     }
     else if (tag == kFieldTag && version == 1)
     {
-        uint32_t legacyBytes = 0;
-        ok = LoadLegacyField(type, reader, fieldEnd, legacyBytes);
+        // A refused field is passed over like an unknown one of version 2.
+        ok = ReadLegacyField(*this, type, reader, fieldEnd, LoadScope()) != ELegacyField::Damaged;
     }
     else
     {
@@ -736,8 +781,9 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
         else if (tag == kFieldTag && version == 1)
         {
             reader.Seek(position + 6);
-            uint32_t legacyBytes = 0;
-            ok = LoadLegacyField(type, reader, fieldEnd, legacyBytes);
+            if (scope < 0)
+                scope = LoadScope();
+            ok = ReadLegacyField(*this, type, reader, fieldEnd, scope) != ELegacyField::Damaged;
         }
         else
         {
@@ -753,34 +799,12 @@ bool CRttiClass::LoadLegacyField(const CClassTypeInfo& type, IStreamReader& read
                                  uint32_t& bytes)
 {
     const uint32_t start = reader.GetPosition();
-    SBoundedRead in(reader, end);
-    std::string name;
-    std::string prefix;
-    std::string ignored;
-    uint8_t kindCode = 0;
-    uint8_t flags = 0;
-    bool ok = in.String(name) && in.String(prefix) && in.String(ignored) && in.U8(kindCode) && in.U8(flags);
-    if (ok && !(flags & 4))
-    {
-        const int kind = MapLegacyKind(kindCode);
-        const std::shared_ptr<CClassField> field = type.FindField(name, prefix);
-        if (field && field->IsStoredBinary())
-        {
-            bool read = true;
-            if (field->GetEditorKind() == kind)
-                read = field->ReadBinary(this, reader, LoadScope());
-            else if (field->IsVector() && (field->GetEditorKind() & ~kEditorListBit) == kind)
-                read = field->ReadElementBinary(this, reader, LoadScope());
-            else
-                LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacyField", 0,
-                         "Incompatible type for %s::%s field - can't load", type.GetName().c_str(),
-                         field->GetName().c_str());
-            if (!read || reader.GetPosition() > end)
-                ok = false;
-        }
-    }
+    const ELegacyField result = ReadLegacyField(*this, type, reader, end, LoadScope());
+    // A record passed over or refused is skipped to its end.
+    if (result == ELegacyField::Passed || result == ELegacyField::Refused)
+        reader.Seek(end);
     bytes = reader.GetPosition() - start;
-    return ok;
+    return result == ELegacyField::Loaded || result == ELegacyField::Passed;
 }
 
 // ---- Chunk form
@@ -844,12 +868,11 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
     }
     batch.Flush(saver);
 
-    // Oldest trigger first: loading makes each trigger anew at the front of
-    // the list, so the loaded list has the saved list's order.
+    // The connected triggers in list order, as the stream form writes them.
     unsigned triggerCount = 0;
     // Most objects have no triggers: no walk of the list for them.
-    for (int i = m_triggers.IsEmpty() ? -1 : m_triggers.GetCount() - 1;
-         i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    const int triggers = m_triggers.IsEmpty() ? 0 : m_triggers.GetCount();
+    for (int i = 0; i < triggers && triggerCount < kMaxTriggerRecords; ++i)
     {
         const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
         if (!trigger || trigger->GetConnectionCount() == 0)

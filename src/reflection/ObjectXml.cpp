@@ -98,10 +98,9 @@ void CRttiClass::SaveFieldsToNode(const std::shared_ptr<IXMLNode>& node, const C
             continue;
         if (!field->HasFlags(kFieldAlwaysSaved) && field->IsDefaultValue(this))
             continue;
+        // A field without a text form (a quaternion) gives an empty text.
         std::string text;
-        // Fields without a text form (quaternions) are left out.
-        if (!field->ToString(this, text))
-            continue;
+        field->ToString(this, text);
         const std::shared_ptr<IXMLNode> child = node->AddChild();
         child->SetName("PROPERTY");
         child->SetAttribute("NAME", field->GetKey());

@@ -261,10 +261,10 @@ public:
     // Stream form: one class record; bytes receives its size. True unless the
     // writer failed.
     virtual bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes);
-    // Reads one class record; bytes receives the bytes consumed. False for a
-    // record of another kind or version (skipped by its size) and for a record
-    // that is cut short or damaged; a record that fits is always left at its
-    // end, so the next one reads in step.
+    // Reads one class record; bytes receives the bytes consumed. A record of
+    // another kind or version is skipped by its size and still answers true;
+    // false for a record that is cut short or damaged. A record that fits is
+    // always left at its end, so the next one reads in step.
     virtual bool Load(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer, uint32_t& bytes);
     // The old record version 1, and the field reader of both versions; end is
     // the stream position where the enclosing record ends.

@@ -5,11 +5,14 @@
 
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/CustomData.h"
 #include "reflection/Function.h"
 #include "reflection/GameSerialize.h"
 #include "reflection/PropertyGroups.h"
+#include "reflection/RttiSystem.h"
 #include "reflection/StoredTriggers.h"
 #include "reflection/Trigger.h"
 #include "support/LogCapture.h"
@@ -54,6 +57,61 @@ std::shared_ptr<IXMLNode> TriggerElement(const char* count)
     element->SetAttribute("connections", count);
     return element;
 }
+// A class that answers for properties it has no field for: "Entry" adds one
+// element to its list, "All" sets the whole list, "Foreign" names a field of
+// another class; what it does not take is recorded as missing.
+class CXmlDynamic : public CRttiClass
+{
+    TARVO_DECLARE_CLASS(CXmlDynamic, CRttiClass)
+
+public:
+    std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
+                                                  bool& wholeValue) override
+    {
+        asked.push_back(prefix + "|" + name);
+        if (name == "Entry")
+            return GetStaticTypeInfo()->FindFieldByKey("List");
+        if (name == "All")
+        {
+            wholeValue = true;
+            return GetStaticTypeInfo()->FindFieldByKey("List");
+        }
+        if (name == "Foreign")
+            return CPersistObject::GetStaticTypeInfo()->FindFieldByKey("Count");
+        return nullptr;
+    }
+    bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value) override
+    {
+        missing.push_back(prefix + "|" + name + "=" + value);
+        return true;
+    }
+
+    int m_always = 0;
+    int m_deep = 0;
+    std::vector<int> m_list;
+    std::vector<std::string> asked;
+    std::vector<std::string> missing;
+};
+TARVO_IMPLEMENT_CLASS(CXmlDynamic, 0)
+bool CXmlDynamic::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Always", &CXmlDynamic::m_always)), kFieldAlwaysSaved);
+    type->AddField(CreateClassField("a.b", "c", &CXmlDynamic::m_deep));
+    type->AddField(CreateClassVectorField("", "List", &CXmlDynamic::m_list));
+    return true;
+}
+
+// Registers the class while it lives; objects made after it go first.
+struct XmlDynamicRegistration
+{
+    XmlDynamicRegistration() { registered = CRTTISystem::Get().RegisterTypeNow(CXmlDynamic::GetStaticTypeInfo()); }
+    ~XmlDynamicRegistration() { CRTTISystem::Get().UnregisterType(CXmlDynamic::GetStaticTypeInfo()); }
+    std::shared_ptr<CXmlDynamic> Make() const
+    {
+        return std::dynamic_pointer_cast<CXmlDynamic>(CXmlDynamic::GetStaticTypeInfo()->CreateInstance({}, ""));
+    }
+    bool registered = false;
+};
 } // namespace
 
 class PersistenceForms : public ::testing::Test
@@ -171,6 +229,72 @@ TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
     EXPECT_EQ(trigger->GetConnectionCount(), 0u);
     element->SetAttribute("name", "OnMove");
     EXPECT_FALSE(LoadTriggerFromNode(*trigger, *element, 1));
+}
+
+// A field saved always is written at its default; a key splits at its last
+// dot; properties that are no field go to the class's own answers.
+TEST_F(PersistenceForms, XmlAlwaysSavedFieldsDottedKeysAndDynamicProperties)
+{
+    const XmlDynamicRegistration registration;
+    ASSERT_TRUE(registration.registered);
+    const auto plain = registration.Make();
+    ASSERT_TRUE(plain);
+    const std::shared_ptr<IXMLNode> saved = CreateXMLNode();
+    plain->SaveToNode(saved);
+    ASSERT_EQ(saved->GetChildCount(), 1u);
+    EXPECT_STREQ(saved->GetChild(0)->GetAttribute("NAME"), "Always");
+    EXPECT_STREQ(saved->GetChild(0)->GetValue(), "0");
+
+    const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+    Property(node, "a.b.c", "5");
+    Property(node, "All", "1|2");
+    Property(node, "Entry", "7");
+    Property(node, "x.y.Entry", "8");
+    Property(node, "x.Foreign", "9");
+    Property(node, "q.r.s", "t");
+    const auto object = registration.Make();
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->Load(node, nullptr));
+    EXPECT_EQ(object->m_deep, 5);
+    EXPECT_EQ(object->m_list, (std::vector<int>{1, 2, 7, 8}));
+    EXPECT_EQ(object->asked, (std::vector<std::string>{"|All", "|Entry", "x.y|Entry", "x|Foreign", "q.r|s"}));
+    // A field of another class is not taken: the property is missing.
+    EXPECT_EQ(object->missing, (std::vector<std::string>{"x|Foreign=9", "q.r|s=t"}));
+}
+
+// Every "TRIGGERS" child of the object's element is read; elements of another
+// name and names the class has no event for are passed over without a word.
+TEST_F(PersistenceForms, XmlReadsEveryTriggersElementAndPassesOverUnknownOnes)
+{
+    const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+    const auto block = [&](std::initializer_list<std::pair<const char*, const char*>> elements)
+    {
+        const std::shared_ptr<IXMLNode> triggers = node->AddChild();
+        triggers->SetName("TRIGGERS");
+        for (const auto& [element, name] : elements)
+        {
+            const std::shared_ptr<IXMLNode> trigger = triggers->AddChild();
+            trigger->SetName(element);
+            trigger->SetAttribute("name", name);
+            trigger->SetAttribute("connections", "1");
+            ConnectionElement(trigger, "FunID", "void CPersistObject::Receive()");
+        }
+    };
+    block({{"TRIGGER", "OnFire"}, {"TRIGGER", "OnNothing"}});
+    Property(node, "Count", "4");
+    block({{"EVENT", "OnMove"}, {"TRIGGER", "OnIdle"}});
+    const auto object = MakePersistObject(KELM_GUID());
+    EXPECT_TRUE(object->Load(node, nullptr));
+    EXPECT_EQ(object->m_count, 4);
+    EXPECT_EQ(object->GetTriggerCount(), 2);
+    for (const char* name : {"OnFire", "OnIdle"})
+    {
+        const std::shared_ptr<CTrigger> trigger = object->FindTrigger(name);
+        ASSERT_TRUE(trigger) << name;
+        EXPECT_EQ(trigger->GetConnectionCount(), 1u) << name;
+    }
+    EXPECT_FALSE(object->FindTrigger("OnMove"));
+    EXPECT_TRUE(capture.Lines().empty());
 }
 
 // An element that names its function by signature text ("ID", with "Scope"

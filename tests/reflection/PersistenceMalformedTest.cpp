@@ -477,22 +477,40 @@ TEST_F(PersistenceMalformed, ChunkNestingIsLimitedToOneHundred)
     EXPECT_FALSE(saver.BeginChunk(3, 2));
 }
 
-TEST_F(PersistenceMalformed, WrongClassRecordIsSkippedByItsSizeAndReportedAsFailure)
+TEST_F(PersistenceMalformed, WrongClassRecordIsSkippedByItsSizeAndStillAnswersTrue)
 {
-    // A record of tag 5, version 2 where a class record is expected, then a good one.
-    std::vector<uint8_t> bytes = {5, 2};
-    PutU32(bytes, 9);
-    bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
-    const std::vector<uint8_t> good = ParseHex(ReadFixtureText("empty_record.hex"));
-    bytes.insert(bytes.end(), good.begin(), good.end());
-    const auto reader = ReaderOf(bytes);
-    const auto object = MakePersistObject(KELM_GUID());
-    uint32_t consumed = 0;
-    EXPECT_FALSE(object->Load(reader, nullptr, consumed));
-    EXPECT_EQ(consumed, 9u);
-    EXPECT_EQ(capture.Count("Wrong class chunk 5,2"), 1u);
-    EXPECT_TRUE(object->Load(reader, nullptr, consumed));
-    EXPECT_TRUE(reader->IsEOF());
+    struct Case
+    {
+        uint8_t tag;
+        uint8_t version;
+        const char* message;
+    };
+    // Another kind, and the class kind in a version no reader knows.
+    const Case cases[] = {{5, 2, "Wrong class chunk 5,2"}, {3, 7, "Wrong class chunk 3,7"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        // The odd record where a class record is expected, then a good one.
+        std::vector<uint8_t> bytes = {c.tag, c.version};
+        PutU32(bytes, 9);
+        bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
+        const std::vector<uint8_t> good = ParseHex(ReadFixtureText("empty_record.hex"));
+        bytes.insert(bytes.end(), good.begin(), good.end());
+        const auto reader = ReaderOf(bytes);
+        const auto object = MakePersistObject(KELM_GUID());
+        object->SetObjectFlags(0x10);
+        object->m_title = "kept";
+        LogCapture log;
+        uint32_t consumed = 0;
+        EXPECT_TRUE(object->Load(reader, nullptr, consumed));
+        EXPECT_EQ(consumed, 9u);
+        EXPECT_EQ(log.Count(c.message), 1u);
+        EXPECT_EQ(log.Count("damaged"), 0u);
+        EXPECT_EQ(object->GetObjectFlags(), 0u);
+        EXPECT_EQ(object->m_title, "kept");
+        EXPECT_TRUE(object->Load(reader, nullptr, consumed));
+        EXPECT_TRUE(reader->IsEOF());
+    }
 }
 
 TEST_F(PersistenceMalformed, OddRecordWithExtraBytesDoesNotDesynchroniseTheNext)
@@ -578,6 +596,54 @@ TEST_F(PersistenceMalformed, ShortGuidReadFails)
     EXPECT_EQ(guid, before);
     EXPECT_FALSE(loader.IsGood());
 }
+// A version 1 field record answers whether its value was loaded: a field the
+// class does not store, or one of another kind, is refused (false) and
+// skipped to the record's end; a record that says it carries no value is
+// passed over (true).
+TEST_F(PersistenceMalformed, LegacyFieldAnswersWhetherItsValueWasLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t kindCode;
+        uint8_t flags;
+        bool loaded;
+        int count;   // m_count afterwards (3 before)
+        size_t errors; // "Incompatible type" messages
+    };
+    const Case cases[] = {
+        {"Count", 0, 0, true, 9, 0},    {"Count", 3, 0, false, 3, 1},   {"Nothing", 0, 0, false, 3, 0},
+        {"Unsaved", 0, 0, false, 3, 0}, {"Count", 0, 4, true, 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kindCode) + " flags " +
+                     std::to_string(c.flags));
+        std::vector<uint8_t> record = {1, 1};
+        PutU32(record, 0);
+        PutString(record, c.name);
+        PutString(record, "");
+        PutString(record, "ignored");
+        record.push_back(c.kindCode);
+        record.push_back(c.flags);
+        PutU32(record, 9);
+        SetU32(record, 2, uint32_t(record.size()));
+        const auto reader = ReaderOf(record);
+        reader->Seek(6);
+        const auto object = MakePersistObject(KELM_GUID());
+        LogCapture log;
+        uint32_t consumed = 0;
+        EXPECT_EQ(object->LoadLegacyField(*CPersistObject::GetStaticTypeInfo(), *reader, uint32_t(record.size()),
+                                          consumed),
+                  c.loaded);
+        EXPECT_EQ(object->m_count, c.count);
+        EXPECT_EQ(object->m_unsaved, 0);
+        EXPECT_EQ(log.Count("Incompatible type for CPersistObject::Count field - can't load"), c.errors);
+        EXPECT_EQ(reader->GetPosition(), record.size());
+        EXPECT_EQ(consumed, record.size() - 6);
+    }
+}
+
 TEST_F(PersistenceMalformed, LegacyClassRecordLoadsFieldsAndListElements)
 {
     auto legacyField = [](const std::string& name, uint8_t kindCode, uint8_t flags, int32_t value)

@@ -241,12 +241,18 @@ protected:
     void SetUp() override { StartPersistence(); }
 };
 
-TEST_F(PersistenceRoundTrip, StreamFormIsByteIdenticalAfterReload)
+// A reload turns the trigger list round (each loaded trigger goes to the
+// front), so the second reload gives the first bytes back.
+TEST_F(PersistenceRoundTrip, StreamFormIsByteIdenticalAfterTwoReloads)
 {
     const ObjectSet originals = MakeOriginals();
     const std::vector<uint8_t> first = SaveStream(originals);
+    const ObjectSet turned = MakeFresh(originals);
+    LoadStream(turned, first);
+    const std::vector<uint8_t> between = SaveStream(turned);
+    EXPECT_EQ(between.size(), first.size());
     const ObjectSet loaded = MakeFresh(originals);
-    LoadStream(loaded, first);
+    LoadStream(loaded, between);
     const std::vector<uint8_t> second = SaveStream(loaded);
     EXPECT_EQ(second, first);
     for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
@@ -259,6 +265,40 @@ TEST_F(PersistenceRoundTrip, StreamFormIsByteIdenticalAfterReload)
     EXPECT_TRUE(loaded[0]->customLoaded);
     EXPECT_EQ(loaded[1]->m_rotation, quaternion());
     EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
+}
+
+// Both binary forms write the connected triggers in list order (newest
+// first), so the reloaded list, each trigger made anew at its front, is the
+// saved one turned round; an unconnected trigger is not written.
+TEST_F(PersistenceRoundTrip, BinaryFormsWriteConnectedTriggersInListOrder)
+{
+    const auto names = [](CPersistObject& object)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < object.GetTriggersList().GetCount(); ++i)
+            out.push_back(object.GetTriggersList().GetAt(i)->GetName());
+        return out;
+    };
+    using Reload = void (*)(const ObjectSet&, ObjectSet&);
+    const std::pair<const char*, Reload> forms[] = {
+        {"stream", [](const ObjectSet& from, ObjectSet& to) { LoadStream(to, SaveStream(from)); }},
+        {"chunks", [](const ObjectSet& from, ObjectSet& to) { LoadChunks(to, SaveChunks(from)); }},
+    };
+    for (const auto& [form, reload] : forms)
+    {
+        SCOPED_TRACE(form);
+        const ObjectSet originals = MakeOriginals();
+        originals[0]->GetOrCreateTrigger("OnIdle");
+        ASSERT_EQ(names(*originals[0]), (std::vector<std::string>{"OnIdle", "OnMove", "OnFire"}));
+        ObjectSet loaded = MakeFresh(originals);
+        reload(originals, loaded);
+        EXPECT_EQ(names(*loaded[0]), (std::vector<std::string>{"OnFire", "OnMove"}));
+    }
+    // In the stream form the names show the order.
+    const std::vector<uint8_t> bytes = SaveStream({MakeOriginals()[0]});
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_NE(text.find("OnFire"), std::string::npos);
+    EXPECT_LT(text.find("OnMove"), text.find("OnFire"));
 }
 
 // A field record whose stored key hash is not its key's hash (another
@@ -402,28 +442,51 @@ TEST_F(PersistenceRoundTrip, ChunkFormInMemoryMatchesTheFormOfOtherStreams)
     EXPECT_EQ(loaded[1]->m_title, std::string(96, 'y'));
 }
 
-TEST_F(PersistenceRoundTrip, ChunkFormIsByteIdenticalAfterReload)
+TEST_F(PersistenceRoundTrip, ChunkFormIsByteIdenticalAfterTwoReloads)
 {
     const ObjectSet originals = MakeOriginals();
     const std::vector<uint8_t> first = SaveChunks(originals);
+    const ObjectSet turned = MakeFresh(originals);
+    LoadChunks(turned, first);
     const ObjectSet loaded = MakeFresh(originals);
-    LoadChunks(loaded, first);
+    LoadChunks(loaded, SaveChunks(turned));
     EXPECT_EQ(SaveChunks(loaded), first);
     ExpectEqualObjects(originals, loaded, true);
     EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
 }
 
-TEST_F(PersistenceRoundTrip, XmlFormIsByteIdenticalAfterReloadAndLeavesQuaternionsOut)
+TEST_F(PersistenceRoundTrip, XmlFormIsByteIdenticalAfterReloadAndWritesQuaternionsEmpty)
 {
     const ObjectSet originals = MakeOriginals();
     const std::string first = SaveXml(originals);
-    EXPECT_EQ(first.find("Rotation"), std::string::npos);
     EXPECT_NE(first.find("Zpráva"), std::string::npos);
+    // A quaternion has no text form: its property is there, with no value.
+    std::vector<uint8_t> bytes(first.begin(), first.end());
+    bool parsed = false;
+    const std::shared_ptr<IXMLNode> root = LoadXML(ReaderOf(bytes), 0, &parsed);
+    ASSERT_TRUE(parsed);
+    std::vector<size_t> rotations;
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IXMLNode> object = root->GetChild(i);
+        for (uint32_t j = 0; j < object->GetChildCount(); ++j)
+        {
+            const std::shared_ptr<IXMLNode> property = object->GetChild(j);
+            if (property->IsName("PROPERTY") && std::string(property->GetAttribute("NAME")) == "Rotation")
+            {
+                rotations.push_back(i);
+                EXPECT_STREQ(property->GetValue(), "");
+            }
+        }
+    }
+    EXPECT_EQ(rotations, std::vector<size_t>{0});
     const ObjectSet loaded = MakeFresh(originals);
     LoadXml(loaded, first);
-    EXPECT_EQ(SaveXml(loaded), first);
     ExpectEqualObjects(originals, loaded, false);
+    // The empty property reads as nothing: the member keeps its value.
     EXPECT_EQ(loaded[0]->m_rotation, quaternion());
+    loaded[0]->m_rotation = originals[0]->m_rotation;
+    EXPECT_EQ(SaveXml(loaded), first);
 }
 
 TEST_F(PersistenceRoundTrip, EmptyObjectRecordMatchesFixture)
