@@ -287,13 +287,15 @@ class SickleFaultTest : public SickleRig, public testing::WithParamInterface<SFa
 {
 };
 
-TEST_P(SickleFaultTest, WithoutBladesTheLockNeverOpensByItselfButASkipFinishesIt)
+// Without blades there is nothing to stand short of its final angle: the lock
+// opens in its first update, and a skip does not finish it a second time.
+TEST_P(SickleFaultTest, WithoutBladesTheLockOpensInItsFirstUpdate)
 {
     LogCapture log;
     Launch(GetParam().scene, "Screen.Plaque Bare");
-    Seconds(1.0f);
-    EXPECT_TRUE(log.Contains("no sickle images below \"Sickle images\""));
-    EXPECT_EQ(Count("tag", "bare finished"), 0);
+    EXPECT_TRUE(log.Contains("no sickle images below \"Sickle images\"; the lock opens at once"));
+    Frames(2);
+    EXPECT_EQ(Count("tag", "bare finished"), 1);
     Skip();
     Frames(4);
     EXPECT_EQ(Count("tag", "bare finished"), 1);
