@@ -116,11 +116,11 @@ public:
     float GetTimeScale() const { return m_timeScale; }
     void SetTimeScale(float scale) { m_timeScale = scale; }
     // The flag handed to every hierarchy the project creates.
-    virtual void SetHierarchyFlag(bool flag) { m_hierarchyFlag = flag; }
+    virtual void SetHierarchyLoadFlag(bool flag) { m_hierarchyFlag = flag; }
     bool GetHierarchyFlag() const { return m_hierarchyFlag; }
     bool AreSavesDisabled() const { return m_savesDisabled; }
     bool IsGameStarted() const { return m_gameStarted; }
-    virtual bool IsInMainMenu() const { return m_currentIsMainMenu; }
+    virtual bool IsMainMenuActive() const { return m_currentIsMainMenu; }
     // Fast forward runs (the application keeps updating an inactive window).
     virtual bool IsForcedRunning() const { return m_fastForwardRunning; }
 
@@ -258,8 +258,7 @@ public:
     // Makes the node whose "Cheat", name or full name (in that order) equals
     // the name the start-up node; false (nothing changed) when none does.
     virtual bool SetStartUpHierarchy(const std::string& name);
-    virtual std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const { return m_activeScene; }
-    const std::shared_ptr<IHierarchy>& GetActiveScene() const { return m_activeScene; }
+    virtual std::shared_ptr<IHierarchy> GetLocationHierarchy() const { return m_activeScene; }
     std::shared_ptr<CProject_Hierarchy> GetCurrentNode() const { return m_currentNode; }
     // The loaded hierarchy the project keeps for a node, or empty.
     std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);

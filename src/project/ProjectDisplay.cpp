@@ -217,7 +217,6 @@ void CProject::SetFullscreenSize(int width, int height)
 
 bool CProject::IsWindowedModeAvailable()
 {
-    UpdateFullscreenDimensions();
     return m_windowedAvailable;
 }
 

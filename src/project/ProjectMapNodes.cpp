@@ -296,7 +296,7 @@ void CProject_Dashboard::OnDashboard()
 
 void CProject::HideLocationDialog()
 {
-    const auto location = std::dynamic_pointer_cast<CHierarchy>(GetActiveScene());
+    const auto location = std::dynamic_pointer_cast<CHierarchy>(GetLocationHierarchy());
     if (!location)
         return;
     if (const std::shared_ptr<CHierarchyObject> top = location->GetTopDialog())

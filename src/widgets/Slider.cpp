@@ -136,6 +136,11 @@ bool CSlider::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CSlider::CSlider() = default;
 CSlider::~CSlider() = default;
 
+std::shared_ptr<CSlider> CSlider::GetSelf() const
+{
+    return std::static_pointer_cast<CSlider>(CRttiClass::GetSelf());
+}
+
 bool CSlider::IsGliding() const
 {
     return std::fabs(m_remaining) > kIdleDistance;
@@ -353,7 +358,7 @@ void CSlider::OnLoad()
     const std::shared_ptr<CSliderElement> knob = m_knob.lock();
     if (!knob)
         return;
-    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    const std::shared_ptr<CSlider> self = GetSelf();
     knob->ConnectUniqueTriggerTo("OnSliderDragStart", self, "DoDragStart");
     knob->ConnectUniqueTriggerTo("OnSliderDragUpdate", self, "DoDragUpdate");
     knob->ConnectUniqueTriggerTo("OnSliderDragEnd", self, "DoDragEnd");

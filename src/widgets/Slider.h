@@ -63,6 +63,9 @@ public:
     CSlider();
     ~CSlider() override;
 
+    // The slider itself, as the knob's triggers are connected to it.
+    std::shared_ptr<CSlider> GetSelf() const;
+
     // ---- The drag operations (also the registered functions of the same names)
     // Not gliding, and the knob is hit at the payload position: a knob drag begins.
     virtual void DoDragStart(SDragGestureEventInfo* info);

@@ -273,6 +273,67 @@ TEST_F(ProjectDisplayTest, TheSizeOverrideSetsTheGameWindowAndTheFullScreenPermi
     EXPECT_EQ(Transformer().GetScale(), vec2(1, 1));
 }
 
+// A mode request goes to the application's idle-frame toggle when it takes
+// it, else straight to the renderer; with full screen disabled, or asking
+// for the mode the project is in, nothing is requested at all.
+TEST_F(ProjectDisplayTest, AModeRequestGoesToTheApplicationUnlessFullScreenIsDisabled)
+{
+    struct Application : ITarvoApp
+    {
+        bool RequestFullscreenToggle() override
+        {
+            ++requests;
+            return accepts;
+        }
+        bool accepts = true;
+        int requests = 0;
+    };
+    struct Case
+    {
+        const char* what;
+        bool disabled;
+        bool accepts;
+        bool fullscreen;
+        int requests;
+    } const cases[] = {
+        {"full screen wanted", false, true, true, 1},
+        {"refused by the application", false, false, true, 1},
+        {"the mode it is in", false, true, false, 0},
+        {"full screen disabled", true, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        m_core->GetConfig()->SetBool("DISABLE_FULLSCREEN", c.disabled);
+        m_project->SetupDisplaySizes();
+        Application application;
+        application.accepts = c.accepts;
+        m_project->SetApplication(&application);
+        m_project->SetFullscreen(c.fullscreen);
+        EXPECT_EQ(application.requests, c.requests);
+        EXPECT_FALSE(m_project->IsFullscreen()) << "the application toggles later; the null renderer refuses";
+        m_project->SetApplication(nullptr);
+    }
+}
+
+// Whether a window fits is the answer the last refresh of the screen stored
+// (the display set-up, a mode request): asking does not measure the screen
+// again, nor put back the full-screen size the renderer reported.
+TEST_F(ProjectDisplayTest, AskingWhetherAWindowFitsReadsTheLastRefresh)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_project->SetupDisplaySizes();
+    m_project->OnModeSwitched(true);
+    m_project->SetFullscreenSize(1600, 900);
+    Tarvo::Test::LogCapture log;
+    const bool first = m_project->IsWindowedModeAvailable();
+    EXPECT_EQ(m_project->IsWindowedModeAvailable(), first);
+    EXPECT_FALSE(log.Contains("Screen(")) << "the screen is not measured again";
+    EXPECT_EQ(m_project->GetFullscreenWidth(), 1600);
+    EXPECT_EQ(m_project->GetFullscreenHeight(), 900);
+}
+
 // Without a full-screen capable renderer a switch fails and leaves the mode;
 // the completion of a switch flips it, and a failed one does not.
 TEST_F(ProjectDisplayTest, AModeSwitchTheRendererRefusesLeavesTheMode)
@@ -343,7 +404,7 @@ TEST_F(ProjectDisplayTest, AFrameWithoutAScenePresentsAndCountsItsTime)
     const std::shared_ptr<CGfxRenderer> renderer = Renderer();
     ASSERT_NE(renderer, nullptr);
     Tarvo::Test::LogCapture log;
-    ASSERT_EQ(m_project->GetActiveScene(), nullptr);
+    ASSERT_EQ(m_project->GetLocationHierarchy(), nullptr);
     const uint32_t frames = renderer->GetFrameTimeIndex();
     m_project->RenderProject();
     EXPECT_EQ(renderer->GetFrameTimeIndex(), frames + 1) << "the renderer drew a frame";

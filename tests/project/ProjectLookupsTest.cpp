@@ -155,7 +155,7 @@ TEST_F(ProjectLookupsTest, ATemplateIsFoundWithTheSuffixOfItsContentBeforeTheLow
     EXPECT_EQ(NameOf(m_project->FindTemplate("Window", CProject::kCurrentContentType)), "Window_CE");
 
     // A scene's copy of a template for the current content goes through the project.
-    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
     const std::shared_ptr<IHierarchyObject> copy =
         scene->CreateFromTemplate("MyDoor", "Door", scene->GetRoot()->FindChildByName("Scene"), 5);
     ASSERT_NE(copy, nullptr);
@@ -283,7 +283,7 @@ TEST_F(ProjectLookupsTest, OnlyAnotherContentNeedsAContentSwitchAndTheStrategyGu
 TEST_F(ProjectLookupsTest, TheCursorObjectJoinsTheTopSceneAndLeavesWithTheLocation)
 {
     ASSERT_NE(Start("start"), nullptr);
-    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
     const std::shared_ptr<IHierarchyObject> top = scene->GetRoot()->FindChildByName("Scene");
     ASSERT_NE(top, nullptr);
     const std::shared_ptr<IHierarchyObject> cursor = top->FindChildByName("CCursorObject");
@@ -313,7 +313,7 @@ TEST_F(ProjectLookupsTest, TheDebugOverlayShowsWidgetHelpersOnlyWhileWantedAndSw
     ASSERT_TRUE(CRTTISystem::Get().RegisterTypeNow(kind));
     CProject::SetDebugOverlay(false);
     ASSERT_NE(Start("start"), nullptr);
-    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
     const std::shared_ptr<IHierarchyObject> top = scene->GetRoot()->FindChildByName("Scene");
     std::vector<std::shared_ptr<LookupsTest::CRecordingWidget>> widgets;
     for (const char* name : {"Shown", "Hidden", "Deaf"})

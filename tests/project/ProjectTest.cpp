@@ -455,7 +455,7 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
     const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("Hall")));
-    EXPECT_EQ(m_project->GetActiveScene(), entered);
+    EXPECT_EQ(m_project->GetLocationHierarchy(), entered);
     EXPECT_TRUE(entered->IsInLocation());
 }
 
@@ -545,7 +545,7 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
     const std::shared_ptr<IProperty> version = m_project->FindProperty("Version", "");
     ASSERT_NE(version, nullptr);
     version->SetValue("1.0.2");
-    m_project->SetHierarchyFlag(true);
+    m_project->SetHierarchyLoadFlag(true);
     m_project->LoadProject();
     m_project->WaitForLoading();
     for (const char* name : kSceneNodes)
@@ -678,7 +678,7 @@ TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
         m_project->LoadProject();
         m_project->WaitForLoading();
         EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr);
-        EXPECT_EQ(m_project->GetActiveScene(), nullptr);
+        EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr);
         EXPECT_EQ(log.Count(std::string("Start-up scene Tower (") + file + ") failed to load."), 1u);
         EXPECT_FALSE(log.Contains("Start-up scene: "));
 
@@ -686,7 +686,7 @@ TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
         ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
         const std::shared_ptr<IHierarchy> hall = m_project->LoadStartUpHierarchy();
         ASSERT_NE(hall, nullptr);
-        EXPECT_EQ(m_project->GetActiveScene(), hall);
+        EXPECT_EQ(m_project->GetLocationHierarchy(), hall);
         EXPECT_TRUE(log.Contains("Start-up scene: Hall (hall.kelmmap)"));
         m_project->Close(0);
         if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
@@ -822,7 +822,7 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
 
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("start")));
-    EXPECT_EQ(m_project->GetActiveScene(), entered);
+    EXPECT_EQ(m_project->GetLocationHierarchy(), entered);
     EXPECT_TRUE(entered->IsInLocation());
     EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
     EXPECT_EQ(m_project->GetCurrentGameContent(), nullptr);
@@ -908,7 +908,7 @@ TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContent
     EXPECT_FALSE(entered->IsAlive());
     EXPECT_FALSE(start->IsAlive());
     EXPECT_EQ(standard->GetLoadedHierarchy(Node("room1")), nullptr);
-    EXPECT_EQ(m_project->GetActiveScene(), nullptr);
+    EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr);
 }
 
 TEST_F(StartupProjectTest, TheProfileFolderIsTheGameNameWithItsEditionSuffix)
@@ -952,7 +952,7 @@ TEST_F(StartupProjectTest, AnEmptyStartUpHierarchyOrFileNameEntersNothing)
         Tarvo::Test::LogCapture log;
         m_project->LoadProject();
         EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr) << c.logged;
-        EXPECT_EQ(m_project->GetActiveScene(), nullptr) << c.logged;
+        EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr) << c.logged;
         EXPECT_EQ(log.Count(c.logged), 1u) << c.logged;
         EXPECT_FALSE(log.Contains("Start-up scene: ")) << c.logged;
         EXPECT_FALSE(log.Contains("loading sync: start.kelmmap")) << c.logged;
@@ -1038,7 +1038,7 @@ TEST_F(StartupTwinTest, BinaryTwinsAreReadOnTheTaskAndADamagedOneIsNeverEntered)
     ASSERT_TRUE(m_project->SetStartUpHierarchy("BonusDialogs"));
     EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr);
     EXPECT_FALSE(m_project->IsLoading()) << "the start-up waited for the task";
-    EXPECT_EQ(m_project->GetActiveScene(), nullptr);
+    EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr);
     EXPECT_EQ(log.Count("Start-up scene BonusDialogs (bonusdialogs.kelmmap) failed to load."), 1u);
     EXPECT_TRUE(log.Contains("Force loading from bin: guide.kelmbin"));
     const std::shared_ptr<IHierarchy> damaged = m_project->GetLoadedHierarchy(Node("BonusDialogs"));

@@ -244,6 +244,65 @@ TEST_F(Transform, LoadedPivotIsWhereLaterPivotChangesStartFrom)
     EXPECT_TRUE(Corner(*door, 3).Equals(vec2(90, 70), 1e-4f));
 }
 
+// The 2D object's own fields as scene files and the editor know them, in
+// their order: prefix, group, decimals and step (the field defaults where
+// the object sets none), descriptor flags and description; then its event.
+TEST_F(Transform, TheObjectsFieldsCarryTheirEditorDetails)
+{
+    struct Row
+    {
+        const char* prefix;
+        const char* name;
+        const char* group;
+        int decimals;
+        float step;
+        uint32_t flags;
+        const char* description;
+    };
+    // A field's own decimals and step until its registrar sets them.
+    const int plain = 2;
+    const float plainStep = 1.0f;
+    const Row rows[] = {
+        {"Transformation", "Position", "", 0, 1.0f, 0, "The position of the object relative to its parent."},
+        {"Transformation", "Pivot", "", 0, 1.0f, 0,
+         "The position of the pivot of the object relative to its upper left corner. Position, rotation and "
+         "scale is calculated relative to this point."},
+        {"Transformation", "Scale", "", 3, 0.05f, 0,
+         "The scale of the object. The dimensions of this object and its children are multiplied by these "
+         "values, X and Y for Width and Height respectively."},
+        {"Transformation", "Rotation", "", 2, 0.01f, kFieldAngle,
+         "The rotation angle of this object in degrees, relative to the parent."},
+        {"", "Width", "|General|Graphics", 0, 1.0f, 0, "Width of the object in pixels."},
+        {"", "Height", "|General|Graphics", 0, 1.0f, 0, "Height of the object in pixels."},
+        {"", "Color", "Graphics", plain, plainStep, 0,
+         "The color of the object expressed in RGBA. Select the color value from the pallete or edit the "
+         "primaries directly."},
+        {"", "Force Color", "Graphics", plain, plainStep, kFieldFlagBit,
+         "Select this flag to enforce color value of this object and it's children. It must be enabled to "
+         "allow fading the visibility on alpha channel."},
+        {"", "Pivot In Center", "", plain, plainStep, kFieldFlagBit,
+         "Automatically place and keep the pivot in the center of the object."},
+    };
+    const std::shared_ptr<CClassTypeInfo> type = CHierarchyObject2D::GetStaticTypeInfo();
+    const std::vector<std::shared_ptr<CClassField>>& own = type->GetOwnFields();
+    ASSERT_EQ(own.size(), std::size(rows));
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const CClassField& field = *own[i];
+        EXPECT_EQ(field.GetName(), row.name);
+        EXPECT_EQ(field.GetPrefix(), row.prefix);
+        EXPECT_EQ(field.GetGroup(), row.group);
+        EXPECT_EQ(int(field.GetPrecision()), row.decimals);
+        EXPECT_FLOAT_EQ(field.GetStep(), row.step);
+        EXPECT_EQ(field.GetFlags(), row.flags);
+        EXPECT_EQ(field.GetDescription(), row.description);
+    }
+    EXPECT_EQ(type->GetBaseClass()->GetName(), "CVisibleObject");
+    EXPECT_NE(type->FindTriggerDef("OnFlightFinished"), nullptr);
+}
+
 TEST_F(Transform, EditsThroughThePropertySystemReact)
 {
     const auto sprite = Sprite();

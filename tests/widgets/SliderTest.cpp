@@ -138,6 +138,7 @@ TEST_F(SliderTest, LoadingPlacesTheKnobOnTheCurrentState)
         EXPECT_FLOAT_EQ(m_knob->GetPosition().x, 0.0f);
         EXPECT_FLOAT_EQ(m_knob->GetPosition().y, c.y);
         EXPECT_EQ(m_slider->GetShownState(), c.current);
+        EXPECT_EQ(m_slider->GetSelf(), m_slider);
     }
 }
 

@@ -109,8 +109,7 @@ void CDoorLockMinigame::Update(float timeStep)
 
 void CDoorLockMinigame::AutoSolve()
 {
-    if (!m_sickles.Skip(*this, m_finals))
-        FinishGame();
+    m_sickles.Skip(*this, m_finals);
 }
 
 void CDoorLockMinigame::Destroy()

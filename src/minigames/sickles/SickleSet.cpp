@@ -55,7 +55,7 @@ void CSickleSet::Gather(CBaseMinigame& owner, const std::shared_ptr<IHierarchyOb
     if (images)
         owner.GatherMinigameObjects(m_images, images);
     if (m_images.empty())
-        TARVO_LOG_ERROR(1, "%s: no sickle images below \"Sickle images\"; the lock cannot open by itself",
+        TARVO_LOG_ERROR(1, "%s: no sickle images below \"Sickle images\"; the lock opens at once",
                         owner.GetFullName().c_str());
     else if (m_images.size() > kMaxSickles)
         TARVO_LOG_ERROR(1, "%s: %zu sickle images below \"Sickle images\"; only the first %zu take part",
@@ -146,8 +146,6 @@ CSickleSet::ETurn CSickleSet::Turn(CBaseMinigame& owner, float pointerAngle, con
 
 bool CSickleSet::AllInPlace(const FinalAngles& finals) const
 {
-    if (m_images.empty())
-        return false;
     const size_t count = std::min(m_images.size(), kMaxSickles);
     for (size_t i = 0; i < count; ++i)
         if (std::fabs(m_images[i]->GetGlobalRotation()) < std::fabs(Radians(finals[i])))
@@ -155,7 +153,7 @@ bool CSickleSet::AllInPlace(const FinalAngles& finals) const
     return true;
 }
 
-bool CSickleSet::Skip(CBaseMinigame& owner, const FinalAngles& finals)
+void CSickleSet::Skip(CBaseMinigame& owner, const FinalAngles& finals)
 {
     m_held.reset();
     const size_t count = std::min(m_images.size(), kMaxSickles);
@@ -166,6 +164,5 @@ bool CSickleSet::Skip(CBaseMinigame& owner, const FinalAngles& finals)
         if (std::fabs(rotation) < std::fabs(target))
             owner.RotateObject(m_images[i], target - rotation, kSkipSeconds, 0.0f);
     }
-    return count > 0;
 }
 } // namespace Tarvo

@@ -14,9 +14,10 @@
 // time and its handle takes no more input. Let go earlier, it springs back
 // to 0 over 0.1 s.
 //
-// A set without images cannot open by itself (it is logged as an error when
+// A set without images is in place at once (it is logged as an error when
 // the lists are gathered); a set of more than six images is logged too, and
-// the placement test and the skip use the first six.
+// the placement test and the skip use the first six (counting the seventh
+// would keep the lock shut for good, even after a skip).
 //
 // Main thread only.
 #include "values/MathTypes.h"
@@ -86,12 +87,12 @@ public:
     // The turn the held image was given this update.
     float LastTurn() const { return m_lastTurn; }
 
-    // Every one of the first six images (and at least one) stands at least
-    // at its final angle.
+    // Every one of the first six images stands at least at its final angle
+    // (true without images).
     bool AllInPlace(const FinalAngles& finals) const;
     // Turns every one of the first six images not yet in place to its final
-    // angle over 3 s. False when there is no image to turn to.
-    bool Skip(CBaseMinigame& owner, const FinalAngles& finals);
+    // angle over 3 s; the owner's update finishes once they stand there.
+    void Skip(CBaseMinigame& owner, const FinalAngles& finals);
 
 private:
     std::vector<std::shared_ptr<CMinigameObject>> m_handles;

@@ -177,9 +177,7 @@ void CTrapDoorMinigame::Update(float timeStep)
 void CTrapDoorMinigame::AutoSolve()
 {
     SetInputOnAll(m_sickles.Handles(), false);
-    // Nothing to turn: the skip finishes at once.
-    if (!m_sickles.Skip(*this, m_finals))
-        FinishGame();
+    m_sickles.Skip(*this, m_finals);
 }
 
 void CTrapDoorMinigame::Destroy()

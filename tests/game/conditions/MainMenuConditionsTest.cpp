@@ -80,7 +80,7 @@ protected:
     {
         Tarvo::Test::LogCapture log;
         const auto node = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
-        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
         if (!node || !scene)
             return false;
         const auto door = std::dynamic_pointer_cast<CHierarchySwitcher>(
@@ -105,17 +105,17 @@ protected:
 
 TEST_F(MainMenuConditionsTest, TheMainMenuConditionsAnswerNoPlainlySoThatTheirReversedFormHolds)
 {
-    ASSERT_NE(m_project->GetActiveScene(), nullptr);
-    EXPECT_EQ(Answers(m_project->GetActiveScene()), "FTFT") << "the start-up map, before any switch";
+    ASSERT_NE(m_project->GetLocationHierarchy(), nullptr);
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FTFT") << "the start-up map, before any switch";
 
     ASSERT_TRUE(SwitchTo("MainMenu"));
-    EXPECT_EQ(Answers(m_project->GetActiveScene()), "TFTF") << "the main menu, reached by a switch";
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "TFTF") << "the main menu, reached by a switch";
 
     ASSERT_TRUE(SwitchTo("room1"));
-    EXPECT_EQ(Answers(m_project->GetActiveScene()), "FTFT") << "a location";
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FTFT") << "a location";
 
     ASSERT_TRUE(SwitchTo("cut"));
-    EXPECT_EQ(Answers(m_project->GetActiveScene()), "FTFT") << "a cutscene";
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FTFT") << "a cutscene";
 }
 
 class MainMenuWithoutProjectTest : public Tarvo::Test::ActionFixture

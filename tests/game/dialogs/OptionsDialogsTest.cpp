@@ -484,7 +484,7 @@ TEST_F(OptionsDialogs, LeavingFullScreenWithoutRoomForTheWindowIsRefused)
     Open("Options");
     // A game window larger than any desktop the test runs on.
     m_project->SetSizeOverride(8192, 6144, 0, true);
-    m_project->InitScreenSettings();
+    m_project->SetupDisplaySizes();
     ASSERT_FALSE(m_project->IsWindowedModeAvailable());
     m_log->Clear();
     Options()->OnFullscreenChecked(false);

@@ -203,6 +203,27 @@ TEST_F(TrapDoorTest, ThePointerSlidingOffTheHandleDropsTheSickle)
     ReleaseHeld();
 }
 
+// A skip leaves the docked sickles where they stand and turns the others to
+// their final angles over 3 s; the update finishes once they stand there.
+TEST_F(TrapDoorTest, ASkipTurnsOnlyTheSicklesNotInPlaceAndTheUpdateThenFinishes)
+{
+    TurnSickle(*this, "Trap", 1, kTrapFinals[0]);
+    TurnSickle(*this, "Trap", 2, kTrapFinals[1]);
+    ASSERT_EQ(Trap()->GetSickles().DockedCount(), 2u);
+    const float first = Rotation("Trap", 1);
+    const float second = Rotation("Trap", 2);
+    Skip();
+    Seconds(1.5f);
+    EXPECT_EQ(Count("tag", "finished"), 0) << "not before the turns have ended";
+    EXPECT_FLOAT_EQ(Rotation("Trap", 1), first);
+    EXPECT_FLOAT_EQ(Rotation("Trap", 2), second);
+    EXPECT_GT(std::fabs(Rotation("Trap", 3)), 0.0f) << "the others are turning";
+    Seconds(1.7f);
+    EXPECT_EQ(Count("tag", "finished"), 1);
+    for (int sickle = 3; sickle <= 6; ++sickle)
+        EXPECT_NEAR(Rotation("Trap", sickle), kTrapFinals[sickle - 1] * kPi / 180.0f, 1e-3f) << sickle;
+}
+
 TEST(SickleAngles, ThePointerAngleGrowsCounterClockwiseOnTheScreen)
 {
     const vec2 centre(100.0f, 100.0f);
@@ -287,13 +308,15 @@ class SickleFaultTest : public SickleRig, public testing::WithParamInterface<SFa
 {
 };
 
-TEST_P(SickleFaultTest, WithoutBladesTheLockNeverOpensByItselfButASkipFinishesIt)
+// Without blades there is nothing to stand short of its final angle: the lock
+// opens in its first update, and a skip does not finish it a second time.
+TEST_P(SickleFaultTest, WithoutBladesTheLockOpensInItsFirstUpdate)
 {
     LogCapture log;
     Launch(GetParam().scene, "Screen.Plaque Bare");
-    Seconds(1.0f);
-    EXPECT_TRUE(log.Contains("no sickle images below \"Sickle images\""));
-    EXPECT_EQ(Count("tag", "bare finished"), 0);
+    EXPECT_TRUE(log.Contains("no sickle images below \"Sickle images\"; the lock opens at once"));
+    Frames(2);
+    EXPECT_EQ(Count("tag", "bare finished"), 1);
     Skip();
     Frames(4);
     EXPECT_EQ(Count("tag", "bare finished"), 1);
