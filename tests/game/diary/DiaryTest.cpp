@@ -524,8 +524,7 @@ TEST_F(DiaryTest, ATabThatOutlivesItsDiaryAnswersNoDiary)
     const std::shared_ptr<CDiaryTab> tab = J();
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(tab->GetDiary(), Diary());
-    const auto other =
-        std::dynamic_pointer_cast<CDiary>(m_scene->CreateObject("Other", "CDiary", m_scene->GetRoot()));
+    const auto other = std::dynamic_pointer_cast<CDiary>(m_scene->CreateObject("Other", "CDiary", m_scene->GetRoot()));
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(m_scene->MoveObject(tab, other));
     EXPECT_EQ(tab->GetDiary(), Diary()) << "the diary found first, while it lives";

@@ -360,7 +360,8 @@ TEST_F(MahjongTest, TheTypedLineBreaksBecomeLineFeedsInTheStoredTextByEveryRoad)
              std::vector<uint8_t> bytes;
              const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
              ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&text, "edited"), true));
-             const auto inspected = std::dynamic_pointer_cast<CMahjongMinigame>(editor->FindObjectByPath("Puzzle.Lock"));
+             const auto inspected =
+                 std::dynamic_pointer_cast<CMahjongMinigame>(editor->FindObjectByPath("Puzzle.Lock"));
              ASSERT_NE(inspected, nullptr);
              EXPECT_EQ(inspected->GetLevelDescription(), kBoardD) << "inspected only: kept as typed";
              ASSERT_TRUE(editor->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
