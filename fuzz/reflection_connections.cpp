@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto reader = std::make_shared<CMemoryStreamReader>(data, uint32_t(size), "fuzz");
     int bytes = 0;
-    if (LoadTriggerFromStream(*trigger, *reader, 1, uint32_t(size), bytes))
+    if (trigger->Load(*reader, 1, uint32_t(size), bytes))
     {
         Fuzz::Check(bytes > 0 && size_t(bytes) <= size);
         for (unsigned i = 0; i < trigger->GetConnectionCount(); ++i)
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CGameLoader loader;
     if (loader.InitLoader(std::make_shared<CMemoryStreamReader>(block.data(), uint32_t(block.size()), "block")))
     {
-        LoadTriggerFromChunks(*trigger, loader);
+        trigger->LoadFromChunks(loader);
         Fuzz::Check(loader.GetDepth() == 0 || !loader.IsGood());
     }
 

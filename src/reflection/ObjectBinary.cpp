@@ -477,7 +477,7 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
             continue;
         writer.WriteString(trigger->GetName());
         int triggerBytes = 0;
-        SaveTriggerToStream(*trigger, writer, triggerBytes);
+        trigger->SaveToStream(writer, triggerBytes);
         ++triggerCount;
     }
 
@@ -618,7 +618,7 @@ bool CRttiClass::LoadStreamTriggers(const CClassTypeInfo& type, IStreamReader& r
         int triggerBytes = 0;
         if (const std::shared_ptr<CTrigger> trigger = GetOrCreateTrigger(name))
         {
-            LoadTriggerFromStream(*trigger, reader, LoadScope(), end, triggerBytes);
+            trigger->Load(reader, LoadScope(), end, triggerBytes);
             if (triggerBytes < 0)
                 return false;
             continue;
@@ -881,7 +881,7 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
         if (!definition)
             continue;
         saver.WriteTriggerDefRef(*definition);
-        SaveTriggerToChunks(*trigger, saver);
+        trigger->SaveToChunks(saver);
         ++triggerCount;
     }
 
@@ -937,7 +937,7 @@ bool CRttiClass::Load(CGameLoader& loader, CGuidReplacer* replacer)
             trigger = GetOrCreateTrigger(definition);
         if (trigger)
         {
-            LoadTriggerFromChunks(*trigger, loader);
+            trigger->LoadFromChunks(loader);
             continue;
         }
         LogWarning(__FILE__, __LINE__, kLoad, 0, "Trigger %s::%s not found during load",

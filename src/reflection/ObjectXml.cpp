@@ -86,7 +86,7 @@ bool CRttiClass::SaveToNode(const std::shared_ptr<IXMLNode>& node)
     const std::shared_ptr<IXMLNode> triggers = node->AddChild();
     triggers->SetName("TRIGGERS");
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-        SaveTriggerToNode(**it, *triggers->AddChild());
+        (*it)->SaveToNode(*triggers->AddChild());
     return true;
 }
 
@@ -134,10 +134,10 @@ bool CRttiClass::Load(const std::shared_ptr<IXMLNode>& node, CGuidReplacer* repl
         {
             const std::shared_ptr<IXMLNode> element = child->GetChild(j);
             std::string name;
-            if (!element || !ReadTriggerNodeName(*element, name))
+            if (!element || !CTrigger::ReadNodeName(*element, name))
                 continue;
             if (const std::shared_ptr<CTrigger> trigger = GetOrCreateTrigger(name))
-                LoadTriggerFromNode(*trigger, *element, scope);
+                trigger->LoadFromNode(*element, scope);
         }
     }
     return true;

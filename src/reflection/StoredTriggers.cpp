@@ -186,14 +186,14 @@ std::shared_ptr<CFunctionType> ParseFunctionId(const std::string& text, std::str
 
 // ---- Connections
 
-int SaveConnectionToStream(CConnection& connection, IStreamWriter& writer)
+int CConnection::SaveToStream(IStreamWriter& writer)
 {
     const uint32_t start = writer.GetPosition();
     int bytes = writer.WriteU8(kFunctionTag);
     bytes += writer.WriteU8(2);
     bytes += writer.WriteU32(0);
     KELM_GUID target;
-    const CFunctionDef* function = BoundFunction(connection, target);
+    const CFunctionDef* function = BoundFunction(*this, target);
     bytes += writer.WriteU8(function ? 0 : 1);
     if (function)
     {
@@ -208,10 +208,9 @@ int SaveConnectionToStream(CConnection& connection, IStreamWriter& writer)
     return bytes;
 }
 
-int LoadConnectionFromStream(CConnection& connection, IStreamReader& reader, uint8_t scope, uint32_t end,
-                             bool& ok)
+int CConnection::LoadFromStream(IStreamReader& reader, uint8_t scope, uint32_t end, bool& ok)
 {
-    connection.Reset();
+    Reset();
     SBoundedRead in(reader, end);
     uint8_t tag = 0;
     uint8_t version = 0;
@@ -234,11 +233,11 @@ int LoadConnectionFromStream(CConnection& connection, IStreamReader& reader, uin
             if (version == 2)
             {
                 if (in.String(first) && in.String(className) && in.Guid(target, scope))
-                    Bind(connection, FindBySignature(target, first, className), target);
+                    Bind(*this, FindBySignature(target, first, className), target);
             }
             else if (in.String(first) && in.Guid(target, scope))
             {
-                Bind(connection, FindById(first), target);
+                Bind(*this, FindById(first), target);
             }
         }
         if (!in.ok)
@@ -253,11 +252,11 @@ int LoadConnectionFromStream(CConnection& connection, IStreamReader& reader, uin
     return int(size);
 }
 
-void SaveConnectionToNode(CConnection& connection, IXMLNode& node)
+void CConnection::SaveToNode(IXMLNode& node)
 {
     node.SetName("FUNCTION");
     KELM_GUID target;
-    const CFunctionDef* function = BoundFunction(connection, target);
+    const CFunctionDef* function = BoundFunction(*this, target);
     if (!function)
     {
         node.SetAttribute("empty", "1");
@@ -270,9 +269,9 @@ void SaveConnectionToNode(CConnection& connection, IXMLNode& node)
     node.SetAttribute("GUID", guidText);
 }
 
-bool LoadConnectionFromNode(CConnection& connection, const IXMLNode& node, uint8_t scope)
+bool CConnection::LoadFromNode(const IXMLNode& node, uint8_t scope)
 {
-    connection.Reset();
+    Reset();
     if (!node.IsName("FUNCTION"))
         return false;
     if (std::atoi(node.GetAttribute("empty")) == 1)
@@ -293,19 +292,19 @@ bool LoadConnectionFromNode(CConnection& connection, const IXMLNode& node, uint8
     }
     if (!function)
         return false;
-    if (!function->BindCaller(&connection, target))
+    if (!function->BindCaller(this, target))
     {
-        connection.Reset();
+        Reset();
         return false;
     }
     return true;
 }
 
-bool SaveConnectionToChunks(CConnection& connection, CGameSaver& saver)
+bool CConnection::SaveToChunks(CGameSaver& saver)
 {
     saver.BeginChunk(kFunctionTag, 2);
     KELM_GUID target;
-    const CFunctionDef* function = BoundFunction(connection, target);
+    const CFunctionDef* function = BoundFunction(*this, target);
     saver.WriteU8(function ? 0 : 1);
     if (function)
     {
@@ -316,9 +315,9 @@ bool SaveConnectionToChunks(CConnection& connection, CGameSaver& saver)
     return true;
 }
 
-bool LoadConnectionFromChunks(CConnection& connection, CGameLoader& loader)
+bool CConnection::LoadFromChunks(CGameLoader& loader)
 {
-    connection.Reset();
+    Reset();
     uint8_t version = 0;
     if (!loader.BeginChunk(kFunctionTag, version))
         return false;
@@ -335,7 +334,7 @@ bool LoadConnectionFromChunks(CConnection& connection, CGameLoader& loader)
         {
             const std::shared_ptr<CFunctionDef> function = loader.ReadFunctionDefRef();
             if (loader.IsGood())
-                Bind(connection, function, target);
+                Bind(*this, function, target);
         }
     }
     loader.EndChunk();
@@ -344,26 +343,26 @@ bool LoadConnectionFromChunks(CConnection& connection, CGameLoader& loader)
 
 // ---- Triggers
 
-bool SaveTriggerToStream(CTrigger& trigger, IStreamWriter& writer, int& bytes)
+bool CTrigger::SaveToStream(IStreamWriter& writer, int& bytes)
 {
     const uint32_t start = writer.GetPosition();
     bytes = writer.WriteU8(kTriggerTag);
     bytes += writer.WriteU8(1);
     bytes += writer.WriteU32(0);
-    const unsigned count = trigger.GetConnectionCount();
+    const unsigned count = GetConnectionCount();
     bytes += writer.WriteU32(count);
     for (unsigned i = 0; i < count; ++i)
     {
-        if (CConnection* connection = trigger.GetTypedConnection(i))
-            bytes += SaveConnectionToStream(*connection, writer);
+        if (CConnection* connection = GetTypedConnection(i))
+            bytes += connection->SaveToStream(writer);
     }
     Patch32(writer, uint32_t(bytes), start + 2);
     return true;
 }
 
-bool LoadTriggerFromStream(CTrigger& trigger, IStreamReader& reader, uint8_t scope, uint32_t end, int& bytes)
+bool CTrigger::Load(IStreamReader& reader, uint8_t scope, uint32_t end, int& bytes)
 {
-    trigger.Clear();
+    Clear();
     SBoundedRead in(reader, end);
     uint8_t tag = 0;
     uint8_t version = 0;
@@ -381,19 +380,19 @@ bool LoadTriggerFromStream(CTrigger& trigger, IStreamReader& reader, uint8_t sco
         uint32_t count = 0;
         if (!in.U32(count) || uint64_t(count) * kMinConnectionRecord > in.Left())
         {
-            TARVO_LOG_ERROR(0, "Trigger %s: %u connections do not fit in its record", trigger.GetName().c_str(),
+            TARVO_LOG_ERROR(0, "Trigger %s: %u connections do not fit in its record", GetName().c_str(),
                             count);
             ok = false;
         }
         for (uint32_t i = 0; ok && i < count; ++i)
         {
-            CConnection* connection = trigger.AddEmptyConnection();
+            CConnection* connection = AddEmptyConnection();
             if (!connection)
             {
                 ok = false;
                 break;
             }
-            LoadConnectionFromStream(*connection, reader, scope, in.end, ok);
+            connection->LoadFromStream(reader, scope, in.end, ok);
         }
     }
     else
@@ -427,21 +426,21 @@ bool SkipTriggerRecord(IStreamReader& reader, uint32_t end, int& bytes)
     return tag == kTriggerTag;
 }
 
-void SaveTriggerToNode(CTrigger& trigger, IXMLNode& node)
+void CTrigger::SaveToNode(IXMLNode& node)
 {
     node.SetName("TRIGGER");
-    node.SetAttribute("name", trigger.GetName());
-    const unsigned count = trigger.GetConnectionCount();
+    node.SetAttribute("name", GetName());
+    const unsigned count = GetConnectionCount();
     node.SetAttribute("connections", std::to_string(count));
     for (unsigned i = 0; i < count; ++i)
     {
         const std::shared_ptr<IXMLNode> child = node.AddChild();
-        if (CConnection* connection = trigger.GetTypedConnection(i))
-            SaveConnectionToNode(*connection, *child);
+        if (CConnection* connection = GetTypedConnection(i))
+            connection->SaveToNode(*child);
     }
 }
 
-bool ReadTriggerNodeName(const IXMLNode& node, std::string& name)
+bool CTrigger::ReadNodeName(const IXMLNode& node, std::string& name)
 {
     if (!node.IsName("TRIGGER"))
         return false;
@@ -449,11 +448,11 @@ bool ReadTriggerNodeName(const IXMLNode& node, std::string& name)
     return true;
 }
 
-bool LoadTriggerFromNode(CTrigger& trigger, const IXMLNode& node, uint8_t scope)
+bool CTrigger::LoadFromNode(const IXMLNode& node, uint8_t scope)
 {
-    trigger.Clear();
+    Clear();
     std::string name;
-    if (!ReadTriggerNodeName(node, name) || name != trigger.GetName())
+    if (!ReadNodeName(node, name) || name != GetName())
         return false;
     const int count = std::atoi(node.GetAttribute("connections"));
     // Only children that exist can add connections.
@@ -463,29 +462,29 @@ bool LoadTriggerFromNode(CTrigger& trigger, const IXMLNode& node, uint8_t scope)
         const std::shared_ptr<IXMLNode> child = node.GetChild(uint32_t(i));
         if (!child)
             continue;
-        if (CConnection* connection = trigger.AddEmptyConnection())
-            LoadConnectionFromNode(*connection, *child, scope);
+        if (CConnection* connection = AddEmptyConnection())
+            connection->LoadFromNode(*child, scope);
     }
     return true;
 }
 
-bool SaveTriggerToChunks(CTrigger& trigger, CGameSaver& saver)
+bool CTrigger::SaveToChunks(CGameSaver& saver)
 {
     saver.BeginChunk(kTriggerTag, 1);
-    const unsigned count = trigger.GetConnectionCount() > 0xFFFFu ? 0xFFFFu : trigger.GetConnectionCount();
+    const unsigned count = GetConnectionCount() > 0xFFFFu ? 0xFFFFu : GetConnectionCount();
     saver.WriteU16(uint16_t(count));
     for (unsigned i = 0; i < count; ++i)
     {
-        if (CConnection* connection = trigger.GetTypedConnection(i))
-            SaveConnectionToChunks(*connection, saver);
+        if (CConnection* connection = GetTypedConnection(i))
+            connection->SaveToChunks(saver);
     }
     saver.EndChunk();
     return true;
 }
 
-bool LoadTriggerFromChunks(CTrigger& trigger, CGameLoader& loader)
+bool CTrigger::LoadFromChunks(CGameLoader& loader)
 {
-    trigger.Clear();
+    Clear();
     uint8_t version = 0;
     if (!loader.BeginChunk(kTriggerTag, version))
         return false;
@@ -499,15 +498,15 @@ bool LoadTriggerFromChunks(CTrigger& trigger, CGameLoader& loader)
     {
         if (uint64_t(count) * kMinConnectionRecord > loader.GetRemaining())
         {
-            TARVO_LOG_ERROR(0, "Trigger %s: %u connections do not fit in its chunk", trigger.GetName().c_str(),
+            TARVO_LOG_ERROR(0, "Trigger %s: %u connections do not fit in its chunk", GetName().c_str(),
                             unsigned(count));
             loader.Fail();
         }
         for (uint16_t i = 0; i < count && loader.IsGood(); ++i)
         {
-            CConnection* connection = trigger.AddEmptyConnection();
+            CConnection* connection = AddEmptyConnection();
             if (connection)
-                LoadConnectionFromChunks(*connection, loader);
+                connection->LoadFromChunks(loader);
         }
     }
     loader.EndChunk();

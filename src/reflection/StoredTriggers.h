@@ -1,5 +1,8 @@
 #pragma once
-// Triggers and their connections in the stored forms of objects.
+// Triggers and their connections in the stored forms of objects: the
+// forms are written and read by the members of CTrigger and CConnection
+// (Trigger.h); here are the function identifier texts and the skip of a
+// trigger record.
 //
 // Stream form: a trigger record (tag 6, version 1: U32 connection count, then
 // one function record per connection) and function records (tag 5, version
@@ -26,7 +29,6 @@
 namespace Tarvo
 {
 struct STypeRef;
-class CConnection;
 
 // "const " when the kind word has 0x01, the registered type name, "*" when it has 0x10.
 std::string FunctionIdTypeText(const STypeRef& type);
@@ -38,28 +40,6 @@ const char* ParseFunctionIdType(const char* text, STypeRef& out);
 std::shared_ptr<CFunctionType> ParseFunctionId(const std::string& text, std::string& className,
                                                std::string& functionName);
 
-// ---- Trigger level
-bool SaveTriggerToStream(CTrigger& trigger, IStreamWriter& writer, int& bytes);
-// Replaces the trigger's connections by those of the record; end is the
-// stream position where the enclosing record ends. False for a record of
-// another kind (logged, skipped by its size) or a damaged one (bytes -1).
-bool LoadTriggerFromStream(CTrigger& trigger, IStreamReader& reader, uint8_t scope, uint32_t end, int& bytes);
 // Reads a trigger record's head and skips the record; true when its tag was 6.
 bool SkipTriggerRecord(IStreamReader& reader, uint32_t end, int& bytes);
-void SaveTriggerToNode(CTrigger& trigger, IXMLNode& node);
-bool LoadTriggerFromNode(CTrigger& trigger, const IXMLNode& node, uint8_t scope);
-// The "name" of a "TRIGGER" element; false for an element of another name.
-bool ReadTriggerNodeName(const IXMLNode& node, std::string& name);
-bool SaveTriggerToChunks(CTrigger& trigger, CGameSaver& saver);
-bool LoadTriggerFromChunks(CTrigger& trigger, CGameLoader& loader);
-
-// ---- Connection level
-int SaveConnectionToStream(CConnection& connection, IStreamWriter& writer);
-// The bytes consumed; ok becomes false for a damaged record.
-int LoadConnectionFromStream(CConnection& connection, IStreamReader& reader, uint8_t scope, uint32_t end,
-                             bool& ok);
-void SaveConnectionToNode(CConnection& connection, IXMLNode& node);
-bool LoadConnectionFromNode(CConnection& connection, const IXMLNode& node, uint8_t scope);
-bool SaveConnectionToChunks(CConnection& connection, CGameSaver& saver);
-bool LoadConnectionFromChunks(CConnection& connection, CGameLoader& loader);
 } // namespace Tarvo

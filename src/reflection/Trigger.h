@@ -12,8 +12,10 @@
 // the SEventCallInfo of the sender, element i to the i-th event argument. The
 // result is one of FireResult. Everything here runs on the main thread.
 #include "reflection/Function.h"
+#include "reflection/ReflectionFwd.h"
 #include "reflection/RttiClass.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,18 @@ public:
     // otherwise the connection becomes empty.
     void ShareCaller(const CallerPtr<void>& caller);
 
+    // ---- Stored forms (StoredTriggers.h describes them)
+    // The function record; the bytes written.
+    int SaveToStream(IStreamWriter& writer);
+    // Replaces the connection by the function record's; end is the stream
+    // position where the enclosing record ends. The bytes consumed; ok
+    // becomes false for a damaged record.
+    int LoadFromStream(IStreamReader& reader, uint8_t scope, uint32_t end, bool& ok);
+    void SaveToNode(IXMLNode& node);
+    bool LoadFromNode(const IXMLNode& node, uint8_t scope);
+    bool SaveToChunks(CGameSaver& saver);
+    bool LoadFromChunks(CGameLoader& loader);
+
 private:
     CallerPtr<void> m_caller;
 };
@@ -208,6 +222,19 @@ public:
     virtual void Clear() = 0;
     // Appends an empty connection of the trigger's signature and returns it.
     virtual CConnection* AddEmptyConnection() = 0;
+
+    // ---- Stored forms (StoredTriggers.h describes them)
+    bool SaveToStream(IStreamWriter& writer, int& bytes);
+    // Replaces the connections by those of the record; end is the stream
+    // position where the enclosing record ends. False for a record of
+    // another kind (logged, skipped by its size) or a damaged one (bytes -1).
+    bool Load(IStreamReader& reader, uint8_t scope, uint32_t end, int& bytes);
+    void SaveToNode(IXMLNode& node);
+    bool LoadFromNode(const IXMLNode& node, uint8_t scope);
+    // The "name" of a "TRIGGER" element; false for an element of another name.
+    static bool ReadNodeName(const IXMLNode& node, std::string& name);
+    bool SaveToChunks(CGameSaver& saver);
+    bool LoadFromChunks(CGameLoader& loader);
 
     // Fires with the sender and no argument / one argument. The sender is taken
     // by value so that it stays alive for the whole firing.

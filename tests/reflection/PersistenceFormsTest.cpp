@@ -217,18 +217,18 @@ TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
     const std::shared_ptr<IXMLNode> element = TriggerElement("2");
     for (int i = 0; i < 3; ++i)
         ConnectionElement(element, "FunID", "void CPersistObject::Receive()");
-    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_TRUE(trigger->LoadFromNode(*element, 1));
     ASSERT_EQ(trigger->GetConnectionCount(), 2u);
     EXPECT_EQ(trigger->GetTypedConnection(0)->GetTargetGuid().scope, 1u);
     EXPECT_EQ(trigger->GetTypedConnection(1)->GetTargetGuid().data1, 1u);
     // Loading again replaces rather than adds.
-    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_TRUE(trigger->LoadFromNode(*element, 1));
     EXPECT_EQ(trigger->GetConnectionCount(), 2u);
     element->SetAttribute("connections", "0");
-    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_TRUE(trigger->LoadFromNode(*element, 1));
     EXPECT_EQ(trigger->GetConnectionCount(), 0u);
     element->SetAttribute("name", "OnMove");
-    EXPECT_FALSE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_FALSE(trigger->LoadFromNode(*element, 1));
 }
 
 // A field saved always is written at its default; a key splits at its last
@@ -309,7 +309,7 @@ TEST_F(PersistenceForms, XmlConnectionBySignatureKeepsScopeWordZero)
     const std::shared_ptr<IXMLNode> element = TriggerElement("2");
     ConnectionElement(element, "ID", receive->GetSignature())->SetAttribute("Scope", "CPersistObject");
     ConnectionElement(element, "FunID", "void CPersistObject::Receive()");
-    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_TRUE(trigger->LoadFromNode(*element, 1));
     ASSERT_EQ(trigger->GetConnectionCount(), 2u);
     ASSERT_TRUE(trigger->GetTypedConnection(0)->GetCaller(false));
     EXPECT_EQ(trigger->GetTypedConnection(0)->GetTargetGuid().data1, 1u);
@@ -327,7 +327,7 @@ TEST_F(PersistenceForms, StoredConnectionSizesAndUnknownFunctions)
     trigger->AddEmptyConnection();
     auto writer = std::make_shared<CMemoryStreamWriter>();
     int bytes = 0;
-    SaveTriggerToStream(*trigger, *writer, bytes);
+    trigger->SaveToStream(*writer, bytes);
     const std::vector<uint8_t>& record = writer->GetBytes();
     const std::string signature = CPersistObject::GetStaticTypeInfo()->FindFunction("Receive")->GetSignature();
     const size_t bound = 6 + 1 + 4 + signature.size() + 4 + std::string("CPersistObject").size() + 20;
@@ -342,7 +342,7 @@ TEST_F(PersistenceForms, StoredConnectionSizesAndUnknownFunctions)
                              renamed.begin());
     renamed[at + signature.size() - 3] = 'X';
     const auto reader = ReaderOf(renamed);
-    EXPECT_TRUE(LoadTriggerFromStream(*trigger, *reader, 0, reader->GetSize(), bytes));
+    EXPECT_TRUE(trigger->Load(*reader, 0, reader->GetSize(), bytes));
     ASSERT_EQ(trigger->GetConnectionCount(), 2u);
     EXPECT_EQ(trigger->GetTypedConnection(0)->GetCaller(false), nullptr);
 
@@ -350,7 +350,7 @@ TEST_F(PersistenceForms, StoredConnectionSizesAndUnknownFunctions)
     std::vector<uint8_t> wrong = record;
     wrong[0] = 7;
     const auto wrongReader = ReaderOf(wrong);
-    EXPECT_FALSE(LoadTriggerFromStream(*trigger, *wrongReader, 0, wrongReader->GetSize(), bytes));
+    EXPECT_FALSE(trigger->Load(*wrongReader, 0, wrongReader->GetSize(), bytes));
     EXPECT_EQ(bytes, int(record.size()));
     EXPECT_TRUE(wrongReader->IsEOF());
     EXPECT_EQ(capture.Count("Wrong trigger chunk 7,1"), 1u);

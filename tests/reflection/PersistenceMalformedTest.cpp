@@ -303,7 +303,7 @@ TEST_F(PersistenceMalformed, HugeConnectionCountFails)
     std::vector<uint8_t> alone(record.begin() + long(count - 6), record.end());
     const auto reader = ReaderOf(alone);
     int bytes = 0;
-    EXPECT_FALSE(LoadTriggerFromStream(*trigger, *reader, 0, reader->GetSize(), bytes));
+    EXPECT_FALSE(trigger->Load(*reader, 0, reader->GetSize(), bytes));
     EXPECT_EQ(trigger->GetConnectionCount(), 0u);
 }
 

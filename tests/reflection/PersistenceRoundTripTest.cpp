@@ -575,7 +575,7 @@ TEST_F(PersistenceRoundTrip, LegacyFunctionRecordBindsLikeTheCurrentOne)
     const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
     const auto reader = ReaderOf(record);
     int bytes = 0;
-    ASSERT_TRUE(LoadTriggerFromStream(*trigger, *reader, 1, reader->GetSize(), bytes));
+    ASSERT_TRUE(trigger->Load(*reader, 1, reader->GetSize(), bytes));
     EXPECT_EQ(bytes, int(record.size()));
     ASSERT_EQ(trigger->GetConnectionCount(), 1u);
     EXPECT_EQ(Describe(*trigger->GetTypedConnection(0)),
@@ -584,7 +584,7 @@ TEST_F(PersistenceRoundTrip, LegacyFunctionRecordBindsLikeTheCurrentOne)
     // Saved again it becomes a current record.
     auto writer = std::make_shared<CMemoryStreamWriter>();
     int written = 0;
-    SaveTriggerToStream(*trigger, *writer, written);
+    trigger->SaveToStream(*writer, written);
     EXPECT_EQ(writer->GetBytes()[11], 2);
 }
 

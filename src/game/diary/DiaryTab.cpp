@@ -345,15 +345,17 @@ void CDiaryTab::NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page)
 
 std::shared_ptr<CDiary> CDiaryTab::GetDiary()
 {
-    if (std::shared_ptr<CDiary> diary = m_diary.lock())
-        return diary;
-    for (std::shared_ptr<IHierarchyObject> up = GetParent(); up; up = up->GetParent())
-        if (std::shared_ptr<CDiary> diary = std::dynamic_pointer_cast<CDiary>(up))
-        {
-            m_diary = diary;
-            return diary;
-        }
-    return nullptr;
+    // The diary is sought among the parents until one is found; from then on
+    // the tab answers that diary, and nothing once it is gone (a diary of the
+    // same GUID made again is found again).
+    if (m_diary.IsNull())
+        for (std::shared_ptr<IHierarchyObject> up = GetParent(); up; up = up->GetParent())
+            if (const std::shared_ptr<CDiary> diary = std::dynamic_pointer_cast<CDiary>(up))
+            {
+                m_diary.SetGuid(diary->GetGUID());
+                break;
+            }
+    return m_diary.lock();
 }
 
 void CDiaryTab::ShowInDiary()

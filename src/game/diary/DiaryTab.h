@@ -51,6 +51,8 @@ public:
     virtual void PlaySwitchPageScenario();
     // A page of this tab was unlocked (empty: news without a page).
     virtual void NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page);
+    // The first diary among the parents, sought until one is found; once
+    // found, that diary while it lives and nothing after it is gone.
     virtual std::shared_ptr<CDiary> GetDiary();
 
     // A tab with a page generator child pages through the generated pages.
@@ -84,7 +86,8 @@ private:
     mutable reference_ptr<CCustomAction> m_quitActions;
 
     bool m_entered = false;
-    std::weak_ptr<CDiary> m_diary;
+    // The owning diary, set by the first GetDiary that finds one.
+    reference_ptr<CDiary> m_diary;
     std::weak_ptr<CDiaryPageGenerator> m_generator;
     std::vector<std::weak_ptr<CDiaryPage>> m_allPages;
     std::vector<std::weak_ptr<CDiaryPage>> m_unlockedPages;

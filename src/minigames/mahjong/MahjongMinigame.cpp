@@ -108,12 +108,15 @@ bool CMahjongMinigame::ParseLevelDescription()
         m_columns = m_rows = m_layers = 0;
         return false;
     }
-    // The authored text stays as it is (a load only reads the scene); the
-    // board reads a copy with the typed "\\n" pairs as line feeds.
-    m_layerTexts.clear();
-    for (const std::string& layer : m_description)
+    // The typed "\\n" pairs become line feeds in the stored text itself (a
+    // line feed never forms a new pair, so one pass leaves none); the board
+    // reads a copy of it, so that a later edit of the property does not
+    // change the board it measured.
+    for (std::string& layer : m_description)
     {
-        std::string& text = m_layerTexts.emplace_back();
+        if (layer.find("\\n") == std::string::npos)
+            continue;
+        std::string text;
         text.reserve(layer.size());
         for (size_t at = 0; at < layer.size(); ++at)
             if (layer[at] == '\\' && at + 1 < layer.size() && layer[at + 1] == 'n')
@@ -123,7 +126,9 @@ bool CMahjongMinigame::ParseLevelDescription()
             }
             else
                 text += layer[at];
+        layer = std::move(text);
     }
+    m_layerTexts = m_description;
     const std::string& first = m_layerTexts.front();
     const size_t firstBreak = first.find('\n');
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
@@ -615,12 +620,20 @@ void CMahjongMinigame::OnLoad()
     const int difficulty = CurrentDifficulty();
     if (const std::shared_ptr<CLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
         label->SetVisible(false);
-    // A fresh board is dealt when it is first set up (InitializeGame), so
-    // that loading a scene only reads what it holds.
-    if (IsLoadedFromSave() && !IsInspectionOnly())
+    // A fresh board is dealt when it is first set up (InitializeGame); its
+    // load measures the level already, which turns the typed "\\n" pairs of
+    // the stored text into line feeds, so that a scene read from its text
+    // and one read from its compiled form hold the same text. A scene read
+    // only to inspect it is left as it was loaded.
+    if (!IsInspectionOnly())
     {
-        RestoreGrid();
-        SweepBoard();
+        if (IsLoadedFromSave())
+        {
+            RestoreGrid();
+            SweepBoard();
+        }
+        else
+            ParseLevelDescription();
     }
     HideSelectionPanel();
     CHOMinigame::OnLoad();

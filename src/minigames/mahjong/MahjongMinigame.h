@@ -6,11 +6,12 @@
 //
 // The level: "Level description" holds one text per layer, bottom first;
 // rows top first, separated by a line feed (the two characters "\n" typed in
-// the editor count as one); "X" marks a piece, any other character (a
-// carriage return too) an empty cell. The column count is the first row's
-// length, the row count the first layer's line count; the number of "X" must
-// be even, else no board is built. A cell past the end of a short last line
-// is empty.
+// the editor become one in the stored text when the level is measured: at
+// every load of a scene in play, and at the deal); "X" marks a piece, any
+// other character (a carriage return too) an empty cell. The column count is
+// the first row's length, the row count the first layer's line count; the
+// number of "X" must be even, else no board is built. A cell past the end of
+// a short last line is empty.
 //
 // Layout of the piece at column c, row r, layer L (W, H its size, mX, mY the
 // margins, oX, oY the layer offsets, C, R the column and row counts, B the

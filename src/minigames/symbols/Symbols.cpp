@@ -32,6 +32,8 @@ constexpr size_t kSymbolLooseSpots = 6;
 constexpr float kSymbolDragReach = 30.0f;
 constexpr float kSymbolGrabReach = 60.0f;
 constexpr const char* kSymbolsCursorPanel = "_SMG_CURSOR_PANEL_";
+// A key that content lets move with a drag rides up and left of the pointer.
+const vec2 kSymbolKeyDragOffset{-30.0f, -30.0f};
 
 std::shared_ptr<CMinigameObject> SymbolKeyOf(const SEventCallInfo& info)
 {
@@ -152,6 +154,12 @@ void CSymbolsMinigame::SetDragForAll(const SymbolKeys& keys, bool enabled)
         key->SetDragEnabled(enabled);
 }
 
+void CSymbolsMinigame::SetDragOffsetForAll(const SymbolKeys& keys, const vec2& offset)
+{
+    for (const std::shared_ptr<CMinigameObject>& key : keys)
+        key->SetDragOffset(offset);
+}
+
 void CSymbolsMinigame::SwapKeyTextures(const std::shared_ptr<CMinigameObject>& a,
                                        const std::shared_ptr<CMinigameObject>& b)
 {
@@ -215,6 +223,7 @@ void CSymbolsMinigame::InitializeGame()
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     const SymbolKeys all = AllKeys();
     DisableMoveWithPointer(all);
+    SetDragOffsetForAll(all, kSymbolKeyDragOffset);
     for (const std::shared_ptr<CMinigameObject>& key : all)
     {
         key->ConnectUniqueTriggerTo("OnGrabStart", self, "OnMGOGrabStart");
@@ -334,7 +343,7 @@ bool CSymbolsMinigame::IsMinigameBusy() const
 
 bool CSymbolsMinigame::IsBusy(float* time) const
 {
-    if (m_printing && !IsFinished())
+    if ((m_printing || IsSkipped()) && !IsFinished())
     {
         if (time)
             *time = 0.0f;

@@ -70,6 +70,8 @@ public:
     // Grab on or off for every key, with the cursor change while grabbed.
     static void SetGrabForAll(const SymbolKeys& keys, bool enabled);
     static void SetDragForAll(const SymbolKeys& keys, bool enabled);
+    // The offset every key adds to the pointer while it moves with a drag.
+    static void SetDragOffsetForAll(const SymbolKeys& keys, const vec2& offset);
 
     void ButtonLetterPressed(const SEventCallInfo& info);
     void ButtonNumberPressed(const SEventCallInfo& info);
@@ -102,9 +104,10 @@ public:
     const std::string& GetExpectedWord() const { return m_expectedWord; }
 
     bool IsMinigameBusy() const override;
-    // A print under way is busy; a fast forward (a save's) prints the rest
-    // of the word at once and checks it, as the print's last frame would: a
-    // last pull of the lever cut by the save finishes the board.
+    // A print under way is busy, and so is a skip until it has finished the
+    // board; a fast forward (a save's) prints the rest of the word at once
+    // and checks it, as the print's last frame would: a last pull of the
+    // lever cut by the save finishes the board, and a skip ends as solved.
     bool IsBusy(float* time) const override;
     using CBaseMinigame::IsBusy;
     void FastForward() override;

@@ -516,6 +516,23 @@ TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
     EXPECT_FALSE(Button()->AcceptsInput());
 }
 
+// A tab keeps the diary it first found among its parents: moved under
+// another diary it answers the first one while that lives, and none once it
+// is gone (it does not seek again among its new parents).
+TEST_F(DiaryTest, ATabThatOutlivesItsDiaryAnswersNoDiary)
+{
+    const std::shared_ptr<CDiaryTab> tab = J();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->GetDiary(), Diary());
+    const auto other = std::dynamic_pointer_cast<CDiary>(m_scene->CreateObject("Other", "CDiary", m_scene->GetRoot()));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(m_scene->MoveObject(tab, other));
+    EXPECT_EQ(tab->GetDiary(), Diary()) << "the diary found first, while it lives";
+    m_scene->DestroyObject(Diary());
+    ASSERT_EQ(m_scene->FindObjectByPath("Diary"), nullptr);
+    EXPECT_EQ(tab->GetDiary(), nullptr);
+}
+
 // The objective-state condition reads the state of a real objective; a
 // target that is gone or no objective leaves it undecided.
 TEST_F(DiaryTest, TheObjectiveConditionReadsARealObjectivesState)

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -328,6 +329,85 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
     }
 }
 
+// The typed "\n" pairs of the level become line feeds in the stored text
+// itself when the level is measured, whichever road the text came by: the
+// scene read from its XML text, the scene's compiled form (written where
+// nothing plays, so that it still holds the pairs), or a value set through
+// the property by name before the first deal. A scene read only to inspect
+// it keeps the text as typed.
+TEST_F(MahjongTest, TheTypedLineBreaksBecomeLineFeedsInTheStoredTextByEveryRoad)
+{
+    const std::vector<std::string> converted = {"XXXX\nX..X\nXXXX", "....\n.XX.\n...."};
+    const std::string typed = kBoardD[0] + "|" + kBoardD[1];
+    auto scene = [](const std::string& description)
+    {
+        return PuzzleScene("CMahjongMinigame",
+                           {{"Level description", description}, {"Piece parent", MinigameGuid(300)}},
+                           PuzzleObject("Board", "CWidget", 300) + Types(4, false));
+    };
+    struct SRoad
+    {
+        const char* name;
+        std::function<void()> load;
+    };
+    const std::vector<SRoad> roads = {
+        {"the XML text", [&] { Load(scene(typed)); }},
+        {"the compiled form",
+         [&]
+         {
+             const std::string xml = scene(typed);
+             std::vector<uint8_t> text(xml.begin(), xml.end());
+             std::vector<uint8_t> bytes;
+             const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+             ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&text, "edited"), true));
+             const auto inspected =
+                 std::dynamic_pointer_cast<CMahjongMinigame>(editor->FindObjectByPath("Puzzle.Lock"));
+             ASSERT_NE(inspected, nullptr);
+             EXPECT_EQ(inspected->GetLevelDescription(), kBoardD) << "inspected only: kept as typed";
+             ASSERT_TRUE(editor->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+             editor->Finalize();
+             Load(scene(typed));
+             m_scene->Finalize();
+             m_scene = CHierarchy::Create(false);
+             m_scene->SetProject(m_project);
+             ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "compiled"), true));
+         }},
+        {"the property by name",
+         [&]
+         {
+             Load(scene("XX"));
+             const auto board = Find<CMahjongMinigame>("Puzzle.Lock");
+             ASSERT_NE(board, nullptr);
+             const std::shared_ptr<IProperty> property = board->FindProperty("Level description", "");
+             ASSERT_NE(property, nullptr);
+             ASSERT_TRUE(property->ResizeElements(2));
+             for (unsigned i = 0; i < 2; ++i)
+                 ASSERT_TRUE(property->SetElementValue(i, kBoardD[i]));
+             EXPECT_EQ(board->GetLevelDescription(), kBoardD) << "set, not yet measured";
+             board->EnterLocation();
+         }},
+    };
+    std::set<std::string> texts;
+    for (const SRoad& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        road.load();
+        ASSERT_FALSE(HasFatalFailure());
+        m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        EXPECT_EQ(m_board->GetLevelDescription(), converted);
+        texts.insert(m_board->FindProperty("Level description", "")->GetValueAsString());
+        m_board->EnterLocation();
+        EXPECT_EQ(m_board->GetColumnCount(), 4);
+        EXPECT_EQ(m_board->GetRowCount(), 3);
+        EXPECT_EQ(Pieces().size(), 12u);
+        m_board.reset();
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+    EXPECT_EQ(texts.size(), 1u) << "every road stores the same text";
+}
+
 // Without a project (no scene around it) the board lies around (640, 384);
 // its middle lies half a step left of and above that point.
 TEST(MahjongLayout, WithoutAProjectTheBoardLiesAroundTheMiddleOfTheScreen)
@@ -355,7 +435,8 @@ TEST_F(MahjongTest, PiecesLieByTheLayoutAndEightAreFreeOnTheTwoLayerBoard)
 {
     LoadBoard(kBoardD, Types(4, true));
     ASSERT_EQ(Pieces().size(), 12u);
-    EXPECT_EQ(m_board->GetLevelDescription(), kBoardD) << "the authored text is kept as typed";
+    EXPECT_EQ(m_board->GetLevelDescription(), (std::vector<std::string>{"XXXX\nX..X\nXXXX", "....\n.XX.\n...."}))
+        << "the typed pairs become line feeds in the stored text";
     const Piece corner = m_board->GetPieceAt(0, 0, 0);
     const Piece top = m_board->GetPieceAt(1, 1, 1);
     ASSERT_TRUE(corner && top);

@@ -11,6 +11,7 @@
 #include "io/MemoryStream.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/support/MinigameRig.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
@@ -420,6 +421,45 @@ TEST_F(MapWalkDrawTest, TheTilesAndFootprintsAreNumberedAboveTheMinigamesSubtree
         EXPECT_EQ(footprints[i]->GetDrawOrder(), base + 1 + uint32_t(i)) << "footprint " << i;
     EXPECT_TRUE(footprints[2]->IsVisible());
     EXPECT_FALSE(footprints[3]->IsVisible());
+}
+
+// A walk that would leave more than 99 footprints keeps 99: the oldest stay
+// where they are and the newest steps leave none, though they still count
+// (the walk reaches both destinations). The map holds 97 steps of earlier
+// legs, the first of them from (4, 4), and walks the shortest way.
+TEST_F(MapWalkDrawTest, AWalkPastNinetyNineStepsKeepsTheOldestNinetyNineFootprints)
+{
+    const std::shared_ptr<IProperty> earlier = m_map->FindProperty("Good Steps", "");
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_TRUE(earlier->ResizeElements(97));
+    ASSERT_TRUE(earlier->SetElementValue(0, "4:4"));
+    const auto& footprints = m_map->GetFootprints();
+    ASSERT_EQ(footprints.size(), size_t(CMapMinigame::kFootprintCount));
+    struct SStep
+    {
+        int x, y;
+        int shown;
+    };
+    for (const SStep& step : {SStep{2, 1, 98}, SStep{3, 1, 99}, SStep{3, 2, 99}, SStep{3, 3, 99}})
+    {
+        SCOPED_TRACE(std::to_string(step.x) + ":" + std::to_string(step.y));
+        StepTo(step.x, step.y);
+        EXPECT_EQ(m_map->GetShownFootprints(), step.shown);
+        for (size_t i = 0; i < footprints.size(); ++i)
+            EXPECT_EQ(footprints[i]->IsVisible(), int(i) < step.shown) << "footprint " << i;
+    }
+    EXPECT_TRUE(m_map->IsFinished());
+    EXPECT_EQ(m_map->GetGoodSteps().size(), 101u);
+    // The oldest footprint stays on (4, 4): the field's centre (360, 270)
+    // less half a field, unturned.
+    const matrix4& oldest = footprints[0]->GetTransform();
+    EXPECT_FLOAT_EQ(oldest.m[3][0], 320.0f);
+    EXPECT_FLOAT_EQ(oldest.m[3][1], 240.0f);
+    const std::vector<float>& angles = m_map->GetFootRotations();
+    ASSERT_EQ(angles.size(), size_t(CMapMinigame::kFootprintCount)) << "no angle past the last footprint";
+    EXPECT_FLOAT_EQ(angles[97], kPi / 2);
+    EXPECT_FLOAT_EQ(angles[98], kPi / 2);
+    EXPECT_FLOAT_EQ(angles[99], kPi);
 }
 
 // An edited "Trail Alpha Mode" reaches the footprints already made.

@@ -3,6 +3,7 @@
 // machine prints from the last key, so exchanging L1 and L3 spells "SOL".
 #include "minigames/support/MinigameRig.h"
 
+#include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/symbols/Symbols.h"
 #include "reflection/Trigger.h"
@@ -245,6 +246,45 @@ TEST_F(SymbolsTest, TheLeverPrintsLetterByLetterAndAWrongWordKeepsPlaying)
     DragKey(*this, "L1", "L3");
     PullLever(*this);
     EXPECT_EQ(Printed(), "L|O|S|");
+    EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
+}
+
+// The machine gives every key, the loose ones too, a drag offset of
+// (-30, -30): a key that content lets move with a drag rides up and left of
+// the pointer.
+TEST_F(SymbolsTest, AKeyMovedWithADragRidesUpAndLeftOfThePointer)
+{
+    LaunchMachine(*this);
+    for (const char* name : {"L1", "N2", "S1"})
+    {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<CMinigameObject> key = KeyNamed(name);
+        ASSERT_NE(key, nullptr);
+        key->SetMoveWithDrag(true);
+        SDragGestureEventInfo drag;
+        drag.position = vec2(400.0f, 300.0f);
+        key->DragUpdate(&drag);
+        EXPECT_EQ(key->GetGlobalPosition(), vec2(370.0f, 270.0f));
+    }
+}
+
+// A skip with a key in the hand cannot pull the lever: the machine answers
+// busy to the fast-forward query until the fast forward has finished it.
+TEST_F(SymbolsTest, ASkipWithAKeyInTheHandIsBusyUntilItsFastForwardFinishesTheBoard)
+{
+    LaunchMachine(*this);
+    PressKey("L1");
+    ASSERT_EQ(Machine()->GetHeldLetterKey(), KeyNamed("L1"));
+    EXPECT_FALSE(Machine()->IsBusy(nullptr)) << "a key in the hand is no animation";
+    Machine()->InvokeSkip();
+    ASSERT_FALSE(Machine()->IsPrinting()) << "the lever ignores a full hand";
+    float wait = -1.0f;
+    EXPECT_TRUE(Machine()->IsBusy(&wait));
+    EXPECT_EQ(wait, 0.0f);
+    EXPECT_FALSE(Machine()->IsFinished());
+    Machine()->FastForward();
+    EXPECT_TRUE(Machine()->IsFinished());
+    EXPECT_FALSE(Machine()->IsBusy(nullptr));
     EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
 }
 
