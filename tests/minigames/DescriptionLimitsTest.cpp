@@ -257,7 +257,8 @@ size_t RingPieces(const ContentCountLimitsTest& test)
 }
 
 // The mahjong board a hidden-object run hosts: a layer of 200 columns is
-// refused, the run still launches the board and it holds no piece.
+// refused with one line (the load and the deal both measure it), the run
+// still launches the board and it holds no piece.
 class MahjongLimitsTest : public LaunchedPuzzleRig
 {
 };
@@ -269,7 +270,7 @@ TEST_F(MahjongLimitsTest, AnOversizeLayoutIsRefusedWithALine)
     Boot("mahjong_stack.kelmmap", 5);
     ASSERT_FALSE(HasFatalFailure());
     Frames(2);
-    EXPECT_GE(m_loadLog->Count("its \"Level description\" describes 200 columns, 1 rows and 1 layers"), 1u)
+    EXPECT_EQ(m_loadLog->Count("its \"Level description\" describes 200 columns, 1 rows and 1 layers"), 1u)
         << testing::PrintToString(m_loadLog->Lines());
     const auto board = Find<Tarvo::CMahjongMinigame>("Screen.Finds.Board");
     ASSERT_NE(board, nullptr);

@@ -99,15 +99,20 @@ bool CMahjongMinigame::ParseLevelDescription()
 {
     if (m_description.empty())
         return false;
+    const auto refuse = [this]
+    {
+        m_refusedDescription = m_description;
+        m_layerTexts.clear();
+        m_columns = m_rows = m_layers = 0;
+        return false;
+    };
+    if (m_description == m_refusedDescription)
+        return refuse();
     size_t length = 0;
     for (const std::string& layer : m_description)
         length += layer.size();
     if (!CheckDescriptionLength(*this, "Level description", length))
-    {
-        m_layerTexts.clear();
-        m_columns = m_rows = m_layers = 0;
-        return false;
-    }
+        return refuse();
     // The typed "\\n" pairs become line feeds in the stored text itself (a
     // line feed never forms a new pair, so one pass leaves none); the board
     // reads a copy of it, so that a later edit of the property does not
@@ -134,11 +139,7 @@ bool CMahjongMinigame::ParseLevelDescription()
     m_columns = int(firstBreak == std::string::npos ? first.size() : firstBreak);
     m_rows = 1 + int(std::count(first.begin(), first.end(), '\n'));
     if (!CheckDescriptionGrid(*this, "Level description", size_t(m_columns), size_t(m_rows), m_layerTexts.size()))
-    {
-        m_layerTexts.clear();
-        m_columns = m_rows = m_layers = 0;
-        return false;
-    }
+        return refuse();
     for (const std::string& layer : m_layerTexts)
     {
         int count = 0;

@@ -218,6 +218,9 @@ private:
     // ---- Run-time
     // The layers as the board reads them ("\n" pairs turned into line feeds).
     std::vector<std::string> m_layerTexts;
+    // The last level text refused, so that measuring it again (the load, then
+    // the deal) logs its error once.
+    std::vector<std::string> m_refusedDescription;
     // The piece types and the pool of the deal.
     CMahjongDeal m_deal;
     int m_columns = 0;
