@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         SOversize{"MazeTall", "maze.kelmmap", "Maze", "CMazeMinigame", "Board",
                   std::string(300, '1') + Repeat("\\n", 300) + "1c0f1",
                   "Screen.Maze: its \"Board\" holds more than 128 rows or columns"},
+        // Rows each within the sides, but more blocks in all than a board holds.
+        SOversize{"MazeRagged", "maze.kelmmap", "Maze", "CMazeMinigame", "Board",
+                  Repeat(std::string(128, '1') + "\\n", 32) + "1c" + std::string(97, '0') + "f",
+                  "Screen.Maze: its \"Board\" holds more than 128 rows or columns or 4096 blocks in all"},
         SOversize{"SokobanBoard", "sokoban.kelmmap", "Sokoban", "CSokobanBoard", "Board Layout",
                   std::string(300, '#') + "\\n#" + std::string(298, ' ') + "#\\n" + std::string(300, '#'),
                   "Board: its \"Board Layout\" describes 298 columns, 1 rows"},

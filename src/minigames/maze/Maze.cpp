@@ -99,10 +99,14 @@ void CMazeMinigame::ParseBoard()
                       (!refusedBefore && CheckDescriptionLength(*this, "Board", m_board));
     bool refused = !fits;
     const std::string& text = fits ? m_board : kNoBoard;
+    // The blocks of every row so far (the rows may differ in length).
+    size_t blocks = 0;
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char ch = text[i];
         std::vector<std::shared_ptr<CMazeBlock>>& row = m_grid.back();
+        const size_t rows = m_grid.size();
+        const size_t rowBefore = row.size();
         switch (ch)
         {
         case '0':
@@ -129,11 +133,16 @@ void CMazeMinigame::ParseBoard()
             break;
         default: break;
         }
-        if (!BoardGridFits(m_grid.back().size(), m_grid.size()))
+        // A row break makes a new row (and may move the rows): it adds no block.
+        if (m_grid.size() == rows)
+            blocks += m_grid.back().size() - rowBefore;
+        if (!BoardGridFits(m_grid.back().size(), m_grid.size()) || blocks > kMaxBoardCells)
         {
             if (!refusedBefore)
-                TARVO_LOG_ERROR(1, "%s: its \"Board\" holds more than %zu rows or columns; it is read as empty",
-                                GetFullName().c_str(), kMaxBoardSide);
+                TARVO_LOG_ERROR(1,
+                                "%s: its \"Board\" holds more than %zu rows or columns or %zu blocks in all; it is "
+                                "read as empty",
+                                GetFullName().c_str(), kMaxBoardSide, kMaxBoardCells);
             refused = true;
             m_grid.assign(1, {});
             m_currentBlock.reset();

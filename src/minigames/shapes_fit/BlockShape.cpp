@@ -78,7 +78,8 @@ bool ParseBlockShape(const std::string& text, SBlockShape& shape)
         }
         if (c != '\r')
         {
-            if (!BoardGridFits(size_t(x) + 1, size_t(y) + 1))
+            // The grid holds every row at the widest row's width.
+            if (!BoardGridFits(std::max(size_t(shape.width), size_t(x) + 1), size_t(y) + 1))
             {
                 shape = SBlockShape();
                 return false;

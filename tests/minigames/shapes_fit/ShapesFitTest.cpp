@@ -119,6 +119,15 @@ std::string Filled(int columns, int rows)
     return text;
 }
 
+// Rows of one filled cell each, every one after a row break.
+std::string ShortRows(int rows)
+{
+    std::string text;
+    for (int row = 0; row < rows; ++row)
+        text += "\\nX";
+    return text;
+}
+
 struct SOversizeShape
 {
     const char* name;
@@ -142,6 +151,8 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
              SOversizeShape{"OneRowPastTheCells", largest + "\\n" + std::string(128, 'X'), false},
              SOversizeShape{"SquareOf64", Filled(64, 64), true},
              SOversizeShape{"SquareOf65", Filled(65, 65), false},
+             SOversizeShape{"AWideRowOverManyShortOnes", Filled(128, 1) + ShortRows(32), false},
+             SOversizeShape{"AWideRowOverShortOnesWithinTheCells", Filled(128, 1) + ShortRows(31), true},
          })
     {
         SBlockShape shape;
