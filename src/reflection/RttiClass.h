@@ -71,6 +71,7 @@ class CNullImplClass : public IHierarchyObject
 {
 public:
     const std::string& GetName() const override;
+    bool IsKindOfObject(const std::shared_ptr<ISchema>&) const override { return false; }
     std::shared_ptr<IHierarchy> GetHierarchy() const override { return nullptr; }
     std::shared_ptr<IHierarchyObject> GetOwnerObject() const override { return nullptr; }
 

@@ -64,7 +64,11 @@ public:
     // Appends the names of the class's trigger definitions whose signature is the function's type.
     virtual bool GetTriggerNamesOfType(const std::shared_ptr<CFunctionDef>& function,
                                        std::vector<std::string>& names) const = 0;
+    // True when the other object's owner object exists and this object's class
+    // is that object's class or derives from it.
+    virtual bool IsKindOfObject(const std::shared_ptr<ISchema>& other) const = 0;
     virtual std::shared_ptr<IHierarchy> GetHierarchy() const = 0;
+    // The scene object this schema describes; a scene object answers itself.
     virtual std::shared_ptr<IHierarchyObject> GetOwnerObject() const = 0;
     virtual const std::shared_ptr<CClassTypeInfo>& GetClassTypeInfo() const = 0;
     // True when a field of the class has exactly that prefix.

@@ -283,6 +283,20 @@ std::shared_ptr<IHierarchyObject> CHierarchyObject::GetSharedSelf()
     return GetSelf();
 }
 
+std::shared_ptr<IHierarchyObject> CHierarchyObject::GetOwnerObject() const
+{
+    return GetSelf();
+}
+
+bool CHierarchyObject::IsKindOfObject(const std::shared_ptr<ISchema>& other) const
+{
+    const std::shared_ptr<IHierarchyObject> owner = other ? other->GetOwnerObject() : nullptr;
+    if (!owner)
+        return false;
+    const std::shared_ptr<CClassTypeInfo>& type = owner->GetClassTypeInfo();
+    return type && GetClassTypeInfo()->IsKindOf(*type);
+}
+
 std::shared_ptr<IHierarchyObject> CHierarchyObject::FindChildByName(const std::string& name) const
 {
     if (!m_childNames || !m_childNames->Contains(name))

@@ -63,6 +63,11 @@ public:
 
     // ---- Links
     std::shared_ptr<IHierarchy> GetHierarchy() const override { return m_hierarchy.lock(); }
+    // The object itself.
+    std::shared_ptr<IHierarchyObject> GetOwnerObject() const override;
+    // False when the other object has no owner object; otherwise whether this
+    // object's class is the owner's class or derives from it.
+    bool IsKindOfObject(const std::shared_ptr<ISchema>& other) const override;
     std::shared_ptr<IHierarchyObject> GetSharedSelf() override;
     std::shared_ptr<IHierarchyObject> GetParent() const override { return m_parent.lock(); }
     std::shared_ptr<CHierarchyObject> GetParentObject() const { return m_parent.lock(); }

@@ -137,6 +137,7 @@ TEST_F(Registry, APlainObjectAnswersEverySceneOperationNeutrally)
     IHierarchyObject& plain = *object;
     EXPECT_FALSE(plain.GetHierarchy());
     EXPECT_FALSE(plain.GetOwnerObject());
+    EXPECT_FALSE(plain.IsKindOfObject(object)) << "an object outside a scene is no owner object";
     EXPECT_FALSE(plain.Rename("x"));
     EXPECT_EQ(plain.GetFullName(), "");
     EXPECT_FALSE(plain.GetSharedSelf());
