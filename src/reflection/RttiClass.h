@@ -94,7 +94,7 @@ public:
     {
         return nullptr;
     }
-    bool MoveTo(const std::shared_ptr<IHierarchyObject>&) override { return false; }
+    bool MoveTo(const std::shared_ptr<IHierarchyObject>&, bool) override { return false; }
     bool RemoveChild(const std::shared_ptr<IHierarchyObject>&) override { return false; }
     // The identity matrix.
     const matrix4& GetGlobalTransform() const override;

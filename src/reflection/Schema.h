@@ -127,7 +127,8 @@ public:
     virtual void FastForward() = 0;
     virtual std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className,
                                                           const std::string& name) = 0;
-    virtual bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent) = 0;
+    // keepGlobalPosition: a 2D object stays where it is on the screen.
+    virtual bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition) = 0;
     virtual bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) = 0;
     virtual const matrix4& GetGlobalTransform() const = 0;
     virtual void Update(float timeStep) = 0;

@@ -460,7 +460,7 @@ std::shared_ptr<IHierarchyObject> CHierarchyObject::CreateChild(const std::strin
     return hierarchy->CreateObject(name, className, GetSharedSelf());
 }
 
-bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent)
+bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition)
 {
     const std::shared_ptr<IHierarchyObject> parent = GetParent();
     if (parent == newParent)
@@ -468,7 +468,7 @@ bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return false;
-    return hierarchy->MoveObject(GetSharedSelf(), newParent, false);
+    return hierarchy->MoveObject(GetSharedSelf(), newParent, keepGlobalPosition);
 }
 
 void CHierarchyObject::RemChild(int index)

@@ -117,9 +117,9 @@ public:
     // The hierarchy's CreateObject under this object; empty without hierarchy.
     std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className, const std::string& name) override;
     // True at once when newParent is the parent; otherwise the hierarchy's
-    // MoveObject without keeping the global position: into this hierarchy or
-    // another one; refused (false) for an empty parent or a name clash.
-    bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent) override;
+    // MoveObject with keepGlobalPosition: into this hierarchy or another one;
+    // refused (false) for an empty parent or a name clash.
+    bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition) override;
     // Under the lock, erases the entry at index; nothing for an index out of range.
     virtual void RemChild(int index);
     bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) override;

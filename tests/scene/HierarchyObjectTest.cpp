@@ -185,7 +185,7 @@ TEST_F(ObjectTree, MoveToCurrentParentAsksNothing)
     const auto a = Make(scene, "A");
     const auto b = Make(scene, "B", a);
     LogCapture log;
-    EXPECT_TRUE(b->MoveTo(a));
+    EXPECT_TRUE(b->MoveTo(a, false));
     EXPECT_TRUE(b->IsChildOf(a));
     EXPECT_TRUE(log.Lines().empty());
 }
