@@ -110,11 +110,7 @@ bool CClassField::InsertElementFromText(CRttiClass*, unsigned, const std::string
 {
     return false;
 }
-bool CClassField::PushBackFromString(CRttiClass*, const std::string&)
-{
-    return false;
-}
-bool CClassField::AppendLoadedElement(CRttiClass*, const std::string&, int, const CGuidReplacer*)
+bool CClassField::PushBackFromString(CRttiClass*, const std::string&, int)
 {
     return false;
 }

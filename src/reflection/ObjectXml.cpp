@@ -176,7 +176,10 @@ void CRttiClass::LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXM
         if (field->HasFlags(kFieldNotLoaded | kFieldNotLoadedXml))
             return;
         if (field->IsVector() && !wholeValue)
-            field->AppendLoadedElement(this, text, scope, replacer);
+        {
+            if (field->PushBackFromString(this, text, scope) && replacer)
+                field->RemapGuids(this, *replacer);
+        }
         else
         {
             field->LoadFromString(this, text, scope, replacer);

@@ -252,6 +252,7 @@ public:
                                     std::vector<std::string>& names) const override;
     bool GetTriggerNamesOfType(const std::shared_ptr<CFunctionDef>& function,
                                std::vector<std::string>& names) const override;
+    bool IsKindOfObject(const std::shared_ptr<ISchema>&) const override { return false; }
     std::shared_ptr<IHierarchy> GetHierarchy() const override { return nullptr; }
     std::shared_ptr<IHierarchyObject> GetOwnerObject() const override { return nullptr; }
     const std::shared_ptr<CClassTypeInfo>& GetClassTypeInfo() const override { return m_commonClass; }

@@ -71,6 +71,7 @@ class CNullImplClass : public IHierarchyObject
 {
 public:
     const std::string& GetName() const override;
+    bool IsKindOfObject(const std::shared_ptr<ISchema>&) const override { return false; }
     std::shared_ptr<IHierarchy> GetHierarchy() const override { return nullptr; }
     std::shared_ptr<IHierarchyObject> GetOwnerObject() const override { return nullptr; }
 
@@ -93,7 +94,7 @@ public:
     {
         return nullptr;
     }
-    bool MoveTo(const std::shared_ptr<IHierarchyObject>&) override { return false; }
+    bool MoveTo(const std::shared_ptr<IHierarchyObject>&, bool) override { return false; }
     bool RemoveChild(const std::shared_ptr<IHierarchyObject>&) override { return false; }
     // The identity matrix.
     const matrix4& GetGlobalTransform() const override;

@@ -64,7 +64,11 @@ public:
     // Appends the names of the class's trigger definitions whose signature is the function's type.
     virtual bool GetTriggerNamesOfType(const std::shared_ptr<CFunctionDef>& function,
                                        std::vector<std::string>& names) const = 0;
+    // True when the other object's owner object exists and this object's class
+    // is that object's class or derives from it.
+    virtual bool IsKindOfObject(const std::shared_ptr<ISchema>& other) const = 0;
     virtual std::shared_ptr<IHierarchy> GetHierarchy() const = 0;
+    // The scene object this schema describes; a scene object answers itself.
     virtual std::shared_ptr<IHierarchyObject> GetOwnerObject() const = 0;
     virtual const std::shared_ptr<CClassTypeInfo>& GetClassTypeInfo() const = 0;
     // True when a field of the class has exactly that prefix.
@@ -123,7 +127,8 @@ public:
     virtual void FastForward() = 0;
     virtual std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className,
                                                           const std::string& name) = 0;
-    virtual bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent) = 0;
+    // keepGlobalPosition: a 2D object stays where it is on the screen.
+    virtual bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition) = 0;
     virtual bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) = 0;
     virtual const matrix4& GetGlobalTransform() const = 0;
     virtual void Update(float timeStep) = 0;

@@ -86,7 +86,7 @@ bool FlattenGroup(CHierarchyObject& node, const std::shared_ptr<IHierarchyObject
         const bool clash = parent->FindChildByName(movedName) != nullptr;
         // The move is tried even on a clash: the move's own line names the
         // parent and the name it already holds.
-        const bool moved = child->MoveTo(parent);
+        const bool moved = child->MoveTo(parent, false);
         if (clash || !moved || node.GetChildObject(0) == child)
         {
             if (child->GetName() != ownName)

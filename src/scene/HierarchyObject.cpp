@@ -283,6 +283,20 @@ std::shared_ptr<IHierarchyObject> CHierarchyObject::GetSharedSelf()
     return GetSelf();
 }
 
+std::shared_ptr<IHierarchyObject> CHierarchyObject::GetOwnerObject() const
+{
+    return GetSelf();
+}
+
+bool CHierarchyObject::IsKindOfObject(const std::shared_ptr<ISchema>& other) const
+{
+    const std::shared_ptr<IHierarchyObject> owner = other ? other->GetOwnerObject() : nullptr;
+    if (!owner)
+        return false;
+    const std::shared_ptr<CClassTypeInfo>& type = owner->GetClassTypeInfo();
+    return type && GetClassTypeInfo()->IsKindOf(*type);
+}
+
 std::shared_ptr<IHierarchyObject> CHierarchyObject::FindChildByName(const std::string& name) const
 {
     if (!m_childNames || !m_childNames->Contains(name))
@@ -446,7 +460,7 @@ std::shared_ptr<IHierarchyObject> CHierarchyObject::CreateChild(const std::strin
     return hierarchy->CreateObject(name, className, GetSharedSelf());
 }
 
-bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent)
+bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition)
 {
     const std::shared_ptr<IHierarchyObject> parent = GetParent();
     if (parent == newParent)
@@ -454,7 +468,7 @@ bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return false;
-    return hierarchy->MoveObject(GetSharedSelf(), newParent, false);
+    return hierarchy->MoveObject(GetSharedSelf(), newParent, keepGlobalPosition);
 }
 
 void CHierarchyObject::RemChild(int index)

@@ -63,6 +63,11 @@ public:
 
     // ---- Links
     std::shared_ptr<IHierarchy> GetHierarchy() const override { return m_hierarchy.lock(); }
+    // The object itself.
+    std::shared_ptr<IHierarchyObject> GetOwnerObject() const override;
+    // False when the other object has no owner object; otherwise whether this
+    // object's class is the owner's class or derives from it.
+    bool IsKindOfObject(const std::shared_ptr<ISchema>& other) const override;
     std::shared_ptr<IHierarchyObject> GetSharedSelf() override;
     std::shared_ptr<IHierarchyObject> GetParent() const override { return m_parent.lock(); }
     std::shared_ptr<CHierarchyObject> GetParentObject() const { return m_parent.lock(); }
@@ -112,9 +117,9 @@ public:
     // The hierarchy's CreateObject under this object; empty without hierarchy.
     std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className, const std::string& name) override;
     // True at once when newParent is the parent; otherwise the hierarchy's
-    // MoveObject without keeping the global position: into this hierarchy or
-    // another one; refused (false) for an empty parent or a name clash.
-    bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent) override;
+    // MoveObject with keepGlobalPosition: into this hierarchy or another one;
+    // refused (false) for an empty parent or a name clash.
+    bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition) override;
     // Under the lock, erases the entry at index; nothing for an index out of range.
     virtual void RemChild(int index);
     bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) override;

@@ -137,6 +137,7 @@ TEST_F(Registry, APlainObjectAnswersEverySceneOperationNeutrally)
     IHierarchyObject& plain = *object;
     EXPECT_FALSE(plain.GetHierarchy());
     EXPECT_FALSE(plain.GetOwnerObject());
+    EXPECT_FALSE(plain.IsKindOfObject(object)) << "an object outside a scene is no owner object";
     EXPECT_FALSE(plain.Rename("x"));
     EXPECT_EQ(plain.GetFullName(), "");
     EXPECT_FALSE(plain.GetSharedSelf());
@@ -151,7 +152,7 @@ TEST_F(Registry, APlainObjectAnswersEverySceneOperationNeutrally)
     EXPECT_FALSE(plain.MoveDown());
     EXPECT_FALSE(plain.IsBusy());
     EXPECT_FALSE(plain.CreateChild("CSampleBase", "child"));
-    EXPECT_FALSE(plain.MoveTo(other));
+    EXPECT_FALSE(plain.MoveTo(other, false));
     EXPECT_FALSE(plain.RemoveChild(other));
     const matrix4& transform = plain.GetGlobalTransform();
     for (int row = 0; row < 4; ++row)

@@ -128,6 +128,41 @@ TEST_F(ObjectTree, AncestryQueries)
     EXPECT_EQ(scene->GetRootObject()->GetIndexInParent(a), -1);
 }
 
+// A scene object is its own owner object; the kind test against another
+// object asks that object's owner, so an object outside any scene (which has
+// none) matches nothing even though every class derives from its class.
+TEST_F(ObjectTree, KindOfAnotherObjectGoesThroughItsOwnerObject)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto plainNode = Make(scene, "Plain", nullptr, "CHierarchyObject");
+    const auto node = Make(scene, "Node", nullptr, "CTestNode");
+    const auto visible = Make(scene, "Visible", nullptr, "CTestVisible");
+    const auto otherVisible = Make(scene, "OtherVisible", nullptr, "CTestVisible");
+    const std::shared_ptr<ISchema> loose = CRttiClass::GetStaticTypeInfo()->CreateInstance(KELM_GUID::Create(), "x");
+    ASSERT_TRUE(loose);
+    ASSERT_FALSE(loose->GetOwnerObject());
+
+    for (const auto& object : {plainNode, node, visible})
+    {
+        const ISchema& schema = *object;
+        EXPECT_EQ(schema.GetOwnerObject(), object) << object->GetName();
+    }
+    struct Case
+    {
+        std::shared_ptr<CHierarchyObject> object;
+        std::shared_ptr<ISchema> other;
+        bool kind;
+    };
+    const Case cases[] = {
+        {visible, otherVisible, true},  {visible, visible, true},  {visible, plainNode, true},
+        {node, plainNode, true},        {plainNode, visible, false}, {visible, node, false},
+        {node, visible, false},         {visible, loose, false},     {visible, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.object->IsKindOfObject(c.other), c.kind)
+            << c.object->GetName() << " of " << (c.other ? c.other->GetClassName() : std::string("nothing"));
+}
+
 TEST_F(ObjectTree, FindObjectsOfTypeOnAnObject)
 {
     const auto scene = MakeHierarchy("Scene");
@@ -150,7 +185,7 @@ TEST_F(ObjectTree, MoveToCurrentParentAsksNothing)
     const auto a = Make(scene, "A");
     const auto b = Make(scene, "B", a);
     LogCapture log;
-    EXPECT_TRUE(b->MoveTo(a));
+    EXPECT_TRUE(b->MoveTo(a, false));
     EXPECT_TRUE(b->IsChildOf(a));
     EXPECT_TRUE(log.Lines().empty());
 }

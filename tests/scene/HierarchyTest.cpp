@@ -309,8 +309,8 @@ TEST_F(Hierarchy, MovesAreRefusedWhenTheyWouldBreakTheTree)
     const auto c = Make(scene, "C", b);
     const auto foreign = Make(other, "F");
     LogCapture log;
-    EXPECT_FALSE(a->MoveTo(a));
-    EXPECT_FALSE(a->MoveTo(c));
+    EXPECT_FALSE(a->MoveTo(a, false));
+    EXPECT_FALSE(a->MoveTo(c, false));
     EXPECT_FALSE(scene->MoveObject(scene->GetRoot(), a));
     EXPECT_FALSE(scene->MoveObject(a, foreign));
     EXPECT_FALSE(other->MoveObject(a, nullptr));
@@ -320,16 +320,16 @@ TEST_F(Hierarchy, MovesAreRefusedWhenTheyWouldBreakTheTree)
     // The document's own move makes a clashing name unique; an object's MoveTo
     // refuses the clash and an empty parent.
     const auto clash = Make(scene, "C");
-    EXPECT_FALSE(c->MoveTo(nullptr));
-    EXPECT_FALSE(c->MoveTo(scene->GetRoot()));
+    EXPECT_FALSE(c->MoveTo(nullptr, false));
+    EXPECT_FALSE(c->MoveTo(scene->GetRoot(), false));
     EXPECT_EQ(c->GetFullName(), "Scene.A.B.C");
     EXPECT_TRUE(scene->MoveObject(c, nullptr));
     EXPECT_EQ(c->GetName(), "C_1") << "a moved object never shares a name with a new sibling";
     EXPECT_EQ(scene->FindObjectByPath("Scene.C_1"), c);
     EXPECT_EQ(b->GetChildCount(), 0);
-    EXPECT_TRUE(b->MoveTo(clash));
+    EXPECT_TRUE(b->MoveTo(clash, false));
     EXPECT_EQ(b->GetFullName(), "Scene.C.B");
-    EXPECT_TRUE(b->MoveTo(foreign)) << "an object's MoveTo also moves it into another document";
+    EXPECT_TRUE(b->MoveTo(foreign, false)) << "an object's MoveTo also moves it into another document";
     EXPECT_EQ(b->GetFullName(), "Other.F.B");
 }
 
@@ -346,9 +346,9 @@ TEST_F(Hierarchy, DepthIsLimitedOnCreationAndMove)
     EXPECT_EQ(Make(scene, "TooDeep", deepest), nullptr);
     const auto top = Make(scene, "Top");
     Make(scene, "Kid", top);
-    EXPECT_FALSE(top->MoveTo(deepest->GetParent()));
+    EXPECT_FALSE(top->MoveTo(deepest->GetParent(), false));
     EXPECT_EQ(log.Count("deeper than 256"), 2u);
-    EXPECT_TRUE(top->MoveTo(deepest->GetParent()->GetParent()->GetParent()));
+    EXPECT_TRUE(top->MoveTo(deepest->GetParent()->GetParent()->GetParent(), false));
 }
 
 TEST_F(Hierarchy, ClearFinalizeAndNames)
@@ -429,8 +429,8 @@ TEST_F(Hierarchy, TwoScopesStayApartAndLeaveNothingBehind)
             const auto shed = Make(scene, "Shed", garden);
             // Rename, move and destroy a part of each tree.
             ASSERT_TRUE(door->Rename("FrontDoor"));
-            ASSERT_TRUE(window->MoveTo(garden));
-            ASSERT_TRUE(tree->MoveTo(house));
+            ASSERT_TRUE(window->MoveTo(garden, false));
+            ASSERT_TRUE(tree->MoveTo(house, false));
             scene->DestroyObject(shed);
             EXPECT_EQ(ChildNames(*house), (Names{"FrontDoor", "Tree"}));
             EXPECT_EQ(ChildNames(*garden), Names{"Window"});

@@ -113,7 +113,7 @@ TEST_F(Visible, TheSubtreePassAnswersFromTheTreeAsItIs)
          [&]
          {
              middle->Hide();
-             middle->onUpdate = [&](CTestVisible&) { ASSERT_TRUE(sideLeaf->MoveTo(middle)); };
+             middle->onUpdate = [&](CTestVisible&) { ASSERT_TRUE(sideLeaf->MoveTo(middle, false)); };
          },
          {true, false, false, true, false}},
     };
@@ -143,7 +143,7 @@ TEST_F(Visible, AttachingRefreshesVisibility)
     const auto v = AsVisible(Make(scene, "V", nullptr, "CTestVisible"));
     EXPECT_EQ(v->visibilityUpdates, 1) << "SetParent while attaching";
     const auto other = Make(scene, "Other");
-    ASSERT_TRUE(v->MoveTo(other));
+    ASSERT_TRUE(v->MoveTo(other, false));
     EXPECT_EQ(v->visibilityUpdates, 2) << "SetParent again when the move attaches it";
 }
 

@@ -329,12 +329,12 @@ TEST_F(BaseScene, ANestedSceneDrawsInsideTheEnclosingOneAndMovesWithItsParent)
     EXPECT_EQ(entries(outer), 1u) << "the holder's image only";
 
     // Moved under the other scene: out of the first, into the second.
-    ASSERT_TRUE(holder->MoveTo(other));
+    ASSERT_TRUE(holder->MoveTo(other, false));
     EXPECT_EQ(inner->GetEnclosingScene(), other);
     EXPECT_EQ(listed(outer, inner->GetGfxScene()), 0);
     EXPECT_EQ(listed(other, inner->GetGfxScene()), 1);
     // Out of every scene: a top-level scene again.
-    ASSERT_TRUE(holder->MoveTo(hierarchy->GetRoot()));
+    ASSERT_TRUE(holder->MoveTo(hierarchy->GetRoot(), false));
     EXPECT_EQ(inner->GetEnclosingScene(), nullptr);
     EXPECT_EQ(listed(other, inner->GetGfxScene()), 0);
 }

@@ -96,6 +96,39 @@ TEST_F(HierarchyMove, IntoAnotherDocumentKeepingThePlaceOnTheScreen)
     ExpectFreshTree(parent);
 }
 
+// An object's own MoveTo: with the flag the place on the screen stays and the
+// position is worked out in the new parent's frame; without it the position
+// in the parent's frame stays and the object moves on the screen with it.
+TEST_F(HierarchyMove, MoveToKeepsTheScreenPlaceOnlyWhenAsked)
+{
+    struct Case
+    {
+        bool keepGlobalPosition;
+        vec2 position;
+        vec2 corner;
+    };
+    // From under a parent at (100, 50), doubled, to one at (20, 10) at scale 1:
+    // the child at (5, 0) sits at (110, 50) on the screen.
+    const Case cases[] = {{true, vec2(90, 40), vec2(110, 50)}, {false, vec2(5, 0), vec2(25, 10)}};
+    for (const Case& c : cases)
+    {
+        const auto document = Document("Scene");
+        const auto from = Sprite(document, "From", nullptr, vec2(100, 50), 0.0f, vec2(2, 2));
+        const auto to = Sprite(document, "To", nullptr, vec2(20, 10), 0.0f, vec2(1, 1));
+        const auto child = Sprite(document, "Child", from, vec2(5, 0), 0.0f, vec2(1, 1));
+        child->SetWidth(4);
+        child->SetHeight(2);
+        ASSERT_TRUE(child->MoveTo(to, c.keepGlobalPosition)) << c.keepGlobalPosition;
+        EXPECT_EQ(child->GetParent(), to);
+        EXPECT_TRUE(child->GetPosition().Equals(c.position, 1e-3f))
+            << c.keepGlobalPosition << ": " << child->GetPosition().x << ", " << child->GetPosition().y;
+        vec2 corners[4];
+        child->GetGlobalCorners(corners);
+        EXPECT_TRUE(corners[0].Equals(c.corner, 1e-3f))
+            << c.keepGlobalPosition << ": " << corners[0].x << ", " << corners[0].y;
+    }
+}
+
 TEST_F(HierarchyMove, RefusedMovesLeaveBothDocumentsAsTheyWere)
 {
     const auto source = Document("Source");

@@ -211,8 +211,8 @@ void CObjective::MoveToArea(const std::shared_ptr<CDiaryPageGenerationArea>& are
     if (!area || !title || !description)
         return;
     area->SetPivot(vec2(0.0f, 0.0f));
-    title->MoveTo(area);
-    description->MoveTo(area);
+    title->MoveTo(area, false);
+    description->MoveTo(area, false);
     SetWidth(area->GetWidth());
 }
 

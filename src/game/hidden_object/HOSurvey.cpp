@@ -154,7 +154,7 @@ void CHOSurvey::EnterLocation()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!m_connected)
     {
-        if (!MoveTo(std::static_pointer_cast<IHierarchyObject>(hud)))
+        if (!MoveTo(std::static_pointer_cast<IHierarchyObject>(hud), false))
         {
             TARVO_LOG_WARNING(1, "Survey '%s' could not move under the HUD; it stays unconnected", GetName().c_str());
             return;

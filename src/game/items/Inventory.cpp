@@ -471,7 +471,7 @@ void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2
     flight->Rename(flight->GetName() + item->GetName());
     if (const std::shared_ptr<CHierarchyObject> root = flight->GetParentObject())
         if (const std::shared_ptr<IHierarchyObject> above = root->GetParent())
-            flight->MoveTo(above);
+            flight->MoveTo(above, false);
     if (request.flags & SItemCollectRequest::kCustomTexture)
         flight->SetTextureName(request.texture);
 }

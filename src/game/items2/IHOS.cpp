@@ -279,7 +279,7 @@ void CIHOSItemSlot::SetDefinition(const std::shared_ptr<CIHOSItemDef>& definitio
     if (!copy)
         return;
     PointReference(m_helpAppearance, copy);
-    copy->MoveTo(GetSharedSelf());
+    copy->MoveTo(GetSharedSelf(), false);
     copy->SetVisible(true);
     const float width = copy->GetWidth();
     const float height = copy->GetHeight();
@@ -459,7 +459,7 @@ bool CIHOSInventory::StartInstance(const std::shared_ptr<CIHOSInstance>& instanc
     if (const std::shared_ptr<CItemInvSlotsLayout> kept = instance->GetSlotsLayout())
     {
         TARVO_LOG_INFO(0, "Restoring old instance ...");
-        kept->MoveTo(GetSharedSelf());
+        kept->MoveTo(GetSharedSelf(), false);
         kept->SetPosition(vec2(0.0f, 0.0f));
         kept->SetVisible(true);
         PointReference(m_currentInstance, instance);
@@ -751,7 +751,7 @@ bool CIHOSInstance::SuspendInstance(const std::shared_ptr<CItemInvSlotsLayout>& 
     if (taken)
     {
         PointReference(m_slotsLayout, layout);
-        layout->MoveTo(GetSharedSelf());
+        layout->MoveTo(GetSharedSelf(), false);
         layout->SetVisible(false);
     }
     m_running = false;

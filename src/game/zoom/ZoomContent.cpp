@@ -230,7 +230,7 @@ void CZoomContent::AddToZoomScene(const std::shared_ptr<CZoomScene>& scene)
         TARVO_LOG_ERROR(1, "Failed to get ContentNode for class: %s", kind.c_str());
         return;
     }
-    MoveTo(node);
+    MoveTo(node, false);
     if (kind == ZoomClassNames::kPopUp)
     {
         TARVO_LOG_WARNING(1, "  Added PopUpContent %s", GetFullName().c_str());
@@ -256,7 +256,7 @@ void CZoomContent::ReturnToContentNode()
 {
     // A place that is gone keeps the content where it is.
     if (const std::shared_ptr<IHierarchyObject> node = m_contentNode.lock())
-        MoveTo(node);
+        MoveTo(node, false);
     m_contentNode.Reset();
 }
 

@@ -382,7 +382,7 @@ void CMahjongMinigame::OnPieceClicked(const PiecePtr& piece)
     if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
     {
         panel->SetVisible(true);
-        panel->MoveTo(piece);
+        panel->MoveTo(piece, false);
     }
     PlayGameSound(kMahjongSelectionSound);
 }
@@ -463,7 +463,7 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
         PlaySound(m_collectSound);
     if (const std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
     {
-        panel->MoveTo(GetSharedSelf());
+        panel->MoveTo(GetSharedSelf(), false);
         panel->SetVisible(false);
     }
     selected->Deselect();

@@ -191,7 +191,7 @@ std::shared_ptr<CMMGhost> CMatchManyMinigame::LaunchGhost(const std::shared_ptr<
     ghost->Play();
     ghost->SetFlying(1);
     if (target)
-        ghost->MoveTo(target);
+        ghost->MoveTo(target, false);
     return ghost;
 }
 
@@ -201,7 +201,7 @@ void CMatchManyMinigame::ReturnGhost(const std::shared_ptr<CMMGhost>& ghost)
         return;
     m_ghostPool.emplace_back(ghost);
     if (const std::shared_ptr<IHierarchyObject> garbage = GetGarbage())
-        ghost->MoveTo(garbage);
+        ghost->MoveTo(garbage, false);
 }
 } // namespace Tarvo
 

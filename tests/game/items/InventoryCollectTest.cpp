@@ -500,7 +500,7 @@ TEST_F(ObjectFlight, AnActionMovesItsTargetWhereverItHangs)
     for (const auto& c : cases)
     {
         mover->SetGlobalPosition(vec2(0.0f, 0.0f));
-        ASSERT_TRUE(action->MoveTo(c.parent)) << c.what;
+        ASSERT_TRUE(action->MoveTo(c.parent, false)) << c.what;
         action->StartFlight();
         // 250 of the 500 units to (300, 400).
         Step(160);

@@ -1159,7 +1159,7 @@ TEST_F(MatchManyTest, TextureObjectsRegisterOnceWithTheBoardObjectAboveThem)
     // Moved under the intermediate object it is still one entry.
     const auto first = Find<CMMTexture>("Puzzle.Lock.Q.First");
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(first->MoveTo(Find<IHierarchyObject>("Puzzle.Lock.Q.Mid")));
+    ASSERT_TRUE(first->MoveTo(Find<IHierarchyObject>("Puzzle.Lock.Q.Mid"), false));
     EXPECT_EQ(q->GetTextureStageListSize(), 2u);
 
     // Nested board objects: the outer one owns the stage.

@@ -352,7 +352,7 @@ TEST_F(SliderBoardsTest, ABlockMovedToTheOtherBoardLeavesTheFirstJoinsTheOtherAn
     ASSERT_EQ(second->GetBlocks().size(), 1u);
 
     ASSERT_TRUE(guest->Rename("Guest"));
-    ASSERT_TRUE(guest->MoveTo(second));
+    ASSERT_TRUE(guest->MoveTo(second, false));
     EXPECT_EQ(guest->GetBoard(), second);
     EXPECT_TRUE(first->GetBlocks().empty());
     EXPECT_EQ(first->FindBlock(0, 0), nullptr);
