@@ -110,7 +110,11 @@ bool CClassField::InsertElementFromText(CRttiClass*, unsigned, const std::string
 {
     return false;
 }
-bool CClassField::PushBackFromString(CRttiClass*, const std::string&, int)
+bool CClassField::PushBackFromString(CRttiClass*, const std::string&)
+{
+    return false;
+}
+bool CClassField::AppendLoadedElement(CRttiClass*, const std::string&, int, const CGuidReplacer*)
 {
     return false;
 }

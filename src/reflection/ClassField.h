@@ -133,12 +133,13 @@ public:
     virtual bool InsertElement(CRttiClass* object, unsigned index);
     virtual bool InsertElementFromString(CRttiClass* object, unsigned index, const std::string& text);
     virtual bool InsertElementFromText(CRttiClass* object, unsigned index, const std::string& text);
-    // Appends the element parsed from the text; a reference element takes the
-    // scope as its GUID's scope word, and one that names no object adds
-    // nothing (true). Loading follows it with RemapGuids.
-    virtual bool PushBackFromString(CRttiClass* object, const std::string& text, int scope);
-    // Appends the element parsed from the text, as an editor types it.
+    virtual bool PushBackFromString(CRttiClass* object, const std::string& text);
     virtual bool PushBackFromText(CRttiClass* object, const std::string& text);
+    // Loading: appends the element a file names under an older single-entry
+    // name, with the load's scope and GUID remapping (as a whole list loads);
+    // an entry that names no object adds nothing.
+    virtual bool AppendLoadedElement(CRttiClass* object, const std::string& text, int scope,
+                                     const CGuidReplacer* replacer);
     virtual bool SetElementFromString(CRttiClass* object, unsigned index, const std::string& text);
     virtual bool SetElementFromText(CRttiClass* object, unsigned index, const std::string& text);
     virtual bool GetElementAsString(const CRttiClass* object, unsigned index, std::string& out) const;

@@ -131,7 +131,17 @@ public:
     {
         return InsertElementFromString(object, index, text);
     }
-    bool PushBackFromString(CRttiClass* object, const std::string& text, int scope) override
+    bool PushBackFromString(CRttiClass* object, const std::string& text) override
+    {
+        List* list = Get(object);
+        return list && InsertElementFromString(object, unsigned(list->size()), text);
+    }
+    bool PushBackFromText(CRttiClass* object, const std::string& text) override
+    {
+        return PushBackFromString(object, text);
+    }
+    bool AppendLoadedElement(CRttiClass* object, const std::string& text, int scope,
+                             const CGuidReplacer* replacer) override
     {
         List* list = Get(object);
         E element{};
@@ -143,18 +153,16 @@ public:
             if (element.IsNull())
                 return true;
             ValueTexts::ApplyScope(element, scope);
+            if (replacer)
+                ValueTexts::RemapValue(element, *replacer);
         }
         else
         {
             (void)scope;
+            (void)replacer;
         }
         list->push_back(std::move(element));
         return true;
-    }
-    bool PushBackFromText(CRttiClass* object, const std::string& text) override
-    {
-        List* list = Get(object);
-        return list && InsertElementFromString(object, unsigned(list->size()), text);
     }
     bool SetElementFromString(CRttiClass* object, unsigned index, const std::string& text) override
     {

@@ -176,10 +176,7 @@ void CRttiClass::LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXM
         if (field->HasFlags(kFieldNotLoaded | kFieldNotLoadedXml))
             return;
         if (field->IsVector() && !wholeValue)
-        {
-            if (field->PushBackFromString(this, text, scope) && replacer)
-                field->RemapGuids(this, *replacer);
-        }
+            field->AppendLoadedElement(this, text, scope, replacer);
         else
         {
             field->LoadFromString(this, text, scope, replacer);

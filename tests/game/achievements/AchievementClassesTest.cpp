@@ -263,7 +263,7 @@ protected:
                 const auto field = object->GetClassTypeInfo()->FindField("Objects", prefix);
                 ASSERT_NE(field, nullptr);
                 const reference_ptr<CHierarchyObject> entry(Find(target)->GetGUID());
-                ASSERT_TRUE(field->PushBackFromText(object.get(), entry.GetGuidText()));
+                ASSERT_TRUE(field->PushBackFromString(object.get(), entry.GetGuidText()));
             }
         }
     }

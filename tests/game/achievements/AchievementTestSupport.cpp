@@ -227,7 +227,7 @@ void AchievementGame::Append(CRttiClass& object, const std::string& prefix, cons
     const std::shared_ptr<CClassField> list = object.GetClassTypeInfo()->FindField(field, prefix);
     ASSERT_NE(list, nullptr) << prefix << "." << field;
     const reference_ptr<CHierarchyObject> entry(target ? target->GetGUID() : KELM_GUID::GetNull());
-    ASSERT_TRUE(list->PushBackFromText(&object, entry.GetGuidText())) << entry.GetGuidText();
+    ASSERT_TRUE(list->PushBackFromString(&object, entry.GetGuidText())) << entry.GetGuidText();
 }
 
 void AchievementGame::SetText(CRttiClass& object, const std::string& field, const std::string& text)
