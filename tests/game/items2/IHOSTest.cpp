@@ -541,6 +541,65 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
     EXPECT_EQ(plain->GetChildCount(), 1);
 }
 
+// A slot's help picture is its own copy of the definition's state-3 template,
+// placed at (0, 0) in the slot's frame whatever the template's pivot, shown,
+// and scaled to the slot (by 1 along an axis the template has no size in);
+// the template itself stays where it is, hidden. An empty definition leaves
+// the slot unassigned and without a picture.
+TEST_F(IHOSTest, TheHelpPictureIsTheSlotsOwnScaledCopyAtTheOriginAndTheTemplateStays)
+{
+    BuildPantry();
+    const std::shared_ptr<CItemV2Appearance> source = m_apple->GetAppearance(3);
+    ASSERT_NE(source, nullptr);
+    const std::shared_ptr<IHierarchyObject> sourceParent = source->GetParent();
+    struct Case
+    {
+        float width, height;
+        bool centred;
+        vec2 pivot;
+        vec2 scale;
+    };
+    for (const Case& c : {Case{40.0f, 20.0f, true, {}, {2.0f, 4.0f}}, Case{40.0f, 20.0f, false, {0.0f, 0.0f}, {2.0f, 4.0f}},
+                          Case{0.0f, 20.0f, false, {5.0f, 5.0f}, {1.0f, 4.0f}},
+                          Case{40.0f, 0.0f, false, {30.0f, 0.0f}, {2.0f, 1.0f}}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.centred ? ", centred" : ""));
+        const auto slot = Slot(0);
+        ASSERT_NE(slot, nullptr);
+        const std::weak_ptr<CItemV2Appearance> previous = slot->GetHelpAppearance();
+        source->SetCenterPivot(false);
+        source->SetWidth(c.width);
+        source->SetHeight(c.height);
+        if (c.centred)
+            source->SetCenterPivot(true);
+        else
+            source->SetPivot(c.pivot);
+        source->SetPosition(vec2(7.0f, 9.0f));
+        source->SetVisible(false);
+        slot->SetDefinition(m_apple);
+        const std::shared_ptr<CItemV2Appearance> help = slot->GetHelpAppearance();
+        ASSERT_NE(help, nullptr);
+        EXPECT_NE(help, source);
+        EXPECT_EQ(help->GetParent(), slot);
+        EXPECT_EQ(slot->GetChildren().back(), help);
+        EXPECT_TRUE(help->IsVisible());
+        EXPECT_EQ(help->GetPosition(), vec2(0.0f, 0.0f));
+        EXPECT_TRUE(help->GetScale().Equals(c.scale, 1e-5f));
+        EXPECT_TRUE(previous.expired() || previous.lock()->GetParent() != slot) << "the old picture is destroyed";
+        EXPECT_EQ(source->GetParent(), sourceParent);
+        EXPECT_FALSE(source->IsVisible());
+        EXPECT_EQ(source->GetPosition(), vec2(7.0f, 9.0f));
+        EXPECT_EQ(source->GetScale(), vec2(1.0f, 1.0f));
+        EXPECT_EQ(Waits(0), m_apple);
+    }
+    const std::weak_ptr<CItemV2Appearance> last = Slot(0)->GetHelpAppearance();
+    Slot(0)->SetDefinition(nullptr);
+    EXPECT_EQ(Waits(0), nullptr);
+    EXPECT_EQ(Slot(0)->GetHelpAppearance(), nullptr);
+    EXPECT_TRUE(last.expired() || last.lock()->GetParent() != Slot(0));
+    EXPECT_EQ(m_apple->GetAppearance(3), source) << "the template is never destroyed";
+}
+
 // Filling the slots ends by asking the layout to arrange them anew, once the
 // items are assigned (the search's own layout does nothing then).
 TEST_F(IHOSTest, FillingTheSlotsRefreshesTheLayoutAfterTheAssignment)
