@@ -600,6 +600,58 @@ TEST_F(IHOSTest, TheHelpPictureIsTheSlotsOwnScaledCopyAtTheOriginAndTheTemplateS
     EXPECT_EQ(m_apple->GetAppearance(3), source) << "the template is never destroyed";
 }
 
+// A slot takes only an item of the definition it waits for (never a plain
+// item, never a drop); once it holds one, a second of that definition only
+// when its occupant is ignored. Another item's end leaves it as it is.
+TEST_F(IHOSTest, ASlotAcceptsOnlyItsDefinitionAndAnotherItemsEndLeavesItAlone)
+{
+    BuildPantry();
+    const std::shared_ptr<CIHOSItemSlot> slot = Slot(0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(Waits(0), m_apple);
+    const auto plainDef = Make<CItemV2Def>("PlainDef", "CItemV2Def");
+    const std::shared_ptr<CItemV2Instance> plain = plainDef->CreateInstance();
+    const std::shared_ptr<CItemV2Instance> apple = m_applePickup->GetItemInstance();
+    const std::shared_ptr<CItemV2Instance> bread = m_breadPickup->GetItemInstance();
+    const std::shared_ptr<CItemV2Instance> secondApple = m_apple->CreateInstance();
+    ASSERT_TRUE(plain && apple && bread && secondApple);
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<CItemV2Instance> item;
+        bool ignoreOccupant, ignoreOwner, accepted;
+    };
+    const std::vector<Case> waiting = {
+        {"no item", nullptr, true, true, false},
+        {"a plain item", plain, true, true, false},
+        {"another definition", bread, true, true, false},
+        {"its definition, owned", apple, false, false, false},
+        {"its definition, owner ignored", apple, false, true, true},
+        {"its definition, free", secondApple, false, false, true},
+    };
+    for (const Case& c : waiting)
+    {
+        EXPECT_EQ(slot->CanAcceptItem(c.item, c.ignoreOccupant, c.ignoreOwner), c.accepted) << "waiting: " << c.name;
+        EXPECT_FALSE(slot->CanDropItem(c.item)) << c.name;
+    }
+    Take(m_applePickup);
+    ASSERT_EQ(slot->GetItemInstance(), apple);
+    const std::vector<Case> holding = {
+        {"a second of its definition", secondApple, false, false, false},
+        {"a second, occupant ignored", secondApple, true, false, true},
+        {"another definition, occupant ignored", bread, true, true, false},
+    };
+    for (const Case& c : holding)
+        EXPECT_EQ(slot->CanAcceptItem(c.item, c.ignoreOccupant, c.ignoreOwner), c.accepted) << "holding: " << c.name;
+
+    for (const std::shared_ptr<CItemV2Instance>& other : {std::shared_ptr<CItemV2Instance>(), bread, secondApple})
+    {
+        slot->OnItemDestroyed(other);
+        EXPECT_EQ(slot->GetItemInstance(), apple);
+        EXPECT_EQ(Waits(0), m_apple);
+    }
+}
+
 // Filling the slots ends by asking the layout to arrange them anew, once the
 // items are assigned (the search's own layout does nothing then).
 TEST_F(IHOSTest, FillingTheSlotsRefreshesTheLayoutAfterTheAssignment)
