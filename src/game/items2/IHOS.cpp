@@ -280,14 +280,12 @@ void CIHOSItemSlot::SetDefinition(const std::shared_ptr<CIHOSItemDef>& definitio
         return;
     PointReference(m_helpAppearance, copy);
     copy->MoveTo(GetSharedSelf(), false);
+    // Its pivot on the slot's pivot (both in the middle: the picture covers the slot).
+    copy->SetPosition(vec2(0.0f, 0.0f));
     copy->SetVisible(true);
     const float width = copy->GetWidth();
     const float height = copy->GetHeight();
-    const vec2 scale(width != 0.0f ? GetWidth() / width : 1.0f, height != 0.0f ? GetHeight() / height : 1.0f);
-    copy->SetScale(scale);
-    // Covering the slot, whatever the two pivots.
-    const vec2& pivot = copy->GetPivot();
-    copy->SetPosition(vec2(pivot.x * scale.x, pivot.y * scale.y) - GetPivot());
+    copy->SetScale(vec2(width != 0.0f ? GetWidth() / width : 1.0f, height != 0.0f ? GetHeight() / height : 1.0f));
 }
 
 void CIHOSItemSlot::PlaceItemWidget(const std::shared_ptr<CItemV2Widget>& widget)

@@ -361,13 +361,8 @@ void CStarfishMinigame::CheckMatches()
     for (const std::weak_ptr<CStarfishObject>& entry : m_starfish)
         if (const std::shared_ptr<CStarfishObject> starfish = entry.lock(); starfish && starfish->IsRotating())
             return;
-    // Two notifiers without a picture (not loaded yet, or given none) show
-    // no gem: that is no match.
-    const auto same = [](const auto& pair)
-    {
-        const std::string& first = pair[0]->GetTextureName();
-        return !first.empty() && first == pair[1]->GetTextureName();
-    };
+    // The picture names as they are (letter case counts).
+    const auto same = [](const auto& pair) { return pair[1]->GetTextureName() == pair[0]->GetTextureName(); };
     for (const auto& pair : pairs)
     {
         const bool matched = same(pair);

@@ -541,6 +541,117 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
     EXPECT_EQ(plain->GetChildCount(), 1);
 }
 
+// A slot's help picture is its own copy of the definition's state-3 template,
+// placed at (0, 0) in the slot's frame whatever the template's pivot, shown,
+// and scaled to the slot (by 1 along an axis the template has no size in);
+// the template itself stays where it is, hidden. An empty definition leaves
+// the slot unassigned and without a picture.
+TEST_F(IHOSTest, TheHelpPictureIsTheSlotsOwnScaledCopyAtTheOriginAndTheTemplateStays)
+{
+    BuildPantry();
+    const std::shared_ptr<CItemV2Appearance> source = m_apple->GetAppearance(3);
+    ASSERT_NE(source, nullptr);
+    const std::shared_ptr<IHierarchyObject> sourceParent = source->GetParent();
+    struct Case
+    {
+        float width, height;
+        bool centred;
+        vec2 pivot;
+        vec2 scale;
+    };
+    for (const Case& c : {Case{40.0f, 20.0f, true, {}, {2.0f, 4.0f}}, Case{40.0f, 20.0f, false, {0.0f, 0.0f}, {2.0f, 4.0f}},
+                          Case{0.0f, 20.0f, false, {5.0f, 5.0f}, {1.0f, 4.0f}},
+                          Case{40.0f, 0.0f, false, {30.0f, 0.0f}, {2.0f, 1.0f}}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.centred ? ", centred" : ""));
+        const auto slot = Slot(0);
+        ASSERT_NE(slot, nullptr);
+        const std::weak_ptr<CItemV2Appearance> previous = slot->GetHelpAppearance();
+        source->SetCenterPivot(false);
+        source->SetWidth(c.width);
+        source->SetHeight(c.height);
+        if (c.centred)
+            source->SetCenterPivot(true);
+        else
+            source->SetPivot(c.pivot);
+        source->SetPosition(vec2(7.0f, 9.0f));
+        source->SetVisible(false);
+        slot->SetDefinition(m_apple);
+        const std::shared_ptr<CItemV2Appearance> help = slot->GetHelpAppearance();
+        ASSERT_NE(help, nullptr);
+        EXPECT_NE(help, source);
+        EXPECT_EQ(help->GetParent(), slot);
+        EXPECT_EQ(slot->GetChildren().back(), help);
+        EXPECT_TRUE(help->IsVisible());
+        EXPECT_EQ(help->GetPosition(), vec2(0.0f, 0.0f));
+        EXPECT_TRUE(help->GetScale().Equals(c.scale, 1e-5f));
+        EXPECT_TRUE(previous.expired() || previous.lock()->GetParent() != slot) << "the old picture is destroyed";
+        EXPECT_EQ(source->GetParent(), sourceParent);
+        EXPECT_FALSE(source->IsVisible());
+        EXPECT_EQ(source->GetPosition(), vec2(7.0f, 9.0f));
+        EXPECT_EQ(source->GetScale(), vec2(1.0f, 1.0f));
+        EXPECT_EQ(Waits(0), m_apple);
+    }
+    const std::weak_ptr<CItemV2Appearance> last = Slot(0)->GetHelpAppearance();
+    Slot(0)->SetDefinition(nullptr);
+    EXPECT_EQ(Waits(0), nullptr);
+    EXPECT_EQ(Slot(0)->GetHelpAppearance(), nullptr);
+    EXPECT_TRUE(last.expired() || last.lock()->GetParent() != Slot(0));
+    EXPECT_EQ(m_apple->GetAppearance(3), source) << "the template is never destroyed";
+}
+
+// A slot takes only an item of the definition it waits for (never a plain
+// item, never a drop); once it holds one, a second of that definition only
+// when its occupant is ignored. Another item's end leaves it as it is.
+TEST_F(IHOSTest, ASlotAcceptsOnlyItsDefinitionAndAnotherItemsEndLeavesItAlone)
+{
+    BuildPantry();
+    const std::shared_ptr<CIHOSItemSlot> slot = Slot(0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(Waits(0), m_apple);
+    const auto plainDef = Make<CItemV2Def>("PlainDef", "CItemV2Def");
+    const std::shared_ptr<CItemV2Instance> plain = plainDef->CreateInstance();
+    const std::shared_ptr<CItemV2Instance> apple = m_applePickup->GetItemInstance();
+    const std::shared_ptr<CItemV2Instance> bread = m_breadPickup->GetItemInstance();
+    const std::shared_ptr<CItemV2Instance> secondApple = m_apple->CreateInstance();
+    ASSERT_TRUE(plain && apple && bread && secondApple);
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<CItemV2Instance> item;
+        bool ignoreOccupant, ignoreOwner, accepted;
+    };
+    const std::vector<Case> waiting = {
+        {"no item", nullptr, true, true, false},
+        {"a plain item", plain, true, true, false},
+        {"another definition", bread, true, true, false},
+        {"its definition, owned", apple, false, false, false},
+        {"its definition, owner ignored", apple, false, true, true},
+        {"its definition, free", secondApple, false, false, true},
+    };
+    for (const Case& c : waiting)
+    {
+        EXPECT_EQ(slot->CanAcceptItem(c.item, c.ignoreOccupant, c.ignoreOwner), c.accepted) << "waiting: " << c.name;
+        EXPECT_FALSE(slot->CanDropItem(c.item)) << c.name;
+    }
+    Take(m_applePickup);
+    ASSERT_EQ(slot->GetItemInstance(), apple);
+    const std::vector<Case> holding = {
+        {"a second of its definition", secondApple, false, false, false},
+        {"a second, occupant ignored", secondApple, true, false, true},
+        {"another definition, occupant ignored", bread, true, true, false},
+    };
+    for (const Case& c : holding)
+        EXPECT_EQ(slot->CanAcceptItem(c.item, c.ignoreOccupant, c.ignoreOwner), c.accepted) << "holding: " << c.name;
+
+    for (const std::shared_ptr<CItemV2Instance>& other : {std::shared_ptr<CItemV2Instance>(), bread, secondApple})
+    {
+        slot->OnItemDestroyed(other);
+        EXPECT_EQ(slot->GetItemInstance(), apple);
+        EXPECT_EQ(Waits(0), m_apple);
+    }
+}
+
 // Filling the slots ends by asking the layout to arrange them anew, once the
 // items are assigned (the search's own layout does nothing then).
 TEST_F(IHOSTest, FillingTheSlotsRefreshesTheLayoutAfterTheAssignment)

@@ -4,6 +4,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/starfish/Starfish.h"
+#include "reflection/Property.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -170,6 +171,56 @@ TEST_F(StarfishTest, TheFirstLoadStartsAtTheInitialStateOrARandomMiddleStep)
     ASSERT_TRUE(SetPropertyValue(*b, "Initial state", 4));
     b->OnLoad();
     EXPECT_EQ(b->GetCurrentStep(), 4);
+}
+
+// The pairs compare their notifiers' picture names as they are: letter case
+// counts, and two notifiers without a picture show the same (no) gem.
+TEST_F(StarfishTest, APairMatchesOnEqualPictureNamesCaseSensitiveAndAllThreeFinish)
+{
+    Launch();
+    const auto minigame = Find<CStarfishMinigame>(kMinigame);
+    ASSERT_NE(minigame, nullptr);
+    struct Case
+    {
+        const char* pictures[6]; // 1a, 1b, 2a, 2b, 3a, 3b
+        bool matched[3];
+        int finishes;
+    };
+    const char* const names[6] = {"1a", "1b", "2a", "2b", "3a", "3b"};
+    for (const Case& c : {Case{{"g.png", "g.png", "h.png", "h.png", "k.png", "K.png"}, {true, true, false}, 0},
+                          Case{{"", "", "", "", "", ""}, {true, true, true}, 1}})
+    {
+        std::string shown;
+        for (const char* picture : c.pictures)
+            shown += std::string(" '") + picture + "'";
+        SCOPED_TRACE(shown);
+        for (int i = 0; i < 6; ++i)
+            Notifier(names[i])->SetTextureName(c.pictures[i]);
+        minigame->CheckMatches();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(Notifier(names[i])->IsMatched(), c.matched[i / 2]) << names[i];
+        EXPECT_EQ(Finishes(), c.finishes);
+    }
+    for (const char* name : names)
+        EXPECT_EQ(Count("tag", std::string("gained ") + name), 1) << name;
+}
+
+// A skip puts every starfish at step 0, shows each notifier's gem there and
+// finishes, also with a notifier reference missing (which stops the checks).
+TEST_F(StarfishTest, ASkipSolvesEveryStarfishAndFinishesWithoutANotifier)
+{
+    Launch();
+    const auto minigame = Find<CStarfishMinigame>(kMinigame);
+    ASSERT_NE(minigame, nullptr);
+    const std::shared_ptr<IProperty> third = minigame->FindProperty("StarfishNotifier3b", "");
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->SetValue(KELM_GUID()));
+    minigame->AutoSolve();
+    EXPECT_EQ(Finishes(), 1);
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(Star(name)->GetCurrentStep(), 0) << name;
+    EXPECT_EQ(Notifier("1b")->GetTextureName(), Star("B")->GetConnectionGem(0));
+    EXPECT_EQ(Count("tag", "gained 1a"), 0) << "no check runs without all six notifiers";
 }
 
 } // namespace StarfishTests
