@@ -95,7 +95,7 @@ void CDoorLockMinigame::ResetCursor()
 void CDoorLockMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (!IsActive() || IsInspectionOnly() || IsFinished())
+    if (!IsActive() || IsInEditorHierarchy() || IsFinished())
         return;
     if (IsSolved())
     {

@@ -139,7 +139,7 @@ void CTrapDoorMinigame::ResetCursor()
 void CTrapDoorMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (!IsActive() || IsInspectionOnly() || IsFinished())
+    if (!IsActive() || IsInEditorHierarchy() || IsFinished())
         return;
     if (AreAllSicklesInPlace())
     {
