@@ -16,6 +16,7 @@
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Profiler.h"
+#include "project/ProfileManager.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
@@ -116,6 +117,12 @@ void CProject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
     }
     if (hierarchy)
         hierarchy->SetProject(GetSelfProject());
+    // The profile manager reads the player's credentials kind from the
+    // project of the running game; a project opened for editing or by the
+    // content tools is not registered.
+    if (hierarchy && !hierarchy->IsEditorHierarchy())
+        if (const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance())
+            profiles->SetProject(std::dynamic_pointer_cast<CProject>(std::const_pointer_cast<CRttiClass>(GetSelf())));
 }
 
 std::shared_ptr<CHierarchyObject> CProject::PickObjectAtPoint(const vec2& /*point*/, bool /*all*/, bool& found)

@@ -122,7 +122,6 @@ void CProject::LoadProject()
     // The players' profiles live under the company's folder, in the game's.
     if (const auto profiles = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance()))
     {
-        profiles->SetProject(std::dynamic_pointer_cast<CProject>(std::const_pointer_cast<CRttiClass>(GetSelf())));
         profiles->SetGameFolder(m_gameName + (m_survey ? "/Survey" : "/CE"));
         profiles->SetCompanyFolder(m_companyName);
         profiles->LoadProfiles();

@@ -334,6 +334,30 @@ TEST_F(ProjectDisplayTest, AskingWhetherAWindowFitsReadsTheLastRefresh)
     EXPECT_EQ(m_project->GetFullscreenHeight(), 900);
 }
 
+// A host that reports no screen and a renderer without a matching mode leave
+// the full-screen size unknown: the window and the renderer's front buffer
+// then take the game window size, never a 0 x 0 screen; a known size holds.
+TEST_F(ProjectDisplayTest, AnUnknownFullScreenSizeIsTheGameWindowSize)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_project->SetSizeOverride(1024, 600, 0, true);
+    m_project->SetupDisplaySizes();
+    ASSERT_EQ(m_project->GetGameWindowWidth(), 1024);
+    struct Case
+    {
+        int width, height;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {{0, 0, 1024, 600}, {1600, 0, 1600, 600}, {1920, 1080, 1920, 1080}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        m_project->SetFullscreenSize(c.width, c.height);
+        EXPECT_EQ(m_project->GetFullscreenWidth(), c.expectedWidth);
+        EXPECT_EQ(m_project->GetFullscreenHeight(), c.expectedHeight);
+    }
+}
+
 // Without a full-screen capable renderer a switch fails and leaves the mode;
 // the completion of a switch flips it, and a failed one does not.
 TEST_F(ProjectDisplayTest, AModeSwitchTheRendererRefusesLeavesTheMode)

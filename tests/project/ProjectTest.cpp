@@ -558,6 +558,26 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
     }
 }
 
+// The project of the running game is the profile manager's project (the one
+// it reads the credentials kind from) as soon as it joins its hierarchy,
+// before it loads its scenes; a project opened for editing is never
+// registered and leaves the game's in place.
+TEST_F(ProjectTest, TheGamesProjectIsTheProfileManagersOnceCreatedAndAnEditedOneIsNot)
+{
+    const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance();
+    ASSERT_NE(profiles, nullptr);
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(profiles->GetProject(), m_project) << "registered before LoadProject runs";
+
+    const std::shared_ptr<IHierarchy> edited = m_core->CreateHierarchy(true);
+    ASSERT_NE(edited, nullptr);
+    const auto editedProject =
+        std::dynamic_pointer_cast<CProject>(edited->CreateObject("edited", "CProject", nullptr));
+    ASSERT_NE(editedProject, nullptr);
+    EXPECT_EQ(profiles->GetProject(), m_project) << "the edited project is not the game's";
+    edited->Finalize();
+}
+
 // A pick never hits the project, not even a widget put under it.
 TEST_F(ProjectTest, APickNeverHitsTheProject)
 {

@@ -113,12 +113,6 @@ CBaseMinigame::~CBaseMinigame() = default;
 
 // ---- Small helpers
 
-bool CBaseMinigame::IsInspectionOnly() const
-{
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
-
 bool CBaseMinigame::IsHudOfOwnScene(const CHUD& hud) const
 {
     // The game moves its HUD into the hierarchy of every location it enters,
@@ -190,7 +184,7 @@ void CBaseMinigame::EnsureInitialized()
 
 bool CBaseMinigame::PlaysInFront() const
 {
-    if (m_dontTouchHud || IsHoSceneMinigame() || IsInspectionOnly())
+    if (m_dontTouchHud || IsHoSceneMinigame() || IsInEditorHierarchy())
         return false;
     const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
     return !hud || !IsHudOfOwnScene(*hud);
@@ -232,7 +226,7 @@ void CBaseMinigame::PutAside(const CBaseMinigame& front)
 
 void CBaseMinigame::LaunchGame()
 {
-    if (IsInspectionOnly() || m_active || m_finished)
+    if (IsInEditorHierarchy() || m_active || m_finished)
         return;
     if (PlaysInFront())
     {
@@ -316,7 +310,7 @@ void CBaseMinigame::RunDueFinish()
         m_finishDue = false;
         return;
     }
-    if (FinishWaits() || IsInspectionOnly())
+    if (FinishWaits() || IsInEditorHierarchy())
         return;
     m_finishDue = false;
     TARVO_LOG_INFO(1, "Minigame %s finishes now: its finish came while the game was saved or loaded",
@@ -822,7 +816,7 @@ void CBaseMinigame::RecordFlights()
 
 void CBaseMinigame::LandCutFlights()
 {
-    if (!m_tasks.empty() || IsInspectionOnly())
+    if (!m_tasks.empty() || IsInEditorHierarchy())
         return;
     const size_t count = std::min(m_flyingPieces.size(), m_flightEnds.size());
     for (size_t i = 0; i < count; ++i)
@@ -906,7 +900,7 @@ void CBaseMinigame::Update(float timeStep)
         if (const std::shared_ptr<IInput> input = Input())
             m_heldObject->SetGlobalPosition(input->GetPointerPosition());
     const bool keysSpent = std::exchange(m_skipKeysSpent, false);
-    if (IsInspectionOnly() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud || keysSpent)
+    if (IsInEditorHierarchy() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud || keysSpent)
         return;
     // The skip button's picture follows whether this minigame takes a skip now.
     if (const std::shared_ptr<CHUD> hud = GetHud())
@@ -956,7 +950,7 @@ void CBaseMinigame::GatherFontTexts(std::vector<std::pair<std::string, std::stri
 void CBaseMinigame::OnCreate(bool loading)
 {
     CGameObject::OnCreate(loading);
-    if (IsInspectionOnly())
+    if (IsInEditorHierarchy())
     {
         RegisterGameSound(kFinishingSound);
         RegisterGameSound(kSkippingSound);

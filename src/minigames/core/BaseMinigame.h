@@ -291,8 +291,6 @@ public:
     std::shared_ptr<CHierarchyObject> PickObjectAtPoint(const vec2& point, bool all, bool& found) override;
 
 protected:
-    // The hierarchy is an editor hierarchy (IsEditorHierarchy).
-    bool IsInspectionOnly() const;
     // The achievement flag: Enter and Start have been reported for the
     // running period. ReportStart reports them (when the flag is clear) and
     // sets it; ReportEnd reports Finish with the attribute and Leave (when

@@ -159,7 +159,7 @@ void CDiceMinigame::InitializeGame()
 void CDiceMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (IsInspectionOnly() || !IsActive() || m_links.empty())
+    if (IsInEditorHierarchy() || !IsActive() || m_links.empty())
         return;
     bool all = true;
     for (const std::weak_ptr<CDiceLink>& entry : m_links)

@@ -162,7 +162,7 @@ void CHOMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
     // The scene compiler's load is no run's first load: its twin starts new.
-    if (!IsInspectionOnly() && !IsCompilingTwin(*this) && !m_loadedFromSave)
+    if (!IsInEditorHierarchy() && !IsCompilingTwin(*this) && !m_loadedFromSave)
     {
         m_loadedFromSave = true;
         m_paused = true;

@@ -410,7 +410,7 @@ void CJigsawMinigame::Update(float timeStep)
     if (timeStep > 0.0f && !m_takeUpAgain.IsNull() && IsGameGoingOn())
         TakeUpAgain();
     // A jigsaw without pieces is refused at set-up: only its skip ends it.
-    if (IsActive() && !IsInspectionOnly() && !IsFinished() && !m_blocks.empty() && AreAllBlocksPlaced())
+    if (IsActive() && !IsInEditorHierarchy() && !IsFinished() && !m_blocks.empty() && AreAllBlocksPlaced())
         FinishGame();
 }
 

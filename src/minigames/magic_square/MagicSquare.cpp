@@ -218,7 +218,7 @@ CMagicSquareMinigame::~CMagicSquareMinigame() = default;
 
 bool CMagicSquareMinigame::IsInPlay() const
 {
-    return GetHierarchy() && !IsInspectionOnly();
+    return GetHierarchy() && !IsInEditorHierarchy();
 }
 
 std::vector<CMagicSquareMinigame::Piece> CMagicSquareMinigame::CollectPieces() const
@@ -335,7 +335,7 @@ void CMagicSquareMinigame::BuildBoard()
         m_size = 0;
     const size_t cells = size_t(m_size) * m_size;
     const bool fresh = !IsActive() && !m_randomized && !m_layout.empty();
-    if (IsInspectionOnly() || fresh)
+    if (IsInEditorHierarchy() || fresh)
     {
         m_state.assign(cells, kFreeCell);
         m_positions.assign(cells, reference_ptr<CMagicSquareMGElement>());
@@ -443,7 +443,7 @@ void CMagicSquareMinigame::OnLoad()
 void CMagicSquareMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseMinigame::OnPropertyChange(field);
-    if (IsInspectionOnly() && (IsFieldNamed(field, "Board Layout") || IsFieldNamed(field, "Size")))
+    if (IsInEditorHierarchy() && (IsFieldNamed(field, "Board Layout") || IsFieldNamed(field, "Size")))
         BuildBoard();
 }
 
@@ -478,7 +478,7 @@ void CMagicSquareMinigame::Update(float timeStep)
 void CMagicSquareMinigame::UpdateDrawOrder()
 {
     CBaseMinigame::UpdateDrawOrder();
-    if (!GetHierarchy() || !IsInspectionOnly() || m_size == 0)
+    if (!GetHierarchy() || !IsInEditorHierarchy() || m_size == 0)
         return;
     IKelm* const kelm = MagicSquareKelm();
     const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;

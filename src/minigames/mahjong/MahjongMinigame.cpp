@@ -626,7 +626,7 @@ void CMahjongMinigame::OnLoad()
     // the stored text into line feeds, so that a scene read from its text
     // and one read from its compiled form hold the same text. A scene read
     // only to inspect it is left as it was loaded.
-    if (!IsInspectionOnly())
+    if (!IsInEditorHierarchy())
     {
         if (IsLoadedFromSave())
         {
@@ -651,7 +651,7 @@ bool CMahjongMinigame::HasPieces()
 void CMahjongMinigame::InitializeGame()
 {
     CHOMinigame::InitializeGame();
-    if (IsInspectionOnly())
+    if (IsInEditorHierarchy())
         return;
     // Pieces already made (a board loaded from a save) are never dealt again.
     if (HasPieces())

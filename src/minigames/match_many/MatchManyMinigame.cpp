@@ -126,7 +126,7 @@ void CMatchManyMinigame::OnLoad()
     // The base marks a run's first load; a mark already set restores a save.
     const bool restored = IsLoadedFromSave();
     CHOMinigame::OnLoad();
-    if (IsInspectionOnly())
+    if (IsInEditorHierarchy())
         return;
     if (const std::shared_ptr<IHierarchyObject> templates = m_gemTemplates.lock())
         for (const std::shared_ptr<CMMGem>& gem : MMCollect<CMMGem>(templates))

@@ -279,7 +279,7 @@ void CReliefMinigame::FastForward()
 void CReliefMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (IsInspectionOnly() || !IsMinigameActive())
+    if (IsInEditorHierarchy() || !IsMinigameActive())
         return;
     for (const Piece& piece : m_pieces)
         piece->Update(timeStep);
@@ -308,7 +308,7 @@ void CReliefMinigame::OnLoad()
     if (!m_selectImage.empty() && !m_marker)
         return;
     CreatePieces();
-    if (IsInspectionOnly())
+    if (IsInEditorHierarchy())
         return;
     if (IsFinished())
     {

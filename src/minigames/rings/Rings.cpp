@@ -333,7 +333,7 @@ void CRingsMinigame::ResetCursor()
 void CRingsMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (!IsMinigameActive() || IsInspectionOnly())
+    if (!IsMinigameActive() || IsInEditorHierarchy())
         return;
     if (!m_held)
     {

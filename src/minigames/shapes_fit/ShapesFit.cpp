@@ -458,7 +458,7 @@ bool CShapesFitMinigame::IsSolved() const
 void CShapesFitMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (IsActive() && !IsInspectionOnly() && !IsFinished() && IsSolved())
+    if (IsActive() && !IsInEditorHierarchy() && !IsFinished() && IsSolved())
         FinishGame();
 }
 

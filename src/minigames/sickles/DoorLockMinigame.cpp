@@ -40,7 +40,7 @@ CDoorLockMinigame::~CDoorLockMinigame() = default;
 
 float CDoorLockMinigame::GetCursorAngle(const std::shared_ptr<CMinigameObject>& handle) const
 {
-    const std::shared_ptr<CMinigameObject> image = m_sickles.ImageOf(handle);
+    const std::shared_ptr<CMinigameObject> image = m_sickles.GetSickleImage(handle);
     IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
     const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
     if (!image || !input)
@@ -95,7 +95,7 @@ void CDoorLockMinigame::ResetCursor()
 void CDoorLockMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (!IsActive() || IsInspectionOnly() || IsFinished())
+    if (!IsActive() || IsInEditorHierarchy() || IsFinished())
         return;
     if (IsSolved())
     {

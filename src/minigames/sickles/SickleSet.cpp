@@ -75,7 +75,7 @@ void CSickleSet::Clear()
     m_held.reset();
 }
 
-size_t CSickleSet::IndexOf(const std::shared_ptr<CMinigameObject>& handle) const
+size_t CSickleSet::GetSickleIndex(const std::shared_ptr<CMinigameObject>& handle) const
 {
     if (!handle)
         return kNoSickle;
@@ -83,9 +83,9 @@ size_t CSickleSet::IndexOf(const std::shared_ptr<CMinigameObject>& handle) const
     return at == m_handles.end() ? kNoSickle : size_t(at - m_handles.begin());
 }
 
-std::shared_ptr<CMinigameObject> CSickleSet::ImageOf(const std::shared_ptr<CMinigameObject>& handle) const
+std::shared_ptr<CMinigameObject> CSickleSet::GetSickleImage(const std::shared_ptr<CMinigameObject>& handle) const
 {
-    const size_t index = IndexOf(handle);
+    const size_t index = GetSickleIndex(handle);
     return index < m_images.size() ? m_images[index] : nullptr;
 }
 
@@ -109,7 +109,7 @@ bool CSickleSet::Release(CBaseMinigame& owner, bool springBack)
     if (!m_held)
         return false;
     if (springBack)
-        if (const std::shared_ptr<CMinigameObject> image = ImageOf(m_held))
+        if (const std::shared_ptr<CMinigameObject> image = GetSickleImage(m_held))
             owner.RotateObject(image, -image->GetGlobalRotation(), kSpringBackSeconds, 0.0f);
     m_held.reset();
     m_lastTurn = 0.0f;
@@ -120,8 +120,8 @@ CSickleSet::ETurn CSickleSet::Turn(CBaseMinigame& owner, float pointerAngle, con
                                    float factor, float dockTime)
 {
     m_lastTurn = 0.0f;
-    const std::shared_ptr<CMinigameObject> image = ImageOf(m_held);
-    const size_t index = IndexOf(m_held);
+    const std::shared_ptr<CMinigameObject> image = GetSickleImage(m_held);
+    const size_t index = GetSickleIndex(m_held);
     if (!image || index >= kMaxSickles)
         return ETurn::None;
     float turn = -Wrap(pointerAngle - m_startAngle);

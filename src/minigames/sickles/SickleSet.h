@@ -68,8 +68,10 @@ public:
 
     const std::vector<std::shared_ptr<CMinigameObject>>& Handles() const { return m_handles; }
     const std::vector<std::shared_ptr<CMinigameObject>>& Images() const { return m_images; }
-    size_t IndexOf(const std::shared_ptr<CMinigameObject>& handle) const;
-    std::shared_ptr<CMinigameObject> ImageOf(const std::shared_ptr<CMinigameObject>& handle) const;
+    // The handle's place in the handle list, kNoSickle when it is not there;
+    // the image at that place, empty when the image list is shorter.
+    size_t GetSickleIndex(const std::shared_ptr<CMinigameObject>& handle) const;
+    std::shared_ptr<CMinigameObject> GetSickleImage(const std::shared_ptr<CMinigameObject>& handle) const;
     bool IsDocked(size_t index) const { return index < m_docked.size() && m_docked[index]; }
     size_t DockedCount() const;
 

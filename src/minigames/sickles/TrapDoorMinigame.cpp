@@ -51,7 +51,7 @@ CTrapDoorMinigame::~CTrapDoorMinigame() = default;
 
 float CTrapDoorMinigame::GetPointerAngle(const std::shared_ptr<CMinigameObject>& handle) const
 {
-    const std::shared_ptr<CMinigameObject> image = m_sickles.ImageOf(handle);
+    const std::shared_ptr<CMinigameObject> image = m_sickles.GetSickleImage(handle);
     return image ? CSickleSet::PointerAngle(handle->GetLastPointerPosition(), image->GetGlobalPosition()) : 0.0f;
 }
 
@@ -108,10 +108,10 @@ void CTrapDoorMinigame::SickleCheckFocus(const SEventCallInfo& info, SDragGestur
         return;
     const auto picked =
         std::dynamic_pointer_cast<CMinigameObject>(hierarchy->PickObjectAtPoint(held->GetLastPointerPosition(), false));
-    const size_t over = m_sickles.IndexOf(picked);
+    const size_t over = m_sickles.GetSickleIndex(picked);
     if (!picked || picked == held || over == CSickleSet::kNoSickle)
         return;
-    if (!m_sickles.IsDocked(over) && m_sickles.IndexOf(held) < over)
+    if (!m_sickles.IsDocked(over) && m_sickles.GetSickleIndex(held) < over)
         LoseFocus(true);
 }
 
@@ -125,7 +125,7 @@ void CTrapDoorMinigame::SickleLostFocus(const SEventCallInfo& info)
 
 void CTrapDoorMinigame::LoseFocus(bool springBack)
 {
-    const bool hadImage = m_sickles.ImageOf(m_sickles.Held()) != nullptr;
+    const bool hadImage = m_sickles.GetSickleImage(m_sickles.Held()) != nullptr;
     if (m_sickles.Release(*this, springBack) && springBack && hadImage)
         FireActionsOfProperty("OnSickleDrop");
 }
@@ -139,7 +139,7 @@ void CTrapDoorMinigame::ResetCursor()
 void CTrapDoorMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (!IsActive() || IsInspectionOnly() || IsFinished())
+    if (!IsActive() || IsInEditorHierarchy() || IsFinished())
         return;
     if (AreAllSicklesInPlace())
     {
@@ -148,7 +148,7 @@ void CTrapDoorMinigame::Update(float timeStep)
         return;
     }
     const std::shared_ptr<CMinigameObject> held = m_sickles.Held();
-    if (!held || !m_sickles.ImageOf(held))
+    if (!held || !m_sickles.GetSickleImage(held))
     {
         m_soundClock = 0.0f;
         return;

@@ -477,7 +477,7 @@ public:
     void OnLoad() override
     {
         CBaseMinigame::OnLoad();
-        if (IsInspectionOnly())
+        if (IsInEditorHierarchy())
             InitializeGame();
     }
     void AutoSolve() override
