@@ -201,9 +201,14 @@ void CNewSafeLockMinigame::DragUpdate(SDragGestureEventInfo* info)
     const vec2 p = info->position;
     m_lastPointer = p;
     // The angle's reading wraps by a full turn where the pointer passes
-    // straight above the centre: the change of the sample that crosses there
-    // is a jump of pi or more, which TurnBy refuses.
-    const float change = std::atan2(q.x - c.x, q.y - c.y) - std::atan2(p.x - c.x, p.y - c.y);
+    // straight above the centre; the change between two samples is taken the
+    // short way round, so that the dial follows the pointer both ways (a
+    // change left as read would be refused and the dial fall behind).
+    float change = std::atan2(q.x - c.x, q.y - c.y) - std::atan2(p.x - c.x, p.y - c.y);
+    if (change > kDialPi)
+        change -= 2.0f * kDialPi;
+    else if (change < -kDialPi)
+        change += 2.0f * kDialPi;
     TurnBy(change);
 }
 
