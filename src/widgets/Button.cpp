@@ -722,7 +722,7 @@ void CCheckbox::Check()
     if (m_checked)
         return;
     if (const std::shared_ptr<CRadioGroup> group = m_group.lock())
-        group->UncheckOthers(this);
+        group->SelectCheckbox(std::static_pointer_cast<CCheckbox>(GetSelf()));
     StoreChecked(true);
     UpdateImages();
     FireActionsOfProperty("OnCheck");
@@ -749,7 +749,7 @@ void CCheckbox::Toggle()
         Uncheck();
 }
 
-void CCheckbox::SetCheckedNotify(bool on)
+void CCheckbox::SetCheckedWithEvents(bool on)
 {
     if (on != m_checked)
         Toggle();
@@ -765,7 +765,7 @@ void CCheckbox::SetStateImage(int slot, const std::string& texture)
     ApplyStateImage(*this, m_images[slot], texture, m_alphaBlendMode, GetGlobalColor());
 }
 
-void CCheckbox::CreateImages()
+void CCheckbox::SetStateImages()
 {
     for (int slot = 0; slot < kImageCount; ++slot)
         SetStateImage(slot, TextureOf(slot));
@@ -794,14 +794,14 @@ void CCheckbox::OnCreate(bool loading)
     CWidget::OnCreate(loading);
     if (loading)
         return;
-    CreateImages();
+    SetStateImages();
     UpdateImages();
 }
 
 void CCheckbox::OnLoad()
 {
     CWidget::OnLoad();
-    CreateImages();
+    SetStateImages();
     UpdateImages();
 }
 
@@ -831,7 +831,7 @@ void CCheckbox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     }
     else if (name.find(" Texture") != std::string::npos && IsDataOnlyObject(*this))
     {
-        CreateImages();
+        SetStateImages();
         UpdateImages();
     }
 }
@@ -934,11 +934,11 @@ void CRadioGroup::Select(const std::shared_ptr<CToggleButton>& button)
     FireActionsOfProperty("OnSelectionChanged");
 }
 
-void CRadioGroup::UncheckOthers(const CCheckbox* box)
+void CRadioGroup::SelectCheckbox(const std::shared_ptr<CCheckbox>& box)
 {
     const std::vector<std::weak_ptr<CCheckbox>> members = m_checkboxes;
     for (const auto& weak : members)
-        if (const std::shared_ptr<CCheckbox> member = weak.lock(); member && member.get() != box)
+        if (const std::shared_ptr<CCheckbox> member = weak.lock(); member && member != box)
             member->Uncheck();
 }
 

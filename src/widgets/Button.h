@@ -198,14 +198,15 @@ public:
     // Unchecked: Check; checked and in a group: nothing; else Uncheck.
     void Toggle();
     // Toggle only when the value differs.
-    void SetCheckedNotify(bool on);
+    void SetCheckedWithEvents(bool on);
     void SetRadioGroup(const std::shared_ptr<CRadioGroup>& group);
     const std::shared_ptr<IGfxImage2D>& GetImage(int slot) const { return m_images[slot]; }
     bool IsHovered() const { return m_hover; }
     bool IsPressedDown() const { return m_pressed; }
 
     void SetStateImage(int slot, const std::string& texture);
-    void CreateImages();
+    // SetStateImage for each of the five images, in slot order.
+    void SetStateImages();
     void UpdateImages();
 
     void Destroy() override;
@@ -256,8 +257,8 @@ public:
     // Presses the given member in and every other toggled member out (list
     // order), then fires the "OnSelectionChanged" actions.
     void Select(const std::shared_ptr<CToggleButton>& button);
-    // Unchecks every member check box but the given one.
-    void UncheckOthers(const CCheckbox* box);
+    // Unchecks every live member check box but the given one; no actions fire.
+    void SelectCheckbox(const std::shared_ptr<CCheckbox>& box);
     // Presses out every member toggle button.
     void Reset();
     const std::vector<std::shared_ptr<CToggleButton>>& GetButtons() const { return m_buttons; }

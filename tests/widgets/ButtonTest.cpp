@@ -337,7 +337,7 @@ TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
     for (const char* field : {"Bkg Disabled Texture", "Bkg Enabled Texture", "Over Or Press Texture",
                               "Mark Disabled Texture", "Mark Enabled Texture"})
         SetPropertyValue(*one, field, std::string(field) + ".png");
-    one->CreateImages();
+    one->SetStateImages();
     group->CollectMembers();
     const auto visible = [&]
     {
@@ -369,6 +369,38 @@ TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
     EXPECT_TRUE(TakeLog().empty()) << "SetChecked fires nothing";
 }
 
+// SetChecked stays quiet, SetCheckedWithEvents goes through the toggle and
+// fires; a group loaded with two checked boxes leaves both checked, and its
+// SelectCheckbox unchecks every member but the one named, firing no actions of
+// the group.
+TEST_F(ButtonTest, CheckedWithEventsFiresAndAGroupUnchecksOnlyOnSelection)
+{
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto one = MakeLogged<CCheckbox>("CLoggedCheckbox", "one", group);
+    auto two = MakeLogged<CCheckbox>("CLoggedCheckbox", "two", group);
+    auto three = MakeLogged<CCheckbox>("CLoggedCheckbox", "three", group);
+    one->SetChecked(true);
+    two->SetChecked(true);
+    TakeLog();
+    group->CollectMembers();
+    EXPECT_EQ(group->GetCheckboxCount(), 3u);
+    EXPECT_TRUE(one->IsChecked() && two->IsChecked()) << "check boxes are not normalised at load";
+    EXPECT_TRUE(TakeLog().empty());
+
+    group->SelectCheckbox(two);
+    EXPECT_THAT(TakeLog(), ElementsAre("one actions OnUncheck", "one OnUncheck", "one OnCheckboxToggled(false)"));
+    EXPECT_TRUE(two->IsChecked());
+
+    three->SetCheckedWithEvents(false);
+    EXPECT_TRUE(TakeLog().empty()) << "the same value changes nothing";
+    three->SetCheckedWithEvents(true);
+    EXPECT_THAT(TakeLog(), ElementsAre("two actions OnUncheck", "two OnUncheck", "two OnCheckboxToggled(false)",
+                                       "three actions OnCheck", "three OnCheck", "three OnCheckboxToggled(true)"));
+    three->SetCheckedWithEvents(false);
+    EXPECT_TRUE(three->IsChecked()) << "a checked member of a group stays checked";
+    EXPECT_TRUE(TakeLog().empty());
+}
+
 // A check box takes a touch Press, not a tap: the Press's start lights its
 // highlight, its end toggles it once, a cancel only puts the highlight out.
 TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
@@ -382,7 +414,7 @@ TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
     for (const char* field : {"Bkg Disabled Texture", "Bkg Enabled Texture", "Over Or Press Texture",
                               "Mark Disabled Texture", "Mark Enabled Texture"})
         SetPropertyValue(*box, field, std::string(field) + ".png");
-    box->CreateImages();
+    box->SetStateImages();
     box->UpdateImages();
     std::set<int> kinds;
     box->GetExpectedGestures(kinds);
