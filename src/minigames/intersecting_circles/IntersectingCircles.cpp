@@ -570,14 +570,13 @@ void CCirclesMinigameElement::DragUpdate(SDragGestureEventInfo* info)
     // The ring stays where it is: only its pieces turn.
     if (!info || !AcceptsDrag())
         return;
-    // The turn the pointer swept about the pivot since the last update. A
-    // change of more than half a radian (as the jump of the angle's reading
-    // where the pointer passes below the pivot) is refused; the next sample
-    // goes on from where the pointer is.
+    // The turn the pointer swept about the pivot since the last update: the
+    // angle's difference brought into (-pi, pi], so that a step across the
+    // wrap of the angle on the left is the small turn it is, and a fast drag
+    // turns the ring as far as the pointer went.
     const vec2 point = ToPivotFrame(info->position);
     const float delta = IntersectingCirclesFile::DragAngle(point) - IntersectingCirclesFile::DragAngle(m_lastDragPoint);
-    if (std::fabs(delta) <= 0.5f)
-        m_rotationTarget += delta;
+    m_rotationTarget += std::remainder(delta, IntersectingCirclesFile::kTwoPi);
     m_lastDragPoint = point;
 }
 

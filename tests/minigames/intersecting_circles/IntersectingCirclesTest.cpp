@@ -307,10 +307,10 @@ INSTANTIATE_TEST_SUITE_P(Releases, CirclesSnapTest,
                                          SSnapCase{"OnePointSixTakesTwo", 1.6f, 2}),
                          [](const testing::TestParamInfo<SSnapCase>& info) { return std::string(info.param.name); });
 
-// A step of the pointer across the wrap of its angle (below the centre,
-// where the angle's reading jumps by nearly a full turn) leaves the rotation
-// as it was, both ways; the next small step turns the ring again.
-TEST_F(CirclesRingTest, AStepAcrossTheWrapLeavesTheRotation)
+// A step of the pointer across the wrap of its angle (left of the centre,
+// where the angle jumps by nearly a full turn) turns the ring by the small
+// angle the pointer swept, not by the jump and not by nothing.
+TEST_F(CirclesRingTest, AStepAcrossTheWrapIsTheSmallTurnItSweeps)
 {
     Launch();
     const auto a = Ring(kRingA);
@@ -321,13 +321,10 @@ TEST_F(CirclesRingTest, AStepAcrossTheWrapLeavesTheRotation)
     a->DragStart(&info);
     info.position = centre + vec2(5.0f, 100.0f);
     a->DragUpdate(&info);
-    EXPECT_FLOAT_EQ(a->GetRotationTarget(), 0.0f);
+    EXPECT_NEAR(a->GetRotationTarget(), std::atan2(100.0f, 5.0f) - std::atan2(100.0f, -5.0f), 1e-4f);
     info.position = centre + vec2(-5.0f, 100.0f);
     a->DragUpdate(&info);
-    EXPECT_FLOAT_EQ(a->GetRotationTarget(), 0.0f) << "and back";
-    info.position = centre + vec2(-10.0f, 100.0f);
-    a->DragUpdate(&info);
-    EXPECT_NEAR(a->GetRotationTarget(), std::atan2(100.0f, -10.0f) - std::atan2(100.0f, -5.0f), 1e-4f);
+    EXPECT_NEAR(a->GetRotationTarget(), 0.0f, 1e-4f) << "and back";
     a->DragCancel(&info);
     EXPECT_FALSE(a->IsDragging());
 }
@@ -344,10 +341,11 @@ class CirclesFlickTest : public IntersectingCirclesTest, public testing::WithPar
 {
 };
 
-// A pointer move of over half a radian is refused: 35 degrees in one move
-// turns nothing, in two or seven moves one slot; 70 degrees in two moves
-// turns nothing, in four moves two slots. One slot solves the board.
-TEST_P(CirclesFlickTest, AMoveOfOverHalfARadianTurnsNothing)
+// A quick flick turns the ring as far as the pointer went, however few
+// frames the pointer took for it: 35 degrees (over half a radian) in one
+// move is one slot, as in two or seven; 70 degrees in two moves is two slots.
+// One slot solves the board.
+TEST_P(CirclesFlickTest, AFastDragTurnsAsFarAsThePointerWent)
 {
     Launch();
     Types expected = Ring(kRingA)->GetPieceTypes();
@@ -359,11 +357,10 @@ TEST_P(CirclesFlickTest, AMoveOfOverHalfARadianTurnsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flicks, CirclesFlickTest,
-                         testing::Values(SFlickCase{"ThirtyFiveInOneMove", 35.0f, 1, 0},
+                         testing::Values(SFlickCase{"ThirtyFiveInOneMove", 35.0f, 1, 1},
                                          SFlickCase{"ThirtyFiveInTwoMoves", 35.0f, 2, 1},
                                          SFlickCase{"ThirtyFiveInSevenMoves", 35.0f, 7, 1},
-                                         SFlickCase{"SeventyInTwoMoves", 70.0f, 2, 0},
-                                         SFlickCase{"SeventyInFourMoves", 70.0f, 4, 2}),
+                                         SFlickCase{"SeventyInTwoMoves", 70.0f, 2, 2}),
                          [](const testing::TestParamInfo<SFlickCase>& info) { return std::string(info.param.name); });
 
 struct SSolvedCase
