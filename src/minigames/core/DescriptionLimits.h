@@ -7,8 +7,8 @@
 // that describes more than kMaxBoardSide rows, columns or layers or more than
 // kMaxBoardCells cells in all, is refused whole: the reader logs an error
 // naming the object and its property, and the minigame sets itself up as if
-// the property were empty, so the game goes on. The cell limit is what a
-// board's set-up makes in about a frame on the optimised build (every cell
+// the property were empty, so the game goes on. The cell limit keeps a
+// board's set-up within a frame or two on the optimised build (every cell
 // is a scene object with its picture, or several): a 64 x 64 board, or a
 // strip of 128 x 32.
 #include <cstddef>
