@@ -177,7 +177,7 @@ void BM_SokobanFindPath(benchmark::State& state)
     state.counters["path"] = double(scene.path.size());
 }
 
-// The set-up of a yard at the size limit, 64 x 64 open cells: the board's
+// The set-up of a yard at the size limit, 64 x 32 open cells: the board's
 // first frame makes a scene object for each cell. It runs as its location
 // starts, so its budget is one 60 Hz frame, 16,667 µs (the set-up that filed
 // every cell again after each one it made took 3 s). The board and its
@@ -186,12 +186,13 @@ double SetUpYardAtLimit()
 {
     static const std::string layout = []
     {
-        const int side = 64;
-        static_assert(size_t(side * side) == kMaxBoardCells);
-        const std::string wall(size_t(side + 2), '#');
+        const int columns = 64;
+        const int rows = 32;
+        static_assert(size_t(columns * rows) == kMaxBoardCells);
+        const std::string wall(size_t(columns + 2), '#');
         std::string text = wall;
-        for (int row = 0; row < side; ++row)
-            text += "\\n#" + std::string(size_t(side), ' ') + "#";
+        for (int row = 0; row < rows; ++row)
+            text += "\\n#" + std::string(size_t(columns), ' ') + "#";
         return text + "\\n" + wall;
     }();
     Scene(); // the classes are registered
@@ -199,7 +200,7 @@ double SetUpYardAtLimit()
     const auto board =
         std::dynamic_pointer_cast<CSokobanBoard>(hierarchy->CreateObject("Board", "CSokobanBoard", nullptr));
     SetPropertyValue(*board, "Width", 1280.0f);
-    SetPropertyValue(*board, "Height", 1280.0f);
+    SetPropertyValue(*board, "Height", 640.0f);
     const double start = Bench::TimerSeconds(Bench::Timer::ThreadCpu);
     SetPropertyValue(*board, "Board Layout", layout);
     board->Update(0.0f);

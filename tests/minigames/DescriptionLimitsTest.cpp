@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Screen.Maze: its \"Board\" holds more than 128 rows or columns"},
         // Rows each within the sides, but more blocks in all than a board holds.
         SOversize{"MazeRagged", "maze.kelmmap", "Maze", "CMazeMinigame", "Board",
-                  Repeat(std::string(128, '1') + "\\n", 32) + "1c" + std::string(97, '0') + "f",
-                  "Screen.Maze: its \"Board\" holds more than 128 rows or columns or 4096 blocks in all"},
+                  Repeat(std::string(128, '1') + "\\n", 16) + "1c" + std::string(97, '0') + "f",
+                  "Screen.Maze: its \"Board\" holds more than 128 rows or columns or 2048 blocks in all"},
         SOversize{"SokobanBoard", "sokoban.kelmmap", "Sokoban", "CSokobanBoard", "Board Layout",
                   std::string(300, '#') + "\\n#" + std::string(298, ' ') + "#\\n" + std::string(300, '#'),
                   "Board: its \"Board Layout\" describes 298 columns, 1 rows"},

@@ -1,7 +1,7 @@
 // Boards set up at the sizes a board may take (minigames/core/DescriptionLimits.h:
-// 4,096 cells, here a square of 64 x 64; the crossing ring's 128 pieces, the
-// relief's own limit; the swap boards' tiles, which are scene objects the
-// set-up walks, made up to 64 x 64): each fixture given its largest board loads and
+// 2,048 cells, here a board of 64 x 32 or a square of 45 x 45; the crossing
+// ring's 128 pieces, the relief's own limit; the swap boards' tiles, which are
+// scene objects the set-up walks, made up to 64 x 32): each fixture given its largest board loads and
 // starts its puzzle without refusing the board, and the processor time of
 // the load and of the start with its first frames is written to the test's
 // record ("load_ms", "start_ms"). A board's set-up runs as its location loads
@@ -25,9 +25,14 @@ namespace SetUpAtBoundsTests
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
-// The largest square board the cell limit takes.
-constexpr int kSide = 64;
-static_assert(size_t(kSide * kSide) == Tarvo::kMaxBoardCells && size_t(kSide) <= Tarvo::kMaxBoardSide);
+// The largest board of twice as many columns as rows the cell limit takes,
+// and the largest square (for the boards that are square).
+constexpr int kColumns = 64;
+constexpr int kRows = 32;
+static_assert(size_t(kColumns * kRows) == Tarvo::kMaxBoardCells && size_t(kColumns) <= Tarvo::kMaxBoardSide);
+constexpr int kSquareSide = 45;
+static_assert(size_t(kSquareSide * kSquareSide) <= Tarvo::kMaxBoardCells &&
+              size_t((kSquareSide + 1) * (kSquareSide + 1)) > Tarvo::kMaxBoardCells);
 
 // Rows of a text grid, joined by the fixture's escaped line break.
 std::string Grid(const std::string& first, const std::string& middle, const std::string& last, int rows)
@@ -142,32 +147,33 @@ std::function<void(std::string&)> TilesAtBound(const std::string& guidPrefix)
         const size_t guid = tile.find("GUID=\"");
         const size_t guidEnd = tile.find('"', guid + 6);
         std::string tiles;
-        for (int k = 0; k < kSide * kSide - 9; ++k)
+        for (int k = 0; k < kColumns * kRows - 9; ++k)
             tiles += "<OBJECT NAME=\"B" + std::to_string(k) + "\"" + tile.substr(17, guid - 17) + "GUID=\"" +
                      guidPrefix + std::to_string(k) + ":0\"" + tile.substr(guidEnd + 1) + "\n";
         text.insert(first, tiles);
     };
 }
 
-// An open yard of kSide x kSide cells inside its walls.
+// An open yard of kColumns x kRows cells inside its walls.
 std::string YardAtBound()
 {
-    const std::string wall(size_t(kSide + 2), '#');
-    return wall + "\\n" + Repeat("#" + std::string(size_t(kSide), ' ') + "#\\n", size_t(kSide)) + wall;
+    const std::string wall(size_t(kColumns + 2), '#');
+    return wall + "\\n" + Repeat("#" + std::string(size_t(kColumns), ' ') + "#\\n", size_t(kRows)) + wall;
 }
 
-// A maze of kSide x kSide cells, walls round an open floor, the start in the
-// top left corner and the finish in the bottom right one.
+// A maze of kColumns x kRows cells, walls round an open floor, the start in
+// the top left corner and the finish in the bottom right one.
 std::string MazeAtBound()
 {
-    const std::string wall(size_t(kSide), '1');
-    const std::string open = "1" + std::string(size_t(kSide - 2), '0') + "1";
-    return wall + "\\n1c" + std::string(size_t(kSide - 3), '0') + "1\\n" + Repeat(open + "\\n", size_t(kSide - 4)) +
-           "1" + std::string(size_t(kSide - 3), '0') + "f1\\n" + wall;
+    const std::string wall(size_t(kColumns), '1');
+    const std::string open = "1" + std::string(size_t(kColumns - 2), '0') + "1";
+    return wall + "\\n1c" + std::string(size_t(kColumns - 3), '0') + "1\\n" + Repeat(open + "\\n", size_t(kRows - 4)) +
+           "1" + std::string(size_t(kColumns - 3), '0') + "f1\\n" + wall;
 }
 
-const std::string kSideText = std::to_string(kSide);
-const std::string kSquareText = kSideText + ":" + kSideText;
+const std::string kColumnsText = std::to_string(kColumns);
+const std::string kRowsText = std::to_string(kRows);
+const std::string kBoardText = kColumnsText + ":" + kRowsText;
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, SetUpAtBoundsTest,
@@ -175,21 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
         SAtBound{"Portal",
                  "portal.kelmmap",
                  "Wall",
-                 {{"CPortalMinigame", "Horizontal Pieces", kSideText}, {"CPortalMinigame", "Vertical Pieces", kSideText}}},
+                 {{"CPortalMinigame", "Horizontal Pieces", kColumnsText}, {"CPortalMinigame", "Vertical Pieces", kRowsText}}},
         SAtBound{"Mosaic",
                  "mosaic.kelmmap",
                  "Mosaic",
-                 {{"CSwitchableMosaicMinigame", "Pieces in row", kSideText},
-                  {"CSwitchableMosaicMinigame", "Pieces in column", kSideText}}},
+                 {{"CSwitchableMosaicMinigame", "Pieces in row", kColumnsText},
+                  {"CSwitchableMosaicMinigame", "Pieces in column", kRowsText}}},
         SAtBound{"PlaceAndToggleTray",
                  "place_and_toggle.kelmmap",
                  "Floor",
-                 {{"CPlaceAndToggleMinigameElContainer", "Columns", kSideText},
-                  {"CPlaceAndToggleMinigameElContainer", "Rows", kSideText}}},
+                 {{"CPlaceAndToggleMinigameElContainer", "Columns", kColumnsText},
+                  {"CPlaceAndToggleMinigameElContainer", "Rows", kRowsText}}},
         SAtBound{"PlaceAndToggleBoard",
                  "place_and_toggle.kelmmap",
                  "Floor",
-                 {{"CPlaceAndToggleMinigame", "Board Size", kSquareText}}},
+                 {{"CPlaceAndToggleMinigame", "Board Size", kBoardText}}},
         SAtBound{"CrossingRings",
                  "circles.kelmmap",
                  "Circles",
@@ -197,40 +203,40 @@ INSTANTIATE_TEST_SUITE_P(
         SAtBound{"CatchPrey",
                  "catch_prey.kelmmap",
                  "Prey",
-                 {{"CCatchPreyMinigame", "Board Width", kSideText}, {"CCatchPreyMinigame", "Board Height", kSideText}}},
+                 {{"CCatchPreyMinigame", "Board Width", kColumnsText}, {"CCatchPreyMinigame", "Board Height", kRowsText}}},
         SAtBound{"Sokoban", "sokoban.kelmmap", "Sokoban", {{"CSokobanBoard", "Board Layout", YardAtBound()}}},
         SAtBound{"Maze", "maze.kelmmap", "Maze", {{"CMazeMinigame", "Board", MazeAtBound()}}},
         SAtBound{"ShapesFit",
                  "shapes_fit.kelmmap",
                  "Fit",
                  {{"CShapesFitMinigame", "Board Desc",
-                   Repeat(std::string(size_t(kSide), 'X') + "\\n", size_t(kSide - 1)) +
-                       std::string(size_t(kSide), 'X')}}},
+                   Repeat(std::string(size_t(kColumns), 'X') + "\\n", size_t(kRows - 1)) +
+                       std::string(size_t(kColumns), 'X')}}},
         SAtBound{"Relief",
                  "relief.kelmmap",
                  "Relief",
-                 {{"CReliefMinigame", "Horizontal Pieces", kSideText}, {"CReliefMinigame", "Vertical Pieces", kSideText}}},
-        // One layer of kSide x kSide pieces, dealt by the hidden-object run that
+                 {{"CReliefMinigame", "Horizontal Pieces", kColumnsText}, {"CReliefMinigame", "Vertical Pieces", kRowsText}}},
+        // One layer of kColumns x kRows pieces, dealt by the hidden-object run that
         // starts with the location.
         SAtBound{"Mahjong",
                  "mahjong_ho.kelmmap",
                  "Board",
-                 {{"CMahjongMinigame", "Level description", Grid(std::string(size_t(kSide), 'X'), std::string(size_t(kSide), 'X'), std::string(size_t(kSide), 'X'), kSide)}},
+                 {{"CMahjongMinigame", "Level description", Grid(std::string(size_t(kColumns), 'X'), std::string(size_t(kColumns), 'X'), std::string(size_t(kColumns), 'X'), kRows)}},
                  nullptr,
                  nullptr},
         // Every cell given but two free ones for the two pieces.
         SAtBound{"MagicSquare",
                  "magic_square.kelmmap",
                  "Square",
-                 {{"CMagicSquareMinigame", "Size", kSideText},
-                  {"CMagicSquareMinigame", "Board Layout", Repeat("1,", size_t(kSide * kSide - 2)) + "x,x"}}},
+                 {{"CMagicSquareMinigame", "Size", std::to_string(kSquareSide)},
+                  {"CMagicSquareMinigame", "Board Layout", Repeat("1,", size_t(kSquareSide * kSquareSide - 2)) + "x,x"}}},
         // An open floor inside its border.
         SAtBound{"Slider",
                  "slider.kelmmap",
                  "Slider",
                  {{"CSliderBoard", "Board Layout",
-                   Grid(std::string(size_t(kSide + 2), 'X'), "X" + std::string(size_t(kSide), ' ') + "X",
-                        std::string(size_t(kSide + 2), 'X'), kSide + 2)}}},
+                   Grid(std::string(size_t(kColumns + 2), 'X'), "X" + std::string(size_t(kColumns), ' ') + "X",
+                        std::string(size_t(kColumns + 2), 'X'), kRows + 2)}}},
         // Balls, finish points and walls in every cell.
         SAtBound{"RollingBalls",
                  "rolling_balls.kelmmap",
@@ -239,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  "Screen.Plaque",
                  "Screen.Table",
-                 Grid(Repeat("@_#_", size_t(kSide / 4)), Repeat("@_#_", size_t(kSide / 4)),
-                      Repeat("@_#_", size_t(kSide / 4)), kSide)},
+                 Grid(Repeat("@_#_", size_t(kColumns / 4)), Repeat("@_#_", size_t(kColumns / 4)),
+                      Repeat("@_#_", size_t(kColumns / 4)), kRows)},
         // A top row of balls over rows of blocks and gaps.
         SAtBound{"BallDrop",
                  "ball_drop.kelmmap",
@@ -249,24 +255,24 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  "Screen.Plaque",
                  "Screen.Board",
-                 Grid(Repeat("@", size_t(kSide)), Repeat("#_", size_t(kSide / 2)), Repeat("#_", size_t(kSide / 2)),
-                      kSide)},
+                 Grid(Repeat("@", size_t(kColumns)), Repeat("#_", size_t(kColumns / 2)), Repeat("#_", size_t(kColumns / 2)),
+                      kRows)},
         SAtBound{"SwapNeighbours",
                  "swap_neighbours.kelmmap",
                  "Neighbours",
-                 {{"CSwapNeighboursMinigame", "Board Columns", kSideText},
-                  {"CSwapNeighboursMinigame", "Board Rows", kSideText}},
+                 {{"CSwapNeighboursMinigame", "Board Columns", kColumnsText},
+                  {"CSwapNeighboursMinigame", "Board Rows", kRowsText}},
                  TilesAtBound("4900:308:0:0:0:0:0:0:7:")},
         SAtBound{"SwapSimilar",
                  "swap_similar.kelmmap",
                  "Similar",
-                 {{"CSwapSimilarMinigame", "Board Columns", kSideText}, {"CSwapSimilarMinigame", "Board Rows", kSideText}},
+                 {{"CSwapSimilarMinigame", "Board Columns", kColumnsText}, {"CSwapSimilarMinigame", "Board Rows", kRowsText}},
                  TilesAtBound("4900:307:0:0:0:0:0:0:7:")},
         // The grid at its bound; the blocks are the fixture's own.
         SAtBound{"JumpingBlocks",
                  "jumping_blocks.kelmmap",
                  "Frogs",
-                 {{"CJumpingBlocksBoard", "Board Size", kSquareText}},
+                 {{"CJumpingBlocksBoard", "Board Size", kBoardText}},
                  nullptr,
                  "Screen.Plaque Frogs"}),
     [](const testing::TestParamInfo<SAtBound>& info) { return std::string(info.param.name); });

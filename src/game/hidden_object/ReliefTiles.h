@@ -72,9 +72,9 @@ private:
 
 // The most columns and rows a relief board has (its cell keys hold each in a
 // byte), and the most pieces in all: every piece is a picture of its own, and
-// a board of 4,096 is made in about a frame, as the minigames' other boards.
+// a board of 2,048 is made within a frame, as the minigames' other boards.
 inline constexpr int kMaxReliefSide = 128;
-inline constexpr int kMaxReliefPieces = 4096;
+inline constexpr int kMaxReliefPieces = 2048;
 // A board of columns x rows pieces can be made: 1 to kMaxReliefSide each,
 // kMaxReliefPieces in all.
 inline bool ReliefGridFits(int columns, int rows)

@@ -8,9 +8,9 @@
 // kMaxBoardCells cells in all, is refused whole: the reader logs an error
 // naming the object and its property, and the minigame sets itself up as if
 // the property were empty, so the game goes on. The cell limit keeps a
-// board's set-up within a frame or two on the optimised build (every cell
-// is a scene object with its picture, or several): a 64 x 64 board, or a
-// strip of 128 x 32.
+// board's set-up within a frame on the optimised build (every cell is a
+// scene object with its picture, or several; at 4,096 cells the largest
+// took two frames): a board of 64 x 32 or 45 x 45, or a strip of 128 x 16.
 #include <cstddef>
 #include <string>
 
@@ -20,7 +20,7 @@ class CHierarchyObject;
 
 inline constexpr size_t kMaxDescriptionLength = 64 * 1024;
 inline constexpr size_t kMaxBoardSide = 128;
-inline constexpr size_t kMaxBoardCells = 4096;
+inline constexpr size_t kMaxBoardCells = 2048;
 
 // The grid is within the limits (a side of 0 counts as 0 cells).
 bool BoardGridFits(size_t columns, size_t rows, size_t layers = 1);

@@ -490,13 +490,13 @@ TEST_F(MahjongTest, EveryDealCanBeClearedAndItsHoPairsAreTheItemsLeft)
 // goes.
 TEST_F(MahjongTest, TheDealAsksEachPieceWhetherItIsFreeOnlyAFewTimes)
 {
-    std::string layer = std::string(44, 'X');
-    for (int row = 1; row < 44; ++row)
-        layer += "\\n" + std::string(44, 'X');
+    std::string layer = std::string(32, 'X');
+    for (int row = 1; row < 32; ++row)
+        layer += "\\n" + std::string(32, 'X');
     m_ho->itemsLeft = 2;
     LoadBoard({layer, layer}, Types(4, true));
     const std::vector<Piece> pieces = Pieces();
-    ASSERT_EQ(pieces.size(), 2u * 44u * 44u);
+    ASSERT_EQ(pieces.size(), 2u * 32u * 32u);
     for (const Piece& piece : pieces)
         ASSERT_FALSE(piece->GetTextureName().empty()) << piece->GetName() << " was dealt no type";
     const uint64_t checks = m_board->GetDeal().GetFreeChecks();

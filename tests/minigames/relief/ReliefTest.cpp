@@ -93,17 +93,17 @@ protected:
     }
 };
 
-// A board has 1 to 128 pieces a side and 4,096 in all (every piece is a
+// A board has 1 to 128 pieces a side and 2,048 in all (every piece is a
 // picture of its own: 16,384 took a frame and more to make).
-TEST(ReliefGridTest, ABoardTakesAtMost128ASideAnd4096PiecesInAll)
+TEST(ReliefGridTest, ABoardTakesAtMost128ASideAnd2048PiecesInAll)
 {
     struct SGrid
     {
         int columns, rows;
         bool fits;
     };
-    for (const SGrid& grid : {SGrid{1, 1, true}, SGrid{128, 32, true}, SGrid{32, 128, true}, SGrid{64, 64, true},
-                              SGrid{65, 64, false}, SGrid{128, 33, false}, SGrid{128, 128, false}, SGrid{129, 1, false},
+    for (const SGrid& grid : {SGrid{1, 1, true}, SGrid{128, 16, true}, SGrid{16, 128, true}, SGrid{64, 32, true}, SGrid{45, 45, true},
+                              SGrid{65, 32, false}, SGrid{128, 17, false}, SGrid{46, 45, false}, SGrid{128, 128, false}, SGrid{129, 1, false},
                               SGrid{0, 4, false}, SGrid{4, -1, false}})
         EXPECT_EQ(ReliefGridFits(grid.columns, grid.rows), grid.fits) << grid.columns << " x " << grid.rows;
 }

@@ -94,7 +94,7 @@ TEST(BlockShapeTest, TheCellTestReadsOffTheGridAsEmpty)
     EXPECT_TRUE(CheckShapeCells(tall, wide, -2, 0, false));
 }
 
-// A cell past 128 columns or rows or 4,096 cells, or a text past 64 KiB, refuses the whole
+// A cell past 128 columns or rows or 2,048 cells, or a text past 64 KiB, refuses the whole
 // shape: the first line of 10,000 cells followed by as many row breaks made
 // a grid of 10^8 cells whose every check took seconds.
 std::string RowBreaks(size_t count)
@@ -137,9 +137,9 @@ struct SOversizeShape
 
 TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
 {
-    // 128 columns, the most a row holds, and 32 rows: 4,096 cells, the most
+    // 128 columns, the most a row holds, and 16 rows: 2,048 cells, the most
     // a shape holds.
-    const std::string largest = Filled(128, 32);
+    const std::string largest = Filled(128, 16);
     for (const SOversizeShape& row : {
              SOversizeShape{"TenThousandCellsThenAsManyBreaks", CellsThenBreaks(10000), false},
              SOversizeShape{"ThreeMegabytes", CellsThenBreaks(1000000), false},
@@ -149,10 +149,10 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
              SOversizeShape{"TrailingBreaksHoldNoCell", "XX" + RowBreaks(200), true},
              SOversizeShape{"LargestBoard", largest, true},
              SOversizeShape{"OneRowPastTheCells", largest + "\\n" + std::string(128, 'X'), false},
-             SOversizeShape{"SquareOf64", Filled(64, 64), true},
-             SOversizeShape{"SquareOf65", Filled(65, 65), false},
-             SOversizeShape{"AWideRowOverManyShortOnes", Filled(128, 1) + ShortRows(32), false},
-             SOversizeShape{"AWideRowOverShortOnesWithinTheCells", Filled(128, 1) + ShortRows(31), true},
+             SOversizeShape{"SquareOf45", Filled(45, 45), true},
+             SOversizeShape{"SquareOf46", Filled(46, 46), false},
+             SOversizeShape{"AWideRowOverManyShortOnes", Filled(128, 1) + ShortRows(16), false},
+             SOversizeShape{"AWideRowOverShortOnesWithinTheCells", Filled(128, 1) + ShortRows(15), true},
          })
     {
         SBlockShape shape;
@@ -168,8 +168,8 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
     SBlockShape largestShape;
     ASSERT_TRUE(ParseBlockShape(largest, largestShape));
     EXPECT_EQ(largestShape.width, 128);
-    EXPECT_EQ(largestShape.height, 32);
-    EXPECT_TRUE(CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 30, true));
+    EXPECT_EQ(largestShape.height, 16);
+    EXPECT_TRUE(CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 14, true));
 }
 
 struct SSnapCase

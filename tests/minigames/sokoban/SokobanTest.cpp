@@ -568,7 +568,7 @@ TEST_F(SokobanTest, OnlyCommentsKeepTheCellsAndTwoLinesLeaveNone)
     }
 }
 
-// A board at the size limit, 64 x 64 cells with a pillar on every ninth
+// A board at the size limit, 64 x 32 cells with a pillar on every ninth
 // cell: each position holds one cell object that the board finds, the walls
 // where the layout has them, and so after a save and load; a smaller layout
 // then keeps the cells still on the grid. Each cell made or loaded is filed
@@ -576,41 +576,42 @@ TEST_F(SokobanTest, OnlyCommentsKeepTheCellsAndTwoLinesLeaveNone)
 // 16,384 cells on the optimised build; the bench's sokoban set-up row times it).
 TEST_F(SokobanTest, ABoardAtTheSizeLimitHasEveryCellOnceThroughASaveAndASmallerLayout)
 {
-    constexpr int kSide = 64;
-    static_assert(size_t(kSide * kSide) == kMaxBoardCells);
-    const std::string wall(size_t(kSide + 2), '#');
+    constexpr int kColumns = 64;
+    constexpr int kRows = 32;
+    static_assert(size_t(kColumns * kRows) == kMaxBoardCells);
+    const std::string wall(size_t(kColumns + 2), '#');
     std::string layout = wall;
-    for (int y = 0; y < kSide; ++y)
+    for (int y = 0; y < kRows; ++y)
     {
-        std::string row(size_t(kSide), ' ');
-        for (int x = 0; x < kSide; ++x)
-            row[size_t(x)] = (x + y * kSide) % 9 == 4 ? '#' : ' ';
+        std::string row(size_t(kColumns), ' ');
+        for (int x = 0; x < kColumns; ++x)
+            row[size_t(x)] = (x + y * kColumns) % 9 == 4 ? '#' : ' ';
         layout += "\\n#" + row + "#";
     }
     layout += "\\n" + wall;
     const auto expectBoard = [&](const char* when)
     {
         SCOPED_TRACE(when);
-        ASSERT_EQ(Board()->GetColumns(), kSide);
-        ASSERT_EQ(Board()->GetRows(), kSide);
+        ASSERT_EQ(Board()->GetColumns(), kColumns);
+        ASSERT_EQ(Board()->GetRows(), kRows);
         const auto cells = SokobanCellObjects(*Board());
         ASSERT_EQ(cells.size(), kMaxBoardCells);
         ASSERT_EQ(Board()->GetCells().size(), kMaxBoardCells);
         size_t walls = 0, wrong = 0;
         for (const auto& [at, cell] : cells)
         {
-            const bool pillar = (at.first + at.second * kSide) % 9 == 4;
+            const bool pillar = (at.first + at.second * kColumns) % 9 == 4;
             walls += cell->IsFloor() ? 0 : 1;
             wrong += Board()->FindCell(at) != cell || cell->IsFloor() == pillar ? 1 : 0;
         }
-        EXPECT_EQ(walls, 455u);
+        EXPECT_EQ(walls, 228u);
         EXPECT_EQ(wrong, 0u) << "cells the board does not find, or with the other floor";
     };
     ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout", layout));
     expectBoard("set");
-    const std::shared_ptr<CSokobanCell> corner = Board()->FindCell({kSide - 1, kSide - 1});
+    const std::shared_ptr<CSokobanCell> corner = Board()->FindCell({kColumns - 1, kRows - 1});
     ASSERT_NE(corner, nullptr);
-    EXPECT_FLOAT_EQ(corner->GetPosition().x, Board()->CellToPoint({kSide - 1, kSide - 1}).x);
+    EXPECT_FLOAT_EQ(corner->GetPosition().x, Board()->CellToPoint({kColumns - 1, kRows - 1}).x);
     SaveAndReload();
     expectBoard("loaded");
     const std::shared_ptr<CSokobanCell> kept = Board()->FindCell({1, 2});
