@@ -153,6 +153,51 @@ TEST_F(AchievementPresentationTest, FinishingAGameCompletesTheAchievementOfItsDi
     }
 }
 
+// One run is watched at a time: a second start keeps the first, a finish of
+// another content leaves it open, a Finish/Game event with no qualifying
+// finish before it completes nothing, and a progress reset ends the watch
+// (the finish that follows is not the watched run's). The achievement is told
+// directly here; through the profile manager every start of the current
+// player's game first resets the achievements not yet completed, and so
+// starts the watch afresh.
+TEST_F(AchievementPresentationTest, AFinishGameAchievementWatchesOneRunFromItsStartToItsOwnFinish)
+{
+    Start();
+    const auto a = Make<CFinishGameAchievement>("Any", "CFinishGameAchievement");
+    SetText(*a, "Game Mode", "0");
+    const std::shared_ptr<IProfile> profile = Profiles()->GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    const auto finishEvent = [&]
+    {
+        Post(Event::Finish, 0, Category::Game);
+        Frame();
+        return a->IsCompleted();
+    };
+    EXPECT_FALSE(finishEvent()) << "no run finished";
+
+    a->NotifyGameStarted(profile, 1);
+    profile->SetDifficulty(profile->GetDifficulty() == 0 ? 1 : 0);
+    Frame();
+    ASSERT_EQ(a->GetDifficultyChangeCount(), 1);
+    a->NotifyGameStarted(profile, 0);
+    EXPECT_EQ(a->GetGameContentType(), 1) << "a second start changes nothing";
+    EXPECT_EQ(a->GetDifficultyChangeCount(), 1);
+    a->NotifyGameFinished(profile, 0);
+    EXPECT_EQ(a->GetGameContentType(), 1) << "another content's finish leaves the run open";
+
+    a->ResetProgress();
+    EXPECT_EQ(a->GetGameContentType(), 4);
+    a->NotifyGameFinished(profile, 1);
+    EXPECT_FALSE(finishEvent()) << "the watch ended with the reset";
+
+    Profiles()->NotifyGameStarted(profile, 1);
+    EXPECT_EQ(a->GetGameContentType(), 1);
+    EXPECT_EQ(a->GetDifficultyChangeCount(), 0) << "a start counts afresh";
+    Profiles()->NotifyGameFinished(profile, 1);
+    EXPECT_TRUE(finishEvent()) << "any difficulty, no change";
+    EXPECT_FLOAT_EQ(a->GetProgress(), 1.0f);
+}
+
 TEST_F(AchievementPresentationTest, TheItemPanelShowsProgressLockAndPost)
 {
     Start();
