@@ -12,6 +12,8 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
+#include "../../widgets/RecordingSoundManager.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -140,6 +142,52 @@ TEST_F(MemoGateTest, ReleasedGemsTakeInputAndFall)
     for (const auto& gem : gems)
         EXPECT_LE(gem->GetGlobalPosition().y, 640.0f);
     EXPECT_EQ(Count("trigger", kFinished), 0);
+}
+
+// A falling gem sounds its "Hit Sound" at a bounce, never twice within 0.3 s,
+// and none once it lies at rest.
+TEST_F(MemoGateTest, AFallingGemSoundsItsHitsAtMostEveryThirdOfASecond)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    // The recorder stands in for the game's sound manager from here on.
+    const auto sounds = std::make_shared<RecordingSoundManager>();
+    std::shared_ptr<ISoundManager>& slot = CKelm::GetServiceSlots().soundManager;
+    struct SRestore
+    {
+        std::shared_ptr<ISoundManager>& slot;
+        std::shared_ptr<ISoundManager> real;
+        ~SRestore() { slot = real; }
+    } restore{slot, slot};
+    slot = sounds;
+    const auto gems = Gate()->GetGems();
+    ASSERT_FALSE(gems.empty());
+    for (size_t i = 0; i < gems.size(); ++i)
+        ASSERT_TRUE(SetPropertyValue(*gems[i], "Hit Sound", "hit" + std::to_string(i) + ".ogg"));
+    int frame = 0;
+    std::map<std::string, std::vector<int>> hits;
+    sounds->onPlay = [&](const std::string& name) { hits[name].push_back(frame); };
+    Frames(1);
+    ASSERT_TRUE(Send(kGate, "release"));
+    constexpr int kFramesToRest = 320; // 5 s
+    for (frame = 0; frame < kFramesToRest; ++frame)
+        Frames(1);
+    const double frameSeconds = double(kFrameNanoseconds) * 1e-9;
+    for (size_t i = 0; i < gems.size(); ++i)
+    {
+        const std::vector<int>& of = hits["hit" + std::to_string(i) + ".ogg"];
+        SCOPED_TRACE(gems[i]->GetName());
+        EXPECT_GE(of.size(), 2u) << "a dropped gem bounces audibly more than once";
+        for (size_t k = 1; k < of.size(); ++k)
+            EXPECT_GT((of[k] - of[k - 1]) * frameSeconds, 0.29) << "hits " << k - 1 << " and " << k;
+    }
+    std::map<std::string, size_t> atRest;
+    for (const auto& [name, frames] : hits)
+        atRest[name] = frames.size();
+    for (int more = 0; more < 64; ++more, ++frame)
+        Frames(1);
+    for (const auto& [name, frames] : hits)
+        EXPECT_EQ(frames.size(), atRest[name]) << name << " sounded at rest";
 }
 
 // Every gem dragged onto its own socket: the win script finishes the game
