@@ -4,11 +4,13 @@
 #include "../actions/ActionTestSupport.h"
 
 #include "game/dialogs/DialogActions.h"
+#include "project/Project.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/Dialog.h"
+#include "widgets/WidgetSupport.h"
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -151,16 +153,23 @@ TEST_F(DialogActionsTest, HidingClosesAcceptedOrCancelledAsTold)
 }
 
 // A dialog never shown belongs to no location's stack: hiding it closes
-// nothing of the location's; the action still answers true.
+// nothing of the location's; the call goes to the dialog's own document,
+// whose empty stack only logs, the dialog still tells that it hid, and the
+// action still answers true.
 TEST_F(DialogActionsTest, HidingADialogThatIsNotOpenLeavesTheOpenOneAlone)
 {
     const auto other = Make<CDialog>("Other", "CDialog", m_location);
     other->ShowDialog(0.0f);
     ASSERT_EQ(m_scene->GetTopDialog(), other);
+    const auto hidden = Make<CFlowValueReceiver>("Hidden", "CFlowValueReceiver");
+    ASSERT_TRUE(m_dialog->ConnectTriggerToSilent("OnDialogHide", hidden->GetSharedSelf(), "Ping"));
+    LogCapture log;
     EXPECT_TRUE(HideAction(false)->FireAction());
     EXPECT_EQ(m_scene->GetTopDialog(), other);
     EXPECT_TRUE(other->IsVisible());
     EXPECT_EQ(m_accepts->pings, 0);
+    EXPECT_EQ(log.Count("No dialog to close"), 1u);
+    EXPECT_EQ(hidden->pings, 1);
 }
 
 TEST_F(DialogActionsTest, TheInGameMenuActionWithoutAProjectAnswersFalse)
@@ -169,5 +178,21 @@ TEST_F(DialogActionsTest, TheInGameMenuActionWithoutAProjectAnswersFalse)
     ASSERT_EQ(m_scene->GetProject(), nullptr);
     EXPECT_FALSE(action->FireAction());
     EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+}
+
+// A project whose menu class names no dialog of its dialog documents: false,
+// and nothing is logged.
+TEST_F(DialogActionsTest, TheInGameMenuActionFindingNoMenuAnswersFalseQuietly)
+{
+    const auto project = std::make_shared<CProject>();
+    ASSERT_TRUE(SetPropertyValue(*project, "In Game Menu Class Name", std::string("CDialog")));
+    m_scene->SetProject(project);
+    const auto action = Make<CShowInGameMenuAction>("Menu", "CShowInGameMenuAction", m_location);
+    LogCapture log;
+    EXPECT_FALSE(action->FireAction());
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+    EXPECT_FALSE(m_dialog->IsVisible());
+    m_scene->SetProject(nullptr);
 }
 } // namespace
