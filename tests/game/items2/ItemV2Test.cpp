@@ -130,6 +130,7 @@ TEST_F(ItemV2Test, AnInstanceKeepsItsFirstDefinitionAndLosesItsNameWithIt)
     EXPECT_EQ(item->GetWidget(false), nullptr) << "asking without create makes nothing";
     m_scene->DestroyObject(Gem());
     EXPECT_EQ(item->GetDefinition(), nullptr);
+    EXPECT_EQ(item->GetItemName(), "") << "the name went with the definition";
 }
 
 // ---- The pointer over an item
@@ -433,6 +434,29 @@ TEST_F(ItemV2Test, ADraggedItemIsTheActiveOneWhileHeldAndLandsInTheSlotItIsDropp
     EXPECT_GT(FlyHome(widget), 0);
     EXPECT_TRUE(Covers(*widget, *Slot(2)));
     EXPECT_EQ(widget->GetDrawPriority(), CItemV2Widget::kRestPriority);
+}
+
+// The two items the game reads: the dragged one comes first while it lives,
+// and a deselect empties the selected one whichever instance asks.
+TEST_F(ItemV2Test, TheDraggedItemComesBeforeTheSelectedOneAndADeselectEmptiesEither)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> y = Make(Gem());
+    ASSERT_TRUE(x && y);
+    y->Select();
+    ASSERT_EQ(CItemV2Instance::GetActiveItem(), y);
+    x->Deselect();
+    EXPECT_EQ(CItemV2Instance::GetSelectedItem(), nullptr) << "another instance's deselect";
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), nullptr);
+
+    y->Select();
+    CItemV2Instance::SetDraggedItem(x);
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), x) << "the dragged item while another is selected";
+    CItemV2Instance::DestroyInstance(x);
+    EXPECT_EQ(CItemV2Instance::GetDraggedItem(), nullptr);
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), y) << "the selected one once the dragged one is gone";
+    EXPECT_EQ(CItemV2Instance::GetSelectedItem(), y);
 }
 
 // The player's own drag, as SDL delivers it: the button goes down on the
