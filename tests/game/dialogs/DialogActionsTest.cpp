@@ -3,8 +3,10 @@
 // each with its answer when there is nothing to act on.
 #include "../actions/ActionTestSupport.h"
 
+#include "game/ClassTables.h"
 #include "game/dialogs/DialogActions.h"
 #include "project/Project.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"
 #include "scene2d/BaseScene2D.h"
@@ -89,13 +91,25 @@ TEST_F(DialogActionsTest, TheActionsAreRegisteredWithTheirFieldsAndAreNoGamePlay
         const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(c.className);
         ASSERT_NE(type, nullptr);
         EXPECT_TRUE(type->IsKindOf(*CActionLogic::GetStaticTypeInfo()));
-        for (const std::string& field : c.fields)
-            EXPECT_NE(type->FindField(field, ""), nullptr) << field;
+        for (const std::string& name : c.fields)
+        {
+            const std::shared_ptr<CClassField> field = type->FindField(name, "");
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(field->GetDescription(), "") << name;
+        }
         const auto action = Make<CActionLogic>("A", c.className, m_location);
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(action->IsGamePlayAction());
         m_scene->DestroyObject(action);
     }
+    // Their own fields with type and default, in the default group.
+    const std::vector<RegisteredClass> family = {
+        {"CShowDialogAction", "CActionLogic", 0, {{"Dialog", "-> CDialog", 0, ""}}},
+        {"CHideDialogAction", "CActionLogic", 0, {{"Dialog", "-> CDialog", 0, ""}, {"Is Cancel", "bool", 0, "0"}}},
+        {"CShowInGameMenuAction", "CActionLogic", 0, {}},
+    };
+    ExpectRegistered(family, [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(Make<CActionLogic>("Fresh", className, m_location)); });
 }
 
 // The dialog moves into the action's scene, opens there with a fade, and a
