@@ -3,12 +3,16 @@
 // each with its answer when there is nothing to act on.
 #include "../actions/ActionTestSupport.h"
 
+#include "game/ClassTables.h"
 #include "game/dialogs/DialogActions.h"
+#include "project/Project.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/Dialog.h"
+#include "widgets/WidgetSupport.h"
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -87,13 +91,25 @@ TEST_F(DialogActionsTest, TheActionsAreRegisteredWithTheirFieldsAndAreNoGamePlay
         const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(c.className);
         ASSERT_NE(type, nullptr);
         EXPECT_TRUE(type->IsKindOf(*CActionLogic::GetStaticTypeInfo()));
-        for (const std::string& field : c.fields)
-            EXPECT_NE(type->FindField(field, ""), nullptr) << field;
+        for (const std::string& name : c.fields)
+        {
+            const std::shared_ptr<CClassField> field = type->FindField(name, "");
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(field->GetDescription(), "") << name;
+        }
         const auto action = Make<CActionLogic>("A", c.className, m_location);
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(action->IsGamePlayAction());
         m_scene->DestroyObject(action);
     }
+    // Their own fields with type and default, in the default group.
+    const std::vector<RegisteredClass> family = {
+        {"CShowDialogAction", "CActionLogic", 0, {{"Dialog", "-> CDialog", 0, ""}}},
+        {"CHideDialogAction", "CActionLogic", 0, {{"Dialog", "-> CDialog", 0, ""}, {"Is Cancel", "bool", 0, "0"}}},
+        {"CShowInGameMenuAction", "CActionLogic", 0, {}},
+    };
+    ExpectRegistered(family, [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(Make<CActionLogic>("Fresh", className, m_location)); });
 }
 
 // The dialog moves into the action's scene, opens there with a fade, and a
@@ -151,16 +167,23 @@ TEST_F(DialogActionsTest, HidingClosesAcceptedOrCancelledAsTold)
 }
 
 // A dialog never shown belongs to no location's stack: hiding it closes
-// nothing of the location's; the action still answers true.
+// nothing of the location's; the call goes to the dialog's own document,
+// whose empty stack only logs, the dialog still tells that it hid, and the
+// action still answers true.
 TEST_F(DialogActionsTest, HidingADialogThatIsNotOpenLeavesTheOpenOneAlone)
 {
     const auto other = Make<CDialog>("Other", "CDialog", m_location);
     other->ShowDialog(0.0f);
     ASSERT_EQ(m_scene->GetTopDialog(), other);
+    const auto hidden = Make<CFlowValueReceiver>("Hidden", "CFlowValueReceiver");
+    ASSERT_TRUE(m_dialog->ConnectTriggerToSilent("OnDialogHide", hidden->GetSharedSelf(), "Ping"));
+    LogCapture log;
     EXPECT_TRUE(HideAction(false)->FireAction());
     EXPECT_EQ(m_scene->GetTopDialog(), other);
     EXPECT_TRUE(other->IsVisible());
     EXPECT_EQ(m_accepts->pings, 0);
+    EXPECT_EQ(log.Count("No dialog to close"), 1u);
+    EXPECT_EQ(hidden->pings, 1);
 }
 
 TEST_F(DialogActionsTest, TheInGameMenuActionWithoutAProjectAnswersFalse)
@@ -169,5 +192,21 @@ TEST_F(DialogActionsTest, TheInGameMenuActionWithoutAProjectAnswersFalse)
     ASSERT_EQ(m_scene->GetProject(), nullptr);
     EXPECT_FALSE(action->FireAction());
     EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+}
+
+// A project whose menu class names no dialog of its dialog documents: false,
+// and nothing is logged.
+TEST_F(DialogActionsTest, TheInGameMenuActionFindingNoMenuAnswersFalseQuietly)
+{
+    const auto project = std::make_shared<CProject>();
+    ASSERT_TRUE(SetPropertyValue(*project, "In Game Menu Class Name", std::string("CDialog")));
+    m_scene->SetProject(project);
+    const auto action = Make<CShowInGameMenuAction>("Menu", "CShowInGameMenuAction", m_location);
+    LogCapture log;
+    EXPECT_FALSE(action->FireAction());
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+    EXPECT_FALSE(m_dialog->IsVisible());
+    m_scene->SetProject(nullptr);
 }
 } // namespace

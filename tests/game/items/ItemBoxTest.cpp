@@ -387,6 +387,7 @@ TEST_F(ItemBoxTest, AnItemInAnotherBoxIsRefusedAndStaysWhereItIs)
 
     EXPECT_FALSE(FireInsertAction(green, socket));
     EXPECT_TRUE(Logged("Failed to insert item - item is already in other box!"));
+    EXPECT_FALSE(socket->InsertItem(green)) << "the published insertion answers as the insertion does";
     EXPECT_EQ(Events(), std::vector<std::string>{});
     EXPECT_EQ(socket->GetItem(), nullptr);
     EXPECT_EQ(green->GetOwnerSlot(), Box("Socket2")) << "its holder keeps it";
@@ -582,6 +583,17 @@ TEST_F(ItemBoxTest, UsingItemsOnABoxCollectableOnAFullBoxDoesNothingTheSameItemG
     const std::shared_ptr<CItemBox> socket = Box("Socket");
     const std::shared_ptr<CItem> blue = SceneItem("GemBlue");
     ASSERT_TRUE(socket->InsertItemToBox(blue));
+    const auto [x, y] = Centre(socket);
+    PushMove(x, y);
+    Frames(2);
+    ASSERT_TRUE(socket->IsHovered());
+    ASSERT_EQ(LayerCursor(CItemBox::kCursorLayer), "Hand");
+    // A cursor the full box never asks for shows whether a use refreshed it.
+    IKelm* const kelm = CKelm::GetCurrent();
+    ASSERT_NE(kelm, nullptr);
+    const std::shared_ptr<ICursor> cursor = kelm->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    cursor->SetLayerCursor(CItemBox::kCursorLayer, "Close Up");
     Events();
     const std::shared_ptr<CItem> ge = BoxItem("Ge");
     ASSERT_TRUE(ge->IsCollectable());
@@ -589,17 +601,21 @@ TEST_F(ItemBoxTest, UsingItemsOnABoxCollectableOnAFullBoxDoesNothingTheSameItemG
     EXPECT_EQ(Events(), std::vector<std::string>{});
     EXPECT_EQ(socket->GetItem(), blue);
     EXPECT_EQ(ge->GetOwnerSlot(), nullptr);
+    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Close Up") << "the cursor is not refreshed";
 
     socket->UseOnObject(blue);
     EXPECT_EQ(Events(), std::vector<std::string>{"Socket Item Inserted"});
     EXPECT_EQ(socket->GetItem(), blue);
+    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Hand") << "the same item went in again: refreshed";
 
     // Another scene item that the inventory does not hold cannot be swapped in.
     const std::shared_ptr<CItem> green = BoxItem("GemGreen");
     green->SetCollectable(false);
+    cursor->SetLayerCursor(CItemBox::kCursorLayer, "Close Up");
     socket->UseOnObject(green);
     EXPECT_EQ(Events(), std::vector<std::string>{});
     EXPECT_EQ(socket->GetItem(), blue);
+    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Hand") << "a refused swap still refreshes the cursor";
     socket->UseOnObject(BoxItem("Lamp"));
     EXPECT_EQ(Events(), std::vector<std::string>{"Socket Unfit Item Clicked"});
 }

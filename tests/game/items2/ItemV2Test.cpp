@@ -2,6 +2,7 @@
 // owners, the pickup, the item widget's pointer handling, drags and flights,
 // appearances, the destroy action and the picked condition, saves.
 #include "ItemV2TestSupport.h"
+#include "game/ClassTables.h"
 
 #include "core/Kelm.h"
 #include "game/hud/HUD.h"
@@ -14,7 +15,11 @@
 #include "objects/GameServices.h"
 #include "objects/HintSearch.h"
 #include "objects/LogicObject.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
@@ -71,6 +76,58 @@ TEST_F(ItemV2Test, EnteringGivesThePickupOneInstanceWithAHiddenAppearanceAndReEn
     EXPECT_EQ(pickup->GetItemInstance(), item);
     EXPECT_EQ(pickup->GetPickupsCount(), 1);
     EXPECT_EQ(Coin()->GetCreatedInstances(), 1);
+}
+
+// What scenes and saves name: the definition's and the instance's fields in
+// registration order with their kinds and defaults; the instance's are all
+// read-only; the definition's presets group offers the preset classes.
+TEST_F(ItemV2Test, TheDefinitionAndTheInstanceRegisterTheirFieldsInOrder)
+{
+    Start(false);
+    constexpr const char* kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
+                                         "All image formats (*.dds *.jpg *.jpeg *.png)";
+    constexpr uint32_t kGroup = 0xA0; // a group of child objects: 0x80, with the 0x20 the reflection layer adds
+    const std::vector<RegisteredClass> family = {
+        {"CItemV2Def",
+         "CHierarchyObject",
+         0,
+         {{"Item Name", "string", kFieldDisplayText, ""},
+          {"Max Instances", "int32", 0, "0"},
+          {"Default Texture Name", "string", kFieldFileName, "", "", "", kImageFilter},
+          {"Default Appearance", "-> CItemV2Appearance", 0, ""},
+          {"Appearances", "", kGroup, ""},
+          {"Created Instances", "int32", kFieldReadOnly, "0"}}},
+        {"CItemV2Instance",
+         "CHierarchyObject",
+         0,
+         {{"Definition", "-> CItemV2Def", kFieldReadOnly, ""},
+          {"Widget", "-> CItemV2Widget", kFieldReadOnly, ""},
+          {"Item Owner", "-> CItemV2Owner", kFieldReadOnly, ""},
+          {"IsAlive", "bool", kFieldReadOnly, "0"}}},
+    };
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    ExpectRegistered(family, [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(
+                           m_scene->CreateObject("Fresh" + className, className, screen)); });
+
+    const std::shared_ptr<CClassField> group = CRTTISystem::Get().FindType("CItemV2Def")->FindField("Appearances", "");
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> classes = group->GetListProvider()();
+    ASSERT_NE(classes, nullptr);
+    const std::shared_ptr<CClassTypeInfo> preset = CRTTISystem::Get().FindType("CItemAppearancePreset");
+    ASSERT_NE(preset, nullptr);
+    ASSERT_GT(classes->GetItemCount(), 0);
+    EXPECT_EQ(classes->GetItemName(0), "...") << "the list's empty choice comes first";
+    bool offersPreset = false;
+    for (int i = 1; i < classes->GetItemCount(); ++i)
+    {
+        const std::string name = classes->GetItemName(i);
+        offersPreset = offersPreset || name == "CItemAppearancePreset";
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(name);
+        EXPECT_TRUE(type && type->IsKindOf(*preset)) << name << " is offered";
+    }
+    EXPECT_TRUE(offersPreset);
 }
 
 TEST_F(ItemV2Test, AnInstanceIsNamedAfterTheFirstFourWordsOfItsGuid)
@@ -130,6 +187,7 @@ TEST_F(ItemV2Test, AnInstanceKeepsItsFirstDefinitionAndLosesItsNameWithIt)
     EXPECT_EQ(item->GetWidget(false), nullptr) << "asking without create makes nothing";
     m_scene->DestroyObject(Gem());
     EXPECT_EQ(item->GetDefinition(), nullptr);
+    EXPECT_EQ(item->GetItemName(), "") << "the name went with the definition";
 }
 
 // ---- The pointer over an item
@@ -433,6 +491,29 @@ TEST_F(ItemV2Test, ADraggedItemIsTheActiveOneWhileHeldAndLandsInTheSlotItIsDropp
     EXPECT_GT(FlyHome(widget), 0);
     EXPECT_TRUE(Covers(*widget, *Slot(2)));
     EXPECT_EQ(widget->GetDrawPriority(), CItemV2Widget::kRestPriority);
+}
+
+// The two items the game reads: the dragged one comes first while it lives,
+// and a deselect empties the selected one whichever instance asks.
+TEST_F(ItemV2Test, TheDraggedItemComesBeforeTheSelectedOneAndADeselectEmptiesEither)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> y = Make(Gem());
+    ASSERT_TRUE(x && y);
+    y->Select();
+    ASSERT_EQ(CItemV2Instance::GetActiveItem(), y);
+    x->Deselect();
+    EXPECT_EQ(CItemV2Instance::GetSelectedItem(), nullptr) << "another instance's deselect";
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), nullptr);
+
+    y->Select();
+    CItemV2Instance::SetDraggedItem(x);
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), x) << "the dragged item while another is selected";
+    CItemV2Instance::DestroyInstance(x);
+    EXPECT_EQ(CItemV2Instance::GetDraggedItem(), nullptr);
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), y) << "the selected one once the dragged one is gone";
+    EXPECT_EQ(CItemV2Instance::GetSelectedItem(), y);
 }
 
 // The player's own drag, as SDL delivers it: the button goes down on the
