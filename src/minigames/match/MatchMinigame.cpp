@@ -115,9 +115,11 @@ void CMatchMinigame::ObjectSelected(const SEventCallInfo& info)
         PlayMatchSound(m_properSound);
         if (const std::shared_ptr<CScenario> scenario = m_properScenario.lock())
         {
+            // Found again while it plays, it plays on: the board finishes
+            // once, at the end of the run that plays.
             scenario->ConnectUniqueTriggerTo("OnEnd", GetSharedSelf(), "DelayedFinish");
-            scenario->Stop();
-            scenario->Play();
+            if (!scenario->IsPlaying())
+                scenario->Play();
         }
         else
             FinishGame();
@@ -160,10 +162,8 @@ void CMatchMinigame::PlaySelectEffect(const std::shared_ptr<CPanel>& effect, con
     }
     for (int i = 0; i < copy->GetChildCount(); ++i)
         if (const auto scenario = std::dynamic_pointer_cast<CScenario>(copy->GetChild(i)))
-        {
-            scenario->Stop();
-            scenario->Play();
-        }
+            if (!scenario->IsPlaying())
+                scenario->Play();
 }
 
 void CMatchMinigame::DelayedFinish()

@@ -9,7 +9,8 @@
 // without one); a wrong one plays "Wrong Select Sound" and a self-deleting
 // copy of "Wrong Match Scenario" on each of the two objects. Either clears
 // the selection and hides the panel at (-1000, -1000). A skip finishes at
-// once, without sounds or scenarios.
+// once, without sounds or scenarios. A scenario that still plays when it is
+// asked for again plays on.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

@@ -112,6 +112,28 @@ TEST_F(MatchMinigameTest, TheRightPairEitherWayFinishesWhenTheSuccessScenarioEnd
         EXPECT_EQ(Count("tag", "success ended"), 1);
     }
 }
+// While the success scenario plays the board still takes clicks; the pair
+// found again goes on with the scenario that plays (it is not started over),
+// and the board finishes once, when that scenario ends.
+TEST_F(MatchMinigameTest, ThePairFoundAgainWhileTheSuccessPlaysFinishesOnceAtItsEnd)
+{
+    Pick("B");
+    Pick("D");
+    const auto glow = Find<CScenario>(kMatch + ".Glow");
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(glow->IsPlaying());
+    Seconds(0.25f);
+    Pick("D");
+    EXPECT_EQ(Game()->GetSelected(), Find<CWidget>(kTable + "D")) << "the board takes clicks while the success plays";
+    Pick("B");
+    EXPECT_TRUE(glow->IsPlaying());
+    Seconds(0.3f);
+    EXPECT_EQ(Finishes(), 1) << "the success scenario ends 0.5 s after the first find";
+    EXPECT_EQ(Count("tag", "success ended"), 1);
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes(), 1);
+}
+
 } // namespace MatchMinigameTests
 
 Tarvo::Test::SMinigameRow MatchRow()
