@@ -576,6 +576,42 @@ TEST_F(ButtonTest, CheckedWithEventsFiresAndAGroupUnchecksOnlyOnSelection)
     EXPECT_TRUE(TakeLog().empty());
 }
 
+// Members that outlive their group (moved out of it before it went) find no
+// group: the checked box unchecks on a toggle and the toggled button goes out
+// on a press, neither touching the other.
+TEST_F(ButtonTest, MembersWhoseGroupIsGoneToggleFreely)
+{
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto box = MakeLogged<CCheckbox>("CLoggedCheckbox", "box", group);
+    auto other = MakeLogged<CCheckbox>("CLoggedCheckbox", "other", group);
+    auto button = MakeLogged<CToggleButton>("CLoggedToggleButton", "button", group);
+    group->CollectMembers();
+    box->Check();
+    other->SetChecked(true);
+    button->SetToggledSilently(true);
+    for (const std::shared_ptr<CWidget>& member : {std::shared_ptr<CWidget>(box), std::shared_ptr<CWidget>(other),
+                                                  std::shared_ptr<CWidget>(button)})
+        ASSERT_TRUE(member->MoveTo(m_scene->GetRoot(), false));
+    const std::weak_ptr<CRadioGroup> gone = group;
+    m_scene->DestroyObject(group);
+    group.reset();
+    ASSERT_TRUE(gone.expired());
+    TakeLog();
+    box->Toggle();
+    EXPECT_FALSE(box->IsChecked());
+    EXPECT_TRUE(other->IsChecked());
+    box->Toggle();
+    EXPECT_TRUE(box->IsChecked());
+    EXPECT_TRUE(other->IsChecked()) << "no group unchecks it";
+    button->MouseButtonDown(1, vec2());
+    EXPECT_FALSE(button->IsToggled());
+    EXPECT_THAT(TakeLog(), ElementsAre("box actions OnUncheck", "box OnUncheck", "box OnCheckboxToggled(false)",
+                                       "box actions OnCheck", "box OnCheck", "box OnCheckboxToggled(true)",
+                                       "button OnMouseButtonDown",
+                                       "button OnMouseLeftButtonDown", "button OnButtonToggled",
+                                       "button OnCheckboxToggled(false)", "button actions OnPressedOut"));
+}
+
 // A check box takes a touch Press, not a tap: the Press's start lights its
 // highlight, its end toggles it once, a cancel only puts the highlight out.
 TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
