@@ -811,12 +811,14 @@ void CCheckbox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     if (!field)
         return;
     const std::string& name = field->GetName();
-    if (name == "Enabled" || name == "Visible" || name == "Checked")
+    if (name == "Enabled" || name == "Visible")
     {
         if (!IsEnabled() || !IsVisible())
             m_hover = m_pressed = false;
         UpdateImages();
     }
+    else if (name == "Checked")
+        UpdateImages();
     else if (name == "Width" || name == "Height")
     {
         for (const auto& image : m_images)
@@ -953,21 +955,30 @@ void CRadioGroup::CollectMembers()
 {
     m_buttons.clear();
     m_checkboxes.clear();
+    const std::shared_ptr<CRadioGroup> self = std::static_pointer_cast<CRadioGroup>(GetSelf());
     std::vector<std::shared_ptr<CHierarchyObject2D>> subtree;
     CollectChildren2D(*this, subtree);
-    const std::shared_ptr<CRadioGroup> self = std::static_pointer_cast<CRadioGroup>(GetSelf());
-    bool haveToggled = false;
+    // Every button joins before any is pressed out: the events of one pressed
+    // out find the whole group.
+    size_t first = m_buttons.max_size();
     for (const auto& object : subtree)
-    {
         if (auto button = std::dynamic_pointer_cast<CToggleButton>(object))
         {
+            if (button->IsToggled() && first == m_buttons.max_size())
+                first = m_buttons.size();
             m_buttons.push_back(button);
             button->SetRadioGroup(self);
-            if (button->IsToggled() && haveToggled)
-                button->PressOut();
-            haveToggled = haveToggled || button->IsToggled();
         }
-    }
+    const std::vector<std::shared_ptr<CToggleButton>> members = m_buttons;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (i != first && members[i]->IsToggled())
+            members[i]->PressOut();
+    // The first toggled one is pressed in again when those events released it.
+    if (first < members.size() && !members[first]->IsToggled())
+        members[first]->PressIn();
+    // Check boxes join as they are below the group now; none is unchecked.
+    subtree.clear();
+    CollectChildren2D(*this, subtree);
     for (const auto& object : subtree)
         if (auto box = std::dynamic_pointer_cast<CCheckbox>(object))
         {

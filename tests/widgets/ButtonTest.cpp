@@ -12,8 +12,12 @@
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
+#include "io/MemoryStream.h"
 #include "kernel/Matrix4.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
+#include "support/SceneXml.h"
 #include "widgets/WidgetsInputManager.h"
 
 #include "WidgetTestClasses.h"
@@ -75,6 +79,29 @@ protected:
     }
 
 };
+
+// A toggle button whose "OnPressedOut" actions release every member of its
+// group, as a reset-group action under it would.
+class CGroupResettingToggleButton : public CLoggedToggleButton
+{
+    TARVO_DECLARE_CLASS(CGroupResettingToggleButton, CLoggedToggleButton)
+
+public:
+    using CLoggedToggleButton::FireActionsOfProperty;
+    bool FireActionsOfProperty(const std::string& property) override
+    {
+        const bool fired = CLoggedToggleButton::FireActionsOfProperty(property);
+        if (property == "OnPressedOut")
+            if (const std::shared_ptr<CRadioGroup> group = GetRadioGroup())
+                group->Reset();
+        return fired;
+    }
+};
+TARVO_IMPLEMENT_CLASS(CGroupResettingToggleButton, 0)
+bool CGroupResettingToggleButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 
 std::shared_ptr<CButton> WithTextures(const std::shared_ptr<CButton>& button, const char* up, const char* down,
                                       const char* over)
@@ -311,6 +338,104 @@ TEST_F(ButtonTest, ARadioGroupKeepsExactlyOneToggleButtonPressedIn)
     EXPECT_TRUE(c->IsToggled()) << "a script's SetToggled does not release the others";
     group->Reset();
     EXPECT_FALSE(a->IsToggled() || b->IsToggled() || c->IsToggled());
+
+    auto outsider = MakeLogged<CToggleButton>("CLoggedToggleButton", "outsider");
+    a->SetToggled(true);
+    TakeLog();
+    group->Select(outsider);
+    EXPECT_THAT(TakeLog(), ElementsAre("a OnButtonToggled", "a OnCheckboxToggled(false)", "a actions OnPressedOut",
+                                       "group actions OnSelectionChanged"))
+        << "a button that is not a member: every member goes out and the selection still changes";
+    EXPECT_FALSE(outsider->IsToggled());
+}
+
+// A group finds all its toggle buttons before it puts them in order: a member
+// pressed out at load whose actions release the whole group finds every
+// member already in it, and the first toggled member is then pressed in again.
+TEST_F(ButtonTest, ALoadedGroupPressesItsFirstToggledMemberInAgainAfterTheOthersWentOut)
+{
+    static const bool registered = []
+    {
+        CGroupResettingToggleButton::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto a = MakeLogged<CToggleButton>("CLoggedToggleButton", "a", group);
+    auto b = MakeLogged<CToggleButton>("CGroupResettingToggleButton", "b", group);
+    auto c = MakeLogged<CToggleButton>("CLoggedToggleButton", "c", group);
+    ASSERT_NE(b, nullptr);
+    a->SetToggledSilently(true);
+    b->SetToggledSilently(true);
+    c->SetToggledSilently(true);
+    TakeLog();
+    group->CollectMembers();
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("b OnButtonToggled", "b OnCheckboxToggled(false)", "b actions OnPressedOut",
+                            "a OnButtonToggled", "a OnCheckboxToggled(false)", "a actions OnPressedOut",
+                            "c OnButtonToggled", "c OnCheckboxToggled(false)", "c actions OnPressedOut",
+                            "a OnButtonToggled", "a OnCheckboxToggled(true)", "a actions OnPressedIn"));
+    EXPECT_TRUE(a->IsToggled());
+    EXPECT_FALSE(b->IsToggled() || c->IsToggled());
+    EXPECT_EQ(group->GetButtons().size(), 3u);
+}
+
+// A group is made when its scene loads: of the toggled buttons below it (also
+// below a plain object) only the first stays pressed in, the others going out
+// with their actions, while every checked box stays checked; all are members
+// from then on.
+TEST_F(ButtonTest, ALoadedGroupKeepsItsFirstToggledButtonAndEveryCheckedBox)
+{
+    const auto guid = [](int n) { return "3300:1:1:1:1:1:1:1:1:" + std::to_string(n) + ":1"; };
+    const std::string on = XmlProperty("Toggled", "1");
+    const std::string checked = XmlProperty("Checked", "1");
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
+        XmlObject("Root", "CHierarchyRoot", guid(1), "",
+                  XmlObject("Group", "CLoggedRadioGroup", guid(2), "",
+                            XmlObject("a", "CLoggedToggleButton", guid(3), "") +
+                                XmlObject("b", "CLoggedToggleButton", guid(4), on) +
+                                XmlObject("Shelf", "CHierarchyObject", guid(5), "",
+                                          XmlObject("c", "CLoggedToggleButton", guid(6), on) +
+                                              XmlObject("x", "CLoggedCheckbox", guid(7), checked)) +
+                                XmlObject("y", "CLoggedCheckbox", guid(8), checked) +
+                                XmlObject("z", "CLoggedCheckbox", guid(9), ""))) +
+        "</HIERARCHY>\n";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> scene = MakeHierarchy();
+    TakeLog();
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "radios"), true));
+    EXPECT_THAT(TakeLog(), ElementsAre("c actions OnPressedOut"));
+    const std::shared_ptr<IHierarchyObject> root = scene->GetRoot();
+    ASSERT_NE(root, nullptr);
+    const auto group = std::dynamic_pointer_cast<CRadioGroup>(root->FindChildByName("Group"));
+    ASSERT_NE(group, nullptr);
+    const std::shared_ptr<IHierarchyObject> shelf = group->FindChildByName("Shelf");
+    ASSERT_NE(shelf, nullptr);
+    const auto a = std::dynamic_pointer_cast<CToggleButton>(group->FindChildByName("a"));
+    const auto b = std::dynamic_pointer_cast<CToggleButton>(group->FindChildByName("b"));
+    const auto c = std::dynamic_pointer_cast<CToggleButton>(shelf->FindChildByName("c"));
+    const auto x = std::dynamic_pointer_cast<CCheckbox>(shelf->FindChildByName("x"));
+    const auto y = std::dynamic_pointer_cast<CCheckbox>(group->FindChildByName("y"));
+    const auto z = std::dynamic_pointer_cast<CCheckbox>(group->FindChildByName("z"));
+    ASSERT_TRUE(a && b && c && x && y && z);
+    EXPECT_FALSE(a->IsToggled());
+    EXPECT_TRUE(b->IsToggled());
+    EXPECT_FALSE(c->IsToggled());
+    EXPECT_THAT(group->GetButtons(), ElementsAre(a, b, c));
+    EXPECT_EQ(group->GetCheckboxCount(), 3u);
+    EXPECT_TRUE(x->IsChecked() && y->IsChecked()) << "check boxes are left as they were loaded";
+    EXPECT_FALSE(z->IsChecked());
+
+    c->MouseButtonDown(1, vec2());
+    EXPECT_TRUE(c->IsToggled());
+    EXPECT_FALSE(b->IsToggled()) << "the loaded buttons are members";
+    z->Click(ClickLeft, vec2());
+    EXPECT_TRUE(z->IsChecked());
+    EXPECT_FALSE(x->IsChecked() || y->IsChecked()) << "the loaded boxes are members";
+    EXPECT_THAT(TakeLog(), ElementsAre("b actions OnPressedOut", "c actions OnPressedIn", "Group actions OnSelectionChanged",
+                                       "z actions OnClick", "x actions OnUncheck", "y actions OnUncheck",
+                                       "z actions OnCheck"));
 }
 
 TEST_F(ButtonTest, AToggleButtonShowsDownWhileToggled)
@@ -365,8 +490,58 @@ TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
     two->Toggle();
     EXPECT_TRUE(two->IsChecked()) << "a checked member of a group stays checked";
     EXPECT_TRUE(TakeLog().empty());
+    two->Click(ClickLeft, vec2(5, 6));
+    EXPECT_TRUE(two->IsChecked());
+    EXPECT_THAT(TakeLog(), ElementsAre("two OnMouseClick", "two OnMouseLeftClick", "two OnClick(5,6)",
+                                       "two actions OnClick"))
+        << "a click on the checked member fires only the click's events";
+    one->Click(ClickRight, vec2(5, 6));
+    one->Click(ClickTouch, vec2(5, 6));
+    EXPECT_FALSE(one->IsChecked()) << "only a left click toggles";
+    EXPECT_THAT(TakeLog(), ElementsAre("one OnMouseClick", "one OnMouseRightClick", "one OnTouchClick",
+                                       "one OnClick(5,6)", "one actions OnClick"))
+        << "the widget's click events, no check";
     one->SetChecked(true);
     EXPECT_TRUE(TakeLog().empty()) << "SetChecked fires nothing";
+    SetPropertyValue(*one, "Checked", false);
+    EXPECT_FALSE(one->IsChecked());
+    EXPECT_EQ(visible(), "01000") << "the property refreshes the mark";
+    EXPECT_TRUE(TakeLog().empty()) << "nor does the property";
+}
+
+// Disabling or hiding a check box lets go of its hover and press; a change of
+// its checked state keeps them, also on a disabled box, whose highlight then
+// shows again once it is enabled.
+TEST_F(ButtonTest, DisablingOrHidingACheckBoxLetsGoOfItsHoverAndACheckedChangeDoesNot)
+{
+    struct Case
+    {
+        const char* field;
+        bool value;
+        bool disabledFirst;
+        bool kept;
+    };
+    for (const Case& c : {Case{"Enabled", false, false, false}, Case{"Visible", false, false, false},
+                          Case{"Checked", true, true, true}, Case{"Checked", true, false, true}})
+    {
+        SCOPED_TRACE(std::string(c.field) + (c.disabledFirst ? " of a disabled box" : ""));
+        auto box = Make<CCheckbox>("CCheckbox", "box");
+        ASSERT_NE(box, nullptr);
+        SetPropertyValue(*box, "Over Or Press Texture", std::string("over.png"));
+        box->SetStateImages();
+        if (c.disabledFirst)
+            box->SetEnabled(false);
+        box->MouseEnter(nullptr, vec2());
+        box->MouseButtonDown(1, vec2());
+        ASSERT_TRUE(box->IsHovered() && box->IsPressedDown());
+        ASSERT_TRUE(SetPropertyValue(*box, c.field, c.value));
+        EXPECT_EQ(box->IsHovered(), c.kept);
+        EXPECT_EQ(box->IsPressedDown(), c.kept);
+        box->SetEnabled(true);
+        SetPropertyValue(*box, "Visible", true);
+        ASSERT_NE(box->GetImage(CCheckbox::kOverOrPress), nullptr);
+        EXPECT_EQ(box->GetImage(CCheckbox::kOverOrPress)->IsVisible(), c.kept);
+    }
 }
 
 // SetChecked stays quiet, SetCheckedWithEvents goes through the toggle and
@@ -399,6 +574,42 @@ TEST_F(ButtonTest, CheckedWithEventsFiresAndAGroupUnchecksOnlyOnSelection)
     three->SetCheckedWithEvents(false);
     EXPECT_TRUE(three->IsChecked()) << "a checked member of a group stays checked";
     EXPECT_TRUE(TakeLog().empty());
+}
+
+// Members that outlive their group (moved out of it before it went) find no
+// group: the checked box unchecks on a toggle and the toggled button goes out
+// on a press, neither touching the other.
+TEST_F(ButtonTest, MembersWhoseGroupIsGoneToggleFreely)
+{
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto box = MakeLogged<CCheckbox>("CLoggedCheckbox", "box", group);
+    auto other = MakeLogged<CCheckbox>("CLoggedCheckbox", "other", group);
+    auto button = MakeLogged<CToggleButton>("CLoggedToggleButton", "button", group);
+    group->CollectMembers();
+    box->Check();
+    other->SetChecked(true);
+    button->SetToggledSilently(true);
+    for (const std::shared_ptr<CWidget>& member : {std::shared_ptr<CWidget>(box), std::shared_ptr<CWidget>(other),
+                                                  std::shared_ptr<CWidget>(button)})
+        ASSERT_TRUE(member->MoveTo(m_scene->GetRoot(), false));
+    const std::weak_ptr<CRadioGroup> gone = group;
+    m_scene->DestroyObject(group);
+    group.reset();
+    ASSERT_TRUE(gone.expired());
+    TakeLog();
+    box->Toggle();
+    EXPECT_FALSE(box->IsChecked());
+    EXPECT_TRUE(other->IsChecked());
+    box->Toggle();
+    EXPECT_TRUE(box->IsChecked());
+    EXPECT_TRUE(other->IsChecked()) << "no group unchecks it";
+    button->MouseButtonDown(1, vec2());
+    EXPECT_FALSE(button->IsToggled());
+    EXPECT_THAT(TakeLog(), ElementsAre("box actions OnUncheck", "box OnUncheck", "box OnCheckboxToggled(false)",
+                                       "box actions OnCheck", "box OnCheck", "box OnCheckboxToggled(true)",
+                                       "button OnMouseButtonDown",
+                                       "button OnMouseLeftButtonDown", "button OnButtonToggled",
+                                       "button OnCheckboxToggled(false)", "button actions OnPressedOut"));
 }
 
 // A check box takes a touch Press, not a tap: the Press's start lights its

@@ -349,30 +349,32 @@ bool CIHOSSlotsLayout::GenerateSlots()
     const float height = inventory->GetHeight();
     const float width = inventory->GetWidth();
     const std::shared_ptr<CWidget> slotTemplate = inventory->GetSlotTemplate();
-    const std::shared_ptr<IHierarchy> templateHierarchy = slotTemplate ? slotTemplate->GetHierarchy() : nullptr;
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!templateHierarchy || !hierarchy)
+    if (!slotTemplate)
         return false;
+    // Without the template's hierarchy no copy is made, without the layout's
+    // no slot: the row is then short, and still made.
+    const std::shared_ptr<IHierarchy> templateHierarchy = slotTemplate->GetHierarchy();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     const int count = inventory->GetItemsCount();
     if (count <= 0)
         return true;
     const float cell = width / float(count);
     for (int i = 0; i < count; ++i)
     {
-        const auto container =
-            std::dynamic_pointer_cast<CWidget>(templateHierarchy->CloneObject(slotTemplate, inventory->GetSharedSelf()));
+        const auto container = std::dynamic_pointer_cast<CWidget>(
+            templateHierarchy ? templateHierarchy->CloneObject(slotTemplate, inventory->GetSharedSelf()) : nullptr);
         if (!container)
             continue;
         // A name still taken (a container of an earlier run not yet gone)
         // leaves the copy its own name.
         container->Rename(Format("__Slot_%03d", i));
         container->SetNoInput(true);
-        // The container's middle on the middle of its cell, whatever its pivot.
-        const vec2 middle(float(i) * cell + 0.5f * cell, 0.5f * height);
-        const vec2 half(0.5f * container->GetWidth(), 0.5f * container->GetHeight());
-        container->SetPosition(middle - half + container->GetPivot() - inventory->GetPivot());
+        // The container's pivot on the middle of its cell, measured from the
+        // inventory's pivot (a template with its pivot in the middle, in an
+        // inventory with its pivot at the upper left corner, sits in its cell).
+        container->SetPosition(vec2(float(i) * cell + 0.5f * cell, 0.5f * height));
         const auto slot = std::dynamic_pointer_cast<CIHOSItemSlot>(
-            hierarchy->CreateObject(kSlotName, CIHOSItemSlot::GetStaticTypeInfo(), container));
+            hierarchy ? hierarchy->CreateObject(kSlotName, CIHOSItemSlot::GetStaticTypeInfo(), container) : nullptr);
         if (!slot)
             continue;
         reference_ptr<CItemV2Owner> entry;
@@ -381,8 +383,9 @@ bool CIHOSSlotsLayout::GenerateSlots()
         slot->SetWidth(container->GetWidth());
         slot->SetHeight(container->GetHeight());
         slot->SetCenterPivot(true);
-        // Covering the container exactly (at (0, 0) when both pivots are in the middle).
-        slot->SetPosition(slot->GetPivot() - container->GetPivot());
+        // The slot's middle on the container's pivot: it covers a container
+        // whose pivot is in the middle.
+        slot->SetPosition(vec2(0.0f, 0.0f));
         slot->SetInventory(inventory);
     }
     return true;

@@ -17,8 +17,9 @@
 //    item is destroyed it asks the inventory for the next listed one.
 //  - CIHOSSlotsLayout: makes the row for the inventory's current search: one
 //    copy of the slot template per item ("__Slot_000", ...), a child of the
-//    inventory at the centre of its cell of the width, each holding one
-//    "InvItemSlot" of its size.
+//    inventory with its pivot at the centre of its cell of the width
+//    (measured from the inventory's pivot), each holding one "InvItemSlot" of
+//    its size with the slot's middle on the copy's pivot.
 //  - CIHOSInventory: shows one search at a time. It builds the search's
 //    layout "__Layout" on its first start or takes back the one the search
 //    kept, hands the empty slots the next listed items in search order

@@ -143,11 +143,12 @@ protected:
         return pickup;
     }
     // The pantry, entered.
-    void BuildPantry(int width = 600, int count = 2, bool centredTemplate = true)
+    void BuildPantry(int width = 600, int count = 2, bool centredTemplate = true, bool centredInventory = false)
     {
         m_inventory = Make<CIHOSInventory>("Inventory", "CIHOSInventory");
         m_inventory->SetWidth(float(width));
         m_inventory->SetHeight(100.0f);
+        m_inventory->SetCenterPivot(centredInventory);
         const auto frame = Make<CPanel>("SlotFrame", "CPanel");
         frame->SetWidth(80.0f);
         frame->SetHeight(80.0f);
@@ -488,9 +489,11 @@ TEST_F(IHOSTest, WithoutABackSwitcherTheEndFiresOnFinishedAtOnce)
     EXPECT_FALSE(m_inventory->IsVisible());
 }
 
-// The row of slots: the inventory's width cut into equal cells, a container
-// at the centre of each, half-way down; no slots for no items; a layout of a
-// plain inventory makes nothing.
+// The row of slots: the inventory's width cut into equal cells, the pivot of
+// a container at the centre of each, half-way down, measured from the
+// inventory's pivot; each slot's middle on its container's pivot (so it
+// covers a container whose pivot is in the middle); no slots for no items; a
+// layout of a plain inventory makes nothing.
 TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
 {
     struct Case
@@ -499,28 +502,37 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
         int count;
         std::vector<float> xs;
         bool centredTemplate;
+        bool centredInventory;
+        vec2 middleShift; // a container's middle (from the inventory's corner) less its position
+        vec2 slotShift;   // its slot's middle (from the inventory's corner) less the container's position
     };
-    for (const Case& c : {Case{600, 3, {100.0f, 300.0f, 500.0f}, true},
-                          Case{500, 4, {62.5f, 187.5f, 312.5f, 437.5f}, true},
-                          Case{600, 3, {100.0f, 300.0f, 500.0f}, false}, Case{600, 0, {}, true}})
+    for (const Case& c : {Case{600, 3, {100.0f, 300.0f, 500.0f}, true, false, {0.0f, 0.0f}, {0.0f, 0.0f}},
+                          Case{500, 4, {62.5f, 187.5f, 312.5f, 437.5f}, true, false, {0.0f, 0.0f}, {0.0f, 0.0f}},
+                          Case{600, 3, {100.0f, 300.0f, 500.0f}, false, false, {40.0f, 40.0f}, {0.0f, 0.0f}},
+                          Case{600, 3, {100.0f, 300.0f, 500.0f}, true, true, {300.0f, 50.0f}, {300.0f, 50.0f}},
+                          Case{600, 0, {}, true, false, {}, {}}})
     {
         SCOPED_TRACE(std::to_string(c.width) + " with " + std::to_string(c.count) +
-                     (c.centredTemplate ? "" : ", pivot at the corner"));
-        BuildPantry(c.width, c.count, c.centredTemplate);
+                     (c.centredTemplate ? "" : ", template's pivot at its corner") +
+                     (c.centredInventory ? ", inventory's pivot in its middle" : ""));
+        BuildPantry(c.width, c.count, c.centredTemplate, c.centredInventory);
         EXPECT_TRUE(m_instance->IsRunning());
         const auto containers = Children("__Slot_");
         ASSERT_EQ(containers.size(), c.xs.size());
         ASSERT_EQ(m_inventory->GetSlotsLayout()->GetSlots().size(), c.xs.size());
         for (size_t i = 0; i < c.xs.size(); ++i)
         {
+            const vec2 position(c.xs[i], 50.0f);
             EXPECT_EQ(containers[i]->GetName(), "__Slot_00" + std::to_string(i));
-            EXPECT_TRUE(Middle(*containers[i]).Equals(vec2(c.xs[i], 50.0f), 1e-3f));
-            if (c.centredTemplate)
-            {
-                EXPECT_TRUE(containers[i]->GetPosition().Equals(vec2(c.xs[i], 50.0f), 1e-4f));
-            }
-            EXPECT_EQ(Slot(int(i))->GetParent(), containers[i]);
-            EXPECT_TRUE(Covers(*Slot(int(i)), *containers[i]));
+            EXPECT_TRUE(containers[i]->GetPosition().Equals(position, 1e-4f));
+            EXPECT_TRUE(Middle(*containers[i]).Equals(position + c.middleShift, 1e-3f));
+            const auto slot = Slot(int(i));
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->GetParent(), containers[i]);
+            EXPECT_EQ(slot->GetPosition(), vec2(0.0f, 0.0f));
+            EXPECT_EQ(slot->GetPivot(), vec2(40.0f, 40.0f));
+            EXPECT_TRUE(Middle(*slot).Equals(position + c.slotShift, 1e-3f));
+            EXPECT_EQ(Covers(*slot, *containers[i]), c.centredTemplate);
         }
         // Three listed items for the slots: a fourth slot stays unassigned.
         if (c.count == 4)
@@ -539,6 +551,66 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
     layout->SetInventory(plain);
     EXPECT_FALSE(layout->GenerateSlots());
     EXPECT_EQ(plain->GetChildCount(), 1);
+    const auto unset = Make<CIHOSSlotsLayout>("Unset", "CIHOSSlotsLayout", plain);
+    EXPECT_FALSE(unset->GenerateSlots()) << "no inventory";
+    EXPECT_EQ(plain->GetChildCount(), 2);
+    EXPECT_EQ(unset->GetChildCount(), 0);
+}
+
+// An inventory without a "Slot Template" makes its default one (a 100 x 100
+// panel with its pivot in the middle, under the inventory) and the row is
+// made of copies of it.
+TEST_F(IHOSTest, WithoutASlotTemplateTheRowCopiesTheDefaultOne)
+{
+    BuildPantry();
+    Refer(*m_inventory, "Slot Template", nullptr);
+    const int before = m_inventory->GetChildCount();
+    const auto layout = Make<CIHOSSlotsLayout>("Second", "CIHOSSlotsLayout", m_inventory);
+    ASSERT_TRUE(layout->SetInventory(m_inventory));
+    EXPECT_TRUE(layout->GenerateSlots());
+    ASSERT_EQ(layout->GetSlots().size(), 2u);
+    const std::shared_ptr<CWidget> made = m_inventory->GetSlotTemplate();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetParent(), m_inventory);
+    // The layout, the default template and the two copies.
+    EXPECT_EQ(m_inventory->GetChildCount(), before + 4);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto slot = std::dynamic_pointer_cast<CIHOSItemSlot>(ResolveReference(layout->GetSlots()[i]));
+        ASSERT_NE(slot, nullptr);
+        const auto copy = std::dynamic_pointer_cast<CWidget>(slot->GetParent());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, made);
+        EXPECT_EQ(copy->GetParent(), m_inventory);
+        EXPECT_FLOAT_EQ(copy->GetWidth(), 100.0f);
+        EXPECT_FLOAT_EQ(slot->GetWidth(), 100.0f);
+        EXPECT_FLOAT_EQ(slot->GetHeight(), 100.0f);
+        EXPECT_TRUE(copy->GetPosition().Equals(vec2(i == 0 ? 150.0f : 450.0f, 50.0f), 1e-4f));
+        EXPECT_TRUE(Covers(*slot, *copy));
+    }
+}
+
+// A layout outside any scene still copies the template once per item into
+// the inventory, at the cells' middles and deaf to input, but cannot make the
+// slots in them: it lists none and answers true.
+TEST_F(IHOSTest, ALayoutOutsideTheSceneCopiesTheTemplateWithoutSlotsAndAnswersTrue)
+{
+    BuildPantry();
+    const int before = m_inventory->GetChildCount();
+    const auto bare = std::make_shared<CIHOSSlotsLayout>();
+    ASSERT_TRUE(bare->SetInventory(m_inventory));
+    EXPECT_TRUE(bare->GenerateSlots());
+    EXPECT_TRUE(bare->GetSlots().empty());
+    ASSERT_EQ(m_inventory->GetChildCount(), before + 2);
+    const float xs[] = {150.0f, 450.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto copy = std::dynamic_pointer_cast<CWidget>(m_inventory->GetChildObject(before + i));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->GetPosition().Equals(vec2(xs[i], 50.0f), 1e-4f));
+        EXPECT_TRUE(copy->GetNoInput());
+        EXPECT_EQ(copy->GetChildCount(), 0) << "no slot in it";
+    }
 }
 
 // A slot's help picture is its own copy of the definition's state-3 template,
