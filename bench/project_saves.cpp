@@ -156,7 +156,7 @@ void BM_SaveGame(benchmark::State& state)
                 const std::shared_ptr<IHierarchyObject> scene = map->GetRoot()->FindChildByName("Scene");
                 const std::shared_ptr<IHierarchyObject> holder = scene ? scene : map->GetRoot();
                 for (int n = 0; n < 2000; ++n)
-                    holder->CreateChild("CHierarchyObject", "Object" + std::to_string(n));
+                    holder->CreateChild("Object" + std::to_string(n), "CHierarchyObject");
                 ++maps;
             }
         ready = maps == 3 && content->SaveGame(false);

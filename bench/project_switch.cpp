@@ -68,7 +68,7 @@ void BM_SwitchMap(benchmark::State& state)
     {
         const std::shared_ptr<IHierarchyObject> scene = scenes[s]->GetRoot()->FindChildByName("Scene");
         for (int n = 0; scene && n < 2000; ++n)
-            scene->CreateChild(n % 2 == 0 ? "CHierarchyObject2D" : "CWidget", "Object" + std::to_string(n));
+            scene->CreateChild("Object" + std::to_string(n), n % 2 == 0 ? "CHierarchyObject2D" : "CWidget");
         ready = scene != nullptr;
     }
     // The common zoom scene is set, as content sets it (a lookup logs nothing).

@@ -237,7 +237,7 @@ std::shared_ptr<CProject_Settings> CProject::GetSettings()
             found = all->GetObject(0);
     }
     if (!found)
-        found = CreateChild("CProject_Settings", "Settings");
+        found = CreateChild("Settings", "CProject_Settings");
     if (!found || !found->IsKindOf(type))
         return nullptr;
     return std::dynamic_pointer_cast<CProject_Settings>(found);

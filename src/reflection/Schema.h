@@ -125,8 +125,7 @@ public:
     // Scene operations (stubs outside a scene).
     virtual bool IsBusy() const = 0;
     virtual void FastForward() = 0;
-    virtual std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className,
-                                                          const std::string& name) = 0;
+    virtual std::shared_ptr<IHierarchyObject> CreateChild(const std::string& name, const std::string& className) = 0;
     // keepGlobalPosition: a 2D object stays where it is on the screen.
     virtual bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition) = 0;
     virtual bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) = 0;

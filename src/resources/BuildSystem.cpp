@@ -66,8 +66,8 @@ CBuildSystem::CBuildSystem()
         return;
     root->Rename(kRootName);
     m_hierarchy->SetName(kRootName);
-    m_resourcesSetsDefinitions = root->CreateChild("CBuildSettings_ResSetDefinitions", kResourcesSetsDefinitions);
-    m_buildDefinitions = root->CreateChild("CBuildSettings_BuildDefinitions", kBuildDefinitions);
+    m_resourcesSetsDefinitions = root->CreateChild(kResourcesSetsDefinitions, "CBuildSettings_ResSetDefinitions");
+    m_buildDefinitions = root->CreateChild(kBuildDefinitions, "CBuildSettings_BuildDefinitions");
     const std::string folder = fileSystem ? fileSystem->GetRootOfFile(project) : std::string();
     if (!m_hierarchy->Save(m_fileName, folder))
         TARVO_LOG_ERROR(1, "The build settings %s could not be written", m_fileName.c_str());
@@ -115,18 +115,18 @@ std::shared_ptr<CBuildSettings_Build> CBuildSystem::CreateDefaultBuild(const std
         return nullptr;
     }
     const auto build =
-        std::dynamic_pointer_cast<CBuildSettings_Build>(builds->CreateChild("CBuildSettings_Build", name));
+        std::dynamic_pointer_cast<CBuildSettings_Build>(builds->CreateChild(name, "CBuildSettings_Build"));
     if (!build)
         return nullptr;
     build->SetPlatform(name == "default_mac" ? BuildPlatform::MacOSX : BuildPlatform::Windows);
     build->SetMultivalueGroups({});
     build->ApplyPlatformDefaults();
     const auto group =
-        std::dynamic_pointer_cast<CBuildSettings_ResSetGroup>(groups->CreateChild("CBuildSettings_ResSetGroup", name));
+        std::dynamic_pointer_cast<CBuildSettings_ResSetGroup>(groups->CreateChild(name, "CBuildSettings_ResSetGroup"));
     if (!group)
         return build;
     group->SetTargetPlatform(build->GetPlatform());
-    group->CreateChild("CBuildSettings_ResourcesSet", "all");
+    group->CreateChild("all", "CBuildSettings_ResourcesSet");
     build->SetResourcesSetsGroup(group);
     if (const std::shared_ptr<CBuildSettings_ResourcesSet> set = build->GetResourcesSet("all"))
         set->ApplyPlatformDefaults();

@@ -451,8 +451,7 @@ int CHierarchyObject::GetSubtreeHeight() const
     }
 }
 
-std::shared_ptr<IHierarchyObject> CHierarchyObject::CreateChild(const std::string& className,
-                                                                const std::string& name)
+std::shared_ptr<IHierarchyObject> CHierarchyObject::CreateChild(const std::string& name, const std::string& className)
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)

@@ -115,7 +115,7 @@ public:
     virtual bool IsBusy(float* time) const;
     void FastForward() override {}
     // The hierarchy's CreateObject under this object; empty without hierarchy.
-    std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className, const std::string& name) override;
+    std::shared_ptr<IHierarchyObject> CreateChild(const std::string& name, const std::string& className) override;
     // True at once when newParent is the parent; otherwise the hierarchy's
     // MoveObject with keepGlobalPosition: into this hierarchy or another one;
     // refused (false) for an empty parent or a name clash.

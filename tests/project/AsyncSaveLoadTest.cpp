@@ -251,7 +251,7 @@ protected:
     std::shared_ptr<CProject_CutSceneWorkingThread> Screen(int jobType)
     {
         const auto screen = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(
-            m_project->CreateChild("CProject_CutSceneWorkingThread", "Screen"));
+            m_project->CreateChild("Screen", "CProject_CutSceneWorkingThread"));
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;
@@ -269,14 +269,14 @@ protected:
             m_content->LoadGame(false);
         const std::shared_ptr<IHierarchyObject> scene = Scene("room1");
         ASSERT_NE(scene, nullptr);
-        ASSERT_NE(scene->CreateChild("CHierarchyObject", marker), nullptr);
+        ASSERT_NE(scene->CreateChild(marker, "CHierarchyObject"), nullptr);
         ASSERT_TRUE(m_content->SaveGame(false));
     }
     void Mark(const std::string& marker)
     {
         const std::shared_ptr<IHierarchyObject> scene = Scene("room1");
         ASSERT_NE(scene, nullptr);
-        ASSERT_NE(scene->CreateChild("CHierarchyObject", marker), nullptr);
+        ASSERT_NE(scene->CreateChild(marker, "CHierarchyObject"), nullptr);
     }
     void Frame() { m_project->FireTrigger("UpdateWorkingThread"); }
 
@@ -419,7 +419,7 @@ TEST_F(AsyncJobTest, TheDashboardReturnsToTheMainMenuAfterTheBackgroundSave)
     m_project->SwitchNow(MapNode("room1"));
     ASSERT_EQ(m_project->GetCurrentGameContent(), m_content);
     const auto dashboard =
-        std::dynamic_pointer_cast<CProject_Dashboard>(m_project->CreateChild("CProject_Dashboard", "Dashboard"));
+        std::dynamic_pointer_cast<CProject_Dashboard>(m_project->CreateChild("Dashboard", "CProject_Dashboard"));
     ASSERT_NE(dashboard, nullptr);
     Mark("Played");
     const auto screen = Screen(1);

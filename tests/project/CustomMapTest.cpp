@@ -131,8 +131,7 @@ protected:
         m_project->LoadProject();
         m_project->WaitForLoading();
 
-        m_map = std::dynamic_pointer_cast<CProject_CustomMap>(
-            m_project->CreateChild("CProject_CustomMap", "Map"));
+        m_map = std::dynamic_pointer_cast<CProject_CustomMap>(m_project->CreateChild("Map", "CProject_CustomMap"));
         ASSERT_NE(m_map, nullptr);
         m_map->SetFileName("custom.kelmmap");
         m_target = NewScene();
@@ -437,13 +436,13 @@ TEST_F(CustomMapTest, AMissingFileMovesNothingAndStillEnds)
 TEST_F(CustomMapTest, TheDashboardNodeRegistersWhileItLivesAndLeadsToTheMainMenu)
 {
     // Without services: nothing to register with, nothing breaks.
-    const auto quiet = m_project->CreateChild("CProject_Dashboard", "Quiet");
+    const auto quiet = m_project->CreateChild("Quiet", "CProject_Dashboard");
     ASSERT_NE(quiet, nullptr);
     m_project->GetHierarchy()->DestroyObject(quiet);
 
     const auto platform = std::make_shared<FakePlatform>();
     m_core->SetPlatformServices(platform);
-    const std::shared_ptr<IHierarchyObject> node = m_project->CreateChild("CProject_Dashboard", "Dashboard");
+    const std::shared_ptr<IHierarchyObject> node = m_project->CreateChild("Dashboard", "CProject_Dashboard");
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(platform->dashboard->callback);
 

@@ -311,7 +311,7 @@ TEST_F(GameContentHUDTest, TheSaveHoldsTheHUDOnlyWhileItHasAScene)
     m_content->DoLoadHUD();
     ASSERT_NE(m_content->GetHUD(), nullptr);
     ASSERT_TRUE(std::dynamic_pointer_cast<CHierarchyObject>(m_content->GetHUD())
-                    ->CreateChild("CHierarchyObject", "PlayedWith"));
+                    ->CreateChild("PlayedWith", "CHierarchyObject"));
     ASSERT_TRUE(m_content->SaveGame(false));
     EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
                                                             "Save_01_room2.kelmbin"}));

@@ -549,7 +549,7 @@ TEST_F(ProjectSwitchTest, LeavingTheGameEndsTheFiltersDialogMode)
     ASSERT_NE(input, nullptr);
     IActiveWidgetsFilter* const filter = input->GetActiveWidgetsFilter();
     ASSERT_NE(filter, nullptr);
-    const std::shared_ptr<IHierarchyObject> probe = m_project->CreateChild("CHierarchyObject", "FilterProbe");
+    const std::shared_ptr<IHierarchyObject> probe = m_project->CreateChild("FilterProbe", "CHierarchyObject");
     ASSERT_NE(probe, nullptr);
     filter->AddBlockedClass("CHierarchyObject", 11);
     filter->SetDisabled(true);

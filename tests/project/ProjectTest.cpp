@@ -582,7 +582,7 @@ TEST_F(ProjectTest, TheGamesProjectIsTheProfileManagersOnceCreatedAndAnEditedOne
 TEST_F(ProjectTest, APickNeverHitsTheProject)
 {
     ASSERT_NE(Load(), nullptr);
-    const auto widget = std::dynamic_pointer_cast<CWidget>(m_project->CreateChild("CWidget", "Probe"));
+    const auto widget = std::dynamic_pointer_cast<CWidget>(m_project->CreateChild("Probe", "CWidget"));
     ASSERT_NE(widget, nullptr);
     widget->SetWidth(100.0f);
     widget->SetHeight(100.0f);

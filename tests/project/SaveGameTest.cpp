@@ -307,7 +307,7 @@ protected:
         if (!m_content->IsLoaded())
             m_content->LoadGame(false);
         const std::shared_ptr<IHierarchyObject> scene = Scene("room1");
-        if (!scene || !scene->CreateChild("CHierarchyObject", marker))
+        if (!scene || !scene->CreateChild(marker, "CHierarchyObject"))
             return false;
         return m_content->SaveGame(false);
     }
@@ -350,7 +350,7 @@ TEST_F(SaveGameTest, ASaveAfterALargerOneHoldsOnlyItsOwnScenes)
     const std::shared_ptr<IHierarchyObject> scene = Scene("room1");
     ASSERT_NE(scene, nullptr);
     for (int i = 0; i < 200; ++i)
-        ASSERT_NE(scene->CreateChild("CHierarchyObject", "Many" + std::to_string(i)), nullptr);
+        ASSERT_NE(scene->CreateChild("Many" + std::to_string(i), "CHierarchyObject"), nullptr);
     ASSERT_TRUE(m_content->SaveGame(false));
     const size_t larger = Bytes("Save_01.kls").size();
 
@@ -375,7 +375,7 @@ TEST_F(SaveGameTest, ALoadFromTheSaveGivesTheSavedScenesAndStartsAtTheMapHolding
     m_content->LoadGame(false);
     const std::shared_ptr<IHierarchy> room2 = m_content->GetLoadedHierarchy(Node("room2"));
     ASSERT_TRUE(room2 && room2->HasRoot());
-    ASSERT_TRUE(room2->GetRoot()->CreateChild("CNonWideScene2D", "HUDScene"));
+    ASSERT_TRUE(room2->GetRoot()->CreateChild("HUDScene", "CNonWideScene2D"));
     m_content->SetPlayedTime(4321);
     ASSERT_TRUE(PlayAndSave("Saved"));
     Restart();
@@ -481,12 +481,12 @@ TEST_F(SaveGameTest, ARestoreFromTheBackupNeverRotatesTheDamagedSaveIntoTheBacku
     EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damage);
 
     // The first save after the restore: the backup is still the good file.
-    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Third"));
+    ASSERT_TRUE(Scene("room1")->CreateChild("Third", "CHierarchyObject"));
     ASSERT_TRUE(m_content->SaveGame(false));
     EXPECT_EQ(Bytes("Save_01_bak.kls"), first);
     const std::string third = Bytes("Save_01.kls");
     // The second: the good main file becomes the backup.
-    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Fourth"));
+    ASSERT_TRUE(Scene("room1")->CreateChild("Fourth", "CHierarchyObject"));
     ASSERT_TRUE(m_content->SaveGame(false));
     EXPECT_EQ(Bytes("Save_01_bak.kls"), third);
 
@@ -515,7 +515,7 @@ TEST_F(SaveGameTest, AStartAtAChosenLocationNeverWritesOverThePlayersSave)
     ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
     EXPECT_FALSE(SceneHas("room1", "Progress")) << "the chosen start loads the maps fresh";
     EXPECT_TRUE(m_content->KeepsPlayerSave());
-    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Fresh"));
+    ASSERT_TRUE(Scene("room1")->CreateChild("Fresh", "CHierarchyObject"));
     m_content->SetPlayedTime(10);
     {
         Tarvo::Test::LogCapture log;
@@ -619,7 +619,7 @@ TEST_F(SaveGameTest, ASyncAlongTheSerializationThatFailsKeepsTheLastGoodSave)
         const std::shared_ptr<IHierarchyObject> scene = Scene(node);
         ASSERT_NE(scene, nullptr) << node;
         for (int n = 0; n < 2000; ++n)
-            scene->CreateChild("CHierarchyObject", "Filler" + std::to_string(n));
+            scene->CreateChild("Filler" + std::to_string(n), "CHierarchyObject");
     }
     ASSERT_TRUE(PlayAndSave("Older"));
     m_ops.syncsAlong = 0;
@@ -659,10 +659,10 @@ TEST_F(SaveGameTest, AMapThatDoesNotSerializeLeavesTheSaveAsItWas)
         const std::string backup = Bytes("Save_01_bak.kls");
         std::shared_ptr<IHierarchyObject> chain = Scene(deep);
         ASSERT_NE(chain, nullptr);
-        const std::shared_ptr<IHierarchyObject> top = chain->CreateChild("CHierarchyObject", "Deep");
+        const std::shared_ptr<IHierarchyObject> top = chain->CreateChild("Deep", "CHierarchyObject");
         chain = top;
         for (int level = 0; level < 120 && chain; ++level)
-            chain = chain->CreateChild("CHierarchyObject", "Level" + std::to_string(level));
+            chain = chain->CreateChild("Level" + std::to_string(level), "CHierarchyObject");
         ASSERT_NE(chain, nullptr);
         {
             Tarvo::Test::LogCapture log;
@@ -820,7 +820,7 @@ TEST_F(SaveGameTest, ClosingInsideAContentSavesItAndThePreviousSaveBecomesTheBac
     {
         SCOPED_TRACE(run);
         ASSERT_TRUE(EnterThroughTheGame("room1"));
-        ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Run" + std::to_string(run)));
+        ASSERT_TRUE(Scene("room1")->CreateChild("Run" + std::to_string(run), "CHierarchyObject"));
         const std::string before = Exists("Save_01.kls") ? Bytes("Save_01.kls") : std::string();
         m_project->Close(0);
         EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
@@ -843,9 +843,9 @@ TEST_F(SaveGameTest, ALoadingScreenBoundToALoadShowsItsProgressAndCompletesOnce)
     ASSERT_TRUE(PlayAndSave("Saved"));
     m_content->UnloadGame();
     const auto screen = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(
-        m_project->CreateChild("CProject_CutSceneWorkingThread", "Loading"));
+        m_project->CreateChild("Loading", "CProject_CutSceneWorkingThread"));
     ASSERT_NE(screen, nullptr);
-    const auto bar = std::dynamic_pointer_cast<CBaseProgressBar>(screen->CreateChild("CBaseProgressBar", "Bar"));
+    const auto bar = std::dynamic_pointer_cast<CBaseProgressBar>(screen->CreateChild("Bar", "CBaseProgressBar"));
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(screen->FindProperty("Content", "")->SetFromString(
         reference_ptr<CProject_GameContent>(m_content->GetGUID()).GetGuidText()));
@@ -879,7 +879,7 @@ TEST_F(SaveGameTest, ALoadingScreenBoundToALoadShowsItsProgressAndCompletesOnce)
 TEST_F(SaveGameTest, ALoadingScreenWithoutAContentCompletesAtOnce)
 {
     const auto screen = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(
-        m_project->CreateChild("CProject_CutSceneWorkingThread", "Loading"));
+        m_project->CreateChild("Loading", "CProject_CutSceneWorkingThread"));
     ASSERT_NE(screen, nullptr);
     Tarvo::Test::LogCapture log;
     screen->OnEnter(m_content); // a loading job ignores the content passed in
@@ -969,7 +969,7 @@ TEST_F(SaveGameTest, GoingToTheBackgroundSavesTheGameAndAFailedWriteIsReported)
     EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
     const std::string saved = Bytes("Save_01.kls");
 
-    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Lost"));
+    ASSERT_TRUE(Scene("room1")->CreateChild("Lost", "CHierarchyObject"));
     m_ops.fault = EFault::ShortWrite;
     {
         Tarvo::Test::LogCapture log;
@@ -1311,7 +1311,7 @@ TEST_F(SaveGameTest, ASavedRootLoadsOnlyWhenTheNextSaveCanWriteItWithTheHUD)
             // One object more than a save holds: the save is refused and the
             // last one kept.
             const std::string good = Bytes("Save_01.kls");
-            ASSERT_NE(room->GetRoot()->CreateChild("CHierarchyObject", "OneTooMany"), nullptr);
+            ASSERT_NE(room->GetRoot()->CreateChild("OneTooMany", "CHierarchyObject"), nullptr);
             EXPECT_FALSE(m_content->SaveGame(false));
             EXPECT_TRUE(log.Contains("has more than 65535 children"));
             EXPECT_TRUE(log.Contains("could not be serialized; the save is left as it was"));

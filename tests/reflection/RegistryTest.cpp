@@ -151,7 +151,7 @@ TEST_F(Registry, APlainObjectAnswersEverySceneOperationNeutrally)
     EXPECT_FALSE(plain.MoveUp());
     EXPECT_FALSE(plain.MoveDown());
     EXPECT_FALSE(plain.IsBusy());
-    EXPECT_FALSE(plain.CreateChild("CSampleBase", "child"));
+    EXPECT_FALSE(plain.CreateChild("child", "CSampleBase"));
     EXPECT_FALSE(plain.MoveTo(other, false));
     EXPECT_FALSE(plain.RemoveChild(other));
     const matrix4& transform = plain.GetGlobalTransform();

@@ -40,7 +40,7 @@ protected:
     std::shared_ptr<CBuildSettings_ResourcesSet> AddSet(const std::string& name)
     {
         return std::dynamic_pointer_cast<CBuildSettings_ResourcesSet>(
-            m_group->CreateChild("CBuildSettings_ResourcesSet", name));
+            m_group->CreateChild(name, "CBuildSettings_ResourcesSet"));
     }
     static std::shared_ptr<SAtlasTextureInfo> Texture(const std::string& name, int32_t scene, float dpi,
                                                       bool localized = false)

@@ -63,7 +63,7 @@ protected:
             return nullptr;
         group->SetTargetPlatform(platform);
         for (const std::string& name : sets)
-            EXPECT_NE(group->CreateChild("CBuildSettings_ResourcesSet", name), nullptr);
+            EXPECT_NE(group->CreateChild(name, "CBuildSettings_ResourcesSet"), nullptr);
         return group;
     }
     std::shared_ptr<CBuildSettings_Build> Build(const std::shared_ptr<IHierarchy>& hierarchy,
@@ -448,7 +448,7 @@ TEST_F(BuildSettingsTest, ValidationReportsTheFirstFailedRule)
     EXPECT_FALSE(build->Validate(reporter));
     build->SetPlatform(BuildPlatform::iOS);
     EXPECT_FALSE(build->Validate(reporter));
-    ios->CreateChild("CBuildSettings_ResourcesSet", "all");
+    ios->CreateChild("all", "CBuildSettings_ResourcesSet");
     EXPECT_TRUE(build->Validate(reporter));
     EXPECT_EQ(reporter->reports,
               (Strings{"Build errors|Build Settings for build b1 don't have resources sets group|0",

@@ -306,6 +306,43 @@ TEST_F(ObjectTree, UpdateWalkFollowsChangesOfTheChildrenMadeByAChild)
     }
 }
 
+TEST_F(ObjectTree, CreateChildTakesTheObjectNameThenTheClassName)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto parent = Make(scene, "P");
+    struct SCase
+    {
+        std::string name;
+        std::string className;
+        bool made;
+    };
+    // Object names that are also class names show which argument is taken for which.
+    const SCase cases[] = {
+        {"child", "CTestNode", true},
+        {"CTestLabel", "CTestNode", true},
+        {"CTestNode", "CTestLabel", true},
+        {"child", "CNoSuchClass", false},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.name + " of " + test.className);
+        LogCapture log;
+        const std::shared_ptr<IHierarchyObject> child = parent->CreateChild(test.name, test.className);
+        if (!test.made)
+        {
+            EXPECT_EQ(child, nullptr);
+            EXPECT_EQ(log.Count("Failed to find class: " + test.className), 1u);
+            continue;
+        }
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->GetName(), test.name);
+        EXPECT_EQ(child->GetClassName(), test.className);
+        EXPECT_EQ(child->GetParent(), parent);
+        EXPECT_EQ(child->GetHierarchy(), scene);
+    }
+    EXPECT_EQ(ChildNames(*parent), (std::vector<std::string>{"child", "CTestLabel", "CTestNode"}));
+}
+
 TEST_F(ObjectTree, DestroyClearsLinks)
 {
     const auto scene = MakeHierarchy("Scene");
@@ -317,7 +354,7 @@ TEST_F(ObjectTree, DestroyClearsLinks)
     EXPECT_EQ(keep->GetHierarchy(), nullptr);
     EXPECT_EQ(keep->GetChildCount(), 0);
     EXPECT_FALSE(keep->IsInitialized());
-    EXPECT_EQ(keep->CreateChild("CTestNode", "X"), nullptr);
+    EXPECT_EQ(keep->CreateChild("X", "CTestNode"), nullptr) << "no hierarchy to make it in";
 }
 
 TEST_F(ObjectTree, UnsupportedOperationsWarnWithTheClassName)

@@ -104,13 +104,13 @@ CObjective::CObjective(const std::shared_ptr<CDiaryObjective>& objective,
         return;
     m_generator.SetGuid(generator->GetGUID());
     const std::string name = objective ? objective->GetName() : std::string();
-    if (const auto title = std::dynamic_pointer_cast<CLabel>(generator->CreateChild("CLabel", "title_" + name)))
+    if (const auto title = std::dynamic_pointer_cast<CLabel>(generator->CreateChild("title_" + name, "CLabel")))
         m_title.SetGuid(title->GetGUID());
-    if (const auto description = std::dynamic_pointer_cast<CLabel>(generator->CreateChild("CLabel", "desc_" + name)))
+    if (const auto description = std::dynamic_pointer_cast<CLabel>(generator->CreateChild("desc_" + name, "CLabel")))
         m_description.SetGuid(description->GetGUID());
     const std::shared_ptr<CLabel> title = m_title.lock();
     if (withStateIcon && title)
-        if (const auto icon = std::dynamic_pointer_cast<CPanel>(title->CreateChild("CPanel", "state_" + name)))
+        if (const auto icon = std::dynamic_pointer_cast<CPanel>(title->CreateChild("state_" + name, "CPanel")))
             m_stateIcon.SetGuid(icon->GetGUID());
     // The title takes the clicks that open the objective's page.
     if (title)

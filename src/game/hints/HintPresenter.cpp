@@ -101,7 +101,7 @@ std::shared_ptr<CHierarchyObject> CHintPresenter::GetTempObjectsParent()
         return nullptr;
     auto container = std::dynamic_pointer_cast<CHierarchyObject>(parent->FindChildByName(kTempObjectsParent));
     if (!container)
-        container = std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild("CWidget", kTempObjectsParent));
+        container = std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild(kTempObjectsParent, "CWidget"));
     m_tempObjectsParent = container;
     return container;
 }

@@ -38,9 +38,10 @@ template <class T> void SetReference(reference_ptr<T>& reference, const std::sha
         reference.Reset();
 }
 
-template <class T> std::shared_ptr<T> MakeChild(CHierarchyObject& parent, const char* className, const std::string& name)
+template <class T>
+std::shared_ptr<T> MakeChild(CHierarchyObject& parent, const std::string& name, const char* className)
 {
-    return std::dynamic_pointer_cast<T>(parent.CreateChild(className, name));
+    return std::dynamic_pointer_cast<T>(parent.CreateChild(name, className));
 }
 } // namespace
 
@@ -427,7 +428,7 @@ void CBallDropMinigame::GenerateBoard()
     {
         const float y = float(r) * size;
         const std::string number = std::to_string(r);
-        const std::shared_ptr<CBDBlocksRow> row = MakeChild<CBDBlocksRow>(*rows, "CBDBlocksRow", "Row" + number);
+        const std::shared_ptr<CBDBlocksRow> row = MakeChild<CBDBlocksRow>(*rows, "Row" + number, "CBDBlocksRow");
         if (!row)
             continue;
         std::vector<int> cells;
@@ -442,7 +443,7 @@ void CBallDropMinigame::GenerateBoard()
             {
                 cells.push_back(0);
                 const std::shared_ptr<CBDBall> ball =
-                    MakeChild<CBDBall>(*balls, "CBDBall", "Ball" + std::to_string(ballCount));
+                    MakeChild<CBDBall>(*balls, "Ball" + std::to_string(ballCount), "CBDBall");
                 if (!ball)
                     continue;
                 ball->SetWidth(size);
@@ -472,7 +473,7 @@ void CBallDropMinigame::GenerateBoard()
         for (const bool left : {true, false})
         {
             const std::shared_ptr<CBDControllButton> button = MakeChild<CBDControllButton>(
-                *buttons, "CBDControllButton", std::string(left ? "ControllButtonL" : "ControllButtonR") + number);
+                *buttons, std::string(left ? "ControllButtonL" : "ControllButtonR") + number, "CBDControllButton");
             if (!button)
                 continue;
             button->SetWidth(size);

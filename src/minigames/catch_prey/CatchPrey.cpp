@@ -112,7 +112,7 @@ std::shared_ptr<IHierarchyObject> CCatchPreyMinigame::ElementGroup()
 {
     if (std::shared_ptr<IHierarchyObject> group = FindChildByName(kElementsGroup))
         return group;
-    return CreateChild("CGroup", kElementsGroup);
+    return CreateChild(kElementsGroup, "CGroup");
 }
 
 void CCatchPreyMinigame::IndexBlocks(bool report)
@@ -190,8 +190,8 @@ void CCatchPreyMinigame::GenerateBoard()
             std::shared_ptr<CCatchPreyBlock> block = m_board[x][y].lock();
             if (!block && group)
             {
-                block = std::dynamic_pointer_cast<CCatchPreyBlock>(group->CreateChild(
-                    "CCatchPreyBlock", "Element_" + std::to_string(x) + "_" + std::to_string(y)));
+                block = std::dynamic_pointer_cast<CCatchPreyBlock>(
+                    group->CreateChild("Element_" + std::to_string(x) + "_" + std::to_string(y), "CCatchPreyBlock"));
                 m_board[x][y] = block;
             }
             if (!block)

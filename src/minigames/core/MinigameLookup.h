@@ -91,6 +91,6 @@ inline std::shared_ptr<CHierarchyObject> RemakeChildGroup(CHierarchyObject& pare
     if (const std::shared_ptr<IHierarchyObject> old = parent.FindChildByName(name))
         if (const std::shared_ptr<IHierarchy> hierarchy = parent.GetHierarchy())
             hierarchy->DestroyObject(old);
-    return std::dynamic_pointer_cast<CHierarchyObject>(parent.CreateChild("CGroup", name));
+    return std::dynamic_pointer_cast<CHierarchyObject>(parent.CreateChild(name, "CGroup"));
 }
 } // namespace Tarvo

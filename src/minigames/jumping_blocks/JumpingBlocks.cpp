@@ -194,7 +194,7 @@ std::shared_ptr<CJumpingBlock> CJumpingBlocksBoard::MakeBlock(int column, int ro
         TARVO_LOG_WARNING(0, "Field already used (X = %d Y = %d) on %s by %s", column, row, GetFullName().c_str(),
                           holder->GetFullName().c_str());
     const std::shared_ptr<CJumpingBlock> block =
-        std::dynamic_pointer_cast<CJumpingBlock>(CreateChild("CJumpingBlock", "JumpingBlock" + std::to_string(number)));
+        std::dynamic_pointer_cast<CJumpingBlock>(CreateChild("JumpingBlock" + std::to_string(number), "CJumpingBlock"));
     ++number;
     if (!block)
     {

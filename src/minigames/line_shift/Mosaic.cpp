@@ -278,7 +278,7 @@ bool CSwitchableMosaicMinigame::CollectLine(int x, int y, std::vector<PiecePtr>&
 
 CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::CreatePiece(int x, int y, bool big, int type)
 {
-    const PiecePtr piece = std::dynamic_pointer_cast<CMosaicMGPiece>(CreateChild("CMosaicMGPiece", "MosaicPiece"));
+    const PiecePtr piece = std::dynamic_pointer_cast<CMosaicMGPiece>(CreateChild("MosaicPiece", "CMosaicMGPiece"));
     if (!piece)
     {
         TARVO_LOG_ERROR(0, "Mosaic %s: a piece could not be made", GetFullName().c_str());

@@ -231,7 +231,7 @@ bool CPortalMinigame::CheckSolution()
 CPortalMinigame::PiecePtr CPortalMinigame::CreatePiece(int gridX, int gridY, float cellWidth, float cellHeight,
                                                        int type)
 {
-    const PiecePtr piece = std::dynamic_pointer_cast<CPortalPiece>(CreateChild("CPortalPiece", "PortalPiece"));
+    const PiecePtr piece = std::dynamic_pointer_cast<CPortalPiece>(CreateChild("PortalPiece", "CPortalPiece"));
     if (!piece)
     {
         TARVO_LOG_ERROR(0, "Portal %s: a piece could not be made", GetFullName().c_str());

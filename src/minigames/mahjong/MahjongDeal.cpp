@@ -172,7 +172,7 @@ bool CMahjongDeal::Deal(CMahjongMinigame& board, const std::shared_ptr<CHierarch
                 if (!board.IsPieceCell(l, r, c))
                     continue;
                 const auto piece = std::dynamic_pointer_cast<CMahjongPiece>(
-                    parent->CreateChild("CMahjongPiece", "piece" + std::to_string(made)));
+                    parent->CreateChild("piece" + std::to_string(made), "CMahjongPiece"));
                 if (!piece)
                 {
                     TARVO_LOG_ERROR(1, "%s: no board is built: a piece could not be made under %s",

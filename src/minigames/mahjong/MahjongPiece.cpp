@@ -96,7 +96,7 @@ void CMahjongPiece::SetLocked(bool locked, const std::string& lockTexture,
     {
         if (lockTexture.empty())
             return;
-        const auto panel = std::dynamic_pointer_cast<CPanel>(CreateChild("CPanel", "lock"));
+        const auto panel = std::dynamic_pointer_cast<CPanel>(CreateChild("lock", "CPanel"));
         if (!panel)
             return;
         m_lock.SetGuid(panel->GetGUID());

@@ -153,7 +153,8 @@ void CMatchManyMinigame::FillGhostPool()
                 ++count;
     for (int i = 0; i < count; ++i)
     {
-        const auto ghost = std::dynamic_pointer_cast<CMMGhost>(garbage->CreateChild("CMMGhost", "ghost_" + std::to_string(i)));
+        const auto ghost =
+            std::dynamic_pointer_cast<CMMGhost>(garbage->CreateChild("ghost_" + std::to_string(i), "CMMGhost"));
         if (!ghost)
             continue;
         ghost->SetAlphaBlendMode(2);

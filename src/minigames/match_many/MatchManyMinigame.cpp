@@ -234,14 +234,14 @@ void CMatchManyMinigame::GenerateTiles()
 {
     std::shared_ptr<IHierarchyObject> tiles = FindChildByName("Tiles");
     if (!tiles)
-        tiles = CreateChild("CWidget", "Tiles");
+        tiles = CreateChild("Tiles", "CWidget");
     if (!tiles)
         return;
     for (int r = 0; r < m_rowsCount; ++r)
         for (int c = 0; c < m_columnsCount; ++c)
         {
             const auto tile = std::dynamic_pointer_cast<CMMTile>(
-                tiles->CreateChild("CMMTile", "tile_" + std::to_string(r) + "_" + std::to_string(c)));
+                tiles->CreateChild("tile_" + std::to_string(r) + "_" + std::to_string(c), "CMMTile"));
             if (!tile)
                 continue;
             tile->SetPosition(vec2(float(c) * m_tileSize, float(r) * m_tileSize));

@@ -142,10 +142,10 @@ void CMMObject::EnsurePhysicsBody()
     }
     std::shared_ptr<IHierarchyObject> group = FindChildByName("PhysicsBody");
     if (!group)
-        group = CreateChild("CHierarchyObject", "PhysicsBody");
+        group = CreateChild("PhysicsBody", "CHierarchyObject");
     if (!group)
         return;
-    const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("CPhysicsBodyPoint2D", "body"));
+    const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("body", "CPhysicsBodyPoint2D"));
     if (body)
         take(body);
 }

@@ -454,7 +454,7 @@ std::shared_ptr<CHierarchyObject> CMoveMirrorsMinigame::RenewGroup(const char* n
     if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(name))
         if (hierarchy)
             hierarchy->DestroyObject(old);
-    return std::dynamic_pointer_cast<CHierarchyObject>(GetSharedSelf()->CreateChild("CGroup", name));
+    return std::dynamic_pointer_cast<CHierarchyObject>(GetSharedSelf()->CreateChild(name, "CGroup"));
 }
 
 void CMoveMirrorsMinigame::UpdateLasers()
@@ -599,7 +599,7 @@ void CMoveMirrorsMinigame::RebuildBoxes()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(kBoxesGroup))
         hierarchy->DestroyObject(old);
-    const std::shared_ptr<IHierarchyObject> group = GetSharedSelf()->CreateChild("CGroup", kBoxesGroup);
+    const std::shared_ptr<IHierarchyObject> group = GetSharedSelf()->CreateChild(kBoxesGroup, "CGroup");
     if (!group)
         return;
     const float pitch = m_boxSize + m_padding;
@@ -607,7 +607,7 @@ void CMoveMirrorsMinigame::RebuildBoxes()
         for (uint32_t x = 0; x < m_width; ++x)
         {
             const auto box = std::dynamic_pointer_cast<CMoveMirrorsMGBox>(
-                group->CreateChild("CMoveMirrorsMGBox", "Box_" + std::to_string(x) + "_" + std::to_string(y)));
+                group->CreateChild("Box_" + std::to_string(x) + "_" + std::to_string(y), "CMoveMirrorsMGBox"));
             if (!box)
                 continue;
             box->SetBoardPosition(int(x), int(y));

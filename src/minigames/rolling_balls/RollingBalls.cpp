@@ -33,10 +33,10 @@ constexpr const char* kRollingUnknownCharacter = "Unknown character found while 
 constexpr const char* kRollingButtonNames[4] = {"MoveButton_Up", "MoveButton_Down", "MoveButton_Left",
                                                 "MoveButton_Right"};
 
-template <class T> std::shared_ptr<T> MakeRollingPiece(CHierarchyObject& parent, const char* className,
-                                                       const std::string& name)
+template <class T>
+std::shared_ptr<T> MakeRollingPiece(CHierarchyObject& parent, const std::string& name, const char* className)
 {
-    return std::dynamic_pointer_cast<T>(parent.CreateChild(className, name));
+    return std::dynamic_pointer_cast<T>(parent.CreateChild(name, className));
 }
 
 // The pieces of a list that are still on the board, in its order: one
@@ -257,7 +257,7 @@ void CRollingBallsMinigame::GenerateBoard()
     for (int i = 0; i < 4; ++i)
     {
         const std::shared_ptr<CRBMoveButton> button =
-            MakeRollingPiece<CRBMoveButton>(*buttons, "CRBMoveButton", kRollingButtonNames[i]);
+            MakeRollingPiece<CRBMoveButton>(*buttons, kRollingButtonNames[i], "CRBMoveButton");
         if (!button)
             continue;
         button->SetButtonType(i);
@@ -290,7 +290,7 @@ void CRollingBallsMinigame::GenerateBoard()
             const std::string* texture = nullptr;
             if (character == '#')
             {
-                auto obstacle = MakeRollingPiece<CRBObstacle>(*obstacles, "CRBObstacle", "Obstacle" + suffix);
+                auto obstacle = MakeRollingPiece<CRBObstacle>(*obstacles, "Obstacle" + suffix, "CRBObstacle");
                 if (obstacle)
                     m_obstacles.push_back(obstacle);
                 piece = obstacle;
@@ -298,7 +298,7 @@ void CRollingBallsMinigame::GenerateBoard()
             }
             else if (character == '_')
             {
-                auto point = MakeRollingPiece<CRBFinishPoint>(*finishPoints, "CRBFinishPoint", "FinishPoint" + suffix);
+                auto point = MakeRollingPiece<CRBFinishPoint>(*finishPoints, "FinishPoint" + suffix, "CRBFinishPoint");
                 if (point)
                     m_finishPoints.push_back(point);
                 piece = point;
@@ -306,7 +306,7 @@ void CRollingBallsMinigame::GenerateBoard()
             }
             else if (character == '@')
             {
-                auto ball = MakeRollingPiece<CRBBall>(*balls, "CRBBall", "Ball" + suffix);
+                auto ball = MakeRollingPiece<CRBBall>(*balls, "Ball" + suffix, "CRBBall");
                 if (ball)
                 {
                     ball->SetStartCell(int(c), int(r));

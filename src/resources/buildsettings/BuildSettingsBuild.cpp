@@ -91,7 +91,7 @@ std::shared_ptr<CBuildSettings_ResourcesSet> CBuildSettings_Build::GetResourcesS
     if (name == "default")
     {
         auto made = std::dynamic_pointer_cast<CBuildSettings_ResourcesSet>(
-            group->CreateChild("CBuildSettings_ResourcesSet", "default"));
+            group->CreateChild("default", "CBuildSettings_ResourcesSet"));
         if (made)
             made->ApplyPlatformDefaults();
         return made;
