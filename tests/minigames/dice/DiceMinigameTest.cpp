@@ -107,6 +107,68 @@ TEST_F(DiceMinigameTest, ASkipShowsTheSkipFacesAndFinishes)
     EXPECT_TRUE(m_base->IsFinished());
 }
 
+// Every link is tested in every frame, whichever fails first; the puzzle
+// needs all of them, and a skip finishes it even when its faces leave a link
+// unsatisfied.
+TEST_F(DiceMinigameTest, EveryLinkFollowsItsDiceAndAllMustHold)
+{
+    // M: the same dice, sum 5.
+    Load(DiceScene("0", PuzzleObject("M", "CDiceLink", 311,
+                                     {{"Good Texture", "m-good.png"},
+                                      {"Bad Texture", "m-bad.png"},
+                                      {"First dice", MinigameGuid(300)},
+                                      {"Second dice", MinigameGuid(301)},
+                                      {"Dice sum", "5"}})));
+    m_base->LaunchGame();
+    ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetLinkCount(), 2u);
+    struct Turns
+    {
+        int a, b;
+        const char* l;
+        const char* m;
+    };
+    // Turns of A and B, then the pictures of L and M: each link fails in a
+    // row where the other holds, so a test that stopped at the first failing
+    // link would leave the other's picture behind.
+    const Turns rows[] = {
+        {1, 2, "good.png", "m-bad.png"}, {0, 2, "bad.png", "m-good.png"}, {1, 0, "bad.png", "m-bad.png"}};
+    for (const Turns& row : rows)
+    {
+        Turn("A", row.a);
+        Turn("B", row.b);
+        SCOPED_TRACE(std::to_string(Die("A")->GetValue()) + "+" + std::to_string(Die("B")->GetValue()));
+        Step(1);
+        EXPECT_EQ(Link()->GetTextureName(), row.l);
+        EXPECT_EQ(Find<CDiceLink>("M")->GetTextureName(), row.m);
+        EXPECT_FALSE(m_base->IsFinished()) << "one link of two holds at most";
+    }
+    m_base->InvokeSkip();
+    EXPECT_EQ(Link()->GetTextureName(), "good.png") << "skip faces 1 and 2";
+    EXPECT_EQ(Find<CDiceLink>("M")->GetTextureName(), "m-bad.png");
+    EXPECT_TRUE(m_base->IsFinished()) << "a skip finishes whatever the links say";
+    EXPECT_TRUE(Die("A")->GetNoInput() && Die("B")->GetNoInput()) << "the finish closes the dice";
+}
+
+// Dice alone never finish the puzzle; a die without textures turns to 0 and
+// keeps its picture.
+TEST_F(DiceMinigameTest, DiceWithoutLinksNeverFinish)
+{
+    Load(PuzzleScene("CDiceMinigame", {},
+                     PuzzleObject("A", "CDiceObject", 300, {{"Dice Textures", kSides}}) +
+                         PuzzleObject("Bare", "CDiceObject", 302, {{"Texture Name", "bare.png"}, {"Dice value", "2"}})));
+    m_base->LaunchGame();
+    ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetDiceCount(), 2u);
+    ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetLinkCount(), 0u);
+    Step(3);
+    EXPECT_FALSE(m_base->IsFinished());
+    const std::string picture = Die("Bare")->GetTextureName();
+    Turn("Bare", 1);
+    EXPECT_EQ(Die("Bare")->GetValue(), 0u);
+    EXPECT_EQ(Die("Bare")->GetTextureName(), picture);
+    Step(1);
+    EXPECT_FALSE(m_base->IsFinished());
+}
+
 TEST_F(DiceMinigameTest, ALinkDestroyedAfterSetUpNeverHolds)
 {
     // A second link, M, between the same dice with the same sum.
