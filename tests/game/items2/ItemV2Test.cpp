@@ -435,6 +435,34 @@ TEST_F(ItemV2Test, ADraggedItemIsTheActiveOneWhileHeldAndLandsInTheSlotItIsDropp
     EXPECT_EQ(widget->GetDrawPriority(), CItemV2Widget::kRestPriority);
 }
 
+// With one copy dragged and another selected, the held-item condition
+// judges the dragged one; once the drag ends, the selected one.
+TEST_F(ItemV2Test, TheHeldItemConditionJudgesADraggedCopyBeforeTheSelectedOne)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> coin = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(gem, nullptr);
+    const auto held = [&](const std::shared_ptr<CItemV2Def>& definition) {
+        const auto condition = std::dynamic_pointer_cast<CIsItemPickedV2Condition>(m_scene->CreateObject(
+            "Held" + definition->GetName(), "CIsItemPickedV2Condition", m_scene->FindObjectByPath("Screen")));
+        EXPECT_NE(condition, nullptr);
+        EXPECT_TRUE(condition->FindProperty("Item Definition", "")->SetValue(definition->GetGUID()));
+        return condition;
+    };
+    const auto coinHeld = held(Coin());
+    const auto gemHeld = held(Gem());
+    gem->Select();
+    CItemV2Instance::SetDraggedItem(coin);
+    EXPECT_TRUE(coinHeld->Evaluate());
+    EXPECT_FALSE(gemHeld->Evaluate());
+    CItemV2Instance::SetDraggedItem(nullptr);
+    EXPECT_FALSE(coinHeld->Evaluate());
+    EXPECT_TRUE(gemHeld->Evaluate());
+    gem->Deselect();
+}
+
 // The player's own drag, as SDL delivers it: the button goes down on the
 // coin in S1, the pointer moves to S2 in steps, the button comes up there.
 TEST_F(ItemV2Test, APlayersMouseDragCarriesTheCoinFromOneSlotToTheOther)
