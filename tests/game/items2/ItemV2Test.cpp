@@ -815,6 +815,11 @@ TEST_F(ItemV2Test, TheDefinitionChoosesTheAppearanceOfAStateByItsPresets)
     ASSERT_NE(simple, nullptr);
     EXPECT_EQ(textureOf(simple), "");
     EXPECT_EQ(simple->GetParentObject(), Coin());
+    // A texture given later serves at the next request.
+    const auto inSlot = Find<CItemAppearancePreset>("Coin.Appearances.InSlot");
+    ASSERT_NE(inSlot, nullptr);
+    ASSERT_TRUE(inSlot->FindProperty("TextureName", "")->SetFromString("coin_slot_2.png"));
+    EXPECT_EQ(textureOf(Coin()->GetAppearance(2)), "coin_slot_2.png");
 }
 
 // ---- Saves and the automatic play-through
