@@ -822,6 +822,40 @@ TEST_F(ItemV2Test, TheDefinitionChoosesTheAppearanceOfAStateByItsPresets)
     EXPECT_EQ(textureOf(Coin()->GetAppearance(2)), "coin_slot_2.png");
 }
 
+// A widget's first appearance is always the definition's default; a preset
+// of the default state serves a widget that comes back to it from another.
+TEST_F(ItemV2Test, ADefaultStatePresetServesAWidgetComingBackToTheDefault)
+{
+    Start(false);
+    struct Preset
+    {
+        const char* name;
+        const char* state;
+        const char* texture;
+    };
+    for (const Preset& p : {Preset{"plain", "0", "gem_plain.png"}, Preset{"slot", "2", "gem_slot.png"}})
+    {
+        const auto preset = m_scene->CreateObject(std::string("Appearances_") + p.name, "CItemAppearancePreset", Gem());
+        ASSERT_NE(preset, nullptr);
+        ASSERT_TRUE(preset->FindProperty("AppearanceState", "")->SetFromString(p.state));
+        ASSERT_TRUE(preset->FindProperty("TextureName", "")->SetFromString(p.texture));
+    }
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    ASSERT_NE(gem, nullptr);
+    const std::shared_ptr<CItemV2Widget> widget = gem->GetWidget(true);
+    ASSERT_NE(widget, nullptr);
+    const auto shown = [&] {
+        const auto simple = std::dynamic_pointer_cast<CItemV2SimpleAppearance>(widget->GetAppearance());
+        return simple ? simple->GetTextureName() : std::string("<not simple>");
+    };
+    EXPECT_EQ(widget->GetSelectedAppearance(), kAppearanceDefault);
+    EXPECT_EQ(shown(), "gem.png") << "the first appearance is the definition's default";
+    ASSERT_TRUE(widget->SelectAppearance(kAppearanceInventorySlot));
+    EXPECT_EQ(shown(), "gem_slot.png");
+    ASSERT_TRUE(widget->SelectAppearance(kAppearanceDefault));
+    EXPECT_EQ(shown(), "gem_plain.png") << "back to the default state: its preset";
+}
+
 // ---- Saves and the automatic play-through
 
 TEST_F(ItemV2Test, ASavedGameKeepsEveryInstanceItsSlotAndTheCounts)
