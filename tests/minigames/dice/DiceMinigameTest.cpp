@@ -95,6 +95,27 @@ TEST_F(DiceMinigameTest, OnlyLeftClicksAndTouchesTurnAnUnlockedDie)
     EXPECT_EQ(Die("B")->GetTextureName(), "d0.png");
 }
 
+// A click that does not turn the die is still the widget's click: its
+// events fire.
+TEST_F(DiceMinigameTest, ARightOrMiddleClickFiresTheClickEventsButDoesNotTurn)
+{
+    Load(DiceScene("0", PuzzleObject("Right", "CHierarchyObject2D", 320, {{"Visible", "0"}}) +
+                            PuzzleObject("Middle", "CHierarchyObject2D", 321, {{"Visible", "0"}})));
+    m_base->LaunchGame();
+    const auto right = Find<CHierarchyObject2D>("Right");
+    const auto middle = Find<CHierarchyObject2D>("Middle");
+    ASSERT_TRUE(right && middle);
+    ASSERT_TRUE(Die("B")->ConnectTriggerTo("OnMouseRightClick", right, "Show"));
+    ASSERT_TRUE(Die("B")->ConnectTriggerTo("OnMouseMiddleClick", middle, "Show"));
+    Turn("B", 1, 1);
+    EXPECT_TRUE(right->GetVisibleFlag());
+    EXPECT_FALSE(middle->GetVisibleFlag());
+    Turn("B", 1, 2);
+    EXPECT_TRUE(middle->GetVisibleFlag());
+    EXPECT_EQ(Die("B")->GetValue(), 0u);
+    EXPECT_EQ(Die("B")->GetTextureName(), "d0.png");
+}
+
 TEST_F(DiceMinigameTest, ASkipShowsTheSkipFacesAndFinishes)
 {
     Load(DiceScene());
