@@ -418,6 +418,27 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CLocationGroupResolvedIndicator", .field = "Events.OnActionsFound", .group = "Events"},
 
         // --- the minigames ---
+        {.className = "CDiceObject",
+         .field = "Dice Textures",
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "
+                       "(*.dds *.jpg *.jpeg *.png)",
+         .group = "",
+         .description = "Name of the image files to be used as a textures for dice sides."},
+        {.className = "CDiceLink",
+         .field = "Good Texture",
+         .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "
+                       "(*.dds *.jpg *.jpeg *.png)",
+         .group = "",
+         .description = "Name of the image file to be used as a texture when two dices give correct sum"},
+        {.className = "CDiceLink",
+         .field = "Bad Texture",
+         .flags = 0x4u,
+         .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "
+                       "(*.dds *.jpg *.jpeg *.png)",
+         .description = "Name of the image file to be used as a texture when two dices do not give correct sum"},
+        {.className = "CDiceLink", .field = "First dice", .flags = 0u, .description = "", .referenceTo = "CDiceObject"},
+        {.className = "CDiceLink", .field = "Second dice", .flags = 0u, .description = "", .referenceTo = "CDiceObject"},
         {.className = "CMinigameObject",
          .field = "Over cursor",
          .flags = 0x40u,
