@@ -444,7 +444,8 @@ TEST_F(ItemV2Test, TheHeldItemConditionJudgesADraggedCopyBeforeTheSelectedOne)
     const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
     ASSERT_NE(coin, nullptr);
     ASSERT_NE(gem, nullptr);
-    const auto held = [&](const std::shared_ptr<CItemV2Def>& definition) {
+    const auto held = [&](const std::shared_ptr<CItemV2Def>& definition)
+    {
         const auto condition = std::dynamic_pointer_cast<CIsItemPickedV2Condition>(m_scene->CreateObject(
             "Held" + definition->GetName(), "CIsItemPickedV2Condition", m_scene->FindObjectByPath("Screen")));
         EXPECT_NE(condition, nullptr);
@@ -844,7 +845,8 @@ TEST_F(ItemV2Test, ADefaultStatePresetServesAWidgetComingBackToTheDefault)
     ASSERT_NE(gem, nullptr);
     const std::shared_ptr<CItemV2Widget> widget = gem->GetWidget(true);
     ASSERT_NE(widget, nullptr);
-    const auto shown = [&] {
+    const auto shown = [&]
+    {
         const auto simple = std::dynamic_pointer_cast<CItemV2SimpleAppearance>(widget->GetAppearance());
         return simple ? simple->GetTextureName() : std::string("<not simple>");
     };

@@ -174,9 +174,10 @@ TEST_F(DiceMinigameTest, EveryLinkFollowsItsDiceAndAllMustHold)
 // keeps its picture.
 TEST_F(DiceMinigameTest, DiceWithoutLinksNeverFinish)
 {
-    Load(PuzzleScene("CDiceMinigame", {},
-                     PuzzleObject("A", "CDiceObject", 300, {{"Dice Textures", kSides}}) +
-                         PuzzleObject("Bare", "CDiceObject", 302, {{"Texture Name", "bare.png"}, {"Dice value", "2"}})));
+    Load(
+        PuzzleScene("CDiceMinigame", {},
+                    PuzzleObject("A", "CDiceObject", 300, {{"Dice Textures", kSides}}) +
+                        PuzzleObject("Bare", "CDiceObject", 302, {{"Texture Name", "bare.png"}, {"Dice value", "2"}})));
     m_base->LaunchGame();
     ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetDiceCount(), 2u);
     ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetLinkCount(), 0u);
