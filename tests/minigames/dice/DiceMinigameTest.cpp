@@ -223,6 +223,41 @@ TEST_F(DiceMinigameTest, ALoadShowsTheStoredFacesAndTheLinksState)
     Step(1);
     EXPECT_TRUE(m_base->IsFinished()) << "the lists are gathered again after the load";
 }
+// Only an author's edit puts the values back within the sides: a skip value
+// past them, written into the file, outlives the load and the turns the die
+// shows, and the skip takes it as the die's value (with no face for it).
+TEST_F(DiceMinigameTest, ASkipValuePastTheSidesOutlivesTheLoadAndTheTurns)
+{
+    // C: three sides, value 1, skip value 7; L2 wants C's 7 and B's 2.
+    Load(DiceScene("0", PuzzleObject("C", "CDiceObject", 312,
+                                     {{"Dice Textures", "d0.png|d1.png|d2.png"},
+                                      {"Dice value", "1"},
+                                      {"Dice value to show on skip", "7"}}) +
+                            PuzzleObject("L2", "CDiceLink", 313,
+                                         {{"Good Texture", "good.png"},
+                                          {"Bad Texture", "bad.png"},
+                                          {"First dice", MinigameGuid(312)},
+                                          {"Second dice", MinigameGuid(301)},
+                                          {"Dice sum", "9"}})));
+    const std::shared_ptr<CDiceObject> die = Find<CDiceObject>("C");
+    const auto skipValue = [&]
+    {
+        int skip = -1;
+        EXPECT_TRUE(die->FindProperty("Dice value to show on skip", "")->GetValue(skip));
+        return skip;
+    };
+    ASSERT_EQ(die->GetTextureName(), "d1.png") << "the load shows the stored face";
+    EXPECT_EQ(skipValue(), 7) << "after the load";
+    m_base->LaunchGame();
+    die->Click(0, vec2(5.0f, 5.0f));
+    ASSERT_EQ(die->GetTextureName(), "d2.png");
+    EXPECT_EQ(skipValue(), 7) << "after a turn";
+    m_base->InvokeSkip();
+    EXPECT_EQ(die->GetValue(), 7u);
+    EXPECT_EQ(die->GetTextureName(), "d2.png") << "no face for the value";
+    EXPECT_EQ(Find<CDiceLink>("L2")->GetTextureName(), "good.png") << "7 + 2";
+}
+
 TEST_F(DiceMinigameTest, AnEditKeepsTheValuesWithinTheSides)
 {
     // C was stored with values past its three sides.
