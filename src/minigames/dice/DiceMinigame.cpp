@@ -50,8 +50,20 @@ CDiceObject::~CDiceObject() = default;
 
 void CDiceObject::ShowFace(uint32_t side)
 {
-    if (side < m_textures.size())
-        SetTextureName(m_textures[side]);
+    if (side >= m_textures.size())
+        return;
+    const bool outer = m_changingItself;
+    m_changingItself = true;
+    SetTextureName(m_textures[side]);
+    m_changingItself = outer;
+}
+
+void CDiceObject::CloseToInput()
+{
+    const bool outer = m_changingItself;
+    m_changingItself = true;
+    SetNoInput(true);
+    m_changingItself = outer;
 }
 
 void CDiceObject::ShowSkipValue()
@@ -83,6 +95,10 @@ void CDiceObject::OnLoad()
 void CDiceObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
+    // A face shown by a turn, a load or a skip, or the finish's closing:
+    // only an edit keeps the values within the sides.
+    if (m_changingItself)
+        return;
     const size_t sides = m_textures.size();
     if (m_value >= sides && m_value != 0)
     {
@@ -190,7 +206,7 @@ void CDiceMinigame::FinishGame()
         return;
     for (const std::weak_ptr<CDiceObject>& entry : m_dice)
         if (const std::shared_ptr<CDiceObject> die = entry.lock())
-            die->SetNoInput(true);
+            die->CloseToInput();
     CBaseMinigame::FinishGame();
 }
 

@@ -38,6 +38,8 @@ public:
     void ShowSkipValue();
     // The side's image when the die has that side.
     void ShowFace(uint32_t side);
+    // "No Input" set, for good: the finish.
+    void CloseToInput();
 
     void Click(int kind, const vec2& position) override;
     void OnLoad() override;
@@ -48,6 +50,10 @@ private:
     uint32_t m_skipValue = 0;
     uint32_t m_value = 0;
     bool m_locked = false;
+    // Set while the die itself changes a field (shows a face, closes at the
+    // finish): that change is no author's edit, and the values stay as they
+    // are, also past the sides.
+    bool m_changingItself = false;
 };
 
 class CDiceLink : public CPanel

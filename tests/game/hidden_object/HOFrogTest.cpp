@@ -123,6 +123,35 @@ TEST_F(HOFrogTest, PiecesBelongToTheElementAboveTheirImage)
     EXPECT_TRUE(empty->IsCompleted()) << "no pieces";
 }
 
+// A piece's start shows its own element only, whether or not the other
+// pieces of that element have started.
+TEST_F(HOFrogTest, StartingOnePieceShowsItsElement)
+{
+    Build();
+    m_pieces[1]->PrepareForHoGame(false);
+    EXPECT_TRUE(m_gem->IsVisible()) << "its first piece has not started";
+    EXPECT_FALSE(m_bell->IsVisible());
+    EXPECT_FALSE(m_key->IsVisible());
+    EXPECT_FALSE(m_gem->GetCompletedImage()->IsVisible()) << "the start shows the element, not its whole picture";
+}
+
+// A hierarchy read to list resources (made as an editor hierarchy) loads an
+// element as it is: neither it nor its completed image is hidden.
+TEST_F(HOFrogTest, AResourceScanHidesNoElement)
+{
+    const std::shared_ptr<CHierarchy> scan = CreateHierarchy(true);
+    const auto element = std::dynamic_pointer_cast<CFrogElement>(scan->CreateObject("Gem", "CFrogElement", nullptr));
+    ASSERT_NE(element, nullptr);
+    const auto whole = std::dynamic_pointer_cast<CPanel>(scan->CreateObject("Gem whole", "CPanel", element));
+    ASSERT_NE(whole, nullptr);
+    Refer(*element, "Completed image", whole);
+    ASSERT_EQ(element->GetCompletedImage(), whole);
+    element->OnLoad();
+    EXPECT_TRUE(element->IsVisible());
+    EXPECT_TRUE(whole->IsVisible());
+    scan->Finalize();
+}
+
 // The run shows its pictures in one centred row; a piece's arrival plays on
 // its image and counts at the animation's end; a picture's last piece fades
 // the images out and the completed image in, whose end counts it; finds no

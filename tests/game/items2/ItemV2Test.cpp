@@ -516,6 +516,35 @@ TEST_F(ItemV2Test, TheDraggedItemComesBeforeTheSelectedOneAndADeselectEmptiesEit
     EXPECT_EQ(CItemV2Instance::GetSelectedItem(), y);
 }
 
+// With one copy dragged and another selected, the held-item condition
+// judges the dragged one; once the drag ends, the selected one.
+TEST_F(ItemV2Test, TheHeldItemConditionJudgesADraggedCopyBeforeTheSelectedOne)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> coin = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(gem, nullptr);
+    const auto held = [&](const std::shared_ptr<CItemV2Def>& definition)
+    {
+        const auto condition = std::dynamic_pointer_cast<CIsItemPickedV2Condition>(m_scene->CreateObject(
+            "Held" + definition->GetName(), "CIsItemPickedV2Condition", m_scene->FindObjectByPath("Screen")));
+        EXPECT_NE(condition, nullptr);
+        EXPECT_TRUE(condition->FindProperty("Item Definition", "")->SetValue(definition->GetGUID()));
+        return condition;
+    };
+    const auto coinHeld = held(Coin());
+    const auto gemHeld = held(Gem());
+    gem->Select();
+    CItemV2Instance::SetDraggedItem(coin);
+    EXPECT_TRUE(coinHeld->Evaluate());
+    EXPECT_FALSE(gemHeld->Evaluate());
+    CItemV2Instance::SetDraggedItem(nullptr);
+    EXPECT_FALSE(coinHeld->Evaluate());
+    EXPECT_TRUE(gemHeld->Evaluate());
+    gem->Deselect();
+}
+
 // The player's own drag, as SDL delivers it: the button goes down on the
 // coin in S1, the pointer moves to S2 in steps, the button comes up there.
 TEST_F(ItemV2Test, APlayersMouseDragCarriesTheCoinFromOneSlotToTheOther)
@@ -868,6 +897,46 @@ TEST_F(ItemV2Test, TheDefinitionChoosesTheAppearanceOfAStateByItsPresets)
     ASSERT_NE(simple, nullptr);
     EXPECT_EQ(textureOf(simple), "");
     EXPECT_EQ(simple->GetParentObject(), Coin());
+    // A texture given later serves at the next request.
+    const auto inSlot = Find<CItemAppearancePreset>("Coin.Appearances.InSlot");
+    ASSERT_NE(inSlot, nullptr);
+    ASSERT_TRUE(inSlot->FindProperty("TextureName", "")->SetFromString("coin_slot_2.png"));
+    EXPECT_EQ(textureOf(Coin()->GetAppearance(2)), "coin_slot_2.png");
+}
+
+// A widget's first appearance is always the definition's default; a preset
+// of the default state serves a widget that comes back to it from another.
+TEST_F(ItemV2Test, ADefaultStatePresetServesAWidgetComingBackToTheDefault)
+{
+    Start(false);
+    struct Preset
+    {
+        const char* name;
+        const char* state;
+        const char* texture;
+    };
+    for (const Preset& p : {Preset{"plain", "0", "gem_plain.png"}, Preset{"slot", "2", "gem_slot.png"}})
+    {
+        const auto preset = m_scene->CreateObject(std::string("Appearances_") + p.name, "CItemAppearancePreset", Gem());
+        ASSERT_NE(preset, nullptr);
+        ASSERT_TRUE(preset->FindProperty("AppearanceState", "")->SetFromString(p.state));
+        ASSERT_TRUE(preset->FindProperty("TextureName", "")->SetFromString(p.texture));
+    }
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    ASSERT_NE(gem, nullptr);
+    const std::shared_ptr<CItemV2Widget> widget = gem->GetWidget(true);
+    ASSERT_NE(widget, nullptr);
+    const auto shown = [&]
+    {
+        const auto simple = std::dynamic_pointer_cast<CItemV2SimpleAppearance>(widget->GetAppearance());
+        return simple ? simple->GetTextureName() : std::string("<not simple>");
+    };
+    EXPECT_EQ(widget->GetSelectedAppearance(), kAppearanceDefault);
+    EXPECT_EQ(shown(), "gem.png") << "the first appearance is the definition's default";
+    ASSERT_TRUE(widget->SelectAppearance(kAppearanceInventorySlot));
+    EXPECT_EQ(shown(), "gem_slot.png");
+    ASSERT_TRUE(widget->SelectAppearance(kAppearanceDefault));
+    EXPECT_EQ(shown(), "gem_plain.png") << "back to the default state: its preset";
 }
 
 // ---- Saves and the automatic play-through

@@ -95,6 +95,27 @@ TEST_F(DiceMinigameTest, OnlyLeftClicksAndTouchesTurnAnUnlockedDie)
     EXPECT_EQ(Die("B")->GetTextureName(), "d0.png");
 }
 
+// A click that does not turn the die is still the widget's click: its
+// events fire.
+TEST_F(DiceMinigameTest, ARightOrMiddleClickFiresTheClickEventsButDoesNotTurn)
+{
+    Load(DiceScene("0", PuzzleObject("Right", "CHierarchyObject2D", 320, {{"Visible", "0"}}) +
+                            PuzzleObject("Middle", "CHierarchyObject2D", 321, {{"Visible", "0"}})));
+    m_base->LaunchGame();
+    const auto right = Find<CHierarchyObject2D>("Right");
+    const auto middle = Find<CHierarchyObject2D>("Middle");
+    ASSERT_TRUE(right && middle);
+    ASSERT_TRUE(Die("B")->ConnectTriggerTo("OnMouseRightClick", right, "Show"));
+    ASSERT_TRUE(Die("B")->ConnectTriggerTo("OnMouseMiddleClick", middle, "Show"));
+    Turn("B", 1, 1);
+    EXPECT_TRUE(right->GetVisibleFlag());
+    EXPECT_FALSE(middle->GetVisibleFlag());
+    Turn("B", 1, 2);
+    EXPECT_TRUE(middle->GetVisibleFlag());
+    EXPECT_EQ(Die("B")->GetValue(), 0u);
+    EXPECT_EQ(Die("B")->GetTextureName(), "d0.png");
+}
+
 TEST_F(DiceMinigameTest, ASkipShowsTheSkipFacesAndFinishes)
 {
     Load(DiceScene());
@@ -105,6 +126,69 @@ TEST_F(DiceMinigameTest, ASkipShowsTheSkipFacesAndFinishes)
     EXPECT_EQ(Die("B")->GetTextureName(), "d2.png");
     EXPECT_EQ(Link()->GetTextureName(), "good.png");
     EXPECT_TRUE(m_base->IsFinished());
+}
+
+// Every link is tested in every frame, whichever fails first; the puzzle
+// needs all of them, and a skip finishes it even when its faces leave a link
+// unsatisfied.
+TEST_F(DiceMinigameTest, EveryLinkFollowsItsDiceAndAllMustHold)
+{
+    // M: the same dice, sum 5.
+    Load(DiceScene("0", PuzzleObject("M", "CDiceLink", 311,
+                                     {{"Good Texture", "m-good.png"},
+                                      {"Bad Texture", "m-bad.png"},
+                                      {"First dice", MinigameGuid(300)},
+                                      {"Second dice", MinigameGuid(301)},
+                                      {"Dice sum", "5"}})));
+    m_base->LaunchGame();
+    ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetLinkCount(), 2u);
+    struct Turns
+    {
+        int a, b;
+        const char* l;
+        const char* m;
+    };
+    // Turns of A and B, then the pictures of L and M: each link fails in a
+    // row where the other holds, so a test that stopped at the first failing
+    // link would leave the other's picture behind.
+    const Turns rows[] = {
+        {1, 2, "good.png", "m-bad.png"}, {0, 2, "bad.png", "m-good.png"}, {1, 0, "bad.png", "m-bad.png"}};
+    for (const Turns& row : rows)
+    {
+        Turn("A", row.a);
+        Turn("B", row.b);
+        SCOPED_TRACE(std::to_string(Die("A")->GetValue()) + "+" + std::to_string(Die("B")->GetValue()));
+        Step(1);
+        EXPECT_EQ(Link()->GetTextureName(), row.l);
+        EXPECT_EQ(Find<CDiceLink>("M")->GetTextureName(), row.m);
+        EXPECT_FALSE(m_base->IsFinished()) << "one link of two holds at most";
+    }
+    m_base->InvokeSkip();
+    EXPECT_EQ(Link()->GetTextureName(), "good.png") << "skip faces 1 and 2";
+    EXPECT_EQ(Find<CDiceLink>("M")->GetTextureName(), "m-bad.png");
+    EXPECT_TRUE(m_base->IsFinished()) << "a skip finishes whatever the links say";
+    EXPECT_TRUE(Die("A")->GetNoInput() && Die("B")->GetNoInput()) << "the finish closes the dice";
+}
+
+// Dice alone never finish the puzzle; a die without textures turns to 0 and
+// keeps its picture.
+TEST_F(DiceMinigameTest, DiceWithoutLinksNeverFinish)
+{
+    Load(
+        PuzzleScene("CDiceMinigame", {},
+                    PuzzleObject("A", "CDiceObject", 300, {{"Dice Textures", kSides}}) +
+                        PuzzleObject("Bare", "CDiceObject", 302, {{"Texture Name", "bare.png"}, {"Dice value", "2"}})));
+    m_base->LaunchGame();
+    ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetDiceCount(), 2u);
+    ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetLinkCount(), 0u);
+    Step(3);
+    EXPECT_FALSE(m_base->IsFinished());
+    const std::string picture = Die("Bare")->GetTextureName();
+    Turn("Bare", 1);
+    EXPECT_EQ(Die("Bare")->GetValue(), 0u);
+    EXPECT_EQ(Die("Bare")->GetTextureName(), picture);
+    Step(1);
+    EXPECT_FALSE(m_base->IsFinished());
 }
 
 TEST_F(DiceMinigameTest, ALinkDestroyedAfterSetUpNeverHolds)
@@ -139,6 +223,41 @@ TEST_F(DiceMinigameTest, ALoadShowsTheStoredFacesAndTheLinksState)
     Step(1);
     EXPECT_TRUE(m_base->IsFinished()) << "the lists are gathered again after the load";
 }
+// Only an author's edit puts the values back within the sides: a skip value
+// past them, written into the file, outlives the load and the turns the die
+// shows, and the skip takes it as the die's value (with no face for it).
+TEST_F(DiceMinigameTest, ASkipValuePastTheSidesOutlivesTheLoadAndTheTurns)
+{
+    // C: three sides, value 1, skip value 7; L2 wants C's 7 and B's 2.
+    Load(DiceScene("0", PuzzleObject("C", "CDiceObject", 312,
+                                     {{"Dice Textures", "d0.png|d1.png|d2.png"},
+                                      {"Dice value", "1"},
+                                      {"Dice value to show on skip", "7"}}) +
+                            PuzzleObject("L2", "CDiceLink", 313,
+                                         {{"Good Texture", "good.png"},
+                                          {"Bad Texture", "bad.png"},
+                                          {"First dice", MinigameGuid(312)},
+                                          {"Second dice", MinigameGuid(301)},
+                                          {"Dice sum", "9"}})));
+    const std::shared_ptr<CDiceObject> die = Find<CDiceObject>("C");
+    const auto skipValue = [&]
+    {
+        int skip = -1;
+        EXPECT_TRUE(die->FindProperty("Dice value to show on skip", "")->GetValue(skip));
+        return skip;
+    };
+    ASSERT_EQ(die->GetTextureName(), "d1.png") << "the load shows the stored face";
+    EXPECT_EQ(skipValue(), 7) << "after the load";
+    m_base->LaunchGame();
+    die->Click(0, vec2(5.0f, 5.0f));
+    ASSERT_EQ(die->GetTextureName(), "d2.png");
+    EXPECT_EQ(skipValue(), 7) << "after a turn";
+    m_base->InvokeSkip();
+    EXPECT_EQ(die->GetValue(), 7u);
+    EXPECT_EQ(die->GetTextureName(), "d2.png") << "no face for the value";
+    EXPECT_EQ(Find<CDiceLink>("L2")->GetTextureName(), "good.png") << "7 + 2";
+}
+
 TEST_F(DiceMinigameTest, AnEditKeepsTheValuesWithinTheSides)
 {
     // C was stored with values past its three sides.
