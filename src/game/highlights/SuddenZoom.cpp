@@ -104,13 +104,18 @@ void CSuddenZoom::Update(float timeStep)
     CHierarchyObject::Update(timeStep);
     if (!m_started)
         return;
-    const std::shared_ptr<CBaseScene2D> scene = m_scene.lock();
-    if (!scene || !m_scenario.lock())
+    // Without its scenario the effect would never end, and input stayed
+    // blocked: it ends here. Without its scene it only shows nothing until
+    // the scenario ends.
+    if (!m_scenario.lock())
     {
-        TARVO_LOG_WARNING(1, "SuddenZoom %s lost its %s: ended", GetFullName().c_str(), scene ? "scenario" : "scene");
+        TARVO_LOG_WARNING(1, "SuddenZoom %s lost its scenario: ended", GetFullName().c_str());
         End(true);
         return;
     }
+    const std::shared_ptr<CBaseScene2D> scene = m_scene.lock();
+    if (!scene)
+        return;
     vec2 centre = m_zoomingPoint;
     const std::shared_ptr<IHierarchyProject> project = GetProject();
     if (std::dynamic_pointer_cast<CWideScene2D>(scene) && project && !project->IsWidescreen())

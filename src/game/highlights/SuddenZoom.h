@@ -11,9 +11,10 @@
 //
 // Refused with an error and false: a second start while running ("SuddenZoom
 // %s already started!"), no scene above ("... can not find scene!"), no
-// scenario ("... hasn't scenario!"). A running effect whose scenario or
-// scene goes away ends itself with a warning; one that is destroyed gives
-// the cursor and input back. "OnScenarioEnd" while idle does nothing.
+// scenario ("... hasn't scenario!"). A running effect whose scenario goes
+// away ends itself with a warning; one whose scene goes away shows nothing
+// and ends with its scenario; one that is destroyed gives the cursor and
+// input back. "OnScenarioEnd" while idle does nothing.
 //
 // Main thread only.
 #include "reflection/Reference.h"

@@ -153,7 +153,7 @@ void CShiftedPiece::SetSide(bool side)
     ShowPieceSide(*this, m_gfxChanges, side);
 }
 
-void CShiftedPiece::GlideTo(const vec2& target, float speed)
+void CShiftedPiece::StartMove(const vec2& target, float speed)
 {
     SetSide(false);
     m_glide.MoveTo(target, speed);

@@ -165,7 +165,7 @@ public:
     bool GetSide() const { return m_side; }
     void PlaceAt(float x, float y) { m_glide.PlaceAt(*this, vec2(x, y)); }
     // Shows side 0, then glides to the point.
-    void GlideTo(const vec2& target, float speed);
+    void StartMove(const vec2& target, float speed);
     void FinishMove() { m_glide.Finish(*this); }
     bool IsMoving() const { return m_glide.moving; }
     bool IsPlaced() const { return m_glide.placed; }

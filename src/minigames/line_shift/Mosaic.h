@@ -50,7 +50,7 @@ public:
     ~CMosaicMGPiece() override;
 
     // A glide by the offset from the current target.
-    void GlideBy(float dx, float dy, float speed) { GlideTo(GetTarget() + vec2(dx, dy), speed); }
+    void GlideBy(float dx, float dy, float speed) { StartMove(GetTarget() + vec2(dx, dy), speed); }
     // Width, height and the layout's cell size.
     void SetPieceSize(const vec2& size);
 };

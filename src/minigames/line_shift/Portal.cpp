@@ -48,7 +48,7 @@ void CPortalPiece::SlideTo(float x, float y)
         StopGlide();
         return;
     }
-    GlideTo(vec2(x, y), kGlideSpeed);
+    StartMove(vec2(x, y), kGlideSpeed);
 }
 
 // ---- CPortalMinigame
@@ -109,7 +109,7 @@ void CPortalMinigame::ReceiveCustomValue(const std::string& value)
         m_queue.push_back({index, direction, !column});
 }
 
-void CPortalMinigame::RotatePieces(std::vector<PiecePtr>& pieces, int steps)
+void CPortalMinigame::RotatePieceList(std::vector<PiecePtr>& pieces, int steps)
 {
     RotateCyclic(pieces, steps);
 }
@@ -132,12 +132,12 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
     if (direction == 0)
         return;
     std::vector<PiecePtr> line;
-    if (!FindPieces(column ? index : -1, column ? -1 : index, line))
+    if (!CollectPieces(column ? index : -1, column ? -1 : index, line))
         return;
     const auto along = [column](const PiecePtr& piece) { return column ? piece->GetGridY() : piece->GetGridX(); };
     std::stable_sort(line.begin(), line.end(),
                      [&along](const PiecePtr& a, const PiecePtr& b) { return along(a) < along(b); });
-    RotatePieces(line, direction);
+    RotatePieceList(line, direction);
     const float cell = column ? CellHeight() : CellWidth();
     const float offset = float(m_space) * 0.5f;
     // The fixed coordinate of the line: its own row's or column's.
@@ -251,6 +251,11 @@ CPortalMinigame::PiecePtr CPortalMinigame::CreatePiece(int gridX, int gridY, flo
     return piece;
 }
 
+CPortalMinigame::PiecePtr CPortalMinigame::CreateRandomPiece(int gridX, int gridY, float cellWidth, float cellHeight)
+{
+    return CreatePiece(gridX, gridY, cellWidth, cellHeight, GetRandomTextureIndex());
+}
+
 bool CPortalMinigame::BoundBoard()
 {
     if (CheckContentBoard(*this, "Horizontal Pieces", "Vertical Pieces", double(m_columns), double(m_rows)))
@@ -274,7 +279,7 @@ void CPortalMinigame::CreatePieces()
                 m_pieces.push_back(piece);
 }
 
-void CPortalMinigame::CollectPieces()
+void CPortalMinigame::GatherPieces()
 {
     m_pieces.clear();
     m_spares.clear();
@@ -288,7 +293,7 @@ void CPortalMinigame::CollectPieces()
     }
 }
 
-void CPortalMinigame::DestroyPieces()
+void CPortalMinigame::DeletePieces()
 {
     if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
         for (const PiecePtr& piece : m_pieces)
@@ -299,6 +304,11 @@ void CPortalMinigame::DestroyPieces()
 int CPortalMinigame::FindTextureIndex(const std::string& name) const
 {
     return FindPictureIndex(m_textures, name);
+}
+
+int CPortalMinigame::GetRandomTextureIndex() const
+{
+    return RandomPictureIndex(m_textures.size());
 }
 
 std::string CPortalMinigame::GetPieceTexture(int type) const
@@ -322,7 +332,7 @@ bool CPortalMinigame::CellOfPiece(const CPortalPiece& piece, int& column, int& r
     return true;
 }
 
-CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAtCell(int column, int row) const
+CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAt(int column, int row) const
 {
     for (const PiecePtr& piece : m_pieces)
     {
@@ -353,7 +363,7 @@ CPortalMinigame::PiecePtr CPortalMinigame::FindPiece(int gridX, int gridY) const
     return FirstShiftedPiece(m_pieces, gridX, gridY);
 }
 
-bool CPortalMinigame::FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const
+bool CPortalMinigame::CollectPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const
 {
     return SelectShiftedPieces(m_pieces, gridX, gridY, out);
 }
@@ -363,7 +373,7 @@ CPortalMinigame::PiecePtr CPortalMinigame::GetSparePiece()
     for (const PiecePtr& spare : m_spares)
         if (!spare->IsMoving())
             return spare;
-    const PiecePtr spare = CreatePiece(0, 0, CellWidth(), CellHeight(), RandomPictureIndex(m_textures.size()));
+    const PiecePtr spare = CreateRandomPiece(0, 0, CellWidth(), CellHeight());
     if (!spare)
         return nullptr;
     spare->SetFake(true);
@@ -436,10 +446,10 @@ void CPortalMinigame::OnLoad()
     CBaseMinigame::OnLoad();
     BoundBoard();
     ParseRequiredPositions();
-    CollectPieces();
+    GatherPieces();
     if (m_pieces.size() != size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)))
     {
-        DestroyPieces();
+        DeletePieces();
         CreatePieces();
     }
     for (const PiecePtr& piece : m_pieces)
@@ -454,7 +464,7 @@ void CPortalMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field
         LayoutPieces();
     else if (IsFieldNamed(field, "Horizontal Pieces") || IsFieldNamed(field, "Vertical Pieces"))
     {
-        DestroyPieces();
+        DeletePieces();
         CreatePieces();
     }
     else if (IsFieldNamed(field, "Required Positions"))

@@ -66,7 +66,7 @@ public:
     void ReceiveCustomValue(const std::string& value);
     void ShiftRow(int row, int direction);
     void ShiftColumn(int column, int direction);
-    static void RotatePieces(std::vector<PiecePtr>& pieces, int steps);
+    static void RotatePieceList(std::vector<PiecePtr>& pieces, int steps);
     void RunNextMove();
     void LayoutPieces();
     // Finishes unless the minigame is finished already.
@@ -79,18 +79,28 @@ public:
     // an error and read as empty (no columns, no rows); false then.
     bool BoundBoard();
     void CreatePieces();
-    void CollectPieces();
-    void DestroyPieces();
+    // Every CPortalPiece below the wall, into the board list or (with
+    // "Fake") the spare list; each piece's type is read from its picture.
+    void GatherPieces();
+    // Destroys the board pieces (the spares stay).
+    void DeletePieces();
     int FindTextureIndex(const std::string& name) const;
+    // A random index into "Pieces Textures" (0 for an empty list).
+    int GetRandomTextureIndex() const;
     std::string GetPieceTexture(int type) const;
     // The first resting board piece whose position falls into the cell.
-    PiecePtr GetPieceAtCell(int column, int row) const;
-    // GetPieceAtCell of every cell, row by row (null where none is).
+    PiecePtr GetPieceAt(int column, int row) const;
+    // GetPieceAt of every cell, row by row (null where none is).
     std::vector<PiecePtr> PiecesByCell() const;
     // The first board piece with the grid indices (-1 matches any).
     PiecePtr FindPiece(int gridX, int gridY) const;
-    bool FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;
+    // Appends every board piece with the grid indices (-1 matches any);
+    // true when the list is not empty.
+    bool CollectPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;
     PiecePtr CreatePiece(int gridX, int gridY, float cellWidth, float cellHeight, int type);
+    // CreatePiece with a random picture.
+    PiecePtr CreateRandomPiece(int gridX, int gridY, float cellWidth, float cellHeight);
+    // A spare that is not moving; a new hidden one when every spare moves.
     PiecePtr GetSparePiece();
 
     const std::vector<PiecePtr>& GetPieces() const { return m_pieces; }

@@ -197,7 +197,7 @@ void CRingsMinigame::InitializeGame()
     if (!ParsePartners())
         TARVO_LOG_ERROR(1, "%s: Partners description parse error", GetFullName().c_str());
     if (IsFirstTimeInitialized())
-        RandomizeRings(0.0f);
+        Randomize(0.0f);
 }
 
 bool CRingsMinigame::ParsePartners()
@@ -211,7 +211,7 @@ bool CRingsMinigame::ParsePartners()
     return read;
 }
 
-bool CRingsMinigame::IsPatternWithinTolerance(float toleranceDegrees)
+bool CRingsMinigame::IsSolved(float toleranceDegrees)
 {
     for (size_t i = 0; i < m_rings.size(); ++i)
     {
@@ -227,7 +227,7 @@ bool CRingsMinigame::IsPatternWithinTolerance(float toleranceDegrees)
     return true;
 }
 
-void CRingsMinigame::AlignRings()
+void CRingsMinigame::SnapRings()
 {
     m_aligning = true;
     for (size_t i = 0; i < m_rings.size(); ++i)
@@ -266,7 +266,7 @@ void CRingsMinigame::RotateRingWithPartners(const std::shared_ptr<CHierarchyObje
             RotateRing(other, angle * partner.factor, time);
 }
 
-void CRingsMinigame::RandomizeRings(float time)
+void CRingsMinigame::Randomize(float time)
 {
     m_randomizationTimeout = time + 0.1f;
     for (const SRing& entry : m_rings)
@@ -345,19 +345,19 @@ void CRingsMinigame::Update(float timeStep)
         if (m_performSkip)
         {
             m_performSkip = false;
-            AlignRings();
+            SnapRings();
         }
-        if (IsPatternWithinTolerance(kRingsFinishTolerance) && HasNoRunningTasks())
+        if (IsSolved(kRingsFinishTolerance))
         {
             FinishGame();
             return;
         }
         if (m_aligning)
             return;
-        if (IsPatternWithinTolerance(m_tolerance))
+        if (IsSolved(m_tolerance))
         {
             TARVO_LOG_DEBUG(1, "Ring pattern within tolerance treshhold: Adjusting rings.");
-            AlignRings();
+            SnapRings();
         }
         return;
     }
@@ -403,13 +403,13 @@ void CRingsMinigame::AutoSolve()
     if (m_randomizationTimeout > 0.0f)
         m_performSkip = true;
     else
-        AlignRings();
+        SnapRings();
 }
 
 void CRingsMinigame::ResetGame()
 {
     if (IsMinigameActive() && !m_aligning)
-        RandomizeRings(1.0f);
+        Randomize(1.0f);
 }
 
 void CRingsMinigame::Destroy()

@@ -62,12 +62,12 @@ public:
     static bool ParsePartnerLinks(const std::string& text, size_t ringCount, std::vector<SRingLink>& links);
 
     // Every ring is within the tolerance (degrees) of its target.
-    bool IsPatternWithinTolerance(float toleranceDegrees);
+    bool IsSolved(float toleranceDegrees);
     // Turns every ring to its target over 1 s.
-    void AlignRings();
+    void SnapRings();
     void RotateRing(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
     void RotateRingWithPartners(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
-    void RandomizeRings(float time);
+    void Randomize(float time);
     // "OnRingClick": the sender ring is held. "DropHoldObject": it is let go.
     void OnRingClick(const SEventCallInfo& info);
     void DropHoldObject();

@@ -1,7 +1,8 @@
 // The sudden zoom on a scene of one document: the view it shows each frame,
 // the shift of a wide scene in a project that is not widescreen, its end
 // with its scenario's end ("OnEnd": the trigger, then the actions), and its
-// end when the scenario goes away mid-run.
+// end when the scenario goes away mid-run, and its running on when its scene
+// goes away.
 #include "game/actions/ActionTestSupport.h"
 
 #include "game/highlights/SuddenZoom.h"
@@ -99,6 +100,39 @@ TEST_F(SuddenZoomTest, AScenarioThatGoesAwayEndsTheZoomWithAWarning)
     EXPECT_FALSE(m_zoom->IsRunning());
     EXPECT_TRUE(log.Contains("lost its scenario"));
     EXPECT_EQ(m_view->GetViewPosition().x, 0.0f);
+    EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnEnd_1"}));
+}
+
+// The scene the zoom drives goes away while it runs (the zoom was moved out
+// of it first): the zoom shows nothing more but runs on, input held, until
+// its scenario ends; then "OnEnd" fires once.
+TEST_F(SuddenZoomTest, AZoomWhoseSceneGoesAwayRunsOnUntilItsScenarioEnds)
+{
+    m_view = Make<CBaseScene2D>("Screen", "CBaseScene2D");
+    m_view->SetViewSize(vec2(800.0f, 600.0f));
+    m_scenario = Make<CScenario>("Shake", "CScenario");
+    SetText(*m_scenario, "Forced scenario time", "1");
+    SetText(*m_scenario, "Force scenario time", "1");
+    const std::shared_ptr<CHierarchyObject> shelf = Make("Shelf", "CHierarchyObject");
+    m_zoom = Make<CSuddenZoom>("Zoom", "CSuddenZoom", m_view);
+    Refer(*m_zoom, "Sudden Zoom Scenario", m_scenario);
+    Recorder("OnEnd_1", m_zoom);
+    TakeFlowJournal();
+    ASSERT_TRUE(m_zoom->StartSuddenZoom());
+    Frame();
+    ASSERT_TRUE(m_zoom->MoveTo(shelf, false));
+    m_view->GetHierarchy()->DestroyObject(m_view);
+    m_view.reset();
+    LogCapture log;
+    for (int frame = 2; frame <= 64; ++frame)
+    {
+        Frame();
+        ASSERT_TRUE(m_zoom->IsRunning()) << frame;
+    }
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "no end before the scenario's";
+    EXPECT_FALSE(log.Contains("SuddenZoom")) << testing::PrintToString(log.Lines());
+    Frame();
+    EXPECT_FALSE(m_zoom->IsRunning());
     EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnEnd_1"}));
 }
 } // namespace

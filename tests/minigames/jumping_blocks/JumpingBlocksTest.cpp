@@ -116,6 +116,78 @@ TEST_F(JumpingBlocksTest, GeneratingNamesAndPlacesTheBlocksAndClearsTheSwitch)
     EXPECT_EQ(Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock5"), nullptr) << "the saved blocks were replaced";
 }
 
+// The blocks below the board by name: "JumpingBlock<n>" for n from 0 while
+// one stands (up to 16), as (type, column).
+std::vector<std::pair<int, int>> NamedBlocks(const MinigameRig& rig)
+{
+    std::vector<std::pair<int, int>> blocks;
+    for (int n = 0; n < 16; ++n)
+        if (const auto block = rig.Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock" + std::to_string(n)))
+            blocks.emplace_back(block->GetBlockType(), int(block->GetBoardPosition().first));
+        else
+            break;
+    return blocks;
+}
+
+// Each generation, one after another on the same board, replaces every block
+// of the one before and numbers its own from 0: a field off the board uses
+// no number, and an empty field off the board makes no empty block.
+TEST_F(JumpingBlocksTest, EachGenerationReplacesTheBlocksAndNumbersOnlyThoseOnTheBoard)
+{
+    const struct
+    {
+        const char* name;
+        const char* size;
+        const char* first;
+        const char* second;
+        const char* empty;
+        std::vector<std::pair<int, int>> blocks; // (type, column) of JumpingBlock0, 1, ...
+    } cases[] = {
+        {"all on the board", "5:1", "0:0|1:0", "3:0|4:0", "2:0", {{1, 0}, {1, 1}, {2, 3}, {2, 4}, {0, 2}}},
+        {"the second first-group field off", "5:1", "0:0|7:0", "3:0|4:0", "2:0", {{1, 0}, {2, 3}, {2, 4}, {0, 2}}},
+        {"the empty field off", "5:1", "0:0", "4:0", "-1:0", {{1, 0}, {2, 4}}},
+        {"a board of no fields", "0:0", "0:0|1:0", "3:0", "2:0", {}},
+        {"again on the board", "3:1", "0:0", "2:0", "1:0", {{1, 0}, {2, 2}, {0, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Generate(c.size, c.first, c.second, c.empty);
+        EXPECT_EQ(NamedBlocks(*this), c.blocks);
+        const std::shared_ptr<CJumpingBlocksBoard> board = BoardOf(*this, kFrogsBoard);
+        size_t children = 0;
+        for (const auto& child : board->GetChildren())
+            children += std::dynamic_pointer_cast<CJumpingBlock>(child) ? 1 : 0;
+        EXPECT_EQ(children, c.blocks.size()) << "no block of an earlier generation stays";
+    }
+}
+
+// Only the switch turned on generates: turning it off, or changing another
+// field, leaves the saved blocks where they stand.
+TEST_F(JumpingBlocksTest, TheSwitchOffOrAnotherFieldLeavesTheBlocks)
+{
+    const std::shared_ptr<CJumpingBlocksBoard> board = BoardOf(*this, kFrogsBoard);
+    const std::shared_ptr<CJumpingBlock> red = Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock3");
+    ASSERT_NE(red, nullptr);
+    ASSERT_TRUE(board->FindProperty("Generate Board", "")->SetValue(false));
+    ASSERT_TRUE(SetBoardProperty(*board, "Padding", "30"));
+    ASSERT_TRUE(SetBoardProperty(*board, "First Group Fields", "4:0"));
+    EXPECT_EQ(Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock3"), red);
+    EXPECT_FLOAT_EQ(red->GetPosition().x, 240.0f);
+    EXPECT_EQ(NamedBlocks(*this), (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 3}, {2, 4}, {0, 2}}));
+}
+
+// A board of no fields holds none of its saved blocks: each is logged.
+TEST_F(JumpingBlocksTest, OnABoardOfNoFieldsEveryBlockIsLoggedAsIncorrect)
+{
+    const std::shared_ptr<CJumpingBlocksBoard> board = BoardOf(*this, kFrogsBoard);
+    ASSERT_TRUE(SetBoardProperty(*board, "Board Size", "0:0"));
+    LogCapture log;
+    board->LoadBoard();
+    EXPECT_EQ(log.Count("Incorrect block found"), 5u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(board->GetBlockAt(0, 0), nullptr);
+}
+
 TEST_F(JumpingBlocksTest, OnASevenFieldBoardAFarBlockOrARightClickMovesNothing)
 {
     Generate("7:1", "0:0|1:0|2:0", "4:0|5:0|6:0", "3:0");
@@ -187,6 +259,24 @@ TEST_F(JumpingBlocksTest, ASkipStandsEachGroupOnTheOtherGroupsFields)
     EXPECT_FLOAT_EQ(Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock3")->GetPosition().x, 60.0f);
     EXPECT_FLOAT_EQ(Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock0")->GetPosition().x, 180.0f);
     EXPECT_FLOAT_EQ(Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock1")->GetPosition().x, 240.0f);
+}
+
+// Three first-group fields but two second-group blocks: the skip stands
+// those two on the first two fields and leaves the third field empty.
+TEST_F(JumpingBlocksTest, ASkipWithTooFewBlocksLeavesTheLastFieldsEmpty)
+{
+    ASSERT_TRUE(SetBoardProperty(*BoardOf(*this, kFrogsBoard), "First Group Fields", "0:0|1:0|2:0"));
+    Skip();
+    Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+    const float expected[] = {180.0f, 240.0f, 0.0f, 60.0f};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_FLOAT_EQ(Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock" + std::to_string(n))->GetPosition().x,
+                        expected[n])
+            << n;
+    const std::shared_ptr<CJumpingBlock> empty = Find<CJumpingBlock>(kFrogsBoard + ".JumpingBlock4");
+    EXPECT_FLOAT_EQ(empty->GetPosition().x, 120.0f) << "the empty block stays";
+    EXPECT_FALSE(empty->IsVisible());
 }
 
 class JumpingBlocksDuplicateTest : public MinigameRig

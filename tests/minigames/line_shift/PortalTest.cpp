@@ -4,6 +4,7 @@
 // (Right) and "h:0:-1" (Left).
 #include "minigames/support/MinigameRig.h"
 
+#include "gfx/GfxImage2D.h"
 #include "minigames/line_shift/Portal.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
@@ -240,6 +241,108 @@ TEST_F(PortalTest, AResetAfterTwoShiftsRestoresTheStartPicturesAndTypes)
     EXPECT_EQ(Finishes(), 1);
 }
 
+// A wall without required cells is never solved: the move that solves the
+// fixture finishes nothing, and only the skip ends it.
+TEST_F(PortalTest, AWallWithoutRequiredCellsIsNeverSolvedAndOnlyTheSkipEndsIt)
+{
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    ASSERT_TRUE(wall->FindProperty("Required Positions", "")->SetFromString(""));
+    Lever(*this, "Right");
+    ASSERT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2})) << "the fixture's solution";
+    EXPECT_FALSE(wall->CheckSolution());
+    Frames(3);
+    EXPECT_EQ(Finishes(), 0);
+    Skip();
+    Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// The picture's rectangle by side: its left or right half with "Gfx
+// Changes", the whole rectangle without.
+TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
+{
+    const struct
+    {
+        bool gfxChanges;
+        bool side;
+        float left, right;
+    } cases[] = {{true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
+    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
+    ASSERT_NE(piece, nullptr);
+    const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->GetImage());
+    ASSERT_NE(image, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.gfxChanges ? "two pictures, side " : "one picture, side ") + (c.side ? "1" : "0"));
+        piece->SetTwoSided(c.gfxChanges);
+        piece->SetSide(c.side);
+        const vec2* corners = image->GetTextureCoords();
+        EXPECT_FLOAT_EQ(corners[0].x, c.left);
+        EXPECT_FLOAT_EQ(corners[1].x, c.right);
+        EXPECT_FLOAT_EQ(corners[0].y, 0.0f) << "top and bottom stay";
+        EXPECT_FLOAT_EQ(corners[2].y, 1.0f);
+    }
+}
+
+// 200 units a second: 150 units in frames of 0.5 s are 100 units, then the
+// target, where the piece stops.
+TEST_F(PortalTest, APieceGlidesTwoHundredUnitsASecondAndStopsOnItsTarget)
+{
+    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
+    piece->PlaceAt(10.0f, 101.0f);
+    piece->SlideTo(160.0f, 101.0f);
+    ASSERT_TRUE(piece->IsMoving());
+    piece->Update(0.5f);
+    EXPECT_FLOAT_EQ(piece->GetPosition().x, 110.0f);
+    EXPECT_TRUE(piece->IsMoving());
+    piece->Update(0.5f);
+    EXPECT_FLOAT_EQ(piece->GetPosition().x, 160.0f);
+    EXPECT_FLOAT_EQ(piece->GetPosition().y, 101.0f);
+    EXPECT_FALSE(piece->IsMoving());
+    piece->SlideTo(160.0f, 101.0f);
+    EXPECT_FALSE(piece->IsMoving()) << "a piece already there does not move";
+}
+
+// The cell lookup by position skips gliding pieces: the row in motion has
+// empty cells, the other rows answer.
+TEST_F(PortalTest, TheCellLookupSkipsGlidingPieces)
+{
+    SetBool("Move Animation", true);
+    ASSERT_TRUE(Send(kWall, "h:0:1"));
+    Frames(2);
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(wall->GetPieceAt(column, 0), nullptr) << column;
+        EXPECT_EQ(wall->GetPieceAt(column, 1), wall->FindPiece(column, 1)) << column;
+    }
+    Seconds(0.6f);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(wall->GetPieceAt(column, 0), wall->FindPiece(column, 0)) << "at rest " << column;
+}
+
+// The grid lookup: -1 matches any index; the first match in the board's
+// list (the fixture's pieces row by row) answers.
+TEST_F(PortalTest, TheGridLookupTakesTheFirstMatchAndMinusOneMatchesAny)
+{
+    const struct
+    {
+        int x, y;
+        int wantX, wantY;
+    } cases[] = {{-1, 2, 0, 2}, {-1, -1, 0, 0}, {3, -1, 3, 0}, {2, 1, 2, 1}};
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        const std::shared_ptr<CPortalPiece> piece = wall->FindPiece(c.x, c.y);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->GetGridX(), c.wantX);
+        EXPECT_EQ(piece->GetGridY(), c.wantY);
+    }
+    EXPECT_EQ(wall->FindPiece(-1, -1), wall->GetPieces().front());
+    EXPECT_EQ(wall->FindPiece(4, -1), nullptr);
+}
+
 TEST_F(PortalTest, RequiredPiecesShowTheirSecondSideWhateverTheirType)
 {
     Frames(1);
@@ -247,6 +350,36 @@ TEST_F(PortalTest, RequiredPiecesShowTheirSecondSideWhateverTheirType)
     EXPECT_TRUE(wall->FindPiece(0, 0)->GetSide()) << "type 0 where 3 is required";
     EXPECT_TRUE(wall->FindPiece(1, 0)->GetSide());
     EXPECT_FALSE(wall->FindPiece(2, 0)->GetSide());
+}
+
+// A reset does nothing on a wall that never started (no start types) or one
+// that is finished: the shifted row stays and nothing is logged.
+class PortalResetTest : public MinigameRig
+{
+};
+
+TEST_F(PortalResetTest, AResetOfAWallNeverStartedOrFinishedChangesNothing)
+{
+    for (const bool finished : {false, true})
+    {
+        SCOPED_TRACE(finished ? "finished" : "never started");
+        Shutdown();
+        Boot("portal.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        if (finished)
+        {
+            Click("Screen.Plaque");
+            Skip();
+            Frames(2);
+            ASSERT_TRUE(Wall(*this)->IsFinished());
+        }
+        Wall(*this)->ShiftRow(0, 1);
+        ASSERT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2}));
+        LogCapture log;
+        Wall(*this)->ResetGame();
+        EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2}));
+        EXPECT_EQ(log.Count("Reset finished !"), 0u);
+    }
 }
 } // namespace PortalTests
 

@@ -216,6 +216,27 @@ TEST_F(RingsTest, APatternWithinTheToleranceAlignsOverASecondAndThenFinishes)
     }
 }
 
+// The same alignment finishes in the frame every ring comes within half a
+// degree of its target: ring 3's 0.15 rad turn over 1 s at 64 frames a
+// second is that close after its 61st frame, three frames before the turn
+// has run its second.
+TEST_F(RingsTest, TheAlignmentFinishesOnceEveryRingIsWithinHalfADegree)
+{
+    Launch();
+    Circle(Ring("Large"), -0.4f, 8);
+    Circle(Ring("Small"), 0.05f, 2);
+    const int dropped = Frame();
+    int finishedAt = -1;
+    while (finishedAt < 0 && Frame() < dropped + 80)
+    {
+        Frames(1);
+        if (Finishes() == 1)
+            finishedAt = Frame() - dropped;
+    }
+    EXPECT_GE(finishedAt, 60);
+    EXPECT_LE(finishedAt, 63) << "the turn runs until 65 frames after the drop";
+}
+
 // "2;1;0.5\n2;2;1\n1;2;1": the bad second entry is logged once, under the
 // minigame's full name; the link before it stays, the one after it is lost.
 TEST_F(RingsTest, ABadPartnersEntryIsLoggedOnceAndEndsTheLinks)
