@@ -1,12 +1,14 @@
 #pragma once
 // The door puzzle: a handle that makes a quarter turn per click and four
 // corner panels around it. "HandleClicked" (content-wired) turns the handle
-// by a quarter over 2 s while the game plays, and cross-fades two opposite
-// corners: the one the handle points towards before the turn fades in, the
-// opposite one out. The launch spins the handle one and a half turns and
-// flashes the panels. The puzzle keeps no solution: content decides when the
-// door is open (a finish action of its own) or the player skips it. Without
-// all five pieces nothing moves, and the launch names the missing ones.
+// by a quarter over 2 s whenever it is called (the puzzle's state is not
+// asked), and cross-fades two opposite corners: the one the handle points
+// towards before the turn fades in, the opposite one out. The launch spins
+// the handle one and a half turns and flashes the panels. A new fade on a
+// corner takes over from the opacity the corner shows. The puzzle keeps no
+// solution: content decides when the door is open (a finish action of its
+// own) or the player skips it. Without all five pieces nothing moves and
+// nothing is logged.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

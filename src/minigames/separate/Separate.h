@@ -160,10 +160,6 @@ public:
     vec2 GetFloatPosition(const vec2& position, float dt);
     void KeepInsideArea(const std::shared_ptr<CSeparateMGFloatingObject>& object);
     bool IsApartFromOthers(const std::shared_ptr<CSeparateMGFloatingObject>& object);
-    bool IsFreeOfOverlap(const std::shared_ptr<CSeparateMGFloatingObject>& object)
-    {
-        return IsApartFromOthers(object);
-    }
     bool AreAllSeparated();
     void OnObjectSeparated();
     void ReverseSeparatedScenario();

@@ -101,13 +101,13 @@ TEST_F(DoorPuzzleTest, EachQuarterTurnLightsTheCornerTheHandlePointsTo)
     EXPECT_EQ(Count("trigger", "Minigame finished Door"), 0) << "the puzzle never finishes itself";
 }
 
-// Without its bottom right lamp nothing moves, and the launch names the lamp.
+// Without its bottom right lamp nothing moves, and nothing is logged.
 TEST_F(DoorPuzzleTest, WithoutTheBottomRightPanelNothingMoves)
 {
     ASSERT_TRUE(SetPropertyValue(*Find<CDoorPuzzleMinigame>(kMinigame), "Bottom Right panel", std::string("")));
     LogCapture log;
     Launch();
-    EXPECT_EQ(log.Count("has no \"Bottom Right panel\""), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Bottom Right panel"), 0u) << testing::PrintToString(log.Lines());
     Seconds(1.6f);
     EXPECT_EQ(Piece("Handle")->GetRotation(), 0.0f);
     Click(kMinigame + ".Handle");
@@ -117,7 +117,12 @@ TEST_F(DoorPuzzleTest, WithoutTheBottomRightPanelNothingMoves)
         EXPECT_TRUE(Lit(corner)) << corner << " keeps its look";
 }
 
-TEST_F(DoorPuzzleTest, TheHandleDoesNotTurnBeforeTheLaunchNorAfterTheFinish)
+// Before the launch the click passes through the puzzle to what lies
+// beneath. After the finish the fixture's content asks whether the door is
+// open and leaves the handle still; the puzzle itself does not ask its
+// state: "HandleClicked" called then turns the handle and changes the
+// corners.
+TEST_F(DoorPuzzleTest, TheOpenDoorsHandleTurnsWhenTheContentCallsTheFunction)
 {
     Click(kMinigame + ".Handle");
     Seconds(2.1f);
@@ -128,9 +133,63 @@ TEST_F(DoorPuzzleTest, TheHandleDoesNotTurnBeforeTheLaunchNorAfterTheFinish)
     Frames(2);
     ASSERT_EQ(Count("trigger", "Minigame finished Door"), 1);
     const float open = Piece("Handle")->GetRotation();
+    ASSERT_TRUE(Lit("Top Right"));
+    ASSERT_TRUE(Dark("Bottom Left"));
     Click(kMinigame + ".Handle");
     Seconds(2.1f);
-    EXPECT_EQ(Piece("Handle")->GetRotation(), open);
+    EXPECT_EQ(Piece("Handle")->GetRotation(), open) << "the content's condition holds it";
+    Find<CDoorPuzzleMinigame>(kMinigame)->HandleClicked();
+    Seconds(2.1f);
+    EXPECT_NEAR(Piece("Handle")->GetRotation(), open + kPi / 2.0f, 1e-4f);
+    EXPECT_TRUE(Lit("Bottom Left")) << "at 3 pi the handle points to the bottom left";
+    EXPECT_TRUE(Dark("Top Right"));
+    EXPECT_EQ(Count("trigger", "Minigame finished Door"), 1);
+}
+
+// A fade started on a corner takes over from the opacity the corner shows:
+// the fade running there is dropped, not run to its end first.
+TEST_F(DoorPuzzleTest, ANewFadeOnACornerStartsFromTheOpacityItShows)
+{
+    struct SCornerAlpha
+    {
+        const char* corner;
+        float alpha;
+    };
+    // All four lit at the launch: the top right and the bottom right end
+    // with a fade-in of a lit corner and stay lit; the bottom left fades out
+    // over 1.25 s and the top left over 1.5 s.
+    Launch();
+    Seconds(0.5f);
+    for (const SCornerAlpha& row : {SCornerAlpha{"Top Right", 1.0f}, SCornerAlpha{"Bottom Right", 1.0f},
+                                    SCornerAlpha{"Bottom Left", 1.0f - 0.5f / 1.25f},
+                                    SCornerAlpha{"Top Left", 1.0f - 0.5f / 1.5f}})
+    {
+        EXPECT_TRUE(Piece(row.corner)->IsVisible()) << row.corner;
+        EXPECT_NEAR(Piece(row.corner)->GetColor().a, row.alpha, 0.03f) << row.corner << " half a second in";
+    }
+    Seconds(1.1f);
+    ASSERT_TRUE(Dark("Bottom Left"));
+    ASSERT_TRUE(Lit("Top Right"));
+    // At 3 pi a click fades the bottom left in and the top right out over
+    // 2 s; a second click a quarter of the way through does the same again
+    // from where they stand.
+    Click(kMinigame + ".Handle");
+    Seconds(0.5f);
+    const float lit = Piece("Bottom Left")->GetColor().a;
+    ASSERT_GT(lit, 0.2f);
+    ASSERT_LT(lit, 0.4f);
+    EXPECT_NEAR(Piece("Top Right")->GetColor().a, 1.0f - lit, 0.01f);
+    Click(kMinigame + ".Handle");
+    EXPECT_NEAR(Piece("Bottom Left")->GetColor().a, lit, 0.03f) << "not run to its end";
+    EXPECT_NEAR(Piece("Top Right")->GetColor().a, 1.0f - lit, 0.03f);
+    EXPECT_TRUE(Piece("Top Right")->IsVisible());
+    const float from = Piece("Bottom Left")->GetColor().a;
+    Seconds(1.0f);
+    EXPECT_NEAR(Piece("Bottom Left")->GetColor().a, from + (1.0f - from) / 2.0f, 0.02f)
+        << "what was left of the way, over 2 s";
+    Seconds(1.2f);
+    EXPECT_TRUE(Lit("Bottom Left"));
+    EXPECT_TRUE(Dark("Top Right"));
 }
 
 } // namespace DoorPuzzleTests

@@ -186,6 +186,42 @@ TEST_F(SeparateTest, TouchingCirclesCountAsApart)
     }
 }
 
+// G1 pulls with "Attraction Strength" over the distance: only a positive
+// strength pulls, and a point on G1 is pulled nowhere. A drift step is
+// "Float Speed" x dt towards the pull whatever the strength, overshooting G1
+// when it lies nearer than a step.
+TEST_F(SeparateTest, AnAttractorPullsOnlyWithAPositiveStrengthAndADriftStepHasTheFloatSpeed)
+{
+    struct SPullCase
+    {
+        float strength;
+        float floatSpeed;
+        vec2 from;
+        vec2 direction;
+        vec2 afterHalfASecond;
+    };
+    const std::shared_ptr<CSeparateMGGroupingObject> g1 = Find<CSeparateMGGroupingObject>(BowlPath("G1"));
+    ASSERT_NE(g1, nullptr);
+    const SPullCase cases[] = {
+        {1.0f, 10.0f, {400.0f, 300.0f}, {-100.0f, 0.0f}, {395.0f, 300.0f}},
+        {50.0f, 10.0f, {300.0f, 400.0f}, {0.0f, -100.0f}, {300.0f, 395.0f}},
+        {1.0f, 10.0f, {302.0f, 300.0f}, {-2.0f, 0.0f}, {297.0f, 300.0f}},
+        {1.0f, 10.0f, {300.0f, 300.0f}, {0.0f, 0.0f}, {300.0f, 300.0f}},
+        {0.0f, 10.0f, {400.0f, 300.0f}, {0.0f, 0.0f}, {400.0f, 300.0f}},
+        {-2.0f, 10.0f, {400.0f, 300.0f}, {0.0f, 0.0f}, {400.0f, 300.0f}},
+        {1.0f, 0.0f, {400.0f, 300.0f}, {-100.0f, 0.0f}, {400.0f, 300.0f}},
+    };
+    for (const SPullCase& row : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "strength " << row.strength << ", speed " << row.floatSpeed << " from "
+                                        << row.from.x << "," << row.from.y);
+        ASSERT_TRUE(SetPropertyValue(*g1, "Attraction Strength", row.strength));
+        ASSERT_TRUE(SetPropertyValue(*Bowl(), "Float Speed", row.floatSpeed));
+        EXPECT_TRUE(Bowl()->GetAttractionDirection(row.from.x, row.from.y).Equals(row.direction, 1e-3f));
+        EXPECT_TRUE(Bowl()->GetFloatPosition(row.from, 0.5f).Equals(row.afterHalfASecond, 1e-3f));
+    }
+}
+
 // Saved while F2 fades: the reload keeps the two faders of each object,
 // F2 still takes drags, and the game finishes.
 TEST_F(SeparateTest, AGameSavedWhileAnObjectFadesFinishesAfterTheReload)

@@ -196,6 +196,59 @@ INSTANTIATE_TEST_SUITE_P(Drags, SliderStoneDragTest,
                                          SDragCase{"Diagonal", vec2(180.0f, 180.0f), {0, 0}}),
                          [](const testing::TestParamInfo<SDragCase>& info) { return std::string(info.param.name); });
 
+struct SRangeCase
+{
+    const char* name;
+    std::string board;
+    std::string stone; // the stone's "Block Layout"
+    int type;          // its "Block Type"
+    SliderGridPoint at;
+    int bits;
+    SliderGridPoint lowest, highest;
+};
+
+class SliderRangeTest : public SliderTest, public testing::WithParamInterface<SRangeCase>
+{
+};
+
+// The stone's range on boards of 5 x 3 cells, the bar standing on (4, 0) and
+// (4, 1): a step needs the axis in the cell it leaves, in the cell it enters
+// and in the block's type; a piece may step into a cell of its own block,
+// so a direction can be reported with a range of 0 (the walled-in bar of two
+// pieces reports left and right and moves neither way).
+TEST_P(SliderRangeTest, CountsTheStepsEveryPieceCanTake)
+{
+    const SRangeCase& row = GetParam();
+    const std::shared_ptr<CSliderBlock> stone = Block("Stone");
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Board Layout", row.board));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Block Layout", row.stone));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Block Type", row.type));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Initial grid position (X)", row.at.first));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Initial grid position (Y)", row.at.second));
+    ASSERT_EQ(At("Stone"), row.at);
+    ASSERT_EQ(At("Bar"), SliderGridPoint(4, 0));
+    vec2 lowest, highest;
+    EXPECT_EQ(Board()->GetMoveRange(stone, lowest, highest), row.bits);
+    const vec2 low = Board()->GetCellCenter(row.lowest.first, row.lowest.second);
+    const vec2 high = Board()->GetCellCenter(row.highest.first, row.highest.second);
+    EXPECT_TRUE(lowest.Equals(low, 1e-3f)) << lowest.x << "," << lowest.y;
+    EXPECT_TRUE(highest.Equals(high, 1e-3f)) << highest.x << "," << highest.y;
+}
+
+// (1, 1) allows the horizontal axis only and (3, 1) the vertical one.
+const std::string kAxesBoard = "XXXXXXX\\nX     X\\nX - | X\\nX     X\\nXXXXXXX";
+// (1, 0) is fixed.
+const std::string kWalledBoard = "XXXXXXX\\nX X   X\\nX     X\\nX     X\\nXXXXXXX";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SliderRangeTest,
+    testing::Values(SRangeCase{"OnAHorizontalCell", kAxesBoard, "O", 3, {1, 1}, 3, {0, 1}, {2, 1}},
+                    SRangeCase{"BesideAVerticalCell", kAxesBoard, "O", 3, {2, 1}, 13, {0, 0}, {2, 2}},
+                    SRangeCase{"Fixed", kAxesBoard, "O", 0, {0, 0}, 0, {0, 0}, {0, 0}},
+                    SRangeCase{"HorizontalOnly", kAxesBoard, "O", 1, {0, 0}, 2, {0, 0}, {3, 0}},
+                    SRangeCase{"TwoPiecesWalledInBothWays", kWalledBoard, "OX", 3, {2, 0}, 11, {2, 0}, {2, 2}}),
+    [](const testing::TestParamInfo<SRangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SliderTest, TheLastDragSolvesFiringTheEventsInOrderAndTheBoardRefusesLaterDrags)
 {
     Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
