@@ -1,11 +1,13 @@
 #include "minigames/door_puzzle/DoorPuzzle.h"
 
+#include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 
 #include <cmath>
+#include <string>
 
 namespace Tarvo
 {
@@ -75,7 +77,19 @@ void CDoorPuzzleMinigame::StartGame()
 {
     SPieces pieces;
     if (!ResolvePieces(pieces))
+    {
+        std::string missing;
+        const std::pair<const char*, bool> names[] = {
+            {"Handle image", !pieces.handle},          {"Top Left panel", !pieces.topLeft},
+            {"Top Right panel", !pieces.topRight},     {"Bottom Left panel", !pieces.bottomLeft},
+            {"Bottom Right panel", !pieces.bottomRight}};
+        for (const auto& [name, absent] : names)
+            if (absent)
+                missing += std::string(missing.empty() ? "\"" : ", \"") + name + "\"";
+        TARVO_LOG_WARNING(1, "Door puzzle '%s' has no %s: its handle does not turn", GetFullName().c_str(),
+                          missing.c_str());
         return;
+    }
     RotateObject(pieces.handle, kSpin, kSpinSeconds, 0.0f);
     // The panels flash in turn; the last fade started on a panel is the one
     // that runs, from the opacity the panel had.

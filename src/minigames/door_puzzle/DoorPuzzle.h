@@ -7,8 +7,8 @@
 // the handle one and a half turns and flashes the panels. A new fade on a
 // corner takes over from the opacity the corner shows. The puzzle keeps no
 // solution: content decides when the door is open (a finish action of its
-// own) or the player skips it. Without all five pieces nothing moves and
-// nothing is logged.
+// own) or the player skips it. Without all five pieces nothing moves, and
+// the launch warns once, naming the missing ones.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

@@ -107,7 +107,8 @@ TEST_F(DoorPuzzleTest, WithoutTheBottomRightPanelNothingMoves)
     ASSERT_TRUE(SetPropertyValue(*Find<CDoorPuzzleMinigame>(kMinigame), "Bottom Right panel", std::string("")));
     LogCapture log;
     Launch();
-    EXPECT_EQ(log.Count("Bottom Right panel"), 0u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Door puzzle 'puzzle.Screen.Door' has no \"Bottom Right panel\": its handle does not turn"), 1u)
+        << testing::PrintToString(log.Lines());
     Seconds(1.6f);
     EXPECT_EQ(Piece("Handle")->GetRotation(), 0.0f);
     Click(kMinigame + ".Handle");
