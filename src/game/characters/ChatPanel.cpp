@@ -129,8 +129,8 @@ void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
         // A panel already closing goes on closing.
         if (IsVisible() && !m_closing)
         {
-            SetOptionInput(false);
-            FadeLabels(false, kFadeTime, false);
+            DisableOptionInput();
+            FadeOutLabels(kFadeTime, false);
             // Nothing is left to refill or enable once the panel closes.
             m_pendingStep = kStepNone;
             m_countdown = 0.0f;
@@ -141,13 +141,13 @@ void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
     else if (!IsVisible())
     {
         SetupLabelTexts(state);
-        FadeLabels(true, kFadeTime, true);
+        FadeInLabels(kFadeTime, true);
         FadeIn(kFadeTime);
     }
     else
     {
-        SetOptionInput(false);
-        FadeLabels(false, kFadeTime, true);
+        DisableOptionInput();
+        FadeOutLabels(kFadeTime, true);
     }
     m_currentState = state;
 }
@@ -210,23 +210,51 @@ void CChatPanel::SetupLabelTexts(const std::shared_ptr<CChatState>& state)
     m_shownOptions.assign(offered.begin(), offered.end());
 }
 
-void CChatPanel::FadeLabels(bool fadeIn, float seconds, bool delayed)
+std::vector<std::shared_ptr<CLabel>> CChatPanel::FadedLabels()
 {
-    const auto fade = [&](CLabel& label) { fadeIn ? label.FadeIn(seconds) : label.FadeOut(seconds); };
+    std::vector<std::shared_ptr<CLabel>> labels;
     for (size_t i = 0; i < m_shownOptions.size(); ++i)
-        if (const std::shared_ptr<CLabel> label = OptionLabel(i))
-            fade(*label);
-    if (const std::shared_ptr<CLabel> header = HeaderLabel())
-        fade(*header);
-    if (delayed)
-        Schedule(fadeIn ? kStepEnableInput : kStepRefill, seconds);
+        if (std::shared_ptr<CLabel> label = OptionLabel(i))
+            labels.push_back(std::move(label));
+    if (std::shared_ptr<CLabel> header = HeaderLabel())
+        labels.push_back(std::move(header));
+    return labels;
 }
 
-void CChatPanel::SetOptionInput(bool enabled)
+void CChatPanel::FadeOutLabels(float seconds, bool delayed)
+{
+    for (const std::shared_ptr<CLabel>& label : FadedLabels())
+        label->FadeOut(seconds);
+    if (delayed)
+        Schedule(kStepRefill, seconds);
+}
+
+void CChatPanel::FadeInLabels(float seconds, bool delayed)
+{
+    for (const std::shared_ptr<CLabel>& label : FadedLabels())
+        label->FadeIn(seconds);
+    if (delayed)
+        Schedule(kStepEnableInput, seconds);
+}
+
+void CChatPanel::RefillLabels()
+{
+    SetupLabelTexts(m_currentState.lock());
+    FadeInLabels(kFadeTime, true);
+}
+
+void CChatPanel::DisableOptionInput()
 {
     for (size_t i = 0; i < m_shownOptions.size(); ++i)
         if (const std::shared_ptr<CLabel> label = OptionLabel(i))
-            label->SetNoInput(!enabled);
+            label->SetNoInput(true);
+}
+
+void CChatPanel::EnableOptionInput()
+{
+    for (size_t i = 0; i < m_shownOptions.size(); ++i)
+        if (const std::shared_ptr<CLabel> label = OptionLabel(i))
+            label->SetNoInput(false);
 }
 
 void CChatPanel::Schedule(EPendingStep step, float seconds)
@@ -269,18 +297,15 @@ void CChatPanel::Update(float timeStep)
     const uint32_t step = m_pendingStep;
     m_pendingStep = kStepNone;
     if (step == kStepEnableInput)
-        SetOptionInput(true);
+        EnableOptionInput();
     else if (step == kStepRefill)
-    {
-        SetupLabelTexts(m_currentState.lock());
-        FadeLabels(true, kFadeTime, true);
-    }
+        RefillLabels();
 }
 
 void CChatPanel::OnFadeInFinished()
 {
     CPanel::OnFadeInFinished();
-    SetOptionInput(true);
+    EnableOptionInput();
 }
 
 void CChatPanel::OnFadeOutFinished()

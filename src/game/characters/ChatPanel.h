@@ -98,11 +98,18 @@ private:
     std::shared_ptr<CLabel> HeaderLabel();
     // The option label at the index resolved (empty when it does not).
     std::shared_ptr<CLabel> OptionLabel(size_t index);
-    // Fades the shown option labels and the header label in or out; delayed:
-    // the step that follows (after a fade-in the input, after a fade-out the
-    // refill) is due when the fade ends.
-    void FadeLabels(bool fadeIn, float seconds, bool delayed);
-    void SetOptionInput(bool enabled);
+    // The shown option labels and the header label fade out or in over the
+    // seconds; delayed: the step that follows (after a fade-out the refill,
+    // after a fade-in the input) is due when the fade ends.
+    void FadeOutLabels(float seconds, bool delayed);
+    void FadeInLabels(float seconds, bool delayed);
+    // "No Input" set or cleared on the shown option labels.
+    void DisableOptionInput();
+    void EnableOptionInput();
+    // The shown option labels, then the header label, each that resolves.
+    std::vector<std::shared_ptr<CLabel>> FadedLabels();
+    // The labels filled from the current state and faded in.
+    void RefillLabels();
     void Schedule(EPendingStep step, float seconds);
     void RaiseEvent(const char* name);
 
