@@ -307,7 +307,7 @@ void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
     }
 }
 
-void CSequenceMinigame::RewindSequenceObjects()
+void CSequenceMinigame::RewindObjects()
 {
     for (const std::weak_ptr<CScenario>& entry : m_scenarios)
     {
@@ -391,7 +391,7 @@ void CSequenceMinigame::ResetGame()
     m_showing = true;
     m_showPending = m_showAfterReset;
     m_relightAfterShow = false;
-    RewindSequenceObjects();
+    RewindObjects();
     m_sequenceStep = 0;
     m_allCorrect = true;
     SetSequenceInput(true);
@@ -429,7 +429,7 @@ void CSequenceMinigame::FinishGame()
         return;
     UnhookScenarios();
     if (m_rewindAfterFinish)
-        RewindSequenceObjects();
+        RewindObjects();
     CBaseMinigame::FinishGame();
 }
 

@@ -78,7 +78,7 @@ public:
     }
     bool IsAnyScenarioPlaying() const;
     // Every object's scenario plays back from where it stands to its start.
-    void RewindSequenceObjects();
+    void RewindObjects();
 
     int GetSequenceStep() const { return m_sequenceStep; }
     bool IsShowing() const { return m_showing; }
