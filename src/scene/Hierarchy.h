@@ -164,7 +164,8 @@ public:
     // Key passes (HierarchyKeys.cpp): every object of the tree that takes
     // keyboard input (IKeyboardReceiver), visible or not, in pre-order, gets
     // the key down (down set) or up, or the character. The tree is listed
-    // first, so handlers that change it do not change who is told.
+    // first, so an object a handler adds is not told; the listed ones are held
+    // weakly, so one a handler destroys on the way is passed over.
     void SendKeyToWidgets(int key, bool down);
     void SendCharToWidgets(int character);
     bool AreResourcesLoaded() const { return m_resourcesLoaded; }

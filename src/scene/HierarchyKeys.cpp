@@ -35,25 +35,21 @@ struct SReceiverCache
     std::vector<std::weak_ptr<CHierarchyObject>> receivers;
 };
 
-// The receivers of the tree, held while their handlers run (a handler may
-// change or destroy the tree). The walk runs no handler, so it reads the
-// children in place instead of taking a reference to each object.
-std::vector<std::shared_ptr<CHierarchyObject>> ListReceivers(const CHierarchy& hierarchy,
-                                                             const std::shared_ptr<CHierarchyObject>& root)
+// The receivers of the tree, held weakly: one that a handler destroys on the
+// way (its last holder gone) is passed over, never told after its end. The
+// walk runs no handler, so it reads the children in place instead of taking
+// a reference to each object.
+std::vector<std::weak_ptr<CHierarchyObject>> ListReceivers(const CHierarchy& hierarchy,
+                                                           const std::shared_ptr<CHierarchyObject>& root)
 {
-    std::vector<std::shared_ptr<CHierarchyObject>> receivers;
     if (!root)
-        return receivers;
+        return {};
     thread_local SReceiverCache cache;
     const uint64_t generation = GetTreeShapeGeneration();
     if (cache.hierarchy == &hierarchy && cache.generation == generation && cache.root.lock() == root)
-    {
-        for (const std::weak_ptr<CHierarchyObject>& entry : cache.receivers)
-            if (std::shared_ptr<CHierarchyObject> receiver = entry.lock())
-                receivers.push_back(std::move(receiver));
-        return receivers;
-    }
+        return cache.receivers;
 
+    std::vector<std::weak_ptr<CHierarchyObject>> receivers;
     std::vector<const std::shared_ptr<CHierarchyObject>*> stack{&root};
     while (!stack.empty())
     {
@@ -70,15 +66,19 @@ std::vector<std::shared_ptr<CHierarchyObject>> ListReceivers(const CHierarchy& h
     cache.hierarchy = &hierarchy;
     cache.root = root;
     cache.generation = generation;
-    cache.receivers.assign(receivers.begin(), receivers.end());
+    cache.receivers = receivers;
     return receivers;
 }
 } // namespace
 
 void CHierarchy::SendKeyToWidgets(int key, bool down)
 {
-    for (const std::shared_ptr<CHierarchyObject>& object : ListReceivers(*this, m_root))
+    for (const std::weak_ptr<CHierarchyObject>& entry : ListReceivers(*this, m_root))
     {
+        // Held while its handler runs.
+        const std::shared_ptr<CHierarchyObject> object = entry.lock();
+        if (!object)
+            continue;
         auto* receiver = dynamic_cast<IKeyboardReceiver*>(object.get());
         if (down)
             receiver->KeyboardKeyDown(key);
@@ -89,7 +89,8 @@ void CHierarchy::SendKeyToWidgets(int key, bool down)
 
 void CHierarchy::SendCharToWidgets(int character)
 {
-    for (const std::shared_ptr<CHierarchyObject>& object : ListReceivers(*this, m_root))
-        dynamic_cast<IKeyboardReceiver*>(object.get())->KeyboardChar(character);
+    for (const std::weak_ptr<CHierarchyObject>& entry : ListReceivers(*this, m_root))
+        if (const std::shared_ptr<CHierarchyObject> object = entry.lock())
+            dynamic_cast<IKeyboardReceiver*>(object.get())->KeyboardChar(character);
 }
 } // namespace Tarvo

@@ -6,6 +6,8 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
 #include "reflection/TypeInfo.h"
+#include "scene/ObjectCollection.h"
+#include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
 
 namespace Tarvo
@@ -201,27 +203,13 @@ void CFrame::Layout()
 
 void CFrame::ApplyDecorators()
 {
-    const std::string anchor = "Frame Decorators";
-    std::vector<std::shared_ptr<CFrameDecorator>> decorators;
-    for (int i = 0; i < GetChildCount(); ++i)
-    {
-        const std::shared_ptr<IHierarchyObject> child = GetChild(i);
-        if (!child)
-            continue;
-        if (child->GetName() == anchor)
-        {
-            for (int j = 0; j < child->GetChildCount(); ++j)
-                if (auto decorator = std::dynamic_pointer_cast<CFrameDecorator>(child->GetChild(j)))
-                    decorators.push_back(decorator);
-        }
-        else if (child->GetName().rfind(anchor + "_", 0) == 0)
-        {
-            if (auto decorator = std::dynamic_pointer_cast<CFrameDecorator>(child))
-                decorators.push_back(decorator);
-        }
-    }
-    for (const auto& decorator : decorators)
-        ApplyDecorator(decorator);
+    // The group of "Frame Decorators": the children of the child of that
+    // name, then the own children named "Frame Decorators_...".
+    const std::shared_ptr<CClassField> field = GetStaticTypeInfo()->FindField("Frame Decorators", "");
+    const std::shared_ptr<IHierarchyObjectCollection> decorators =
+        CollectGroupChildrenOfType(GetSharedSelf(), field, CFrameDecorator::GetStaticTypeInfo());
+    for (int i = 0; i < decorators->GetCount(); ++i)
+        ApplyDecorator(std::dynamic_pointer_cast<CFrameDecorator>(decorators->GetObject(i)));
 }
 
 void CFrame::ApplyDecorator(const std::shared_ptr<CFrameDecorator>& decorator)

@@ -17,6 +17,10 @@
 
 #include "WidgetsTestSupport.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +49,7 @@ TEST_F(DecorTest, AFrameKeepsOneDrawablePerNamedPieceInPlace)
     {
         const std::string name = GetFramePieceName(piece);
         ASSERT_TRUE(SetPropertyValue(*frame, name + " Texture", name + ".png"));
-        // The size fields are the editor's read-only view; tests set them as loading does.
+        // The sizes are set through their properties, as loading does (no new layout).
         const std::shared_ptr<IProperty> size = frame->FindProperty(name + " Size", "");
         ASSERT_NE(size, nullptr);
         size->SetValue(vec2(16, 16));
@@ -102,6 +106,57 @@ TEST_F(DecorTest, DecoratorsPinTheirTargetToTheFrame)
     lonely->SetTarget(other);
     lonely->Reposition();
     EXPECT_EQ(other->GetPosition(), vec2(7, 7)) << "no frame above: nothing moves";
+}
+
+TEST_F(DecorTest, ANewPieceTextureFitsThePieceAndALoadKeepsTheStoredSize)
+{
+    std::vector<uint8_t> rgba(size_t(24) * 10 * 4, 255);
+    ASSERT_NE(stbi_write_png((m_dir.Path() / "Game" / "edge.png").string().c_str(), 24, 10, 4, rgba.data(), 24 * 4),
+              0);
+    m_fileSystem->RefreshFileMap(nullptr);
+
+    auto frame = Make<CFrame>("CFrame", "frame");
+    ASSERT_NE(frame, nullptr);
+    frame->SetWidth(200.0f);
+    frame->SetHeight(100.0f);
+    ASSERT_TRUE(SetPropertyValue(*frame, "Top Edge Texture", std::string("edge.png")));
+    EXPECT_EQ(frame->GetPieceSize(kTopEdge), vec2(24, 10)) << "a texture set in the editor brings its size";
+    EXPECT_EQ(frame->GetPieceImage(kTopEdge)->GetHeight(), 10.0f);
+    EXPECT_EQ(frame->GetPieceImage(kTopEdge)->GetWidth(), 204.0f) << "laid out between corners of width 0";
+
+    frame->FindProperty("Top Edge Size", "")->SetValue(vec2(30, 6));
+    frame->OnLoad();
+    EXPECT_EQ(frame->GetPieceSize(kTopEdge), vec2(30, 6)) << "a load keeps the stored size";
+    EXPECT_EQ(frame->GetPieceImage(kTopEdge)->GetHeight(), 6.0f);
+}
+
+// The decorators of the frame's group: the children of its "Frame Decorators"
+// child first, then its own children named "Frame Decorators_..." in child
+// order; the one applied last places a target that two of them move.
+TEST_F(DecorTest, TheGroupsListedDecoratorsComeBeforeItsNumberedOnes)
+{
+    auto frame = Make<CFrame>("CFrame", "frame");
+    ASSERT_NE(frame, nullptr);
+    frame->SetWidth(300.0f);
+    frame->SetHeight(80.0f);
+    auto target = Make<CWidget>("CWidget", "badge", frame);
+    auto numbered = Make<CFrameDecorator>("CFrameDecorator", "Frame Decorators_1", frame);
+    auto group = Make<CHierarchyObject>("CHierarchyObject", "Frame Decorators", frame);
+    auto listed = Make<CFrameDecorator>("CFrameDecorator", "pin", group);
+    auto stray = Make<CFrameDecorator>("CFrameDecorator", "Other", frame);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_NE(stray, nullptr);
+    numbered->SetTarget(target);
+    numbered->SetPositioning(52, 0.0f); // bottom right
+    listed->SetTarget(target);
+    listed->SetPositioning(50, 0.0f); // top right
+    auto other = Make<CWidget>("CWidget", "other", frame);
+    other->SetPosition(vec2(7, 7));
+    stray->SetTarget(other);
+    stray->SetPositioning(52, 0.0f);
+    frame->Layout();
+    EXPECT_EQ(target->GetPosition(), vec2(300, 80)) << "the numbered decorator is applied after the listed one";
+    EXPECT_EQ(other->GetPosition(), vec2(7, 7)) << "a child outside the group is no decorator of the frame";
 }
 
 // "Positioning" offers its places by name; choosing one sets its number.

@@ -88,6 +88,16 @@ TEST_F(PanelTest, FastForwardFinishesOnlyABusyAnimation)
     EXPECT_EQ(panel->GetAnimation()->GetFrame(), 399);
     EXPECT_THAT(TakeLog(), ElementsAre("door OnEnd", "door OnStop", "door actions OnEnd"));
     EXPECT_FALSE(panel->IsPlaying());
+
+    auto loop = MakePanel("torch");
+    loop->SetLooped(true);
+    loop->Play();
+    Run(*loop, 3);
+    TakeLog();
+    loop->FastForward();
+    EXPECT_TRUE(loop->IsPlaying()) << "a looped animation plays on through a fast forward";
+    EXPECT_EQ(loop->GetAnimation()->GetFrame(), 3);
+    EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(PanelTest, AutostartOncePlaysOnTheFirstEntryOnly)

@@ -188,6 +188,8 @@ TEST_F(ScrollImageTest, AReleaseGlidesToTheNearestPageOrFlicksOnePage)
         {0.3f, 500.0f, 0.0f, 0.15f},  // flick right: previous page
         {0.3f, -400.0f, 0.0f, 0.15f}, // 400 counts as slow
         {1.7f, 401.0f, 1.0f, 0.35f},
+        {-0.7f, 0.0f, 2.0f, 0.15f},  // slow, back from the first: the nearest is the last
+        {-0.3f, 0.0f, 0.0f, 0.15f},
     };
     for (const Case& c : cases)
     {
@@ -261,6 +263,25 @@ TEST_F(ScrollImageTest, AStripWithoutPicturesOrWidthStaysSound)
     narrow->HandleDragCancel(&cancel);
     Glide(*narrow, 0.1f);
     EXPECT_EQ(narrow->GetPagePosition(), 2.0f);
+}
+
+TEST_F(ScrollImageTest, ASinglePictureAtRestShowsWhole)
+{
+    auto strip = MakeStrip("a.png");
+    ASSERT_EQ(strip->GetPageImages().size(), 1u);
+    DragBy(*strip, 0.25f);
+    const auto& image = strip->GetPageImages()[0];
+    EXPECT_FLOAT_EQ(image->GetTransform().m[3][0], 224.0f) << "between two places the left part of the next one";
+    EXPECT_FLOAT_EQ(image->GetWidth(), 76.0f);
+    SDragGestureEventInfo end = Drag(5, 0.0f);
+    strip->HandleDragEnd(&end);
+    Glide(*strip, 0.05f);
+    EXPECT_EQ(strip->GetPagePosition(), 0.0f);
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_FLOAT_EQ(image->GetTransform().m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(image->GetWidth(), 300.0f);
+    EXPECT_THAT(TextureRect(image),
+                testing::Pointwise(testing::FloatNear(1e-6f), std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(ScrollImageTest, AutoScrollTurnsAfterItsRestUnlessPressed)

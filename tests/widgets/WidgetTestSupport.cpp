@@ -45,6 +45,8 @@ bool CTestWidget::FireActionsOfProperty(const std::string& property)
 void CTestWidget::KeyboardKeyDown(int key)
 {
     journal.push_back(GetName() + ":key down " + std::to_string(key));
+    if (onKeyDown)
+        onKeyDown(key);
 }
 
 void CTestWidget::KeyboardKeyUp(int key)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
 
     // Extra gesture kinds GetExpectedGestures adds.
     std::set<int> extraGestures;
+    // Run after a key down is written, when set.
+    std::function<void(int)> onKeyDown;
     static std::vector<std::string> journal;
 
 protected:

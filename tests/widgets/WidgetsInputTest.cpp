@@ -324,6 +324,28 @@ TEST_F(WidgetsInputTest, KeyPassesReachTheWidgetsInTreeOrderThroughObjectsThatTa
     EXPECT_EQ(downs(40), (Strings{"top", "second", "fresh", "last"}));
 }
 
+// A widget that a handler destroys on the way is not told: the pass holds the
+// widgets weakly. The one whose handler runs is held meanwhile.
+TEST_F(WidgetsInputTest, AWidgetDestroyedByAKeyHandlerOnTheWayIsNotTold)
+{
+    auto first = MakeWidget("first", 0, 0, 10, 10);
+    ASSERT_NE(first, nullptr);
+    std::weak_ptr<CTestWidget> doomed = MakeWidget("doomed", 0, 0, 10, 10);
+    ASSERT_NE(MakeWidget("after", 0, 0, 10, 10), nullptr);
+    ASSERT_FALSE(doomed.expired());
+    m_scene->SendKeyToWidgets(35, true); // lists the receivers: the next pass is served from that list
+    first->onKeyDown = [this, doomed, first = std::weak_ptr<CTestWidget>(first)](int)
+    {
+        m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(doomed.lock()));
+        m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(first.lock()));
+    };
+    first.reset();
+    CTestWidget::journal.clear();
+    m_scene->SendKeyToWidgets(36, true);
+    EXPECT_TRUE(doomed.expired());
+    EXPECT_EQ(CTestWidget::journal, (Strings{"first:key down 36", "after:key down 36"}));
+}
+
 TEST_F(WidgetsInputTest, KeysAndCharactersReachEveryWidgetOnceWithoutRepeats)
 {
     auto parent = MakeWidget("shown", 10, 10, 50, 50);
