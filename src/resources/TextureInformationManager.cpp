@@ -228,8 +228,8 @@ std::string CTextureInformationManager::GetZoomOwnerName(const std::string& node
 
 bool CTextureInformationManager::Scan(const SResourceScan& scan)
 {
-    BeginRun();
-    m_all.clear();
+    BeginProgress();
+    ClearAllTextures();
     m_scanFiles = scan.files;
     BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
     const size_t fileCount = scan.mappedNames.size();
@@ -248,13 +248,13 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
     RecordReferences(scan, true);
     AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
     Classify();
-    EndRun();
+    EndProgress();
     return m_reportLines.empty();
 }
 
 bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
 {
-    m_all.clear();
+    ClearAllTextures();
     m_scanFiles.reset();
     IEngineHost* host = EngineHost::Get();
     const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
@@ -292,19 +292,30 @@ bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
 
 bool CTextureInformationManager::ScanProject(IHierarchy& project)
 {
-    BeginRun();
+    BeginProgress();
     const bool complete = ScanProjectStages(project);
-    EndRun();
+    EndProgress();
     return complete;
 }
 
-bool CTextureInformationManager::UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project)
+void CTextureInformationManager::ClearAllTextures()
 {
-    BeginRun();
-    const bool complete = ScanProjectStages(project);
+    m_all.clear();
+}
+
+void CTextureInformationManager::PrepareResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project)
+{
+    BeginProgress();
+    ScanProjectStages(project);
     SynchronizeTextureHierarchies(settings);
-    EndRun();
-    return complete;
+    EndProgress();
+}
+
+CResourcesSettings& CTextureInformationManager::AttachResourcesHierarchy(CResourcesSettings& settings,
+                                                                          IHierarchy& project)
+{
+    PrepareResourcesHierarchy(settings, project);
+    return settings;
 }
 
 void CTextureInformationManager::RecordFoundFile(const std::string& name, const std::string& rootFolder,
@@ -832,13 +843,15 @@ void CTextureInformationManager::SynchronizeTextureFolder(
     }
 }
 
-std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName)
+std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName,
+                                                                                        IHierarchy& project)
 {
     auto settings = std::make_unique<CResourcesSettings>();
-    SynchronizeTextureHierarchies(*settings);
+    PrepareResourcesHierarchy(*settings, project);
     settings->Save(fileName);
     return settings;
 }
+
 std::shared_ptr<IHierarchyObject> CTextureInformationManager::FindEnclosingScene(
     const std::shared_ptr<IHierarchyObject>& object)
 {
@@ -922,7 +935,7 @@ void CTextureInformationManager::ReportProgress()
     m_reporter.Report(m_progress.GetPercent());
 }
 
-void CTextureInformationManager::BeginRun()
+void CTextureInformationManager::BeginProgress()
 {
     m_reporter.NotifyStart();
     m_progress.Clear();
@@ -956,7 +969,7 @@ void CTextureInformationManager::ReportMessage(const std::string& text)
     m_reporter.NotifyMessage(text);
 }
 
-void CTextureInformationManager::EndRun()
+void CTextureInformationManager::EndProgress()
 {
     m_reporter.NotifyFinish();
     ReportProgress();

@@ -326,7 +326,9 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
     {
         CTextureInformationManager textures;
         textures.Scan(MakeScan(files, {"door.png", "Lamp.PNG"}));
-        ASSERT_NE(textures.CreateResourcesHierarchy(file), nullptr);
+        CResourcesSettings created;
+        textures.SynchronizeTextureHierarchies(created);
+        ASSERT_TRUE(created.Save(file));
     }
     {
         CResourcesSettings settings;
