@@ -370,6 +370,13 @@ TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
     reread.LoadUsedTextures(dump.string());
     EXPECT_EQ(reread.GetTextureState("door.png"), kResourceUsed);
     EXPECT_EQ(reread.GetTextureState("old.png"), kResourceMissing);
+    // A name that both the missing and the used list hold reads as missing.
+    const fs::path named = data.dir.Path() / "named.dump";
+    WriteFile(named, "<used_textures><texture name=\"window.png\"/></used_textures>");
+    textures.LoadUsedTextures(named.string());
+    ASSERT_EQ(textures.GetUsedTextures().count("window.png"), 1u);
+    ASSERT_EQ(textures.GetMissingTextures().count("window.png"), 1u);
+    EXPECT_EQ(textures.GetTextureState("Window.PNG"), kResourceMissing);
 
 #if defined(TARVO_PACKAGE_TOOL)
     auto packedNames = [&](const std::string& options)
