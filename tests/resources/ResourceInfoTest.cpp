@@ -873,7 +873,9 @@ TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
     WriteFile(dir.Path() / "c.jpg", "jpeg");
     CDataFolderView files(dir.Path().string());
     CNewResourceInformationManager records;
-    for (const char* name : {"a.png", "bad.png", "c.jpg", "d.dds"})
+    // Not a picture either, but its extension is compared as written.
+    WriteFile(dir.Path() / "e.PNG", "not a picture");
+    for (const char* name : {"a.png", "bad.png", "c.jpg", "d.dds", "e.PNG"})
         records.AddResource(name, SResourceUsage(), files);
 
     RecordingBuild build;
@@ -884,6 +886,11 @@ TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
     EXPECT_EQ(texture("a.png")->GetHeight(), 1);
     EXPECT_NEAR(texture("a.png")->GetDPI(), 96.0f, 0.05f);
     EXPECT_FALSE(texture("bad.png")->Validate(build));
+    // A header that does not read leaves the size and DPI as they were.
+    EXPECT_EQ(texture("bad.png")->GetWidth(), 100);
+    EXPECT_EQ(texture("bad.png")->GetHeight(), 100);
+    EXPECT_EQ(texture("bad.png")->GetDPI(), 100.0f);
+    EXPECT_TRUE(texture("e.PNG")->Validate(build));
     EXPECT_FALSE(texture("c.jpg")->Validate(build));
     texture("c.jpg")->SetExcludedFromAtlas(true);
     EXPECT_TRUE(texture("c.jpg")->Validate(build));
