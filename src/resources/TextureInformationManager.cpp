@@ -737,12 +737,42 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
     auto root = settings.GetRoot();
     if (!root)
         root = settings.CreateRoot("resources", "CProject_ResourcesRoot");
-    auto textures = root->FindChildByName("textures");
-    if (!textures)
-        textures = root->CreateChild("textures", kTextureFolderClass);
-    if (textures)
+    if (const auto textures = root->FindChildByName("textures"))
         SynchronizeTextureFolder(settings, textures);
+    else
+        BuildTextureFolders(*root);
     AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
+}
+
+void CTextureInformationManager::BuildTextureFolders(CResourceSettingsObject& root)
+{
+    const auto textures = root.CreateChild("textures", kTextureFolderClass);
+    if (!textures)
+        return;
+    std::shared_ptr<CResourceSettingsObject> folders[3];
+    for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})
+    {
+        const char* name = GetStateFolderName(state);
+        folders[state] = textures->FindChildByName(name);
+        if (!folders[state])
+            folders[state] = textures->CreateChild(name, kTextureFolderClass);
+    }
+    const std::pair<const TextureList*, int> lists[] = {
+        {&m_used, kResourceUsed}, {&m_missing, kResourceMissing}, {&m_unused, kResourceUnused}};
+    for (const auto& [list, state] : lists)
+    {
+        if (!folders[state])
+            continue;
+        for (const auto& entry : *list)
+        {
+            const auto object = folders[state]->CreateChild(entry.first, kTextureClass);
+            if (!object)
+                continue;
+            object->SetInt(ResourceOption::kAtlasCategory, 0);
+            object->SetBool(ResourceOption::kForceCommonGroup, false);
+            object->SetBool(ResourceOption::kExcludeFromAtlas, false);
+        }
+    }
 }
 
 void CTextureInformationManager::SynchronizeTextureFolder(

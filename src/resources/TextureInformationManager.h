@@ -288,6 +288,12 @@ private:
     // The finalising stage: the used, unused and missing lists and the lines.
     void Classify();
     void Finalize();
+    // The first-time branch of SynchronizeTextureHierarchies (the top object
+    // has no "textures" child): makes "textures" and its folders "missing",
+    // "used" and "unused", and one object per listed texture, in key order,
+    // in its state's folder, its options at their defaults. A folder or an
+    // object that cannot be made is passed over.
+    void BuildTextureFolders(CResourceSettingsObject& root);
     // The steps of SynchronizeTextureHierarchies on an existing folder.
     void SynchronizeTextureFolder(CResourcesSettings& settings,
                                   const std::shared_ptr<CResourceSettingsObject>& textures);

@@ -246,6 +246,61 @@ TEST_F(TextureSync, AStateFolderOfAnotherClassBecomesATextureFolder)
     EXPECT_EQ(log.Count("it becomes a CProject_TextureResources"), 1u);
 }
 
+// The first run over a tree without a "textures" folder (an empty tree, or
+// a top object alone) makes the folder, its three state folders and one
+// object per listed texture, its options at their defaults; with empty
+// lists the three folders stay empty.
+TEST_F(TextureSync, AFirstRunMakesTheTexturesFolderWithItsThreeStateFolders)
+{
+    struct Case
+    {
+        const char* what;
+        bool scanned;
+        bool withTop;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"an empty tree and empty lists", false, false, {}},
+        {"a top object alone and empty lists", false, true, {}},
+        {"an empty tree and the lists",
+         true,
+         false,
+         {"missing/window.png", "used/door.png", "used/lamp.png", "unused/old.png"}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CTextureInformationManager textures;
+        if (row.scanned)
+            ScanStandardLists(textures);
+        CResourcesSettings settings;
+        if (row.withTop)
+            settings.CreateRoot("resources", "CProject_ResourcesRoot");
+        textures.SynchronizeTextureHierarchies(settings);
+        ASSERT_NE(settings.GetRoot(), nullptr);
+        EXPECT_EQ(settings.GetRoot()->GetName(), "resources");
+        EXPECT_EQ(settings.GetRoot()->GetClassName(), "CProject_ResourcesRoot");
+        const auto folder = TexturesFolder(settings);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->GetClassName(), kTextureFolder);
+        std::vector<std::string> stateFolders;
+        for (const auto& child : folder->GetChildren())
+            stateFolders.push_back(child->GetName() + ":" + child->GetClassName());
+        EXPECT_EQ(stateFolders, (std::vector<std::string>{"missing:CProject_TextureResources",
+                                                          "used:CProject_TextureResources",
+                                                          "unused:CProject_TextureResources"}));
+        EXPECT_EQ(Describe(settings), row.after);
+        for (const auto& object : settings.GetAllObjects())
+        {
+            if (object->GetClassName() != kTexture)
+                continue;
+            EXPECT_EQ(object->GetInt("Atlas category", -1), 0) << object->GetPath();
+            EXPECT_FALSE(object->GetBool("Force common group", true)) << object->GetPath();
+            EXPECT_FALSE(object->GetBool("Exclude from atlas", true)) << object->GetPath();
+        }
+    }
+}
+
 TEST_F(TextureSync, AnObjectCannotMoveToAGroupThatDoesNotExist)
 {
     struct Case
