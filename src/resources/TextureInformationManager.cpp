@@ -496,7 +496,8 @@ void CTextureInformationManager::LoadUsedGroup(const std::string& resourcesFileN
     }
 }
 
-std::unique_ptr<CResourcesSettings> CTextureInformationManager::LoadResourcesHierarchy(const std::string& fileName)
+std::unique_ptr<CResourcesSettings>
+CTextureInformationManager::LoadResourcesHierarchy(const std::string& fileName) const
 {
     auto settings = std::make_unique<CResourcesSettings>();
     if (!settings->Load(fileName))

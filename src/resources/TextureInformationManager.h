@@ -117,6 +117,12 @@ public:
     // Empties the lists, the report lines and the listeners.
     virtual void Clear() = 0;
 
+    // ---- Resources settings trees (see CTextureInformationManager)
+    virtual std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName) const = 0;
+    virtual std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName,
+                                                                         IHierarchy& project) = 0;
+    virtual CResourcesSettings& AttachResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project) = 0;
+
     // Progress listeners (held weakly, each at most once, called in order of
     // registration).
     virtual void AddListener(const std::shared_ptr<IResourceProgressListener>& listener) = 0;
@@ -179,7 +185,7 @@ public:
     // The whole run over the given tree: ScanProject's stages, then
     // SynchronizeTextureHierarchies, between one OnStart and one OnFinish (a
     // completed run reports 105). Gives back the tree it was handed.
-    CResourcesSettings& AttachResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project);
+    CResourcesSettings& AttachResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project) override;
     const TextureList& GetAllTextures() const { return m_all; }
     const TextureList& GetUsedTextures() const { return m_used; }
     const TextureList& GetUnusedTextures() const { return m_unused; }
@@ -191,7 +197,7 @@ public:
 
     // ---- Resources settings trees
     // Loads a tree; empty unless it loads with exactly one resources root.
-    static std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName);
+    std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName) const override;
     // Brings the tree's "textures" folder in step with the lists (the folder,
     // and the top object, made when absent):
     //   1. its folders "missing", "used" and "unused" are made when absent
@@ -233,7 +239,8 @@ public:
                                   const std::shared_ptr<CResourceSettingsObject>& node);
     // A new tree that the whole run (as AttachResourcesHierarchy) fills from
     // the project, saved as fileName (an engine path).
-    std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName, IHierarchy& project);
+    std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName,
+                                                                 IHierarchy& project) override;
     // The state a texture object's folder stands for: "used" 0, "unused" 1, else 2.
     static int GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object);
 

@@ -365,11 +365,12 @@ TEST_F(ProjectScan, ANewResourcesFileIsFilledByAWholeRunOverTheProject)
     MakeProject();
     Write("old.png", "old");
     Mount();
-    CTextureInformationManager textures;
+    // Through the interface that the engine core hands out.
+    const std::shared_ptr<ITextureInformationManager> textures = std::make_shared<CTextureInformationManager>();
     auto listener = std::make_shared<RecordingListener>();
-    textures.AddListener(listener);
+    textures->AddListener(listener);
     const std::string file = (m_dir.Path() / "made.kelmresources").string();
-    const std::unique_ptr<CResourcesSettings> made = textures.CreateResourcesHierarchy(file, *m_project);
+    const std::unique_ptr<CResourcesSettings> made = textures->CreateResourcesHierarchy(file, *m_project);
     ASSERT_NE(made, nullptr);
     ASSERT_FALSE(listener->events.empty());
     EXPECT_EQ(listener->events.front(), "start");

@@ -301,6 +301,41 @@ TEST_F(TextureSync, AFirstRunMakesTheTexturesFolderWithItsThreeStateFolders)
     }
 }
 
+// A resources file is taken only when it holds exactly one resources root;
+// a refused one is logged naming the file.
+TEST_F(TextureSync, AResourcesFileLoadsOnlyWithExactlyOneResourcesRoot)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"one root",
+         "<ResourcesSettings><OBJECT NAME=\"resources\" CLASSNAME=\"CProject_ResourcesRoot\"/></ResourcesSettings>",
+         true},
+        {"two roots",
+         "<ResourcesSettings><OBJECT NAME=\"a\" CLASSNAME=\"CProject_ResourcesRoot\"/>"
+         "<OBJECT NAME=\"b\" CLASSNAME=\"CProject_ResourcesRoot\"/></ResourcesSettings>",
+         false},
+        {"no root", "<ResourcesSettings><OBJECT NAME=\"a\" CLASSNAME=\"CProject_Group\"/></ResourcesSettings>",
+         false},
+    };
+    TempDir dir;
+    const std::string file = (dir.Path() / "demo.kelmresources").string();
+    const CTextureInformationManager textures;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        WriteFile(file, row.text);
+        LogCapture log;
+        const auto settings = textures.LoadResourcesHierarchy(file);
+        EXPECT_EQ(settings != nullptr, row.loads);
+        EXPECT_EQ(log.Count(file), row.loads ? 0u : 1u);
+    }
+}
+
 TEST_F(TextureSync, AnObjectCannotMoveToAGroupThatDoesNotExist)
 {
     struct Case
@@ -427,7 +462,7 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
             CTextureInformationManager textures;
             textures.Scan(MakeScan(files, round.referenced));
             ASSERT_EQ(textures.GetTextureState("lamp.png"), round.lampState);
-            const auto settings = CTextureInformationManager::LoadResourcesHierarchy(file);
+            const auto settings = textures.LoadResourcesHierarchy(file);
             ASSERT_NE(settings, nullptr);
             textures.SynchronizeTextureHierarchies(*settings);
             const auto lamp = textures.GetTextureDescriptor("Lamp.PNG");
