@@ -252,7 +252,7 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
     return m_reportLines.empty();
 }
 
-bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
+bool CTextureInformationManager::SetProjectHierarchy(IHierarchy& project)
 {
     ClearAllTextures();
     m_scanFiles.reset();
@@ -293,7 +293,7 @@ bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
 bool CTextureInformationManager::ScanProject(IHierarchy& project)
 {
     BeginProgress();
-    const bool complete = ScanProjectStages(project);
+    const bool complete = SetProjectHierarchy(project);
     EndProgress();
     return complete;
 }
@@ -306,7 +306,7 @@ void CTextureInformationManager::ClearAllTextures()
 void CTextureInformationManager::PrepareResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project)
 {
     BeginProgress();
-    ScanProjectStages(project);
+    SetProjectHierarchy(project);
     SynchronizeTextureHierarchies(settings);
     EndProgress();
 }

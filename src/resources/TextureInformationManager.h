@@ -182,6 +182,10 @@ public:
     // (resourceinfo/ProjectScan.h, "No Res Group" scenes left out), the
     // hierarchy stage following the nodes done; then the lists are sorted.
     bool ScanProject(IHierarchy& project);
+    // ScanProject's stages without the start and the finish of the progress
+    // (the first step of the whole run): the list of all textures is emptied
+    // first. True when no texture is missing.
+    bool SetProjectHierarchy(IHierarchy& project);
     // The whole run over the given tree: ScanProject's stages, then
     // SynchronizeTextureHierarchies, between one OnStart and one OnFinish (a
     // completed run reports 105). Gives back the tree it was handed.
@@ -282,7 +286,6 @@ private:
     float* StageFraction(ETextureRunStage stage);
     void ReportProgress();
 
-    bool ScanProjectStages(IHierarchy& project);
     // The run of AttachResourcesHierarchy and CreateResourcesHierarchy.
     void PrepareResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project);
     // Empties the list of all textures only (the used, unused and missing
