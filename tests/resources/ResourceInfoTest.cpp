@@ -768,6 +768,19 @@ TEST(ResourceRecords, SceneTypeChoiceAndTextureSettings)
     LogCapture log;
     record.InitializeSettingsObject(std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource"));
     EXPECT_GE(LineIndex(log, "different type than CProject_TextureResource"), 0);
+    // An object of another class is kept as the record's object, but nothing
+    // is read from it, and nothing is logged.
+    LogCapture quiet;
+    const auto other = std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource");
+    other->SetInt("Atlas category", 3);
+    other->SetBool("Exclude from atlas", true);
+    other->SetInt("Atlas downscale factor", 1);
+    record.SynchronizeWithSettingsObject(other);
+    EXPECT_EQ(record.GetSettingsObject(), other);
+    EXPECT_EQ(record.GetAtlasCategory(), 2);
+    EXPECT_FALSE(record.IsExcludedFromAtlas());
+    EXPECT_EQ(record.GetScale(), 1.0f);
+    EXPECT_TRUE(quiet.Lines().empty());
 }
 
 TEST(ResourceRecords, FileNameFormsOfTextKeys)
