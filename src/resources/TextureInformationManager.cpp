@@ -228,8 +228,8 @@ std::string CTextureInformationManager::GetZoomOwnerName(const std::string& node
 
 bool CTextureInformationManager::Scan(const SResourceScan& scan)
 {
-    BeginRun();
-    m_all.clear();
+    BeginProgress();
+    ClearAllTextures();
     m_scanFiles = scan.files;
     BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
     const size_t fileCount = scan.mappedNames.size();
@@ -248,13 +248,13 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
     RecordReferences(scan, true);
     AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
     Classify();
-    EndRun();
+    EndProgress();
     return m_reportLines.empty();
 }
 
-bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
+bool CTextureInformationManager::SetProjectHierarchy(IHierarchy& project)
 {
-    m_all.clear();
+    ClearAllTextures();
     m_scanFiles.reset();
     IEngineHost* host = EngineHost::Get();
     const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
@@ -292,19 +292,30 @@ bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
 
 bool CTextureInformationManager::ScanProject(IHierarchy& project)
 {
-    BeginRun();
-    const bool complete = ScanProjectStages(project);
-    EndRun();
+    BeginProgress();
+    const bool complete = SetProjectHierarchy(project);
+    EndProgress();
     return complete;
 }
 
-bool CTextureInformationManager::UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project)
+void CTextureInformationManager::ClearAllTextures()
 {
-    BeginRun();
-    const bool complete = ScanProjectStages(project);
+    m_all.clear();
+}
+
+void CTextureInformationManager::PrepareResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project)
+{
+    BeginProgress();
+    SetProjectHierarchy(project);
     SynchronizeTextureHierarchies(settings);
-    EndRun();
-    return complete;
+    EndProgress();
+}
+
+CResourcesSettings& CTextureInformationManager::AttachResourcesHierarchy(CResourcesSettings& settings,
+                                                                          IHierarchy& project)
+{
+    PrepareResourcesHierarchy(settings, project);
+    return settings;
 }
 
 void CTextureInformationManager::RecordFoundFile(const std::string& name, const std::string& rootFolder,
@@ -485,7 +496,8 @@ void CTextureInformationManager::LoadUsedGroup(const std::string& resourcesFileN
     }
 }
 
-std::unique_ptr<CResourcesSettings> CTextureInformationManager::LoadResourcesHierarchy(const std::string& fileName)
+std::unique_ptr<CResourcesSettings>
+CTextureInformationManager::LoadResourcesHierarchy(const std::string& fileName) const
 {
     auto settings = std::make_unique<CResourcesSettings>();
     if (!settings->Load(fileName))
@@ -726,12 +738,42 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
     auto root = settings.GetRoot();
     if (!root)
         root = settings.CreateRoot("resources", "CProject_ResourcesRoot");
-    auto textures = root->FindChildByName("textures");
-    if (!textures)
-        textures = root->CreateChild("textures", kTextureFolderClass);
-    if (textures)
+    if (const auto textures = root->FindChildByName("textures"))
         SynchronizeTextureFolder(settings, textures);
+    else
+        BuildTextureFolders(*root);
     AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
+}
+
+void CTextureInformationManager::BuildTextureFolders(CResourceSettingsObject& root)
+{
+    const auto textures = root.CreateChild("textures", kTextureFolderClass);
+    if (!textures)
+        return;
+    std::shared_ptr<CResourceSettingsObject> folders[3];
+    for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})
+    {
+        const char* name = GetStateFolderName(state);
+        folders[state] = textures->FindChildByName(name);
+        if (!folders[state])
+            folders[state] = textures->CreateChild(name, kTextureFolderClass);
+    }
+    const std::pair<const TextureList*, int> lists[] = {
+        {&m_used, kResourceUsed}, {&m_missing, kResourceMissing}, {&m_unused, kResourceUnused}};
+    for (const auto& [list, state] : lists)
+    {
+        if (!folders[state])
+            continue;
+        for (const auto& entry : *list)
+        {
+            const auto object = folders[state]->CreateChild(entry.first, kTextureClass);
+            if (!object)
+                continue;
+            object->SetInt(ResourceOption::kAtlasCategory, 0);
+            object->SetBool(ResourceOption::kForceCommonGroup, false);
+            object->SetBool(ResourceOption::kExcludeFromAtlas, false);
+        }
+    }
 }
 
 void CTextureInformationManager::SynchronizeTextureFolder(
@@ -832,13 +874,15 @@ void CTextureInformationManager::SynchronizeTextureFolder(
     }
 }
 
-std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName)
+std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName,
+                                                                                        IHierarchy& project)
 {
     auto settings = std::make_unique<CResourcesSettings>();
-    SynchronizeTextureHierarchies(*settings);
+    PrepareResourcesHierarchy(*settings, project);
     settings->Save(fileName);
     return settings;
 }
+
 std::shared_ptr<IHierarchyObject> CTextureInformationManager::FindEnclosingScene(
     const std::shared_ptr<IHierarchyObject>& object)
 {
@@ -922,7 +966,7 @@ void CTextureInformationManager::ReportProgress()
     m_reporter.Report(m_progress.GetPercent());
 }
 
-void CTextureInformationManager::BeginRun()
+void CTextureInformationManager::BeginProgress()
 {
     m_reporter.NotifyStart();
     m_progress.Clear();
@@ -956,7 +1000,7 @@ void CTextureInformationManager::ReportMessage(const std::string& text)
     m_reporter.NotifyMessage(text);
 }
 
-void CTextureInformationManager::EndRun()
+void CTextureInformationManager::EndProgress()
 {
     m_reporter.NotifyFinish();
     ReportProgress();

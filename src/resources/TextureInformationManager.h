@@ -16,9 +16,9 @@
 // SLoadProgress::GetPercent, so a completed run ends at 105. Percentages reach
 // the listeners by the pass-on rule of resources/ResourceProgress.h.
 //
-// A run drives the reporting through BeginRun, BeginStage, AdvanceStage,
-// ReportMessage and EndRun, in that order of use:
-//   BeginRun      OnStart to every listener; the record and the last passed-on
+// A run drives the reporting through BeginProgress, BeginStage, AdvanceStage,
+// ReportMessage and EndProgress, in that order of use:
+//   BeginProgress OnStart to every listener; the record and the last passed-on
 //                 percentage become 0; the percentage (0) is passed on.
 //   BeginStage    the stage's fraction becomes 0, the percentage is passed on
 //                 by the rule, then the stage's status text goes to every
@@ -26,7 +26,7 @@
 //   AdvanceStage  the stage's fraction becomes the given value (clamped to
 //                 0..1; not a number counts as 0), then the percentage is
 //                 passed on by the rule.
-//   EndRun        OnFinish to every listener, then the percentage is passed on
+//   EndProgress   OnFinish to every listener, then the percentage is passed on
 //                 once more by the rule.
 // Main thread only; listeners are called synchronously.
 //
@@ -117,6 +117,12 @@ public:
     // Empties the lists, the report lines and the listeners.
     virtual void Clear() = 0;
 
+    // ---- Resources settings trees (see CTextureInformationManager)
+    virtual std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName) const = 0;
+    virtual std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName,
+                                                                         IHierarchy& project) = 0;
+    virtual CResourcesSettings& AttachResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project) = 0;
+
     // Progress listeners (held weakly, each at most once, called in order of
     // registration).
     virtual void AddListener(const std::shared_ptr<IResourceProgressListener>& listener) = 0;
@@ -176,9 +182,14 @@ public:
     // (resourceinfo/ProjectScan.h, "No Res Group" scenes left out), the
     // hierarchy stage following the nodes done; then the lists are sorted.
     bool ScanProject(IHierarchy& project);
-    // The whole run: ScanProject's stages, then SynchronizeTextureHierarchies,
-    // between one OnStart and one OnFinish; a completed run reports 105.
-    bool UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project);
+    // ScanProject's stages without the start and the finish of the progress
+    // (the first step of the whole run): the list of all textures is emptied
+    // first. True when no texture is missing.
+    bool SetProjectHierarchy(IHierarchy& project);
+    // The whole run over the given tree: ScanProject's stages, then
+    // SynchronizeTextureHierarchies, between one OnStart and one OnFinish (a
+    // completed run reports 105). Gives back the tree it was handed.
+    CResourcesSettings& AttachResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project) override;
     const TextureList& GetAllTextures() const { return m_all; }
     const TextureList& GetUsedTextures() const { return m_used; }
     const TextureList& GetUnusedTextures() const { return m_unused; }
@@ -190,7 +201,7 @@ public:
 
     // ---- Resources settings trees
     // Loads a tree; empty unless it loads with exactly one resources root.
-    static std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName);
+    std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName) const override;
     // Brings the tree's "textures" folder in step with the lists (the folder,
     // and the top object, made when absent):
     //   1. its folders "missing", "used" and "unused" are made when absent
@@ -230,8 +241,10 @@ public:
     static bool MoveObjectToGroup(CResourcesSettings& settings,
                                   const std::shared_ptr<CResourceSettingsObject>& textures, int group,
                                   const std::shared_ptr<CResourceSettingsObject>& node);
-    // A new tree prepared from the lists, saved as fileName.
-    std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName);
+    // A new tree that the whole run (as AttachResourcesHierarchy) fills from
+    // the project, saved as fileName (an engine path).
+    std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName,
+                                                                 IHierarchy& project) override;
     // The state a texture object's folder stands for: "used" 0, "unused" 1, else 2.
     static int GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object);
 
@@ -255,12 +268,12 @@ public:
                                     const std::shared_ptr<TextureDescriptor>& descriptor);
 
     // ---- Progress of a collection run (see the top of this file)
-    void BeginRun();
+    void BeginProgress();
     void BeginStage(ETextureRunStage stage, const std::string& statusText);
     void AdvanceStage(ETextureRunStage stage, float fraction);
     // A further status text within a stage (OnMessage to every listener).
     void ReportMessage(const std::string& text);
-    void EndRun();
+    void EndProgress();
 
     // The status text with which a run announces the stage.
     static const char* GetStageStatusText(ETextureRunStage stage);
@@ -273,7 +286,11 @@ private:
     float* StageFraction(ETextureRunStage stage);
     void ReportProgress();
 
-    bool ScanProjectStages(IHierarchy& project);
+    // The run of AttachResourcesHierarchy and CreateResourcesHierarchy.
+    void PrepareResourcesHierarchy(CResourcesSettings& settings, IHierarchy& project);
+    // Empties the list of all textures only (the used, unused and missing
+    // lists are rebuilt from it at the end of the scan that follows).
+    void ClearAllTextures();
     // A texture or movie file of the data (path: where it lies, when known).
     // A file of the data: a new entry takes the search folder and the tag.
     void RecordFoundFile(const std::string& name, const std::string& rootFolder, uint32_t fileTag);
@@ -281,6 +298,12 @@ private:
     // The finalising stage: the used, unused and missing lists and the lines.
     void Classify();
     void Finalize();
+    // The first-time branch of SynchronizeTextureHierarchies (the top object
+    // has no "textures" child): makes "textures" and its folders "missing",
+    // "used" and "unused", and one object per listed texture, in key order,
+    // in its state's folder, its options at their defaults. A folder or an
+    // object that cannot be made is passed over.
+    void BuildTextureFolders(CResourceSettingsObject& root);
     // The steps of SynchronizeTextureHierarchies on an existing folder.
     void SynchronizeTextureFolder(CResourcesSettings& settings,
                                   const std::shared_ptr<CResourceSettingsObject>& textures);

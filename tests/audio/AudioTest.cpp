@@ -72,6 +72,8 @@ TEST_F(AudioCoreTest, NullDeviceAcceptsEverythingAndPlaysNothing)
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->IsNullDevice());
     EXPECT_EQ(GetAudioDeviceCore(), core);
+    // Its songs never advance, so no movie may follow them.
+    EXPECT_FALSE(CAVSyncTimer(0.0f).IsValid());
 
     EXPECT_EQ(device->GetVolume(), 0.0f);
     device->SetVolume(3.0f);

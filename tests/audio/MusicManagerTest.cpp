@@ -298,10 +298,14 @@ TEST_F(MusicManagerTest, SyncTimerFollowsTheCapturedSongPosition)
     m_music->Play();
     CAVSyncTimer timer(0.0f);
     CAVSyncTimer late(-0.5f);
+    CAVSyncTimer early(0.25f);
     EXPECT_TRUE(timer.IsValid());
-    // While the song waits for its delay the timer stands at 0.
+    // While the song waits for its delay the timer stands at its offset
+    // (never below 0).
     Frame();
     EXPECT_EQ(timer.GetTime(), 0.0f);
+    EXPECT_EQ(late.GetTime(), 0.0f);
+    EXPECT_EQ(early.GetTime(), 0.25f);
     Frames(int(0.6f / kFrameSeconds));
     const size_t onset = FirstLoudFrame(m_capture, 0);
     ASSERT_NE(onset, std::string::npos);
@@ -313,6 +317,11 @@ TEST_F(MusicManagerTest, SyncTimerFollowsTheCapturedSongPosition)
         EXPECT_NEAR(late.GetTime(), std::max(0.0, heard - 0.5), kFrameSeconds) << i;
     }
     EXPECT_GT(late.GetTime(), 0.0f);
+    // A paused song has no position: the timers stand at their offsets again.
+    m_music->SetActive(false);
+    EXPECT_EQ(timer.GetTime(), 0.0f);
+    EXPECT_EQ(late.GetTime(), 0.0f);
+    EXPECT_EQ(early.GetTime(), 0.25f);
     CMusicManager::ReleaseInstance();
     m_music.reset();
     EXPECT_EQ(timer.GetTime(), 0.0f);
@@ -364,6 +373,8 @@ TEST(MusicManagerWithoutSoundOutput, APlaylistStaysSilentWithoutAnError)
         music->Update(1.0f / 60.0f);
     }
     EXPECT_FALSE(music->IsPlaying());
+    // Without an audio device no movie can follow the music.
+    EXPECT_FALSE(CAVSyncTimer(0.0f).IsValid());
     EXPECT_EQ(log.Count("can be played"), 0u);
     EXPECT_EQ(log.Count("There is no sound output: playlist 'Locations' stays silent"), 1u);
     CMusicManager::ReleaseInstance();

@@ -24,8 +24,10 @@ TEST(LoadProgress, WeightedPercentage)
         SLoadProgress progress;
         float expected;
     };
-    // The expected values are exact: the running sum is rounded to single
-    // precision after every stage.
+    // The expected values are exact: every product and every partial sum is
+    // rounded to single precision, stage by stage. The last three rows come
+    // out one step of the float lower when a product is kept wider than a
+    // float before it is added.
     const Case cases[] = {
         {SLoadProgress(), 0.0f},
         {Stages(0.5f, 0, 0, 0, 0), 5.0f},
@@ -36,6 +38,9 @@ TEST(LoadProgress, WeightedPercentage)
         {Stages(1, 1, 0, 1, 1), 105.000008f},
         {Stages(1, 1, 1, 1, 1), 110.0f},
         {Stages(0, 0.5f, 0, 0, 0), 40.0f},
+        {Stages(1, 0.75f, 0, 0, 0), 70.0000076f},
+        {Stages(1, 0.75f, 0, 0.75f, 0), 73.7500076f},
+        {Stages(0, 0, 0, 0.25f, 0.75f), 8.75000095f},
     };
     for (const Case& c : cases)
     {

@@ -357,6 +357,42 @@ TEST_F(ProjectScan, RefreshOverTheProjectAndTheFileSystemKeepsTheAutomaticRefres
     EXPECT_TRUE(CKelm::GetServiceSlots().fileSystem->FileExists("new.png"));
 }
 
+// A new resources file is made by the whole run over the project: it scans
+// (between one start and one finish for the listeners), fills a fresh tree's
+// state folders from the lists and saves it.
+TEST_F(ProjectScan, ANewResourcesFileIsFilledByAWholeRunOverTheProject)
+{
+    MakeProject();
+    Write("old.png", "old");
+    Mount();
+    // Through the interface that the engine core hands out.
+    const std::shared_ptr<ITextureInformationManager> textures = std::make_shared<CTextureInformationManager>();
+    auto listener = std::make_shared<RecordingListener>();
+    textures->AddListener(listener);
+    const std::string file = (m_dir.Path() / "made.kelmresources").string();
+    const std::unique_ptr<CResourcesSettings> made = textures->CreateResourcesHierarchy(file, *m_project);
+    ASSERT_NE(made, nullptr);
+    ASSERT_FALSE(listener->events.empty());
+    EXPECT_EQ(listener->events.front(), "start");
+    EXPECT_EQ(listener->events.back(), "finish");
+    EXPECT_EQ(std::count(listener->events.begin(), listener->events.end(), "start"), 1);
+    ASSERT_FALSE(listener->progress.empty());
+    EXPECT_NEAR(listener->progress.back(), 105.0f, 1e-4);
+
+    CResourcesSettings saved;
+    ASSERT_TRUE(saved.Load(file));
+    const auto folder = saved.GetRoot()->FindChildByName("textures");
+    ASSERT_NE(folder, nullptr);
+    const std::pair<const char*, const char*> expected[] = {
+        {"used", "door.png"}, {"used", "lamp.png"}, {"unused", "old.png"}, {"missing", "window.png"}};
+    for (const auto& [state, name] : expected)
+    {
+        const auto stateFolder = folder->FindChildByName(state);
+        ASSERT_NE(stateFolder, nullptr) << state;
+        EXPECT_NE(stateFolder->FindChildByName(name), nullptr) << state << "/" << name << "\n" << saved.ToXml();
+    }
+}
+
 TEST_F(ProjectScan, TheTextureRunOverTheProjectInItsFiveWeightedStages)
 {
     MakeProject();
@@ -368,7 +404,8 @@ TEST_F(ProjectScan, TheTextureRunOverTheProjectInItsFiveWeightedStages)
     textures.AddListener(listener);
     CResourcesSettings settings;
     settings.BuildDefault();
-    EXPECT_FALSE(textures.UpdateTextureResources(settings, *m_project)); // window.png is missing
+    // The tree handed in is the one handed back; window.png is missing.
+    EXPECT_EQ(&textures.AttachResourcesHierarchy(settings, *m_project), &settings);
 
     // The attic is kept out of the groups: its chest is not even missing.
     EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));

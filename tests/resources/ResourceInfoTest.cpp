@@ -370,6 +370,13 @@ TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
     reread.LoadUsedTextures(dump.string());
     EXPECT_EQ(reread.GetTextureState("door.png"), kResourceUsed);
     EXPECT_EQ(reread.GetTextureState("old.png"), kResourceMissing);
+    // A name that both the missing and the used list hold reads as missing.
+    const fs::path named = data.dir.Path() / "named.dump";
+    WriteFile(named, "<used_textures><texture name=\"window.png\"/></used_textures>");
+    textures.LoadUsedTextures(named.string());
+    ASSERT_EQ(textures.GetUsedTextures().count("window.png"), 1u);
+    ASSERT_EQ(textures.GetMissingTextures().count("window.png"), 1u);
+    EXPECT_EQ(textures.GetTextureState("Window.PNG"), kResourceMissing);
 
 #if defined(TARVO_PACKAGE_TOOL)
     auto packedNames = [&](const std::string& options)
@@ -761,6 +768,19 @@ TEST(ResourceRecords, SceneTypeChoiceAndTextureSettings)
     LogCapture log;
     record.InitializeSettingsObject(std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource"));
     EXPECT_GE(LineIndex(log, "different type than CProject_TextureResource"), 0);
+    // An object of another class is kept as the record's object, but nothing
+    // is read from it, and nothing is logged.
+    LogCapture quiet;
+    const auto other = std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource");
+    other->SetInt("Atlas category", 3);
+    other->SetBool("Exclude from atlas", true);
+    other->SetInt("Atlas downscale factor", 1);
+    record.SynchronizeWithSettingsObject(other);
+    EXPECT_EQ(record.GetSettingsObject(), other);
+    EXPECT_EQ(record.GetAtlasCategory(), 2);
+    EXPECT_FALSE(record.IsExcludedFromAtlas());
+    EXPECT_EQ(record.GetScale(), 1.0f);
+    EXPECT_TRUE(quiet.Lines().empty());
 }
 
 TEST(ResourceRecords, FileNameFormsOfTextKeys)
@@ -866,7 +886,9 @@ TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
     WriteFile(dir.Path() / "c.jpg", "jpeg");
     CDataFolderView files(dir.Path().string());
     CNewResourceInformationManager records;
-    for (const char* name : {"a.png", "bad.png", "c.jpg", "d.dds"})
+    // Not a picture either, but its extension is compared as written.
+    WriteFile(dir.Path() / "e.PNG", "not a picture");
+    for (const char* name : {"a.png", "bad.png", "c.jpg", "d.dds", "e.PNG"})
         records.AddResource(name, SResourceUsage(), files);
 
     RecordingBuild build;
@@ -877,6 +899,11 @@ TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
     EXPECT_EQ(texture("a.png")->GetHeight(), 1);
     EXPECT_NEAR(texture("a.png")->GetDPI(), 96.0f, 0.05f);
     EXPECT_FALSE(texture("bad.png")->Validate(build));
+    // A header that does not read leaves the size and DPI as they were.
+    EXPECT_EQ(texture("bad.png")->GetWidth(), 100);
+    EXPECT_EQ(texture("bad.png")->GetHeight(), 100);
+    EXPECT_EQ(texture("bad.png")->GetDPI(), 100.0f);
+    EXPECT_TRUE(texture("e.PNG")->Validate(build));
     EXPECT_FALSE(texture("c.jpg")->Validate(build));
     texture("c.jpg")->SetExcludedFromAtlas(true);
     EXPECT_TRUE(texture("c.jpg")->Validate(build));

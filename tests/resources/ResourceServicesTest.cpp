@@ -90,7 +90,7 @@ TEST(TextureInformationManager, OneManagerWhileHeldAndANewOneAfterwards)
     // The next request makes a new manager: it knows nothing of the old listener.
     std::shared_ptr<ITextureInformationManager> second = CTextureInformationManager::GetInstance();
     ASSERT_NE(second, nullptr);
-    std::static_pointer_cast<CTextureInformationManager>(second)->BeginRun();
+    std::static_pointer_cast<CTextureInformationManager>(second)->BeginProgress();
     EXPECT_TRUE(listener->events.empty());
     EXPECT_EQ(CTextureInformationManager::GetInstance(), second);
 }
@@ -129,7 +129,7 @@ TEST(TextureInformationManager, FullRunReportsWholePercentStepsAndEndsAt105)
     auto listener = std::make_shared<RecordingProgress>();
     manager.AddListener(listener);
 
-    manager.BeginRun();
+    manager.BeginProgress();
     manager.BeginStage(ETextureRunStage::FileSystem,
                        CTextureInformationManager::GetStageStatusText(ETextureRunStage::FileSystem));
     for (float fraction : {0.3f, 0.5f, 0.8f, 1.0f})
@@ -142,7 +142,7 @@ TEST(TextureInformationManager, FullRunReportsWholePercentStepsAndEndsAt105)
         manager.AdvanceStage(ETextureRunStage::Finalize, float(entry) / 10.0f);
     manager.BeginStage(ETextureRunStage::Synchronize, "Synchronizing texture resource hierarchies...");
     manager.AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
-    manager.EndRun();
+    manager.EndProgress();
 
     const std::vector<std::string>& events = listener->events;
     ASSERT_GE(events.size(), 4u);
@@ -184,14 +184,14 @@ TEST(TextureInformationManager, ANewRunStartsFromZero)
     CTextureInformationManager manager;
     auto listener = std::make_shared<RecordingProgress>();
     manager.AddListener(listener);
-    manager.BeginRun();
+    manager.BeginProgress();
     manager.AdvanceStage(ETextureRunStage::Hierarchy, 0.5f);
-    manager.EndRun();
+    manager.EndProgress();
     ASSERT_EQ(listener->values.back(), 40.0f);
 
     // After a run that ended at 40, the new run's small values pass on again.
     listener->values.clear();
-    manager.BeginRun();
+    manager.BeginProgress();
     EXPECT_EQ(manager.GetProgress().hierarchyStage, 0.0f);
     manager.AdvanceStage(ETextureRunStage::FileSystem, 0.2f);
     ASSERT_EQ(listener->values.size(), 2u);
@@ -202,7 +202,7 @@ TEST(TextureInformationManager, ANewRunStartsFromZero)
 TEST(TextureInformationManager, StageFractionsAreKeptBetweenZeroAndOne)
 {
     CTextureInformationManager manager;
-    manager.BeginRun();
+    manager.BeginProgress();
     manager.AdvanceStage(ETextureRunStage::Hierarchy, 7.0f);
     EXPECT_EQ(manager.GetProgress().hierarchyStage, 1.0f);
     manager.AdvanceStage(ETextureRunStage::Finalize, -3.0f);
@@ -229,12 +229,12 @@ TEST(TextureInformationManager, ListenersOnceEachRemovedAndGoneOnesSkipped)
     dropped.reset(); // the manager does not keep it alive
     EXPECT_TRUE(droppedWatch.expired());
 
-    manager.BeginRun();
+    manager.BeginProgress();
     EXPECT_EQ(kept->events, (std::vector<std::string>{"start", "progress"}));
     EXPECT_TRUE(removed->events.empty());
 
     manager.ClearListeners();
-    manager.EndRun();
+    manager.EndProgress();
     EXPECT_EQ(kept->events.size(), 2u);
 }
 

@@ -246,6 +246,96 @@ TEST_F(TextureSync, AStateFolderOfAnotherClassBecomesATextureFolder)
     EXPECT_EQ(log.Count("it becomes a CProject_TextureResources"), 1u);
 }
 
+// The first run over a tree without a "textures" folder (an empty tree, or
+// a top object alone) makes the folder, its three state folders and one
+// object per listed texture, its options at their defaults; with empty
+// lists the three folders stay empty.
+TEST_F(TextureSync, AFirstRunMakesTheTexturesFolderWithItsThreeStateFolders)
+{
+    struct Case
+    {
+        const char* what;
+        bool scanned;
+        bool withTop;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"an empty tree and empty lists", false, false, {}},
+        {"a top object alone and empty lists", false, true, {}},
+        {"an empty tree and the lists",
+         true,
+         false,
+         {"missing/window.png", "used/door.png", "used/lamp.png", "unused/old.png"}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CTextureInformationManager textures;
+        if (row.scanned)
+            ScanStandardLists(textures);
+        CResourcesSettings settings;
+        if (row.withTop)
+            settings.CreateRoot("resources", "CProject_ResourcesRoot");
+        textures.SynchronizeTextureHierarchies(settings);
+        ASSERT_NE(settings.GetRoot(), nullptr);
+        EXPECT_EQ(settings.GetRoot()->GetName(), "resources");
+        EXPECT_EQ(settings.GetRoot()->GetClassName(), "CProject_ResourcesRoot");
+        const auto folder = TexturesFolder(settings);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->GetClassName(), kTextureFolder);
+        std::vector<std::string> stateFolders;
+        for (const auto& child : folder->GetChildren())
+            stateFolders.push_back(child->GetName() + ":" + child->GetClassName());
+        EXPECT_EQ(stateFolders, (std::vector<std::string>{"missing:CProject_TextureResources",
+                                                          "used:CProject_TextureResources",
+                                                          "unused:CProject_TextureResources"}));
+        EXPECT_EQ(Describe(settings), row.after);
+        for (const auto& object : settings.GetAllObjects())
+        {
+            if (object->GetClassName() != kTexture)
+                continue;
+            EXPECT_EQ(object->GetInt("Atlas category", -1), 0) << object->GetPath();
+            EXPECT_FALSE(object->GetBool("Force common group", true)) << object->GetPath();
+            EXPECT_FALSE(object->GetBool("Exclude from atlas", true)) << object->GetPath();
+        }
+    }
+}
+
+// A resources file is taken only when it holds exactly one resources root;
+// a refused one is logged naming the file.
+TEST_F(TextureSync, AResourcesFileLoadsOnlyWithExactlyOneResourcesRoot)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"one root",
+         "<ResourcesSettings><OBJECT NAME=\"resources\" CLASSNAME=\"CProject_ResourcesRoot\"/></ResourcesSettings>",
+         true},
+        {"two roots",
+         "<ResourcesSettings><OBJECT NAME=\"a\" CLASSNAME=\"CProject_ResourcesRoot\"/>"
+         "<OBJECT NAME=\"b\" CLASSNAME=\"CProject_ResourcesRoot\"/></ResourcesSettings>",
+         false},
+        {"no root", "<ResourcesSettings><OBJECT NAME=\"a\" CLASSNAME=\"CProject_Group\"/></ResourcesSettings>",
+         false},
+    };
+    TempDir dir;
+    const std::string file = (dir.Path() / "demo.kelmresources").string();
+    const CTextureInformationManager textures;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        WriteFile(file, row.text);
+        LogCapture log;
+        const auto settings = textures.LoadResourcesHierarchy(file);
+        EXPECT_EQ(settings != nullptr, row.loads);
+        EXPECT_EQ(log.Count(file), row.loads ? 0u : 1u);
+    }
+}
+
 TEST_F(TextureSync, AnObjectCannotMoveToAGroupThatDoesNotExist)
 {
     struct Case
@@ -326,7 +416,9 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
     {
         CTextureInformationManager textures;
         textures.Scan(MakeScan(files, {"door.png", "Lamp.PNG"}));
-        ASSERT_NE(textures.CreateResourcesHierarchy(file), nullptr);
+        CResourcesSettings created;
+        textures.SynchronizeTextureHierarchies(created);
+        ASSERT_TRUE(created.Save(file));
     }
     {
         CResourcesSettings settings;
@@ -370,7 +462,7 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
             CTextureInformationManager textures;
             textures.Scan(MakeScan(files, round.referenced));
             ASSERT_EQ(textures.GetTextureState("lamp.png"), round.lampState);
-            const auto settings = CTextureInformationManager::LoadResourcesHierarchy(file);
+            const auto settings = textures.LoadResourcesHierarchy(file);
             ASSERT_NE(settings, nullptr);
             textures.SynchronizeTextureHierarchies(*settings);
             const auto lamp = textures.GetTextureDescriptor("Lamp.PNG");
