@@ -31,9 +31,12 @@
 // Placement refuses a pin whose gear would overlap a seated neighbour by
 // more than a quarter of the smaller radius; variants 2 and 3 also refuse a pin
 // whose gear would cover another pin. A gear whose "Radius" is not
-// above 0 meshes with nothing. A motor unlocked by an action builds no train.
-// A minigame whose "Finish Gears" resolve to no gear never finishes (only
-// the skip ends it) and says so in the log when it loads.
+// above 0 meshes with nothing. A motor unlocked by an action after the load
+// turns nothing, yet still heads its train: the gears meshed with it count
+// as driven. Entries of "Finish Gears" that do not resolve are not counted:
+// a list of which none resolves is solved in the first running frame, and an
+// empty list never (only the skip ends it); both say so in the log when the
+// board loads.
 //
 // The skip seats every gear on its "Skip Attach Pin" and finishes. Main
 // thread only.

@@ -138,29 +138,29 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
         if (gear->IsMotor())
             m_motors.push_back(gear);
         gear->SetOwner(self);
-        // Seated on the nearest pin within 5 units, without the event; a gear
-        // that was carried when the board was saved goes back onto its pin.
-        std::shared_ptr<CPinGearPin> seat;
-        float nearest = kPinGearsSeatDistance;
+        // Seated, without the event, on every pin within 5 units in turn (the
+        // last of them keeps it); a gear near no pin whose "attached Pin" is
+        // set (one carried when the board was saved) goes back onto that pin.
+        bool seated = false;
         for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
-        {
-            const float d = PinGearsDistance(pin->GetGlobalPosition(), gear->GetGlobalPosition());
-            if (d < nearest)
-                nearest = d, seat = pin;
-        }
-        if (!seat)
-            seat = gear->GetAttachedPin();
-        if (seat)
-            gear->AttachToPin(seat, false);
+            if (PinGearsDistance(pin->GetGlobalPosition(), gear->GetGlobalPosition()) < kPinGearsSeatDistance)
+            {
+                gear->AttachToPin(pin, false);
+                seated = true;
+            }
+        if (!seated)
+            if (const std::shared_ptr<CPinGearPin> pin = gear->GetAttachedPin())
+                gear->AttachToPin(pin, false);
     }
-    // Finish gears that all fail to resolve are broken content; an empty list
-    // is a board only the skip ends.
+    // Finish gears that all fail to resolve are broken content (the win test
+    // counts none of them, so the board is solved in its first running
+    // frame); an empty list is a board only the skip ends.
     if (!ResolveFinishGears().empty())
         return true;
     if (GetFinishEntryCount() > 0)
         TARVO_LOG_ERROR(0,
-                        "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; only a "
-                        "skip can end it.",
+                        "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; it is "
+                        "solved in its first running frame.",
                         GetFullName().c_str(), GetFinishEntryCount());
     else
         TARVO_LOG_WARNING(0, "Pin gears minigame %s has no \"Finish Gears\"; only a skip can end it.",
@@ -203,7 +203,8 @@ void CPinGearsMinigame::RebuildGearLinks()
     for (const std::shared_ptr<CPinGear>& a : m_gears)
     {
         a->ClearNeighbours();
-        if (!a->GetAttachedPin() || a->IsGrabbed() || !(a->GetRadius() > 0.0f))
+        // A held gear keeps a list of its own but is in nobody else's.
+        if (!a->GetAttachedPin() || !(a->GetRadius() > 0.0f))
             continue;
         const vec2 at = scene->ScreenToScene(a->GetGlobalPosition());
         for (const std::shared_ptr<CPinGear>& b : m_gears)
@@ -218,9 +219,10 @@ void CPinGearsMinigame::RebuildGearLinks()
 
 bool CPinGearsMinigame::AreFinishGearsRunning()
 {
-    const std::vector<std::shared_ptr<CPinGear>> finish = ResolveFinishGears();
-    if (finish.empty() || !IsActive())
+    // Entries that do not resolve are not counted.
+    if (GetFinishEntryCount() == 0 || !IsActive())
         return false;
+    const std::vector<std::shared_ptr<CPinGear>> finish = ResolveFinishGears();
     return std::all_of(finish.begin(), finish.end(),
                        [](const std::shared_ptr<CPinGear>& gear) { return gear->IsInTrain(); });
 }
@@ -327,8 +329,9 @@ void CPinGearsMinigame::Update(float timeStep)
     int32_t next = 1;
     for (const std::shared_ptr<CPinGear>& motor : m_motors)
     {
-        // A gear unlocked since loading is no motor any more and drives nothing.
-        if (!motor->IsMotor() || motor->IsInTrain())
+        // A motor unlocked since loading still heads its train: its gears
+        // count as driven though its drive turns nothing.
+        if (motor->IsInTrain())
             continue;
         const int32_t id = next++;
         motor->SetTrainId(id);

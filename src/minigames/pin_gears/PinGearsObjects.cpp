@@ -187,7 +187,7 @@ template <class Gear, class Pin> void CPinGear::RegisterGearFields(const std::sh
         std::is_same_v<Gear, CGear2Object> ? s_gear2RadiusField : s_gears3RadiusField,
         ApplyFieldFlags(type->AddField(CreateClassField("", "Radius", static_cast<float Gear::*>(&Gear::m_radius))),
                         1));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "attached Pin", &Gear::m_attachedPin)), 1);
+    type->AddField(CreateClassField("", "attached Pin", &Gear::m_attachedPin));
     // Kept with a save so that a gear carried at the save goes home at load.
     ApplyFieldFlags(type->AddField(CreateClassField("", "carried", static_cast<bool Gear::*>(&Gear::m_grabbed))),
                     kFieldReadOnly);
