@@ -140,12 +140,12 @@ public:
     bool IsInTrain() const { return m_trainId != 0; }
     void ClearTrainState();
     // Marks the gear and, through the links, its whole meshed group.
-    void SetTrainId(int32_t id);
+    void MarkChain(int32_t id);
     // A motor's pass: false when its train jams. A gear that is no motor: true.
-    bool DriveTrain(float dt);
+    bool StartDrive(float dt);
     // A neighbour turned by the angle: false on a conflict.
-    bool TurnBy(float driverAngle, float driverRadius);
-    void ApplyPendingRotation();
+    bool Propagate(float driverAngle, float driverRadius);
+    void ApplyPendingTurn();
 
     // ---- Links and owner (set by the minigame)
     void ClearNeighbours() { m_neighbours.clear(); }
@@ -170,7 +170,7 @@ public:
     virtual void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) = 0;
     void AttachToSkipPin();
     // Off its pin without an event; moved to the point when an area is given.
-    virtual void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
+    virtual void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
 
     void StartSelectionFx();
     void StopSelectionFx();
@@ -220,9 +220,9 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     // A gear pushed off its pin by a drop: the next grab keeps this home and pin.
-    void SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
+    void TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -264,8 +264,8 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
-    void Detach(bool fireEvent);
+    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void DetachFromPin(bool fireEvent);
     // Put down: on the pin at the point (when tryAt), else back on the pin at
     // the pick-up point, else into an area near the fallback point by force;
     // the pick-up point is forgotten only then, as a gear pushed off on the
@@ -373,12 +373,12 @@ class CPinGearsMinigame : public CBaseMinigame
 public:
     const std::vector<std::shared_ptr<CPinGear>>& GetGears() const { return m_gears; }
 
-    void StopTrain(int32_t id);
+    void ClearChain(int32_t id);
     void ShowSelection(const std::shared_ptr<CPinGear>& gear);
     void HideSelection();
-    std::shared_ptr<CPinGear> GetCurrentGear() const { return m_current; }
-    void SetCurrentGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
-    void RebuildGearLinks();
+    std::shared_ptr<CPinGear> GetSelectedGear() const { return m_current; }
+    void SetSelectedGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
+    void UpdateMeshing();
     // Whether every finish gear runs now (train ids as the pass left them).
     bool AreFinishGearsRunning();
     // The nearest area that takes the gear at the (screen) point, with the
@@ -440,9 +440,9 @@ public:
     // The nearest enabled pin within the gear's radius that accepts it; the
     // gear goes on it unless it would overlap a seated gear too much. With a
     // grab given, a gear on that pin is pushed off (see the file comment).
-    bool AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
+    bool PlaceGear(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                             SGrabGestureEventInfo* grab);
-    bool PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
+    bool PutDownGear(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
     // The target is the HUD's menu button: its click is given to it (the
     // menu opens) and true comes back. False for anything else.
     bool OpenHudMenuAt(const std::shared_ptr<IHierarchyObject>& target);
@@ -475,8 +475,8 @@ public:
     CGears3Minigame();
     ~CGears3Minigame() override;
 
-    bool AttachToNearestPin(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool handOver);
-    bool PutDownInArea(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced);
+    bool PlaceGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool handOver);
+    bool PutDownGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced);
 
     // ---- Overrides
     void OnLoad() override;
@@ -490,7 +490,7 @@ protected:
 private:
     friend class CPinGearsMinigame;
     mutable std::vector<reference_ptr<CGears3Object>> m_finishGears;
-    // Cleared while AttachToNearestPin runs, so a pushed-off gear is offered
+    // Cleared while PlaceGear runs, so a pushed-off gear is offered
     // to one more pin at most.
     bool m_allowDisplacedToHome = true;
 };

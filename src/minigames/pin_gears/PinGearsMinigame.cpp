@@ -168,7 +168,7 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
     return true;
 }
 
-void CPinGearsMinigame::StopTrain(int32_t id)
+void CPinGearsMinigame::ClearChain(int32_t id)
 {
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         if (gear->GetTrainId() == id)
@@ -195,7 +195,7 @@ void CPinGearsMinigame::HideSelection()
         marker->SetVisible(false);
 }
 
-void CPinGearsMinigame::RebuildGearLinks()
+void CPinGearsMinigame::UpdateMeshing()
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
     if (!scene)
@@ -334,13 +334,13 @@ void CPinGearsMinigame::Update(float timeStep)
         if (motor->IsInTrain())
             continue;
         const int32_t id = next++;
-        motor->SetTrainId(id);
-        if (!motor->DriveTrain(timeStep))
-            StopTrain(id);
+        motor->MarkChain(id);
+        if (!motor->StartDrive(timeStep))
+            ClearChain(id);
     }
     const bool solved = AreFinishGearsRunning();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
-        gear->ApplyPendingRotation();
+        gear->ApplyPendingTurn();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         gear->ClearTrainState();
     if (solved)
@@ -405,7 +405,7 @@ void CPinGearsMinigame::AutoSolve()
             manager->CancelPress();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         gear->AttachToSkipPin();
-    RebuildGearLinks();
+    UpdateMeshing();
     FinishGame();
 }
 
@@ -435,7 +435,7 @@ void CGears2Minigame::OnLoad()
     CBaseMinigame::OnLoad();
     if (!LoadBoard<CGear2Object, CGear2Pin, CGear2PutDownArea>())
         return;
-    RebuildGearLinks();
+    UpdateMeshing();
 }
 
 bool CGears2Minigame::OpenHudMenuAt(const std::shared_ptr<IHierarchyObject>& target)
@@ -481,7 +481,7 @@ void CGears2Minigame::FinishGame()
     CPinGearsMinigame::FinishGame();
 }
 
-bool CGears2Minigame::AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
+bool CGears2Minigame::PlaceGear(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                                          SGrabGestureEventInfo* grab)
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
@@ -535,24 +535,24 @@ bool CGears2Minigame::AttachToNearestPin(const std::shared_ptr<CGear2Object>& ge
         }
     if (displaced)
     {
-        displaced->SetAttachTarget(gear->GetGrabStartPosition(), gear->GetAttachedPin());
+        displaced->TakeOverHome(gear->GetGrabStartPosition(), gear->GetAttachedPin());
         if (PinGearsTouch())
         {
             vec2 home = gear->GetGrabStartPosition();
             if (const std::shared_ptr<CHierarchyObject2D> parent = displaced->GetParent2D())
                 parent->LocalToGlobal(home, gear->GetGrabStartPosition(), false);
-            if (!AttachToNearestPin(displaced, home, nullptr))
-                PutDownInArea(displaced, home, true);
+            if (!PlaceGear(displaced, home, nullptr))
+                PutDownGear(displaced, home, true);
         }
         else if (const std::shared_ptr<IWidgetsInputManager> manager = PinGearsInputManager())
             manager->GrabWidget(displaced);
     }
     gear->AttachToPin(chosen, true);
-    RebuildGearLinks();
+    UpdateMeshing();
     return true;
 }
 
-bool CGears2Minigame::PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced)
+bool CGears2Minigame::PutDownGear(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced)
 {
     if (!gear || !GetParentScene())
         return false;
@@ -563,8 +563,8 @@ bool CGears2Minigame::PutDownInArea(const std::shared_ptr<CPinGear>& gear, const
         NoteAttachFailed(gear);
         return false;
     }
-    gear->DetachAndMove(area, placed);
-    RebuildGearLinks();
+    gear->PlaceInArea(area, placed);
+    UpdateMeshing();
     return true;
 }
 
@@ -593,7 +593,7 @@ void CGears3Minigame::OnLoad()
     for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
         pin->SetNoInput(true);
     HideSelection();
-    RebuildGearLinks();
+    UpdateMeshing();
 }
 
 void CGears3Minigame::FinishGame()
@@ -622,7 +622,7 @@ void CGears3Minigame::Click(int kind, const vec2& position)
     current->PutDown(position, home);
 }
 
-bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& gear, const vec2& position,
+bool CGears3Minigame::PlaceGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position,
                                          bool handOver)
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
@@ -643,7 +643,7 @@ bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& g
     for (const std::weak_ptr<CHierarchyObject2D>& link : m_areas)
         if (const std::shared_ptr<CHierarchyObject2D> area = link.lock())
             if (area->OverlapsObject(gear, false))
-                return PutDownInArea(gear, position, true);
+                return PutDownGear(gear, position, true);
     gear->SetGlobalPosition(before);
 
     // (2) The nearest pin that takes it.
@@ -710,15 +710,15 @@ bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& g
         {
             vec2 home;
             LocalToGlobal(home, gear->GetGrabStartPosition(), false);
-            if (!(guard && AttachToNearestPin(displaced, home, false)))
-                PutDownInArea(displaced, displaced->GetGlobalPosition(), true);
+            if (!(guard && PlaceGear(displaced, home, false)))
+                PutDownGear(displaced, displaced->GetGlobalPosition(), true);
         }
     }
-    RebuildGearLinks();
+    UpdateMeshing();
     return true;
 }
 
-bool CGears3Minigame::PutDownInArea(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced)
+bool CGears3Minigame::PutDownGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced)
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
     if (!gear || !scene)
@@ -751,7 +751,7 @@ bool CGears3Minigame::PutDownInArea(const std::shared_ptr<CGears3Object>& gear, 
     if (parking)
     {
         gear->AttachToPin(parking, true);
-        RebuildGearLinks();
+        UpdateMeshing();
         return true;
     }
     vec2 placed;
@@ -761,8 +761,8 @@ bool CGears3Minigame::PutDownInArea(const std::shared_ptr<CGears3Object>& gear, 
         NoteAttachFailed(gear);
         return false;
     }
-    gear->DetachAndMove(area, placed);
-    RebuildGearLinks();
+    gear->PlaceInArea(area, placed);
+    UpdateMeshing();
     return true;
 }
 

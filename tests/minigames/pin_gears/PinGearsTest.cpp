@@ -140,7 +140,7 @@ TEST_F(PinGears2Test, TwoMeshedMotorsJamTheTrainAndTheFinishGearDoesNotRun)
 {
     Gear("M2")->AttachToPin(Pin("P1"), false);
     Gear("B")->AttachToPin(Pin("P2"), false);
-    Game()->RebuildGearLinks();
+    Game()->UpdateMeshing();
     const float m0 = Gear("M")->GetRotation(), m20 = Gear("M2")->GetRotation(), b0 = Gear("B")->GetRotation();
     Frames(10);
     EXPECT_EQ(Gear("M")->GetRotation(), m0);
@@ -178,7 +178,7 @@ TEST_F(PinGears2Test, AGearWithoutARadiusMeshesWithNothing)
 {
     Gear("B")->SetRadius(0.0f);
     Gear("B")->AttachToPin(Pin("P2"), false);
-    Game()->RebuildGearLinks();
+    Game()->UpdateMeshing();
     EXPECT_EQ(Gear("B")->GetNeighbourCount(), 0u);
     EXPECT_EQ(Gear("M")->GetNeighbourCount(), 0u);
     Frames(5);
@@ -213,11 +213,11 @@ TEST_F(PinGears2Test, AHeldGearKeepsItsOwnMeshButIsInNoOtherGears)
     ASSERT_EQ(Gear("A")->GetNeighbourCount(), 1u);
     const size_t withA = Gear("M")->GetNeighbourCount();
     Gear("A")->SetGrabbed(true);
-    Game()->RebuildGearLinks();
+    Game()->UpdateMeshing();
     EXPECT_EQ(Gear("A")->GetNeighbourCount(), 1u) << "its own list still holds M";
     EXPECT_EQ(Gear("M")->GetNeighbourCount(), withA - 1) << "M no longer lists the held gear";
     Gear("A")->SetGrabbed(false);
-    Game()->RebuildGearLinks();
+    Game()->UpdateMeshing();
     EXPECT_EQ(Gear("M")->GetNeighbourCount(), withA);
 }
 
@@ -314,14 +314,14 @@ TEST_P(PinGearsTrainTest, TheMotorsTrainTurnsOrJams)
         gears[size_t(m)]->SetRotationSpeed(c.speed);
         gears[size_t(m)]->LockGear();
     }
-    gears[0]->SetTrainId(1);
+    gears[0]->MarkChain(1);
     for (const auto& gear : gears)
         EXPECT_EQ(gear->GetTrainId(), 1) << "the whole meshed group is one train";
-    EXPECT_EQ(gears[0]->DriveTrain(1.0f / 64.0f), c.runs);
+    EXPECT_EQ(gears[0]->StartDrive(1.0f / 64.0f), c.runs);
     if (!c.runs)
         return;
     for (const auto& gear : gears)
-        gear->ApplyPendingRotation();
+        gear->ApplyPendingTurn();
     for (size_t i = 0; i < gears.size(); ++i)
     {
         EXPECT_NEAR(gears[i]->GetRotation(), c.angles[i], 1e-6f) << "gear " << i;
@@ -544,13 +544,13 @@ TEST_F(PinGears3Test, ATouchDropOnTheBoardSendsThePushedOffGearToTheDroppedGears
     ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
     ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P3"));
     Gear("A")->Click(ClickTouch, Gear("A")->GetGlobalPosition());
-    ASSERT_EQ(Game()->GetCurrentGear(), Gear("A"));
+    ASSERT_EQ(Game()->GetSelectedGear(), Gear("A"));
     const vec2 beside = vec2(320, 200); // 30 from P1: outside B, within A's radius
     Game()->Click(ClickTouch, beside);
     EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
     EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P3")) << "not into the put-down area";
     EXPECT_EQ(Gear("B")->GetGlobalPosition(), vec2(290, 330));
-    EXPECT_EQ(Game()->GetCurrentGear(), nullptr);
+    EXPECT_EQ(Game()->GetSelectedGear(), nullptr);
 }
 
 // ---- The pieces
