@@ -197,6 +197,46 @@ TEST_F(BeamsTest, AMirrorThatCannotTurnFiresItsClickAndTurnsNothing)
     EXPECT_EQ(Box(kFixed)->GetInUse(), before) << "no re-cast";
 }
 
+// Every button of a turnable element casts the beams anew (the source is
+// turned down behind the board's back first, so a re-cast shows): a left
+// click turns the mirror one way, a right click the other, a middle or
+// touch click not at all; the widget's own click runs first ("OnClick"
+// actions for a left or touch click). While the minigame is not active a
+// click does nothing, not even the widget's click events.
+TEST_F(BeamsTest, EveryButtonRecastsTheBeamsAndOnlyLeftAndRightTurn)
+{
+    const struct
+    {
+        int kind;
+        bool active;
+        float turn;
+        int clickActions;
+    } rows[] = {{ClickLeft, true, 0.7853982f, 1}, {ClickRight, true, -0.7853982f, 0}, {ClickMiddle, true, 0.0f, 0},
+                {ClickTouch, true, 0.0f, 1},      {ClickLeft, false, 0.0f, 0}};
+    for (const auto& row : rows)
+    {
+        Shutdown();
+        Boot("beams.kelmmap", 1);
+        Launch(*this);
+        Frames(1);
+        if (!row.active)
+        {
+            Find<CBeamsMinigame>(kBeams)->StopGame();
+            Frames(1);
+        }
+        const auto mirror = Find<CBeamsMGMirror>(kBeams + ".Box.M");
+        const auto before = Box()->GetInUse();
+        Find<CBeamsMGSource>(kBeams + ".Box.S")->SetRotation(1.5707964f);
+        mirror->Click(row.kind, mirror->GetGlobalPosition());
+        EXPECT_NEAR(mirror->GetRotation(), row.turn, 1e-6) << row.kind << " " << row.active;
+        EXPECT_EQ(Count("tag", "Beams M clicked"), row.clickActions) << row.kind << " " << row.active;
+        if (row.active)
+            ExpectSegments({{{50, 195}, {50, 400}}});
+        else
+            EXPECT_EQ(Box()->GetInUse(), before) << "no re-cast";
+    }
+}
+
 // Segments are pooled: clicks back and forth never make more than are in use
 // at once.
 TEST_F(BeamsTest, ThePoolHoldsTheMostSegmentsEverInUse)
