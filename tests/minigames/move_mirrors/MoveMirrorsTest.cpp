@@ -374,6 +374,32 @@ TEST_F(MoveMirrorsTest, AGrabLetGoOnAnotherMirrorHandsThatMirrorOver)
     }
 }
 
+// A box takes a mirror only when it holds nothing: not over an emitter, a
+// target or a mirror, but over a mirror that no longer exists; a taken
+// mirror stands on the box. A box without a "Proper mirror" ends the skip
+// empty.
+TEST_F(MoveMirrorsTest, ABoxTakesAMirrorOnlyWhenItHoldsNothing)
+{
+    const auto pz1 = Mirror("PZ1");
+    ASSERT_NE(pz1, nullptr);
+    EXPECT_FALSE(Box(2, 1)->InsertMirror(nullptr)) << "no mirror";
+    EXPECT_FALSE(Box(0, 0)->InsertMirror(pz1)) << "the emitter's box";
+    EXPECT_FALSE(Box(3, 2)->InsertMirror(pz1)) << "the target's box";
+    EXPECT_FALSE(Box(3, 3)->InsertMirror(pz1)) << "PZ2's box";
+    EXPECT_EQ(Box(3, 3)->GetMirror(), Mirror("PZ2"));
+
+    Mirror("PZ2")->GetHierarchy()->DestroyObject(Mirror("PZ2")->GetGUID());
+    ASSERT_EQ(Mirror("PZ2"), nullptr);
+    EXPECT_EQ(Box(3, 3)->GetMirror(), nullptr) << "a mirror that is gone counts as none";
+    EXPECT_TRUE(Box(3, 3)->InsertMirror(pz1));
+    EXPECT_EQ(Box(3, 3)->GetMirror(), pz1);
+    EXPECT_EQ(pz1->GetPosition(), Box(3, 3)->GetPosition());
+    EXPECT_EQ(Box(1, 3)->GetMirror(), pz1) << "the box it came from is the caller's to empty";
+
+    Box(1, 3)->ApplyProperMirror();
+    EXPECT_EQ(Box(1, 3)->GetMirror(), nullptr) << "no proper mirror: the skip leaves the box empty";
+}
+
 TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)
 {
     Skip();
