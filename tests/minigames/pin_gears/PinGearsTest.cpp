@@ -173,6 +173,28 @@ TEST_F(PinGears2Test, AMotorUnlockedByTheActionTurnsNothingButItsTrainCountsAsDr
     EXPECT_TRUE(Gear("M")->IsGearLocked()) << "the finish locks every gear, the motor too";
 }
 
+// The win is tested only in a frame with a time step and while the
+// minigame is active: B meshed with the motor finishes nothing in a frame
+// of no length or while the board is inactive, and finishes the next
+// running frame.
+TEST_F(PinGears2Test, TheWinIsTestedOnlyInARunningFrameOfAnActiveBoard)
+{
+    Gear("B")->AttachToPin(Pin("P2"), false);
+    Game()->UpdateMeshing();
+    ASSERT_EQ(Gear("B")->GetNeighbourCount(), 1u);
+    const float b0 = Gear("B")->GetRotation();
+    Game()->Update(0.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0) << "a frame of no length";
+    EXPECT_EQ(Gear("B")->GetRotation(), b0);
+    Game()->SetActive(false);
+    Game()->Update(1.0f / 64.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0) << "an inactive board";
+    EXPECT_NEAR(Gear("B")->GetRotation() - b0, -0.03125f, 1e-6f) << "the train still turns";
+    Game()->SetActive(true);
+    Game()->Update(1.0f / 64.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+}
+
 // A finish gear without a radius meshes with nothing (and divides by nothing).
 TEST_F(PinGears2Test, AGearWithoutARadiusMeshesWithNothing)
 {
