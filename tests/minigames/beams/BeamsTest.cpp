@@ -197,6 +197,20 @@ TEST_F(BeamsTest, AMirrorThatCannotTurnFiresItsClickAndTurnsNothing)
     EXPECT_EQ(Box(kFixed)->GetInUse(), before) << "no re-cast";
 }
 
+// "OnStartHit" and "OnEndHit" are trigger definitions of every element kind
+// as well as event fields, so content can connect functions to them.
+TEST_F(BeamsTest, TheHitEventsAreTriggersOfEveryElement)
+{
+    for (const auto& type : {CBeamsMGElement::GetStaticTypeInfo(), CBeamsMGSource::GetStaticTypeInfo(),
+                             CBeamsMGTarget::GetStaticTypeInfo(), CBeamsMGMirror::GetStaticTypeInfo()})
+        for (const char* name : {"OnStartHit", "OnEndHit"})
+        {
+            EXPECT_NE(type->FindTriggerDef(name), nullptr) << type->GetName() << " " << name;
+            EXPECT_NE(type->FindField(name, "Events"), nullptr) << type->GetName() << " " << name;
+        }
+    EXPECT_NE(Find<CBeamsMGTarget>(kBeams + ".Box.T")->GetOrCreateTrigger("OnStartHit"), nullptr);
+}
+
 // Every button of a turnable element casts the beams anew (the source is
 // turned down behind the board's back first, so a re-cast shows): a left
 // click turns the mirror one way, a right click the other, a middle or
