@@ -311,6 +311,81 @@ const char* const kLongChain = R"(<?xml version="1.0" encoding="utf-8"?>
 <PROPERTY NAME="Transformation.Position">380:380</PROPERTY><PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
 </OBJECT></OBJECT></HIERARCHY>)";
 
+// A source S aims at a target T across an empty board; a mirror M lies off
+// the ray. The target's requirements are written into the scene per row.
+std::string RequirementsBoard(const char* bits, const char* colours, const char* sources)
+{
+    const std::string red = bits[0] == '1' ? "1" : "0", green = bits[1] == '1' ? "1" : "0",
+                      blue = bits[2] == '1' ? "1" : "0";
+    std::string required;
+    if (*colours)
+        required += std::string("<PROPERTY NAME=\"Required beam colors\">") + colours + "</PROPERTY>";
+    if (*sources)
+        required += std::string("<PROPERTY NAME=\"Required beam sources\">") + sources + "</PROPERTY>";
+    return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:4:1:0">
+<OBJECT NAME="Box" CLASSNAME="CBeamsMGBoundingBox" GUID="4930:309:0:0:0:0:0:0:4:2:0"><SCHEMA>
+<PROPERTY NAME="Width">400</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA>
+<OBJECT NAME="S" CLASSNAME="CBeamsMGSource" GUID="4930:309:0:0:0:0:0:0:4:3:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">50:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">5:5</PROPERTY>
+<PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY>
+<PROPERTY NAME="Beam Color Components.Red">)") + red + R"(</PROPERTY>
+<PROPERTY NAME="Beam Color Components.Green">)" + green + R"(</PROPERTY>
+<PROPERTY NAME="Beam Color Components.Blue">)" + blue + R"(</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="M" CLASSNAME="CBeamsMGMirror" GUID="4930:309:0:0:0:0:0:0:4:4:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">200:350</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:10</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">20</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="T" CLASSNAME="CBeamsMGTarget" GUID="4930:309:0:0:0:0:0:0:4:5:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">300:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:10</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">20</PROPERTY>)" +
+           required + R"(</SCHEMA></OBJECT>
+</OBJECT></OBJECT></HIERARCHY>)";
+}
+
+// A required colour is met only by a beam of exactly that colour (components
+// 0 or 1, alpha 1; a source with no component casts black); a required
+// source only by a beam cast by that source, never by an element that casts
+// none.
+TEST(BeamsTarget, TheRequirementsAreMetExactly)
+{
+    StartMinigameClasses();
+    const char* const kS = "4930:309:0:0:0:0:0:0:4:3:0";
+    const char* const kM = "4930:309:0:0:0:0:0:0:4:4:0";
+    const struct
+    {
+        const char* name;
+        const char* bits;
+        const char* colours;
+        const char* sources;
+        bool satisfied;
+    } rows[] = {
+        {"RedMeetsRed", "100", "1:0:0:1", "", true},
+        {"RedMissesHalfAlpha", "100", "1:0:0:0.5", "", false},
+        {"RedMissesHalfRed", "100", "0.5:0:0:1", "", false},
+        {"WhiteMissesRed", "111", "1:0:0:1", "", false},
+        {"NoComponentCastsBlack", "000", "0:0:0:1", "", true},
+        {"TheSourceIsMet", "111", "", kS, true},
+        {"AMirrorCastsNoBeamOfItsOwn", "111", "", kM, false},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string text = RequirementsBoard(row.bits, row.colours, row.sources);
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+        ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "targets"), true)) << row.name;
+        const auto box = std::dynamic_pointer_cast<CBeamsMGBoundingBox>(scene->FindObjectByPath("Screen.Box"));
+        const auto target = std::dynamic_pointer_cast<CBeamsMGTarget>(scene->FindObjectByPath("Screen.Box.T"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(target, nullptr);
+        box->SetupBoard();
+        box->StartBeams();
+        ASSERT_EQ(target->GetIncoming().size(), 1u) << row.name;
+        EXPECT_EQ(target->IsSatisfied(), row.satisfied) << row.name;
+        box->StopBeams();
+        scene->Finalize();
+    }
+}
+
 // Two facing mirrors bounce a ray back and forth: the chain stops after its
 // twelfth segment, which the last mirror records without reflecting; a
 // withdrawal empties every list. A target that needs nothing is satisfied
