@@ -5,7 +5,8 @@
 // second) drive their train every frame: each meshed gear turns the other way
 // at the radius ratio, and a train whose drives disagree by 0.01 or more
 // jams and stands still for that frame. The puzzle is solved in the first
-// frame in which every gear of "Finish Gears" belongs to a running train;
+// frame in which every gear of "Finish Gears" belongs to a train that does
+// not jam;
 // the finish locks every gear. A gear let go beside the pins lands in the
 // nearest put-down area, clamped so that its circle stays inside.
 //
@@ -379,7 +380,8 @@ public:
     std::shared_ptr<CPinGear> GetSelectedGear() const { return m_current; }
     void SetSelectedGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
     void UpdateMeshing();
-    // Whether every finish gear runs now (train ids as the pass left them).
+    // Whether every finish gear is driven now (chain numbers as the pass left
+    // them) while the board is active.
     bool AreFinishGearsRunning();
     // The nearest area that takes the gear at the (screen) point, with the
     // clamped global point; empty when none (any area when forced).
