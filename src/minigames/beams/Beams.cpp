@@ -6,6 +6,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/TriggerImpl.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -273,8 +274,12 @@ bool CBeamsMGElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     type->AddField(CreateClassField("Active walls", "Top", &C::m_top));
     type->AddField(CreateClassField("Active walls", "Right", &C::m_right));
     type->AddField(CreateClassField("Active walls", "Bottom", &C::m_bottom));
-    AddActionListField(type, kOnStartHit);
-    AddActionListField(type, kOnEndHit);
+    // Each event is an action list and a trigger that content connects to.
+    for (const char* name : {kOnStartHit, kOnEndHit})
+    {
+        AddActionListField(type, name);
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    }
     return true;
 }
 

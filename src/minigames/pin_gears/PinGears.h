@@ -5,7 +5,8 @@
 // second) drive their train every frame: each meshed gear turns the other way
 // at the radius ratio, and a train whose drives disagree by 0.01 or more
 // jams and stands still for that frame. The puzzle is solved in the first
-// frame in which every gear of "Finish Gears" belongs to a running train;
+// frame in which every gear of "Finish Gears" belongs to a train that does
+// not jam;
 // the finish locks every gear. A gear let go beside the pins lands in the
 // nearest put-down area, clamped so that its circle stays inside.
 //
@@ -31,9 +32,12 @@
 // Placement refuses a pin whose gear would overlap a seated neighbour by
 // more than a quarter of the smaller radius; variants 2 and 3 also refuse a pin
 // whose gear would cover another pin. A gear whose "Radius" is not
-// above 0 meshes with nothing. A motor unlocked by an action builds no train.
-// A minigame whose "Finish Gears" resolve to no gear never finishes (only
-// the skip ends it) and says so in the log when it loads.
+// above 0 meshes with nothing. A motor unlocked by an action after the load
+// turns nothing, yet still heads its train: the gears meshed with it count
+// as driven. Entries of "Finish Gears" that do not resolve are not counted:
+// a list of which none resolves is solved in the first running frame, and an
+// empty list never (only the skip ends it); both say so in the log when the
+// board loads.
 //
 // The skip seats every gear on its "Skip Attach Pin" and finishes. Main
 // thread only.
@@ -137,12 +141,12 @@ public:
     bool IsInTrain() const { return m_trainId != 0; }
     void ClearTrainState();
     // Marks the gear and, through the links, its whole meshed group.
-    void SetTrainId(int32_t id);
+    void MarkChain(int32_t id);
     // A motor's pass: false when its train jams. A gear that is no motor: true.
-    bool DriveTrain(float dt);
+    bool StartDrive(float dt);
     // A neighbour turned by the angle: false on a conflict.
-    bool TurnBy(float driverAngle, float driverRadius);
-    void ApplyPendingRotation();
+    bool Propagate(float driverAngle, float driverRadius);
+    void ApplyPendingTurn();
 
     // ---- Links and owner (set by the minigame)
     void ClearNeighbours() { m_neighbours.clear(); }
@@ -167,7 +171,7 @@ public:
     virtual void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) = 0;
     void AttachToSkipPin();
     // Off its pin without an event; moved to the point when an area is given.
-    virtual void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
+    virtual void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
 
     void StartSelectionFx();
     void StopSelectionFx();
@@ -217,9 +221,9 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     // A gear pushed off its pin by a drop: the next grab keeps this home and pin.
-    void SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
+    void TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -261,8 +265,8 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
-    void Detach(bool fireEvent);
+    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void DetachFromPin(bool fireEvent);
     // Put down: on the pin at the point (when tryAt), else back on the pin at
     // the pick-up point, else into an area near the fallback point by force;
     // the pick-up point is forgotten only then, as a gear pushed off on the
@@ -370,13 +374,14 @@ class CPinGearsMinigame : public CBaseMinigame
 public:
     const std::vector<std::shared_ptr<CPinGear>>& GetGears() const { return m_gears; }
 
-    void StopTrain(int32_t id);
+    void ClearChain(int32_t id);
     void ShowSelection(const std::shared_ptr<CPinGear>& gear);
     void HideSelection();
-    std::shared_ptr<CPinGear> GetCurrentGear() const { return m_current; }
-    void SetCurrentGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
-    void RebuildGearLinks();
-    // Whether every finish gear runs now (train ids as the pass left them).
+    std::shared_ptr<CPinGear> GetSelectedGear() const { return m_current; }
+    void SetSelectedGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
+    void UpdateMeshing();
+    // Whether every finish gear is driven now (chain numbers as the pass left
+    // them) while the board is active.
     bool AreFinishGearsRunning();
     // The nearest area that takes the gear at the (screen) point, with the
     // clamped global point; empty when none (any area when forced).
@@ -437,9 +442,9 @@ public:
     // The nearest enabled pin within the gear's radius that accepts it; the
     // gear goes on it unless it would overlap a seated gear too much. With a
     // grab given, a gear on that pin is pushed off (see the file comment).
-    bool AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
+    bool PlaceGear(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                             SGrabGestureEventInfo* grab);
-    bool PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
+    bool PutDownGear(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced);
     // The target is the HUD's menu button: its click is given to it (the
     // menu opens) and true comes back. False for anything else.
     bool OpenHudMenuAt(const std::shared_ptr<IHierarchyObject>& target);
@@ -472,8 +477,8 @@ public:
     CGears3Minigame();
     ~CGears3Minigame() override;
 
-    bool AttachToNearestPin(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool handOver);
-    bool PutDownInArea(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced);
+    bool PlaceGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool handOver);
+    bool PutDownGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced);
 
     // ---- Overrides
     void OnLoad() override;
@@ -487,7 +492,7 @@ protected:
 private:
     friend class CPinGearsMinigame;
     mutable std::vector<reference_ptr<CGears3Object>> m_finishGears;
-    // Cleared while AttachToNearestPin runs, so a pushed-off gear is offered
+    // Cleared while PlaceGear runs, so a pushed-off gear is offered
     // to one more pin at most.
     bool m_allowDisplacedToHome = true;
 };

@@ -138,29 +138,29 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
         if (gear->IsMotor())
             m_motors.push_back(gear);
         gear->SetOwner(self);
-        // Seated on the nearest pin within 5 units, without the event; a gear
-        // that was carried when the board was saved goes back onto its pin.
-        std::shared_ptr<CPinGearPin> seat;
-        float nearest = kPinGearsSeatDistance;
+        // Seated, without the event, on every pin within 5 units in turn (the
+        // last of them keeps it); a gear near no pin whose "attached Pin" is
+        // set (one carried when the board was saved) goes back onto that pin.
+        bool seated = false;
         for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
-        {
-            const float d = PinGearsDistance(pin->GetGlobalPosition(), gear->GetGlobalPosition());
-            if (d < nearest)
-                nearest = d, seat = pin;
-        }
-        if (!seat)
-            seat = gear->GetAttachedPin();
-        if (seat)
-            gear->AttachToPin(seat, false);
+            if (PinGearsDistance(pin->GetGlobalPosition(), gear->GetGlobalPosition()) < kPinGearsSeatDistance)
+            {
+                gear->AttachToPin(pin, false);
+                seated = true;
+            }
+        if (!seated)
+            if (const std::shared_ptr<CPinGearPin> pin = gear->GetAttachedPin())
+                gear->AttachToPin(pin, false);
     }
-    // Finish gears that all fail to resolve are broken content; an empty list
-    // is a board only the skip ends.
+    // Finish gears that all fail to resolve are broken content (the win test
+    // counts none of them, so the board is solved in its first running
+    // frame); an empty list is a board only the skip ends.
     if (!ResolveFinishGears().empty())
         return true;
     if (GetFinishEntryCount() > 0)
         TARVO_LOG_ERROR(0,
-                        "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; only a "
-                        "skip can end it.",
+                        "Pin gears minigame %s: none of its %zu \"Finish Gears\" is a gear of the scene; it is "
+                        "solved in its first running frame.",
                         GetFullName().c_str(), GetFinishEntryCount());
     else
         TARVO_LOG_WARNING(0, "Pin gears minigame %s has no \"Finish Gears\"; only a skip can end it.",
@@ -168,7 +168,7 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
     return true;
 }
 
-void CPinGearsMinigame::StopTrain(int32_t id)
+void CPinGearsMinigame::ClearChain(int32_t id)
 {
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         if (gear->GetTrainId() == id)
@@ -195,7 +195,7 @@ void CPinGearsMinigame::HideSelection()
         marker->SetVisible(false);
 }
 
-void CPinGearsMinigame::RebuildGearLinks()
+void CPinGearsMinigame::UpdateMeshing()
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
     if (!scene)
@@ -203,7 +203,8 @@ void CPinGearsMinigame::RebuildGearLinks()
     for (const std::shared_ptr<CPinGear>& a : m_gears)
     {
         a->ClearNeighbours();
-        if (!a->GetAttachedPin() || a->IsGrabbed() || !(a->GetRadius() > 0.0f))
+        // A held gear keeps a list of its own but is in nobody else's.
+        if (!a->GetAttachedPin() || !(a->GetRadius() > 0.0f))
             continue;
         const vec2 at = scene->ScreenToScene(a->GetGlobalPosition());
         for (const std::shared_ptr<CPinGear>& b : m_gears)
@@ -218,9 +219,10 @@ void CPinGearsMinigame::RebuildGearLinks()
 
 bool CPinGearsMinigame::AreFinishGearsRunning()
 {
-    const std::vector<std::shared_ptr<CPinGear>> finish = ResolveFinishGears();
-    if (finish.empty() || !IsActive())
+    // Entries that do not resolve are not counted.
+    if (GetFinishEntryCount() == 0 || !IsActive())
         return false;
+    const std::vector<std::shared_ptr<CPinGear>> finish = ResolveFinishGears();
     return std::all_of(finish.begin(), finish.end(),
                        [](const std::shared_ptr<CPinGear>& gear) { return gear->IsInTrain(); });
 }
@@ -327,17 +329,18 @@ void CPinGearsMinigame::Update(float timeStep)
     int32_t next = 1;
     for (const std::shared_ptr<CPinGear>& motor : m_motors)
     {
-        // A gear unlocked since loading is no motor any more and drives nothing.
-        if (!motor->IsMotor() || motor->IsInTrain())
+        // A motor unlocked since loading still heads its train: its gears
+        // count as driven though its drive turns nothing.
+        if (motor->IsInTrain())
             continue;
         const int32_t id = next++;
-        motor->SetTrainId(id);
-        if (!motor->DriveTrain(timeStep))
-            StopTrain(id);
+        motor->MarkChain(id);
+        if (!motor->StartDrive(timeStep))
+            ClearChain(id);
     }
     const bool solved = AreFinishGearsRunning();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
-        gear->ApplyPendingRotation();
+        gear->ApplyPendingTurn();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         gear->ClearTrainState();
     if (solved)
@@ -402,7 +405,7 @@ void CPinGearsMinigame::AutoSolve()
             manager->CancelPress();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         gear->AttachToSkipPin();
-    RebuildGearLinks();
+    UpdateMeshing();
     FinishGame();
 }
 
@@ -432,7 +435,7 @@ void CGears2Minigame::OnLoad()
     CBaseMinigame::OnLoad();
     if (!LoadBoard<CGear2Object, CGear2Pin, CGear2PutDownArea>())
         return;
-    RebuildGearLinks();
+    UpdateMeshing();
 }
 
 bool CGears2Minigame::OpenHudMenuAt(const std::shared_ptr<IHierarchyObject>& target)
@@ -478,7 +481,7 @@ void CGears2Minigame::FinishGame()
     CPinGearsMinigame::FinishGame();
 }
 
-bool CGears2Minigame::AttachToNearestPin(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
+bool CGears2Minigame::PlaceGear(const std::shared_ptr<CGear2Object>& gear, const vec2& position,
                                          SGrabGestureEventInfo* grab)
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
@@ -532,24 +535,24 @@ bool CGears2Minigame::AttachToNearestPin(const std::shared_ptr<CGear2Object>& ge
         }
     if (displaced)
     {
-        displaced->SetAttachTarget(gear->GetGrabStartPosition(), gear->GetAttachedPin());
+        displaced->TakeOverHome(gear->GetGrabStartPosition(), gear->GetAttachedPin());
         if (PinGearsTouch())
         {
             vec2 home = gear->GetGrabStartPosition();
             if (const std::shared_ptr<CHierarchyObject2D> parent = displaced->GetParent2D())
                 parent->LocalToGlobal(home, gear->GetGrabStartPosition(), false);
-            if (!AttachToNearestPin(displaced, home, nullptr))
-                PutDownInArea(displaced, home, true);
+            if (!PlaceGear(displaced, home, nullptr))
+                PutDownGear(displaced, home, true);
         }
         else if (const std::shared_ptr<IWidgetsInputManager> manager = PinGearsInputManager())
             manager->GrabWidget(displaced);
     }
     gear->AttachToPin(chosen, true);
-    RebuildGearLinks();
+    UpdateMeshing();
     return true;
 }
 
-bool CGears2Minigame::PutDownInArea(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced)
+bool CGears2Minigame::PutDownGear(const std::shared_ptr<CPinGear>& gear, const vec2& position, bool forced)
 {
     if (!gear || !GetParentScene())
         return false;
@@ -560,8 +563,8 @@ bool CGears2Minigame::PutDownInArea(const std::shared_ptr<CPinGear>& gear, const
         NoteAttachFailed(gear);
         return false;
     }
-    gear->DetachAndMove(area, placed);
-    RebuildGearLinks();
+    gear->PlaceInArea(area, placed);
+    UpdateMeshing();
     return true;
 }
 
@@ -590,7 +593,7 @@ void CGears3Minigame::OnLoad()
     for (const std::shared_ptr<CPinGearPin>& pin : m_pins)
         pin->SetNoInput(true);
     HideSelection();
-    RebuildGearLinks();
+    UpdateMeshing();
 }
 
 void CGears3Minigame::FinishGame()
@@ -619,7 +622,7 @@ void CGears3Minigame::Click(int kind, const vec2& position)
     current->PutDown(position, home);
 }
 
-bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& gear, const vec2& position,
+bool CGears3Minigame::PlaceGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position,
                                          bool handOver)
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
@@ -640,7 +643,7 @@ bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& g
     for (const std::weak_ptr<CHierarchyObject2D>& link : m_areas)
         if (const std::shared_ptr<CHierarchyObject2D> area = link.lock())
             if (area->OverlapsObject(gear, false))
-                return PutDownInArea(gear, position, true);
+                return PutDownGear(gear, position, true);
     gear->SetGlobalPosition(before);
 
     // (2) The nearest pin that takes it.
@@ -707,15 +710,15 @@ bool CGears3Minigame::AttachToNearestPin(const std::shared_ptr<CGears3Object>& g
         {
             vec2 home;
             LocalToGlobal(home, gear->GetGrabStartPosition(), false);
-            if (!(guard && AttachToNearestPin(displaced, home, false)))
-                PutDownInArea(displaced, displaced->GetGlobalPosition(), true);
+            if (!(guard && PlaceGear(displaced, home, false)))
+                PutDownGear(displaced, displaced->GetGlobalPosition(), true);
         }
     }
-    RebuildGearLinks();
+    UpdateMeshing();
     return true;
 }
 
-bool CGears3Minigame::PutDownInArea(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced)
+bool CGears3Minigame::PutDownGear(const std::shared_ptr<CGears3Object>& gear, const vec2& position, bool forced)
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
     if (!gear || !scene)
@@ -748,7 +751,7 @@ bool CGears3Minigame::PutDownInArea(const std::shared_ptr<CGears3Object>& gear, 
     if (parking)
     {
         gear->AttachToPin(parking, true);
-        RebuildGearLinks();
+        UpdateMeshing();
         return true;
     }
     vec2 placed;
@@ -758,8 +761,8 @@ bool CGears3Minigame::PutDownInArea(const std::shared_ptr<CGears3Object>& gear, 
         NoteAttachFailed(gear);
         return false;
     }
-    gear->DetachAndMove(area, placed);
-    RebuildGearLinks();
+    gear->PlaceInArea(area, placed);
+    UpdateMeshing();
     return true;
 }
 

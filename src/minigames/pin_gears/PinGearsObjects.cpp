@@ -187,7 +187,7 @@ template <class Gear, class Pin> void CPinGear::RegisterGearFields(const std::sh
         std::is_same_v<Gear, CGear2Object> ? s_gear2RadiusField : s_gears3RadiusField,
         ApplyFieldFlags(type->AddField(CreateClassField("", "Radius", static_cast<float Gear::*>(&Gear::m_radius))),
                         1));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "attached Pin", &Gear::m_attachedPin)), 1);
+    type->AddField(CreateClassField("", "attached Pin", &Gear::m_attachedPin));
     // Kept with a save so that a gear carried at the save goes home at load.
     ApplyFieldFlags(type->AddField(CreateClassField("", "carried", static_cast<bool Gear::*>(&Gear::m_grabbed))),
                     kFieldReadOnly);
@@ -203,29 +203,29 @@ void CPinGear::ClearTrainState()
     m_pendingAngle = 0.0f;
 }
 
-void CPinGear::SetTrainId(int32_t id)
+void CPinGear::MarkChain(int32_t id)
 {
     if (m_trainId != 0 || id == 0)
         return;
     m_trainId = id;
     for (const std::weak_ptr<CPinGear>& link : m_neighbours)
         if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            neighbour->SetTrainId(id);
+            neighbour->MarkChain(id);
 }
 
-bool CPinGear::DriveTrain(float dt)
+bool CPinGear::StartDrive(float dt)
 {
     if (!IsMotor())
         return true;
     m_pendingAngle = m_speed * dt;
     for (const std::weak_ptr<CPinGear>& link : m_neighbours)
         if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            if (!neighbour->TurnBy(m_pendingAngle, m_radius))
+            if (!neighbour->Propagate(m_pendingAngle, m_radius))
                 return false;
     return true;
 }
 
-bool CPinGear::TurnBy(float driverAngle, float driverRadius)
+bool CPinGear::Propagate(float driverAngle, float driverRadius)
 {
     // A gear without a radius meshes with nothing; should one be reached it
     // neither turns nor blocks.
@@ -237,12 +237,12 @@ bool CPinGear::TurnBy(float driverAngle, float driverRadius)
     m_pendingAngle = wanted;
     for (const std::weak_ptr<CPinGear>& link : m_neighbours)
         if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            if (!neighbour->TurnBy(m_pendingAngle, m_radius))
+            if (!neighbour->Propagate(m_pendingAngle, m_radius))
                 return false;
     return true;
 }
 
-void CPinGear::ApplyPendingRotation()
+void CPinGear::ApplyPendingTurn()
 {
     if (m_trainId == 0 || m_pendingAngle == 0.0f)
         return;
@@ -373,14 +373,14 @@ void CGear2Object::AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fir
         own->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
 }
 
-void CGear2Object::DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
+void CGear2Object::PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
 {
     m_attachedPin.Reset();
     if (area)
         SetGlobalPosition(globalPosition);
 }
 
-void CGear2Object::SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin)
+void CGear2Object::TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin)
 {
     m_home = position;
     PinGearsRefer(m_attachedPin, PinGearsPinOf<CGear2Pin>(pin));
@@ -397,7 +397,7 @@ void CGear2Object::ReturnHome()
 {
     SetPosition(m_home);
     if (const std::shared_ptr<CGears2Minigame> minigame = Minigame())
-        minigame->RebuildGearLinks();
+        minigame->UpdateMeshing();
     FirePinEvent(CPinGearPin::kOnGearAttached);
 }
 
@@ -442,12 +442,12 @@ void CGear2Object::GrabStart(SGrabGestureEventInfo* info)
         info->offset = vec2();
     if (const std::shared_ptr<CGears2Minigame> minigame = Minigame())
     {
-        minigame->RebuildGearLinks();
+        minigame->UpdateMeshing();
         if (info && info->device == GestureDeviceTouch)
         {
             StartSelectionFx();
             minigame->ShowSelection(SelfGear());
-            minigame->SetCurrentGear(SelfGear());
+            minigame->SetSelectedGear(SelfGear());
         }
     }
     FirePinEvent(CPinGearPin::kOnGearDetached);
@@ -475,7 +475,7 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (!minigame)
         return;
-    minigame->SetCurrentGear(nullptr);
+    minigame->SetSelectedGear(nullptr);
     minigame->HideSelection();
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     const vec2 at = info ? info->position : GetGlobalPosition();
@@ -490,7 +490,7 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
     }
     minigame->BeginDrop();
     const bool placed =
-        minigame->AttachToNearestPin(self, at, dragged ? nullptr : info) || minigame->PutDownInArea(self, at, false);
+        minigame->PlaceGear(self, at, dragged ? nullptr : info) || minigame->PutDownGear(self, at, false);
     if (placed)
     {
         minigame->EndDrop(self, true);
@@ -505,7 +505,7 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
     if (m_grabCancelled)
     {
         m_grabCancelled = false;
-        const bool down = minigame->PutDownInArea(self, at, true);
+        const bool down = minigame->PutDownGear(self, at, true);
         minigame->EndDrop(self, down);
         if (!down)
             ReturnHome();
@@ -527,7 +527,7 @@ void CGear2Object::GrabCancel(SGrabGestureEventInfo* info)
     {
         m_grabbed = false;
         StopSelectionFx();
-        minigame->SetCurrentGear(nullptr);
+        minigame->SetSelectedGear(nullptr);
         minigame->HideSelection();
         ReturnHome();
         minigame->TakeUpAgainLater(std::dynamic_pointer_cast<CGear2Object>(SelfGear()));
@@ -544,23 +544,23 @@ void CGear2Object::DragStart(SDragGestureEventInfo* info)
         return;
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (minigame)
-        if (const auto current = std::dynamic_pointer_cast<CGear2Object>(minigame->GetCurrentGear()))
+        if (const auto current = std::dynamic_pointer_cast<CGear2Object>(minigame->GetSelectedGear()))
             if (current.get() != this)
             {
                 const vec2 at = current->GetGlobalPosition();
                 minigame->BeginDrop();
                 const bool placed =
-                    minigame->AttachToNearestPin(current, at, nullptr) || minigame->PutDownInArea(current, at, true);
+                    minigame->PlaceGear(current, at, nullptr) || minigame->PutDownGear(current, at, true);
                 minigame->EndDrop(current, placed);
                 current->m_grabbed = false;
-                minigame->SetCurrentGear(nullptr);
+                minigame->SetSelectedGear(nullptr);
             }
     m_home = GetPosition();
     m_grabbed = true;
     if (info)
         info->offset = PinGearsDragOffset();
     if (minigame)
-        minigame->RebuildGearLinks();
+        minigame->UpdateMeshing();
     FirePinEvent(CPinGearPin::kOnGearDetached);
 }
 
@@ -575,7 +575,7 @@ void CGear2Object::DragEnd(SDragGestureEventInfo* info)
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
     minigame->BeginDrop();
-    const bool placed = minigame->AttachToNearestPin(self, at, nullptr) || minigame->PutDownInArea(self, at, false);
+    const bool placed = minigame->PlaceGear(self, at, nullptr) || minigame->PutDownGear(self, at, false);
     minigame->EndDrop(self, placed);
     if (!placed)
         ReturnHome();
@@ -604,11 +604,11 @@ void CGear2Object::MouseButtonDown(int key, const vec2& position)
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (!minigame)
         return;
-    minigame->SetCurrentGear(nullptr);
+    minigame->SetSelectedGear(nullptr);
     minigame->HideSelection();
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     minigame->BeginDrop();
-    const bool down = minigame->PutDownInArea(self, position, true);
+    const bool down = minigame->PutDownGear(self, position, true);
     minigame->EndDrop(self, down);
     // Without an area to take it the gear goes back where it was picked up.
     if (!down)
@@ -656,7 +656,7 @@ vec2 CGears3Object::HomeGlobal() const
     return out;
 }
 
-void CGears3Object::Detach(bool fireEvent)
+void CGears3Object::DetachFromPin(bool fireEvent)
 {
     if (const std::shared_ptr<CGears3Pin> pin = m_attachedPin.lock())
     {
@@ -670,23 +670,23 @@ void CGears3Object::Detach(bool fireEvent)
 
 void CGears3Object::AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent)
 {
-    Detach(false);
+    DetachFromPin(false);
     const std::shared_ptr<CGears3Pin> own = PinGearsPinOf<CGears3Pin>(pin);
     PinGearsRefer(m_attachedPin, own);
     if (!own)
         return;
     if (const std::shared_ptr<CGears3Object> previous = own->GetAttachedGear())
         if (previous.get() != this)
-            previous->Detach(true);
+            previous->DetachFromPin(true);
     own->SetAttachedGear(std::dynamic_pointer_cast<CGears3Object>(SelfGear()));
     SetGlobalPosition(own->GetGlobalPosition());
     if (fireEvent)
         own->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
 }
 
-void CGears3Object::DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
+void CGears3Object::PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
 {
-    Detach(false);
+    DetachFromPin(false);
     if (area)
         SetGlobalPosition(globalPosition);
 }
@@ -711,9 +711,9 @@ void CGears3Object::PutDown(const vec2& at, const vec2& fallback, bool handOver,
         return;
     const std::shared_ptr<CGears3Object> self = std::dynamic_pointer_cast<CGears3Object>(SelfGear());
     minigame->BeginDrop();
-    const bool placed = (tryAt && minigame->AttachToNearestPin(self, at, handOver)) ||
-                        minigame->AttachToNearestPin(self, HomeGlobal(), false) ||
-                        minigame->PutDownInArea(self, fallback, true);
+    const bool placed = (tryAt && minigame->PlaceGear(self, at, handOver)) ||
+                        minigame->PlaceGear(self, HomeGlobal(), false) ||
+                        minigame->PutDownGear(self, fallback, true);
     minigame->EndDrop(self, placed);
     m_home = vec2();
 }
@@ -726,11 +726,11 @@ void CGears3Object::GrabStart(SGrabGestureEventInfo* info)
     if (info)
         info->offset = vec2();
     m_grabbed = true;
-    Detach(true);
+    DetachFromPin(true);
     if (const std::shared_ptr<CGears3Minigame> minigame = Minigame())
     {
         minigame->GlobalToLocal(m_home, info ? info->position : GetGlobalPosition(), false);
-        minigame->RebuildGearLinks();
+        minigame->UpdateMeshing();
     }
 }
 
@@ -757,7 +757,7 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
     if (!TakesGestures())
         return;
     m_grabbed = true;
-    Detach(true);
+    DetachFromPin(true);
     if (info)
         info->offset = PinGearsDragOffset();
     SetDrawPriorityRecursive(kPinGearsCarriedPriority);
@@ -765,15 +765,15 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
     if (!minigame)
         return;
     minigame->GlobalToLocal(m_home, info ? info->position : GetGlobalPosition(), false);
-    if (const std::shared_ptr<CPinGear> current = minigame->GetCurrentGear())
+    if (const std::shared_ptr<CPinGear> current = minigame->GetSelectedGear())
     {
         current->StopSelectionFx();
         minigame->HideSelection();
         if (const std::shared_ptr<CPinGearPin> pin = current->GetAttachedPin())
             pin->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
-        minigame->SetCurrentGear(nullptr);
+        minigame->SetSelectedGear(nullptr);
     }
-    minigame->RebuildGearLinks();
+    minigame->UpdateMeshing();
 }
 
 void CGears3Object::DragEnd(SDragGestureEventInfo* info)
@@ -803,26 +803,26 @@ void CGears3Object::Click(int kind, const vec2& position)
     if (kind != ClickTouch || !minigame)
         return;
     const std::shared_ptr<CGears3Object> self = std::dynamic_pointer_cast<CGears3Object>(SelfGear());
-    const auto current = std::dynamic_pointer_cast<CGears3Object>(minigame->GetCurrentGear());
+    const auto current = std::dynamic_pointer_cast<CGears3Object>(minigame->GetSelectedGear());
     if (!current)
     {
         if (!TakesGestures())
             return;
-        minigame->SetCurrentGear(self);
+        minigame->SetSelectedGear(self);
         SetDrawPriorityRecursive(kPinGearsCarriedPriority);
         StartSelectionFx();
         minigame->ShowSelection(self);
-        Detach(true);
+        DetachFromPin(true);
         m_grabbed = true;
         minigame->GlobalToLocal(m_home, GetGlobalPosition(), false);
-        minigame->RebuildGearLinks();
+        minigame->UpdateMeshing();
         return;
     }
     current->StopSelectionFx();
     minigame->HideSelection();
     current->m_grabbed = false;
     current->SetDrawPriorityRecursive(kPinGearsRestPriority);
-    minigame->SetCurrentGear(nullptr);
+    minigame->SetSelectedGear(nullptr);
     current->PutDown(GetGlobalPosition(), current->GetGlobalPosition());
     m_home = vec2();
 }

@@ -197,6 +197,60 @@ TEST_F(BeamsTest, AMirrorThatCannotTurnFiresItsClickAndTurnsNothing)
     EXPECT_EQ(Box(kFixed)->GetInUse(), before) << "no re-cast";
 }
 
+// "OnStartHit" and "OnEndHit" are trigger definitions of every element kind
+// as well as event fields, so content can connect functions to them.
+TEST_F(BeamsTest, TheHitEventsAreTriggersOfEveryElement)
+{
+    for (const auto& type : {CBeamsMGElement::GetStaticTypeInfo(), CBeamsMGSource::GetStaticTypeInfo(),
+                             CBeamsMGTarget::GetStaticTypeInfo(), CBeamsMGMirror::GetStaticTypeInfo()})
+        for (const char* name : {"OnStartHit", "OnEndHit"})
+        {
+            EXPECT_NE(type->FindTriggerDef(name), nullptr) << type->GetName() << " " << name;
+            EXPECT_NE(type->FindField(name, "Events"), nullptr) << type->GetName() << " " << name;
+        }
+    EXPECT_NE(Find<CBeamsMGTarget>(kBeams + ".Box.T")->GetOrCreateTrigger("OnStartHit"), nullptr);
+}
+
+// Every button of a turnable element casts the beams anew (the source is
+// turned down behind the board's back first, so a re-cast shows): a left
+// click turns the mirror one way, a right click the other, a middle or
+// touch click not at all; the widget's own click runs first ("OnClick"
+// actions for a left or touch click). While the minigame is not active a
+// click does nothing, not even the widget's click events.
+TEST_F(BeamsTest, EveryButtonRecastsTheBeamsAndOnlyLeftAndRightTurn)
+{
+    const struct
+    {
+        int kind;
+        bool active;
+        float turn;
+        int clickActions;
+    } rows[] = {{ClickLeft, true, 0.7853982f, 1}, {ClickRight, true, -0.7853982f, 0}, {ClickMiddle, true, 0.0f, 0},
+                {ClickTouch, true, 0.0f, 1},      {ClickLeft, false, 0.0f, 0}};
+    for (const auto& row : rows)
+    {
+        Shutdown();
+        Boot("beams.kelmmap", 1);
+        Launch(*this);
+        Frames(1);
+        if (!row.active)
+        {
+            Find<CBeamsMinigame>(kBeams)->StopGame();
+            Frames(1);
+        }
+        const auto mirror = Find<CBeamsMGMirror>(kBeams + ".Box.M");
+        const auto before = Box()->GetInUse();
+        Find<CBeamsMGSource>(kBeams + ".Box.S")->SetRotation(1.5707964f);
+        mirror->Click(row.kind, mirror->GetGlobalPosition());
+        EXPECT_NEAR(mirror->GetRotation(), row.turn, 1e-6) << row.kind << " " << row.active;
+        EXPECT_EQ(Count("tag", "Beams M clicked"), row.clickActions) << row.kind << " " << row.active;
+        if (row.active)
+            ExpectSegments({{{50, 195}, {50, 400}}});
+        else
+            EXPECT_EQ(Box()->GetInUse(), before) << "no re-cast";
+    }
+}
+
 // Segments are pooled: clicks back and forth never make more than are in use
 // at once.
 TEST_F(BeamsTest, ThePoolHoldsTheMostSegmentsEverInUse)
@@ -256,6 +310,81 @@ const char* const kLongChain = R"(<?xml version="1.0" encoding="utf-8"?>
 <OBJECT NAME="Open" CLASSNAME="CBeamsMGTarget" GUID="4930:309:0:0:0:0:0:0:3:6:0"><SCHEMA>
 <PROPERTY NAME="Transformation.Position">380:380</PROPERTY><PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY></SCHEMA></OBJECT>
 </OBJECT></OBJECT></HIERARCHY>)";
+
+// A source S aims at a target T across an empty board; a mirror M lies off
+// the ray. The target's requirements are written into the scene per row.
+std::string RequirementsBoard(const char* bits, const char* colours, const char* sources)
+{
+    const std::string red = bits[0] == '1' ? "1" : "0", green = bits[1] == '1' ? "1" : "0",
+                      blue = bits[2] == '1' ? "1" : "0";
+    std::string required;
+    if (*colours)
+        required += std::string("<PROPERTY NAME=\"Required beam colors\">") + colours + "</PROPERTY>";
+    if (*sources)
+        required += std::string("<PROPERTY NAME=\"Required beam sources\">") + sources + "</PROPERTY>";
+    return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:4:1:0">
+<OBJECT NAME="Box" CLASSNAME="CBeamsMGBoundingBox" GUID="4930:309:0:0:0:0:0:0:4:2:0"><SCHEMA>
+<PROPERTY NAME="Width">400</PROPERTY><PROPERTY NAME="Height">400</PROPERTY></SCHEMA>
+<OBJECT NAME="S" CLASSNAME="CBeamsMGSource" GUID="4930:309:0:0:0:0:0:0:4:3:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">50:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">5:5</PROPERTY>
+<PROPERTY NAME="Width">10</PROPERTY><PROPERTY NAME="Height">10</PROPERTY>
+<PROPERTY NAME="Beam Color Components.Red">)") + red + R"(</PROPERTY>
+<PROPERTY NAME="Beam Color Components.Green">)" + green + R"(</PROPERTY>
+<PROPERTY NAME="Beam Color Components.Blue">)" + blue + R"(</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="M" CLASSNAME="CBeamsMGMirror" GUID="4930:309:0:0:0:0:0:0:4:4:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">200:350</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:10</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">20</PROPERTY></SCHEMA></OBJECT>
+<OBJECT NAME="T" CLASSNAME="CBeamsMGTarget" GUID="4930:309:0:0:0:0:0:0:4:5:0"><SCHEMA>
+<PROPERTY NAME="Transformation.Position">300:200</PROPERTY><PROPERTY NAME="Transformation.Pivot">10:10</PROPERTY>
+<PROPERTY NAME="Width">20</PROPERTY><PROPERTY NAME="Height">20</PROPERTY>)" +
+           required + R"(</SCHEMA></OBJECT>
+</OBJECT></OBJECT></HIERARCHY>)";
+}
+
+// A required colour is met only by a beam of exactly that colour (components
+// 0 or 1, alpha 1; a source with no component casts black); a required
+// source only by a beam cast by that source, never by an element that casts
+// none.
+TEST(BeamsTarget, TheRequirementsAreMetExactly)
+{
+    StartMinigameClasses();
+    const char* const kS = "4930:309:0:0:0:0:0:0:4:3:0";
+    const char* const kM = "4930:309:0:0:0:0:0:0:4:4:0";
+    const struct
+    {
+        const char* name;
+        const char* bits;
+        const char* colours;
+        const char* sources;
+        bool satisfied;
+    } rows[] = {
+        {"RedMeetsRed", "100", "1:0:0:1", "", true},
+        {"RedMissesHalfAlpha", "100", "1:0:0:0.5", "", false},
+        {"RedMissesHalfRed", "100", "0.5:0:0:1", "", false},
+        {"WhiteMissesRed", "111", "1:0:0:1", "", false},
+        {"NoComponentCastsBlack", "000", "0:0:0:1", "", true},
+        {"TheSourceIsMet", "111", "", kS, true},
+        {"AMirrorCastsNoBeamOfItsOwn", "111", "", kM, false},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string text = RequirementsBoard(row.bits, row.colours, row.sources);
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+        ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "targets"), true)) << row.name;
+        const auto box = std::dynamic_pointer_cast<CBeamsMGBoundingBox>(scene->FindObjectByPath("Screen.Box"));
+        const auto target = std::dynamic_pointer_cast<CBeamsMGTarget>(scene->FindObjectByPath("Screen.Box.T"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(target, nullptr);
+        box->SetupBoard();
+        box->StartBeams();
+        ASSERT_EQ(target->GetIncoming().size(), 1u) << row.name;
+        EXPECT_EQ(target->IsSatisfied(), row.satisfied) << row.name;
+        box->StopBeams();
+        scene->Finalize();
+    }
+}
 
 // Two facing mirrors bounce a ray back and forth: the chain stops after its
 // twelfth segment, which the last mirror records without reflecting; a

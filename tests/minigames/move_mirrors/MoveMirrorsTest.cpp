@@ -5,11 +5,16 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/move_mirrors/MoveMirrors.h"
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
+#include "support/QuietEditorListener.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <cmath>
 
@@ -372,6 +377,69 @@ TEST_F(MoveMirrorsTest, AGrabLetGoOnAnotherMirrorHandsThatMirrorOver)
         EXPECT_EQ(Count("tag", "PZ1 dropped"), 1);
         ExpectBeam(release.beam);
     }
+}
+
+// A box takes a mirror only when it holds nothing: not over an emitter, a
+// target or a mirror, but over a mirror that no longer exists; a taken
+// mirror stands on the box. A box without a "Proper mirror" ends the skip
+// empty.
+TEST_F(MoveMirrorsTest, ABoxTakesAMirrorOnlyWhenItHoldsNothing)
+{
+    const auto pz1 = Mirror("PZ1");
+    ASSERT_NE(pz1, nullptr);
+    EXPECT_FALSE(Box(2, 1)->InsertMirror(nullptr)) << "no mirror";
+    EXPECT_FALSE(Box(0, 0)->InsertMirror(pz1)) << "the emitter's box";
+    EXPECT_FALSE(Box(3, 2)->InsertMirror(pz1)) << "the target's box";
+    EXPECT_FALSE(Box(3, 3)->InsertMirror(pz1)) << "PZ2's box";
+    EXPECT_EQ(Box(3, 3)->GetMirror(), Mirror("PZ2"));
+
+    Mirror("PZ2")->GetHierarchy()->DestroyObject(Mirror("PZ2")->GetGUID());
+    ASSERT_EQ(Mirror("PZ2"), nullptr);
+    EXPECT_EQ(Box(3, 3)->GetMirror(), nullptr) << "a mirror that is gone counts as none";
+    EXPECT_TRUE(Box(3, 3)->InsertMirror(pz1));
+    EXPECT_EQ(Box(3, 3)->GetMirror(), pz1);
+    EXPECT_EQ(pz1->GetPosition(), Box(3, 3)->GetPosition());
+    EXPECT_EQ(Box(1, 3)->GetMirror(), pz1) << "the box it came from is the caller's to empty";
+
+    Box(1, 3)->ApplyProperMirror();
+    EXPECT_EQ(Box(1, 3)->GetMirror(), nullptr) << "no proper mirror: the skip leaves the box empty";
+}
+
+// In an editor hierarchy a box draws a blue cross between its true corners
+// (the board's boxes have a centred pivot); in the running game none.
+TEST_F(MoveMirrorsTest, AnEditedBoxShowsABlueCrossAndAPlayedOneNone)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Box(1, 2)->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty());
+
+    const auto editorListener = std::make_shared<QuietEditorListener>();
+    CKelm::GetCurrent()->AddEditorModeListener(editorListener);
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/move_mirrors.kelmmap", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto box = std::dynamic_pointer_cast<CMoveMirrorsMGBox>(editor->FindObjectByPath(kMirrors + ".Boxes.Box_1_2"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetPivot(), vec2()) << "the cross must not depend on a pivot at the corner";
+    vec2 c[4];
+    box->GetGlobalCorners(c);
+    renderer->ClearDebugLines();
+    box->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::pair<vec2, vec2> expected[] = {{c[0], c[3]}, {c[2], c[1]}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(lines[i].from.x, expected[i].first.x, 1e-3f) << i;
+        EXPECT_NEAR(lines[i].from.y, expected[i].first.y, 1e-3f) << i;
+        EXPECT_NEAR(lines[i].to.x, expected[i].second.x, 1e-3f) << i;
+        EXPECT_NEAR(lines[i].to.y, expected[i].second.y, 1e-3f) << i;
+        EXPECT_EQ(lines[i].tint, (color{0, 0, 1, 1})) << i;
+    }
+    editor->Finalize();
 }
 
 TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)

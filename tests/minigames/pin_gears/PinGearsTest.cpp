@@ -140,7 +140,7 @@ TEST_F(PinGears2Test, TwoMeshedMotorsJamTheTrainAndTheFinishGearDoesNotRun)
 {
     Gear("M2")->AttachToPin(Pin("P1"), false);
     Gear("B")->AttachToPin(Pin("P2"), false);
-    Game()->RebuildGearLinks();
+    Game()->UpdateMeshing();
     const float m0 = Gear("M")->GetRotation(), m20 = Gear("M2")->GetRotation(), b0 = Gear("B")->GetRotation();
     Frames(10);
     EXPECT_EQ(Gear("M")->GetRotation(), m0);
@@ -149,9 +149,10 @@ TEST_F(PinGears2Test, TwoMeshedMotorsJamTheTrainAndTheFinishGearDoesNotRun)
     EXPECT_EQ(Count("trigger", kFinished), 0);
 }
 
-// A motor unlocked by the lock action is no motor: its train stands still
-// and its finish gear does not count as running.
-TEST_F(PinGears2Test, AMotorUnlockedByTheActionDrivesNothingAndFinishesNothing)
+// A motor unlocked by the lock action after the load turns nothing, but it
+// is still the head of its train: a finish gear meshed with it counts as
+// driven and the puzzle ends.
+TEST_F(PinGears2Test, AMotorUnlockedByTheActionTurnsNothingButItsTrainCountsAsDriven)
 {
     const auto action = std::make_shared<CGears2MGChangeGearLockedAction>();
     ASSERT_TRUE(SetPropertyValue(*action, "Target", GuidText(*Gear("M"))));
@@ -159,11 +160,39 @@ TEST_F(PinGears2Test, AMotorUnlockedByTheActionDrivesNothingAndFinishesNothing)
     ASSERT_TRUE(action->DoFireAction());
     EXPECT_FALSE(Gear("M")->IsGearLocked());
     const float m0 = Gear("M")->GetRotation();
+    const float a0 = Gear("A")->GetRotation();
+    GrabOnto(*this, "A", "P1");
+    ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    Frames(2);
+    EXPECT_EQ(Gear("M")->GetRotation(), m0);
+    EXPECT_EQ(Gear("A")->GetRotation(), a0) << "the unlocked motor drives no turn";
+    EXPECT_EQ(Count("trigger", kFinished), 0) << "B is not on the board yet";
     GrabOnto(*this, "B", "P2");
     ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P2"));
-    Frames(5);
-    EXPECT_EQ(Gear("M")->GetRotation(), m0);
-    EXPECT_EQ(Count("trigger", kFinished), 0);
+    EXPECT_EQ(Count("trigger", kFinished), 1) << "B is reached from the unlocked motor";
+    EXPECT_TRUE(Gear("M")->IsGearLocked()) << "the finish locks every gear, the motor too";
+}
+
+// The win is tested only in a frame with a time step and while the
+// minigame is active: B meshed with the motor finishes nothing in a frame
+// of no length or while the board is inactive, and finishes the next
+// running frame.
+TEST_F(PinGears2Test, TheWinIsTestedOnlyInARunningFrameOfAnActiveBoard)
+{
+    Gear("B")->AttachToPin(Pin("P2"), false);
+    Game()->UpdateMeshing();
+    ASSERT_EQ(Gear("B")->GetNeighbourCount(), 1u);
+    const float b0 = Gear("B")->GetRotation();
+    Game()->Update(0.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0) << "a frame of no length";
+    EXPECT_EQ(Gear("B")->GetRotation(), b0);
+    Game()->SetActive(false);
+    Game()->Update(1.0f / 64.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 0) << "an inactive board";
+    EXPECT_NEAR(Gear("B")->GetRotation() - b0, -0.03125f, 1e-6f) << "the train still turns";
+    Game()->SetActive(true);
+    Game()->Update(1.0f / 64.0f);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
 }
 
 // A finish gear without a radius meshes with nothing (and divides by nothing).
@@ -171,7 +200,7 @@ TEST_F(PinGears2Test, AGearWithoutARadiusMeshesWithNothing)
 {
     Gear("B")->SetRadius(0.0f);
     Gear("B")->AttachToPin(Pin("P2"), false);
-    Game()->RebuildGearLinks();
+    Game()->UpdateMeshing();
     EXPECT_EQ(Gear("B")->GetNeighbourCount(), 0u);
     EXPECT_EQ(Gear("M")->GetNeighbourCount(), 0u);
     Frames(5);
@@ -180,8 +209,9 @@ TEST_F(PinGears2Test, AGearWithoutARadiusMeshesWithNothing)
 }
 
 // "Finish Gears" that resolve to no gear (B is gone): one error names the
-// minigame when it loads, and a running train finishes nothing.
-TEST_F(PinGears2Test, FinishGearsThatResolveToNoGearNeverFinishAndSaySoAtLoad)
+// minigame when it loads; an entry that does not resolve is not counted, so
+// the running board is solved in its first frame.
+TEST_F(PinGears2Test, FinishGearsThatResolveToNoGearFinishInTheFirstFrameAndSaySoAtLoad)
 {
     Gear("B")->GetHierarchy()->DestroyObject(Gear("B")->GetGUID());
     ASSERT_EQ(Gear("B"), nullptr);
@@ -192,12 +222,52 @@ TEST_F(PinGears2Test, FinishGearsThatResolveToNoGearNeverFinishAndSaySoAtLoad)
         if (line.find("Screen.Gears") != std::string::npos && line.find("Finish Gears") != std::string::npos)
             ++errors;
     EXPECT_EQ(errors, 1) << testing::PrintToString(log.Lines());
+    Frames(1);
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+    EXPECT_TRUE(Gear("A")->IsGearLocked());
+}
+
+// A held gear is in nobody's meshed list but keeps its own.
+TEST_F(PinGears2Test, AHeldGearKeepsItsOwnMeshButIsInNoOtherGears)
+{
     GrabOnto(*this, "A", "P1");
     ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
-    const float a0 = Gear("A")->GetRotation();
-    Frames(5);
-    EXPECT_NE(Gear("A")->GetRotation(), a0) << "the train runs";
-    EXPECT_EQ(Count("trigger", kFinished), 0);
+    ASSERT_EQ(Gear("A")->GetNeighbourCount(), 1u);
+    const size_t withA = Gear("M")->GetNeighbourCount();
+    Gear("A")->SetGrabbed(true);
+    Game()->UpdateMeshing();
+    EXPECT_EQ(Gear("A")->GetNeighbourCount(), 1u) << "its own list still holds M";
+    EXPECT_EQ(Gear("M")->GetNeighbourCount(), withA - 1) << "M no longer lists the held gear";
+    Gear("A")->SetGrabbed(false);
+    Game()->UpdateMeshing();
+    EXPECT_EQ(Gear("M")->GetNeighbourCount(), withA);
+}
+
+// The gears' descriptor flags: "Rotation Speed" is an angle per second,
+// "Radius" is read-only in the property view, and the other fields are
+// plain, "attached Pin" included (an author sets it in the editor).
+TEST_F(PinGears2Test, TheGearFieldsCarryTheirDescriptorFlags)
+{
+    const std::vector<std::pair<const char*, uint32_t>> rows{
+        {"Gear Locked", 0u}, {"Rotation Speed", kFieldAngle}, {"Gear Bit Mask", 0u},
+        {"Skip Attach Pin", 0u}, {"Radius", kFieldReadOnly}, {"attached Pin", 0u}};
+    for (const auto& type : {CGear2Object::GetStaticTypeInfo(), CGears3Object::GetStaticTypeInfo()})
+        for (const auto& [name, flags] : rows)
+        {
+            const auto field = type->FindField(name, "");
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(field->GetFlags() & 0xFFu & ~uint32_t(kFieldExtended), flags) << type->GetName() << " " << name;
+        }
+}
+
+// At load a gear is seated on every pin within 5 units in turn: with two
+// such pins it ends on the later one.
+TEST_F(PinGears2Test, AtLoadAGearWithinFiveUnitsOfTwoPinsEndsOnTheLaterOne)
+{
+    Pin("P1")->SetGlobalPosition(vec2(203, 200));
+    SaveAndReload();
+    EXPECT_EQ(Gear("M")->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(Gear("M")->GetGlobalPosition(), vec2(203, 200));
 }
 
 // Over a gear the pointer shows the hand while the gear can be taken; a
@@ -266,14 +336,14 @@ TEST_P(PinGearsTrainTest, TheMotorsTrainTurnsOrJams)
         gears[size_t(m)]->SetRotationSpeed(c.speed);
         gears[size_t(m)]->LockGear();
     }
-    gears[0]->SetTrainId(1);
+    gears[0]->MarkChain(1);
     for (const auto& gear : gears)
         EXPECT_EQ(gear->GetTrainId(), 1) << "the whole meshed group is one train";
-    EXPECT_EQ(gears[0]->DriveTrain(1.0f / 64.0f), c.runs);
+    EXPECT_EQ(gears[0]->StartDrive(1.0f / 64.0f), c.runs);
     if (!c.runs)
         return;
     for (const auto& gear : gears)
-        gear->ApplyPendingRotation();
+        gear->ApplyPendingTurn();
     for (size_t i = 0; i < gears.size(); ++i)
     {
         EXPECT_NEAR(gears[i]->GetRotation(), c.angles[i], 1e-6f) << "gear " << i;
@@ -496,13 +566,13 @@ TEST_F(PinGears3Test, ATouchDropOnTheBoardSendsThePushedOffGearToTheDroppedGears
     ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
     ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P3"));
     Gear("A")->Click(ClickTouch, Gear("A")->GetGlobalPosition());
-    ASSERT_EQ(Game()->GetCurrentGear(), Gear("A"));
+    ASSERT_EQ(Game()->GetSelectedGear(), Gear("A"));
     const vec2 beside = vec2(320, 200); // 30 from P1: outside B, within A's radius
     Game()->Click(ClickTouch, beside);
     EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
     EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P3")) << "not into the put-down area";
     EXPECT_EQ(Gear("B")->GetGlobalPosition(), vec2(290, 330));
-    EXPECT_EQ(Game()->GetCurrentGear(), nullptr);
+    EXPECT_EQ(Game()->GetSelectedGear(), nullptr);
 }
 
 // ---- The pieces

@@ -466,6 +466,18 @@ TEST_F(VisitOnceTest, AnEditorHierarchyBuildsTheLinksThePlayedBoardStores)
     EXPECT_EQ(LinkNames(slots[1]), (std::vector<std::string>{"S0"}));
     EXPECT_TRUE(LinkNames(slots[2]).empty());
     EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+
+    // A text past the description limit is not read: one error names the
+    // board, no slot keeps a link and the report is empty.
+    std::string overLong = "0,1\\n0,2";
+    overLong.resize(65537, ' ');
+    ASSERT_TRUE(SetPropertyValue(*game, "Graph Connections", overLong));
+    ASSERT_EQ(log.Lines().size(), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_NE(log.Lines()[0].find("Graph Connections"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(game->GetName()), std::string::npos) << log.Lines()[0];
+    for (int n = 0; n < 4; ++n)
+        EXPECT_TRUE(LinkNames(slots[size_t(n)]).empty()) << "S" << n;
+    EXPECT_EQ(game->GetGraphReport(), "");
     editor->Finalize();
 
     ASSERT_TRUE(SetPropertyValue(*Game(), "Graph Connections", std::string("0,1")));
