@@ -6,6 +6,8 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "gfx/GfxImage2D.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "minigames/cipher/CipherRotateField.h"
 #include "minigames/cipher/CipherSlideField.h"
@@ -483,6 +485,45 @@ TEST_F(CipherTest, TheVisibleSymbolsAroundTheCurrentOne)
     EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
     Frames(2);
     EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
+}
+
+// An edited "Initial Position" at or past the symbol count is taken modulo
+// it and moves the wheel at once; one below 0 is kept as written, and the
+// wheel settles on the symbol it stands for round the cycle.
+TEST_F(CipherTest, AnEditedInitialPositionPastTheCountWrapsAndMovesTheWheel)
+{
+    struct SCase
+    {
+        int edited;
+        const char* stored;
+        int current;
+        const char* centre;
+        int settled;
+    };
+    for (const SCase& c : std::vector<SCase>{{12, "2", 2, "sigil_2.png", 2}, {-1, "-1", -1, "sigil_9.png", 9}})
+    {
+        SCOPED_TRACE(c.edited);
+        ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", c.edited));
+        EXPECT_EQ(Wheel()->FindProperty("Initial Position", "")->GetValueAsString(), c.stored);
+        EXPECT_EQ(Wheel()->GetCurrentPosition(), c.current);
+        ASSERT_EQ(WheelTextures().size(), 3u);
+        EXPECT_EQ(WheelTextures()[1], c.centre);
+        Frames(2);
+        EXPECT_EQ(Wheel()->GetCurrentPosition(), c.settled);
+        EXPECT_FLOAT_EQ(Wheel()->GetStripOffset(), 100.0f * float(c.settled));
+    }
+}
+
+// "Current Position" is play state kept under the key
+// "Current position..Current Position".
+TEST_F(CipherTest, TheWheelsCurrentPositionIsPlayStateUnderItsPrefixedKey)
+{
+    const std::shared_ptr<CClassField> field =
+        Wheel()->GetClassTypeInfo()->FindField("Current Position", "Current position.");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetKey(), "Current position..Current Position");
+    EXPECT_EQ(field->GetFlags() & kFieldReadOnly, kFieldReadOnly);
+    EXPECT_EQ(Wheel()->GetClassTypeInfo()->FindField("Current Position", ""), nullptr);
 }
 
 // ---- Root
