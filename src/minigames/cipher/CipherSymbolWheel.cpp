@@ -340,10 +340,17 @@ bool CCipherSlideField2::IsSolved() const
     return false;
 }
 
-bool CCipherSlideField2::IsFastForwardPending() const
+bool CCipherSlideField2::InRewindPass() const
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPass) != 0 && !IsSolved();
+    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPass) != 0;
+}
+
+// A wheel without valid positions can never be solved: it does not hold the
+// pass up (its fast forward logs the error once instead of at every round).
+bool CCipherSlideField2::IsFastForwardPending() const
+{
+    return InRewindPass() && !m_valid.empty() && !IsSolved();
 }
 
 bool CCipherSlideField2::IsSpinning() const
@@ -362,7 +369,7 @@ void CCipherSlideField2::FastForward()
     // Only the play-through's pass turns the wheel to its solution; any other
     // fast forward (a save, a leave) only lets a spin run to its rest, as the
     // frames would have.
-    if (!IsFastForwardPending())
+    if (!InRewindPass() || IsSolved())
     {
         constexpr float kStep = 1.0f / 64.0f;
         constexpr int kMaxSteps = 64 * 60;

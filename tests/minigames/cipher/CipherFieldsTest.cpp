@@ -20,6 +20,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace CipherTests
@@ -524,6 +525,46 @@ TEST_F(CipherTest, TheWheelsCurrentPositionIsPlayStateUnderItsPrefixedKey)
     EXPECT_EQ(field->GetKey(), "Current position..Current Position");
     EXPECT_EQ(field->GetFlags() & kFieldReadOnly, kFieldReadOnly);
     EXPECT_EQ(Wheel()->GetClassTypeInfo()->FindField("Current Position", ""), nullptr);
+}
+
+// A wheel without "Valid Positions" can never be solved: "Solve" (the
+// root's skip calls it) logs the error naming the wheel and changes nothing,
+// and the play-through's rewind pass does not wait for it (no flood of
+// errors, no pass cut off as still busy). One without "Symbol Textures" logs
+// its own error naming itself when it is rebuilt.
+TEST_F(CipherTest, AWheelWithoutValidPositionsOrTexturesLogsNamingItself)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    const std::string name = wheel->GetFullName();
+    ASSERT_TRUE(wheel->FindProperty("Valid Positions", "")->SetFromString(""));
+    const int before = wheel->GetCurrentPosition();
+    const std::string noValid = "No Valid Positions in " + name + "!";
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> act;
+        std::string line;
+        size_t lines;
+    };
+    const std::vector<SCase> cases = {
+        {"Solve", [&] { ASSERT_TRUE(Call(kWheel, "Solve")); }, noValid, 1},
+        {"rewind pass", [&] { Root()->GetHierarchy()->FastForward(8); }, noValid, 0},
+        {"no textures", [&] { ASSERT_TRUE(wheel->FindProperty("Symbol Textures", "")->SetFromString("")); },
+         "No textures set in Cipher! (" + name + ")", 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LogCapture log;
+        c.act();
+        EXPECT_EQ(log.Count(c.line), c.lines);
+        EXPECT_EQ(log.Count("is still busy"), 0u);
+        EXPECT_EQ(wheel->GetCurrentPosition(), before);
+        EXPECT_FALSE(wheel->IsAutomaticSpin());
+        EXPECT_EQ(wheel->GetVelocity(), 0.0f);
+        EXPECT_FALSE(wheel->IsSolved());
+        EXPECT_FALSE(wheel->IsBusy());
+    }
 }
 
 // ---- Root
