@@ -124,7 +124,7 @@ std::pair<int, int> CButtonsMinigame::FindButton(const std::shared_ptr<CToggleBu
     return {-1, -1};
 }
 
-bool CButtonsMinigame::AreAllToggled() const
+bool CButtonsMinigame::IsSolved() const
 {
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)
@@ -156,7 +156,7 @@ void CButtonsMinigame::ButtonToggled(const SEventCallInfo& info)
         flip(row - 1, column);
     if (row < rowCount - 1)
         flip(row + 1, column);
-    if (AreAllToggled())
+    if (IsSolved())
         FinishGame();
 }
 

@@ -7,7 +7,7 @@
 // when the gap is about two columns wide, a missing row only when it is about
 // three rows wide). When the player toggles a button, its left, right, upper
 // and lower neighbours flip without events; the puzzle is solved when every
-// button is on (AreAllToggled), and the finish closes every button to input.
+// button is on (IsSolved), and the finish closes every button to input.
 // A launch records the states of the buttons in "Reset state" (saved), and
 // ResetGame brings back the states of the first launch without events. A
 // skip turns every button on silently and finishes. A game saved while
@@ -44,7 +44,7 @@ public:
     // (column, row) of the button's cell; (-1, -1) when it is not in the grid.
     std::pair<int, int> FindButton(const std::shared_ptr<CToggleButton>& button) const;
     // Every button of the grid is on (true for an empty grid).
-    bool AreAllToggled() const;
+    bool IsSolved() const;
     const Grid& GetGrid() const { return m_grid; }
     const std::vector<uint32_t>& GetResetState() const { return m_resetState; }
     // The neighbour rule for the button that sent the event.

@@ -39,6 +39,8 @@ constexpr float kWheelHoldStop = 0.15f;
 // The part of a symbol by which an offset may fall short of its start and
 // still count as on it (float rounding of the strip's geometry).
 constexpr float kWheelIndexSlack = 1e-3f;
+// The prefix of "Current Position": its key is "Current position..Current Position".
+constexpr const char* kCurrentPositionPrefix = "Current position.";
 // Drag samples closer than this are ignored.
 constexpr float kWheelMinSampleGap = 0.01f;
 
@@ -60,7 +62,8 @@ bool CCipherSlideField2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
         ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Symbol Textures", &C::m_textures)), kFieldFileName),
         "Symbol texture list.");
     SetFieldDescription(type->AddField(CreateClassField("", "Initial Position", &C::m_initial)), "Initial position.");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Position", &C::m_current)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField(kCurrentPositionPrefix, "Current Position", &C::m_current)),
+                    kFieldReadOnly);
     SetFieldDescription(type->AddField(CreateClassVectorField("", "Valid Positions", &C::m_valid)),
                         "List of valid positions.");
     SetFieldDescription(type->AddField(CreateClassField("", "Visible Symbols Before", &C::m_before)),
@@ -337,10 +340,17 @@ bool CCipherSlideField2::IsSolved() const
     return false;
 }
 
-bool CCipherSlideField2::IsFastForwardPending() const
+bool CCipherSlideField2::InRewindPass() const
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPass) != 0 && !IsSolved();
+    return hierarchy && (hierarchy->GetFastForwardReason() & kRewindPass) != 0;
+}
+
+// A wheel without valid positions can never be solved: it does not hold the
+// pass up (its fast forward logs the error once instead of at every round).
+bool CCipherSlideField2::IsFastForwardPending() const
+{
+    return InRewindPass() && !m_valid.empty() && !IsSolved();
 }
 
 bool CCipherSlideField2::IsSpinning() const
@@ -359,7 +369,7 @@ void CCipherSlideField2::FastForward()
     // Only the play-through's pass turns the wheel to its solution; any other
     // fast forward (a save, a leave) only lets a spin run to its rest, as the
     // frames would have.
-    if (!IsFastForwardPending())
+    if (!InRewindPass() || IsSolved())
     {
         constexpr float kStep = 1.0f / 64.0f;
         constexpr int kMaxSteps = 64 * 60;
@@ -437,8 +447,8 @@ void CCipherSlideField2::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     else if (name == "Initial Position")
     {
         const int32_t count = GetSymbolCount();
-        if (count != 0)
-            m_initial = WrapCipherSymbol(m_initial, count);
+        if (count != 0 && m_initial >= count)
+            m_initial %= count;
         if (m_initial != m_current)
         {
             m_current = m_initial;

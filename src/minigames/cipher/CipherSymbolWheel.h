@@ -71,7 +71,8 @@ public:
     const std::vector<std::shared_ptr<IGfxImage2D>>& GetImages() const { return m_images; }
 
     // The play-through's rewind pass (fast-forward reason bit 3) is under way
-    // and the wheel is not solved: the pass must not go past it.
+    // and the wheel, which has valid positions, is not solved: the pass must
+    // not go past it.
     bool IsFastForwardPending() const;
     // A spin under way (not held, still turning).
     bool IsSpinning() const;
@@ -106,6 +107,7 @@ private:
     void LayoutImages(float fraction);
     void PlaceOn(int32_t symbol);
     void PlayChangeSound();
+    bool InRewindPass() const;
     float SceneTime() const;
     void SetCursorZone(int zone);
 

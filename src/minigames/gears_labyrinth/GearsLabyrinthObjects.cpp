@@ -37,21 +37,15 @@ bool CGLPathpoint::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CGLPathpoint::CGLPathpoint() = default;
 CGLPathpoint::~CGLPathpoint() = default;
 
-// A change of the flag is logged once, when it changes: content may call
-// these every frame (a point's "OnPathpointPassed" fires every frame while a
-// handle rests on it), and a repeated call changes nothing worth a line.
+// Every call is logged, also one that leaves the flag as it was.
 void CGLPathpoint::Block()
 {
-    if (m_blocked)
-        return;
     m_blocked = true;
     LogInfo(__FILE__, __LINE__, "Tarvo::CGLPathpoint::Block", 1, "LAB: Block %s", GetName().c_str());
 }
 
 void CGLPathpoint::Unblock()
 {
-    if (!m_blocked)
-        return;
     m_blocked = false;
     LogInfo(__FILE__, __LINE__, "Tarvo::CGLPathpoint::Unblock", 1, "LAB: Unblock %s", GetName().c_str());
 }
@@ -75,7 +69,8 @@ void CGLPathpoint::OnCreate(bool loading)
 void CGLPathpoint::OnLoad()
 {
     CPanel::OnLoad();
-    PathLinks::LinkBothWays(std::dynamic_pointer_cast<CGLPathpoint>(GetSelf()), m_next, m_connections);
+    PathLinks::LinkBothWays(std::dynamic_pointer_cast<CGLPathpoint>(GetSelf()), m_next, m_connections,
+                            &CGLPathpoint::AddConnectedPathpoint);
     PathLinks::ShowOrHide(*this);
 }
 

@@ -6,7 +6,7 @@
 // pathpoints" in an editor hierarchy). At load its links become connections
 // both ways (the shared rule of minigames/pathpoints/PathLinks.h). "Block"
 // and "Unblock" switch "Blocked" and log "LAB: Block <name>" or "LAB: Unblock
-// <name>" on every call. A "Special pathpoint" rides on a gear: a segment
+// <name>" on every call, also one that changes nothing. A "Special pathpoint" rides on a gear: a segment
 // touching it is refused while one of its ends is blocked, and a handle on
 // such a segment is held on it. The labyrinth fires "OnPathpointPassed" when
 // a handle reaches the point; the two other events are for content.
@@ -68,7 +68,6 @@ public:
     std::shared_ptr<CGLPathpoint> GetConnectedPathpoint(int index);
     // Appends the point unless an entry already resolves to that very object.
     void AddConnectedPathpoint(const std::shared_ptr<CGLPathpoint>& point);
-    void AddConnection(const std::shared_ptr<CGLPathpoint>& point) { AddConnectedPathpoint(point); }
 
     // ---- Overrides
     void Update(float timeStep) override;

@@ -27,10 +27,11 @@ template <class T> void AddOnce(std::vector<reference_ptr<T>>& connections, cons
     connections.emplace_back(point->GetGUID());
 }
 
-// At load: the own links, then the back-link in each target (T::AddConnection).
+// At load: the own links, then the back-link in each target (the class's
+// adding operation, which skips a point the target already holds).
 template <class T>
 void LinkBothWays(const std::shared_ptr<T>& self, std::vector<reference_ptr<T>>& next,
-                  std::vector<reference_ptr<T>>& connections)
+                  std::vector<reference_ptr<T>>& connections, void (T::*addBack)(const std::shared_ptr<T>&))
 {
     for (reference_ptr<T>& link : next)
     {
@@ -39,7 +40,7 @@ void LinkBothWays(const std::shared_ptr<T>& self, std::vector<reference_ptr<T>>&
             continue;
         connections.push_back(link);
         if (self)
-            target->AddConnection(self);
+            (target.get()->*addBack)(self);
     }
 }
 

@@ -41,7 +41,7 @@ void CPathpoint::OnCreate(bool loading)
 void CPathpoint::OnLoad()
 {
     CPanel::OnLoad();
-    PathLinks::LinkBothWays(GetPathpointSelf(), m_next, m_connections);
+    PathLinks::LinkBothWays(GetPathpointSelf(), m_next, m_connections, &CPathpoint::AddConnection);
     PathLinks::ShowOrHide(*this);
 }
 

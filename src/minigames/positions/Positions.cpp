@@ -210,6 +210,9 @@ void CPositionsMinigameElement::Update(float timeStep)
     CPanel::Update(timeStep);
     if (!m_moving)
         return;
+    // A move from a slot outside the chain has no path: it is dropped, and
+    // the element stays where it stands (walking the missing steps would
+    // leave it at the parent's origin).
     if (!IsSlot(m_currentSlot) || !IsSlot(m_targetSlot))
     {
         m_moving = false;
@@ -581,8 +584,8 @@ void CPositionsMinigame::PlaceElementsOnSolution()
         const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
         if (!element)
             break;
-        if (element->GetCurrentSlot() != element->GetFinalPosition())
-            element->MoveToSlot(element->GetFinalPosition(), true);
+        if (element->GetCurrentSlot() != element->GetFinalSlot())
+            element->MoveToSlot(element->GetFinalSlot(), true);
         element->ShowState();
     }
 }

@@ -47,11 +47,11 @@ public:
     CPositionsMinigameElement();
     ~CPositionsMinigameElement() override;
 
-    // A random start slot (-1 without slots), jumped to at once.
-    virtual int RandomizeStartingPosition();
     // A random solution slot other than the current one; an element with one
     // slot keeps that slot, one without slots gets -1.
     virtual int RandomizeFinalPosition();
+    // A random start slot (-1 without slots), jumped to at once.
+    virtual int RandomizeStartingPosition();
     // The point at t of a path of two (straight) or four (Bezier) points;
     // (0, 0) for any other count.
     virtual vec2 EvaluatePath(std::vector<vec2> points, float t) const;
@@ -60,7 +60,7 @@ public:
     // else an animated move towards it. An index outside the slots is ignored.
     virtual void MoveToSlot(int index, bool immediate);
     virtual int GetCurrentSlot() const { return m_currentSlot; }
-    virtual int GetFinalPosition() const { return m_finalSlot; }
+    virtual int GetFinalSlot() const { return m_finalSlot; }
     // The texture of the state the distance to the solution gives.
     virtual void ShowState();
     // Whether the element stands on its solution; with show, it first shows

@@ -135,6 +135,60 @@ TEST_F(ButtonsMinigameTest, TheRowAt300NeighboursTheRowAt100)
     EXPECT_FALSE(Find<CToggleButton>("Puzzle.Lock.B0")->IsToggled());
 }
 
+// Coordinates less than 10 apart share a column or row, 10 or more start a
+// new one; two columns closer than twice that get an empty column beside
+// them (the gap test takes twice the tolerance off), two rows do not. A
+// later button in a taken cell replaces the earlier one.
+TEST_F(ButtonsMinigameTest, TheToleranceDecidesTheColumnsAndRows)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<SCell> cells;
+        size_t rows, columns;
+        std::vector<std::pair<int, int>> cellOf; // (column, row) per button
+    };
+    const std::vector<SCase> cases = {
+        {"9 apart in x", {{0, 0, false}, {9, 0, false}}, 1, 1, {{-1, -1}, {0, 0}}},
+        {"10 apart in x", {{0, 0, false}, {10, 0, false}}, 1, 3, {{0, 0}, {1, 0}}},
+        {"15 apart in x", {{0, 0, false}, {15, 0, false}}, 1, 3, {{0, 0}, {1, 0}}},
+        {"9 apart in y", {{0, 0, false}, {0, 9, false}}, 1, 1, {{-1, -1}, {0, 0}}},
+        {"15 apart in y", {{0, 0, false}, {0, 15, false}}, 2, 1, {{0, 0}, {0, 1}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::shared_ptr<CHierarchy>& scene : {m_scene, m_hudScene})
+            if (scene && scene->IsAlive())
+                scene->Finalize();
+        Load(ButtonsScene(c.cells));
+        m_base->LaunchGame();
+        const CButtonsMinigame::Grid& grid = Game()->GetGrid();
+        ASSERT_EQ(grid.size(), c.rows);
+        for (const auto& row : grid)
+            EXPECT_EQ(row.size(), c.columns);
+        for (size_t i = 0; i < c.cellOf.size(); ++i)
+            EXPECT_EQ(Game()->FindButton(Find<CToggleButton>("Puzzle.Lock.B" + std::to_string(i))), c.cellOf[i])
+                << "button " << i;
+        if (c.columns == 3)
+        {
+            EXPECT_EQ(grid[0][2], nullptr) << "the added column stays empty";
+        }
+    }
+}
+
+// A board whose buttons are all on at the launch stands solved, yet only a
+// toggle finishes it.
+TEST_F(ButtonsMinigameTest, ABoardLitAtTheLaunchIsSolvedButNotFinished)
+{
+    Load(ButtonsScene(Board3x3("111111111")));
+    m_base->LaunchGame();
+    Step(3);
+    EXPECT_TRUE(Game()->IsSolved());
+    EXPECT_FALSE(m_base->IsFinished());
+    EXPECT_FALSE(At3(0, 0)->GetNoInput());
+}
+
 TEST_F(ButtonsMinigameTest, ResetRestoresTheFirstLaunchsStatesWithoutEvents)
 {
     Load(ButtonsScene(Board3x3("100000001")));

@@ -6,6 +6,8 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "gfx/GfxImage2D.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "minigames/cipher/CipherRotateField.h"
 #include "minigames/cipher/CipherSlideField.h"
@@ -18,6 +20,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace CipherTests
@@ -483,6 +486,85 @@ TEST_F(CipherTest, TheVisibleSymbolsAroundTheCurrentOne)
     EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
     Frames(2);
     EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
+}
+
+// An edited "Initial Position" at or past the symbol count is taken modulo
+// it and moves the wheel at once; one below 0 is kept as written, and the
+// wheel settles on the symbol it stands for round the cycle.
+TEST_F(CipherTest, AnEditedInitialPositionPastTheCountWrapsAndMovesTheWheel)
+{
+    struct SCase
+    {
+        int edited;
+        const char* stored;
+        int current;
+        const char* centre;
+        int settled;
+    };
+    for (const SCase& c : std::vector<SCase>{{12, "2", 2, "sigil_2.png", 2}, {-1, "-1", -1, "sigil_9.png", 9}})
+    {
+        SCOPED_TRACE(c.edited);
+        ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", c.edited));
+        EXPECT_EQ(Wheel()->FindProperty("Initial Position", "")->GetValueAsString(), c.stored);
+        EXPECT_EQ(Wheel()->GetCurrentPosition(), c.current);
+        ASSERT_EQ(WheelTextures().size(), 3u);
+        EXPECT_EQ(WheelTextures()[1], c.centre);
+        Frames(2);
+        EXPECT_EQ(Wheel()->GetCurrentPosition(), c.settled);
+        EXPECT_FLOAT_EQ(Wheel()->GetStripOffset(), 100.0f * float(c.settled));
+    }
+}
+
+// "Current Position" is play state kept under the key
+// "Current position..Current Position".
+TEST_F(CipherTest, TheWheelsCurrentPositionIsPlayStateUnderItsPrefixedKey)
+{
+    const std::shared_ptr<CClassField> field =
+        Wheel()->GetClassTypeInfo()->FindField("Current Position", "Current position.");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetKey(), "Current position..Current Position");
+    EXPECT_EQ(field->GetFlags() & kFieldReadOnly, kFieldReadOnly);
+    EXPECT_EQ(Wheel()->GetClassTypeInfo()->FindField("Current Position", ""), nullptr);
+}
+
+// A wheel without "Valid Positions" can never be solved: "Solve" (the
+// root's skip calls it) logs the error naming the wheel and changes nothing,
+// and the play-through's rewind pass does not wait for it (no flood of
+// errors, no pass cut off as still busy). One without "Symbol Textures" logs
+// its own error naming itself when it is rebuilt.
+TEST_F(CipherTest, AWheelWithoutValidPositionsOrTexturesLogsNamingItself)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    const std::string name = wheel->GetFullName();
+    ASSERT_TRUE(wheel->FindProperty("Valid Positions", "")->SetFromString(""));
+    const int before = wheel->GetCurrentPosition();
+    const std::string noValid = "No Valid Positions in " + name + "!";
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> act;
+        std::string line;
+        size_t lines;
+    };
+    const std::vector<SCase> cases = {
+        {"Solve", [&] { ASSERT_TRUE(Call(kWheel, "Solve")); }, noValid, 1},
+        {"rewind pass", [&] { Root()->GetHierarchy()->FastForward(8); }, noValid, 0},
+        {"no textures", [&] { ASSERT_TRUE(wheel->FindProperty("Symbol Textures", "")->SetFromString("")); },
+         "No textures set in Cipher! (" + name + ")", 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LogCapture log;
+        c.act();
+        EXPECT_EQ(log.Count(c.line), c.lines);
+        EXPECT_EQ(log.Count("is still busy"), 0u);
+        EXPECT_EQ(wheel->GetCurrentPosition(), before);
+        EXPECT_FALSE(wheel->IsAutomaticSpin());
+        EXPECT_EQ(wheel->GetVelocity(), 0.0f);
+        EXPECT_FALSE(wheel->IsSolved());
+        EXPECT_FALSE(wheel->IsBusy());
+    }
 }
 
 // ---- Root

@@ -15,6 +15,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 #include <numbers>
@@ -187,9 +188,9 @@ TEST_F(GearsLabyrinthTest, PathPointLinksWorkBothWays)
     EXPECT_EQ(segments, (std::vector<std::string>{"A-B", "C-D"}));
 }
 
-// A point's state change is logged once, when it changes; a call that
-// changes nothing logs nothing.
-TEST_F(GearsLabyrinthTest, BlockAndUnblockLogOnlyAChange)
+// Every call of "Block" and "Unblock" is logged, also one that leaves the
+// flag as it was.
+TEST_F(GearsLabyrinthTest, BlockAndUnblockLogEveryCall)
 {
     Start(Track(StraightTrack()));
     const std::shared_ptr<CGLPathpoint> p1 = Point("P1");
@@ -198,7 +199,7 @@ TEST_F(GearsLabyrinthTest, BlockAndUnblockLogOnlyAChange)
         bool block;
         bool blocked;
         size_t blockLines, unblockLines;
-    } calls[] = {{true, true, 1, 0}, {true, true, 1, 0}, {false, false, 1, 1}, {false, false, 1, 1}, {true, true, 2, 1}};
+    } calls[] = {{true, true, 1, 0}, {true, true, 2, 0}, {false, false, 2, 1}, {false, false, 2, 2}, {true, true, 3, 2}};
     int n = 0;
     for (const auto& call : calls)
     {
@@ -210,6 +211,49 @@ TEST_F(GearsLabyrinthTest, BlockAndUnblockLogOnlyAChange)
         EXPECT_EQ(p1->IsBlocked(), call.blocked);
         EXPECT_EQ(m_log.Count("LAB: Block P1"), call.blockLines);
         EXPECT_EQ(m_log.Count("LAB: Unblock P1"), call.unblockLines);
+    }
+}
+
+// The handle's target: the set-up's position until its first drag, then the
+// last pointer position, also after the drag was cancelled; a cancel ends the
+// drag without forgetting that one happened.
+TEST_F(GearsLabyrinthTest, TheHandleTargetsThePointerOnceDragged)
+{
+    Start(Track(StraightTrack()));
+    const std::shared_ptr<CGearsLabyrinthHandle> handle = Handle();
+    handle->SetTargetPosition(7.0f, 8.0f);
+    EXPECT_EQ(handle->GetTargetPosition(), vec2(7.0f, 8.0f));
+    EXPECT_FALSE(handle->WasDragged());
+    Press({210.0f, 300.0f});
+    EXPECT_TRUE(handle->IsDragging());
+    EXPECT_EQ(handle->GetTargetPosition(), vec2(210.0f, 300.0f));
+    PointTo({260.0f, 300.0f});
+    m_drag.state = 5;
+    handle->HandleDragCancel(&m_drag);
+    EXPECT_FALSE(handle->IsDragging());
+    EXPECT_TRUE(handle->WasDragged());
+    handle->SetTargetPosition(7.0f, 8.0f);
+    EXPECT_EQ(handle->GetTargetPosition(), vec2(260.0f, 300.0f));
+}
+
+// The handle's own skip move: onto its "Skip pathpoint", or nowhere when the
+// field names no point.
+TEST_F(GearsLabyrinthTest, TheHandleJumpsToItsSkipPathpointWhenItNamesOne)
+{
+    Start(Track(StraightTrack()));
+    const vec2 start = HandleAt();
+    ASSERT_NE(start, vec2(600.0f, 300.0f));
+    struct SCase
+    {
+        std::string skipPathpoint;
+        vec2 after;
+    };
+    for (const SCase& c : std::vector<SCase>{{"", start}, {MinigameGuid(105), vec2(600.0f, 300.0f)}})
+    {
+        SCOPED_TRACE(c.skipPathpoint);
+        ASSERT_TRUE(SetPropertyValue(*Handle(), "Skip pathpoint", c.skipPathpoint));
+        Handle()->MoveToSkipPathpoint();
+        EXPECT_EQ(HandleAt(), c.after);
     }
 }
 

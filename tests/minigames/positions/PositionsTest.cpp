@@ -375,7 +375,7 @@ TEST(PositionsElementTest, RandomDrawsEndAndAvoidTheStart)
                 EXPECT_EQ(final, 0) << "one slot is its own solution";
             else
                 EXPECT_NE(final, start);
-            EXPECT_EQ(element.GetFinalPosition(), final);
+            EXPECT_EQ(element.GetFinalSlot(), final);
         }
     }
 }
@@ -401,6 +401,46 @@ TEST(PositionsElementTest, PathsBetweenSlots)
     EXPECT_GT(std::fabs(curved.GetPathPoint(0, 1, 0.5f).y - 300.0f), 1.0f) << "the handle bends towards the turn";
     EXPECT_EQ(curved.BuildPath(0, 1).size(), 4u);
     EXPECT_TRUE(curved.BuildPath(0, 3).empty());
+}
+
+// An animated move runs one slot step at a time, two seconds a step (eight
+// frames of 0.25 s reach the end of the first), and the steps after it
+// complete one a frame. A move begun on a slot index outside the chain is
+// dropped: the element stays where it stands.
+TEST(PositionsElementTest, AnAnimatedMoveWalksItsStepsToTheTarget)
+{
+    struct SCase
+    {
+        const char* name;
+        int from;
+        int frames; // until the move ends
+        int slot;
+        vec2 at;
+    };
+    for (const SCase& c : std::vector<SCase>{{"two steps", 0, 10, 2, vec2(500, 300)},
+                                             {"from outside the chain", 4, 1, 4, vec2(100, 300)}})
+    {
+        SCOPED_TRACE(c.name);
+        CPositionsMinigameElement element;
+        element.SetSlots({vec2(100, 300), vec2(300, 300), vec2(500, 300)});
+        element.SetSlotIndices(c.from, 2);
+        element.SetPosition(vec2(100, 300));
+        element.MoveToSlot(2, false);
+        ASSERT_TRUE(element.IsMoving());
+        int frames = 0;
+        while (element.IsMoving() && frames < 100)
+        {
+            element.Update(0.25f);
+            ++frames;
+            if (c.from == 0 && frames == 4)
+            {
+                EXPECT_EQ(element.GetPosition(), vec2(200, 300)) << "half way through the first step";
+            }
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(element.GetCurrentSlot(), c.slot);
+        EXPECT_EQ(element.GetPosition(), c.at);
+    }
 }
 
 // A check action whose minigame does not resolve checks nothing and still
@@ -436,9 +476,9 @@ Tarvo::Test::SMinigameRow PositionsRow()
         {
             const auto element = rig.Find<CPositionsMinigameElement>(kDial + "." + name);
             ASSERT_TRUE(element) << name;
-            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalPosition()) << name;
+            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalSlot()) << name;
             EXPECT_EQ(element->GetTextureName(), "pos_correct.png") << name;
-            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalPosition())).x)
+            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalSlot())).x)
                 << name;
         }
     };
