@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -92,6 +93,16 @@ protected:
     std::shared_ptr<CMusicManager> m_music;
     std::vector<std::shared_ptr<CProject_Song>> m_songs;
 };
+} // namespace
+
+namespace
+{
+// Updates of the songs' clock until a fade of the seconds, or a delay of the
+// seconds, has run out: the first whole number of game frames that covers it.
+int FramesFor(double seconds)
+{
+    return int(std::ceil(seconds / double(kFrameSeconds) - 1e-4));
+}
 } // namespace
 
 // Fade 1 s and delay 0.5 s: silence for the delay, a fade-in, and 1 s before
@@ -407,6 +418,7 @@ TEST_F(MusicManagerTest, PlaylistOrder)
     for (int i = 0; i < 4000; ++i)
         thirds += weighted->AdvanceSong() == c ? 1 : 0;
     EXPECT_NEAR(thirds, 2000, 150);
+
 }
 
 // A song's own rules: a pending start is cancelled by a stop, a start during a
@@ -446,6 +458,112 @@ TEST_F(MusicManagerTest, SongRulesAndConsole)
     m_music->SetPlaylist(playlist, false, false);
     m_music->Play();
     EXPECT_FALSE(m_music->IsPlaying());
+}
+
+// The random extra delay: "Min Delay" up to just under "Max Delay", added to
+// the requested one. A song without a file waits the whole delay and reports
+// it as its time left; without any delay it has nothing to start.
+TEST_F(MusicManagerTest, ASongsExtraDelayLiesBetweenItsMinimumAndJustUnderItsMaximum)
+{
+    struct Case
+    {
+        float minimum, maximum, requested;
+        float lowest, highest; // of the delays seen over the draws
+    };
+    const Case cases[] = {
+        {2.0f, 2.0f, 0.5f, 2.5f, 2.5f},
+        {1.0f, 3.0f, 0.0f, 1.0f, 3.0f},
+        {0.0f, 0.0f, 1.5f, 1.5f, 1.5f},
+    };
+    const auto song = MakeSong("Quiet", "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " + " << c.requested);
+        song->SetDelayRange(c.minimum, c.maximum);
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        for (int i = 0; i < 300; ++i)
+        {
+            ASSERT_TRUE(song->Play(false, 0.0f, c.requested, 0.0f));
+            ASSERT_TRUE(song->IsPlaying());
+            lowest = std::min(lowest, song->GetTimeLeft());
+            highest = std::max(highest, song->GetTimeLeft());
+        }
+        EXPECT_GE(lowest, c.lowest);
+        EXPECT_LT(lowest, c.lowest + 0.05f * (c.highest - c.lowest) + 1e-5f);
+        if (c.highest > c.lowest)
+        {
+            EXPECT_LT(highest, c.highest);
+            EXPECT_GT(highest, c.highest - 0.05f * (c.highest - c.lowest));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(highest, c.highest);
+        }
+    }
+    song->SetDelayRange(0.0f, 0.0f);
+    song->Stop(0.0f);
+    EXPECT_FALSE(song->Play(false, 1.0f, 0.0f, 0.0f)) << "no file and no delay: nothing to start";
+    EXPECT_FALSE(song->IsPlaying());
+}
+
+// A fade-in counts from the moment the music starts, not from the call; a
+// stop with a fade while fading in starts at full fade volume and falls
+// linearly to silence over its seconds; the time left while waiting counts
+// the wait, the file's length and the start position.
+TEST_F(MusicManagerTest, ASongFadesFromItsStartAndAStopFadesOutFromFullVolume)
+{
+    WriteTone("long.wav", 440.0, 6.0);
+    const auto song = MakeSong("Long", "long.wav");
+    ASSERT_TRUE(song->Play(false, 2.0f, 2.0f, 1.0f));
+    EXPECT_NEAR(song->GetTimeLeft(), 6.0f + 2.0f - 1.0f, 1e-3f);
+    const auto run = [&](double seconds)
+    {
+        for (int i = 0; i < FramesFor(seconds); ++i)
+            song->Update(kFrameSeconds);
+    };
+    run(2.0 - kFrameSeconds);
+    EXPECT_TRUE(song->IsStartPending());
+    EXPECT_EQ(song->GetFadeVolume(), 0.0f) << "no fade while the start waits";
+    run(1.0 + kFrameSeconds);
+    EXPECT_FALSE(song->IsStartPending());
+    EXPECT_NEAR(song->GetFadeVolume(), 0.5f, 0.75f * kFrameSeconds);
+    EXPECT_NEAR(song->GetPosition(), 1.0f, 0.05f) << "the music starts at the start position";
+
+    ASSERT_TRUE(song->Stop(3.0f));
+    EXPECT_TRUE(song->IsFadingOut());
+    EXPECT_EQ(song->GetFadeVolume(), 1.0f);
+    run(1.5);
+    EXPECT_NEAR(song->GetFadeVolume(), 0.5f, kFrameSeconds);
+    EXPECT_TRUE(song->IsPlaying());
+    run(1.5 + kFrameSeconds);
+    EXPECT_FALSE(song->IsFadingOut());
+    EXPECT_FALSE(song->IsPlaying());
+    EXPECT_EQ(song->GetTimeLeft(), 0.0f);
+}
+
+// Audio data unloaded halfway through a playing song and loaded again plays on
+// from the middle; unloaded while stopped it starts nowhere.
+TEST_F(MusicManagerTest, ASongUnloadedWhilePlayingGoesOnFromTheSamePlaceWhenLoaded)
+{
+    WriteTone("half.wav", 440.0, 4.0);
+    const auto song = MakeSong("Half", "half.wav");
+    ASSERT_TRUE(song->Play(false, 0.0f, 0.0f, 2.0f));
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_NEAR(song->GetPosition(), 2.0f, 0.05f);
+    song->UnloadAudioData();
+    EXPECT_EQ(song->GetSound(), nullptr);
+    EXPECT_FALSE(song->IsPlaying());
+    song->LoadAudioData();
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_TRUE(song->IsPlaying());
+    EXPECT_NEAR(song->GetPosition(), 2.0f, 0.05f);
+
+    song->Stop(0.0f);
+    song->UnloadAudioData();
+    song->LoadAudioData();
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_FALSE(song->IsPlaying());
 }
 
 namespace
@@ -524,6 +642,40 @@ TEST_F(MusicManagerTest, ThePlaylistsSongsFieldIsAGroupOfSongLinks)
     EXPECT_EQ(playlist->GetCurrentSong(), song);
 }
 
+// An edit of "Volume" keeps it within 0..1; an edit of another field leaves
+// it as it is.
+TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
+{
+    RegisterClassesOnce();
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    const auto song =
+        std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("S", "CProject_Song", nullptr));
+    ASSERT_NE(song, nullptr);
+    struct Case
+    {
+        const char* field;
+        float set;
+        float kept;
+    };
+    const Case cases[] = {
+        {"Volume", 1.5f, 1.0f}, {"Volume", -0.5f, 0.0f}, {"Volume", 0.25f, 0.25f}, {"Min Delay", 1.5f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.set);
+        song->SetSongVolume(c.set);
+        const std::shared_ptr<CClassField> field = song->GetClassTypeInfo()->FindField(c.field, "");
+        ASSERT_NE(field, nullptr);
+        song->OnPropertyChange(field);
+        EXPECT_EQ(song->GetSongVolume(), c.kept);
+    }
+    const std::shared_ptr<IProperty> volume = song->FindProperty("Volume", "");
+    ASSERT_NE(volume, nullptr);
+    song->SetSongVolume(0.5f);
+    ASSERT_TRUE(volume->SetValue(1.5f));
+    EXPECT_EQ(song->GetSongVolume(), 1.0f) << "an edit through the property is clamped too";
+}
+
 // Loading a playlist gathers the links of its "Songs" group (the children of
 // its child "Songs", then its own children named "Songs_..."), skipping links
 // without a song and other objects; without a music manager it stays empty.
@@ -571,16 +723,6 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
     CMusicManager::CreateInstance();
     m_music = CMusicManager::GetInstance();
 }
-
-namespace
-{
-// Updates of the songs' clock until a fade of the seconds, or a delay of the
-// seconds, has run out: the first whole number of game frames that covers it.
-int FramesFor(double seconds)
-{
-    return int(std::ceil(seconds / double(kFrameSeconds) - 1e-4));
-}
-} // namespace
 
 // Pausing for a while: the song fades out over the fade-out time, stays silent
 // for the seconds and then starts again from its beginning with a fade-in,
