@@ -419,6 +419,17 @@ TEST_F(MusicManagerTest, PlaylistOrder)
         thirds += weighted->AdvanceSong() == c ? 1 : 0;
     EXPECT_NEAR(thirds, 2000, 150);
 
+    // A negative weight takes its share off the total: with -1, 1, 1 the draw
+    // lands past the second entry but when it is exactly 0.
+    auto negative = std::make_shared<CProject_MusicPlaylist>();
+    negative->SetRandom(true);
+    negative->AppendEntry(a, -1.0f);
+    negative->AppendEntry(b, 1.0f);
+    negative->AppendEntry(c, 1.0f);
+    int lasts = 0;
+    for (int i = 0; i < 400; ++i)
+        lasts += negative->AdvanceSong() == c ? 1 : 0;
+    EXPECT_GE(lasts, 398);
 }
 
 // A song's own rules: a pending start is cancelled by a stop, a start during a
@@ -704,6 +715,7 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
         const auto ignored = std::dynamic_pointer_cast<CProject_SongLink>(
             hierarchy->CreateObject("Extra", "CProject_SongLink", playlist));
         first->SetSong(b->GetGUID());
+        first->SetWeight(-1.0f);
         (void)empty;
         direct->SetSong(a->GetGUID());
         direct->SetWeight(3.0f);
@@ -711,7 +723,22 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
         playlist->OnLoad();
         return playlist;
     };
-    const auto loaded = build("Loaded");
+    std::shared_ptr<CProject_MusicPlaylist> loaded;
+    {
+        // Each object that cannot play is named once.
+        LogCapture log;
+        loaded = build("Loaded");
+        EXPECT_EQ(
+            log.Count("Playlist root.Music.Loaded: root.Music.Loaded.Songs.Other is not a song link and is skipped"),
+            1u);
+        EXPECT_EQ(log.Count("Playlist root.Music.Loaded: song link root.Music.Loaded.Songs.L2 names no song and is "
+                            "skipped"),
+                  1u);
+        EXPECT_EQ(log.Count("is skipped"), 2u);
+        EXPECT_EQ(log.Count("Playlist root.Music.Loaded: song link root.Music.Loaded.Songs.L1 has the negative "
+                            "weight -1"),
+                  1u);
+    }
     ASSERT_EQ(loaded->GetEntryCount(), 2u);
     EXPECT_EQ(loaded->GetCurrentSong(), b);
     EXPECT_EQ(loaded->AdvanceSong(), a);
