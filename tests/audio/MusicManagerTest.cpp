@@ -553,6 +553,37 @@ TEST_F(MusicManagerTest, ASongFadesFromItsStartAndAStopFadesOutFromFullVolume)
     EXPECT_EQ(song->GetTimeLeft(), 0.0f);
 }
 
+// A start asked for during a fade-out waits for its end and then runs with its
+// own fade and delay, without looping even when looping was asked for.
+TEST_F(MusicManagerTest, AStartDuringAFadeOutRunsAfterItWithItsFadeAndDelayWithoutLooping)
+{
+    WriteTone("loop.wav", 440.0, 6.0);
+    const auto song = MakeSong("Loop", "loop.wav");
+    ASSERT_TRUE(song->Play(true, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_TRUE(song->GetSound()->IsLooping());
+    ASSERT_TRUE(song->Stop(1.0f));
+    EXPECT_TRUE(song->Play(true, 0.5f, 1.0f, 0.0f));
+    EXPECT_TRUE(song->IsFadingOut()) << "the request only waits";
+    EXPECT_FALSE(song->IsStartPending());
+    const auto run = [&](double seconds)
+    {
+        for (int i = 0; i < FramesFor(seconds); ++i)
+            song->Update(kFrameSeconds);
+    };
+    run(1.0);
+    EXPECT_FALSE(song->IsFadingOut());
+    EXPECT_TRUE(song->IsStartPending()) << "the queued start waits its own delay";
+    EXPECT_FALSE(song->GetSound()->IsLooping());
+    EXPECT_EQ(song->GetFadeVolume(), 0.0f);
+    run(1.0 + 0.25);
+    EXPECT_FALSE(song->IsStartPending());
+    EXPECT_NEAR(song->GetFadeVolume(), 0.5f, 0.1f) << "a fade-in over the queued 0.5 s";
+    run(0.25 + kFrameSeconds);
+    EXPECT_EQ(song->GetFadeVolume(), 1.0f);
+    EXPECT_TRUE(song->IsPlaying());
+}
+
 // Audio data unloaded halfway through a playing song and loaded again plays on
 // from the middle; unloaded while stopped it starts nowhere.
 TEST_F(MusicManagerTest, ASongUnloadedWhilePlayingGoesOnFromTheSamePlaceWhenLoaded)
