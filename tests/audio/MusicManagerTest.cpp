@@ -718,6 +718,25 @@ TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
     EXPECT_EQ(song->GetSongVolume(), 1.0f) << "an edit through the property is clamped too";
 }
 
+// A loaded song without a file is named in a warning; one with a file is not.
+TEST_F(MusicManagerTest, ASongLoadedWithoutAFileIsNamedInAWarning)
+{
+    RegisterClassesOnce();
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    for (const std::string file : {"", "theme.ogg"})
+    {
+        SCOPED_TRACE("file '" + file + "'");
+        const auto song =
+            std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("Tune", "CProject_Song", nullptr));
+        ASSERT_NE(song, nullptr);
+        song->SetFilename(file);
+        LogCapture log;
+        song->OnLoad();
+        EXPECT_EQ(log.Count("Song root.Tune names no music file and plays nothing"), file.empty() ? 1u : 0u);
+        hierarchy->DestroyObject(song);
+    }
+}
+
 // Loading a playlist gathers the links of its "Songs" group (the children of
 // its child "Songs", then its own children named "Songs_..."), skipping links
 // without a song and other objects; without a music manager it stays empty.
