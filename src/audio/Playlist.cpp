@@ -94,13 +94,28 @@ void CProject_MusicPlaylist::OnLoad()
         if (child && child->GetName().rfind(group + "_", 0) == 0)
             grouped.push_back(child);
     }
+    // What cannot play is skipped, each named once in the log.
     for (const auto& object : grouped)
     {
         const auto link = std::dynamic_pointer_cast<CProject_SongLink>(object);
         if (!link)
+        {
+            TARVO_LOG_WARNING(2, "Playlist %s: %s is not a song link and is skipped", GetFullName().c_str(),
+                              object->GetFullName().c_str());
             continue;
-        if (const std::shared_ptr<CProject_Song> song = link->GetSong())
-            AppendEntry(song, link->GetWeight());
+        }
+        const std::shared_ptr<CProject_Song> song = link->GetSong();
+        if (!song)
+        {
+            TARVO_LOG_WARNING(2, "Playlist %s: song link %s names no song and is skipped", GetFullName().c_str(),
+                              link->GetFullName().c_str());
+            continue;
+        }
+        // Kept as it is: a negative weight takes its share off the others.
+        if (link->GetWeight() < 0.0f)
+            TARVO_LOG_WARNING(2, "Playlist %s: song link %s has the negative weight %g", GetFullName().c_str(),
+                              link->GetFullName().c_str(), double(link->GetWeight()));
+        AppendEntry(song, link->GetWeight());
     }
     if (m_random)
         AdvanceSong();
@@ -136,7 +151,7 @@ std::shared_ptr<CProject_Song> CProject_MusicPlaylist::AdvanceSong()
         double sum = 0.0;
         for (const SEntry& entry : m_entries)
         {
-            if (!entry.song.expired() && entry.weight > 0.0f)
+            if (!entry.song.expired())
                 sum += entry.weight;
         }
         const double target = double(NextRandom() % 10000u) / 10000.0 * sum;
@@ -145,7 +160,7 @@ std::shared_ptr<CProject_Song> CProject_MusicPlaylist::AdvanceSong()
         for (int32_t i = 0; i < count; ++i)
         {
             const SEntry& entry = m_entries[size_t(i)];
-            if (!entry.song.expired() && entry.weight > 0.0f)
+            if (!entry.song.expired())
                 running += entry.weight;
             if (target <= running)
             {

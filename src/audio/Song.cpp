@@ -327,6 +327,9 @@ void CProject_Song::OnLoad()
 {
     CHierarchyObject::OnLoad();
     CMusicManager::RegisterSong(std::dynamic_pointer_cast<CProject_Song>(GetSharedSelf()));
+    // Without a file the song only ever waits its delays.
+    if (m_filename.empty())
+        TARVO_LOG_WARNING(2, "Song %s names no music file and plays nothing", GetFullName().c_str());
 }
 
 void CProject_Song::Destroy()

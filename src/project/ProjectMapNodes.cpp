@@ -155,7 +155,11 @@ bool CProject_CustomMap::LoadIntoNow(const std::shared_ptr<IHierarchyObject>& ob
         TARVO_LOG_ERROR(1, "Custom map %s: %s did not load", GetFullName().c_str(), GetFileName().c_str());
     const std::shared_ptr<IHierarchyObject> parent = object ? object : scene->GetRoot();
     if (!MoveContent(parent))
+    {
+        TARVO_LOG_ERROR(1, "Custom map %s: the content of %s could not be moved into its target",
+                        GetFullName().c_str(), GetFileName().c_str());
         return false;
+    }
     Finish();
     return true;
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -92,6 +93,16 @@ protected:
     std::shared_ptr<CMusicManager> m_music;
     std::vector<std::shared_ptr<CProject_Song>> m_songs;
 };
+} // namespace
+
+namespace
+{
+// Updates of the songs' clock until a fade of the seconds, or a delay of the
+// seconds, has run out: the first whole number of game frames that covers it.
+int FramesFor(double seconds)
+{
+    return int(std::ceil(seconds / double(kFrameSeconds) - 1e-4));
+}
 } // namespace
 
 // Fade 1 s and delay 0.5 s: silence for the delay, a fade-in, and 1 s before
@@ -418,6 +429,18 @@ TEST_F(MusicManagerTest, PlaylistOrder)
     for (int i = 0; i < 4000; ++i)
         thirds += weighted->AdvanceSong() == c ? 1 : 0;
     EXPECT_NEAR(thirds, 2000, 150);
+
+    // A negative weight takes its share off the total: with -1, 1, 1 the draw
+    // lands past the second entry but when it is exactly 0.
+    auto negative = std::make_shared<CProject_MusicPlaylist>();
+    negative->SetRandom(true);
+    negative->AppendEntry(a, -1.0f);
+    negative->AppendEntry(b, 1.0f);
+    negative->AppendEntry(c, 1.0f);
+    int lasts = 0;
+    for (int i = 0; i < 400; ++i)
+        lasts += negative->AdvanceSong() == c ? 1 : 0;
+    EXPECT_GE(lasts, 398);
 }
 
 // A song's own rules: a pending start is cancelled by a stop, a start during a
@@ -457,6 +480,143 @@ TEST_F(MusicManagerTest, SongRulesAndConsole)
     m_music->SetPlaylist(playlist, false, false);
     m_music->Play();
     EXPECT_FALSE(m_music->IsPlaying());
+}
+
+// The random extra delay: "Min Delay" up to just under "Max Delay", added to
+// the requested one. A song without a file waits the whole delay and reports
+// it as its time left; without any delay it has nothing to start.
+TEST_F(MusicManagerTest, ASongsExtraDelayLiesBetweenItsMinimumAndJustUnderItsMaximum)
+{
+    struct Case
+    {
+        float minimum, maximum, requested;
+        float lowest, highest; // of the delays seen over the draws
+    };
+    const Case cases[] = {
+        {2.0f, 2.0f, 0.5f, 2.5f, 2.5f},
+        {1.0f, 3.0f, 0.0f, 1.0f, 3.0f},
+        {0.0f, 0.0f, 1.5f, 1.5f, 1.5f},
+    };
+    const auto song = MakeSong("Quiet", "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " + " << c.requested);
+        song->SetDelayRange(c.minimum, c.maximum);
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        for (int i = 0; i < 300; ++i)
+        {
+            ASSERT_TRUE(song->Play(false, 0.0f, c.requested, 0.0f));
+            ASSERT_TRUE(song->IsPlaying());
+            lowest = std::min(lowest, song->GetTimeLeft());
+            highest = std::max(highest, song->GetTimeLeft());
+        }
+        EXPECT_GE(lowest, c.lowest);
+        EXPECT_LT(lowest, c.lowest + 0.05f * (c.highest - c.lowest) + 1e-5f);
+        if (c.highest > c.lowest)
+        {
+            EXPECT_LT(highest, c.highest);
+            EXPECT_GT(highest, c.highest - 0.05f * (c.highest - c.lowest));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(highest, c.highest);
+        }
+    }
+    song->SetDelayRange(0.0f, 0.0f);
+    song->Stop(0.0f);
+    EXPECT_FALSE(song->Play(false, 1.0f, 0.0f, 0.0f)) << "no file and no delay: nothing to start";
+    EXPECT_FALSE(song->IsPlaying());
+}
+
+// A fade-in counts from the moment the music starts, not from the call; a
+// stop with a fade while fading in starts at full fade volume and falls
+// linearly to silence over its seconds; the time left while waiting counts
+// the wait, the file's length and the start position.
+TEST_F(MusicManagerTest, ASongFadesFromItsStartAndAStopFadesOutFromFullVolume)
+{
+    WriteTone("long.wav", 440.0, 6.0);
+    const auto song = MakeSong("Long", "long.wav");
+    ASSERT_TRUE(song->Play(false, 2.0f, 2.0f, 1.0f));
+    EXPECT_NEAR(song->GetTimeLeft(), 6.0f + 2.0f - 1.0f, 1e-3f);
+    const auto run = [&](double seconds)
+    {
+        for (int i = 0; i < FramesFor(seconds); ++i)
+            song->Update(kFrameSeconds);
+    };
+    run(2.0 - kFrameSeconds);
+    EXPECT_TRUE(song->IsStartPending());
+    EXPECT_EQ(song->GetFadeVolume(), 0.0f) << "no fade while the start waits";
+    run(1.0 + kFrameSeconds);
+    EXPECT_FALSE(song->IsStartPending());
+    EXPECT_NEAR(song->GetFadeVolume(), 0.5f, 0.75f * kFrameSeconds);
+    EXPECT_NEAR(song->GetPosition(), 1.0f, 0.05f) << "the music starts at the start position";
+
+    ASSERT_TRUE(song->Stop(3.0f));
+    EXPECT_TRUE(song->IsFadingOut());
+    EXPECT_EQ(song->GetFadeVolume(), 1.0f);
+    run(1.5);
+    EXPECT_NEAR(song->GetFadeVolume(), 0.5f, kFrameSeconds);
+    EXPECT_TRUE(song->IsPlaying());
+    run(1.5 + kFrameSeconds);
+    EXPECT_FALSE(song->IsFadingOut());
+    EXPECT_FALSE(song->IsPlaying());
+    EXPECT_EQ(song->GetTimeLeft(), 0.0f);
+}
+
+// A start asked for during a fade-out waits for its end and then runs with its
+// own fade and delay, without looping even when looping was asked for.
+TEST_F(MusicManagerTest, AStartDuringAFadeOutRunsAfterItWithItsFadeAndDelayWithoutLooping)
+{
+    WriteTone("loop.wav", 440.0, 6.0);
+    const auto song = MakeSong("Loop", "loop.wav");
+    ASSERT_TRUE(song->Play(true, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_TRUE(song->GetSound()->IsLooping());
+    ASSERT_TRUE(song->Stop(1.0f));
+    EXPECT_TRUE(song->Play(true, 0.5f, 1.0f, 0.0f));
+    EXPECT_TRUE(song->IsFadingOut()) << "the request only waits";
+    EXPECT_FALSE(song->IsStartPending());
+    const auto run = [&](double seconds)
+    {
+        for (int i = 0; i < FramesFor(seconds); ++i)
+            song->Update(kFrameSeconds);
+    };
+    run(1.0);
+    EXPECT_FALSE(song->IsFadingOut());
+    EXPECT_TRUE(song->IsStartPending()) << "the queued start waits its own delay";
+    EXPECT_FALSE(song->GetSound()->IsLooping());
+    EXPECT_EQ(song->GetFadeVolume(), 0.0f);
+    run(1.0 + 0.25);
+    EXPECT_FALSE(song->IsStartPending());
+    EXPECT_NEAR(song->GetFadeVolume(), 0.5f, 0.1f) << "a fade-in over the queued 0.5 s";
+    run(0.25 + kFrameSeconds);
+    EXPECT_EQ(song->GetFadeVolume(), 1.0f);
+    EXPECT_TRUE(song->IsPlaying());
+}
+
+// Audio data unloaded halfway through a playing song and loaded again plays on
+// from the middle; unloaded while stopped it starts nowhere.
+TEST_F(MusicManagerTest, ASongUnloadedWhilePlayingGoesOnFromTheSamePlaceWhenLoaded)
+{
+    WriteTone("half.wav", 440.0, 4.0);
+    const auto song = MakeSong("Half", "half.wav");
+    ASSERT_TRUE(song->Play(false, 0.0f, 0.0f, 2.0f));
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_NEAR(song->GetPosition(), 2.0f, 0.05f);
+    song->UnloadAudioData();
+    EXPECT_EQ(song->GetSound(), nullptr);
+    EXPECT_FALSE(song->IsPlaying());
+    song->LoadAudioData();
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_TRUE(song->IsPlaying());
+    EXPECT_NEAR(song->GetPosition(), 2.0f, 0.05f);
+
+    song->Stop(0.0f);
+    song->UnloadAudioData();
+    song->LoadAudioData();
+    ASSERT_NE(song->GetSound(), nullptr);
+    EXPECT_FALSE(song->IsPlaying());
 }
 
 namespace
@@ -535,6 +695,59 @@ TEST_F(MusicManagerTest, ThePlaylistsSongsFieldIsAGroupOfSongLinks)
     EXPECT_EQ(playlist->GetCurrentSong(), song);
 }
 
+// An edit of "Volume" keeps it within 0..1; an edit of another field leaves
+// it as it is.
+TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
+{
+    RegisterClassesOnce();
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    const auto song =
+        std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("S", "CProject_Song", nullptr));
+    ASSERT_NE(song, nullptr);
+    struct Case
+    {
+        const char* field;
+        float set;
+        float kept;
+    };
+    const Case cases[] = {
+        {"Volume", 1.5f, 1.0f}, {"Volume", -0.5f, 0.0f}, {"Volume", 0.25f, 0.25f}, {"Min Delay", 1.5f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.set);
+        song->SetSongVolume(c.set);
+        const std::shared_ptr<CClassField> field = song->GetClassTypeInfo()->FindField(c.field, "");
+        ASSERT_NE(field, nullptr);
+        song->OnPropertyChange(field);
+        EXPECT_EQ(song->GetSongVolume(), c.kept);
+    }
+    const std::shared_ptr<IProperty> volume = song->FindProperty("Volume", "");
+    ASSERT_NE(volume, nullptr);
+    song->SetSongVolume(0.5f);
+    ASSERT_TRUE(volume->SetValue(1.5f));
+    EXPECT_EQ(song->GetSongVolume(), 1.0f) << "an edit through the property is clamped too";
+}
+
+// A loaded song without a file is named in a warning; one with a file is not.
+TEST_F(MusicManagerTest, ASongLoadedWithoutAFileIsNamedInAWarning)
+{
+    RegisterClassesOnce();
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    for (const std::string file : {"", "theme.ogg"})
+    {
+        SCOPED_TRACE("file '" + file + "'");
+        const auto song =
+            std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("Tune", "CProject_Song", nullptr));
+        ASSERT_NE(song, nullptr);
+        song->SetFilename(file);
+        LogCapture log;
+        song->OnLoad();
+        EXPECT_EQ(log.Count("Song root.Tune names no music file and plays nothing"), file.empty() ? 1u : 0u);
+        hierarchy->DestroyObject(song);
+    }
+}
+
 // Loading a playlist gathers the links of its "Songs" group (the children of
 // its child "Songs", then its own children named "Songs_..."), skipping links
 // without a song and other objects; without a music manager it stays empty.
@@ -563,6 +776,7 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
         const auto ignored = std::dynamic_pointer_cast<CProject_SongLink>(
             hierarchy->CreateObject("Extra", "CProject_SongLink", playlist));
         first->SetSong(b->GetGUID());
+        first->SetWeight(-1.0f);
         (void)empty;
         direct->SetSong(a->GetGUID());
         direct->SetWeight(3.0f);
@@ -570,7 +784,22 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
         playlist->OnLoad();
         return playlist;
     };
-    const auto loaded = build("Loaded");
+    std::shared_ptr<CProject_MusicPlaylist> loaded;
+    {
+        // Each object that cannot play is named once.
+        LogCapture log;
+        loaded = build("Loaded");
+        EXPECT_EQ(
+            log.Count("Playlist root.Music.Loaded: root.Music.Loaded.Songs.Other is not a song link and is skipped"),
+            1u);
+        EXPECT_EQ(log.Count("Playlist root.Music.Loaded: song link root.Music.Loaded.Songs.L2 names no song and is "
+                            "skipped"),
+                  1u);
+        EXPECT_EQ(log.Count("is skipped"), 2u);
+        EXPECT_EQ(log.Count("Playlist root.Music.Loaded: song link root.Music.Loaded.Songs.L1 has the negative "
+                            "weight -1"),
+                  1u);
+    }
     ASSERT_EQ(loaded->GetEntryCount(), 2u);
     EXPECT_EQ(loaded->GetCurrentSong(), b);
     EXPECT_EQ(loaded->AdvanceSong(), a);
@@ -582,16 +811,6 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
     CMusicManager::CreateInstance();
     m_music = CMusicManager::GetInstance();
 }
-
-namespace
-{
-// Updates of the songs' clock until a fade of the seconds, or a delay of the
-// seconds, has run out: the first whole number of game frames that covers it.
-int FramesFor(double seconds)
-{
-    return int(std::ceil(seconds / double(kFrameSeconds) - 1e-4));
-}
-} // namespace
 
 // Pausing for a while: the song fades out over the fade-out time, stays silent
 // for the seconds and then starts again from its beginning with a fade-in,

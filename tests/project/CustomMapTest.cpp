@@ -405,7 +405,13 @@ TEST_F(CustomMapTest, AnUnfinishedLoadIntoNowIsFinishedByTheNextFrame)
             gone->CreateObject("Orphan", "CHierarchyObject", nullptr);
         gone->Finalize();
 
-        EXPECT_FALSE(m_map->LoadIntoNow(orphan, nullptr));
+        {
+            Tarvo::Test::LogCapture refused;
+            EXPECT_FALSE(m_map->LoadIntoNow(orphan, nullptr));
+            EXPECT_EQ(refused.Count("Custom map " + m_map->GetFullName() + ": the content of " +
+                                    m_map->GetFileName() + " could not be moved into its target"),
+                      1u);
+        }
         EXPECT_EQ(m_map->GetLoadState(), CProject_CustomMap::kLoading);
         EXPECT_EQ(m_counter->count, 0);
         Tarvo::Test::LogCapture log;

@@ -274,6 +274,35 @@ TEST_F(HeldItemTest, SceneItemsAreHeldReleasedTakenBackAndBoxesTakeHeldItems)
     EXPECT_FALSE(key->IsCollectable());
 }
 
+// A scene item handed to the inventory as collected goes onto the pointer and
+// takes no slot; the inventory's item list is the slots' items in order, then
+// the held scene item (a held item of the inventory is listed once, by its
+// slot), and an empty inventory adds nothing to the list it is given.
+TEST_F(HeldItemTest, ACollectedSceneItemIsHeldAndListedAfterTheSlotsItems)
+{
+    std::vector<std::shared_ptr<CItem>> items{nullptr};
+    Inventory()->GetAllItems(items);
+    EXPECT_EQ(items, (std::vector<std::shared_ptr<CItem>>{nullptr})) << "nothing to add";
+
+    const std::shared_ptr<CItem> ladder = Ladder();
+    const std::shared_ptr<CItem> key = Item("Key");
+    Collect("Key");
+    ASSERT_TRUE(Inventory()->CollectItem(ladder));
+    EXPECT_EQ(Inventory()->GetPickedItem(), ladder);
+    EXPECT_EQ(SlotItem(0), "Key");
+    EXPECT_EQ(SlotItem(1), "-") << "a scene item takes no slot";
+    items.clear();
+    Inventory()->GetAllItems(items);
+    EXPECT_EQ(items, (std::vector<std::shared_ptr<CItem>>{key, ladder}));
+
+    ASSERT_EQ(Inventory()->TakeBackHeldSceneItem(), ladder);
+    TakeFromSlot(0);
+    ASSERT_EQ(Inventory()->GetPickedItem(), key);
+    items.clear();
+    Inventory()->GetAllItems(items);
+    EXPECT_EQ(items, (std::vector<std::shared_ptr<CItem>>{key}));
+}
+
 // Holding one item and taking another from its slot with the cursor swaps the
 // two: the item taken is held and sits in the slot the first came from.
 TEST_F(HeldItemTest, TakingAnotherShownItemWithTheCursorSwapsTheSlots)
