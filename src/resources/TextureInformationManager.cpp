@@ -750,14 +750,10 @@ void CTextureInformationManager::BuildTextureFolders(CResourceSettingsObject& ro
     const auto textures = root.CreateChild("textures", kTextureFolderClass);
     if (!textures)
         return;
+    // A folder made just now holds none of the three yet.
     std::shared_ptr<CResourceSettingsObject> folders[3];
     for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})
-    {
-        const char* name = GetStateFolderName(state);
-        folders[state] = textures->FindChildByName(name);
-        if (!folders[state])
-            folders[state] = textures->CreateChild(name, kTextureFolderClass);
-    }
+        folders[state] = textures->CreateChild(GetStateFolderName(state), kTextureFolderClass);
     const std::pair<const TextureList*, int> lists[] = {
         {&m_used, kResourceUsed}, {&m_missing, kResourceMissing}, {&m_unused, kResourceUnused}};
     for (const auto& [list, state] : lists)
