@@ -231,6 +231,7 @@ void CSequenceMinigame::ShowSequence()
     SetSequenceInput(false);
     m_showing = true;
     m_showPending = false;
+    m_showIndex = 0;
     first->Stop();
     first->ConnectUniqueTriggerTo(kScenarioEnd, GetSharedSelf(), "PlayReversed");
     first->PlayForward();
@@ -253,6 +254,11 @@ void CSequenceMinigame::PlayNext(const SEventCallInfo& info)
     if (!scenario)
         return;
     scenario->RemoveTrigger(kScenarioEnd);
+    if (m_showIndex < m_scenarios.size() && m_scenarios[m_showIndex].lock() == scenario)
+    {
+        PlayElement(m_showIndex + 1);
+        return;
+    }
     for (size_t i = 0; i < m_scenarios.size(); ++i)
         if (m_scenarios[i].lock() == scenario)
         {
@@ -273,6 +279,7 @@ void CSequenceMinigame::PlayElement(size_t index)
         TARVO_LOG_ERROR(0, "No scenario for sequence element %s", object ? object->GetFullName().c_str() : "(gone)");
         return;
     }
+    m_showIndex = index;
     scenario->Stop();
     scenario->ConnectUniqueTriggerTo(kScenarioEnd, GetSharedSelf(), "PlayReversed");
     scenario->PlayForward();

@@ -116,6 +116,9 @@ private:
     reference_ptr<CSequenceList> m_selected;
 
     bool m_showing = false;
+    // The element the show plays now: a tune may name one object twice, so
+    // the next element follows from this index, not from the object found.
+    size_t m_showIndex = 0;
     bool m_showPending = false;
     // Set by a load: the first update ends the rings still playing.
     bool m_settleAfterLoad = false;

@@ -70,6 +70,34 @@ TEST_F(SequenceMinigameTest, TheShowRingsTheUsedBellsOneAfterAnotherAndIgnoresCl
     EXPECT_FALSE(Game("Bells")->IsShowing());
 }
 
+// A tune may name one bell twice: the show plays each element once, in
+// order, and ends (it went on from the first element of that bell again, for
+// ever, and the puzzle never took a click).
+TEST_F(SequenceMinigameTest, ATuneNamingABellTwiceIsShownOnceAndPlayed)
+{
+    Shutdown();
+    EditFixture(
+        [](std::string& text)
+        {
+            EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
+                                         "4900:312:0:0:0:0:0:0:1:100:0|4900:312:0:0:0:0:0:0:1:110:0|"
+                                         "4900:312:0:0:0:0:0:0:1:110:0"),
+                      1);
+        });
+    Boot("sequence.kelmmap", 1);
+    Click("Screen.Bells Plaque");
+    Seconds(1.75f); // the show: three bells, forward and back
+    ASSERT_FALSE(Game("Bells")->IsShowing());
+    Ring("Bells", 0);
+    Seconds(0.3f);
+    Ring("Bells", 1);
+    Seconds(0.3f);
+    Ring("Bells", 1);
+    EXPECT_EQ(Count("tag", "Bells good"), 3);
+    Seconds(0.3f);
+    EXPECT_EQ(Finishes("Bells"), 1);
+}
+
 TEST_F(SequenceMinigameTest, ClicksDuringTheShowAreIgnored)
 {
     Click("Screen.Bells Plaque");
