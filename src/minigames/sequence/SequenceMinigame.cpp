@@ -307,11 +307,9 @@ void CSequenceMinigame::OnClickObject(const SEventCallInfo& info)
     else
         FireSequenceEvent(*this, kSequenceWrongMove);
     TARVO_LOG_WARNING(0, "  >>> %s move", m_allCorrect ? "good" : "bad");
-    if (const std::shared_ptr<CScenario> scenario = FindObjectScenario(clicked))
-    {
-        scenario->Stop();
+    // Clicked again while it still plays, it plays on.
+    if (const std::shared_ptr<CScenario> scenario = FindObjectScenario(clicked); scenario && !scenario->IsPlaying())
         scenario->PlayForward();
-    }
 }
 
 void CSequenceMinigame::RewindObjects()

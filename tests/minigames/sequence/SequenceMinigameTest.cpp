@@ -98,6 +98,35 @@ TEST_F(SequenceMinigameTest, ATuneNamingABellTwiceIsShownOnceAndPlayed)
     EXPECT_EQ(Finishes("Bells"), 1);
 }
 
+// A bell clicked again while it still rings rings on: the tune "B0 B1 B1"
+// entered quickly finishes when the ring of the first click on B1 ends, not a
+// ring's length after the second click.
+TEST_F(SequenceMinigameTest, ABellClickedAgainWhileItRingsRingsOn)
+{
+    Shutdown();
+    EditFixture(
+        [](std::string& text)
+        {
+            EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
+                                         "4900:312:0:0:0:0:0:0:1:100:0|4900:312:0:0:0:0:0:0:1:110:0|"
+                                         "4900:312:0:0:0:0:0:0:1:110:0"),
+                      1);
+        });
+    Boot("sequence.kelmmap", 1);
+    Click("Screen.Bells Plaque");
+    Seconds(1.75f); // the show: three bells, forward and back
+    ASSERT_FALSE(Game("Bells")->IsShowing());
+    Ring("Bells", 0);
+    Seconds(0.3f);
+    Ring("Bells", 1);
+    Seconds(0.1f);
+    ASSERT_TRUE(IsRinging("Bells", 1));
+    Ring("Bells", 1);
+    EXPECT_EQ(Count("tag", "Bells good"), 3);
+    Seconds(0.2f);
+    EXPECT_EQ(Finishes("Bells"), 1) << "the first ring of the bell has ended";
+}
+
 TEST_F(SequenceMinigameTest, ClicksDuringTheShowAreIgnored)
 {
     Click("Screen.Bells Plaque");
