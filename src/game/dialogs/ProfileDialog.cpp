@@ -549,11 +549,11 @@ CCheckProfilesAction::~CCheckProfilesAction() = default;
 bool CCheckProfilesAction::DoFireAction()
 {
     m_step = 0;
-    Advance();
+    RunSteps();
     return true;
 }
 
-void CCheckProfilesAction::Advance()
+void CCheckProfilesAction::RunSteps()
 {
     for (;;)
     {
@@ -592,7 +592,7 @@ void CCheckProfilesAction::CurrentDialogHiden(const SEventCallInfo& info)
 {
     if (const auto sender = std::dynamic_pointer_cast<CHierarchyObject>(info.sender))
         sender->DisconnectTriggerFrom("OnHide", GetSharedSelf(), kCurrentDialogHiden);
-    Advance();
+    RunSteps();
 }
 
 std::shared_ptr<CDialog> CCheckProfilesAction::FindDialogType(const std::string& className) const

@@ -12,7 +12,7 @@
 // check reach through GetInstance; destroying that box (and only that one)
 // clears it.
 //
-// The profile check (CheckProfiles, run by CCheckProfilesAction at start-up
+// The profile check (RunProfileCheck, run by CCheckProfilesAction at start-up
 // or by ShowDialog when nobody ran it) reports profiles whose files are
 // damaged in "CInfoCorruptedProfilesDialog", takes them off the list through
 // the manager's SetAsideProfile (their files are moved aside, nothing is
@@ -156,7 +156,7 @@ public:
     // Starts the chain at step 0; true.
     bool DoFireAction() override;
     // Runs the steps until one opens a dialog to wait for.
-    void Advance();
+    void RunSteps();
     // True when it opened the no-sound-device information.
     bool CheckSoundCard();
     // The profile box's check (false without a profile box).
