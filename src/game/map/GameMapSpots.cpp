@@ -213,6 +213,12 @@ void CGameMapLocation::GetExpectedGestures(std::set<int>& kinds)
 void CGameMapLocation::EnterLocation()
 {
     CPanel::EnterLocation();
+    // A map in a scene whose top is hidden only refreshes its marker.
+    if (!IsRootVisible())
+    {
+        UpdateActionAvailable();
+        return;
+    }
     const std::shared_ptr<CProject_Location> node = GetLocationReference();
     const std::shared_ptr<IHierarchy> scene = SceneOfNode(*this, node);
     if (!scene)

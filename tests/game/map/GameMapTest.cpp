@@ -142,7 +142,9 @@ public: // the case tables' lambdas reach the fixture
         }
 
         const std::shared_ptr<CHierarchy>& m = m_scene["M"];
-        m_map = Make<CGameMap>(m, "Map", "CGameMap");
+        // As in a game's scene, the map sits under the scene's shown top object.
+        m_top = Make<CPanel>(m, "Scene", "CPanel");
+        m_map = Make<CGameMap>(m, "Map", "CGameMap", m_top);
         for (const char* name : {"A", "B", "C"})
         {
             auto spot = Make<CGameMapLocation>(m, std::string("L") + name, "CGameMapLocation", m_map);
@@ -242,6 +244,7 @@ public: // the case tables' lambdas reach the fixture
     std::map<std::string, std::shared_ptr<CLocationSwitcher>> m_switcher;
     std::map<std::string, std::shared_ptr<CGameMapLocation>> m_spot;
     std::map<std::string, std::shared_ptr<CGameMapConnector>> m_road;
+    std::shared_ptr<CPanel> m_top;
     std::shared_ptr<CGameMap> m_map;
     std::shared_ptr<CLocationSwitcher> m_mainSwitcher;
     std::shared_ptr<CPanel> m_travelButton;
@@ -297,6 +300,26 @@ TEST_F(GameMapTest, OnlyEntriesAfterTheFirstMapEntryReachTheSpotOnceEach)
     LogCapture log;
     Enter("A");
     EXPECT_EQ(log.Count("Ha !, current location is M"), 1u);
+}
+
+// A map scene entered while its top object is hidden ties no spot to its
+// location; entered again shown, it does.
+TEST_F(GameMapTest, AMapSceneEnteredHiddenConnectsNoSpot)
+{
+    m_top->SetVisible(false);
+    LogCapture log;
+    Enter("M");
+    Enter("A");
+    EXPECT_EQ(log.Count("Attempt to connect to location"), 0u);
+    EXPECT_FALSE(m_spot["A"]->IsVisited());
+    EXPECT_EQ(m_map->GetCurrentLocation(), nullptr);
+
+    m_top->SetVisible(true);
+    Enter("M");
+    Enter("A");
+    EXPECT_EQ(log.Count("Attempt to connect to location A: succedeed, succedeed !"), 1u);
+    EXPECT_TRUE(m_spot["A"]->IsVisited());
+    EXPECT_EQ(m_map->GetCurrentLocation(), m_spot["A"]);
 }
 
 TEST_F(GameMapTest, ReachabilityFollowsActiveSwitchersAndUnlockedRoadsAndSpots)
