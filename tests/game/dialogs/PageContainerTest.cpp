@@ -4,6 +4,7 @@
 // page; the set-up that runs once and never in an editing document; the
 // label's text rules and the page actions' search for their container.
 #include "core/Kelm.h"
+#include "game/ClassTables.h"
 #include "game/dialogs/PageActions.h"
 #include "game/dialogs/PageContainer.h"
 #include "game/dialogs/PageNumberLabel.h"
@@ -241,6 +242,14 @@ const char* const kHelpContent = R"xml(<?xml version="1.0" encoding="utf-8"?>
     <OBJECT NAME="Watcher" CLASSNAME="CPageTestWatcher" GUID="4200:1:1:1:1:1:1:1:1:1:12"/>
   </OBJECT>
 </HIERARCHY>)xml";
+
+TEST_F(PageContainerTest, EachClassRegistersItsFieldsInOrder)
+{
+    ExpectOwnFieldKeys("CPageContainer", {"Has Common Page", "Next Page Button", "Prev Page Button"});
+    ExpectOwnFieldKeys("CPageNumberLabel", {"Page Container", "Display Page Count", "Divider string"});
+    ExpectOwnFieldKeys("CPageContainerAction", {"Page Container"});
+    ExpectOwnFieldKeys("CShowPageAction", {"Page Numebr"});
+}
 
 TEST_F(PageContainerTest, ALoadedHelpPanelCrossFadesToPage2AndItsLabelFollowsAfterTheFade)
 {
