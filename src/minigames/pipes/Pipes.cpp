@@ -6,6 +6,7 @@
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/TwinCompilation.h"
 #include "reflection/ClassField.h"
@@ -38,29 +39,40 @@ enum EPipeSide
 
 // The distinct coordinates of the list (within the tolerance), sorted, with
 // the lines a regular board leaves out inside it added: a gap of n spacings
-// gets the n - 1 coordinates between.
-std::vector<float> PipeGridLines(const std::vector<float>& values, float tolerance)
+// gets the n - 1 coordinates between. A coordinate that is no finite number
+// makes no line. The lines are made only when there are at most kMaxBoardSide
+// of them; either way the answer is how many there would be.
+double PipeGridLines(const std::vector<float>& values, float tolerance, std::vector<float>& lines)
 {
-    std::vector<float> lines;
+    lines.clear();
     for (const float value : values)
-        if (std::none_of(lines.begin(), lines.end(),
-                         [&](float line) { return std::fabs(line - value) < tolerance; }))
+        if (std::isfinite(value) && std::none_of(lines.begin(), lines.end(), [&](float line)
+                                                 { return std::fabs(line - value) < tolerance; }))
             lines.push_back(value);
     std::sort(lines.begin(), lines.end());
     if (lines.size() < 2)
-        return lines;
-    float spacing = lines[1] - lines[0];
+        return double(lines.size());
+    double spacing = double(lines[1]) - double(lines[0]);
     for (size_t i = 1; i + 1 < lines.size(); ++i)
-        spacing = std::min(spacing, lines[i + 1] - lines[i]);
+        spacing = std::min(spacing, double(lines[i + 1]) - double(lines[i]));
     const size_t count = lines.size();
+    std::vector<double> steps(count - 1);
+    double total = double(count);
     for (size_t i = 0; i + 1 < count; ++i)
     {
-        const int steps = int(std::lround((lines[i + 1] - lines[i]) / spacing));
-        for (int k = 1; k < steps; ++k)
-            lines.push_back(lines[i] + spacing * float(k));
+        steps[i] = std::round((double(lines[i + 1]) - double(lines[i])) / spacing);
+        total += steps[i] - 1.0;
     }
+    if (!(total <= double(kMaxBoardSide)))
+    {
+        lines.clear();
+        return total;
+    }
+    for (size_t i = 0; i + 1 < count; ++i)
+        for (int k = 1; k < int(steps[i]); ++k)
+            lines.push_back(float(double(lines[i]) + spacing * k));
     std::sort(lines.begin(), lines.end());
-    return lines;
+    return total;
 }
 
 // The index of the first line within the tolerance of the value, -1 none.
@@ -305,8 +317,19 @@ void CPipesMinigame::BuildGrid()
         xs.push_back(local.x);
         ys.push_back(local.y);
     }
-    const std::vector<float> columns = PipeGridLines(xs, kGridTolerance);
-    const std::vector<float> rows = PipeGridLines(ys, kGridTolerance);
+    std::vector<float> columns;
+    std::vector<float> rows;
+    const double columnCount = PipeGridLines(xs, kGridTolerance, columns);
+    const double rowCount = PipeGridLines(ys, kGridTolerance, rows);
+    if (!(columnCount <= double(kMaxBoardSide) && rowCount <= double(kMaxBoardSide) &&
+          BoardGridFits(columns.size(), rows.size())))
+    {
+        TARVO_LOG_ERROR(1,
+                        "Pipes puzzle '%s': its tiles lie on a grid of %.0f columns and %.0f rows, more than %zu "
+                        "cells or %zu a side: the board is left empty",
+                        GetFullName().c_str(), columnCount, rowCount, kMaxBoardCells, kMaxBoardSide);
+        return;
+    }
     m_grid.assign(rows.size(), std::vector<std::shared_ptr<CPipesElement>>(columns.size()));
     for (size_t i = 0; i < tiles.size(); ++i)
     {

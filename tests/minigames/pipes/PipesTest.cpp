@@ -271,6 +271,43 @@ TEST_F(PipesTest, ARowLeftOutBecomesAnEmptyRow)
     EXPECT_FLOAT_EQ(cell.y, 3.0f);
 }
 
+// A tile placed far from the others would stretch the grid over more cells
+// than a board may have (up to a hundred million at these places): the
+// board is logged and left empty, and a skip still finishes it.
+struct SFarTile
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> moves; // tile, position
+};
+
+class PipesFarTileTest : public PipesTest, public testing::WithParamInterface<SFarTile>
+{
+};
+
+TEST_P(PipesFarTileTest, LeavesTheBoardEmptyWithALine)
+{
+    for (const auto& [tile, position] : GetParam().moves)
+        ASSERT_TRUE(SetPropertyValue(*Tile(kBoard, tile), "Transformation.Position", std::string(position)));
+    const LogCapture log;
+    Launch();
+    EXPECT_TRUE(Find<CPipesMinigame>(kBoard)->GetGrid().empty());
+    EXPECT_EQ(log.Count("Pipes puzzle 'puzzle.Screen.Pipes': its tiles lie on a grid of"), 1u)
+        << testing::PrintToString(log.Lines());
+    Turn(*this, kBoard + ".A", 2.5f);
+    EXPECT_EQ(Count("tag", "pipes solved"), 0);
+    Find<CPipesMinigame>(kBoard)->InvokeSkip();
+    Seconds(3.0f);
+    EXPECT_EQ(Finishes("Pipes"), 1);
+}
+
+// C lies a row below the others (y 200 to their 100).
+INSTANTIATE_TEST_SUITE_P(
+    Places, PipesFarTileTest,
+    testing::Values(SFarTile{"FarRight", {{"C", "1000000:200"}}},
+                    SFarTile{"FarDown", {{"C", "300:1000000"}, {"A", "200:200"}}},
+                    SFarTile{"FarBoth", {{"C", "1000000000:1000000000"}}}),
+    [](const testing::TestParamInfo<SFarTile>& info) { return std::string(info.param.name); });
+
 // Not dealt yet: the first load stores the designed rotation and gives a
 // movable tile a quarter count 0 .. 3 at its angle; a fixed tile keeps its
 // rotation but counts as dealt too.
