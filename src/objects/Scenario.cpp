@@ -168,7 +168,7 @@ bool CScenario::FireActionsOfProperty(const std::string& name)
     return CHierarchyObject::FireActionsOfProperty(name);
 }
 
-void CScenario::FakePlay()
+void CScenario::FireEventActions()
 {
     FireActionsOfProperty(IsForwardDirection() ? "OnPlay" : "OnPlayBackward");
     FireActionsOfProperty(IsAutoLoop() ? "OnLoop" : "OnEnd");
@@ -190,7 +190,7 @@ void CScenario::Play()
                    GetFullName().c_str());
         return;
     }
-    UpdateDuration();
+    CalculateDuration();
     const bool forward = IsForwardDirection();
     m_currentTime = forward ? 0.0f : m_duration;
     SetFlag(kPlaying, true);
@@ -209,7 +209,7 @@ void CScenario::PlayBackward()
                    "Scenario is already playing: %s", GetFullName().c_str());
         return;
     }
-    UpdateDuration();
+    CalculateDuration();
     SetFlag(kForwardDirection, false);
     m_currentTime = HasFlag(kForceScenarioTime) ? m_forcedTime : m_duration;
     SetFlag(kPlaying, true);
@@ -363,7 +363,7 @@ void CScenario::Update(float timeStep)
 
 // ---- Time
 
-float CScenario::UpdateDuration()
+float CScenario::CalculateDuration()
 {
     float duration = 0.0f;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
@@ -375,7 +375,7 @@ float CScenario::UpdateDuration()
 
 float CScenario::EndPoint()
 {
-    return HasFlag(kForceScenarioTime) ? m_forcedTime : UpdateDuration();
+    return HasFlag(kForceScenarioTime) ? m_forcedTime : CalculateDuration();
 }
 
 void CScenario::ApplyTracksAt(float time)
@@ -449,7 +449,7 @@ void CScenario::FastForward()
     }
     else
     {
-        point = UpdateDuration();
+        point = CalculateDuration();
         mode = IsForwardDirection() ? 1 : 0;
     }
     for (unsigned i = 0; i < GetTrackCount(); ++i)
@@ -476,7 +476,7 @@ void CScenario::Rewind()
 
 void CScenario::SetDuration(float duration)
 {
-    const float current = UpdateDuration();
+    const float current = CalculateDuration();
     // A scenario without length has nothing to scale: the keys stay as they are.
     if (!(current > 0.0f))
         return;
@@ -496,10 +496,10 @@ void CScenario::SetDuration(float duration)
         }
         track->EnableAutoSort();
     }
-    UpdateDuration();
+    CalculateDuration();
 }
 
-void CScenario::ShiftItems(float from, float amount)
+void CScenario::ShiftTimes(float from, float amount)
 {
     for (unsigned i = 0; i < GetTrackCount(); ++i)
     {
@@ -528,7 +528,7 @@ void CScenario::ShiftItems(float from, float amount)
             track->EnableAutoSort();
         }
     }
-    UpdateDuration();
+    CalculateDuration();
 }
 
 void CScenario::ResetActions()

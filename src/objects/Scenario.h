@@ -66,17 +66,17 @@ public:
     // Seeks; reaching an end stops the run and fires its end events.
     void SetTime(float time) override;
     float GetTime() const override { return m_currentTime; }
-    // The length found by the last UpdateDuration.
+    // The length found by the last CalculateDuration.
     float GetDuration() const override { return m_duration; }
     // The longest track length, at least 0; stored.
-    float UpdateDuration() override;
+    float CalculateDuration() override;
     void ApplyTracksAt(float time) override;
     // Rescales every key time to the new length (no change for a length of 0).
     virtual void SetDuration(float duration);
     // Moves keys and actions after the time by the amount (clamped at 0).
-    virtual void ShiftItems(float from, float amount);
+    virtual void ShiftTimes(float from, float amount);
     // Fires the event actions of a whole run without playing.
-    virtual void FakePlay();
+    virtual void FireEventActions();
     virtual void ResetActions();
     virtual std::shared_ptr<CScenario> CloneForTarget(const std::shared_ptr<IHierarchyObject>& parent,
                                                       const std::shared_ptr<IHierarchyObject>& newTarget);
@@ -132,7 +132,7 @@ protected:
     void FireEvent(const char* name);
     // Asks the holding hierarchy to destroy the scenario.
     void DestroySelf();
-    // The forced time with "Force scenario time", else UpdateDuration().
+    // The forced time with "Force scenario time", else CalculateDuration().
     float EndPoint();
 
     std::vector<std::weak_ptr<CTrack>> m_tracks;

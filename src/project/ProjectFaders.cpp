@@ -88,7 +88,7 @@ std::shared_ptr<CFaderScenario> CProject::GetFader(int direction, int type) cons
 float CProject::GetFaderDuration(int direction, int type)
 {
     if (const std::shared_ptr<CFaderScenario> fader = GetFader(direction, type))
-        return fader->UpdateDuration();
+        return fader->CalculateDuration();
     return 0.5f;
 }
 

@@ -9,7 +9,7 @@ class IScenarioTimeline
 public:
     virtual ~IScenarioTimeline() = default;
     // Recomputes the length (the longest track), stores and answers it.
-    virtual float UpdateDuration() = 0;
+    virtual float CalculateDuration() = 0;
     // The stored length.
     virtual float GetDuration() const = 0;
     // The scenario's clock.

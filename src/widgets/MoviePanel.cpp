@@ -55,7 +55,7 @@ void CMoviePanel::Play()
         }
         const std::shared_ptr<CHierarchyObject> target = m_fireTrackScenario.lock();
         if (auto* scenario = dynamic_cast<IScenarioTimeline*>(target.get()))
-            scenario->UpdateDuration();
+            scenario->CalculateDuration();
     }
     CPanel::Play();
 }

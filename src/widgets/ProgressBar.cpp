@@ -252,7 +252,7 @@ void CProgressScenario::ApplyValue()
         return;
     // The seek moves the scenario's clock (and fires its end at 1); the key
     // tracks are then shown at that moment.
-    const float time = m_value * scenario->UpdateDuration();
+    const float time = m_value * scenario->CalculateDuration();
     scenario->SetTime(time);
     scenario->ApplyTracksAt(time);
 }

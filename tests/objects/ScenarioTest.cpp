@@ -185,7 +185,7 @@ TEST_F(ScenarioTest, TheTrackListFollowsTheTrackChildren)
     ASSERT_EQ(scenario->GetTrackCount(), 2u);
     EXPECT_EQ(scenario->GetTrack(0), longTrack);
     EXPECT_EQ(scenario->GetTrack(1), third);
-    EXPECT_EQ(scenario->UpdateDuration(), 2.0f);
+    EXPECT_EQ(scenario->CalculateDuration(), 2.0f);
 }
 
 TEST_F(ScenarioTest, PlayStartsEveryTrackAndTheRunEndsJustPastTheLongestTrack)
@@ -605,11 +605,11 @@ TEST_F(ScenarioTest, TheOldLoopFieldNameLoadsIntoAutoLoop)
 
 TEST_F(ScenarioTest, FakePlayFiresTheActionsOfAWholeRunWithoutPlaying)
 {
-    scenario->FakePlay();
+    scenario->FireEventActions();
     EXPECT_THAT(TakeJournal(), ElementsAre("OnPlay_a@0", "OnEnd_a@0")) << "no triggers";
     scenario->SetForwardDirection(false);
     scenario->SetAutoLoop(true);
-    scenario->FakePlay();
+    scenario->FireEventActions();
     EXPECT_THAT(TakeJournal(), ElementsAre("OnPlayBackward_a@0", "OnLoop_a@0"));
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_THAT(longTrack->calls, IsEmpty());

@@ -180,7 +180,7 @@ TEST_F(TimelineTest, TheTimelineSavedInBinaryFormPlaysTheSame)
 
 void TimelineTest::RunTheTable()
 {
-    EXPECT_EQ(show->UpdateDuration(), 2.0f);
+    EXPECT_EQ(show->CalculateDuration(), 2.0f);
     show->Play();
     const std::vector<SRow> table = Table();
     size_t row = 0;
@@ -268,7 +268,7 @@ TEST_F(TimelineTest, RescalingMovesEveryKeyAndALengthOfZeroChangesNothing)
     ASSERT_NE(track, nullptr);
     for (const char* name : {"A", "B"})
         ASSERT_NE(Make<CHierarchyObject>("CKeyVec2", name, track), nullptr);
-    ASSERT_EQ(flat->UpdateDuration(), 0.0f);
+    ASSERT_EQ(flat->CalculateDuration(), 0.0f);
     flat->SetDuration(5.0f);
     for (unsigned k = 0; k < track->GetKeyCount(); ++k)
     {
@@ -281,13 +281,13 @@ TEST_F(TimelineTest, RescalingMovesEveryKeyAndALengthOfZeroChangesNothing)
 
 TEST_F(TimelineTest, ShiftingMovesTheItemsAfterTheTimeAndNeverTheFirstKey)
 {
-    show->ShiftItems(0.5f, 1.0f);
+    show->ShiftTimes(0.5f, 1.0f);
     EXPECT_EQ(KeyTimes("Move"), (std::vector<float>{0.0f, 2.0f, 3.0f}));
     EXPECT_EQ(KeyTimes("Fire"), (std::vector<float>{1.5f})) << "a single key is the first key";
     EXPECT_EQ(show->GetDuration(), 3.0f);
 
     // Shifting back below 0 clamps at 0 and the keys sort again.
-    show->ShiftItems(1.0f, -2.5f);
+    show->ShiftTimes(1.0f, -2.5f);
     EXPECT_EQ(KeyTimes("Move"), (std::vector<float>{0.0f, 0.0f, 0.5f}));
 }
 

@@ -27,7 +27,7 @@ class CFakeTimeline : public CHierarchyObject, public IScenarioTimeline
     TARVO_DECLARE_CLASS(CFakeTimeline, CHierarchyObject)
 
 public:
-    float UpdateDuration() override
+    float CalculateDuration() override
     {
         ++measured;
         duration = length;

@@ -126,7 +126,7 @@ bool CPlayAnimationAction::DoFakeFireAction()
         const bool forward = scenario->IsForwardDirection();
         if (m_objectFlags & kSetDirectionFlag)
             scenario->SetForwardDirection((m_objectFlags & kBackwardFlag) == 0);
-        scenario->FakePlay();
+        scenario->FireEventActions();
         scenario->SetForwardDirection(forward);
     }
     else if (const auto panel = std::dynamic_pointer_cast<CPanel>(target))
@@ -143,7 +143,7 @@ void CPlayAnimationAction::OnPropertyChange(const std::shared_ptr<CClassField>& 
     if (!scenario)
         return;
     if (const std::shared_ptr<IProperty> time = FindProperty("Time", ""))
-        time->SetValue(scenario->UpdateDuration());
+        time->SetValue(scenario->CalculateDuration());
 }
 
 bool CStopAnimAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)

@@ -112,7 +112,7 @@ bool CPlayCursorAnimationAction::DoFakeFireAction()
     const std::shared_ptr<CScenario> scenario = m_target.lock();
     if (!scenario)
         return false;
-    scenario->FakePlay();
+    scenario->FireEventActions();
     return true;
 }
 

@@ -312,7 +312,7 @@ std::shared_ptr<CScenario> CloneScenarioUnder(const std::shared_ptr<CScenario>& 
 // scenario time", else its longest track.
 float RunLength(CScenario& scenario)
 {
-    const float tracks = scenario.UpdateDuration();
+    const float tracks = scenario.CalculateDuration();
     if ((scenario.GetObjectFlags() & CScenario::kForceScenarioTime) == 0)
         return tracks;
     const std::shared_ptr<CClassField> field = scenario.GetClassTypeInfo()->FindField("Forced scenario time", "");

@@ -390,7 +390,7 @@ void CHoMinigameBackground::HideBackground(bool immediate)
     if (immediate || !hide)
     {
         if (hide)
-            hide->ApplyTracksAt(hide->UpdateDuration());
+            hide->ApplyTracksAt(hide->CalculateDuration());
         HideMinigameEnd();
         return;
     }

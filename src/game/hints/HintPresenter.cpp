@@ -198,7 +198,7 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
     const float dx = endPoint.x - startPoint.x;
     const float dy = endPoint.y - startPoint.y;
     const float flight = FlightTime(std::sqrt(dx * dx + dy * dy));
-    const float duration = clone->UpdateDuration();
+    const float duration = clone->CalculateDuration();
     // A template of no length arrives at once.
     const float arrival = duration > 0.0f ? keyOneTime * flight / duration : 0.0f;
     if (duration > 0.0f)

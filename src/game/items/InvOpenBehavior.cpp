@@ -54,7 +54,7 @@ float CInvOpenBehaviorScenario::GetDuration()
     // The length of its tracks, known before the scenario ever played (the
     // length a scenario keeps is only found when it starts).
     const std::shared_ptr<CScenario> scenario = ResolveScenario();
-    return scenario ? scenario->UpdateDuration() : 0.0f;
+    return scenario ? scenario->CalculateDuration() : 0.0f;
 }
 
 void CInvOpenBehaviorScenario::ApplyProgress(float progress, const std::shared_ptr<CHierarchyObject2D>&)
@@ -62,7 +62,7 @@ void CInvOpenBehaviorScenario::ApplyProgress(float progress, const std::shared_p
     const std::shared_ptr<CScenario> scenario = ResolveScenario();
     if (!scenario)
         return;
-    const float time = scenario->UpdateDuration() * InvOpenBehaviorFile::Clamp01(progress);
+    const float time = scenario->CalculateDuration() * InvOpenBehaviorFile::Clamp01(progress);
     scenario->SetTime(time);
     scenario->ApplyTracksAt(time);
 }

@@ -52,7 +52,7 @@ CScenarioProgressControler::~CScenarioProgressControler() = default;
 float CScenarioProgressControler::GetDuration()
 {
     const std::shared_ptr<CScenario> scenario = m_scenario.lock();
-    return scenario ? scenario->UpdateDuration() : 0.0f;
+    return scenario ? scenario->CalculateDuration() : 0.0f;
 }
 
 void CScenarioProgressControler::ApplyProgress(float progress, const std::shared_ptr<CHierarchyObject>&)
@@ -60,7 +60,7 @@ void CScenarioProgressControler::ApplyProgress(float progress, const std::shared
     const std::shared_ptr<CScenario> scenario = m_scenario.lock();
     if (!scenario)
         return;
-    const float time = scenario->UpdateDuration() * Clamped(progress);
+    const float time = scenario->CalculateDuration() * Clamped(progress);
     scenario->SetTime(time);
     scenario->ApplyTracksAt(time);
 }

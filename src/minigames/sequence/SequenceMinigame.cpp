@@ -321,7 +321,7 @@ void CSequenceMinigame::RewindObjects()
             continue;
         scenario->RemoveTrigger(kScenarioEnd);
         scenario->SetPlayForward(false);
-        const float length = scenario->UpdateDuration();
+        const float length = scenario->CalculateDuration();
         const float time = std::clamp(scenario->GetTime(), 0.0f, length);
         scenario->Stop();
         scenario->PlayBackward();

@@ -116,7 +116,7 @@ TEST_F(AnimationActionsTest, PlayAnimationTurnsAndStretchesTheScenarioFirst)
     EXPECT_TRUE(play->FireAction());
     EXPECT_TRUE(scenario->IsPlaying());
     EXPECT_FALSE(scenario->IsForwardDirection());
-    EXPECT_FLOAT_EQ(scenario->UpdateDuration(), 2.0f);
+    EXPECT_FLOAT_EQ(scenario->CalculateDuration(), 2.0f);
     Step(32);
     EXPECT_NEAR(m_sprite->GetPosition().x, 75.0f, 1e-3f);
 
