@@ -433,6 +433,19 @@ TEST_F(SceneFiles, TwinUnderAParentAndByStreamName)
         underParent.push_back(parent->GetChild(i)->GetName());
     EXPECT_EQ(underParent, rootChildren) << "the stored root itself is not kept";
 
+    // The same twin again under the same parent: each stored child comes in
+    // beside its namesake under a name of its own, as the XML form's do.
+    log.Clear();
+    ASSERT_TRUE(holder->Load("town.kelmmap", parent));
+    std::vector<std::string> twice;
+    for (int i = 0; i < parent->GetChildCount(); ++i)
+        twice.push_back(parent->GetChild(i)->GetName());
+    std::vector<std::string> expectedTwice = rootChildren;
+    for (const std::string& name : rootChildren)
+        expectedTwice.push_back(name + "_1");
+    EXPECT_EQ(twice, expectedTwice);
+    EXPECT_EQ(log.Count("already have child"), 0u);
+
     // The twin by its own name, as the whole document.
     const auto direct = MakeDocument(false);
     ASSERT_TRUE(direct->LoadFromStream("town.kelmbin", true));
