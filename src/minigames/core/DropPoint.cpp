@@ -68,7 +68,7 @@ void PlayHoldScenarioOn(const std::shared_ptr<CScenario>& scenario, const std::s
     {
         for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
             if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-                track->SetTargetObject(piece);
+                track->SetTargetGuid(piece ? piece->GetGUID() : KELM_GUID());
         scenario->Play();
         return;
     }
