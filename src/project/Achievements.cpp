@@ -39,14 +39,17 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The played time of the project's current game content in seconds; false
-// without a project or a current content.
-bool GetContentSeconds(const std::shared_ptr<CProject>& project, float& seconds)
+// The played time of the project's current game content in seconds, as near
+// as a float holds them (3500 ms is 3.5 s exactly); signed, the milliseconds
+// are read as a signed 32-bit count. False without a project or a current
+// content.
+bool GetContentSeconds(const std::shared_ptr<CProject>& project, bool asSigned, float& seconds)
 {
     const std::shared_ptr<CProject_GameContent> content = project ? project->GetCurrentGameContent() : nullptr;
     if (!content)
         return false;
-    seconds = float(int32_t(content->GetPlayedTime())) * 0.001f;
+    const uint32_t milliseconds = content->GetPlayedTime();
+    seconds = float((asSigned ? double(int32_t(milliseconds)) : double(milliseconds)) * 0.001);
     return true;
 }
 
@@ -335,7 +338,7 @@ void CProject_Achievements::Notify(const SAchievementEvent& event)
         return;
     }
     float seconds = 0.0f;
-    if (!GetContentSeconds(project, seconds))
+    if (!GetContentSeconds(project, true, seconds))
         TARVO_LOG_WARNING(0, "Failed to get game content. Event time will be set to zero. This is acceptable only "
                              "for Enter Game event.");
     m_queue.emplace_back(event, seconds);
@@ -609,7 +612,7 @@ void CProject_Achievements::OnProfileDeleted(const std::shared_ptr<IProfile>& pr
 void CProject_Achievements::OnDifficultyChanged(const std::shared_ptr<IProfile>& /*profile*/, int32_t /*difficulty*/)
 {
     float seconds = 0.0f;
-    GetContentSeconds(GetProjectRoot(), seconds);
+    GetContentSeconds(GetProjectRoot(), false, seconds);
     Notify(SAchievementEvent(SAchievementEvent(EAchievementEvent::Change, EAchievementCategory::Difficulty), seconds));
 }
 

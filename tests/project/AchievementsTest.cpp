@@ -389,6 +389,45 @@ TEST_F(AchievementsTest, WithoutAGameContentAnEventIsStampedZeroWithAWarning)
     EXPECT_EQ(m_container->events[0].time, 0.0f);
 }
 
+// An event without a time, and the difficulty change, carry the content's
+// played milliseconds in seconds as near as a float holds them (3500 ms is
+// 3.5 s exactly, which a limit of 3.5 s takes in). The event reads the
+// milliseconds as a signed 32-bit count; the difficulty change as they are.
+TEST_F(AchievementsTest, AnEventIsStampedWithThePlayedSecondsAsNearAsAFloatHoldsThem)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    const std::shared_ptr<IProfile> alice = Profiles()->FindProfile("alice");
+    ASSERT_NE(alice, nullptr);
+    const struct
+    {
+        uint32_t milliseconds;
+        float event;
+        float difficulty;
+    } rows[] = {
+        {3500, 3.5f, 3.5f},
+        {999, 0.999f, 0.999f},
+        {123456, 123.456f, 123.456f},
+        {86399999, 86399.999f, 86399.999f},
+        {4294967295u, -0.001f, 4294967.295f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.milliseconds);
+        m_container->events.clear();
+        m_project->GetCurrentGameContent()->SetPlayedTime(row.milliseconds);
+        m_achievements->Notify(SAchievementEvent(Event::Use, Category::Hint));
+        Profiles()->NotifyDifficultyChanged(alice, 1);
+        Frame();
+        ASSERT_EQ(m_container->events.size(), 2u);
+        EXPECT_EQ(m_container->events[0].event, Event::Use);
+        EXPECT_EQ(m_container->events[0].time, row.event);
+        EXPECT_EQ(m_container->events[1].event, Event::Change);
+        EXPECT_EQ(m_container->events[1].time, row.difficulty);
+    }
+}
+
 // Loading a content reports that the player entered it (Enter, Game), timed
 // with the played time in seconds; a load that starts the content for the
 // player also reports Start. Unloading reports Leave.
