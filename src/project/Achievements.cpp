@@ -317,7 +317,7 @@ void CProject_Achievements::OnPropertyChange(const std::shared_ptr<CClassField>&
         ClearAchievements();
         m_primaryType = wanted;
         m_appliedPrimaryType = wanted;
-        m_profileKey = GetCurrentProfileKey();
+        m_profileKey = GetProfileKey();
         LoadAchievements();
         PushProgress();
     }
@@ -385,7 +385,7 @@ void CProject_Achievements::Broadcast()
 
 // ---- Players
 
-std::string CProject_Achievements::GetCurrentProfileKey() const
+std::string CProject_Achievements::GetProfileKey() const
 {
     const auto profiles = CProfileManager::GetInstance();
     const std::shared_ptr<IProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
@@ -405,7 +405,7 @@ bool CProject_Achievements::HasAchievementsFile(const std::string& key) const
 
 void CProject_Achievements::SyncWithCurrentProfile()
 {
-    const std::string key = GetCurrentProfileKey();
+    const std::string key = GetProfileKey();
     if (key == m_profileKey)
         return;
     // What was achieved before there was any player (the game makes its

@@ -496,7 +496,7 @@ TEST_F(AchievementsTest, TwoChangingEventsGiveOneSaveAndUnchangingEventsNone)
     Start("room");
     Become("alice");
     Frame(); // takes up alice's achievements
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     m_ops.achievementWrites = 0;
 
     m_container->onEvent = [](const SAchievementEvent&) { return false; };
@@ -555,7 +555,7 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     Become("bob");
     Frame();
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Later\""), std::string::npos);
-    EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "bob");
     EXPECT_TRUE(HasProgress("First"));
     EXPECT_FALSE(HasProgress("Won"));
     Become("alice");
@@ -571,7 +571,7 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"616C696365.ach", "626F62.ach"}));
     ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("alice")));
     EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"626F62.ach"}));
-    EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "bob");
     EXPECT_TRUE(HasProgress("BobWon"));
 
     // Deleting the loaded player empties the node before the current player
@@ -579,7 +579,7 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("bob")));
     Frame();
     EXPECT_TRUE(AchievementFiles().empty());
-    EXPECT_NE(m_achievements->GetProfileKey(), "bob");
+    EXPECT_NE(m_achievements->GetLoadedProfileKey(), "bob");
     EXPECT_FALSE(HasProgress("BobWon"));
     EXPECT_TRUE(HasProgress("First"));
 }
@@ -588,7 +588,7 @@ TEST_F(AchievementsTest, WithoutAPlayerTheDefaultKeyIsUsedAndNothingIsWritten)
 {
     Start("room");
     Frame();
-    EXPECT_EQ(m_achievements->GetProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), CProject_Achievements::kDefaultProfileKey);
     AddProgress("Won");
     m_container->onEvent = [](const SAchievementEvent&) { return true; };
     m_achievements->Notify(SAchievementEvent(Event::Collect, Category::Item));
@@ -604,11 +604,11 @@ TEST_F(AchievementsTest, ProgressWithoutAPlayerGoesOverToTheFirstPlayerWithoutAF
 {
     Start("room");
     Frame();
-    ASSERT_EQ(m_achievements->GetProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    ASSERT_EQ(m_achievements->GetLoadedProfileKey(), CProject_Achievements::kDefaultProfileKey);
     AddProgress("Won");
     Become("alice");
     Frame();
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     EXPECT_TRUE(HasProgress("Won"));
     ASSERT_TRUE(FileExists("616C696365.ach")) << "written under her name at once";
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
@@ -707,7 +707,7 @@ TEST_F(AchievementsTest, ProfileEventsReachTheNodeThroughItsMonitor)
     Profiles()->DeleteSaveFile(alice, 0);
     EXPECT_EQ(size_t(m_container->pushes), pushes);
     EXPECT_EQ(m_achievements->GetQueuedEventCount(), 0u);
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
 }
 
 TEST_F(AchievementsTest, TheNodeLeavesTheProfileManagerWhenItIsDestroyed)
@@ -742,7 +742,7 @@ TEST_F(AchievementsTest, ChangingThePrimaryTypeSavesUnderTheOldTypeAndReloads)
     EXPECT_EQ(m_ops.achievementWrites, 1);
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
     EXPECT_EQ(m_achievements->GetPrimaryType(), 1);
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     EXPECT_TRUE(HasProgress("Won")); // read back from alice's file
     EXPECT_EQ(m_container->pushes, pushes + 1);
 }
