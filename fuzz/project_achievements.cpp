@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Taking up the player (none is taken up after the last run's clear) loads the file.
     const int before = CHierarchyObject::GetLiveObjectCount();
     achievements->SyncWithCurrentProfile();
-    Check(achievements->GetProfileKey() == demo.player->GetName());
+    Check(achievements->GetLoadedProfileKey() == demo.player->GetName());
     const size_t count = ObjectCount(achievements->GetLoadedHierarchy());
     Check(count >= 1);
     if (achievements->SaveAchievements())

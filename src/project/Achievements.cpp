@@ -39,14 +39,17 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The played time of the project's current game content in seconds; false
-// without a project or a current content.
-bool GetContentSeconds(const std::shared_ptr<CProject>& project, float& seconds)
+// The played time of the project's current game content in seconds, as near
+// as a float holds them (3500 ms is 3.5 s exactly); signed, the milliseconds
+// are read as a signed 32-bit count. False without a project or a current
+// content.
+bool GetContentSeconds(const std::shared_ptr<CProject>& project, bool asSigned, float& seconds)
 {
     const std::shared_ptr<CProject_GameContent> content = project ? project->GetCurrentGameContent() : nullptr;
     if (!content)
         return false;
-    seconds = float(int32_t(content->GetPlayedTime())) * 0.001f;
+    const uint32_t milliseconds = content->GetPlayedTime();
+    seconds = float((asSigned ? double(int32_t(milliseconds)) : double(milliseconds)) * 0.001);
     return true;
 }
 
@@ -314,7 +317,7 @@ void CProject_Achievements::OnPropertyChange(const std::shared_ptr<CClassField>&
         ClearAchievements();
         m_primaryType = wanted;
         m_appliedPrimaryType = wanted;
-        m_profileKey = GetCurrentProfileKey();
+        m_profileKey = GetProfileKey();
         LoadAchievements();
         PushProgress();
     }
@@ -335,7 +338,7 @@ void CProject_Achievements::Notify(const SAchievementEvent& event)
         return;
     }
     float seconds = 0.0f;
-    if (!GetContentSeconds(project, seconds))
+    if (!GetContentSeconds(project, true, seconds))
         TARVO_LOG_WARNING(0, "Failed to get game content. Event time will be set to zero. This is acceptable only "
                              "for Enter Game event.");
     m_queue.emplace_back(event, seconds);
@@ -382,7 +385,7 @@ void CProject_Achievements::Broadcast()
 
 // ---- Players
 
-std::string CProject_Achievements::GetCurrentProfileKey() const
+std::string CProject_Achievements::GetProfileKey() const
 {
     const auto profiles = CProfileManager::GetInstance();
     const std::shared_ptr<IProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
@@ -402,7 +405,7 @@ bool CProject_Achievements::HasAchievementsFile(const std::string& key) const
 
 void CProject_Achievements::SyncWithCurrentProfile()
 {
-    const std::string key = GetCurrentProfileKey();
+    const std::string key = GetProfileKey();
     if (key == m_profileKey)
         return;
     // What was achieved before there was any player (the game makes its
@@ -609,7 +612,7 @@ void CProject_Achievements::OnProfileDeleted(const std::shared_ptr<IProfile>& pr
 void CProject_Achievements::OnDifficultyChanged(const std::shared_ptr<IProfile>& /*profile*/, int32_t /*difficulty*/)
 {
     float seconds = 0.0f;
-    GetContentSeconds(GetProjectRoot(), seconds);
+    GetContentSeconds(GetProjectRoot(), false, seconds);
     Notify(SAchievementEvent(SAchievementEvent(EAchievementEvent::Change, EAchievementCategory::Difficulty), seconds));
 }
 

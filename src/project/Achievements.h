@@ -125,7 +125,7 @@ public:
 
     // ---- Players
     // The player whose achievements are loaded, or empty.
-    const std::string& GetProfileKey() const { return m_profileKey; }
+    const std::string& GetLoadedProfileKey() const { return m_profileKey; }
     // Takes up the current player's achievements when the player changed,
     // saving the previous player's first.
     void SyncWithCurrentProfile();
@@ -152,7 +152,9 @@ public:
     static std::string FormatEvent(const SAchievementEvent& event);
 
 private:
-    std::string GetCurrentProfileKey() const;
+    // The current player's name, or kDefaultProfileKey without a player (or
+    // with an empty name).
+    std::string GetProfileKey() const;
     bool HasAchievementsFile(const std::string& key) const;
     void RegisterProfileMonitor();
     void PushProgress();

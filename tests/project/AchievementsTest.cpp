@@ -389,6 +389,45 @@ TEST_F(AchievementsTest, WithoutAGameContentAnEventIsStampedZeroWithAWarning)
     EXPECT_EQ(m_container->events[0].time, 0.0f);
 }
 
+// An event without a time, and the difficulty change, carry the content's
+// played milliseconds in seconds as near as a float holds them (3500 ms is
+// 3.5 s exactly, which a limit of 3.5 s takes in). The event reads the
+// milliseconds as a signed 32-bit count; the difficulty change as they are.
+TEST_F(AchievementsTest, AnEventIsStampedWithThePlayedSecondsAsNearAsAFloatHoldsThem)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    const std::shared_ptr<IProfile> alice = Profiles()->FindProfile("alice");
+    ASSERT_NE(alice, nullptr);
+    const struct
+    {
+        uint32_t milliseconds;
+        float event;
+        float difficulty;
+    } rows[] = {
+        {3500, 3.5f, 3.5f},
+        {999, 0.999f, 0.999f},
+        {123456, 123.456f, 123.456f},
+        {86399999, 86399.999f, 86399.999f},
+        {4294967295u, -0.001f, 4294967.295f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.milliseconds);
+        m_container->events.clear();
+        m_project->GetCurrentGameContent()->SetPlayedTime(row.milliseconds);
+        m_achievements->Notify(SAchievementEvent(Event::Use, Category::Hint));
+        Profiles()->NotifyDifficultyChanged(alice, 1);
+        Frame();
+        ASSERT_EQ(m_container->events.size(), 2u);
+        EXPECT_EQ(m_container->events[0].event, Event::Use);
+        EXPECT_EQ(m_container->events[0].time, row.event);
+        EXPECT_EQ(m_container->events[1].event, Event::Change);
+        EXPECT_EQ(m_container->events[1].time, row.difficulty);
+    }
+}
+
 // Loading a content reports that the player entered it (Enter, Game), timed
 // with the played time in seconds; a load that starts the content for the
 // player also reports Start. Unloading reports Leave.
@@ -457,7 +496,7 @@ TEST_F(AchievementsTest, TwoChangingEventsGiveOneSaveAndUnchangingEventsNone)
     Start("room");
     Become("alice");
     Frame(); // takes up alice's achievements
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     m_ops.achievementWrites = 0;
 
     m_container->onEvent = [](const SAchievementEvent&) { return false; };
@@ -516,7 +555,7 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     Become("bob");
     Frame();
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Later\""), std::string::npos);
-    EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "bob");
     EXPECT_TRUE(HasProgress("First"));
     EXPECT_FALSE(HasProgress("Won"));
     Become("alice");
@@ -532,7 +571,7 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"616C696365.ach", "626F62.ach"}));
     ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("alice")));
     EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"626F62.ach"}));
-    EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "bob");
     EXPECT_TRUE(HasProgress("BobWon"));
 
     // Deleting the loaded player empties the node before the current player
@@ -540,7 +579,7 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("bob")));
     Frame();
     EXPECT_TRUE(AchievementFiles().empty());
-    EXPECT_NE(m_achievements->GetProfileKey(), "bob");
+    EXPECT_NE(m_achievements->GetLoadedProfileKey(), "bob");
     EXPECT_FALSE(HasProgress("BobWon"));
     EXPECT_TRUE(HasProgress("First"));
 }
@@ -549,7 +588,7 @@ TEST_F(AchievementsTest, WithoutAPlayerTheDefaultKeyIsUsedAndNothingIsWritten)
 {
     Start("room");
     Frame();
-    EXPECT_EQ(m_achievements->GetProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), CProject_Achievements::kDefaultProfileKey);
     AddProgress("Won");
     m_container->onEvent = [](const SAchievementEvent&) { return true; };
     m_achievements->Notify(SAchievementEvent(Event::Collect, Category::Item));
@@ -565,11 +604,11 @@ TEST_F(AchievementsTest, ProgressWithoutAPlayerGoesOverToTheFirstPlayerWithoutAF
 {
     Start("room");
     Frame();
-    ASSERT_EQ(m_achievements->GetProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    ASSERT_EQ(m_achievements->GetLoadedProfileKey(), CProject_Achievements::kDefaultProfileKey);
     AddProgress("Won");
     Become("alice");
     Frame();
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     EXPECT_TRUE(HasProgress("Won"));
     ASSERT_TRUE(FileExists("616C696365.ach")) << "written under her name at once";
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
@@ -668,7 +707,7 @@ TEST_F(AchievementsTest, ProfileEventsReachTheNodeThroughItsMonitor)
     Profiles()->DeleteSaveFile(alice, 0);
     EXPECT_EQ(size_t(m_container->pushes), pushes);
     EXPECT_EQ(m_achievements->GetQueuedEventCount(), 0u);
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
 }
 
 TEST_F(AchievementsTest, TheNodeLeavesTheProfileManagerWhenItIsDestroyed)
@@ -703,7 +742,7 @@ TEST_F(AchievementsTest, ChangingThePrimaryTypeSavesUnderTheOldTypeAndReloads)
     EXPECT_EQ(m_ops.achievementWrites, 1);
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
     EXPECT_EQ(m_achievements->GetPrimaryType(), 1);
-    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     EXPECT_TRUE(HasProgress("Won")); // read back from alice's file
     EXPECT_EQ(m_container->pushes, pushes + 1);
 }

@@ -1097,6 +1097,22 @@ TEST_F(ProjectSwitchTest, RemovingZoomsHidesTheZoomSceneAndReturnsContentsOnlyWi
         EXPECT_EQ(zoom->removes, row.removes);
         EXPECT_EQ(log.Contains("Remove Zooms from scene: CSwitchTestZoomScene"), row.removes > 0);
     }
+
+    // Found only by the search under the HUD: nothing is remembered between
+    // the two lookups, so each searches and warns.
+    m_project->FindProperty("Common ZoomScene", "")->SetValue(KELM_GUID());
+    const auto searched = std::dynamic_pointer_cast<CSwitchTestZoomScene>(
+        scene->CreateObject("Searched", "CSwitchTestZoomScene", scene->FindObjectByPath("HUDScene")));
+    ASSERT_NE(searched, nullptr);
+    searched->FindProperty("Visible", "")->SetValue(true);
+    Tarvo::Test::LogCapture log;
+    m_project->DoRemoveZooms(true);
+    EXPECT_EQ(searched->removes, 1);
+    bool visible = true;
+    searched->FindProperty("Visible", "")->GetValue(visible);
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(log.Count("Main zooms scene isn't set, search for zooms scene will occur"), 2u);
+    EXPECT_EQ(log.Count("You should set zooms scene in project properties"), 2u);
 }
 
 TEST_F(ProjectSwitchTest, ASwitchTakesZoomsOffTheHUDExceptForAPlainCutSceneAndClosesTheOpenOne)

@@ -98,10 +98,27 @@ TEST_F(ResourceSettingsClasses, DownscaleCodesFactorsAndLabels)
     }
     const auto codes = MakeAtlasDownscaleDropDown();
     ASSERT_NE(codes, nullptr);
-    EXPECT_EQ(codes->GetItemCount(), 7);
+    EXPECT_EQ(codes->GetType(), 7);
+    ASSERT_EQ(codes->GetItemCount(), 7);
+    // The codes in order, each with its label.
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(codes->GetItemIntValue(i), rows[i].code);
+        EXPECT_EQ(codes->GetItemName(i), rows[i].label);
+    }
     const auto factors = MakeScaleFactorDropDown();
     ASSERT_NE(factors, nullptr);
-    EXPECT_EQ(factors->GetItemCount(), 7);
+    EXPECT_EQ(factors->GetType(), 9);
+    const std::pair<const char*, double> scales[] = {{"1", 1.0},   {"1/2", 0.5}, {"1/4", 0.25}, {"1/8", 0.125},
+                                                     {"1.5", 1.5}, {"2", 2.0},   {"2.5", 2.5}};
+    ASSERT_EQ(factors->GetItemCount(), 7);
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(factors->GetItemName(i), scales[i].first);
+        EXPECT_EQ(factors->GetItemDoubleValue(i), scales[i].second);
+    }
 }
 
 TEST_F(ResourceSettingsClasses, ATextureDownscaledByAWholeFactorIsNeverSharpened)
@@ -152,10 +169,17 @@ TEST_F(ResourceSettingsClasses, AVideoForcedToItsSourceFormatHasUnitScales)
     EXPECT_TRUE(video->IsSourceFormatForced());
     EXPECT_EQ(video->GetSizeScale(), 1.0f);
     EXPECT_EQ(video->GetBitrateScale(), 1.0f);
-    Set(video, "Size scale", "1");
-    EXPECT_TRUE(video->IsSourceFormatForced());
-    Set(video, "Bitrate scale", "0.9");
-    EXPECT_FALSE(video->IsSourceFormatForced());
+    // Either scale set to 1 keeps the force; either set to anything else clears it.
+    for (const char* scale : {"Size scale", "Bitrate scale"})
+    {
+        SCOPED_TRACE(scale);
+        Set(video, "Force source format", "true");
+        Set(video, scale, "1");
+        EXPECT_TRUE(video->IsSourceFormatForced());
+        Set(video, scale, "0.9");
+        EXPECT_FALSE(video->IsSourceFormatForced());
+        EXPECT_EQ(scale == std::string("Size scale") ? video->GetSizeScale() : video->GetBitrateScale(), 0.9f);
+    }
 
     // Stored scales are clamped when read.
     for (const auto& [stored, read] : std::vector<std::pair<const char*, float>>{{"0.01", 0.05f}, {"5", 3.0f}})

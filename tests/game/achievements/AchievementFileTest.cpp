@@ -61,7 +61,7 @@ protected:
         std::ofstream(FileOf("alice"), std::ios::binary | std::ios::trunc) << text;
         Become("alice");
         Frame();
-        ASSERT_EQ(m_achievements->GetProfileKey(), "alice");
+        ASSERT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
     }
 
     // Whether an object of that name is in the achievements scene.
