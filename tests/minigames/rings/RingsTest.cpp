@@ -225,6 +225,36 @@ TEST_F(RingsTest, AHeldRingIsLetGoWhenTheLeftButtonIsReleased)
     EXPECT_EQ(Minigame()->GetHeldRing(), nullptr);
 }
 
+// While a ring is held the pattern is not tested: rings put on their
+// targets under a held ring finish only in the frame after the drop.
+TEST_F(RingsTest, APatternSolvedUnderAHeldRingFinishesOnlyAfterTheDrop)
+{
+    Launch();
+    SEventCallInfo call;
+    call.sender = Ring("Small");
+    Minigame()->OnRingClick(call);
+    for (const char* name : {"Large", "Middle", "Small"})
+        Ring(name)->SetRotation(0.0f);
+    Frames(10);
+    EXPECT_EQ(Finishes(), 0);
+    Minigame()->DropHoldObject();
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// A minigame whose "Rings Parent" holds no ring has none, and its pattern
+// holds: it finishes in its first frame of play.
+TEST_F(RingsTest, WithNoRingsThePatternHoldsAndTheGameFinishes)
+{
+    ASSERT_TRUE(SetPropertyValue(*Minigame(), "Rings Parent", std::string("4931:34:0:0:0:0:0:0:0:3:0")));
+    Minigame()->InitializeGame();
+    ASSERT_EQ(Minigame()->GetRingCount(), 0u);
+    EXPECT_TRUE(Minigame()->IsPatternWithinTolerance(0.5f));
+    Launch();
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+}
+
 // The pattern test, ring by ring (widest first), against "Desired Degrees"
 // read as radians modulo a full turn, a missing entry 0.
 TEST_F(RingsTest, ThePatternTestWrapsTargetsAndRotations)
