@@ -119,6 +119,17 @@ TEST_F(StatueTest, APartTheSlotDoesNotTakeGoesBackToItsOwnSlot)
         << "S4 stays out of it";
 }
 
+// An occupied slot refuses a part whose mask it takes, and fires nothing.
+TEST_F(StatueTest, AnOccupiedSlotRefusesAPartWithoutEvents)
+{
+    ASSERT_TRUE(Slot("S4")->InsertObject(Part("B")));
+    const size_t mark = Journal().size();
+    EXPECT_FALSE(Slot("S4")->InsertObject(Part("A")));
+    EXPECT_EQ(Slot("S4")->GetCurObject(), Part("B"));
+    EXPECT_EQ(Part("A")->GetCurrentSlot(), Slot("S1"));
+    EXPECT_TRUE(EventsSince(mark).empty()) << testing::PrintToString(EventsSince(mark));
+}
+
 TEST_F(StatueTest, ADropOutsideEverySlotReturnsThePart)
 {
     Drag(StatuePath("B"), vec2(0.0f, 250.0f), 8);
