@@ -298,13 +298,24 @@ bool CCircuitMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
 CCircuitMinigame::CCircuitMinigame() = default;
 CCircuitMinigame::~CCircuitMinigame() = default;
 
+void CCircuitMinigame::CollectConnectors(std::vector<std::shared_ptr<CCircuitConnector>>& list, CHierarchyObject& node)
+{
+    CollectOfClass<CCircuitConnector>(node, list);
+}
+
+void CCircuitMinigame::CollectFragments(std::vector<std::shared_ptr<CCircuitFragment>>& list, CHierarchyObject& node)
+{
+    CollectOfClass<CCircuitFragment>(node, list);
+}
+
 void CCircuitMinigame::CollectPieces()
 {
+    // Emptied first: a second set-up would hold every piece twice.
     m_connectors.clear();
     m_fragments.clear();
     m_sources.clear();
-    CollectOfClass<CCircuitConnector>(*this, m_connectors);
-    CollectOfClass<CCircuitFragment>(*this, m_fragments);
+    CollectConnectors(m_connectors, *this);
+    CollectFragments(m_fragments, *this);
     for (const std::shared_ptr<CCircuitFragment>& fragment : m_fragments)
         if (fragment->IsPowerSource())
             m_sources.push_back(fragment);

@@ -147,6 +147,10 @@ public:
     // (re)started.
     void CheckIfFinished();
     bool IsFinishPending() const { return m_finishPending; }
+    // Append every connector (fragment) of the subtree, the node itself
+    // included, in tree order; the list keeps what it held.
+    static void CollectConnectors(std::vector<std::shared_ptr<CCircuitConnector>>& list, CHierarchyObject& node);
+    static void CollectFragments(std::vector<std::shared_ptr<CCircuitFragment>>& list, CHierarchyObject& node);
     const std::vector<std::shared_ptr<CCircuitFragment>>& GetFragments() const { return m_fragments; }
 
     using CBaseMinigame::IsBusy;

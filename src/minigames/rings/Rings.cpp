@@ -1,7 +1,10 @@
 #include "minigames/rings/Rings.h"
 
+#include "core/Kelm.h"
+#include "input/Input.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/MinigamesLibrary.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
@@ -28,6 +31,15 @@ constexpr const char* kRingsSoundFilter = "Sounds (*.snd *.wav);; Sound script (
 constexpr float kRingsAlignSeconds = 1.0f;
 constexpr const char* kOnRingClick = "OnRingClick";
 constexpr const char* kDropHoldObject = "DropHoldObject";
+constexpr int kRingsLeftButton = 1;
+
+// The left button was let go in this frame.
+bool RingsButtonReleased()
+{
+    IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    return input && input->WasKeyReleased(kRingsLeftButton);
+}
 
 float NormalisedRingAngle(float value)
 {
@@ -197,7 +209,7 @@ void CRingsMinigame::InitializeGame()
     if (!ParsePartners())
         TARVO_LOG_ERROR(1, "%s: Partners description parse error", GetFullName().c_str());
     if (IsFirstTimeInitialized())
-        Randomize(0.0f);
+        RandomizeRings(0.0f);
 }
 
 bool CRingsMinigame::ParsePartners()
@@ -211,7 +223,7 @@ bool CRingsMinigame::ParsePartners()
     return read;
 }
 
-bool CRingsMinigame::IsSolved(float toleranceDegrees)
+bool CRingsMinigame::IsPatternWithinTolerance(float toleranceDegrees)
 {
     for (size_t i = 0; i < m_rings.size(); ++i)
     {
@@ -227,7 +239,7 @@ bool CRingsMinigame::IsSolved(float toleranceDegrees)
     return true;
 }
 
-void CRingsMinigame::SnapRings()
+void CRingsMinigame::AlignRings()
 {
     m_aligning = true;
     for (size_t i = 0; i < m_rings.size(); ++i)
@@ -266,7 +278,7 @@ void CRingsMinigame::RotateRingWithPartners(const std::shared_ptr<CHierarchyObje
             RotateRing(other, angle * partner.factor, time);
 }
 
-void CRingsMinigame::Randomize(float time)
+void CRingsMinigame::RandomizeRings(float time)
 {
     m_randomizationTimeout = time + 0.1f;
     for (const SRing& entry : m_rings)
@@ -286,7 +298,6 @@ void CRingsMinigame::OnRingClick(const SEventCallInfo& info)
         return;
     m_held = ring;
     m_lastPointer = ring->GetLastPointerPosition();
-    m_soundClock = 0.0f;
     if (const std::shared_ptr<CWidget> highlight = HighlightOf(*ring))
         highlight->FadeIn(m_highlightFadeTime);
 }
@@ -297,7 +308,7 @@ void CRingsMinigame::DropHoldObject()
     // pointer's last step, in the frame of the release, is a large part of
     // the turn.
     if (m_held)
-        TurnHeldRing(0.0f);
+        TurnHeldRing();
     if (m_held)
         if (const std::shared_ptr<CWidget> highlight = HighlightOf(*m_held))
             highlight->FadeOut(m_highlightFadeTime);
@@ -345,26 +356,31 @@ void CRingsMinigame::Update(float timeStep)
         if (m_performSkip)
         {
             m_performSkip = false;
-            SnapRings();
+            AlignRings();
         }
-        if (IsSolved(kRingsFinishTolerance))
+        m_soundClock = 0.0f;
+        if (IsPatternWithinTolerance(kRingsFinishTolerance))
         {
             FinishGame();
             return;
         }
         if (m_aligning)
             return;
-        if (IsSolved(m_tolerance))
+        if (IsPatternWithinTolerance(m_tolerance))
         {
             TARVO_LOG_DEBUG(1, "Ring pattern within tolerance treshhold: Adjusting rings.");
-            SnapRings();
+            AlignRings();
         }
         return;
     }
-    TurnHeldRing(timeStep);
+    // Only turning counts towards the sound's interval; the sound is due
+    // whenever that count has reached it (every frame with an interval of 0).
+    TurnSoundStep(TurnHeldRing() != 0.0f ? timeStep : 0.0f);
+    if (m_held && RingsButtonReleased())
+        ResetCursor();
 }
 
-void CRingsMinigame::TurnHeldRing(float timeStep)
+float CRingsMinigame::TurnHeldRing()
 {
     const vec2 pointer = m_held->GetLastPointerPosition();
     const vec2& centre = m_held->GetGlobalPosition();
@@ -375,9 +391,7 @@ void CRingsMinigame::TurnHeldRing(float timeStep)
     if (std::fabs(delta) > kRingsPi)
         delta += delta > 0.0f ? -kRingsTwoPi : kRingsTwoPi;
     RotateRingWithPartners(m_held, delta, 0.0f);
-    // Only a ring that turns sounds.
-    if (delta != 0.0f)
-        TurnSoundStep(timeStep);
+    return delta;
 }
 
 void CRingsMinigame::StartGame()
@@ -403,13 +417,13 @@ void CRingsMinigame::AutoSolve()
     if (m_randomizationTimeout > 0.0f)
         m_performSkip = true;
     else
-        SnapRings();
+        AlignRings();
 }
 
 void CRingsMinigame::ResetGame()
 {
     if (IsMinigameActive() && !m_aligning)
-        Randomize(1.0f);
+        RandomizeRings(1.0f);
 }
 
 void CRingsMinigame::Destroy()

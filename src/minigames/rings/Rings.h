@@ -21,7 +21,7 @@
 // child of its ring so that it turns along) fades in over "Highlight fade
 // time" and fades out when the ring is let go. While a held ring turns,
 // "Sound on rotate" plays once per "Time to fire sound" seconds of turning
-// (0: every frame in which it turns); a ring held still plays nothing.
+// (0: every frame while a ring is held, turning or not).
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -62,12 +62,12 @@ public:
     static bool ParsePartnerLinks(const std::string& text, size_t ringCount, std::vector<SRingLink>& links);
 
     // Every ring is within the tolerance (degrees) of its target.
-    bool IsSolved(float toleranceDegrees);
+    bool IsPatternWithinTolerance(float toleranceDegrees);
     // Turns every ring to its target over 1 s.
-    void SnapRings();
+    void AlignRings();
     void RotateRing(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
     void RotateRingWithPartners(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
-    void Randomize(float time);
+    void RandomizeRings(float time);
     // "OnRingClick": the sender ring is held. "DropHoldObject": it is let go.
     void OnRingClick(const SEventCallInfo& info);
     void DropHoldObject();
@@ -102,8 +102,8 @@ private:
     std::shared_ptr<CWidget> HighlightOf(const CMinigameObject& ring);
     void TurnSoundStep(float timeStep);
     // The held ring (and its partners) turned by the pointer's step since the
-    // last one; timeStep counts for the rotate sound.
-    void TurnHeldRing(float timeStep);
+    // last one; answers the angle turned.
+    float TurnHeldRing();
     // The links of "Partners description" into the ring list; false when it
     // holds a bad entry.
     bool ParsePartners();

@@ -5,6 +5,7 @@
 
 #include "minigames/circuit/Circuit.h"
 #include "reflection/Property.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 
@@ -95,6 +96,99 @@ TEST_F(CircuitTest, TheWinningTurnLightsTheTargetsInListOrderAndFinishesASecondL
     EXPECT_EQ(Finishes(), 0) << "not finished before a second has passed";
     Frames(3);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// The targets as set before the launch (GUIDs of S, the source; B, fed
+// through the open K3; H, behind the closed K0): a target that is a source
+// or powered at the start counts at once, and the same fragment named twice
+// passes twice, so the game waits its second and finishes without a click;
+// a target left unset or unpowered keeps it from finishing.
+TEST_F(CircuitTest, TargetsPoweredAtTheStartFinishASecondLaterAndEachMustBeSet)
+{
+    const std::string kS = "4931:41:0:0:0:0:0:0:0:20:0";
+    const std::string kH = "4931:41:0:0:0:0:0:0:0:21:0";
+    const std::string kB = "4931:41:0:0:0:0:0:0:0:25:0";
+    const struct
+    {
+        const char* what;
+        std::string targets[3];
+        bool wins;
+    } cases[] = {
+        {"three times the source", {kS, kS, kS}, true},
+        {"the source and B", {kS, kB, kB}, true},
+        {"target 3 unset", {kS, kS, ""}, false},
+        {"target 1 unset", {"", kS, kS}, false},
+        {"H unpowered", {kS, kH, kS}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shutdown();
+        Boot("circuit.kelmmap", 1);
+        const auto board = Find<CCircuitMinigame>(kBoard);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(SetPropertyValue(*board, "Target " + std::to_string(i + 1), c.targets[i])) << i;
+        Launch();
+        EXPECT_EQ(board->IsFinishPending(), c.wins);
+        EXPECT_EQ(Connector("K0")->GetNoInput(), c.wins);
+        // The launch's click has played a few frames of the second.
+        Seconds(0.8f);
+        EXPECT_EQ(Finishes(), 0);
+        Seconds(0.5f);
+        EXPECT_EQ(Finishes(), c.wins ? 1 : 0);
+    }
+}
+
+// "CheckIfFinished" called by content: with the targets unpowered it changes
+// nothing; with them powered it restarts the second's wait. A fast forward
+// in the wait finishes the game in that call.
+TEST_F(CircuitTest, ContentsWinTestRestartsTheWaitAndAFastForwardFinishesAtOnce)
+{
+    Launch();
+    ASSERT_TRUE(Call(kBoard, "CheckIfFinished"));
+    EXPECT_FALSE(Find<CCircuitMinigame>(kBoard)->IsFinishPending());
+    EXPECT_FALSE(Connector("K3")->GetNoInput());
+    TurnConnector(*this, "K1");
+    Click(kBoard + ".K0");
+    while (Connector("K0")->IsRotating())
+        Frames(1);
+    ASSERT_TRUE(Find<CCircuitMinigame>(kBoard)->IsFinishPending());
+    Frames(40);
+    ASSERT_TRUE(Call(kBoard, "CheckIfFinished"));
+    Frames(63);
+    EXPECT_EQ(Finishes(), 0) << "the wait began again at the call";
+    Frames(3);
+    EXPECT_EQ(Finishes(), 1);
+
+    Shutdown();
+    Boot("circuit.kelmmap", 1);
+    Launch();
+    TurnConnector(*this, "K1");
+    Click(kBoard + ".K0");
+    while (Connector("K0")->IsRotating())
+        Frames(1);
+    Frames(10);
+    ASSERT_EQ(Finishes(), 0);
+    Find<CCircuitMinigame>(kBoard)->FastForward();
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_FALSE(Find<CCircuitMinigame>(kBoard)->IsFinishPending());
+}
+
+// The collections append the pieces of a subtree, the node itself
+// included, in tree order, after what the list held.
+TEST_F(CircuitTest, TheCollectionsAppendTheSubtreesPiecesInTreeOrder)
+{
+    std::vector<std::shared_ptr<CCircuitFragment>> fragments{Fragment("B")};
+    CCircuitMinigame::CollectFragments(fragments, *Find<CCircuitMinigame>(kBoard));
+    std::vector<std::string> names;
+    for (const std::shared_ptr<CCircuitFragment>& fragment : fragments)
+        names.push_back(fragment->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "S", "H", "T1", "T2", "T3", "B"}));
+    std::vector<std::shared_ptr<CCircuitConnector>> connectors;
+    CCircuitMinigame::CollectConnectors(connectors, *Connector("K2"));
+    EXPECT_EQ(connectors, std::vector<std::shared_ptr<CCircuitConnector>>{Connector("K2")});
+    CCircuitMinigame::CollectConnectors(connectors, *Fragment("S"));
+    EXPECT_EQ(connectors.size(), 1u) << "a fragment holds no connector";
 }
 
 TEST_F(CircuitTest, ATurnCuttingABranchTurnsItsPowerOff)

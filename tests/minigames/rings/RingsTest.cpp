@@ -7,6 +7,7 @@
 #include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/rings/Rings.h"
+#include "reflection/Property.h"
 #include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -189,6 +190,104 @@ TEST_F(RingsTest, TheRotateSoundPlaysOncePerIntervalOfTurningOnly)
     Seconds(0.5f);
     EXPECT_EQ(Minigame()->GetRotateSoundCount() - before, 2) << "a ring held still is silent";
     Minigame()->DropHoldObject();
+}
+
+// "Time to fire sound" 0: the sound starts in every frame a ring is held,
+// turning or held still.
+TEST_F(RingsTest, WithNoSoundIntervalAHeldRingSoundsEveryFrame)
+{
+    ASSERT_TRUE(SetPropertyValue(*Minigame(), "Time to fire sound", std::string("0")));
+    Launch();
+    const int before = Minigame()->GetRotateSoundCount();
+    SEventCallInfo call;
+    call.sender = Ring("Middle");
+    Minigame()->OnRingClick(call);
+    Frames(10);
+    EXPECT_EQ(Minigame()->GetRotateSoundCount() - before, 10);
+    Minigame()->DropHoldObject();
+    Frames(5);
+    EXPECT_EQ(Minigame()->GetRotateSoundCount() - before, 10) << "silent once let go";
+}
+
+// A ring held without a drag of its own (grabbed by a script) is let go in
+// the frame the left button is released.
+TEST_F(RingsTest, AHeldRingIsLetGoWhenTheLeftButtonIsReleased)
+{
+    Launch();
+    SEventCallInfo call;
+    call.sender = Ring("Large");
+    Minigame()->OnRingClick(call);
+    Frames(2);
+    ASSERT_EQ(Minigame()->GetHeldRing(), Ring("Large"));
+    Frames(10);
+    ASSERT_EQ(Minigame()->GetHeldRing(), Ring("Large")) << "held until a release";
+    ClickAt(900.0f, 20.0f);
+    EXPECT_EQ(Minigame()->GetHeldRing(), nullptr);
+}
+
+// While a ring is held the pattern is not tested: rings put on their
+// targets under a held ring finish only in the frame after the drop.
+TEST_F(RingsTest, APatternSolvedUnderAHeldRingFinishesOnlyAfterTheDrop)
+{
+    Launch();
+    SEventCallInfo call;
+    call.sender = Ring("Small");
+    Minigame()->OnRingClick(call);
+    for (const char* name : {"Large", "Middle", "Small"})
+        Ring(name)->SetRotation(0.0f);
+    Frames(10);
+    EXPECT_EQ(Finishes(), 0);
+    Minigame()->DropHoldObject();
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// A minigame whose "Rings Parent" holds no ring has none, and its pattern
+// holds: it finishes in its first frame of play.
+TEST_F(RingsTest, WithNoRingsThePatternHoldsAndTheGameFinishes)
+{
+    ASSERT_TRUE(SetPropertyValue(*Minigame(), "Rings Parent", std::string("4931:34:0:0:0:0:0:0:0:3:0")));
+    Minigame()->InitializeGame();
+    ASSERT_EQ(Minigame()->GetRingCount(), 0u);
+    EXPECT_TRUE(Minigame()->IsPatternWithinTolerance(0.5f));
+    Launch();
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// The pattern test, ring by ring (widest first), against "Desired Degrees"
+// read as radians modulo a full turn, a missing entry 0.
+TEST_F(RingsTest, ThePatternTestWrapsTargetsAndRotations)
+{
+    constexpr float kDegree = 3.1415927f / 180.0f;
+    const struct
+    {
+        const char* what;
+        std::string desired;
+        float rotations[3];
+        float tolerance;
+        bool within;
+    } cases[] = {
+        {"targets of a full turn either way and 0", "6.2831855|-6.2831855|0", {0.0f, 0.0f, 0.0f}, 0.5f, true},
+        {"rotations of a full turn either way", "0|0|0", {6.2831855f, -6.2831855f, 0.0f}, 0.5f, true},
+        {"359.8 degrees is 0.2 from 0", "0|0|0", {359.8f * kDegree, 0.0f, 0.0f}, 0.5f, true},
+        {"missing entries are 0", "", {359.8f * kDegree, 0.3f * kDegree, -0.4f * kDegree}, 0.5f, true},
+        {"359 degrees is a degree off", "0|0|0", {359.0f * kDegree, 0.0f, 0.0f}, 0.5f, false},
+        {"a degree off is within 10", "0|0|0", {359.0f * kDegree, 0.0f, 0.0f}, 10.0f, true},
+        {"the last ring off", "1|2|3", {1.0f, 2.0f, 3.0f + 12.0f * kDegree}, 10.0f, false},
+        {"the difference across the full turn", "0.1", {6.2f, 0.0f, 0.0f}, 11.0f, true},
+        {"the same, 10.5 degrees", "0.1", {6.2f, 0.0f, 0.0f}, 10.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto desired = Minigame()->FindProperty("Desired Degrees", "");
+        ASSERT_TRUE(desired && desired->SetFromString(c.desired));
+        const char* names[] = {"Large", "Middle", "Small"};
+        for (int i = 0; i < 3; ++i)
+            Ring(names[i])->SetRotation(c.rotations[i]);
+        EXPECT_EQ(Minigame()->IsPatternWithinTolerance(c.tolerance), c.within);
+    }
 }
 
 // Ring 3 at -0.15 rad (8.6 degrees) after the drop: within the tolerance,

@@ -6,6 +6,7 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "minigames/separate/Separate.h"
 #include "objects/Scenario.h"
@@ -181,8 +182,8 @@ TEST_F(SeparateTest, TouchingCirclesCountAsApart)
     {
         f1->SetGlobalPosition(vec2(400.0f, 300.0f));
         f2->SetGlobalPosition(vec2(400.0f + row.distance, 300.0f));
-        EXPECT_EQ(Bowl()->IsApartFromOthers(f1), row.apart) << row.distance;
-        EXPECT_EQ(Bowl()->IsApartFromOthers(f2), row.apart) << row.distance;
+        EXPECT_EQ(Bowl()->IsFreeOfOverlap(f1), row.apart) << row.distance;
+        EXPECT_EQ(Bowl()->IsFreeOfOverlap(f2), row.apart) << row.distance;
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(SeparateTest, AnAttractorPullsOnlyWithAPositiveStrengthAndADriftStepHasTh
         ASSERT_TRUE(SetPropertyValue(*g1, "Attraction Strength", row.strength));
         ASSERT_TRUE(SetPropertyValue(*Bowl(), "Float Speed", row.floatSpeed));
         EXPECT_TRUE(Bowl()->GetAttractionDirection(row.from.x, row.from.y).Equals(row.direction, 1e-3f));
-        EXPECT_TRUE(Bowl()->GetFloatPosition(row.from, 0.5f).Equals(row.afterHalfASecond, 1e-3f));
+        EXPECT_TRUE(Bowl()->ComputeFloatPosition(row.from, 0.5f).Equals(row.afterHalfASecond, 1e-3f));
     }
 }
 
@@ -294,6 +295,40 @@ TEST(SeparateAreaTest, HoldsCirclesUpToItsRim)
           SContainsCase{{450.0f, 300.0f}, 300.0f, true}})
         EXPECT_EQ(area->Contains(row.centre.x, row.centre.y, row.radius), row.inside)
             << row.centre.x << "," << row.centre.y << " r " << row.radius;
+}
+
+// The three element classes on their own: made in the editor they are
+// centred on their position, loaded they keep their pivot; a floating object
+// without its minigame takes no gesture, shows "Separated Texture" as its
+// own picture when that is changed (not "Grouped Texture"), and a cancelled
+// drag ends its drag as a finished one does.
+TEST(SeparateElementsTest, PivotGesturesPictureAndCancelledDrag)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CPanel> made[] = {std::make_shared<CSeparateMGFloatingObject>(),
+                                            std::make_shared<CSeparateMGGameArea>(),
+                                            std::make_shared<CSeparateMGGroupingObject>()};
+    for (const std::shared_ptr<CPanel>& object : made)
+    {
+        SCOPED_TRACE(object->GetClassName());
+        object->OnCreate(true);
+        EXPECT_FALSE(object->IsCenterPivot()) << "loaded";
+        object->OnCreate(false);
+        EXPECT_TRUE(object->IsCenterPivot()) << "made in the editor";
+    }
+    const auto piece = std::make_shared<CSeparateMGFloatingObject>();
+    std::set<int> gestures;
+    piece->GetExpectedGestures(gestures);
+    EXPECT_TRUE(gestures.empty()) << "no minigame";
+    ASSERT_TRUE(SetPropertyValue(*piece, "Separated Texture", std::string("apart.png")));
+    EXPECT_EQ(piece->GetTextureName(), "apart.png");
+    ASSERT_TRUE(SetPropertyValue(*piece, "Grouped Texture", std::string("heap.png")));
+    EXPECT_EQ(piece->GetTextureName(), "apart.png");
+    SDragGestureEventInfo info;
+    piece->DragStart(&info);
+    ASSERT_TRUE(piece->IsDragging());
+    piece->DragCancel(&info);
+    EXPECT_FALSE(piece->IsDragging());
 }
 
 // ---- The editor's circles

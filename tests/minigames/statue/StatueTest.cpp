@@ -9,6 +9,8 @@
 #include "effects/ParticleEffect2D.h"
 #include "input/GestureEvents.h"
 #include "minigames/statue/Statue.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/ClassField.h"
 #include "widgets/WidgetSupport.h"
 
 namespace StatueTests
@@ -115,6 +117,17 @@ TEST_F(StatueTest, APartTheSlotDoesNotTakeGoesBackToItsOwnSlot)
     EXPECT_EQ(EventsSince(mark),
               (std::vector<std::string>{"S3 OnPulledOut", "S3 OnGoodPulledOut", "S3 OnInserted", "S3 OnGoodInserted"}))
         << "S4 stays out of it";
+}
+
+// An occupied slot refuses a part whose mask it takes, and fires nothing.
+TEST_F(StatueTest, AnOccupiedSlotRefusesAPartWithoutEvents)
+{
+    ASSERT_TRUE(Slot("S4")->InsertObject(Part("B")));
+    const size_t mark = Journal().size();
+    EXPECT_FALSE(Slot("S4")->InsertObject(Part("A")));
+    EXPECT_EQ(Slot("S4")->GetCurObject(), Part("B"));
+    EXPECT_EQ(Part("A")->GetCurrentSlot(), Slot("S1"));
+    EXPECT_TRUE(EventsSince(mark).empty()) << testing::PrintToString(EventsSince(mark));
 }
 
 TEST_F(StatueTest, ADropOutsideEverySlotReturnsThePart)
@@ -275,9 +288,26 @@ TEST(StatueSlotTest, AcceptsAPartWhenEmptyAndTheMasksShareABit)
         auto part = std::make_shared<CStatueObject>();
         ASSERT_TRUE(SetPropertyValue(*slot, "Allowed Mask", row.allowed));
         ASSERT_TRUE(SetPropertyValue(*part, "Object Mask", row.mask));
-        EXPECT_EQ(slot->AcceptsObject(part), row.accepts) << row.allowed << " " << row.mask;
-        EXPECT_FALSE(slot->AcceptsObject(nullptr));
+        EXPECT_EQ(slot->CanAccept(part), row.accepts) << row.allowed << " " << row.mask;
+        EXPECT_FALSE(slot->CanAccept(nullptr));
     }
+}
+
+// A part's fields in their editor order, with their flags (1: read only,
+// 4: an image file); the two it saves for a carry come after.
+TEST(StatueFieldsTest, APartsFieldsStandInTheirOrderWithTheirFlags)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CClassTypeInfo> type = CStatueObject::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"Object Mask", 0u},   {"Inserted Texture", 4u}, {"Start Slot", 1u},      {"Default Texture", 1u},
+        {"Current Slot", 1u},  {"Correct Pos", 1u},      {"Default Size", 1u},    {"Post Load Init", 1u},
+        {"Particle Effect", 0u}, {"Carried", 1u},        {"Taken From", 1u}};
+    std::vector<std::pair<std::string, uint32_t>> fields;
+    for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+        fields.emplace_back(field->GetName(), field->GetFlags());
+    EXPECT_EQ(fields, expected);
 }
 } // namespace StatueTests
 
