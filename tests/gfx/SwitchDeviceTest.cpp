@@ -413,6 +413,16 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     EXPECT_EQ(width, 1920);
     EXPECT_EQ(height, 1080);
     ASSERT_NE(m_renderer->GetFullScreenTexture(), nullptr);
+    {
+        // Asking again for the mode in force answers at once: nothing is made anew.
+        const std::shared_ptr<IGfxRenderTexture> texture = m_renderer->GetFullScreenTexture();
+        const LogCapture again;
+        EXPECT_TRUE(m_renderer->SetFullScreen(true));
+        EXPECT_TRUE(again.Contains("SetFullScreen(true)"));
+        EXPECT_FALSE(again.Contains("Creating render texture"));
+        EXPECT_EQ(m_renderer->GetFullScreenTexture(), texture);
+        EXPECT_TRUE(m_renderer->IsFullScreen());
+    }
 
     const SPicture full = Shot(true);
     ASSERT_EQ(full.width, 1920);
