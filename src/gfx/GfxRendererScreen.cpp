@@ -6,6 +6,7 @@
 #include "gfx/GfxScene.h"
 #include "kernel/Log.h"
 #include "render/IRenderer.h"
+#include "render/d3d9/RendererFactory.h"
 
 #include <algorithm>
 #include <vector>
@@ -52,6 +53,10 @@ bool CGfxRenderer::SetFullScreen(bool full)
     m_fullScreen = full;
     if (!m_device)
         return false;
+    // The null device has no screen to fill: a first start that asks for
+    // full screen there (headless runs) is no fault, so it is told, not
+    // reported as an error.
+    const bool noScreen = m_device->GetRendererType() == int(RendererType::Null);
     m_renderEnabled = false;
     const int width = full ? m_frontWidth : m_backWidth;
     const int height = full ? m_frontHeight : m_backHeight;
@@ -68,15 +73,21 @@ bool CGfxRenderer::SetFullScreen(bool full)
             m_device->SetFullScreen(full, width, height);
             actual = m_device->IsFullScreen();
         }
+        else
+        {
+            // The old device is gone with the failed reset: the game keeps a
+            // windowed device, of the type it ran, else the null device.
+            TARVO_RENDERER_LOG(3, "Renderer reset failed: going back to type %d", m_type);
+            if (!DoResetRenderer(NormalizeRendererType(m_type)) &&
+                DoResetRenderer(NormalizeRendererType(RendererType::Null)))
+                m_type = RendererType::Null;
+            actual = m_device && m_device->IsFullScreen();
+        }
     }
     if (!m_device || actual != full)
     {
         m_fullScreen = actual;
         m_renderEnabled = true;
-        // The null device has no screen to fill: a first start that asks for
-        // full screen there (headless runs) is no fault, so it is told, not
-        // reported as an error.
-        const bool noScreen = m_device && m_device->GetRendererType() == int(RendererType::Null);
         TARVO_RENDERER_LOG(noScreen ? 1 : 3, "EnableFullscreen failed changing to %s", actual ? "false" : "true");
         return false;
     }

@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
 #include "core/PlatformServices.h"
+#include "core/PortingManager.h"
 #include "input/Cursor.h"
 #include "io/Config.h"
 #include "io/DurableWrite.h"
@@ -98,6 +99,15 @@ SProfileManagerSettings SProfileManagerSettings::Read(IConfig* config, IJSONMana
 void CProfileManager::CreateInstance()
 {
     Instance() = std::make_shared<CProfileManager>();
+    // The drag offset of touch-dragged objects mirrors for a left-handed player:
+    // the porting manager asks the singleton's current profile at each query.
+    CPortingManager::SetLeftHandedQuery(
+        []
+        {
+            const std::shared_ptr<CProfileManager>& manager = Instance();
+            const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+            return profile != nullptr && profile->IsLeftHandedMode();
+        });
 }
 
 std::shared_ptr<IProfileManager> CProfileManager::GetInstance()

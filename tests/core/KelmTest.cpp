@@ -1,5 +1,7 @@
 #include "core/Kelm.h"
 
+#include "core/DeviceTypes.h"
+
 #include "kernel/HostInterface.h"
 #include "support/LogCapture.h"
 
@@ -201,6 +203,18 @@ TEST_F(KelmTest, CoreMembersAndHost)
     EXPECT_TRUE(core->RegexMatch("a|ab", "ab"));
     EXPECT_EQ(core->RegexFindAll("\\w+", "a bc"), (std::vector<std::string>{"a", "bc"}));
     EXPECT_EQ(core->RegexReplace("(b)", "abc", "[$1]"), "a[b]c");
+}
+
+// Without a device description or a file system the core's answers are the
+// empty ones; with a description, its device type.
+TEST_F(KelmTest, DeviceTypeAndLanguageWithoutTheirSources)
+{
+    EXPECT_EQ(core->GetDeviceType(), -1);
+    EXPECT_EQ(core->GetLanguage(), "");
+    core->SetDeviceTypeInfo(CreateDeviceTypeInfo(90, "tablet", "Tablet", {{800, 600, 1.0f}}, 3));
+    EXPECT_EQ(core->GetDeviceType(), 3);
+    core->SetDeviceTypeInfo(nullptr);
+    EXPECT_EQ(core->GetDeviceType(), -1);
 }
 
 // ---- Message handlers

@@ -413,6 +413,16 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     EXPECT_EQ(width, 1920);
     EXPECT_EQ(height, 1080);
     ASSERT_NE(m_renderer->GetFullScreenTexture(), nullptr);
+    {
+        // Asking again for the mode in force answers at once: nothing is made anew.
+        const std::shared_ptr<IGfxRenderTexture> texture = m_renderer->GetFullScreenTexture();
+        const LogCapture again;
+        EXPECT_TRUE(m_renderer->SetFullScreen(true));
+        EXPECT_TRUE(again.Contains("SetFullScreen(true)"));
+        EXPECT_FALSE(again.Contains("Creating render texture"));
+        EXPECT_EQ(m_renderer->GetFullScreenTexture(), texture);
+        EXPECT_TRUE(m_renderer->IsFullScreen());
+    }
 
     const SPicture full = Shot(true);
     ASSERT_EQ(full.width, 1920);
@@ -476,6 +486,62 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     EXPECT_EQ(back.At(110, 130), kRed);
     EXPECT_EQ(switches.Count("does not exists"), 0u) << testing::PrintToString(switches.Lines());
     EXPECT_EQ(switches.Count("DirectX error"), 0u) << testing::PrintToString(switches.Lines());
+}
+
+// A device that cannot go full screen and asks for a reset is replaced by a
+// new Direct3D 9 device once, and the switch is tried again on it. When that
+// device cannot be made the game keeps a windowed device (of its type, else
+// the null device), says so and draws again.
+TEST_F(DeviceTrouble, AFullScreenSwitchThatAsksForAResetTriesOnceMoreOnANewDevice)
+{
+    D3d9::TestControl::SetFakeDisplayModes(
+        {{1024, 768, 60, D3d9::D3DFMT_X8R8G8B8}, {1920, 1080, 60, D3d9::D3DFMT_X8R8G8B8}});
+    StartScene();
+    ASSERT_TRUE(m_renderer->SetFullScreenMode(1920, 1080, 1024, 768));
+    struct Case
+    {
+        const char* label;
+        int failedCreations;
+        bool full;
+        int type;
+    };
+    const Case cases[] = {
+        {"a new device is made", 0, true, RendererType::Direct3D9},
+        // A device is tried three ways (hardware, software vertex processing, reference).
+        {"the new device cannot be made: a windowed one of the same type", 3, false, RendererType::Direct3D9},
+        {"no Direct3D 9 device can be made: the null device", 6, false, RendererType::Null},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(m_renderer->SwitchRenderer(RendererType::Direct3D9));
+        ASSERT_TRUE(m_renderer->SetFullScreen(false));
+        D3d9::TestControl::ChangeAdapterMonitor();
+        D3d9::TestControl::FailNextResets(1);
+        D3d9::TestControl::FailNextDeviceCreations(c.failedCreations);
+        const LogCapture log;
+        EXPECT_EQ(m_renderer->SetFullScreen(true), c.full);
+        D3d9::TestControl::FailNextDeviceCreations(0);
+        EXPECT_EQ(log.Count("Renderer require reset"), 1u) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Contains("Renderer reset succeded"), c.full);
+        ASSERT_NE(m_renderer->GetDeviceRenderer(), nullptr) << "the game keeps a device";
+        EXPECT_EQ(Device().GetRendererType(), c.type);
+        EXPECT_EQ(m_renderer->GetRendererType(), c.type);
+        EXPECT_EQ(m_renderer->IsFullScreen(), c.full);
+        EXPECT_EQ(Device().IsFullScreen(), c.full);
+        EXPECT_EQ(m_renderer->GetFullScreenTexture() != nullptr, c.full);
+        EXPECT_EQ(log.Contains("Changed to fullscreen mode with resolution 1920x1080, desired res was 1920x1080"),
+                  c.full);
+        const std::vector<std::string> failed = log.With("EnableFullscreen failed changing to true");
+        EXPECT_EQ(failed.size(), c.full ? 0u : 1u);
+        for (const std::string& line : failed)
+            EXPECT_NE(line.find(":E:"), std::string::npos) << line << ": a failed switch is a fault";
+        EXPECT_TRUE(m_renderer->Render()) << "frames are drawn again";
+        if (c.type == RendererType::Direct3D9)
+        {
+            EXPECT_EQ(Shot(true).width, c.full ? 1920 : 1024);
+        }
+    }
 }
 
 // A changed adapter found during a loss asks for a new renderer: the next

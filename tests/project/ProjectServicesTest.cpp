@@ -1,6 +1,8 @@
 // The project services that start-up and shutdown use: the profile manager
 // singleton and the project class, created by class name through a hierarchy.
+#include "core/DeviceTypes.h"
 #include "core/Kelm.h"
+#include "core/PortingManager.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "project/ProjectClasses.h"
@@ -59,6 +61,29 @@ TEST(ProfileManager, CreateReplacesAndReleaseEmpties)
     CProfileManager::ReleaseInstance();
     EXPECT_EQ(CProfileManager::GetInstance(), nullptr);
     EXPECT_NE(held, nullptr);
+}
+
+TEST(ProfileManager, DragOffsetMirrorsForTheCurrentLeftHandedPlayer)
+{
+    CKelm* core = CKelm::CreateCore();
+    ASSERT_NE(core, nullptr);
+    CPortingManager porting;
+    core->SetDeviceTypeInfo(porting.FindDeviceTypeInfo("iphone4"));
+    CProfileManager::CreateInstance();
+    const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance();
+    ASSERT_NE(profiles, nullptr);
+
+    EXPECT_EQ(porting.GetDragOffset(), vec2(-70.0f, -70.0f)); // no player yet
+    auto player = std::make_shared<CProfile>("Ada");
+    player->SetLeftHandedMode(true);
+    profiles->SetCurrentProfile(player);
+    EXPECT_EQ(porting.GetDragOffset(), vec2(70.0f, -70.0f));
+    player->SetLeftHandedMode(false);
+    EXPECT_EQ(porting.GetDragOffset(), vec2(-70.0f, -70.0f));
+    player->SetLeftHandedMode(true);
+    CProfileManager::ReleaseInstance(); // no manager: right-handed
+    EXPECT_EQ(porting.GetDragOffset(), vec2(-70.0f, -70.0f));
+    CKelm::DestroyCore();
 }
 
 TEST(Project, CreatedByClassNameAsTheHierarchyRoot)
