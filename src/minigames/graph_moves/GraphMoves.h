@@ -338,16 +338,6 @@ public:
     // The place empty at once, without events.
     void ClearPiece() { m_piece.Reset(); }
     std::shared_ptr<Piece> GetSkipPiece() { return m_skipPiece.lock(); }
-    // The skip's piece on the place at once, without events; false without one.
-    bool PlaceSkipPiece()
-    {
-        const std::shared_ptr<Piece> piece = GetSkipPiece();
-        if (!piece)
-            return false;
-        m_piece = reference_ptr<Piece>(piece->GetGUID());
-        piece->StandOn(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
-        return true;
-    }
 
     // ---- Overrides
     void UpdateDrawOrder() override
@@ -385,9 +375,11 @@ protected:
 };
 
 // The skip of a minigame whose pieces (of class Piece, found in its subtree)
-// stand on the places (TPlace).
+// stand on the places (TPlace). placeSkipPiece is the place's own skip: it
+// makes the place hold its skip piece, without events.
 template <class Piece, class Place>
-void SkipToSolution(CHierarchyObject& minigame, const std::vector<std::shared_ptr<Place>>& places)
+void SkipToSolution(CHierarchyObject& minigame, const std::vector<std::shared_ptr<Place>>& places,
+                    void (Place::*placeSkipPiece)())
 {
     std::vector<std::shared_ptr<Piece>> pieces;
     CollectOfClass<Piece>(minigame, pieces);
@@ -395,14 +387,17 @@ void SkipToSolution(CHierarchyObject& minigame, const std::vector<std::shared_pt
         piece->Halt();
     std::vector<std::shared_ptr<Piece>> placed;
     for (const std::shared_ptr<Place>& place : places)
-        if (place->PlaceSkipPiece())
+        if (place->GetSkipPiece())
+        {
+            (place.get()->*placeSkipPiece)();
             placed.push_back(place->GetPiece());
+        }
     for (const std::shared_ptr<Place>& place : places)
     {
         const std::shared_ptr<Piece> piece = place->GetPiece();
-        if (!piece || place->GetSkipPiece())
+        if (!piece)
             continue;
-        if (std::find(placed.begin(), placed.end(), piece) != placed.end())
+        if (!place->GetSkipPiece() && std::find(placed.begin(), placed.end(), piece) != placed.end())
             place->ClearPiece();
         else
             piece->StandOn(place);

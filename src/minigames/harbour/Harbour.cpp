@@ -98,6 +98,15 @@ void CHarbor::PlayStartSound()
         minigame->PlayShipStartSound();
 }
 
+void CHarbor::PlaceSkipPiece()
+{
+    const std::shared_ptr<CHarborMGShip> ship = GetDestShip();
+    if (!ship)
+        return;
+    m_piece = reference_ptr<CHarborMGShip>(ship->GetGUID());
+    ship->StandOn(std::static_pointer_cast<CHarbor>(GetSelf()));
+}
+
 // ---- CHarborMGShip
 
 bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -303,7 +312,7 @@ void CHarborMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every voyage under way ends first: no docking comes after the finish.
-    GraphMoves::SkipToSolution<CHarborMGShip>(*this, GetHarbors());
+    GraphMoves::SkipToSolution<CHarborMGShip>(*this, GetHarbors(), &CHarbor::PlaceSkipPiece);
     FinishGame();
 }
 

@@ -57,6 +57,8 @@ public:
     std::shared_ptr<CHarbor> GetFreeNeighbour();
     std::shared_ptr<CHarborMGShip> GetCurShip() { return GetPiece(); }
     std::shared_ptr<CHarborMGShip> GetDestShip() { return GetSkipPiece(); }
+    // The skip's ship in the harbour at once, at rest there, without events.
+    void PlaceSkipPiece();
     // The harbour's ship becomes the given one (or none); the one that
     // leaves fires the leave events.
     void SetCurShip(const std::shared_ptr<CHarborMGShip>& ship);

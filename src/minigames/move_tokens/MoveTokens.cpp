@@ -114,6 +114,15 @@ void CMoveTokensMGSlot::PlayTokenStartMoveSound()
         minigame->PlayTokenStartMoveSound();
 }
 
+void CMoveTokensMGSlot::PlaceGameSkippedToken()
+{
+    const std::shared_ptr<CMoveTokensMGToken> token = GetSkipPiece();
+    if (!token)
+        return;
+    m_piece = reference_ptr<CMoveTokensMGToken>(token->GetGUID());
+    token->SetGlobalPosition(GetGlobalPosition());
+}
+
 // ---- CMoveTokensMGToken
 
 bool CMoveTokensMGToken::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -328,7 +337,7 @@ void CMoveTokensMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every move under way ends first: no arrival comes after the finish.
-    GraphMoves::SkipToSolution<CMoveTokensMGToken>(*this, GetSlots());
+    GraphMoves::SkipToSolution<CMoveTokensMGToken>(*this, GetSlots(), &CMoveTokensMGSlot::PlaceGameSkippedToken);
     FinishGame();
 }
 

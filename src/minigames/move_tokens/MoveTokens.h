@@ -68,6 +68,10 @@ public:
     void SetToken(const std::shared_ptr<CMoveTokensMGToken>& token);
     void OnTokenArrived();
     void PlayTokenStartMoveSound();
+    // "Game Skipped Token" becomes the slot's token at once, without events,
+    // and stands at the slot's place; the token's current slot, its move and
+    // its target stay as they were. Without one the slot keeps its token.
+    void PlaceGameSkippedToken();
 
 private:
     std::vector<int32_t> m_attributes;

@@ -2,6 +2,7 @@
 // the grabbed-item icon itself, the software cursor for a large item picture,
 // and the held-item operations the item boxes call.
 #include "HeldItemTestSupport.h"
+#include "support/CaseName.h"
 
 #include "core/PortingManager.h"
 #include "game/hints/HintsClasses.h"
@@ -16,6 +17,9 @@
 #include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -320,6 +324,51 @@ TEST_F(HeldItemTest, TakingAnotherShownItemWithTheCursorSwapsTheSlots)
     EXPECT_EQ(Inventory()->GetSourceSlot(), Slot(0));
     EXPECT_EQ(HeldCursor(), "ladder.png");
 }
+
+// Hovering the key's slot: the hand and the item's name only for a usable
+// item of an open, unlocked bar while nothing is carried; leaving a slot
+// clears the hover's cursor layer whatever the hover did. The slot expects
+// no gesture while the bar's items are disabled.
+struct SSlotHoverCase
+{
+    const char* name;
+    std::function<void(HeldItemTest&)> apply;
+    const char* hoverCursor; // the slot's layer after the pointer enters ("Other": untouched)
+    std::vector<int> gestures;
+};
+
+class SlotHover : public HeldItemTest, public ::testing::WithParamInterface<SSlotHoverCase>
+{
+};
+
+TEST_P(SlotHover, ShowsTheHandOnlyOverAUsableItemOfAnOpenBar)
+{
+    Collect("Key");
+    Collect("Gem");
+    GetParam().apply(*this);
+    m_cursor->SetLayerCursor(CInventorySlot::kCursorLayer, "Other");
+    Slot(0)->MouseEnter(nullptr, SlotCentre(0));
+    EXPECT_EQ(m_cursor->GetLayerCursor(CInventorySlot::kCursorLayer).name, GetParam().hoverCursor);
+    std::set<int> kinds;
+    Slot(0)->GetExpectedGestures(kinds);
+    EXPECT_EQ(std::vector<int>(kinds.begin(), kinds.end()), GetParam().gestures);
+    Slot(0)->MouseLeave(nullptr, SlotCentre(0));
+    EXPECT_EQ(m_cursor->GetLayerCursor(CInventorySlot::kCursorLayer).name, "");
+}
+
+const SSlotHoverCase kSlotHoverCases[] = {
+    {"an open bar", [](HeldItemTest&) {}, "Hand", {EGestureType::Grab}},
+    {"a locked bar",
+     [](HeldItemTest& t) { t.Inventory()->LockInventory(t.Find<CHierarchyObject>("Screen.Shelf")); }, "Other",
+     {}},
+    {"a bar whose items are disabled", [](HeldItemTest& t) { t.Inventory()->SetShown(false); }, "Other", {}},
+    {"an item carried", [](HeldItemTest& t) { t.Inventory()->SelectItem(t.Item("Gem")); }, "Other",
+     {EGestureType::Grab}},
+    {"the key's icon not shown", [](HeldItemTest& t) { t.Item("Key")->SetObjectState(2); }, "Other",
+     {EGestureType::Tap}},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, SlotHover, ::testing::ValuesIn(kSlotHoverCases), CaseName{});
 
 // The gestures the holders of items ask for: a full slot of a shown, unlocked
 // inventory is grabbed (and dragged with touch), an empty one tapped, a locked

@@ -420,6 +420,35 @@ TEST_F(InventoryBar, EachLockHolderCountsOnceAndAGoneHolderNoLonger)
     EXPECT_TRUE(bar->IsTransitionRunning());
 }
 
+// A lock neither closes an open bar nor lets a close wait: with the pointer
+// over the bar (which holds a close of an unlocked bar), a close of the
+// locked bar starts at once; unlocking does not open it again.
+TEST_F(InventoryBar, ALockLeavesAnOpenBarOpenAndItsCloseStartsAtOnce)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    bar->NotifyOnMouseEnter();
+    Step(70);
+    ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+    ASSERT_FALSE(bar->IsTransitionRunning());
+    (void)Sounds();
+    const auto holder = Probe("Holder");
+    bar->LockInventory(holder);
+    Step(5);
+    EXPECT_GE(bar->GetOpenProgress(), 1.0f) << "locking does not close";
+    EXPECT_EQ(Sounds(), Strings{});
+    bar->Close();
+    EXPECT_FALSE(bar->IsClosePending()) << "no waiting, though the pointer is over the bar";
+    EXPECT_TRUE(bar->IsTransitionRunning());
+    EXPECT_LT(bar->GetOpenVelocity(), 0.0f);
+    EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+    Step(70);
+    ASSERT_LE(bar->GetOpenProgress(), 0.0f);
+    bar->UnlockInventory(holder);
+    Step(5);
+    EXPECT_LE(bar->GetOpenProgress(), 0.0f) << "unlocking does not open";
+    EXPECT_FALSE(bar->IsTransitionRunning());
+}
+
 TEST_F(InventoryBar, HidingFullyTwicePlaysTheScenarioOnce)
 {
     const std::shared_ptr<CInventory> bar = Inventory();
@@ -434,8 +463,10 @@ TEST_F(InventoryBar, HidingFullyTwicePlaysTheScenarioOnce)
     EXPECT_GT(time, 0.2f);
     bar->HideFully();
     EXPECT_FLOAT_EQ(scenario->GetTime(), time) << "not started again";
+    EXPECT_EQ(bar->GetLockCount(), 0) << "hidden, locked without a holder";
     bar->RevertFullHide();
     EXPECT_FALSE(bar->IsFullyHidden());
+    EXPECT_FALSE(bar->IsLocked());
 }
 
 // ---- 6. The object flight action

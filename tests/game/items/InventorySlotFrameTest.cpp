@@ -260,5 +260,65 @@ TEST_F(SlotFrame, AnItemMovedBetweenRestingSlotsShowsInItsNewSlot)
     EXPECT_FALSE(IconShown(0));
     EXPECT_TRUE(IconShown(1));
 }
+// The carried item given to an empty slot, or to its own, goes back into the
+// bar; given to a slot of another shown item with the pointer carrying it
+// as a drag, nothing happens.
+TEST_F(SlotFrame, TheCarriedItemGivenToAnEmptySlotGoesBackIntoTheBar)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    for (const size_t target : {size_t(2), size_t(0)})
+    {
+        bar->SelectItem(Item("Key"));
+        ASSERT_EQ(bar->GetPickedItem(), Item("Key"));
+        bar->SetPresentationMode(0);
+        Slot(1)->UseOnObject(Item("Key"));
+        EXPECT_EQ(bar->GetPickedItem(), Item("Key")) << "another item's slot, not a cursor carry";
+        Slot(target)->UseOnObject(Item("Key"));
+        EXPECT_EQ(bar->GetPickedItem(), nullptr) << "slot " << target;
+        EXPECT_EQ(SlotItem(0), "Key");
+        EXPECT_EQ(SlotItem(1), "Gem");
+    }
+}
+
+// Putting an item into a slot that holds one answers whether it is that
+// very item and changes nothing; taking from an empty slot gives nothing.
+TEST_F(SlotFrame, PuttingAndTakingAnswerByWhatTheSlotHolds)
+{
+    EXPECT_FALSE(Slot(0)->SetItem(Item("Gem"))) << "the slot holds another item";
+    EXPECT_EQ(SlotItem(0), "Key");
+    EXPECT_EQ(SlotItem(1), "Gem");
+    EXPECT_TRUE(Slot(0)->SetItem(Item("Key"))) << "the item it holds";
+    EXPECT_EQ(SlotItem(0), "Key");
+    ASSERT_EQ(Slot(2)->GetItem(), nullptr);
+    EXPECT_EQ(Slot(2)->RemoveItem(false), nullptr);
+    EXPECT_EQ(Slot(2)->RemoveItem(true), nullptr);
+}
+
+// A slot saved before "Counter Offset" existed carries "Counter margin": read
+// as the offset's x, by that exact name without a prefix only.
+TEST(InventorySlotOldField, CounterMarginBecomesTheCounterOffset)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* prefix;
+        const char* value;
+        bool taken;
+        vec2 offset;
+    };
+    for (const SCase& c : {SCase{"Counter margin", "", "12", true, vec2(12.0f, 0.0f)},
+                           SCase{"Counter margin", "", "-3", true, vec2(-3.0f, 0.0f)},
+                           SCase{"counter margin", "", "12", false, vec2(7.0f, 7.0f)},
+                           SCase{"Counter Margin", "", "12", false, vec2(7.0f, 7.0f)},
+                           SCase{"Counter margin", "Group", "12", false, vec2(7.0f, 7.0f)},
+                           SCase{"Counter margin ", "", "12", false, vec2(7.0f, 7.0f)}})
+    {
+        const auto slot = std::make_shared<CInventorySlot>();
+        ASSERT_TRUE(slot->FindProperty("Counter Offset", "")->SetFromString("7:7"));
+        CRttiClass& asLoaded = *slot;
+        EXPECT_EQ(asLoaded.LoadMissingField(c.name, c.prefix, c.value), c.taken) << "'" << c.name << "'";
+        EXPECT_TRUE(slot->GetCounterOffset().Equals(c.offset, 0.0001f)) << "'" << c.name << "'";
+    }
+}
 } // namespace
 } // namespace Tarvo::Test

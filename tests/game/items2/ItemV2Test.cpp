@@ -8,6 +8,7 @@
 #include "game/hud/HUD.h"
 #include "game/items2/ItemAppearance.h"
 #include "game/items2/ItemV2Logic.h"
+#include "gfx/GfxImage2D.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 namespace Tarvo::Test
@@ -1043,5 +1045,45 @@ TEST_F(ItemV2Test, AFastForwardPickTakesThePickupsItemThroughPick)
     EXPECT_FALSE(GetGameObjectServices().FastForwardPickItem(Make(Gem()))) << "an item without owner";
     Pickup()->SetActive(false);
     EXPECT_FALSE(Pickup()->Pick());
+}
+
+// A simple appearance made by code draws its texture 100 x 100 until it is
+// sized; then a change of its width or height gives the image the widget's
+// size, other changes leave the image alone, and a new texture name keeps it.
+TEST_F(ItemV2Test, ASimpleAppearanceMadeByCodeTakesItsOwnSizeOnceResized)
+{
+    Start(false);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    const auto look =
+        std::dynamic_pointer_cast<CItemV2SimpleAppearance>(m_scene->CreateObject("Look", "CItemV2SimpleAppearance", screen));
+    ASSERT_NE(look, nullptr);
+    const std::shared_ptr<IGfxImage2D> image = look->GetImage();
+    ASSERT_NE(image, nullptr);
+    const auto imageSize = [&] { return vec2(image->GetWidth(), image->GetHeight()); };
+    look->SetTextureName("cup.png");
+    EXPECT_EQ(image->GetTextureName(), "cup.png");
+    EXPECT_TRUE(imageSize().Equals(vec2(100.0f, 100.0f), 0.001f));
+    const float height = look->GetHeight();
+    struct SChange
+    {
+        const char* name;
+        std::function<void()> apply;
+        vec2 size;
+    };
+    const SChange changes[] = {
+        {"position", [&] { look->SetPosition(vec2(5.0f, 6.0f)); }, vec2(100.0f, 100.0f)},
+        {"colour", [&] { look->SetColor(color(1.0f, 0.0f, 0.0f, 1.0f)); }, vec2(100.0f, 100.0f)},
+        {"width", [&] { look->SetWidth(64.0f); }, vec2(64.0f, height)},
+        {"height", [&] { look->SetHeight(30.0f); }, vec2(64.0f, 30.0f)},
+        {"empty texture", [&] { look->SetTextureName(""); }, vec2(64.0f, 30.0f)},
+    };
+    for (const SChange& change : changes)
+    {
+        change.apply();
+        EXPECT_TRUE(imageSize().Equals(change.size, 0.001f))
+            << change.name << ": " << image->GetWidth() << " x " << image->GetHeight();
+    }
+    EXPECT_EQ(look->GetTextureName(), "");
+    EXPECT_EQ(image->GetTextureName(), "");
 }
 } // namespace Tarvo::Test

@@ -269,6 +269,55 @@ TEST_F(MoveTokensTest, ASkipDuringAMoveEndsItAndPlacesTheSolution)
     EXPECT_EQ(Slot("A")->GetToken(), nullptr);
 }
 
+// A slot's own skip, asked of each slot in turn: B takes its skip token T1
+// (from A) at once and silently, T1 stands at B's place but still counts A
+// as its slot, and A, which has no skip token, still refers to T1.
+TEST_F(MoveTokensTest, ASlotsSkipTakesItsTokenSilentlyAndLeavesTheTokensSlot)
+{
+    const std::shared_ptr<CMoveTokensMGToken> t1 = Token("T1");
+    Slot("A")->PlaceGameSkippedToken();
+    EXPECT_EQ(Slot("A")->GetToken(), t1) << "no skip token: the slot keeps its token";
+    Slot("B")->PlaceGameSkippedToken();
+    EXPECT_EQ(Slot("B")->GetToken(), t1);
+    EXPECT_TRUE(t1->GetGlobalPosition().Equals(Slot("B")->GetGlobalPosition(), 0.01f));
+    EXPECT_EQ(t1->GetCurrentSlot(), Slot("A")) << "the token's own slot is not the slot's to change";
+    EXPECT_FALSE(t1->IsUnderWay());
+    EXPECT_EQ(Slot("A")->GetToken(), t1);
+    EXPECT_EQ(Count("tag", "B OnTokenMoved"), 0) << "T2 leaves B without events";
+    EXPECT_EQ(Count("tag", "B OnTokenPlaced"), 0);
+}
+
+// The moved events of a slot whose token changes, step by step on one board
+// (B asks for [1]; T1 is [1], T2 [2]): only a token that leaves fires them,
+// good when it matched the slot.
+TEST_F(MoveTokensTest, ATokenLeavingASlotFiresTheMovedEventsByItsMatch)
+{
+    struct SStep
+    {
+        const char* slot;
+        const char* token; // "" none
+        std::vector<std::string> tags;
+    };
+    const SStep steps[] = {
+        {"B", "T2", {}},
+        {"C", "", {}},
+        {"B", "", {"B OnTokenMoved", "B OnBadTokenMoved"}},
+        {"B", "T1", {}},
+        {"B", "T2", {"B OnTokenMoved", "B OnGoodTokenMoved"}},
+    };
+    for (const SStep& step : steps)
+    {
+        const size_t before = Journal().size();
+        Slot(step.slot)->SetToken(*step.token ? Token(step.token) : nullptr);
+        Frames(1);
+        EXPECT_EQ(TagsFrom(before), step.tags) << step.slot << " given " << step.token;
+        EXPECT_EQ(Slot(step.slot)->GetToken(), *step.token ? Token(step.token) : nullptr);
+    }
+    Slot("A")->SetToken(nullptr);
+    EXPECT_TRUE(Slot("A")->IsSatisfied()) << "a slot asking nothing is satisfied empty";
+    EXPECT_FALSE(Slot("C")->IsSatisfied()) << "an empty slot asking [2]";
+}
+
 struct SAttributeCase
 {
     std::vector<int32_t> a;
