@@ -20,7 +20,7 @@ enum : uint8_t
 {
     ClassBlank = 1,    // 0 to 32
     ClassNameEnd = 2,  // ends an element name: blanks, '/', '>'
-    ClassParamEnd = 4, // ends an attribute name: blanks, '=', '/', '>'
+    ClassParamEnd = 4, // ends an attribute name: blanks, '='
     // Stop a text or quoted value (with the NUL that ends the buffer).
     ClassTextStop = 8,    // '<', '&'
     ClassDoubleStop = 16, // '"', '&'
@@ -36,8 +36,6 @@ struct ByteClasses
             table[c] = ClassBlank | ClassNameEnd | ClassParamEnd;
         table[uint8_t('/')] |= ClassNameEnd;
         table[uint8_t('>')] |= ClassNameEnd;
-        table[uint8_t('/')] |= ClassParamEnd;
-        table[uint8_t('>')] |= ClassParamEnd;
         table[uint8_t('=')] |= ClassParamEnd;
         table[0] |= ClassTextStop | ClassDoubleStop | ClassSingleStop;
         table[uint8_t('&')] |= ClassTextStop | ClassDoubleStop | ClassSingleStop;
@@ -438,9 +436,7 @@ bool CXMLSaxParser::NextElement(SXMLSaxElement& element)
 bool CXMLSaxParser::Fail(SXMLSaxElement& element)
 {
     m_failed = true;
-    const char* around = element.name;
-    if (around == nullptr)
-        around = OpenName();
+    const char* around = element.name != nullptr ? element.name : "";
     TARVO_LOG_ERROR(1, "Error in '%s' XML file around the '%s' element at %i line", m_buffer.fileName.c_str(), around,
                     m_buffer.CurrentLine());
     return false;

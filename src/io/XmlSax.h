@@ -13,7 +13,8 @@
 //   "<?...?>" is skipped up to its '>', "<!-- ... -->" up to "-->", "<![" up to
 //   the first '>'. Any other "<!" construct must be a comment.
 // - A start-tag name ends at a byte from 0 to 32, at '/' or at '>'; an
-//   attribute name at a byte from 0 to 32, at '=', '/' or '>'. Attribute
+//   attribute name at a byte from 0 to 32 or at '=' (so "b/" in "<a b/>" is
+//   a name, which then lacks its '='). Attribute
 //   values are quoted with '"' or '\'' and may hold '>' and the other quote.
 //   When a tag names an attribute twice, the first value wins. Attributes are
 //   handed out ordered by byte-wise comparison of their names.
