@@ -406,14 +406,17 @@ bool ReadDdsTexture(const std::string& name, ITextureSource& source, const SText
         levels = std::clamp(header.mipMapCount, 1u, MaxLevels(header.width, header.height));
 
     uint64_t dataSize = 0;
-    if (header.flags & kDdsFlagPitch)
+    if (!caps.ddsDataSizeMustMatch)
+        dataSize = kind == EDdsData::Argb ? uint64_t(header.width) * 4
+                                          : uint64_t(header.pitchOrLinearSize) * header.height;
+    else if (header.flags & kDdsFlagPitch)
         dataSize = uint64_t(header.pitchOrLinearSize) * header.height;
     else if (header.flags & kDdsFlagLinearSize)
         dataSize = header.pitchOrLinearSize;
     const uint64_t topBytes = DdsLevelBytes(kind, header.width, header.height);
     if (dataSize == 0)
         TARVO_RENDERER_LOG(2, "There is no data size specified in '%s' dds file", name.c_str());
-    else if (dataSize != topBytes)
+    else if (caps.ddsDataSizeMustMatch && dataSize != topBytes)
     {
         TARVO_LOG_ERROR(0, "Can't load texture '%s': the DDS header gives %llu bytes of data, its size needs %llu",
                         name.c_str(), static_cast<unsigned long long>(dataSize),

@@ -34,6 +34,11 @@ struct STextureCaps
 {
     bool nonPow2 = true; // the device takes sides that are not powers of two
     int maxSide = 16384; // largest texture side
+    // A DDS header's data size, when given, must match the top level's
+    // bytes (the null device). Without it (the Direct3D 9 device) the size
+    // only decides the missing-size warning: the linear size times the height
+    // for compressed data, never for 32-bit pixels.
+    bool ddsDataSizeMustMatch = true;
 };
 
 // The bytes of one level made while reading. resize() leaves new bytes
