@@ -413,8 +413,10 @@ bool CXMLSaxParser::Adopt(Os::CPageBlock storage, size_t count)
 bool CXMLSaxParser::NextElement(SXMLSaxElement& element)
 {
     element.Reset();
-    if (m_failed || m_buffer.begin == nullptr)
+    if (m_failed)
         return Fail(element);
+    if (m_buffer.begin == nullptr)
+        return false; // never opened: no document, no error
     bool result;
     switch (m_state)
     {

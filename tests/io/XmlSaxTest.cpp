@@ -287,6 +287,14 @@ TEST(XmlSax, OpenReadsTheAskedBytesOfTheStream)
 TEST(XmlSax, OpenFailures)
 {
     CXMLSaxParser parser;
+    {
+        // A scanner never opened has no document and no error.
+        LogCapture log;
+        SXMLSaxElement element;
+        EXPECT_FALSE(parser.NextElement(element));
+        EXPECT_FALSE(parser.IsFailed());
+        EXPECT_TRUE(log.Lines().empty());
+    }
     EXPECT_FALSE(parser.Open(nullptr));
     EXPECT_FALSE(parser.Open(MemoryReader("")));
     EXPECT_TRUE(parser.IsFailed());
