@@ -350,11 +350,12 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
     m_folder.Put("door.pvr", MakePvr(100, 60, 0x12, bgra));
     m_folder.Put("argb.ttex", Container(TtexKind::Dds, FourCC('A', 'R', 'G', 'B'), 100, 60, bgra, false));
     ASSERT_TRUE(m_folder.Mount());
-    // DDS, PVR and PKM files of such sizes fail without a word; the container
-    // says why; on both back ends.
+    // DDS, PVR and PKM files and a container of raw pixels of such sizes fail
+    // without a word (the raw pixels are not padded as a plain image is); a
+    // container of a stored format says why; on both back ends.
     const auto refusals = [](auto makeTexture)
     {
-        for (const char* name : {"door.dds", "door.pkm", "door.pvr"})
+        for (const char* name : {"door.dds", "door.pkm", "door.pvr", "door.ttex"})
         {
             SCOPED_TRACE(name);
             LogCapture log;
@@ -391,7 +392,7 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
     if (!renderer)
         GTEST_SKIP() << "no virtual display with OpenGL";
     ASSERT_FALSE(renderer->SupportsNonPow2Textures());
-    for (const char* name : {"door.png", "door.ttex"})
+    for (const char* name : {"door.png"})
     {
         SCOPED_TRACE(name);
         cD3D9Texture texture;

@@ -258,17 +258,14 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
                         int(header.levelCount), width, height);
         return false;
     }
-    // Raw pixels of one level are padded like a plain image; everything else
-    // must already have power-of-two sides on such devices.
-    bool pad = false;
+    // A device that needs power-of-two sides takes no other: the kinds of
+    // stored formats say so; raw pixels are refused by the device without a
+    // word (they are not padded as a plain image is).
     if (!caps.nonPow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
     {
-        if (header.kind != TtexKind::Raw || levels > 1)
-        {
+        if (header.kind != TtexKind::Raw)
             LogPowerOfTwo(name, width, height);
-            return false;
-        }
-        pad = true;
+        return false;
     }
 
     const bool compressed = (header.compression & kTtexLz4) != 0;
@@ -375,8 +372,8 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
     }
     image.format = layout.format;
     image.fourCC = layout.fourCC;
-    image.width = pad ? NextPowerOfTwo(width) : width;
-    image.height = pad ? NextPowerOfTwo(height) : height;
+    image.width = width;
+    image.height = height;
     image.generateMipmaps = mipmaps && levels < 2;
     return true;
 }

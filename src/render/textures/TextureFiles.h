@@ -58,7 +58,7 @@ struct STextureImage
 {
     int format = 0;       // texture format code (TextureFormat)
     uint32_t fourCC = 0;  // device block format for DXT formats ("DXT1", "DXT2", "DXT3", "DXT5"), else 0
-    uint32_t width = 0;   // size of the device texture's level 0 (a padded raw container is larger than its pixels)
+    uint32_t width = 0;   // size of the device texture's level 0
     uint32_t height = 0;
     uint64_t memorySize = 0;      // bytes the texture accounts for
     bool generateMipmaps = false; // mipmaps were wanted and fewer than 2 levels came
