@@ -323,6 +323,30 @@ TEST(XmlSax, OpenFailures)
     EXPECT_FALSE(parser.IsFailed());
 }
 
+TEST(XmlSax, TheBufferHoldsTheFileFollowedByANul)
+{
+    HelperFileBuffer buffer;
+    const std::string text = "<a>\n<b/>\n</a>";
+    ASSERT_TRUE(buffer.OpenFile(MemoryReader(text, "doc.xml"), 0));
+    EXPECT_EQ(buffer.fileName, "doc.xml");
+    ASSERT_EQ(size_t(buffer.end - buffer.begin), text.size());
+    EXPECT_EQ(std::string(buffer.begin, buffer.end), text);
+    EXPECT_EQ(*buffer.end, '\0');
+    EXPECT_EQ(buffer.cursor, buffer.begin);
+    EXPECT_TRUE(buffer.Contains(buffer.begin));
+    EXPECT_FALSE(buffer.Contains(buffer.end));
+    buffer.cursor = buffer.end;
+    EXPECT_EQ(buffer.CurrentLine(), 3);
+
+    // A short read keeps the stream's name and leaves no buffer.
+    LogCapture log;
+    EXPECT_FALSE(buffer.OpenFile(std::make_shared<ShortReader>(), 0));
+    EXPECT_EQ(buffer.fileName, "short.xml");
+    EXPECT_EQ(buffer.begin, nullptr);
+    EXPECT_FALSE(buffer.Contains(text.data()));
+    EXPECT_FALSE(buffer.OpenFile(nullptr, 0));
+}
+
 TEST(XmlSax, ReaderWalksAndSkipsElements)
 {
     const std::string text = "<Workbook><Styles><Style id='s1'><Font b='1'/></Style><Style>t</Style></Styles>"
