@@ -20,7 +20,7 @@ enum : uint8_t
 {
     ClassBlank = 1,    // 0 to 32
     ClassNameEnd = 2,  // ends an element name: blanks, '/', '>'
-    ClassParamEnd = 4, // ends an attribute name: blanks, '=', '/', '>'
+    ClassParamEnd = 4, // ends an attribute name: blanks, '='
     // Stop a text or quoted value (with the NUL that ends the buffer).
     ClassTextStop = 8,    // '<', '&'
     ClassDoubleStop = 16, // '"', '&'
@@ -36,8 +36,6 @@ struct ByteClasses
             table[c] = ClassBlank | ClassNameEnd | ClassParamEnd;
         table[uint8_t('/')] |= ClassNameEnd;
         table[uint8_t('>')] |= ClassNameEnd;
-        table[uint8_t('/')] |= ClassParamEnd;
-        table[uint8_t('>')] |= ClassParamEnd;
         table[uint8_t('=')] |= ClassParamEnd;
         table[0] |= ClassTextStop | ClassDoubleStop | ClassSingleStop;
         table[uint8_t('&')] |= ClassTextStop | ClassDoubleStop | ClassSingleStop;
@@ -312,23 +310,41 @@ CXMLSaxParser::CXMLSaxParser()
 
 CXMLSaxParser::~CXMLSaxParser() = default;
 
-void CXMLSaxParser::Release()
+namespace
 {
-    m_storage = Os::CPageBlock();
-    m_buffer.begin = m_buffer.end = m_buffer.cursor = nullptr;
-    m_pendingEndName = nullptr;
-    m_state = StateTag;
-    m_openNames.clear();
+// Takes the storage holding count bytes of a file (and room for the padding
+// after them); false (logged) for a file holding a NUL byte.
+bool TakeStorage(HelperFileBuffer& buffer, Os::CPageBlock storage, size_t count)
+{
+    // Texts are handed out NUL-terminated, so a NUL inside the file would cut
+    // them short (and no XML text holds one).
+    if (const void* nul = std::memchr(storage.Data(), 0, count))
+    {
+        TARVO_LOG_ERROR(1, "Bad XML: '%s' holds a NUL byte at offset %zu", buffer.fileName.c_str(),
+                        size_t(static_cast<const char*>(nul) - storage.Data()));
+        return false;
+    }
+    std::memset(storage.Data() + count, 0, kPadding);
+    buffer.storage = std::move(storage);
+    buffer.begin = buffer.cursor = buffer.storage.Data();
+    buffer.end = buffer.begin + count;
+    return true;
+}
+} // namespace
+
+void HelperFileBuffer::Release()
+{
+    storage = Os::CPageBlock();
+    begin = end = cursor = nullptr;
 }
 
-bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t size)
+bool HelperFileBuffer::OpenFile(const std::shared_ptr<IStreamReader>& reader, uint32_t size)
 {
     Release();
-    m_failed = true;
-    m_buffer.fileName.clear();
+    fileName.clear();
     if (!reader)
         return false;
-    m_buffer.fileName = reader->GetName();
+    fileName = reader->GetName();
     const uint32_t left = reader->GetRemaining();
     uint32_t count = size;
     if (count == 0)
@@ -340,17 +356,17 @@ bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t 
     else if (count > left)
     {
         TARVO_LOG_ERROR(1, "XML size %u of '%s' is larger than the %u bytes left in the stream", count,
-                        m_buffer.fileName.c_str(), left);
+                        fileName.c_str(), left);
         return false;
     }
     if (count > XMLMaxFileSize)
     {
-        TARVO_LOG_ERROR(1, "XML file '%s' is too large (%u bytes, at most %u)", m_buffer.fileName.c_str(), count,
+        TARVO_LOG_ERROR(1, "XML file '%s' is too large (%u bytes, at most %u)", fileName.c_str(), count,
                         XMLMaxFileSize);
         return false;
     }
-    Os::CPageBlock storage(size_t(count) + kPadding);
-    if (!storage)
+    Os::CPageBlock bytes(size_t(count) + kPadding);
+    if (!bytes)
     {
         TARVO_LOG_ERROR(1, "Can't allocate %i bytes, fail", int(count));
         return false;
@@ -358,7 +374,7 @@ bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t 
     uint32_t read = 0;
     while (read < count)
     {
-        const int got = reader->Read(storage.Data() + read, count - read);
+        const int got = reader->Read(bytes.Data() + read, count - read);
         if (got <= 0 || uint32_t(got) > count - read)
             break;
         read += uint32_t(got);
@@ -368,55 +384,57 @@ bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t 
         TARVO_LOG_ERROR(1, "Size of read buffer not match. Stream read %i bytes, should be %i", int(read), int(count));
         return false;
     }
-    return Adopt(std::move(storage), count);
+    return TakeStorage(*this, std::move(bytes), count);
 }
 
-bool CXMLSaxParser::OpenMemory(const void* data, size_t size, const char* name)
+bool HelperFileBuffer::OpenBytes(const void* data, size_t size, const char* name)
 {
     Release();
-    m_failed = true;
-    m_buffer.fileName = name != nullptr ? name : "";
+    fileName = name != nullptr ? name : "";
     if (data == nullptr || size == 0)
         return false;
     if (size > XMLMaxFileSize)
     {
-        TARVO_LOG_ERROR(1, "XML file '%s' is too large (%zu bytes, at most %u)", m_buffer.fileName.c_str(), size,
+        TARVO_LOG_ERROR(1, "XML file '%s' is too large (%zu bytes, at most %u)", fileName.c_str(), size,
                         XMLMaxFileSize);
         return false;
     }
-    Os::CPageBlock storage(size + kPadding);
-    if (!storage)
+    Os::CPageBlock bytes(size + kPadding);
+    if (!bytes)
     {
         TARVO_LOG_ERROR(1, "Can't allocate %i bytes, fail", int(size));
         return false;
     }
-    std::memcpy(storage.Data(), data, size);
-    return Adopt(std::move(storage), size);
+    std::memcpy(bytes.Data(), data, size);
+    return TakeStorage(*this, std::move(bytes), size);
 }
 
-bool CXMLSaxParser::Adopt(Os::CPageBlock storage, size_t count)
+bool CXMLSaxParser::Start(bool opened)
 {
-    // Texts are handed out NUL-terminated, so a NUL inside the file would cut
-    // them short (and no XML text holds one).
-    if (const void* nul = std::memchr(storage.Data(), 0, count))
-    {
-        TARVO_LOG_ERROR(1, "Bad XML: '%s' holds a NUL byte at offset %zu", m_buffer.fileName.c_str(),
-                        size_t(static_cast<const char*>(nul) - storage.Data()));
-        return false;
-    }
-    std::memset(storage.Data() + count, 0, kPadding);
-    m_storage = std::move(storage);
-    m_buffer.begin = m_buffer.cursor = m_storage.Data();
-    m_buffer.end = m_buffer.begin + count;
-    m_failed = false;
-    return true;
+    m_pendingEndName = nullptr;
+    m_state = StateTag;
+    m_openNames.clear();
+    m_failed = !opened;
+    return opened;
+}
+
+bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t size)
+{
+    return Start(m_buffer.OpenFile(reader, size));
+}
+
+bool CXMLSaxParser::OpenMemory(const void* data, size_t size, const char* name)
+{
+    return Start(m_buffer.OpenBytes(data, size, name));
 }
 
 bool CXMLSaxParser::NextElement(SXMLSaxElement& element)
 {
     element.Reset();
-    if (m_failed || m_buffer.begin == nullptr)
+    if (m_failed)
         return Fail(element);
+    if (m_buffer.begin == nullptr)
+        return false; // never opened: no document, no error
     bool result;
     switch (m_state)
     {
@@ -438,9 +456,7 @@ bool CXMLSaxParser::NextElement(SXMLSaxElement& element)
 bool CXMLSaxParser::Fail(SXMLSaxElement& element)
 {
     m_failed = true;
-    const char* around = element.name;
-    if (around == nullptr)
-        around = OpenName();
+    const char* around = element.name != nullptr ? element.name : "";
     TARVO_LOG_ERROR(1, "Error in '%s' XML file around the '%s' element at %i line", m_buffer.fileName.c_str(), around,
                     m_buffer.CurrentLine());
     return false;

@@ -13,7 +13,8 @@
 //   "<?...?>" is skipped up to its '>', "<!-- ... -->" up to "-->", "<![" up to
 //   the first '>'. Any other "<!" construct must be a comment.
 // - A start-tag name ends at a byte from 0 to 32, at '/' or at '>'; an
-//   attribute name at a byte from 0 to 32, at '=', '/' or '>'. Attribute
+//   attribute name at a byte from 0 to 32 or at '=' (so "b/" in "<a b/>" is
+//   a name, which then lacks its '='). Attribute
 //   values are quoted with '"' or '\'' and may hold '>' and the other quote.
 //   When a tag names an attribute twice, the first value wins. Attributes are
 //   handed out ordered by byte-wise comparison of their names.
@@ -124,6 +125,18 @@ struct HelperFileBuffer
     char* begin = nullptr;     // start of the buffer; null when no file is open
     char* end = nullptr;       // one past the last byte of the file's text
     char* cursor = nullptr;    // next byte to read
+    Os::CPageBlock storage;    // the bytes begin points into
+
+    // Releases the previous buffer, then reads size bytes of the stream from
+    // its current position (0: everything up to the end of the stream). False,
+    // with the buffer left empty, when there is no stream, nothing to read,
+    // more bytes asked than the stream has left, a file beyond XMLMaxFileSize,
+    // a NUL byte in the file, or a failed allocation or read (all but the
+    // first two are logged). fileName is the stream's name in every case.
+    bool OpenFile(const std::shared_ptr<IStreamReader>& reader, uint32_t size);
+    // The same for a copy of the given bytes.
+    bool OpenBytes(const void* data, size_t size, const char* name);
+    void Release();
 
     bool Contains(const void* pointer) const
     {
@@ -142,12 +155,8 @@ public:
     CXMLSaxParser(const CXMLSaxParser&) = delete;
     CXMLSaxParser& operator=(const CXMLSaxParser&) = delete;
 
-    // Reads size bytes of the stream from its current position into the
-    // buffer (0: everything up to the end of the stream). False, with the
-    // scanner left failed and empty, when there is no stream, nothing to read,
-    // more bytes asked than the stream has left, a file beyond XMLMaxFileSize,
-    // a NUL byte in the file, or a failed allocation or read (all but the
-    // first two are logged).
+    // Reads the file into the buffer (HelperFileBuffer::OpenFile). False,
+    // with the scanner left failed and empty, when that fails.
     bool Open(const std::shared_ptr<IStreamReader>& reader, uint32_t size = 0);
     // Opens a copy of the given bytes (name is used in error messages).
     bool OpenMemory(const void* data, size_t size, const char* name);
@@ -177,10 +186,9 @@ private:
         StateContent = 2,  // after a start tag's '>'
     };
 
-    void Release();
-    // Takes the buffer holding count bytes of a file (and room for the
-    // padding after them); false (logged) for a file holding a NUL byte.
-    bool Adopt(Os::CPageBlock storage, size_t count);
+    // Starts the document of a buffer that OpenFile or OpenBytes filled (or
+    // left empty: opened false).
+    bool Start(bool opened);
     bool Fail(SXMLSaxElement& element);
     bool Error(const std::string& message);
     const char* OpenName() const;
@@ -193,7 +201,6 @@ private:
     void LeaveElement();
 
     HelperFileBuffer m_buffer;
-    Os::CPageBlock m_storage;
     bool m_failed = false;
     const char* m_pendingEndName = nullptr;
     int m_state = StateTag;

@@ -128,6 +128,8 @@ TEST(XmlSax, ConstructsOfTheDialect)
          "S a\nS b\nE b\nE a\n"},
         // End names are handed out as written and not compared.
         {"<a><b></c ></a>", "S a\nS b\nE c \nE a\n"},
+        // An attribute name runs to '=' or a blank, '/' and '>' included.
+        {"<a b/c='1' x>y=\"2\"/>", "S a b/c=1 x>y=2\nE a\n"},
         // A second top-level element.
         {"<a/><b/>", "S a\nE a\nS b\nE b\n"},
         // Nothing but a declaration and blanks: no element, no error.
@@ -184,8 +186,10 @@ TEST(XmlSax, MalformedInputEndsWithAnError)
         {"<!DOCTYPE a><a/>", "Bad XML: couldn't find end of comment section"},
         {"<a><![CDATA[ open", "Bad XML: couldn't find end of DATA section"},
         {"<?xml version='1.0'", "Bad XML: couldn't find end of processing instruction"},
-        {"<a b>", "Bad XML: parameter 'b' doesn't have '=' after it's name"},
-        {"<a b/>", "Bad XML: parameter 'b' doesn't have '=' after it's name"},
+        // An attribute name ends only at a blank or '=': "b>" and "b/>" are names.
+        {"<a b>\n</a>", "Bad XML: parameter 'b>' doesn't have '=' after it's name"},
+        {"<a b/>\n", "Bad XML: parameter 'b/>' doesn't have '=' after it's name"},
+        {"<a b c='1'/>", "Bad XML: parameter 'b' doesn't have '=' after it's name"},
         {"<a b c='1'>", "Bad XML: parameter 'b' doesn't have '=' after it's name"},
         {"<a b=1>", "Bad XML: parameter 'b' doesn't have apostrof in value"},
         {"<a b='1>text</a>", "Bad XML: the value of parameter 'b' has no closing quote"},
@@ -227,6 +231,15 @@ TEST(XmlSax, ErrorNamesTheElementAndTheLine)
     EXPECT_FALSE(parser.NextElement(element));
     EXPECT_EQ(log.Count("Error in 'test.xml' XML file around"), 2u);
     EXPECT_EQ(element.kind, SXMLSaxElement::KindNone);
+    // The line names no element when the failing step set none: after a
+    // refused step, and for an error in a comment inside an open element.
+    EXPECT_EQ(log.Count("Error in 'test.xml' XML file around the '' element at 3 line"), 2u);
+
+    log.Clear();
+    ASSERT_TRUE(parser.Open(MemoryReader("<root>\n<!-- open")));
+    ASSERT_TRUE(parser.NextElement(element));
+    EXPECT_FALSE(parser.NextElement(element));
+    EXPECT_TRUE(log.Contains("Error in 'test.xml' XML file around the '' element at 2 line"));
 }
 
 TEST(XmlSax, NestingDepthIsLimited)
@@ -274,6 +287,14 @@ TEST(XmlSax, OpenReadsTheAskedBytesOfTheStream)
 TEST(XmlSax, OpenFailures)
 {
     CXMLSaxParser parser;
+    {
+        // A scanner never opened has no document and no error.
+        LogCapture log;
+        SXMLSaxElement element;
+        EXPECT_FALSE(parser.NextElement(element));
+        EXPECT_FALSE(parser.IsFailed());
+        EXPECT_TRUE(log.Lines().empty());
+    }
     EXPECT_FALSE(parser.Open(nullptr));
     EXPECT_FALSE(parser.Open(MemoryReader("")));
     EXPECT_TRUE(parser.IsFailed());
@@ -300,6 +321,30 @@ TEST(XmlSax, OpenFailures)
     // A successful open clears the failure.
     EXPECT_TRUE(parser.Open(MemoryReader("<a/>")));
     EXPECT_FALSE(parser.IsFailed());
+}
+
+TEST(XmlSax, TheBufferHoldsTheFileFollowedByANul)
+{
+    HelperFileBuffer buffer;
+    const std::string text = "<a>\n<b/>\n</a>";
+    ASSERT_TRUE(buffer.OpenFile(MemoryReader(text, "doc.xml"), 0));
+    EXPECT_EQ(buffer.fileName, "doc.xml");
+    ASSERT_EQ(size_t(buffer.end - buffer.begin), text.size());
+    EXPECT_EQ(std::string(buffer.begin, buffer.end), text);
+    EXPECT_EQ(*buffer.end, '\0');
+    EXPECT_EQ(buffer.cursor, buffer.begin);
+    EXPECT_TRUE(buffer.Contains(buffer.begin));
+    EXPECT_FALSE(buffer.Contains(buffer.end));
+    buffer.cursor = buffer.end;
+    EXPECT_EQ(buffer.CurrentLine(), 3);
+
+    // A short read keeps the stream's name and leaves no buffer.
+    LogCapture log;
+    EXPECT_FALSE(buffer.OpenFile(std::make_shared<ShortReader>(), 0));
+    EXPECT_EQ(buffer.fileName, "short.xml");
+    EXPECT_EQ(buffer.begin, nullptr);
+    EXPECT_FALSE(buffer.Contains(text.data()));
+    EXPECT_FALSE(buffer.OpenFile(nullptr, 0));
 }
 
 TEST(XmlSax, ReaderWalksAndSkipsElements)

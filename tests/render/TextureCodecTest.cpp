@@ -159,6 +159,12 @@ TEST(PvrReader, UncompressedAndCompressedSizes)
     EXPECT_EQ(out.size(), 512u);
     EXPECT_FALSE(alpha);
     EXPECT_EQ((Bytes(out.begin(), out.begin() + 4)), (Bytes{255, 0, 0, 255}));
+
+    // A PVRTC image below the block area stores the whole area: 4x4 at 4 bpp is 8x8.
+    const Bytes small = MakePvr(4, 4, 0x19, Bytes(32, 0x22), 0, 0, 4);
+    ASSERT_TRUE(LoadPVR(small.data(), small.size(), w, h, format, &alpha, out, false, false));
+    EXPECT_EQ(format, 9);
+    EXPECT_EQ(out.size(), 32u);
 }
 
 TEST(PvrReader, HeaderRulesAndTheirMessages)
@@ -262,8 +268,11 @@ TEST(PkmReader, HeaderRulesAndTheirMessages)
     {
         LogCapture log;
         int w = 0, h = 0, format = 0;
+        bool alpha = true;
         Bytes out;
-        EXPECT_FALSE(LoadETC(c.file.data(), c.file.size(), w, h, format, nullptr, out, true, false)) << c.what;
+        EXPECT_FALSE(LoadETC(c.file.data(), c.file.size(), w, h, format, &alpha, out, true, false)) << c.what;
         EXPECT_TRUE(log.Contains(c.message)) << c.what;
+        // Has-alpha is written by a load that succeeds only.
+        EXPECT_TRUE(alpha) << c.what;
     }
 }

@@ -123,9 +123,6 @@ std::vector<BadFixture> BadFixtures()
     bad.push_back({"short.dds", MakeDds(8, 8, "DXT5", Bytes(63, 0)), "shorter than its 64 bytes"});
     bad.push_back({"shortmips.dds", MakeDds(8, 8, "DXT1", Bytes(32, 0), 4), "shorter than its 56 bytes"});
     bad.push_back({"65535.dds", MakeDds(65535, 4, "DXT1", Bytes(64, 0)), "is outside 1.."});
-    Bytes linear = MakeDds(16, 16, "DXT1", Bytes(128, 0));
-    PutLE32(linear, 20, 100);
-    bad.push_back({"linear100.dds", linear, "the DDS header gives 100 bytes of data, its size needs 128"});
     Bytes headerOnly = MakeDds(8, 8, "DXT1", Bytes());
     headerOnly.resize(100);
     bad.push_back({"cut.dds", headerOnly, nullptr});
@@ -353,11 +350,12 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
     m_folder.Put("door.pvr", MakePvr(100, 60, 0x12, bgra));
     m_folder.Put("argb.ttex", Container(TtexKind::Dds, FourCC('A', 'R', 'G', 'B'), 100, 60, bgra, false));
     ASSERT_TRUE(m_folder.Mount());
-    // DDS, PVR and PKM files of such sizes fail without a word; the container
-    // says why; on both back ends.
+    // DDS, PVR and PKM files and a container of raw pixels of such sizes fail
+    // without a word (the raw pixels are not padded as a plain image is); a
+    // container of a stored format says why; on both back ends.
     const auto refusals = [](auto makeTexture)
     {
-        for (const char* name : {"door.dds", "door.pkm", "door.pvr"})
+        for (const char* name : {"door.dds", "door.pkm", "door.pvr", "door.ttex"})
         {
             SCOPED_TRACE(name);
             LogCapture log;
@@ -394,7 +392,7 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
     if (!renderer)
         GTEST_SKIP() << "no virtual display with OpenGL";
     ASSERT_FALSE(renderer->SupportsNonPow2Textures());
-    for (const char* name : {"door.png", "door.ttex"})
+    for (const char* name : {"door.png"})
     {
         SCOPED_TRACE(name);
         cD3D9Texture texture;
@@ -410,6 +408,77 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
                 << "row " << y;
     }
     refusals([] { return std::make_unique<cD3D9Texture>(); });
+    renderer->Shutdown();
+}
+
+// The data size a DDS header gives: the null back end refuses a file whose
+// size disagrees with its top level; the device reads the levels by their own
+// sizes and takes the header's value only to warn when it is missing (the
+// linear size times the height for blocks; 32-bit pixels never warn).
+TEST_F(TextureFilesOnDevices, TheDeviceTakesADdsDataSizeOnlyForItsWarning)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        bool nullLoads;
+        const char* nullLine; // null: not tried on the null back end
+        const char* deviceLine;
+    };
+    Bytes linear100 = MakeDds(16, 16, "DXT1", Bytes(128, 0));
+    PutLE32(linear100, 20, 100);
+    Bytes linearUnflagged = MakeDds(16, 16, "DXT1", Bytes(128, 0));
+    PutLE32(linearUnflagged, 8, 0x1 | 0x2 | 0x4 | 0x1000);
+    Bytes noLinear = MakeDds(16, 16, "DXT1", Bytes(128, 0));
+    PutLE32(noLinear, 20, 0);
+    Bytes noPitch = MakeDds(4, 4, "", Bytes(64, 0));
+    PutLE32(noPitch, 20, 0);
+    const Case cases[] = {
+        {"linear100.dds", linear100, false, "the DDS header gives 100 bytes of data, its size needs 128", nullptr},
+        {"unflagged.dds", linearUnflagged, true, "There is no data size specified in 'unflagged.dds' dds file",
+         nullptr},
+        {"nolinear.dds", noLinear, true, "There is no data size specified in 'nolinear.dds' dds file",
+         "There is no data size specified in 'nolinear.dds' dds file"},
+        // 32-bit pixels: the device's alone here.
+        {"nopitch.dds", noPitch, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+        m_folder.Put(c.name, c.file);
+    ASSERT_TRUE(m_folder.Mount());
+    {
+        cNullRenderer null;
+        ASSERT_TRUE(null.Init(nullptr, 64, 64));
+        for (const Case& c : cases)
+        {
+            if (c.nullLine == nullptr)
+                continue;
+            SCOPED_TRACE(c.name);
+            LogCapture log;
+            cNullTexture texture;
+            EXPECT_EQ(texture.TryLoadDXT(c.name, false), c.nullLoads);
+            EXPECT_TRUE(log.Contains(c.nullLine));
+        }
+        null.Shutdown();
+    }
+    auto renderer = StartD3D9();
+    if (!renderer)
+        GTEST_SKIP() << "no virtual display with OpenGL";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        cD3D9Texture texture;
+        EXPECT_TRUE(texture.Load(c.name));
+        EXPECT_EQ(texture.GetMemorySize(), int(c.file.size()) - 128);
+        if (c.deviceLine != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.deviceLine));
+        }
+        else
+        {
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+        }
+    }
     renderer->Shutdown();
 }
 

@@ -215,17 +215,22 @@ TEST(TtexContainer, RawLevelsAreCopiedRowByRowIntoWiderPitches)
     EXPECT_EQ(Bytes(device.begin() + 32, device.begin() + 56), Bytes(pixels.begin() + 24, pixels.end()));
 }
 
-TEST(TtexContainer, PowerOfTwoDevicesPadRawPixelsAndRefuseTheRest)
+TEST(TtexContainer, PowerOfTwoDevicesRefuseOtherSizesAndSayWhyForStoredFormats)
 {
     STextureCaps pow2;
     pow2.nonPow2 = false;
+    // Raw pixels are not padded: the device refuses the size without a word.
     const Bytes raw = MakeTtex(6, 2, TtexKind::Raw, 0, Pattern(48), 48);
     STextureImage image;
-    ASSERT_TRUE(ReadTtexTexture("raw.ttex", raw.data(), raw.size(), pow2, false, true, image));
+    {
+        LogCapture log;
+        EXPECT_FALSE(ReadTtexTexture("raw.ttex", raw.data(), raw.size(), pow2, false, true, image));
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
+    const Bytes square = MakeTtex(8, 2, TtexKind::Raw, 0, Pattern(64), 64);
+    ASSERT_TRUE(ReadTtexTexture("square.ttex", square.data(), square.size(), pow2, false, true, image));
     EXPECT_EQ(image.width, 8u);
     EXPECT_EQ(image.height, 2u);
-    EXPECT_EQ(image.levels[0].width, 6u);
-    EXPECT_EQ(image.memorySize, 48u);
 
     Bytes dds;
     ASSERT_TRUE(DDSToTtex(StreamOver(MakeDds(100, 60, "", Pattern(100 * 60 * 4))), false, dds));

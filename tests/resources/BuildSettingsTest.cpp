@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 
 using namespace Tarvo;
@@ -657,6 +658,52 @@ TEST_F(BuildSettingsTest, AGroupOfAnotherPlatformIsReportedToTheEditor)
                       "(iOS) than build (Windows)"});
     EXPECT_EQ(build->GetResourcesSetsGroup(), ios); // the reference stays as set
     CKelm::GetCurrent()->RemoveEditorModeListener(listener);
+}
+
+TEST_F(BuildSettingsTest, ResourcesLocationAndDeploymentFieldsAndDefaults)
+{
+    struct Case
+    {
+        std::shared_ptr<CClassTypeInfo> type;
+        const char* name;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {CBuildSettings_ResourcesLocation::GetStaticTypeInfo(), "Path", 0u},
+        {CBuildSettings_Deployment::GetStaticTypeInfo(), "Files to copy", 0x20u},
+        {CBuildSettings_Deployment::GetStaticTypeInfo(), "Nant file", 0x20u},
+        {CBuildSettings_Deployment::GetStaticTypeInfo(), "Nant targets", 0x20u},
+    };
+    std::map<std::shared_ptr<CClassTypeInfo>, Strings> order;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        order[c.type].push_back(c.name);
+        const auto field = c.type->FindField(c.name, "");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetFlags(), c.flags);
+        EXPECT_EQ(field->GetGroup(), "");
+        EXPECT_EQ(field->GetDescription(), "");
+    }
+    for (const auto& [type, names] : order)
+    {
+        Strings own;
+        for (const auto& field : type->GetOwnFields())
+            own.push_back(field->GetName());
+        EXPECT_EQ(own, names);
+    }
+
+    auto hierarchy = NewHierarchy();
+    auto location = std::dynamic_pointer_cast<CBuildSettings_ResourcesLocation>(
+        hierarchy->CreateObject("l", "CBuildSettings_ResourcesLocation", nullptr));
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->GetPath(), "");
+    auto deployment = std::dynamic_pointer_cast<CBuildSettings_Deployment>(
+        hierarchy->CreateObject("d", "CBuildSettings_Deployment", nullptr));
+    ASSERT_NE(deployment, nullptr);
+    EXPECT_TRUE(deployment->GetFilesToCopy().empty());
+    EXPECT_EQ(deployment->GetBuildScriptFile(), "");
+    EXPECT_TRUE(deployment->GetBuildScriptTargets().empty());
 }
 
 TEST_F(BuildSettingsTest, CreatableChildrenAndTraits)

@@ -22,6 +22,7 @@ STextureCaps DeviceCaps(cD3D9BaseRenderer* renderer)
     STextureCaps caps;
     caps.nonPow2 = renderer->SupportsNonPow2Textures();
     caps.maxSide = renderer->GetMaxTextureSize();
+    caps.ddsDataSizeMustMatch = false;
     return caps;
 }
 } // namespace

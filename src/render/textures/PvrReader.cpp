@@ -170,8 +170,6 @@ bool LoadETCImpl(ITextureSource& source, int& width, int& height, int& format, b
     const uint32_t originalHeight = ReadBE16(h + 14);
     width = int(extendedWidth);
     height = int(extendedHeight);
-    if (hasAlpha)
-        *hasAlpha = false;
     if (originalWidth != extendedWidth || originalHeight != extendedHeight)
         TARVO_TEXTURE_FAIL(quiet, "ETC1 texture size different from image size: img(%d x %d), tex(%d x %d)",
                            int(extendedWidth), int(extendedHeight), int(originalWidth), int(originalHeight));
@@ -193,6 +191,8 @@ bool LoadETCImpl(ITextureSource& source, int& width, int& height, int& format, b
     {
         format = 1;
         out.swap(blocks);
+        if (hasAlpha)
+            *hasAlpha = false;
         return true;
     }
     if (uint64_t(extendedWidth) * extendedHeight * 4 > kMaxTextureLevelBytes)
@@ -206,6 +206,8 @@ bool LoadETCImpl(ITextureSource& source, int& width, int& height, int& format, b
         DecompressETC1(blocks.data(), out.data(), extendedWidth, extendedHeight);
     }
     format = 0;
+    if (hasAlpha)
+        *hasAlpha = false;
     return true;
 }
 

@@ -258,17 +258,14 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
                         int(header.levelCount), width, height);
         return false;
     }
-    // Raw pixels of one level are padded like a plain image; everything else
-    // must already have power-of-two sides on such devices.
-    bool pad = false;
+    // A device that needs power-of-two sides takes no other: the kinds of
+    // stored formats say so; raw pixels are refused by the device without a
+    // word (they are not padded as a plain image is).
     if (!caps.nonPow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
     {
-        if (header.kind != TtexKind::Raw || levels > 1)
-        {
+        if (header.kind != TtexKind::Raw)
             LogPowerOfTwo(name, width, height);
-            return false;
-        }
-        pad = true;
+        return false;
     }
 
     const bool compressed = (header.compression & kTtexLz4) != 0;
@@ -375,8 +372,8 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
     }
     image.format = layout.format;
     image.fourCC = layout.fourCC;
-    image.width = pad ? NextPowerOfTwo(width) : width;
-    image.height = pad ? NextPowerOfTwo(height) : height;
+    image.width = width;
+    image.height = height;
     image.generateMipmaps = mipmaps && levels < 2;
     return true;
 }
@@ -406,14 +403,17 @@ bool ReadDdsTexture(const std::string& name, ITextureSource& source, const SText
         levels = std::clamp(header.mipMapCount, 1u, MaxLevels(header.width, header.height));
 
     uint64_t dataSize = 0;
-    if (header.flags & kDdsFlagPitch)
+    if (!caps.ddsDataSizeMustMatch)
+        dataSize = kind == EDdsData::Argb ? uint64_t(header.width) * 4
+                                          : uint64_t(header.pitchOrLinearSize) * header.height;
+    else if (header.flags & kDdsFlagPitch)
         dataSize = uint64_t(header.pitchOrLinearSize) * header.height;
     else if (header.flags & kDdsFlagLinearSize)
         dataSize = header.pitchOrLinearSize;
     const uint64_t topBytes = DdsLevelBytes(kind, header.width, header.height);
     if (dataSize == 0)
         TARVO_RENDERER_LOG(2, "There is no data size specified in '%s' dds file", name.c_str());
-    else if (dataSize != topBytes)
+    else if (caps.ddsDataSizeMustMatch && dataSize != topBytes)
     {
         TARVO_LOG_ERROR(0, "Can't load texture '%s': the DDS header gives %llu bytes of data, its size needs %llu",
                         name.c_str(), static_cast<unsigned long long>(dataSize),

@@ -34,6 +34,11 @@ struct STextureCaps
 {
     bool nonPow2 = true; // the device takes sides that are not powers of two
     int maxSide = 16384; // largest texture side
+    // A DDS header's data size, when given, must match the top level's
+    // bytes (the null device). Without it (the Direct3D 9 device) the size
+    // only decides the missing-size warning: the linear size times the height
+    // for compressed data, never for 32-bit pixels.
+    bool ddsDataSizeMustMatch = true;
 };
 
 // The bytes of one level made while reading. resize() leaves new bytes
@@ -53,7 +58,7 @@ struct STextureImage
 {
     int format = 0;       // texture format code (TextureFormat)
     uint32_t fourCC = 0;  // device block format for DXT formats ("DXT1", "DXT2", "DXT3", "DXT5"), else 0
-    uint32_t width = 0;   // size of the device texture's level 0 (a padded raw container is larger than its pixels)
+    uint32_t width = 0;   // size of the device texture's level 0
     uint32_t height = 0;
     uint64_t memorySize = 0;      // bytes the texture accounts for
     bool generateMipmaps = false; // mipmaps were wanted and fewer than 2 levels came
