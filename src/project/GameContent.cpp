@@ -446,7 +446,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
     // new start, that it began), timed with the played time in seconds; the
     // unload reports its Finish and Leave.
     const std::shared_ptr<CHierarchyObject> self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
-    const float playedSeconds = float(m_playedTime) * 0.001f;
+    const float playedSeconds = GetPlayedSeconds();
     NotifyAchievementEvent(1, 4, self, playedSeconds); // Enter, Game
     if (startedNow)
         NotifyAchievementEvent(3, 4, self, playedSeconds); // Start, Game

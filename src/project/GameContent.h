@@ -134,6 +134,9 @@ public:
     using Clock = uint32_t (*)();
     static void SetClock(Clock clock);
     uint32_t GetPlayedTime() const { return m_playedTime; }
+    // The played time in seconds, as near as a float holds them (3500 ms is
+    // 3.5 s exactly, where a float product gave 3.50000024).
+    float GetPlayedSeconds() const { return float(double(m_playedTime) * 0.001); }
     void SetPlayedTime(uint32_t milliseconds) { m_playedTime = milliseconds; }
     void GameStarted();
     void GameFinished();

@@ -425,6 +425,9 @@ TEST_F(AchievementsTest, AnEventIsStampedWithThePlayedSecondsAsNearAsAFloatHolds
         EXPECT_EQ(m_container->events[0].time, row.event);
         EXPECT_EQ(m_container->events[1].event, Event::Change);
         EXPECT_EQ(m_container->events[1].time, row.difficulty);
+        // The same seconds stamp the content's own events and an
+        // achievement's Collect.
+        EXPECT_EQ(m_project->GetCurrentGameContent()->GetPlayedSeconds(), row.difficulty);
     }
 }
 

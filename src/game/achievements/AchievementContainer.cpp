@@ -255,7 +255,7 @@ bool CAchievementContainer::Deliver(CAchievement* achievement, uint64_t order, c
             {
                 const std::shared_ptr<CProject_GameContent> content =
                     project ? project->GetCurrentGameContent() : nullptr;
-                const float seconds = content ? float(content->GetPlayedTime()) * 0.001f : 0.0f;
+                const float seconds = content ? content->GetPlayedSeconds() : 0.0f;
                 NotifyAchievementEvent(EAchievementEvent::Collect, EAchievementCategory::Achievement,
                                        std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), seconds);
             }

@@ -307,7 +307,7 @@ void CEventAchievement::Collect()
         return;
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     const std::shared_ptr<CProject_GameContent> content = project ? project->GetCurrentGameContent() : nullptr;
-    const float seconds = content ? float(content->GetPlayedTime()) * 0.001f : 0.0f;
+    const float seconds = content ? content->GetPlayedSeconds() : 0.0f;
     NotifyAchievementEvent(EAchievementEvent::Collect, EAchievementCategory::Achievement,
                            std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), seconds);
 }
