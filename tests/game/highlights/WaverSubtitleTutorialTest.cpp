@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/QuietSoundManager.h"
 #include "values/ValueText.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -552,6 +553,44 @@ TEST_F(HighlightObjectsTest, TheSwitcherTutorialReportsMissTaps)
 }
 
 // The action's forms and the conditions' answers, case by case.
+// The skip button is connected by its kind: a check box's toggle, any other
+// widget's click; once however often it is asked, and not without a tutorial.
+TEST_F(HighlightObjectsTest, TheSkipButtonIsConnectedByItsKind)
+{
+    const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
+    struct SCase
+    {
+        const char* className;
+        const char* connected;
+        const char* other;
+    };
+    const SCase cases[] = {{"CCheckbox", "OnCheckboxToggled", "OnClick"}, {"CButton", "OnClick", "OnCheckboxToggled"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const auto skip = Make<CWidget>(std::string("Skip ") + c.className, c.className);
+        // Triggers are made at their first connection.
+        const auto connections = [&skip](const char* event)
+        {
+            const std::shared_ptr<CTrigger> trigger = skip->FindTrigger(event);
+            return trigger ? trigger->GetConnectionCount() : 0u;
+        };
+        const unsigned before = connections(c.connected);
+        CTutorialObject::ConnectSkipButton(skip, nullptr);
+        EXPECT_EQ(connections(c.connected), before);
+        CTutorialObject::ConnectSkipButton(skip, tutorial);
+        CTutorialObject::ConnectSkipButton(skip, tutorial);
+        EXPECT_EQ(connections(c.connected), before + 1);
+        const std::shared_ptr<CTrigger> trigger = skip->FindTrigger(c.connected);
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->IsConnectedTo(tutorial, "SkipTutorial"));
+        if (const std::shared_ptr<CTrigger> other = skip->FindTrigger(c.other))
+        {
+            EXPECT_FALSE(other->IsConnectedTo(tutorial, "SkipTutorial"));
+        }
+    }
+}
+
 TEST_F(HighlightObjectsTest, TheTutorialActionAndConditions)
 {
     const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
