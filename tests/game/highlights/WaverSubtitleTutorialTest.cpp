@@ -317,6 +317,46 @@ TEST_F(HighlightObjectsTest, RandomizeIsKeptWithinZeroAndOne)
     }
 }
 
+// The queue worked off by quarter seconds: a change that starts while an
+// earlier one runs decides the amplitude while both run (it starts from what
+// the earlier one had reached), and the earlier one goes on alone after it.
+TEST_F(HighlightObjectsTest, OfTwoRunningChangesTheLaterInTheQueueDecides)
+{
+    SWaveMotion wave;
+    wave.amplitude = 10.0f;
+    wave.AddChange(1.0f, 0.0f, 30.0f, SWaveChange::kAmplitude, 0.0f);
+    wave.AddChange(0.5f, 0.0f, 0.0f, SWaveChange::kAmplitude, 0.25f);
+    const float expected[] = {7.5f, 0.0f, 25.0f, 30.0f};
+    const size_t queued[] = {2, 1, 1, 0};
+    for (size_t step = 0; step < 4; ++step)
+    {
+        wave.ProcessScheduledChanges(0.25f);
+        EXPECT_FLOAT_EQ(wave.amplitude, expected[step]) << "after " << 0.25f * float(step + 1) << " s";
+        EXPECT_EQ(wave.changes.size(), queued[step]) << "after " << 0.25f * float(step + 1) << " s";
+    }
+}
+
+// With a frequency of 0 the wave time stands still and every frame gives the
+// value of that time: offset + A x multiplier x the sum of sines there.
+TEST_F(HighlightObjectsTest, AStillWaveGivesTheSameValueEveryFrame)
+{
+    SWaveMotion wave;
+    wave.amplitude = 4.0f;
+    wave.multiplier = 1.0f;
+    wave.offset = 2.0f;
+    wave.phaseShift = 0.25f;
+    wave.AfterLoad();
+    EXPECT_FLOAT_EQ(wave.ComputeWave(0.0f, 4.0f), 6.0f);
+    EXPECT_FLOAT_EQ(wave.ComputeWave(0.25f, 4.0f), 2.0f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        float y = 0.0f;
+        ASSERT_TRUE(wave.Step(kFrame, true, y));
+        EXPECT_FLOAT_EQ(y, 6.0f) << "frame " << frame;
+        EXPECT_FLOAT_EQ(wave.time, 0.0f);
+    }
+}
+
 // The object-list waver leaves its objects alone while the scene
 // fast-forwards (time runs on), puts them back at rest on its fast-forward,
 // and sways an entry that was not found at load about its own place.
