@@ -282,6 +282,29 @@ TEST_F(HighlightObjectsTest, TheLoadConvertsOldRotationAmplitudesOnceAndQueuesTh
     EXPECT_TRUE(Make<CWaver>("Plain", "CWaver")->GetPendingChanges().empty());
 }
 
+// The affect word is kept in the scene: a load hands the elements the stored
+// word, which the editor keeps in step with the switches at every edit.
+TEST_F(HighlightObjectsTest, TheStoredAffectWordIsWhatTheLoadGivesTheElements)
+{
+    const auto edited = Make<CWaver>("Sway", "CWaver");
+    SetPrefixed(*edited, "Affect", "X", "1");
+    ASSERT_EQ(edited->GetWave().affect, SWaveMotion::kAffectX);
+    // The stored word says Y (2), the stored switches X.
+    const std::string xml = SceneXml();
+    const std::regex word(R"(<PROPERTY NAME="Affect">1</PROPERTY>)");
+    ASSERT_TRUE(std::regex_search(xml, word));
+    const std::string stored = std::regex_replace(xml, word, R"(<PROPERTY NAME="Affect">2</PROPERTY>)");
+    std::vector<uint8_t> bytes(stored.begin(), stored.end());
+    m_scene->Finalize();
+    m_scene = CreateHierarchy(false);
+    ASSERT_NE(m_scene, nullptr);
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "stored word"), true));
+    const auto waver = std::dynamic_pointer_cast<CWaver>(FindInScene("Sway"));
+    ASSERT_NE(waver, nullptr);
+    EXPECT_EQ(Text(*waver, "Affect.X"), "1");
+    EXPECT_EQ(waver->GetWave().affect, SWaveMotion::kAffectY);
+}
+
 // An amplitude set in the editor is in degrees already: the edit marks it
 // so, and no later load, binary or XML, takes it for radians.
 TEST_F(HighlightObjectsTest, AnEditedRotationAmplitudeKeepsItsDegreesAtEveryLoad)
