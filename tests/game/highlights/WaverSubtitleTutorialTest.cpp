@@ -150,6 +150,36 @@ TEST_F(HighlightObjectsTest, APureSineMovesTheFlagAboutItsRest)
     EXPECT_NEAR(m_flag->GetPosition().x, 90.0f, 1e-4);
 }
 
+// With both X and Y the flag moves along the diagonal; switched off, the
+// waver leaves it where the last frame put it; an element placed after the
+// load is not moved until the waver is loaded again.
+TEST_F(HighlightObjectsTest, TheElementsFollowTheSwitchesTheActivityAndTheLoad)
+{
+    const auto waver = SwayingFlag(0.0f);
+    SetPrefixed(*waver, "Affect", "Y", "1");
+    Frames(*waver, 16);
+    EXPECT_NEAR(m_flag->GetPosition().x, 110.0f, 1e-4);
+    EXPECT_NEAR(m_flag->GetPosition().y, 60.0f, 1e-4);
+    Frames(*waver, 4);
+    waver->SetActive(false);
+    const vec2 left = m_flag->GetPosition();
+    Frames(*waver, 8);
+    EXPECT_FLOAT_EQ(m_flag->GetPosition().x, left.x);
+    EXPECT_FLOAT_EQ(m_flag->GetPosition().y, left.y);
+    waver->SetActive(true);
+
+    const auto late = Make<CPanel>("Late", "CPanel");
+    late->SetPosition(vec2(300.0f, 300.0f));
+    const auto element = Make<CWaverElement>("Objects_2", "CWaverElement", waver);
+    Refer(*element, "Object", late);
+    element->OnLoad();
+    Frames(*waver, 8);
+    EXPECT_FLOAT_EQ(late->GetPosition().x, 300.0f) << "not moved before the waver's next load";
+    waver->OnLoad();
+    Frames(*waver, 8);
+    EXPECT_GT(std::fabs(late->GetPosition().x - 300.0f), 1.0f);
+}
+
 // With randomize 1 the two extra sines come in with phases drawn from the
 // engine's random source; the multiplier becomes a third.
 TEST_F(HighlightObjectsTest, TheThreeSinesFollowTheFormulaWithTheDrawnPhases)
