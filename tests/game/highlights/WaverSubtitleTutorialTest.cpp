@@ -684,6 +684,33 @@ TEST_F(HighlightObjectsTest, TheSkipButtonIsConnectedByItsKind)
     }
 }
 
+// "Activate Conditions" of one holding and one failing condition: with "All
+// conditions must be true" the update leaves the tutorial hidden, without it
+// the update shows it.
+TEST_F(HighlightObjectsTest, TheActivateConditionsCombineByTheirSwitch)
+{
+    const auto done = Make<CTutorialObject>("Done", "CTutorialObject");
+    done->Hide();
+    done->MarkFinished();
+    const auto waiting = Make<CTutorialObject>("Waiting", "CTutorialObject");
+    waiting->Hide();
+    for (const bool all : {true, false})
+    {
+        SCOPED_TRACE(all ? "all" : "any");
+        const auto tutorial = Make<CTutorialObject>(all ? "All" : "Any", "CTutorialObject");
+        tutorial->Hide();
+        SetText(*tutorial, "Compulsory", "1");
+        SetText(*tutorial, "All conditions must be true", all ? "1" : "0");
+        Refer(*Make<CCondition>("Activate Conditions_1", "CIsTutorialFinishedCondition", tutorial), "Tutorial", done);
+        Refer(*Make<CCondition>("Activate Conditions_2", "CIsTutorialFinishedCondition", tutorial), "Tutorial",
+              waiting);
+        tutorial->Update(kFrame);
+        EXPECT_EQ(tutorial->IsVisible(), !all);
+        EXPECT_EQ(CTutorialObject::HasCurrentTutorial(), !all);
+        tutorial->Destroy();
+    }
+}
+
 TEST_F(HighlightObjectsTest, TheTutorialActionAndConditions)
 {
     const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
