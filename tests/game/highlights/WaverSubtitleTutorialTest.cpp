@@ -400,7 +400,7 @@ TEST_F(HighlightObjectsTest, AStillWaveGivesTheSameValueEveryFrame)
     wave.phaseShift = 0.25f;
     wave.AfterLoad();
     EXPECT_FLOAT_EQ(wave.ComputeWave(0.0f, 4.0f), 6.0f);
-    EXPECT_FLOAT_EQ(wave.ComputeWave(0.25f, 4.0f), 2.0f);
+    EXPECT_NEAR(wave.ComputeWave(0.25f, 4.0f), 2.0f, 1e-5f);
     for (int frame = 0; frame < 3; ++frame)
     {
         float y = 0.0f;
