@@ -558,6 +558,7 @@ std::shared_ptr<IHierarchy> CProject::GetNodeHierarchy(const std::shared_ptr<IHi
 
 bool CProject::AreSwitcherTouchEffectsEnabled()
 {
-    return true;
+    const std::shared_ptr<CProject_TapSettings> settings = GetTapSettings();
+    return !settings || settings->AreTouchEffectsOnSwitchersEnabled();
 }
 } // namespace Tarvo

@@ -149,6 +149,97 @@ TEST_F(CompoundMinigamesTest, ASkipWithSkipAllPlaysOutEveryStage)
     EXPECT_TRUE(m_base->IsFinished());
 }
 
+// A skip by the stage minigame's switches and what is active when it comes:
+// the stages it finishes (S<n> is skipped when its "Skipping MG" line shows)
+// and the parent finished in every case.
+TEST_F(CompoundMinigamesTest, ASkipFinishesTheActiveStagesByTheSwitches)
+{
+    const std::string noSkip = "          <PROPERTY NAME=\"No Skip in Active Stage\">1</PROPERTY>\n";
+    const std::string noAutostart = "          <PROPERTY NAME=\"Autostart next stage\">0</PROPERTY>\n";
+    struct SCase
+    {
+        const char* what;
+        std::string properties;
+        // Before the skip: 1 finishes the first stage, 2 launches the second beside it.
+        int before;
+        const char* states;
+        const char* skipped;
+    };
+    const SCase cases[] = {
+        {"the active stage finished, not skipped", noSkip, 0, "F--", ""},
+        {"no stage active: the parent alone", noAutostart, 1, "F--", ""},
+        // The first skipped stage finishes the parent; the second's finish,
+        // no longer the parent's skip, starts the third, which is skipped in
+        // turn: no stage is left playing.
+        {"every active stage skipped, and the stage the last one starts", "", 2, "FFF", "123"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Load(StageScene(3, c.properties));
+        m_base->LaunchGame();
+        if (c.before == 1)
+            Child(1)->FinishGame();
+        if (c.before == 2)
+            Child(2)->LaunchGame();
+        ASSERT_TRUE(m_base->IsActive());
+        const LogCapture log;
+        m_base->RequestSkip();
+        EXPECT_TRUE(m_base->IsFinished());
+        EXPECT_EQ(States(3), c.states);
+        std::string skipped;
+        for (const char* n : {"1", "2", "3"})
+            if (log.Count(std::string("Skipping MG S") + n) > 0)
+                skipped += n;
+        EXPECT_EQ(skipped, c.skipped);
+    }
+}
+
+// Stages all finished before the parent starts: its start launches nothing
+// and it stays open until it is finished or skipped.
+TEST_F(CompoundMinigamesTest, AStageMinigameWhoseStagesAreDoneLaunchesNothing)
+{
+    Load(StageScene(2));
+    for (int n = 1; n <= 2; ++n)
+    {
+        Child(n)->LaunchGame();
+        Child(n)->FinishGame();
+    }
+    m_base->LaunchGame();
+    EXPECT_TRUE(m_base->IsActive());
+    EXPECT_FALSE(m_base->IsFinished());
+    EXPECT_EQ(States(2), "FF");
+    m_base->RequestSkip();
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+// A hint asked while a stage plays is the stage minigame's own "OnShowHint";
+// between stages (no autostart) it is "OnShowHintWhenMGIsntActive".
+TEST_F(CompoundMinigamesTest, AHintBetweenStagesFiresTheEventForNoActiveStage)
+{
+    const auto group = [](const std::string& event, int guid)
+    {
+        return "        <OBJECT NAME=\"" + event + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + MinigameGuid(guid) +
+               "\">\n" + Note("Note", guid + 1, "note: " + event) + "        </OBJECT>\n";
+    };
+    Load(CompoundScene("CStageMinigame",
+                       "          <PROPERTY NAME=\"Minigames\">" + MinigameGuid(kFirstChildGuid + 1) + "|" +
+                           MinigameGuid(kFirstChildGuid + 2) +
+                           "</PROPERTY>\n          <PROPERTY NAME=\"Autostart next stage\">0</PROPERTY>\n",
+                       2, group("OnShowHint", 160) + group("OnShowHintWhenMGIsntActive", 162)));
+    m_base->LaunchGame();
+    {
+        const LogCapture log;
+        m_base->ShowHint();
+        EXPECT_THAT(Notes(log), testing::ElementsAre("OnShowHint"));
+    }
+    Child(1)->FinishGame();
+    ASSERT_EQ(States(2), "F-");
+    const LogCapture log;
+    m_base->ShowHint();
+    EXPECT_THAT(Notes(log), testing::ElementsAre("OnShowHintWhenMGIsntActive"));
+}
+
 TEST_F(CompoundMinigamesTest, OldStageFieldsLoadIntoTheList)
 {
     Load(CompoundScene("CStageMinigame",

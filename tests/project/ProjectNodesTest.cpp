@@ -548,6 +548,41 @@ TEST_F(ProjectNodes, TheFirstTapSettingsRegisterAndASecondIsRefusedOnce)
     EXPECT_FLOAT_EQ(fresh->GetMinimalHOItemSize(), 1.0f);
 }
 
+TEST_F(ProjectNodes, SwitchersTouchEffectsFollowTheTapSettings)
+{
+    const std::string on = "<PROPERTY NAME=\"Tap In Menu\">1</PROPERTY>";
+    const std::string off = on + "<PROPERTY NAME=\"Enable Touch Effects On Switchers\">0</PROPERTY>";
+    const size_t tapsStart = std::string(kProjectXml).find("<OBJECT CLASSNAME=\"CProject_TapSettings\"");
+    const size_t tapsEnd = std::string(kProjectXml).find("</OBJECT>", tapsStart) + std::string("</OBJECT>").size();
+    ASSERT_NE(tapsStart, std::string::npos);
+    ASSERT_NE(std::string(kProjectXml).find(on), std::string::npos);
+    struct SCase
+    {
+        const char* what;
+        std::string xml;
+        bool enabled;
+    };
+    std::string withOff = kProjectXml;
+    withOff.replace(withOff.find(on), on.size(), off);
+    std::string withoutTaps = kProjectXml;
+    withoutTaps.erase(tapsStart, tapsEnd - tapsStart);
+    const SCase cases[] = {
+        {"settings with the flag at its default", kProjectXml, true},
+        {"settings with the flag off", withOff, false},
+        {"no tap settings", withoutTaps, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto project = LoadXml(c.xml);
+        ASSERT_NE(project, nullptr);
+        auto root = std::dynamic_pointer_cast<CProject>(project->GetRoot());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetTapSettings() != nullptr, c.xml != withoutTaps);
+        EXPECT_EQ(root->AreSwitcherTouchEffectsEnabled(), c.enabled);
+    }
+}
+
 TEST_F(ProjectNodes, TheSettingsNodeIsFoundAnywhereOrMadeOnce)
 {
     auto project = LoadXml(kProjectXml);

@@ -118,8 +118,10 @@ bool CTutorialObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     ApplyFieldFlags(type->AddField(CreateClassField("", "Tutorial finished", &C::m_finished)), kFieldReadOnly);
     for (const char* event : {"OnShow", "OnHide", "OnCommit", "OnRollBack"})
         AddActionGroupField(type, kEventsPrefix, event);
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kActivateConditions)), kFieldDropDown),
-                         &ListConditionClasses);
+    SetFieldListProvider(
+        SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("", kActivateConditions)), kFieldDropDown),
+                      kEventsPrefix),
+        &ListConditionClasses);
     type->AddFunction(CreateFunctionDef(kTargetClicked, &C::TargetClicked, 0));
     type->AddFunction(CreateFunctionDef(kSkipTutorial, &C::SkipTutorial, 0));
     type->AddFunction(CreateFunctionDef("SetTutorialAsNotCompulsory", &C::SetTutorialAsNotCompulsory, 0));
@@ -279,8 +281,7 @@ void CTutorialObject::BeginTutorial()
             filter->AddAllowedObject(skip, kFilterLevel);
             filter->AddGestureExemptObject(skip, kFilterLevel);
         }
-        const char* const event = skip->IsKindOf(CCheckbox::GetStaticTypeInfo()) ? "OnCheckboxToggled" : "OnClick";
-        skip->ConnectUniqueTriggerTo(event, GetSharedSelf(), kSkipTutorial);
+        ConnectSkipButton(skip, std::static_pointer_cast<CTutorialObject>(GetSharedSelf()));
     }
     s_current = std::static_pointer_cast<CTutorialObject>(GetSharedSelf());
     s_currentObject = this;
@@ -300,6 +301,15 @@ void CTutorialObject::ConnectEventsToTargets(const std::shared_ptr<CHierarchyObj
 {
     if (!target->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), kTargetClicked))
         TARVO_LOG_ERROR(1, "%s, target NOT connected!", target->GetFullName().c_str());
+}
+
+void CTutorialObject::ConnectSkipButton(const std::shared_ptr<CWidget>& skip,
+                                        const std::shared_ptr<CTutorialObject>& tutorial)
+{
+    if (!skip || !tutorial)
+        return;
+    const char* const event = skip->IsKindOf(CCheckbox::GetStaticTypeInfo()) ? "OnCheckboxToggled" : "OnClick";
+    skip->ConnectUniqueTriggerTo(event, tutorial->GetSharedSelf(), kSkipTutorial);
 }
 
 void CTutorialObject::DisconnectEventsFromTargets()

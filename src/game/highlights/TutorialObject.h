@@ -65,6 +65,10 @@ public:
     void TargetClicked(const SEventCallInfo& info);
     void SkipTutorial(const SEventCallInfo& info);
     void SetTutorialAsNotCompulsory() { m_compulsory = false; }
+    // Connects, once, the skip button's "OnCheckboxToggled" (a check box) or
+    // "OnClick" (any other widget) to the tutorial's "SkipTutorial"; nothing
+    // without both.
+    static void ConnectSkipButton(const std::shared_ptr<CWidget>& skip, const std::shared_ptr<CTutorialObject>& tutorial);
 
     bool CanShowTutorial() const;
     bool IsEnabledInProfile() const;

@@ -18,7 +18,7 @@ float DrawWavePhase()
 }
 } // namespace
 
-float SWaveMotion::Compute(float t, float a) const
+float SWaveMotion::ComputeWave(float t, float a) const
 {
     const float x = kWaveTwoPi * (phaseShift + t);
     const float r = randomize;
@@ -37,7 +37,7 @@ void SWaveMotion::AddChange(float duration, float toFrequency, float toAmplitude
     changes.push_back(change);
 }
 
-void SWaveMotion::ProcessChanges(float dt)
+void SWaveMotion::ProcessScheduledChanges(float dt)
 {
     for (size_t i = 0; i < changes.size();)
     {
@@ -95,7 +95,7 @@ bool SWaveMotion::Step(float dt, bool hasTargets, float& y)
     time += frequency * dt;
     if (!hasTargets)
         return false;
-    ProcessChanges(dt);
+    ProcessScheduledChanges(dt);
     if (amplitude != currentAmplitude && initialised)
     {
         currentAmplitude = amplitude;
@@ -104,12 +104,12 @@ bool SWaveMotion::Step(float dt, bool hasTargets, float& y)
     }
     if (amplitude != currentAmplitude)
         return false;
-    const float w1 = Compute(time, amplitude);
+    const float w1 = ComputeWave(time, amplitude);
     if (blend == 0.0f)
         y = w1;
     else
     {
-        const float w0 = Compute(before, amplitude);
+        const float w0 = ComputeWave(before, amplitude);
         y = (1.0f - blend) * w1 + blend * (lastOutput + (w1 - w0));
         if (blend <= 0.01f || std::fabs(y - w1) < 0.01f)
             blend = 0.0f;

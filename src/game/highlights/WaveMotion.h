@@ -78,9 +78,9 @@ struct SWaveMotion
     bool initialised = false;
     std::vector<SWaveChange> changes;
 
-    float Compute(float t, float a) const;
+    float ComputeWave(float t, float a) const;
     // Works the queue off by dt seconds (see SWaveChange).
-    void ProcessChanges(float dt);
+    void ProcessScheduledChanges(float dt);
     // Appends a change that waits delay seconds, then lasts duration seconds.
     void AddChange(float duration, float toFrequency, float toAmplitude, uint32_t mask, float delay);
     // The load step: the automatic change on the first load (when "Auto

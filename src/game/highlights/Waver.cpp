@@ -223,7 +223,6 @@ void CWaver::OnLoad()
     if (!(m_objectFlags & kRotationFixedFlag) && (m_objectFlags & kRotation) && !(m_objectFlags & kOtherAffects))
         m_wave.amplitude = m_wave.amplitude / 3.14f * 180.0f;
     m_objectFlags |= kRotationFixedFlag;
-    m_wave.TakeAffectFrom(m_objectFlags);
     m_wave.AfterLoad();
     m_elements.clear();
     CollectElements(m_elements);

@@ -141,7 +141,9 @@ void CStageMinigame::MinigameHasFinished(const SEventCallInfo& info)
 void CStageMinigame::AutoSolve()
 {
     bool any = false;
-    for (size_t i = 0; i < m_stages.size() && !IsFinished(); ++i)
+    // Every stage is looked at, also after a stage's finish has finished the
+    // parent: no stage is left playing behind a skipped stage minigame.
+    for (size_t i = 0; i < m_stages.size(); ++i)
     {
         const std::shared_ptr<CBaseMinigame> stage = m_stages[i].lock();
         if (!stage || stage->IsFinished())

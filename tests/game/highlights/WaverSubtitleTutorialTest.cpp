@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/QuietSoundManager.h"
 #include "values/ValueText.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,36 @@ TEST_F(HighlightObjectsTest, APureSineMovesTheFlagAboutItsRest)
     EXPECT_NEAR(m_flag->GetPosition().x, 100.0f, 1e-4);
     Frames(*waver, 16);
     EXPECT_NEAR(m_flag->GetPosition().x, 90.0f, 1e-4);
+}
+
+// With both X and Y the flag moves along the diagonal; switched off, the
+// waver leaves it where the last frame put it; an element placed after the
+// load is not moved until the waver is loaded again.
+TEST_F(HighlightObjectsTest, TheElementsFollowTheSwitchesTheActivityAndTheLoad)
+{
+    const auto waver = SwayingFlag(0.0f);
+    SetPrefixed(*waver, "Affect", "Y", "1");
+    Frames(*waver, 16);
+    EXPECT_NEAR(m_flag->GetPosition().x, 110.0f, 1e-4);
+    EXPECT_NEAR(m_flag->GetPosition().y, 60.0f, 1e-4);
+    Frames(*waver, 4);
+    waver->SetActive(false);
+    const vec2 left = m_flag->GetPosition();
+    Frames(*waver, 8);
+    EXPECT_FLOAT_EQ(m_flag->GetPosition().x, left.x);
+    EXPECT_FLOAT_EQ(m_flag->GetPosition().y, left.y);
+    waver->SetActive(true);
+
+    const auto late = Make<CPanel>("Late", "CPanel");
+    late->SetPosition(vec2(300.0f, 300.0f));
+    const auto element = Make<CWaverElement>("Objects_2", "CWaverElement", waver);
+    Refer(*element, "Object", late);
+    element->OnLoad();
+    Frames(*waver, 8);
+    EXPECT_FLOAT_EQ(late->GetPosition().x, 300.0f) << "not moved before the waver's next load";
+    waver->OnLoad();
+    Frames(*waver, 8);
+    EXPECT_GT(std::fabs(late->GetPosition().x - 300.0f), 1.0f);
 }
 
 // With randomize 1 the two extra sines come in with phases drawn from the
@@ -281,6 +312,29 @@ TEST_F(HighlightObjectsTest, TheLoadConvertsOldRotationAmplitudesOnceAndQueuesTh
     EXPECT_TRUE(Make<CWaver>("Plain", "CWaver")->GetPendingChanges().empty());
 }
 
+// The affect word is kept in the scene: a load hands the elements the stored
+// word, which the editor keeps in step with the switches at every edit.
+TEST_F(HighlightObjectsTest, TheStoredAffectWordIsWhatTheLoadGivesTheElements)
+{
+    const auto edited = Make<CWaver>("Sway", "CWaver");
+    SetPrefixed(*edited, "Affect", "X", "1");
+    ASSERT_EQ(edited->GetWave().affect, SWaveMotion::kAffectX);
+    // The stored word says Y (2), the stored switches X.
+    const std::string xml = SceneXml();
+    const std::regex word(R"(<PROPERTY NAME="Affect">1</PROPERTY>)");
+    ASSERT_TRUE(std::regex_search(xml, word));
+    const std::string stored = std::regex_replace(xml, word, R"(<PROPERTY NAME="Affect">2</PROPERTY>)");
+    std::vector<uint8_t> bytes(stored.begin(), stored.end());
+    m_scene->Finalize();
+    m_scene = CreateHierarchy(false);
+    ASSERT_NE(m_scene, nullptr);
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "stored word"), true));
+    const auto waver = std::dynamic_pointer_cast<CWaver>(FindInScene("Sway"));
+    ASSERT_NE(waver, nullptr);
+    EXPECT_EQ(Text(*waver, "Affect.X"), "1");
+    EXPECT_EQ(waver->GetWave().affect, SWaveMotion::kAffectY);
+}
+
 // An amplitude set in the editor is in degrees already: the edit marks it
 // so, and no later load, binary or XML, takes it for radians.
 TEST_F(HighlightObjectsTest, AnEditedRotationAmplitudeKeepsItsDegreesAtEveryLoad)
@@ -313,6 +367,46 @@ TEST_F(HighlightObjectsTest, RandomizeIsKeptWithinZeroAndOne)
         SetText(*waver, "Randomize", given);
         EXPECT_FLOAT_EQ(waver->GetWave().randomize, kept) << given;
         EXPECT_FLOAT_EQ(waver->GetWave().multiplier, 1.0f / (kept * kept + kept + 1.0f)) << given;
+    }
+}
+
+// The queue worked off by quarter seconds: a change that starts while an
+// earlier one runs decides the amplitude while both run (it starts from what
+// the earlier one had reached), and the earlier one goes on alone after it.
+TEST_F(HighlightObjectsTest, OfTwoRunningChangesTheLaterInTheQueueDecides)
+{
+    SWaveMotion wave;
+    wave.amplitude = 10.0f;
+    wave.AddChange(1.0f, 0.0f, 30.0f, SWaveChange::kAmplitude, 0.0f);
+    wave.AddChange(0.5f, 0.0f, 0.0f, SWaveChange::kAmplitude, 0.25f);
+    const float expected[] = {7.5f, 0.0f, 25.0f, 30.0f};
+    const size_t queued[] = {2, 1, 1, 0};
+    for (size_t step = 0; step < 4; ++step)
+    {
+        wave.ProcessScheduledChanges(0.25f);
+        EXPECT_FLOAT_EQ(wave.amplitude, expected[step]) << "after " << 0.25f * float(step + 1) << " s";
+        EXPECT_EQ(wave.changes.size(), queued[step]) << "after " << 0.25f * float(step + 1) << " s";
+    }
+}
+
+// With a frequency of 0 the wave time stands still and every frame gives the
+// value of that time: offset + A x multiplier x the sum of sines there.
+TEST_F(HighlightObjectsTest, AStillWaveGivesTheSameValueEveryFrame)
+{
+    SWaveMotion wave;
+    wave.amplitude = 4.0f;
+    wave.multiplier = 1.0f;
+    wave.offset = 2.0f;
+    wave.phaseShift = 0.25f;
+    wave.AfterLoad();
+    EXPECT_FLOAT_EQ(wave.ComputeWave(0.0f, 4.0f), 6.0f);
+    EXPECT_NEAR(wave.ComputeWave(0.25f, 4.0f), 2.0f, 1e-5f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        float y = 0.0f;
+        ASSERT_TRUE(wave.Step(kFrame, true, y));
+        EXPECT_FLOAT_EQ(y, 6.0f) << "frame " << frame;
+        EXPECT_FLOAT_EQ(wave.time, 0.0f);
     }
 }
 
@@ -552,6 +646,71 @@ TEST_F(HighlightObjectsTest, TheSwitcherTutorialReportsMissTaps)
 }
 
 // The action's forms and the conditions' answers, case by case.
+// The skip button is connected by its kind: a check box's toggle, any other
+// widget's click; once however often it is asked, and not without a tutorial.
+TEST_F(HighlightObjectsTest, TheSkipButtonIsConnectedByItsKind)
+{
+    const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
+    struct SCase
+    {
+        const char* className;
+        const char* connected;
+        const char* other;
+    };
+    const SCase cases[] = {{"CCheckbox", "OnCheckboxToggled", "OnClick"}, {"CButton", "OnClick", "OnCheckboxToggled"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const auto skip = Make<CWidget>(std::string("Skip ") + c.className, c.className);
+        // Triggers are made at their first connection.
+        const auto connections = [&skip](const char* event)
+        {
+            const std::shared_ptr<CTrigger> trigger = skip->FindTrigger(event);
+            return trigger ? trigger->GetConnectionCount() : 0u;
+        };
+        const unsigned before = connections(c.connected);
+        CTutorialObject::ConnectSkipButton(skip, nullptr);
+        EXPECT_EQ(connections(c.connected), before);
+        CTutorialObject::ConnectSkipButton(skip, tutorial);
+        CTutorialObject::ConnectSkipButton(skip, tutorial);
+        EXPECT_EQ(connections(c.connected), before + 1);
+        const std::shared_ptr<CTrigger> trigger = skip->FindTrigger(c.connected);
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->IsConnectedTo(tutorial, "SkipTutorial"));
+        if (const std::shared_ptr<CTrigger> other = skip->FindTrigger(c.other))
+        {
+            EXPECT_FALSE(other->IsConnectedTo(tutorial, "SkipTutorial"));
+        }
+    }
+}
+
+// "Activate Conditions" of one holding and one failing condition: with "All
+// conditions must be true" the update leaves the tutorial hidden, without it
+// the update shows it.
+TEST_F(HighlightObjectsTest, TheActivateConditionsCombineByTheirSwitch)
+{
+    const auto done = Make<CTutorialObject>("Done", "CTutorialObject");
+    done->Hide();
+    done->MarkFinished();
+    const auto waiting = Make<CTutorialObject>("Waiting", "CTutorialObject");
+    waiting->Hide();
+    for (const bool all : {true, false})
+    {
+        SCOPED_TRACE(all ? "all" : "any");
+        const auto tutorial = Make<CTutorialObject>(all ? "All" : "Any", "CTutorialObject");
+        tutorial->Hide();
+        SetText(*tutorial, "Compulsory", "1");
+        SetText(*tutorial, "All conditions must be true", all ? "1" : "0");
+        Refer(*Make<CCondition>("Activate Conditions_1", "CIsTutorialFinishedCondition", tutorial), "Tutorial", done);
+        Refer(*Make<CCondition>("Activate Conditions_2", "CIsTutorialFinishedCondition", tutorial), "Tutorial",
+              waiting);
+        tutorial->Update(kFrame);
+        EXPECT_EQ(tutorial->IsVisible(), !all);
+        EXPECT_EQ(CTutorialObject::HasCurrentTutorial(), !all);
+        tutorial->Destroy();
+    }
+}
+
 TEST_F(HighlightObjectsTest, TheTutorialActionAndConditions)
 {
     const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
