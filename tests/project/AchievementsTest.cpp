@@ -417,6 +417,9 @@ TEST_F(AchievementsTest, AnEventIsStampedWithThePlayedSecondsAsNearAsAFloatHolds
         SCOPED_TRACE(row.milliseconds);
         m_container->events.clear();
         m_project->GetCurrentGameContent()->SetPlayedTime(row.milliseconds);
+        // The same seconds stamp the content's own events and an
+        // achievement's Collect.
+        EXPECT_EQ(m_project->GetCurrentGameContent()->GetPlayedSeconds(), row.difficulty);
         m_achievements->Notify(SAchievementEvent(Event::Use, Category::Hint));
         Profiles()->NotifyDifficultyChanged(alice, 1);
         Frame();
@@ -425,9 +428,6 @@ TEST_F(AchievementsTest, AnEventIsStampedWithThePlayedSecondsAsNearAsAFloatHolds
         EXPECT_EQ(m_container->events[0].time, row.event);
         EXPECT_EQ(m_container->events[1].event, Event::Change);
         EXPECT_EQ(m_container->events[1].time, row.difficulty);
-        // The same seconds stamp the content's own events and an
-        // achievement's Collect.
-        EXPECT_EQ(m_project->GetCurrentGameContent()->GetPlayedSeconds(), row.difficulty);
     }
 }
 
