@@ -1,6 +1,8 @@
 #include "core/Kelm.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/TwinCompilation.h"
 #include "minigames/match_many/MatchMany.h"
 #include "objects/Scenario.h"
@@ -186,7 +188,9 @@ void CMatchManyMinigame::BuildTileGrid(TileGrid& grid, const std::shared_ptr<CHi
         {
             vec2 local;
             root->GlobalToLocal(local, tile->GetGlobalPosition(), false);
-            tiles.emplace_back(tile, local);
+            // A tile at no finite place takes no cell.
+            if (std::isfinite(local.x) && std::isfinite(local.y))
+                tiles.emplace_back(tile, local);
         }
     // Without tiles the grid stays empty.
     if (tiles.empty())
@@ -220,6 +224,14 @@ void CMatchManyMinigame::BuildTileGrid(TileGrid& grid, const std::shared_ptr<CHi
             rows.push_back(rows[i - 1] + rowStep);
     std::sort(columns.begin(), columns.end());
     std::sort(rows.begin(), rows.end());
+    if (!BoardGridFits(columns.size(), rows.size()))
+    {
+        TARVO_LOG_ERROR(1,
+                        "Match-many board '%s': its tiles lie on a grid of %zu columns and %zu rows, more than %zu "
+                        "cells or %zu a side: the board is left empty",
+                        root->GetFullName().c_str(), columns.size(), rows.size(), kMaxBoardCells, kMaxBoardSide);
+        return;
+    }
     grid.assign(rows.size(), std::vector<std::shared_ptr<CMMTile>>(columns.size()));
     for (const auto& [tile, at] : tiles)
     {

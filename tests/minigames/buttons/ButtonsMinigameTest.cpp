@@ -177,6 +177,27 @@ TEST_F(ButtonsMinigameTest, TheToleranceDecidesTheColumnsAndRows)
     }
 }
 
+// Buttons on a diagonal of 46 stretch the grid over 46 x 46 cells, more than
+// a board may have: the board is logged and left empty, and a press toggles
+// only the pressed button.
+TEST_F(ButtonsMinigameTest, ButtonsStretchingTheGridPastTheLimitLeaveTheBoardEmpty)
+{
+    std::string pieces;
+    for (int i = 0; i < 46; ++i)
+        pieces += PuzzleObject("B" + std::to_string(i), "CToggleButton", 100 + i,
+                               {{"Transformation.Position", At(i * 50.0f, i * 50.0f)}, {"Width", "40"}, {"Height", "40"}});
+    const LogCapture log;
+    Load(PuzzleScene("CButtonsMinigame", {}, pieces));
+    m_base->LaunchGame();
+    EXPECT_TRUE(Game()->GetGrid().empty());
+    EXPECT_EQ(log.Count("Buttons puzzle 'Root.Puzzle.Lock': its buttons lie on a grid of 46 columns and 46 rows"),
+              1u)
+        << testing::PrintToString(log.With("Buttons puzzle"));
+    Find<CToggleButton>("Puzzle.Lock.B1")->MouseButtonDown(1, vec2());
+    EXPECT_TRUE(Find<CToggleButton>("Puzzle.Lock.B1")->IsToggled());
+    EXPECT_FALSE(Find<CToggleButton>("Puzzle.Lock.B0")->IsToggled());
+}
+
 // A board whose buttons are all on at the launch stands solved, yet only a
 // toggle finishes it.
 TEST_F(ButtonsMinigameTest, ABoardLitAtTheLaunchIsSolvedButNotFinished)

@@ -182,6 +182,23 @@ TEST_F(MatchManyTest, TheGridFollowsTheTilePositionsAndFillsOneMissingColumn)
     }
 }
 
+// Tiles on a diagonal of 46 stretch the grid over 46 x 46 cells, more than a
+// board may have: the board is logged and left empty, and play goes on.
+TEST_F(MatchManyTest, TilesStretchingTheGridPastTheLimitLeaveTheBoardEmpty)
+{
+    std::string picture;
+    for (int row = 0; row < 46; ++row)
+        picture += (row ? "|" : "") + std::string(size_t(row), ' ') + "A";
+    const LogCapture log;
+    LoadBoard(picture);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(m_board->GetTileGrid().empty());
+    EXPECT_EQ(log.Count("Match-many board 'Root.Puzzle.Lock': its tiles lie on a grid of 46 columns and 46 rows"),
+              1u)
+        << testing::PrintToString(log.With("Match-many board"));
+    Step(10);
+}
+
 // Set up, a tile keeps its place and centres its own rectangle (its pointer
 // area) on it, over the gem that sits there: every corner of the gem lies
 // just inside its tile.
