@@ -63,6 +63,7 @@ struct SSceneExtras
 {
     bool inventoryHideScenarios = false;
     bool searchInventory = false;
+    bool noInventory = false;
 };
 
 std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios = false, bool withHints = false,
@@ -116,7 +117,7 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios 
             << "      </SCHEMA>\n"
             << "    </OBJECT>\n"
             << Scenario("FullHide", 100, 0.5f) << Scenario("RevertHide", 110, 0.5f);
-    else
+    else if (!extras.noInventory)
         xml << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\"/>\n";
     xml << "    <OBJECT NAME=\"Puzzle\" CLASSNAME=\"CHierarchyObject\" GUID=\"" << Guid(60) << "\"/>\n"
         << "  </OBJECT>\n</HIERARCHY>\n";
@@ -150,7 +151,7 @@ protected:
         m_hud = std::dynamic_pointer_cast<CHUD>(m_scene->FindObjectByPath("HUD"));
         ASSERT_NE(m_hud, nullptr);
         m_inventory = std::dynamic_pointer_cast<CInventory>(m_scene->FindObjectByPath("Inventory"));
-        ASSERT_NE(m_inventory, nullptr);
+        ASSERT_EQ(m_inventory == nullptr, extras.noInventory);
         ASSERT_EQ(CInventory::GetInstance(), m_inventory);
     }
     template <class T> std::shared_ptr<T> Find(const std::string& path) const
@@ -263,6 +264,20 @@ TEST_F(HUDModesTest, LeavingInventoryModeHidesTheBarFullyOnlyThroughItsScenario)
             EXPECT_TRUE(Find<CScenario>("RevertHide")->IsPlaying());
         }
     }
+}
+
+// Without an inventory the inventory mode's enter and leave do nothing, and
+// the mode still changes both ways.
+TEST_F(HUDModesTest, WithoutAnInventoryTheModeStillChanges)
+{
+    Load(true, true, false, false, false, SSceneExtras{false, false, true});
+    ASSERT_EQ(m_hud->GetHUDMode(), 0);
+    Attach(60.0f, 0.0f);
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_TRUE(SkipGroupShown());
+    EXPECT_TRUE(m_hud->SetHUDMode(0, true));
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_FALSE(SkipGroupShown());
 }
 
 // Leaving the interactive search mode hides the first slot inventory of the
