@@ -128,9 +128,9 @@ bool AllDealt()
     int dealt = 0;
     for (const std::shared_ptr<CHOInstance>& instance : Scene().instances)
     {
-        if (!instance->AreItemsAssigned() || instance->GetRealItemsToFind() != kNames / kInstances)
+        if (!instance->AreItemsAssigned() || instance->GetItemsToFindCount() != kNames / kInstances)
             return false;
-        dealt += instance->GetRealItemsToFind();
+        dealt += instance->GetItemsToFindCount();
     }
     return dealt == kNames;
 }

@@ -117,7 +117,7 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CHOInstance::CHOInstance() = default;
 CHOInstance::~CHOInstance() = default;
 
-std::vector<std::shared_ptr<CHOInstance>> CHOInstance::GetRegisteredInstances()
+std::vector<std::shared_ptr<CHOInstance>> CHOInstance::GetAllInstances()
 {
     std::vector<std::shared_ptr<CHOInstance>> live;
     for (const std::weak_ptr<CHOInstance>& entry : InstanceRegistry())
@@ -165,7 +165,7 @@ void CHOInstance::OnLoad()
             board->EndWithHoRun();
 }
 
-bool CHOInstance::IsInCurrentContent()
+bool CHOInstance::MatchesCurrentContent()
 {
     const std::shared_ptr<CProject> project = ProjectOf(*this);
     const bool extrasContent = project && project->GetCurrentContentType() == 2;
@@ -174,7 +174,7 @@ bool CHOInstance::IsInCurrentContent()
 
 void CHOInstance::LinkItems()
 {
-    if (!IsInCurrentContent())
+    if (!MatchesCurrentContent())
         return;
     const auto self = std::dynamic_pointer_cast<CHOInstance>(GetSelf());
     for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
@@ -432,24 +432,24 @@ void CHOInstance::Update(float timeStep)
         minigame->FinishGame();
 }
 
-std::shared_ptr<CHoMinigameBase> CHOInstance::GetLinkedMinigame()
+std::shared_ptr<CHoMinigameBase> CHOInstance::GetHoMinigameBase()
 {
     return m_hoMinigame.lock();
 }
 
-bool CHOInstance::IsLinkedMinigameActive()
+bool CHOInstance::IsHoMinigameActive()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     return minigame && minigame->IsMinigameActive();
 }
 
-bool CHOInstance::IsLinkedMinigameVisible()
+bool CHOInstance::IsHoMinigameShown()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     return minigame && minigame->IsMinigameShown();
 }
 
-bool CHOInstance::StartLinkedMinigame()
+bool CHOInstance::StartHoMinigame()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
@@ -459,7 +459,7 @@ bool CHOInstance::StartLinkedMinigame()
     return true;
 }
 
-bool CHOInstance::PauseLinkedMinigame()
+bool CHOInstance::PauseHoMinigame()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
@@ -469,7 +469,7 @@ bool CHOInstance::PauseLinkedMinigame()
     return true;
 }
 
-bool CHOInstance::ResumeLinkedMinigame()
+bool CHOInstance::ResumeHoMinigame()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
@@ -479,7 +479,7 @@ bool CHOInstance::ResumeLinkedMinigame()
     return true;
 }
 
-bool CHOInstance::IsMinigameRunning()
+bool CHOInstance::IsMinigamePlayable()
 {
     if (!IsMinigameLoaded())
         return false;
@@ -595,7 +595,7 @@ void CHOInstance::ResetHoInstance()
 bool CHOInstance::ResetInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     bool any = false;
-    for (const std::shared_ptr<CHOInstance>& instance : GetRegisteredInstances())
+    for (const std::shared_ptr<CHOInstance>& instance : GetAllInstances())
         if (hierarchy && instance->GetHierarchy() == hierarchy)
         {
             instance->ResetHoInstance();
@@ -615,11 +615,11 @@ void CHOInstance::CheckAutoStart()
 {
     if (!GetHierarchy())
         return;
-    const bool inContent = IsInCurrentContent();
+    const bool inContent = MatchesCurrentContent();
     if (m_running || m_launchOnEnter || IsOver(false) || !inContent)
         return;
     std::vector<std::shared_ptr<CHOInstance>> candidates;
-    for (std::shared_ptr<CHOInstance>& other : GetRegisteredInstances())
+    for (std::shared_ptr<CHOInstance>& other : GetAllInstances())
         if (SharesSceneRootWith(*other) && !other->IsOver(false) && other->m_extras == m_extras)
             candidates.push_back(std::move(other));
     // Stable: among equal numbers the first created goes first.
@@ -633,7 +633,7 @@ void CHOInstance::CheckAutoStart()
 
 void CHOInstance::CheckAutoStartAll()
 {
-    for (const std::shared_ptr<CHOInstance>& instance : GetRegisteredInstances())
+    for (const std::shared_ptr<CHOInstance>& instance : GetAllInstances())
         instance->CheckAutoStart();
 }
 
@@ -652,7 +652,7 @@ void CHOInstance::OnItemCollected()
         linked->CancelMinigame();
     else if (HandsOverToLinkedMinigame())
         // The run's items are in: the puzzle takes over and ends the run.
-        StartLinkedMinigame();
+        StartHoMinigame();
     else if (IsMinigameLoading())
         m_awaitingMinigame = true;
 }
@@ -669,7 +669,7 @@ void CHOInstance::EndMinigameWait()
         return;
     m_awaitingMinigame = false;
     if (HandsOverToLinkedMinigame())
-        StartLinkedMinigame();
+        StartHoMinigame();
     else if (const std::shared_ptr<CHOInventory> inventory = GetInventory();
              inventory && inventory->GetCurrentHoInstance().get() == this)
         inventory->FinishHoInstance(false);
@@ -683,7 +683,7 @@ bool CHOInstance::HandsOverToLinkedMinigame()
 
 void CHOInstance::FindAllItems()
 {
-    if (IsMinigameLoaded() && m_hoMinigame.lock() && IsLinkedMinigameVisible())
+    if (IsMinigameLoaded() && m_hoMinigame.lock() && IsHoMinigameShown())
     {
         m_hoMinigame.lock()->SkipMinigame();
         return;
@@ -744,7 +744,7 @@ std::vector<std::shared_ptr<IMinigame>> CHOInstance::GetPlayedBoards()
     if (!root)
         return {};
     std::vector<std::shared_ptr<IMinigame>> hostedByOthers;
-    for (const std::shared_ptr<CHOInstance>& other : GetRegisteredInstances())
+    for (const std::shared_ptr<CHOInstance>& other : GetAllInstances())
     {
         if (other.get() == this || other->GetHierarchy() != hierarchy)
             continue;

@@ -70,7 +70,7 @@ public:
     // Resets every live instance of the hierarchy; true when there was one.
     static bool ResetInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
     // The live registered instances, in creation order.
-    static std::vector<std::shared_ptr<CHOInstance>> GetRegisteredInstances();
+    static std::vector<std::shared_ptr<CHOInstance>> GetAllInstances();
     void OnItemCollected();
     void LinkItems();
     void FindAllItems();
@@ -114,14 +114,14 @@ public:
     bool IsMinigameActive() override;
     void SetMinigameActive(bool active) override;
     // The run of the loaded minigame, or of the linked one.
-    bool IsMinigameRunning();
+    bool IsMinigamePlayable();
     void OnMinigameLoaded();
-    std::shared_ptr<CHoMinigameBase> GetLinkedMinigame();
-    bool HasLinkedMinigame() override { return GetLinkedMinigame() != nullptr; }
-    bool IsLinkedMinigameActive() override;
-    bool IsLinkedMinigameVisible() override;
+    std::shared_ptr<CHoMinigameBase> GetHoMinigameBase();
+    bool HasHoMinigame() override { return GetHoMinigameBase() != nullptr; }
+    bool IsHoMinigameActive() override;
+    bool IsHoMinigameShown() override;
     // False without a linked minigame.
-    bool StartLinkedMinigame() override;
+    bool StartHoMinigame() override;
     // A linked minigame that has neither started nor finished: the run's
     // last item hands over to it.
     bool HandsOverToLinkedMinigame();
@@ -131,8 +131,8 @@ public:
     // it, then hands over to its puzzle (or finishes when none came).
     bool IsAwaitingMinigame() const { return m_awaitingMinigame; }
     void EndMinigameWait();
-    bool PauseLinkedMinigame() override;
-    bool ResumeLinkedMinigame() override;
+    bool PauseHoMinigame() override;
+    bool ResumeHoMinigame() override;
     bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
 
     // ---- Queries and counters
@@ -149,9 +149,9 @@ public:
     // No linked puzzle or hosted board is left to play: none, or finished.
     bool IsLastStepDone();
     int GetItemsLeftToFind() const { return m_realItemsToFind - m_pendingItems - m_foundItems; }
-    void AddPendingItem() { ++m_pendingItems; }
+    void AddItemInFlight() { ++m_pendingItems; }
     bool IsActiveOrAutoLaunched() const { return m_running || m_launchOnEnter; }
-    bool IsInCurrentContent();
+    bool MatchesCurrentContent();
     void SetHoCursor(bool on);
     bool IsRunning() const { return m_running; }
     bool IsResetPending() const { return m_resetPending; }
@@ -162,20 +162,28 @@ public:
         m_sceneRoot.SetGuid(root ? root->GetGUID() : KELM_GUID());
     }
     void SetRequiredItemsCount(int count) { m_requiredItems = count; }
-    int GetRealItemsToFind() const { return m_realItemsToFind; }
-    void SetRealItemsToFind(int count) { m_realItemsToFind = count; }
+    int GetItemsToFindCount() const { return m_realItemsToFind; }
+    void SetItemsToFindCount(int count) { m_realItemsToFind = count; }
     int GetFoundItems() const { return m_foundItems; }
     int GetPendingItems() const { return m_pendingItems; }
     int GetOrderNumber() const { return m_orderNumber; }
+    // The sort order of the runs: the first's "Order Number" is smaller.
+    static bool CompareByOrderNumber(const std::shared_ptr<CHOInstance>& first,
+                                     const std::shared_ptr<CHOInstance>& second)
+    {
+        return first->GetOrderNumber() < second->GetOrderNumber();
+    }
     bool IsExtrasInstance() const { return m_extras; }
     bool IsBuiltInLocation() const { return m_builtInLocation; }
     bool IsMiniInstance() const { return m_mini; }
     bool IsFrogInstance() const { return m_frog; }
-    bool ShowsItemEffectsOnCollect() const { return m_showEffectsOnCollect; }
+    bool GetShowHoItemEffectsOnCollect() const { return m_showEffectsOnCollect; }
+    void SetShowHoItemEffectsOnCollect(bool show) { m_showEffectsOnCollect = show; }
     const std::string& GetFindingSound() const { return m_findingSound; }
     bool AreItemsAssigned() const { return m_itemsAssigned; }
-    void SetItemsAssigned() { m_itemsAssigned = true; }
-    bool IsFirstTimeStarted() const { return m_firstTimeStarted; }
+    void MarkItemsAssigned() { m_itemsAssigned = true; }
+    // "First Time Started" is clear: the run has been started before.
+    bool WasStartedBefore() const { return !m_firstTimeStarted; }
     bool IsLaunchOnEnter() const { return m_launchOnEnter; }
     bool IsCallOnFinishedEvents() const { return m_callOnFinishedEvents; }
     const std::string& GetHintTextOnSwitcher() const { return m_hintTextOnSwitcher; }

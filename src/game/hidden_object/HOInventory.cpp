@@ -481,7 +481,7 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     }
     for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
         if (const std::shared_ptr<CHOItemBase> item = entry.lock())
-            item->PrepareForHoGame(instance->IsFirstTimeStarted());
+            item->PrepareForHoGame(!instance->WasStartedBefore());
     RelayoutLabels();
     FireTrigger("On HO Game Start");
     FireActionsOfProperty("OnHoEnter");
@@ -561,7 +561,7 @@ void CHOInventory::CompleteInventoryEffects()
 bool CHOInventory::IsImageHintAvailable()
 {
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
-    return m_imageHintPanel.lock() && instance && !instance->IsMinigameRunning();
+    return m_imageHintPanel.lock() && instance && !instance->IsMinigamePlayable();
 }
 
 void CHOInventory::ConnectLabelHintEvents(const std::shared_ptr<CWidget>& label)
@@ -617,7 +617,7 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
     else
         PlayGameSound("HO_Finding");
     FireActionsOfProperty("OnHoItemFound");
-    instance->AddPendingItem();
+    instance->AddItemInFlight();
     if (m_sizeMechanics)
         m_sizeMechanics->OnHoItemFound();
     const bool flies = m_showVisuals && m_effects &&
@@ -626,7 +626,7 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
     if (!flies)
         item->PerformOnFinishedFlightToInventory();
     // While the run's puzzle is on screen the puzzle tells its own moves.
-    if (instance->IsLinkedMinigameVisible())
+    if (instance->IsHoMinigameShown())
         return;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Good,
@@ -657,7 +657,7 @@ void CHOInventory::InventoryEffectsOnItemFoundFinished()
     if (const std::shared_ptr<IMinigame> minigame = instance->GetHostedMinigame())
         gate = minigame->CanFinishHoInstance();
     // A linked puzzle that has not finished ends the run itself.
-    if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetLinkedMinigame();
+    if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetHoMinigameBase();
         linked && !linked->IsMinigameFinished())
         gate = false;
     if (instance->IsAwaitingMinigame())

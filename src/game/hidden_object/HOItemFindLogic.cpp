@@ -81,7 +81,7 @@ std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::CollectAvailableItem
 std::vector<std::shared_ptr<CHOInstance>> CHOItemFindLogic::CollectInstances(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     std::vector<std::shared_ptr<CHOInstance>> out = ObjectsOfType<CHOInstance>(hierarchy, "CHOInstance");
-    std::erase_if(out, [](const std::shared_ptr<CHOInstance>& instance) { return !instance->IsInCurrentContent(); });
+    std::erase_if(out, [](const std::shared_ptr<CHOInstance>& instance) { return !instance->MatchesCurrentContent(); });
     return out;
 }
 
@@ -108,8 +108,7 @@ void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarch
         return;
     }
     // Stable, so runs of one order number keep their tree order.
-    std::stable_sort(instances.begin(), instances.end(),
-                     [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
+    std::stable_sort(instances.begin(), instances.end(), &CHOInstance::CompareByOrderNumber);
     const ItemList free = CollectAvailableItems(instances.front());
     std::shared_ptr<CHOInventory> inventory =
         CHOInventory::FindInventory(instances.front()->IsMiniInstance(), instances.front()->IsFrogInstance(),
@@ -144,9 +143,9 @@ void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarch
                 for (const std::shared_ptr<CHOItemBase>& item : free)
                     if (SameName(item, name))
                         take(item);
-        instance->SetItemsAssigned();
+        instance->MarkItemsAssigned();
         instance->SetItemsToCollect(list);
-        instance->SetRealItemsToFind(static_cast<int>(list.size()));
+        instance->SetItemsToFindCount(static_cast<int>(list.size()));
     }
 }
 
@@ -175,14 +174,14 @@ void CHOItemFindLogic::AssignRandomItems(const std::shared_ptr<CHOInstance>& ins
             items.push_back(item);
             item->SetInstanceOwner(instance);
         }
-    instance->SetRealItemsToFind(static_cast<int>(items.size()));
+    instance->SetItemsToFindCount(static_cast<int>(items.size()));
     // The dealt list is the run's (saved with it): a later start, also after
     // a load, shows the names in the order they were dealt.
     std::vector<std::shared_ptr<CHOItemBase>> dealt;
     for (const std::weak_ptr<CHOItemBase>& entry : items)
         dealt.push_back(entry.lock());
     instance->SetItemsToCollect(dealt);
-    instance->SetItemsAssigned();
+    instance->MarkItemsAssigned();
 }
 
 std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::FindRandomNotAssignedHoItems(

@@ -349,7 +349,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
         burst->Play();
     }
     const std::shared_ptr<CHOInstance> owner = item->GetInstanceOwner();
-    if (!owner || !owner->ShowsItemEffectsOnCollect())
+    if (!owner || !owner->GetShowHoItemEffectsOnCollect())
         return false;
     const bool fly = inventory->FliesItemsToInventory();
     std::shared_ptr<IHierarchyObject> parent;

@@ -202,8 +202,8 @@ bool CHOSurvey::PrepareSurveyInstance(const std::shared_ptr<IHierarchy>& target,
         return false;
     // A run never started has counted nothing yet: it is still to play.
     for (const std::shared_ptr<CHOInstance>& instance : instances)
-        if ((instance->IsRunning() || instance->IsFirstTimeStarted() || !instance->IsFinished(false)) &&
-            instance->IsInCurrentContent())
+        if ((instance->IsRunning() || !instance->WasStartedBefore() || !instance->IsFinished(false)) &&
+            instance->MatchesCurrentContent())
             return true;
     if (first || instances.empty())
         return true;

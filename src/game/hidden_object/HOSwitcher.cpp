@@ -84,8 +84,7 @@ void CHOSwitcher::GatherInstances()
     for (const std::weak_ptr<CHOInstance>& entry : m_instances)
         if (std::shared_ptr<CHOInstance> instance = entry.lock())
             gathered.push_back(std::move(instance));
-    std::stable_sort(gathered.begin(), gathered.end(),
-                     [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
+    std::stable_sort(gathered.begin(), gathered.end(), &CHOInstance::CompareByOrderNumber);
     m_instances.assign(gathered.begin(), gathered.end());
     if (target)
         AddInteractiveSearchWrappers(target, m_searches);
@@ -95,7 +94,7 @@ void CHOSwitcher::CollectInstances(const std::shared_ptr<IHierarchyObjectCollect
 {
     for (int i = 0; found && i < found->GetCount(); ++i)
         if (auto instance = std::dynamic_pointer_cast<CHOInstance>(found->GetObject(i)))
-            if (instance->IsInCurrentContent() &&
+            if (instance->MatchesCurrentContent() &&
                 std::none_of(m_instances.begin(), m_instances.end(),
                              [&](const std::weak_ptr<CHOInstance>& entry) { return entry.lock() == instance; }))
                 m_instances.push_back(instance);

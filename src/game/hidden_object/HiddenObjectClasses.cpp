@@ -79,7 +79,7 @@ public:
     {
         const auto minigame = std::dynamic_pointer_cast<CHoMinigameBase>(object);
         const std::shared_ptr<CHOInstance> instance = minigame ? minigame->GetHoInstance() : nullptr;
-        return instance && instance->GetItemsLeftToFind() != instance->GetRealItemsToFind();
+        return instance && instance->GetItemsLeftToFind() != instance->GetItemsToFindCount();
     }
     bool HasActiveHoInventory() override { return CHOInventory::GetActiveInventory() != nullptr; }
     void OpenHoInventory(bool open) override
@@ -140,7 +140,7 @@ public:
     }
     void CollectActiveOrWaitingInstances(std::vector<std::shared_ptr<CHierarchyObject>>& out) override
     {
-        for (const std::shared_ptr<CHOInstance>& instance : CHOInstance::GetRegisteredInstances())
+        for (const std::shared_ptr<CHOInstance>& instance : CHOInstance::GetAllInstances())
             if (instance->IsActiveOrAutoLaunched())
                 out.push_back(instance);
         // An interactive search that waits for its scene to be entered is the
@@ -160,8 +160,8 @@ public:
         if (std::shared_ptr<CHierarchyObject> item = run->GetRandomItemForHint(true))
             return item;
         // Every item found and the puzzle playing: the puzzle is what is left.
-        if (run->IsLinkedMinigameActive())
-            return run->GetLinkedMinigame();
+        if (run->IsHoMinigameActive())
+            return run->GetHoMinigameBase();
         return nullptr;
     }
     std::string GetItemName(CHierarchyObject& item) override

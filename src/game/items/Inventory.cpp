@@ -504,24 +504,6 @@ bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item, const st
 
 void CInventory::FullHide()
 {
-    if (IsFullyHidden())
-        return;
     HideFully();
-    if (IsFullyHidden())
-        return;
-    // No full-hide scenario: the bar is hidden as it is.
-    SetFullyHidden(true);
-    m_hiddenByHUD = true;
-    Hide();
-}
-
-void CInventory::RevertFullHide()
-{
-    CInventoryBase::RevertFullHide();
-    if (m_hiddenByHUD)
-    {
-        m_hiddenByHUD = false;
-        Show();
-    }
 }
 } // namespace Tarvo

@@ -208,10 +208,10 @@ public:
     // "UseOnObject" taking an item.
     bool FastForwardUseItem(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& object);
 
-    // The HUD's inventory mode: the bar is hidden fully (with the full-hide
-    // scenario when it has one, else by hiding it) and shown again.
+    // The HUD's inventory mode: the bar closes and, when it has a "Full Hide
+    // effect scenario", plays it and is marked hidden (without one it is only
+    // closed); RevertFullHide brings it back.
     void FullHide();
-    void RevertFullHide() override;
 
     // ---- Developer aids (InventoryCheats.cpp)
     // After the base commands: "inv.showall" shows the item of every filled
@@ -292,7 +292,5 @@ private:
     // and is taken up again once the game goes on, after a save and a
     // Continue too.
     reference_ptr<CHierarchyObject2D> m_takeUpAgain;
-    // Set when the HUD's full hide had no scenario and hid the bar itself.
-    bool m_hiddenByHUD = false;
 };
 } // namespace Tarvo

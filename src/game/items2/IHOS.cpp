@@ -91,20 +91,11 @@ public:
                     (instance->IsEnabled() || instance->IsAutoStart()))
                     out.push_back(instance);
     }
-    // The HUD's own slot inventory when its scene holds one; else (a HUD in
-    // a scene of its own) the inventories of the searches that do not run.
+    // The first slot inventory of the HUD's scene; none there, nothing.
     void HideSearchInventory(const std::shared_ptr<IHierarchy>& hierarchy) override
     {
         if (const std::shared_ptr<CIHOSInventory> inventory = FirstOfType<CIHOSInventory>(hierarchy))
-        {
             inventory->Hide();
-            return;
-        }
-        for (int i = 0; i < CIHOSInstance::GetInstanceCount(); ++i)
-            if (const std::shared_ptr<CIHOSInstance> instance = CIHOSInstance::GetInstance(i);
-                instance && !instance->IsRunning())
-                if (const std::shared_ptr<CIHOSInventory> inventory = instance->GetInventory())
-                    inventory->Hide();
     }
 };
 } // namespace

@@ -31,15 +31,15 @@ public:
     // pauses it; nothing without one.
     virtual void SetMinigameActive(bool active) = 0;
     // There is a linked hidden-object minigame.
-    virtual bool HasLinkedMinigame() = 0;
+    virtual bool HasHoMinigame() = 0;
     // The linked minigame, or its background, is shown.
-    virtual bool IsLinkedMinigameVisible() = 0;
+    virtual bool IsHoMinigameShown() = 0;
     // The linked minigame has started and not finished (paused or not).
-    virtual bool IsLinkedMinigameActive() = 0;
+    virtual bool IsHoMinigameActive() = 0;
     // Each false when there is no linked minigame.
-    virtual bool StartLinkedMinigame() = 0;
-    virtual bool PauseLinkedMinigame() = 0;
-    virtual bool ResumeLinkedMinigame() = 0;
+    virtual bool StartHoMinigame() = 0;
+    virtual bool PauseHoMinigame() = 0;
+    virtual bool ResumeHoMinigame() = 0;
 };
 
 class IHiddenObjectService

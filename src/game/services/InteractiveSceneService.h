@@ -38,9 +38,8 @@ public:
     // were created or loaded. Default: nothing.
     virtual void CollectWaitingSearches(std::vector<std::shared_ptr<CHierarchyObject>>& /*out*/) {}
     // The HUD leaves its mode for these searches: hides the first slot
-    // inventory of the HUD's hierarchy, or, when it holds none (a HUD in a
-    // scene of its own), the inventories of the searches not running.
-    // Default: nothing.
+    // inventory of the HUD's hierarchy; with none there, nothing (a search's
+    // inventory in another scene is left as it is). Default: nothing.
     virtual void HideSearchInventory(const std::shared_ptr<IHierarchy>& /*hierarchy*/) {}
 };
 

@@ -335,7 +335,7 @@ void CMMLaunchButton::Update(float timeStep)
     // A paused linked minigame keeps the button, so that the next click
     // resumes it.
     const bool show =
-        run && (run->HasMinigame() || run->IsLinkedMinigameVisible() || run->IsLinkedMinigameActive());
+        run && (run->HasMinigame() || run->IsHoMinigameShown() || run->IsHoMinigameActive());
     if (show != IsVisible())
         SetVisible(show);
 }
@@ -348,18 +348,18 @@ void CMMLaunchButton::Click(int kind, const vec2& position)
     const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
     if (!run)
         return;
-    if (run->HasLinkedMinigame())
+    if (run->HasHoMinigame())
     {
-        if (run->IsLinkedMinigameVisible())
+        if (run->IsHoMinigameShown())
         {
-            run->PauseLinkedMinigame();
+            run->PauseHoMinigame();
             FireActionsOfProperty("OnMinigameDeactivated");
             return;
         }
-        if (run->IsLinkedMinigameActive())
-            run->ResumeLinkedMinigame();
+        if (run->IsHoMinigameActive())
+            run->ResumeHoMinigame();
         else
-            run->StartLinkedMinigame();
+            run->StartHoMinigame();
         FireActionsOfProperty("OnMinigameActivated");
         return;
     }

@@ -134,15 +134,6 @@ void CCowboy::Kill()
     m_killed = true;
 }
 
-void CCowboy::FallWithoutShot()
-{
-    if (m_killed)
-        return;
-    FireActionsOfProperty(kCowboyKilledEvent);
-    SetNoInput(true);
-    m_killed = true;
-}
-
 void CCowboy::Reset()
 {
     m_killed = false;
@@ -413,15 +404,8 @@ void CShootingRangeMinigame::StartGame()
 
 void CShootingRangeMinigame::AutoSolve()
 {
-    if (!IsActive())
-        return;
-    // The skipped range shows its solution: every cowboy still standing
-    // falls (content shows it through "OnCowboyKilled"), no bullet spent.
-    for (const std::weak_ptr<CCowboy>& entry : m_cowboys)
-        if (const std::shared_ptr<CCowboy> cowboy = entry.lock())
-            cowboy->FallWithoutShot();
-    m_cowboysLeft = 0;
-    FinishGame();
+    if (IsActive())
+        FinishGame();
 }
 
 void CShootingRangeMinigame::ResetGame()

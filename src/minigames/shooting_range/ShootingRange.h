@@ -22,10 +22,9 @@
 // panels and the counter panel. Only cowboys that overlap the area take
 // input, none while a row moves. Each attempt starts with 4 bullets and 9
 // cowboys; the shot that leaves 0 bullets while cowboys are left fires
-// "OnNoBulletsLeft"; the kill that leaves 0 cowboys finishes. A skip kills
-// every cowboy still standing (each fires "OnCowboyKilled"; no bullet, rows
-// stay) and finishes. "ResetShootingArea"
-// starts a new attempt; ResetGame does nothing. A range without its counter
+// "OnNoBulletsLeft"; the kill that leaves 0 cowboys finishes. A skip
+// finishes at once: rows, cowboys and counts stay as they are.
+// "ResetShootingArea" starts a new attempt; ResetGame does nothing. A range without its counter
 // panel (its kills are not counted) or its shooting area is logged at its
 // first start.
 //
@@ -57,8 +56,6 @@ public:
     std::shared_ptr<CShootingRangeMinigame> GetMinigame();
     std::shared_ptr<CCowboyRow> GetRow();
     void Kill();
-    // Killed by the skip: the event fires, nothing is counted.
-    void FallWithoutShot();
     void Reset();
     bool IsKilled() const { return m_killed; }
 

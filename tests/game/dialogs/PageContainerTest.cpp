@@ -625,6 +625,17 @@ TEST_F(PageContainerTest, PageActionsFindTheirContainerAndReportWhetherTheyFound
     Step(16);
     EXPECT_EQ(paged.container->GetCurrentPage(), 2u);
 
+    // On the last page "next" still reports true and stays there.
+    paged.container->ShowPage(3);
+    Step(16);
+    ASSERT_EQ(paged.container->GetCurrentPage(), 3u);
+    EXPECT_TRUE(referring->FireAction()) << "a container was found";
+    Step(16);
+    EXPECT_EQ(paged.container->GetCurrentPage(), 3u);
+    paged.container->ShowPage(2);
+    Step(16);
+    ASSERT_EQ(paged.container->GetCurrentPage(), 2u);
+
     // A dry run (the hint search) changes no page and finds no progress.
     CActionLogic::ResetDryRun();
     CActionLogic::SetDryRunMode(true);

@@ -78,7 +78,7 @@ protected:
         SetText(*m_run, "ItemsAssigned", "true");
         std::vector<std::shared_ptr<CHOItemBase>> dealt(m_pieces.begin(), m_pieces.end());
         m_run->SetItemsToCollect(dealt);
-        m_run->SetRealItemsToFind(int(dealt.size()));
+        m_run->SetItemsToFindCount(int(dealt.size()));
         for (const auto& piece : m_pieces)
             piece->SetInstanceOwner(m_run);
     }

@@ -24,6 +24,8 @@
 #include "game/services/HiddenObjectService.h"
 #include "game/services/InventoryService.h"
 #include "game/services/MinigameService.h"
+#include "input/Cursor.h"
+#include "input/RecordingCursorDevice.h"
 #include "io/MemoryStream.h"
 #include "kernel/ProfilerDetails.h"
 #include "minigames/core/BaseMinigame.h"
@@ -247,7 +249,7 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
     ASSERT_TRUE(m_i1->IsRunning());
     EXPECT_TRUE(log.Contains("Starting Ho Instance: "));
     EXPECT_EQ(start->firings, 1);
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
     const std::vector<std::string> dealt = Dealt();
     ASSERT_EQ(dealt.size(), 4u);
     EXPECT_EQ(m_inventory->GetItemsToFind()[0].lock(), m_vase);
@@ -704,6 +706,50 @@ TEST_F(HiddenObjectTest, EnteringTheSceneIsAProfiledSection)
 }
 
 // Left mid-run, the run pauses and resumes on the next enter with its finds.
+// A new run's defaults; a find in flight finishes it only when flights
+// count, and is no longer left to find; a run takes only items of its kind;
+// the cursor of layer 1 goes, also from a run without a cursor of its own.
+TEST_F(HiddenObjectTest, AFreshRunCountsFlyingFindsAndTakesItemsOfItsKind)
+{
+    const auto fresh = Make<CHOInstance>("Fresh", "CHOInstance");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetOrderNumber(), 1);
+    EXPECT_EQ(fresh->GetRequiredItemsCount(), 100);
+    EXPECT_EQ(fresh->GetFoundItems(), 0);
+    EXPECT_EQ(fresh->GetPendingItems(), 0);
+    EXPECT_FALSE(fresh->WasStartedBefore());
+    EXPECT_TRUE(fresh->GetShowHoItemEffectsOnCollect());
+    EXPECT_FALSE(fresh->IsFinished(true)) << "no count assigned yet";
+
+    fresh->SetItemsToFindCount(1);
+    fresh->AddItemInFlight();
+    EXPECT_TRUE(fresh->IsFinished(true));
+    EXPECT_FALSE(fresh->IsFinished(false));
+    EXPECT_EQ(fresh->GetItemsLeftToFind(), 0);
+
+    const std::shared_ptr<CHOItem> plate = Item("Plate", 0, nullptr);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_TRUE(fresh->AcceptsItem(plate));
+    EXPECT_FALSE(fresh->AcceptsItem(nullptr));
+    Set(*fresh, "FROG Instance", "", "true");
+    EXPECT_FALSE(fresh->AcceptsItem(plate)) << "a FROG run takes no plain item";
+
+    const auto cursor = std::make_shared<CCursor>(std::make_shared<RecordingCursorDevice>());
+    CKelm::GetServiceSlots().cursor = cursor;
+    struct SCursorBack
+    {
+        ~SCursorBack() { CKelm::GetServiceSlots().cursor.reset(); }
+    } cursorBack;
+    cursor->SetLayerCursor(1, "before.png");
+    fresh->SetHoCursor(false);
+    EXPECT_EQ(cursor->GetLayerCursor(1).layer, -1);
+    Set(*fresh, "Ho game cursor", "", "magnifier.png");
+    fresh->SetHoCursor(true);
+    EXPECT_EQ(cursor->GetLayerCursor(1).name, "magnifier.png");
+    fresh->SetHoCursor(false);
+    EXPECT_EQ(cursor->GetLayerCursor(1).layer, -1);
+}
+
 TEST_F(HiddenObjectTest, LeavingPausesTheRunAndEnteringResumesIt)
 {
     BuildStudy();
@@ -729,7 +775,7 @@ TEST_F(HiddenObjectTest, LeavingPausesTheRunAndEnteringResumesIt)
     EXPECT_EQ(started->firings, 1);
     EXPECT_EQ(m_i1->GetFoundItems(), 1);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4) << "the same deal again";
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4) << "the same deal again";
 }
 
 // The platform hears of the run's first start, not of a resume, and of its
@@ -773,8 +819,8 @@ TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
     EXPECT_TRUE(vase->IsInInventory());
     EXPECT_FALSE(vase->IsVisible());
     EXPECT_EQ(m_i1->GetFoundItems(), 2);
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
-    EXPECT_FALSE(m_i1->IsFirstTimeStarted());
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
+    EXPECT_TRUE(m_i1->WasStartedBefore());
     EXPECT_EQ(lamp->GetInstanceOwner(), m_i1) << "the deal is kept";
     EXPECT_FALSE(cup->GetInstanceOwner());
 
@@ -784,7 +830,7 @@ TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
     ASSERT_TRUE(m_i1->IsRunning());
     EXPECT_EQ(resume->firings, 1);
     EXPECT_EQ(start->firings, 0) << "not fired as a first start";
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
     EXPECT_TRUE(lamp->AcceptsInput()) << "prepared for the game again";
 }
@@ -813,7 +859,7 @@ TEST_F(HiddenObjectTest, AReloadedRandomDealKeepsItsDealtOrder)
     ASSERT_TRUE(m_i1->IsRunning());
     EXPECT_EQ(Dealt(), dealt);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
     EXPECT_EQ(m_i1->GetFoundItems(), 1);
 }
 
@@ -846,10 +892,10 @@ TEST_F(HiddenObjectTest, RunsOfOneRootStartInOrderAndAResetWaitsForTheLeave)
     EXPECT_TRUE(i2->IsRunning()) << "pending until left";
     i2->LeaveLocation();
     EXPECT_FALSE(i2->IsLaunchOnEnter());
-    EXPECT_TRUE(i2->IsFirstTimeStarted());
+    EXPECT_FALSE(i2->WasStartedBefore());
     EXPECT_EQ(i2->GetFoundItems(), 0);
     m_i1->LeaveLocation();
-    EXPECT_TRUE(m_i1->IsFirstTimeStarted()) << "reset once its finished events fired";
+    EXPECT_FALSE(m_i1->WasStartedBefore()) << "reset once its finished events fired";
     EXPECT_FALSE(m_vase->IsFound());
     EXPECT_TRUE(m_vase->IsVisible());
 }
@@ -1162,7 +1208,7 @@ TEST_F(HiddenObjectTest, TooFewItemsAreLoggedAndAllAreDealt)
     m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
     EXPECT_TRUE(log.Contains("Required HO objects in HO scene: 5, objects available: 3"));
     EXPECT_EQ(dealt.size(), 3u);
-    EXPECT_EQ(instance->GetRealItemsToFind(), 3);
+    EXPECT_EQ(instance->GetItemsToFindCount(), 3);
 }
 
 // ---- The searched assignment ("Use old logic" off)
@@ -1299,7 +1345,7 @@ TEST_F(ItemSearchTest, TheSearchDealsEveryRunLabelsThatFitAndOneSeedRepeatsIt)
     {
         SCOPED_TRACE(instance->GetName());
         EXPECT_TRUE(instance->AreItemsAssigned());
-        EXPECT_EQ(instance->GetRealItemsToFind(), 4);
+        EXPECT_EQ(instance->GetItemsToFindCount(), 4);
         ASSERT_EQ(NamesOf(instance).size(), 4u);
         EXPECT_GT(Layout(instance), 0.0f) << "the labels fit";
         std::vector<std::weak_ptr<CHOItemBase>> items;
@@ -1350,8 +1396,8 @@ TEST_F(ItemSearchTest, ATinyLabelsAreaIsLoggedAndTheBestDealIsUsed)
     Assign();
     EXPECT_TRUE(log.Contains("Couldn't find good item order"));
     EXPECT_TRUE(log.Contains("Overall result: "));
-    EXPECT_EQ(m_first->GetRealItemsToFind(), 4);
-    EXPECT_EQ(m_second->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_first->GetItemsToFindCount(), 4);
+    EXPECT_EQ(m_second->GetItemsToFindCount(), 4);
     EXPECT_LT(Layout(m_first), 0.0f);
 }
 
@@ -1369,14 +1415,14 @@ TEST_F(ItemSearchTest, AStartDealsBySearchAndAReloadKeepsTheLists)
     EXPECT_TRUE(m_i1->AreItemsAssigned());
     const std::vector<std::string> dealt = Dealt();
     ASSERT_EQ(dealt.size(), 4u) << "Vase, both Coins and one dealt name";
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
     EXPECT_EQ(NamesOf(m_i1), (std::vector<std::string>{"Vase", "Coin", "Coin", NamesOf(m_i1)[3]}));
     const std::vector<std::string> labels = LabelTexts();
     m_vase->PickItem();
 
     ASSERT_NO_FATAL_FAILURE(SaveAndReloadStudy());
     EXPECT_TRUE(m_i1->AreItemsAssigned());
-    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
 
     SeedRandom(99);
     GetHiddenObjectService().CheckAutoStartAll();

@@ -305,18 +305,18 @@ TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
     map->FireTrigger("OnLoad");
     EXPECT_TRUE(m_run->IsMinigameLoaded());
     EXPECT_TRUE(log.Contains("HO MG BKG Cloned"));
-    EXPECT_EQ(m_run->GetLinkedMinigame(), puzzle);
+    EXPECT_EQ(m_run->GetHoMinigameBase(), puzzle);
     EXPECT_EQ(puzzle->GetHoInstance(), m_run);
 
-    EXPECT_FALSE(m_run->IsLinkedMinigameVisible()) << "prepared hidden";
-    EXPECT_TRUE(m_run->StartLinkedMinigame());
-    EXPECT_TRUE(m_run->IsLinkedMinigameActive());
-    EXPECT_TRUE(m_run->IsLinkedMinigameVisible());
-    EXPECT_TRUE(m_run->IsMinigameRunning());
-    EXPECT_TRUE(m_run->PauseLinkedMinigame());
-    EXPECT_FALSE(m_run->IsMinigameRunning());
-    EXPECT_TRUE(m_run->ResumeLinkedMinigame());
-    EXPECT_TRUE(m_run->IsMinigameRunning());
+    EXPECT_FALSE(m_run->IsHoMinigameShown()) << "prepared hidden";
+    EXPECT_TRUE(m_run->StartHoMinigame());
+    EXPECT_TRUE(m_run->IsHoMinigameActive());
+    EXPECT_TRUE(m_run->IsHoMinigameShown());
+    EXPECT_TRUE(m_run->IsMinigamePlayable());
+    EXPECT_TRUE(m_run->PauseHoMinigame());
+    EXPECT_FALSE(m_run->IsMinigamePlayable());
+    EXPECT_TRUE(m_run->ResumeHoMinigame());
+    EXPECT_TRUE(m_run->IsMinigamePlayable());
     // Finding every item while the puzzle shows skips the puzzle, which wins
     // it and finishes the run as skipped.
     m_run->FindAllItems();
@@ -370,12 +370,12 @@ TEST_F(HoMinigameTest, AFindIsAGoodMoveUnlessTheLinkedPuzzleIsShown)
     ASSERT_TRUE(m_background->AttachMinigame(m_puzzle)) << "the background takes the puzzle hidden";
     m_run->StartHoGame();
     ASSERT_TRUE(m_run->IsRunning());
-    ASSERT_FALSE(m_run->IsLinkedMinigameVisible());
+    ASSERT_FALSE(m_run->IsHoMinigameShown());
     vase->PickItem();
     EXPECT_EQ(m_project->goodActionMoves, 1);
     m_puzzle->StartMinigame();
     m_puzzle->ShowBackground();
-    ASSERT_TRUE(m_run->IsLinkedMinigameVisible());
+    ASSERT_TRUE(m_run->IsHoMinigameShown());
     coin->PickItem();
     ASSERT_TRUE(coin->IsFound()) << "the find itself counts";
     EXPECT_EQ(m_project->goodActionMoves, 1);
@@ -394,13 +394,13 @@ TEST_F(HoMinigameTest, TheServiceHandsOutThePlayedRunWithItsLinkedPuzzle)
     const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
     ASSERT_EQ(run.get(), static_cast<IHoRun*>(m_run.get()));
     EXPECT_FALSE(run->HasMinigame()) << "nothing hosted under the scene root";
-    EXPECT_FALSE(run->HasLinkedMinigame());
+    EXPECT_FALSE(run->HasHoMinigame());
     Refer(*m_run, "Ho Minigame", m_puzzle);
     ASSERT_TRUE(m_background->AttachMinigame(m_puzzle));
-    EXPECT_TRUE(run->HasLinkedMinigame());
-    EXPECT_FALSE(run->IsLinkedMinigameVisible());
-    EXPECT_TRUE(run->StartLinkedMinigame());
-    EXPECT_TRUE(run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(run->HasHoMinigame());
+    EXPECT_FALSE(run->IsHoMinigameShown());
+    EXPECT_TRUE(run->StartHoMinigame());
+    EXPECT_TRUE(run->IsHoMinigameShown());
     EXPECT_TRUE(m_puzzle->IsMinigameActive());
     m_run->PauseHoGame();
     EXPECT_EQ(GetHiddenObjectService().GetCurrentHoRun(), nullptr) << "the stopped run is not current";
@@ -443,7 +443,7 @@ TEST_F(HoMinigameTest, ARunWhoseItemsAreInWaitsForItsLoadingPuzzle)
             const auto puzzle = Make<CTestPuzzle>("Loaded puzzle", "CTestPuzzle", target);
             Refer(*puzzle, "Background Object", board);
             map->FireTrigger("OnLoad");
-            EXPECT_TRUE(m_run->IsLinkedMinigameActive()) << "the run handed over";
+            EXPECT_TRUE(m_run->IsHoMinigameActive()) << "the run handed over";
             EXPECT_TRUE(m_run->IsRunning());
             puzzle->SkipMinigame();
             EXPECT_TRUE(puzzle->IsMinigameFinished());

@@ -56,8 +56,18 @@ std::string NotingScenario(const std::string& name, int guid, float seconds, con
     return xml;
 }
 
+// What a scene may hold besides the HUD: the inventory's full-hide and
+// revert scenarios, a slot inventory of an interactive search in the HUD's
+// scene.
+struct SSceneExtras
+{
+    bool inventoryHideScenarios = false;
+    bool searchInventory = false;
+    bool noInventory = false;
+};
+
 std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios = false, bool withHints = false,
-                     bool withGuidelines = false)
+                     bool withGuidelines = false, SSceneExtras extras = {})
 {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
@@ -96,9 +106,20 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios 
             << "      <OBJECT NAME=\"Hints\" CLASSNAME=\"CHintSystem\" GUID=\"" << Guid(92) << "\">\n"
             << "        <SCHEMA><PROPERTY NAME=\"Hint button\">" << Guid(91) << "</PROPERTY></SCHEMA>\n"
             << "      </OBJECT>\n";
-    xml << "    </OBJECT>\n"
-        << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\"/>\n"
-        << "    <OBJECT NAME=\"Puzzle\" CLASSNAME=\"CHierarchyObject\" GUID=\"" << Guid(60) << "\"/>\n"
+    if (extras.searchInventory)
+        xml << "      <OBJECT NAME=\"Slots\" CLASSNAME=\"CIHOSInventory\" GUID=\"" << Guid(95) << "\"/>\n";
+    xml << "    </OBJECT>\n";
+    if (extras.inventoryHideScenarios)
+        xml << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\">\n"
+            << "      <SCHEMA>\n"
+            << "        <PROPERTY NAME=\"Full Hide effect scenario\">" << Guid(100) << "</PROPERTY>\n"
+            << "        <PROPERTY NAME=\"Revert Full Hide effect scenario\">" << Guid(110) << "</PROPERTY>\n"
+            << "      </SCHEMA>\n"
+            << "    </OBJECT>\n"
+            << Scenario("FullHide", 100, 0.5f) << Scenario("RevertHide", 110, 0.5f);
+    else if (!extras.noInventory)
+        xml << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\"/>\n";
+    xml << "    <OBJECT NAME=\"Puzzle\" CLASSNAME=\"CHierarchyObject\" GUID=\"" << Guid(60) << "\"/>\n"
         << "  </OBJECT>\n</HIERARCHY>\n";
     return xml.str();
 }
@@ -120,16 +141,17 @@ protected:
         CKelm::GetServiceSlots() = SKelmServiceSlots();
     }
     void Load(bool restoreSkipTime = true, bool withShowSkip = true, bool barScenarios = false,
-              bool withHints = false, bool withGuidelines = false)
+              bool withHints = false, bool withGuidelines = false, SSceneExtras extras = {})
     {
         m_scene = CHierarchy::Create(false);
-        const std::string xml = HUDScene(restoreSkipTime, withShowSkip, barScenarios, withHints, withGuidelines);
+        const std::string xml =
+            HUDScene(restoreSkipTime, withShowSkip, barScenarios, withHints, withGuidelines, extras);
         std::vector<uint8_t> bytes(xml.begin(), xml.end());
         ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
         m_hud = std::dynamic_pointer_cast<CHUD>(m_scene->FindObjectByPath("HUD"));
         ASSERT_NE(m_hud, nullptr);
         m_inventory = std::dynamic_pointer_cast<CInventory>(m_scene->FindObjectByPath("Inventory"));
-        ASSERT_NE(m_inventory, nullptr);
+        ASSERT_EQ(m_inventory == nullptr, extras.noInventory);
         ASSERT_EQ(CInventory::GetInstance(), m_inventory);
     }
     template <class T> std::shared_ptr<T> Find(const std::string& path) const
@@ -204,8 +226,8 @@ TEST_P(HUDSkipTimer, MinigameModeRunsTheSkipTimer)
     EXPECT_FLOAT_EQ(m_hud->GetSkipProgress(), c.barAt);
     EXPECT_TRUE(SkipGroupShown());
     EXPECT_FALSE(SkipTakesInput()) << "not before the bar is full";
-    EXPECT_TRUE(m_inventory->IsFullyHidden());
-    EXPECT_FALSE(m_inventory->GetVisibleFlag());
+    EXPECT_FALSE(m_inventory->IsFullyHidden()) << "without a full-hide scenario the bar is only closed";
+    EXPECT_TRUE(m_inventory->GetVisibleFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,6 +237,84 @@ INSTANTIATE_TEST_SUITE_P(
                     SSkipCase{"NoProgressStartsAtTheBeginning", true, 0.0f, 0.0f},
                     SSkipCase{"WithoutRestoreTheProgressIsIgnored", false, 20.0f, 0.0f}),
     [](const testing::TestParamInfo<SSkipCase>& info) { return std::string(info.param.name); });
+
+// Leaving inventory mode hides the bar fully through its full-hide scenario
+// and marks it hidden; without that scenario the bar is only closed (shown,
+// not marked). Coming back plays the revert scenario and clears the mark.
+TEST_F(HUDModesTest, LeavingInventoryModeHidesTheBarFullyOnlyThroughItsScenario)
+{
+    for (const bool scenarios : {true, false})
+    {
+        SCOPED_TRACE(scenarios ? "with the scenarios" : "without them");
+        TearDown();
+        SetUp();
+        Load(true, true, false, false, false, SSceneExtras{scenarios, false});
+        ASSERT_EQ(m_hud->GetHUDMode(), 0);
+        ASSERT_TRUE(m_hud->SetHUDMode(2, false));
+        EXPECT_EQ(m_inventory->IsFullyHidden(), scenarios);
+        EXPECT_TRUE(m_inventory->GetVisibleFlag()) << "the mode never hides the bar itself";
+        if (scenarios)
+        {
+            EXPECT_TRUE(Find<CScenario>("FullHide")->IsPlaying());
+        }
+        ASSERT_TRUE(m_hud->SetHUDMode(0, false));
+        EXPECT_FALSE(m_inventory->IsFullyHidden());
+        if (scenarios)
+        {
+            EXPECT_TRUE(Find<CScenario>("RevertHide")->IsPlaying());
+        }
+    }
+}
+
+// Without an inventory the inventory mode's enter and leave do nothing, and
+// the mode still changes both ways.
+TEST_F(HUDModesTest, WithoutAnInventoryTheModeStillChanges)
+{
+    Load(true, true, false, false, false, SSceneExtras{false, false, true});
+    ASSERT_EQ(m_hud->GetHUDMode(), 0);
+    Attach(60.0f, 0.0f);
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_TRUE(SkipGroupShown());
+    EXPECT_TRUE(m_hud->SetHUDMode(0, true));
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_FALSE(SkipGroupShown());
+}
+
+// Leaving the interactive search mode hides the first slot inventory of the
+// HUD's scene; a slot inventory in another scene (a search's own) is left as
+// it is, also when the HUD's scene holds none.
+TEST_F(HUDModesTest, LeavingSearchModeHidesOnlyTheSlotInventoryOfTheHUDsScene)
+{
+    for (const bool inHUDScene : {true, false})
+    {
+        SCOPED_TRACE(inHUDScene ? "a slot inventory in the HUD's scene" : "none there");
+        TearDown();
+        SetUp();
+        Load(true, true, false, false, false, SSceneExtras{false, inHUDScene});
+        const std::shared_ptr<CHierarchy> search = CHierarchy::Create(false);
+        const std::string xml =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+            "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + Guid(200) + "\">\n"
+            "    <OBJECT NAME=\"Search\" CLASSNAME=\"CIHOSInstance\" GUID=\"" + Guid(201) + "\">\n"
+            "      <SCHEMA><PROPERTY NAME=\"Inventory\">" + Guid(202) + "</PROPERTY></SCHEMA>\n"
+            "    </OBJECT>\n"
+            "    <OBJECT NAME=\"Slots\" CLASSNAME=\"CIHOSInventory\" GUID=\"" + Guid(202) + "\"/>\n"
+            "  </OBJECT>\n</HIERARCHY>\n";
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(search->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "search"), true));
+        const auto other = std::dynamic_pointer_cast<CWidget>(search->FindObjectByPath("Slots"));
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(other->GetVisibleFlag());
+        ASSERT_TRUE(m_hud->SetHUDMode(3, false));
+        ASSERT_TRUE(m_hud->SetHUDMode(0, false));
+        EXPECT_TRUE(other->GetVisibleFlag()) << "another scene's slot inventory";
+        if (inHUDScene)
+        {
+            EXPECT_FALSE(Find<CWidget>("HUD.Slots")->GetVisibleFlag());
+        }
+        search->Finalize();
+    }
+}
 
 TEST_F(HUDModesTest, AFullBarLetsTheSkipButtonTakeInput)
 {

@@ -386,7 +386,7 @@ TEST_P(IHOSSaveTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThe
     EXPECT_EQ(m_hud->GetHUDMode(), 0);
     EXPECT_FALSE(m_instance->IsRunning());
     EXPECT_TRUE(m_instance->IsEnabled());
-    EXPECT_FALSE(m_inventory->IsVisible()) << "the HUD's leaving of mode 3 hides it";
+    EXPECT_TRUE(m_inventory->IsVisible()) << "the HUD's leaving of mode 3 hides only a slot inventory of its own scene";
     const std::shared_ptr<CItemInvSlotsLayout> layout = m_instance->GetSlotsLayout();
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetParent(), m_instance);

@@ -354,13 +354,19 @@ Tarvo::Test::SMinigameRow ShootingRangeRow()
     row.failureTag = "no bullets";
     row.saveIndex = 3;
     row.minigame = kRange;
+    // The skip finishes the range as it stands: no cowboy falls, no event of
+    // a kill fires, the counts and the rows stay.
     row.afterSkip = [](MinigameRig& rig)
     {
         for (int r = 1; r <= 3; ++r)
             for (int i = 0; i < 7; ++i)
-                EXPECT_TRUE(rig.Find<CCowboy>(CowboyPath(r, i))->IsKilled()) << "row " << r << " cowboy " << i;
-        EXPECT_EQ(rig.Count("tag", "R2 C0 killed"), 1) << "the skip's kills fire their events";
-        EXPECT_EQ(rig.Find<CShootingRangeMinigame>(kRange)->GetBulletsLeft(), 4) << "no bullet spent";
+                EXPECT_FALSE(rig.Find<CCowboy>(CowboyPath(r, i))->IsKilled()) << "row " << r << " cowboy " << i;
+        EXPECT_EQ(rig.Count("tag", "R2 C0 killed"), 0) << "the skip fires no kill's event";
+        const auto range = rig.Find<CShootingRangeMinigame>(kRange);
+        EXPECT_EQ(range->GetBulletsLeft(), 4) << "no bullet spent";
+        EXPECT_EQ(range->GetCowboysLeft(), 9) << "no kill counted";
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(rig.Find<CCowboyRow>(kRange + ".Row" + std::to_string(r))->GetShift(), 0) << "row " << r;
     };
     return row;
 }
