@@ -84,7 +84,7 @@ SScene MakeScene(int keys, bool compact = false)
         const auto object = scene.hierarchy->CreateObject(spriteName, "CHierarchyObject2D", nullptr);
         const auto track =
             std::dynamic_pointer_cast<CTrack>(scene.hierarchy->CreateObject(trackName, "CTrack", scenario));
-        track->SetTargetGuid(object->GetGUID());
+        track->SetTargetObject(object);
         track->SetPropertyName("Transformation.Position");
         for (int k = 0; k < keys; ++k)
         {

@@ -249,7 +249,7 @@ void CScenario::Stop()
     SetFlag(kPlaying, false);
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->Pause(true);
+            track->SetPaused(true);
 }
 
 void CScenario::Pause(bool pause)
@@ -272,7 +272,7 @@ void CScenario::Pause(bool pause)
     }
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->Pause(pause);
+            track->SetPaused(pause);
     m_paused = pause;
 }
 
@@ -403,7 +403,7 @@ void CScenario::SetTime(float time)
     m_currentTime = edge;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->Finish(edge);
+            track->SkipToEdge(edge);
     SetFlag(kPlaying, false);
     const std::shared_ptr<CRttiClass> keep = GetSelf();
     FireEndEvents();
@@ -454,7 +454,7 @@ void CScenario::FastForward()
     }
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->FastForwardTo(point, mode);
+            track->SkipTo(point, mode);
     SetFlag(kPlaying, false);
     const std::shared_ptr<CRttiClass> keep = GetSelf();
     if (IsAutoLoop())
@@ -486,15 +486,15 @@ void CScenario::SetDuration(float duration)
         const std::shared_ptr<CTrack> track = GetTrack(i);
         if (!track)
             continue;
-        track->BeginEdit();
+        track->DisableAutoSort();
         const unsigned keys = track->GetKeyCount();
         for (unsigned k = 0; k < keys; ++k)
         {
             float time = 0.0f;
-            if (track->GetKeyTime(k, time))
-                track->SetKeyTime(k, float(double(time) * ratio));
+            if (track->GetKeyTimeOffset(k, time))
+                track->SetKeyTimeOffset(k, float(double(time) * ratio));
         }
-        track->EndEdit();
+        track->EnableAutoSort();
     }
     CalculateDuration();
 }
@@ -508,24 +508,24 @@ void CScenario::ShiftTimes(float from, float amount)
             continue;
         if (const unsigned keys = track->GetKeyCount())
         {
-            track->BeginEdit();
+            track->DisableAutoSort();
             const int first = track->FindKeyIndex(from);
             for (unsigned k = unsigned(std::max(first + 1, 0)); k < keys; ++k)
             {
                 float time = 0.0f;
-                if (track->GetKeyTime(k, time))
-                    track->SetKeyTime(k, std::max(time + amount, 0.0f));
+                if (track->GetKeyTimeOffset(k, time))
+                    track->SetKeyTimeOffset(k, std::max(time + amount, 0.0f));
             }
-            track->EndEdit();
+            track->EnableAutoSort();
         }
         if (const unsigned actions = track->GetActionCount())
         {
-            track->BeginEdit();
+            track->DisableAutoSort();
             const int first = track->FindActionIndex(from);
             for (unsigned k = unsigned(std::max(first + 1, 0)); k < actions; ++k)
                 if (const std::shared_ptr<CAction> action = track->GetAction(k))
                     action->SetTimeOffset(std::max(action->GetTimeOffset() + amount, 0.0f));
-            track->EndEdit();
+            track->EnableAutoSort();
         }
     }
     CalculateDuration();
@@ -549,7 +549,7 @@ std::shared_ptr<CScenario> CScenario::CloneForTarget(const std::shared_ptr<IHier
     if (copy && newTarget)
         for (const std::shared_ptr<CHierarchyObject>& child : copy->GetChildren())
             if (auto* track = dynamic_cast<CTrack*>(child.get()))
-                track->SetTargetGuid(newTarget ? newTarget->GetGUID() : KELM_GUID());
+                track->SetTargetObject(newTarget);
     return copy;
 }
 

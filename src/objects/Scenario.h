@@ -93,7 +93,7 @@ public:
     float GetTimeIndicator() const { return m_timeIndicator; }
     void SetTimeIndicator(float time) { m_timeIndicator = time; }
     // Whether a binary save turns the tracks' keys into track data.
-    virtual bool StoresKeysCompactly() const { return true; }
+    virtual bool UsesTrackData() const { return true; }
     // The busy test: false for a looping scenario; the remaining seconds of
     // a playing one.
     bool GetRemainingTime(float* remaining) const;
@@ -151,7 +151,7 @@ class CScenarioEx : public CScenario
 public:
     CScenarioEx();
     ~CScenarioEx() override;
-    bool StoresKeysCompactly() const override { return false; }
+    bool UsesTrackData() const override { return false; }
 };
 
 class CFaderScenario : public CScenario

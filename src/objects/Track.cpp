@@ -140,7 +140,7 @@ unsigned CTrack::GetKeyCount() const
 std::shared_ptr<CKey> CTrack::GetKey(unsigned index)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return index < m_keys.size() ? m_keys[index] : nullptr;
 }
 bool CTrack::HasTrackData() const
@@ -155,10 +155,10 @@ std::shared_ptr<IHierarchyObject> CTrack::GetTarget()
     return m_target.lock();
 }
 
-void CTrack::SetTargetGuid(const KELM_GUID& target)
+void CTrack::SetTargetObject(const std::shared_ptr<IHierarchyObject>& target)
 {
     if (const std::shared_ptr<IProperty> property = FindProperty("Object", ""))
-        property->SetValue(target);
+        property->SetValue(target ? target->GetGUID() : KELM_GUID());
     // The change of "Object" has refilled the property choices (OnPropertyChange).
     ForgetTargetProperty();
 }
@@ -282,7 +282,7 @@ void CTrack::SetForward(bool forward)
     m_forward = forward;
 }
 
-void CTrack::Pause(bool paused)
+void CTrack::SetPaused(bool paused)
 {
     if (GetKeyCount() > 0)
     {
@@ -304,7 +304,7 @@ void CTrack::StartAndAdvanceActions(float timeStep)
         action->Update(timeStep);
 }
 
-void CTrack::FastForwardTo(float time, int mode)
+void CTrack::SkipTo(float time, int mode)
 {
     if (GetKeyCount() > 1)
     {
@@ -321,7 +321,7 @@ void CTrack::FastForwardTo(float time, int mode)
         StartAndAdvanceActions(time);
 }
 
-void CTrack::Finish(float position)
+void CTrack::SkipToEdge(float position)
 {
     if (GetKeyCount() >= 2)
     {
@@ -346,12 +346,12 @@ void CTrack::SetTime(float time)
 
 float CTrack::GetLength()
 {
-    SortKeys();
+    SortItems();
     const unsigned keys = GetKeyCount();
     if (keys > 0)
     {
         float time = 0.0f;
-        return GetKeyTime(keys - 1, time) ? time : 0.0f;
+        return GetKeyTimeOffset(keys - 1, time) ? time : 0.0f;
     }
     if (const std::shared_ptr<CAction> last = GetLastAction())
         return last->GetTimeOffset() + last->GetDuration();
@@ -363,7 +363,7 @@ float CTrack::GetLength()
 int CTrack::FindKeyIndex(float time)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     const unsigned keys = GetKeyCount();
     if (keys < 2)
         return int(keys) - 1;
@@ -397,7 +397,7 @@ int CTrack::FindKeyIndex(float time)
 int CTrack::FindActionIndex(float time)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     for (size_t i = 0; i < m_actions.size(); ++i)
     {
         if (!(m_actions[i]->GetTimeOffset() < time))
@@ -406,7 +406,7 @@ int CTrack::FindActionIndex(float time)
     return int(m_actions.size()) - 1;
 }
 
-std::shared_ptr<CKey> CTrack::FindNearestKey(float time)
+std::shared_ptr<CKey> CTrack::GetNearestKey(float time)
 {
     const int i = FindKeyIndex(time);
     if (i < 0 || unsigned(i) >= m_keys.size())
@@ -421,7 +421,7 @@ std::shared_ptr<CKey> CTrack::FindNearestKey(float time)
     return m_keys[unsigned(i)];
 }
 
-void CTrack::SortKeys()
+void CTrack::SortItems()
 {
     if (!m_autoSort && !m_needsSort)
         return;
@@ -440,15 +440,15 @@ void CTrack::SortKeys()
     m_needsSort = false;
 }
 
-void CTrack::BeginEdit()
+void CTrack::DisableAutoSort()
 {
     m_autoSort = false;
 }
 
-void CTrack::EndEdit()
+void CTrack::EnableAutoSort()
 {
     m_autoSort = true;
-    SortKeys();
+    SortItems();
 }
 
 void CTrack::ResetActions()
@@ -490,7 +490,7 @@ bool CTrack::Compact()
     while (i + 1 < m_keys.size())
     {
         const size_t before = m_keys.size();
-        if (KeysEqual(unsigned(i - 1), unsigned(i)) && KeysEqual(unsigned(i), unsigned(i + 1)))
+        if (KeysHaveSameValue(unsigned(i - 1), unsigned(i)) && KeysHaveSameValue(unsigned(i), unsigned(i + 1)))
             hierarchy->DestroyObject(m_keys[i]->GetGUID());
         if (m_keys.size() == before)
             ++i;

@@ -59,7 +59,7 @@ public:
     // ---- Target
     std::shared_ptr<IHierarchyObject> GetTarget();
     // Write "Object" and "Property" through the track's own properties.
-    void SetTargetGuid(const KELM_GUID& target);
+    void SetTargetObject(const std::shared_ptr<IHierarchyObject>& target);
     void SetPropertyName(const std::string& name);
     const std::string& GetPropertyName() const { return m_property; }
     // ---- Editor support
@@ -84,11 +84,11 @@ public:
     virtual void Start(float time, bool forward);
     virtual void SetForward(bool forward);
     // With keys: playing becomes !paused; without: every action's SetPaused.
-    virtual void Pause(bool paused);
+    virtual void SetPaused(bool paused);
     // Jumps: mode 0 the first key, 1 the last key, 2 the value at time.
-    virtual void FastForwardTo(float time, int mode);
+    virtual void SkipTo(float time, int mode);
     // The first key for position 0, else the last key.
-    virtual void Finish(float position);
+    virtual void SkipToEdge(float position);
     // Sets the clock and passes the time to every action.
     virtual void SetTime(float time);
     // The last key's time offset, else the last action's end, else 0.
@@ -104,12 +104,12 @@ public:
     // key); -1 without keys.
     int FindKeyIndex(float time);
     int FindActionIndex(float time);
-    std::shared_ptr<CKey> FindNearestKey(float time);
+    std::shared_ptr<CKey> GetNearestKey(float time);
     // Keys by time offset, or (without keys) actions by their end.
-    virtual void SortKeys();
-    void BeginEdit();
+    virtual void SortItems();
+    void DisableAutoSort();
     // Sets auto sort and sorts.
-    void EndEdit();
+    void EnableAutoSort();
     // Every action's ResetInitState.
     void ResetActions();
 
@@ -126,13 +126,13 @@ public:
     bool SetKeyValue(unsigned index, const color& value);
     bool SetKeyValue(unsigned index, bool value);
     bool SetKeyValue(unsigned index, float value);
-    bool GetKeyInterpolation(unsigned index, int& out);
-    bool GetKeyTime(unsigned index, float& out);
-    bool SetKeyTime(unsigned index, float time);
-    bool KeysEqual(unsigned first, unsigned second);
+    bool GetKeyBlendMode(unsigned index, int& out);
+    bool GetKeyTimeOffset(unsigned index, float& out);
+    bool SetKeyTimeOffset(unsigned index, float time);
+    bool KeysHaveSameValue(unsigned first, unsigned second);
     // Whether a binary save turns the keys into track data: the parent
     // scenario's answer; false without one.
-    virtual bool UsesKeyStore() const;
+    virtual bool UsesTrackData() const;
 
     // The build pass's reduction: true when the track has no keys and no
     // actions (the pass destroys it); otherwise drops every inner key equal
@@ -307,14 +307,14 @@ public:
     ~CFireActionsTrack() override;
 
     void Start(float time, bool forward) override;
-    void Pause(bool paused) override;
-    void FastForwardTo(float time, int mode) override;
-    void Finish(float position) override;
+    void SetPaused(bool paused) override;
+    void SkipTo(float time, int mode) override;
+    void SkipToEdge(float position) override;
     // Fires "OnFire" of every key the clock passes going to the time.
     void SetTime(float time) override;
     float GetLength() override;
-    void SortKeys() override;
-    bool UsesKeyStore() const override { return false; }
+    void SortItems() override;
+    bool UsesTrackData() const override { return false; }
     void Update(float timeStep) override;
 
 private:

@@ -64,7 +64,7 @@ bool FromHex(const std::string& text, std::vector<uint8_t>& bytes)
 
 void CTrack::ConvertKeysToTrackData()
 {
-    SortKeys();
+    SortItems();
     const int type = DetectKeyType();
     std::shared_ptr<CTrackData> data = CreateTrackDataFromKeys(type, m_keys);
     if (!data)
@@ -96,7 +96,7 @@ void CTrack::ConvertKeysToTrackData()
 bool CTrack::SaveCustomData(const std::shared_ptr<IStreamWriter>& writer)
 {
     CHierarchyObject::SaveCustomData(writer);
-    if (!UsesKeyStore())
+    if (!UsesTrackData())
         return true;
     // Key objects another object refers to stay objects.
     if (!m_trackData && m_keepsKeyObjects)

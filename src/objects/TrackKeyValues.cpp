@@ -13,7 +13,7 @@ bool CTrack::GetKeyValue(unsigned index, std::string& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, vec3& out)
@@ -21,7 +21,7 @@ bool CTrack::GetKeyValue(unsigned index, vec3& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, vec2& out)
@@ -29,7 +29,7 @@ bool CTrack::GetKeyValue(unsigned index, vec2& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, color& out)
@@ -37,7 +37,7 @@ bool CTrack::GetKeyValue(unsigned index, color& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, bool& out)
@@ -45,7 +45,7 @@ bool CTrack::GetKeyValue(unsigned index, bool& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, float& out)
@@ -53,7 +53,7 @@ bool CTrack::GetKeyValue(unsigned index, float& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 
@@ -89,7 +89,7 @@ bool CTrack::SetKeyValue(unsigned index, float value)
     return m_trackData && m_trackData->SetValue(index, value);
 }
 
-bool CTrack::GetKeyInterpolation(unsigned index, int& out)
+bool CTrack::GetKeyBlendMode(unsigned index, int& out)
 {
     if (m_trackData)
         return m_trackData->GetBlendMode(index, out);
@@ -100,7 +100,7 @@ bool CTrack::GetKeyInterpolation(unsigned index, int& out)
     return true;
 }
 
-bool CTrack::GetKeyTime(unsigned index, float& out)
+bool CTrack::GetKeyTimeOffset(unsigned index, float& out)
 {
     if (m_trackData)
         return m_trackData->GetTimeOffset(index, out);
@@ -111,7 +111,7 @@ bool CTrack::GetKeyTime(unsigned index, float& out)
     return true;
 }
 
-bool CTrack::SetKeyTime(unsigned index, float time)
+bool CTrack::SetKeyTimeOffset(unsigned index, float time)
 {
     if (m_trackData)
         return m_trackData->SetTimeOffset(index, time);
@@ -122,7 +122,7 @@ bool CTrack::SetKeyTime(unsigned index, float time)
     return true;
 }
 
-bool CTrack::KeysEqual(unsigned first, unsigned second)
+bool CTrack::KeysHaveSameValue(unsigned first, unsigned second)
 {
     if (m_trackData)
         return m_trackData->HasSameValue(first, second);
@@ -131,10 +131,10 @@ bool CTrack::KeysEqual(unsigned first, unsigned second)
     return a && b && a->HasSameValue(b);
 }
 
-bool CTrack::UsesKeyStore() const
+bool CTrack::UsesTrackData() const
 {
     const auto* scenario = dynamic_cast<const CScenario*>(GetParentObject().get());
-    return scenario && scenario->StoresKeysCompactly();
+    return scenario && scenario->UsesTrackData();
 }
 
 } // namespace Tarvo

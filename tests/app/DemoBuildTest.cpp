@@ -74,7 +74,7 @@ std::map<std::string, std::vector<std::string>> TrackDataKeys(CHierarchy& scene)
         const auto track = std::dynamic_pointer_cast<CTrack>(walk.Current());
         // A track whose key objects another object names (a zoom scene's
         // opening keys) keeps them as objects.
-        if (!track || !((track->UsesKeyStore() && !track->KeepsKeyObjects()) || track->HasTrackData()))
+        if (!track || !((track->UsesTrackData() && !track->KeepsKeyObjects()) || track->HasTrackData()))
             continue;
         std::vector<std::string>& keys = tracks[track->GetFullName()];
         for (unsigned i = 0; i < track->GetKeyCount(); ++i)
@@ -82,8 +82,8 @@ std::map<std::string, std::vector<std::string>> TrackDataKeys(CHierarchy& scene)
             float time = -1.0f;
             int blend = -1;
             color value{-1.0f, -1.0f, -1.0f, -1.0f};
-            track->GetKeyTime(i, time);
-            track->GetKeyInterpolation(i, blend);
+            track->GetKeyTimeOffset(i, time);
+            track->GetKeyBlendMode(i, blend);
             track->GetKeyValue(i, value);
             std::ostringstream key;
             key << time << " " << blend << " " << value.r << ":" << value.g << ":" << value.b << ":"

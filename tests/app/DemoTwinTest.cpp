@@ -61,8 +61,8 @@ std::string DescribeKey(CTrack& track, unsigned index)
     std::ostringstream text;
     float time = -1.0f;
     int blend = -1;
-    text << (track.GetKeyTime(index, time) ? std::to_string(time) : "no time") << " "
-         << (track.GetKeyInterpolation(index, blend) ? std::to_string(blend) : "no blend") << " ";
+    text << (track.GetKeyTimeOffset(index, time) ? std::to_string(time) : "no time") << " "
+         << (track.GetKeyBlendMode(index, blend) ? std::to_string(blend) : "no blend") << " ";
     float number = 0.0f;
     vec2 pair;
     vec3 triple;

@@ -465,7 +465,7 @@ protected:
         auto track =
             std::dynamic_pointer_cast<CProbeTrack>(hudScene->CreateObject("Track", "CProbeTrack", scenario));
         ASSERT_TRUE(glow && label && track);
-        track->SetTargetGuid(glow ? glow->GetGUID() : KELM_GUID());
+        track->SetTargetObject(glow);
         hud->touchScenario = std::dynamic_pointer_cast<CHierarchyObject>(scenario);
         hud->hudObject = std::dynamic_pointer_cast<CHierarchyObject>(hudRoot);
         templateGlow = glow;

@@ -106,7 +106,7 @@ TEST_F(ScenarioTest, ANewScenarioHasItsDefaultsAndVocabulary)
     EXPECT_FALSE(Flag(*scenario, "Playing"));
     EXPECT_EQ(Float(*scenario, "Forced scenario time"), 10.0f);
     EXPECT_EQ(Float(*scenario, "Time indicator"), 0.0f);
-    EXPECT_TRUE(scenario->StoresKeysCompactly());
+    EXPECT_TRUE(scenario->UsesTrackData());
 
     // The flags are the bits of the object-flags word.
     const struct
@@ -166,8 +166,8 @@ TEST_F(ScenarioTest, ANewScenarioHasItsDefaultsAndVocabulary)
         ASSERT_NE(field, nullptr) << name;
         EXPECT_EQ(field->GetIntOption(), 64u);
     }
-    EXPECT_FALSE(MakeScenario("Ex", "CScenarioEx")->StoresKeysCompactly());
-    EXPECT_TRUE(MakeScenario("Fader", "CFaderScenario")->StoresKeysCompactly());
+    EXPECT_FALSE(MakeScenario("Ex", "CScenarioEx")->UsesTrackData());
+    EXPECT_TRUE(MakeScenario("Fader", "CFaderScenario")->UsesTrackData());
 }
 
 TEST_F(ScenarioTest, TheTrackListFollowsTheTrackChildren)
@@ -205,7 +205,7 @@ TEST_F(ScenarioTest, PlayStartsEveryTrackAndTheRunEndsJustPastTheLongestTrack)
     Step(1);
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@65"));
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "Pause on")) << "Stop pauses the tracks";
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SetPaused on")) << "Stop pauses the tracks";
     Step(10);
     EXPECT_THAT(TakeJournal(), IsEmpty()) << "the end fires once";
 }
@@ -309,7 +309,7 @@ TEST_F(ScenarioTest, AForcedTimeEndsTheRunShorterOrLater)
         EXPECT_THAT(TakeJournal(),
                     ElementsAre("OnPlay_a@0", "trigger OnEnd", "OnEnd_a@" + std::to_string(c.endFrame)));
         // The tracks stop where they are: nothing finishes them.
-        EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "Pause on"));
+        EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SetPaused on"));
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(ScenarioTest, AutoLoopRestartsAndFiresOnLoop)
     EXPECT_TRUE(scenario->IsPlaying());
     EXPECT_EQ(scenario->GetTime(), 0.0f) << "the overshoot is dropped";
     EXPECT_THAT(TakeJournal(), ElementsAre("OnPlay_a@65", "trigger OnLoop", "OnLoop_a@65"));
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "Pause on", "Start 0 forward"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SetPaused on", "Start 0 forward"));
 }
 
 TEST_F(ScenarioTest, AutoDeleteDestroysTheScenarioAfterItsFirstRunEvenWhenLooping)
@@ -371,20 +371,20 @@ TEST_F(ScenarioTest, RewindFinishesOnlyAPlayingScenarioThatDoesNotLoop)
     scenario->Rewind();
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_EQ(scenario->GetTime(), 10 * kFrame) << "the clock keeps its value";
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "FastForwardTo 1 mode 1"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 1 mode 1"));
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@10"));
 
     // Backwards: the first key; with a forced time: the value at that time.
     longTrack->calls.clear();
     scenario->PlayBackward();
     scenario->FastForward();
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 1 backward", "FastForwardTo 1 mode 0"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 1 backward", "SkipTo 1 mode 0"));
     longTrack->calls.clear();
     ASSERT_TRUE(SetPropertyValue(*scenario, "Force scenario time", true));
     ASSERT_TRUE(SetPropertyValue(*scenario, "Forced scenario time", 0.75f));
     scenario->PlayForward();
     scenario->FastForward();
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "FastForwardTo 0.75 mode 2"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 0.75 mode 2"));
 }
 
 TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
@@ -411,7 +411,7 @@ TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
     longTrack->calls.clear();
     scenario->SetTime(5.0f);
     EXPECT_EQ(scenario->GetTime(), 1.0f);
-    EXPECT_THAT(longTrack->calls, ElementsAre("Finish 1"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("SkipToEdge 1"));
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@0"));
     EXPECT_NE(scene->FindObjectById(scenario->GetGUID()), nullptr);
@@ -423,7 +423,7 @@ TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
     longTrack->calls.clear();
     scenario->SetTime(-1.0f);
     EXPECT_EQ(scenario->GetTime(), 0.0f);
-    EXPECT_THAT(longTrack->calls, ElementsAre("Finish 0"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("SkipToEdge 0"));
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnLoop", "OnLoop_a@0"));
     EXPECT_FALSE(scenario->IsPlaying());
 }
@@ -443,7 +443,7 @@ TEST_F(ScenarioTest, PauseWarnsOnMisuseAndOtherwisePausesEveryTrack)
     EXPECT_TRUE(scenario->IsPaused());
     scenario->Pause(true);
     EXPECT_EQ(log.Count("Scenario is already paused"), 1u);
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "Pause on"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SetPaused on"));
 
     // A paused clock stands still; the run is still busy.
     Step(100);
@@ -455,7 +455,7 @@ TEST_F(ScenarioTest, PauseWarnsOnMisuseAndOtherwisePausesEveryTrack)
 
     scenario->Unpause();
     EXPECT_FALSE(scenario->IsPaused());
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "Pause on", "Pause off"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SetPaused on", "SetPaused off"));
     Step(16);
     EXPECT_EQ(scenario->GetTime(), 0.25f);
 }
@@ -673,7 +673,7 @@ TEST_F(ScenarioTest, TheScenesFastForwardFinishesScenariosExemptOnesOnlyForItsFi
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_TRUE(exempt->IsPlaying()) << "busy only while the mode's lowest bit is set";
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@0"));
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "FastForwardTo 1 mode 1"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 1 mode 1"));
 
     scene->FastForward(3);
     EXPECT_FALSE(exempt->IsPlaying());

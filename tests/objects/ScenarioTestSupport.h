@@ -62,9 +62,9 @@ class CProbeTrack : public CTrack
 public:
     void Start(float time, bool forward) override;
     void SetForward(bool forward) override;
-    void Pause(bool paused) override;
-    void FastForwardTo(float time, int mode) override;
-    void Finish(float position) override;
+    void SetPaused(bool paused) override;
+    void SkipTo(float time, int mode) override;
+    void SkipToEdge(float position) override;
     void SetTime(float time) override;
     float GetLength() override { return length; }
 

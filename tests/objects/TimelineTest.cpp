@@ -133,7 +133,7 @@ protected:
         for (unsigned k = 0; track && k < track->GetKeyCount(); ++k)
         {
             float time = -1.0f;
-            EXPECT_TRUE(track->GetKeyTime(k, time));
+            EXPECT_TRUE(track->GetKeyTimeOffset(k, time));
             times.push_back(time);
         }
         return times;
@@ -273,7 +273,7 @@ TEST_F(TimelineTest, RescalingMovesEveryKeyAndALengthOfZeroChangesNothing)
     for (unsigned k = 0; k < track->GetKeyCount(); ++k)
     {
         float time = -1.0f;
-        ASSERT_TRUE(track->GetKeyTime(k, time));
+        ASSERT_TRUE(track->GetKeyTimeOffset(k, time));
         EXPECT_EQ(time, 0.0f) << k;
     }
     EXPECT_EQ(flat->GetDuration(), 0.0f);

@@ -184,7 +184,7 @@ protected:
                                       const std::string& className = "CTrack")
     {
         auto track = Make<CTrack>(name, className, parent);
-        track->SetTargetGuid(target ? target->GetGUID() : KELM_GUID());
+        track->SetTargetObject(target);
         track->SetPropertyName(property);
         return track;
     }
@@ -350,9 +350,9 @@ TEST_F(TrackTest, ASingleKeyIsNotStepped)
     target->alpha = -1.0f;
     track->Start(0.0f, true);
     EXPECT_FALSE(track->IsPlaying());
-    track->FastForwardTo(1.0f, 1);
-    track->FastForwardTo(1.0f, 2);
-    track->Finish(1.0f);
+    track->SkipTo(1.0f, 1);
+    track->SkipTo(1.0f, 2);
+    track->SkipToEdge(1.0f);
     for (int i = 0; i < 100; ++i)
         track->Update(kTrackFrame);
     EXPECT_EQ(target->alpha, -1.0f);
@@ -480,8 +480,8 @@ TEST_F(TrackTest, KeysAreKeptInTimeOrder)
     EXPECT_EQ(track->FindKeyIndex(0.0f), 0);
     EXPECT_EQ(track->FindKeyIndex(1.5f), 1);
     EXPECT_EQ(track->FindKeyIndex(9.0f), 2);
-    EXPECT_EQ(track->FindNearestKey(1.4f)->GetTimeOffset(), 1.0f);
-    EXPECT_EQ(track->FindNearestKey(1.6f)->GetTimeOffset(), 2.0f);
+    EXPECT_EQ(track->GetNearestKey(1.4f)->GetTimeOffset(), 1.0f);
+    EXPECT_EQ(track->GetNearestKey(1.6f)->GetTimeOffset(), 2.0f);
     float value = 0.0f;
     EXPECT_TRUE(track->GetKeyValue(0, value));
     EXPECT_EQ(value, 30.0f);
@@ -665,7 +665,7 @@ TEST_F(TrackTest, ARunFollowsItsTargetAndOutlivesIt)
     track->Start(0.0f, true);
     StepTo(*track, 1.0f);
     EXPECT_FLOAT_EQ(first->alpha, 16.0f);
-    track->SetTargetGuid(second ? second->GetGUID() : KELM_GUID());
+    track->SetTargetObject(second);
     track->Update(kTrackFrame);
     EXPECT_FLOAT_EQ(second->alpha, 16.25f);
     EXPECT_FLOAT_EQ(first->alpha, 16.0f);
@@ -722,7 +722,7 @@ TEST_F(FireTrackTest, KeysFireOnceWhenTheClockPassesThemForward)
     FireKey(track, 2.5f, "D");
     FireKey(track, 1.0f, "C");
     EXPECT_FLOAT_EQ(track->GetLength(), 2.5f);
-    EXPECT_FALSE(track->UsesKeyStore());
+    EXPECT_FALSE(track->UsesTrackData());
 
     track->Start(0.0f, true);
     EXPECT_EQ(Fired(), Names{}) << "nothing fires at the start";
@@ -781,12 +781,12 @@ TEST_F(FireTrackTest, SeekingFiresTheKeysBetweenTheTimes)
     track->Start(0.0f, true);
     StepTo(*track, 1.5f);
     EXPECT_EQ(Fired(), Names{"A"});
-    track->FastForwardTo(3.0f, 1);
+    track->SkipTo(3.0f, 1);
     EXPECT_EQ(Fired(), (Names{"B", "C"}));
     EXPECT_FALSE(track->IsPlaying());
-    track->Finish(1.5f);
+    track->SkipToEdge(1.5f);
     EXPECT_EQ(Fired(), (Names{"C", "B"})) << "from 3: the keys above 1.5";
-    track->Finish(0.0f);
+    track->SkipToEdge(0.0f);
     EXPECT_EQ(Fired(), Names{}) << "only the first key lies between";
 }
 
@@ -1059,7 +1059,7 @@ TEST_F(TrackDataTest, AFloatTrackWithThreeKeysWritesA44BytePayload)
     FloatKey(track, 2.0f, 0.75f, kBlendStep);
     FloatKey(track, 0.0f, 0.25f, kBlendLinear);
     FloatKey(track, 1.0f, 0.5f, kBlendSmooth);
-    ASSERT_TRUE(track->UsesKeyStore());
+    ASSERT_TRUE(track->UsesTrackData());
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(track->SaveCustomData(std::make_shared<CMemoryStreamWriter>(bytes)));
     TrackBytes payload;
@@ -1214,7 +1214,7 @@ TEST_F(TrackDataTest, CompactKeysEditedDuringARunShowAtTheNextFrame)
              else
                  track.SetKeyValue(3, vec2(50.0f, 50.0f));
          }},
-        {"end of the span moved earlier", [](CTrack& track) { track.SetKeyTime(2, 1.5f); }},
+        {"end of the span moved earlier", [](CTrack& track) { track.SetKeyTimeOffset(2, 1.5f); }},
         {"blend mode of the span's start",
          [](CTrack& track)
          {
@@ -1702,12 +1702,12 @@ TEST_F(TrackTest, AnEditorGetsTheTargetsPropertiesAsTheChoicesOfProperty)
     ASSERT_TRUE(track->FindProperty("Property", "")->SetValue(std::string("Name")));
     EXPECT_EQ(listener->heard, std::vector<std::string>{"Fade"});
     // A track without a target offers nothing.
-    track->SetTargetGuid(KELM_GUID());
+    track->SetTargetObject(nullptr);
     EXPECT_TRUE(track->GetPropertyChoices().empty());
     EXPECT_TRUE(ItemNames(CTrack::GetTargetPropertyList(track)).empty());
 
     // A loaded track gathers them; a fire-actions track uses no property and does not.
-    track->SetTargetGuid(target ? target->GetGUID() : KELM_GUID());
+    track->SetTargetObject(target);
     Make<CTrack>("Cues", "CFireActionsTrack");
     std::vector<uint8_t> xml;
     ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(xml)));

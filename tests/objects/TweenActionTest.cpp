@@ -118,7 +118,7 @@ protected:
         EXPECT_NE(track, nullptr);
         if (!track)
             return nullptr;
-        track->SetTargetGuid((target ? target : m_widget)->GetGUID());
+        track->SetTargetObject(target ? target : m_widget);
         track->SetPropertyName(property);
         return track;
     }
@@ -299,14 +299,14 @@ TEST_F(TweenActionTest, PauseHoldsTheValue)
     SetTarget(*action, "Color", kTarget);
     track->Start(0.0f, true);
     Frames(track, 16);
-    track->Pause(true);
+    track->SetPaused(true);
     EXPECT_FALSE(action->IsPlaying());
     const color held = m_widget->GetColor();
     Frames(track, 100);
     EXPECT_EQ(m_widget->GetColor(), held);
     EXPECT_EQ(action->GetPlayingTime(), 0.25f);
     EXPECT_TRUE(CTweenProbe::log.empty());
-    track->Pause(false);
+    track->SetPaused(false);
     Frames(track, 16);
     ExpectColorNear(m_widget->GetColor(), Mix(kStart, kTarget, 0.5f), "half way after the pause");
 }
@@ -440,7 +440,7 @@ TEST_F(TweenActionTest, ANewTimeOffsetReSortsTheTrack)
     auto first = MakeAction<CActionColor>("CActionColor", track, 0.0f, 1.0f, "first");
     auto second = MakeAction<CActionColor>("CActionColor", track, 0.5f, 1.0f, "second");
     ASSERT_NE(second, nullptr);
-    track->SortKeys();
+    track->SortItems();
     ASSERT_EQ(track->GetAction(0), first);
     first->SetTimeOffset(2.0f);
     EXPECT_EQ(first->GetTimeOffset(), 2.0f);
@@ -544,7 +544,7 @@ TEST_F(TweenActionTest, AnActionOutsideARunningSceneWritesNothing)
     EXPECT_FALSE(lone->IsPlaying()) << "a zero duration ends at once";
 
     auto looseTrack = std::make_shared<CTrack>();
-    looseTrack->SetTargetGuid(m_widget ? m_widget->GetGUID() : KELM_GUID());
+    looseTrack->SetTargetObject(m_widget);
     looseTrack->SetPropertyName("Color");
     auto loose = std::make_shared<CActionColor>();
     SetTarget(*loose, "Color", kTarget);

@@ -442,9 +442,9 @@ TEST_F(HierarchyBuildTest, CompactKeepsTheTrackWithTwoKeysAndATrackWithATweenAct
     EXPECT_FALSE(run->Compact());
     EXPECT_EQ(ChildNames(*two), (Names{"K0", "K1"}));
     EXPECT_EQ(ChildNames(*run), (Names{"R0", "R3", "R4"}));
-    EXPECT_TRUE(run->KeysEqual(0, 1));
-    EXPECT_FALSE(run->KeysEqual(1, 2));
-    EXPECT_FALSE(run->KeysEqual(1, 5));
+    EXPECT_TRUE(run->KeysHaveSameValue(0, 1));
+    EXPECT_FALSE(run->KeysHaveSameValue(1, 2));
+    EXPECT_FALSE(run->KeysHaveSameValue(1, 5));
     const auto bare = std::static_pointer_cast<CTrack>(Make(scene, "Bare", nullptr, "CTrack"));
     EXPECT_TRUE(bare->Compact());
 }

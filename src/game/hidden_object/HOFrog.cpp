@@ -274,7 +274,7 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
             copy->SetAutoDelete(true);
             for (unsigned i = 0; i < copy->GetTrackCount(); ++i)
                 if (const std::shared_ptr<CTrack> track = copy->GetTrack(i))
-                    track->SetTargetGuid(image ? image->GetGUID() : KELM_GUID());
+                    track->SetTargetObject(image);
             vec2 parentOrigin(0.0f, 0.0f);
             if (const auto parent = std::dynamic_pointer_cast<CHierarchyObject2D>(image->GetParent()))
                 parentOrigin = parent->GetGlobalPosition();

@@ -168,7 +168,7 @@ bool CHOEffects::PlayInventoryScenario(const std::shared_ptr<CScenario>& scenari
             continue;
         if (i == 0)
         {
-            track->SetTargetGuid(target ? target->GetGUID() : KELM_GUID());
+            track->SetTargetObject(target);
             continue;
         }
         for (unsigned key = 0; key < track->GetKeyCount(); ++key)
@@ -289,7 +289,7 @@ bool CHOEffects::PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario
     if (object)
         for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
             if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-                track->SetTargetGuid(object ? object->GetGUID() : KELM_GUID());
+                track->SetTargetObject(object);
     scenario->Play();
     return result;
 }

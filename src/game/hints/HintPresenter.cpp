@@ -192,7 +192,7 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
             }
             track->SetKeyValue(i, endPoint);
             if (i == 1)
-                track->GetKeyTime(i, keyOneTime);
+                track->GetKeyTimeOffset(i, keyOneTime);
         }
     }
     const float dx = endPoint.x - startPoint.x;

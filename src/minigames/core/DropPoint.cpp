@@ -68,7 +68,7 @@ void PlayHoldScenarioOn(const std::shared_ptr<CScenario>& scenario, const std::s
     {
         for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
             if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-                track->SetTargetGuid(piece ? piece->GetGUID() : KELM_GUID());
+                track->SetTargetObject(piece);
         scenario->Play();
         return;
     }

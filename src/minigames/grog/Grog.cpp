@@ -326,7 +326,7 @@ void CGrogMinigame::SetHighlightTarget(const std::shared_ptr<CGrogFocusObject>& 
         return;
     for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-            track->SetTargetGuid(piece ? piece->GetGUID() : KELM_GUID());
+            track->SetTargetObject(piece);
     scenario->Play();
 }
 

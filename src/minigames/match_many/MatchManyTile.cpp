@@ -28,7 +28,7 @@ void MMAimTracks(const std::shared_ptr<CScenario>& scenario, const std::shared_p
         return;
     for (const std::shared_ptr<CHierarchyObject>& child : scenario->GetChildren())
         if (const auto track = std::dynamic_pointer_cast<CTrack>(child))
-            track->SetTargetGuid(target ? target->GetGUID() : KELM_GUID());
+            track->SetTargetObject(target);
 }
 } // namespace
 

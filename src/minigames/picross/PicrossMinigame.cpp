@@ -671,7 +671,7 @@ bool PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario, const std:
         return false;
     for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
-            track->SetTargetGuid(target ? target->GetGUID() : KELM_GUID());
+            track->SetTargetObject(target);
     scenario->Play();
     return true;
 }

@@ -66,7 +66,7 @@ protected:
         auto track = Make<CTrack>("Track", "CTrack", scenario);
         if (!m_sprite || !scenario || !track)
             return nullptr;
-        track->SetTargetGuid(m_sprite ? m_sprite->GetGUID() : KELM_GUID());
+        track->SetTargetObject(m_sprite);
         track->SetPropertyName("Transformation.Position");
         for (const auto& [time, x] : {std::pair{0.0f, 0.0f}, {1.0f, 100.0f}})
         {

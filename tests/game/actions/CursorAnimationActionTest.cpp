@@ -115,7 +115,7 @@ protected:
         auto track = Make<CTrack>("Track", "CTrack", scenario);
         if (!scenario || !track)
             return nullptr;
-        track->SetTargetGuid(m_key ? m_key->GetGUID() : KELM_GUID());
+        track->SetTargetObject(m_key);
         track->SetPropertyName("Transformation.Scale");
         for (const auto& [time, x] : {std::pair{0.0f, 1.0f}, {0.25f, 2.0f}})
         {

@@ -66,7 +66,7 @@ protected:
         const auto actor = Make<CHierarchyObject2D>("Actor", "CHierarchyObject2D");
         const auto track = Make<CTrack>("Track", "CTrack", m_scenario);
         ASSERT_TRUE(m_scenario && actor && track);
-        track->SetTargetGuid(actor ? actor->GetGUID() : KELM_GUID());
+        track->SetTargetObject(actor);
         track->SetPropertyName("Transformation.Position");
         for (const auto& [time, x] : {std::pair{0.0f, 0.0f}, {0.25f, 50.0f}})
         {

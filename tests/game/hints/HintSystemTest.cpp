@@ -253,7 +253,7 @@ protected:
         auto track = Make<CTrack>(name + "Track", "CTrack", scenario);
         if (!scenario || !track)
             return nullptr;
-        track->SetTargetGuid(target ? target->GetGUID() : KELM_GUID());
+        track->SetTargetObject(target);
         track->SetPropertyName("Transformation.Position");
         int number = 0;
         for (const auto& [time, position] : keys)
@@ -1006,7 +1006,7 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
     const auto panel = Make<CPanel>("GlowPanel", "CPanel", glow);
     ASSERT_TRUE(glow && panel);
     panel->SetTextureName("glow.png");
-    glow->GetTrack(0)->SetTargetGuid(panel ? panel->GetGUID() : KELM_GUID());
+    glow->GetTrack(0)->SetTargetObject(panel);
     const auto hoEffect = Scenario("HoGlow", m_spark, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
     m_hints->m_locationSwitcherHintScenario.SetGuid(glow->GetGUID());
     m_hints->m_flyToLocationSwitcherScenario.SetGuid(m_template->GetGUID());

@@ -44,7 +44,7 @@ protected:
         // A turn of the follower's scale over a second, longer than every check.
         const auto track = std::dynamic_pointer_cast<CTrack>(scene->CreateObject("Track", "CTrack", m_turn));
         ASSERT_NE(track, nullptr);
-        track->SetTargetGuid(m_follower ? m_follower->GetGUID() : KELM_GUID());
+        track->SetTargetObject(m_follower);
         track->SetPropertyName("Transformation.Scale");
         for (const auto& [name, time] : {std::pair{"K0", 0.0f}, {"K1", 1.0f}})
         {
