@@ -38,14 +38,14 @@ void CFireActionsTrack::Pause(bool paused)
         m_playing = !paused;
 }
 
-void CFireActionsTrack::FastForwardTo(float time, int /*mode*/)
+void CFireActionsTrack::SkipTo(float time, int /*mode*/)
 {
     m_playing = false;
     SetTime(time);
     m_currentTime = time;
 }
 
-void CFireActionsTrack::Finish(float position)
+void CFireActionsTrack::SkipToEdge(float position)
 {
     m_playing = false;
     SetTime(position);
@@ -55,7 +55,7 @@ void CFireActionsTrack::Finish(float position)
 int CFireActionsTrack::LastKeyAtOrBefore(float time)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     for (int i = int(m_keys.size()) - 1; i >= 0; --i)
         if (!(m_keys[size_t(i)]->GetTimeOffset() > time))
             return i;
@@ -76,7 +76,7 @@ void CFireActionsTrack::SetTime(float time)
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     const float from = m_currentTime;
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     // A copy: the keys' actions may change the track.
     const std::vector<std::shared_ptr<CKey>> keys = m_keys;
     if (from <= time)
@@ -102,11 +102,11 @@ void CFireActionsTrack::SetTime(float time)
 
 float CFireActionsTrack::GetLength()
 {
-    SortKeys();
+    SortItems();
     return m_keys.empty() ? 0.0f : m_keys.back()->GetTimeOffset();
 }
 
-void CFireActionsTrack::SortKeys()
+void CFireActionsTrack::SortItems()
 {
     if (!m_autoSort && !m_needsSort)
         return;

@@ -219,7 +219,7 @@ void CKey::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     if (!IsStaticFieldRef(s_timeOffsetField, field))
         return;
     if (CTrack* track = dynamic_cast<CTrack*>(GetParentObject().get()))
-        track->SortKeys();
+        track->SortItems();
 }
 
 const color& CKey::GetColorValue() const

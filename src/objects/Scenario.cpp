@@ -382,7 +382,7 @@ void CScenario::ApplyTracksAt(float time)
 {
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->ApplyTime(time);
+            track->ApplyAtTime(time);
 }
 
 void CScenario::SetTime(float time)
@@ -403,7 +403,7 @@ void CScenario::SetTime(float time)
     m_currentTime = edge;
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->Finish(edge);
+            track->SkipToEdge(edge);
     SetFlag(kPlaying, false);
     const std::shared_ptr<CRttiClass> keep = GetSelf();
     FireEndEvents();
@@ -454,7 +454,7 @@ void CScenario::FastForward()
     }
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->FastForwardTo(point, mode);
+            track->SkipTo(point, mode);
     SetFlag(kPlaying, false);
     const std::shared_ptr<CRttiClass> keep = GetSelf();
     if (IsAutoLoop())

@@ -140,7 +140,7 @@ unsigned CTrack::GetKeyCount() const
 std::shared_ptr<CKey> CTrack::GetKey(unsigned index)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return index < m_keys.size() ? m_keys[index] : nullptr;
 }
 bool CTrack::HasTrackData() const
@@ -273,7 +273,7 @@ void CTrack::Start(float time, bool forward)
     ForgetTargetProperty();
     m_flatValid = false;
     m_spanKey = -1;
-    ApplyTime(time);
+    ApplyAtTime(time);
     m_playing = true;
 }
 
@@ -304,7 +304,7 @@ void CTrack::StartAndAdvanceActions(float timeStep)
         action->Update(timeStep);
 }
 
-void CTrack::FastForwardTo(float time, int mode)
+void CTrack::SkipTo(float time, int mode)
 {
     if (GetKeyCount() > 1)
     {
@@ -321,7 +321,7 @@ void CTrack::FastForwardTo(float time, int mode)
         StartAndAdvanceActions(time);
 }
 
-void CTrack::Finish(float position)
+void CTrack::SkipToEdge(float position)
 {
     if (GetKeyCount() >= 2)
     {
@@ -346,7 +346,7 @@ void CTrack::SetTime(float time)
 
 float CTrack::GetLength()
 {
-    SortKeys();
+    SortItems();
     const unsigned keys = GetKeyCount();
     if (keys > 0)
     {
@@ -363,7 +363,7 @@ float CTrack::GetLength()
 int CTrack::FindKeyIndex(float time)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     const unsigned keys = GetKeyCount();
     if (keys < 2)
         return int(keys) - 1;
@@ -397,7 +397,7 @@ int CTrack::FindKeyIndex(float time)
 int CTrack::FindActionIndex(float time)
 {
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     for (size_t i = 0; i < m_actions.size(); ++i)
     {
         if (!(m_actions[i]->GetTimeOffset() < time))
@@ -421,7 +421,7 @@ std::shared_ptr<CKey> CTrack::FindNearestKey(float time)
     return m_keys[unsigned(i)];
 }
 
-void CTrack::SortKeys()
+void CTrack::SortItems()
 {
     if (!m_autoSort && !m_needsSort)
         return;
@@ -448,7 +448,7 @@ void CTrack::BeginEdit()
 void CTrack::EndEdit()
 {
     m_autoSort = true;
-    SortKeys();
+    SortItems();
 }
 
 void CTrack::ResetActions()

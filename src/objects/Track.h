@@ -86,15 +86,15 @@ public:
     // With keys: playing becomes !paused; without: every action's SetPaused.
     virtual void Pause(bool paused);
     // Jumps: mode 0 the first key, 1 the last key, 2 the value at time.
-    virtual void FastForwardTo(float time, int mode);
+    virtual void SkipTo(float time, int mode);
     // The first key for position 0, else the last key.
-    virtual void Finish(float position);
+    virtual void SkipToEdge(float position);
     // Sets the clock and passes the time to every action.
     virtual void SetTime(float time);
     // The last key's time offset, else the last action's end, else 0.
     virtual float GetLength();
     // Without actions and with keys: shows the value at the time.
-    void ApplyTime(float time);
+    void ApplyAtTime(float time);
     bool IsPlaying() const { return m_playing; }
     bool IsForward() const { return m_forward; }
     float GetCurrentTime() const { return m_currentTime; }
@@ -106,7 +106,7 @@ public:
     int FindActionIndex(float time);
     std::shared_ptr<CKey> FindNearestKey(float time);
     // Keys by time offset, or (without keys) actions by their end.
-    virtual void SortKeys();
+    virtual void SortItems();
     void BeginEdit();
     // Sets auto sort and sorts.
     void EndEdit();
@@ -308,12 +308,12 @@ public:
 
     void Start(float time, bool forward) override;
     void Pause(bool paused) override;
-    void FastForwardTo(float time, int mode) override;
-    void Finish(float position) override;
+    void SkipTo(float time, int mode) override;
+    void SkipToEdge(float position) override;
     // Fires "OnFire" of every key the clock passes going to the time.
     void SetTime(float time) override;
     float GetLength() override;
-    void SortKeys() override;
+    void SortItems() override;
     bool UsesKeyStore() const override { return false; }
     void Update(float timeStep) override;
 

@@ -64,7 +64,7 @@ bool FromHex(const std::string& text, std::vector<uint8_t>& bytes)
 
 void CTrack::ConvertKeysToTrackData()
 {
-    SortKeys();
+    SortItems();
     const int type = DetectKeyType();
     std::shared_ptr<CTrackData> data = CreateTrackDataFromKeys(type, m_keys);
     if (!data)

@@ -13,7 +13,7 @@ bool CTrack::GetKeyValue(unsigned index, std::string& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, vec3& out)
@@ -21,7 +21,7 @@ bool CTrack::GetKeyValue(unsigned index, vec3& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, vec2& out)
@@ -29,7 +29,7 @@ bool CTrack::GetKeyValue(unsigned index, vec2& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, color& out)
@@ -37,7 +37,7 @@ bool CTrack::GetKeyValue(unsigned index, color& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, bool& out)
@@ -45,7 +45,7 @@ bool CTrack::GetKeyValue(unsigned index, bool& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 bool CTrack::GetKeyValue(unsigned index, float& out)
@@ -53,7 +53,7 @@ bool CTrack::GetKeyValue(unsigned index, float& out)
     if (m_trackData)
         return m_trackData->GetValue(index, out);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     return KeyObjectValue(index, out);
 }
 

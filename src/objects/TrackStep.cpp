@@ -16,7 +16,7 @@ namespace Tarvo
 {
 // ---- Applying keys
 
-void CTrack::ApplyTime(float time)
+void CTrack::ApplyAtTime(float time)
 {
     if (!m_actions.empty() || GetKeyCount() == 0)
         return;
@@ -203,7 +203,7 @@ bool CTrack::ApplyKey(unsigned index, float fraction)
     if (m_trackData)
         return m_trackData->ApplyToProperty(m_resolvedProperty, index, fraction);
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     switch (m_resolvedCode)
     {
     case kTrackDataFloat:
@@ -381,7 +381,7 @@ void CTrack::StepFrame(float timeStep, bool spanTried)
     if (!m_playing)
         return;
     if (m_needsSort)
-        SortKeys();
+        SortItems();
     SFrameStep step(m_inFrameStep);
     if (!spanTried && SpanServes() && StepInSpan(timeStep, m_spanData))
         return;

@@ -74,7 +74,7 @@ void CAction::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     if (!field || field->GetName() != "Time Offset")
         return;
     if (const std::shared_ptr<CTrack> track = GetTrack())
-        track->SortKeys();
+        track->SortItems();
 }
 
 void CAction::ApplyProgress(double /*timeStep*/, double /*progress*/) {}

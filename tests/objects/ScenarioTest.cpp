@@ -371,20 +371,20 @@ TEST_F(ScenarioTest, RewindFinishesOnlyAPlayingScenarioThatDoesNotLoop)
     scenario->Rewind();
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_EQ(scenario->GetTime(), 10 * kFrame) << "the clock keeps its value";
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "FastForwardTo 1 mode 1"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 1 mode 1"));
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@10"));
 
     // Backwards: the first key; with a forced time: the value at that time.
     longTrack->calls.clear();
     scenario->PlayBackward();
     scenario->FastForward();
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 1 backward", "FastForwardTo 1 mode 0"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 1 backward", "SkipTo 1 mode 0"));
     longTrack->calls.clear();
     ASSERT_TRUE(SetPropertyValue(*scenario, "Force scenario time", true));
     ASSERT_TRUE(SetPropertyValue(*scenario, "Forced scenario time", 0.75f));
     scenario->PlayForward();
     scenario->FastForward();
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "FastForwardTo 0.75 mode 2"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 0.75 mode 2"));
 }
 
 TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
@@ -411,7 +411,7 @@ TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
     longTrack->calls.clear();
     scenario->SetTime(5.0f);
     EXPECT_EQ(scenario->GetTime(), 1.0f);
-    EXPECT_THAT(longTrack->calls, ElementsAre("Finish 1"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("SkipToEdge 1"));
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@0"));
     EXPECT_NE(scene->FindObjectById(scenario->GetGUID()), nullptr);
@@ -423,7 +423,7 @@ TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
     longTrack->calls.clear();
     scenario->SetTime(-1.0f);
     EXPECT_EQ(scenario->GetTime(), 0.0f);
-    EXPECT_THAT(longTrack->calls, ElementsAre("Finish 0"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("SkipToEdge 0"));
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnLoop", "OnLoop_a@0"));
     EXPECT_FALSE(scenario->IsPlaying());
 }
@@ -673,7 +673,7 @@ TEST_F(ScenarioTest, TheScenesFastForwardFinishesScenariosExemptOnesOnlyForItsFi
     EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_TRUE(exempt->IsPlaying()) << "busy only while the mode's lowest bit is set";
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@0"));
-    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "FastForwardTo 1 mode 1"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 1 mode 1"));
 
     scene->FastForward(3);
     EXPECT_FALSE(exempt->IsPlaying());

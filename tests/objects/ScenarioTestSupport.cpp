@@ -86,14 +86,14 @@ void CProbeTrack::Pause(bool paused)
     calls.push_back(paused ? "Pause on" : "Pause off");
 }
 
-void CProbeTrack::FastForwardTo(float time, int mode)
+void CProbeTrack::SkipTo(float time, int mode)
 {
-    calls.push_back("FastForwardTo " + Number(time) + " mode " + std::to_string(mode));
+    calls.push_back("SkipTo " + Number(time) + " mode " + std::to_string(mode));
 }
 
-void CProbeTrack::Finish(float position)
+void CProbeTrack::SkipToEdge(float position)
 {
-    calls.push_back("Finish " + Number(position));
+    calls.push_back("SkipToEdge " + Number(position));
 }
 
 void CProbeTrack::SetTime(float time)

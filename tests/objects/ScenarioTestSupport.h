@@ -63,8 +63,8 @@ public:
     void Start(float time, bool forward) override;
     void SetForward(bool forward) override;
     void Pause(bool paused) override;
-    void FastForwardTo(float time, int mode) override;
-    void Finish(float position) override;
+    void SkipTo(float time, int mode) override;
+    void SkipToEdge(float position) override;
     void SetTime(float time) override;
     float GetLength() override { return length; }
 

@@ -440,7 +440,7 @@ TEST_F(TweenActionTest, ANewTimeOffsetReSortsTheTrack)
     auto first = MakeAction<CActionColor>("CActionColor", track, 0.0f, 1.0f, "first");
     auto second = MakeAction<CActionColor>("CActionColor", track, 0.5f, 1.0f, "second");
     ASSERT_NE(second, nullptr);
-    track->SortKeys();
+    track->SortItems();
     ASSERT_EQ(track->GetAction(0), first);
     first->SetTimeOffset(2.0f);
     EXPECT_EQ(first->GetTimeOffset(), 2.0f);
