@@ -134,7 +134,7 @@ size_t Walk()
             CActionLogic::ResetDryRun();
             object->DryRunUseObject();
             benchmark::DoNotOptimize(object->IsPlayableMinigame() || object->OffersUseHint() ||
-                                     CActionLogic::WasDryRunHit() || object->IsCollectableNow());
+                                     CActionLogic::WasDryRunHit() || object->IsCollectableObject());
         }
         for (const std::shared_ptr<CGameObject>& object : objects)
         {

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(read.empty() || read.find(save) != std::string::npos);
     demo.content->UnloadGame();
     // The HUD of a game that never placed it ends apart.
-    demo.content->ReleaseHUDHierarchy();
+    demo.content->ReleaseHUD();
     // The locale registry keeps an entry for every label made until a
     // refresh drops those that are gone; without it each input would leave
     // more allocations than it frees, and libFuzzer would run every input

@@ -203,7 +203,7 @@ int32_t Win32LowLevelInputSource::GetModifierFlags() const
     return bits;
 }
 
-int32_t Win32LowLevelInputSource::MapVirtualKey(uint32_t virtualKey)
+int32_t Win32LowLevelInputSource::TranslateVirtualKey(uint32_t virtualKey)
 {
     if (virtualKey >= kKeyTable.size() || kKeyTable[virtualKey] < 0)
         return kNoKey;
@@ -254,12 +254,12 @@ void Win32LowLevelInputSource::HandleKey(uint32_t virtualKey, bool down)
             else
                 m_sink->OnKeyUp(code, modifiers);
         };
-        report(MapVirtualKey(Vk::Shift), (modifiers & ModifierShift) != 0);
-        report(MapVirtualKey(Vk::Control), (modifiers & ModifierControl) != 0);
-        report(MapVirtualKey(Vk::Menu), (modifiers & ModifierAlt) != 0);
+        report(TranslateVirtualKey(Vk::Shift), (modifiers & ModifierShift) != 0);
+        report(TranslateVirtualKey(Vk::Control), (modifiers & ModifierControl) != 0);
+        report(TranslateVirtualKey(Vk::Menu), (modifiers & ModifierAlt) != 0);
         return;
     }
-    const int32_t code = MapVirtualKey(virtualKey);
+    const int32_t code = TranslateVirtualKey(virtualKey);
     if (code == kNoKey)
         return;
     if (down)

@@ -69,7 +69,7 @@ public:
     // Alt, Shift and Control held now.
     int32_t GetModifierFlags() const;
     // The engine key code of a virtual key; kNoKey for keys without one.
-    static int32_t MapVirtualKey(uint32_t virtualKey);
+    static int32_t TranslateVirtualKey(uint32_t virtualKey);
 
 private:
     void HandleKey(uint32_t virtualKey, bool down);

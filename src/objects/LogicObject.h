@@ -79,7 +79,7 @@ public:
     virtual void GetRelatedItems(std::vector<std::shared_ptr<CItem>>& /*items*/) {}
     virtual const std::string& GetGPActionHint();
     virtual const std::string& GetHintTextOnSwitcher();
-    virtual bool IsCollectableNow() { return false; }
+    virtual bool IsCollectableObject() { return false; }
     virtual const std::string& GetPickUpHint();
     virtual void CancelHint();
     virtual bool UseItem(const std::shared_ptr<CItemV2Instance>& item);

@@ -382,7 +382,7 @@ void CScenario::ApplyTracksAt(float time)
 {
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))
-            track->ApplyTime(time);
+            track->ApplyAtTime(time);
 }
 
 void CScenario::SetTime(float time)

@@ -273,7 +273,7 @@ void CTrack::Start(float time, bool forward)
     ForgetTargetProperty();
     m_flatValid = false;
     m_spanKey = -1;
-    ApplyTime(time);
+    ApplyAtTime(time);
     m_playing = true;
 }
 

@@ -94,7 +94,7 @@ public:
     // The last key's time offset, else the last action's end, else 0.
     virtual float GetLength();
     // Without actions and with keys: shows the value at the time.
-    void ApplyTime(float time);
+    void ApplyAtTime(float time);
     bool IsPlaying() const { return m_playing; }
     bool IsForward() const { return m_forward; }
     float GetCurrentTime() const { return m_currentTime; }

@@ -16,7 +16,7 @@ namespace Tarvo
 {
 // ---- Applying keys
 
-void CTrack::ApplyTime(float time)
+void CTrack::ApplyAtTime(float time)
 {
     if (!m_actions.empty() || GetKeyCount() == 0)
         return;

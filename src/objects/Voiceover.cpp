@@ -17,7 +17,7 @@ void ApplySwitches()
 {
     if (g_cutsceneGate && g_voiceoversOn)
         return;
-    StopCurrentVoiceover(false);
+    StopVoiceover(false);
     g_currentVoiceover.reset();
 }
 } // namespace
@@ -57,7 +57,7 @@ std::shared_ptr<ISoundInstance> GetCurrentVoiceover()
     return g_currentVoiceover.lock();
 }
 
-void StopCurrentVoiceover(bool force)
+void StopVoiceover(bool force)
 {
     const std::shared_ptr<ISoundInstance> sound = g_currentVoiceover.lock();
     if (!sound || !sound->IsPlaying())
@@ -79,7 +79,7 @@ bool AreVoiceoversSwitchedOn()
     return g_voiceoversOn;
 }
 
-void SetCutsceneVoiceoverGate(bool open)
+void SetVoiceoverCutsceneGate(bool open)
 {
     g_cutsceneGate = open;
     ApplySwitches();

@@ -18,7 +18,7 @@ std::shared_ptr<ISoundInstance> GetCurrentVoiceover();
 // Stops the current voice-over when one plays (ended at once when force is
 // set, else through its ordinary stop); the reference and the key stay, so
 // the same key plays again once the sound no longer plays.
-void StopCurrentVoiceover(bool force);
+void StopVoiceover(bool force);
 // Starts the voice-over of a text key: the sound named by the key and ".snd",
 // played as a voice-over, while the switch and the gate are both on. The key
 // that still plays is not restarted; a playing voice-over gives way only when
@@ -34,6 +34,6 @@ void SetVoiceoversSwitchedOn(bool on);
 bool AreVoiceoversSwitchedOn();
 // Stores the gate; unless it is opened while voice-overs are switched on, the
 // current voice-over stops and is forgotten.
-void SetCutsceneVoiceoverGate(bool open);
+void SetVoiceoverCutsceneGate(bool open);
 bool IsCutsceneVoiceoverGateOpen();
 } // namespace Tarvo

@@ -92,7 +92,7 @@ public:
     // ---- The HUD (GameContentHUD.cpp) and the zooms (GameContentZooms.cpp).
     // The content's HUD object ("HUDScene", found in a loaded map or loaded
     // from the HUD file; held weakly), or empty.
-    std::shared_ptr<IHierarchyObject> GetHUD() const { return m_hudObject.lock(); }
+    std::shared_ptr<IHierarchyObject> GetHUDScene() const { return m_hudObject.lock(); }
     // Loads the HUD into a hierarchy of its own and finds "HUDScene" in it:
     // after a load from a save, the save's HUD entry ("Save_01_" + the HUD
     // file, read from the save package given, else from the save read, on
@@ -105,7 +105,7 @@ public:
     void DoLoadHUD(const std::shared_ptr<CDetachedPackage>& save = nullptr);
     // Finalizes and drops the content's own HUD hierarchy (the HUD object has
     // moved into a location).
-    void ReleaseHUDHierarchy();
+    void ReleaseHUD();
     std::shared_ptr<IHierarchy> GetHUDHierarchy() const { return m_hudHierarchy; }
     // The zoom children of a location or minigame node: (name, file) pairs.
     static void CollectZoomFiles(const std::shared_ptr<CProject_Hierarchy>& node,

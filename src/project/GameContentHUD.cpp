@@ -77,7 +77,7 @@ void CProject_GameContent::DoLoadHUD(const std::shared_ptr<CDetachedPackage>& sa
         return;
     const std::shared_ptr<CProject> project = FindProjectAbove(*this);
     // A HUD loaded before and never placed ends here.
-    ReleaseHUDHierarchy();
+    ReleaseHUD();
 
     // The HUD the player's save holds, when the game was read from a save:
     // its entry is named after the main save, whichever file was read. The
@@ -152,7 +152,7 @@ void CProject_GameContent::DoLoadHUD(const std::shared_ptr<CDetachedPackage>& sa
         TARVO_LOG_WARNING(1, "The HUD %s holds no HUDScene", m_hudFile.c_str());
 }
 
-void CProject_GameContent::ReleaseHUDHierarchy()
+void CProject_GameContent::ReleaseHUD()
 {
     if (!m_hudHierarchy)
         return;

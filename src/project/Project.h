@@ -401,9 +401,9 @@ public:
     void DoMoveZoomsOnHUD();
     // Ends the game through the normal shutdown (the window's close request);
     // the pending switch is cleared.
-    void ExitGame();
+    void CloseApplication();
     // Unloads the current content's game when one was started (no save).
-    void UnloadCurrentGame();
+    void UnloadPendingGameContent();
     // Whether a switch to the node can enter a scene: its loaded scene, or,
     // for a content whose game is not loaded yet, one of the content's maps.
     bool CanEnter(const std::shared_ptr<CProject_Hierarchy>& target);

@@ -508,7 +508,7 @@ void CProject::OnDialogHidden(bool last)
 
 void CProject::StopCurrentVoiceover(bool immediately)
 {
-    Tarvo::StopCurrentVoiceover(immediately);
+    Tarvo::StopVoiceover(immediately);
 }
 
 // ---- Queries

@@ -281,7 +281,7 @@ void CProject::DoSwitchMap()
     if (const std::shared_ptr<CHierarchySwitcher> used = m_pendingSwitch.switcher.lock();
         used && used->IsExitGameSwitcher())
     {
-        ExitGame();
+        CloseApplication();
         return;
     }
 
@@ -394,7 +394,7 @@ void CProject::DoSwitchMap()
                 TARVO_LOG_INFO(1, "Save saves");
                 if (!m_savesDisabled && !returningToMainMenu)
                     SaveGame(false, false);
-                UnloadCurrentGame();
+                UnloadPendingGameContent();
             }
             m_backNode.reset();
         }
@@ -495,7 +495,7 @@ void CProject::DoSwitchMap()
 void CProject::MoveHUDToScene(bool loadIfMissing, bool moveZooms)
 {
     const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent();
-    const std::shared_ptr<IHierarchyObject> hud = content ? content->GetHUD() : nullptr;
+    const std::shared_ptr<IHierarchyObject> hud = content ? content->GetHUDScene() : nullptr;
     if (hud && m_activeScene)
     {
         const std::shared_ptr<IHierarchy> from = hud->GetHierarchy();
@@ -507,7 +507,7 @@ void CProject::MoveHUDToScene(bool loadIfMissing, bool moveZooms)
                 while (top->MoveDown())
                 {
                 }
-            content->ReleaseHUDHierarchy();
+            content->ReleaseHUD();
         }
         if (moveZooms)
             DoMoveZoomsOnHUD();
@@ -529,14 +529,14 @@ void CProject::DoMoveZoomsOnHUD()
         TARVO_LOG_WARNING(1, "Try to move zooms to map out of current game");
 }
 
-void CProject::ExitGame()
+void CProject::CloseApplication()
 {
     m_pendingSwitch = SSwitchRequest();
     CKelm* const core = CKelm::GetCurrent();
     Platform::CloseHostWindow(core ? core->GetHost() : nullptr);
 }
 
-void CProject::UnloadCurrentGame()
+void CProject::UnloadPendingGameContent()
 {
     if (!m_gameStarted)
         return;

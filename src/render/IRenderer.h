@@ -223,7 +223,7 @@ public:
     // device: returns the full-screen state before the call.
     virtual bool SetFullScreen(bool full, int width, int height) = 0;
     // device: the same switch at the current back-buffer size; returns the full-screen state before the call.
-    virtual bool SetPresentFlag(bool full) = 0;
+    virtual bool SwitchFullScreen(bool full) = 0;
     // device: false, nothing changed, when vertical sync is unsupported; else the previous setting.
     virtual bool SetVSync(bool enable) = 0;
 

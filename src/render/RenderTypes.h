@@ -256,8 +256,8 @@ struct SResourceManagerStats
 // The statistics block (IRenderer::GetStats): 49 fields of 32 bits, all zero at
 // construction but the cache limit. The "used" fields count each resource once
 // per frame and are zeroed by every successful IRenderer::BeginScene; the
-// "live" fields follow creation and release (cRendererCommon::CountTexture,
-// CountVertexBuffer, CountIndexBuffer).
+// "live" fields follow creation and release (cRendererCommon::AccountTexture,
+// AccountVertexBuffer, AccountIndexBuffer).
 struct SRendererStats
 {
     uint32_t valid = 0; // the resource-manager figures below were read at the last EndScene

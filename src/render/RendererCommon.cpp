@@ -458,7 +458,7 @@ bool cRendererCommon::BlitToWindow()
 
 // ---- books -----------------------------------------------------------------------------------------------
 
-std::string cRendererCommon::MakeDynamicName()
+std::string cRendererCommon::MakeDynamicResourceName()
 {
     char name[64];
     std::lock_guard<std::recursive_mutex> lock(m_booksMutex);
@@ -482,7 +482,7 @@ void cRendererCommon::RegisterResource(const std::shared_ptr<IRendererRes>& reso
     m_registry.push_back(resource);
 }
 
-void cRendererCommon::RegisterTexture(const std::string& name, const std::shared_ptr<ITexture>& texture)
+void cRendererCommon::RegisterTextureName(const std::shared_ptr<ITexture>& texture, const std::string& name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_booksMutex);
     (*m_namedTextures)[name] = texture;
@@ -550,7 +550,7 @@ void cRendererCommon::PurgeExpiredResources()
     Unlock();
 }
 
-void cRendererCommon::CountTexture(ITexture* texture, bool removed)
+void cRendererCommon::AccountTexture(ITexture* texture, bool removed)
 {
     if (!texture)
         return;
@@ -558,7 +558,7 @@ void cRendererCommon::CountTexture(ITexture* texture, bool removed)
     AddLive(m_stats.liveTextures, m_stats.liveTextureBytes, texture->GetMemorySize(), removed);
 }
 
-void cRendererCommon::CountVertexBuffer(IVertexBuffer* buffer, bool removed)
+void cRendererCommon::AccountVertexBuffer(IVertexBuffer* buffer, bool removed)
 {
     if (!buffer)
         return;
@@ -567,7 +567,7 @@ void cRendererCommon::CountVertexBuffer(IVertexBuffer* buffer, bool removed)
             int64_t(buffer->GetCount()) * buffer->GetStride(), removed);
 }
 
-void cRendererCommon::CountIndexBuffer(IIndexBuffer* buffer, bool removed)
+void cRendererCommon::AccountIndexBuffer(IIndexBuffer* buffer, bool removed)
 {
     if (!buffer)
         return;
@@ -731,7 +731,7 @@ std::shared_ptr<ITexture> cRendererCommon::GetTexture(const std::string& name)
     static_cast<cTexture*>(texture.get())->SetCacheable(true);
     Lock();
     Unlock();
-    RegisterTexture(name, texture);
+    RegisterTextureName(texture, name);
     RegisterResource(texture);
     return texture;
 }
@@ -842,9 +842,9 @@ std::shared_ptr<ITexture> cRendererCommon::CreateTexture(int width, int height, 
         Unlock();
         return nullptr;
     }
-    const std::string name = MakeDynamicName();
+    const std::string name = MakeDynamicResourceName();
     texture->SetName(name);
-    RegisterTexture(name, texture);
+    RegisterTextureName(texture, name);
     RegisterResource(texture);
     Unlock();
     return texture;

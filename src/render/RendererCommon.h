@@ -302,7 +302,7 @@ public:
 
     // Books, used by the devices and the deleters.
     // "##DYN##RES##" and the counter with at least four digits; then counts on.
-    std::string MakeDynamicName();
+    std::string MakeDynamicResourceName();
     // The live texture registered under the name (ASCII case ignored), or empty.
     std::shared_ptr<ITexture> FindNamedResource(const std::string& name);
 
@@ -337,13 +337,13 @@ public:
     // Live figures of the statistics block: one resource and its bytes added
     // (removed false) or taken out (removed true). A texture counts
     // GetMemorySize, a vertex buffer count * stride, an index buffer count * size.
-    void CountTexture(ITexture* texture, bool removed);
-    void CountVertexBuffer(IVertexBuffer* buffer, bool removed);
-    void CountIndexBuffer(IIndexBuffer* buffer, bool removed);
+    void AccountTexture(ITexture* texture, bool removed);
+    void AccountVertexBuffer(IVertexBuffer* buffer, bool removed);
+    void AccountIndexBuffer(IIndexBuffer* buffer, bool removed);
     // Appends a created resource to the registry.
     void RegisterResource(const std::shared_ptr<IRendererRes>& resource);
     // Registers the texture under the name (replacing an expired entry).
-    void RegisterTexture(const std::string& name, const std::shared_ptr<ITexture>& texture);
+    void RegisterTextureName(const std::shared_ptr<ITexture>& texture, const std::string& name);
     // Drops the expired entries of the registry (order kept) and answers the
     // live resources, in creation order, held strongly for the caller's walk.
     std::vector<std::shared_ptr<IRendererRes>> TakeLiveResources();

@@ -20,7 +20,7 @@ void cTexture::Account()
         return;
     if (cRendererCommon* renderer = GetCurrentRenderer())
     {
-        renderer->CountTexture(this, false);
+        renderer->AccountTexture(this, false);
         m_counted = true;
     }
 }
@@ -31,7 +31,7 @@ void cTexture::Unaccount()
         return;
     m_counted = false;
     if (cRendererCommon* renderer = GetCurrentRenderer())
-        renderer->CountTexture(this, true);
+        renderer->AccountTexture(this, true);
 }
 
 bool cTexture::LoadPlainImage(const std::string& name, const std::shared_ptr<CGfxStream>& stream)

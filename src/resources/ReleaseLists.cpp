@@ -57,7 +57,7 @@ SReleaseLists WriteReleaseLists(IHierarchy& project, const std::vector<std::stri
     CResourceInformationManager resources;
     // The authors' reports too: the hidden-object items (with their pictures),
     // the missing texts, the used sounds and music and the used texts.
-    const bool reportsWritten = resources.GatherProjectSoundsAndVoices(project, true, true, true, dumps);
+    const bool reportsWritten = resources.GatherAllSoundsAndVoices(project, dumps);
     std::set<std::string> sounds = resources.GetSoundNames();
     SResourceScan files;
     IEngineHost* const host = EngineHost::Get();

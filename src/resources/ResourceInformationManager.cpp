@@ -201,6 +201,11 @@ bool CResourceInformationManager::LookUpText(const std::string& key, std::string
     return true;
 }
 
+bool CResourceInformationManager::GatherAllSoundsAndVoices(IHierarchy& project, const std::string& dumpsFolder)
+{
+    return GatherProjectSoundsAndVoices(project, true, true, true, dumpsFolder);
+}
+
 bool CResourceInformationManager::GatherProjectSoundsAndVoices(IHierarchy& project, bool itemsReport,
                                                                bool copyImages, bool textReports,
                                                                const std::string& dumpsFolder)

@@ -100,6 +100,9 @@ public:
     // False when a report asked for could not be written.
     bool GatherProjectSoundsAndVoices(IHierarchy& project, bool itemsReport, bool copyImages, bool textReports,
                                       const std::string& dumpsFolder);
+    // The same with every report: the items report with its pictures and the
+    // text reports (what a release writes for the authors).
+    bool GatherAllSoundsAndVoices(IHierarchy& project, const std::string& dumpsFolder);
 
     // ---- Tooling reports, written into the folder dumpsFolder with the
     // durable write (a report that cannot be written is skipped, logged).

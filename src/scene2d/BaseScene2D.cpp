@@ -437,7 +437,7 @@ float CBaseScene2D::GetDeviceMaxZoomFactor() const
     return m_maxZoomFactor;
 }
 
-void CBaseScene2D::RequestRenderToTexture(int downscale)
+void CBaseScene2D::EnableRenderToTexture(int downscale)
 {
     m_renderToTexture = true;
     m_renderTextureDownscale = downscale < 1 ? 1 : downscale > 16 ? 16 : downscale;

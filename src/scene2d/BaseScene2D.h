@@ -139,8 +139,8 @@ public:
     // ---- Player gestures and edge scroll
     // Objects that, while they catch input (CHierarchyObject::IsCatchingInput),
     // stop the player's panning. Held weakly; added once.
-    void AddInputCatcher(const std::shared_ptr<CHierarchyObject>& object);
-    void RemoveInputCatcher(const std::shared_ptr<CHierarchyObject>& object);
+    void AddDragBlocker(const std::shared_ptr<CHierarchyObject>& object);
+    void RemoveDragBlocker(const std::shared_ptr<CHierarchyObject>& object);
     // Direction and strength of the edge scroll from a point in window client
     // pixels (margins of a tenth of the client size).
     void SetEdgeScrollFromPoint(const vec2& point);
@@ -174,7 +174,7 @@ public:
     int GetRenderTextureDownscale() const { return m_renderTextureDownscale; }
     // Stores the downscale clamped into 1..16 and asks for one drawing of the
     // scene into the shared render texture on the next draw-order pass.
-    void RequestRenderToTexture(int downscale);
+    void EnableRenderToTexture(int downscale);
     bool IsRenderToTextureRequested() const { return m_renderToTexture; }
     // The render texture that scenes draw into, shared by all of them (made by
     // the first draw-order pass that needs it); empty when none exists.
@@ -262,7 +262,7 @@ protected:
     uint8_t m_edgeScrollDirection = 0;
     bool m_pinchActive = false;
     bool m_dragActive = false;
-    std::vector<std::weak_ptr<CHierarchyObject>> m_inputCatchers;
+    std::vector<std::weak_ptr<CHierarchyObject>> m_dragBlockers;
     float m_edgeScrollStrength = 0.0f;
     vec2 m_pinchCentre{0.0f, 0.0f};
     vec2 m_pinchStartFactor{0.0f, 0.0f};

@@ -361,30 +361,30 @@ std::shared_ptr<CZoomingRectangle> CBaseScene2D::GetZoomingRectangle() const
     return m_externalZoomingRectangle.IsNull() ? nullptr : m_externalZoomingRectangle.lock();
 }
 
-// ---- Input catchers
+// ---- Drag blockers
 
-void CBaseScene2D::AddInputCatcher(const std::shared_ptr<CHierarchyObject>& object)
+void CBaseScene2D::AddDragBlocker(const std::shared_ptr<CHierarchyObject>& object)
 {
     if (!object)
         return;
-    std::erase_if(m_inputCatchers, [](const std::weak_ptr<CHierarchyObject>& entry) { return entry.expired(); });
-    for (const std::weak_ptr<CHierarchyObject>& entry : m_inputCatchers)
+    std::erase_if(m_dragBlockers, [](const std::weak_ptr<CHierarchyObject>& entry) { return entry.expired(); });
+    for (const std::weak_ptr<CHierarchyObject>& entry : m_dragBlockers)
         if (entry.lock() == object)
             return;
-    m_inputCatchers.push_back(object);
+    m_dragBlockers.push_back(object);
 }
 
-void CBaseScene2D::RemoveInputCatcher(const std::shared_ptr<CHierarchyObject>& object)
+void CBaseScene2D::RemoveDragBlocker(const std::shared_ptr<CHierarchyObject>& object)
 {
-    const auto found = std::find_if(m_inputCatchers.begin(), m_inputCatchers.end(),
+    const auto found = std::find_if(m_dragBlockers.begin(), m_dragBlockers.end(),
                                     [&](const std::weak_ptr<CHierarchyObject>& entry) { return entry.lock() == object; });
-    if (found != m_inputCatchers.end())
-        m_inputCatchers.erase(found);
+    if (found != m_dragBlockers.end())
+        m_dragBlockers.erase(found);
 }
 
 bool CBaseScene2D::IsInputCaught() const
 {
-    for (const std::weak_ptr<CHierarchyObject>& entry : m_inputCatchers)
+    for (const std::weak_ptr<CHierarchyObject>& entry : m_dragBlockers)
         if (const std::shared_ptr<CHierarchyObject> catcher = entry.lock())
             if (catcher->IsCatchingInput())
                 return true;

@@ -63,6 +63,15 @@ struct vec2
         }
         return *this;
     }
+    // The larger of a and b per component: a's when b's is smaller, else b's
+    // (so b's wins a tie and a component of a that is not a number). a or b
+    // may be this vector itself.
+    constexpr vec2& SetMax(const vec2& a, const vec2& b)
+    {
+        const vec2 r(b.x < a.x ? a.x : b.x, b.y < a.y ? a.y : b.y);
+        *this = r;
+        return *this;
+    }
     // Equal within the tolerance on both axes; a difference that is not a
     // number passes.
     bool Equals(const vec2& o, float tolerance) const

@@ -547,7 +547,7 @@ void CToggleButton::StoreToggled(bool on)
     PropertyChanged(s_toggledField.Get());
 }
 
-void CToggleButton::PressInSilently()
+void CToggleButton::PressInQuiet()
 {
     SetPressedBit(true);
     m_layoutPending = true;
@@ -555,7 +555,7 @@ void CToggleButton::PressInSilently()
     UpdateTexture();
 }
 
-void CToggleButton::PressOutSilently()
+void CToggleButton::PressOutQuiet()
 {
     SetPressedBit(false);
     m_layoutPending = true;
@@ -567,7 +567,7 @@ void CToggleButton::PressIn()
 {
     if (m_toggled)
         return;
-    PressInSilently();
+    PressInQuiet();
     FireTrigger("OnButtonToggled");
     FireTrigger("OnCheckboxToggled", true);
     FireActionsOfProperty("OnPressedIn");
@@ -577,7 +577,7 @@ void CToggleButton::PressOut()
 {
     if (!m_toggled)
         return;
-    PressOutSilently();
+    PressOutQuiet();
     FireTrigger("OnButtonToggled");
     FireTrigger("OnCheckboxToggled", false);
     FireActionsOfProperty("OnPressedOut");
@@ -596,17 +596,17 @@ void CToggleButton::Toggle()
     SetToggled(!m_toggled);
 }
 
-void CToggleButton::SetToggledSilently(bool on)
+void CToggleButton::SetToggledQuiet(bool on)
 {
     if (on)
-        PressInSilently();
+        PressInQuiet();
     else
-        PressOutSilently();
+        PressOutQuiet();
 }
 
-void CToggleButton::ToggleSilently()
+void CToggleButton::ToggleQuiet()
 {
-    SetToggledSilently(!m_toggled);
+    SetToggledQuiet(!m_toggled);
 }
 
 void CToggleButton::UpdateTexture()

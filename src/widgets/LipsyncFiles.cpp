@@ -101,7 +101,7 @@ bool ConvertFile(const std::string& loadName, const std::string& stem, const std
 }
 } // namespace
 
-uint16_t PhonemeCode(const std::string& name)
+uint16_t MakeMouthCode(const std::string& name)
 {
     const uint16_t first = name.size() > 0 ? uint8_t(name[0]) : 0;
     const uint16_t second = name.size() > 1 ? uint8_t(name[1]) : 0;
@@ -130,7 +130,7 @@ bool ParseLipsyncText(const std::shared_ptr<IStreamReader>& stream, LipsyncTrack
         const std::shared_ptr<IXMLNode> phoneme = root->GetChild(i);
         if (!phoneme || !phoneme->IsName("phn"))
             continue;
-        track[ParseMilliseconds(phoneme->GetAttribute("msStart"))] = PhonemeCode(phoneme->GetValue());
+        track[ParseMilliseconds(phoneme->GetAttribute("msStart"))] = MakeMouthCode(phoneme->GetValue());
         end = ParseMilliseconds(phoneme->GetAttribute("msSEnd"));
     }
     track[end] = kRestPhoneme;
@@ -191,7 +191,7 @@ bool ParseCharacterText(const std::shared_ptr<IStreamReader>& stream, LipsyncCha
             continue;
         Util::Split(lines[i], fields, " ", true);
         if (fields.size() == 4)
-            map[PhonemeCode(fields[0])] = fields[2];
+            map[MakeMouthCode(fields[0])] = fields[2];
     }
     return true;
 }

@@ -39,7 +39,7 @@ using LipsyncCharacterMap = std::map<uint16_t, std::string>;
 
 constexpr uint16_t kRestPhoneme = 0x0078; // "x"
 
-uint16_t PhonemeCode(const std::string& name);
+uint16_t MakeMouthCode(const std::string& name);
 
 bool ParseLipsyncText(const std::shared_ptr<IStreamReader>& stream, LipsyncTrack& track);
 bool ParseLipsyncBinary(const std::shared_ptr<IStreamReader>& stream, LipsyncTrack& track);

@@ -504,7 +504,8 @@ vec2 CWidget::ComputeMinimumSizeOffset(float minimumSize, float dpi) const
     LocalToGlobalVector(extent, vec2(GetWidth() + m_activeAreaOffset.x, GetHeight() + m_activeAreaOffset.y));
     const float rotation = GetGlobalRotation();
     const vec2 onScreen = Rotated(extent, -rotation);
-    const vec2 missing(std::max(minimum - onScreen.x, 0.0f), std::max(minimum - onScreen.y, 0.0f));
+    vec2 missing;
+    missing.SetMax(vec2(minimum - onScreen.x, minimum - onScreen.y), vec2(0.0f, 0.0f));
     vec2 half;
     GlobalToLocalVector(half, vec2(missing.x * 0.5f, missing.y * 0.5f));
     return Rotated(half, rotation);

@@ -72,7 +72,7 @@ TEST_F(LipsyncConversionTest, ALipTextInABuildIsWrittenInItsBinaryForm)
     EXPECT_EQ(build.files, (std::vector<std::string>{"lips|hd|" + written}));
     LipsyncTrack track;
     ASSERT_TRUE(ParseLipsyncBinary(ReaderOf(Tarvo::Test::ReadFile(written)), track));
-    EXPECT_EQ(track, (LipsyncTrack{{0, PhonemeCode("A")}, {100, PhonemeCode("OH")}, {250, kRestPhoneme}}));
+    EXPECT_EQ(track, (LipsyncTrack{{0, MakeMouthCode("A")}, {100, MakeMouthCode("OH")}, {250, kRestPhoneme}}));
 }
 
 TEST_F(LipsyncConversionTest, ACharacterDefinitionConvertsAndNamesItsImages)
@@ -95,9 +95,9 @@ TEST_F(LipsyncConversionTest, ACharacterDefinitionConvertsAndNamesItsImages)
     EXPECT_EQ(build.files, (std::vector<std::string>{"lips||" + written}));
     LipsyncCharacterMap map;
     ASSERT_TRUE(ParseCharacterBinary(ReaderOf(Tarvo::Test::ReadFile(written)), map));
-    EXPECT_EQ(map, (LipsyncCharacterMap{{PhonemeCode("A"), "mouth_a.png"},
-                                        {PhonemeCode("O"), "mouth_o.png"},
-                                        {PhonemeCode("B"), "mouth_a.png"}}));
+    EXPECT_EQ(map, (LipsyncCharacterMap{{MakeMouthCode("A"), "mouth_a.png"},
+                                        {MakeMouthCode("O"), "mouth_o.png"},
+                                        {MakeMouthCode("B"), "mouth_a.png"}}));
 }
 
 TEST_F(LipsyncConversionTest, AMissingLipTextIsReportedAndNothingIsAdded)

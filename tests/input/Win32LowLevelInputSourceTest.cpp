@@ -94,7 +94,7 @@ TEST(InputSourceKeys, VirtualKeyTable)
         {0xFFFFFFFFu, 136},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Win32LowLevelInputSource::MapVirtualKey(c.virtualKey), c.code) << c.virtualKey;
+        EXPECT_EQ(Win32LowLevelInputSource::TranslateVirtualKey(c.virtualKey), c.code) << c.virtualKey;
 }
 
 TEST_F(InputSourceTest, ModifierKeysReportAllThreeModifiers)

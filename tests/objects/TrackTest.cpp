@@ -287,7 +287,7 @@ TEST_F(TrackTest, BlendModesBetweenTwoFloatKeys)
         FloatKey(track, 0.0f, 0.0f, c.mode);
         FloatKey(track, 2.0f, 10.0f, c.mode);
         target->alpha = -1.0f;
-        track->ApplyTime(c.time);
+        track->ApplyAtTime(c.time);
         EXPECT_NEAR(target->alpha, c.value, 1e-5) << "mode " << c.mode << " at " << c.time;
     }
 }
@@ -313,7 +313,7 @@ TEST_F(TrackTest, SmoothRepeatsTheEndValues)
     };
     for (const auto& c : cases)
     {
-        track->ApplyTime(c.time);
+        track->ApplyAtTime(c.time);
         EXPECT_NEAR(target->alpha, c.value, 1e-4) << "at " << c.time;
     }
 }
@@ -341,7 +341,7 @@ TEST_F(TrackTest, NothingIsWrittenBeforeTheFirstKeyIsReached)
     EXPECT_NEAR(target->alpha, 4.0f + 4.0f * (kTrackFrame / 2.0f), 1e-5);
 }
 
-// A single key is not stepped: only ApplyTime writes it, and only without actions.
+// A single key is not stepped: only ApplyAtTime writes it, and only without actions.
 TEST_F(TrackTest, ASingleKeyIsNotStepped)
 {
     auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
@@ -357,7 +357,7 @@ TEST_F(TrackTest, ASingleKeyIsNotStepped)
         track->Update(kTrackFrame);
     EXPECT_EQ(target->alpha, -1.0f);
     EXPECT_EQ(track->FindKeyIndex(100.0f), 0);
-    track->ApplyTime(0.0f);
+    track->ApplyAtTime(0.0f);
     EXPECT_EQ(target->alpha, 7.0f);
     EXPECT_FLOAT_EQ(track->GetLength(), 0.5f);
 }
@@ -377,9 +377,9 @@ TEST_F(TrackTest, TwoKeysAtTheSameTime)
     ASSERT_NE(first, second);
     EXPECT_EQ(track->FindKeyIndex(0.0f), 0);
     EXPECT_EQ(track->FindKeyIndex(1.0f), 1);
-    track->ApplyTime(0.5f);
+    track->ApplyAtTime(0.5f);
     EXPECT_EQ(target->alpha, first);
-    track->ApplyTime(1.0f);
+    track->ApplyAtTime(1.0f);
     EXPECT_EQ(target->alpha, second);
     track->Start(0.0f, true);
     EXPECT_EQ(target->alpha, first);
@@ -404,8 +404,8 @@ TEST_F(TrackTest, BoolAndStringKeysSwitchOnlyAtKeys)
         const float switchAt = mode == kBlendJump ? 1.0f : 2.0f;
         for (float time : {0.5f, 0.99f, 1.0f, 1.5f, 1.99f, 2.0f})
         {
-            flags->ApplyTime(time);
-            words->ApplyTime(time);
+            flags->ApplyAtTime(time);
+            words->ApplyAtTime(time);
             const bool after = time >= switchAt;
             EXPECT_EQ(target->shown, !after) << "mode " << mode << " at " << time;
             EXPECT_EQ(target->text, after ? "two" : "one") << "mode " << mode << " at " << time;
@@ -454,7 +454,7 @@ TEST_F(TrackTest, PropertyNamesWithAKeyPrefix)
     auto track = MakeTrack("Shade", target, "Look.Tint");
     AddKey<CKeyColor>(track, "CKeyColor", 0.0f, color(0, 0, 0, 1), kBlendLinear);
     AddKey<CKeyColor>(track, "CKeyColor", 1.0f, color(1, 0.5f, 0, 1), kBlendLinear);
-    track->ApplyTime(0.5f);
+    track->ApplyAtTime(0.5f);
     EXPECT_EQ(target->lookTint, color(0.5f, 0.25f, 0.0f, 1.0f));
     EXPECT_EQ(target->tint, color());
 }
@@ -549,7 +549,7 @@ TEST_F(TrackTest, KeysChangedDuringARunShowAtTheNextFrame)
                 FloatKey(fresh, key->GetTimeOffset(), key->GetFloatValue(), key->GetBlendMode());
             }
             target->alpha = -100.0f;
-            fresh->ApplyTime(track->GetCurrentTime());
+            fresh->ApplyAtTime(track->GetCurrentTime());
             EXPECT_EQ(shown, target->alpha) << c.what << ", frame " << frame;
             target->alpha = shown;
             m_scene->DestroyObject(fresh->GetGUID());
@@ -639,10 +639,10 @@ TEST_F(TrackTest, EditsOfTheKeysAroundTheCurrentSpanShowAtTheNextFrame)
                 AddKey<CKeyVec2>(fresh, "CKeyVec2", key->GetTimeOffset(), key->Value(), key->GetBlendMode());
             }
             target->offset = vec2(-1000.0f, -1000.0f);
-            fresh->ApplyTime(track->GetCurrentTime());
+            fresh->ApplyAtTime(track->GetCurrentTime());
             EXPECT_EQ(shown.x, target->offset.x) << c.what << ", frame " << frame;
             EXPECT_EQ(shown.y, target->offset.y) << c.what << ", frame " << frame;
-            unedited->ApplyTime(track->GetCurrentTime());
+            unedited->ApplyAtTime(track->GetCurrentTime());
             EXPECT_FALSE(shown.x == target->offset.x && shown.y == target->offset.y)
                 << c.what << ", frame " << frame;
             target->offset = shown;
@@ -872,14 +872,14 @@ protected:
     {
         track.LoadCustomData(std::make_shared<CMemoryStreamReader>(&bytes, "custom data"), nullptr);
     }
-    // Values of a float track at the sample times, through ApplyTime.
+    // Values of a float track at the sample times, through ApplyAtTime.
     static std::vector<float> Samples(CTrack& track, CTrackTestTarget& target)
     {
         std::vector<float> out;
         for (float time = -0.5f; time <= 3.5f; time += 0.125f)
         {
             target.alpha = -99.0f;
-            track.ApplyTime(time);
+            track.ApplyAtTime(time);
             out.push_back(target.alpha);
         }
         return out;
@@ -944,7 +944,7 @@ TEST_F(TrackDataTest, BinaryScenesKeepTheKeysOfPlainScenariosCompactly)
             object->lookTint = color();
             for (float time = -0.25f; time <= 3.25f; time += 0.125f)
             {
-                track->ApplyTime(time);
+                track->ApplyAtTime(time);
                 char line[256];
                 std::snprintf(line, sizeof line, "%s %.3f: %.6g | %.6g %.6g | %.6g %.6g %.6g | %.6g %.6g %.6g %.6g | %d %s",
                               name, double(time), double(object->alpha), double(object->offset.x),
@@ -1103,10 +1103,10 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
     ASSERT_EQ(built->GetKeyCount(), 3u);
     for (float time = 0.0f; time <= 3.0f; time += kTrackFrame)
     {
-        reference->ApplyTime(time);
+        reference->ApplyAtTime(time);
         const vec2 expected = target->offset;
         target->offset = vec2(-1, -1);
-        built->ApplyTime(time);
+        built->ApplyAtTime(time);
         EXPECT_EQ(target->offset, expected) << "at " << time;
     }
 
@@ -1124,7 +1124,7 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
     for (const auto& c : cases)
     {
         target->shown = !c.value;
-        shown->ApplyTime(c.time);
+        shown->ApplyAtTime(c.time);
         EXPECT_EQ(target->shown, c.value) << "at " << c.time;
     }
 
@@ -1134,9 +1134,9 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
     chunk = TrackBytes::Chunk(words).data;
     Load(*text, chunk);
     ASSERT_TRUE(text->HasTrackData());
-    text->ApplyTime(0.9f);
+    text->ApplyAtTime(0.9f);
     EXPECT_EQ(target->text, "left");
-    text->ApplyTime(1.0f);
+    text->ApplyAtTime(1.0f);
     EXPECT_EQ(target->text, "");
     std::string value;
     EXPECT_TRUE(text->GetKeyValue(0, value));
@@ -1145,7 +1145,7 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
     float wrong = 0.0f;
     EXPECT_FALSE(text->GetKeyValue(0, wrong));
     EXPECT_TRUE(text->SetKeyValue(1, std::string("right")));
-    text->ApplyTime(1.5f);
+    text->ApplyAtTime(1.5f);
     EXPECT_EQ(target->text, "right");
 }
 
@@ -1368,7 +1368,7 @@ TEST_F(TrackDataTest, ATargetWhoseLifeEndsMidSpanIsNoLongerWritten)
                 other->Update(kTrackFrame);
                 const vec2 shown = survivor->offset;
                 survivor->offset = vec2(-1000.0f, -1000.0f);
-                other->ApplyTime(other->GetCurrentTime());
+                other->ApplyAtTime(other->GetCurrentTime());
                 EXPECT_EQ(shown, survivor->offset) << what << ", frame " << frame;
             }
             EXPECT_EQ(track->GetTargetProperty(), nullptr) << what;
@@ -1468,7 +1468,7 @@ TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)
             EXPECT_EQ(reader->GetPosition(), bytes.size()) << c.what;
         }
         target->alpha = 5.0f;
-        track->ApplyTime(1.0f);
+        track->ApplyAtTime(1.0f);
         track->Start(0.0f, true);
         track->Update(1.0f);
         EXPECT_EQ(target->alpha, 5.0f) << c.what;
@@ -1766,7 +1766,7 @@ TEST_F(TrackDataTest, CompactTracksKeepTheirKeysInCopiesAndInXml)
                 object->alpha = 0.0f;
                 object->lookTint = color();
                 object->text.clear();
-                track->ApplyTime(time);
+                track->ApplyAtTime(time);
                 char line[160];
                 std::snprintf(line, sizeof line, "%s %.2f: %.5g | %.4g %.4g %.4g %.4g | %s", name, double(time),
                               double(object->alpha), double(object->lookTint.r), double(object->lookTint.g),

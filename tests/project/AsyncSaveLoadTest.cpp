@@ -539,7 +539,7 @@ TEST_F(AsyncJobTest, ABackgroundLoadReadsOnATaskAndBuildsTheMapsOnTheMainThread)
             EXPECT_TRUE(SceneHas("room1", test.marker));
             const std::shared_ptr<IHierarchy> room1 = m_content->GetLoadedHierarchy(MapNode("room1"));
             ASSERT_NE(room1, nullptr);
-            EXPECT_EQ(m_content->GetHUD(), room1->FindObjectByPath("HUDScene")) << "the saved map holds the HUD";
+            EXPECT_EQ(m_content->GetHUDScene(), room1->FindObjectByPath("HUDScene")) << "the saved map holds the HUD";
             EXPECT_EQ(CLoadProbe::Threads(), std::set<std::thread::id>{std::this_thread::get_id()})
                 << "the saved objects are built on the main thread";
         }

@@ -124,7 +124,7 @@ protected:
     void Stop()
     {
         if (m_content)
-            m_content->ReleaseHUDHierarchy();
+            m_content->ReleaseHUD();
         m_content.reset();
         if (m_project)
         {
@@ -171,7 +171,7 @@ protected:
     // The name of the first child of the HUD object, which tells where it came from.
     std::string HUDMarker() const
     {
-        const std::shared_ptr<IHierarchyObject> hud = m_content->GetHUD();
+        const std::shared_ptr<IHierarchyObject> hud = m_content->GetHUDScene();
         if (!hud)
             return "<no HUD>";
         return hud->GetChildCount() > 0 ? hud->GetChild(0)->GetName() : "<empty HUD>";
@@ -220,8 +220,8 @@ TEST_F(GameContentHUDTest, AFreshHUDLoadsItsPartsAndKeepsTheTopSceneLast)
     m_content->DoLoadHUD();
     const std::shared_ptr<IHierarchy> hud = m_content->GetHUDHierarchy();
     ASSERT_NE(hud, nullptr);
-    ASSERT_NE(m_content->GetHUD(), nullptr);
-    EXPECT_EQ(m_content->GetHUD(), hud->FindObjectByPath("HUDScene"));
+    ASSERT_NE(m_content->GetHUDScene(), nullptr);
+    EXPECT_EQ(m_content->GetHUDScene(), hud->FindObjectByPath("HUDScene"));
     EXPECT_NE(hud->FindObjectByPath("HUDScene.Inventory"), nullptr) << "loaded under its target";
     EXPECT_NE(hud->FindObjectByPath("Overlay"), nullptr) << "loaded under the HUD's root";
     const std::shared_ptr<IHierarchyObject> root = hud->GetRoot();
@@ -280,11 +280,11 @@ TEST_F(GameContentHUDTest, ASecondGameAfterAnUnloadStartsClean)
     m_content->DoLoadHUD();
     ASSERT_EQ(HUDMarker(), "FromSave");
     ASSERT_FALSE(m_content->GetLoadedSavePath().empty());
-    const std::shared_ptr<IHierarchyObject> first = m_content->GetHUD();
+    const std::shared_ptr<IHierarchyObject> first = m_content->GetHUDScene();
 
     m_content->UnloadGame();
     EXPECT_NE(m_content->GetHUDHierarchy(), nullptr) << "the HUD's own scene is released apart";
-    EXPECT_EQ(m_content->GetHUD(), nullptr);
+    EXPECT_EQ(m_content->GetHUDScene(), nullptr);
     EXPECT_EQ(m_content->GetLoadedSavePath(), "");
     EXPECT_EQ(m_content->GetLoadingProgress(), 0.0f);
     EXPECT_FALSE(m_content->IsLoaded());
@@ -294,7 +294,7 @@ TEST_F(GameContentHUDTest, ASecondGameAfterAnUnloadStartsClean)
     EXPECT_EQ(m_content->GetLoadedSavePath(), "");
     m_content->DoLoadHUD();
     EXPECT_EQ(HUDMarker(), "FromFile");
-    EXPECT_NE(m_content->GetHUD(), first);
+    EXPECT_NE(m_content->GetHUDScene(), first);
     m_content->UnloadGame();
     m_content->LoadGame(true);
     m_content->DoLoadHUD();
@@ -309,8 +309,8 @@ TEST_F(GameContentHUDTest, TheSaveHoldsTheHUDOnlyWhileItHasAScene)
     Start();
     m_content->LoadGame(false);
     m_content->DoLoadHUD();
-    ASSERT_NE(m_content->GetHUD(), nullptr);
-    ASSERT_TRUE(std::dynamic_pointer_cast<CHierarchyObject>(m_content->GetHUD())
+    ASSERT_NE(m_content->GetHUDScene(), nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<CHierarchyObject>(m_content->GetHUDScene())
                     ->CreateChild("PlayedWith", "CHierarchyObject"));
     ASSERT_TRUE(m_content->SaveGame(false));
     EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
@@ -318,10 +318,10 @@ TEST_F(GameContentHUDTest, TheSaveHoldsTheHUDOnlyWhileItHasAScene)
     Restart();
     m_content->LoadGame(true);
     m_content->DoLoadHUD();
-    ASSERT_NE(m_content->GetHUD(), nullptr);
+    ASSERT_NE(m_content->GetHUDScene(), nullptr);
     EXPECT_NE(m_content->GetHUDHierarchy()->FindObjectByPath("HUDScene.PlayedWith"), nullptr);
 
-    m_content->ReleaseHUDHierarchy();
+    m_content->ReleaseHUD();
     EXPECT_EQ(m_content->GetHUDHierarchy(), nullptr);
     ASSERT_TRUE(m_content->SaveGame(false));
     EXPECT_EQ(Entries("Save_01"),
@@ -341,18 +341,18 @@ TEST_F(GameContentHUDTest, AHUDMovedIntoALocationOutlivesItsOwnSceneAndEndsWithT
         if (record.fileName == "room1.kelmmap")
             room1 = record.hierarchy;
     ASSERT_TRUE(hudScene && room1);
-    std::weak_ptr<IHierarchyObject> hud = m_content->GetHUD();
+    std::weak_ptr<IHierarchyObject> hud = m_content->GetHUDScene();
     ASSERT_TRUE(hudScene->MoveObject(hud.lock(), room1->GetRoot(), false));
 
-    m_content->ReleaseHUDHierarchy();
+    m_content->ReleaseHUD();
     EXPECT_EQ(m_content->GetHUDHierarchy(), nullptr);
     EXPECT_FALSE(hudScene->IsAlive());
-    ASSERT_NE(m_content->GetHUD(), nullptr);
-    EXPECT_EQ(room1->FindObjectByPath("HUDScene"), m_content->GetHUD());
+    ASSERT_NE(m_content->GetHUDScene(), nullptr);
+    EXPECT_EQ(room1->FindObjectByPath("HUDScene"), m_content->GetHUDScene());
 
     room1.reset();
     m_content->UnloadGame();
-    EXPECT_EQ(m_content->GetHUD(), nullptr) << "the content does not keep an ended HUD alive";
+    EXPECT_EQ(m_content->GetHUDScene(), nullptr) << "the content does not keep an ended HUD alive";
     EXPECT_TRUE(hud.expired());
 }
 
@@ -407,7 +407,7 @@ TEST_F(GameContentHUDTest, AContentWithoutAHUDFileLoadsNoHUD)
     EXPECT_EQ(hudNode->GetFileName(), "hud.kelmmap");
     m_content->DoLoadHUD();
     EXPECT_EQ(m_content->GetHUDHierarchy(), nullptr);
-    EXPECT_EQ(m_content->GetHUD(), nullptr);
+    EXPECT_EQ(m_content->GetHUDScene(), nullptr);
     m_content->LoadGame(false);
     ASSERT_TRUE(m_content->SaveGame(false));
     EXPECT_EQ(Entries("Save_01"),

@@ -455,6 +455,30 @@ TEST_F(D3d9RendererTest, TextureLocksAndUpdatesStayInsideTheLevel)
     EXPECT_EQ(texture->Lock(pitch), nullptr);
 }
 
+// An empty texture is managed and found by its name (a generated one when
+// none is given) until a new registration takes the name over.
+TEST_F(D3d9RendererTest, AnEmptyTextureIsManagedAndRegisteredUnderItsName)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<cD3D9Texture> named = m_renderer->CreateEmptyTexture(16, 8, "spare");
+    ASSERT_NE(named, nullptr);
+    EXPECT_TRUE(named->IsManaged());
+    EXPECT_EQ(named->GetWidth(), 16);
+    EXPECT_EQ(named->GetHeight(), 8);
+    EXPECT_EQ(named->GetName(), "spare");
+    EXPECT_EQ(m_renderer->GetTexture("spare"), named);
+
+    const std::shared_ptr<cD3D9Texture> unnamed = m_renderer->CreateEmptyTexture(4, 4, "");
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->GetName().rfind("##DYN##RES##", 0), 0u) << unnamed->GetName();
+    EXPECT_EQ(m_renderer->GetTexture(unnamed->GetName()), unnamed);
+
+    m_renderer->RegisterTextureName(unnamed, "spare");
+    EXPECT_EQ(m_renderer->GetTexture("spare"), unnamed);
+
+    EXPECT_EQ(m_renderer->CreateEmptyTexture(0, 8, "none"), nullptr);
+}
+
 TEST_F(D3d9RendererTest, ReadPixelsRefusesAShortBuffer)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();

@@ -162,16 +162,16 @@ TEST_F(NullRendererTest, CreationRefusesWhatADeviceRefuses)
     EXPECT_EQ(r.GetStats().liveTextureBytes, 0u);
     EXPECT_EQ(r.CountResources(ResourceType::Texture), 0);
     // No dynamic name was spent on a failure.
-    EXPECT_EQ(r.MakeDynamicName(), "##DYN##RES##0000");
+    EXPECT_EQ(r.MakeDynamicResourceName(), "##DYN##RES##0000");
 }
 
 TEST_F(NullRendererTest, DynamicNamesCountOnWithAtLeastFourDigits)
 {
-    EXPECT_EQ(m_renderer->MakeDynamicName(), "##DYN##RES##0000");
-    EXPECT_EQ(m_renderer->MakeDynamicName(), "##DYN##RES##0001");
+    EXPECT_EQ(m_renderer->MakeDynamicResourceName(), "##DYN##RES##0000");
+    EXPECT_EQ(m_renderer->MakeDynamicResourceName(), "##DYN##RES##0001");
     for (int i = 2; i < 10000; ++i)
-        m_renderer->MakeDynamicName();
-    EXPECT_EQ(m_renderer->MakeDynamicName(), "##DYN##RES##10000");
+        m_renderer->MakeDynamicResourceName();
+    EXPECT_EQ(m_renderer->MakeDynamicResourceName(), "##DYN##RES##10000");
 }
 
 TEST_F(NullRendererTest, BuffersNeverWriteOutsideTheirStorage)

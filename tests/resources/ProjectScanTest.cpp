@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Tarvo::Test
 {
@@ -485,6 +486,38 @@ TEST_F(ProjectScan, SoundsVoicesAndMissingTextsOfTheProjectsScenes)
     EXPECT_EQ(ReadFile(m_dir.Path() / "dumps" / "usedSoundsAndMusic.html"),
               "<h3>Used sounds and music</h3>KEY_LOST.ogg</br>KEY_LOST.snd</br>door.ogg</br>door.snd</br>");
     EXPECT_NE(ReadFile(m_dir.Path() / "dumps" / "usedTexts.xml").find("KEY_DOOR"), std::string::npos);
+}
+
+// The whole gathering writes every report: beside the sounds, the items
+// report and the text reports that the narrower gathering leaves out.
+TEST_F(ProjectScan, TheWholeGatheringWritesEveryReport)
+{
+    MakeProject();
+    auto scene = CreateHierarchy(false);
+    scene->EnsureRoot();
+    auto window = std::dynamic_pointer_cast<CScanPicture>(scene->CreateObject("Window", "CScanPicture", nullptr));
+    ASSERT_NE(window, nullptr);
+    window->caption = "KEY_LOST";
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(scene->SaveToStream(writer));
+    scene->Finalize();
+    Write("room1.kelmmap", std::string(writer->GetBytes().begin(), writer->GetBytes().end()));
+    Write("text.xml", "<Data ss:Type=\"String\">KEY_DOOR</Data>");
+    Mount();
+
+    const std::filesystem::path narrow = m_dir.Path() / "narrow";
+    const std::filesystem::path whole = m_dir.Path() / "whole";
+    CResourceInformationManager sounds;
+    ASSERT_TRUE(sounds.GatherProjectSoundsAndVoices(*m_project, false, false, false, narrow.string()));
+    CResourceInformationManager all;
+    ASSERT_TRUE(all.GatherAllSoundsAndVoices(*m_project, whole.string()));
+    for (const char* report : {"hoItems.html", "missingTexts.html", "usedTexts.xml"})
+    {
+        EXPECT_FALSE(std::filesystem::exists(narrow / report)) << report;
+        EXPECT_TRUE(std::filesystem::exists(whole / report)) << report;
+    }
+    EXPECT_TRUE(std::filesystem::exists(whole / "usedSoundsAndMusic.html"));
+    EXPECT_NE(ReadFile(whole / "missingTexts.html").find("KEY_LOST"), std::string::npos);
 }
 
 // The project walk and the sound scan read every scene into a hierarchy made

@@ -246,6 +246,32 @@ TEST(MathTypes, SetNormalizedTakesTheOthersDirectionUnlessItIsZero)
     EXPECT_EQ(v, vec2(7, 7)) << "a zero-length argument leaves the vector as it was";
 }
 
+TEST(MathTypes, SetMaxTakesTheLargerComponentAndTheSecondOnATieOrNaN)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        vec2 a, b, expected;
+    } cases[] = {
+        {{3, -1}, {1, 2}, {3, 2}},  // each component from another argument
+        {{-4, 5}, {0, 0}, {0, 5}},  // the missing-size use: negatives become 0
+        {{nan, 1}, {0, 0}, {0, 1}}, // a NaN of a gives b's component
+    };
+    for (const auto& c : cases)
+    {
+        vec2 v(9, 9);
+        EXPECT_EQ(&v.SetMax(c.a, c.b), &v);
+        EXPECT_EQ(v, c.expected) << c.a.x << "," << c.a.y;
+    }
+    vec2 tie;
+    tie.SetMax(vec2(-0.0f, 0.0f), vec2(0.0f, -0.0f));
+    EXPECT_FALSE(std::signbit(tie.x)) << "a tie takes b";
+    EXPECT_TRUE(std::signbit(tie.y));
+    vec2 self(1, 6);
+    self.SetMax(self, vec2(4, 2));
+    EXPECT_EQ(self, vec2(4, 6)) << "this vector may be an argument";
+}
+
 TEST(MathTypes, RectIntersectOverlapNoOverlapAndEmptyInputs)
 {
     const rect marker(9, 9, 9, 9);

@@ -426,11 +426,11 @@ TEST_F(BaseScene, ARequestedRenderTextureIsMadeOnceAndDrawnOncePerRequest)
     Frame(hierarchy);
     EXPECT_EQ(CBaseScene2D::GetSharedRenderTexture(), nullptr) << "not requested";
 
-    scene->RequestRenderToTexture(40);
+    scene->EnableRenderToTexture(40);
     EXPECT_EQ(scene->GetRenderTextureDownscale(), 16);
-    scene->RequestRenderToTexture(0);
+    scene->EnableRenderToTexture(0);
     EXPECT_EQ(scene->GetRenderTextureDownscale(), 1);
-    scene->RequestRenderToTexture(4);
+    scene->EnableRenderToTexture(4);
     Frame(hierarchy);
     const std::shared_ptr<IGfxRenderTexture> texture = CBaseScene2D::GetSharedRenderTexture();
     ASSERT_NE(texture, nullptr);
@@ -446,7 +446,7 @@ TEST_F(BaseScene, ARequestedRenderTextureIsMadeOnceAndDrawnOncePerRequest)
     {
         CKelm::RunFinalizeCallbacks();
         EXPECT_EQ(CBaseScene2D::GetSharedRenderTexture(), nullptr) << round;
-        scene->RequestRenderToTexture(4);
+        scene->EnableRenderToTexture(4);
         Frame(hierarchy);
         ASSERT_NE(CBaseScene2D::GetSharedRenderTexture(), nullptr) << round;
         EXPECT_NE(CBaseScene2D::GetSharedRenderTexture(), texture) << "made anew";

@@ -519,8 +519,8 @@ TEST_F(SceneZoomTest, AnInputCatcherStopsPanningWhileItCatches)
     auto catcher = Create<CZoomInputCatcher>(m_hierarchy, "Highlight", nullptr);
     ASSERT_TRUE(scene && catcher);
     scene->ZoomToPoint(vec2(512, 384), 0.0f, 2.0f, true);
-    scene->AddInputCatcher(catcher);
-    scene->AddInputCatcher(catcher);
+    scene->AddDragBlocker(catcher);
+    scene->AddDragBlocker(catcher);
     scene->GlobalInputOnGestureStart(nullptr, Gesture(EGestureType::Drag));
     const SGestureInfo move = Gesture(EGestureType::Drag, vec2(), vec2(-100, 0));
     scene->GlobalInputOnGestureUpdate(nullptr, move);
@@ -529,7 +529,7 @@ TEST_F(SceneZoomTest, AnInputCatcherStopsPanningWhileItCatches)
     scene->GlobalInputOnGestureUpdate(nullptr, move);
     ExpectRect(scene->GetViewRect(), rect(306, 192, 818, 576), "released: panned");
     catcher->catching = true;
-    scene->RemoveInputCatcher(catcher);
+    scene->RemoveDragBlocker(catcher);
     scene->GlobalInputOnGestureUpdate(nullptr, move);
     ExpectRect(scene->GetViewRect(), rect(356, 192, 868, 576), "added twice, removed once: gone");
 }

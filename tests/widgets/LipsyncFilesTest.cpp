@@ -78,12 +78,12 @@ Bytes HeroBinary()
     return b;
 }
 
-TEST(LipsyncFiles, PhonemeCodesPackTheFirstTwoBytes)
+TEST(LipsyncFiles, MouthCodesPackTheFirstTwoBytes)
 {
-    EXPECT_EQ(PhonemeCode("x"), 0x0078);
-    EXPECT_EQ(PhonemeCode("AB"), 0x4241);
-    EXPECT_EQ(PhonemeCode("ABC"), 0x4241);
-    EXPECT_EQ(PhonemeCode(""), 0);
+    EXPECT_EQ(MakeMouthCode("x"), 0x0078);
+    EXPECT_EQ(MakeMouthCode("AB"), 0x4241);
+    EXPECT_EQ(MakeMouthCode("ABC"), 0x4241);
+    EXPECT_EQ(MakeMouthCode(""), 0);
 }
 
 TEST(LipsyncFiles, TheTextTrackReadsAsWrittenAndItsBinaryIsTheHandWrittenOne)

@@ -205,7 +205,7 @@ bool CRenderToTextureAction::DoFireAction()
         const auto scene = std::dynamic_pointer_cast<CBaseScene2D>(scenes->GetObject(i));
         if (scene && scene->GetRenderTextureName() == m_textureName)
         {
-            scene->RequestRenderToTexture(m_downscale);
+            scene->EnableRenderToTexture(m_downscale);
             break;
         }
     }

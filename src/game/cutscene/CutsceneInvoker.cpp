@@ -251,7 +251,7 @@ void CCutsceneInvoker::StepForward()
         if (element->IsPlaying())
         {
             element->Skip();
-            StopCurrentVoiceover(false);
+            StopVoiceover(false);
         }
     }
     ++m_currentStep;
@@ -275,12 +275,12 @@ void CCutsceneInvoker::Click(int kind, const vec2& position)
 
 void CCutsceneInvoker::SkipCutscene()
 {
-    SetCutsceneVoiceoverGate(false);
+    SetVoiceoverCutsceneGate(false);
     // Each pass ends a step; content that restarts the cutscene from its
     // events cannot keep the loop going for ever.
     for (uint64_t passes = uint64_t(m_stepsCount) + 1; m_running && passes > 0; --passes)
         StepForward();
-    SetCutsceneVoiceoverGate(true);
+    SetVoiceoverCutsceneGate(true);
     LeaveZoomRectangle();
     FireActionsOfProperty("OnSkip");
 }
@@ -437,13 +437,13 @@ void CCutsceneInvokerLooped::Click(int kind, const vec2& position)
 
 void CCutsceneInvokerLooped::SkipCutscene()
 {
-    SetCutsceneVoiceoverGate(false);
+    SetVoiceoverCutsceneGate(false);
     for (size_t i = 0; i < m_elements.size(); ++i)
         if (const std::shared_ptr<CCutsceneElement> element = GetElement(i))
             element->SetLooped(false);
     for (uint32_t passes = GetStepsCount() + 1; m_running && passes > 0; --passes)
         StepForward();
-    SetCutsceneVoiceoverGate(true);
+    SetVoiceoverCutsceneGate(true);
     FireActionsOfProperty("OnSkip");
 }
 

@@ -694,14 +694,14 @@ void CHighLight::EnterLocation()
     }
     if (m_followCursor)
         if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
-            scene->AddInputCatcher(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+            scene->AddDragBlocker(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
 }
 
 void CHighLight::LeaveLocation()
 {
     CLogicObject::LeaveLocation();
     if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
-        scene->RemoveInputCatcher(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+        scene->RemoveDragBlocker(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
 }
 
 void CHighLight::Destroy()

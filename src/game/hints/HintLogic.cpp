@@ -174,7 +174,7 @@ bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
         if (object->OffersUseHint() || WouldUseAct(*object))
             return true;
     return std::any_of(active.begin(), active.end(),
-                       [](const std::shared_ptr<CGameObject>& object) { return object->IsCollectableNow(); });
+                       [](const std::shared_ptr<CGameObject>& object) { return object->IsCollectableObject(); });
 }
 
 bool CPAHintLogic::IsInSearchArea(const std::shared_ptr<CHierarchyObject>& object, const Root& root)
@@ -396,7 +396,7 @@ bool CPAHintLogic::SearchFor_CollectObject()
 {
     for (const std::shared_ptr<CGameObject>& object : m_objects)
     {
-        if (!object->IsCollectableNow())
+        if (!object->IsCollectableObject())
             continue;
         auto hint = std::make_shared<SHintData>();
         hint->Type = int32_t(EHintType::CollectObject);

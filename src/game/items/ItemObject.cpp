@@ -257,7 +257,7 @@ void CItemObject::GetRelatedItems(std::vector<std::shared_ptr<CItem>>& items)
         items.push_back(item);
 }
 
-bool CItemObject::IsCollectableNow()
+bool CItemObject::IsCollectableObject()
 {
     const std::shared_ptr<CItem> item = GetItem();
     return item && item->IsCollectable() && IsActive();

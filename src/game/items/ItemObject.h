@@ -67,7 +67,7 @@ public:
     void GetRelatedItems(std::vector<std::shared_ptr<CItem>>& items) override;
     const std::string& GetHintTextOnSwitcher() override { return m_hintTextOnSwitcher; }
     const std::string& GetPickUpHint() override { return m_pickUpHint; }
-    bool IsCollectableNow() override;
+    bool IsCollectableObject() override;
     bool ApplyCreationDefaults() override;
     void OnLoad() override;
     void Destroy() override;

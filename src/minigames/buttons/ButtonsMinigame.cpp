@@ -159,7 +159,7 @@ void CButtonsMinigame::ButtonToggled(const SEventCallInfo& info)
     auto flip = [this](int r, int c)
     {
         if (const std::shared_ptr<CToggleButton>& button = m_grid[size_t(r)][size_t(c)])
-            button->ToggleSilently();
+            button->ToggleQuiet();
     };
     if (column > 0)
         flip(row, column - 1);
@@ -207,7 +207,7 @@ void CButtonsMinigame::ResetGame()
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)
             if (button && i < m_resetState.size())
-                button->SetToggledSilently(m_resetState[i++] != 0);
+                button->SetToggledQuiet(m_resetState[i++] != 0);
 }
 
 void CButtonsMinigame::AutoSolve()
@@ -215,7 +215,7 @@ void CButtonsMinigame::AutoSolve()
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)
             if (button)
-                button->SetToggledSilently(true);
+                button->SetToggledQuiet(true);
     FinishGame();
 }
 

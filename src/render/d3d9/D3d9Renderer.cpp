@@ -703,12 +703,24 @@ std::shared_ptr<IRenderTarget> cD3D9BaseRenderer::CreateRenderTexture(int width,
         TARVO_RENDERER_LOG(3, "Failed to create render texture (%dx%d)", width, height);
         return nullptr;
     }
-    texture->SetName(wanted.empty() ? MakeDynamicName() : wanted);
+    texture->SetName(wanted.empty() ? MakeDynamicResourceName() : wanted);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     RegisterResource(target);
-    RegisterTexture(texture->GetName(), texture);
+    RegisterTextureName(texture, texture->GetName());
     RegisterResource(texture);
     return target;
+}
+
+std::shared_ptr<cD3D9Texture> cD3D9BaseRenderer::CreateEmptyTexture(int width, int height, const std::string& name)
+{
+    std::shared_ptr<cD3D9Texture> texture = std::static_pointer_cast<cD3D9Texture>(WrapTexture(new cD3D9Texture()));
+    if (!texture->CreateFromPixels(width, height, nullptr, TextureFormat::A8R8G8B8))
+        return nullptr;
+    texture->SetName(name.empty() ? MakeDynamicResourceName() : name);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    RegisterTextureName(texture, texture->GetName());
+    RegisterResource(texture);
+    return texture;
 }
 
 // ---- targets ---------------------------------------------------------------------------------------------

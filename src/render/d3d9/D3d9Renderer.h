@@ -78,7 +78,7 @@ public:
     // 60 Hz mode); answers the full-screen state before the call.
     bool SetFullScreen(bool full, int width, int height) override;
     // SetFullScreen at the present back-buffer size.
-    bool SetPresentFlag(bool full) override;
+    bool SwitchFullScreen(bool full) override;
     // Vertical sync through a reset; false, nothing changed, without
     // D3DPRESENT_INTERVAL_ONE; else the previous setting.
     bool SetVSync(bool enable) override;
@@ -98,6 +98,11 @@ public:
     std::shared_ptr<IIndexBuffer> CreateIndexBuffer(int count, bool indices32) override;
     std::shared_ptr<IRenderTarget> CreateRenderWindow(const OsData* window) override;
     std::shared_ptr<IRenderTarget> CreateRenderTexture(int width, int height, const char* name) override;
+    // A managed 32-bit texture of the size without pixels, named as given
+    // (a generated name when empty), registered under its name and kept in
+    // the resource list; empty when the device refuses it. The backups of
+    // render textures are made so.
+    std::shared_ptr<cD3D9Texture> CreateEmptyTexture(int width, int height, const std::string& name);
     void Lock() override { m_lock.lock(); }
     void Unlock() override { m_lock.unlock(); }
 

@@ -54,7 +54,7 @@ bool cD3D9BaseRenderer::SetFullScreen(bool full, int width, int height)
     return previous;
 }
 
-bool cD3D9BaseRenderer::SetPresentFlag(bool full)
+bool cD3D9BaseRenderer::SwitchFullScreen(bool full)
 {
     return SetFullScreen(full, int(m_presentParameters.BackBufferWidth), int(m_presentParameters.BackBufferHeight));
 }

@@ -295,7 +295,7 @@ bool cD3D9VertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     }
     m_VertexDef = definition;
     m_Capacity = count;
-    renderer->CountVertexBuffer(this, false);
+    renderer->AccountVertexBuffer(this, false);
     m_counted = true;
     return true;
 }
@@ -307,7 +307,7 @@ void cD3D9VertexBuffer::Release()
         if (m_counted)
         {
             if (cD3D9BaseRenderer* renderer = GetD3D9Renderer())
-                renderer->CountVertexBuffer(this, true);
+                renderer->AccountVertexBuffer(this, true);
             m_counted = false;
         }
         ReleaseInterface(m_Buffer);
@@ -368,7 +368,7 @@ bool cD3D9IndexBuffer::Create(int count, bool indices32)
         return false;
     }
     m_count = count;
-    renderer->CountIndexBuffer(this, false);
+    renderer->AccountIndexBuffer(this, false);
     m_counted = true;
     return true;
 }
@@ -380,7 +380,7 @@ void cD3D9IndexBuffer::Release()
         if (m_counted)
         {
             if (cD3D9BaseRenderer* renderer = GetD3D9Renderer())
-                renderer->CountIndexBuffer(this, true);
+                renderer->AccountIndexBuffer(this, true);
             m_counted = false;
         }
         ReleaseInterface(m_Buffer);
@@ -626,8 +626,7 @@ std::shared_ptr<cD3D9Texture> cD3D9RenderTexture::MakeBackup()
     cD3D9BaseRenderer* renderer = GetD3D9Renderer();
     if (renderer == nullptr || m_width == 0 || m_height == 0)
         return nullptr;
-    const std::vector<uint8_t> black(size_t(m_width) * m_height * 4, 0);
-    return std::dynamic_pointer_cast<cD3D9Texture>(renderer->CreateTexture(m_width, m_height, black.data()));
+    return renderer->CreateEmptyTexture(m_width, m_height, "");
 }
 
 bool cD3D9RenderTexture::EnableBackup(bool enable)
@@ -644,12 +643,12 @@ bool cD3D9RenderTexture::EnableBackup(bool enable)
             return false;
         CopyToBackup();
         if (m_texture)
-            renderer->RegisterTexture(m_texture->GetName(), m_backup);
+            renderer->RegisterTextureName(m_backup, m_texture->GetName());
     }
     else
     {
         if (renderer != nullptr && m_texture)
-            renderer->RegisterTexture(m_texture->GetName(), m_texture);
+            renderer->RegisterTextureName(m_texture, m_texture->GetName());
         m_backup.reset();
     }
     m_useBackup = enable;
@@ -762,7 +761,7 @@ bool cD3D9RenderTexture::Recreate()
         Release();
         return false;
     }
-    renderer->RegisterTexture(m_texture->GetName(), m_backup);
+    renderer->RegisterTextureName(m_backup, m_texture->GetName());
     return true;
 }
 } // namespace Tarvo

@@ -236,7 +236,7 @@ bool cNullVertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     m_VertexDef = definition;
     m_Capacity = count;
     m_byteSize = uint32_t(bytes);
-    renderer->CountVertexBuffer(this, false);
+    renderer->AccountVertexBuffer(this, false);
     m_counted = true;
     return true;
 }
@@ -247,7 +247,7 @@ void cNullVertexBuffer::Release()
     {
         m_counted = false;
         if (cRendererCommon* renderer = GetCurrentRenderer())
-            renderer->CountVertexBuffer(this, true);
+            renderer->AccountVertexBuffer(this, true);
     }
     m_Buffer.reset();
     m_Capacity = 0;
@@ -286,7 +286,7 @@ bool cNullIndexBuffer::Create(int count, bool indices32)
         return false;
     m_indexSize = size;
     m_count = count;
-    renderer->CountIndexBuffer(this, false);
+    renderer->AccountIndexBuffer(this, false);
     m_counted = true;
     return true;
 }
@@ -297,7 +297,7 @@ void cNullIndexBuffer::Release()
     {
         m_counted = false;
         if (cRendererCommon* renderer = GetCurrentRenderer())
-            renderer->CountIndexBuffer(this, true);
+            renderer->AccountIndexBuffer(this, true);
     }
     m_Buffer.reset();
     m_count = 0;
@@ -462,7 +462,7 @@ bool cNullRenderer::SetFullScreen(bool /*full*/, int /*width*/, int /*height*/)
 {
     return true;
 }
-bool cNullRenderer::SetPresentFlag(bool /*full*/)
+bool cNullRenderer::SwitchFullScreen(bool /*full*/)
 {
     return true;
 }
@@ -593,9 +593,9 @@ std::shared_ptr<IRenderTarget> cNullRenderer::CreateRenderTexture(int width, int
         Unlock();
         return nullptr;
     }
-    const std::string textureName = given.empty() ? MakeDynamicName() : given;
+    const std::string textureName = given.empty() ? MakeDynamicResourceName() : given;
     texture->SetName(textureName);
-    RegisterTexture(textureName, texture);
+    RegisterTextureName(texture, textureName);
     RegisterResource(target);
     RegisterResource(texture);
     Unlock();

@@ -220,7 +220,7 @@ public:
     bool EnumDisplayModes(std::vector<SDisplayMode>& modes) override;
     bool SetHalfPixelOffset(bool enable) override;
     bool SetFullScreen(bool full, int width, int height) override;
-    bool SetPresentFlag(bool full) override;
+    bool SwitchFullScreen(bool full) override;
     bool SetVSync(bool enable) override;
     int GetRendererType() override { return -1; }
     bool IsFullScreen() override { return false; }

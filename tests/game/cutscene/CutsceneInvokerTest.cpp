@@ -309,12 +309,12 @@ protected:
         m_previousHost = HierarchyHost::Get();
         m_host = std::make_unique<PointerInsideHost>(m_previousHost);
         HierarchyHost::Set(m_host.get());
-        SetCutsceneVoiceoverGate(true);
+        SetVoiceoverCutsceneGate(true);
     }
     void TearDown() override
     {
         SetCurrentVoiceover(nullptr);
-        SetCutsceneVoiceoverGate(true);
+        SetVoiceoverCutsceneGate(true);
         Unload();
         m_manager.reset();
         m_input.reset();

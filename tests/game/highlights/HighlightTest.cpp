@@ -84,7 +84,7 @@ protected:
         m_inventory = std::make_shared<LockRecordingInventory>();
         SetInventoryService(m_inventory);
         SetVoiceoversSwitchedOn(true);
-        SetCutsceneVoiceoverGate(true);
+        SetVoiceoverCutsceneGate(true);
         m_scene->EnterLocation();
     }
     void TearDown() override
@@ -160,7 +160,7 @@ TEST_F(ScreenHighlightTest, TypedSpokenHighlightRunsItsTimelineFrameByFrame)
         const auto onFinished = OnEvent(highlight, "OnHLFinished");
         auto invoke = Make<CActionLogic>("Invoke" + suffix, "CInvokeHLAction");
         Refer(*invoke, "Highlight", highlight);
-        StopCurrentVoiceover(true);
+        StopVoiceover(true);
         SetCurrentVoiceover(nullptr);
         const std::string keyBefore = GetCurrentVoiceoverKey();
 

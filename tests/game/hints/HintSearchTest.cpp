@@ -63,7 +63,7 @@ class CHintProbeObject : public CGameObject
 
 public:
     bool OffersUseHint() override { return usable; }
-    bool IsCollectableNow() override { return collectable && IsActive(); }
+    bool IsCollectableObject() override { return collectable && IsActive(); }
     void DryRunUseObject() override
     {
         ++dryRuns;

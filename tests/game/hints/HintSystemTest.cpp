@@ -80,7 +80,7 @@ public:
     bool OffersUseHint() override { return usable; }
     bool AcceptsPickedItem() override { return takesItem; }
     bool IsPlayableMinigame() override { return minigame && IsActive(); }
-    bool IsCollectableNow() override { return collectable && IsActive(); }
+    bool IsCollectableObject() override { return collectable && IsActive(); }
     bool AllowsHintEffect() override { return allowsEffect; }
     void ShowHint() override { ++hintsShown; }
     const std::string& GetHintTextOnSwitcher() override { return switcherText; }

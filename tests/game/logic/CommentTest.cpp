@@ -106,7 +106,7 @@ TEST_F(CommentTest, TheMinorCommentShowsItsTextInThePresetLookAndSpeaksIt)
 TEST_F(CommentTest, VoiceoversFollowTheSwitches)
 {
     PlayVoiceover("K2");
-    StopCurrentVoiceover(true);
+    StopVoiceover(true);
     SetVoiceoversSwitchedOn(false);
     const size_t playing = m_sounds->GetPlayingCount();
     ASSERT_TRUE(Say("K1")->FireAction()) << "shown without its voice-over";
@@ -137,16 +137,16 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     SetVoiceoversSwitchedOn(true);
     PlayVoiceover("K2");
     ASSERT_NE(GetCurrentVoiceover(), nullptr);
-    StopCurrentVoiceover(true);
+    StopVoiceover(true);
     Step(1);
     PlayVoiceover("K2");
     EXPECT_TRUE(GetCurrentVoiceover() && GetCurrentVoiceover()->IsPlaying());
 
     // While a cutscene skips nothing starts; opening the gate restarts nothing.
-    SetCutsceneVoiceoverGate(false);
+    SetVoiceoverCutsceneGate(false);
     PlayVoiceover("K1");
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
-    SetCutsceneVoiceoverGate(true);
+    SetVoiceoverCutsceneGate(true);
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
 }
 

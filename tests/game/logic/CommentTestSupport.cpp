@@ -76,7 +76,7 @@ void CommentFixture::SetUp()
     locale->GetLocaleEditor()->SetDictionary({{"K1", "Hello"}, {"K2", "Bye"}, {"EK", "Expert"}});
     CKelm::GetServiceSlots().localeSystem = locale;
     SetVoiceoversSwitchedOn(true);
-    SetCutsceneVoiceoverGate(true);
+    SetVoiceoverCutsceneGate(true);
     CommentJournal().clear();
     for (const char* key : {"K1", "K2"})
     {
@@ -100,7 +100,7 @@ void CommentFixture::SetUp()
 void CommentFixture::TearDown()
 {
     SetVoiceoversSwitchedOn(true);
-    SetCutsceneVoiceoverGate(true);
+    SetVoiceoverCutsceneGate(true);
     SetCurrentVoiceover(nullptr);
     m_a.reset();
     m_b.reset();

@@ -1002,7 +1002,7 @@ void MinigameRig::CloseAndContinue()
     // What the final save of a closing project does: the game's own save,
     // then the game unloaded.
     ASSERT_TRUE(m_project->SaveGame(false, false));
-    m_project->UnloadCurrentGame();
+    m_project->UnloadPendingGameContent();
     Continue(location);
 }
 
