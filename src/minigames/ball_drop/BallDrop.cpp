@@ -176,7 +176,7 @@ void CBDBall::Fall()
                 false, 0);
 }
 
-bool CBDBall::IsInBottomRow(bool& proper)
+bool CBDBall::IsOnBottomRow(bool& proper)
 {
     const std::shared_ptr<CBallDropMinigame> minigame = m_minigame.lock();
     if (!minigame)
@@ -192,7 +192,7 @@ void CBDBall::OnFlightFinished()
         return;
     m_position = m_targetPosition;
     m_row = m_targetRow;
-    minigame->CheckBottomRow();
+    minigame->CheckResult();
     minigame->DropBalls();
 }
 
@@ -244,7 +244,7 @@ void CBDBlocksRow::ResetShift()
     SetPosition(vec2(0.0f, GetPosition().y));
 }
 
-void CBDBlocksRow::SetTextures(const std::string& block, const std::string& edge)
+void CBDBlocksRow::SetBlockTextures(const std::string& block, const std::string& edge)
 {
     m_blockTexture = block;
     m_edgeTexture = edge;
@@ -301,7 +301,7 @@ void CBDBlocksRow::OnFlightFinished()
     if (!minigame)
         return;
     m_shift = m_targetShift;
-    minigame->CheckBottomRow();
+    minigame->CheckResult();
     minigame->DropBalls();
 }
 
@@ -335,7 +335,7 @@ void CBDBlocksRow::DragUpdate(SDragGestureEventInfo* info)
     const vec2 at = GetPosition();
     float x = at.x + dx;
     x = x < -limit ? -limit : (x > limit ? limit : x);
-    minigame->MoveBallsOfRow(x - at.x, m_rowNumber);
+    minigame->MoveBallsInRow(x - at.x, m_rowNumber);
     SetPosition(vec2(x, at.y));
 }
 
@@ -358,9 +358,9 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
     const int k = int(std::floor((at.x + limit) / size + 0.5f));
     m_shift = m_targetShift = k - maxShift;
     const float snapped = float(k) * size - limit;
-    minigame->MoveBallsOfRow(snapped - at.x, m_rowNumber);
+    minigame->MoveBallsInRow(snapped - at.x, m_rowNumber);
     SetPosition(vec2(snapped, at.y));
-    minigame->CheckBottomRow();
+    minigame->CheckResult();
     minigame->DropBalls();
 }
 
@@ -466,7 +466,7 @@ void CBallDropMinigame::GenerateBoard()
         row->SetWidth(float(count) * size);
         row->SetHeight(size);
         row->SetPosition(vec2(0.0f, y));
-        row->SetTextures(m_blockTexture, m_edgeTexture);
+        row->SetBlockTextures(m_blockTexture, m_edgeTexture);
         row->SetRowNumber(int(r));
         row->SetMinigame(self);
         m_rows.push_back(row);
@@ -555,7 +555,7 @@ void CBallDropMinigame::ShiftRow(const std::shared_ptr<CBDBlocksRow>& row, bool 
             ball->ShiftWithRow(left);
 }
 
-void CBallDropMinigame::MoveBallsOfRow(float dx, int rowNumber)
+void CBallDropMinigame::MoveBallsInRow(float dx, int rowNumber)
 {
     for (const std::weak_ptr<CBDBall>& entry : m_balls)
         if (const std::shared_ptr<CBDBall> ball = entry.lock(); ball && ball->GetRow() == rowNumber)
@@ -605,7 +605,7 @@ CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
             continue;
         ++result.living;
         bool proper = false;
-        const bool bottom = ball->IsInBottomRow(proper);
+        const bool bottom = ball->IsOnBottomRow(proper);
         if (bottom && !proper)
             result.lost = true;
         else if (!bottom && proper)
@@ -614,7 +614,7 @@ CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
     return result;
 }
 
-void CBallDropMinigame::CheckBottomRow()
+void CBallDropMinigame::CheckResult()
 {
     if (m_resetting || IsFinished() || IsBoardBusy())
         return;

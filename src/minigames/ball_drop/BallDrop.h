@@ -57,7 +57,7 @@ public:
     bool IsCellEmpty(int index) const;
     void AnimateShift(bool left);
     void ResetShift();
-    void SetTextures(const std::string& block, const std::string& edge);
+    void SetBlockTextures(const std::string& block, const std::string& edge);
     void SetCells(std::vector<int> cells) { m_cells = std::move(cells); }
     const std::vector<int>& GetCells() const { return m_cells; }
     int GetCurrentShift() const { return m_shift; }
@@ -103,7 +103,7 @@ public:
     void ResetToStart();
     void ShiftWithRow(bool left);
     void Fall();
-    bool IsInBottomRow(bool& proper);
+    bool IsOnBottomRow(bool& proper);
     bool IsProper() const { return m_proper; }
     void SetProper(bool proper) { m_proper = proper; }
     int GetRow() const { return m_row; }
@@ -162,10 +162,10 @@ public:
     std::shared_ptr<CBDBlocksRow> GetRowByNumber(int number) const;
     bool IsBoardBusy() const;
     void ShiftRow(const std::shared_ptr<CBDBlocksRow>& row, bool left);
-    void MoveBallsOfRow(float dx, int rowNumber);
+    void MoveBallsInRow(float dx, int rowNumber);
     bool IsCellFree(int rowNumber, int column, bool& ball) const;
     void DropBalls();
-    void CheckBottomRow();
+    void CheckResult();
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetBallCount() const { return m_balls.size(); }
     float GetBlockSize() const { return m_blockSize; }

@@ -335,7 +335,7 @@ bool CBookCaseMinigame::TryMoveInDirection(const std::shared_ptr<CBookBlock>& bl
     m_selected = block;
     const vec2 direction{float(dx), float(dy)};
     // Each acts only on its own direction, so at most one moves.
-    return SlideRight(direction) || SlideLeft(direction) || SlideUp(direction) || SlideDown(direction);
+    return MoveSelectedRight(direction) || MoveSelectedLeft(direction) || MoveSelectedUp(direction) || MoveSelectedDown(direction);
 }
 
 bool CBookCaseMinigame::TryMoveAnyDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy)
@@ -402,22 +402,22 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     return true;
 }
 
-bool CBookCaseMinigame::SlideLeft(const vec2& direction)
+bool CBookCaseMinigame::MoveSelectedLeft(const vec2& direction)
 {
     return MoveSelected(direction, vec2(-1.0f, 0.0f), 0, -1);
 }
 
-bool CBookCaseMinigame::SlideRight(const vec2& direction)
+bool CBookCaseMinigame::MoveSelectedRight(const vec2& direction)
 {
     return MoveSelected(direction, vec2(1.0f, 0.0f), 0, 1);
 }
 
-bool CBookCaseMinigame::SlideUp(const vec2& direction)
+bool CBookCaseMinigame::MoveSelectedUp(const vec2& direction)
 {
     return MoveSelected(direction, vec2(0.0f, -1.0f), -1, 0);
 }
 
-bool CBookCaseMinigame::SlideDown(const vec2& direction)
+bool CBookCaseMinigame::MoveSelectedDown(const vec2& direction)
 {
     return MoveSelected(direction, vec2(0.0f, 1.0f), 1, 0);
 }
@@ -445,7 +445,7 @@ void CBookCaseMinigame::GetPointerDirection(const std::shared_ptr<CBookBlock>& b
 
 // ---- The arrow
 
-std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowObject()
+std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowWidget()
 {
     const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock();
     if (!scenario || scenario->GetTrackCount() == 0)
@@ -457,7 +457,7 @@ std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowObject()
 void CBookCaseMinigame::ShowArrow(const std::shared_ptr<CBookBlock>& block)
 {
     const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock();
-    const std::shared_ptr<CWidget> arrow = GetArrowObject();
+    const std::shared_ptr<CWidget> arrow = GetArrowWidget();
     if (!block || block->IsObjectGone() || !scenario || !arrow || block->GetWalker())
         return;
     const std::shared_ptr<CMinigameObject> piece = block->GetOwner();
@@ -483,7 +483,7 @@ void CBookCaseMinigame::HideArrow()
 {
     if (const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock())
         scenario->Stop();
-    if (const std::shared_ptr<CWidget> arrow = GetArrowObject())
+    if (const std::shared_ptr<CWidget> arrow = GetArrowWidget())
         arrow->Hide();
 }
 

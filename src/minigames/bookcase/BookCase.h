@@ -134,15 +134,15 @@ public:
     bool CheckMove(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy, bool tryAll);
     // The swap of a book's cell with the empty target cell.
     bool MoveBlock(int row, int column, int targetRow, int targetColumn);
-    bool SlideLeft(const vec2& direction);
-    bool SlideRight(const vec2& direction);
-    bool SlideUp(const vec2& direction);
-    bool SlideDown(const vec2& direction);
+    bool MoveSelectedLeft(const vec2& direction);
+    bool MoveSelectedRight(const vec2& direction);
+    bool MoveSelectedUp(const vec2& direction);
+    bool MoveSelectedDown(const vec2& direction);
     // The side of the book under the pointer: one of (±1, 0), (0, ±1) or (0, 0).
     void GetPointerDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy) const;
 
     // ---- The arrow
-    std::shared_ptr<CWidget> GetArrowObject();
+    std::shared_ptr<CWidget> GetArrowWidget();
     void ShowArrow(const std::shared_ptr<CBookBlock>& block);
     void HideArrow();
 

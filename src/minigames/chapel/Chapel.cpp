@@ -360,7 +360,7 @@ void CChapelMinigame::Update(float timeStep)
 
 // ---- Moves and effects
 
-std::shared_ptr<CHeadElement> CChapelMinigame::FindHead(const std::shared_ptr<CMinigameObject>& piece) const
+std::shared_ptr<CHeadElement> CChapelMinigame::FindHeadByPiece(const std::shared_ptr<CMinigameObject>& piece) const
 {
     if (!piece)
         return nullptr;
@@ -370,7 +370,7 @@ std::shared_ptr<CHeadElement> CChapelMinigame::FindHead(const std::shared_ptr<CM
     return nullptr;
 }
 
-void CChapelMinigame::MoveHead(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds)
+void CChapelMinigame::MoveHeadTo(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds)
 {
     if (!head)
         return;
@@ -414,7 +414,7 @@ void CChapelMinigame::HeadPressed(const SEventCallInfo& info)
 {
     if (!IsActive() || PlayerHoldsItem())
         return;
-    if (const std::shared_ptr<CHeadElement> head = FindHead(std::dynamic_pointer_cast<CMinigameObject>(info.sender)))
+    if (const std::shared_ptr<CHeadElement> head = FindHeadByPiece(std::dynamic_pointer_cast<CMinigameObject>(info.sender)))
         OnHeadClicked(head);
 }
 
@@ -426,7 +426,7 @@ void CChapelMinigame::HeadGameObjectPressed(const SEventCallInfo& info)
     if (!gameObject)
         return;
     if (const std::shared_ptr<CHeadElement> head =
-            FindHead(std::dynamic_pointer_cast<CMinigameObject>(gameObject->GetParentObject())))
+            FindHeadByPiece(std::dynamic_pointer_cast<CMinigameObject>(gameObject->GetParentObject())))
         OnHeadClicked(head);
 }
 
@@ -461,10 +461,10 @@ void CChapelMinigame::PlaceHeldHead(const std::shared_ptr<CHeadElement>& target)
         return;
     const vec2 targetPlace = target->GetPosition();
     PlayEffectAt(m_insertedEffect, target);
-    MoveHead(target, placed->GetPosition(), 0.0f);
+    MoveHeadTo(target, placed->GetPosition(), 0.0f);
     if (target->IsObjectGone())
     {
-        MoveHead(placed, targetPlace, 0.0f);
+        MoveHeadTo(placed, targetPlace, 0.0f);
         placed->ShowImage();
         if (const std::shared_ptr<CMinigameObject> piece = placed->GetOwner())
             piece->MouseEnter(nullptr, vec2());
@@ -480,7 +480,7 @@ void CChapelMinigame::PlaceHeldHead(const std::shared_ptr<CHeadElement>& target)
         const std::shared_ptr<IInput> input = ChapelInput();
         if (piece && input)
             piece->SetGlobalPosition(input->GetPointerPosition());
-        MoveHead(placed, targetPlace, kWalkSeconds);
+        MoveHeadTo(placed, targetPlace, kWalkSeconds);
         placed->ShowImage();
         m_held.reset();
         m_playPickEffect = false;
@@ -500,7 +500,7 @@ void CChapelMinigame::ResetCursor()
     const std::shared_ptr<CMinigameObject> piece = held->GetOwner();
     if (piece && piece->IsDragEnabled() && !m_pickedByClick)
     {
-        MoveHead(held, m_pickUpPosition, kWalkSeconds);
+        MoveHeadTo(held, m_pickUpPosition, kWalkSeconds);
         m_held.reset();
     }
     else
@@ -537,7 +537,7 @@ void CChapelMinigame::PutHeldHeadAside()
 
 void CChapelMinigame::TakeUpAgain()
 {
-    const std::shared_ptr<CHeadElement> head = FindHead(m_takeUpAgain.lock());
+    const std::shared_ptr<CHeadElement> head = FindHeadByPiece(m_takeUpAgain.lock());
     m_takeUpAgain.Reset();
     if (!head || !IsActive() || IsFinished() || m_held)
     {
@@ -579,7 +579,7 @@ void CChapelMinigame::HeadDragStart(const SEventCallInfo& info, SDragGestureEven
     if (!IsActive() || PlayerHoldsItem() || m_pickedByClick)
         return;
     const auto piece = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
-    const std::shared_ptr<CHeadElement> head = FindHead(piece);
+    const std::shared_ptr<CHeadElement> head = FindHeadByPiece(piece);
     if (!head)
         return;
     m_held = head;
@@ -609,19 +609,19 @@ void CChapelMinigame::HeadDragEnd(const SEventCallInfo& /*info*/, SDragGestureEv
     const std::shared_ptr<CHeadElement> held = m_held;
     const std::shared_ptr<CMinigameObject> piece = held->GetOwner();
     const std::shared_ptr<CHeadElement> target =
-        piece ? FindHead(std::dynamic_pointer_cast<CMinigameObject>(piece->GetDropTarget())) : nullptr;
+        piece ? FindHeadByPiece(std::dynamic_pointer_cast<CMinigameObject>(piece->GetDropTarget())) : nullptr;
     m_held.reset();
     if (!target || target == held)
     {
-        MoveHead(held, m_pickUpPosition, kWalkSeconds);
+        MoveHeadTo(held, m_pickUpPosition, kWalkSeconds);
         return;
     }
-    MoveHead(held, target->GetPosition(), 0.0f);
+    MoveHeadTo(held, target->GetPosition(), 0.0f);
     if (const std::shared_ptr<CMinigameObject> other = target->GetOwner())
         while (other->MoveDown())
         {
         }
-    MoveHead(target, m_pickUpPosition, kDragSwapSeconds);
+    MoveHeadTo(target, m_pickUpPosition, kDragSwapSeconds);
     FireActionsOfProperty(kOnHeadInsert);
     FireInsertAction();
     LockIfInPlace(held);
@@ -631,7 +631,7 @@ void CChapelMinigame::HeadDragCancel(const SEventCallInfo& /*info*/, SDragGestur
 {
     if (!m_held)
         return;
-    MoveHead(m_held, m_pickUpPosition, kWalkSeconds);
+    MoveHeadTo(m_held, m_pickUpPosition, kWalkSeconds);
     m_held.reset();
 }
 
@@ -645,7 +645,7 @@ void CChapelMinigame::AutoSolve()
         if (const std::shared_ptr<CPathWalker> walk = head->GetMoveTask())
             walk->Finish();
         if (!head->IsInPlace())
-            MoveHead(head, head->GetSavedPosition(), kSkipSeconds);
+            MoveHeadTo(head, head->GetSavedPosition(), kSkipSeconds);
         if (const std::shared_ptr<CMinigameObject> piece = head->GetOwner())
             piece->SetEnabled(false);
     }

@@ -127,8 +127,8 @@ public:
     void TakeUpAgain();
     void PickUpHead(const std::shared_ptr<CHeadElement>& head);
     void PlaceHeldHead(const std::shared_ptr<CHeadElement>& target);
-    void MoveHead(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds);
-    std::shared_ptr<CHeadElement> FindHead(const std::shared_ptr<CMinigameObject>& piece) const;
+    void MoveHeadTo(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds);
+    std::shared_ptr<CHeadElement> FindHeadByPiece(const std::shared_ptr<CMinigameObject>& piece) const;
     void Shuffle();
     void SetHeadsInput(bool on);
     bool IsSolved() const;

@@ -289,7 +289,7 @@ std::shared_ptr<CAutomatMinigame> CAutomatMinigame::GetSelf()
     return std::dynamic_pointer_cast<CAutomatMinigame>(GetSharedSelf());
 }
 
-vec2 CAutomatMinigame::GetGridPosition(int column, int row) const
+vec2 CAutomatMinigame::GetGridPoint(int column, int row) const
 {
     if (m_horizontalLines == 0 || m_verticalLines == 0)
         return vec2();
@@ -328,7 +328,7 @@ void CAutomatMinigame::OnLoad()
     }
     // A claw saved between two crossings goes on to the one it was heading
     // for: the crossing of the stored column and row.
-    m_moveTarget = GetGridPosition(m_clawX, m_clawY);
+    m_moveTarget = GetGridPoint(m_clawX, m_clawY);
 }
 
 void CAutomatMinigame::UpdateDrawOrder()
@@ -342,11 +342,11 @@ void CAutomatMinigame::UpdateDrawOrder()
     // The guides join the lattice's own crossings: row lines from the left
     // to the right edge, column lines from the near to the far row.
     for (int j = 0; j <= m_horizontalLines; ++j)
-        renderer->AddDebugLine(g + GetGridPosition(0, j), g + GetGridPosition(m_verticalLines, j), red);
+        renderer->AddDebugLine(g + GetGridPoint(0, j), g + GetGridPoint(m_verticalLines, j), red);
     for (int c = 0; c <= m_verticalLines; ++c)
-        renderer->AddDebugLine(g + GetGridPosition(c, m_horizontalLines), g + GetGridPosition(c, 0), red);
-    ClawCross(*renderer, g + GetGridPosition(int(m_targetPos.x), int(m_targetPos.y)), color(0.0f, 1.0f, 0.0f, 1.0f));
-    ClawCross(*renderer, g + GetGridPosition(int(m_dropPos.x), int(m_dropPos.y)), color(1.0f, 1.0f, 1.0f, 1.0f));
+        renderer->AddDebugLine(g + GetGridPoint(c, m_horizontalLines), g + GetGridPoint(c, 0), red);
+    ClawCross(*renderer, g + GetGridPoint(int(m_targetPos.x), int(m_targetPos.y)), color(0.0f, 1.0f, 0.0f, 1.0f));
+    ClawCross(*renderer, g + GetGridPoint(int(m_dropPos.x), int(m_dropPos.y)), color(1.0f, 1.0f, 1.0f, 1.0f));
     if (const std::shared_ptr<CWidget> claw = m_claw.lock())
         ClawCross(*renderer, claw->GetGlobalPosition(), color(0.0f, 1.0f, 1.0f, 1.0f));
 }
@@ -382,7 +382,7 @@ void CAutomatMinigame::RequestMove(int dx, int dy)
     m_clawY = row;
     m_clawX = column;
     m_moving = true;
-    m_moveTarget = GetGridPosition(column, row);
+    m_moveTarget = GetGridPoint(column, row);
     if (!m_moveSound.empty())
         PlaySound(m_moveSound);
 }
@@ -451,7 +451,7 @@ void CAutomatMinigame::StartGame()
     const std::shared_ptr<CWidget> claw = m_claw.lock();
     if (!claw)
         return;
-    m_moveTarget = GetGridPosition(m_clawX, m_clawY);
+    m_moveTarget = GetGridPoint(m_clawX, m_clawY);
     // A claw saved mid-step finishes the step on the spot.
     m_moving = false;
     PlaceClaw(claw);
@@ -505,7 +505,7 @@ void CAutomatMinigame::AutoSolve()
     // The prize delivered: the claw over the drop crossing, holding it.
     m_clawX = std::clamp(int(m_dropPos.x), 0, m_verticalLines);
     m_clawY = std::clamp(int(m_dropPos.y), 0, m_horizontalLines);
-    m_moveTarget = GetGridPosition(m_clawX, m_clawY);
+    m_moveTarget = GetGridPoint(m_clawX, m_clawY);
     m_moving = false;
     m_animating = false;
     m_picked = true;
@@ -527,7 +527,7 @@ void CAutomatMinigame::ResetGame()
     m_moving = false;
     m_animating = false;
     m_picked = false;
-    m_moveTarget = GetGridPosition(0, 0);
+    m_moveTarget = GetGridPoint(0, 0);
     PlaceClaw(m_claw.lock());
 }
 

@@ -114,7 +114,7 @@ public:
 
     // The crossing's offset from the minigame's global position; (0, 0)
     // while a line count is 0.
-    vec2 GetGridPosition(int column, int row) const;
+    vec2 GetGridPoint(int column, int row) const;
     int GetClawColumn() const { return m_clawX; }
     int GetClawRow() const { return m_clawY; }
     bool IsClawMoving() const { return m_moving; }

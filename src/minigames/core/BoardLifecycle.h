@@ -4,10 +4,10 @@
 // sokoban object): once created or loaded it sets itself up on the board (a
 // data-only object never does), it leaves the board while it is moved or given
 // another parent and joins again after, and leaves it for good when destroyed.
-// Its board is the nearest Board above it; joining and leaving call the
-// board's RegisterPiece and UnregisterPiece with the piece (nothing happens
-// off a board). The derived class provides InitializeOnBoard(), which sets
-// m_initialized and joins the board (RegisterOnBoard()).
+// Its board is the nearest Board above it. The derived class provides
+// RegisterOnBoard() and UnregisterFromBoard(), which hand the piece to its
+// board's own join and leave (nothing happens off a board), and
+// InitializeOnBoard(), which sets m_initialized and joins the board.
 //
 // The piece's cell on the board's grid and its point on the board are kept
 // here; the board sets the cell, the derived class the point (with what else
@@ -63,28 +63,16 @@ public:
         return nullptr;
     }
 
-    void RegisterOnBoard()
-    {
-        if (const std::shared_ptr<Board> board = GetBoard())
-            board->RegisterPiece(SelfPiece());
-    }
-
-    void UnregisterFromBoard()
-    {
-        if (const std::shared_ptr<Board> board = GetBoard())
-            board->UnregisterPiece(SelfPiece());
-    }
-
     void OnParentMoved() override
     {
-        UnregisterFromBoard();
+        Self().UnregisterFromBoard();
         CGameObject::OnParentMoved();
-        RegisterOnBoard();
+        Self().RegisterOnBoard();
     }
 
     void Destroy() override
     {
-        UnregisterFromBoard();
+        Self().UnregisterFromBoard();
         CGameObject::Destroy();
     }
 
@@ -105,10 +93,10 @@ public:
     void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override
     {
         if (m_initialized)
-            UnregisterFromBoard();
+            Self().UnregisterFromBoard();
         CGameObject::SetParent(parent);
         if (m_initialized)
-            RegisterOnBoard();
+            Self().RegisterOnBoard();
     }
 
 protected:

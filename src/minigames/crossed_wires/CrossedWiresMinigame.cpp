@@ -110,29 +110,29 @@ void CCrossedWiresMGElement::ChangeConnections(uint32_t count, int64_t leaving)
     SetColor(color{1.0f, 1.0f, 1.0f, 0.0f});
     FadeIn(m_fadeTime);
     if (const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock())
-        owner->OnFadeStarted();
+        owner->BeginFade();
 }
 
-void CCrossedWiresMGElement::AddActiveConnection()
+void CCrossedWiresMGElement::AddConnection()
 {
     const uint32_t count = m_activeConnections + 1;
     ChangeConnections(count, int64_t(count) - 1);
 }
 
-void CCrossedWiresMGElement::RemoveActiveConnection()
+void CCrossedWiresMGElement::RemoveConnection()
 {
     // A count at 0 wraps round and so has no picture.
     const uint32_t count = m_activeConnections - 1;
     ChangeConnections(count, int64_t(count) + 1);
 }
 
-void CCrossedWiresMGElement::ShowSolvedState()
+void CCrossedWiresMGElement::FillConnections()
 {
     m_activeConnections = m_maxConnections - 1;
-    AddActiveConnection();
+    AddConnection();
 }
 
-void CCrossedWiresMGElement::ResetToFirstState()
+void CCrossedWiresMGElement::ResetState()
 {
     if (!m_stateTextures.empty() && !m_stateTextures.front().empty())
         SetTextureName(m_stateTextures.front());
@@ -142,22 +142,22 @@ void CCrossedWiresMGElement::ResetToFirstState()
 void CCrossedWiresMGElement::FadeEnd()
 {
     const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock();
-    if (IsOverloaded())
+    if (IsMaxExceeded())
     {
         if (owner)
-            owner->MarkResetPending();
+            owner->RequestReset();
         if (const std::shared_ptr<CScenario> scenario = m_maxExceededScenario.lock())
         {
             if (owner)
             {
-                owner->OnScenarioStarted();
+                owner->BeginScenario();
                 scenario->ConnectUniqueTriggerTo("OnEnd", owner, kScenarioFinished);
             }
             scenario->PlayForward();
         }
     }
     if (owner)
-        owner->OnFadeFinished();
+        owner->EndFade();
 }
 
 void CCrossedWiresMGElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -185,7 +185,7 @@ CCrossedWiresMGButton::~CCrossedWiresMGButton() = default;
 bool CCrossedWiresMGButton::IsInputOpen() const
 {
     const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock();
-    return owner && owner->IsActive() && !owner->HasRunningEffects();
+    return owner && owner->IsActive() && !owner->IsAnimating();
 }
 
 void CCrossedWiresMGButton::GetExpectedGestures(std::set<int>& kinds)
@@ -219,12 +219,12 @@ void CCrossedWiresMGButton::OnToggled()
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())
         {
             if (IsChecked())
-                element->AddActiveConnection();
+                element->AddConnection();
             else
-                element->RemoveActiveConnection();
+                element->RemoveConnection();
         }
     if (const std::shared_ptr<CCrossedWiresMinigame> owner = m_owner.lock())
-        owner->CheckSolution();
+        owner->CheckSolved();
 }
 
 // ---- CCrossedWiresMinigame
@@ -267,7 +267,7 @@ void CCrossedWiresMinigame::InitializeGame()
     }
 }
 
-void CCrossedWiresMinigame::OnFadeFinished()
+void CCrossedWiresMinigame::EndFade()
 {
     --m_runningFades;
     if (m_runningFades == 0 && m_runningScenarios == 0 && m_resetPending)
@@ -283,7 +283,7 @@ void CCrossedWiresMinigame::ScenarioFinished()
         ResetGame();
 }
 
-void CCrossedWiresMinigame::CheckSolution()
+void CCrossedWiresMinigame::CheckSolved()
 {
     m_finishPending = false;
     for (const std::weak_ptr<CCrossedWiresMGElement>& entry : m_elements)
@@ -299,24 +299,24 @@ void CCrossedWiresMinigame::ResetGame()
             button->SetChecked(false);
     for (const std::weak_ptr<CCrossedWiresMGElement>& entry : m_elements)
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())
-            element->ResetToFirstState();
+            element->ResetState();
     m_resetPending = false;
 }
 
-void CCrossedWiresMinigame::ShowSolution()
+void CCrossedWiresMinigame::ApplySolution()
 {
     for (const std::weak_ptr<CCrossedWiresMGElement>& entry : m_elements)
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())
-            element->ShowSolvedState();
+            element->FillConnections();
     for (const std::weak_ptr<CCrossedWiresMGButton>& entry : m_switches)
         if (const std::shared_ptr<CCrossedWiresMGButton> button = entry.lock())
-            button->SetChecked(button->IsRequiredForSolution());
+            button->SetToSolution();
 }
 
 void CCrossedWiresMinigame::AutoSolve()
 {
     CBaseMinigame::AutoSolve();
-    ShowSolution();
+    ApplySolution();
     FinishGame();
 }
 

@@ -59,14 +59,14 @@ public:
     // Makes (or finds again) the child panel the leaving picture fades out on.
     void CreateFadePanel();
     const std::shared_ptr<CPanel>& GetFadePanel() const { return m_fadePanel; }
-    void AddActiveConnection();
-    void RemoveActiveConnection();
+    void AddConnection();
+    void RemoveConnection();
     // The count becomes the maximum, with the cross-fade to its picture.
-    void ShowSolvedState();
+    void FillConnections();
     // The first picture and count 0, without a fade.
-    void ResetToFirstState();
+    void ResetState();
     bool IsSatisfied() const { return m_activeConnections == m_maxConnections; }
-    bool IsOverloaded() const { return m_maxConnections < m_activeConnections; }
+    bool IsMaxExceeded() const { return m_maxConnections < m_activeConnections; }
     uint32_t GetActiveConnections() const { return m_activeConnections; }
     // The fade panel's fade-out has ended.
     void FadeEnd();
@@ -101,6 +101,8 @@ public:
 
     void SetOwner(const std::weak_ptr<CCrossedWiresMinigame>& owner) { m_owner = owner; }
     bool IsRequiredForSolution() const { return m_requiredForSolution; }
+    // Checked exactly when the solution needs the switch on; no events.
+    void SetToSolution() { SetChecked(m_requiredForSolution); }
     // The owner lives, plays and animates nothing.
     bool IsInputOpen() const;
     // Adds to (checked) or removes from every connected element, then the
@@ -125,14 +127,14 @@ public:
     CCrossedWiresMinigame();
     ~CCrossedWiresMinigame() override;
 
-    void OnFadeStarted() { ++m_runningFades; }
-    void OnFadeFinished();
-    void OnScenarioStarted() { ++m_runningScenarios; }
+    void BeginFade() { ++m_runningFades; }
+    void EndFade();
+    void BeginScenario() { ++m_runningScenarios; }
     void ScenarioFinished();
-    bool HasRunningEffects() const { return m_runningFades != 0 || m_runningScenarios != 0; }
-    void MarkResetPending() { m_resetPending = true; }
-    void CheckSolution();
-    void ShowSolution();
+    bool IsAnimating() const { return m_runningFades != 0 || m_runningScenarios != 0; }
+    void RequestReset() { m_resetPending = true; }
+    void CheckSolved();
+    void ApplySolution();
     int GetRunningFades() const { return m_runningFades; }
     int GetRunningScenarios() const { return m_runningScenarios; }
     bool IsResetPending() const { return m_resetPending; }

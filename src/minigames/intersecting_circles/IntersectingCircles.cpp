@@ -86,7 +86,7 @@ bool CCirclesMinigameElement::BoundPieceCount()
     return false;
 }
 
-const std::vector<vec2>& CCirclesMinigameElement::BuildSlotPositions(bool force)
+const std::vector<vec2>& CCirclesMinigameElement::GetPiecePositions(bool force)
 {
     BoundPieceCount();
     if (!force && m_positions.size() == m_pieceCount)
@@ -105,7 +105,7 @@ vec2 CCirclesMinigameElement::GetSlotPosition(int slot, bool ideal)
     const int index = ((slot % n) + n) % n;
     if (ideal)
         return PointOnCircle(float(index) * IntersectingCirclesFile::kTwoPi / float(n));
-    return BuildSlotPositions(false)[size_t(index)];
+    return GetPiecePositions(false)[size_t(index)];
 }
 
 vec2 CCirclesMinigameElement::Lerp(const vec2& a, const vec2& b, float t) const
@@ -676,8 +676,8 @@ CIntersectingCirclesMinigame::FindSharedPositions(const std::shared_ptr<CCircles
         return shared;
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     const bool force = hierarchy && hierarchy->IsEditorHierarchy();
-    const std::vector<vec2> first = a->BuildSlotPositions(force);
-    const std::vector<vec2> second = b->BuildSlotPositions(force);
+    const std::vector<vec2> first = a->GetPiecePositions(force);
+    const std::vector<vec2> second = b->GetPiecePositions(force);
     vec2 origin, unit;
     a->LocalToGlobal(origin, vec2(0.0f, 0.0f), false);
     a->LocalToGlobal(unit, vec2(1.0f, 0.0f), false);

@@ -74,7 +74,7 @@ public:
     // ---- Geometry (relative to the pivot)
     virtual float GetCircleRadius() const { return m_circleRadius; }
     // The N slot positions; rebuilt when their count differs from N or when forced.
-    virtual const std::vector<vec2>& BuildSlotPositions(bool force);
+    virtual const std::vector<vec2>& GetPiecePositions(bool force);
     // The slot (taken modulo N): computed from the radius when ideal, else from the cache.
     virtual vec2 GetSlotPosition(int slot, bool ideal);
     virtual vec2 Lerp(const vec2& a, const vec2& b, float t) const;

@@ -253,7 +253,7 @@ void CJigsawMinigame::RestorePlacedBlocksOrder()
     }
 }
 
-bool CJigsawMinigame::AreAllBlocksPlaced()
+bool CJigsawMinigame::AreAllBlocksHome()
 {
     if (m_held)
         return false;
@@ -289,7 +289,7 @@ void CJigsawMinigame::BlockPressed(const SEventCallInfo& info)
         m_held->SetRotationEnabled(false);
         ResetCursor();
     }
-    if (IsBlockInFinalPosition(piece, true, true))
+    if (IsBlockHome(piece, true))
         return;
     HoldBlock(piece);
 }
@@ -315,7 +315,7 @@ void CJigsawMinigame::TakeUpAgain()
 {
     const Piece piece = m_takeUpAgain.lock();
     m_takeUpAgain.Reset();
-    if (!piece || !IsActive() || IsFinished() || m_held || GetBlockIndex(piece) < 0 || IsBlockInFinalPosition(piece, true, true))
+    if (!piece || !IsActive() || IsFinished() || m_held || GetBlockIndex(piece) < 0 || IsBlockHome(piece, true))
         return;
     GlobalToLocal(m_pickUp, piece->GetGlobalPosition(), true);
     HoldBlock(piece);
@@ -335,7 +335,7 @@ void CJigsawMinigame::BlockClicked(const SEventCallInfo& info)
     if (!before || info.sender != before)
         return;
     RotateBlockRight();
-    if (IsBlockInFinalPosition(before, false, true))
+    if (IsBlockHome(before, false))
         LayHome(before);
 }
 
@@ -359,7 +359,7 @@ void CJigsawMinigame::OnBlockDragEnd(const SEventCallInfo& info)
     }
     piece->SetGlobalPosition(
         FindDropPointOutside(pickUp, piece->GetGlobalPosition(), MinigameDisplaySize(*this), m_bottomBorder, areas));
-    if (IsBlockInFinalPosition(piece, false, true))
+    if (IsBlockHome(piece, false))
         LayHome(piece);
     else
         FireActionsOfProperty(kOnBlockLaidDownWrong);
@@ -410,7 +410,7 @@ void CJigsawMinigame::Update(float timeStep)
     if (timeStep > 0.0f && !m_takeUpAgain.IsNull() && IsGameGoingOn())
         TakeUpAgain();
     // A jigsaw without pieces is refused at set-up: only its skip ends it.
-    if (IsActive() && !IsInEditorHierarchy() && !IsFinished() && !m_blocks.empty() && AreAllBlocksPlaced())
+    if (IsActive() && !IsInEditorHierarchy() && !IsFinished() && !m_blocks.empty() && AreAllBlocksHome())
         FinishGame();
 }
 
@@ -433,7 +433,7 @@ void CJigsawMinigame::AutoSolve()
     for (size_t k = m_blocks.size(); k-- > 0;)
     {
         const Piece& piece = m_blocks[k];
-        const bool home = IsBlockInFinalPosition(piece, true, true);
+        const bool home = IsBlockHome(piece, true);
         if (int(k) < m_realCount && !home)
         {
             piece->SetRotation(0.0f);

@@ -78,6 +78,8 @@ public:
     {
         return HomeTest(piece, exact, checkOthers, true);
     }
+    // Home, and no other piece lies home on the same place.
+    bool IsBlockHome(const Piece& piece, bool exact) { return IsBlockInFinalPosition(piece, exact, true); }
     void BlockOnFinalPosition(const Piece& piece, bool snap);
     bool IsPointInClosedArea(const vec2& global, const std::shared_ptr<CWidget>& area) const;
     int GetBlockIndex(const Piece& piece) const;
@@ -85,7 +87,7 @@ public:
     void ScatterBlocks();
     vec2 GetScatterPoint(int index) const;
     void PlayHoldScenario(bool hold);
-    bool AreAllBlocksPlaced();
+    bool AreAllBlocksHome();
     // The home as a global point.
     vec2 GetHomePoint(const Piece& piece) const;
 

@@ -269,7 +269,7 @@ std::vector<CSwitchableMosaicMinigame::PiecePtr> CSwitchableMosaicMinigame::Piec
     return cells;
 }
 
-bool CSwitchableMosaicMinigame::CollectLine(int x, int y, std::vector<PiecePtr>& out) const
+bool CSwitchableMosaicMinigame::CollectLinePieces(int x, int y, std::vector<PiecePtr>& out) const
 {
     return SelectShiftedPieces(m_pieces, x, y, out);
 }
@@ -298,7 +298,7 @@ CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::CreatePiece(int x
     return piece;
 }
 
-void CSwitchableMosaicMinigame::CreatePieces()
+void CSwitchableMosaicMinigame::GeneratePieces()
 {
     if (IsFinished() || !BoundBoard() || m_piecesInColumn < 1 || m_piecesInRow < 1)
         return;
@@ -360,7 +360,7 @@ void CSwitchableMosaicMinigame::PrepareDraggedLine(int index, bool vertical)
 {
     m_moving.clear();
     std::vector<PiecePtr> line;
-    if (!CollectLine(vertical ? index : -1, vertical ? -1 : index, line))
+    if (!CollectLinePieces(vertical ? index : -1, vertical ? -1 : index, line))
         return;
     const int n = vertical ? m_piecesInColumn : m_piecesInRow;
     // A line outside its band holds only one arm's cells: it cannot wrap.
@@ -478,7 +478,7 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
     if (shift != 0)
     {
         std::vector<PiecePtr> pieces;
-        if (!CollectLine(vertical ? line : -1, vertical ? -1 : line, pieces))
+        if (!CollectLinePieces(vertical ? line : -1, vertical ? -1 : line, pieces))
             return;
         std::stable_sort(pieces.begin(), pieces.end(),
                          [vertical](const PiecePtr& a, const PiecePtr& b)
@@ -520,7 +520,7 @@ void CSwitchableMosaicMinigame::ReceiveCustomValue(const std::string& value)
     m_queue.push_back({line, cells, !vertical});
 }
 
-void CSwitchableMosaicMinigame::ProcessNextQueuedMove()
+void CSwitchableMosaicMinigame::ProcessQueuedMove()
 {
     if (m_queue.empty())
         return;
@@ -612,7 +612,7 @@ void CSwitchableMosaicMinigame::Update(float timeStep)
         return;
     if (!m_queue.empty())
     {
-        ProcessNextQueuedMove();
+        ProcessQueuedMove();
         return;
     }
     if (CheckRequiredPositions() || CheckOneType())
@@ -646,7 +646,7 @@ void CSwitchableMosaicMinigame::FastForward()
             ghost->FinishMove();
         if (m_queue.empty())
             break;
-        ProcessNextQueuedMove();
+        ProcessQueuedMove();
     }
     if (m_dragging)
         return;
@@ -745,7 +745,7 @@ void CSwitchableMosaicMinigame::TakeDragBack()
     if (m_axisChosen && !m_moving.empty())
     {
         const int index = m_vertical ? m_moving.front()->GetGridX() : m_moving.front()->GetGridY();
-        CollectLine(m_vertical ? index : -1, m_vertical ? -1 : index, line);
+        CollectLinePieces(m_vertical ? index : -1, m_vertical ? -1 : index, line);
     }
     if (m_dragSteps != 0 && !line.empty())
     {
@@ -822,7 +822,7 @@ void CSwitchableMosaicMinigame::OnLoad()
     if (!HoldsOnePiecePerBandCell())
         DestroyPieces();
     // Builds the board when it is empty and tops the ghosts up to six.
-    CreatePieces();
+    GeneratePieces();
     for (const PiecePtr& piece : m_pieces)
         piece->SetSide(false);
     CheckRequiredPositions();
@@ -843,7 +843,7 @@ void CSwitchableMosaicMinigame::OnPropertyChange(const std::shared_ptr<CClassFie
         if (IsFieldNamed(field, name))
         {
             DestroyPieces();
-            CreatePieces();
+            GeneratePieces();
         }
     if (IsFieldNamed(field, "Required Positions"))
         ParseRequiredPositions();

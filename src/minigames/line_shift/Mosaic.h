@@ -86,7 +86,7 @@ public:
     void LayoutMovingLine();
     void PlaceFakePieces(const std::vector<PiecePtr>& entries, bool vertical);
     void ShowFakePieces(float offset);
-    void ProcessNextQueuedMove();
+    void ProcessQueuedMove();
 
     // ---- The board
     void LayoutPieces();
@@ -94,7 +94,7 @@ public:
     void ParseRequiredPositions();
     bool CheckRequiredPositions();
     bool CheckOneType() const;
-    void CreatePieces();
+    void GeneratePieces();
     void CollectPieces();
     void DestroyPieces();
     int GetTextureIndex(const std::string& name) const;
@@ -108,7 +108,7 @@ public:
     // FindPieceByCell of every cell of the board, row by row (null where
     // none is).
     std::vector<PiecePtr> PiecesByCell() const;
-    bool CollectLine(int x, int y, std::vector<PiecePtr>& out) const;
+    bool CollectLinePieces(int x, int y, std::vector<PiecePtr>& out) const;
     // The local top-left corner of the cell (wrapped; (0, 0) off the band).
     vec2 GetCellPosition(int x, int y) const;
     PiecePtr CreatePiece(int x, int y, bool big, int type);

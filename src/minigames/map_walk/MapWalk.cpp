@@ -36,9 +36,9 @@ float TruncateMapValue(float value)
     return std::trunc(value);
 }
 
-vec2 TruncateMapPoint(const vec2& p)
+vec2 TruncatePoint(float x, float y)
 {
-    return vec2(std::trunc(p.x), std::trunc(p.y));
+    return vec2(std::trunc(x), std::trunc(y));
 }
 
 float ClampFieldExtent(float value)
@@ -146,7 +146,7 @@ void CMapMinigame::ComputeFieldSize()
         m_fieldSize.y = ClampFieldExtent(GetHeight() / float(m_countY));
 }
 
-vec2 CMapMinigame::GetFieldCenter(const vec2& field) const
+vec2 CMapMinigame::GetCellCenter(const vec2& field) const
 {
     return vec2((field.x + 0.5f) * m_fieldSize.x, (field.y + 0.5f) * m_fieldSize.y);
 }
@@ -158,20 +158,18 @@ vec2 CMapMinigame::GetFieldAt(const vec2& local) const
     return vec2(x, y);
 }
 
-int CMapMinigame::GetFieldDistance(const vec2& a, const vec2& b)
+int CMapMinigame::MapStepDistance(const vec2& a, const vec2& b)
 {
     return int(std::fabs(TruncateMapValue(b.x - a.x)) + std::fabs(TruncateMapValue(b.y - a.y)));
 }
 
-float CMapMinigame::GetStepAngle(const vec2& from, const vec2& to)
+float CMapMinigame::FootprintAngle(float dx, float dy)
 {
-    const float a = TruncateMapValue(from.x) - to.x;
-    const float b = TruncateMapValue(from.y) - to.y;
-    if (b < 0.0f)
+    if (dy < 0.0f)
         return kMapPi;
-    if (a < 0.0f)
+    if (dx < 0.0f)
         return kMapPi * 0.5f;
-    if (a > 0.0f)
+    if (dx > 0.0f)
         return kMapPi * 1.5f;
     return 0.0f;
 }
@@ -251,7 +249,7 @@ void CMapMinigame::RefreshFootprints()
     auto place = [&](const vec2& field)
     {
         if (i < m_footprints.size() && i < m_footRot.size())
-            m_footprints[i]->SetTransform(FootprintMatrix(m_footRot[i], m_fieldSize, GetFieldCenter(field)));
+            m_footprints[i]->SetTransform(FootprintMatrix(m_footRot[i], m_fieldSize, GetCellCenter(field)));
         ++i;
     };
     for (const vec2& field : m_goodSteps)
@@ -425,14 +423,14 @@ void CMapMinigame::StartGame()
 
 void CMapMinigame::PutTokenOnStart(const CMapMGDestination& first)
 {
-    const vec2 start = TruncateMapPoint(m_startPosition);
-    m_playerPos = GetFieldCenter(start);
+    const vec2 start = TruncatePoint(m_startPosition.x, m_startPosition.y);
+    m_playerPos = GetCellCenter(start);
     PlaceToken();
     m_destNum = 0;
     m_curPos = start;
     m_curDest = first.GetField();
     m_lastPos = m_playerPos;
-    m_stepsLeft = GetFieldDistance(m_startPosition, m_curDest);
+    m_stepsLeft = MapStepDistance(m_startPosition, m_curDest);
 }
 
 void CMapMinigame::ResetGame()
@@ -475,12 +473,12 @@ void CMapMinigame::Click(int kind, const vec2& position)
     if (dx > 1.0f || dy > 1.0f || dx == dy)
         return;
     --m_stepsLeft;
-    m_moveDest = GetFieldCenter(field);
+    m_moveDest = GetCellCenter(field);
     m_moving = true;
     m_lastSteps.push_back(m_curPos);
     const size_t k = m_goodSteps.size() + m_lastSteps.size() - 1;
     if (k < m_footRot.size())
-        m_footRot[k] = GetStepAngle(m_curPos, field);
+        m_footRot[k] = FootprintAngle(TruncateMapValue(m_curPos.x) - field.x, TruncateMapValue(m_curPos.y) - field.y);
     RefreshFootprints();
     ShowMoveTiles(false);
     FireActionsOfProperty("OnMove");
@@ -529,7 +527,7 @@ void CMapMinigame::StepToken(float timeStep)
         }
         m_returning = false;
         m_lastPos = m_moveDest;
-        m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
+        m_stepsLeft = MapStepDistance(m_curPos, m_curDest);
         m_goodSteps.insert(m_goodSteps.end(), m_lastSteps.begin(), m_lastSteps.end());
         m_lastSteps.clear();
         RefreshFootprints();
@@ -558,9 +556,9 @@ void CMapMinigame::StepToken(float timeStep)
     m_lastSteps.pop_back();
     m_moving = true;
     m_returning = true;
-    m_moveDest = GetFieldCenter(back);
+    m_moveDest = GetCellCenter(back);
     m_curPos = back;
-    m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
+    m_stepsLeft = MapStepDistance(m_curPos, m_curDest);
     RefreshFootprints();
 }
 
@@ -596,7 +594,7 @@ void CMapMinigame::FinishGame()
         if (const std::shared_ptr<CMapMGDestination> last = Destination(int(m_destinations.size()) - 1))
         {
             const vec2 field = last->GetField();
-            m_playerPos = GetFieldCenter(field);
+            m_playerPos = GetCellCenter(field);
             PlaceToken();
             m_destNum = int(m_destinations.size());
             m_curPos = field;

@@ -74,12 +74,13 @@ public:
 
     // ---- Geometry (the minigame's local frame)
     const vec2& GetFieldSize() const { return m_fieldSize; }
-    vec2 GetFieldCenter(const vec2& field) const;
+    vec2 GetCellCenter(const vec2& field) const;
     // The field of a local point, clamped into the grid.
     vec2 GetFieldAt(const vec2& local) const;
-    static int GetFieldDistance(const vec2& a, const vec2& b);
-    // The footprint angle of a step from old to new (radians, y down).
-    static float GetStepAngle(const vec2& from, const vec2& to);
+    static int MapStepDistance(const vec2& a, const vec2& b);
+    // The footprint angle of a step, (dx, dy) the old cell minus the new
+    // one (radians, y down).
+    static float FootprintAngle(float dx, float dy);
 
     // ---- State
     int GetStepsLeft() const { return m_stepsLeft; }

@@ -141,12 +141,12 @@ public:
     bool IsInTrain() const { return m_trainId != 0; }
     void ClearTrainState();
     // Marks the gear and, through the links, its whole meshed group.
-    void MarkChain(int32_t id);
+    void SetTrainId(int32_t id);
     // A motor's pass: false when its train jams. A gear that is no motor: true.
-    bool StartDrive(float dt);
+    bool DriveTrain(float dt);
     // A neighbour turned by the angle: false on a conflict.
-    bool Propagate(float driverAngle, float driverRadius);
-    void ApplyPendingTurn();
+    bool TurnBy(float driverAngle, float driverRadius);
+    void ApplyPendingRotation();
 
     // ---- Links and owner (set by the minigame)
     void ClearNeighbours() { m_neighbours.clear(); }
@@ -171,7 +171,7 @@ public:
     virtual void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) = 0;
     void AttachToSkipPin();
     // Off its pin without an event; moved to the point when an area is given.
-    virtual void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
+    virtual void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
 
     void StartSelectionFx();
     void StopSelectionFx();
@@ -221,9 +221,9 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     // A gear pushed off its pin by a drop: the next grab keeps this home and pin.
-    void TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
+    void SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -265,8 +265,8 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
-    void DetachFromPin(bool fireEvent);
+    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void Detach(bool fireEvent);
     // Put down: on the pin at the point (when tryAt), else back on the pin at
     // the pick-up point, else into an area near the fallback point by force;
     // the pick-up point is forgotten only then, as a gear pushed off on the
@@ -374,11 +374,11 @@ class CPinGearsMinigame : public CBaseMinigame
 public:
     const std::vector<std::shared_ptr<CPinGear>>& GetGears() const { return m_gears; }
 
-    void ClearChain(int32_t id);
+    void StopTrain(int32_t id);
     void ShowSelection(const std::shared_ptr<CPinGear>& gear);
     void HideSelection();
-    std::shared_ptr<CPinGear> GetSelectedGear() const { return m_current; }
-    void SetSelectedGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
+    std::shared_ptr<CPinGear> GetCurrentGear() const { return m_current; }
+    void SetCurrentGear(const std::shared_ptr<CPinGear>& gear) { m_current = gear; }
     void UpdateMeshing();
     // Whether every finish gear is driven now (chain numbers as the pass left
     // them) while the board is active.

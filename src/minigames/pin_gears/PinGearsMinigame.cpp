@@ -168,7 +168,7 @@ template <class Gear, class Pin, class Area> bool CPinGearsMinigame::LoadBoard()
     return true;
 }
 
-void CPinGearsMinigame::ClearChain(int32_t id)
+void CPinGearsMinigame::StopTrain(int32_t id)
 {
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         if (gear->GetTrainId() == id)
@@ -334,13 +334,13 @@ void CPinGearsMinigame::Update(float timeStep)
         if (motor->IsInTrain())
             continue;
         const int32_t id = next++;
-        motor->MarkChain(id);
-        if (!motor->StartDrive(timeStep))
-            ClearChain(id);
+        motor->SetTrainId(id);
+        if (!motor->DriveTrain(timeStep))
+            StopTrain(id);
     }
     const bool solved = AreFinishGearsRunning();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
-        gear->ApplyPendingTurn();
+        gear->ApplyPendingRotation();
     for (const std::shared_ptr<CPinGear>& gear : m_gears)
         gear->ClearTrainState();
     if (solved)
@@ -535,7 +535,7 @@ bool CGears2Minigame::PlaceGear(const std::shared_ptr<CGear2Object>& gear, const
         }
     if (displaced)
     {
-        displaced->TakeOverHome(gear->GetGrabStartPosition(), gear->GetAttachedPin());
+        displaced->SetAttachTarget(gear->GetGrabStartPosition(), gear->GetAttachedPin());
         if (PinGearsTouch())
         {
             vec2 home = gear->GetGrabStartPosition();
@@ -563,7 +563,7 @@ bool CGears2Minigame::PutDownGear(const std::shared_ptr<CPinGear>& gear, const v
         NoteAttachFailed(gear);
         return false;
     }
-    gear->PlaceInArea(area, placed);
+    gear->DetachAndMove(area, placed);
     UpdateMeshing();
     return true;
 }
@@ -761,7 +761,7 @@ bool CGears3Minigame::PutDownGear(const std::shared_ptr<CGears3Object>& gear, co
         NoteAttachFailed(gear);
         return false;
     }
-    gear->PlaceInArea(area, placed);
+    gear->DetachAndMove(area, placed);
     UpdateMeshing();
     return true;
 }

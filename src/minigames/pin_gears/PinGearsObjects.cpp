@@ -203,29 +203,29 @@ void CPinGear::ClearTrainState()
     m_pendingAngle = 0.0f;
 }
 
-void CPinGear::MarkChain(int32_t id)
+void CPinGear::SetTrainId(int32_t id)
 {
     if (m_trainId != 0 || id == 0)
         return;
     m_trainId = id;
     for (const std::weak_ptr<CPinGear>& link : m_neighbours)
         if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            neighbour->MarkChain(id);
+            neighbour->SetTrainId(id);
 }
 
-bool CPinGear::StartDrive(float dt)
+bool CPinGear::DriveTrain(float dt)
 {
     if (!IsMotor())
         return true;
     m_pendingAngle = m_speed * dt;
     for (const std::weak_ptr<CPinGear>& link : m_neighbours)
         if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            if (!neighbour->Propagate(m_pendingAngle, m_radius))
+            if (!neighbour->TurnBy(m_pendingAngle, m_radius))
                 return false;
     return true;
 }
 
-bool CPinGear::Propagate(float driverAngle, float driverRadius)
+bool CPinGear::TurnBy(float driverAngle, float driverRadius)
 {
     // A gear without a radius meshes with nothing; should one be reached it
     // neither turns nor blocks.
@@ -237,12 +237,12 @@ bool CPinGear::Propagate(float driverAngle, float driverRadius)
     m_pendingAngle = wanted;
     for (const std::weak_ptr<CPinGear>& link : m_neighbours)
         if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            if (!neighbour->Propagate(m_pendingAngle, m_radius))
+            if (!neighbour->TurnBy(m_pendingAngle, m_radius))
                 return false;
     return true;
 }
 
-void CPinGear::ApplyPendingTurn()
+void CPinGear::ApplyPendingRotation()
 {
     if (m_trainId == 0 || m_pendingAngle == 0.0f)
         return;
@@ -373,14 +373,14 @@ void CGear2Object::AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fir
         own->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
 }
 
-void CGear2Object::PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
+void CGear2Object::DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
 {
     m_attachedPin.Reset();
     if (area)
         SetGlobalPosition(globalPosition);
 }
 
-void CGear2Object::TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin)
+void CGear2Object::SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin)
 {
     m_home = position;
     PinGearsRefer(m_attachedPin, PinGearsPinOf<CGear2Pin>(pin));
@@ -447,7 +447,7 @@ void CGear2Object::GrabStart(SGrabGestureEventInfo* info)
         {
             StartSelectionFx();
             minigame->ShowSelection(SelfGear());
-            minigame->SetSelectedGear(SelfGear());
+            minigame->SetCurrentGear(SelfGear());
         }
     }
     FirePinEvent(CPinGearPin::kOnGearDetached);
@@ -475,7 +475,7 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (!minigame)
         return;
-    minigame->SetSelectedGear(nullptr);
+    minigame->SetCurrentGear(nullptr);
     minigame->HideSelection();
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     const vec2 at = info ? info->position : GetGlobalPosition();
@@ -527,7 +527,7 @@ void CGear2Object::GrabCancel(SGrabGestureEventInfo* info)
     {
         m_grabbed = false;
         StopSelectionFx();
-        minigame->SetSelectedGear(nullptr);
+        minigame->SetCurrentGear(nullptr);
         minigame->HideSelection();
         ReturnHome();
         minigame->TakeUpAgainLater(std::dynamic_pointer_cast<CGear2Object>(SelfGear()));
@@ -544,7 +544,7 @@ void CGear2Object::DragStart(SDragGestureEventInfo* info)
         return;
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (minigame)
-        if (const auto current = std::dynamic_pointer_cast<CGear2Object>(minigame->GetSelectedGear()))
+        if (const auto current = std::dynamic_pointer_cast<CGear2Object>(minigame->GetCurrentGear()))
             if (current.get() != this)
             {
                 const vec2 at = current->GetGlobalPosition();
@@ -553,7 +553,7 @@ void CGear2Object::DragStart(SDragGestureEventInfo* info)
                     minigame->PlaceGear(current, at, nullptr) || minigame->PutDownGear(current, at, true);
                 minigame->EndDrop(current, placed);
                 current->m_grabbed = false;
-                minigame->SetSelectedGear(nullptr);
+                minigame->SetCurrentGear(nullptr);
             }
     m_home = GetPosition();
     m_grabbed = true;
@@ -604,7 +604,7 @@ void CGear2Object::MouseButtonDown(int key, const vec2& position)
     const std::shared_ptr<CGears2Minigame> minigame = Minigame();
     if (!minigame)
         return;
-    minigame->SetSelectedGear(nullptr);
+    minigame->SetCurrentGear(nullptr);
     minigame->HideSelection();
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     minigame->BeginDrop();
@@ -656,7 +656,7 @@ vec2 CGears3Object::HomeGlobal() const
     return out;
 }
 
-void CGears3Object::DetachFromPin(bool fireEvent)
+void CGears3Object::Detach(bool fireEvent)
 {
     if (const std::shared_ptr<CGears3Pin> pin = m_attachedPin.lock())
     {
@@ -670,23 +670,23 @@ void CGears3Object::DetachFromPin(bool fireEvent)
 
 void CGears3Object::AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent)
 {
-    DetachFromPin(false);
+    Detach(false);
     const std::shared_ptr<CGears3Pin> own = PinGearsPinOf<CGears3Pin>(pin);
     PinGearsRefer(m_attachedPin, own);
     if (!own)
         return;
     if (const std::shared_ptr<CGears3Object> previous = own->GetAttachedGear())
         if (previous.get() != this)
-            previous->DetachFromPin(true);
+            previous->Detach(true);
     own->SetAttachedGear(std::dynamic_pointer_cast<CGears3Object>(SelfGear()));
     SetGlobalPosition(own->GetGlobalPosition());
     if (fireEvent)
         own->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
 }
 
-void CGears3Object::PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
+void CGears3Object::DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
 {
-    DetachFromPin(false);
+    Detach(false);
     if (area)
         SetGlobalPosition(globalPosition);
 }
@@ -726,7 +726,7 @@ void CGears3Object::GrabStart(SGrabGestureEventInfo* info)
     if (info)
         info->offset = vec2();
     m_grabbed = true;
-    DetachFromPin(true);
+    Detach(true);
     if (const std::shared_ptr<CGears3Minigame> minigame = Minigame())
     {
         minigame->GlobalToLocal(m_home, info ? info->position : GetGlobalPosition(), false);
@@ -757,7 +757,7 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
     if (!TakesGestures())
         return;
     m_grabbed = true;
-    DetachFromPin(true);
+    Detach(true);
     if (info)
         info->offset = PinGearsDragOffset();
     SetDrawPriorityRecursive(kPinGearsCarriedPriority);
@@ -765,13 +765,13 @@ void CGears3Object::DragStart(SDragGestureEventInfo* info)
     if (!minigame)
         return;
     minigame->GlobalToLocal(m_home, info ? info->position : GetGlobalPosition(), false);
-    if (const std::shared_ptr<CPinGear> current = minigame->GetSelectedGear())
+    if (const std::shared_ptr<CPinGear> current = minigame->GetCurrentGear())
     {
         current->StopSelectionFx();
         minigame->HideSelection();
         if (const std::shared_ptr<CPinGearPin> pin = current->GetAttachedPin())
             pin->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
-        minigame->SetSelectedGear(nullptr);
+        minigame->SetCurrentGear(nullptr);
     }
     minigame->UpdateMeshing();
 }
@@ -803,16 +803,16 @@ void CGears3Object::Click(int kind, const vec2& position)
     if (kind != ClickTouch || !minigame)
         return;
     const std::shared_ptr<CGears3Object> self = std::dynamic_pointer_cast<CGears3Object>(SelfGear());
-    const auto current = std::dynamic_pointer_cast<CGears3Object>(minigame->GetSelectedGear());
+    const auto current = std::dynamic_pointer_cast<CGears3Object>(minigame->GetCurrentGear());
     if (!current)
     {
         if (!TakesGestures())
             return;
-        minigame->SetSelectedGear(self);
+        minigame->SetCurrentGear(self);
         SetDrawPriorityRecursive(kPinGearsCarriedPriority);
         StartSelectionFx();
         minigame->ShowSelection(self);
-        DetachFromPin(true);
+        Detach(true);
         m_grabbed = true;
         minigame->GlobalToLocal(m_home, GetGlobalPosition(), false);
         minigame->UpdateMeshing();
@@ -822,7 +822,7 @@ void CGears3Object::Click(int kind, const vec2& position)
     minigame->HideSelection();
     current->m_grabbed = false;
     current->SetDrawPriorityRecursive(kPinGearsRestPriority);
-    minigame->SetSelectedGear(nullptr);
+    minigame->SetCurrentGear(nullptr);
     current->PutDown(GetGlobalPosition(), current->GetGlobalPosition());
     m_home = vec2();
 }

@@ -157,7 +157,7 @@ void CSeparateMGFloatingObject::Move(CSeparateMinigame& owner, float timeStep)
     const vec2 position = GetGlobalPosition();
     if (!m_dragging)
     {
-        SetGlobalPosition(owner.ComputeFloatPosition(position, timeStep));
+        SetGlobalPosition(owner.GetFloatPosition(position, timeStep));
         return;
     }
     m_dragDirection = SeparateNormalised(m_dragDirection);
@@ -204,7 +204,7 @@ void CSeparateMGFloatingObject::Update(float timeStep)
     Move(*owner, timeStep);
     const std::shared_ptr<CSeparateMGFloatingObject> self = GetSelf();
     owner->KeepInsideArea(self);
-    if (owner->IsFreeOfOverlap(self))
+    if (owner->IsApartFromOthers(self))
     {
         if (!m_fadingToSeparated)
             CrossFade(true);
@@ -413,7 +413,7 @@ vec2 CSeparateMinigame::GetAttractionDirection(float x, float y)
     return result;
 }
 
-vec2 CSeparateMinigame::ComputeFloatPosition(const vec2& position, float dt)
+vec2 CSeparateMinigame::GetFloatPosition(const vec2& position, float dt)
 {
     const vec2 direction = SeparateNormalised(GetAttractionDirection(position.x, position.y));
     return position + (dt * m_floatSpeed) * direction;
@@ -433,7 +433,7 @@ void CSeparateMinigame::KeepInsideArea(const std::shared_ptr<CSeparateMGFloating
     object->SetGlobalPosition(p + (d - area->GetRadius() + r) * SeparateNormalised(v));
 }
 
-bool CSeparateMinigame::IsFreeOfOverlap(const std::shared_ptr<CSeparateMGFloatingObject>& object)
+bool CSeparateMinigame::IsApartFromOthers(const std::shared_ptr<CSeparateMGFloatingObject>& object)
 {
     if (!object)
         return true;

@@ -157,9 +157,9 @@ public:
     // From the point to the attractor that pulls it most; (0, 0) for none.
     vec2 GetAttractionDirection(float x, float y);
     // One drift step of dt seconds further.
-    vec2 ComputeFloatPosition(const vec2& position, float dt);
+    vec2 GetFloatPosition(const vec2& position, float dt);
     void KeepInsideArea(const std::shared_ptr<CSeparateMGFloatingObject>& object);
-    bool IsFreeOfOverlap(const std::shared_ptr<CSeparateMGFloatingObject>& object);
+    bool IsApartFromOthers(const std::shared_ptr<CSeparateMGFloatingObject>& object);
     bool AreAllSeparated();
     void OnObjectSeparated();
     void ReverseSeparatedScenario();

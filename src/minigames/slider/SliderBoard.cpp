@@ -235,6 +235,18 @@ void CSliderBlock::InitializeOnBoard()
     RegisterOnBoard();
 }
 
+void CSliderBlock::RegisterOnBoard()
+{
+    if (const std::shared_ptr<CSliderBoard> board = GetBoard())
+        board->RegisterBlock(SelfPiece());
+}
+
+void CSliderBlock::UnregisterFromBoard()
+{
+    if (const std::shared_ptr<CSliderBoard> board = GetBoard())
+        board->UnregisterBlock(SelfPiece());
+}
+
 void CSliderBlock::NotifyBoardChanged()
 {
     if (const std::shared_ptr<CSliderBoard> board = GetBoard())
@@ -478,7 +490,7 @@ bool CSliderBoard::IsOnGrid(const std::shared_ptr<CSliderBlock>& block) const
     return true;
 }
 
-void CSliderBoard::RegisterPiece(const std::shared_ptr<CSliderBlock>& block)
+void CSliderBoard::RegisterBlock(const std::shared_ptr<CSliderBlock>& block)
 {
     if (!block)
         return;
@@ -486,7 +498,7 @@ void CSliderBoard::RegisterPiece(const std::shared_ptr<CSliderBlock>& block)
     ResetBlocks(false);
 }
 
-void CSliderBoard::UnregisterPiece(const std::shared_ptr<CSliderBlock>& block)
+void CSliderBoard::UnregisterBlock(const std::shared_ptr<CSliderBlock>& block)
 {
     m_blocks.erase(std::remove_if(m_blocks.begin(), m_blocks.end(),
                                   [&](const std::weak_ptr<CSliderBlock>& entry)

@@ -71,6 +71,9 @@ public:
     // errors name this block. The pieces change only once the pivot is known.
     bool ParseShape(const std::string& text, std::vector<SliderGridPoint>& pieces) const;
     void InitializeOnBoard();
+    // Join and leave the board above (RegisterBlock, UnregisterBlock).
+    void RegisterOnBoard();
+    void UnregisterFromBoard();
     void NotifyBoardChanged();
     void ReparseShape();
 
@@ -127,8 +130,8 @@ public:
     // Puts every block on its initial cell; unless toStart, a block already
     // placed (one a save kept) stays on its cell where that still fits.
     void ResetBlocks(bool toStart = true);
-    void RegisterPiece(const std::shared_ptr<CSliderBlock>& block);
-    void UnregisterPiece(const std::shared_ptr<CSliderBlock>& block);
+    void RegisterBlock(const std::shared_ptr<CSliderBlock>& block);
+    void UnregisterBlock(const std::shared_ptr<CSliderBlock>& block);
     void OnBlockChanged(const std::shared_ptr<CSliderBlock>& block);
 
     int GetRows() const { return m_geometry.rows; }

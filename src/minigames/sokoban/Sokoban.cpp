@@ -385,7 +385,7 @@ void CSokobanBoard::EndPush()
         m_player->NotifyPushEnd();
 }
 
-void CSokobanBoard::RegisterPiece(const std::shared_ptr<CSokobanObject>& object)
+void CSokobanBoard::NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object)
 {
     if (!object)
         return;
@@ -419,7 +419,7 @@ void CSokobanBoard::RegisterPiece(const std::shared_ptr<CSokobanObject>& object)
     ResetBoard();
 }
 
-void CSokobanBoard::UnregisterPiece(const std::shared_ptr<CSokobanObject>& object)
+void CSokobanBoard::NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object)
 {
     if (!object || (m_droppingCells && object->GetObjectType() == SokobanCell))
         return;

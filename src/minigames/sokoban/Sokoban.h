@@ -93,6 +93,9 @@ public:
 
     virtual int GetObjectType() const { return SokobanObject; }
     virtual void InitializeOnBoard();
+    // Join and leave the board above (NotifyBlockAdded, NotifyBlockRemoved).
+    void RegisterOnBoard();
+    void UnregisterFromBoard();
 
     // Parses an "Object Layout" text into grid offsets from the pivot; errors
     // name this object and leave the offsets as they were.
@@ -254,8 +257,8 @@ public:
     // stays on its cell with its activity and the figure keeps its rotation.
     // The walk under way ends.
     void ResetBoard(bool toStart = true);
-    void RegisterPiece(const std::shared_ptr<CSokobanObject>& object);
-    void UnregisterPiece(const std::shared_ptr<CSokobanObject>& object);
+    void NotifyBlockAdded(const std::shared_ptr<CSokobanObject>& object);
+    void NotifyBlockRemoved(const std::shared_ptr<CSokobanObject>& object);
 
     const std::string& GetLayout() const { return m_layout; }
     int GetRows() const { return m_geometry.rows; }
@@ -297,6 +300,10 @@ public:
     std::vector<char> ThreatenedCells() const;
 
     // ---- The way walked
+    // Whether what stands on the block's cell can be pushed away from the
+    // pusher's cell: the cell beyond is free or holds the figure (defined
+    // with the way planning, SokobanWay.cpp).
+    bool CanPushBlock(const CellPtr& pusher, const CellPtr& block) const;
     // Plans the way of a tap or drag (SokobanPlanMove, SokobanWay.h) as the
     // next walk; false while walking or when the move cannot be made.
     bool PlanMove(CellPtr from, const CellPtr& to);

@@ -137,6 +137,18 @@ void CSokobanObject::InitializeOnBoard()
     RegisterOnBoard();
 }
 
+void CSokobanObject::RegisterOnBoard()
+{
+    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
+        board->NotifyBlockAdded(SelfPiece());
+}
+
+void CSokobanObject::UnregisterFromBoard()
+{
+    if (const std::shared_ptr<CSokobanBoard> board = GetBoard())
+        board->NotifyBlockRemoved(SelfPiece());
+}
+
 void CSokobanObject::RequestBoardReset()
 {
     if (const std::shared_ptr<CSokobanBoard> board = GetBoard())

@@ -11,11 +11,11 @@ namespace Tarvo
 {
 using SokobanCellPtr = CSokobanBoard::CellPtr;
 
-bool SokobanCanPushBlock(const CSokobanBoard& board, const SokobanCellPtr& pusher, const SokobanCellPtr& block)
+bool CSokobanBoard::CanPushBlock(const CellPtr& pusher, const CellPtr& block) const
 {
     if (!pusher || !block)
         return false;
-    const SokobanCellPtr beyond = board.GetNeighbourCell(*block, SokobanOffset(*pusher, *block));
+    const CellPtr beyond = GetNeighbourCell(*block, SokobanOffset(*pusher, *block));
     return beyond && (beyond->IsFree() || beyond->HoldsType(SokobanPlayer));
 }
 
@@ -102,7 +102,7 @@ bool SokobanPlanMove(const CSokobanBoard& board, SokobanCellPtr from, const Soko
     if (from == player)
     {
         const SokobanGridPoint d = SokobanOffset(*from, *to);
-        if (std::abs(d.first) + std::abs(d.second) == 1 && to->HoldsMovable() && SokobanCanPushBlock(board, from, to))
+        if (std::abs(d.first) + std::abs(d.second) == 1 && to->HoldsMovable() && board.CanPushBlock(from, to))
         {
             way.push_back(from);
             way.push_back(to);
@@ -118,7 +118,7 @@ bool SokobanPlanMove(const CSokobanBoard& board, SokobanCellPtr from, const Soko
     const int n = std::abs(d.first) + std::abs(d.second);
     const SokobanGridPoint u{d.first / n, d.second / n};
     const SokobanCellPtr behind = board.GetNeighbourCell(*from, {-u.first, -u.second});
-    if (!SokobanCanPushBlock(board, behind, from))
+    if (!board.CanPushBlock(behind, from))
         return false;
     std::vector<SokobanCellPtr> approach;
     if (behind == player)

@@ -18,11 +18,6 @@ inline SokobanGridPoint SokobanOffset(const CSokobanCell& from, const CSokobanCe
     return {to.X() - from.X(), to.Y() - from.Y()};
 }
 
-// Whether what stands on the block's cell can be pushed away from the
-// pusher's cell: the cell beyond is free or holds the figure.
-bool SokobanCanPushBlock(const CSokobanBoard& board, const CSokobanBoard::CellPtr& pusher,
-                         const CSokobanBoard::CellPtr& block);
-
 // The cheapest way over free cells from one cell to another, appended to
 // the output (the start too with includeStart); nearest first and, of
 // equally near cells, the first in row-major order. Only the cells the board

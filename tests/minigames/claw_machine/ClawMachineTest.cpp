@@ -287,10 +287,10 @@ TEST(ClawMachineGridTest, ACrossingLeansWithTheSkewAngles)
     machine->SetWidth(300.0f);
     machine->SetHeight(200.0f);
     // Two lines each way and 30 degree edges (the defaults).
-    EXPECT_NEAR(machine->GetGridPosition(1, 1).x, 207.735f, 1e-3f);
-    EXPECT_NEAR(machine->GetGridPosition(1, 1).y, 100.0f, 1e-3f);
-    EXPECT_NEAR(machine->GetGridPosition(0, 2).x, 0.0f, 1e-3f);
-    EXPECT_NEAR(machine->GetGridPosition(2, 0).x, 300.0f + 115.470f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPoint(1, 1).x, 207.735f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPoint(1, 1).y, 100.0f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPoint(0, 2).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPoint(2, 0).x, 300.0f + 115.470f, 1e-3f);
 }
 // Edges leaning by different angles: the crossings of a column lie on the
 // column's drawn guide line at every row, and the right column on the right
@@ -311,11 +311,11 @@ TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDiffere
     const float lean = 200.0f * std::tan(0.5235988f); // the left edge's lean at the top row
     for (int row = 0; row <= 2; ++row)
     {
-        EXPECT_NEAR(machine->GetGridPosition(2, row).x, 300.0f, 1e-3f) << "right edge, row " << row;
-        EXPECT_NEAR(machine->GetGridPosition(0, row).x, lean * float(2 - row) / 2.0f, 1e-3f) << "row " << row;
+        EXPECT_NEAR(machine->GetGridPoint(2, row).x, 300.0f, 1e-3f) << "right edge, row " << row;
+        EXPECT_NEAR(machine->GetGridPoint(0, row).x, lean * float(2 - row) / 2.0f, 1e-3f) << "row " << row;
     }
     // The middle column halfway between the two edges.
-    EXPECT_NEAR(machine->GetGridPosition(1, 0).x, 150.0f + lean / 2.0f, 1e-3f);
+    EXPECT_NEAR(machine->GetGridPoint(1, 0).x, 150.0f + lean / 2.0f, 1e-3f);
 
     const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
     ASSERT_NE(renderer, nullptr);
@@ -331,7 +331,7 @@ TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDiffere
         const vec2 along = guide.to - guide.from;
         for (int row = 0; row <= 2; ++row)
         {
-            const vec2 at = origin + machine->GetGridPosition(column, row) - guide.from;
+            const vec2 at = origin + machine->GetGridPoint(column, row) - guide.from;
             const float off = (along.x * at.y - along.y * at.x) / std::sqrt(along.x * along.x + along.y * along.y);
             EXPECT_NEAR(off, 0.0f, 1e-2f) << "column " << column << ", row " << row;
         }

@@ -175,9 +175,9 @@ TEST_F(CrossedWiresMinigameTest, ALeavingPictureOutsideTheListChangesWithoutAFad
     Start(board);
     Click(1);
     Step(33);
-    Element("E1")->AddActiveConnection();
+    Element("E1")->AddConnection();
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "no picture for 2";
-    Element("E1")->RemoveActiveConnection();
+    Element("E1")->RemoveConnection();
     EXPECT_EQ(Element("E1")->GetActiveConnections(), 1u);
     EXPECT_EQ(Element("E1")->GetTextureName(), "e1.png");
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "nothing to fade from, so no fade to wait for";
@@ -191,7 +191,7 @@ TEST_F(CrossedWiresMinigameTest, AnElementWithoutAFadePanelChangesItsPictureAndC
     ASSERT_NE(late, nullptr);
     ASSERT_EQ(late->GetFadePanel(), nullptr);
     late->SetOwner(Board());
-    late->AddActiveConnection();
+    late->AddConnection();
     EXPECT_EQ(late->GetTextureName(), "g1.png");
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "no fade starts, so none is counted";
     Click(2);
@@ -215,6 +215,20 @@ TEST_F(CrossedWiresMinigameTest, ASkipShowsTheSolutionAndNoFadeIsLeftCounting)
     EXPECT_EQ(Board()->GetRunningFades(), 1) << "only E2 fades";
     Step(33);
     EXPECT_EQ(Board()->GetRunningFades(), 0);
+}
+
+// A switch set to the solution takes the state "Required for solution" asks
+// for, either way, and leaves its elements' counts to the caller.
+TEST_F(CrossedWiresMinigameTest, ASwitchSetToTheSolutionTakesItsRequiredStateAlone)
+{
+    Start();
+    Click(1);
+    ASSERT_EQ(Checks(), "100");
+    const std::string counts = Counts();
+    for (int n = 1; n <= 3; ++n)
+        Switch(n)->SetToSolution();
+    EXPECT_EQ(Checks(), "010");
+    EXPECT_EQ(Counts(), counts) << "no connection is added or removed";
 }
 
 TEST_F(CrossedWiresMinigameTest, TheCountsAreSavedAndTheFadePanelsAreNotMadeTwice)

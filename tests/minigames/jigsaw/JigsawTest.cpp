@@ -277,6 +277,34 @@ TEST_F(JigsawRigTest, ADecoyLaidHomeIsNotLocked)
     EXPECT_FALSE(Piece("C")->GetNoInput());
 }
 
+// A piece lies home only while no other piece lies home on the same place:
+// B given A's home and laid there keeps A from counting as home, exact or
+// not, until B is taken away again.
+TEST_F(JigsawRigTest, APieceIsNotHomeWhileAnotherLiesHomeOnItsPlace)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto a = Piece("A");
+    const auto b = Piece("B");
+    ASSERT_TRUE(a && b);
+    a->SetRotation(0.0f);
+    b->SetRotation(0.0f);
+    a->SetPosition(a->GetSavedPosition());
+    EXPECT_TRUE(Game()->IsBlockHome(a, true));
+    EXPECT_TRUE(Game()->IsBlockHome(a, false));
+
+    const vec2 bHome = b->GetSavedPosition();
+    b->SetSavedPosition(a->GetSavedPosition());
+    b->SetPosition(a->GetSavedPosition());
+    EXPECT_FALSE(Game()->IsBlockHome(a, true));
+    EXPECT_FALSE(Game()->IsBlockHome(a, false));
+    EXPECT_TRUE(Game()->IsBlockInFinalPosition(a, true, false)) << "the piece itself lies home";
+
+    b->SetSavedPosition(bHome);
+    b->SetPosition(bHome);
+    EXPECT_TRUE(Game()->IsBlockHome(a, true));
+}
+
 // Pieces laid home go below the loose ones, in their own order whatever
 // order they were laid in, so a loose piece is never drawn under a laid one.
 TEST_F(JigsawRigTest, LaidPiecesLieBelowTheLooseOnesInTheirOwnOrder)

@@ -74,7 +74,7 @@ protected:
     vec2 GlobalCentre(int x, int y) const
     {
         vec2 global;
-        Map()->LocalToGlobal(global, Map()->GetFieldCenter(vec2(float(x), float(y))), true);
+        Map()->LocalToGlobal(global, Map()->GetCellCenter(vec2(float(x), float(y))), true);
         return global;
     }
     void ClickField(int x, int y) { Map()->Click(ClickLeft, GlobalCentre(x, y)); }
@@ -370,11 +370,12 @@ TEST_F(MapWalkTest, AStepSavedHalfwayGoesOnAfterTheLoad)
 
 TEST(MapWalkRules, StepAnglesAndDistances)
 {
-    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(3, 2)), 0.0f);
-    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(4, 3)), kPi / 2);
-    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(3, 4)), kPi);
-    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(vec2(3, 3), vec2(2, 3)), 3 * kPi / 2);
-    EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(1, 1), vec2(4, -1)), 5);
+    // (dx, dy) is the old cell minus the new one.
+    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(0, 1), 0.0f) << "up";
+    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(-1, 0), kPi / 2) << "right";
+    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(0, -1), kPi) << "down";
+    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(1, 0), 3 * kPi / 2) << "left";
+    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(1, 1), vec2(4, -1)), 5);
 }
 // With the rig's renderer (map_walk.kelmmap: a 400 x 300 map at (100, 100)
 // of 80 x 60 fields, start (1, 1), destinations (3, 1) and (3, 3)).

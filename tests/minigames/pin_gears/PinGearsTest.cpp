@@ -336,14 +336,14 @@ TEST_P(PinGearsTrainTest, TheMotorsTrainTurnsOrJams)
         gears[size_t(m)]->SetRotationSpeed(c.speed);
         gears[size_t(m)]->LockGear();
     }
-    gears[0]->MarkChain(1);
+    gears[0]->SetTrainId(1);
     for (const auto& gear : gears)
         EXPECT_EQ(gear->GetTrainId(), 1) << "the whole meshed group is one train";
-    EXPECT_EQ(gears[0]->StartDrive(1.0f / 64.0f), c.runs);
+    EXPECT_EQ(gears[0]->DriveTrain(1.0f / 64.0f), c.runs);
     if (!c.runs)
         return;
     for (const auto& gear : gears)
-        gear->ApplyPendingTurn();
+        gear->ApplyPendingRotation();
     for (size_t i = 0; i < gears.size(); ++i)
     {
         EXPECT_NEAR(gears[i]->GetRotation(), c.angles[i], 1e-6f) << "gear " << i;
@@ -566,13 +566,13 @@ TEST_F(PinGears3Test, ATouchDropOnTheBoardSendsThePushedOffGearToTheDroppedGears
     ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
     ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P3"));
     Gear("A")->Click(ClickTouch, Gear("A")->GetGlobalPosition());
-    ASSERT_EQ(Game()->GetSelectedGear(), Gear("A"));
+    ASSERT_EQ(Game()->GetCurrentGear(), Gear("A"));
     const vec2 beside = vec2(320, 200); // 30 from P1: outside B, within A's radius
     Game()->Click(ClickTouch, beside);
     EXPECT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
     EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P3")) << "not into the put-down area";
     EXPECT_EQ(Gear("B")->GetGlobalPosition(), vec2(290, 330));
-    EXPECT_EQ(Game()->GetSelectedGear(), nullptr);
+    EXPECT_EQ(Game()->GetCurrentGear(), nullptr);
 }
 
 // ---- The pieces

@@ -182,8 +182,8 @@ TEST_F(SeparateTest, TouchingCirclesCountAsApart)
     {
         f1->SetGlobalPosition(vec2(400.0f, 300.0f));
         f2->SetGlobalPosition(vec2(400.0f + row.distance, 300.0f));
-        EXPECT_EQ(Bowl()->IsFreeOfOverlap(f1), row.apart) << row.distance;
-        EXPECT_EQ(Bowl()->IsFreeOfOverlap(f2), row.apart) << row.distance;
+        EXPECT_EQ(Bowl()->IsApartFromOthers(f1), row.apart) << row.distance;
+        EXPECT_EQ(Bowl()->IsApartFromOthers(f2), row.apart) << row.distance;
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(SeparateTest, AnAttractorPullsOnlyWithAPositiveStrengthAndADriftStepHasTh
         ASSERT_TRUE(SetPropertyValue(*g1, "Attraction Strength", row.strength));
         ASSERT_TRUE(SetPropertyValue(*Bowl(), "Float Speed", row.floatSpeed));
         EXPECT_TRUE(Bowl()->GetAttractionDirection(row.from.x, row.from.y).Equals(row.direction, 1e-3f));
-        EXPECT_TRUE(Bowl()->ComputeFloatPosition(row.from, 0.5f).Equals(row.afterHalfASecond, 1e-3f));
+        EXPECT_TRUE(Bowl()->GetFloatPosition(row.from, 0.5f).Equals(row.afterHalfASecond, 1e-3f));
     }
 }
 

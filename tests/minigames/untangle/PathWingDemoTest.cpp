@@ -120,7 +120,7 @@ TEST_F(PathWingDemoTest, TheShortestWaysTakeThePinOverBothMarks)
     for (const auto& field : way)
     {
         vec2 at;
-        map->LocalToGlobal(at, map->GetFieldCenter(vec2(float(field[0]), float(field[1]))), true);
+        map->LocalToGlobal(at, map->GetCellCenter(vec2(float(field[0]), float(field[1]))), true);
         map->Click(ClickLeft, at);
         for (int frame = 0; frame < 64 && map->IsMoving(); ++frame)
             Step(1);
