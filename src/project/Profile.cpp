@@ -169,14 +169,14 @@ void CProfile::SetPlayedTime(int32_t content, int32_t value)
 
 void CProfile::AddLastObjective(const std::shared_ptr<ILiveTileObjective>& objective)
 {
-    if (!objective || !objective->IsUsedInLiveTile())
+    if (!objective || !objective->GetUseInLiveTile())
         return;
     m_lastObjectives.push_back(objective->GetDescription() + ":" + objective->GetLiveTileGraphic());
 }
 
 void CProfile::RemoveLastObjective(const std::shared_ptr<ILiveTileObjective>& objective)
 {
-    if (!objective || !objective->IsUsedInLiveTile())
+    if (!objective || !objective->GetUseInLiveTile())
         return;
     const std::string description = objective->GetDescription();
     for (auto entry = m_lastObjectives.begin(); entry != m_lastObjectives.end(); ++entry)

@@ -38,7 +38,7 @@ public:
     virtual ~ILiveTileObjective() = default;
     virtual std::string GetDescription() const = 0;
     // "Use in live tile".
-    virtual bool IsUsedInLiveTile() const = 0;
+    virtual bool GetUseInLiveTile() const = 0;
     // "Associated live tile graphic".
     virtual std::string GetLiveTileGraphic() const = 0;
 };

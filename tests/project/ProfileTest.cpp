@@ -39,7 +39,7 @@ public:
     {
     }
     std::string GetDescription() const override { return m_description; }
-    bool IsUsedInLiveTile() const override { return m_live; }
+    bool GetUseInLiveTile() const override { return m_live; }
     std::string GetLiveTileGraphic() const override { return m_graphic; }
 
 private:

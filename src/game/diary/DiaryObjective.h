@@ -49,7 +49,7 @@ public:
     reference_ptr<CDiaryPage> GetAssociatedPage() const { return m_page; }
 
     std::string GetDescription() const override { return m_description; }
-    bool IsUsedInLiveTile() const override { return m_useInLiveTile; }
+    bool GetUseInLiveTile() const override { return m_useInLiveTile; }
     std::string GetLiveTileGraphic() const override { return m_liveTileGraphic; }
 
 private:

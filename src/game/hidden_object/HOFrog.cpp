@@ -131,25 +131,25 @@ void CFrogItem::OnLoad()
 
 // ---- Mechanics
 
-void CHOFrogMechanics::OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& item)
+void CHOFrogMechanics::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
 {
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
     if (!inventory)
         return;
     const std::shared_ptr<CHOEffects>& effects = inventory->GetEffects();
-    const bool carried = effects && effects->ActualizeInventoryElementsPositions(
-                                        inventory->GetItemsToFind(), item, "InventoryEffectsOnItemFoundFinished");
+    const bool carried = effects && effects->ActualizeInventoryElementsPositions(inventory->GetInventoryItems(), item,
+                                                                                 "InventoryEffectsOnItemFoundFinished");
     // No animation will end this find: it completes now, so the run can finish.
     if (!carried)
         inventory->InventoryEffectsOnItemFoundFinished();
 }
 
-void CHOFrogMechanics::OnHoGameStopped()
+void CHOFrogMechanics::OnHoGameLeft()
 {
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
     if (!inventory)
         return;
-    for (const std::weak_ptr<CHOItemBase>& entry : inventory->GetItemsToFind())
+    for (const std::weak_ptr<CHOItemBase>& entry : inventory->GetInventoryItems())
         if (const auto piece = std::dynamic_pointer_cast<CFrogItem>(entry.lock()))
             if (const std::shared_ptr<CFrogElement> element = piece->GetFrogElement())
                 element->RestoreParent();
@@ -187,8 +187,8 @@ bool CHOFrogEffects::ActualizeInventoryElementsPositions(const std::vector<std::
     }
     PlaceFrogElements(elements);
     bool carried = false;
-    const std::shared_ptr<CScenario> arrived = inventory->GetItemFoundLabelScenario();
-    const std::shared_ptr<CScenario> deactivated = inventory->GetDeactivatedLabelScenario();
+    const std::shared_ptr<CScenario> arrived = inventory->GetInvItemFoundScenario();
+    const std::shared_ptr<CScenario> deactivated = inventory->GetItemDeactivatedLabelScenario();
     for (const std::weak_ptr<CHOItemBase>& entry : items)
     {
         const auto piece = std::dynamic_pointer_cast<CFrogItem>(entry.lock());
@@ -256,7 +256,7 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
     const float seconds = alreadyShown ? 0.0f : kCompleteTime;
     const char* passed = alreadyShown ? nullptr : functionName;
     const std::shared_ptr<CPanel> completed = element->GetCompletedImage();
-    const std::shared_ptr<CScenario> fly = inventory->GetFrogFlyScenario();
+    const std::shared_ptr<CScenario> fly = inventory->GetFrogItemFlyScenario();
     const std::shared_ptr<CHierarchyObject> temp = GetTempObjectsParent();
     if (fly && completed && temp)
     {
@@ -293,7 +293,7 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
             FadeWidget(piece ? piece->GetElementImage() : nullptr, false, seconds, nullptr);
     if (!completed)
         return false;
-    bool carried = PlayInventoryScenario(inventory->GetFrogCompletedScenario(), completed, alreadyShown, passed);
+    bool carried = PlayInventoryScenario(inventory->GetFrogElementCompletedScenario(), completed, alreadyShown, passed);
     if (!carried)
     {
         FadeWidget(completed, true, seconds, passed);

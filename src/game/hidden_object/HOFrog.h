@@ -92,8 +92,8 @@ class CHOFrogMechanics final : public CHOTypeMechanics
 {
 public:
     using CHOTypeMechanics::CHOTypeMechanics;
-    void OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& item) override;
-    void OnHoGameStopped() override;
+    void OnItemFound(const std::shared_ptr<CHOItemBase>& item) override;
+    void OnHoGameLeft() override;
 };
 
 class CHOFrogEffects final : public CHOEffects

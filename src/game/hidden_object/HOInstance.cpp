@@ -454,7 +454,7 @@ bool CHOInstance::StartHoMinigame()
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
         return false;
-    minigame->ShowBackground();
+    minigame->ShowMinigame();
     minigame->StartMinigame();
     return true;
 }
@@ -465,7 +465,7 @@ bool CHOInstance::PauseHoMinigame()
     if (!minigame)
         return false;
     minigame->PauseMinigame();
-    minigame->HideBackground();
+    minigame->HideMinigame();
     return true;
 }
 
@@ -474,7 +474,7 @@ bool CHOInstance::ResumeHoMinigame()
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
         return false;
-    minigame->ShowBackground();
+    minigame->ShowMinigame();
     minigame->ResumeMinigame();
     return true;
 }
@@ -557,7 +557,7 @@ void CHOInstance::PerformActionsOnLeave()
         if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsMinigameBusy())
             minigame->OnHoSceneLeft();
         if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock())
-            linked->OnHoInstanceLeft();
+            linked->NotifyMinigameLeft();
     }
     if (m_running)
     {
@@ -592,7 +592,7 @@ void CHOInstance::ResetHoInstance()
     LinkItems();
 }
 
-bool CHOInstance::ResetInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
+bool CHOInstance::ResetHoInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     bool any = false;
     for (const std::shared_ptr<CHOInstance>& instance : GetAllInstances())
@@ -781,7 +781,7 @@ void CHOInstance::SetMinigameActive(bool active)
     // A paused board resumes busy or not: the launch button has no other way back.
     minigame->SetPaused(!active);
     if (const std::shared_ptr<CHOInventory> inventory = GetInventory())
-        inventory->RelayoutLabels();
+        inventory->RefreshInventoryElements();
 }
 
 std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()

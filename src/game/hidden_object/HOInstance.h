@@ -68,7 +68,7 @@ public:
     void CheckAutoStart();
     static void CheckAutoStartAll();
     // Resets every live instance of the hierarchy; true when there was one.
-    static bool ResetInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
+    static bool ResetHoInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
     // The live registered instances, in creation order.
     static std::vector<std::shared_ptr<CHOInstance>> GetAllInstances();
     void OnItemCollected();

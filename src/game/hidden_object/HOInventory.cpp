@@ -322,7 +322,7 @@ void CHOInventory::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 
 // ---- Opening and closing
 
-void CHOInventory::Open()
+void CHOInventory::OpenInventory()
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if ((hierarchy && hierarchy->IsFastForwarding()) || m_openProgress >= 1.0f)
@@ -338,7 +338,7 @@ void CHOInventory::Open()
     m_progressSpeed = m_openSpeed;
 }
 
-void CHOInventory::Close()
+void CHOInventory::CloseInventory()
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if ((hierarchy && hierarchy->IsFastForwarding()) || m_openProgress <= 0.0f)
@@ -460,8 +460,7 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
         m_current.reset();
     }
     Show();
-    if (m_sizeMechanics)
-        m_sizeMechanics->OnHoGameStarted();
+    NotifyHoGameStarted();
     m_current = instance;
     m_itemsToFind.clear();
     if (instance->AreItemsAssigned())
@@ -482,7 +481,7 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
         if (const std::shared_ptr<CHOItemBase> item = entry.lock())
             item->PrepareForHoGame(!instance->WasStartedBefore());
-    RelayoutLabels();
+    RefreshInventoryElements();
     FireTrigger("On HO Game Start");
     FireActionsOfProperty("OnHoEnter");
     if (const std::shared_ptr<CPanel> imageHint = m_imageHintPanel.lock())
@@ -513,10 +512,7 @@ void CHOInventory::FinishHoInstance(bool skipped)
         instance->FinishHoGame();
     FireTrigger("On HO Game Finished");
     FireActionsOfProperty("OnHoFinished");
-    if (m_typeMechanics)
-        m_typeMechanics->OnHoGameStopped();
-    if (m_sizeMechanics)
-        m_sizeMechanics->OnHoGameFinished();
+    NotifyHoGameFinished();
     m_current.reset();
     PlayGameSound("HO_Finishing");
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
@@ -535,17 +531,42 @@ void CHOInventory::LeaveHoInstance()
         project->NotifyAchievementEvent(EAchievementEvent::Leave, EAchievementEventAttribute::None,
                                         EAchievementCategory::HiddenObject, instance, -1.0f);
     }
-    if (m_sizeMechanics)
-        m_sizeMechanics->OnHoGameLeft();
-    if (m_typeMechanics)
-        m_typeMechanics->OnHoGameStopped();
+    NotifyHoGamePaused();
     FireTrigger("On HO Game Paused");
     FireActionsOfProperty("OnHoLeave");
     Hide();
     m_current.reset();
 }
 
-void CHOInventory::RelayoutLabels()
+void CHOInventory::NotifyHoGameStarted()
+{
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoGameStarted();
+}
+
+void CHOInventory::NotifyItemFound()
+{
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnItemFound();
+}
+
+void CHOInventory::NotifyHoGamePaused()
+{
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoGamePaused();
+    if (m_typeMechanics)
+        m_typeMechanics->OnHoGameLeft();
+}
+
+void CHOInventory::NotifyHoGameFinished()
+{
+    if (m_typeMechanics)
+        m_typeMechanics->OnHoGameLeft();
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoGameFinished();
+}
+
+void CHOInventory::RefreshInventoryElements()
 {
     if (m_effects)
         m_effects->ActualizeInventoryElementsPositions(m_itemsToFind, nullptr, nullptr);
@@ -600,7 +621,7 @@ bool CHOInventory::IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& o
 
 bool CHOInventory::AcceptsFind(const std::shared_ptr<CHOItemBase>& item)
 {
-    if (!item || IsPunished())
+    if (!item || IsPunishLimitReached())
         return false;
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
     return instance && instance->IsActive() && item->GetInstanceOwner() == instance;
@@ -618,8 +639,7 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
         PlayGameSound("HO_Finding");
     FireActionsOfProperty("OnHoItemFound");
     instance->AddItemInFlight();
-    if (m_sizeMechanics)
-        m_sizeMechanics->OnHoItemFound();
+    NotifyItemFound();
     const bool flies = m_showVisuals && m_effects &&
                        m_effects->PlayItemFoundEffects(item, item, "PerformOnFinishedFlightToInventory",
                                                        m_particlesOnHitmap);
@@ -636,7 +656,7 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
 void CHOInventory::OnItemArrived(const std::shared_ptr<CHOItemBase>& item)
 {
     if (IsActive() && m_typeMechanics)
-        m_typeMechanics->OnItemReachedInventory(item);
+        m_typeMechanics->OnItemFound(item);
 }
 
 void CHOInventory::OnItemActivated(const std::shared_ptr<CHOItemBase>& item)
@@ -644,7 +664,7 @@ void CHOInventory::OnItemActivated(const std::shared_ptr<CHOItemBase>& item)
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
     if (item && instance && instance->IsActive() && item->GetInstanceOwner() == instance && !item->IsFound() &&
         item->AcceptsInput())
-        RelayoutLabels();
+        RefreshInventoryElements();
 }
 
 void CHOInventory::InventoryEffectsOnItemFoundFinished()
@@ -676,7 +696,7 @@ std::shared_ptr<CHOItemBase> CHOInventory::PickRandomItemToFind()
     return IsActive() && instance ? instance->PickRandomItem() : nullptr;
 }
 
-void CHOInventory::CheatCompleteInstance()
+void CHOInventory::CheatFindAllItems()
 {
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (!project || !project->AreCheatsEnabled() || !IsActive())
@@ -703,7 +723,7 @@ float CHOInventory::PunishWindow(int difficulty) const
     return difficulty == 2 ? m_expertTime : m_advancedTime;
 }
 
-bool CHOInventory::IsPunished()
+bool CHOInventory::IsPunishLimitReached()
 {
     return m_missTaps >= PunishLimit(CurrentDifficulty()) || m_punishmentLeft > 0.0f;
 }
@@ -794,7 +814,7 @@ void CHOInventory::ShowPunishmentEffect()
 
 void CHOInventory::EndPunishment()
 {
-    if (IsPunished())
+    if (IsPunishLimitReached())
     {
         if (IActiveWidgetsFilter* const filter = Filter())
             filter->ClearLevel(kPunishFilterLevel);
@@ -837,7 +857,7 @@ void CHOInventory::Update(float timeStep)
         const std::shared_ptr<IInput> input = Input();
         if ((!console || !console->IsActive()) && input &&
             (input->WasKeyReleased(kKeyF1) || input->WasKeyReleased(kKeySpace)))
-            CheatCompleteInstance();
+            CheatFindAllItems();
     }
     bool miss = false;
     if (m_tapPending)
@@ -847,7 +867,7 @@ void CHOInventory::Update(float timeStep)
         {
             const bool isItem = IsOfClass(tapped, "CHOItemBase");
             const bool isActiveElement = IsOfClass(tapped, "CActiveElement");
-            miss = IsPunished() || (!isItem && !isActiveElement);
+            miss = IsPunishLimitReached() || (!isItem && !isActiveElement);
             const std::shared_ptr<CHOInstance> instance = m_current.lock();
             if (project && miss)
                 project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Wrong,
@@ -887,7 +907,7 @@ void CHOInventory::UpdateTapFeedback(bool miss)
     const std::shared_ptr<CProject_TapSettings> taps = project->GetTapSettings();
     if (!taps)
         return;
-    if (miss && !IsPunished() && taps->IsMissTapInHO())
+    if (miss && !IsPunishLimitReached() && taps->IsMissTapInHO())
         project->ShowTapIndicator("OnHOMissTap", m_tapPosition);
     else if (taps->IsTapInGame())
         project->ShowTapIndicator("OnTap", m_tapPosition);

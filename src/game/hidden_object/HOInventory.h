@@ -86,10 +86,16 @@ public:
     void SkipHoInstance() { FinishHoInstance(true); }
     void LeaveHoInstance();
     void CreateMechanics();
+    // The mechanics' share of a run's start, a find, a pause (size, then
+    // type) and a finish (type, then size).
+    void NotifyHoGameStarted();
+    void NotifyItemFound();
+    void NotifyHoGamePaused();
+    void NotifyHoGameFinished();
     std::shared_ptr<CHOInstance> GetCurrentHoInstance() { return m_current.lock(); }
     // "ShowVisualsOnHoItemFound".
     bool GetShowVisualsOnItemFound() const { return m_showVisuals; }
-    void SetShowVisualsOnItemFound(bool show) { m_showVisuals = show; }
+    void SetShowVisualsOnHoItemFound(bool show) { m_showVisuals = show; }
     // True when the object is the running instance's scene root or lies below it.
     bool IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object);
 
@@ -104,11 +110,11 @@ public:
     // The win test after an item has arrived.
     void InventoryEffectsOnItemFoundFinished();
     std::shared_ptr<CHOItemBase> PickRandomItemToFind();
-    void CheatCompleteInstance();
-    void RelayoutLabels();
+    void CheatFindAllItems();
+    void RefreshInventoryElements();
 
     // ---- Punishment
-    bool IsPunished();
+    bool IsPunishLimitReached();
     void UpdatePunishment(float timeStep, bool miss);
     void Punish();
     void EndPunishment();
@@ -116,8 +122,8 @@ public:
     float GetPunishmentLeft() const { return m_punishmentLeft; }
 
     // ---- Opening and closing
-    virtual void Open();
-    virtual void Close();
+    virtual void OpenInventory();
+    virtual void CloseInventory();
     // Every open behaviour's ApplyProgress with the progress and the inventory.
     void ApplyOpenProgress(float progress);
     float GetOpenProgress() const { return m_openProgress; }
@@ -136,11 +142,11 @@ public:
     bool IsJustEntered() const { return m_justEntered; }
 
     // ---- Settings and state
-    bool IsMini() const { return m_mini; }
-    bool IsFrog() const { return m_frog; }
+    bool IsMiniInventory() const { return m_mini; }
+    bool IsFrogInventory() const { return m_frog; }
     bool UsesOldLogic() const { return m_useOldLogic; }
-    const std::string& GetFontName() const { return m_font; }
-    const std::vector<std::weak_ptr<CHOItemBase>>& GetItemsToFind() const { return m_itemsToFind; }
+    const std::string& GetFont() const { return m_font; }
+    const std::vector<std::weak_ptr<CHOItemBase>>& GetInventoryItems() const { return m_itemsToFind; }
     const std::shared_ptr<CHOEffects>& GetEffects() const { return m_effects; }
     const std::shared_ptr<CHOItemFindLogic>& GetItemFindLogic() const { return m_findLogic; }
     bool ChangesFoundLabelColour() const { return m_changeFoundColour; }
@@ -157,9 +163,9 @@ public:
     float GetItemNameSpacing() const { return m_itemNameSpacing; }
     float GetMinLineSpacing() const { return m_minLineSpacing; }
     float GetMaxLineSpacing() const { return m_maxLineSpacing; }
-    bool CentresLabels() const { return m_centreLabels; }
-    std::shared_ptr<CScenario> GetItemFoundLabelScenario() { return m_itemFoundLabelScenario.lock(); }
-    std::shared_ptr<CScenario> GetDeactivatedLabelScenario() { return m_deactivatedLabelScenario.lock(); }
+    bool AreLabelsCentered() const { return m_centreLabels; }
+    std::shared_ptr<CScenario> GetInvItemFoundScenario() { return m_itemFoundLabelScenario.lock(); }
+    std::shared_ptr<CScenario> GetItemDeactivatedLabelScenario() { return m_deactivatedLabelScenario.lock(); }
     // ---- Find visuals
     std::shared_ptr<CParticleEffect2D> GetItemFoundFX() { return m_itemFoundFX.lock(); }
     std::shared_ptr<CParticleEffect2D> GetFlyingItemParticle() { return m_flyingParticle.lock(); }
@@ -168,8 +174,8 @@ public:
     float GetItemSpeed() const { return m_itemSpeed; }
     std::shared_ptr<CScenario> GetItemFoundScenario() { return m_itemFoundScenario.lock(); }
     std::shared_ptr<CScenario> GetItemFlightScenario() { return m_itemFlightScenario.lock(); }
-    bool FliesItemsToInventory() const { return m_flyToInventory; }
-    bool UsesCurvedFlight() const { return m_curvedFlight; }
+    bool IsItemFlyToInventory() const { return m_flyToInventory; }
+    bool UsesCurvedItemFlight() const { return m_curvedFlight; }
     // A close-up of a running mini search closes: its running find
     // animations end at once, so the finds count.
     void CompleteInventoryEffects();
@@ -185,9 +191,9 @@ public:
     std::shared_ptr<CPanel> GetImageHintLabelBackground() { return m_imageHintBackground.lock(); }
     float GetImageHintShowTime() const { return m_imageHintShowTime; }
     const vec2& GetImageHintPanelSize() const { return m_imageHintPanelSize; }
-    const color& GetImageHintPanelColour() const { return m_imageHintPanelColour; }
-    std::shared_ptr<CScenario> GetFrogCompletedScenario() { return m_frogCompletedScenario.lock(); }
-    std::shared_ptr<CScenario> GetFrogFlyScenario() { return m_frogFlyScenario.lock(); }
+    const color& GetImageHintPanelColor() const { return m_imageHintPanelColour; }
+    std::shared_ptr<CScenario> GetFrogElementCompletedScenario() { return m_frogCompletedScenario.lock(); }
+    std::shared_ptr<CScenario> GetFrogItemFlyScenario() { return m_frogFlyScenario.lock(); }
 
     // ---- Overrides
     bool IsActive() override;

@@ -382,7 +382,7 @@ void CHOItem::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& 
     CHOItemBase::GatherFontTexts(pairs);
     if (const std::shared_ptr<CHOInventory> inventory =
             CHOInventory::FindInventory(IsInZoom(), IsFrogItem(), GetHierarchy()))
-        pairs.emplace_back(inventory->GetFontName(), m_nameKey);
+        pairs.emplace_back(inventory->GetFont(), m_nameKey);
 }
 
 void RegisterHOItemClasses()

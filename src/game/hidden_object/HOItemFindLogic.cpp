@@ -94,7 +94,7 @@ std::shared_ptr<IGfxFont> CHOItemFindLogic::GetFont(const std::string& name)
 void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     const std::shared_ptr<CHOInventory> inventory = m_inventory.lock();
-    AssignItemsToAllInstances(hierarchy, inventory ? GetFont(inventory->GetFontName()) : nullptr);
+    AssignItemsToAllInstances(hierarchy, inventory ? GetFont(inventory->GetFont()) : nullptr);
 }
 
 void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy,

@@ -47,7 +47,7 @@ CResetHoInstancesAction::~CResetHoInstancesAction() = default;
 
 bool CResetHoInstancesAction::DoFireAction()
 {
-    return CHOInstance::ResetInstancesOfHierarchy(GetHierarchy());
+    return CHOInstance::ResetHoInstancesOfHierarchy(GetHierarchy());
 }
 
 void RegisterHOLogicClasses()

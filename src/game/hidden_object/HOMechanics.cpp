@@ -51,7 +51,7 @@ void CHOFullscreenMechanics::OnHoGameStarted()
     GetInventoryService().FullHide();
 }
 
-void CHOFullscreenMechanics::OnHoItemFound()
+void CHOFullscreenMechanics::OnItemFound()
 {
     // The HUD rests while the run finishes; a run that hands over to its
     // puzzle goes on, and the HUD with it.
@@ -61,7 +61,7 @@ void CHOFullscreenMechanics::OnHoItemFound()
         GetHUDService().SetHUDActive(false);
 }
 
-void CHOFullscreenMechanics::OnHoGameLeft()
+void CHOFullscreenMechanics::OnHoGamePaused()
 {
     GetInventoryService().RevertFullHide();
 }
@@ -118,13 +118,13 @@ void CHOMiniMechanics::OnHoGameFinished()
 
 // ---- Standard type
 
-void CHOStandardMechanics::OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& item)
+void CHOStandardMechanics::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
 {
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
     if (!inventory)
         return;
     if (const std::shared_ptr<CHOEffects>& effects = inventory->GetEffects())
-        effects->ActualizeInventoryElementsPositions(inventory->GetItemsToFind(), item, nullptr);
+        effects->ActualizeInventoryElementsPositions(inventory->GetInventoryItems(), item, nullptr);
     inventory->InventoryEffectsOnItemFoundFinished();
 }
 
@@ -351,7 +351,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     const std::shared_ptr<CHOInstance> owner = item->GetInstanceOwner();
     if (!owner || !owner->GetShowHoItemEffectsOnCollect())
         return false;
-    const bool fly = inventory->FliesItemsToInventory();
+    const bool fly = inventory->IsItemFlyToInventory();
     std::shared_ptr<IHierarchyObject> parent;
     if (fly)
         parent = GetEffectsParent("FoundItemsParent");
@@ -375,7 +375,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     inventory->GlobalToLocal(end, item->GetPositionInInventory(), false);
     if (fly)
     {
-        if (inventory->UsesCurvedFlight())
+        if (inventory->UsesCurvedItemFlight())
         {
             vec2 start;
             inventory->GlobalToLocal(start, copy->GetGlobalPosition(), false);
@@ -447,9 +447,9 @@ void CHOEffects::FinishAllEffects()
 void CHOEffects::OnLabelMouseEnter(const std::shared_ptr<CWidget>& label)
 {
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
-    if (!label || !inventory || inventory->GetItemsToFind().empty())
+    if (!label || !inventory || inventory->GetInventoryItems().empty())
         return;
-    for (const std::weak_ptr<CHOItemBase>& entry : inventory->GetItemsToFind())
+    for (const std::weak_ptr<CHOItemBase>& entry : inventory->GetInventoryItems())
         if (const std::shared_ptr<CHOItemBase> item = entry.lock(); item && item->GetLabel() == label)
         {
             ShowImageHint(true, item, label);
@@ -496,7 +496,7 @@ void CHOEffects::ShowImageHint(bool show, const std::shared_ptr<CHOItemBase>& it
         panel->SetWidth(size.x);
         panel->SetHeight(size.y);
         panel->SetTextureName(item->GetHintPicture());
-        panel->SetColor(inventory->GetImageHintPanelColour());
+        panel->SetColor(inventory->GetImageHintPanelColor());
         panel->SetGlobalPosition(position);
     }
     if (show)
@@ -602,7 +602,7 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
         if (someDeactivated)
             deactivated.push_back(label);
         const std::string shown = name.empty() ? std::string("HO NO NAME") : name;
-        label->SetFontName(inventory->GetFontName());
+        label->SetFontName(inventory->GetFont());
         if (missing > 0)
             label->SetColor(inventory->GetNotFoundColour());
         else
@@ -646,7 +646,7 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
         laidOut[i]->SetTranslatedText(texts[i]);
         laidOut[i]->FitWidthToText();
     }
-    const std::shared_ptr<CScenario> foundScenario = inventory->GetItemFoundLabelScenario();
+    const std::shared_ptr<CScenario> foundScenario = inventory->GetInvItemFoundScenario();
     bool carried = false;
     for (size_t i = 0; i < completed.size(); ++i)
     {
@@ -656,7 +656,7 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
     }
     if (found)
         inventory->PlayGameSound("HO_Erasing");
-    const std::shared_ptr<CScenario> deactivatedScenario = inventory->GetDeactivatedLabelScenario();
+    const std::shared_ptr<CScenario> deactivatedScenario = inventory->GetItemDeactivatedLabelScenario();
     for (const std::shared_ptr<CBaseLabel>& label : deactivated)
         PlayInventoryScenario(deactivatedScenario, label, true, nullptr);
     return carried;
@@ -692,7 +692,7 @@ void CHOStdEffects::SetHoItemLabelPositions(const std::vector<std::shared_ptr<CB
                                        "inventory, sorry. Trying to put things right");
     if (!grid.placed)
         return;
-    const bool centre = inventory->CentresLabels();
+    const bool centre = inventory->AreLabelsCentered();
     // The setters go through the labels' properties: only what changes is set.
     const int align = centre ? 2 : 0;
     for (size_t i = 0; i < labels.size(); ++i)

@@ -40,8 +40,8 @@ public:
     virtual ~CHOSizeMechanics() = default;
     virtual bool IsInventoryActive() = 0;
     virtual void OnHoGameStarted() = 0;
-    virtual void OnHoItemFound() = 0;
-    virtual void OnHoGameLeft() = 0;
+    virtual void OnItemFound() = 0;
+    virtual void OnHoGamePaused() = 0;
     virtual void OnHoGameFinished() = 0;
 
 protected:
@@ -58,8 +58,8 @@ public:
     using CHOSizeMechanics::CHOSizeMechanics;
     bool IsInventoryActive() override;
     void OnHoGameStarted() override;
-    void OnHoItemFound() override;
-    void OnHoGameLeft() override;
+    void OnItemFound() override;
+    void OnHoGamePaused() override;
     void OnHoGameFinished() override;
     std::shared_ptr<CBackSwitcher> FindBackSwitcher();
 
@@ -73,8 +73,8 @@ public:
     using CHOSizeMechanics::CHOSizeMechanics;
     bool IsInventoryActive() override;
     void OnHoGameStarted() override {}
-    void OnHoItemFound() override {}
-    void OnHoGameLeft() override {}
+    void OnItemFound() override {}
+    void OnHoGamePaused() override {}
     void OnHoGameFinished() override;
 };
 
@@ -83,8 +83,8 @@ class CHOTypeMechanics
 public:
     explicit CHOTypeMechanics(const std::weak_ptr<CHOInventory>& owner) : m_owner(owner) {}
     virtual ~CHOTypeMechanics() = default;
-    virtual void OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& item) = 0;
-    virtual void OnHoGameStopped() = 0;
+    virtual void OnItemFound(const std::shared_ptr<CHOItemBase>& item) = 0;
+    virtual void OnHoGameLeft() = 0;
 
 protected:
     std::shared_ptr<CHOInventory> GetInventory() const { return m_owner.lock(); }
@@ -97,8 +97,8 @@ class CHOStandardMechanics final : public CHOTypeMechanics
 {
 public:
     using CHOTypeMechanics::CHOTypeMechanics;
-    void OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& item) override;
-    void OnHoGameStopped() override {}
+    void OnItemFound(const std::shared_ptr<CHOItemBase>& item) override;
+    void OnHoGameLeft() override {}
 };
 
 // One row of the label list: a name, the text its label shows and its counts.

@@ -195,7 +195,7 @@ void CHOReliefMinigame::ApplySelectImage()
 void CHOReliefMinigame::ShufflePieces()
 {
     ShuffleReliefPieces(m_pieces, m_randomizeOnCreate);
-    SaveArrangement();
+    BuildSaveString();
 }
 
 bool CHOReliefMinigame::IsPuzzleSolved() const
@@ -207,37 +207,42 @@ bool CHOReliefMinigame::IsPuzzleSolved() const
 void CHOReliefMinigame::OnPuzzleSolved()
 {
     m_solved = true;
-    SaveArrangement();
+    BuildSaveString();
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetImageColor(kWhite);
+        m_play.GetSelection()->SetColor(kWhite);
     WinMinigame();
 }
 
 void CHOReliefMinigame::AutoSolve()
 {
+    DoAutoSolve();
+}
+
+void CHOReliefMinigame::DoAutoSolve()
+{
     if (IsFinishedBoard())
         return;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
-        piece->MoveTo(HomePosition(*piece));
+        piece->StartMove(HomePosition(*piece));
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetImageColor(kWhite);
+        m_play.GetSelection()->SetColor(kWhite);
     m_assembling = true;
 }
 
-std::shared_ptr<CHOReliefPiece> CHOReliefMinigame::FindPieceAt(int column, int row,
-                                                               const std::shared_ptr<CHOReliefPiece>& exclude) const
+std::shared_ptr<CHOReliefPiece> CHOReliefMinigame::GetPieceAt(int column, int row,
+                                                              const std::shared_ptr<CHOReliefPiece>& exclude) const
 {
     return FindReliefPiece(m_pieces, CellSize(), column, row, exclude);
 }
 
-void CHOReliefMinigame::SaveArrangement()
+void CHOReliefMinigame::BuildSaveString()
 {
     m_saveString = ReliefArrangementText(m_pieces);
 }
 
-bool CHOReliefMinigame::LoadArrangement()
+bool CHOReliefMinigame::LoadFromSaveString()
 {
     if (m_pieces.empty() || m_saveString.empty())
         return false;
@@ -288,7 +293,7 @@ bool CHOReliefMinigame::LandPieces()
         return false;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         piece->FinishMove();
-    SaveArrangement();
+    BuildSaveString();
     return true;
 }
 
@@ -375,7 +380,7 @@ void CHOReliefMinigame::OnLoad()
         m_selectionFrame->SetTransform(kHidden);
     }
     CreatePieces();
-    if (LoadArrangement())
+    if (LoadFromSaveString())
         m_arranged = true;
     else if (m_randomizeOnCreate || !m_saveString.empty())
     {
@@ -430,7 +435,7 @@ color CHOReliefMinigame::GetReliefSelectColor()
 
 void CHOReliefMinigame::OnReliefArranged(bool byTap)
 {
-    SaveArrangement();
+    BuildSaveString();
     if (byTap)
         NotifyMinigameMove(0);
 }

@@ -78,15 +78,17 @@ public:
     // Exchanges the pieces in random pairs (at once with "Randomize On Create").
     virtual void ShufflePieces();
     virtual void OnPuzzleSolved();
+    // Every piece glides home; the selection turns white and stays.
+    virtual void DoAutoSolve();
     virtual bool IsPuzzleSolved() const;
     virtual void CreatePieces();
     virtual void DestroyPieces();
     // The first resting piece (other than exclude) whose position lies in the cell.
-    virtual std::shared_ptr<CHOReliefPiece> FindPieceAt(int column, int row,
-                                                        const std::shared_ptr<CHOReliefPiece>& exclude = nullptr) const;
-    virtual void SaveArrangement();
+    virtual std::shared_ptr<CHOReliefPiece> GetPieceAt(int column, int row,
+                                                       const std::shared_ptr<CHOReliefPiece>& exclude = nullptr) const;
+    virtual void BuildSaveString();
     // Restores "Save String" when it names every cell once; false otherwise.
-    virtual bool LoadArrangement();
+    virtual bool LoadFromSaveString();
 
     const std::vector<std::shared_ptr<CHOReliefPiece>>& GetPieces() const { return m_pieces; }
     std::shared_ptr<CHOReliefPiece> GetSelection() const { return m_play.GetSelection(); }

@@ -160,7 +160,7 @@ void CHOSurvey::EnterLocation()
             return;
         }
         m_home = GetHierarchy();
-        SetupSwitchers(true);
+        PrepareHoSwitchers(true);
         m_connected = true;
         TARVO_LOG_INFO(1, "-> Connected Survey to HUD");
         return;
@@ -168,7 +168,7 @@ void CHOSurvey::EnterLocation()
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     m_sceneName = project && hierarchy ? project->GetHierarchyFileName(hierarchy) : std::string();
     if (hierarchy && hierarchy == m_home.lock())
-        SetupSwitchers(false);
+        PrepareHoSwitchers(false);
     else
     {
         AttachEventsToObjects();
@@ -184,15 +184,15 @@ void CHOSurvey::AttachEventsToObjects()
             TARVO_LOG_INFO(1, "-> ERROR attaching events to HOItem");
 }
 
-void CHOSurvey::SetupSwitchers(bool first)
+void CHOSurvey::PrepareHoSwitchers(bool first)
 {
     for (const std::shared_ptr<CHOSwitcher>& switcher : SurveyObjectsOf<CHOSwitcher>(GetHierarchy()))
-        if (PrepareSurveyInstance(switcher->GetTargetHierarchy(), first, switcher))
+        if (PrepareHoSwitcher(switcher->GetTargetHierarchy(), first, switcher))
             switcher->OnCheat("ho");
 }
 
-bool CHOSurvey::PrepareSurveyInstance(const std::shared_ptr<IHierarchy>& target, bool first,
-                                      const std::shared_ptr<CHOSwitcher>& switcher)
+bool CHOSurvey::PrepareHoSwitcher(const std::shared_ptr<IHierarchy>& target, bool first,
+                                  const std::shared_ptr<CHOSwitcher>& switcher)
 {
     if (!target || !switcher)
         return false;

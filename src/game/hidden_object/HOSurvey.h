@@ -65,12 +65,12 @@ public:
     virtual bool IsConnected() const { return m_connected; }
     // For each hidden-object switcher of the survey's location: a run for
     // what is left of its scene (not on the first entry), then its start.
-    virtual void SetupSwitchers(bool first);
+    virtual void PrepareHoSwitchers(bool first);
     // True when the target scene has a run to play, or has been given one
     // for what is left (never on the first entry); false without a target
     // or when every item there is found.
-    virtual bool PrepareSurveyInstance(const std::shared_ptr<IHierarchy>& target, bool first,
-                                       const std::shared_ptr<CHOSwitcher>& switcher);
+    virtual bool PrepareHoSwitcher(const std::shared_ptr<IHierarchy>& target, bool first,
+                                   const std::shared_ptr<CHOSwitcher>& switcher);
     // "OnClick" of every item of the survey's location to "ShowPanel".
     void AttachEventsToObjects();
 

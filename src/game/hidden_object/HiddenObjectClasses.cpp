@@ -87,9 +87,9 @@ public:
         if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
         {
             if (open)
-                inventory->Open();
+                inventory->OpenInventory();
             else
-                inventory->Close();
+                inventory->CloseInventory();
         }
     }
     int GetItemsLeftToFind() override
@@ -112,10 +112,10 @@ public:
         if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
             inventory->SkipHoInstance();
     }
-    void SetShowVisualsOnItemFound(bool show) override
+    void SetShowVisualsOnHoItemFound(bool show) override
     {
         if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
-            inventory->SetShowVisualsOnItemFound(show);
+            inventory->SetShowVisualsOnHoItemFound(show);
     }
     std::shared_ptr<IHoRun> GetCurrentHoRun() override
     {

@@ -84,26 +84,26 @@ bool CHoMinigameBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 CHoMinigameBase::CHoMinigameBase() = default;
 CHoMinigameBase::~CHoMinigameBase() = default;
 
-void CHoMinigameBase::ShowBackground()
+void CHoMinigameBase::ShowMinigame()
 {
     if (const std::shared_ptr<CHoMinigameBackground> background = m_background.lock())
-        background->ShowBackground();
+        background->ShowMinigame();
 }
 
-void CHoMinigameBase::HideBackground()
+void CHoMinigameBase::HideMinigame()
 {
     if (const std::shared_ptr<CHoMinigameBackground> background = m_background.lock())
-        background->HideBackgroundAnimated();
+        background->HideMinigame();
 }
 
 bool CHoMinigameBase::IsMinigameShown()
 {
     if (const std::shared_ptr<CHoMinigameBackground> background = m_background.lock())
-        return background->IsShown();
+        return background->IsMinigameShown();
     return IsVisible();
 }
 
-void CHoMinigameBase::OnHoInstanceLeft()
+void CHoMinigameBase::NotifyMinigameLeft()
 {
     if (m_active && m_periodOpen)
         ClosePlayPeriod();
@@ -269,7 +269,7 @@ void CHoMinigameBase::CancelMinigame()
     m_finished = true;
     FireTrigger("OnCancel");
     ShowHoScene();
-    HideBackground();
+    HideMinigame();
 }
 
 void CHoMinigameBase::WinMinigame()
@@ -286,7 +286,7 @@ void CHoMinigameBase::WinMinigame()
     m_periodOpen = false;
     m_active = false;
     m_finished = true;
-    HideBackground();
+    HideMinigame();
     ShowHoScene();
     FireTrigger("OnWin");
     if (const std::shared_ptr<CHOInstance> instance = m_instance.lock())
@@ -321,7 +321,7 @@ void CHoMinigameBase::EnterLocation()
 void CHoMinigameBase::SetHoSceneVisible(bool visible)
 {
     const std::shared_ptr<CHoMinigameBackground> background = m_background.lock();
-    if (!background || !background->HidesHoScene())
+    if (!background || !background->GetHideHoWhenGameShown())
         return;
     const std::shared_ptr<CHOInstance> instance = m_instance.lock();
     if (!instance)
@@ -351,7 +351,7 @@ bool CHoMinigameBackground::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 CHoMinigameBackground::CHoMinigameBackground() = default;
 CHoMinigameBackground::~CHoMinigameBackground() = default;
 
-void CHoMinigameBackground::ShowBackground()
+void CHoMinigameBackground::ShowMinigame()
 {
     if (!m_hidden)
         return;
@@ -376,7 +376,7 @@ void CHoMinigameBackground::ShowMinigameEnd()
         minigame->ResumeMinigame();
 }
 
-void CHoMinigameBackground::HideBackground(bool immediate)
+void CHoMinigameBackground::HideMinigame(bool immediate)
 {
     if (m_hidden)
         return;
@@ -419,7 +419,7 @@ bool CHoMinigameBackground::AttachMinigame(const std::shared_ptr<CHoMinigameBase
     if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
         hierarchy->MoveObject(minigame, node);
     minigame->SetPosition(vec2(0.0f, 0.0f));
-    HideBackground(true);
+    HideMinigame(true);
     return true;
 }
 

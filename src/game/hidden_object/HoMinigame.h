@@ -53,15 +53,15 @@ public:
     CHoMinigameBase();
     ~CHoMinigameBase() override;
 
-    virtual void ShowBackground();
-    virtual void HideBackground();
+    virtual void ShowMinigame();
+    virtual void HideMinigame();
     virtual bool IsMinigameActive() const { return m_active; }
     virtual bool IsMinigamePaused() const { return m_paused; }
     virtual bool IsMinigameFinished() const { return m_finished; }
     // The background's state when there is one, else the widget's visibility.
     virtual bool IsMinigameShown();
     // The player left the run: the running period closes.
-    virtual void OnHoInstanceLeft();
+    virtual void NotifyMinigameLeft();
     virtual bool HasHint() { return false; }
     virtual void ShowHintEffect();
     virtual bool DoStartMinigame();
@@ -126,13 +126,13 @@ public:
     CHoMinigameBackground();
     ~CHoMinigameBackground() override;
 
-    virtual void ShowBackground();
-    virtual void HideBackground(bool immediate);
-    virtual void HideBackgroundAnimated() { HideBackground(false); }
+    virtual void ShowMinigame();
+    virtual void HideMinigame(bool immediate);
+    virtual void HideMinigame() { HideMinigame(false); }
     virtual std::shared_ptr<CHoMinigameBase> GetMinigame() { return m_minigame.lock(); }
-    virtual bool IsHidden() const { return m_hidden; }
-    virtual bool IsShown() const { return !m_hidden; }
-    bool HidesHoScene() const { return m_hideHoScene; }
+    virtual bool IsMinigameHidden() const { return m_hidden; }
+    virtual bool IsMinigameShown() const { return !m_hidden; }
+    bool GetHideHoWhenGameShown() const { return m_hideHoScene; }
     std::shared_ptr<CWidget> GetAttachNode() { return m_attachNode.lock(); }
     // Takes the puzzle (when it has none yet): moves it under the attach node
     // at (0, 0) and hides at once. False when it refuses.

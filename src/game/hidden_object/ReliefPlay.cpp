@@ -34,7 +34,7 @@ void CReliefPlay::HideMarker()
 void CReliefPlay::Deselect(const char* event)
 {
     if (m_selection)
-        m_selection->SetImageColor(kReliefPlayWhite);
+        m_selection->SetColor(kReliefPlayWhite);
     m_selection.reset();
     HideMarker();
     if (event)
@@ -87,7 +87,7 @@ void CReliefPlay::Select(const std::shared_ptr<CHOReliefPiece>& piece)
         list.insert(at == list.end() ? at : at + 1, marker);
         m_board.ApplyReliefDrawOrder();
     }
-    piece->SetImageColor(m_board.GetReliefSelectColor());
+    piece->SetColor(m_board.GetReliefSelectColor());
 }
 
 void CReliefPlay::DragStart(const SDragGestureEventInfo* info)
@@ -102,7 +102,7 @@ void CReliefPlay::DragStart(const SDragGestureEventInfo* info)
     m_dragStart = piece->GetPosition();
     m_selection = piece;
     BringToTop({m_board.GetReliefMarker(), piece->image});
-    piece->SetImageColor(m_board.GetReliefSelectColor());
+    piece->SetColor(m_board.GetReliefSelectColor());
     m_board.FireReliefEvent("OnSelect");
 }
 
@@ -135,11 +135,11 @@ void CReliefPlay::DragEnd(const SDragGestureEventInfo* info)
     if (found)
     {
         selected->SwapWith(found);
-        found->MoveToIfElsewhere(m_dragStart);
+        found->GlideTo(m_dragStart);
         m_board.PlayReliefSwapSound();
     }
     else
-        selected->MoveToIfElsewhere(m_dragStart);
+        selected->GlideTo(m_dragStart);
     BringToTop({selected->image, found ? found->image : nullptr});
     Deselect(found ? "OnSwap" : "OnDeselect");
     m_board.OnReliefArranged(false);

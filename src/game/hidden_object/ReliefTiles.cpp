@@ -76,7 +76,7 @@ void CHOReliefPiece::PlaceAt(const vec2& point)
         image->SetTransform(ReliefTranslation(point));
 }
 
-void CHOReliefPiece::MoveTo(const vec2& target)
+void CHOReliefPiece::StartMove(const vec2& target)
 {
     m_target = target;
     m_moving = true;
@@ -84,10 +84,10 @@ void CHOReliefPiece::MoveTo(const vec2& target)
     m_speed = std::max(m_moveLength / m_maxMoveTime, m_minSpeed);
 }
 
-void CHOReliefPiece::MoveToIfElsewhere(const vec2& target)
+void CHOReliefPiece::GlideTo(const vec2& target)
 {
     if (target.x != m_position.x || target.y != m_position.y)
-        MoveTo(target);
+        StartMove(target);
 }
 
 void CHOReliefPiece::SwapWith(const std::shared_ptr<CHOReliefPiece>& other)
@@ -95,8 +95,8 @@ void CHOReliefPiece::SwapWith(const std::shared_ptr<CHOReliefPiece>& other)
     if (!other || other.get() == this || m_moving || other->m_moving)
         return;
     const vec2 mine = m_position;
-    MoveToIfElsewhere(other->m_position);
-    other->MoveToIfElsewhere(mine);
+    GlideTo(other->m_position);
+    other->GlideTo(mine);
 }
 
 bool CHOReliefPiece::Update(float dt)
@@ -130,7 +130,7 @@ void CHOReliefPiece::FinishMove()
     Update(0.0f);
 }
 
-void CHOReliefPiece::SetImageColor(const color& value)
+void CHOReliefPiece::SetColor(const color& value)
 {
     if (image)
         image->SetColor(value);
@@ -143,7 +143,7 @@ bool CHOReliefPiece::IsInPlace() const
     return static_cast<int>(m_position.x / width) == column && static_cast<int>(m_position.y / height) == row;
 }
 
-int CHOReliefPiece::GetTargetCellCode() const
+int CHOReliefPiece::GetCellKey() const
 {
     if (width <= 0.0f || height <= 0.0f)
         return 0;
@@ -258,7 +258,7 @@ std::string ReliefArrangementText(const ReliefPieces& pieces)
     {
         if (!text.empty())
             text += ':';
-        text += std::to_string(piece->GetTargetCellCode());
+        text += std::to_string(piece->GetCellKey());
     }
     return text;
 }
@@ -287,8 +287,8 @@ void ShuffleReliefPieces(const ReliefPieces& pieces, bool atOnce)
         }
         else
         {
-            a->MoveToIfElsewhere(b->GetPosition());
-            b->MoveToIfElsewhere(at);
+            a->GlideTo(b->GetPosition());
+            b->GlideTo(at);
         }
     }
 }

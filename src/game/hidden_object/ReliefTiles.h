@@ -38,9 +38,9 @@ public:
     void PlaceAt(const vec2& point);
     // Glides to the point: at the speed floor, faster when that would take
     // longer than the longest glide.
-    void MoveTo(const vec2& target);
-    // MoveTo unless the piece stands there already.
-    void MoveToIfElsewhere(const vec2& target);
+    void StartMove(const vec2& target);
+    // StartMove unless the piece stands there already.
+    void GlideTo(const vec2& target);
     // Both pieces glide to each other's place; nothing for itself, an empty
     // partner or while either glides.
     void SwapWith(const std::shared_ptr<CHOReliefPiece>& other);
@@ -48,7 +48,7 @@ public:
     bool Update(float dt);
     // Lands on the target at once.
     void FinishMove();
-    void SetImageColor(const color& value);
+    void SetColor(const color& value);
 
     bool IsMoving() const { return m_moving; }
     const vec2& GetPosition() const { return m_position; }
@@ -56,7 +56,7 @@ public:
     // The cell of the current position is the home cell.
     bool IsInPlace() const;
     // row * 256 + column of the target's cell.
-    int GetTargetCellCode() const;
+    int GetCellKey() const;
 
 private:
     void ApplyTransform(float scale);

@@ -76,7 +76,7 @@ public:
     // Ends the active inventory's current run as skipped. Default: nothing.
     virtual void SkipCurrentHoInstance() {}
     // Sets the active inventory's "ShowVisualsOnHoItemFound". Default: nothing.
-    virtual void SetShowVisualsOnItemFound(bool /*show*/) {}
+    virtual void SetShowVisualsOnHoItemFound(bool /*show*/) {}
     // The run the active inventory plays, or empty (no inventory active, or
     // no current run). Default: empty.
     virtual std::shared_ptr<IHoRun> GetCurrentHoRun() { return nullptr; }

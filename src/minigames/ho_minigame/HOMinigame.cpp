@@ -83,7 +83,7 @@ void CHOMinigame::SetPaused(bool paused)
         else
             SetVisible(false);
         if (!m_showHoVisuals && hasInventory)
-            GetHiddenObjectService().SetShowVisualsOnItemFound(true);
+            GetHiddenObjectService().SetShowVisualsOnHoItemFound(true);
         ReportEnd(EAchievementEventAttribute::Cancel);
         return;
     }
@@ -93,7 +93,7 @@ void CHOMinigame::SetPaused(bool paused)
     else if (HasTransitionScenarios())
         PlayScenario(m_activateScenario);
     if (!m_showHoVisuals && hasInventory)
-        GetHiddenObjectService().SetShowVisualsOnItemFound(false);
+        GetHiddenObjectService().SetShowVisualsOnHoItemFound(false);
     ReportStart();
 }
 

@@ -356,7 +356,7 @@ void CSwitchableMosaicMinigame::RotateLine(std::vector<PiecePtr>& line, int step
     RotateCyclic(line, steps);
 }
 
-void CSwitchableMosaicMinigame::PrepareDraggedLine(int index, bool vertical)
+void CSwitchableMosaicMinigame::BeginLineMove(int index, bool vertical)
 {
     m_moving.clear();
     std::vector<PiecePtr> line;
@@ -380,10 +380,10 @@ void CSwitchableMosaicMinigame::PrepareDraggedLine(int index, bool vertical)
     if (m_ghosts.size() == size_t(kGhostCount))
         for (const int ghost : {5, 4, 1, 0, 3, 2})
             m_moving.push_back(m_ghosts[size_t(ghost)]);
-    PlaceFakePieces(entries, vertical);
+    PlaceGhosts(entries, vertical);
 }
 
-void CSwitchableMosaicMinigame::PlaceFakePieces(const std::vector<PiecePtr>& entries, bool vertical)
+void CSwitchableMosaicMinigame::PlaceGhosts(const std::vector<PiecePtr>& entries, bool vertical)
 {
     if (entries.size() != size_t(kGhostCount) || m_ghosts.size() != size_t(kGhostCount))
         return;
@@ -413,7 +413,7 @@ void CSwitchableMosaicMinigame::PlaceFakePieces(const std::vector<PiecePtr>& ent
     }
 }
 
-void CSwitchableMosaicMinigame::ShowFakePieces(float offset)
+void CSwitchableMosaicMinigame::UpdateGhostVisibility(float offset)
 {
     for (const PiecePtr& ghost : m_ghosts)
         ghost->SetVisible(false);
@@ -443,12 +443,12 @@ void CSwitchableMosaicMinigame::LayoutMovingLine()
     }
 }
 
-void CSwitchableMosaicMinigame::MoveRow(float cells)
+void CSwitchableMosaicMinigame::MoveRowBy(float cells)
 {
     MoveLine(cells, false);
 }
 
-void CSwitchableMosaicMinigame::MoveColumn(float cells)
+void CSwitchableMosaicMinigame::MoveColumnBy(float cells)
 {
     MoveLine(cells, true);
 }
@@ -492,9 +492,9 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
                 pieces[i]->SetGridX(int(i));
         }
         LayoutMovingLine();
-        PrepareDraggedLine(line, vertical);
+        BeginLineMove(line, vertical);
     }
-    ShowFakePieces(ghostDirection);
+    UpdateGhostVisibility(ghostDirection);
     for (const PiecePtr& piece : m_moving)
     {
         const float extent = vertical ? piece->GetHeight() : piece->GetWidth();
@@ -529,7 +529,7 @@ void CSwitchableMosaicMinigame::ProcessQueuedMove()
     // Each queued move starts from a line at rest on its cells.
     m_lineOffset = 0.0f;
     m_vertical = move.vertical;
-    PrepareDraggedLine(move.line, move.vertical);
+    BeginLineMove(move.line, move.vertical);
     MoveLine(move.cells, move.vertical);
     m_moving.clear();
 }
@@ -701,12 +701,12 @@ void CSwitchableMosaicMinigame::DragUpdate(SDragGestureEventInfo* info)
             m_axisChosen = false;
             return;
         }
-        PrepareDraggedLine(m_vertical ? piece->GetGridX() : piece->GetGridY(), m_vertical);
+        BeginLineMove(m_vertical ? piece->GetGridX() : piece->GetGridY(), m_vertical);
     }
     if (m_vertical)
-        MoveColumn(d.y / m_bigSize.y);
+        MoveColumnBy(d.y / m_bigSize.y);
     else
-        MoveRow(d.x / m_bigSize.x);
+        MoveRowBy(d.x / m_bigSize.x);
     m_lastDrag = local;
 }
 
@@ -715,9 +715,9 @@ void CSwitchableMosaicMinigame::DragEnd(SDragGestureEventInfo* /*info*/)
     if (IsActive() && m_axisChosen)
     {
         if (m_vertical)
-            MoveColumn(-m_lineOffset);
+            MoveColumnBy(-m_lineOffset);
         else
-            MoveRow(-m_lineOffset);
+            MoveRowBy(-m_lineOffset);
     }
     m_moving.clear();
     m_lineOffset = 0.0f;

@@ -76,16 +76,16 @@ public:
     ~CSwitchableMosaicMinigame() override;
 
     // ---- Line moves
-    void MoveRow(float cells);
-    void MoveColumn(float cells);
+    void MoveRowBy(float cells);
+    void MoveColumnBy(float cells);
     static void RotateLine(std::vector<PiecePtr>& line, int steps);
     void ReceiveCustomValue(const std::string& value);
     // The line's pieces become the moving set followed by the ghosts; a line
     // that does not span the board leaves the moving set empty.
-    void PrepareDraggedLine(int index, bool vertical);
+    void BeginLineMove(int index, bool vertical);
     void LayoutMovingLine();
-    void PlaceFakePieces(const std::vector<PiecePtr>& entries, bool vertical);
-    void ShowFakePieces(float offset);
+    void PlaceGhosts(const std::vector<PiecePtr>& entries, bool vertical);
+    void UpdateGhostVisibility(float offset);
     void ProcessQueuedMove();
 
     // ---- The board

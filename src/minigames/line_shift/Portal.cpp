@@ -109,7 +109,7 @@ void CPortalMinigame::ReceiveCustomValue(const std::string& value)
         m_queue.push_back({index, direction, !column});
 }
 
-void CPortalMinigame::RotatePieceList(std::vector<PiecePtr>& pieces, int steps)
+void CPortalMinigame::RotatePieces(std::vector<PiecePtr>& pieces, int steps)
 {
     RotateCyclic(pieces, steps);
 }
@@ -132,12 +132,12 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
     if (direction == 0)
         return;
     std::vector<PiecePtr> line;
-    if (!CollectPieces(column ? index : -1, column ? -1 : index, line))
+    if (!FindPieces(column ? index : -1, column ? -1 : index, line))
         return;
     const auto along = [column](const PiecePtr& piece) { return column ? piece->GetGridY() : piece->GetGridX(); };
     std::stable_sort(line.begin(), line.end(),
                      [&along](const PiecePtr& a, const PiecePtr& b) { return along(a) < along(b); });
-    RotatePieceList(line, direction);
+    RotatePieces(line, direction);
     const float cell = column ? CellHeight() : CellWidth();
     const float offset = float(m_space) * 0.5f;
     // The fixed coordinate of the line: its own row's or column's.
@@ -185,7 +185,7 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
     }
 }
 
-void CPortalMinigame::RunNextMove()
+void CPortalMinigame::ProcessNextMove()
 {
     if (m_queue.empty())
         return;
@@ -279,7 +279,7 @@ void CPortalMinigame::CreatePieces()
                 m_pieces.push_back(piece);
 }
 
-void CPortalMinigame::GatherPieces()
+void CPortalMinigame::CollectPieces()
 {
     m_pieces.clear();
     m_spares.clear();
@@ -293,7 +293,7 @@ void CPortalMinigame::GatherPieces()
     }
 }
 
-void CPortalMinigame::DeletePieces()
+void CPortalMinigame::DestroyPieces()
 {
     if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
         for (const PiecePtr& piece : m_pieces)
@@ -363,7 +363,7 @@ CPortalMinigame::PiecePtr CPortalMinigame::FindPiece(int gridX, int gridY) const
     return FirstShiftedPiece(m_pieces, gridX, gridY);
 }
 
-bool CPortalMinigame::CollectPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const
+bool CPortalMinigame::FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const
 {
     return SelectShiftedPieces(m_pieces, gridX, gridY, out);
 }
@@ -415,7 +415,7 @@ void CPortalMinigame::FastForward()
         }
         if (m_queue.empty())
             break;
-        RunNextMove();
+        ProcessNextMove();
     }
 }
 
@@ -431,7 +431,7 @@ void CPortalMinigame::Update(float timeStep)
         FinishGame();
     m_wasMoving = m_moving;
     if (!m_moving && !m_queue.empty())
-        RunNextMove();
+        ProcessNextMove();
 }
 
 void CPortalMinigame::Destroy()
@@ -446,10 +446,10 @@ void CPortalMinigame::OnLoad()
     CBaseMinigame::OnLoad();
     BoundBoard();
     ParseRequiredPositions();
-    GatherPieces();
+    CollectPieces();
     if (m_pieces.size() != size_t(std::max(m_columns, 0)) * size_t(std::max(m_rows, 0)))
     {
-        DeletePieces();
+        DestroyPieces();
         CreatePieces();
     }
     for (const PiecePtr& piece : m_pieces)
@@ -464,7 +464,7 @@ void CPortalMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field
         LayoutPieces();
     else if (IsFieldNamed(field, "Horizontal Pieces") || IsFieldNamed(field, "Vertical Pieces"))
     {
-        DeletePieces();
+        DestroyPieces();
         CreatePieces();
     }
     else if (IsFieldNamed(field, "Required Positions"))

@@ -66,8 +66,8 @@ public:
     void ReceiveCustomValue(const std::string& value);
     void ShiftRow(int row, int direction);
     void ShiftColumn(int column, int direction);
-    static void RotatePieceList(std::vector<PiecePtr>& pieces, int steps);
-    void RunNextMove();
+    static void RotatePieces(std::vector<PiecePtr>& pieces, int steps);
+    void ProcessNextMove();
     void LayoutPieces();
     // Finishes unless the minigame is finished already.
     void TryFinish();
@@ -81,9 +81,9 @@ public:
     void CreatePieces();
     // Every CPortalPiece below the wall, into the board list or (with
     // "Fake") the spare list; each piece's type is read from its picture.
-    void GatherPieces();
+    void CollectPieces();
     // Destroys the board pieces (the spares stay).
-    void DeletePieces();
+    void DestroyPieces();
     int FindTextureIndex(const std::string& name) const;
     // A random index into "Pieces Textures" (0 for an empty list).
     int GetRandomTextureIndex() const;
@@ -96,7 +96,7 @@ public:
     PiecePtr FindPiece(int gridX, int gridY) const;
     // Appends every board piece with the grid indices (-1 matches any);
     // true when the list is not empty.
-    bool CollectPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;
+    bool FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;
     PiecePtr CreatePiece(int gridX, int gridY, float cellWidth, float cellHeight, int type);
     // CreatePiece with a random picture.
     PiecePtr CreateRandomPiece(int gridX, int gridY, float cellWidth, float cellHeight);

@@ -418,21 +418,20 @@ std::shared_ptr<CScenario> CPicrossMinigame::PlayCopyOn(reference_ptr<CScenario>
     return copy;
 }
 
-void CPicrossMinigame::PlayDigitScenario(const std::shared_ptr<CLabel>& label, bool activate)
+void CPicrossMinigame::ActivateDigit(const std::shared_ptr<CLabel>& label)
 {
-    reference_ptr<CScenario>& scenario = activate ? m_digitActivateScenario : m_digitDeactivateScenario;
-    if (!scenario.lock())
-    {
-        if (label)
-        {
-            if (activate)
-                label->Show();
-            else
-                label->Hide();
-        }
-        return;
-    }
-    PlayCopyOn(scenario, label);
+    if (m_digitActivateScenario.lock())
+        PlayCopyOn(m_digitActivateScenario, label);
+    else if (label)
+        label->Show();
+}
+
+void CPicrossMinigame::DeactivateDigit(const std::shared_ptr<CLabel>& label)
+{
+    if (m_digitDeactivateScenario.lock())
+        PlayCopyOn(m_digitDeactivateScenario, label);
+    else if (label)
+        label->Hide();
 }
 
 void CPicrossMinigame::ActivateAllDigits()
@@ -440,7 +439,7 @@ void CPicrossMinigame::ActivateAllDigits()
     for (const LabelLines* table : {&m_rowClueLabels, &m_columnClueLabels})
         for (const auto& line : *table)
             for (const std::weak_ptr<CLabel>& label : line)
-                PlayDigitScenario(label.lock(), true);
+                ActivateDigit(label.lock());
 }
 
 // ---- Lines
@@ -472,7 +471,7 @@ void CPicrossMinigame::SolveRow(int row)
 {
     if (size_t(row) < m_rowClueLabels.size())
         for (const std::weak_ptr<CLabel>& label : m_rowClueLabels[size_t(row)])
-            PlayDigitScenario(label.lock(), false);
+            DeactivateDigit(label.lock());
     if (const auto tiles = size_t(row) < m_tiles.size() ? &m_tiles[size_t(row)] : nullptr)
         for (const std::shared_ptr<CPicrossTile>& tile : *tiles)
             tile->ShowSolved(m_solvedTileColor, m_solvedDisabledTileColor);
@@ -482,7 +481,7 @@ void CPicrossMinigame::SolveColumn(int column)
 {
     for (const auto& line : m_columnClueLabels)
         if (size_t(column) < line.size())
-            PlayDigitScenario(line[size_t(column)].lock(), false);
+            DeactivateDigit(line[size_t(column)].lock());
     for (const auto& tiles : m_tiles)
         if (size_t(column) < tiles.size())
             tiles[size_t(column)]->ShowSolved(m_solvedTileColor, m_solvedDisabledTileColor);

@@ -135,7 +135,10 @@ private:
     void FillClues();
     void FillRowClues();
     void FillColumnClues();
-    void PlayDigitScenario(const std::shared_ptr<CLabel>& label, bool activate);
+    // A clue label comes on (off) through a copy of "Digit activate scenario"
+    // ("Digit deactivate scenario"), or is shown (hidden) without one.
+    void ActivateDigit(const std::shared_ptr<CLabel>& label);
+    void DeactivateDigit(const std::shared_ptr<CLabel>& label);
     void ActivateAllDigits();
     std::shared_ptr<CScenario> PlayCopyOn(reference_ptr<CScenario>& scenario,
                                           const std::shared_ptr<CHierarchyObject>& target);

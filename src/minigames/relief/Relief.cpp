@@ -185,7 +185,7 @@ void CReliefMinigame::OnSolved()
     WriteSaveString();
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetImageColor(kReliefWhite);
+        m_play.GetSelection()->SetColor(kReliefWhite);
     m_autoSolving = false;
     // The base's finish sets "Finished" and fires "OnFinished".
     FinishGame();
@@ -196,10 +196,10 @@ void CReliefMinigame::MovePiecesHome()
     if (IsFinished())
         return;
     for (const Piece& piece : m_pieces)
-        piece->MoveToIfElsewhere(HomePosition(*piece));
+        piece->GlideTo(HomePosition(*piece));
     m_selectedPiece = -1;
     if (m_play.GetSelection())
-        m_play.GetSelection()->SetImageColor(kReliefWhite);
+        m_play.GetSelection()->SetColor(kReliefWhite);
     m_autoSolving = true;
 }
 

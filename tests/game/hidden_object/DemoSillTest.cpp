@@ -83,7 +83,7 @@ TEST_F(DemoSillTest, TheStudysFoundThingsFlyToTheirNames)
     run->StartHoGame();
     ASSERT_TRUE(run->IsRunning());
     std::shared_ptr<CHOItemBase> first;
-    for (const auto& entry : inventory->GetItemsToFind())
+    for (const auto& entry : inventory->GetInventoryItems())
         if ((first = entry.lock()))
             break;
     ASSERT_NE(first, nullptr);
@@ -128,7 +128,7 @@ TEST_F(DemoSillTest, AFindSavedWhileItsCopyFliesHasArrivedAfterTheLoad)
     ASSERT_TRUE(inventory && run);
     run->StartHoGame();
     std::vector<KELM_GUID> items;
-    for (const auto& entry : inventory->GetItemsToFind())
+    for (const auto& entry : inventory->GetInventoryItems())
         if (const auto item = entry.lock())
             items.push_back(item->GetGUID());
     ASSERT_GE(items.size(), 2u);

@@ -194,7 +194,7 @@ TEST_F(HOFrogTest, PiecesArriveInTheirPicturesAndTheLastEndsTheRun)
         whole->Update(kFrogFrame);
     EXPECT_EQ(m_run->GetFoundItems(), 2);
     EXPECT_TRUE(m_gem->IsCompleted());
-    m_inventory->RelayoutLabels();
+    m_inventory->RefreshInventoryElements();
     for (int frame = 0; frame < 200; ++frame)
         whole->Update(kFrogFrame);
     EXPECT_EQ(m_run->GetFoundItems(), 2) << "a later layout counts nothing again";

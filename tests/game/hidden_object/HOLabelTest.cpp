@@ -197,7 +197,7 @@ TEST_F(HOLabelTest, ANameOfSeveralItemsCountsThemAndTurnsFoundWithTheLast)
     Build();
     m_run->StartHoGame();
     ASSERT_TRUE(m_run->IsRunning());
-    ASSERT_EQ(m_inventory->GetItemsToFind().size(), 5u);
+    ASSERT_EQ(m_inventory->GetInventoryItems().size(), 5u);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Coin 0/3", "Vase", "HO NO NAME"}));
     for (const auto& label : Labels())
     {
@@ -225,7 +225,7 @@ TEST_F(HOLabelTest, ANameOfSeveralItemsCountsThemAndTurnsFoundWithTheLast)
     EXPECT_EQ(ended, 1);
     // A second layout of the same items gives the same labels.
     const std::vector<std::shared_ptr<CLabel>> before = Labels();
-    m_inventory->RelayoutLabels();
+    m_inventory->RefreshInventoryElements();
     EXPECT_EQ(Labels(), before);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Coin 3/3", "Vase", "HO NO NAME"}));
 }

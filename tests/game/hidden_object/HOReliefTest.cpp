@@ -132,7 +132,7 @@ protected:
     }
     void Start()
     {
-        m_relief->ShowBackground();
+        m_relief->ShowMinigame();
         m_relief->StartMinigame();
     }
     // The global point at the centre of the cell.
@@ -338,7 +338,7 @@ TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
         Start();
         int staying = 0;
         for (const auto& piece : m_relief->GetPieces())
-            if (piece->GetTargetCellCode() == piece->row * 256 + piece->column)
+            if (piece->GetCellKey() == piece->row * 256 + piece->column)
                 ++staying;
         EXPECT_EQ(staying, c.staying);
         EXPECT_TRUE(m_relief->IsBusy()) << "the pieces glide into their places";
@@ -447,9 +447,9 @@ TEST_F(HOReliefTest, PiecesGlideWithinTheLongestMoveTime)
         piece.width = 100.0f;
         piece.height = 100.0f;
         piece.PlaceAt(vec2(0.0f, 0.0f));
-        piece.MoveToIfElsewhere(vec2(0.0f, 0.0f));
+        piece.GlideTo(vec2(0.0f, 0.0f));
         EXPECT_FALSE(piece.IsMoving()) << "already there";
-        piece.MoveTo(vec2(c.distance, 0.0f));
+        piece.StartMove(vec2(c.distance, 0.0f));
         EXPECT_FALSE(piece.Update(c.seconds * 0.999f)) << "not before its time";
         EXPECT_TRUE(piece.IsMoving());
         EXPECT_TRUE(piece.Update(c.seconds * 0.002f)) << "lands on time";
@@ -463,13 +463,13 @@ TEST_F(HOReliefTest, PiecesGlideWithinTheLongestMoveTime)
     piece.image = std::dynamic_pointer_cast<IGfxImage2D>(m_renderer->CreateImage2D());
     ASSERT_NE(piece.image, nullptr);
     piece.PlaceAt(vec2(0.0f, 0.0f));
-    piece.MoveTo(vec2(100.0f, 0.0f));
+    piece.StartMove(vec2(100.0f, 0.0f));
     for (int i = 0; i < 16; ++i)
         piece.Update(kReliefFrame);
     const matrix4& m = piece.image->GetTransform();
     EXPECT_NEAR(m.m[0][0], 1.25f, 1e-3f) << "swollen at the middle";
     EXPECT_NEAR(m.m[3][0], 50.0f + 50.0f - 50.0f * m.m[0][0], 1e-3f) << "about its centre";
-    EXPECT_EQ(piece.GetTargetCellCode(), 1);
+    EXPECT_EQ(piece.GetCellKey(), 1);
 }
 } // namespace
 
@@ -489,7 +489,7 @@ TEST_F(HOReliefTest, EditingTheBoardPutsThePiecesHome)
     EXPECT_EQ(m_relief->GetPieces()[7]->GetPosition(), vec2(152, 102));
     EXPECT_FLOAT_EQ(m_relief->GetPieces()[7]->image->GetWidth(), 46.0f);
     EXPECT_TRUE(m_relief->IsPuzzleSolved());
-    m_relief->SaveArrangement();
+    m_relief->BuildSaveString();
     EXPECT_EQ(m_relief->GetSaveString(), "0:1:2:3:256:257:258:259");
 }
 } // namespace

@@ -223,7 +223,7 @@ TEST_F(HOSurveyTest, TheFirstEntryWithAHudMovesTheSurveyUnderIt)
 TEST_F(HOSurveyTest, AtHomeASceneWithItemsLeftButNoRunGetsASurveyRun)
 {
     const auto switcher = Make<CHOSwitcher>("To scene", "CHOSwitcher");
-    EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, false, switcher)) << "the run is still to play";
+    EXPECT_TRUE(m_survey->PrepareHoSwitcher(m_scene, false, switcher)) << "the run is still to play";
     EXPECT_EQ(switcher->GetInstanceCount(), 0u);
     for (const auto& item : m_items)
     {
@@ -231,25 +231,25 @@ TEST_F(HOSurveyTest, AtHomeASceneWithItemsLeftButNoRunGetsASurveyRun)
         item->PickItem();
     }
     ASSERT_FALSE(m_run->IsRunning()) << "the fixture's run is done";
-    EXPECT_FALSE(m_survey->PrepareSurveyInstance(m_scene, false, switcher)) << "everything is found";
-    EXPECT_FALSE(m_survey->PrepareSurveyInstance(nullptr, false, switcher));
+    EXPECT_FALSE(m_survey->PrepareHoSwitcher(m_scene, false, switcher)) << "everything is found";
+    EXPECT_FALSE(m_survey->PrepareHoSwitcher(nullptr, false, switcher));
 
     std::vector<std::shared_ptr<CHOItem>> left;
     for (const char* name : {"Cup", "Lamp", "Book", "Mask"})
         left.push_back(Make<CHOItem>(name, "CHOItem", m_root));
     SetText(*m_inventory, "Max label columns count", "1");
     EXPECT_EQ(CHOSurvey::CountItems(m_scene), (std::pair<int, int>(2, 6)));
-    EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, true, switcher));
+    EXPECT_TRUE(m_survey->PrepareHoSwitcher(m_scene, true, switcher));
     EXPECT_EQ(switcher->GetInstanceCount(), 0u) << "no run on the first entry";
 
-    ASSERT_TRUE(m_survey->PrepareSurveyInstance(m_scene, false, switcher));
+    ASSERT_TRUE(m_survey->PrepareHoSwitcher(m_scene, false, switcher));
     ASSERT_EQ(switcher->GetInstanceCount(), 1u);
     const auto made = std::dynamic_pointer_cast<CHOInstance>(m_run->GetParent()->FindChildByName("Survey_"));
     ASSERT_NE(made, nullptr) << "beside the scene's last run";
     EXPECT_EQ(made->GetRequiredItemsCount(), 3) << "four left, three rows of one column";
     EXPECT_TRUE(made->GetNoInput());
     EXPECT_EQ(made->GetSceneRoot(), m_root);
-    EXPECT_TRUE(m_survey->PrepareSurveyInstance(m_scene, false, switcher));
+    EXPECT_TRUE(m_survey->PrepareHoSwitcher(m_scene, false, switcher));
     EXPECT_EQ(switcher->GetInstanceCount(), 1u) << "its new run is still to play";
 
     made->StartHoGame();

@@ -223,7 +223,7 @@ protected:
     std::vector<std::string> Dealt()
     {
         std::vector<std::string> names;
-        for (const auto& entry : m_inventory->GetItemsToFind())
+        for (const auto& entry : m_inventory->GetInventoryItems())
             if (const auto item = entry.lock())
                 names.push_back(item->GetFullName());
         return names;
@@ -252,10 +252,10 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
     EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
     const std::vector<std::string> dealt = Dealt();
     ASSERT_EQ(dealt.size(), 4u);
-    EXPECT_EQ(m_inventory->GetItemsToFind()[0].lock(), m_vase);
-    EXPECT_EQ(m_inventory->GetItemsToFind()[1].lock(), m_coin1);
-    EXPECT_EQ(m_inventory->GetItemsToFind()[2].lock(), m_coin2);
-    EXPECT_EQ(m_inventory->GetItemsToFind()[3].lock(), m_lamp);
+    EXPECT_EQ(m_inventory->GetInventoryItems()[0].lock(), m_vase);
+    EXPECT_EQ(m_inventory->GetInventoryItems()[1].lock(), m_coin1);
+    EXPECT_EQ(m_inventory->GetInventoryItems()[2].lock(), m_coin2);
+    EXPECT_EQ(m_inventory->GetInventoryItems()[3].lock(), m_lamp);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
     EXPECT_EQ(CHOInventory::GetActiveInventory(), m_inventory);
     EXPECT_TRUE(GetScene2DGameState().IsHiddenObjectHoldingInput()) << "a run refuses drag and pinch";
@@ -355,7 +355,7 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
             Miss();
         if (frame == 70)
         {
-            EXPECT_TRUE(m_inventory->IsPunished());
+            EXPECT_TRUE(m_inventory->IsPunishLimitReached());
             m_lamp->PickItem();
             EXPECT_FALSE(m_lamp->IsFound()) << "a refused find leaves the item unfound";
             EXPECT_EQ(m_i1->GetPendingItems(), 0);
@@ -366,7 +366,7 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
     }
     EXPECT_EQ(punish->firings, 1);
     EXPECT_EQ(endFrame, 191);
-    EXPECT_FALSE(m_inventory->IsPunished());
+    EXPECT_FALSE(m_inventory->IsPunishLimitReached());
     m_lamp->PickItem();
     EXPECT_TRUE(m_lamp->IsFound()) << "after the punishment a find counts again";
 
@@ -443,7 +443,7 @@ TEST_F(HiddenObjectTest, APunishmentDropsTheCarriedItemAndPlaysItsEffectAtTheTap
             m_inventory->GlobalInputOnObjectClick(m_wall, tap, 1, 0);
             m_inventory->Update(kFrame);
         }
-        EXPECT_TRUE(m_inventory->IsPunished()) << "the punishment holds either way";
+        EXPECT_TRUE(m_inventory->IsPunishLimitReached()) << "the punishment holds either way";
         EXPECT_EQ(carried->drops, std::vector<bool>{false});
         EXPECT_FALSE(carried->carrying);
         EXPECT_EQ(log.Count("Player is punished!"), withEffect ? 1u : 0u);
@@ -848,7 +848,7 @@ TEST_F(HiddenObjectTest, AReloadedRandomDealKeepsItsDealtOrder)
     ASSERT_TRUE(m_i1->IsRunning());
     const std::vector<std::string> dealt = Dealt();
     ASSERT_EQ(dealt.size(), 4u);
-    ASSERT_EQ(m_inventory->GetItemsToFind()[3].lock(), m_lamp) << "the draw comes after the own items";
+    ASSERT_EQ(m_inventory->GetInventoryItems()[3].lock(), m_lamp) << "the draw comes after the own items";
     const std::vector<std::string> labels = LabelTexts();
     ASSERT_EQ(labels, (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
     m_coin1->PickItem();
@@ -1082,7 +1082,7 @@ TEST_F(HiddenObjectTest, AnInventoryWithoutAFontUsesTheDefaultFont)
 {
     const auto inventory = Make<CHOInventory>("Plain", "CHOInventory");
     ASSERT_NE(inventory, nullptr);
-    EXPECT_EQ(inventory->GetFontName(), "Default");
+    EXPECT_EQ(inventory->GetFont(), "Default");
     EXPECT_EQ(Text(*inventory, "Font"), "Default");
 }
 
@@ -1498,7 +1498,7 @@ TEST_P(FinishHiddenObjectAchievementTest, APlayedRunCompletesItUnlessItHadTooMan
         Miss();
         Frames(64); // a second apart: no punishment blocks the finds
     }
-    ASSERT_FALSE(m_inventory->IsPunished()) << "the case's own premise";
+    ASSERT_FALSE(m_inventory->IsPunishLimitReached()) << "the case's own premise";
     for (const auto& item : {m_vase, m_coin1, m_coin2})
         item->Click(ClickLeft, vec2());
     EXPECT_FALSE(achievement->IsCompleted()) << "the run is not over yet";
@@ -1784,7 +1784,7 @@ TEST_F(HiddenObjectTest, TheListMovesWithItsOpenBehavioursAroundABoard)
     EXPECT_FLOAT_EQ(m_inventory->GetOpenSpeed(), 0.5f);
     EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 1.0f);
     EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, 0.0f)) << "applied open at the load";
-    m_inventory->Open();
+    m_inventory->OpenInventory();
     EXPECT_FALSE(m_inventory->IsOpening()) << "already open";
 
     m_i1->StartHoGame();
@@ -1792,7 +1792,7 @@ TEST_F(HiddenObjectTest, TheListMovesWithItsOpenBehavioursAroundABoard)
     GetHiddenObjectService().OpenHoInventory(false);
     ASSERT_TRUE(m_inventory->IsOpening());
     EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -0.5f);
-    m_inventory->Close();
+    m_inventory->CloseInventory();
     EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -0.5f) << "the same movement";
     Frames(64);
     EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), 0.5f);

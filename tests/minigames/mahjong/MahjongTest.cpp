@@ -53,7 +53,7 @@ public:
         return true;
     }
     void SkipCurrentHoInstance() override { ++skips; }
-    void SetShowVisualsOnItemFound(bool show) override { visuals = show; }
+    void SetShowVisualsOnHoItemFound(bool show) override { visuals = show; }
 
     bool shown = true;
     bool active = true;

@@ -256,7 +256,7 @@ TEST_F(ReliefTest, EachReliefGlidesWithItsOwnLimits)
     CHOReliefPiece piece;
     piece.SetMoveLimits(200.0f, 1.5f);
     piece.PlaceAt(vec2(0.0f, 0.0f));
-    piece.MoveToIfElsewhere(vec2(600.0f, 0.0f));
+    piece.GlideTo(vec2(600.0f, 0.0f));
     int frames = 0;
     while (piece.IsMoving() && frames < 1000)
     {

@@ -433,7 +433,7 @@ TEST(TableWareNames, KeyTheCutleryAndNameTheSet)
         piece.SetTextureName(use.texture);
         EXPECT_EQ(CTableWareMinigame::GetCutleryKey(piece), use.key) << use.texture;
         for (int set = 0; set < CTableWareMinigame::kSetCount; ++set)
-            EXPECT_EQ(CTableWareMinigame::BelongsToSet(set, piece), set == use.set) << use.texture << " " << set;
+            EXPECT_EQ(CTableWareMinigame::IsPieceOfSet(set, piece), set == use.set) << use.texture << " " << set;
     }
     EXPECT_EQ(CTableWareMinigame::MakeSolvedSetEventName(4), "OnSolvedSet_5");
 }
