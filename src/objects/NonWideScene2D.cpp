@@ -61,7 +61,7 @@ bool CNonWideScene2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 CNonWideScene2D::CNonWideScene2D() = default;
 CNonWideScene2D::~CNonWideScene2D() = default;
 
-vec2 CNonWideScene2D::GetResolution() const
+vec2 CNonWideScene2D::GetLogicalScreenSize() const
 {
     return vec2(1024.0f, 768.0f);
 }

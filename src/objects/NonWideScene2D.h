@@ -22,7 +22,7 @@ public:
     CNonWideScene2D& operator=(const CNonWideScene2D&) = delete;
 
     // Always 1024x768.
-    vec2 GetResolution() const override;
+    vec2 GetLogicalScreenSize() const override;
     // The visible area.
     const SZoomArea& GetDefaultZoomArea() const override;
     // True when the project overrides scene deformation, else the zoom area's

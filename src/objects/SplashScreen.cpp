@@ -116,15 +116,23 @@ bool WordEqualsNoCase(const std::string& text, const char* word)
     return i == text.size();
 }
 
-// A time member: the converter's value, or 0 (logged) for a text that is no
-// number, or a number that is not finite or below 0.
+// A time member: the converter's value (a text with more after its number is
+// read up to where the number ends, and logged). A number that is not finite or
+// is below 0 counts as 0 (logged): an endless fade or hold would never let the
+// game go on.
 float ReadSeconds(const std::string& text, int index, const char* member, float fallback)
 {
     if (text.empty())
         return fallback;
     const float value = StringToFloat(text);
-    if (IsWholeNumber(text) && std::isfinite(value) && value >= 0.0f)
+    if (std::isfinite(value) && value >= 0.0f)
+    {
+        if (!IsWholeNumber(text))
+            LogWarning(kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
+                       "game.json: splash screen %d: \"%s\" is \"%s\", not a number of seconds; %g is used.",
+                       index, member, text.c_str(), double(value));
         return value;
+    }
     LogWarning(
         kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
         "game.json: splash screen %d: \"%s\" is \"%s\", not a number of seconds of at least 0; 0 is used.",
@@ -412,6 +420,11 @@ void CSplashScreen::SkipCurrentSplash()
 {
     if (!m_playing || m_current >= m_entries.size() || !m_entries[m_current].skippable)
         return;
+    // The hold ends with the skip: a second skip before the next update then
+    // completes the fade-out (the next picture starts its fade-in whole),
+    // where starting a fade-out again would first complete the running one
+    // (the next picture's fade-in starting) and then fade that picture out
+    // unseen.
     if (m_holding)
     {
         m_holding = false;

@@ -11,9 +11,10 @@
 //     "skippable"  "1" or "true" in any case lets a click cut the picture
 //                  short (default true; any other text is false)
 //     "image"      the picture's file name (none: only the background shows)
-// every value given as a JSON string. A time that is not a number (or not a
-// finite number of at least 0) counts as 0 and is logged as a warning naming
-// game.json; a fade of 0 lasts the widget fade's minimum (one update).
+// every value given as a JSON string. A time is read as far as its number
+// goes ("2s" is 2 seconds, "soon" is 0; any text beyond the number is logged
+// as a warning naming game.json); one that is not finite or is below 0 counts
+// as 0 (logged); a fade of 0 lasts the widget fade's minimum (one update).
 //
 // Entering the location starts the sequence at the first picture: the widget's
 // alpha goes to 0, the picture fades in over its background, is held, fades
@@ -27,7 +28,8 @@
 //
 // A click on the widget (any kind, after the widget's own click events) on a
 // skippable picture: while it is held, it fades out at once (the next picture
-// starts with the next update); while it fades in, the fade-in completes and
+// starts with the next update; a second skip before it completes that
+// fade-out, and the next picture fades in whole); while it fades in, the fade-in completes and
 // it fades out at once; while it fades out, the fade-out completes. A picture
 // that is not skippable ignores clicks. The widgets input does not click a
 // widget while a fade keeps it disabled, so by input only held pictures are cut.

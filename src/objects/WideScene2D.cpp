@@ -96,7 +96,7 @@ const SZoomArea& CWideScene2D::GetDefaultZoomArea() const
 
 void CWideScene2D::UpdateWideArea()
 {
-    const vec2 logical = GetResolution();
+    const vec2 logical = GetLogicalScreenSize();
     m_wideArea.Area = rect(0.0f, 0.0f, logical.x, logical.y);
     if (m_zoomFrame)
     {
@@ -109,7 +109,7 @@ void CWideScene2D::UpdateNarrowArea()
 {
     m_narrowArea = m_wideArea;
     const vec2 screen = PlayableScreen();
-    const vec2 logical = GetResolution();
+    const vec2 logical = GetLogicalScreenSize();
     const float aspect = std::max(std::min(logical.x / logical.y, screen.x / screen.y), 1.3333334f);
     rect& area = m_narrowArea.Area;
     area.SetAspect(aspect, false);
@@ -125,6 +125,21 @@ void CWideScene2D::ReleaseBackground()
     m_background.reset();
 }
 
+void CWideScene2D::CreateBackgroundImage()
+{
+    const std::shared_ptr<IGfxRenderer> renderer = CoreRenderer();
+    m_background = renderer ? renderer->CreateWideImage2D() : nullptr;
+    if (!m_background)
+        return;
+    const std::shared_ptr<CHierarchy> hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (hierarchy && hierarchy->AreResourcesLoaded())
+        m_background->LoadResources();
+    m_background->SetParent(GetSharedSelf());
+    m_background->SetDrawOrder(1);
+    if (m_gfxScene)
+        m_gfxScene->AddObject(std::dynamic_pointer_cast<CGfxObject>(m_background));
+}
+
 void CWideScene2D::UpdateBackground()
 {
     const std::string& name = m_currentBackground != 0 ? m_alternativeBackground : m_backgroundTexture;
@@ -133,21 +148,11 @@ void CWideScene2D::UpdateBackground()
         ReleaseBackground();
         return;
     }
-    const vec2 size = GetResolution();
+    const vec2 size = GetLogicalScreenSize();
     if (!m_background)
-    {
-        const std::shared_ptr<IGfxRenderer> renderer = CoreRenderer();
-        m_background = renderer ? renderer->CreateWideImage2D() : nullptr;
-        if (!m_background)
-            return;
-        const std::shared_ptr<CHierarchy> hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
-        if (hierarchy && hierarchy->AreResourcesLoaded())
-            m_background->LoadResources();
-        m_background->SetParent(GetSharedSelf());
-        m_background->SetDrawOrder(1);
-        if (m_gfxScene)
-            m_gfxScene->AddObject(std::dynamic_pointer_cast<CGfxObject>(m_background));
-    }
+        CreateBackgroundImage();
+    if (!m_background)
+        return;
     m_background->SetTextureName(name);
     m_background->SetDrawOrder(0);
     m_background->SetSize(size.x, size.y);

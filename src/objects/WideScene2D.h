@@ -73,6 +73,9 @@ protected:
     void AttachOwnGfx(const std::shared_ptr<IGfxScene2D>& scene) override;
 
 private:
+    // Makes the background image (none without a renderer): its resources
+    // loaded when the hierarchy's are, drawn under the scene's transform.
+    void CreateBackgroundImage();
     void ReleaseBackground();
 
     std::string m_backgroundTexture;

@@ -194,7 +194,7 @@ CBaseScene2D::~CBaseScene2D() = default;
 
 // ---- Screen and conversions
 
-vec2 CBaseScene2D::GetResolution() const
+vec2 CBaseScene2D::GetLogicalScreenSize() const
 {
     static const std::array<vec2, 3> kResolutions = {vec2(1024.0f, 768.0f), vec2(1280.0f, 768.0f),
                                                      vec2(1366.0f, 768.0f)};
@@ -213,7 +213,7 @@ vec2 CBaseScene2D::GetScreenSize() const
         if (project->GetScreenSize(width, height) && IsUsableDivisor(width) && IsUsableDivisor(height))
             return vec2(width, height);
     }
-    return GetResolution();
+    return GetLogicalScreenSize();
 }
 
 float CBaseScene2D::GetScreenAspect() const
@@ -224,7 +224,7 @@ float CBaseScene2D::GetScreenAspect() const
 
 float CBaseScene2D::GetLogicalAspect() const
 {
-    const vec2 logical = GetResolution();
+    const vec2 logical = GetLogicalScreenSize();
     return logical.x / logical.y;
 }
 
@@ -696,7 +696,7 @@ void CBaseScene2D::UpdateSceneHelpers()
 {
     if (m_screenFrame)
     {
-        const vec2 logical = GetResolution();
+        const vec2 logical = GetLogicalScreenSize();
         m_screenFrame->SetSize(logical.x, logical.y);
         m_screenFrame->UpdateTransform();
     }

@@ -63,10 +63,10 @@ public:
     // The scene's logical screen size: the project's base resolution by its
     // widescreen mode (1024x768, 1280x768, 1366x768; 1024x768 without a
     // project). The non-wide scene answers 1024x768.
-    virtual vec2 GetResolution() const;
+    virtual vec2 GetLogicalScreenSize() const;
     // The project's screen size in pixels when the scene belongs to a project
     // that knows it (a zero or undefined size counts as unknown), else
-    // GetResolution.
+    // GetLogicalScreenSize.
     vec2 GetScreenSize() const;
     float GetScreenAspect() const;
     float GetLogicalAspect() const;

@@ -242,7 +242,7 @@ TEST_F(SceneKinds, WideSceneChoosesTheWholeWidthOnlyInAWidescreenProjectOnADeskt
         const auto scene = Make<CWideScene2D>("CWideScene2D", NewHierarchy(false));
         EXPECT_TRUE(SameRect(scene->GetZoomArea().Area, c.area)) << c.what;
         EXPECT_TRUE(SameRect(scene->GetWideArea().Area, rect(0, 0, 1366, 768))) << c.what;
-        EXPECT_EQ(scene->GetResolution(), vec2(1366, 768)) << c.what;
+        EXPECT_EQ(scene->GetLogicalScreenSize(), vec2(1366, 768)) << c.what;
         CKelm::GetServiceSlots().input.reset();
     }
 
@@ -363,7 +363,7 @@ TEST_F(SceneKinds, NonWideSceneKeepsItsSizeAndNormalisesItsCorners)
     project->mode = 2;
     project->screen = vec2(1366, 768);
     const auto scene = Make<CNonWideScene2D>("CNonWideScene2D");
-    EXPECT_EQ(scene->GetResolution(), vec2(1024, 768)) << "whatever the project's mode";
+    EXPECT_EQ(scene->GetLogicalScreenSize(), vec2(1024, 768)) << "whatever the project's mode";
     EXPECT_EQ(scene->GetScreenSize(), vec2(1366, 768));
     EXPECT_TRUE(SameRect(scene->GetZoomArea().Area, rect(0, 0, 1024, 768)));
 

@@ -28,7 +28,7 @@ public:
         area.MaxZoom = kMaxZoomManual;
         area.MaxZoomFactor = 4.0f;
     }
-    vec2 GetResolution() const override { return vec2(1024.0f, 768.0f); }
+    vec2 GetLogicalScreenSize() const override { return vec2(1024.0f, 768.0f); }
     const SZoomArea& GetDefaultZoomArea() const override { return area; }
 
     SZoomArea area;

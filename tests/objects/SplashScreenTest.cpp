@@ -200,7 +200,9 @@ TEST_F(SplashScreenTest, ValuesConvertAsTheTableSays)
         {"in", "2", 2.0f, 1.0f, black, true, false},
         {"in", " 1.5e0 ", 1.5f, 1.0f, black, true, false},
         {"in", "abc", 0.0f, 1.0f, black, true, true},
-        {"in", "3 seconds", 0.0f, 1.0f, black, true, true},
+        {"in", "3 seconds", 3.0f, 1.0f, black, true, true}, // read as far as the number goes
+        {"hold", "0.25s", 0.5f, 0.25f, black, true, true},
+        {"in", "s3", 0.0f, 1.0f, black, true, true},
         {"in", "-1", 0.0f, 1.0f, black, true, true},
         {"in", "1e39", 0.0f, 1.0f, black, true, true}, // beyond a float: would never end
         {"hold", "0", 0.5f, 0.0f, black, true, false},
@@ -340,6 +342,33 @@ TEST_F(SplashScreenTest, AClickDuringAFadeOfASkippablePictureCompletesIt)
     splash->Click(ClickLeft, vec2(50, 50));
     EXPECT_EQ(splash->GetCurrentIndex(), 2u);
     EXPECT_TRUE(splash->IsFadingIn());
+}
+
+// A skip in a hold ends the hold and fades out at once; a second skip before
+// the next update completes that fade-out: the next picture starts its fade-in
+// whole and is not skipped with it.
+TEST_F(SplashScreenTest, ASecondSkipBeforeTheNextUpdateLeavesTheNextPictureWhole)
+{
+    auto splash = Load(kGameJson);
+    ASSERT_NE(splash, nullptr);
+    scene->EnterLocation();
+    while (ScenarioFrame() < 80)
+        Frame();
+    ASSERT_EQ(splash->GetCurrentIndex(), 1u);
+    ASSERT_TRUE(splash->IsHolding());
+    splash->SkipCurrentSplash();
+    EXPECT_FALSE(splash->IsHolding());
+    EXPECT_TRUE(splash->IsFading());
+    splash->SkipCurrentSplash();
+    EXPECT_EQ(splash->GetCurrentIndex(), 2u) << "the fade-out completed";
+    EXPECT_TRUE(splash->IsFadingIn());
+    EXPECT_EQ(splash->GetColor().a, 0.0f);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(splash->GetCurrentIndex(), 2u);
+    EXPECT_TRUE(splash->IsFadingIn());
+    EXPECT_EQ(splash->GetColor().a, 10.0f / 32.0f) << "picture 2 fades in over its 0.5 s";
+    EXPECT_EQ(m_note->firings, 0);
 }
 
 // The picture's alpha follows the fade; the background keeps its colour. A

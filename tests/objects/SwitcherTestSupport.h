@@ -94,7 +94,7 @@ class CSwitchTestScene : public CBaseScene2D
     TARVO_DECLARE_CLASS(CSwitchTestScene, CBaseScene2D)
 
 public:
-    vec2 GetResolution() const override { return vec2(1024.0f, 768.0f); }
+    vec2 GetLogicalScreenSize() const override { return vec2(1024.0f, 768.0f); }
 };
 
 class RecordingGameServices final : public IGameObjectServices

@@ -96,7 +96,7 @@ TEST_F(BaseScene, LogicalSizeFollowsTheWidescreenModeAndScreenSizeTheProject)
     for (const auto& c : cases)
     {
         project->mode = c.mode;
-        EXPECT_EQ(scene->GetResolution(), c.logical) << "mode " << c.mode;
+        EXPECT_EQ(scene->GetLogicalScreenSize(), c.logical) << "mode " << c.mode;
     }
     project->mode = 2;
     project->screen = vec2(1920, 1080);
@@ -105,7 +105,7 @@ TEST_F(BaseScene, LogicalSizeFollowsTheWidescreenModeAndScreenSizeTheProject)
     EXPECT_EQ(scene->GetScreenSize(), vec2(1366, 768)) << "an unknown screen: the logical size";
 
     const auto alone = Create<CBaseScene2D>(NewHierarchy(), "Alone", nullptr);
-    EXPECT_EQ(alone->GetResolution(), vec2(1024, 768)) << "no project";
+    EXPECT_EQ(alone->GetLogicalScreenSize(), vec2(1024, 768)) << "no project";
     EXPECT_EQ(alone->GetScreenSize(), vec2(1024, 768));
 }
 

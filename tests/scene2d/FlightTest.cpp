@@ -118,6 +118,45 @@ TEST_F(Flights, SecondFlightReplacesTheFirstSilently)
     EXPECT_EQ(Finished(), 1);
 }
 
+// The end of a flight may start the next one (a route of legs): the new flight
+// is held and flies, whether an update or a fast-forward ended the first.
+TEST_F(Flights, AFlightStartedByTheEndOfTheLastIsKept)
+{
+    const struct
+    {
+        const char* what;
+        bool fastForward;
+    } cases[] = {{"ended by an update", false}, {"ended by a fast-forward", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sprite->fired.clear();
+        sprite->flightHooks = 0;
+        sprite->afterFlight = [this]
+        {
+            if (sprite->flightHooks == 1)
+                sprite->StartFlight(vec2(100, 0), vec2(100, 100), 1.0f, false, 0);
+        };
+        sprite->StartFlight(vec2(0, 0), vec2(100, 0), 1.0f, false, 0);
+        sprite->Update(0.5f);
+        if (c.fastForward)
+            sprite->FastForward();
+        else
+            sprite->Update(0.75f);
+        EXPECT_EQ(sprite->GetPosition(), vec2(100, 0));
+        EXPECT_EQ(Finished(), 1);
+        ASSERT_NE(sprite->GetFlight(), nullptr) << "the second leg is held";
+        EXPECT_TRUE(sprite->IsFlying());
+        sprite->Update(0.5f);
+        EXPECT_TRUE(sprite->GetPosition().Equals(vec2(100, 50), 1e-4f));
+        sprite->Update(0.5f);
+        EXPECT_EQ(sprite->GetPosition(), vec2(100, 100));
+        EXPECT_EQ(Finished(), 2);
+        EXPECT_EQ(sprite->GetFlight(), nullptr);
+        EXPECT_FALSE(sprite->IsBusy());
+    }
+}
+
 TEST_F(Flights, GlobalFlightEndsOnTheScreenPointWhileTheParentMoves)
 {
     sprite->StartFlight(vec2(0, 0), vec2(200, 100), 1.0f, true, 0);

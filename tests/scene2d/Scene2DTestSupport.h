@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,12 @@ public:
     void OnCreate(bool loading) override;
     using CHierarchyObject2D::FireTrigger;
     int FireTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
-    void OnFlightFinished() override { ++flightHooks; }
+    void OnFlightFinished() override
+    {
+        ++flightHooks;
+        if (afterFlight)
+            afterFlight();
+    }
     void RefreshLocalizedTexts() override { ++refreshes; }
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     using CHierarchyObject2D::IsWorldStale;
@@ -38,6 +44,8 @@ public:
     std::vector<std::string> fired;
     std::vector<std::string> changed; // names of the fields whose change was told
     int flightHooks = 0;
+    // Run by the flight hook after it counted (a flight may start the next one).
+    std::function<void()> afterFlight;
     int refreshes = 0;
     bool stuck = false;
 };

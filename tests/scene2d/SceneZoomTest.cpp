@@ -36,7 +36,7 @@ class CZoomTestScene : public CBaseScene2D
     TARVO_DECLARE_CLASS(CZoomTestScene, CBaseScene2D)
 
 public:
-    vec2 GetResolution() const override { return resolution; }
+    vec2 GetLogicalScreenSize() const override { return resolution; }
     const SZoomArea& GetDefaultZoomArea() const override { return area; }
 
     SZoomArea area;
@@ -684,6 +684,12 @@ TEST_F(SceneZoomTest, AZoomingRectangleGivesItsAreaInSceneUnits)
     ASSERT_NE(rotation, nullptr);
     ASSERT_TRUE(rotation->SetValue(0.5f));
     EXPECT_NEAR(frame->GetGlobalRotation(), 0.0f, 1e-6f);
+
+    // A negative width spans the area to the left of the position.
+    frame->SetWidth(-400);
+    frame->UpdateZoomArea();
+    ExpectRect(frame->GetZoomArea().Area, rect(-260, 70, 140, 370), "negative width");
+    EXPECT_GT(frame->GetZoomArea().Area.GetWidth(), 0.0f);
 }
 
 TEST_F(SceneZoomTest, OverridingDeformationGivesTheRectangleTheScenesRatio)

@@ -188,7 +188,7 @@ vec2 CSceneScroller::GetScreenSize() const
             return vec2(width, height);
     }
     if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
-        return scene->GetResolution();
+        return scene->GetLogicalScreenSize();
     return vec2(1024.0f, 768.0f);
 }
 
