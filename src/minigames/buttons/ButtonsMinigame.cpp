@@ -1,7 +1,6 @@
 #include "minigames/buttons/ButtonsMinigame.h"
 
 #include "core/Kelm.h"
-#include "kernel/Log.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -108,14 +107,8 @@ void CButtonsMinigame::BuildButtonGrid()
     // missing row only when it is about three rows wide.
     FillGaps(columns, dx, 2.0f * dx - 2.0f * kTolerance);
     FillGaps(rows, dy, 2.0f * dy + 2.0f * kTolerance);
-    if (!BoardGridFits(columns.size(), rows.size()))
-    {
-        TARVO_LOG_ERROR(1,
-                        "Buttons puzzle '%s': its buttons lie on a grid of %zu columns and %zu rows, more than %zu "
-                        "cells or %zu a side: the board is left empty",
-                        GetFullName().c_str(), columns.size(), rows.size(), kMaxBoardCells, kMaxBoardSide);
+    if (!CheckLaidOutGrid(*this, "Buttons puzzle", "buttons", double(columns.size()), double(rows.size())))
         return;
-    }
     m_grid.assign(rows.size(), std::vector<std::shared_ptr<CToggleButton>>(columns.size()));
     for (const auto& [button, local] : buttons)
     {

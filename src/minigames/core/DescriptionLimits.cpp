@@ -101,6 +101,18 @@ bool CheckContentBoard(const CHierarchyObject& owner, const char* property, doub
     return false;
 }
 
+bool CheckLaidOutGrid(const CHierarchyObject& owner, const char* board, const char* pieces, double columns,
+                      double rows)
+{
+    if (ContentBoardFits(columns, rows))
+        return true;
+    TARVO_LOG_ERROR(1,
+                    "%s '%s': its %s lie on a grid of %.0f columns and %.0f rows, more than %zu cells or %zu a side: "
+                    "the board is left empty",
+                    board, owner.GetFullName().c_str(), pieces, columns, rows, kMaxBoardCells, kMaxBoardSide);
+    return false;
+}
+
 unsigned BoundContentSteps(const CHierarchyObject& owner, const char* property, unsigned steps, unsigned limit)
 {
     if (steps <= limit)

@@ -52,6 +52,13 @@ bool CheckContentBoard(const CHierarchyObject& owner, const char* columnsPropert
 // A board whose columns and rows one property sets (a size "columns:rows").
 bool CheckContentBoard(const CHierarchyObject& owner, const char* property, double columns, double rows);
 
+// A board that files its pieces into rows and columns by their places (the
+// empty lines between them counted) takes the same limits. Past them the
+// check logs an error naming the board kind, the object, the pieces and the
+// grid's size, and the caller leaves the board empty.
+bool CheckLaidOutGrid(const CHierarchyObject& owner, const char* board, const char* pieces, double columns,
+                      double rows);
+
 // Steps a scene sets as a number that are all taken in one frame (the random
 // exchanges of a shuffle) take at most kMaxContentSteps: 4294967295 of them
 // held the game for minutes. Past the limit the check logs an error naming

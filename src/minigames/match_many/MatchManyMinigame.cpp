@@ -1,7 +1,6 @@
 #include "core/Kelm.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/IHierarchy.h"
-#include "kernel/Log.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/TwinCompilation.h"
 #include "minigames/match_many/MatchMany.h"
@@ -224,14 +223,8 @@ void CMatchManyMinigame::BuildTileGrid(TileGrid& grid, const std::shared_ptr<CHi
             rows.push_back(rows[i - 1] + rowStep);
     std::sort(columns.begin(), columns.end());
     std::sort(rows.begin(), rows.end());
-    if (!BoardGridFits(columns.size(), rows.size()))
-    {
-        TARVO_LOG_ERROR(1,
-                        "Match-many board '%s': its tiles lie on a grid of %zu columns and %zu rows, more than %zu "
-                        "cells or %zu a side: the board is left empty",
-                        root->GetFullName().c_str(), columns.size(), rows.size(), kMaxBoardCells, kMaxBoardSide);
+    if (!CheckLaidOutGrid(*root, "Match-many board", "tiles", double(columns.size()), double(rows.size())))
         return;
-    }
     grid.assign(rows.size(), std::vector<std::shared_ptr<CMMTile>>(columns.size()));
     for (const auto& [tile, at] : tiles)
     {

@@ -321,15 +321,8 @@ void CPipesMinigame::BuildGrid()
     std::vector<float> rows;
     const double columnCount = PipeGridLines(xs, kGridTolerance, columns);
     const double rowCount = PipeGridLines(ys, kGridTolerance, rows);
-    if (!(columnCount <= double(kMaxBoardSide) && rowCount <= double(kMaxBoardSide) &&
-          BoardGridFits(columns.size(), rows.size())))
-    {
-        TARVO_LOG_ERROR(1,
-                        "Pipes puzzle '%s': its tiles lie on a grid of %.0f columns and %.0f rows, more than %zu "
-                        "cells or %zu a side: the board is left empty",
-                        GetFullName().c_str(), columnCount, rowCount, kMaxBoardCells, kMaxBoardSide);
+    if (!CheckLaidOutGrid(*this, "Pipes puzzle", "tiles", columnCount, rowCount))
         return;
-    }
     m_grid.assign(rows.size(), std::vector<std::shared_ptr<CPipesElement>>(columns.size()));
     for (size_t i = 0; i < tiles.size(); ++i)
     {
