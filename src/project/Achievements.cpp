@@ -48,8 +48,7 @@ bool GetContentSeconds(const std::shared_ptr<CProject>& project, bool asSigned, 
     const std::shared_ptr<CProject_GameContent> content = project ? project->GetCurrentGameContent() : nullptr;
     if (!content)
         return false;
-    const uint32_t milliseconds = content->GetPlayedTime();
-    seconds = float((asSigned ? double(int32_t(milliseconds)) : double(milliseconds)) * 0.001);
+    seconds = asSigned ? float(double(int32_t(content->GetPlayedTime())) * 0.001) : content->GetPlayedSeconds();
     return true;
 }
 
