@@ -34,6 +34,24 @@ protected:
         return Find<CSequenceMinigame>("Screen." + name);
     }
     void Ring(const std::string& name, int bell) { Click("Screen." + name + ".B" + std::to_string(bell)); }
+    // The bells' tune set to "B0 B1 B1" (one bell named twice), the puzzle
+    // launched and its show played through.
+    void ShowTheTuneB0B1B1()
+    {
+        Shutdown();
+        EditFixture(
+            [](std::string& text)
+            {
+                EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
+                                             "4900:312:0:0:0:0:0:0:1:100:0|4900:312:0:0:0:0:0:0:1:110:0|"
+                                             "4900:312:0:0:0:0:0:0:1:110:0"),
+                          1);
+            });
+        Boot("sequence.kelmmap", 1);
+        Click("Screen.Bells Plaque");
+        Seconds(1.75f); // the show: three bells, forward and back
+        ASSERT_FALSE(Game("Bells")->IsShowing());
+    }
     bool IsRinging(const std::string& name, int bell) const
     {
         const auto ring = Find<CScenario>("Screen." + name + ".B" + std::to_string(bell) + ".Ring");
@@ -75,19 +93,8 @@ TEST_F(SequenceMinigameTest, TheShowRingsTheUsedBellsOneAfterAnotherAndIgnoresCl
 // ever, and the puzzle never took a click).
 TEST_F(SequenceMinigameTest, ATuneNamingABellTwiceIsShownOnceAndPlayed)
 {
-    Shutdown();
-    EditFixture(
-        [](std::string& text)
-        {
-            EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
-                                         "4900:312:0:0:0:0:0:0:1:100:0|4900:312:0:0:0:0:0:0:1:110:0|"
-                                         "4900:312:0:0:0:0:0:0:1:110:0"),
-                      1);
-        });
-    Boot("sequence.kelmmap", 1);
-    Click("Screen.Bells Plaque");
-    Seconds(1.75f); // the show: three bells, forward and back
-    ASSERT_FALSE(Game("Bells")->IsShowing());
+    ShowTheTuneB0B1B1();
+    ASSERT_FALSE(HasFatalFailure());
     Ring("Bells", 0);
     Seconds(0.3f);
     Ring("Bells", 1);
@@ -103,19 +110,8 @@ TEST_F(SequenceMinigameTest, ATuneNamingABellTwiceIsShownOnceAndPlayed)
 // ring's length after the second click.
 TEST_F(SequenceMinigameTest, ABellClickedAgainWhileItRingsRingsOn)
 {
-    Shutdown();
-    EditFixture(
-        [](std::string& text)
-        {
-            EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
-                                         "4900:312:0:0:0:0:0:0:1:100:0|4900:312:0:0:0:0:0:0:1:110:0|"
-                                         "4900:312:0:0:0:0:0:0:1:110:0"),
-                      1);
-        });
-    Boot("sequence.kelmmap", 1);
-    Click("Screen.Bells Plaque");
-    Seconds(1.75f); // the show: three bells, forward and back
-    ASSERT_FALSE(Game("Bells")->IsShowing());
+    ShowTheTuneB0B1B1();
+    ASSERT_FALSE(HasFatalFailure());
     Ring("Bells", 0);
     Seconds(0.3f);
     Ring("Bells", 1);
