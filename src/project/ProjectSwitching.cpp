@@ -531,7 +531,10 @@ void CProject::DoMoveZoomsOnHUD()
 
 void CProject::CloseApplication()
 {
-    m_pendingSwitch = SSwitchRequest();
+    // The switcher and its target are let go; the node asked for directly
+    // and the switch-on-save allowance stay as they are.
+    m_pendingSwitch.switcher.reset();
+    m_pendingSwitch.target.reset();
     CKelm* const core = CKelm::GetCurrent();
     Platform::CloseHostWindow(core ? core->GetHost() : nullptr);
 }
