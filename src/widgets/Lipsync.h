@@ -31,10 +31,6 @@ public:
     // Starts the track of the line (name without extension) with the voice
     // that speaks it (may be empty: the frame clock drives the track).
     void Start(const std::string& lineName, const std::weak_ptr<ISoundInstance>& voice);
-    void StartLipsync(const std::string& lineName, const std::weak_ptr<ISoundInstance>& voice)
-    {
-        Start(lineName, voice);
-    }
     // The texture of the code (else of "x", else none); false without an image.
     bool ShowMouthCode(uint16_t code);
     void RefreshImageVisibility();
