@@ -141,11 +141,12 @@ void CTrapDoorMinigame::Update(float timeStep)
     CBaseMinigame::Update(timeStep);
     if (!IsActive() || IsInEditorHierarchy() || IsFinished())
         return;
+    // The finish lets the held sickle go (the cursor is reset), so the steps
+    // below then only stop the turn sound's clock.
     if (AreAllSicklesInPlace())
     {
         SetInputOnAll(m_sickles.Handles(), false);
         FinishGame();
-        return;
     }
     const std::shared_ptr<CMinigameObject> held = m_sickles.Held();
     if (!held || !m_sickles.GetSickleImage(held))
