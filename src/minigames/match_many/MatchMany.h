@@ -138,7 +138,7 @@ public:
     void DestroyNow();
     // A body for the thrown destructions (types 0 and 1), made when the throw
     // starts: the first physics body among the children, else a new point
-    // body under "PhysicsBody".
+    // body under "bodies_dynamic".
     void EnsurePhysicsBody();
 
 protected:

@@ -50,6 +50,8 @@ float MMTransformCurve(float t)
 }
 
 constexpr float kMMTwoPi = 6.2831855f;
+// The group that holds the body a thrown object flies on.
+constexpr const char* kMMBodiesGroup = "bodies_dynamic";
 } // namespace
 
 bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -140,9 +142,9 @@ void CMMObject::EnsurePhysicsBody()
                 return;
             }
     }
-    std::shared_ptr<IHierarchyObject> group = FindChildByName("PhysicsBody");
+    std::shared_ptr<IHierarchyObject> group = FindChildByName(kMMBodiesGroup);
     if (!group)
-        group = CreateChild("PhysicsBody", "CHierarchyObject");
+        group = CreateChild(kMMBodiesGroup, "CGroup");
     if (!group)
         return;
     const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("body", "CPhysicsBodyPoint2D"));

@@ -475,15 +475,27 @@ TEST_F(MatchManyTest, AThrownGemStaysFiniteAndGoesOnceOffTheScreen)
     const std::weak_ptr<CMMObject> watched = gem;
     gem.reset();
     int frames = 0;
+    bool sawBody = false;
     for (; frames < 64 * 10 && !watched.expired(); ++frames)
     {
         Step(1);
+        // The flight's body is made on first need, as "body" in a "bodies_dynamic" group.
+        if (const std::shared_ptr<CMMObject> alive = watched.lock(); alive && alive->GetBody() && !sawBody)
+        {
+            sawBody = true;
+            const std::shared_ptr<IHierarchyObject> group = alive->FindChildByName("bodies_dynamic");
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->GetClassName(), "CGroup");
+            EXPECT_EQ(std::dynamic_pointer_cast<CHierarchyObject>(group->FindChildByName("body")),
+                      std::dynamic_pointer_cast<CHierarchyObject>(alive->GetBody()));
+        }
         if (const std::shared_ptr<CMMObject> alive = watched.lock())
         {
             ASSERT_TRUE(std::isfinite(alive->GetGlobalPosition().x) && std::isfinite(alive->GetGlobalPosition().y))
                 << "frame " << frames;
         }
     }
+    EXPECT_TRUE(sawBody) << "the gem flew on a body";
     EXPECT_TRUE(watched.expired()) << "the thrown gem is destroyed once it has left the screen";
     EXPECT_EQ(Tile(0, 0)->GetCurrentGem(), nullptr) << "its tile forgot it";
 }
