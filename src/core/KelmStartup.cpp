@@ -618,7 +618,7 @@ void CKelm::Finalize()
             slots.atlasManager.reset();
 
             RemoveHitmapLoaders();
-            CHitmapCache::Release();
+            CHitmapCache::ReleaseInstance();
             Profiler::Report();
             Profiler::Restart();
 

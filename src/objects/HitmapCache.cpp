@@ -27,6 +27,13 @@ SHitmapCacheState& State()
 }
 } // namespace
 
+CHitmapCache& CHitmapCache::GetInstance()
+{
+    // The entries live in the shared state; the instance holds none of its own.
+    static CHitmapCache* const cache = new CHitmapCache();
+    return *cache;
+}
+
 std::shared_ptr<CHitMap> CHitmapCache::Get(const std::string& name)
 {
     SHitmapCacheState& state = State();
@@ -68,7 +75,7 @@ size_t CHitmapCache::Count()
     return state.entries.size();
 }
 
-void CHitmapCache::Release()
+void CHitmapCache::ReleaseInstance()
 {
     std::map<std::string, std::shared_ptr<CHitMap>> released;
     {
@@ -88,7 +95,7 @@ std::shared_ptr<CHitMap> FindHitmapFile(const std::string& fileName)
     const std::shared_ptr<IFileSystem> fileSystem = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
     if (!fileSystem || fileName.empty() || !fileSystem->FileExists(fileName))
         return nullptr;
-    return CHitmapCache::GetHitmap(fileName);
+    return CHitmapCache::GetInstance().GetHitmap(fileName);
 }
 
 // A cached hit map as the set pixels an emitter spreads particles over.

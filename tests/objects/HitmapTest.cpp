@@ -783,7 +783,7 @@ protected:
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
-        CHitmapCache::Release();
+        CHitmapCache::ReleaseInstance();
         Tarvo::Test::WriteFile(m_dir / "quarter_hitmap.bmp", QuarterBmp());
         Tarvo::Test::WriteFile(m_dir / "broken_hitmap.bmp", "BM not a bitmap");
         m_core = CKelm::CreateCore();
@@ -799,7 +799,7 @@ protected:
     void TearDown() override
     {
         SetWidgetHitmapLoader(nullptr);
-        CHitmapCache::Release();
+        CHitmapCache::ReleaseInstance();
         if (m_scene && m_scene->IsAlive())
             m_scene->Finalize();
         m_scene.reset();
@@ -831,34 +831,34 @@ protected:
 
 TEST_F(HitmapWidgetTest, TheCacheReadsAFileOnceAndRemembersNoFailure)
 {
-    const std::shared_ptr<CHitMap> first = CHitmapCache::GetHitmap("quarter_hitmap.bmp");
+    const std::shared_ptr<CHitMap> first = CHitmapCache::GetInstance().GetHitmap("quarter_hitmap.bmp");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->IsLoaded());
     EXPECT_EQ(first->GetSetPixelCount(), 25u);
     // The second request is answered from the cache even with the file gone.
     std::filesystem::remove(m_dir / "quarter_hitmap.bmp");
-    EXPECT_EQ(CHitmapCache::GetHitmap("quarter_hitmap.bmp"), first);
-    EXPECT_EQ(CHitmapCache::Count(), 1u);
+    EXPECT_EQ(CHitmapCache::GetInstance().GetHitmap("quarter_hitmap.bmp"), first);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 1u);
 
     // A missing file and a damaged one are not remembered: once corrected,
     // the next request reads them.
     {
         Tarvo::Test::LogCapture log;
-        EXPECT_EQ(CHitmapCache::GetHitmap("later_hitmap.bmp"), nullptr);
-        EXPECT_EQ(CHitmapCache::GetHitmap("broken_hitmap.bmp"), nullptr);
+        EXPECT_EQ(CHitmapCache::GetInstance().GetHitmap("later_hitmap.bmp"), nullptr);
+        EXPECT_EQ(CHitmapCache::GetInstance().GetHitmap("broken_hitmap.bmp"), nullptr);
         EXPECT_TRUE(log.Contains("Failed to read bitmap info size"));
     }
-    EXPECT_EQ(CHitmapCache::Count(), 1u);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 1u);
     Tarvo::Test::WriteFile(m_dir / "later_hitmap.bmp", QuarterBmp());
     Tarvo::Test::WriteFile(m_dir / "broken_hitmap.bmp", QuarterBmp());
     m_fileSystem->RefreshFileMap(nullptr);
-    const std::shared_ptr<CHitMap> later = CHitmapCache::GetHitmap("later_hitmap.bmp");
+    const std::shared_ptr<CHitMap> later = CHitmapCache::GetInstance().GetHitmap("later_hitmap.bmp");
     ASSERT_NE(later, nullptr);
     EXPECT_TRUE(later->IsPixelSet(0, 0));
-    const std::shared_ptr<CHitMap> mended = CHitmapCache::GetHitmap("broken_hitmap.bmp");
+    const std::shared_ptr<CHitMap> mended = CHitmapCache::GetInstance().GetHitmap("broken_hitmap.bmp");
     ASSERT_NE(mended, nullptr);
-    EXPECT_EQ(CHitmapCache::Count(), 3u);
-    EXPECT_EQ(CHitmapCache::GetHitmap("broken_hitmap.bmp"), mended);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 3u);
+    EXPECT_EQ(CHitmapCache::GetInstance().GetHitmap("broken_hitmap.bmp"), mended);
 }
 
 TEST_F(HitmapWidgetTest, TwoWidgetsNamingOneFileShareOneHitmap)
@@ -871,9 +871,9 @@ TEST_F(HitmapWidgetTest, TwoWidgetsNamingOneFileShareOneHitmap)
     missing->LoadHitmap();
     ASSERT_NE(a->GetHitmap(), nullptr);
     EXPECT_EQ(a->GetHitmap(), b->GetHitmap());
-    EXPECT_EQ(a->GetHitmap(), std::static_pointer_cast<IWidgetHitmap>(CHitmapCache::Get("quarter_hitmap.bmp")));
+    EXPECT_EQ(a->GetHitmap(), std::static_pointer_cast<IWidgetHitmap>(CHitmapCache::GetInstance().Get("quarter_hitmap.bmp")));
     EXPECT_EQ(missing->GetHitmap(), nullptr);
-    EXPECT_EQ(CHitmapCache::Count(), 1u);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 1u);
     // Without a hit map the rectangle alone decides.
     EXPECT_TRUE(missing->HitTest(190, 190));
     // With it, the set quarter only.
@@ -958,12 +958,12 @@ TEST_F(HitmapStartupTest, StartedEngineLoadsWidgetHitmapsThroughTheCache)
     widget->SetHitmapFile("quarter_hitmap.bmp");
     widget->LoadHitmap();
     ASSERT_NE(widget->GetHitmap(), nullptr);
-    EXPECT_EQ(widget->GetHitmap(), std::static_pointer_cast<IWidgetHitmap>(CHitmapCache::Get("quarter_hitmap.bmp")));
+    EXPECT_EQ(widget->GetHitmap(), std::static_pointer_cast<IWidgetHitmap>(CHitmapCache::GetInstance().Get("quarter_hitmap.bmp")));
     scene->Finalize();
     scene.reset();
     widget.reset();
     CKelm::Finalize();
-    EXPECT_EQ(CHitmapCache::Count(), 0u);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 0u);
 }
 
 TEST_F(HitmapStartupTest, StartedEngineGivesParticleEmittersTheSetPixelsOfCachedHitmaps)

@@ -59,13 +59,13 @@ TEST_F(ObjectServicesTest, ShutdownEmptiesTheHitmapCache)
     {
         auto other = std::make_shared<CHitMap>();
         dropped = other;
-        CHitmapCache::Put("held.bmp", held);
-        CHitmapCache::Put("dropped.bmp", other);
+        CHitmapCache::GetInstance().Put("held.bmp", held);
+        CHitmapCache::GetInstance().Put("dropped.bmp", other);
     }
-    ASSERT_EQ(CHitmapCache::Count(), 2u);
+    ASSERT_EQ(CHitmapCache::GetInstance().Count(), 2u);
     CKelm::Finalize();
-    EXPECT_EQ(CHitmapCache::Count(), 0u);
-    EXPECT_EQ(CHitmapCache::Get("held.bmp"), nullptr);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 0u);
+    EXPECT_EQ(CHitmapCache::GetInstance().Get("held.bmp"), nullptr);
     EXPECT_TRUE(dropped.expired());
     EXPECT_EQ(held.use_count(), 1);
 }
@@ -113,29 +113,29 @@ TEST_F(ObjectServicesTest, RenderWindowsBindTheGameRenderersWindows)
 
 TEST(HitmapCache, SharesByExactNameAndReleasesEverything)
 {
-    CHitmapCache::Release();
-    ASSERT_EQ(CHitmapCache::Count(), 0u);
+    CHitmapCache::ReleaseInstance();
+    ASSERT_EQ(CHitmapCache::GetInstance().Count(), 0u);
     auto button = std::make_shared<CHitMap>();
     auto other = std::make_shared<CHitMap>();
 
-    EXPECT_EQ(CHitmapCache::Put("button_hitmap.bmp", button), button);
+    EXPECT_EQ(CHitmapCache::GetInstance().Put("button_hitmap.bmp", button), button);
     // The first hit map of a name stays: a second one is handed the cached one.
-    EXPECT_EQ(CHitmapCache::Put("button_hitmap.bmp", other), button);
+    EXPECT_EQ(CHitmapCache::GetInstance().Put("button_hitmap.bmp", other), button);
     // Names differing in letter case are separate entries.
-    EXPECT_EQ(CHitmapCache::Put("Button_Hitmap.bmp", other), other);
-    EXPECT_EQ(CHitmapCache::Put("", other), nullptr);
-    EXPECT_EQ(CHitmapCache::Put("empty.bmp", nullptr), nullptr);
-    EXPECT_EQ(CHitmapCache::Count(), 2u);
-    EXPECT_EQ(CHitmapCache::Get("button_hitmap.bmp"), button);
-    EXPECT_EQ(CHitmapCache::Get("Button_Hitmap.bmp"), other);
-    EXPECT_EQ(CHitmapCache::Get("BUTTON_HITMAP.BMP"), nullptr);
+    EXPECT_EQ(CHitmapCache::GetInstance().Put("Button_Hitmap.bmp", other), other);
+    EXPECT_EQ(CHitmapCache::GetInstance().Put("", other), nullptr);
+    EXPECT_EQ(CHitmapCache::GetInstance().Put("empty.bmp", nullptr), nullptr);
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 2u);
+    EXPECT_EQ(CHitmapCache::GetInstance().Get("button_hitmap.bmp"), button);
+    EXPECT_EQ(CHitmapCache::GetInstance().Get("Button_Hitmap.bmp"), other);
+    EXPECT_EQ(CHitmapCache::GetInstance().Get("BUTTON_HITMAP.BMP"), nullptr);
 
     // Release drops every cached hit map; holders keep theirs.
     std::weak_ptr<CHitMap> otherWatch = other;
     other.reset();
-    CHitmapCache::Release();
-    EXPECT_EQ(CHitmapCache::Count(), 0u);
-    EXPECT_EQ(CHitmapCache::Get("button_hitmap.bmp"), nullptr);
+    CHitmapCache::ReleaseInstance();
+    EXPECT_EQ(CHitmapCache::GetInstance().Count(), 0u);
+    EXPECT_EQ(CHitmapCache::GetInstance().Get("button_hitmap.bmp"), nullptr);
     EXPECT_TRUE(otherWatch.expired());
     EXPECT_EQ(button.use_count(), 1);
 }
