@@ -317,12 +317,14 @@ void CCutsceneInvoker::DoStop()
     SetNoInput(true);
     Hide();
     GetHintService().SetGlimmeringEnabled(true);
-    FireActionsOfProperty("OnFinished");
     SetCutsceneInputFilter(false);
     if (!m_skipAutoSave)
         if (const std::shared_ptr<CProject> project = InvokerProjectOf(*this))
             project->RequestAutoSave();
     LeaveZoomRectangle();
+    // Last: a cutscene that the event starts (this one again, or the next of
+    // a chain) keeps the input filter, the glimmer switch and the zoom it sets.
+    FireActionsOfProperty("OnFinished");
 }
 
 void CCutsceneInvoker::LeaveZoomRectangle()

@@ -139,6 +139,8 @@ struct SContent
     // element" as given).
     bool movieStep = false;
     bool movieFullScreen = false;
+    // "OnFinished" starts the cutscene again (content that chains cutscenes).
+    bool restartOnFinished = false;
 };
 
 std::string Guid(int n)
@@ -243,6 +245,11 @@ std::string SceneXml(const SContent& content)
          {"OnStepForward", "OnSkip", "OnFinished", "OnScenarioPlay", "OnScenarioEnd", "OnCutscenePlay"})
         xml << "      <OBJECT NAME=\"" << event << "_Note\" CLASSNAME=\"CCutsceneNote\" GUID=\""
             << Guid(note++) << "\"/>\n";
+    if (content.restartOnFinished)
+        xml << "      <OBJECT NAME=\"OnFinished_Again\" CLASSNAME=\"CInvokeCutsceneAction\" GUID=\"" << Guid(70)
+            << "\">\n"
+            << "        <SCHEMA><PROPERTY NAME=\"Target\">" << Guid(4) << "</PROPERTY></SCHEMA>\n"
+            << "      </OBJECT>\n";
     xml << "    </OBJECT>\n";
     if (content.movieStep)
         xml << "    <OBJECT NAME=\"Movie\" CLASSNAME=\"CPanel\" GUID=\"" << Guid(95) << "\"/>\n";
@@ -813,6 +820,27 @@ TEST_F(CutsceneInvokerTest, AStartWhileTheBarsGoStopsTheLastRunFirst)
     Step(kFramesPerSecond);
     EXPECT_EQ(Count("OnFinished"), 2);
     EXPECT_EQ(invoker->GetParent(), stage) << "the original parent survived the restart";
+}
+
+// A cutscene that its own "OnFinished" starts again runs again as a cutscene:
+// the end of the first run puts nothing back over the second.
+TEST_F(CutsceneInvokerTest, ACutsceneStartedFromOnFinishedKeepsTheScreen)
+{
+    SContent content;
+    content.barsHideScenario = false;
+    content.restartOnFinished = true;
+    Load(content);
+    Start();
+    invoker->SkipCutscene();
+    ASSERT_EQ(Count("OnFinished"), 1);
+    EXPECT_TRUE(invoker->IsRunning()) << "the second run";
+    EXPECT_TRUE(invoker->GetVisibleFlag());
+    EXPECT_TRUE(invoker->AcceptsInput());
+    EXPECT_EQ(invoker->GetParent(), layer);
+    EXPECT_FALSE(Filter().IsWidgetAllowed(Find<CWidget>("Other"))) << "the cutscene still holds the input";
+    EXPECT_TRUE(Filter().IsWidgetAllowed(invoker));
+    ClickAt(kOnOther);
+    EXPECT_EQ(Count("OnClick"), 0);
 }
 
 TEST_F(CutsceneInvokerTest, SkippingStopsTheVoiceoverAndReopensTheGate)
