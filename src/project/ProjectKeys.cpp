@@ -241,7 +241,7 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
     if (key == kKeyEnter)
     {
         const auto top = std::dynamic_pointer_cast<CDialog>(scene ? scene->GetTopDialog() : nullptr);
-        if (top && !top->IsFading() && top->AcceptsOnEnter())
+        if (top && !top->IsFading() && top->CanAcceptByKey())
             top->HideDialog(false, kDialogFade);
         return;
     }
@@ -257,7 +257,7 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
     if (const std::shared_ptr<CHierarchyObject> top = scene ? scene->GetTopDialog() : nullptr)
     {
         if (const auto dialog = std::dynamic_pointer_cast<CDialog>(top);
-            dialog && dialog->CancelsOnEscape() && !dialog->IsFading())
+            dialog && dialog->CanCancelByKey() && !dialog->IsFading())
             dialog->HideDialog(true, kDialogFade);
         return;
     }

@@ -52,10 +52,10 @@ public:
 
     // ---- What the project's keys and background handling ask of an open dialog
     // Escape and the device's Back key close it, cancelled.
-    virtual bool CancelsOnEscape() const { return true; }
+    virtual bool CanCancelByKey() const { return true; }
     // Enter closes it, accepted (the information, question and options
     // dialogs say yes).
-    virtual bool AcceptsOnEnter() const { return false; }
+    virtual bool CanAcceptByKey() const { return false; }
     // "Permanent Dialog": shown again when the game returns from the background.
     virtual bool IsPermanent() const { return m_permanent; }
     // While it is open the game world gets no time (as under the in-game menu).

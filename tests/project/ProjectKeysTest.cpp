@@ -75,7 +75,7 @@ class CKeysStickyDialog : public CKeysDialog
     TARVO_DECLARE_CLASS(CKeysStickyDialog, CKeysDialog)
 
 public:
-    bool CancelsOnEscape() const override { return false; }
+    bool CanCancelByKey() const override { return false; }
 };
 TARVO_IMPLEMENT_CLASS(CKeysStickyDialog, 0)
 bool CKeysStickyDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)

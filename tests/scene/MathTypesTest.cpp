@@ -298,6 +298,38 @@ TEST(MathTypes, RectIntersectOverlapNoOverlapAndEmptyInputs)
     }
 }
 
+// SetAspect keeps the centre and changes one side: grow widens a too narrow
+// rect or heightens a too wide one, otherwise the other side shrinks; a ratio
+// within 0.01 of the target is left alone.
+TEST(MathTypes, RectSetAspectChangesOneSideAboutTheCentre)
+{
+    struct Case
+    {
+        const char* what;
+        rect r;
+        float aspect;
+        bool grow;
+        rect expected;
+    };
+    const Case cases[] = {
+        {"too wide, shrink", rect(0, 0, 1366, 768), 4.0f / 3.0f, false, rect(171, 0, 1195, 768)},
+        {"too wide, grow", rect(0, 0, 1366, 768), 4.0f / 3.0f, true, rect(0, -128.25f, 1366, 896.25f)},
+        {"too narrow, grow", rect(10, 20, 110, 120), 2.0f, true, rect(-40, 20, 160, 120)},
+        {"too narrow, shrink", rect(10, 20, 110, 120), 2.0f, false, rect(10, 45, 110, 95)},
+        {"within the tolerance above", rect(0, 0, 1000, 750), 1.339f, false, rect(0, 0, 1000, 750)},
+        {"within the tolerance below", rect(0, 0, 1000, 750), 1.3245f, true, rect(0, 0, 1000, 750)},
+    };
+    for (const Case& c : cases)
+    {
+        rect r = c.r;
+        r.SetAspect(c.aspect, c.grow);
+        EXPECT_NEAR(r.left, c.expected.left, 1e-3f) << c.what;
+        EXPECT_NEAR(r.top, c.expected.top, 1e-3f) << c.what;
+        EXPECT_NEAR(r.right, c.expected.right, 1e-3f) << c.what;
+        EXPECT_NEAR(r.bottom, c.expected.bottom, 1e-3f) << c.what;
+    }
+}
+
 TEST(MathTypes, GuidEqualityCoversScopeWord)
 {
     KELM_GUID a;

@@ -47,7 +47,7 @@ public:
     std::shared_ptr<CEditBox> GetEditBox() const;
     const color& GetInactiveCancelColor() const { return m_inactiveCancelColor; }
 
-    bool CancelsOnEscape() const override { return HasCurrentProfile(); }
+    bool CanCancelByKey() const override { return HasCurrentProfile(); }
     void OnLoad() override;
     void ShowDialog(const std::shared_ptr<IHierarchy>& destination, float fadeTime) override;
     using CDialog::ShowDialog;

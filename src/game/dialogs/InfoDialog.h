@@ -16,7 +16,7 @@ public:
     // Registered as "OnOKClick": click sound, then closes accepted over 0.125 s.
     virtual void OnOKClick();
 
-    bool AcceptsOnEnter() const override { return true; }
+    bool CanAcceptByKey() const override { return true; }
     // Connects the OK widget's click (once, however often it loads).
     void OnLoad() override;
 

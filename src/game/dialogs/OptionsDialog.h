@@ -65,7 +65,7 @@ public:
     int GetDifficultyAtShow() const { return m_savedDifficulty; }
     bool HoldsDifficultyDialog() const { return m_difficultyDialog != nullptr; }
 
-    bool AcceptsOnEnter() const override { return true; }
+    bool CanAcceptByKey() const override { return true; }
     void LeaveLocation() override;
     using CVisibleObject::Show;
     void Show() override;

@@ -18,7 +18,7 @@ public:
     // Registered as "OnOKClick": click sound, closes accepted over 0.125 s.
     virtual void OnOKClick();
 
-    bool AcceptsOnEnter() const override { return true; }
+    bool CanAcceptByKey() const override { return true; }
     // Connects both buttons' clicks (once, however often it loads).
     void OnLoad() override;
 

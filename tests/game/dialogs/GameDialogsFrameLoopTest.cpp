@@ -1,7 +1,7 @@
 // The game's dialogs in a running game: a small project written to a
 // temporary folder (one location, and a dialogs document holding the in-game
 // menu, the back-to-menu question, the help dialog, an information dialog,
-// a question and a playing-mode dialog, each with buttons) on a whole engine
+// one without an OK widget, a question and a playing-mode dialog) on a whole engine
 // core with the null renderer. Keys and clicks are SDL events pushed into a
 // window whose records go through the real input source and the widgets
 // input manager; one UpdateProject of 1/64 s per frame. The dialogs' events
@@ -15,6 +15,7 @@
 #include "io/IHierarchy.h"
 #include "platform/win32/Window.h"
 #include "project/Project.h"
+#include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
@@ -23,6 +24,7 @@
 #include "support/WindowedProject.h"
 #include "support/TempDir.h"
 #include "widgets/Dialog.h"
+#include "widgets/RecordingSoundManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -148,6 +150,7 @@ std::string DialogsMap(int document)
            DialogXml("BackToMenu", "CQuestionBackToMenuDialog", kSideX, kSideY, okCancel) +
            DialogXml("Help", "CHelpDialog", kSideX, kSideY, {}) +
            DialogXml("Info", "CInfoDialog", kSideX, kSideY, {{"OK Widget", "OK", 20, 200}}) +
+           DialogXml("Bare", "CInfoDialog", kSideX, kSideY, {}) +
            DialogXml("Question", "CQuestionDialog", kSideX, kSideY, okCancel) +
            DialogXml("Mode", "CPlayingModeDialog", kSideX, kSideY, okCancel) + R"(
   </OBJECT>
@@ -180,7 +183,7 @@ protected:
         const std::shared_ptr<CDialog> menu = m_byClass["CInGameMenuDialog"];
         ASSERT_NE(menu, nullptr);
         const auto root = std::dynamic_pointer_cast<CHierarchyObject>(menu->GetHierarchy()->GetRoot());
-        for (const char* name : {"Menu", "BackToMenu", "Help", "Info", "Question", "Mode"})
+        for (const char* name : {"Menu", "BackToMenu", "Help", "Info", "Bare", "Question", "Mode"})
             m_byName[name] = Tarvo::Test::FindNamedBelow<CDialog>(root, name);
     }
     void TearDown() override
@@ -376,8 +379,8 @@ TEST_F(GameDialogsFrameLoop, ButtonsCloseTheirDialogsAcceptedOrCancelled)
     }
 }
 
-// Enter accepts the information dialog and the questions, not the
-// playing-mode dialog, the menu or a plain dialog; Escape cancels all; and
+// Enter accepts the information dialog (also one without an OK widget) and
+// the questions, not the playing-mode dialog, the menu or a plain dialog; Escape cancels all; and
 // neither acts again while the dialog fades out.
 TEST_F(GameDialogsFrameLoop, EnterAndEscapeOnEachKindOfDialog)
 {
@@ -386,7 +389,8 @@ TEST_F(GameDialogsFrameLoop, EnterAndEscapeOnEachKindOfDialog)
         const char* name;
         bool enterAccepts;
     } cases[] = {
-        {"Info", true}, {"Question", true}, {"BackToMenu", true}, {"Mode", false}, {"Menu", false}, {"Help", false},
+        {"Info", true}, {"Bare", true}, {"Question", true}, {"BackToMenu", true}, {"Mode", false}, {"Menu", false},
+        {"Help", false},
     };
     for (const auto& c : cases)
     {
@@ -418,6 +422,45 @@ TEST_F(GameDialogsFrameLoop, EnterAndEscapeOnEachKindOfDialog)
         m_scene->ShowDialog(dialog, 0.0f);
         Key(SDLK_ESCAPE);
         EXPECT_EQ(Events(), Strings{std::string(c.name) + " OnCancel"});
+        Frames(kFadeFrames);
+        EXPECT_EQ(Stack(), Strings{});
+    }
+}
+
+// The information dialog's OK widget and Enter close it alike, accepted and
+// fading out; only the widget plays the dialog's click sound.
+TEST_F(GameDialogsFrameLoop, OnlyTheOKWidgetOfTheInformationDialogPlaysTheClickSound)
+{
+    const std::shared_ptr<CDialog> info = Named("Info");
+    ASSERT_NE(info, nullptr);
+    const std::shared_ptr<IProperty> sound = info->FindProperty("Widget Click Sound", "");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->SetValue(std::string("click.snd")));
+    const auto sounds = std::make_shared<Tarvo::Test::RecordingSoundManager>();
+    // The recorder stands in for the sound manager until the test ends.
+    struct SSlot
+    {
+        std::shared_ptr<ISoundManager>& slot;
+        std::shared_ptr<ISoundManager> real;
+        ~SSlot() { slot = real; }
+    } restore{CKelm::GetServiceSlots().soundManager, CKelm::GetServiceSlots().soundManager};
+    restore.slot = sounds;
+    const struct
+    {
+        const char* how;
+        bool click;
+        Strings played;
+    } cases[] = {{"OK widget", true, {"click.snd"}}, {"Enter", false, {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        Open("Info");
+        Events();
+        sounds->played.clear();
+        c.click ? ClickOK() : Key(SDLK_RETURN);
+        EXPECT_EQ(Events(), Strings{"Info OnAccept"});
+        EXPECT_TRUE(info->IsFading());
+        EXPECT_EQ(sounds->played, c.played);
         Frames(kFadeFrames);
         EXPECT_EQ(Stack(), Strings{});
     }

@@ -77,6 +77,23 @@ protected:
     }
 };
 
+// A dialogs document without the no-sound-device information: the check
+// reports the class it looked for, shows nothing for it and goes on to the
+// profiles.
+TEST_F(ProfileDialogs, WithoutTheNoSoundInformationTheCheckReportsItAndGoesOn)
+{
+    SDialogsSetup setup;
+    setup.noSoundDialog = false;
+    Start(setup);
+    const auto check =
+        FindNamedBelow<CActionLogic>(std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()), "Check");
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->FireAction());
+    Frames(kFadeFrames);
+    EXPECT_EQ(m_log->Count("Failed to find dialog: CInfoNoSoundCardDialog!"), 1u);
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+}
+
 // The first start: the check opens the new-profile dialog with the proposal;
 // nothing closes it until a name is made; the first typed key replaces the
 // proposal, a character outside the charset is refused, Enter creates the

@@ -145,13 +145,16 @@ std::string DialogsDocument(const SDialogsSetup& setup)
     SObj question = DialogObj("DeleteQuestion", "CQuestionDeleteProfileDialog",
                               {{"OK Widget", "@DeleteQuestion/OK"}, {"Cancel Widget", "@DeleteQuestion/Cancel"}},
                               {Widget("OK", "CWidget", 20, 400), Widget("Cancel", "CWidget", 160, 400)});
+    std::vector<SObj> dialogs = {ProfileBox(setup), NewProfile(), InfoObj("BadName", "CInfoBadProfileNameDialog"),
+                                 InfoObj("ListFull", "CInfoListFullDialog"),
+                                 InfoObj("NoSelection", "CInfoNoProfileSelectedDialog")};
+    if (setup.noSoundDialog)
+        dialogs.push_back(InfoObj("NoSound", "CInfoNoSoundCardDialog"));
+    for (SObj& dialog : std::vector<SObj>{InfoObj("BadScreen", "CInfoBadScreenSizeDialog"), corrupted, question,
+                                          Options(setup), Difficulty(setup)})
+        dialogs.push_back(std::move(dialog));
     CDocumentWriter writer(2);
-    return writer.Write("Dialogs", {ProfileBox(setup), NewProfile(), InfoObj("BadName", "CInfoBadProfileNameDialog"),
-                                    InfoObj("ListFull", "CInfoListFullDialog"),
-                                    InfoObj("NoSelection", "CInfoNoProfileSelectedDialog"),
-                                    InfoObj("NoSound", "CInfoNoSoundCardDialog"),
-                                    InfoObj("BadScreen", "CInfoBadScreenSizeDialog"), corrupted, question,
-                                    Options(setup), Difficulty(setup)});
+    return writer.Write("Dialogs", dialogs);
 }
 
 std::string ProjectDocument()
@@ -283,6 +286,8 @@ void ProfileDialogsTest::Start(const SDialogsSetup& setup, bool inRoom)
           "CInfoNoProfileSelectedDialog", "CInfoNoSoundCardDialog", "CInfoBadScreenSizeDialog",
           "CInfoCorruptedProfilesDialog", "CQuestionDeleteProfileDialog", "COptionsDialog", "CDifficultyLevelDialog"})
     {
+        if (!setup.noSoundDialog && std::string(className) == "CInfoNoSoundCardDialog")
+            continue;
         const std::shared_ptr<CDialog> dialog = m_project->FindDialog(className);
         ASSERT_NE(dialog, nullptr) << className;
         m_byName[dialog->GetName()] = dialog;

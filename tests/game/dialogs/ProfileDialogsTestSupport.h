@@ -173,6 +173,8 @@ struct SDialogsSetup
     bool overEffect = false;
     // When not 0, the room's scene holds a location of this "Music Volume".
     float roomMusicVolume = 0.0f;
+    // The document holds the no-sound-device information ("NoSound").
+    bool noSoundDialog = true;
 };
 
 std::string DialogsDocument(const SDialogsSetup& setup);
