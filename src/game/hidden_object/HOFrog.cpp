@@ -278,11 +278,8 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
             vec2 parentOrigin(0.0f, 0.0f);
             if (const auto parent = std::dynamic_pointer_cast<CHierarchyObject2D>(image->GetParent()))
                 parentOrigin = parent->GetGlobalPosition();
-            if (const std::shared_ptr<CTrack> first = copy->GetTrack(0); first && first->GetKeyCount() > 0)
-            {
-                first->SetKeyValue(0, image->GetPosition());
-                first->SetKeyValue(first->GetKeyCount() - 1, target - parentOrigin);
-            }
+            SetTrackEndpoint(copy, image->GetPosition(), true);
+            SetTrackEndpoint(copy, target - parentOrigin, false);
             copy->Play();
             if (alreadyShown)
                 copy->Rewind();
