@@ -264,14 +264,10 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
         for (const std::shared_ptr<CFrogItem>& piece : element->GetItems())
         {
             const std::shared_ptr<CPanel> image = piece ? piece->GetElementImage() : nullptr;
-            const std::shared_ptr<IHierarchy> hierarchy = fly->GetHierarchy();
-            if (!image || !hierarchy)
-                continue;
-            const auto copy = std::dynamic_pointer_cast<CScenario>(
-                hierarchy->CloneObjectDeep(fly, std::static_pointer_cast<IHierarchyObject>(temp)));
+            const std::shared_ptr<CScenario> copy =
+                image ? CloneScenario(fly, std::static_pointer_cast<IHierarchyObject>(temp)) : nullptr;
             if (!copy)
                 continue;
-            copy->SetAutoDelete(true);
             for (unsigned i = 0; i < copy->GetTrackCount(); ++i)
                 if (const std::shared_ptr<CTrack> track = copy->GetTrack(i))
                     track->SetTargetObject(image);
