@@ -1321,5 +1321,40 @@ TEST_F(ProjectKeysTest, APermanentDialogComesBackFromTheBackground)
         SetUp();
     }
 }
+
+// Going to the background draws the frame with the in-game menu only when no
+// open dialog is to come back: a permanent one keeps the frame away; the menu
+// itself opens only over no dialog at all.
+TEST_F(ProjectKeysTest, AnOpenPermanentDialogKeepsTheMenuFrameAwayFromTheBackground)
+{
+    struct Case
+    {
+        const char* name;
+        bool open;
+        bool permanent;
+        int frames;
+        bool menu;
+    };
+    for (const Case& c : {Case{"no dialog", false, false, 1, true}, Case{"an ordinary dialog", true, false, 1, false},
+                          Case{"a permanent dialog", true, true, 0, false}})
+    {
+        SCOPED_TRACE(c.name);
+        Start("room1", false);
+        const std::shared_ptr<CDialog> sticky = Dialog("CKeysStickyDialog");
+        ASSERT_NE(sticky, nullptr);
+        sticky->SetPermanent(c.permanent);
+        if (c.open)
+            m_scene->ShowDialog(sticky, 0.0f);
+        const int renders = m_project->GetRenderCount();
+        Tarvo::Test::LogCapture log;
+        m_project->EnterBackground(true);
+        EXPECT_EQ(m_project->GetRenderCount(), renders + c.frames);
+        EXPECT_EQ(log.Contains("noFade 1"), c.menu) << "the menu opened";
+        EXPECT_TRUE(log.Contains("Save game progress."));
+        EXPECT_FALSE(m_project->IsInGameMenuActive());
+        TearDown();
+        SetUp();
+    }
+}
 } // namespace
 } // namespace Tarvo

@@ -537,6 +537,28 @@ TEST_F(ProjectSwitchTest, SavesAreReadAndWrittenAtContentBordersOnlyWhenSavesAre
     }
 }
 
+// Closing the game in a location writes its save only while saves are on,
+// and the profiles either way.
+TEST_F(ProjectSwitchTest, ClosingInALocationSavesTheGameOnlyWhenSavesAreOnAndTheProfilesAlways)
+{
+    for (const bool useSave : {false, true})
+    {
+        SCOPED_TRACE(useSave);
+        Stop();
+        Start(useSave);
+        ASSERT_TRUE(SwitchTo("room1"));
+        ASSERT_TRUE(m_project->IsGameStarted());
+        const fs::path folder = Folder();
+        ASSERT_FALSE(fs::exists(folder / "Save_01.kls"));
+        Tarvo::Test::LogCapture log;
+        m_project->Close(0);
+        EXPECT_EQ(fs::exists(folder / "Save_01.kls"), useSave);
+        EXPECT_TRUE(log.Contains("Saving profiles"));
+        EXPECT_TRUE(log.Contains("Unloading game content"));
+        fs::remove_all(folder);
+    }
+}
+
 // Leaving the game ends the dialog mode of the input's filter that a dialog
 // of the game turned on.
 TEST_F(ProjectSwitchTest, LeavingTheGameEndsTheFiltersDialogMode)

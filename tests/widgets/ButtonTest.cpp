@@ -544,6 +544,35 @@ TEST_F(ButtonTest, DisablingOrHidingACheckBoxLetsGoOfItsHoverAndACheckedChangeDo
     }
 }
 
+// Any mouse button pressed on an enabled check box lights its highlight and
+// its release puts it out; a disabled box never shows it, hovered or pressed.
+TEST_F(ButtonTest, ACheckBoxHighlightsForAnyButtonOnlyWhileEnabled)
+{
+    for (const int key : {1, 2, 3})
+    {
+        SCOPED_TRACE("button " + std::to_string(key));
+        auto box = Make<CCheckbox>("CCheckbox", "box");
+        ASSERT_NE(box, nullptr);
+        SetPropertyValue(*box, "Over Or Press Texture", std::string("over.png"));
+        box->SetStateImages();
+        const std::shared_ptr<IGfxImage2D> over = box->GetImage(CCheckbox::kOverOrPress);
+        ASSERT_NE(over, nullptr);
+        box->UpdateImages();
+        EXPECT_FALSE(over->IsVisible());
+        box->MouseButtonDown(key, vec2());
+        EXPECT_TRUE(box->IsPressedDown());
+        EXPECT_TRUE(over->IsVisible());
+        box->MouseButtonUp(key, vec2());
+        EXPECT_FALSE(box->IsPressedDown());
+        EXPECT_FALSE(over->IsVisible());
+        box->SetEnabled(false);
+        box->MouseEnter(nullptr, vec2());
+        box->MouseButtonDown(key, vec2());
+        ASSERT_TRUE(box->IsHovered() && box->IsPressedDown());
+        EXPECT_FALSE(over->IsVisible()) << "disabled";
+    }
+}
+
 // SetChecked stays quiet, SetCheckedWithEvents goes through the toggle and
 // fires; a group loaded with two checked boxes leaves both checked, and its
 // SelectCheckbox unchecks every member but the one named, firing no actions of

@@ -264,25 +264,18 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
         for (const std::shared_ptr<CFrogItem>& piece : element->GetItems())
         {
             const std::shared_ptr<CPanel> image = piece ? piece->GetElementImage() : nullptr;
-            const std::shared_ptr<IHierarchy> hierarchy = fly->GetHierarchy();
-            if (!image || !hierarchy)
-                continue;
-            const auto copy = std::dynamic_pointer_cast<CScenario>(
-                hierarchy->CloneObjectDeep(fly, std::static_pointer_cast<IHierarchyObject>(temp)));
+            const std::shared_ptr<CScenario> copy =
+                image ? CloneScenario(fly, std::static_pointer_cast<IHierarchyObject>(temp)) : nullptr;
             if (!copy)
                 continue;
-            copy->SetAutoDelete(true);
             for (unsigned i = 0; i < copy->GetTrackCount(); ++i)
                 if (const std::shared_ptr<CTrack> track = copy->GetTrack(i))
                     track->SetTargetObject(image);
             vec2 parentOrigin(0.0f, 0.0f);
             if (const auto parent = std::dynamic_pointer_cast<CHierarchyObject2D>(image->GetParent()))
                 parentOrigin = parent->GetGlobalPosition();
-            if (const std::shared_ptr<CTrack> first = copy->GetTrack(0); first && first->GetKeyCount() > 0)
-            {
-                first->SetKeyValue(0, image->GetPosition());
-                first->SetKeyValue(first->GetKeyCount() - 1, target - parentOrigin);
-            }
+            SetTrackEndpoint(copy, image->GetPosition(), true);
+            SetTrackEndpoint(copy, target - parentOrigin, false);
             copy->Play();
             if (alreadyShown)
                 copy->Rewind();

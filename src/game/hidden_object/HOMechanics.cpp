@@ -294,19 +294,20 @@ bool CHOEffects::PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario
     return result;
 }
 
-namespace
+std::shared_ptr<CScenario> CHOEffects::CloneScenario(const std::shared_ptr<CScenario>& scenario,
+                                                     const std::shared_ptr<IHierarchyObject>& parent)
 {
-std::shared_ptr<CScenario> CloneScenarioUnder(const std::shared_ptr<CScenario>& source,
-                                              const std::shared_ptr<IHierarchyObject>& parent)
-{
-    const std::shared_ptr<IHierarchy> hierarchy = source ? source->GetHierarchy() : nullptr;
+    const std::shared_ptr<IHierarchy> hierarchy = scenario ? scenario->GetHierarchy() : nullptr;
     if (!hierarchy || !parent)
         return nullptr;
-    const auto copy = std::dynamic_pointer_cast<CScenario>(hierarchy->CloneObjectDeep(source, parent));
+    const auto copy = std::dynamic_pointer_cast<CScenario>(hierarchy->CloneObjectDeep(scenario, parent));
     if (copy)
         copy->SetAutoDelete(true);
     return copy;
 }
+
+namespace
+{
 
 // How long a run of the scenario lasts: its forced time with "Force
 // scenario time", else its longest track.
@@ -357,7 +358,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
         parent = GetEffectsParent("FoundItemsParent");
     else
         parent = std::static_pointer_cast<IHierarchyObject>(item->GetParentScene());
-    const std::shared_ptr<CScenario> scenario = CloneScenarioUnder(inventory->GetItemFoundScenario(), parent);
+    const std::shared_ptr<CScenario> scenario = CloneScenario(inventory->GetItemFoundScenario(), parent);
     if (!scenario)
         return false;
     const std::shared_ptr<IHierarchy> hierarchy = item->GetHierarchy();
@@ -414,7 +415,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
         particle->SetAutoDelete(true);
         particle->Play();
     }
-    if (const std::shared_ptr<CScenario> flight = CloneScenarioUnder(inventory->GetItemFlightScenario(), parent))
+    if (const std::shared_ptr<CScenario> flight = CloneScenario(inventory->GetItemFlightScenario(), parent))
     {
         vec2 start;
         inventory->GlobalToLocal(start, item->GetGlobalPosition(), false);

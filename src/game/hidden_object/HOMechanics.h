@@ -140,6 +140,10 @@ public:
     // or when the connection fails.
     bool PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<CWidget>& object,
                               const std::shared_ptr<IHierarchyObject>& listener, const char* functionName);
+    // A copy of the scenario under the parent, with "Auto delete" set; none
+    // without scenario, parent or hierarchy.
+    static std::shared_ptr<CScenario> CloneScenario(const std::shared_ptr<CScenario>& scenario,
+                                                    const std::shared_ptr<IHierarchyObject>& parent);
     // Writes the point into the first (or last) key of the scenario's first track.
     static void SetTrackEndpoint(const std::shared_ptr<CScenario>& scenario, const vec2& point, bool first);
     // Runs every find animation and label scenario to its end at once.

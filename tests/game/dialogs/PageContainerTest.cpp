@@ -577,6 +577,13 @@ TEST_F(PageContainerTest, LabelTextFollowsItsContainerByTheSearchRule)
     EXPECT_EQ(labels[1]->GetText(), "3 / 5");
     labels[1]->EnterLocation();
     EXPECT_EQ(labels[1]->GetText(), "2 / 5");
+    // No page visible: page 0.
+    paged.pages[1]->SetVisible(false);
+    ASSERT_EQ(paged.container->GetCurrentPage(), 0u);
+    labels[0]->EnterLocation();
+    labels[1]->EnterLocation();
+    EXPECT_EQ(labels[0]->GetText(), "0");
+    EXPECT_EQ(labels[1]->GetText(), "0 / 5");
 
     std::vector<std::pair<std::string, std::string>> texts;
     labels[2]->GatherFontTexts(texts);

@@ -6,12 +6,16 @@
 #include "game/hidden_object/HOFrog.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
+#include "objects/TweenAction.h"
 #include "objects/Scenario.h"
+#include "objects/Track.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -217,6 +221,87 @@ TEST_F(HOFrogTest, PiecesArriveInTheirPicturesAndTheLastEndsTheRun)
         EXPECT_FALSE(element->IsVisible());
         EXPECT_EQ(element->GetParent(), m_shelf) << "back on the shelf";
     }
+}
+
+// A picture's last piece plays no arrival of its own: every piece image
+// flies onto the completed image (a fly template whose track moves by an
+// action goes to the completed image's place in each image's parent), and
+// the completed image's scenario, played from its start, counts the find.
+TEST_F(HOFrogTest, ThePiecesOfACompletedPictureFlyOntoItsCompletedImage)
+{
+    Build();
+    const auto fly = Make<CScenario>("Fly", "CScenario");
+    const auto move = std::dynamic_pointer_cast<CTrack>(Make<CHierarchyObject>("Move", "CTrack", fly));
+    ASSERT_NE(move, nullptr);
+    const auto go = std::dynamic_pointer_cast<CActionVec2>(Make<CHierarchyObject>("Go", "CActionVec2", move));
+    ASSERT_NE(go, nullptr);
+    go->SetTargetValue(vec2(7.0f, 7.0f));
+    Refer(*m_inventory, "Frog item fly scenario on frog completed", fly);
+    const auto done = Make<CScenario>("Done", "CScenario");
+    SetText(*done, "Force scenario time", "1");
+    SetText(*done, "Forced scenario time", "1");
+    ASSERT_NE(Make<CHierarchyObject>("Show", "CTrack", done), nullptr);
+    Refer(*m_inventory, "Frog element completed scenario", done);
+    m_run->StartHoGame();
+    m_pieces[0]->PickItem();
+    ASSERT_EQ(Copies().size(), 1u);
+    Copies()[0]->Rewind();
+    ASSERT_EQ(m_run->GetFoundItems(), 1);
+
+    m_pieces[1]->PickItem();
+    const auto whole = m_gem->GetCompletedImage();
+    EXPECT_TRUE(whole->IsVisible());
+    std::vector<std::shared_ptr<IHierarchyObject>> flown;
+    std::shared_ptr<CScenario> shown;
+    for (const auto& copy : Copies())
+    {
+        const std::shared_ptr<CTrack> track = copy->GetTrack(0);
+        ASSERT_NE(track, nullptr);
+        if (track->GetTarget() == std::static_pointer_cast<IHierarchyObject>(whole))
+        {
+            shown = copy;
+            continue;
+        }
+        flown.push_back(track->GetTarget());
+        const auto action = std::dynamic_pointer_cast<CActionVec2>(track->GetAction(0));
+        ASSERT_NE(action, nullptr);
+        // The completed image stands at (10, 5) in the gem; both images'
+        // parents (the gem, its frame) stand at the gem's origin.
+        EXPECT_EQ(action->GetTargetValue(), vec2(10.0f, 5.0f)) << track->GetTarget()->GetFullName();
+    }
+    ASSERT_EQ(flown.size(), 2u) << "one flight per piece, no arrival scenario";
+    EXPECT_NE(std::find(flown.begin(), flown.end(),
+                        std::static_pointer_cast<IHierarchyObject>(m_pieces[0]->GetElementImage())),
+              flown.end());
+    EXPECT_NE(std::find(flown.begin(), flown.end(),
+                        std::static_pointer_cast<IHierarchyObject>(m_pieces[1]->GetElementImage())),
+              flown.end());
+    ASSERT_NE(shown, nullptr) << "the completed image plays its scenario";
+    EXPECT_TRUE(shown->IsPlaying()) << "from its start";
+    EXPECT_EQ(m_run->GetFoundItems(), 1);
+    shown->Rewind();
+    EXPECT_EQ(m_run->GetFoundItems(), 2) << "its end counts the find";
+}
+
+// A deactivated piece not yet found shows "Item Deactivated label scenario"
+// on its image at its end.
+TEST_F(HOFrogTest, ADeactivatedPieceShowsItsScenarioAtItsEnd)
+{
+    Build();
+    const auto off = Make<CScenario>("Off", "CScenario");
+    SetText(*off, "Force scenario time", "1");
+    SetText(*off, "Forced scenario time", "1");
+    ASSERT_NE(Make<CHierarchyObject>("Grey", "CTrack", off), nullptr);
+    Refer(*m_inventory, "Item Deactivated label scenario", off);
+    m_run->StartHoGame();
+    m_pieces[3]->DeactivateItem();
+    ASSERT_FALSE(m_pieces[3]->IsItemActive());
+    m_inventory->RefreshInventoryElements();
+    const std::vector<std::shared_ptr<CScenario>> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->GetTrack(0) ? copies[0]->GetTrack(0)->GetTarget() : nullptr,
+              std::static_pointer_cast<IHierarchyObject>(m_pieces[3]->GetElementImage()));
+    EXPECT_FALSE(copies[0]->IsPlaying()) << "at its end";
 }
 
 // Leaving a run mid-game puts the pictures back under their parents.
