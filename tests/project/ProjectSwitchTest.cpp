@@ -346,6 +346,34 @@ TEST_F(ProjectSwitchTest, AFaderIsChosenByTheKindOfTheSceneItPlaysIn)
     }
 }
 
+// A scene kind plays only its own kind's faders: the ordinary ones do not
+// stand in for a cut scene's (the strategy guide is one) or the main menu's.
+TEST_F(ProjectSwitchTest, AKindWithoutFadersOfItsOwnFadesNeitherOutNorIn)
+{
+    const std::shared_ptr<CFaderScenario> fadeOut = m_project->GetFader(1, 0);
+    ASSERT_NE(fadeOut, nullptr);
+    const std::shared_ptr<CFaderScenario> fadeIn = AddFader("InLocation", 0, 0);
+    m_project->RegisterFader(fadeIn);
+    for (const char* node : {"cut", "Guide", "MainMenu"})
+    {
+        SCOPED_TRACE(node);
+        fadeIn->Stop();
+        fadeOut->Stop();
+        m_project->PlayFader(0, Node(node));
+        EXPECT_FALSE(fadeIn->IsPlaying());
+
+        Tarvo::Test::LogCapture log;
+        m_project->PlayFader(1, Node(node));
+        EXPECT_FALSE(fadeOut->IsPlaying());
+        EXPECT_EQ(log.Count("Call NotifyOnFadeOutEnd"), 1u);
+        EXPECT_EQ(log.Count("Play FadeOut fader"), 0u);
+        EXPECT_FALSE(m_project->IsFadeOutPending());
+    }
+    // The ordinary scene still plays them.
+    m_project->PlayFader(0, Node("room1"));
+    EXPECT_TRUE(fadeIn->IsPlaying());
+}
+
 TEST_F(ProjectSwitchTest, AFadeOutOfAnotherSceneIsSkippedAndTheSwitchArmedAtOnce)
 {
     // The registered fade-out belongs to a scene that does not run.
