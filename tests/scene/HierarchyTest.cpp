@@ -377,6 +377,11 @@ TEST_F(Hierarchy, ClearFinalizeAndNames)
     EXPECT_EQ(scene->GetRegisteredNameCount(), 0u);
     EXPECT_FALSE(ObjectRegistry::IsRegistered(id));
     EXPECT_TRUE(scene->IsAlive());
+    // Without a root a clear only empties the names; it makes no root.
+    scene->RegisterName("c");
+    scene->Clear();
+    EXPECT_EQ(scene->GetRegisteredNameCount(), 0u);
+    EXPECT_FALSE(scene->HasRoot());
 
     scene->Finalize();
     EXPECT_FALSE(scene->IsAlive());
