@@ -94,13 +94,9 @@ float CProject::GetFaderDuration(int direction, int type)
 
 void CProject::PlayFader(int direction, const std::shared_ptr<CProject_Hierarchy>& node)
 {
-    // A kind without a fader of its own (the strategy guide, a cut scene the
-    // HUD is moved into) takes the ordinary one: it plays where it is part of
-    // the scene, so the fade-out's darkening is undone by a fade-in there.
-    const int type = FaderTypeOf(node);
-    std::shared_ptr<CFaderScenario> fader = GetFader(direction, type);
-    if (!fader && type != 0)
-        fader = GetFader(direction, 0);
+    // Only the fader of the scene's own kind: a kind without one (a cut scene
+    // whose content names none) fades out at once and fades in not at all.
+    const std::shared_ptr<CFaderScenario> fader = GetFader(direction, FaderTypeOf(node));
     // The fader's holder is drawn above its siblings.
     if (fader)
         if (const std::shared_ptr<CHierarchyObject> parent = fader->GetParentObject())

@@ -268,7 +268,8 @@ std::shared_ptr<CHierarchyObject> CHierarchy::CreateObjectOfClass(const KELM_GUI
         return nullptr;
     }
     const bool isRoot = type->IsKindOf(*CHierarchyRoot::GetStaticTypeInfo());
-    // An object without a parent goes under the root, and gets a unique name there too.
+    // An object without a parent goes under the root and keeps the name it was
+    // given: only a parent given by the caller makes a clashing name unique.
     std::shared_ptr<CHierarchyObject> effectiveParent = parent;
     if (!effectiveParent && !isRoot)
     {
@@ -284,8 +285,8 @@ std::shared_ptr<CHierarchyObject> CHierarchy::CreateObjectOfClass(const KELM_GUI
         return nullptr;
     }
     std::string uniqueName = name;
-    if (effectiveParent && effectiveParent->FindChildByName(name))
-        uniqueName = MakeUniqueChildName(effectiveParent, name);
+    if (parent && parent->FindChildByName(name))
+        uniqueName = MakeUniqueChildName(parent, name);
 
     const std::shared_ptr<CRttiClass> instance = type->CreateInstance(guid, uniqueName);
     std::shared_ptr<CHierarchyObject> object = std::dynamic_pointer_cast<CHierarchyObject>(instance);
@@ -477,10 +478,9 @@ void CHierarchy::Clear()
         std::vector<std::shared_ptr<CHierarchyObject>> objects;
         for (CHierarchyIterator walk(m_root); walk.Current(); walk.Advance())
             objects.push_back(walk.Current());
+        // Neither the editor's listener nor the input is told: the whole tree goes.
         for (const std::shared_ptr<CHierarchyObject>& object : objects)
         {
-            if (IEditorModeListner* listener = EditorListener())
-                listener->OnEditorEvent1(object);
             const KELM_GUID guid = object->GetGUID();
             object->Destroy();
             const std::shared_ptr<CRttiClass> registered = ObjectRegistry::Find(guid);

@@ -346,6 +346,34 @@ TEST_F(ProjectSwitchTest, AFaderIsChosenByTheKindOfTheSceneItPlaysIn)
     }
 }
 
+// A scene kind plays only its own kind's faders: the ordinary ones do not
+// stand in for a cut scene's (the strategy guide is one) or the main menu's.
+TEST_F(ProjectSwitchTest, AKindWithoutFadersOfItsOwnFadesNeitherOutNorIn)
+{
+    const std::shared_ptr<CFaderScenario> fadeOut = m_project->GetFader(1, 0);
+    ASSERT_NE(fadeOut, nullptr);
+    const std::shared_ptr<CFaderScenario> fadeIn = AddFader("InLocation", 0, 0);
+    m_project->RegisterFader(fadeIn);
+    for (const char* node : {"cut", "Guide", "MainMenu"})
+    {
+        SCOPED_TRACE(node);
+        fadeIn->Stop();
+        fadeOut->Stop();
+        m_project->PlayFader(0, Node(node));
+        EXPECT_FALSE(fadeIn->IsPlaying());
+
+        Tarvo::Test::LogCapture log;
+        m_project->PlayFader(1, Node(node));
+        EXPECT_FALSE(fadeOut->IsPlaying());
+        EXPECT_EQ(log.Count("Call NotifyOnFadeOutEnd"), 1u);
+        EXPECT_EQ(log.Count("Play FadeOut fader"), 0u);
+        EXPECT_FALSE(m_project->IsFadeOutPending());
+    }
+    // The ordinary scene still plays them.
+    m_project->PlayFader(0, Node("room1"));
+    EXPECT_TRUE(fadeIn->IsPlaying());
+}
+
 TEST_F(ProjectSwitchTest, AFadeOutOfAnotherSceneIsSkippedAndTheSwitchArmedAtOnce)
 {
     // The registered fade-out belongs to a scene that does not run.
@@ -366,6 +394,46 @@ TEST_F(ProjectSwitchTest, AFadeOutOfAnotherSceneIsSkippedAndTheSwitchArmedAtOnce
     EXPECT_GT(FindLine(lines, "Trigger SwitchMap connected", skipped), skipped);
     EXPECT_FALSE(m_project->IsFadeOutPending());
     EXPECT_EQ(log.Count("Play FadeOut fader"), 0u);
+}
+
+// A fader's holder is brought to the end of its siblings (drawn above them)
+// for either direction; a fade-out shows its holder when that is a widget
+// and still plays when it is not.
+TEST_F(ProjectSwitchTest, AFaderBringsItsHolderToTheFrontAndAFadeOutShowsAWidgetHolder)
+{
+    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchyObject> parent = ActiveScene();
+    ASSERT_NE(parent, nullptr);
+    const struct
+    {
+        const char* holderClass;
+        int direction;
+        bool shown;
+    } rows[] = {{"CWidget", 1, true}, {"CHierarchyObject2D", 1, false}, {"CWidget", 0, false}};
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        const std::string name = "Holder" + std::to_string(index++);
+        SCOPED_TRACE(name + " " + row.holderClass + " direction " + std::to_string(row.direction));
+        const auto holder = std::dynamic_pointer_cast<CVisibleObject>(scene->CreateObject(name, row.holderClass, parent));
+        ASSERT_NE(holder, nullptr);
+        auto fader = std::dynamic_pointer_cast<CFaderScenario>(scene->CreateObject(name + "Fader", "CFaderScenario", holder));
+        ASSERT_NE(fader, nullptr);
+        fader->FindProperty("Direction", "")->SetValue(row.direction);
+        scene->CreateObject(name + "After", "CHierarchyObject2D", parent);
+        holder->Hide();
+        m_project->RegisterFader(fader);
+
+        Tarvo::Test::LogCapture log;
+        m_project->PlayFader(row.direction, Node("start"));
+        EXPECT_TRUE(fader->IsPlaying());
+        EXPECT_EQ(parent->GetChild(parent->GetChildCount() - 1), holder) << "the holder is drawn above its siblings";
+        EXPECT_EQ(holder->IsVisible(), row.shown);
+        EXPECT_EQ(log.Count("Play FadeOut fader"), row.direction == 1 ? 1u : 0u);
+        EXPECT_EQ(m_project->IsFadeOutPending(), row.direction == 1);
+        fader->Stop();
+        m_project->NotifyOnFadeOutEnd(SEventCallInfo());
+    }
 }
 
 TEST_F(ProjectSwitchTest, TwoFadeOutRequestsConnectTheFaderOnceAndItsEndArmsTheSwitchOnce)

@@ -57,9 +57,14 @@ TEST_F(Hierarchy, UniqueSiblingNames)
                                      "a_b_1", "7", "7_8"}));
     EXPECT_EQ(ChildNames(*q), Names{"Door"});
 
-    // Top-level objects (no parent given) are made unique under the root too.
-    Make(scene, "P");
-    EXPECT_EQ(ChildNames(*scene->GetRoot()), (Names{"P", "Q", "P_1"}));
+    // An object made without a parent joins the root's children with the name
+    // it was given, even when a child of the root has that name.
+    const auto second = Make(scene, "P");
+    EXPECT_EQ(ChildNames(*scene->GetRoot()), (Names{"P", "Q", "P"}));
+    EXPECT_EQ(second->GetParent(), scene->GetRoot());
+    // Given the root as the parent, the name is made unique as under any parent.
+    Make(scene, "Q", scene->GetRoot());
+    EXPECT_EQ(ChildNames(*scene->GetRoot()), (Names{"P", "Q", "P", "Q_1"}));
 }
 
 TEST_F(Hierarchy, UniqueNameTable)
@@ -362,12 +367,21 @@ TEST_F(Hierarchy, ClearFinalizeAndNames)
     EXPECT_EQ(scene->GetRegisteredNameCount(), 2u);
     EXPECT_EQ(scene->GetRegisteredNames(), (Names{"a", "b"}));
     const auto a = Make(scene, "A");
+    Make(scene, "B", a);
     const KELM_GUID id = a->GetGUID();
+    listener->events.clear();
     scene->Clear();
+    EXPECT_EQ(listener->Of("destroyed"), Names{}) << "a clear tells the editor's listener nothing";
+    EXPECT_EQ(a->GetHierarchy(), nullptr) << "destroyed all the same";
     EXPECT_FALSE(scene->HasRoot());
     EXPECT_EQ(scene->GetRegisteredNameCount(), 0u);
     EXPECT_FALSE(ObjectRegistry::IsRegistered(id));
     EXPECT_TRUE(scene->IsAlive());
+    // Without a root a clear only empties the names; it makes no root.
+    scene->RegisterName("c");
+    scene->Clear();
+    EXPECT_EQ(scene->GetRegisteredNameCount(), 0u);
+    EXPECT_FALSE(scene->HasRoot());
 
     scene->Finalize();
     EXPECT_FALSE(scene->IsAlive());

@@ -239,10 +239,16 @@ TEST_F(SceneMemory, OneRecordFormPutsTheChildrenUnderTheParent)
     EXPECT_EQ(ConnectionTarget(*copyFirst, "OnShow"), copySecond->GetGUID());
     EXPECT_EQ(copyFirst->target.GetGuid(), copySecond->GetChildObject(0)->GetGUID());
 
-    // Without a parent the record itself is loaded, at the top level.
+    // Without a parent the record itself is loaded, at the top level, under
+    // the name it was saved with, even beside the Source it was saved from.
+    const auto root = scene->GetRoot();
+    const int atTop = root->GetChildCount();
     ASSERT_TRUE(scene->LoadObjectsFromMemory(Over(bytes), nullptr));
-    const auto top = scene->FindObjectByPath("Scene.Source_1");
-    ASSERT_NE(top, nullptr) << "a second Source under the root gets a unique name";
+    ASSERT_EQ(root->GetChildCount(), atTop + 1);
+    const auto top = root->GetChild(atTop);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetName(), "Source");
+    EXPECT_NE(top, scene->FindObjectByPath("Scene.Source")) << "the path finds the first Source";
     EXPECT_EQ(ChildNames(*top), (std::vector<std::string>{"First", "Second"}));
 
     // The one-record form refuses another record count.

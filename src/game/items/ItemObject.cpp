@@ -57,7 +57,7 @@ bool CItemObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kFieldDisplayText);
     type->AddField(CreateClassField("", "Resize On Flight End", &C::m_resizeOnFlightEnd));
     type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEnd, 0));
-    type->AddFunction(CreateFunctionDef("InsertItem", &C::InsertItemFunction, 0));
+    type->AddFunction(CreateFunctionDef("InsertItem", &C::InsertItem, 0));
     type->AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
     type->AddFunction(CreateFunctionDef("UseObject", &C::UseObject, 0));
     type->AddFunction(CreateFunctionDef("ShowDraggedItem", &C::ShowDraggedItem, 0));

@@ -73,7 +73,6 @@ public:
     void Destroy() override;
 
 private:
-    bool InsertItemFunction(std::shared_ptr<CItem> item) { return InsertItem(std::move(item)); }
     std::shared_ptr<CWidget> SelfWidget();
 
     reference_ptr<CItem> m_itemReference;

@@ -247,3 +247,61 @@ TEST_F(HeldItemTest, AnItemHeldWhenSavedIsBackInItsSlotAfterTheLoad)
     EXPECT_EQ(Inventory()->GetPickedItem(), key);
     EXPECT_EQ(HeldCursor(), "key.png");
 }
+
+// An item object picks its item up on a left or a touch click; a right or a
+// middle click reaches it (its click events) and leaves it lying, active.
+TEST_F(HeldItemTest, AnItemObjectIsPickedUpByALeftOrTouchClickOnly)
+{
+    const struct
+    {
+        const char* object;
+        int kind;
+        bool picked;
+    } rows[] = {
+        {"Key", ClickRight, false},
+        {"Key", ClickMiddle, false},
+        {"Key", ClickTouch, true},
+        {"Gem", ClickLeft, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.object) + " kind " + std::to_string(row.kind));
+        const std::shared_ptr<CItemObject> object = ItemObject(row.object);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->IsActive());
+        Events();
+        object->Click(row.kind, Centre(std::string("Screen.") + row.object + "Object"));
+        EXPECT_EQ(object->IsActive(), !row.picked);
+        EXPECT_EQ(object->AcceptsInput(), !row.picked);
+        const Strings expected = row.picked ? Strings{std::string(row.object) + " picked",
+                                                      std::string(row.object) + "Object OnPickup"}
+                                            : Strings{};
+        EXPECT_EQ(Events(), expected);
+    }
+}
+
+// Over an active item object the pick-up cursor shows on layer 9; leaving
+// clears that layer, whether the object is active or not.
+TEST_F(HeldItemTest, TheItemObjectsPickUpCursorShowsOverAnActiveOneAndGoesOnEveryLeave)
+{
+    const std::shared_ptr<CItemObject> object = ItemObject("Key");
+    ASSERT_NE(object, nullptr);
+    const auto layerCursor = [&]
+    {
+        const SCursorDescriptor layer = m_cursor->GetLayerCursor(CItemObject::kCursorLayer);
+        return layer.layer == CItemObject::kCursorLayer ? layer.name : std::string("<none>");
+    };
+    const vec2 at = Centre("Screen.KeyObject");
+    object->MouseEnter(nullptr, at);
+    EXPECT_EQ(layerCursor(), "Pick Up");
+    object->MouseLeave(nullptr, at);
+    EXPECT_TRUE(layerCursor() == "<none>" || layerCursor().empty()) << layerCursor();
+
+    object->SetActive(false);
+    object->MouseEnter(nullptr, at);
+    EXPECT_TRUE(layerCursor() == "<none>" || layerCursor().empty()) << "inactive: " << layerCursor();
+    m_cursor->SetLayerCursor(CItemObject::kCursorLayer, "Pick Up");
+    ASSERT_EQ(layerCursor(), "Pick Up");
+    object->MouseLeave(nullptr, at);
+    EXPECT_TRUE(layerCursor() == "<none>" || layerCursor().empty()) << "inactive leave: " << layerCursor();
+}

@@ -54,6 +54,17 @@ bool CInventoryNoteProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
     type->AddFunction(CreateFunctionDef("Note", &CInventoryNoteProbe::Note, 0));
     return true;
 }
+
+// An item object of a class derived from CItemObject.
+class CDerivedItemObjectProbe : public CItemObject
+{
+    TARVO_DECLARE_CLASS(CDerivedItemObjectProbe, CItemObject)
+};
+TARVO_IMPLEMENT_CLASS(CDerivedItemObjectProbe, 0)
+bool CDerivedItemObjectProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 } // namespace Tarvo
 
 namespace Tarvo::Test
@@ -68,6 +79,7 @@ bool RegisterProbes()
     {
         CKelm::RegisterEngineClasses();
         CInventoryNoteProbe::GetStaticTypeInfo();
+        CDerivedItemObjectProbe::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     return registered;
@@ -760,6 +772,121 @@ TEST_F(InventoryBar, ASlotNamingAMissingItemLoadsEmpty)
     Step(1);
     EXPECT_EQ(SlotItems(), Strings{"Key"});
     EXPECT_FALSE(Slot(1)->HasItem());
+}
+
+// ---- The item object's pick-up and return
+
+// The flight of a pick-up starts at the object's "Start rotation" (0 when
+// unset, however the object is turned) while the object keeps its own; an
+// instant collect makes no flight and leaves the object's rotation alone.
+TEST_F(InventoryBar, AnItemObjectsFlightStartsAtItsStartRotationAndTheObjectKeepsItsOwn)
+{
+    const struct
+    {
+        const char* name;
+        float startRotation;
+        bool instant;
+    } rows[] = {{"turned start", 45.0f, false}, {"default start", 0.0f, false}, {"instant", 45.0f, true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        Load(InventoryRoom());
+        const std::shared_ptr<CItemObject> object = ItemObject("Key");
+        ASSERT_NE(object, nullptr);
+        object->SetGlobalRotation(10.0f);
+        if (row.startRotation != 0.0f)
+            SetPropertyValue(*object, "Start rotation", row.startRotation);
+        object->PickUp(row.instant);
+        EXPECT_NEAR(object->GetGlobalRotation(), 10.0f, 1e-4f);
+        const std::shared_ptr<CItemFlight> flight = Flight();
+        if (row.instant)
+        {
+            EXPECT_EQ(flight, nullptr);
+            EXPECT_EQ(SlotItem(0), "Key");
+            continue;
+        }
+        ASSERT_NE(flight, nullptr);
+        EXPECT_NEAR(flight->GetGlobalRotation(), row.startRotation, 1e-4f);
+    }
+}
+
+// "Flight item texture" shows on the flying item when set; empty, the flight
+// keeps the picture it takes from the item.
+TEST_F(InventoryBar, AnItemObjectsFlightTextureReplacesTheItemsPictureOnlyWhenSet)
+{
+    const struct
+    {
+        const char* flightTexture;
+        const char* shown;
+    } rows[] = {{"", "key.png"}, {"custom.png", "custom.png"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.flightTexture);
+        TearDown();
+        Load(InventoryRoom());
+        const std::shared_ptr<CItemObject> object = ItemObject("Key");
+        ASSERT_NE(object, nullptr);
+        SetPropertyValue(*Item("Key"), "Texture Name", std::string("key.png"));
+        SetPropertyValue(*object, "Flight item texture", std::string(row.flightTexture));
+        object->PickUp(false);
+        const std::shared_ptr<CItemFlight> flight = Flight();
+        ASSERT_NE(flight, nullptr);
+        EXPECT_EQ(flight->GetTextureName(), row.shown);
+    }
+}
+
+// The end of a return flight makes a picked-up object usable and fully
+// visible again; "Resize On Flight End" leaves the size alone when the
+// object shows another picture than the item's box icon.
+TEST_F(InventoryBar, AnItemObjectsFlightEndMakesItUsableAndVisibleAgain)
+{
+    const std::shared_ptr<CItemObject> object = ItemObject("Key");
+    ASSERT_NE(object, nullptr);
+    SetPropertyValue(*object, "Resize On Flight End", true);
+    SetPropertyValue(*object, "Texture Name", std::string("not_the_icon.png"));
+    ASSERT_NE(Item("Key")->GetItemBoxIconImage(), "not_the_icon.png");
+    object->PickUp(false);
+    Step(8);
+    ASSERT_FALSE(object->IsActive());
+    ASSERT_FALSE(object->AcceptsInput());
+    ASSERT_LT(object->GetColor().a, 1.0f) << "the pick-up fades the object out";
+    object->SetEnabled(false);
+
+    object->ItemFlightEnd();
+    EXPECT_TRUE(object->IsActive());
+    EXPECT_TRUE(object->AcceptsInput());
+    EXPECT_TRUE(object->IsEnabled());
+    EXPECT_TRUE(object->IsVisible());
+    EXPECT_FLOAT_EQ(object->GetColor().a, 1.0f);
+    Step(8);
+    EXPECT_FLOAT_EQ(object->GetColor().a, 1.0f) << "the fade-out was stopped";
+    EXPECT_EQ(object->GetWidth(), 100.0f);
+    EXPECT_EQ(object->GetHeight(), 100.0f);
+}
+
+// The creation defaults of an item object put its pivot in the centre and do
+// not take its input away; a class derived from it gets neither.
+TEST_F(InventoryBar, OnlyAPlainItemObjectGetsItsPivotInTheCentreOnCreation)
+{
+    const struct
+    {
+        const char* className;
+        bool applied;
+    } rows[] = {{"CItemObject", true}, {"CDerivedItemObjectProbe", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.className);
+        const auto object = std::dynamic_pointer_cast<CItemObject>(
+            scene->CreateObject(std::string("New") + row.className, row.className, Find<CHierarchyObject>("Screen")));
+        ASSERT_NE(object, nullptr);
+        SetPropertyValue(*object, "No Input", false);
+        EXPECT_EQ(object->ApplyCreationDefaults(), row.applied);
+        bool pivotInCentre = !row.applied;
+        ASSERT_TRUE(object->FindProperty("Pivot In Center", "")->GetValue(pivotInCentre));
+        EXPECT_EQ(pivotInCentre, row.applied);
+        EXPECT_TRUE(object->AcceptsInput()) << "no \"No Input\" from the defaults";
+    }
 }
 
 // ---- 2. A clicked item, in a running game

@@ -72,6 +72,16 @@ const std::vector<RegisteredClass>& Family()
          "CHierarchyObject",
          2,
          {{"Drop Item On Wrong Move", "bool", 0x20, "0", "", "", kNoFilter}}},
+        {"CItemObject",
+         "CGameObject",
+         0,
+         {{"OnPickup", "", kList, "", "Events", "Events", kNoFilter},
+          {"Item reference", "-> CItem", 0, "", "", "", kNoFilter},
+          {"Flight item texture", "string", 4, "", "", "", kImageFilter},
+          {"Start rotation", "float", 0, "0", "", "", kNoFilter},
+          {"Pick Up Hint", "string", 8, "", "", "", kNoFilter},
+          {"Hint text on switcher", "string", 8, "", "", "", kNoFilter},
+          {"Resize On Flight End", "bool", 0, "0", "", "", kNoFilter}}},
         {"CLevelActions",
          "CHierarchyObject",
          0,
@@ -90,6 +100,32 @@ TEST_F(ItemFamilyClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAn
     ExpectRegistered(Family(), [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
     const auto level = CRTTISystem::Get().FindType("CLevelActions");
     EXPECT_NE(level->FindTriggerDef("On level enter"), nullptr);
+}
+
+// The editor details of the item object's fields: the rotation's precision
+// and step, and the pick-up hint's description (the other texts have none).
+TEST_F(ItemFamilyClassesTest, TheItemObjectsFieldsCarryTheirEditorDetails)
+{
+    const auto type = CRTTISystem::Get().FindType("CItemObject");
+    ASSERT_NE(type, nullptr);
+    const auto field = [&](const char* name) { return type->FindField(name, ""); };
+    const auto rotation = field("Start rotation");
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(rotation->GetPrecision(), 2);
+    EXPECT_FLOAT_EQ(rotation->GetStep(), 0.01f);
+    const struct
+    {
+        const char* name;
+        const char* description;
+    } rows[] = {{"Pick Up Hint", "Text to show, when this item is highlighted by HintSystem."},
+                {"Hint text on switcher", ""},
+                {"Flight item texture", ""}};
+    for (const auto& row : rows)
+    {
+        const auto each = field(row.name);
+        ASSERT_NE(each, nullptr) << row.name;
+        EXPECT_EQ(each->GetDescription(), row.description) << row.name;
+    }
 }
 
 // The script functions the item object and the inventory slot offer, in
