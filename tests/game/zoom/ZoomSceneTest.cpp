@@ -531,6 +531,51 @@ TEST_F(ZoomSceneTest, TheExpiryCounterClosesTheContentForGood)
     EXPECT_EQ(log.Lines().size(), lines);
 }
 
+// The expiry event in fast forward: a fake count fires "OnExpired" only when
+// one count is left, and changes nothing (the counter stays, nothing closes).
+TEST_F(ZoomSceneTest, AFakeCountFiresTheExpiryEventOnlyWithOneCountLeft)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    for (const int counter : {1, 2, 0, -1})
+    {
+        SCOPED_TRACE(counter);
+        auto zoom = Make<CZoomContent>("Zoom" + std::to_string(counter + 1), "CZoomContent", nodes.content);
+        auto note = Make("OnExpired_Note", "CLogDebugInfoAction", zoom);
+        ASSERT_TRUE(note->FindProperty("Log text", "")->SetValue(std::string("expired event")));
+        zoom->SetVisible(false);
+        ASSERT_TRUE(zoom->FindProperty("Expired Counter", "")->SetValue(counter));
+        Open(nodes, zoom);
+        LogCapture log;
+        zoom->FakeDecExpiredCounter();
+        EXPECT_EQ(log.Count("expired event"), counter == 1 ? 1u : 0u);
+        EXPECT_EQ(zoom->GetExpiredCounter(), counter);
+        EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom) << "nothing closes";
+        EXPECT_FALSE(log.Contains("Try to hide zoom"));
+        Close(nodes);
+    }
+}
+
+// Opened without a source, a content starts at the screen's middle whatever
+// its "Position Offset"; with a source, the offset is added to the source's
+// place.
+TEST_F(ZoomSceneTest, WithoutASourceTheOpeningStartsAtTheMiddleWhateverTheOffset)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    ASSERT_TRUE(zoom->FindProperty("Position Offset", "")->SetValue(vec2(30.0f, 40.0f)));
+    LogCapture log;
+    zoom->Show(nullptr);
+    EXPECT_TRUE(log.Contains("Show Position 512:384"));
+    Close(nodes);
+
+    auto source = Make<CWidget>("Source", "CWidget");
+    source->SetGlobalPosition(vec2(100.0f, 200.0f));
+    zoom->Show(source);
+    EXPECT_TRUE(log.Contains("Show Position 130:240"));
+    Close(nodes);
+}
+
 TEST_F(ZoomSceneTest, ForceVisibleMakesAHiddenContentReportVisibleUntilRestored)
 {
     const SceneNodes nodes = MakeZoomScene("ZoomScene");
