@@ -478,7 +478,7 @@ bool CGears2Minigame::PlaceGear(const std::shared_ptr<CGear2Object>& gear, const
     std::shared_ptr<CGear2Object> displaced;
     for (const std::shared_ptr<CPinGear>& other : m_gears)
     {
-        if (other == gear || other->IsGrabbed() || !other->GetAttachedPin())
+        if (other == gear || !other->GetAttachedPin())
             continue;
         if (other->GetAttachedPin() == chosen && grab)
         {

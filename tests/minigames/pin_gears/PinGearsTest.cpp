@@ -476,6 +476,24 @@ TEST_F(PinGears2Test, AGearDroppedOnAnOccupiedPinTakesItAndThePlayerCarriesTheOt
     EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
 }
 
+// A gear held elsewhere that keeps its pin still counts where it is: A is
+// refused on P1 while B, taken off P2 and held 50 below P1, overlaps it by
+// 25 (more than a quarter of B's radius).
+TEST_F(PinGears2Test, AHeldGearThatKeepsItsPinStillBlocksThePlacement)
+{
+    GrabOnto(*this, "B", "P2");
+    ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P2"));
+    const auto game = std::dynamic_pointer_cast<CGears2Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    Gear("B")->SetGrabbed(true);
+    Gear("B")->SetGlobalPosition(vec2(290, 250));
+    const auto a = std::dynamic_pointer_cast<CGear2Object>(Gear("A"));
+    EXPECT_FALSE(game->PlaceGear(a, ScreenCentre(kGears + ".P1"), nullptr));
+    EXPECT_EQ(a->GetAttachedPin(), nullptr);
+    EXPECT_EQ(Tags("A failed"), 1);
+    Gear("B")->SetGrabbed(false);
+}
+
 // ---- Put-down areas
 
 TEST_F(PinGears2Test, AReleaseBesideTheAreaIsClampedIntoItWithoutAnEvent)
