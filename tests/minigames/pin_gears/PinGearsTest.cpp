@@ -476,6 +476,32 @@ TEST_F(PinGears2Test, AGearDroppedOnAnOccupiedPinTakesItAndThePlayerCarriesTheOt
     EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
 }
 
+// With touch input, a gear let go on an occupied pin takes it and the gear
+// it pushed off goes to the dropped gear's home; with no pin there it is put
+// down by force into the nearest area (A, radius 50, at B's home (560, 500)
+// clamped into R: (550, 500)).
+TEST_F(PinGears2Test, WithTouchThePushedOffGearGoesToTheDroppedGearsHomeElseIntoTheNearestArea)
+{
+    UseTouch(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = std::dynamic_pointer_cast<CGears2Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    const auto a = std::dynamic_pointer_cast<CGear2Object>(Gear("A"));
+    const auto b = std::dynamic_pointer_cast<CGear2Object>(Gear("B"));
+    ASSERT_TRUE(game->PlaceGear(a, ScreenCentre(kGears + ".P1"), nullptr));
+    ASSERT_EQ(a->GetAttachedPin(), Pin("P1"));
+    SGrabGestureEventInfo grab;
+    grab.position = b->GetGlobalPosition();
+    b->GrabStart(&grab);
+    ASSERT_EQ(b->GetGrabStartPosition(), vec2(560, 500));
+    b->SetGrabbed(false);
+    EXPECT_TRUE(game->PlaceGear(b, ScreenCentre(kGears + ".P1"), &grab));
+    EXPECT_EQ(b->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(a->GetAttachedPin(), nullptr);
+    EXPECT_FALSE(a->IsGrabbed()) << "not handed to the pointer";
+    EXPECT_EQ(a->GetGlobalPosition(), vec2(550, 500));
+}
+
 // A gear held elsewhere that keeps its pin still counts where it is: A is
 // refused on P1 while B, taken off P2 and held 50 below P1, overlaps it by
 // 25 (more than a quarter of B's radius).
