@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace MagicSquareTests
 {
@@ -161,6 +162,10 @@ TEST_F(MagicSquareRigTest, ADragSwapsTwoPiecesAndEveryLineBecomingCorrectFinishe
     EXPECT_EQ(p1->GetPosition(), vec2(50.0f, 250.0f));
     EXPECT_EQ(p2->GetPosition(), vec2(150.0f, 250.0f));
     EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Count("tag", "inserted"), 0) << "without an \"Insert Sound\" the flights end silently";
+    std::set<int> kinds;
+    p1->GetExpectedGestures(kinds);
+    EXPECT_TRUE(kinds.empty()) << "a finished board's pieces take no gesture";
 }
 
 // While a swap's pieces fly, each is taken in the cell it flies to, not
