@@ -9,6 +9,13 @@
 
 namespace Tarvo
 {
+base_reference_ptr::base_reference_ptr(const char* guidText)
+    : m_guid(guidText ? StringToGuid(guidText) : KELM_GUID())
+{
+}
+
+base_reference_ptr::base_reference_ptr(const std::string& guidText) : m_guid(StringToGuid(guidText)) {}
+
 std::string base_reference_ptr::GetGuidText() const
 {
     return GuidToString(m_guid);
@@ -36,11 +43,6 @@ void ReportInvalidReference(const char* className)
 const char* ClassTypeName(const std::shared_ptr<CClassTypeInfo>& type)
 {
     return type ? type->GetName().c_str() : "";
-}
-
-KELM_GUID GuidFromText(const std::string& text)
-{
-    return StringToGuid(text);
 }
 } // namespace Reflection
 } // namespace Tarvo

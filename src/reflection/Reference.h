@@ -20,6 +20,10 @@ class base_reference_ptr
 public:
     base_reference_ptr() = default;
     explicit base_reference_ptr(const KELM_GUID& guid) : m_guid(guid) {}
+    // The GUID read from its eleven-number text, scope word 0; the null GUID
+    // when the text is not in that form (and for a null pointer).
+    explicit base_reference_ptr(const char* guidText);
+    explicit base_reference_ptr(const std::string& guidText);
     base_reference_ptr(const base_reference_ptr& other) : m_guid(other.m_guid) {}
     base_reference_ptr& operator=(const base_reference_ptr& other)
     {
@@ -134,8 +138,6 @@ template <class T> bool AssignReferenceFromGuid(reference_ptr<T>& reference, con
 
 namespace Reflection
 {
-KELM_GUID GuidFromText(const std::string& text);
-
 template <class T> const char* ReferenceClassName()
 {
     if constexpr (requires { T::GetStaticTypeInfo(); })
@@ -147,6 +149,6 @@ template <class T> const char* ReferenceClassName()
 
 template <class T> reference_ptr<T> MakeReferenceFromGuid(const std::string& text)
 {
-    return reference_ptr<T>(Reflection::GuidFromText(text));
+    return reference_ptr<T>(base_reference_ptr(text));
 }
 } // namespace Tarvo

@@ -403,6 +403,19 @@ TEST(StreamReader, CountCutShortByTheEnd)
     EXPECT_TRUE(list.empty());
 }
 
+// An empty list is its 4-byte count alone, and reads back as an empty list
+// whatever the list held before.
+TEST(StreamReader, AnEmptyStringListIsItsCountAlone)
+{
+    CMemoryStreamWriter writer;
+    EXPECT_EQ(WriteStrings(writer, {}), 4);
+    EXPECT_EQ(writer.GetBytes(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    CMemoryStreamReader reader(writer.GetBytes().data(), uint32_t(writer.GetBytes().size()), "empty");
+    std::vector<std::string> list = {"x", "y", "z"};
+    EXPECT_EQ(ReadStrings(reader, list), 4);
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(StreamReader, StringListEndsAtACutString)
 {
     // Count 3, then "a", then a string whose length field is cut short.

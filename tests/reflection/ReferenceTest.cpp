@@ -117,6 +117,37 @@ TEST_F(References, GuidText)
     EXPECT_TRUE(assigned.IsNull());
 }
 
+// An untyped reference read from GUID text, as a zero-terminated string and
+// as a string: eleven numbers give their GUID, any other text the null GUID.
+TEST_F(References, UntypedReferenceFromGuidText)
+{
+    KELM_GUID guid = KELM_GUID::Create();
+    guid.data1 = 4294967295u;
+    const std::string text = reference_ptr<CSampleBase>(guid).GetGuidText();
+    EXPECT_EQ(base_reference_ptr(text).GetGuid(), guid);
+    EXPECT_EQ(base_reference_ptr(text.c_str()).GetGuid(), guid);
+    EXPECT_EQ(base_reference_ptr(text).GetGuid().scope, 0u);
+
+    struct SCase
+    {
+        const char* text;
+        const char* why;
+    };
+    const SCase nulls[] = {
+        {"0:0:0:0:0:0:0:0:0:0:0", "the null GUID's text"},
+        {"", "an empty text"},
+        {"1:2:3:4:5:6:7:8:9", "eight colons"},
+        {"1:2:3:4:5:6:7:8:9:10", "nine colons"},
+        {"12345", "no colon"},
+    };
+    for (const SCase& c : nulls)
+    {
+        EXPECT_TRUE(base_reference_ptr(c.text).IsNull()) << c.why;
+        EXPECT_TRUE(base_reference_ptr(std::string(c.text)).IsNull()) << c.why;
+    }
+    EXPECT_TRUE(base_reference_ptr(static_cast<const char*>(nullptr)).IsNull()) << "a null pointer";
+}
+
 // GUIDs that differ in one word only (as hand-written files have them) and a
 // mix of registrations, reservations and erasures in between: every entry
 // left is found with its own object, every erased one is gone, and the count

@@ -171,7 +171,7 @@ public:
     virtual void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) = 0;
     void AttachToSkipPin();
     // Off its pin without an event; moved to the point when an area is given.
-    virtual void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
+    virtual void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) = 0;
 
     void StartSelectionFx();
     void StopSelectionFx();
@@ -221,9 +221,9 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     // A gear pushed off its pin by a drop: the next grab keeps this home and pin.
-    void SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
+    void TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin);
 
     // ---- Overrides
     void Update(float timeStep) override;
@@ -265,7 +265,7 @@ public:
     std::shared_ptr<CPinGearPin> GetAttachedPin() const override { return m_attachedPin.lock(); }
     std::shared_ptr<CPinGearPin> GetSkipPin() const override { return m_skipPin.lock(); }
     void AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fireEvent) override;
-    void DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
+    void PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition) override;
     void Detach(bool fireEvent);
     // Put down: on the pin at the point (when tryAt), else back on the pin at
     // the pick-up point, else into an area near the fallback point by force;

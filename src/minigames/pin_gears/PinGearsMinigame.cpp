@@ -253,45 +253,12 @@ std::shared_ptr<CHierarchyObject2D> CPinGearsMinigame::FindArea(const CPinGear& 
     }
     if (!best)
         return nullptr;
+    // The point clamped so that the circle stays inside, the upper bound
+    // first: a gear wider than the area ends at its lower bound.
     const vec2 c = best->GetGlobalPosition();
-    // A gear wider than the area lies at its centre on that axis.
-    const float hx = std::max(0.0f, bestSize.x * 0.5f - r);
-    const float hy = std::max(0.0f, bestSize.y * 0.5f - r);
-    placed = vec2(std::clamp(position.x, c.x - hx, c.x + hx), std::clamp(position.y, c.y - hy, c.y + hy));
-    // A gear put down in an area lies on no other gear resting there: it
-    // moves to the nearest spot of the area where it covers none by more
-    // than the share a seat allows (as on the pins); where the area has no
-    // such spot it stays where it was put.
-    const auto covers = [&](const vec2& at)
-    {
-        const vec2 point = scene->ScreenToScene(at);
-        for (const std::shared_ptr<CPinGear>& other : m_gears)
-        {
-            if (!other || other.get() == &gear || other->IsGrabbed() || other->GetAttachedPin())
-                continue;
-            const float overlap =
-                r + other->GetRadius() - PinGearsDistance(point, scene->ScreenToScene(other->GetGlobalPosition()));
-            if (overlap > kPinGearsOverlapShare * std::min(r, other->GetRadius()))
-                return true;
-        }
-        return false;
-    };
-    if (!covers(placed))
-        return best;
-    const float step = std::max(1.0f, r / 4.0f);
-    bool found = false;
-    vec2 free;
-    float nearest = 0.0f;
-    for (float x = c.x - hx; x <= c.x + hx + 0.5f * step; x += step)
-        for (float y = c.y - hy; y <= c.y + hy + 0.5f * step; y += step)
-        {
-            const vec2 at(std::min(x, c.x + hx), std::min(y, c.y + hy));
-            const float distance = PinGearsDistance(at, placed);
-            if ((!found || distance < nearest) && !covers(at))
-                found = true, free = at, nearest = distance;
-        }
-    if (found)
-        placed = free;
+    const auto clampAxis = [r](float value, float centre, float size)
+    { return std::max(std::min(value, centre + size * 0.5f - r), centre - size * 0.5f + r); };
+    placed = vec2(clampAxis(position.x, c.x, bestSize.x), clampAxis(position.y, c.y, bestSize.y));
     return best;
 }
 
@@ -511,7 +478,7 @@ bool CGears2Minigame::PlaceGear(const std::shared_ptr<CGear2Object>& gear, const
     std::shared_ptr<CGear2Object> displaced;
     for (const std::shared_ptr<CPinGear>& other : m_gears)
     {
-        if (other == gear || other->IsGrabbed() || !other->GetAttachedPin())
+        if (other == gear || !other->GetAttachedPin())
             continue;
         if (other->GetAttachedPin() == chosen && grab)
         {
@@ -535,7 +502,7 @@ bool CGears2Minigame::PlaceGear(const std::shared_ptr<CGear2Object>& gear, const
         }
     if (displaced)
     {
-        displaced->SetAttachTarget(gear->GetGrabStartPosition(), gear->GetAttachedPin());
+        displaced->TakeOverHome(gear->GetGrabStartPosition(), gear->GetAttachedPin());
         if (PinGearsTouch())
         {
             vec2 home = gear->GetGrabStartPosition();
@@ -563,7 +530,7 @@ bool CGears2Minigame::PutDownGear(const std::shared_ptr<CPinGear>& gear, const v
         NoteAttachFailed(gear);
         return false;
     }
-    gear->DetachAndMove(area, placed);
+    gear->PlaceInArea(area, placed);
     UpdateMeshing();
     return true;
 }
@@ -655,7 +622,7 @@ bool CGears3Minigame::PlaceGear(const std::shared_ptr<CGears3Object>& gear, cons
         if (!pin->IsEnabled() || !PinGearsMasksMeet(*gear, *pin))
             continue;
         const std::shared_ptr<CGears3Object> held = pin->GetAttachedGear();
-        if (held && held != gear && held->IsGearLocked())
+        if (held && held->IsGearLocked())
             continue;
         const float d = PinGearsDistance(scene->ScreenToScene(pin->GetGlobalPosition()), point);
         if (d < gear->GetRadius() && d < nearest)
@@ -667,7 +634,8 @@ bool CGears3Minigame::PlaceGear(const std::shared_ptr<CGears3Object>& gear, cons
         return false;
     }
 
-    // (3) Room on the board.
+    // (3) On the pin; room on the board.
+    gear->SetGlobalPosition(chosen->GetGlobalPosition());
     const vec2 at = scene->ScreenToScene(chosen->GetGlobalPosition());
     if (!chosen->IsInPutDownArea())
     {
@@ -736,8 +704,7 @@ bool CGears3Minigame::PutDownGear(const std::shared_ptr<CGears3Object>& gear, co
         CollectOfClass<CGears3Pin>(*area, pins);
         for (const std::shared_ptr<CGears3Pin>& pin : pins)
         {
-            const std::shared_ptr<CGears3Object> held = pin->GetAttachedGear();
-            if (held && held != gear)
+            if (pin->GetAttachedGear())
                 continue;
             const vec2 d = pin->GetGlobalPosition() - point;
             const vec2 s = scene->SceneToScreenScale(vec2(pin->GetWidth(), pin->GetHeight()));
@@ -761,7 +728,7 @@ bool CGears3Minigame::PutDownGear(const std::shared_ptr<CGears3Object>& gear, co
         NoteAttachFailed(gear);
         return false;
     }
-    gear->DetachAndMove(area, placed);
+    gear->PlaceInArea(area, placed);
     UpdateMeshing();
     return true;
 }

@@ -373,14 +373,14 @@ void CGear2Object::AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fir
         own->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
 }
 
-void CGear2Object::DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
+void CGear2Object::PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
 {
     m_attachedPin.Reset();
     if (area)
         SetGlobalPosition(globalPosition);
 }
 
-void CGear2Object::SetAttachTarget(const vec2& position, const std::shared_ptr<CPinGearPin>& pin)
+void CGear2Object::TakeOverHome(const vec2& position, const std::shared_ptr<CPinGearPin>& pin)
 {
     m_home = position;
     PinGearsRefer(m_attachedPin, PinGearsPinOf<CGear2Pin>(pin));
@@ -684,7 +684,7 @@ void CGears3Object::AttachToPin(const std::shared_ptr<CPinGearPin>& pin, bool fi
         own->FireActionsOfProperty(CPinGearPin::kOnGearAttached);
 }
 
-void CGears3Object::DetachAndMove(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
+void CGears3Object::PlaceInArea(const std::shared_ptr<CHierarchyObject2D>& area, const vec2& globalPosition)
 {
     Detach(false);
     if (area)

@@ -531,6 +531,96 @@ TEST_F(ZoomSceneTest, TheExpiryCounterClosesTheContentForGood)
     EXPECT_EQ(log.Lines().size(), lines);
 }
 
+// "OnShow" fires on every opening and "OnFirstShow" on the first only: not
+// for a content whose "Shown" flag was set when it was loaded; a content that
+// reports itself visible (the force-visible flag) does nothing at all.
+TEST_F(ZoomSceneTest, TheFirstShowEventFiresOnlyForAContentNeverShown)
+{
+    struct SCase
+    {
+        const char* name;
+        bool shownLoaded;
+        bool forceVisible;
+        size_t firstShows;
+        size_t shows;
+    };
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    for (const SCase& c : {SCase{"Fresh", false, false, 1, 2}, SCase{"ShownAtLoad", true, false, 0, 2},
+                           SCase{"ForcedVisible", false, true, 0, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        auto zoom = Make<CZoomContent>(c.name, "CZoomContent", nodes.content);
+        for (const char* event : {"OnShow", "OnFirstShow"})
+        {
+            auto note = Make(std::string(event) + "_Note", "CLogDebugInfoAction", zoom);
+            ASSERT_TRUE(note->FindProperty("Log text", "")->SetValue(std::string(c.name) + " " + event));
+        }
+        zoom->SetVisible(false);
+        ASSERT_TRUE(zoom->FindProperty("Shown", "")->SetValue(c.shownLoaded));
+        zoom->SetForceVisible(c.forceVisible);
+        LogCapture log;
+        for (int i = 0; i < 2; ++i)
+        {
+            zoom->Show(nullptr);
+            if (!c.forceVisible)
+                Close(nodes);
+        }
+        EXPECT_EQ(log.Count(std::string(c.name) + " OnFirstShow"), c.firstShows);
+        EXPECT_EQ(log.Count(std::string(c.name) + " OnShow"), c.shows);
+        if (c.forceVisible)
+        {
+            EXPECT_FALSE(log.Contains("Attempt to show zoom")) << "not even the first log line";
+            EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+            zoom->SetForceVisible(false);
+        }
+    }
+}
+
+// The expiry event in fast forward: a fake count fires "OnExpired" only when
+// one count is left, and changes nothing (the counter stays, nothing closes).
+TEST_F(ZoomSceneTest, AFakeCountFiresTheExpiryEventOnlyWithOneCountLeft)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    for (const int counter : {1, 2, 0, -1})
+    {
+        SCOPED_TRACE(counter);
+        auto zoom = Make<CZoomContent>("Zoom" + std::to_string(counter + 1), "CZoomContent", nodes.content);
+        auto note = Make("OnExpired_Note", "CLogDebugInfoAction", zoom);
+        ASSERT_TRUE(note->FindProperty("Log text", "")->SetValue(std::string("expired event")));
+        zoom->SetVisible(false);
+        ASSERT_TRUE(zoom->FindProperty("Expired Counter", "")->SetValue(counter));
+        Open(nodes, zoom);
+        LogCapture log;
+        zoom->FakeDecExpiredCounter();
+        EXPECT_EQ(log.Count("expired event"), counter == 1 ? 1u : 0u);
+        EXPECT_EQ(zoom->GetExpiredCounter(), counter);
+        EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom) << "nothing closes";
+        EXPECT_FALSE(log.Contains("Try to hide zoom"));
+        Close(nodes);
+    }
+}
+
+// Opened without a source, a content starts at the screen's middle whatever
+// its "Position Offset"; with a source, the offset is added to the source's
+// place.
+TEST_F(ZoomSceneTest, WithoutASourceTheOpeningStartsAtTheMiddleWhateverTheOffset)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    ASSERT_TRUE(zoom->FindProperty("Position Offset", "")->SetValue(vec2(30.0f, 40.0f)));
+    LogCapture log;
+    zoom->Show(nullptr);
+    EXPECT_TRUE(log.Contains("Show Position 512:384"));
+    Close(nodes);
+
+    auto source = Make<CWidget>("Source", "CWidget");
+    source->SetGlobalPosition(vec2(100.0f, 200.0f));
+    zoom->Show(source);
+    EXPECT_TRUE(log.Contains("Show Position 130:240"));
+    Close(nodes);
+}
+
 TEST_F(ZoomSceneTest, ForceVisibleMakesAHiddenContentReportVisibleUntilRestored)
 {
     const SceneNodes nodes = MakeZoomScene("ZoomScene");

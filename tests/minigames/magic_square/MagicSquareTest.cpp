@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace MagicSquareTests
 {
@@ -161,6 +162,10 @@ TEST_F(MagicSquareRigTest, ADragSwapsTwoPiecesAndEveryLineBecomingCorrectFinishe
     EXPECT_EQ(p1->GetPosition(), vec2(50.0f, 250.0f));
     EXPECT_EQ(p2->GetPosition(), vec2(150.0f, 250.0f));
     EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Count("tag", "inserted"), 0) << "without an \"Insert Sound\" the flights end silently";
+    std::set<int> kinds;
+    p1->GetExpectedGestures(kinds);
+    EXPECT_TRUE(kinds.empty()) << "a finished board's pieces take no gesture";
 }
 
 // While a swap's pieces fly, each is taken in the cell it flies to, not
@@ -202,6 +207,49 @@ TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
     EXPECT_EQ(Find<CMagicSquareMGElement>(kSquare + ".P2")->GetPosition(), vec2(50.0f, 250.0f));
     EXPECT_EQ(Finishes(), 0);
 }
+
+// P1 (cell 7, home (150, 250)) lifted and let go at a point of the board's
+// frame: over another piece's cell it swaps (P2 in cell 6, column 0), at the
+// board's left edge (x = 0) or beyond, below the board or over its own cell
+// it flies home, and both cells keep their values.
+struct SLetGoCase
+{
+    const char* name;
+    vec2 at;
+    bool swaps;
+};
+
+class MagicSquareLetGoTest : public MagicSquareRigTest, public testing::WithParamInterface<SLetGoCase>
+{
+};
+
+TEST_P(MagicSquareLetGoTest, APieceSwapsOnlyOverAnotherPiecesCell)
+{
+    const SLetGoCase& c = GetParam();
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const auto p2 = Find<CMagicSquareMGElement>(kSquare + ".P2");
+    ASSERT_EQ(Game()->GetCurrentState()[7], 4);
+    Game()->ElementRemoved(p1);
+    ASSERT_EQ(Game()->GetCurrentState()[7], M);
+    p1->SetPosition(c.at);
+    Game()->ElementDropped(p1, false);
+    EXPECT_EQ(Game()->GetCurrentState()[6], c.swaps ? 4 : 3);
+    EXPECT_EQ(Game()->GetCurrentState()[7], c.swaps ? 3 : 4);
+    EXPECT_TRUE(p1->IsFlying());
+    Seconds(0.4f);
+    EXPECT_EQ(p1->GetPosition(), c.swaps ? vec2(50.0f, 250.0f) : vec2(150.0f, 250.0f));
+    EXPECT_EQ(p2->GetPosition(), c.swaps ? vec2(150.0f, 250.0f) : vec2(50.0f, 250.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MagicSquareLetGoTest,
+                         testing::Values(SLetGoCase{"JustInsideTheLeftEdgeSwaps", {1, 250}, true},
+                                         SLetGoCase{"OnTheLeftEdgeIsOutside", {0, 250}, false},
+                                         SLetGoCase{"LeftOfTheBoardIsOutside", {-20, 250}, false},
+                                         SLetGoCase{"BelowTheBoardIsOutside", {150, 320}, false},
+                                         SLetGoCase{"OverItsOwnCellGoesHome", {160, 240}, false}),
+                         [](const testing::TestParamInfo<SLetGoCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)
 {

@@ -476,6 +476,50 @@ TEST_F(PinGears2Test, AGearDroppedOnAnOccupiedPinTakesItAndThePlayerCarriesTheOt
     EXPECT_EQ(Gear("B")->GetAttachedPin(), Pin("P1"));
 }
 
+// With touch input, a gear let go on an occupied pin takes it and the gear
+// it pushed off goes to the dropped gear's home; with no pin there it is put
+// down by force into the nearest area (A, radius 50, at B's home (560, 500)
+// clamped into R: (550, 500)).
+TEST_F(PinGears2Test, WithTouchThePushedOffGearGoesToTheDroppedGearsHomeElseIntoTheNearestArea)
+{
+    UseTouch(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = std::dynamic_pointer_cast<CGears2Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    const auto a = std::dynamic_pointer_cast<CGear2Object>(Gear("A"));
+    const auto b = std::dynamic_pointer_cast<CGear2Object>(Gear("B"));
+    ASSERT_TRUE(game->PlaceGear(a, ScreenCentre(kGears + ".P1"), nullptr));
+    ASSERT_EQ(a->GetAttachedPin(), Pin("P1"));
+    SGrabGestureEventInfo grab;
+    grab.position = b->GetGlobalPosition();
+    b->GrabStart(&grab);
+    ASSERT_EQ(b->GetGrabStartPosition(), vec2(560, 500));
+    b->SetGrabbed(false);
+    EXPECT_TRUE(game->PlaceGear(b, ScreenCentre(kGears + ".P1"), &grab));
+    EXPECT_EQ(b->GetAttachedPin(), Pin("P1"));
+    EXPECT_EQ(a->GetAttachedPin(), nullptr);
+    EXPECT_FALSE(a->IsGrabbed()) << "not handed to the pointer";
+    EXPECT_EQ(a->GetGlobalPosition(), vec2(550, 500));
+}
+
+// A gear held elsewhere that keeps its pin still counts where it is: A is
+// refused on P1 while B, taken off P2 and held 50 below P1, overlaps it by
+// 25 (more than a quarter of B's radius).
+TEST_F(PinGears2Test, AHeldGearThatKeepsItsPinStillBlocksThePlacement)
+{
+    GrabOnto(*this, "B", "P2");
+    ASSERT_EQ(Gear("B")->GetAttachedPin(), Pin("P2"));
+    const auto game = std::dynamic_pointer_cast<CGears2Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    Gear("B")->SetGrabbed(true);
+    Gear("B")->SetGlobalPosition(vec2(290, 250));
+    const auto a = std::dynamic_pointer_cast<CGear2Object>(Gear("A"));
+    EXPECT_FALSE(game->PlaceGear(a, ScreenCentre(kGears + ".P1"), nullptr));
+    EXPECT_EQ(a->GetAttachedPin(), nullptr);
+    EXPECT_EQ(Tags("A failed"), 1);
+    Gear("B")->SetGrabbed(false);
+}
+
 // ---- Put-down areas
 
 TEST_F(PinGears2Test, AReleaseBesideTheAreaIsClampedIntoItWithoutAnEvent)
@@ -488,10 +532,10 @@ TEST_F(PinGears2Test, AReleaseBesideTheAreaIsClampedIntoItWithoutAnEvent)
     EXPECT_EQ(TagsFrom(before), std::vector<std::string>{}) << "no pin event, no failure";
 }
 
-// A gear put back into the area by a right click lies on no gear resting
-// there: put down over A it moves to the nearest spot where it covers A by no
-// more than a quarter of its radius (as a seat allows), inside the area.
-TEST_F(PinGears2Test, ARightClickOverAGearInTheAreaPutsTheCarriedGearBesideIt)
+// A gear put back into the area by a right click lies at the point clamped
+// into the area, even over a gear resting there: put down over A, B (radius
+// 25) lies on A's centre.
+TEST_F(PinGears2Test, ARightClickOverAGearInTheAreaLaysTheCarriedGearAtThePoint)
 {
     Click(kGears + ".B");
     ASSERT_TRUE(Gear("B")->IsGrabbed());
@@ -501,12 +545,122 @@ TEST_F(PinGears2Test, ARightClickOverAGearInTheAreaPutsTheCarriedGearBesideIt)
     const std::shared_ptr<CPinGear> b = Gear("B");
     EXPECT_FALSE(b->IsGrabbed());
     EXPECT_EQ(b->GetAttachedPin(), nullptr);
-    const vec2 at = b->GetGlobalPosition();
-    const float apart = std::hypot(at.x - a.x, at.y - a.y);
-    EXPECT_GE(apart, 75.0f - 0.25f * 25.0f - 1e-3f) << "B at " << at.x << "," << at.y << " lies on A";
-    EXPECT_LE(apart, 75.0f) << "the nearest such spot";
-    EXPECT_TRUE(at.x >= 425.0f && at.x <= 575.0f && at.y >= 475.0f && at.y <= 525.0f) << "inside the area";
+    EXPECT_EQ(b->GetGlobalPosition(), a);
     EXPECT_EQ(Gear("A")->GetGlobalPosition(), a) << "A stays";
+}
+
+// A put-down in area R (200 x 100 at 500, 500): the gear touches the
+// rectangle or the put-down is forced; the point is clamped so that the
+// circle stays inside, the upper bound first, so that a gear wider than the
+// area on an axis ends at its lower bound there.
+struct SPutDownCase
+{
+    const char* name;
+    float radius;
+    vec2 point;
+    bool forced;
+    bool taken;
+    vec2 expected;
+};
+
+void PrintTo(const SPutDownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PinGears2PutDownTest : public PinGears2Test, public testing::WithParamInterface<SPutDownCase>
+{
+};
+
+TEST_P(PinGears2PutDownTest, ThePointIsClampedIntoTheNearestArea)
+{
+    const SPutDownCase& c = GetParam();
+    const auto game = std::dynamic_pointer_cast<CGears2Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    const std::shared_ptr<CPinGear> gear = Gear("B");
+    gear->SetRadius(c.radius);
+    const vec2 before = gear->GetGlobalPosition();
+    EXPECT_EQ(game->PutDownGear(gear, c.point, c.forced), c.taken);
+    EXPECT_EQ(gear->GetGlobalPosition(), c.taken ? c.expected : before);
+    EXPECT_EQ(Tags("B failed"), c.taken ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PutDowns, PinGears2PutDownTest,
+    testing::Values(SPutDownCase{"InsideStaysAtThePoint", 25, {480, 510}, false, true, {480, 510}},
+                    SPutDownCase{"BesideIsClampedToTheNearEdge", 25, {620, 500}, false, true, {575, 500}},
+                    SPutDownCase{"TallerThanTheAreaEndsAtTheLowerBoundBelow", 60, {500, 480}, false, true, {500, 510}},
+                    SPutDownCase{"TallerThanTheAreaEndsAtTheLowerBoundAbove", 60, {500, 520}, false, true, {500, 510}},
+                    SPutDownCase{"WiderThanTheAreaEndsAtTheLowerBounds", 120, {450, 500}, false, true, {520, 570}},
+                    SPutDownCase{"FarAwayIsRefused", 25, {100, 100}, false, false, {}},
+                    SPutDownCase{"FarAwayForcedGoesToTheCorner", 25, {100, 100}, true, true, {425, 475}}),
+    [](const testing::TestParamInfo<SPutDownCase>& info) { return std::string(info.param.name); });
+
+// Both variants: PlaceInArea takes the gear off its pin without an event and
+// moves it to the point.
+class PinGearsVariantTest : public PinGearsTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override { BootVariant(GetParam()); }
+};
+
+TEST_P(PinGearsVariantTest, PlaceInAreaUnlinksTheGearFromItsPin)
+{
+    GrabOnto(*this, "A", "P1");
+    ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    const int detached = Tags("P1 detached");
+    Gear("A")->PlaceInArea(Find<CHierarchyObject2D>(kGears + ".R"), vec2(470, 490));
+    EXPECT_EQ(Gear("A")->GetAttachedPin(), nullptr);
+    EXPECT_EQ(Gear("A")->GetGlobalPosition(), vec2(470, 490));
+    EXPECT_EQ(Tags("P1 detached"), detached) << "no event";
+    if (const auto pin = std::dynamic_pointer_cast<CGears3Pin>(Pin("P1")))
+    {
+        EXPECT_EQ(pin->GetAttachedGear(), nullptr) << "variant 3 unlinks the pin too";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PinGearsVariantTest, testing::Values("pin_gears2.kelmmap", "pin_gears3.kelmmap"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+// Variant 3: a placement refused for want of room leaves the gear on the
+// pin it was offered (its caller then sends it on from there): A (radius 50)
+// on P3, 85 from the motor on P0, overlaps it by 15.
+TEST_F(PinGears3Test, ARefusedPlacementLeavesTheGearOnThePinPosition)
+{
+    const auto game = std::dynamic_pointer_cast<CGears3Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    const auto gear = std::dynamic_pointer_cast<CGears3Object>(Gear("A"));
+    EXPECT_FALSE(game->PlaceGear(gear, ScreenCentre(kGears + ".P3") + vec2(10, 0), false));
+    EXPECT_EQ(gear->GetGlobalPosition(), Pin("P3")->GetGlobalPosition());
+    EXPECT_EQ(gear->GetAttachedPin(), nullptr);
+    EXPECT_EQ(Tags("A failed"), 1);
+}
+
+// Variant 3: a tray pin is free only while it holds no gear, the gear put
+// down included; a pin holding a locked gear is not chosen even for that
+// gear itself.
+TEST_F(PinGears3Test, APinHoldingAGearIsNoFreeTrayPinAndALockedOneIsNeverChosen)
+{
+    const auto game = std::dynamic_pointer_cast<CGears3Minigame>(Game());
+    ASSERT_NE(game, nullptr);
+    const std::shared_ptr<CPinGearPin> park = Find<CPinGearPin>(kGears + ".R.Park");
+    ASSERT_NE(park, nullptr);
+    GrabTo(*this, "B", vec2(620, 500));
+    ASSERT_EQ(Gear("B")->GetAttachedPin(), park);
+    const auto b = std::dynamic_pointer_cast<CGears3Object>(Gear("B"));
+    EXPECT_TRUE(game->PutDownGear(b, vec2(620, 500), true));
+    EXPECT_EQ(b->GetAttachedPin(), nullptr) << "its own parking pin is not free";
+    EXPECT_EQ(b->GetGlobalPosition(), vec2(575, 500)) << "in the rectangle";
+    EXPECT_EQ(Find<CGears3Pin>(kGears + ".R.Park")->GetAttachedGear(), nullptr);
+
+    GrabOnto(*this, "A", "P1");
+    ASSERT_EQ(Gear("A")->GetAttachedPin(), Pin("P1"));
+    const auto a = std::dynamic_pointer_cast<CGears3Object>(Gear("A"));
+    a->LockGear();
+    const int failed = Tags("A failed");
+    EXPECT_FALSE(game->PlaceGear(a, ScreenCentre(kGears + ".P1"), false));
+    EXPECT_EQ(Tags("A failed"), failed + 1);
 }
 
 // Variant 3: a free parking pin of the area is taken before its rectangle.
@@ -861,16 +1015,11 @@ TEST_F(PinGearsWallTest, TheRightGearsOnThePinsTurnBothWheels)
     ASSERT_EQ(Gear("Gear 1")->GetAttachedPin(), Pin("P1"));
     Seat("Gear 4", "P2");
     EXPECT_EQ(Gear("Gear 4")->GetAttachedPin(), nullptr) << "too big beside Gear 1";
-    // Put back by a right click at the tray's right end, where Gear 5 rests:
-    // it lies beside Gear 5, not over it.
+    // Put back by a right click at the tray's right end.
     ClickAt(767, 529, SDL_BUTTON_RIGHT);
     Frames(2);
     EXPECT_FALSE(Gear("Gear 4")->IsGrabbed()) << "back in the tray";
-    const vec2 four = Gear("Gear 4")->GetGlobalPosition();
-    const vec2 five = Gear("Gear 5")->GetGlobalPosition();
-    EXPECT_EQ(four.y, 529.0f);
-    EXPECT_LT(four.x, five.x);
-    EXPECT_GE(five.x - four.x, 50.0f + 35.0f - 0.25f * 35.0f) << "Gear 4 at " << four.x << " lies on Gear 5";
+    EXPECT_EQ(Gear("Gear 4")->GetGlobalPosition(), vec2(764, 529)) << "at the point, clamped into the tray";
     Seat("Gear 2", "P2");
     Seat("Gear 3", "P3");
     EXPECT_EQ(Gear("Gear 2")->GetAttachedPin(), Pin("P2"));
