@@ -1478,6 +1478,39 @@ TEST_F(MatchManyPowerTest, ObjectsOfItsTemplateFillTheBarAndTheFullOneFiresOnce)
     EXPECT_EQ(m_power->GetValue(), 0.0f);
 }
 
+// Without "OnFull scenario" the bar fills silently; "Progress scenario" is
+// set from the count at every destroyed object, one of another template too.
+TEST_F(MatchManyPowerTest, WithoutTheFullScenarioTheBarFillsSilentlyAndTheProgressFollowsEveryObject)
+{
+    const std::string progress =
+        PuzzleObject("Dial", "CWidget", 190) +
+        PuzzleObject("Progress", "CScenario", 186, {},
+                     PuzzleObject("Turn", "CTrack", 187,
+                                  {{"Object", MinigameGuid(190)}, {"Property", "Transformation.Position"}},
+                                  PuzzleObject("From", "CKeyVec2", 188, {{"Time Offset", "0"}, {"Position", "0:0"}}) +
+                                      PuzzleObject("To", "CKeyVec2", 189, {{"Time Offset", "4"}, {"Position", "8:0"}})));
+    LoadPower("AAB|BCC", "2", progress);
+    ASSERT_TRUE(m_power->FindProperty("OnFull scenario", "")->SetFromString(""));
+    ASSERT_TRUE(m_power->FindProperty("Progress scenario", "")->SetFromString(MinigameGuid(186)));
+    const auto dial = Find<CScenario>("Puzzle.Lock.Progress");
+    ASSERT_NE(dial, nullptr);
+    ASSERT_FLOAT_EQ(dial->CalculateDuration(), 4.0f); // kept as its length, as a play would
+    const struct
+    {
+        int column, row;
+        int count;
+        float time;
+    } cases[] = {{0, 0, 1, 2.0f}, {2, 0, 1, 2.0f}, {1, 0, 2, 4.0f}};
+    for (const auto& c : cases)
+    {
+        dial->SetTime(0.5f); // set again from the count, changed or not
+        EXPECT_TRUE(DestroyNotes(c.column, c.row).empty()) << c.column << "," << c.row;
+        EXPECT_EQ(m_power->GetCount(), c.count) << c.column << "," << c.row;
+        EXPECT_FLOAT_EQ(dial->GetTime(), c.time) << c.column << "," << c.row;
+    }
+    EXPECT_TRUE(m_power->IsFull()) << "full, and nothing fired";
+}
+
 TEST_F(MatchManyPowerTest, AnActivationCountBelowOneIsTakenAsOneAtLoadAndAtEdit)
 {
     for (const char* count : {"0", "-4"})
