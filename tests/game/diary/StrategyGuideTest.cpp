@@ -398,6 +398,55 @@ TEST_F(StrategyGuideTest, FlicksTurnPagesAndANewLanguageLaysOutAgainOnEntry)
     EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 8, 8}));
 }
 
+// A flick turns a page only for the guide itself: with input, visible and
+// enabled, a flick concerning no object, over the guide, and mainly
+// horizontal.
+TEST_F(StrategyGuideTest, OnlyAHorizontalFlickOverTheGuideItselfTurnsAPage)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = TheGuide();
+    ASSERT_NE(guide, nullptr);
+    const std::shared_ptr<CHierarchyObject> next = At<CWidget>("Guide.Next");
+    const vec2 middle(400.0f, 300.0f);
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<CHierarchyObject> object;
+        int32_t kind;
+        vec2 position, flick;
+        bool noInput, disabled, hidden;
+        int page;
+    } cases[] = {
+        {"to the left", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 40.0f), false, false, false, 3},
+        {"to the right", nullptr, EGestureType::Flick, middle, vec2(900.0f, 40.0f), false, false, false, 1},
+        {"zero", nullptr, EGestureType::Flick, middle, vec2(0.0f, 0.0f), false, false, false, 2},
+        {"upwards", nullptr, EGestureType::Flick, middle, vec2(40.0f, -900.0f), false, false, false, 2},
+        {"on a widget", next, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), false, false, false, 2},
+        {"a drag", nullptr, EGestureType::Drag, middle, vec2(-900.0f, 0.0f), false, false, false, 2},
+        {"beside the guide", nullptr, EGestureType::Flick, vec2(900.0f, 300.0f), vec2(-900.0f, 0.0f), false, false,
+         false, 2},
+        {"no input", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), true, false, false, 2},
+        {"disabled", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), false, true, false, 2},
+        {"hidden", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), false, false, true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(guide->ShowPage(2, true)) << c.what;
+        guide->SetNoInput(c.noInput);
+        guide->SetEnabled(!c.disabled);
+        guide->SetVisible(!c.hidden);
+        SGestureInfo gesture;
+        gesture.kind = c.kind;
+        gesture.position = c.position;
+        gesture.flick = c.flick;
+        guide->GlobalInputOnGesture(c.object, gesture);
+        EXPECT_EQ(guide->GetCurrentPage(), c.page) << c.what;
+        guide->SetNoInput(false);
+        guide->SetEnabled(true);
+        guide->SetVisible(true);
+    }
+}
+
 TEST_F(StrategyGuideTest, AGuideWithoutFlicksRegistersNoListener)
 {
     Start();
