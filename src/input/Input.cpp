@@ -83,6 +83,8 @@ static_assert(kKeyNames[105] != nullptr && kKeyNames[106] == nullptr && kKeyName
 constexpr const char kPunctuation[] = "~\0!#$%^&()_=[]{};:\\|'\"?<>";
 static_assert(sizeof(kPunctuation) - 1 == 130 - 106 + 1, "punctuation table out of step with the key codes");
 
+// The emulation messages are filed under the facade's own source name.
+constexpr const char* kSource = "core/Source/Input/NewInput";
 constexpr const char* kFunction = "Tarvo::CNewInput::SetEmulationMode";
 constexpr const char* kUnknownKeyName = "Unknown input key code";
 } // namespace
@@ -316,21 +318,21 @@ void CNewInput::SetEmulationMode(uint8_t mode)
     {
         if (std::popcount(unsigned(mode & 0x0F)) != 1)
         {
-            LogError(__FILE__, __LINE__, kFunction, 1, "None or more than one device for emulation are selected.");
+            LogError(kSource, __LINE__, kFunction, 1, "None or more than one device for emulation are selected.");
             return;
         }
         if (std::popcount(unsigned(mode & 0xF0)) != 1)
         {
-            LogError(__FILE__, __LINE__, kFunction, 1, "Invalid input emulation mode was selected.");
+            LogError(kSource, __LINE__, kFunction, 1, "Invalid input emulation mode was selected.");
             return;
         }
     }
     if ((mode & EmulationMode::MouseFromTouch) != 0 && !HasTouch())
-        LogWarning(__FILE__, __LINE__, kFunction, 1,
+        LogWarning(kSource, __LINE__, kFunction, 1,
                    "Mouse can only be emulated from touch input device, but such is not available. Events will "
                    "not be generated.");
     if ((mode & EmulationMode::TouchFromMouse) != 0 && !HasMouse())
-        LogWarning(__FILE__, __LINE__, kFunction, 1,
+        LogWarning(kSource, __LINE__, kFunction, 1,
                    "Touch input can only be emulated from mouse device, but such is not available. Events will "
                    "not be generated.");
     ResetState();

@@ -441,6 +441,12 @@ TEST_F(ProjectNodes, ANewTextureResourceSharpensAndKeepsItsOtherAtlasOptionsOff)
         EXPECT_EQ(texture->FindProperty(name, "")->GetValueAsInt(), 0) << name;
         EXPECT_TRUE(texture->GetClassTypeInfo()->FindField(name, "")->HasFlags(kFieldEnumerated)) << name;
     }
+    // The category takes any int, also one past the offered choices.
+    for (const int category : {2, 9, -1})
+    {
+        ASSERT_TRUE(texture->FindProperty("Atlas category", "")->SetValue(category));
+        EXPECT_EQ(texture->FindProperty("Atlas category", "")->GetValueAsInt(), category);
+    }
 }
 
 TEST_F(ProjectNodes, AnUnknownClassFailsItsPartOfTheLoadWithAnError)

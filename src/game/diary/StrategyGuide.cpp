@@ -390,7 +390,7 @@ bool CStrategyGuide::PreparePageInstances()
     return true;
 }
 
-std::shared_ptr<CStrategyGuidePage> CStrategyGuide::GetPageInstance(int which) const
+std::shared_ptr<CStrategyGuidePage> CStrategyGuide::GetInstance(int which) const
 {
     return which == 0 || which == 1 ? m_instances[which].lock() : nullptr;
 }
@@ -400,7 +400,7 @@ bool CStrategyGuide::HasTableOfContents() const
     return m_tableOfContents.lock() != nullptr;
 }
 
-std::shared_ptr<CStrategyGuidePage> CStrategyGuide::PageInstanceFor(unsigned index)
+std::shared_ptr<CStrategyGuidePage> CStrategyGuide::GetPageInstance(unsigned index)
 {
     if (index >= m_pages.size())
         return nullptr;
@@ -447,7 +447,7 @@ bool CStrategyGuide::ShowPage(unsigned index, bool instant)
         else
             current->FadeOut(m_pageFadeTime);
     }
-    const std::shared_ptr<CStrategyGuidePage> page = PageInstanceFor(index);
+    const std::shared_ptr<CStrategyGuidePage> page = GetPageInstance(index);
     if (page)
     {
         if (instant)

@@ -139,7 +139,8 @@ public:
     bool HasTableOfContents() const;
     int GetCurrentPage() const { return m_currentPage; }
     std::shared_ptr<CStrategyGuidePage> GetCurrentPageInstance() const { return m_currentInstance.lock(); }
-    std::shared_ptr<CStrategyGuidePage> GetPageInstance(int which) const;
+    // Page instance 0 (the template) or 1 (its copy); null for any other.
+    std::shared_ptr<CStrategyGuidePage> GetInstance(int which) const;
     bool IsFlickListenerRegistered() const { return m_flickRegistered; }
 
     // ---- Overrides
@@ -158,7 +159,7 @@ public:
     void Hide() override;
 
 private:
-    std::shared_ptr<CStrategyGuidePage> PageInstanceFor(unsigned index);
+    std::shared_ptr<CStrategyGuidePage> GetPageInstance(unsigned index);
     void FillPage(unsigned index, CStrategyGuidePage& page);
     bool UpdateNavigationWidgets(unsigned index, bool instant);
     bool UpdatePageNumberLabel(unsigned index);

@@ -444,7 +444,10 @@ private:
     void PickUp();
     // False when the point is too far from every board object.
     bool Drop(const vec2& point);
-    void AlignUseScenario(bool vertical);
+    // Line the animated objects and the 2D keys of "OnUse scenario" up with
+    // the board object nearest to the release point: its y, or its x.
+    void AlignUseScenarioHeight();
+    void AlignUseScenarioX();
     void FireExplosion();
     void ShowCharge();
     void ConnectDialogHook();

@@ -65,6 +65,33 @@ template <class T> std::shared_ptr<T> PowerLock(reference_ptr<T>& reference)
 {
     return reference.IsNull() ? nullptr : reference.lock();
 }
+// Lines the animated objects and the 2D keys of the scenario up with the
+// target: its y (vertical) or its x.
+void PowerAlignTracks(CScenario& use, const vec2& target, bool vertical)
+{
+    for (unsigned i = 0; i < use.GetTrackCount(); ++i)
+    {
+        const std::shared_ptr<CTrack> track = use.GetTrack(i);
+        if (!track)
+            continue;
+        if (const auto moved = std::dynamic_pointer_cast<CHierarchyObject2D>(track->GetTarget()))
+        {
+            const vec2 at = moved->GetGlobalPosition();
+            moved->SetGlobalPosition(vertical ? vec2(at.x, target.y) : vec2(target.x, at.y));
+        }
+        for (unsigned key = 0; key < track->GetKeyCount(); ++key)
+        {
+            vec2 value(0.0f, 0.0f);
+            if (!track->GetKeyValue(key, value))
+                continue;
+            if (vertical)
+                value.y = target.y;
+            else
+                value.x = target.x;
+            track->SetKeyValue(key, value);
+        }
+    }
+}
 } // namespace
 
 bool CMMPowerExplosion::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -371,9 +398,9 @@ bool CMMPowerExplosion::Drop(const vec2& point)
         return false;
     }
     if (m_toPointerHeight)
-        AlignUseScenario(true);
+        AlignUseScenarioHeight();
     if (m_toPointerX)
-        AlignUseScenario(false);
+        AlignUseScenarioX();
     SetGlobalPosition(m_homePosition);
     ClearInputFilter();
     if (const std::shared_ptr<CParticleEffect2D> effect = PowerLock(m_effect))
@@ -393,37 +420,22 @@ bool CMMPowerExplosion::Drop(const vec2& point)
     return true;
 }
 
-// Lines the animated objects and the 2D keys of "OnUse scenario" up with the
-// board object nearest to the release point: its y (vertical) or its x.
-void CMMPowerExplosion::AlignUseScenario(bool vertical)
+void CMMPowerExplosion::AlignUseScenarioHeight()
 {
     const std::shared_ptr<CScenario> use = PowerLock(m_onUseScenario);
-    const std::shared_ptr<CMatchManyMinigame> minigame = GetMinigame();
+    const std::shared_ptr<CMatchManyMinigame> minigame = use ? GetMinigame() : nullptr;
     vec2 target;
-    if (!use || !minigame || !minigame->FindNearestObjectPosition(m_dropPoint, target))
-        return;
-    for (unsigned i = 0; i < use->GetTrackCount(); ++i)
-    {
-        const std::shared_ptr<CTrack> track = use->GetTrack(i);
-        if (!track)
-            continue;
-        if (const auto moved = std::dynamic_pointer_cast<CHierarchyObject2D>(track->GetTarget()))
-        {
-            const vec2 at = moved->GetGlobalPosition();
-            moved->SetGlobalPosition(vertical ? vec2(at.x, target.y) : vec2(target.x, at.y));
-        }
-        for (unsigned key = 0; key < track->GetKeyCount(); ++key)
-        {
-            vec2 value(0.0f, 0.0f);
-            if (!track->GetKeyValue(key, value))
-                continue;
-            if (vertical)
-                value.y = target.y;
-            else
-                value.x = target.x;
-            track->SetKeyValue(key, value);
-        }
-    }
+    if (minigame && minigame->FindNearestObjectPosition(m_dropPoint, target))
+        PowerAlignTracks(*use, target, true);
+}
+
+void CMMPowerExplosion::AlignUseScenarioX()
+{
+    const std::shared_ptr<CScenario> use = PowerLock(m_onUseScenario);
+    const std::shared_ptr<CMatchManyMinigame> minigame = use ? GetMinigame() : nullptr;
+    vec2 target;
+    if (minigame && minigame->FindNearestObjectPosition(m_dropPoint, target))
+        PowerAlignTracks(*use, target, false);
 }
 
 void CMMPowerExplosion::FireExplosion()

@@ -14,9 +14,11 @@
 #include "input/WidgetsInput.h"
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
+#include "io/MemoryStream.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "reflection/Property.h"
+#include "reflection/Trigger.h"
 #include "support/WindowedProject.h"
 #include "widgets/Label.h"
 
@@ -71,6 +73,7 @@ struct SGuideLayout
 };
 
 // A guide at ids base..base+29: table of contents +5 (when withContents),
+// back widget +4 (named by both guides),
 // template +6 with its title +7, content +8 and slots +9, +10 (both opening
 // the pop-up 90), then page label base+1 and widgets +2..+4.
 std::string Guide(const std::string& name, int base, bool withContents, const SGuideLayout& layout,
@@ -80,9 +83,10 @@ std::string Guide(const std::string& name, int base, bool withContents, const SG
     const std::string label = GuideProp("Font Name", "Text24") + GuideProp("Width", "600");
     std::string schema = GuideProp("Width", "800") + GuideProp("Height", "600") +
                          GuideProp("Page Number Label", id(1)) + GuideProp("Prev Page Widget", id(2)) +
-                         GuideProp("Next Page Widget", id(3)) + GuideProp("Template Page", id(6));
+                         GuideProp("Next Page Widget", id(3)) + GuideProp("Template Page", id(6)) +
+                         GuideProp("Back To Table Of Content Widget", id(4));
     if (withContents)
-        schema += GuideProp("Back To Table Of Content Widget", id(4)) + GuideProp("Table Of Contents Page", id(5));
+        schema += GuideProp("Table Of Contents Page", id(5));
     std::string children;
     if (withContents)
         children += GuideObject("Contents", "CStrategyGuidePage", base + 5, "");
@@ -250,8 +254,8 @@ TEST_F(StrategyGuideTest, StepsArePackedWhileTheyFitAndPagesAlternateBetweenTwoI
     EXPECT_FALSE(At<CWidget>("Guide.Back")->GetVisibleFlag());
     EXPECT_EQ(At<CDynamicLabel>("Guide.Template.Content")->GetText(), "") << "emptied after measuring";
 
-    const std::shared_ptr<CStrategyGuidePage> templatePage = guide->GetPageInstance(0);
-    const std::shared_ptr<CStrategyGuidePage> copy = guide->GetPageInstance(1);
+    const std::shared_ptr<CStrategyGuidePage> templatePage = guide->GetInstance(0);
+    const std::shared_ptr<CStrategyGuidePage> copy = guide->GetInstance(1);
     ASSERT_TRUE(templatePage && copy && templatePage != copy);
     for (const auto& [page, instance] : {std::pair{1, copy}, std::pair{2, templatePage}, std::pair{3, copy}})
     {
@@ -277,7 +281,7 @@ TEST_F(StrategyGuideTest, StepsArePackedWhileTheyFitAndPagesAlternateBetweenTwoI
     EXPECT_EQ(m_log->Count("SG generated 5 pages"), 2u);
     EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 4, 4}));
     EXPECT_EQ(guide->GetCurrentPage(), 4) << "the same page again";
-    EXPECT_EQ(guide->GetPageInstance(1), copy) << "one copy per guide";
+    EXPECT_EQ(guide->GetInstance(1), copy) << "one copy per guide";
 }
 
 // The navigation widgets come after the pages in the author's tree; the page
@@ -294,7 +298,7 @@ TEST_F(StrategyGuideTest, TheNavigationStaysAboveBothPageInstancesForClicks)
     next->SetWidth(100.0f);
     next->SetHeight(50.0f);
     const vec2 onNext(700.0f, 545.0f);
-    for (const std::shared_ptr<CStrategyGuidePage>& instance : {guide->GetPageInstance(1), guide->GetPageInstance(0)})
+    for (const std::shared_ptr<CStrategyGuidePage>& instance : {guide->GetInstance(1), guide->GetInstance(0)})
     {
         ASSERT_TRUE(guide->ShowNextPage());
         Frames(16);
@@ -394,6 +398,55 @@ TEST_F(StrategyGuideTest, FlicksTurnPagesAndANewLanguageLaysOutAgainOnEntry)
     EXPECT_EQ(guide->GetChapterFirstPages(), (std::vector<int>{1, 8, 8}));
 }
 
+// A flick turns a page only for the guide itself: with input, visible and
+// enabled, a flick concerning no object, over the guide, and mainly
+// horizontal.
+TEST_F(StrategyGuideTest, OnlyAHorizontalFlickOverTheGuideItselfTurnsAPage)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = TheGuide();
+    ASSERT_NE(guide, nullptr);
+    const std::shared_ptr<CHierarchyObject> next = At<CWidget>("Guide.Next");
+    const vec2 middle(400.0f, 300.0f);
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<CHierarchyObject> object;
+        int32_t kind;
+        vec2 position, flick;
+        bool noInput, disabled, hidden;
+        int page;
+    } cases[] = {
+        {"to the left", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 40.0f), false, false, false, 3},
+        {"to the right", nullptr, EGestureType::Flick, middle, vec2(900.0f, 40.0f), false, false, false, 1},
+        {"zero", nullptr, EGestureType::Flick, middle, vec2(0.0f, 0.0f), false, false, false, 2},
+        {"upwards", nullptr, EGestureType::Flick, middle, vec2(40.0f, -900.0f), false, false, false, 2},
+        {"on a widget", next, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), false, false, false, 2},
+        {"a drag", nullptr, EGestureType::Drag, middle, vec2(-900.0f, 0.0f), false, false, false, 2},
+        {"beside the guide", nullptr, EGestureType::Flick, vec2(900.0f, 300.0f), vec2(-900.0f, 0.0f), false, false,
+         false, 2},
+        {"no input", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), true, false, false, 2},
+        {"disabled", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), false, true, false, 2},
+        {"hidden", nullptr, EGestureType::Flick, middle, vec2(-900.0f, 0.0f), false, false, true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(guide->ShowPage(2, true)) << c.what;
+        guide->SetNoInput(c.noInput);
+        guide->SetEnabled(!c.disabled);
+        guide->SetVisible(!c.hidden);
+        SGestureInfo gesture;
+        gesture.kind = c.kind;
+        gesture.position = c.position;
+        gesture.flick = c.flick;
+        guide->GlobalInputOnGesture(c.object, gesture);
+        EXPECT_EQ(guide->GetCurrentPage(), c.page) << c.what;
+        guide->SetNoInput(false);
+        guide->SetEnabled(true);
+        guide->SetVisible(true);
+    }
+}
+
 TEST_F(StrategyGuideTest, AGuideWithoutFlicksRegistersNoListener)
 {
     Start();
@@ -403,6 +456,120 @@ TEST_F(StrategyGuideTest, AGuideWithoutFlicksRegistersNoListener)
     guide->EnterLocation();
     Frames(2);
     EXPECT_FALSE(guide->IsFlickListenerRegistered());
+}
+
+// Instant page changes hide and show the pages and set the navigation at
+// once, no frame passing: with a table of contents page 0 shows only "Next",
+// every content page shows "Back", the last page no "Next"; "Prev" on page 0
+// and "Next" on the last page change nothing. Pages 1, 2, 3 and back to 2
+// alternate the two instances whatever the direction.
+TEST_F(StrategyGuideTest, InstantPagesSetTheNavigationAtOncePageByPage)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = TheGuide();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(guide->GetPages().size(), 5u);
+    const std::shared_ptr<CWidget> prev = At<CWidget>("Guide.Prev");
+    const std::shared_ptr<CWidget> next = At<CWidget>("Guide.Next");
+    const std::shared_ptr<CWidget> back = At<CWidget>("Guide.Back");
+    ASSERT_TRUE(prev && next && back);
+    EXPECT_TRUE(next->FindTrigger("OnClick") && next->FindTrigger("OnClick")->IsConnectedTo(guide, "OnNextWidgetClick"));
+    EXPECT_TRUE(prev->FindTrigger("OnClick") && prev->FindTrigger("OnClick")->IsConnectedTo(guide, "OnPrevWidgetClick"));
+    EXPECT_TRUE(back->FindTrigger("OnClick") &&
+                back->FindTrigger("OnClick")->IsConnectedTo(guide, "OnBackToTableWidgetClick"));
+    const struct
+    {
+        unsigned page;
+        bool prev, next, back;
+        const char* number;
+    } rows[] = {{3, true, true, true, "4 / 5"},
+                {0, false, true, false, "1 / 5"},
+                {1, true, true, true, "2 / 5"},
+                {4, true, false, true, "5 / 5"},
+                {2, true, true, true, "3 / 5"}};
+    // From the freshly built guide on its table of contents: the copy, the
+    // template, the copy, and back on page 2 the template again.
+    ASSERT_EQ(guide->GetCurrentPage(), 0);
+    const std::shared_ptr<CStrategyGuidePage> templatePage = guide->GetInstance(0);
+    const std::shared_ptr<CStrategyGuidePage> copy = guide->GetInstance(1);
+    std::vector<std::shared_ptr<CStrategyGuidePage>> used;
+    for (const unsigned page : {1u, 2u, 3u, 2u})
+    {
+        ASSERT_TRUE(guide->ShowPage(page, false));
+        used.push_back(guide->GetCurrentPageInstance());
+    }
+    EXPECT_EQ(used, (std::vector<std::shared_ptr<CStrategyGuidePage>>{copy, templatePage, copy, templatePage}));
+    std::shared_ptr<CStrategyGuidePage> before = guide->GetCurrentPageInstance();
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(guide->ShowPage(row.page, true)) << row.page;
+        const std::shared_ptr<CStrategyGuidePage> shown = guide->GetCurrentPageInstance();
+        ASSERT_NE(shown, nullptr) << row.page;
+        EXPECT_TRUE(shown->GetVisibleFlag()) << row.page;
+        if (before && before != shown)
+        {
+            EXPECT_FALSE(before->GetVisibleFlag()) << row.page;
+        }
+        EXPECT_EQ(prev->GetVisibleFlag(), row.prev) << row.page;
+        EXPECT_EQ(next->GetVisibleFlag(), row.next) << row.page;
+        EXPECT_EQ(back->GetVisibleFlag(), row.back) << row.page;
+        EXPECT_EQ(Number(), row.number) << row.page;
+        before = shown;
+    }
+    EXPECT_FALSE(guide->ShowPage(5, true));
+    EXPECT_EQ(guide->GetCurrentPage(), 2) << "an index past the pages changes nothing";
+
+    ASSERT_TRUE(guide->ShowTableOfContents(true));
+    EXPECT_EQ(guide->GetCurrentPageInstance(), At<CStrategyGuidePage>("Guide.Contents"));
+    EXPECT_FALSE(guide->ShowPrevPage());
+    EXPECT_EQ(guide->GetCurrentPage(), 0);
+    ASSERT_TRUE(guide->ShowPage(4, true));
+    EXPECT_FALSE(guide->ShowNextPage());
+    EXPECT_EQ(guide->GetCurrentPage(), 4);
+    EXPECT_FALSE(guide->ShowChapter(3, true)) << "three chapters";
+
+}
+
+// Without a table of contents page 0 is the first content page and the back
+// widget never shows; without the total the label is the number alone.
+TEST_F(StrategyGuideTest, WithoutContentsTheBackWidgetNeverShowsAndTheTotalCanBeLeftOut)
+{
+    Start();
+    const std::shared_ptr<CStrategyGuide> guide = At<CStrategyGuide>("Pictures");
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(guide->GetPages().size(), 2u);
+    EXPECT_TRUE(guide->GetPages()[0].contentPage);
+    EXPECT_FALSE(guide->ShowTableOfContents(true));
+    ASSERT_TRUE(guide->FindProperty("Display Total Page Count", "")->SetValue(false));
+    for (const unsigned page : {0u, 1u, 0u})
+    {
+        ASSERT_TRUE(guide->ShowPage(page, true));
+        EXPECT_FALSE(At<CWidget>("Pictures.Back")->GetVisibleFlag()) << page;
+        EXPECT_EQ(At<CDynamicLabel>("Pictures.Number")->GetText(), std::to_string(page + 1));
+    }
+}
+
+// Loaded for editing, the guide connects none of its widgets and registers
+// for no flicks, however it is shown and updated.
+TEST_F(StrategyGuideTest, AGuideInADataOnlyHierarchyConnectsNothingAndListensForNoFlicks)
+{
+    const std::string text = Library({400.0f, "1"});
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    Start();
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto guide = std::dynamic_pointer_cast<CStrategyGuide>(editor->FindObjectByPath("Screen.Guide"));
+    const auto next = std::dynamic_pointer_cast<CWidget>(editor->FindObjectByPath("Screen.Guide.Next"));
+    ASSERT_TRUE(guide && next);
+    const std::shared_ptr<CTrigger> click = next->FindTrigger("OnClick");
+    EXPECT_FALSE(click && click->IsConnectedTo(guide, "OnNextWidgetClick"));
+    guide->Hide();
+    guide->Show();
+    guide->Update(0.1f);
+    guide->UpdateVisibility();
+    guide->Update(0.1f);
+    EXPECT_FALSE(guide->IsFlickListenerRegistered());
+    EXPECT_TRUE(TheGuide()->IsFlickListenerRegistered()) << "the played guide does";
 }
 
 // A content label without a vertical alignment cannot measure: every

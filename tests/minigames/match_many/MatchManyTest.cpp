@@ -16,6 +16,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Random.h"
 #include "minigames/match_many/MatchMany.h"
+#include "objects/Track.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
@@ -1489,6 +1490,39 @@ TEST_F(MatchManyPowerTest, ObjectsOfItsTemplateFillTheBarAndTheFullOneFiresOnce)
     EXPECT_EQ(m_power->GetValue(), 0.0f);
 }
 
+// Without "OnFull scenario" the bar fills silently; "Progress scenario" is
+// set from the count at every destroyed object, one of another template too.
+TEST_F(MatchManyPowerTest, WithoutTheFullScenarioTheBarFillsSilentlyAndTheProgressFollowsEveryObject)
+{
+    const std::string progress =
+        PuzzleObject("Dial", "CWidget", 190) +
+        PuzzleObject("Progress", "CScenario", 186, {},
+                     PuzzleObject("Turn", "CTrack", 187,
+                                  {{"Object", MinigameGuid(190)}, {"Property", "Transformation.Position"}},
+                                  PuzzleObject("From", "CKeyVec2", 188, {{"Time Offset", "0"}, {"Position", "0:0"}}) +
+                                      PuzzleObject("To", "CKeyVec2", 189, {{"Time Offset", "4"}, {"Position", "8:0"}})));
+    LoadPower("AAB|BCC", "2", progress);
+    ASSERT_TRUE(m_power->FindProperty("OnFull scenario", "")->SetFromString(""));
+    ASSERT_TRUE(m_power->FindProperty("Progress scenario", "")->SetFromString(MinigameGuid(186)));
+    const auto dial = Find<CScenario>("Puzzle.Lock.Progress");
+    ASSERT_NE(dial, nullptr);
+    ASSERT_FLOAT_EQ(dial->CalculateDuration(), 4.0f); // kept as its length, as a play would
+    const struct
+    {
+        int column, row;
+        int count;
+        float time;
+    } cases[] = {{0, 0, 1, 2.0f}, {2, 0, 1, 2.0f}, {1, 0, 2, 4.0f}};
+    for (const auto& c : cases)
+    {
+        dial->SetTime(0.5f); // set again from the count, changed or not
+        EXPECT_TRUE(DestroyNotes(c.column, c.row).empty()) << c.column << "," << c.row;
+        EXPECT_EQ(m_power->GetCount(), c.count) << c.column << "," << c.row;
+        EXPECT_FLOAT_EQ(dial->GetTime(), c.time) << c.column << "," << c.row;
+    }
+    EXPECT_TRUE(m_power->IsFull()) << "full, and nothing fired";
+}
+
 TEST_F(MatchManyPowerTest, AnActivationCountBelowOneIsTakenAsOneAtLoadAndAtEdit)
 {
     for (const char* count : {"0", "-4"})
@@ -1552,6 +1586,57 @@ TEST_F(MatchManyPowerTest, ABarSavedWhileCarriedComesBackFullAtHome)
     EXPECT_FALSE(loaded->IsHeld());
     EXPECT_EQ(loaded->GetCount(), 1);
     EXPECT_FLOAT_EQ(loaded->GetValue(), 1.0f);
+}
+
+// "Set powerup to mouse height" and "Set powerup to mouse X" line the object
+// that "OnUse scenario" animates and every 2D key of it up with the board
+// object nearest to the release: its y, its x, both or neither.
+TEST_F(MatchManyPowerTest, TheUseScenarioIsLinedUpWithTheNearestObjectAsItsSwitchesSay)
+{
+    const std::string use =
+        PuzzleObject("Mark", "CWidget", 183, {{"Transformation.Position", "10:20"}}) +
+        PuzzleObject("Use", "CScenario", 180, {},
+                     PuzzleObject("Move", "CTrack", 181,
+                                  {{"Object", MinigameGuid(183)}, {"Property", "Transformation.Position"}},
+                                  PuzzleObject("K0", "CKeyVec2", 184, {{"Time Offset", "0"}, {"Position", "5:6"}}) +
+                                      PuzzleObject("K1", "CKeyVec2", 185, {{"Time Offset", "1"}, {"Position", "7:8"}})));
+    struct Case
+    {
+        bool height, x;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}})
+    {
+        const std::string what = std::string(c.height ? "height" : "-") + (c.x ? " x" : " -");
+        LoadPower("AAB|BCC|CBA", "1", use);
+        ASSERT_TRUE(m_power->FindProperty("OnUse scenario", "")->SetFromString(MinigameGuid(180))) << what;
+        ASSERT_TRUE(m_power->FindProperty("Set powerup to mouse height", "")->SetFromString(c.height ? "1" : "0"));
+        ASSERT_TRUE(m_power->FindProperty("Set powerup to mouse X", "")->SetFromString(c.x ? "1" : "0"));
+        DestroyNotes(0, 0);
+        ASSERT_TRUE(m_power->IsFull()) << what;
+        const std::shared_ptr<CMMObject> corner = Obj(2, 2);
+        ASSERT_NE(corner, nullptr) << what;
+        const vec2 target = corner->GetGlobalPosition();
+        ASSERT_TRUE(target.x != 5.0f && target.x != 7.0f && target.y != 6.0f && target.y != 8.0f) << what;
+        PickUp();
+        ASSERT_TRUE(ReleaseAt(target + vec2(10.0f, 10.0f))) << what;
+        const auto track = Find<CTrack>("Puzzle.Lock.Use.Move");
+        ASSERT_NE(track, nullptr) << what;
+        vec2 first;
+        vec2 second;
+        ASSERT_TRUE(track->GetKeyValue(0, first) && track->GetKeyValue(1, second)) << what;
+        EXPECT_EQ(first, vec2(c.x ? target.x : 5.0f, c.height ? target.y : 6.0f)) << what;
+        EXPECT_EQ(second, vec2(c.x ? target.x : 7.0f, c.height ? target.y : 8.0f)) << what;
+        const auto mark = Find<CHierarchyObject2D>("Puzzle.Lock.Mark");
+        ASSERT_NE(mark, nullptr) << what;
+        if (c.height)
+        {
+            EXPECT_EQ(mark->GetGlobalPosition().y, target.y) << what;
+        }
+        if (c.x)
+        {
+            EXPECT_EQ(mark->GetGlobalPosition().x, target.x) << what;
+        }
+    }
 }
 
 TEST_F(MatchManyPowerTest, ADelayedBlastComesInTheFirstUpdatePastTheDelay)
