@@ -16,8 +16,8 @@
 //    property system fills "Time" with the scenario's length. Its dry run
 //    fires the actions of the scenario's play event (of the direction the
 //    firing would set) and of its end event, without animating, turning or
-//    stretching the scenario (a panel runs its animation to its end); true
-//    once the target is found.
+//    stretching the scenario (a panel gets its dry-run hook, which a panel
+//    leaves empty); true once the target is found.
 //  - CStopAnimAction stops "Scenario" (a scenario or a panel). With "Jump To
 //    End" a playing scenario first jumps to its end state and fires "OnEnd"
 //    (never "OnLoop"; its "Auto loop" is kept), and a panel shows its last

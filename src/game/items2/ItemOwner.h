@@ -155,14 +155,15 @@ public:
 
     // Takes the inventory's size and lets input pass; false for an empty pointer.
     virtual bool SetInventory(const std::shared_ptr<CItemV2Inventory>& inventory);
-    // Derived layouts make and list their slots; none here.
-    virtual bool GenerateSlots() { return false; }
     // Unlinks and hands the listed live slots to the project's next update.
     virtual void ClearSlots();
+    // Derived layouts make and list their slots; none here.
+    virtual bool GenerateSlots() { return false; }
     // Called once the slots' contents were assigned, to arrange them anew;
     // nothing here nor in the grid layout.
     virtual void RefreshSlots() {}
-    std::vector<reference_ptr<CItemV2Owner>>& GetSlots() { return m_slots; }
+    // The list itself: what a derived layout appends every later caller sees.
+    virtual std::vector<reference_ptr<CItemV2Owner>>& GetSlots() { return m_slots; }
     std::shared_ptr<CItemV2Inventory> GetInventory() const;
 
 private:

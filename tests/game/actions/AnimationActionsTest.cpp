@@ -137,6 +137,31 @@ TEST_F(AnimationActionsTest, PlayAnimationTurnsAndStretchesTheScenarioFirst)
     EXPECT_FALSE(play->FireAction());
 }
 
+// Fired at a scenario that already plays: the scenario warns and plays on,
+// but the direction and the length are still set, since they come first.
+TEST_F(AnimationActionsTest, PlayAnimationOnAPlayingScenarioStillTurnsAndStretchesIt)
+{
+    const auto scenario = MakeMove();
+    const auto play = Action("CPlayAnimationAction");
+    ASSERT_TRUE(scenario && play);
+    Refer(*play, "Target", scenario);
+    scenario->Play();
+    Step(16);
+    ASSERT_TRUE(scenario->IsPlaying());
+    ASSERT_TRUE(scenario->IsForwardDirection());
+    SetText(*play, "Set direction", "1");
+    SetText(*play, "Backward", "1");
+    SetText(*play, "Set time", "1");
+    SetText(*play, "Time", "2");
+
+    LogCapture log;
+    EXPECT_TRUE(play->FireAction());
+    EXPECT_TRUE(scenario->IsPlaying());
+    EXPECT_FALSE(scenario->IsForwardDirection());
+    EXPECT_FLOAT_EQ(scenario->CalculateDuration(), 2.0f);
+    EXPECT_EQ(log.Count("Scenario is already playing"), 1u);
+}
+
 // "Jump To End" on a playing looping scenario: the end values, "OnEnd" once,
 // no "OnLoop", "Auto loop" kept. On one that does not play: only a stop.
 TEST_F(AnimationActionsTest, StopAnimJumpsALoopingScenarioToItsEnd)

@@ -550,6 +550,18 @@ TEST_F(SwitcherSearchTest, AProbeThatMayNotChangeLocationFollowsOnlySwitchersTha
     EXPECT_EQ(Named(results), (std::vector<std::string>{"BUse", "StartToB"}));
 }
 
+// A second switcher to a location already reached is passed over: the
+// location is searched once, and the hint names the first switcher to it.
+TEST_F(SwitcherSearchTest, OfTwoSwitchersToOneLocationOnlyTheFirstIsFollowed)
+{
+    Switcher(m_start, "StartToAAgain", m_locations["A"]);
+    m_uses["C"]->usable = true;
+    HintList results;
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(Named(results), (std::vector<std::string>{"CUse", "StartToA"}));
+    EXPECT_EQ(m_counters["A"]->dryRuns, 1);
+}
+
 TEST_F(SwitcherSearchTest, ASwitcherToAnUnloadedSceneIsPassedOver)
 {
     m_uses["B"]->usable = true;

@@ -745,6 +745,67 @@ TEST_F(IHOSTest, FillingTheSlotsRefreshesTheLayoutAfterTheAssignment)
     EXPECT_EQ(layout->refreshes, (std::vector<std::string>{"Key"}));
 }
 
+// The plain slot layout: it takes the inventory's size and lets input pass
+// (an empty inventory changes nothing but the link), makes no slots, and on
+// clearing unlinks and hands only its live listed slots to the project,
+// which destroys them in its next update.
+TEST_F(IHOSTest, ThePlainLayoutLinksMakesNoSlotsAndHandsItsLiveSlotsOverOnClearing)
+{
+    m_scene->SetProject(m_project);
+    const auto inventory = Make<CItemV2Inventory>("Plain", "CItemV2Inventory");
+    const auto layout = Make<CItemInvSlotsLayout>("Layout", "CItemInvSlotsLayout");
+    ASSERT_TRUE(inventory && layout);
+    inventory->SetWidth(600.0f);
+    inventory->SetHeight(100.0f);
+    layout->SetWidth(50.0f);
+    layout->SetHeight(40.0f);
+
+    EXPECT_FALSE(layout->SetInventory(nullptr));
+    EXPECT_EQ(layout->GetWidth(), 50.0f);
+    EXPECT_EQ(layout->GetHeight(), 40.0f);
+    EXPECT_FALSE(layout->GetNoInput());
+    EXPECT_TRUE(layout->SetInventory(inventory));
+    EXPECT_EQ(layout->GetInventory(), inventory);
+    EXPECT_EQ(layout->GetWidth(), 600.0f);
+    EXPECT_EQ(layout->GetHeight(), 100.0f);
+    EXPECT_TRUE(layout->GetNoInput());
+    EXPECT_FALSE(layout->GenerateSlots());
+    EXPECT_TRUE(layout->GetSlots().empty());
+
+    std::vector<std::shared_ptr<CItemV2Owner>> slots;
+    for (const char* name : {"S0", "S1", "S2"})
+    {
+        slots.push_back(Make<CItemV2Owner>(name, "CItemV2InvSlot"));
+        ASSERT_NE(slots.back(), nullptr);
+        layout->GetSlots().emplace_back(slots.back()->GetGUID());
+    }
+    EXPECT_EQ(layout->GetSlots().size(), 3u) << "the list itself, not a copy";
+    m_scene->DestroyObject(slots[1]);
+    const KELM_GUID kept[] = {slots[0]->GetGUID(), slots[2]->GetGUID()};
+    slots.clear();
+
+    layout->ClearSlots();
+    EXPECT_TRUE(layout->GetSlots().empty());
+    EXPECT_EQ(layout->GetInventory(), nullptr);
+    ASSERT_EQ(m_project->queued.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const std::shared_ptr<IHierarchyObject> queued = m_project->queued[i].lock();
+        ASSERT_NE(queued, nullptr);
+        EXPECT_EQ(queued->GetGUID(), kept[i]);
+        EXPECT_NE(Reflection::FindRegisteredObject(kept[i]), nullptr) << "not destroyed at once";
+    }
+    m_project->DestroyQueued(*m_scene);
+    for (const KELM_GUID& guid : kept)
+        EXPECT_EQ(Reflection::FindRegisteredObject(guid), nullptr);
+
+    // An empty layout only drops its link.
+    ASSERT_TRUE(layout->SetInventory(inventory));
+    layout->ClearSlots();
+    EXPECT_EQ(layout->GetInventory(), nullptr);
+    EXPECT_TRUE(m_project->queued.empty());
+}
+
 // After a finish the next search's row takes the slot names from the first:
 // the finished row's containers went with their slots.
 TEST_F(IHOSTest, ASecondSearchAfterAFinishHasOnlyItsOwnSlotsFromTheFirstName)
