@@ -255,6 +255,38 @@ TEST_F(VisitOnceTest, ADragFromASlotWhoseFirstLinkIsGoneFindsNoDirection)
     ExpectOn(2);
 }
 
+// A drag held toward the visited S0 from S1: one refusal (its event, a bump
+// out and back), and the next only at the first drag update once 0.5 s have
+// passed since it (32 frames of 1/64 s), however the pointer moves meanwhile.
+TEST_F(VisitOnceTest, ADragHeldTowardAVisitedSlotIsRefusedOncePerHalfSecond)
+{
+    Step(*this, 1);
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f));
+    const std::string refused = "game OnTokenMovedToVisitedSlot";
+    const vec2 from = ScreenCentre(kVisit + ".T");
+    HoldAt(from, vec2(-30.0f, 0.0f), 1);
+    ASSERT_EQ(Count("tag", refused), 1) << testing::PrintToString(Journal());
+    const vec2 home = Slot(1)->GetGlobalPosition();
+    float farthest = 0.0f;
+    bool backHome = false;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Hover(from + vec2(frame % 2 == 0 ? -31.0f : -30.0f, 0.0f), 0);
+        const vec2 away = Token()->GetGlobalPosition() - home;
+        farthest = std::max(farthest, std::sqrt(away.LengthSquared()));
+        backHome = backHome || (!Token()->IsMoving() && away.LengthSquared() < 1e-4f);
+    }
+    EXPECT_EQ(Count("tag", refused), 1) << "within 0.5 s of the refusal";
+    EXPECT_TRUE(backHome) << "the bump is over before the half second";
+    EXPECT_NEAR(farthest, 11.0f, 0.01f);
+    for (int frame = 0; frame < 10; ++frame)
+        Hover(from + vec2(frame % 2 == 0 ? -31.0f : -30.0f, 0.0f), 0);
+    EXPECT_EQ(Count("tag", refused), 2);
+    LetGo();
+    Seconds(1.0f);
+    ExpectOn(1);
+}
+
 struct SDragCase
 {
     const char* name;
