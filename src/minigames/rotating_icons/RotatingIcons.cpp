@@ -86,7 +86,7 @@ CRotateButton::~CRotateButton() = default;
 void CRotateButton::Click(int /*kind*/, const vec2& /*position*/)
 {
     const std::shared_ptr<CRotatingIconsMinigame> owner = m_minigame.lock();
-    if (!owner || !owner->IsMinigameActive() || owner->IsAnyIconFlying())
+    if (!owner || owner->IsAnyIconFlying())
         return;
     const std::shared_ptr<CRotationStopPoint> points[4] = {m_stop0.lock(), m_stop1.lock(), m_stop2.lock(),
                                                            m_stop3.lock()};
@@ -192,7 +192,7 @@ bool CRotatingIconsMinigame::IsMinigameBusy() const
 void CRotatingIconsMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
-    if (!IsMinigameActive() || IsAnyIconFlying())
+    if (IsAnyIconFlying())
         return;
     for (const std::weak_ptr<CRotationStopPoint>& entry : m_stopPoints)
         if (const std::shared_ptr<CRotationStopPoint> point = entry.lock(); point && !point->IsCorrect())

@@ -13,12 +13,15 @@
 // its click (which replaces the button's own) passes the icon of each stop
 // point on to the next, the last one's to the first; the icons fly to their
 // new places in 1 s. Nothing moves while any icon of its minigame flies, nor
-// when one of the four stop points is missing. It holds its minigame weakly.
+// when one of the four stop points is missing; a button turns from the set-up
+// of its minigame on (its entry into the location), launched or not. It holds
+// its minigame weakly.
 //
 // CRotatingIconsMinigame: collects the stop points, icons and buttons of its
 // subtree (of its whole scene when it holds none of them) when set up and
-// finishes once no icon flies and every stop point holds its correct icon;
-// entries whose object is gone are skipped. A skip lands the flights, puts
+// finishes once no icon flies and every stop point holds its correct icon
+// (a board that stands solved before its launch takes its buttons' input at
+// once and finishes at the launch); entries whose object is gone are skipped. A skip lands the flights, puts
 // every correct icon on its stop point and finishes.
 //
 // Main thread only.

@@ -362,10 +362,6 @@ void CVisitOnceMGToken::Refuse(const std::shared_ptr<CVisitOnceMGSlot>& slot, bo
     }
     if (!current)
         return;
-    const vec2 from = current->GetGlobalPosition();
-    const vec2 to = slot->GetGlobalPosition();
-    const float reach = std::min(kBumpDistance, GraphMoves::Length(to - from));
-    m_bumpPoint = from + reach * VisitTowards(from, to);
     m_target = slot;
     m_moving = true;
     m_bump = true;
@@ -376,7 +372,6 @@ bool CVisitOnceMGToken::MoveToSlot(const std::shared_ptr<CVisitOnceMGSlot>& slot
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
     if (!current || !slot || !CanMove() || !current->HasLink(slot))
         return false;
-    TakeSpeed();
     if (slot->IsVisited())
     {
         Refuse(slot, true, false);
@@ -398,21 +393,32 @@ std::shared_ptr<CVisitOnceMGSlot> CVisitOnceMGToken::FindSlotInDirection(const v
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
     if (!current)
         return nullptr;
+    std::vector<reference_ptr<CVisitOnceMGSlot>> links = current->GetLinks();
+    if (links.empty())
+        return nullptr;
+    // The only place where the minigame's "Token Speed" reaches the token.
+    TakeSpeed();
+    std::shared_ptr<CVisitOnceMGSlot> best = links.front().lock();
+    if (!best)
+        return nullptr;
     const vec2 from = current->GetGlobalPosition();
     const vec2 direction = VisitTowards(from, point);
-    std::shared_ptr<CVisitOnceMGSlot> best;
-    float bestScore = 0.0f;
-    for (reference_ptr<CVisitOnceMGSlot>& link : current->GetLinks())
+    const auto score = [&](const CVisitOnceMGSlot& slot)
     {
-        const std::shared_ptr<CVisitOnceMGSlot> slot = link.lock();
+        const vec2 way = VisitTowards(from, slot.GetGlobalPosition());
+        return way.x * direction.x + way.y * direction.y;
+    };
+    float bestScore = score(*best);
+    for (size_t i = 1; i < links.size(); ++i)
+    {
+        // A later entry that yields nothing is passed over.
+        const std::shared_ptr<CVisitOnceMGSlot> slot = links[i].lock();
         if (!slot)
             continue;
-        const vec2 way = VisitTowards(from, slot->GetGlobalPosition());
-        const float score = way.x * direction.x + way.y * direction.y;
-        if (!best || score > bestScore)
+        if (const float value = score(*slot); value > bestScore)
         {
             best = slot;
-            bestScore = score;
+            bestScore = value;
         }
     }
     return best;
@@ -426,7 +432,6 @@ void CVisitOnceMGToken::DragStart(SDragGestureEventInfo* info)
         info->offset = vec2(0.0f, 0.0f);
     m_dragging = true;
     m_target.reset();
-    TakeSpeed();
     if (const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot())
         current->HandleTokenLeft();
 }
@@ -572,22 +577,28 @@ void CVisitOnceMGToken::Update(float timeStep)
     if (!m_moving)
         return;
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
-    if (m_bump)
-    {
-        const GraphMoves::STravelStep out = GraphMoves::Travel(GetGlobalPosition(), m_bumpPoint, m_speed, timeStep);
-        SetGlobalPosition(out.position);
-        if (out.arrived)
-        {
-            m_bump = false;
-            m_target = current;
-        }
-        return;
-    }
-    const std::shared_ptr<CVisitOnceMGSlot> target = m_target.lock();
+    std::shared_ptr<CVisitOnceMGSlot> target = m_target.lock();
     if (!target)
         return;
-    const GraphMoves::STravelStep step =
+    // A refused step turns back once the token is more than 10 units away
+    // from its slot.
+    if (m_bump && current && GraphMoves::Length(GetGlobalPosition() - current->GetGlobalPosition()) > kBumpDistance)
+    {
+        m_target = current;
+        m_bump = false;
+        target = current;
+    }
+    GraphMoves::STravelStep step =
         GraphMoves::Travel(GetGlobalPosition(), target->GetGlobalPosition(), m_speed, timeStep);
+    // A refused slot nearer than the turn (or a speed of 0) is never reached:
+    // the token turns back in that update instead.
+    if (step.arrived && m_bump && current && target != current)
+    {
+        m_target = current;
+        m_bump = false;
+        target = current;
+        step = GraphMoves::Travel(GetGlobalPosition(), target->GetGlobalPosition(), m_speed, timeStep);
+    }
     SetGlobalPosition(step.position);
     if (step.arrived)
         Arrive(target);

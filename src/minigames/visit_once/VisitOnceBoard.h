@@ -20,9 +20,13 @@
 // nothing moves. Released half way or more, or dragged past 95 % of the
 // way, the step is taken; else the token goes back. A step onto a visited or
 // inactive slot is refused with "OnTokenMovedToVisitedSlot" or
-// "OnTokenMovedToInactiveSlot" on the minigame and a bump of 10 units toward
-// the slot and back (while dragging at most one per 0.5 s). Every move runs
-// at the minigame's "Token Speed", taken when the move starts.
+// "OnTokenMovedToInactiveSlot" on the minigame and a bump toward the slot
+// that turns back once the token is more than 10 units from its own slot
+// (while dragging at most one per 0.5 s; a refused slot is never reached).
+// The token moves at 400 units per second until a drag's direction search
+// takes the minigame's "Token Speed", which then holds for every move. The
+// direction search finds nothing when the first of the slot's "Links" is
+// gone; a later link that is gone is passed over.
 //
 // Main thread only.
 #include "minigames/graph_moves/GraphMoves.h"
@@ -125,8 +129,8 @@ public:
     std::shared_ptr<CVisitOnceMGSlot> FindSlotInDirection(const vec2& point);
     void StopDragging() { m_dragging = false; }
     float GetMoveSpeed() const { return m_speed; }
-    // Units per second until the next move or drag starts, which takes the
-    // minigame's "Token Speed".
+    // Units per second until the next direction search of a drag, which
+    // takes the minigame's "Token Speed".
     void SetSpeed(float speed) { m_speed = speed; }
     // At rest on the slot at once, without events: its position, "Current Slot".
     void PlaceOn(const std::shared_ptr<CVisitOnceMGSlot>& slot);
@@ -163,7 +167,6 @@ private:
     bool m_bump = false;
     bool m_dragging = false;
     std::optional<vec2> m_dragPosition;
-    vec2 m_bumpPoint;
     std::weak_ptr<CVisitOnceMGSlot> m_target;
     int32_t m_overCursor = 0;
     float m_bumpCooldown = 0.0f;

@@ -163,6 +163,80 @@ TEST_F(RotatingIconsTest, ASkipDuringTheFlightsPlacesEveryCorrectIconAndFinishes
     for (const char* name : {"A", "B", "C", "D"})
         EXPECT_EQ(Icon(name)->GetTextureName(), std::string(1, char(name[0] + 32)) + "_good.png") << name;
 }
+
+// The buttons are bound when the scene is entered (the panel's set-up): a
+// click before the launch passes the icons on already.
+TEST_F(RotatingIconsTest, AClickBeforeTheLaunchPassesTheIconsOn)
+{
+    Frames(2);
+    ASSERT_FALSE(Find<CRotatingIconsMinigame>(kPanel)->IsMinigameActive());
+    Find<CRotateButton>(kPanel + ".Turn")->Click(0, vec2());
+    EXPECT_EQ(Held(), "DABC");
+    EXPECT_TRUE(Icon("A")->IsFlying());
+}
+
+// Every stop point emptied of both icons: the board stands solved before its
+// launch; its update takes the buttons' input at once, and the launch
+// finishes it.
+TEST_F(RotatingIconsTest, ABoardSolvedBeforeTheLaunchTakesTheButtonsInputAndFinishesAtTheLaunch)
+{
+    for (int index = 0; index < 4; ++index)
+        for (const char* field : {"Rotating Icon", "Correct Icon"})
+            ASSERT_TRUE(SetPropertyValue(*Point(index), field, std::string("")));
+    Frames(2);
+    const std::shared_ptr<CRotatingIconsMinigame> panel = Find<CRotatingIconsMinigame>(kPanel);
+    ASSERT_FALSE(panel->IsMinigameActive());
+    panel->Update(1.0f / 64.0f);
+    for (const char* button : {"Turn", "Back", "Broken"})
+        EXPECT_TRUE(Find<CRotateButton>(kPanel + "." + button)->GetNoInput()) << button;
+    EXPECT_EQ(Finishes(), 0);
+    Launch();
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes(), 1) << testing::PrintToString(Journal());
+}
+
+// A stop point is correct when its icon and its correct icon are one object;
+// two empty references count as one.
+TEST_F(RotatingIconsTest, AStopPointIsCorrectWhenItsIconAndItsCorrectIconAreTheSame)
+{
+    struct SCase
+    {
+        const char* icon;
+        const char* correct;
+        bool expected;
+    };
+    const std::string a = "4931:33:0:0:0:0:0:0:0:20:0";
+    const std::string b = "4931:33:0:0:0:0:0:0:0:21:0";
+    const SCase cases[] = {{"", "", true}, {"a", "", false}, {"", "a", false}, {"a", "a", true}, {"a", "b", false}};
+    const std::shared_ptr<CRotationStopPoint> point = Point(0);
+    for (const SCase& entry : cases)
+    {
+        const auto guid = [&](const char* name) { return std::string(name) == "a" ? a : std::string(name) == "b" ? b : ""; };
+        ASSERT_TRUE(SetPropertyValue(*point, "Rotating Icon", guid(entry.icon)));
+        ASSERT_TRUE(SetPropertyValue(*point, "Correct Icon", guid(entry.correct)));
+        EXPECT_EQ(point->IsCorrect(), entry.expected) << "icon " << entry.icon << ", correct " << entry.correct;
+    }
+}
+
+// An edit of either texture field shows at once; an edit of another field
+// leaves the picture alone.
+TEST_F(RotatingIconsTest, EditingAnIconsTextureFieldShowsAtOnceAndOtherFieldsDoNot)
+{
+    Launch();
+    Frames(2);
+    const std::shared_ptr<CRotatingIcon> icon = Icon("A");
+    ASSERT_EQ(icon->GetTextureName(), "a_bad.png");
+    ASSERT_TRUE(SetPropertyValue(*icon, "Bad Texture", std::string("a_worse.png")));
+    EXPECT_EQ(icon->GetTextureName(), "a_worse.png");
+    icon->SetTextureName("other.png");
+    ASSERT_TRUE(SetPropertyValue(*icon, "Width", 70.0f));
+    EXPECT_EQ(icon->GetTextureName(), "other.png");
+    ASSERT_TRUE(SetPropertyValue(*icon, "Good Texture", std::string("a_better.png")));
+    EXPECT_EQ(icon->GetTextureName(), "a_worse.png") << "the icon stands wrong";
+    icon->SetCorrect(true);
+    Frames(1);
+    EXPECT_EQ(icon->GetTextureName(), "a_better.png");
+}
 } // namespace RotatingIconsTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): three turns,

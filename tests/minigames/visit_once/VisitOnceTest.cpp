@@ -65,8 +65,8 @@ protected:
                 return entry.frame;
         return -1;
     }
-    // One unit a frame: a bump takes ten frames out and ten back.
-    void Slow() { ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f)); }
+    // One unit a frame: a bump turns after eleven frames out.
+    void Slow() { Token()->SetSpeed(64.0f); }
     std::vector<bool> Visits() const
     {
         std::vector<bool> visits;
@@ -150,19 +150,30 @@ TEST_F(VisitOnceTest, AClickMovesTheTokenAtTheSpeedWithTheEventsInOrder)
     EXPECT_EQ(FrameOf("S1 OnTokenPlaced") - FrameOf("S0 OnTokenMoved"), 16) << "0.25 s of 1/64 s frames and one more update";
 }
 
-// A speed set on the token holds until a move starts, which takes the
-// minigame's "Token Speed" (400 here).
-TEST_F(VisitOnceTest, ASpeedSetOnTheTokenHoldsUntilAMoveTakesTheTokenSpeed)
+// The token's own speed (400 from its construction) holds through click
+// moves and drags inside the dead zone, whatever "Token Speed" says; the
+// first drag out of the dead zone takes "Token Speed".
+TEST_F(VisitOnceTest, ClickMovesKeepTheTokensSpeedUntilADragsDirectionSearchTakesTheTokenSpeed)
 {
-    Token()->SetSpeed(32.0f);
-    EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 32.0f);
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f));
+    EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 400.0f);
     Click(kVisit + ".S1");
     EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 400.0f);
     Seconds(0.5f);
+    ExpectOn(1); // 100 units at 400 a second
+    Token()->SetSpeed(32.0f);
+    Drag(kVisit + ".T", vec2(0.0f, 10.0f), 4);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 32.0f) << "inside the dead zone no direction is searched";
+    ExpectOn(1);
+    Drag(kVisit + ".T", vec2(0.0f, 20.0f), 4);
+    EXPECT_FLOAT_EQ(Token()->GetMoveSpeed(), 64.0f);
+    Seconds(2.0f);
     ExpectOn(1);
 }
 
-// 2, then the closed 3 (refused: an event and a bump of 10 units), then 1:
+// 2, then the closed 3 (refused: an event and a bump that turns past 10
+// units), then 1:
 // the final slot opens, but S1 leads nowhere free, so the attempt starts
 // over.
 TEST_F(VisitOnceTest, ADeadEndStartsTheAttemptOver)
@@ -183,9 +194,9 @@ TEST_F(VisitOnceTest, ADeadEndStartsTheAttemptOver)
         farthest = std::max(farthest, std::sqrt(away.LengthSquared()));
         EXPECT_LE(Token()->GetGlobalPosition().x, home.x + 0.01f) << "the bump heads for S3 (left below)";
     }
-    EXPECT_NEAR(farthest, 10.0f, 0.01f);
+    EXPECT_NEAR(farthest, 11.0f, 0.01f) << "the turn comes once the token is more than 10 units out";
     ExpectOn(2);
-    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 400.0f));
+    Token()->SetSpeed(400.0f);
     EXPECT_FALSE(Slot(3)->IsVisited());
 
     Step(*this, 1);
@@ -222,6 +233,58 @@ TEST_F(VisitOnceTest, AClickOnAVisitedSlotBumpsAndOnAnUnlinkedSlotDoesNothing)
             << "click " << click;
         ExpectOn(1);
     }
+}
+
+// S1, the first of S0's links, taken out of the scene: a drag from S0 finds
+// no direction at all (even toward S2, its second link), while a click on S2
+// still moves the token.
+TEST_F(VisitOnceTest, ADragFromASlotWhoseFirstLinkIsGoneFindsNoDirection)
+{
+    {
+        const std::shared_ptr<CVisitOnceMGSlot> gone = Slot(1);
+        ASSERT_TRUE(gone->GetParentObject()->RemoveChild(gone));
+        gone->Destroy();
+    }
+    ASSERT_EQ(Slot(1), nullptr);
+    EXPECT_EQ(Token()->FindSlotInDirection(Slot(2)->GetGlobalPosition()), nullptr);
+    Drag(kVisit + ".T", vec2(60.0f, 60.0f), 30);
+    Seconds(0.6f);
+    ExpectOn(0);
+    EXPECT_FALSE(Slot(2)->IsVisited());
+    Step(*this, 2);
+    ExpectOn(2);
+}
+
+// A drag held toward the visited S0 from S1: one refusal (its event, a bump
+// out and back), and the next only at the first drag update once 0.5 s have
+// passed since it (32 frames of 1/64 s), however the pointer moves meanwhile.
+TEST_F(VisitOnceTest, ADragHeldTowardAVisitedSlotIsRefusedOncePerHalfSecond)
+{
+    Step(*this, 1);
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f));
+    const std::string refused = "game OnTokenMovedToVisitedSlot";
+    const vec2 from = ScreenCentre(kVisit + ".T");
+    HoldAt(from, vec2(-30.0f, 0.0f), 1);
+    ASSERT_EQ(Count("tag", refused), 1) << testing::PrintToString(Journal());
+    const vec2 home = Slot(1)->GetGlobalPosition();
+    float farthest = 0.0f;
+    bool backHome = false;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Hover(from + vec2(frame % 2 == 0 ? -31.0f : -30.0f, 0.0f), 0);
+        const vec2 away = Token()->GetGlobalPosition() - home;
+        farthest = std::max(farthest, std::sqrt(away.LengthSquared()));
+        backHome = backHome || (!Token()->IsMoving() && away.LengthSquared() < 1e-4f);
+    }
+    EXPECT_EQ(Count("tag", refused), 1) << "within 0.5 s of the refusal";
+    EXPECT_TRUE(backHome) << "the bump is over before the half second";
+    EXPECT_NEAR(farthest, 11.0f, 0.01f);
+    for (int frame = 0; frame < 10; ++frame)
+        Hover(from + vec2(frame % 2 == 0 ? -31.0f : -30.0f, 0.0f), 0);
+    EXPECT_EQ(Count("tag", refused), 2);
+    LetGo();
+    Seconds(1.0f);
+    ExpectOn(1);
 }
 
 struct SDragCase
@@ -265,6 +328,9 @@ TEST_F(VisitOnceTest, ASpeedOfZeroArrivesAtOnceWithOneError)
 {
     ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 0.0f));
     LogCapture log;
+    // A drag out of the dead zone and back short of half way takes the speed.
+    Drag(kVisit + ".T", vec2(20.0f, 0.0f), 2);
+    ExpectOn(0);
     Click(kVisit + ".S1");
     Frames(1);
     ExpectOn(1);
