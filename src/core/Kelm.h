@@ -207,7 +207,9 @@ public:
     virtual void SetActive(bool active) = 0;
     virtual void FadeOutAudio(float seconds) = 0;
     virtual void FadeInAudio(float seconds) = 0;
-    virtual void ResetRenderer() = 0;
+    // The renderer, when one exists, frees its unreferenced vertex and index
+    // buffers and evicts its cached textures.
+    virtual void FreeRendererBuffers() = 0;
 
     // ---- Services made on demand
     virtual std::shared_ptr<IProfileManager> GetProfileManager() = 0;
@@ -440,7 +442,7 @@ public:
     void SetActive(bool active) override;
     void FadeOutAudio(float seconds) override;
     void FadeInAudio(float seconds) override;
-    void ResetRenderer() override;
+    void FreeRendererBuffers() override;
     std::shared_ptr<IProfileManager> GetProfileManager() override;
     std::shared_ptr<CNewResourceInformationManager> CreateNewResourceInformationManager() override;
     std::shared_ptr<IKelmImageParser> CreateImageParser() override;

@@ -169,7 +169,7 @@ void CKelm::FadeInAudio(float seconds)
         audio->FadeIn(seconds);
 }
 
-void CKelm::ResetRenderer()
+void CKelm::FreeRendererBuffers()
 {
     if (const std::shared_ptr<IGfxRenderer> renderer = GetRenderer())
         renderer->FreeUnreferenced(true);

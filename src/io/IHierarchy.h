@@ -32,11 +32,11 @@ public:
     // queued objects that still exist in its next update.
     virtual void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) = 0;
     // A dialog left the document's dialog stack; last: the stack is now empty.
-    virtual void OnDialogHidden(bool /*last*/) {}
+    virtual void OnDialogStackClosed(bool /*last*/) {}
     // The game's version text (the project's "Version"), which version labels show.
     virtual std::string GetVersion() const { return std::string(); }
     // A dialog was shown over the document; first: the stack was empty before.
-    virtual void OnDialogShown(bool /*first*/) {}
+    virtual void OnDialogStackOpened(bool /*first*/) {}
     // The first dialog of the class in the project's dialog scenes; empty when none.
     virtual std::shared_ptr<IHierarchyObject> FindDialogObject(const std::string& /*className*/) { return nullptr; }
     // The template object of the name for the content kind (0 standard game,

@@ -63,7 +63,8 @@ inline char* SkipBlanks(char* p, const char* end)
     return p;
 }
 
-inline char* Find(char* p, const char* end, char c)
+// The first byte c from p on, null when there is none before end.
+inline char* SkipUntil(char* p, const char* end, char c)
 {
     return p < end ? static_cast<char*>(std::memchr(p, c, size_t(end - p))) : nullptr;
 }
@@ -503,7 +504,7 @@ bool CXMLSaxParser::TagStep(SXMLSaxElement& element)
         while (uint8_t(*p) <= 32 && p < end)
             ++p;
         if (*p != '<')
-            p = Find(p, end, '<');
+            p = SkipUntil(p, end, '<');
         if (p == nullptr)
         {
             m_buffer.cursor = end;
@@ -514,7 +515,7 @@ bool CXMLSaxParser::TagStep(SXMLSaxElement& element)
         const char kind = p[1]; // the NUL at end when '<' is the last byte
         if (kind == '?')
         {
-            char* close = Find(p + 2, end, '>');
+            char* close = SkipUntil(p + 2, end, '>');
             if (close == nullptr)
             {
                 m_buffer.cursor = end;
@@ -527,7 +528,7 @@ bool CXMLSaxParser::TagStep(SXMLSaxElement& element)
         {
             if (p + 2 < end && p[2] == '[')
             {
-                char* close = Find(p + 3, end, '>');
+                char* close = SkipUntil(p + 3, end, '>');
                 if (close == nullptr)
                 {
                     m_buffer.cursor = end;
@@ -541,7 +542,7 @@ bool CXMLSaxParser::TagStep(SXMLSaxElement& element)
             char* close = from;
             for (;;)
             {
-                close = Find(close, end, '>');
+                close = SkipUntil(close, end, '>');
                 if (close == nullptr || (close - from >= 2 && close[-1] == '-' && close[-2] == '-'))
                     break;
                 ++close;
@@ -567,7 +568,7 @@ bool CXMLSaxParser::EndTag(SXMLSaxElement& element)
 {
     char* name = m_buffer.cursor;
     element.kind = SXMLSaxElement::KindEnd;
-    char* close = Find(name, m_buffer.end, '>');
+    char* close = SkipUntil(name, m_buffer.end, '>');
     if (close == nullptr)
     {
         m_buffer.cursor = m_buffer.end;

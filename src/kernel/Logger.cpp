@@ -101,7 +101,7 @@ LoggerImpl::LoggerImpl(const LoggerOptions& options)
     uint32_t sinks = kDefaultSinks;
     if (m_console)
         sinks |= LogSinkConsole;
-    m_sinks = ApplyConfig(sinks, options.config, m_console != nullptr);
+    m_sinks = ReadConfig(sinks, options.config, m_console != nullptr);
 }
 
 LoggerImpl::~LoggerImpl()
@@ -118,7 +118,7 @@ LoggerImpl::~LoggerImpl()
     m_prefixedStreams.clear();
 }
 
-uint32_t LoggerImpl::ApplyConfig(uint32_t mask, const char* config, bool consoleExists)
+uint32_t LoggerImpl::ReadConfig(uint32_t mask, const char* config, bool consoleExists)
 {
     if (config == nullptr)
         return mask;

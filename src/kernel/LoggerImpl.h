@@ -66,7 +66,8 @@ public:
 
     // Applies a configuration text to a sink mask: blank-separated tokens "+name" or
     // "-name" ("file", "html", "debug", "stream", "console", "stdout", "all"), left to right.
-    static uint32_t ApplyConfig(uint32_t mask, const char* config, bool consoleExists);
+    // The constructor reads the options' text (TK_LOG_CONFIG's) through it once.
+    static uint32_t ReadConfig(uint32_t mask, const char* config, bool consoleExists);
     // The text after the last "/" or "\" of a source path.
     static std::string_view SourceFileName(const char* path);
     // "Tarvo::Class::Method" out of a compiler's full function signature; a bare

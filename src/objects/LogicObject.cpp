@@ -222,7 +222,7 @@ void CGameObject::GatherCursorContextFontText(std::vector<std::pair<std::string,
     if (!hud)
         return;
     std::string font;
-    if (!hud->GetCursorContextFont(font))
+    if (!hud->GetCursorContextFontName(font))
     {
         TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
                         GetFullName().c_str());

@@ -77,8 +77,8 @@ public:
     size_t GetDestroyQueueSize() const;
     // A dialog opened in a scene (first: the scene's stack was empty) or the
     // last one closed: ProjectKeys.cpp.
-    void OnDialogShown(bool first) override;
-    void OnDialogHidden(bool last) override;
+    void OnDialogStackOpened(bool first) override;
+    void OnDialogStackClosed(bool last) override;
     // The comments' current voice-over stops (ended at once when immediately).
     void StopCurrentVoiceover(bool immediately) override;
     // The "Version" field ("0.1" unless content sets it).

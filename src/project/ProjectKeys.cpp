@@ -471,7 +471,7 @@ void CProject::EnterForeground(bool showMenu)
 
 // ---- The dialog stack
 
-void CProject::OnDialogShown(bool first)
+void CProject::OnDialogStackOpened(bool first)
 {
     CollectSwitchers();
     if (!first || !m_currentNode || !IsInGameContent(m_currentNode))
@@ -490,7 +490,7 @@ void CProject::OnDialogShown(bool first)
         filter->SetDisabled(true);
 }
 
-void CProject::OnDialogHidden(bool last)
+void CProject::OnDialogStackClosed(bool last)
 {
     if (!last)
         return;

@@ -191,7 +191,7 @@ void CProject::EnterBackground(bool showMenuSnapshot)
     // In the background the game holds no more of the graphics memory than
     // it uses: cached textures load again when shown.
     if (CKelm* const core = CKelm::GetCurrent())
-        core->ResetRenderer();
+        core->FreeRendererBuffers();
 }
 
 void CProject::RecordPermanentDialogs()

@@ -214,7 +214,7 @@ public:
     //
     // Puts the dialog on top: at full opacity and shown at once for a fade
     // time of 0, else fading in over the time; then its "OnOpen" actions run
-    // and the project hears OnDialogShown (whether the stack was empty). An
+    // and the project hears OnDialogStackOpened (whether the stack was empty). An
     // empty pointer does nothing; a dialog already open, or an object that is
     // no dialog, only warns.
     void ShowDialog(const std::shared_ptr<CHierarchyObject>& dialog, float fadeTime);

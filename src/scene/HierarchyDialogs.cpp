@@ -82,7 +82,7 @@ void CHierarchy::ShowDialog(const std::shared_ptr<CHierarchyObject>& dialog, flo
     }
     dialog->FireActionsOfProperty("OnOpen");
     if (const std::shared_ptr<IHierarchyProject> project = GetProject())
-        project->OnDialogShown(first);
+        project->OnDialogStackOpened(first);
 }
 
 void CHierarchy::HideDialog(const std::shared_ptr<CHierarchyObject>& target, bool cancel, float fadeTime)
@@ -150,7 +150,7 @@ void CHierarchy::RemoveDialog(const std::shared_ptr<CHierarchyObject>& dialog)
             continue;
         m_dialogs.erase(m_dialogs.begin() + std::ptrdiff_t(i));
         if (const std::shared_ptr<IHierarchyProject> project = GetProject())
-            project->OnDialogHidden(m_dialogs.empty());
+            project->OnDialogStackClosed(m_dialogs.empty());
         return;
     }
 }
@@ -163,7 +163,7 @@ bool CHierarchy::PurgeDialogs()
         return false;
     // The pause the project took for those dialogs must end like any other.
     if (const std::shared_ptr<IHierarchyProject> project = GetProject())
-        project->OnDialogHidden(m_dialogs.empty());
+        project->OnDialogStackClosed(m_dialogs.empty());
     return true;
 }
 

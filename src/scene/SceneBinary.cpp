@@ -79,7 +79,8 @@ bool CheckBinaryHead(IStreamReader& reader, uint32_t size, std::string& reason)
 // Names of up to this length join the rest of their record's head.
 constexpr size_t kShortRecordName = 200;
 
-bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
+// One object as an object chunk (tag 2), with its children nested in child order.
+bool SaveObjectToChunks(CGameSaver& saver, CHierarchyObject& object)
 {
     const CClassTypeInfo& type = *object.GetClassTypeInfo();
     const std::string& name = object.GetName();
@@ -112,7 +113,7 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
     const std::vector<std::shared_ptr<CHierarchyObject>>& children = object.GetChildren();
     ok = ok && object.SaveToChunks(saver) && saver.WriteU16(static_cast<uint16_t>(children.size()));
     for (size_t i = 0; ok && i < children.size(); ++i)
-        ok = WriteRecord(saver, *children[i]);
+        ok = SaveObjectToChunks(saver, *children[i]);
     return ok && saver.EndChunk();
 }
 
@@ -286,7 +287,7 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
         ok = saver.WriteBytes(run, uint32_t(16 * count));
         i += count;
     }
-    ok = ok && saver.WriteU32(1) && WriteRecord(saver, *root) && saver.EndChunk();
+    ok = ok && saver.WriteU32(1) && SaveObjectToChunks(saver, *root) && saver.EndChunk();
     ok = saver.Finish() && ok;
     memory.reset();
     // An empty memory stream (of exactly that class: another may give its

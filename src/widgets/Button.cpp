@@ -454,7 +454,7 @@ void CButton::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& 
     CWidget::GatherFontTexts(pairs);
     const std::shared_ptr<IHUDLink> hud = GetHUDLink();
     std::string font;
-    if (hud && hud->GetCursorContextFont(font))
+    if (hud && hud->GetCursorContextFontName(font))
         pairs.emplace_back(font, m_cursorContextText);
 }
 

@@ -27,7 +27,7 @@ public:
     virtual void HideCursorContextText() = 0;
     // The font of the cursor-context label; false when the HUD has no such
     // label or the label names no font.
-    virtual bool GetCursorContextFont(std::string& font) = 0;
+    virtual bool GetCursorContextFontName(std::string& font) = 0;
     // The HUD's "Touch Device switcher scenario" (a scenario), or empty.
     virtual std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() = 0;
     // Whether the HUD takes the player's input now.

@@ -69,7 +69,7 @@ TEST(LoggerConfig, TokensSetAndClearSinks)
     for (const Case& c : cases)
     {
         const uint32_t start = c.console ? 29u : 13u;
-        EXPECT_EQ(LoggerImpl::ApplyConfig(start, c.config, c.console), c.expected)
+        EXPECT_EQ(LoggerImpl::ReadConfig(start, c.config, c.console), c.expected)
             << "config \"" << (c.config ? c.config : "(unset)") << "\"";
     }
 }

@@ -106,6 +106,48 @@ INSTANTIATE_TEST_SUITE_P(
                     ERef::Gone, EOwner::OutsideAnyMinigame, true, true, true, false}),
     [](const testing::TestParamInfo<SActionCase>& info) { return std::string(info.param.name); });
 
+// An action's minigame reference names the minigame it holds; empty or gone,
+// it stands for the minigame the action belongs to, and for nothing when the
+// action belongs to none.
+TEST_F(MinigameSceneTest, AMinigameReferenceFallsBackToTheOwningMinigame)
+{
+    Load();
+    const auto gone = m_scene->CreateObject("Gone", "CBaseMinigame", Find<IHierarchyObject>("Puzzle"));
+    ASSERT_NE(gone, nullptr);
+    const KELM_GUID goneGuid = gone->GetGUID();
+    m_scene->DestroyObject(gone);
+    struct Case
+    {
+        const char* name;
+        ERef reference;
+        EOwner owner;
+        bool givesTheLock;
+    };
+    for (const Case& c : {Case{"named, outside", ERef::Lock, EOwner::OutsideAnyMinigame, true},
+                          Case{"named, inside", ERef::Lock, EOwner::InsideTheMinigame, true},
+                          Case{"empty, inside", ERef::Empty, EOwner::InsideTheMinigame, true},
+                          Case{"gone, inside", ERef::Gone, EOwner::InsideTheMinigame, true},
+                          Case{"empty, outside", ERef::Empty, EOwner::OutsideAnyMinigame, false},
+                          Case{"gone, outside", ERef::Gone, EOwner::OutsideAnyMinigame, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<IHierarchyObject> parent = c.owner == EOwner::InsideTheMinigame
+                                                             ? Find<IHierarchyObject>("Puzzle.Lock")
+                                                             : Find<IHierarchyObject>("Puzzle");
+        const auto action =
+            std::dynamic_pointer_cast<CActionLogic>(m_scene->CreateObject("Act", "CResetMGAction", parent));
+        ASSERT_NE(action, nullptr);
+        reference_ptr<CBaseMinigame> reference;
+        if (c.reference == ERef::Lock)
+            reference = reference_ptr<CBaseMinigame>(m_base->GetGUID());
+        else if (c.reference == ERef::Gone)
+            reference = reference_ptr<CBaseMinigame>(goneGuid);
+        const std::shared_ptr<CBaseMinigame> result = action->GetMinigameTargetOrOwner(reference);
+        EXPECT_EQ(result, c.givesTheLock ? m_base : nullptr);
+        m_scene->DestroyObject(action);
+    }
+}
+
 TEST_F(MinigameSceneTest, TheFinishActionCountsAsPlayOnlyWithALiveTarget)
 {
     Load();

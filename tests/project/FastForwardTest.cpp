@@ -111,7 +111,7 @@ class FakeHUD final : public IHUDLink
 public:
     void ShowCursorContextText(const std::string&, const color&, const std::string&) override {}
     void HideCursorContextText() override {}
-    bool GetCursorContextFont(std::string&) override { return false; }
+    bool GetCursorContextFontName(std::string&) override { return false; }
     std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override { return nullptr; }
     bool IsInteractive() override { return interactive; }
     std::shared_ptr<CHierarchyObject> GetHUDObject() override { return nullptr; }

@@ -172,8 +172,8 @@ class RecordingProject final : public IHierarchyProject
 {
 public:
     void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    void OnDialogShown(bool first) override { shown.push_back(first); }
-    void OnDialogHidden(bool last) override { hidden.push_back(last); }
+    void OnDialogStackOpened(bool first) override { shown.push_back(first); }
+    void OnDialogStackClosed(bool last) override { hidden.push_back(last); }
     void StopCurrentVoiceover(bool immediately) override
     {
         Journal().push_back(immediately ? "stop voice-over at once" : "stop voice-over");

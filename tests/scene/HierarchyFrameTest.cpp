@@ -48,7 +48,7 @@ public:
     {
         queued.push_back(object);
     }
-    void OnDialogHidden(bool last) override { hidden.push_back(last); }
+    void OnDialogStackClosed(bool last) override { hidden.push_back(last); }
 
     std::vector<std::weak_ptr<IHierarchyObject>> queued;
     std::vector<bool> hidden;

@@ -36,7 +36,7 @@ public:
         calls.push_back("hide");
         label = previous;
     }
-    bool GetCursorContextFont(std::string& out) override
+    bool GetCursorContextFontName(std::string& out) override
     {
         out = font;
         return !font.empty();

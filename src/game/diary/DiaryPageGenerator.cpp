@@ -632,7 +632,7 @@ void CDiaryPageGenerator::GatherFontTexts(std::vector<std::pair<std::string, std
     if (!hud)
         return;
     std::string font;
-    if (hud->GetCursorContextFont(font))
+    if (hud->GetCursorContextFontName(font))
         pairs.emplace_back(font, m_hint);
     else
         TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",

@@ -254,11 +254,13 @@ bool CHOReliefMinigame::LoadFromSaveString()
             GetName().c_str(), m_saveString.c_str(), m_pieces.size());
         return false;
     }
-    const vec2 cell = CellSize();
     const float half = static_cast<float>(m_space) * 0.5f;
     for (size_t i = 0; i < m_pieces.size(); ++i)
-        m_pieces[i]->PlaceAt(
-            vec2(half + static_cast<float>(keys[i] & 255) * cell.x, half + static_cast<float>(keys[i] >> 8) * cell.y));
+    {
+        CHOReliefPiece& piece = *m_pieces[i];
+        piece.PlaceAtCell(keys[i]);
+        piece.PlaceAt(piece.GetPosition() + vec2(half, half));
+    }
     return true;
 }
 

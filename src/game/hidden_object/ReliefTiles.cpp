@@ -76,6 +76,11 @@ void CHOReliefPiece::PlaceAt(const vec2& point)
         image->SetTransform(ReliefTranslation(point));
 }
 
+void CHOReliefPiece::PlaceAtCell(int key)
+{
+    PlaceAt(vec2(static_cast<float>(key & 255) * width, static_cast<float>((key >> 8) & 255) * height));
+}
+
 void CHOReliefPiece::StartMove(const vec2& target)
 {
     m_target = target;

@@ -36,6 +36,9 @@ public:
 
     // Stands at the point at once, not moving.
     void PlaceAt(const vec2& point);
+    // PlaceAt the top-left corner of the cell of the key (row * 256 + column,
+    // each taken from its own byte), in this piece's cell size.
+    void PlaceAtCell(int key);
     // Glides to the point: at the speed floor, faster when that would take
     // longer than the longest glide.
     void StartMove(const vec2& target);

@@ -29,7 +29,7 @@ bool CClipWindow::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CClipWindow::CClipWindow() = default;
 CClipWindow::~CClipWindow() = default;
 
-void CClipWindow::SetupPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel)
+void CClipWindow::BindPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel)
 {
     std::shared_ptr<IGfxImage2D>& image = m_images[slot];
     if (!image)
@@ -56,7 +56,7 @@ void CClipWindow::OnLoad()
 {
     CPanel::OnLoad();
     for (size_t slot = 0; slot < m_images.size(); ++slot)
-        SetupPanelImage(slot, PanelOf(slot));
+        BindPanelImage(slot, PanelOf(slot));
 }
 
 void CClipWindow::ResizeImages()
@@ -75,7 +75,7 @@ void CClipWindow::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     for (size_t slot = 0; slot < m_images.size(); ++slot)
         if (name == (slot == 0 ? "Panel 1" : "Panel 2"))
             if (const std::shared_ptr<CPanel> panel = PanelOf(slot))
-                SetupPanelImage(slot, panel);
+                BindPanelImage(slot, panel);
     if (name == "Width" || name == "Height")
         ResizeImages();
 }

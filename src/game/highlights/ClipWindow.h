@@ -46,7 +46,7 @@ public:
     void SetWidth(float width) override;
     void SetHeight(float height) override;
     // Creates the slot's image when needed and gives it the panel's look.
-    virtual void SetupPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel);
+    virtual void BindPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel);
 
     const std::shared_ptr<IGfxImage2D>& GetPanelImage(size_t slot) const { return m_images[slot]; }
 

@@ -385,7 +385,7 @@ void CHighLight::RefreshLocalizedTexts()
 
 // ---- The frame
 
-void CHighLight::Step(float dt)
+void CHighLight::UpdateHighlight(float dt)
 {
     if (!m_active)
         return;
@@ -470,7 +470,7 @@ void CHighLight::Update(float timeStep)
     CLogicObject::Update(timeStep);
     if (timeStep == 0.0f)
         return;
-    Step(timeStep);
+    UpdateHighlight(timeStep);
     if (m_active || InCreationHierarchy())
         RebuildSpotMesh(false);
     if (!m_targetReached && m_active && m_followCursor && m_flashlightSpot.lock() && m_target.lock())
@@ -500,14 +500,14 @@ void CHighLight::FastForward()
         return;
     const float step = std::max(1000.0f, m_showTime + 1.0f);
     for (int i = 0; i < 10 && m_active; ++i)
-        Step(std::isfinite(step) ? step : 1000.0f);
+        UpdateHighlight(std::isfinite(step) ? step : 1000.0f);
     // A flashlight or a highlight that cannot end by time alone is closed.
     if (m_active && !m_followCursor)
     {
         TypeText(1000.0f);
         BeginHide();
         for (int i = 0; i < 10 && m_active; ++i)
-            Step(1000.0f);
+            UpdateHighlight(1000.0f);
     }
 }
 

@@ -115,7 +115,7 @@ public:
     const std::shared_ptr<IGfxCustom2D>& GetSpotDrawable() const { return m_spot; }
 
     // One step of the state machine and the flashlight (the update's and fast-forward's).
-    void Step(float dt);
+    void UpdateHighlight(float dt);
     // Advances the typing; true while something is still to wait for or to type.
     bool TypeText(float dt);
     void RebuildSpotMesh(bool newMesh);

@@ -78,7 +78,7 @@ SWaverRest CaptureRest(const CHierarchyObject2D& object)
     return rest;
 }
 
-void ApplyWave(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect)
+void ApplyToObject(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect)
 {
     const bool x = (affect & SWaveMotion::kAffectX) != 0;
     const bool y = (affect & SWaveMotion::kAffectY) != 0;
@@ -172,7 +172,7 @@ void CWaverElement::ApplyWave(float value, uint32_t affect)
 {
     std::shared_ptr<CHierarchyObject2D> keep;
     if (CHierarchyObject2D* const object = WaverTarget(m_object, keep))
-        Tarvo::ApplyWave(*object, GetRest(), value, affect);
+        Tarvo::ApplyToObject(*object, GetRest(), value, affect);
 }
 
 // ---- CWaver
@@ -353,7 +353,7 @@ void CWaver2::Update(float timeStep)
             m_rests[i] = CaptureRest(*object);
             m_restTaken[i] = true;
         }
-        ApplyWave(*object, m_rests[i], value, m_wave.affect);
+        ApplyToObject(*object, m_rests[i], value, m_wave.affect);
     }
 }
 
@@ -365,6 +365,6 @@ void CWaver2::FastForward()
     m_wave.affect &= ~kDisplacedBit;
     for (size_t i = 0; i < m_objects.size() && i < m_rests.size(); ++i)
         if (const std::shared_ptr<CHierarchyObject2D> object = m_objects[i].lock())
-            ApplyWave(*object, m_rests[i], 0.0f, m_wave.affect);
+            ApplyToObject(*object, m_rests[i], 0.0f, m_wave.affect);
 }
 } // namespace Tarvo

@@ -45,7 +45,7 @@ struct SWaverRest
 // Sets the affected properties of the object to the rest plus the value
 // (a rotation value counts as degrees); position, rotation, width, height,
 // alpha, scale, in that order.
-void ApplyWave(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect);
+void ApplyToObject(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect);
 SWaverRest CaptureRest(const CHierarchyObject2D& object);
 
 class CWaverElement : public CHierarchyObject

@@ -480,7 +480,7 @@ std::shared_ptr<CBaseLabel> CHUD::GetCursorContextLabel()
     return m_contextLabel.lock();
 }
 
-bool CHUD::GetCursorContextFont(std::string& font)
+bool CHUD::GetCursorContextFontName(std::string& font)
 {
     const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
     if (!label || label->GetFontName().empty())

@@ -55,7 +55,7 @@ public:
     // Hides the label and gives it back the text (and background) it had
     // before the show; a second hide changes nothing more.
     void HideCursorContextText() override;
-    bool GetCursorContextFont(std::string& font) override;
+    bool GetCursorContextFontName(std::string& font) override;
     std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override;
     // The HUD accepts input and is enabled.
     bool IsInteractive() override;

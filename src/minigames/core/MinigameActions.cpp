@@ -53,10 +53,7 @@ CResetMGAction::~CResetMGAction() = default;
 bool CResetMGAction::DoFireAction()
 {
     // An empty reference, or one whose object is gone, stands for the owner.
-    std::shared_ptr<CHierarchyObject> target = m_minigame.lock();
-    if (!target)
-        target = GetOwnerLogicObject();
-    const auto minigame = std::dynamic_pointer_cast<CBaseMinigame>(target);
+    const std::shared_ptr<CBaseMinigame> minigame = GetMinigameTargetOrOwner(m_minigame);
     if (!minigame)
         return false;
     minigame->ResetGame();

@@ -471,6 +471,38 @@ TEST_F(HOReliefTest, PiecesGlideWithinTheLongestMoveTime)
     EXPECT_NEAR(m.m[3][0], 50.0f + 50.0f - 50.0f * m.m[0][0], 1e-3f) << "about its centre";
     EXPECT_EQ(piece.GetCellKey(), 1);
 }
+
+// A cell key puts the piece at once at its cell's corner in the piece's own
+// cell size: the column from the low byte, the row from the next one, and
+// nothing from the bytes above; a glide in progress ends there.
+TEST_F(HOReliefTest, ACellKeyPlacesThePieceAtItsCell)
+{
+    struct Case
+    {
+        int key;
+        vec2 expected;
+    };
+    for (const Case& c : {Case{0, vec2(0.0f, 0.0f)}, Case{3, vec2(360.0f, 0.0f)}, Case{0x201, vec2(120.0f, 160.0f)},
+                          Case{0x10203, vec2(360.0f, 160.0f)}, Case{0xFFFF, vec2(255.0f * 120.0f, 255.0f * 80.0f)}})
+    {
+        SCOPED_TRACE(c.key);
+        CHOReliefPiece piece;
+        piece.width = 120.0f;
+        piece.height = 80.0f;
+        piece.image = std::dynamic_pointer_cast<IGfxImage2D>(m_renderer->CreateImage2D());
+        ASSERT_NE(piece.image, nullptr);
+        piece.PlaceAt(vec2(1.0f, 1.0f));
+        piece.StartMove(vec2(500.0f, 500.0f));
+        piece.PlaceAtCell(c.key);
+        EXPECT_EQ(piece.GetPosition(), c.expected);
+        EXPECT_EQ(piece.GetTarget(), c.expected);
+        EXPECT_FALSE(piece.IsMoving());
+        EXPECT_EQ(piece.GetCellKey(), c.key & 0xFFFF);
+        const matrix4& m = piece.image->GetTransform();
+        EXPECT_FLOAT_EQ(m.m[3][0], c.expected.x) << "the drawable stands there too";
+        EXPECT_FLOAT_EQ(m.m[3][1], c.expected.y);
+    }
+}
 } // namespace
 
 namespace

@@ -126,7 +126,7 @@ class InteractiveHUD final : public IHUDLink
 public:
     void ShowCursorContextText(const std::string&, const color&, const std::string&) override {}
     void HideCursorContextText() override {}
-    bool GetCursorContextFont(std::string&) override { return false; }
+    bool GetCursorContextFontName(std::string&) override { return false; }
     std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override { return nullptr; }
     bool IsInteractive() override { return true; }
     std::shared_ptr<CHierarchyObject> GetHUDObject() override { return nullptr; }

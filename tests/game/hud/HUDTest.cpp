@@ -290,7 +290,7 @@ TEST_F(HUDTest, WithoutAContextLabelTheShowIsAnErrorAndTheFontIsNotKnown)
     const std::shared_ptr<IHUDLink> link = GetHUDLink();
     ASSERT_NE(link, nullptr);
     std::string font = "unchanged";
-    EXPECT_FALSE(link->GetCursorContextFont(font));
+    EXPECT_FALSE(link->GetCursorContextFontName(font));
     EXPECT_EQ(font, "unchanged");
     Tarvo::Test::LogCapture log;
     link->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
@@ -299,7 +299,7 @@ TEST_F(HUDTest, WithoutAContextLabelTheShowIsAnErrorAndTheFontIsNotKnown)
     link->HideCursorContextText(); // nothing to hide
 
     const std::shared_ptr<CHierarchy> withLabel = Load(HUDScene(68, "CLabel"));
-    EXPECT_TRUE(GetHUDLink()->GetCursorContextFont(font));
+    EXPECT_TRUE(GetHUDLink()->GetCursorContextFontName(font));
     EXPECT_EQ(font, "ContextFont");
 }
 
