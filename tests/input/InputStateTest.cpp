@@ -41,6 +41,7 @@ public:
         Add("wheel " + std::to_string(int(amount)) + " at " + Point(p));
     }
     void OnIdleTick(uint32_t time) override { Add("idle " + std::to_string(time)); }
+    void EndInputFrame() override { ++endedFrames; }
     bool IsKeyboardHeld() override { return keyboardHeld; }
     void OnTypedKey(int32_t key, bool down) override { Add("typed " + std::to_string(key) + (down ? " down" : " up")); }
 
@@ -53,6 +54,7 @@ public:
     Strings calls;
     std::function<void()> onCall;
     bool keyboardHeld = false;
+    int endedFrames = 0;
 };
 
 SInputEvent Key(bool down, int32_t key, int32_t modifiers = 0)
@@ -239,6 +241,7 @@ TEST_F(InputStateTest, AListenerThatEmptiesTheQueueIsReported)
     m_state.ProcessInputChanges(queue, m_manager, nullptr, 0);
     EXPECT_TRUE(log.Contains("Error in low input events queue processing"));
     EXPECT_EQ(m_manager->calls, (Strings{"key down 50 m0"}));
+    EXPECT_EQ(m_manager->endedFrames, 1) << "the frame still ends";
 }
 
 TEST(InputPositionsTransformerTest, MapsClampsAndTellsWhetherThePointWasOnTheScreen)
