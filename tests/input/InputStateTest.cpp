@@ -225,6 +225,22 @@ TEST_F(InputStateTest, PointerEventsReachTheManagerInQueueOrderAtTransformedPosi
     EXPECT_EQ(Calls(), (Strings{"wheel -72 at (40,20)"}));
 }
 
+// A button beyond the middle one keeps no state and makes no touch, yet the
+// manager hears it (and the pointer follows it).
+TEST_F(InputStateTest, AButtonAboveTheMiddleOneIsReportedButKeepsNoState)
+{
+    Frame({Pointer(InputEventButtonDown, 7, 8, 3), Pointer(InputEventButtonUp, 9, 8, 3)});
+    EXPECT_EQ(Calls(), (Strings{"move (7,8)", "down 3 (7,8)", "move (9,8)", "up 3 (9,8)"}));
+    for (int32_t button = 0; button < 4; ++button)
+    {
+        EXPECT_FALSE(m_state.WasButtonPressed(button)) << button;
+        EXPECT_FALSE(m_state.WasButtonReleased(button)) << button;
+    }
+    EXPECT_FALSE(m_state.HasActiveTouches());
+    EXPECT_EQ(m_state.GetPointerPosition(), vec2(9, 8));
+    EXPECT_EQ(m_state.GetLastInputPosition(), vec2(9, 8));
+}
+
 TEST_F(InputStateTest, TheLeftButtonIsAPseudoTouchWithAVelocity)
 {
     Frame({Pointer(InputEventButtonDown, 10, 10, 0, 1000)});
