@@ -19,6 +19,9 @@ namespace
 // and forth every time its matrix is rebuilt.
 constexpr float kPlaceTolerance = 1e-3f;
 
+// The editor option of the two alignment choices.
+constexpr uint32_t kAlignEditorOption = 64;
+
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CDockObject2D, 0)
@@ -30,12 +33,12 @@ bool CDockObject2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         SetFieldIntOption(
             ApplyFieldFlags(type->AddField(CreateClassField("", "Horizontal Align", &CDockObject2D::m_horizontalAlign)),
                             kFieldEnumerated),
-            0),
+            kAlignEditorOption),
         &EnumListProvider<EEnumList::HorizontalAlignment>);
     SetFieldListProvider(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField(
                                                                "", "Vertical Align", &CDockObject2D::m_verticalAlign)),
                                                            kFieldEnumerated),
-                                           0),
+                                           kAlignEditorOption),
                          &EnumListProvider<EEnumList::VerticalAlignment>);
     return true;
 }

@@ -174,7 +174,7 @@ bool CTextureOverlay::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
             SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Alpha Blend Mode",
                                                                               &CTextureOverlay::m_alphaBlendMode)),
                                               kFieldEnumerated),
-                              0),
+                              WidgetFields::kBlendModeEditorOption),
             "The texture will blend with the background using the selected method."),
         &EnumListProvider<EEnumList::BlendMode>);
     AddImageFileField(type, CreateClassField("", "Color texture", &CTextureOverlay::m_colorTexture),

@@ -167,6 +167,26 @@ TEST_F(GesturePipelineTest, RecordsWithEqualTimesGiveNoInfiniteVelocity)
     }
 }
 
+// A finger that slides away fails its only recognizer (a tap): the sequence
+// goes at the end of that frame and takes the finger's routing with it, while
+// the finger itself stays an active touch that reaches no sequence.
+TEST_F(GesturePipelineTest, ASequenceWhoseRecognizersAllFailedIsGoneAtTheFramesEnd)
+{
+    m_manager->kinds = {Kind::Tap};
+    Frame(0, [](ILowLevelInput& in) { in.OnTouchDown(1, vec2(100, 100), true); });
+    ASSERT_NE(State().FindSequence(123), nullptr);
+    EXPECT_EQ(State().GetTouchSequence(1), 123);
+    Frame(10, [](ILowLevelInput& in) { in.OnTouchMove(1, vec2(400, 100), true); });
+    EXPECT_EQ(State().FindSequence(123), nullptr);
+    EXPECT_EQ(State().GetTouchSequence(1), -1);
+    EXPECT_NE(State().FindTouch(1), nullptr) << "the finger is still down";
+    EXPECT_EQ(m_manager->calls, (Strings{"begin sequence 123 at 100:100", "release 123"}));
+    m_manager->calls.clear();
+    Frame(20, [](ILowLevelInput& in) { in.OnTouchUp(1, vec2(400, 100), true); });
+    EXPECT_TRUE(m_manager->calls.empty());
+    EXPECT_FALSE(State().HasActiveTouches());
+}
+
 TEST_F(GesturePipelineTest, ASequenceTheManagerDropsIsReleasedUnfinished)
 {
     m_manager->kinds = {Kind::Drag};

@@ -4,6 +4,8 @@
 #include "input/ActiveWidgetsFilter.h"
 #include "input/InputPositionsTransformer.h"
 #include "input/InputState.h"
+#include "input/Input.h"
+#include "input/LowLevelInputSource.h"
 #include "input/WidgetsInput.h"
 #include "input/NullWidgetsInputManager.h"
 #include "support/LogCapture.h"
@@ -41,6 +43,7 @@ public:
         Add("wheel " + std::to_string(int(amount)) + " at " + Point(p));
     }
     void OnIdleTick(uint32_t time) override { Add("idle " + std::to_string(time)); }
+    void EndInputFrame() override { ++endedFrames; }
     bool IsKeyboardHeld() override { return keyboardHeld; }
     void OnTypedKey(int32_t key, bool down) override { Add("typed " + std::to_string(key) + (down ? " down" : " up")); }
 
@@ -53,6 +56,7 @@ public:
     Strings calls;
     std::function<void()> onCall;
     bool keyboardHeld = false;
+    int endedFrames = 0;
 };
 
 SInputEvent Key(bool down, int32_t key, int32_t modifiers = 0)
@@ -84,6 +88,27 @@ SInputEvent Touch(int32_t id, float x, float y, int32_t phase, uint32_t time)
     e.touch.time = time;
     return e;
 }
+
+// A platform source with a fixed pointer.
+class PointerSource : public ILowLevelInputSource
+{
+public:
+    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
+    uint32_t GetCapabilities() override { return CapabilityPointer; }
+    void UpdateMouseInside() override {}
+    void SetCursorPosition(const vec2&) override {}
+    vec2 GetCursorPosition() override { return cursor; }
+    bool ShowVirtualKeyboard() override { return false; }
+    void HideVirtualKeyboard() override {}
+    bool IsTouchDevice() override { return false; }
+    bool IsPointInside(const vec2&) override { return false; }
+    bool IsCursorOverWindow() override { return over; }
+    vec2 GetClientSize() override { return vec2(800, 600); }
+    float GetDPI() override { return 96.0f; }
+
+    vec2 cursor;
+    bool over = false;
+};
 
 class InputStateTest : public ::testing::Test
 {
@@ -200,6 +225,22 @@ TEST_F(InputStateTest, PointerEventsReachTheManagerInQueueOrderAtTransformedPosi
     EXPECT_EQ(Calls(), (Strings{"wheel -72 at (40,20)"}));
 }
 
+// A button beyond the middle one keeps no state and makes no touch, yet the
+// manager hears it (and the pointer follows it).
+TEST_F(InputStateTest, AButtonAboveTheMiddleOneIsReportedButKeepsNoState)
+{
+    Frame({Pointer(InputEventButtonDown, 7, 8, 3), Pointer(InputEventButtonUp, 9, 8, 3)});
+    EXPECT_EQ(Calls(), (Strings{"move (7,8)", "down 3 (7,8)", "move (9,8)", "up 3 (9,8)"}));
+    for (int32_t button = 0; button < 4; ++button)
+    {
+        EXPECT_FALSE(m_state.WasButtonPressed(button)) << button;
+        EXPECT_FALSE(m_state.WasButtonReleased(button)) << button;
+    }
+    EXPECT_FALSE(m_state.HasActiveTouches());
+    EXPECT_EQ(m_state.GetPointerPosition(), vec2(9, 8));
+    EXPECT_EQ(m_state.GetLastInputPosition(), vec2(9, 8));
+}
+
 TEST_F(InputStateTest, TheLeftButtonIsAPseudoTouchWithAVelocity)
 {
     Frame({Pointer(InputEventButtonDown, 10, 10, 0, 1000)});
@@ -239,6 +280,47 @@ TEST_F(InputStateTest, AListenerThatEmptiesTheQueueIsReported)
     m_state.ProcessInputChanges(queue, m_manager, nullptr, 0);
     EXPECT_TRUE(log.Contains("Error in low input events queue processing"));
     EXPECT_EQ(m_manager->calls, (Strings{"key down 50 m0"}));
+    EXPECT_EQ(m_manager->endedFrames, 1) << "the frame still ends";
+}
+
+// The pointer is read again from the source, in screen coordinates; touch
+// emulated from the mouse on a mobile device puts it at (0, 0) inside the
+// window; no button stays held.
+TEST_F(InputStateTest, ResettingThePointerReadsTheSourceAgain)
+{
+    m_transformer.SetOffset(vec2(10, 0));
+    m_transformer.SetScale(vec2(2, 2));
+    const struct
+    {
+        bool source;
+        bool over;
+        uint32_t mode;
+        vec2 pointer;
+        bool inside;
+    } cases[] = {
+        {false, true, 0, vec2(0, 0), false},
+        {true, true, 0, vec2(40, 80), true},
+        {true, false, 0, vec2(40, 80), false},
+        {true, false, EmulationMode::Mobile, vec2(0, 0), true},
+        {true, false, 0x12, vec2(40, 80), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "source " << c.source << " over " << c.over << " mode " << c.mode);
+        Frame({Pointer(InputEventButtonDown, 5, 5, 0), Pointer(InputEventButtonDown, 5, 5, 2)});
+        ASSERT_TRUE(m_state.IsButtonDown(0) && m_state.IsButtonDown(2));
+        PointerSource source;
+        source.cursor = vec2(30, 40);
+        source.over = c.over;
+        m_state.ResetPointer(c.source ? &source : nullptr, c.mode, &m_transformer);
+        EXPECT_EQ(m_state.GetPointerPosition(), c.pointer);
+        EXPECT_EQ(m_state.IsPointerInside(), c.inside);
+        for (int32_t button = 0; button < 3; ++button)
+        {
+            EXPECT_FALSE(m_state.IsButtonDown(button)) << button;
+            EXPECT_FALSE(m_state.WasButtonPressed(button)) << button;
+        }
+    }
 }
 
 TEST(InputPositionsTransformerTest, MapsClampsAndTellsWhetherThePointWasOnTheScreen)

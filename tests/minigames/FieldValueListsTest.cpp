@@ -131,9 +131,9 @@ TEST_F(FieldValueListsTest, EachFieldTellsTheEditorItsKindsAndSettings)
         {"CAutomatMinigame", "", "Skew Angle 1", kFieldAngle, 0, 1, 1.0f, "", ""},
         {"CAutomatMinigame", "", "Skew Angle 2", kFieldAngle, 0, 1, 1.0f, "", ""},
         {"CRingsMinigame", "", "Desired Degrees", 0, 0, 1, 0.1f, "", ""},
-        {"CDockObject2D", "", "Horizontal Align", kFieldEnumerated, 0, -1, 0.0f, "", ""},
-        {"CDockObject2D", "", "Vertical Align", kFieldEnumerated, 0, -1, 0.0f, "", ""},
-        {"CTextureOverlay", "", "Alpha Blend Mode", kFieldEnumerated, 0, -1, 0.0f, "", ""},
+        {"CDockObject2D", "", "Horizontal Align", kFieldEnumerated, 64, -1, 0.0f, "", ""},
+        {"CDockObject2D", "", "Vertical Align", kFieldEnumerated, 64, -1, 0.0f, "", ""},
+        {"CTextureOverlay", "", "Alpha Blend Mode", kFieldEnumerated, 64, -1, 0.0f, "", ""},
         {"CObjectiveStateCondition", "", "Objective state", kFieldEnumerated, 0, -1, 0.0f, "", ""},
         // The emitter's pixel position, its rotation and the initial direction's angles.
         {"CEmitter2D", "", "Position", 0, 0, 0, 1.0f, "", ""},

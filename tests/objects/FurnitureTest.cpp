@@ -111,14 +111,39 @@ TEST_F(FurnitureTest, EachClassDeclaresItsFieldsInOrderWithTheirDefaults)
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Texture Name")->GetFlags() & 0x1C, 4u);
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Color texture")->GetFlags() & 0x1C, 4u);
     // The overlay's blend mode and the dock's alignments are enumerations:
-    // flag 0x40, editor option 0.
+    // flag 0x40, editor option 64.
     for (const auto& [type, name] : {std::pair{CTextureOverlay::GetStaticTypeInfo(), "Alpha Blend Mode"},
                                      std::pair{CDockObject2D::GetStaticTypeInfo(), "Horizontal Align"},
                                      std::pair{CDockObject2D::GetStaticTypeInfo(), "Vertical Align"}})
     {
         EXPECT_EQ(OwnField(type, name)->GetFlags() & 0xFFu, 0x40u) << name;
-        EXPECT_EQ(OwnField(type, name)->GetIntOption(), 0u) << name;
+        EXPECT_EQ(OwnField(type, name)->GetIntOption(), 64u) << name;
     }
+    // The editor's descriptions, word for word.
+    const struct
+    {
+        std::shared_ptr<CClassTypeInfo> type;
+        const char* field;
+        const char* description;
+    } descriptions[] = {
+        {CTextureOverlay::GetStaticTypeInfo(), "Texture Name",
+         "Name of the image file to be used as a texture for this object."},
+        {CTextureOverlay::GetStaticTypeInfo(), "Alpha Blend Mode",
+         "The texture will blend with the background using the selected method."},
+        {CTextureOverlay::GetStaticTypeInfo(), "Color texture",
+         "Name of the image file to be used as a color texture for this object."},
+        {CTextureOverlay::GetStaticTypeInfo(), "Coords (Top)", "Texture coordinates"},
+        {CTextureOverlay::GetStaticTypeInfo(), "Coords (Bottom)", "Texture coordinates"},
+        {CTextureOverlay::GetStaticTypeInfo(), "Coords (Left)", "Texture coordinates"},
+        {CTextureOverlay::GetStaticTypeInfo(), "Coords (Right)", "Texture coordinates"},
+        {CTextOverlay::GetStaticTypeInfo(), "Space Width", "Specifies the spacing between characters."},
+        {CTextOverlay::GetStaticTypeInfo(), "Font Name",
+         "Specifies font name to use for rendering, as defined in the font script."},
+        {CTextOverlay::GetStaticTypeInfo(), "Caption",
+         "Select a key from the dictionary to allow this object to display localized text."},
+    };
+    for (const auto& d : descriptions)
+        EXPECT_EQ(OwnField(d.type, d.field)->GetDescription(), d.description) << d.field;
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Coords (Left)")->GetPrecision(), 4);
     EXPECT_EQ(OwnField(CTextureOverlay::GetStaticTypeInfo(), "Coords (Left)")->GetStep(), 0.05f);
     EXPECT_EQ(OwnField(CTapIndicator::GetStaticTypeInfo(), "OnPlay")->GetGroup(), "Events");
