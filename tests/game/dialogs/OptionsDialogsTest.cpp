@@ -361,6 +361,33 @@ TEST_F(OptionsDialogs, TheExpertCheckBoxStoresTwoOrZero)
     EXPECT_EQ(m_log->Count("You are using legacy expert mode"), 1u);
 }
 
+// "Cancel" alone puts the settings back and leaves the dialog open with its
+// widgets as they are; leaving the location hides the dialog at once,
+// keeping the changes and firing neither "OnAccept" nor "OnCancel".
+TEST_F(OptionsDialogs, CancelAloneRestoresAndLeavingTheLocationClosesKeepingTheChanges)
+{
+    StartWithPlayer();
+    Open("Options");
+    Bar("Music")->SetValue(0.3f);
+    ASSERT_FLOAT_EQ(Music(), 0.3f);
+    Events();
+    Options()->Cancel();
+    EXPECT_FLOAT_EQ(Music(), 0.7f);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.3f) << "the widgets stay as they are";
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"Options"});
+    EXPECT_EQ(Events(), Strings{});
+
+    Bar("Music")->SetValue(0.2f);
+    Options()->LeaveLocation();
+    EXPECT_FALSE(Options()->IsVisible()) << "hidden at once";
+    Frames(kFadeFrames);
+    EXPECT_EQ(Events(), Strings{});
+    EXPECT_FLOAT_EQ(Music(), 0.2f);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.2f);
+}
+
 // The current-difficulty label, a label of any kind, shows the text of the
 // profile's level (the level text's name while the text is empty); only the
 // legacy level 2 warns, and a level outside 0 to 3 leaves the label empty.
