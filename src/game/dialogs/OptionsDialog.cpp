@@ -150,8 +150,6 @@ void COptionsDialog::OnLoad()
     Wire(m_aspectBox, self, "OnSetAspectCorrectionChecked");
     Wire(m_tutorialBox, self, "OnTutorialEnabledChecked");
     Wire(m_leftHandedBox, self, "OnLeftHandedChecked");
-    // A dialog placed visible shows the settings from the start.
-    ActualizeGUI();
 }
 
 void COptionsDialog::Show()
@@ -238,7 +236,7 @@ void COptionsDialog::LeaveLocation()
 void COptionsDialog::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CDialog::GatherFontTexts(pairs);
-    const auto label = std::dynamic_pointer_cast<CLabel>(m_difficultyLabel.lock());
+    const auto label = std::dynamic_pointer_cast<CBaseLabel>(m_difficultyLabel.lock());
     if (!label)
     {
         TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for DifficultyLabel in %s!", GetName().c_str());
@@ -328,7 +326,7 @@ void COptionsDialog::UpdateDifficulty()
     {
         m_chosenDifficulty = profile->GetDifficulty();
     }
-    const auto label = std::dynamic_pointer_cast<CLabel>(m_difficultyLabel.lock());
+    const auto label = std::dynamic_pointer_cast<CBaseLabel>(m_difficultyLabel.lock());
     if (!label)
         return;
     std::string key;

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <tuple>
 
 namespace FlowActionClassesTests
 {
@@ -83,6 +84,12 @@ TEST_F(FlowActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAn
     EXPECT_NE(delay->FindField("Conditions", ""), nullptr);
     EXPECT_EQ(CRTTISystem::Get().FindType("CCustomAction")->FindField("Conditions", ""), nullptr)
         << "the entry point is no action";
+    EXPECT_EQ(CRTTISystem::Get().FindType("CTriggerAction")->FindField("Custom action", "")->GetDescription(),
+              "Select a CustomAction to be fired by this action.");
+    for (const auto& [className, prefix, field] :
+         {std::tuple{"CDelayAction", "", "Actions"}, std::tuple{"CCustomAction", "Events", "OnTrigger"},
+          std::tuple{"CCustomAction", "", "Only Once"}})
+        EXPECT_EQ(CRTTISystem::Get().FindType(className)->FindField(field, prefix)->GetDescription(), "") << field;
 }
 
 // Values other than the defaults for every field that holds one; references

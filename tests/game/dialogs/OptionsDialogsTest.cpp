@@ -15,10 +15,13 @@
 #include "game/dialogs/ProfileDialog.h"
 #include "effects/ParticleEffect2D.h"
 #include "input/Cursor.h"
+#include "reflection/ClassTypeInfo.h"
 #include "../../widgets/RecordingSoundManager.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/ScrollBar.h"
+
+#include <algorithm>
 
 namespace Tarvo::Test
 {
@@ -99,13 +102,27 @@ TEST_F(OptionsDialogs, TheBarsActAtOnceAndCancelRestoresManagersAndProfile)
     EXPECT_EQ(Stack(), Strings{});
 }
 
-// Loaded, the dialog already shows the settings, before it is first shown.
-TEST_F(OptionsDialogs, ALoadedDialogShowsTheSettingsBeforeItIsShown)
+// Loading wires the widgets but takes no snapshot: the bars keep their
+// values and nothing is logged until the dialog is shown, which shows the
+// settings then in force.
+TEST_F(OptionsDialogs, TheDialogTakesItsSnapshotWhenShownNotWhenLoaded)
 {
     StartWithPlayer();
+    CMusicManager::GetInstance()->SetVolume(0.3f);
+    CSoundManager::GetInstance()->SetMasterVolume(0.4f);
+    const float music = Bar("Music")->GetValue();
+    const float sound = Bar("Sound")->GetValue();
+    ASSERT_NE(music, 0.3f);
+    ASSERT_NE(sound, 0.4f);
     Options()->OnLoad();
-    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.7f);
-    EXPECT_FLOAT_EQ(Bar("Sound")->GetValue(), 0.7f);
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), music);
+    EXPECT_FLOAT_EQ(Bar("Sound")->GetValue(), sound);
+    EXPECT_FALSE(m_log->Contains("custom cursor: "));
+
+    Open("Options");
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.3f);
+    EXPECT_FLOAT_EQ(Bar("Sound")->GetValue(), 0.4f);
+    EXPECT_EQ(m_log->Count("custom cursor: 1"), 1u);
 }
 
 // The room's location scales the music by its "Music Volume" while it is
@@ -342,6 +359,122 @@ TEST_F(OptionsDialogs, TheExpertCheckBoxStoresTwoOrZero)
     EXPECT_EQ(Below<CLabel>("Options", "Level")->GetText(), "Expert");
     EXPECT_TRUE(Below<CCheckbox>("Options", "Expert")->IsChecked());
     EXPECT_EQ(m_log->Count("You are using legacy expert mode"), 1u);
+}
+
+// "Cancel" alone puts the settings back and leaves the dialog open with its
+// widgets as they are; leaving the location hides the dialog at once,
+// keeping the changes and firing neither "OnAccept" nor "OnCancel".
+TEST_F(OptionsDialogs, CancelAloneRestoresAndLeavingTheLocationClosesKeepingTheChanges)
+{
+    StartWithPlayer();
+    Open("Options");
+    Bar("Music")->SetValue(0.3f);
+    ASSERT_FLOAT_EQ(Music(), 0.3f);
+    Events();
+    Options()->Cancel();
+    EXPECT_FLOAT_EQ(Music(), 0.7f);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.3f) << "the widgets stay as they are";
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"Options"});
+    EXPECT_EQ(Events(), Strings{});
+
+    Bar("Music")->SetValue(0.2f);
+    Options()->LeaveLocation();
+    EXPECT_FALSE(Options()->IsVisible()) << "hidden at once";
+    Frames(kFadeFrames);
+    EXPECT_EQ(Events(), Strings{});
+    EXPECT_FLOAT_EQ(Music(), 0.2f);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.2f);
+}
+
+// The current-difficulty label, a label of any kind, shows the text of the
+// profile's level (the level text's name while the text is empty); only the
+// legacy level 2 warns, and a level outside 0 to 3 leaves the label empty.
+// The label's font gets the three level texts and their names.
+TEST_F(OptionsDialogs, TheLevelLabelOfAnyLabelClassShowsTheProfilesLevel)
+{
+    const struct
+    {
+        int level;
+        const char* text;
+        bool warns;
+    } levels[] = {{0, "Casual", false}, {1, "Advanced", false}, {2, "Expert", true},
+                  {3, "Expert", false}, {4, "", false},         {-1, "", false}};
+    bool started = false;
+    for (const char* labelClass : {"CLabel", "CContextLabel"})
+    {
+        SCOPED_TRACE(labelClass);
+        SDialogsSetup setup;
+        setup.levelLabelClass = labelClass;
+        if (started)
+            Restart(setup);
+        else
+            StartWithPlayer(setup);
+        started = true;
+        ASSERT_NE(Player(), nullptr);
+        const auto label = Below<CBaseLabel>("Options", "Level");
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->GetClassTypeInfo()->GetName(), labelClass);
+        for (const auto& c : levels)
+        {
+            SCOPED_TRACE(c.level);
+            Player()->SetDifficulty(c.level);
+            label->SetText("stale");
+            m_log->Clear();
+            Open("Options");
+            EXPECT_EQ(label->GetText(), c.text);
+            EXPECT_EQ(m_log->Count("You are using legacy expert mode"), c.warns ? 1u : 0u);
+            Key(SDLK_ESCAPE);
+            Frames(kFadeFrames);
+            ASSERT_EQ(Stack(), Strings{});
+        }
+        std::vector<std::pair<std::string, std::string>> pairs;
+        m_log->Clear();
+        Options()->GatherFontTexts(pairs);
+        EXPECT_EQ(pairs.size(), 6u);
+        EXPECT_EQ(std::count(pairs.begin(), pairs.end(), std::make_pair(label->GetFontName(), std::string())), 3);
+        for (const char* name : {"Casual", "Advanced", "Expert"})
+            EXPECT_EQ(std::count(pairs.begin(), pairs.end(), std::make_pair(label->GetFontName(), std::string(name))),
+                      1)
+                << name;
+        EXPECT_FALSE(m_log->Contains("Unable to get font name"));
+    }
+}
+
+// Without a current profile the voice-over check box still switches the
+// voice-overs and logs; without a project the aspect-correction and
+// full-screen check boxes do nothing and log nothing.
+TEST_F(OptionsDialogs, TheSwitchesWithoutAProfileOrAProject)
+{
+    Start();
+    ASSERT_EQ(Player(), nullptr);
+    SetVoiceoverSwitch(true);
+    Options()->OnVoiceoversChecked(false);
+    EXPECT_FALSE(IsVoiceoverSwitchOn());
+    EXPECT_EQ(m_log->Count("Voiceovers changed to: 0"), 1u);
+    Options()->OnVoiceoversChecked(true);
+    EXPECT_TRUE(IsVoiceoverSwitchOn());
+    EXPECT_EQ(m_log->Count("Voiceovers changed to: 1"), 1u);
+
+    const auto loose =
+        std::dynamic_pointer_cast<COptionsDialog>(COptionsDialog::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Loose"));
+    ASSERT_NE(loose, nullptr);
+    ASSERT_EQ(loose->GetProject(), nullptr);
+    const bool aspect = m_project->IsAspectCorrectionRequested();
+    const bool fullscreen = m_project->IsFullscreen();
+    m_log->Clear();
+    loose->OnSetAspectCorrectionChecked(!aspect);
+    loose->OnFullscreenChecked(!fullscreen);
+    EXPECT_EQ(m_project->IsAspectCorrectionRequested(), aspect);
+    EXPECT_EQ(m_project->IsFullscreen(), fullscreen);
+    EXPECT_FALSE(m_log->Contains("aspect correction"));
+    EXPECT_FALSE(m_log->Contains("Fullscreen mode"));
+
+    // The dialog of the project does act, and says so.
+    Options()->OnSetAspectCorrectionChecked(!aspect);
+    EXPECT_EQ(m_project->IsAspectCorrectionRequested(), !aspect);
+    EXPECT_EQ(m_log->Count(std::string("Fullscreen aspect correction enabled: ") + (aspect ? "0" : "1")), 1u);
 }
 
 // The switches reach the cursor, the voice-over switch and the profile, and

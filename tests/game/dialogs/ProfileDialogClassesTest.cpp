@@ -165,6 +165,13 @@ TEST_F(ProfileDialogClassesTest, EachClassRegistersItsFieldsAndFunctionsInOrder)
                     ->FindField("Valid charset for profile name", "")
                     ->HasFlags(8));
     EXPECT_TRUE(CRTTISystem::Get().FindType("COptionsDialog")->FindField("Casual", "Difficulty level texts")->HasFlags(8));
+    // The options' two described fields; the others carry no description.
+    const std::shared_ptr<CClassTypeInfo> options = CRTTISystem::Get().FindType("COptionsDialog");
+    EXPECT_EQ(options->FindField("Voiceovers volume scrollbar", "")->GetDescription(),
+              "Voiceovers volume control, if not connected voiceovers will use sound volume");
+    EXPECT_EQ(options->FindField("Expert mode checkbox", "")->GetDescription(), "DEPRECATED");
+    for (const char* name : {"Music volume scrollbar", "Sound volume scrollbar", "Cursor checkbox", "OK Widget"})
+        EXPECT_EQ(options->FindField(name, "")->GetDescription(), "") << name;
 }
 } // namespace
 } // namespace ProfileDialogClassesTests

@@ -75,7 +75,7 @@ SObj Options(const SDialogsSetup& setup)
         Widget("Voiceovers", "CToggleButton", 260, 140, 40, 40),
         Widget("Tutorial", "CToggleButton", 320, 140, 40, 40),
         Widget("LeftHanded", "CToggleButton", 380, 140, 40, 40),
-        Widget("Level", "CLabel", 160, 200, 200, 40, {{"No Input", "1"}}),
+        Widget("Level", setup.levelLabelClass, 160, 200, 200, 40, {{"No Input", "1"}}),
         Widget("OK", "CWidget", 20, 400),
         Widget("Cancel", "CWidget", 160, 400),
     };

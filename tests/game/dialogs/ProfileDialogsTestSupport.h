@@ -169,6 +169,8 @@ struct SDialogsSetup
     bool voiceoverBar = true;
     bool changeDifficultyButton = true;
     bool customExpertInput = false;
+    // The class of the options' current-difficulty label "Level".
+    const char* levelLabelClass = "CLabel";
     // The profile box gets an over effect ("Sparkle") and its two sounds.
     bool overEffect = false;
     // When not 0, the room's scene holds a location of this "Music Volume".
