@@ -128,6 +128,17 @@ TEST_F(VertexImageTest, ASingleInteriorPointGetsTheBorderColumnsAndRowsAroundIt)
     EXPECT_EQ(m_image->GetStrips()[0][1].x, 30.0f) << "an aligned vertex never moves";
 }
 
+TEST_F(VertexImageTest, ARowStartingWithinTenPixelsOfTheLeftBorderGetsTheBorderColumnAfterItsFirstVertex)
+{
+    // x = 0 matches only itself, and an insertion in front needs more than 10
+    // pixels: the border column lands behind (5, 40) and that row's quads cross.
+    ASSERT_TRUE(m_image->Build({{5, 40}}, 100.0f, 80.0f));
+    ExpectStrips({{{0, 0, 1}, {5, 0, -1}, {100, 0, -1}},
+                  {{5, 40, 0}, {0, 40, -1}, {100, 40, -1}},
+                  {{0, 80, -1}, {5, 80, -1}, {100, 80, 1}}},
+                 100.0f, 80.0f);
+}
+
 TEST_F(VertexImageTest, FewerPointsThanAtBuildTimeLeaveTheOthersWhereTheyAre)
 {
     ASSERT_TRUE(m_image->Build({{0, 0}, {50, 0}, {0, 50}, {50, 50}}, 50.0f, 50.0f));
