@@ -16,8 +16,9 @@
 // not among the points. Rows that still differ in length make the build fail:
 // the rows are emptied and the drawable is let go for good.
 //
-// Limits: the drawable stores 16-bit indices and each quad has four vertices
-// of its own, so a mesh may hold at most 65,535 vertices (16,383 quads). More
+// Limits: the drawable stores 16-bit indices (0 .. 65535) and each quad has
+// four vertices of its own, so a mesh may hold at most 65,536 vertices
+// (16,384 quads). More
 // input points, or a grid that would need more, make the build fail the same
 // way (with a logged warning). The sort is a merge sort, which stays within
 // its range whatever the grid order's tolerance does to the ordering.
@@ -49,8 +50,8 @@ struct SImageVertex
 class CVertexImage
 {
 public:
-    // Vertices one mesh may hold (16-bit indices).
-    static constexpr size_t kMaxVertices = 65535;
+    // Vertices one mesh may hold (16-bit indices reach 65535).
+    static constexpr size_t kMaxVertices = 65536;
     // Interior coordinates closer than this are one grid line.
     static constexpr float kGridTolerance = 10.0f;
 

@@ -128,6 +128,17 @@ TEST_F(VertexImageTest, ASingleInteriorPointGetsTheBorderColumnsAndRowsAroundIt)
     EXPECT_EQ(m_image->GetStrips()[0][1].x, 30.0f) << "an aligned vertex never moves";
 }
 
+TEST_F(VertexImageTest, ARowStartingWithinTenPixelsOfTheLeftBorderGetsTheBorderColumnAfterItsFirstVertex)
+{
+    // x = 0 matches only itself, and an insertion in front needs more than 10
+    // pixels: the border column lands behind (5, 40) and that row's quads cross.
+    ASSERT_TRUE(m_image->Build({{5, 40}}, 100.0f, 80.0f));
+    ExpectStrips({{{0, 0, 1}, {5, 0, -1}, {100, 0, -1}},
+                  {{5, 40, 0}, {0, 40, -1}, {100, 40, -1}},
+                  {{0, 80, -1}, {5, 80, -1}, {100, 80, 1}}},
+                 100.0f, 80.0f);
+}
+
 TEST_F(VertexImageTest, FewerPointsThanAtBuildTimeLeaveTheOthersWhereTheyAre)
 {
     ASSERT_TRUE(m_image->Build({{0, 0}, {50, 0}, {0, 50}, {50, 50}}, 50.0f, 50.0f));
@@ -174,18 +185,19 @@ TEST_F(VertexImageTest, MeshesBeyondSixteenBitIndicesAreRefused)
     };
     LogCapture log;
     auto image = std::make_unique<CVertexImage>(std::make_shared<CGfxAnimatedCustom2D>());
-    EXPECT_FALSE(image->Build(twoRows(16385), 16384 * 10.0f, 10.0f)) << "16,384 quads need 65,536 vertices";
+    EXPECT_FALSE(image->Build(twoRows(16386), 16385 * 10.0f, 10.0f)) << "16,385 quads need 65,540 vertices";
     EXPECT_EQ(image->GetDrawable(), nullptr);
-    EXPECT_TRUE(log.Contains("more than 65535 vertices"));
+    EXPECT_TRUE(log.Contains("more than 65536 vertices"));
 
-    std::vector<vec2> many(65536, vec2(1.0f, 1.0f));
+    std::vector<vec2> many(65537, vec2(1.0f, 1.0f));
     auto crowded = std::make_unique<CVertexImage>(std::make_shared<CGfxAnimatedCustom2D>());
     EXPECT_FALSE(crowded->Build(many, 10.0f, 10.0f));
     EXPECT_EQ(crowded->GetDrawable(), nullptr);
 
-    ASSERT_TRUE(m_image->Build(twoRows(16384), 16383 * 10.0f, 10.0f)) << "16,383 quads fit";
-    EXPECT_EQ(Mesh().positions.size(), 65532u);
-    EXPECT_EQ(Mesh().indices.back(), 65531);
+    // The last index a 16-bit index reaches is 65535: 16,384 quads of four vertices.
+    ASSERT_TRUE(m_image->Build(twoRows(16385), 16384 * 10.0f, 10.0f)) << "16,384 quads fit";
+    EXPECT_EQ(Mesh().positions.size(), 65536u);
+    EXPECT_EQ(Mesh().indices.back(), 65535);
 }
 
 TEST_F(VertexImageTest, PointsThatAreNotNumbersAreRefused)

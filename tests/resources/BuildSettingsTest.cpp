@@ -187,13 +187,17 @@ TEST_F(BuildSettingsTest, AtlasFormatsFromTheFirstSupportedDevice)
     ASSERT_NE(device, nullptr);
     device->SetProperty("Atlas.Category.1.Configuration.Type", "PVR");
     device->SetProperty("Atlas.Category.1.Configuration.Format", "OGL4444");
-    device->SetProperty("Atlas.Category.1.Configuration.Dithering", "");    // empty: not true
+    device->SetProperty("Atlas.Category.1.Configuration.Dithering", "");     // empty: true
     device->SetProperty("Atlas.Category.1.Configuration.SquareOnly", "TRUE");
+    device->SetProperty("Atlas.Category.1.Configuration.MaxSize", "big");   // no number: 0, no page at all
+    device->SetProperty("Atlas.Category.1.Configuration.FrameSize", "none"); // no number: 0
     device->SetProperty("Atlas.Category.2.Configuration.Type", "DDS");
     device->SetProperty("Atlas.Category.2.Configuration.Format", "Nonsense");
     device->SetProperty("Atlas.Category.2.Configuration.MaxSize", "0x800");
-    device->SetProperty("Atlas.Category.2.Configuration.FrameSize", "2 px"); // not a number
+    device->SetProperty("Atlas.Category.2.Configuration.FrameSize", "2 px"); // the leading digits
     device->SetProperty("Atlas.Category.2.Configuration.Dithering", "1");
+    device->SetProperty("Atlas.Category.2.Configuration.SquareOnly", "yes"); // not a flag
+    device->SetProperty("Atlas.Category.3.Configuration.FrameSize", "-3");   // no negative frame
 
     auto group = Group(NewHierarchy(), BuildPlatform::Windows, {"desktop"});
     auto set = Set(group, "desktop");
@@ -203,14 +207,17 @@ TEST_F(BuildSettingsTest, AtlasFormatsFromTheFirstSupportedDevice)
     EXPECT_EQ(first.containerFormat, 1);
     EXPECT_EQ(first.textureFormat, 3);
     EXPECT_EQ(first.maxSize, 1024);
-    EXPECT_FALSE(first.dithering);
+    EXPECT_EQ(first.frameSize, 0);
+    EXPECT_TRUE(first.dithering);
     EXPECT_TRUE(first.squareOnly);
     const SAtlasFormatInfo& second = set->GetAtlasFormat(1);
     EXPECT_EQ(second.containerFormat, 0);
     EXPECT_EQ(second.textureFormat, 7);
     EXPECT_EQ(second.maxSize, 2048);
-    EXPECT_EQ(second.frameSize, 1);
+    EXPECT_EQ(second.frameSize, 2);
     EXPECT_TRUE(second.dithering);
+    EXPECT_FALSE(second.squareOnly);
+    EXPECT_EQ(set->GetAtlasFormat(2).frameSize, 1);
     // A category the device does not describe: DDS/DXT5, 1024, frame 1.
     EXPECT_EQ(set->GetAtlasFormat(3).ToIntList(), SAtlasFormatInfo().ToIntList());
     // Above 3 reads category 0, with the current "Use Tarvo Texture Format".
@@ -219,7 +226,25 @@ TEST_F(BuildSettingsTest, AtlasFormatsFromTheFirstSupportedDevice)
     EXPECT_EQ(set->GetAtlasFormat(7).containerFormat, 1);
 }
 
-TEST(BuildSettingsReaders, AnEmptyTextIsNeverAFlagOrANumber)
+TEST_F(BuildSettingsTest, TargetDpiAndZoomPerSceneType)
+{
+    auto group = Group(NewHierarchy(), BuildPlatform::Windows, {"desktop"});
+    auto set = Set(group, "desktop");
+    ASSERT_NE(set, nullptr);
+    set->FindProperty("Textures DPI factor", "Minigame")->SetValue(1.5f);
+    set->FindProperty("Max Zoom Factor", "Unspecified")->SetValue(3.0f);
+    EXPECT_FLOAT_EQ(set->GetDefaultDPI(), 100.0f);
+    EXPECT_FLOAT_EQ(set->GetTargetDPI(3), 150.0f);
+    EXPECT_FLOAT_EQ(set->GetTargetDPI(0), 100.0f);
+    EXPECT_FLOAT_EQ(set->GetTargetDPI(9), 100.0f) << "past the scene types: the default DPI alone";
+    EXPECT_FLOAT_EQ(set->GetMaxZoomFactor(8), 3.0f);
+    EXPECT_FLOAT_EQ(set->GetMaxZoomFactor(9), 1.0f) << "past the scene types: 1 whatever the fields hold";
+}
+
+// The kernel's conversions: an empty text is true, a text without digits is 0,
+// a decimal number is read up to its first other character; only an absent text
+// and a number beyond 32 bits fail.
+TEST(BuildSettingsReaders, TheKernelConversionsOfTheWholeText)
 {
     struct Case
     {
@@ -230,10 +255,10 @@ TEST(BuildSettingsReaders, AnEmptyTextIsNeverAFlagOrANumber)
         int32_t intValue;
     };
     const Case cases[] = {
-        {"", false, false, false, 0},     {"1", true, true, true, 1},        {"TRUE", true, true, false, 0},
-        {"false", true, false, false, 0}, {"0", true, false, true, 0},       {"0x800", false, false, true, 2048},
-        {"12px", false, false, false, 0}, {"-4", false, false, true, -4},    {"yes", false, false, false, 0},
-        {"0x", false, false, false, 0},   {"99999999999", false, false, false, 0},
+        {"", true, true, true, 0},         {"1", true, true, true, 1},        {"TRUE", true, true, true, 0},
+        {"false", true, false, true, 0},   {"0", true, false, true, 0},       {"0x800", false, false, true, 2048},
+        {"12px", false, false, true, 12},  {"-4", false, false, true, -4},    {"yes", false, false, true, 0},
+        {"0x", false, false, true, 0},     {"99999999999", false, false, false, 0}, {"t", true, true, true, 0},
     };
     for (const Case& c : cases)
     {
@@ -251,9 +276,15 @@ TEST(BuildSettingsReaders, AnEmptyTextIsNeverAFlagOrANumber)
         }
     }
     bool flag = true;
+    int32_t number = 5;
     EXPECT_FALSE(TryParseBool(nullptr, flag));
-    EXPECT_TRUE(ParseBoolOr("", true)); // the default applies, whichever it is
-    EXPECT_FALSE(ParseBoolOr("", false));
+    EXPECT_FALSE(TryParseInt(nullptr, number));
+    EXPECT_TRUE(ParseBoolOr("", false));
+    EXPECT_FALSE(ParseBoolOr(nullptr, false));
+    EXPECT_TRUE(ParseBoolOr("yes", true)); // the default when the text is no flag
+    EXPECT_EQ(ParseIntOr(nullptr, 1024), 1024);
+    EXPECT_EQ(ParseIntOr("99999999999", 1), 1);
+    EXPECT_EQ(ParseIntOr("px", 1), 0);
 }
 
 // ---- Records
@@ -289,17 +320,17 @@ TEST(AtlasFormatInfo, CombineAndFit)
     const Case cases[] = {
         {101, 60, true, 112, 68, 4, 4},
         {1020, 10, true, 1024, 20, 0, 4},
-        {1030, 10, false, 0, 0, 0, 0},
+        // A texture larger than the pages fails; the outputs hold its framed size.
+        {1030, 10, false, 1040, 20, 4, 4},
+        {10, 1030, false, 20, 1040, 4, 4},
+        {1020, 1030, false, 1024, 1040, 0, 4},
     };
     for (const Case& c : cases)
     {
         int32_t w = 0, h = 0, fx = -1, fy = -1;
         EXPECT_EQ(fit.FitWithFrame(c.w, c.h, w, h, fx, fy), c.fits) << c.w;
-        if (c.fits)
-        {
-            EXPECT_EQ((std::vector<int32_t>{w, h, fx, fy}), (std::vector<int32_t>{c.outW, c.outH, c.frameX, c.frameY}))
-                << c.w;
-        }
+        EXPECT_EQ((std::vector<int32_t>{w, h, fx, fy}), (std::vector<int32_t>{c.outW, c.outH, c.frameX, c.frameY}))
+            << c.w << " x " << c.h;
     }
     EXPECT_EQ(SVideoFormatInfo().ToIntList(), (std::vector<int32_t>{0, 0, 0, 4000, 1000, 1065353216, -1, -1, -1, 1}));
 }

@@ -477,6 +477,9 @@ void CBuildSettings_Textures::ApplyPlatformDefaults()
             record.containerFormat = container ? StringToImageContainerFormat(container) : 0;
             const char* format = property("Format");
             record.textureFormat = format ? StringToTextureFormat(format) : 0;
+            // A page size that is not above 0 (a text without digits reads as 0)
+            // would fit no texture, and a negative frame would overlap them:
+            // both take their defaults.
             const int32_t maxSize = ParseIntOr(property("MaxSize"), 1024);
             record.maxSize = maxSize > 0 ? maxSize : 1024;
             const int32_t frameSize = ParseIntOr(property("FrameSize"), 1);

@@ -1,10 +1,9 @@
 #include "resources/buildsettings/BuildSettingsFormats.h"
 
 #include "kernel/Log.h"
-#include "values/TextUtils.h"
+#include "kernel/Utilities.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace Tarvo
@@ -38,6 +37,7 @@ bool SAtlasFormatInfo::FitWithFrame(int32_t width, int32_t height, int32_t& outW
                                     int32_t& frameX, int32_t& frameY) const
 {
     // 64-bit sums: content sizes and frames cannot overflow them.
+    // The outputs hold the framed size, also when the texture does not fit.
     int64_t w = width;
     int64_t h = height;
     frameX = frameSize;
@@ -52,22 +52,23 @@ bool SAtlasFormatInfo::FitWithFrame(int32_t width, int32_t height, int32_t& outW
             h += (frameSize - height % frameSize) % frameSize;
         }
     }
+    const auto narrow = [](int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
+    outWidth = narrow(w);
+    outHeight = narrow(h);
     if (w > maxSize)
     {
         if (width > maxSize)
             return false;
-        w = maxSize;
+        outWidth = maxSize;
         frameX = 0;
     }
     if (h > maxSize)
     {
         if (height > maxSize)
             return false;
-        h = maxSize;
+        outHeight = maxSize;
         frameY = 0;
     }
-    outWidth = int32_t(w);
-    outHeight = int32_t(h);
     return true;
 }
 
@@ -127,48 +128,12 @@ std::vector<int32_t> SVideoFormatInfo::ToIntList() const
 
 bool TryParseInt(const char* text, int32_t& out)
 {
-    if (text == nullptr)
-        return false;
-    const char* first = text;
-    const char* last = text + std::strlen(text);
-    int base = 10;
-    bool negative = false;
-    if (first != last && (*first == '-' || *first == '+'))
-    {
-        negative = *first == '-';
-        ++first;
-    }
-    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
-    {
-        base = 16;
-        first += 2;
-    }
-    int64_t value = 0;
-    const std::from_chars_result result = std::from_chars(first, last, value, base);
-    if (result.ec != std::errc() || result.ptr != last || first == last)
-        return false;
-    value = negative ? -value : value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return false;
-    out = int32_t(value);
-    return true;
+    return text != nullptr && Util::StringToInt(text, std::strlen(text), out);
 }
 
 bool TryParseBool(const char* text, bool& out)
 {
-    if (text == nullptr)
-        return false;
-    if (std::strcmp(text, "1") == 0 || Util::EqualsNoCase(text, "true"))
-    {
-        out = true;
-        return true;
-    }
-    if (std::strcmp(text, "0") == 0 || Util::EqualsNoCase(text, "false"))
-    {
-        out = false;
-        return true;
-    }
-    return false;
+    return text != nullptr && Util::ParseBool(text, std::strlen(text), out);
 }
 
 int32_t ParseIntOr(const char* text, int32_t fallback)

@@ -5,8 +5,8 @@
 // (BuildSettings.h) hold them and a build tool compares and merges them.
 //
 // Also the readers of device-description property texts the platform defaults
-// use. They fail for an absent text and for text that is not wholly a number
-// or a flag; an empty text is never read as true.
+// use: the kernel's conversions of the whole text, which fail for an absent text.
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +49,8 @@ struct SAtlasFormatInfo
     // The size of a w x h texture with its frame (and, with align to frame, padded
     // to a multiple of the frame) and the frame kept per axis. An axis whose
     // padded size exceeds the max size is clamped with no frame; false when the
-    // texture itself is larger than the max size.
+    // texture itself is larger than the max size (the outputs then hold the
+    // framed size of the axes reached).
     bool FitWithFrame(int32_t width, int32_t height, int32_t& outWidth, int32_t& outHeight, int32_t& frameX,
                       int32_t& frameY) const;
     // The five integers in field order, then the six flags as 0 or 1.
@@ -106,12 +107,15 @@ struct SVideoFormatInfo
 };
 
 // ---- Readers of device-description property texts
-// A whole decimal number, or hexadecimal after "0x"; false for an absent
-// (null) or empty text, or trailing characters, or a value beyond 32 bits.
+// Util::StringToInt: hexadecimal after "0x", else the leading decimal digits
+// ("12px" is 12, a text without digits 0); false for an absent (null) text or
+// a value beyond 32 bits.
 bool TryParseInt(const char* text, int32_t& out);
-// "1" or "true" (any letter case) is true, "0" or "false" false; anything else,
-// the empty text among it, fails.
+// Util::ParseBool: "true" or "1" is true, "false" or "0" false, compared over
+// the text's length (any letter case), so the empty text is true; anything
+// else, and an absent text, fails.
 bool TryParseBool(const char* text, bool& out);
+// The converted value, or the fallback when the text is absent or fails.
 int32_t ParseIntOr(const char* text, int32_t fallback);
 bool ParseBoolOr(const char* text, bool fallback);
 } // namespace Tarvo

@@ -3,10 +3,14 @@
 // 50 x 50, "Move Speed" 100, starting solved ("Number of shuffle steps" 1).
 #include "minigames/swap_tiles/SwapBoardRig.h"
 
+#include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "kernel/Random.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
+
+#include <functional>
 
 namespace SwapNeighboursTests
 {
@@ -140,6 +144,38 @@ TEST_P(SwapNeighboursShuffleTest, AShuffledBoardNeverStartsSolved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SwapNeighboursShuffleTest, testing::Range(1u, 25u));
+
+// Notes, when the finish of a skip is reported, whether the board stood solved.
+class SolvedAtReportPlatform final : public IPlatformServices, public IProgressReporter
+{
+public:
+    std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t /*credentialsKind*/) override { return nullptr; }
+    std::shared_ptr<IProgressReporter> GetProgressReporter() override
+    {
+        return std::shared_ptr<IProgressReporter>(std::shared_ptr<void>(), this);
+    }
+    void ReportMinigameSkipped(const std::string& /*text*/) override { seen.push_back(solved()); }
+    std::function<bool()> solved;
+    std::vector<bool> seen;
+};
+
+// A skip puts every tile home before the board's finish is announced: what
+// the finish runs (its "OnFinished" actions, its reports) sees the solved board.
+TEST_F(SwapNeighboursTest, ASkipFinishesTheBoardWithEveryTileHome)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Number of shuffle steps", 2));
+    SeedRandom(4);
+    Launch();
+    ASSERT_FALSE(Misplaced().empty());
+    const auto platform = std::make_shared<SolvedAtReportPlatform>();
+    platform->solved = [this] { return Misplaced().empty(); };
+    CKelm::Kelm()->SetPlatformServices(platform);
+    Board()->InvokeSkip();
+    CKelm::Kelm()->SetPlatformServices(nullptr);
+    EXPECT_EQ(platform->seen, std::vector<bool>{true});
+    EXPECT_TRUE(Misplaced().empty());
+    EXPECT_EQ(Finishes(), 1);
+}
 
 TEST_F(SwapNeighboursTest, ADropOnANonNeighbourPutsTheTileBack)
 {
