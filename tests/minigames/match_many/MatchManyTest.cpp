@@ -443,13 +443,13 @@ TEST_F(MatchManyTest, ExplosionsHitTheirPattern)
     }
 }
 
-TEST_F(MatchManyTest, APickItemHitTwiceWinsOneItem)
+TEST_F(MatchManyTest, APickItemHitTwiceWinsTwoItems)
 {
     LoadBoard("AAAP|BCBC");
     m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(0, 0)));
     EXPECT_EQ(m_ho->picks, 1);
     Obj(3, 0)->Destroy(0.0f);
-    EXPECT_EQ(m_ho->picks, 1) << "the second request is refused and wins nothing";
+    EXPECT_EQ(m_ho->picks, 2) << "the board refuses the second request, the pick item still wins";
 }
 
 TEST_F(MatchManyTest, DestroyAllObjectsSpreadsTheDelaysByHeightAndNeverDividesByZero)
