@@ -403,9 +403,9 @@ void CMMHOPickItem::RetargetPickUp(const vec2& start, const vec2& end)
 
 void CMMHOPickItem::Destroy(float delay)
 {
-    // A pick item hit twice (a group, then a blast) wins one item only.
-    if (!AcceptDestroy(delay))
-        return;
+    // Every request wins an item, the board's destroy step taken or not: a
+    // pick item hit twice (a group, then a blast) wins two.
+    AcceptDestroy(delay);
     IHiddenObjectService& ho = GetHiddenObjectService();
     if (!ho.HasActiveHoInventory())
         return;

@@ -356,6 +356,46 @@ TEST_F(ItemActionsTest, FreezingShowsOrHidesTheBarAndAFrozenBarStaysWhereItIs)
     EXPECT_LT(inventory->GetOpenProgress(), 0.01f);
 }
 
+// A bar that cannot close by itself is not frozen at all (it opens again
+// afterwards); a frozen bar ignores Open and TimedOpen, and a second freeze
+// leaves it where it is.
+TEST_F(ItemActionsTest, FreezingPassesOverABarThatCannotCloseAndAFrozenBarIgnoresOpening)
+{
+    const auto inventory = Inventory();
+    inventory->SetOpenProgress(0.0f);
+    Set(*inventory, "Can Be Closed", "0");
+    const auto freeze = Make("Freeze", "CFreezeInventoryAction");
+    Set(*freeze, "Freeze", "1");
+    Set(*freeze, "As Slided in", "1");
+    EXPECT_TRUE(freeze->FireAction());
+    Set(*inventory, "Can Be Closed", "1");
+    inventory->Open();
+    Step(128);
+    EXPECT_FLOAT_EQ(inventory->GetOpenProgress(), 1.0f) << "the freeze was passed over";
+
+    Set(*freeze, "As Slided in", "0");
+    EXPECT_TRUE(freeze->FireAction());
+    Step(256);
+    ASSERT_LT(inventory->GetOpenProgress(), 0.01f) << "frozen slid out";
+    inventory->Open();
+    inventory->TimedOpen();
+    Step(128);
+    EXPECT_LT(inventory->GetOpenProgress(), 0.01f) << "a frozen bar does not open";
+
+    Set(*freeze, "As Slided in", "1");
+    EXPECT_TRUE(freeze->FireAction());
+    Step(128);
+    EXPECT_LT(inventory->GetOpenProgress(), 0.01f) << "freezing a frozen bar changes nothing";
+}
+
+// The second item system's destroy answers false when no instance is
+// dragged or selected.
+TEST_F(ItemActionsTest, DestroyInTheSecondItemSystemIsFalseWithoutAnActiveInstance)
+{
+    const auto destroy = Make("DestroyV2", "CDestroyItemV2Action");
+    EXPECT_FALSE(destroy->FireAction());
+}
+
 TEST_F(ItemActionsTest, UseItemUsesUpTheHeldTargetDeactivatesItsOwnerAndFiresItsActions)
 {
     const auto door = Make<CGameObject>("Door", "CGameObject");

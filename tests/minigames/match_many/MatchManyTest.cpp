@@ -443,13 +443,53 @@ TEST_F(MatchManyTest, ExplosionsHitTheirPattern)
     }
 }
 
-TEST_F(MatchManyTest, APickItemHitTwiceWinsOneItem)
+TEST_F(MatchManyTest, APickItemHitTwiceWinsTwoItems)
 {
     LoadBoard("AAAP|BCBC");
     m_board->OnGemClicked(std::dynamic_pointer_cast<CMMGem>(Obj(0, 0)));
     EXPECT_EQ(m_ho->picks, 1);
     Obj(3, 0)->Destroy(0.0f);
-    EXPECT_EQ(m_ho->picks, 1) << "the second request is refused and wins nothing";
+    EXPECT_EQ(m_ho->picks, 2) << "the board refuses the second request, the pick item still wins";
+}
+
+// A pick item taken while an item is left to find sets the first key of its
+// "PickUp scenario" to where it stood and the last to the item's place in the
+// list, plays it and marks the win on the board; with nothing left to find
+// it plays nothing, sets no key and the board keeps no win.
+TEST_F(MatchManyTest, ADestroyedPickItemFliesItsScenarioOnlyWhenItWinsAnItem)
+{
+    const std::string fly =
+        PuzzleObject("Flown", "CWidget", 240) +
+        PuzzleObject("Fly", "CScenario", 241, {},
+                     PuzzleObject("Move", "CTrack", 242,
+                                  {{"Object", MinigameGuid(240)}, {"Property", "Transformation.Position"}},
+                                  PuzzleObject("From", "CKeyVec2", 243, {{"Time Offset", "0"}, {"Position", "0:0"}}) +
+                                      PuzzleObject("Mid", "CKeyVec2", 244, {{"Time Offset", "1"}, {"Position", "5:5"}}) +
+                                      PuzzleObject("To", "CKeyVec2", 245, {{"Time Offset", "2"}, {"Position", "8:0"}})));
+    for (const int left : {1, 0})
+    {
+        m_ho->itemsLeft = left;
+        LoadBoard("AAAP|BCBC", 1, 1, false, fly);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto scenario = Find<CScenario>("Puzzle.Lock.Fly");
+        ASSERT_NE(scenario, nullptr);
+        const std::shared_ptr<CMMObject> pick = Obj(3, 0);
+        ASSERT_NE(pick, nullptr);
+        ASSERT_TRUE(pick->FindProperty("PickUp scenario", "")->SetFromString(MinigameGuid(241)));
+        const vec2 at = pick->GetGlobalPosition();
+        const int before = m_ho->picks;
+        pick->Destroy(0.0f);
+        EXPECT_EQ(m_ho->picks - before, left);
+        EXPECT_EQ(scenario->IsPlaying(), left == 1) << left << " left";
+        EXPECT_EQ(m_board->HasPickedHoItem(), left == 1) << left << " left";
+        const std::shared_ptr<CTrack> track = scenario->GetTrack(0);
+        ASSERT_NE(track, nullptr);
+        vec2 first, middle, last;
+        ASSERT_TRUE(track->GetKeyValue(0, first) && track->GetKeyValue(1, middle) && track->GetKeyValue(2, last));
+        EXPECT_TRUE(first.Equals(left == 1 ? at : vec2(0.0f, 0.0f), 0.01f)) << left << " left";
+        EXPECT_TRUE(middle.Equals(vec2(5.0f, 5.0f), 0.01f)) << "a key between keeps its value";
+        EXPECT_TRUE(last.Equals(left == 1 ? vec2(900.0f, 700.0f) : vec2(8.0f, 0.0f), 0.01f)) << left << " left";
+    }
 }
 
 TEST_F(MatchManyTest, DestroyAllObjectsSpreadsTheDelaysByHeightAndNeverDividesByZero)
@@ -964,6 +1004,53 @@ TEST_F(MatchManyTest, TheGeneratorFillsWithBoardTimeAndWaitsFullWithoutRoom)
             EXPECT_EQ(Obj(1, 0)->GetClassName(), "CMMGem") << "no pick item beyond the points";
         }
     }
+}
+
+// While "Emptying scenario" plays, "Progress scenario" keeps its time though
+// the fill rises; once it has stopped the progress follows the fill again.
+TEST_F(MatchManyTest, WhileTheGeneratorEmptiesItsProgressScenarioKeepsItsTime)
+{
+    auto scenario = [](const std::string& name, int guid, const char* length)
+    {
+        return PuzzleObject(name, "CScenario", guid, {},
+                            PuzzleObject("Move", "CTrack", guid + 1,
+                                         {{"Object", MinigameGuid(246)}, {"Property", "Transformation.Position"}},
+                                         PuzzleObject("From", "CKeyVec2", guid + 2,
+                                                      {{"Time Offset", "0"}, {"Position", "0:0"}}) +
+                                             PuzzleObject("To", "CKeyVec2", guid + 3,
+                                                          {{"Time Offset", length}, {"Position", "8:0"}})));
+    };
+    const std::string extra = PuzzleObject("Dial", "CWidget", 246) + scenario("Progress", 247, "4") +
+                              scenario("Emptying", 251, "10") +
+                              PuzzleObject("Generator", "CMMHOItemGenerator", 230,
+                                           {{"Number to generate", "2"},
+                                            {"Progress scenario", MinigameGuid(247)},
+                                            {"Emptying scenario", MinigameGuid(251)}});
+    m_ho->itemsLeft = 2;
+    LoadBoard("GAB|BCB", 1, 1, false, extra);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    const auto progress = Find<CScenario>("Puzzle.Lock.Progress");
+    const auto emptying = Find<CScenario>("Puzzle.Lock.Emptying");
+    ASSERT_TRUE(bar && progress && emptying);
+    ASSERT_FLOAT_EQ(progress->CalculateDuration(), 4.0f); // kept as its length, as a play would
+    bar->CountDestroyedObject(Obj(1, 0));
+    EXPECT_FLOAT_EQ(progress->GetTime(), 2.0f) << "half full";
+    progress->SetTime(0.5f);
+    bar->CountDestroyedObject(Obj(1, 0));
+    ASSERT_EQ(Obj(0, 0)->GetClassName(), "CMMHOPickItem") << "full: a pick item is placed";
+    ASSERT_TRUE(emptying->IsPlaying());
+    EXPECT_FLOAT_EQ(bar->GetFill(), 1.0f) << "emptied, then one for the gem the pick item replaced";
+    EXPECT_FLOAT_EQ(progress->GetTime(), 2.0f) << "that gem counted before the emptying began";
+    progress->SetTime(0.5f);
+    ASSERT_TRUE(bar->FindProperty("Number to generate", "")->SetFromString("4"));
+    bar->CountDestroyedObject(Obj(1, 0));
+    EXPECT_FLOAT_EQ(bar->GetFill(), 2.0f);
+    EXPECT_FLOAT_EQ(progress->GetTime(), 0.5f) << "kept while emptying";
+
+    emptying->Stop();
+    bar->CountDestroyedObject(Obj(1, 0));
+    EXPECT_FLOAT_EQ(progress->GetTime(), 3.0f) << "three of four once the emptying has stopped";
 }
 
 TEST_F(MatchManyTest, TheTransformationEmptiesTheGenerator)

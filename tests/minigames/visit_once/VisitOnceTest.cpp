@@ -4,6 +4,8 @@
 // S3 closed at the start, path templates 10 high, token T.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/visit_once/VisitOnce.h"
 #include "reflection/ClassTypeInfo.h"
@@ -549,6 +551,120 @@ TEST_F(VisitOnceTest, AnEditorHierarchyBuildsTheLinksThePlayedBoardStores)
     ASSERT_TRUE(SetPropertyValue(*Game(), "Graph Connections", std::string("0,1")));
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(LinkNames(Slot(n)), stored[size_t(n)]) << "play keeps S" << n << "'s links";
+}
+
+struct SSlotClickCase
+{
+    const char* name;
+    Uint8 button;
+    bool touch;
+    int slot; // where the token stands afterwards
+};
+
+class VisitOnceSlotClickTest : public VisitOnceTest, public testing::WithParamInterface<SSlotClickCase>
+{
+};
+
+// Only a left click or a touch on S1, linked to S0, moves the token there; a
+// right or a middle click fires the slot's own click events and nothing else.
+TEST_P(VisitOnceSlotClickTest, OnlyALeftClickOrATouchOnALinkedSlotMovesTheToken)
+{
+    const SSlotClickCase& test = GetParam();
+    if (test.touch)
+        UseTouch(true);
+    const vec2 at = ScreenCentre(kVisit + ".S1");
+    const size_t before = Journal().size();
+    ClickAt(at.x, at.y, test.button);
+    Seconds(0.5f);
+    ExpectOn(test.slot);
+    EXPECT_EQ(Slot(1)->IsVisited(), test.slot == 1);
+    if (test.slot == 0)
+    {
+        EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, VisitOnceSlotClickTest,
+                         testing::Values(SSlotClickCase{"Left", SDL_BUTTON_LEFT, false, 1},
+                                         SSlotClickCase{"Touch", SDL_BUTTON_LEFT, true, 1},
+                                         SSlotClickCase{"Right", SDL_BUTTON_RIGHT, false, 0},
+                                         SSlotClickCase{"Middle", SDL_BUTTON_MIDDLE, false, 0}),
+                         [](const testing::TestParamInfo<SSlotClickCase>& info) { return std::string(info.param.name); });
+
+// A slot whose visited flag was stored (set through its property, which
+// shows nothing) shows its overlay on entering the location, on a board in
+// play and on a finished one alike: a finished board saved and loaded again
+// draws its visits as before.
+TEST_F(VisitOnceTest, EnteringTheLocationShowsAStoredVisitInPlayAndOnAFinishedBoard)
+{
+    ASSERT_TRUE(SetPropertyValue(*Slot(1), "Slot has been visited", true));
+    EXPECT_FALSE(Slot(1)->IsOverlayShown()) << "a property edit shows nothing";
+    Slot(1)->EnterLocation();
+    EXPECT_TRUE(Slot(1)->IsOverlayShown()) << "a board in play";
+    Slot(1)->SetVisited(false);
+    EXPECT_FALSE(Slot(1)->IsOverlayShown());
+    Slot(1)->EnterLocation();
+    EXPECT_FALSE(Slot(1)->IsOverlayShown()) << "a slot not visited";
+
+    Step(*this, 1);
+    Step(*this, 2);
+    Step(*this, 3);
+    ASSERT_EQ(Finishes(), 1);
+    Slot(2)->SetVisited(false);
+    ASSERT_TRUE(SetPropertyValue(*Slot(2), "Slot has been visited", true));
+    ASSERT_FALSE(Slot(2)->IsOverlayShown());
+    Slot(2)->EnterLocation();
+    EXPECT_TRUE(Slot(2)->IsOverlayShown()) << "a slot of a finished board";
+}
+
+// A link already listed is not added again; visiting a visited slot changes
+// nothing (the final slot opens once); a slot visited again after being
+// cleared shows its overlay again.
+TEST_F(VisitOnceTest, AddingAListedLinkOrVisitingAVisitedSlotChangesNothing)
+{
+    const std::vector<std::string> links = LinkNames(Slot(0));
+    ASSERT_FALSE(links.empty());
+    Slot(0)->AddLink(Slot(1));
+    EXPECT_EQ(LinkNames(Slot(0)), links);
+    EXPECT_TRUE(Slot(0)->HasLink(Slot(1)));
+    EXPECT_FALSE(Slot(0)->HasLink(Slot(3)));
+    EXPECT_FALSE(Slot(0)->HasLink(nullptr));
+
+    Step(*this, 1);
+    Step(*this, 2);
+    ASSERT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
+    Slot(2)->SetVisited(true);
+    EXPECT_EQ(Count("tag", "game OnFinalSlotActivated"), 1);
+    EXPECT_EQ(Finishes(), 0);
+    Slot(1)->SetVisited(false);
+    EXPECT_FALSE(Slot(1)->IsOverlayShown());
+    Slot(1)->SetVisited(true);
+    EXPECT_TRUE(Slot(1)->IsOverlayShown());
+}
+
+// A slot draws its cross and its link lines only in an editor hierarchy.
+TEST_F(VisitOnceTest, ASlotDrawsDebugLinesOnlyInAnEditorHierarchy)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    for (int n = 0; n < 4; ++n)
+        Slot(n)->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "none in play";
+
+    const std::string text = FixtureText();
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto slot = std::dynamic_pointer_cast<CVisitOnceMGSlot>(editor->FindObjectByPath(kVisit + ".S2"));
+    ASSERT_NE(slot, nullptr);
+    renderer->ClearDebugLines();
+    slot->UpdateDrawOrder();
+    const auto& lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), 2u + LinkNames(slot).size());
+    EXPECT_EQ(lines[0].tint, color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(lines.back().tint, color(0.0f, 1.0f, 0.0f, 1.0f));
+    editor->Finalize();
 }
 } // namespace VisitOnceTests
 
