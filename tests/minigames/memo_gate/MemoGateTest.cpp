@@ -60,7 +60,7 @@ void DragGemHome(MinigameRig& rig, int gem)
     const auto gate = GateOf(rig);
     ASSERT_NE(gate, nullptr);
     ASSERT_LT(static_cast<size_t>(gem), gate->GetGems().size());
-    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetHomeSocket());
+    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetTargetSlot());
 }
 
 void Release(MinigameRig& rig)
@@ -100,10 +100,10 @@ TEST_F(MemoGateTest, TheDealPutsOneGemOnEachSocketAndTellsTheContent)
     std::set<std::shared_ptr<CWidget>> targets;
     for (const auto& gem : gems)
     {
-        const auto slot = gem->GetHomeSocket();
+        const auto slot = gem->GetTargetSlot();
         ASSERT_NE(slot, nullptr);
-        EXPECT_FALSE(Gate()->IsSocket(gem));
-        EXPECT_TRUE(Gate()->IsSocket(slot));
+        EXPECT_FALSE(Gate()->IsGemSlot(gem));
+        EXPECT_TRUE(Gate()->IsGemSlot(slot));
         EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3);
         EXPECT_NEAR(gem->GetGlobalPosition().y, slot->GetGlobalPosition().y, 1e-3);
         EXPECT_FLOAT_EQ(gem->GetWidth(), 60.0f);
@@ -202,7 +202,7 @@ TEST_F(MemoGateTest, AllGemsHomeFinishHalfASecondAfterTheLastDrop)
     DragGemHome(*this, 2);
     // The drag's release was taken in the frame before the one it ends with.
     const int lastDrop = Frame() - 1;
-    ASSERT_TRUE(Gate()->GetGems()[2]->IsHome());
+    ASSERT_TRUE(Gate()->GetGems()[2]->IsInTargetSlot());
     Seconds(1.0f);
     ASSERT_EQ(Count("trigger", kFinished), 1) << testing::PrintToString(Journal());
     EXPECT_NEAR(FirstFrameOf(*this, "trigger", kFinished) - lastDrop, 32, 1);
@@ -217,13 +217,13 @@ TEST_F(MemoGateTest, CheckFinishesOnlyWithEveryGemHome)
     Release(*this);
     const auto gems = Gate()->GetGems();
     ASSERT_EQ(gems.size(), 3u);
-    const auto home0 = gems[0]->GetHomeSocket();
-    const auto home1 = gems[1]->GetHomeSocket();
+    const auto home0 = gems[0]->GetTargetSlot();
+    const auto home1 = gems[1]->GetTargetSlot();
     DragGemOnto(*this, 0, home1);
     DragGemOnto(*this, 1, home0);
     DragGemHome(*this, 2);
-    EXPECT_FALSE(gems[0]->IsHome());
-    EXPECT_TRUE(gems[2]->IsHome());
+    EXPECT_FALSE(gems[0]->IsInTargetSlot());
+    EXPECT_TRUE(gems[2]->IsInTargetSlot());
     Seconds(1.0f);
     EXPECT_EQ(Count("trigger", kFinished), 0);
     ASSERT_TRUE(Send(kGate, "check"));
@@ -299,7 +299,7 @@ std::map<std::string, std::pair<std::string, std::string>> Deal(const MinigameRi
     if (const auto gate = GateOf(rig))
         for (const auto& gem : gate->GetGems())
         {
-            const auto slot = gem->GetHomeSocket();
+            const auto slot = gem->GetTargetSlot();
             deal[gem->GetName()] = {gem->GetTextureName(), slot ? slot->GetName() : "none"};
         }
     return deal;
@@ -349,7 +349,7 @@ TEST_P(MemoGateDealRoadTest, TheDealIsKept)
     ASSERT_NE(Gate(), nullptr);
     for (const auto& gem : Gate()->GetGems())
     {
-        const auto slot = gem->GetHomeSocket();
+        const auto slot = gem->GetTargetSlot();
         ASSERT_NE(slot, nullptr) << gem->GetName();
         EXPECT_FALSE(gem->IsHeld()) << gem->GetName();
         EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3) << gem->GetName();
@@ -412,7 +412,7 @@ TEST_F(MemoGateTest, AStartAfterAPlayThroughFastForwardMakesOneNewSetOverTheSame
     EXPECT_EQ(Gate()->GetSlots().size(), 3u);
     std::set<std::shared_ptr<CWidget>> targets;
     for (const auto& gem : gems)
-        targets.insert(gem->GetHomeSocket());
+        targets.insert(gem->GetTargetSlot());
     EXPECT_EQ(targets.size(), 3u);
     EXPECT_EQ(targets.count(nullptr), 0u);
     EXPECT_EQ(Count("tag", "gems ready"), 2);
@@ -432,7 +432,7 @@ TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
         ASSERT_TRUE(SetPropertyValue(*gem, "Add Mouse Speed", addSpeed));
         Drag(kSockets + gem->GetName(), vec2(0.0f, -150.0f), 8);
         EXPECT_FALSE(gem->IsHeld());
-        EXPECT_FALSE(gem->IsHome());
+        EXPECT_FALSE(gem->IsInTargetSlot());
         if (addSpeed)
             EXPECT_LT(gem->GetVelocity().y, -500.0f);
         else
@@ -494,7 +494,7 @@ const SMinigameRow kMemoGateRow = []
     {
         const auto gate = GateOf(rig);
         ASSERT_NE(gate, nullptr);
-        DragGemOnto(rig, 2, gate->GetGems()[0]->GetHomeSocket());
+        DragGemOnto(rig, 2, gate->GetGems()[0]->GetTargetSlot());
         rig.Seconds(1.0f);
     };
     row.saveIndex = 1;
