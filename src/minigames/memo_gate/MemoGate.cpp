@@ -351,6 +351,9 @@ bool CMemoGateMinigame::IsGemSlot(const std::shared_ptr<IHierarchyObject>& objec
 
 bool CMemoGateMinigame::GenerateGems()
 {
+    // Gems that exist are kept, whatever the root and the pictures are now.
+    if (!GetGems().empty())
+        return true;
     const std::shared_ptr<CHierarchyObject> root = m_objectsRoot.lock();
     if (!root || m_textures.empty())
         return false;
@@ -363,8 +366,6 @@ bool CMemoGateMinigame::GenerateGems()
             saved.push_back(gem);
         else if (auto widget = std::dynamic_pointer_cast<CWidget>(child))
             m_slots.push_back(widget);
-    if (!GetGems().empty())
-        return true;
     m_gems.clear();
 
     const auto self = std::static_pointer_cast<CMemoGateMinigame>(GetSharedSelf());
@@ -580,10 +581,14 @@ void CMemoGateMinigame::ProcessCommands(float dt)
         if (m_commands.front().delay > 0.0f)
             return;
         dt = -m_commands.front().delay;
+        // The command runs while it still stands in the queue (a value the
+        // content sends from it is dropped) and is removed after it; a copy
+        // of its name, as a command may queue others.
         const std::string name = m_commands.front().name;
-        // Removed before it runs: a command may queue others or clear the queue.
-        m_commands.erase(m_commands.begin());
         ExecuteCommand(name);
+        // A fast forward run by the command has emptied the queue already.
+        if (!m_commands.empty())
+            m_commands.erase(m_commands.begin());
     }
 }
 
@@ -641,9 +646,8 @@ void CMemoGateMinigame::OnGemPlaced(const std::shared_ptr<CMemoGem>& gem)
             SpawnEffectAt(gem, m_goodEffect.lock());
             return;
         }
-    // A drop during a running script would queue the win twice.
-    if (m_commands.empty())
-        QueueWinScript();
+    // Queued after whatever script still runs.
+    QueueWinScript();
 }
 
 // ---- Life cycle
@@ -685,8 +689,7 @@ void CMemoGateMinigame::AutoSolve()
         if (const std::shared_ptr<CWidget> slot = gem->GetTargetSlot())
             gem->SetGlobalPosition(slot->GetGlobalPosition());
     SetGemsInteractive(false);
-    // The skip's script replaces whatever was still queued.
-    m_commands.clear();
+    // Queued after whatever script still runs.
     QueueWinScript();
 }
 

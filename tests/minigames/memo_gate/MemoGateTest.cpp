@@ -474,6 +474,102 @@ TEST_F(MemoGateTest, ADraggedGemGoesAtTheDevicesDragOffsetFromThePointer)
     CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);
 }
 
+// "GemsReady" sends "release": the value comes while the show script's last
+// command still stands in the queue and is dropped, so the gems stay on their
+// sockets without input or physics until the content sends it again.
+TEST_F(MemoGateTest, AValueSentByTheGemsReadyActionsIsLost)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string note = "<PROPERTY NAME=\"Tag\">gems ready</PROPERTY>";
+            const size_t at = text.find(note);
+            ASSERT_NE(at, std::string::npos);
+            const size_t end = text.find("</OBJECT>", at) + std::string("</OBJECT>").size();
+            text.insert(end, "<OBJECT NAME=\"Send\" CLASSNAME=\"CSendValueAction\" "
+                             "GUID=\"4910:98:0:0:0:0:0:0:0:90:0\"><SCHEMA>"
+                             "<PROPERTY NAME=\"Target\">4910:98:0:0:0:0:0:0:0:10:0</PROPERTY>"
+                             "<PROPERTY NAME=\"Value\">release</PROPERTY></SCHEMA></OBJECT>");
+        });
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    Frames(2);
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    for (const auto& gem : gems)
+    {
+        EXPECT_FALSE(gem->AcceptsInput());
+        EXPECT_FALSE(gem->IsPhysicsActive());
+        EXPECT_EQ(gem->GetVelocity().x, 0.0f);
+        EXPECT_EQ(gem->GetVelocity().y, 0.0f);
+    }
+    ASSERT_TRUE(Send(kGate, "release"));
+    for (const auto& gem : gems)
+        EXPECT_TRUE(gem->IsPhysicsActive());
+}
+
+// A skip while the reset script runs: the reset plays out (a new deal,
+// "GemsReady" again) and the skip's win script after it finishes the gate.
+TEST_F(MemoGateTest, ASkipDuringAResetFinishesAfterTheResetScript)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    ASSERT_TRUE(Send(kGate, "reset"));
+    ASSERT_GT(Gate()->GetQueuedCommandCount(), 0u);
+    Gate()->AutoSolve();
+    Seconds(2.0f);
+    EXPECT_EQ(Count("tag", "gems ready"), 2) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+}
+
+// The last gem dropped home while the reset script fades the gems out: the
+// win script is queued behind the reset and finishes the gate after it.
+TEST_F(MemoGateTest, TheLastGemHomeDuringAResetStillWins)
+{
+    Launch();
+    Release(*this);
+    DragGemHome(*this, 0);
+    DragGemHome(*this, 1);
+    ASSERT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+    ASSERT_TRUE(Send(kGate, "reset"));
+    Frames(1);
+    // The fading gem still takes the drop of a drag.
+    const auto gem = Gate()->GetGems()[2];
+    const auto home = gem->GetTargetSlot();
+    ASSERT_NE(home, nullptr);
+    SDragGestureEventInfo drag;
+    drag.position = gem->GetGlobalPosition();
+    gem->DragStart(&drag);
+    drag.offset = vec2(0.0f, 0.0f);
+    drag.position = home->GetGlobalPosition();
+    gem->DragUpdate(&drag);
+    drag.dropTarget = home;
+    gem->DragEnd(&drag);
+    ASSERT_TRUE(gem->IsInTargetSlot());
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    Seconds(2.0f);
+    EXPECT_EQ(Count("tag", "gems ready"), 2) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+}
+
+// Gems that exist are kept: a generation with the root's reference gone
+// still answers true and keeps the same gems.
+TEST_F(MemoGateTest, AGenerationWithGemsKeepsThemWhateverTheRoot)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    const std::shared_ptr<IProperty> root = Gate()->FindProperty("Objects Root", "");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->SetFromString(""));
+    EXPECT_TRUE(Gate()->GenerateGems());
+    EXPECT_EQ(Gate()->GetGems(), gems);
+}
+
 const SMinigameRow kMemoGateRow = []
 {
     SMinigameRow row;
