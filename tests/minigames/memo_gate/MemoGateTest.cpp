@@ -570,6 +570,72 @@ TEST_F(MemoGateTest, AGenerationWithGemsKeepsThemWhateverTheRoot)
     EXPECT_EQ(Gate()->GetGems(), gems);
 }
 
+// The reset script (bad and disappear effects, "hide" after 0.5 s, then the
+// deal and the show) under time steps: a step stops at a command still due
+// later, a step longer than a delay carries what is left to the commands
+// after it, all within one update.
+struct SScriptStepCase
+{
+    const char* name;
+    std::vector<float> steps;
+    size_t left;
+    int ready;
+};
+
+class MemoGateScriptSteps : public MemoGateTest, public testing::WithParamInterface<SScriptStepCase>
+{
+};
+
+TEST_P(MemoGateScriptSteps, RunsWhatIsDueAndCarriesTheRest)
+{
+    const SScriptStepCase& row = GetParam();
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    ASSERT_TRUE(Send(kGate, "reset"));
+    // The sending frame ran the two effects due at once; "hide" waits.
+    ASSERT_EQ(Gate()->GetQueuedCommandCount(), 6u);
+    for (const float step : row.steps)
+        Gate()->ProcessCommands(step);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), row.left);
+    EXPECT_EQ(Count("tag", "gems ready"), row.ready);
+}
+
+const SScriptStepCase kScriptStepCases[] = {
+    {"ANullStepRunsNothingMore", {0.0f}, 6u, 1},
+    {"AShortStepWaitsOnTheHide", {0.3f}, 6u, 1},
+    {"TwoShortStepsRunTheRest", {0.3f, 0.3f}, 0u, 2},
+    {"OneLongStepRunsTheWholeScript", {1.0f}, 0u, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, MemoGateScriptSteps, testing::ValuesIn(kScriptStepCases),
+                         [](const testing::TestParamInfo<SScriptStepCase>& info) { return std::string(info.param.name); });
+
+// "Appear Effect Time" 0: the show only sets the gems' visible flag; they keep
+// the fully transparent colour they were made with.
+TEST_F(MemoGateTest, WithoutAnAppearTimeTheShownGemsStayTransparent)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string field = "<PROPERTY NAME=\"Appear Effect Time\">0.5</PROPERTY>";
+            const size_t at = text.find(field);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, field.size(), "<PROPERTY NAME=\"Appear Effect Time\">0</PROPERTY>");
+        });
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    Frames(2);
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    for (const auto& gem : gems)
+    {
+        EXPECT_TRUE(gem->IsVisible());
+        EXPECT_EQ(gem->GetColor().a, 0.0f);
+    }
+}
+
 const SMinigameRow kMemoGateRow = []
 {
     SMinigameRow row;
