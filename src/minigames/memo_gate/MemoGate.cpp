@@ -75,7 +75,7 @@ bool CMemoGem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CMemoGem::CMemoGem() = default;
 CMemoGem::~CMemoGem() = default;
 
-void CMemoGem::SetHomeSocket(const std::shared_ptr<CWidget>& slot)
+void CMemoGem::SetTargetSlot(const std::shared_ptr<CWidget>& slot)
 {
     m_targetSlot.SetGuid(slot ? slot->GetGUID() : KELM_GUID());
     m_inTargetSlot = false;
@@ -89,9 +89,9 @@ void CMemoGem::SetBoundary(const std::shared_ptr<CWidget>& boundary)
         m_boundary.Reset();
 }
 
-void CMemoGem::PlaceAtHome(const std::shared_ptr<CWidget>& slot)
+void CMemoGem::PlaceInSlot(const std::shared_ptr<CWidget>& slot)
 {
-    SetHomeSocket(slot);
+    SetTargetSlot(slot);
     m_free = true;
     m_firstHitPending = true;
     m_useSimplePhysics = false;
@@ -227,7 +227,7 @@ void CMemoGem::Drop(const std::shared_ptr<IHierarchyObject>& target)
 {
     SetGlobalPosition(ClampToBoundary(GetGlobalPosition()));
     const std::shared_ptr<CMemoGateMinigame> owner = m_owner.lock();
-    if (!owner || !target || !owner->IsSocket(target))
+    if (!owner || !target || !owner->IsGemSlot(target))
         return;
     const auto slot = std::dynamic_pointer_cast<CWidget>(target);
     if (!slot)
@@ -336,7 +336,7 @@ std::vector<std::shared_ptr<CWidget>> CMemoGateMinigame::GetSlots() const
     return slots;
 }
 
-bool CMemoGateMinigame::IsSocket(const std::shared_ptr<IHierarchyObject>& object) const
+bool CMemoGateMinigame::IsGemSlot(const std::shared_ptr<IHierarchyObject>& object) const
 {
     if (!object)
         return false;
@@ -351,6 +351,9 @@ bool CMemoGateMinigame::IsSocket(const std::shared_ptr<IHierarchyObject>& object
 
 bool CMemoGateMinigame::GenerateGems()
 {
+    // Gems that exist are kept, whatever the root and the pictures are now.
+    if (!GetGems().empty())
+        return true;
     const std::shared_ptr<CHierarchyObject> root = m_objectsRoot.lock();
     if (!root || m_textures.empty())
         return false;
@@ -363,8 +366,6 @@ bool CMemoGateMinigame::GenerateGems()
             saved.push_back(gem);
         else if (auto widget = std::dynamic_pointer_cast<CWidget>(child))
             m_slots.push_back(widget);
-    if (!GetGems().empty())
-        return true;
     m_gems.clear();
 
     const auto self = std::static_pointer_cast<CMemoGateMinigame>(GetSharedSelf());
@@ -379,7 +380,7 @@ bool CMemoGateMinigame::GenerateGems()
         for (const std::shared_ptr<CMemoGem>& gem : saved)
         {
             m_gems.push_back(gem);
-            gem->SetMinigame(self);
+            gem->SetOwner(self);
             gem->SetBoundary(boundary);
             // A gem saved while it took no input comes back without its
             // "Enabled" bit; a gem always takes input once released.
@@ -415,8 +416,8 @@ bool CMemoGateMinigame::GenerateGems()
         gem->SetHeight(2.0f * m_gemRadius);
         gem->SetTextureName(m_textures[i % m_textures.size()]);
         gem->SetAlphaBlendMode(1);
-        gem->SetHomeSocket(slot);
-        gem->SetMinigame(self);
+        gem->SetTargetSlot(slot);
+        gem->SetOwner(self);
         gem->SetCenterPivot(true);
         gem->SetEnforceColor(true);
         gem->SetColor(color(1.0f, 1.0f, 1.0f, 0.0f));
@@ -438,7 +439,7 @@ void CMemoGateMinigame::DealGems()
         if (const std::shared_ptr<CMemoGem> gem = m_gems[i].lock())
         {
             gem->SetTextureName(textures[i % textures.size()]);
-            gem->PlaceAtHome(slots[i].lock());
+            gem->PlaceInSlot(slots[i].lock());
         }
 }
 
@@ -449,14 +450,14 @@ bool CMemoGateMinigame::PlaceGemsOnTheirSockets()
         return false;
     for (const std::shared_ptr<CMemoGem>& gem : gems)
     {
-        const std::shared_ptr<CWidget> home = gem->GetHomeSocket();
+        const std::shared_ptr<CWidget> home = gem->GetTargetSlot();
         const bool known = home && std::any_of(m_slots.begin(), m_slots.end(), [&](const std::weak_ptr<CWidget>& slot)
                                                { return slot.lock() == home; });
         if (!known)
             return false;
     }
     for (const std::shared_ptr<CMemoGem>& gem : gems)
-        gem->PlaceAtHome(gem->GetHomeSocket());
+        gem->PlaceInSlot(gem->GetTargetSlot());
     return true;
 }
 
@@ -473,7 +474,7 @@ bool CMemoGateMinigame::HasSavedGems()
 
 // ---- Effects and visibility
 
-void CMemoGateMinigame::PlayEffectAtGem(const std::shared_ptr<CMemoGem>& gem,
+void CMemoGateMinigame::SpawnEffectAt(const std::shared_ptr<CMemoGem>& gem,
                                       const std::shared_ptr<CParticleEffect2D>& effect)
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
@@ -487,10 +488,10 @@ void CMemoGateMinigame::PlayEffectAtGem(const std::shared_ptr<CMemoGem>& gem,
     copy->Play();
 }
 
-void CMemoGateMinigame::PlayEffectAtAllGems(const std::shared_ptr<CParticleEffect2D>& effect)
+void CMemoGateMinigame::PlayEffectOnGems(const std::shared_ptr<CParticleEffect2D>& effect)
 {
     for (const std::shared_ptr<CMemoGem>& gem : GetGems())
-        PlayEffectAtGem(gem, effect);
+        SpawnEffectAt(gem, effect);
 }
 
 void CMemoGateMinigame::ShowGems(bool show)
@@ -507,7 +508,7 @@ void CMemoGateMinigame::ShowGems(bool show)
             gem->SetVisible(show);
 }
 
-void CMemoGateMinigame::EnableGems(bool on)
+void CMemoGateMinigame::SetGemsInteractive(bool on)
 {
     if (!IsActive())
         return;
@@ -520,7 +521,7 @@ void CMemoGateMinigame::EnableGems(bool on)
 
 void CMemoGateMinigame::OnGemHit(const std::shared_ptr<CMemoGem>& gem)
 {
-    PlayEffectAtGem(gem, m_hitEffect.lock());
+    SpawnEffectAt(gem, m_hitEffect.lock());
 }
 
 // ---- The command queue
@@ -539,24 +540,24 @@ void CMemoGateMinigame::ExecuteCommand(const std::string& name)
 {
     if (name == "goodeffect")
     {
-        PlayEffectAtAllGems(m_goodEffect.lock());
+        PlayEffectOnGems(m_goodEffect.lock());
         PlaySoundNamed(m_goodSound);
     }
     else if (name == "badeffect")
     {
-        PlayEffectAtAllGems(m_badEffect.lock());
+        PlayEffectOnGems(m_badEffect.lock());
         PlaySoundNamed(m_badSound);
     }
     else if (name == "appeareffect")
     {
-        PlayEffectAtAllGems(m_appearEffect.lock());
+        PlayEffectOnGems(m_appearEffect.lock());
         PlaySoundNamed(m_appearSound);
     }
     else if (name == "appeareffect2")
-        PlayEffectAtAllGems(m_appearEffect2.lock());
+        PlayEffectOnGems(m_appearEffect2.lock());
     else if (name == "disappeareffect")
     {
-        PlayEffectAtAllGems(m_disappearEffect.lock());
+        PlayEffectOnGems(m_disappearEffect.lock());
         PlaySoundNamed(m_disappearSound);
         ShowGems(false);
     }
@@ -580,10 +581,14 @@ void CMemoGateMinigame::ProcessCommands(float dt)
         if (m_commands.front().delay > 0.0f)
             return;
         dt = -m_commands.front().delay;
+        // The command runs while it still stands in the queue (a value the
+        // content sends from it is dropped) and is removed after it; a copy
+        // of its name, as a command may queue others.
         const std::string name = m_commands.front().name;
-        // Removed before it runs: a command may queue others or clear the queue.
-        m_commands.erase(m_commands.begin());
         ExecuteCommand(name);
+        // A fast forward run by the command has emptied the queue already.
+        if (!m_commands.empty())
+            m_commands.erase(m_commands.begin());
     }
 }
 
@@ -617,13 +622,13 @@ void CMemoGateMinigame::ReceiveCustomValue(const std::string& value)
         bool allHome = true;
         for (const std::shared_ptr<CMemoGem>& gem : GetGems())
         {
-            PlayEffectAtGem(gem, gem->IsHome() ? m_goodEffect.lock() : m_badEffect.lock());
-            allHome = allHome && gem->IsHome();
+            SpawnEffectAt(gem, gem->IsInTargetSlot() ? m_goodEffect.lock() : m_badEffect.lock());
+            allHome = allHome && gem->IsInTargetSlot();
         }
         if (allHome)
         {
-            PlayEffectAtAllGems(m_goodEffect.lock());
-            EnableGems(false);
+            PlayEffectOnGems(m_goodEffect.lock());
+            SetGemsInteractive(false);
             QueueCommand(m_appearEffectTime, "FinishGame");
         }
     }
@@ -633,17 +638,16 @@ void CMemoGateMinigame::ReceiveCustomValue(const std::string& value)
 
 void CMemoGateMinigame::OnGemPlaced(const std::shared_ptr<CMemoGem>& gem)
 {
-    if (!gem || !gem->IsHome())
+    if (!gem || !gem->IsInTargetSlot())
         return;
     for (const std::shared_ptr<CMemoGem>& other : GetGems())
-        if (!other->IsHome())
+        if (!other->IsInTargetSlot())
         {
-            PlayEffectAtGem(gem, m_goodEffect.lock());
+            SpawnEffectAt(gem, m_goodEffect.lock());
             return;
         }
-    // A drop during a running script would queue the win twice.
-    if (m_commands.empty())
-        QueueWinScript();
+    // Queued after whatever script still runs.
+    QueueWinScript();
 }
 
 // ---- Life cycle
@@ -682,11 +686,10 @@ void CMemoGateMinigame::AutoSolve()
     if (!IsActive())
         return;
     for (const std::shared_ptr<CMemoGem>& gem : GetGems())
-        if (const std::shared_ptr<CWidget> slot = gem->GetHomeSocket())
+        if (const std::shared_ptr<CWidget> slot = gem->GetTargetSlot())
             gem->SetGlobalPosition(slot->GetGlobalPosition());
-    EnableGems(false);
-    // The skip's script replaces whatever was still queued.
-    m_commands.clear();
+    SetGemsInteractive(false);
+    // Queued after whatever script still runs.
     QueueWinScript();
 }
 
@@ -703,7 +706,7 @@ void CMemoGateMinigame::FinishGame()
 {
     if (!IsActive())
         return;
-    EnableGems(false);
+    SetGemsInteractive(false);
     if (m_clearGemsOnEnd)
         DestroyGems();
     CBaseMinigame::FinishGame();

@@ -59,20 +59,20 @@ public:
     virtual void PhysicsStep(float dt);
     virtual void SetPhysicsActive(bool on) { m_useSimplePhysics = on; }
     // The slot becomes the target slot; the gem is not in it (yet).
-    virtual void SetHomeSocket(const std::shared_ptr<CWidget>& slot);
+    virtual void SetTargetSlot(const std::shared_ptr<CWidget>& slot);
     virtual void SetBoundary(const std::shared_ptr<CWidget>& boundary);
     virtual void AddVelocity(float x, float y) { m_velocity = m_velocity + vec2(x, y); }
-    virtual void SetMinigame(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
-    virtual std::shared_ptr<CWidget> GetHomeSocket() const
+    virtual void SetOwner(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
+    virtual std::shared_ptr<CWidget> GetTargetSlot() const
     {
         return const_cast<reference_ptr<CWidget>&>(m_targetSlot).lock();
     }
     // The slot becomes the target slot; the gem jumps there, stops its
     // physics and takes no input.
-    virtual void PlaceAtHome(const std::shared_ptr<CWidget>& slot);
+    virtual void PlaceInSlot(const std::shared_ptr<CWidget>& slot);
     virtual void StartGrabFX();
     virtual void StopGrabFX();
-    bool IsHome() const { return m_inTargetSlot; }
+    bool IsInTargetSlot() const { return m_inTargetSlot; }
     // The boundary's corners (the default rectangle without "Boundry").
     GemBoundary GetBoundary() const;
     vec2 ClampToBoundary(const vec2& point) const { return ClampToGemBoundary(GetBoundary(), point); }
@@ -135,7 +135,7 @@ public:
 
     // "release", "check" or "reset"; nothing while commands are queued.
     virtual void ReceiveCustomValue(const std::string& value);
-    virtual bool IsSocket(const std::shared_ptr<IHierarchyObject>& object) const;
+    virtual bool IsGemSlot(const std::shared_ptr<IHierarchyObject>& object) const;
     virtual void ProcessCommands(float dt);
     // Makes (or takes back) the gems when there are none; false when they
     // cannot be made.
@@ -153,9 +153,9 @@ public:
     void ExecuteCommand(const std::string& name);
     void OnGemPlaced(const std::shared_ptr<CMemoGem>& gem);
     void OnGemHit(const std::shared_ptr<CMemoGem>& gem);
-    void PlayEffectAtGem(const std::shared_ptr<CMemoGem>& gem, const std::shared_ptr<CParticleEffect2D>& effect);
-    void PlayEffectAtAllGems(const std::shared_ptr<CParticleEffect2D>& effect);
-    void EnableGems(bool on);
+    void SpawnEffectAt(const std::shared_ptr<CMemoGem>& gem, const std::shared_ptr<CParticleEffect2D>& effect);
+    void PlayEffectOnGems(const std::shared_ptr<CParticleEffect2D>& effect);
+    void SetGemsInteractive(bool on);
 
     // The living gems in creation order; the sockets in child order.
     std::vector<std::shared_ptr<CMemoGem>> GetGems() const;

@@ -285,6 +285,44 @@ TEST_F(HOSurveyTest, InAnotherLocationTheItemsThereAskTheSurvey)
         other->Finalize();
 }
 
+// In another location the first line counts its seconds from the entry, not
+// from the scene's start, and its clicks from the 1 the entry set; a leave
+// keeps the count, the next entry sets it to 1 again.
+TEST_F(HOSurveyTest, ALineCountsItsTimeFromTheEntryAndALeaveKeepsTheCount)
+{
+    const auto other = CreateHierarchy(false);
+    ASSERT_NE(other, nullptr);
+    const auto room = std::dynamic_pointer_cast<CWidget>(other->CreateObject("Other room", "CWidget", nullptr));
+    const auto bell = std::dynamic_pointer_cast<CHOItem>(other->CreateObject("Bell", "CHOItem", room));
+    ASSERT_TRUE(room && bell);
+    ASSERT_TRUE(m_scene->MoveObject(m_hud->hud, room, false));
+    ASSERT_EQ(m_survey->GetHierarchy(), other);
+    other->Update(3.0f);
+    other->EnterLocation();
+    EXPECT_EQ(m_survey->GetClicks(), 1);
+    other->Update(0.5f);
+    bell->ActivateItem();
+    bell->FireTrigger("OnClick", vec2(5.0f, 5.0f));
+    ASSERT_TRUE(m_survey->IsVisible());
+    Answer(m_button);
+    const std::vector<std::string> lines = SurveyLines(m_path);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<std::string> fields = SurveyFields(lines[0]);
+    ASSERT_EQ(fields.size(), 7u) << lines[0];
+    EXPECT_NEAR(std::stod(fields[1]), 3.5, 1e-3) << "the scene time";
+    EXPECT_NEAR(std::stod(fields[2]), 0.5, 1e-3) << "seconds since the entry";
+    EXPECT_EQ(fields[4], "\"Bell\"");
+    EXPECT_EQ(fields[6], "0");
+
+    ASSERT_EQ(m_survey->GetClicks(), 0) << "the line set the count to 0";
+    other->LeaveLocation();
+    EXPECT_EQ(m_survey->GetClicks(), 0) << "a leave changes nothing";
+    other->EnterLocation();
+    EXPECT_EQ(m_survey->GetClicks(), 1);
+    if (other->IsAlive())
+        other->Finalize();
+}
+
 // Project names keep letters, digits, "-" and "_", at most 25 characters.
 TEST(HOSurveyText, TheFileNamePartKeepsSafeCharacters)
 {

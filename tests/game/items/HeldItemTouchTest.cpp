@@ -214,6 +214,28 @@ TEST_F(HeldItemTouchTest, TheIconFiresItsEventsOnEveryCallAndOnlyWithTouch)
     EXPECT_EQ(HeldCursor(), "key.png");
 }
 
+// The icon follows its object every frame and, once the object is gone,
+// stays where it last was.
+TEST_F(HeldItemTouchTest, TheIconStaysWhereItsDestroyedObjectLastWas)
+{
+    auto marker = std::dynamic_pointer_cast<CWidget>(
+        scene->CreateObject("Marker", "CWidget", Find<CHierarchyObject>("Screen.HUD")));
+    ASSERT_NE(marker, nullptr);
+    marker->SetGlobalPosition(vec2(300.0f, 200.0f));
+    CGrabbedItemIcon::ShowIcon("key.png", marker);
+    Step(1);
+    EXPECT_EQ(Icon()->GetGlobalPosition(), vec2(300.0f, 200.0f));
+    marker->SetGlobalPosition(vec2(340.0f, 260.0f));
+    Step(1);
+    EXPECT_EQ(Icon()->GetGlobalPosition(), vec2(340.0f, 260.0f));
+    scene->DestroyObject(marker);
+    marker.reset();
+    Step(2);
+    EXPECT_EQ(Icon()->GetFollowedObject(), nullptr);
+    EXPECT_EQ(Icon()->GetGlobalPosition(), vec2(340.0f, 260.0f));
+    EXPECT_TRUE(Icon()->IsVisible());
+}
+
 TEST_F(HeldItemTouchTest, TheIconInitialisedLastIsTheOneDriven)
 {
     const auto second = std::dynamic_pointer_cast<CGrabbedItemIcon>(

@@ -60,7 +60,7 @@ void DragGemHome(MinigameRig& rig, int gem)
     const auto gate = GateOf(rig);
     ASSERT_NE(gate, nullptr);
     ASSERT_LT(static_cast<size_t>(gem), gate->GetGems().size());
-    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetHomeSocket());
+    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetTargetSlot());
 }
 
 void Release(MinigameRig& rig)
@@ -100,10 +100,10 @@ TEST_F(MemoGateTest, TheDealPutsOneGemOnEachSocketAndTellsTheContent)
     std::set<std::shared_ptr<CWidget>> targets;
     for (const auto& gem : gems)
     {
-        const auto slot = gem->GetHomeSocket();
+        const auto slot = gem->GetTargetSlot();
         ASSERT_NE(slot, nullptr);
-        EXPECT_FALSE(Gate()->IsSocket(gem));
-        EXPECT_TRUE(Gate()->IsSocket(slot));
+        EXPECT_FALSE(Gate()->IsGemSlot(gem));
+        EXPECT_TRUE(Gate()->IsGemSlot(slot));
         EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3);
         EXPECT_NEAR(gem->GetGlobalPosition().y, slot->GetGlobalPosition().y, 1e-3);
         EXPECT_FLOAT_EQ(gem->GetWidth(), 60.0f);
@@ -202,7 +202,7 @@ TEST_F(MemoGateTest, AllGemsHomeFinishHalfASecondAfterTheLastDrop)
     DragGemHome(*this, 2);
     // The drag's release was taken in the frame before the one it ends with.
     const int lastDrop = Frame() - 1;
-    ASSERT_TRUE(Gate()->GetGems()[2]->IsHome());
+    ASSERT_TRUE(Gate()->GetGems()[2]->IsInTargetSlot());
     Seconds(1.0f);
     ASSERT_EQ(Count("trigger", kFinished), 1) << testing::PrintToString(Journal());
     EXPECT_NEAR(FirstFrameOf(*this, "trigger", kFinished) - lastDrop, 32, 1);
@@ -217,13 +217,13 @@ TEST_F(MemoGateTest, CheckFinishesOnlyWithEveryGemHome)
     Release(*this);
     const auto gems = Gate()->GetGems();
     ASSERT_EQ(gems.size(), 3u);
-    const auto home0 = gems[0]->GetHomeSocket();
-    const auto home1 = gems[1]->GetHomeSocket();
+    const auto home0 = gems[0]->GetTargetSlot();
+    const auto home1 = gems[1]->GetTargetSlot();
     DragGemOnto(*this, 0, home1);
     DragGemOnto(*this, 1, home0);
     DragGemHome(*this, 2);
-    EXPECT_FALSE(gems[0]->IsHome());
-    EXPECT_TRUE(gems[2]->IsHome());
+    EXPECT_FALSE(gems[0]->IsInTargetSlot());
+    EXPECT_TRUE(gems[2]->IsInTargetSlot());
     Seconds(1.0f);
     EXPECT_EQ(Count("trigger", kFinished), 0);
     ASSERT_TRUE(Send(kGate, "check"));
@@ -299,7 +299,7 @@ std::map<std::string, std::pair<std::string, std::string>> Deal(const MinigameRi
     if (const auto gate = GateOf(rig))
         for (const auto& gem : gate->GetGems())
         {
-            const auto slot = gem->GetHomeSocket();
+            const auto slot = gem->GetTargetSlot();
             deal[gem->GetName()] = {gem->GetTextureName(), slot ? slot->GetName() : "none"};
         }
     return deal;
@@ -349,7 +349,7 @@ TEST_P(MemoGateDealRoadTest, TheDealIsKept)
     ASSERT_NE(Gate(), nullptr);
     for (const auto& gem : Gate()->GetGems())
     {
-        const auto slot = gem->GetHomeSocket();
+        const auto slot = gem->GetTargetSlot();
         ASSERT_NE(slot, nullptr) << gem->GetName();
         EXPECT_FALSE(gem->IsHeld()) << gem->GetName();
         EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3) << gem->GetName();
@@ -412,7 +412,7 @@ TEST_F(MemoGateTest, AStartAfterAPlayThroughFastForwardMakesOneNewSetOverTheSame
     EXPECT_EQ(Gate()->GetSlots().size(), 3u);
     std::set<std::shared_ptr<CWidget>> targets;
     for (const auto& gem : gems)
-        targets.insert(gem->GetHomeSocket());
+        targets.insert(gem->GetTargetSlot());
     EXPECT_EQ(targets.size(), 3u);
     EXPECT_EQ(targets.count(nullptr), 0u);
     EXPECT_EQ(Count("tag", "gems ready"), 2);
@@ -432,7 +432,7 @@ TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
         ASSERT_TRUE(SetPropertyValue(*gem, "Add Mouse Speed", addSpeed));
         Drag(kSockets + gem->GetName(), vec2(0.0f, -150.0f), 8);
         EXPECT_FALSE(gem->IsHeld());
-        EXPECT_FALSE(gem->IsHome());
+        EXPECT_FALSE(gem->IsInTargetSlot());
         if (addSpeed)
             EXPECT_LT(gem->GetVelocity().y, -500.0f);
         else
@@ -474,6 +474,168 @@ TEST_F(MemoGateTest, ADraggedGemGoesAtTheDevicesDragOffsetFromThePointer)
     CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);
 }
 
+// "GemsReady" sends "release": the value comes while the show script's last
+// command still stands in the queue and is dropped, so the gems stay on their
+// sockets without input or physics until the content sends it again.
+TEST_F(MemoGateTest, AValueSentByTheGemsReadyActionsIsLost)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string note = "<PROPERTY NAME=\"Tag\">gems ready</PROPERTY>";
+            const size_t at = text.find(note);
+            ASSERT_NE(at, std::string::npos);
+            const size_t end = text.find("</OBJECT>", at) + std::string("</OBJECT>").size();
+            text.insert(end, "<OBJECT NAME=\"Send\" CLASSNAME=\"CSendValueAction\" "
+                             "GUID=\"4910:98:0:0:0:0:0:0:0:90:0\"><SCHEMA>"
+                             "<PROPERTY NAME=\"Target\">4910:98:0:0:0:0:0:0:0:10:0</PROPERTY>"
+                             "<PROPERTY NAME=\"Value\">release</PROPERTY></SCHEMA></OBJECT>");
+        });
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    Frames(2);
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    for (const auto& gem : gems)
+    {
+        EXPECT_FALSE(gem->AcceptsInput());
+        EXPECT_FALSE(gem->IsPhysicsActive());
+        EXPECT_EQ(gem->GetVelocity().x, 0.0f);
+        EXPECT_EQ(gem->GetVelocity().y, 0.0f);
+    }
+    ASSERT_TRUE(Send(kGate, "release"));
+    for (const auto& gem : gems)
+        EXPECT_TRUE(gem->IsPhysicsActive());
+}
+
+// A skip while the reset script runs: the reset plays out (a new deal,
+// "GemsReady" again) and the skip's win script after it finishes the gate.
+TEST_F(MemoGateTest, ASkipDuringAResetFinishesAfterTheResetScript)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    ASSERT_TRUE(Send(kGate, "reset"));
+    ASSERT_GT(Gate()->GetQueuedCommandCount(), 0u);
+    Gate()->AutoSolve();
+    Seconds(2.0f);
+    EXPECT_EQ(Count("tag", "gems ready"), 2) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+}
+
+// The last gem dropped home while the reset script fades the gems out: the
+// win script is queued behind the reset and finishes the gate after it.
+TEST_F(MemoGateTest, TheLastGemHomeDuringAResetStillWins)
+{
+    Launch();
+    Release(*this);
+    DragGemHome(*this, 0);
+    DragGemHome(*this, 1);
+    ASSERT_EQ(Gate()->GetQueuedCommandCount(), 0u);
+    ASSERT_TRUE(Send(kGate, "reset"));
+    Frames(1);
+    // The fading gem still takes the drop of a drag.
+    const auto gem = Gate()->GetGems()[2];
+    const auto home = gem->GetTargetSlot();
+    ASSERT_NE(home, nullptr);
+    SDragGestureEventInfo drag;
+    drag.position = gem->GetGlobalPosition();
+    gem->DragStart(&drag);
+    drag.offset = vec2(0.0f, 0.0f);
+    drag.position = home->GetGlobalPosition();
+    gem->DragUpdate(&drag);
+    drag.dropTarget = home;
+    gem->DragEnd(&drag);
+    ASSERT_TRUE(gem->IsInTargetSlot());
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    Seconds(2.0f);
+    EXPECT_EQ(Count("tag", "gems ready"), 2) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("trigger", kFinished), 1);
+}
+
+// Gems that exist are kept: a generation with the root's reference gone
+// still answers true and keeps the same gems.
+TEST_F(MemoGateTest, AGenerationWithGemsKeepsThemWhateverTheRoot)
+{
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    const std::shared_ptr<IProperty> root = Gate()->FindProperty("Objects Root", "");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->SetFromString(""));
+    EXPECT_TRUE(Gate()->GenerateGems());
+    EXPECT_EQ(Gate()->GetGems(), gems);
+}
+
+// The reset script (bad and disappear effects, "hide" after 0.5 s, then the
+// deal and the show) under time steps: a step stops at a command still due
+// later, a step longer than a delay carries what is left to the commands
+// after it, all within one update.
+struct SScriptStepCase
+{
+    const char* name;
+    std::vector<float> steps;
+    size_t left;
+    int ready;
+};
+
+class MemoGateScriptSteps : public MemoGateTest, public testing::WithParamInterface<SScriptStepCase>
+{
+};
+
+TEST_P(MemoGateScriptSteps, RunsWhatIsDueAndCarriesTheRest)
+{
+    const SScriptStepCase& row = GetParam();
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    ASSERT_TRUE(Send(kGate, "reset"));
+    // The sending frame ran the two effects due at once; "hide" waits.
+    ASSERT_EQ(Gate()->GetQueuedCommandCount(), 6u);
+    for (const float step : row.steps)
+        Gate()->ProcessCommands(step);
+    EXPECT_EQ(Gate()->GetQueuedCommandCount(), row.left);
+    EXPECT_EQ(Count("tag", "gems ready"), row.ready);
+}
+
+const SScriptStepCase kScriptStepCases[] = {
+    {"ANullStepRunsNothingMore", {0.0f}, 6u, 1},
+    {"AShortStepWaitsOnTheHide", {0.3f}, 6u, 1},
+    {"TwoShortStepsRunTheRest", {0.3f, 0.3f}, 0u, 2},
+    {"OneLongStepRunsTheWholeScript", {1.0f}, 0u, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, MemoGateScriptSteps, testing::ValuesIn(kScriptStepCases),
+                         [](const testing::TestParamInfo<SScriptStepCase>& info) { return std::string(info.param.name); });
+
+// "Appear Effect Time" 0: the show only sets the gems' visible flag; they keep
+// the fully transparent colour they were made with.
+TEST_F(MemoGateTest, WithoutAnAppearTimeTheShownGemsStayTransparent)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string field = "<PROPERTY NAME=\"Appear Effect Time\">0.5</PROPERTY>";
+            const size_t at = text.find(field);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, field.size(), "<PROPERTY NAME=\"Appear Effect Time\">0</PROPERTY>");
+        });
+    Launch();
+    ASSERT_NE(Gate(), nullptr);
+    Frames(2);
+    ASSERT_EQ(Count("tag", "gems ready"), 1);
+    const auto gems = Gate()->GetGems();
+    ASSERT_EQ(gems.size(), 3u);
+    for (const auto& gem : gems)
+    {
+        EXPECT_TRUE(gem->IsVisible());
+        EXPECT_EQ(gem->GetColor().a, 0.0f);
+    }
+}
+
 const SMinigameRow kMemoGateRow = []
 {
     SMinigameRow row;
@@ -494,7 +656,7 @@ const SMinigameRow kMemoGateRow = []
     {
         const auto gate = GateOf(rig);
         ASSERT_NE(gate, nullptr);
-        DragGemOnto(rig, 2, gate->GetGems()[0]->GetHomeSocket());
+        DragGemOnto(rig, 2, gate->GetGems()[0]->GetTargetSlot());
         rig.Seconds(1.0f);
     };
     row.saveIndex = 1;
