@@ -63,9 +63,9 @@ public:
     bool IsMinigameBusy() const override { return false; }
     void SetPaused(bool value) override { paused = value; }
     bool IsPausedOrWon() const override { return paused; }
-    void OnHoItemsCompleted() override {}
-    void OnHoSceneLeft() override {}
-    bool IsHoTypeMinigame() const override { return true; }
+    void OnHoItemsFound() override {}
+    void OnHoInstanceStopped() override {}
+    bool IsHoMinigame() const override { return true; }
     bool CanFinishHoInstance() const override { return true; }
     void EndWithHoRun() override { ++ended; }
 
