@@ -1058,6 +1058,36 @@ TEST_F(MahjongTest, TheLastFindEndsTheRunAfterTheWinScenario)
     }
 }
 
+// A pause while the win scenario plays holds the run's end back until the
+// board is in front again with the scenario over; the pause reports nothing,
+// the last find has reported the period's end already.
+TEST_F(MahjongTest, APauseDuringTheWinScenarioHoldsTheRunsEndUntilTheResume)
+{
+    m_ho->skips = 0;
+    const std::string description = kBoardD[0] + "|" + kBoardD[1];
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", description},
+                      {"Piece parent", MinigameGuid(300)},
+                      {"Win game scenario", MinigameGuid(200)}},
+                     PuzzleObject("Board", "CWidget", 300) + Types(2, false) + MinigameScenario("Win", 200, 1.0f)));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    Resume();
+    m_board->OnHoItemsFound();
+    EXPECT_TRUE(m_board->IsWinning());
+    m_project->events.clear();
+    m_board->SetPaused(true);
+    EXPECT_TRUE(m_project->events.empty());
+    Step(70);
+    EXPECT_EQ(m_ho->skips, 0) << "paused, the run is not ended";
+    EXPECT_FALSE(m_board->IsWon());
+    m_board->SetPaused(false);
+    Step(1);
+    EXPECT_EQ(m_ho->skips, 1);
+    EXPECT_TRUE(m_board->IsWon());
+    EXPECT_FALSE(m_board->IsWinning());
+}
+
 TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
 {
     const std::string screen = PuzzleObject("HintScreen", "CWidget", 720, {{"Visible", "0"}});
