@@ -362,7 +362,7 @@ void CHOInstance::GoOnWithLastStep()
     if (!m_hostedToldComplete && hosted && hosted->IsMinigameActive() && !hosted->IsMinigameBusy())
     {
         m_hostedToldComplete = true;
-        hosted->OnHoItemsCompleted();
+        hosted->OnHoItemsFound();
     }
 }
 
@@ -555,7 +555,7 @@ void CHOInstance::PerformActionsOnLeave()
     if (IsMinigameLoaded())
     {
         if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsMinigameBusy())
-            minigame->OnHoSceneLeft();
+            minigame->OnHoInstanceStopped();
         if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock())
             linked->NotifyMinigameLeft();
     }
@@ -646,7 +646,7 @@ void CHOInstance::OnItemCollected()
     if (const std::shared_ptr<IMinigame> minigame = GetHostedMinigame(); minigame && !minigame->IsMinigameBusy())
     {
         m_hostedToldComplete = true;
-        minigame->OnHoItemsCompleted();
+        minigame->OnHoItemsFound();
     }
     if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
         linked->CancelMinigame();
@@ -759,7 +759,7 @@ std::vector<std::shared_ptr<IMinigame>> CHOInstance::GetPlayedBoards()
     std::vector<std::shared_ptr<IMinigame>> boards;
     for (const std::shared_ptr<CHierarchyObject>& object : objects)
         if (auto board = std::dynamic_pointer_cast<IMinigame>(object))
-            if (board->IsHoTypeMinigame() &&
+            if (board->IsHoMinigame() &&
                 std::find(hostedByOthers.begin(), hostedByOthers.end(), board) == hostedByOthers.end())
                 boards.push_back(std::move(board));
     return boards;

@@ -56,21 +56,16 @@ bool CNoInputButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 CNoInputButton::CNoInputButton() = default;
 CNoInputButton::~CNoInputButton() = default;
 
-bool CNoInputButton::IsShownAndEnabled() const
+bool CNoInputButton::IsActiveInHierarchy() const
 {
-    // Effective visibility already covers every ancestor.
     if (!IsVisible() || !IsEnabled())
         return false;
-    std::shared_ptr<IHierarchyObject> parent = GetParent();
-    while (parent)
-    {
-        const auto widget = std::dynamic_pointer_cast<CWidget>(parent);
-        if (!widget)
-            break;
-        if (!widget->IsVisible() || !widget->IsEnabled())
+    // Every ancestor, not only the widgets: a disabled panel above a plain
+    // 2D group still turns the button off.
+    for (std::shared_ptr<CHierarchyObject> ancestor = GetParentObject(); ancestor;
+         ancestor = ancestor->GetParentObject())
+        if (!ancestor->IsVisible() || !ancestor->IsEnabled())
             return false;
-        parent = widget->GetParent();
-    }
     return true;
 }
 
@@ -95,7 +90,7 @@ void CNoInputButton::Update(float timeStep)
     CWidget::Update(timeStep);
     const InventorySlideAreaFile::SPointer pointer = InventorySlideAreaFile::ReadPointer();
     bool over = false;
-    if (IsShownAndEnabled())
+    if (IsActiveInHierarchy())
         over = TestWithInput([&] { return IsPointInside(pointer.point) && pointer.inWindow; });
     ReportPointer(over, pointer.point);
 }
@@ -114,7 +109,7 @@ CInventorySlideArea::~CInventorySlideArea() = default;
 
 bool CInventorySlideArea::Covers(const vec2& point)
 {
-    return IsShownAndEnabled() && TestWithInput([&] { return InBand(point) || IsPointInside(point); });
+    return IsActiveInHierarchy() && TestWithInput([&] { return InBand(point) || IsPointInside(point); });
 }
 
 bool CInventorySlideArea::InBand(const vec2& point)
@@ -131,7 +126,7 @@ void CInventorySlideArea::Update(float timeStep)
     const InventorySlideAreaFile::SPointer pointer = InventorySlideAreaFile::ReadPointer();
     const bool band = InBand(pointer.point);
     bool over = false;
-    if (IsShownAndEnabled())
+    if (IsActiveInHierarchy())
         over = TestWithInput([&] { return band || (IsPointInside(pointer.point) && pointer.inWindow); });
     if (ReportPointer(over, pointer.point))
         FireActionsOfProperty(over ? "OnMouseEnter" : "OnMouseLeave");

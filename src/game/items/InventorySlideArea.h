@@ -5,8 +5,8 @@
 // other input pass through it to what lies beneath, yet which polls the
 // pointer every update and reports entering, moving over and leaving
 // (MouseEnter, MouseMoveOver, MouseLeave) as a hovered widget would. It counts
-// only while it is shown and enabled with its widget ancestors (the walk up
-// stops at the first ancestor that is no widget); a button that stops
+// only while it is shown and enabled with every ancestor up to the top (a
+// disabled widget above a plain 2D group counts too); a button that stops
 // counting while the pointer is over it reports a leave on its next update.
 //
 // CInventorySlideArea: the zone along the inventory bar. The pointer counts
@@ -32,9 +32,8 @@ public:
     CNoInputButton();
     ~CNoInputButton() override;
 
-    // Visible and enabled, and so is every widget ancestor up to the first
-    // ancestor that is no widget.
-    virtual bool IsShownAndEnabled() const;
+    // Visible and enabled, and so is every ancestor up to the top.
+    virtual bool IsActiveInHierarchy() const;
     bool IsPointerOver() const { return m_pointerOver; }
 
     void Update(float timeStep) override;

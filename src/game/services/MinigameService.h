@@ -35,11 +35,11 @@ public:
     // (which never pauses).
     virtual bool IsPausedOrWon() const = 0;
     // The hosting hidden-object run has all its items; the base does nothing.
-    virtual void OnHoItemsCompleted() = 0;
+    virtual void OnHoItemsFound() = 0;
     // The hosting hidden-object scene was left; the base does nothing.
-    virtual void OnHoSceneLeft() = 0;
+    virtual void OnHoInstanceStopped() = 0;
     // True for the minigames played inside a hidden-object scene.
-    virtual bool IsHoTypeMinigame() const = 0;
+    virtual bool IsHoMinigame() const = 0;
     // Asked by the hidden-object inventory's win test; true in the base.
     virtual bool CanFinishHoInstance() const = 0;
     // The hidden-object run the minigame played for is won: the minigame

@@ -184,7 +184,7 @@ void CBaseMinigame::EnsureInitialized()
 
 bool CBaseMinigame::PlaysInFront() const
 {
-    if (m_dontTouchHud || IsHoSceneMinigame() || IsInEditorHierarchy())
+    if (m_dontTouchHud || IsHoMinigame() || IsInEditorHierarchy())
         return false;
     const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
     return !hud || !IsHudOfOwnScene(*hud);

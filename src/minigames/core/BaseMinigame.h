@@ -164,10 +164,6 @@ public:
     bool IsMinigameBusy() const override { return false; }
     virtual bool IsPlayable();
     virtual void ResetCursor();
-    virtual bool CanHoSceneFinish() { return true; }
-    virtual void OnHoSceneCompleted() {}
-    virtual void OnHoSceneLeave() {}
-    virtual bool IsHoSceneMinigame() const { return false; }
     virtual void OnOpenDialog();
     // Called when the minigame has been put aside (stopped) for another
     // puzzle of its room; a minigame that plays others (the stage and multi
@@ -190,10 +186,11 @@ public:
     bool IsMinigameActive() const override { return m_active && !m_finished; }
     void SetPaused(bool /*paused*/) override {}
     bool IsPausedOrWon() const override { return false; }
-    void OnHoItemsCompleted() override { OnHoSceneCompleted(); }
-    void OnHoSceneLeft() override { OnHoSceneLeave(); }
-    bool IsHoTypeMinigame() const override { return IsHoSceneMinigame(); }
-    bool CanFinishHoInstance() const override { return const_cast<CBaseMinigame*>(this)->CanHoSceneFinish(); }
+    // Nothing, nothing, false and true here.
+    void OnHoItemsFound() override {}
+    void OnHoInstanceStopped() override {}
+    bool IsHoMinigame() const override { return false; }
+    bool CanFinishHoInstance() const override { return true; }
     // A minigame not finished yet: its play period reported finished (not
     // cancelled), its rules hidden, put away (SetPaused), what it holds let
     // go, the HUD released, "Active" off and "Finished" on (both kept by a

@@ -97,12 +97,12 @@ void CHOMinigame::SetPaused(bool paused)
     ReportStart();
 }
 
-bool CHOMinigame::CanHoSceneFinish()
+bool CHOMinigame::CanFinishHoInstance() const
 {
     return m_paused || m_won;
 }
 
-void CHOMinigame::OnHoSceneCompleted()
+void CHOMinigame::OnHoItemsFound()
 {
     if (m_winScenario.lock())
         PlayScenario(m_winScenario);
@@ -112,7 +112,7 @@ void CHOMinigame::OnHoSceneCompleted()
     ReportEnd(EAchievementEventAttribute::None);
 }
 
-void CHOMinigame::OnHoSceneLeave()
+void CHOMinigame::OnHoInstanceStopped()
 {
     SwitchInventory(true);
     ReportEnd(EAchievementEventAttribute::Cancel);

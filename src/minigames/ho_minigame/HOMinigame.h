@@ -12,10 +12,10 @@
 //   paused --SetPaused(false)--> in front (a resume of a minigame that is not
 //            running launches it first)
 //   in front --SetPaused(true)--> paused
-//   in front --OnHoSceneCompleted--> winning (the "Win game scenario" plays)
+//   in front --OnHoItemsFound--> winning (the "Win game scenario" plays)
 //   winning --scenario over, not paused--> won (the run is ended as skipped)
 // Without a win scenario the won flag is set at once and the run ends itself
-// (CanHoSceneFinish answers true).
+// (CanFinishHoInstance answers true).
 //
 // Achievements (category Minigame, no value): a resume reports Enter and
 // Start unless they are reported already; a pause and a leave of the scene
@@ -63,12 +63,12 @@ public:
     void SetPaused(bool paused) override;
     bool IsPausedOrWon() const override { return m_paused || m_won; }
     // "is_paused" or the won flag.
-    bool CanHoSceneFinish() override;
+    bool CanFinishHoInstance() const override;
     // The last item is found: the win scenario plays (or the won flag is set).
-    void OnHoSceneCompleted() override;
+    void OnHoItemsFound() override;
     // The scene was left while the minigame was not busy.
-    void OnHoSceneLeave() override;
-    bool IsHoSceneMinigame() const override { return true; }
+    void OnHoInstanceStopped() override;
+    bool IsHoMinigame() const override { return true; }
     // Paused, or a transition scenario plays.
     bool IsMinigameBusy() const override;
 

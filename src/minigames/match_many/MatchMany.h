@@ -571,10 +571,10 @@ public:
     bool IsMinigameBusy() const override;
     bool IsPlayable() override { return false; }
     void FinishGame() override;
-    bool CanHoSceneFinish() override { return m_isPaused || m_winDone; }
+    bool CanFinishHoInstance() const override { return m_isPaused || m_winDone; }
     bool IsPausedOrWon() const override { return m_isPaused || m_winDone; }
     // All the run's items are found.
-    void OnHoSceneCompleted() override { WinGame(); }
+    void OnHoItemsFound() override { WinGame(); }
     void StartGame() override { SetupBoard(); }
     // A framework skip leaves the board as it is.
     void AutoSolve() override {}

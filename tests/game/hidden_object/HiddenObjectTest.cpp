@@ -13,6 +13,7 @@
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HoMinigame.h"
 #include "objects/HierarchySwitcher.h"
 #include "game/hidden_object/HOItemFindGenetic.h"
 #include "game/hidden_object/HOItemFindLogic.h"
@@ -63,9 +64,9 @@ public:
     bool IsMinigameBusy() const override { return false; }
     void SetPaused(bool value) override { paused = value; }
     bool IsPausedOrWon() const override { return paused; }
-    void OnHoItemsCompleted() override {}
-    void OnHoSceneLeft() override {}
-    bool IsHoTypeMinigame() const override { return true; }
+    void OnHoItemsFound() override {}
+    void OnHoInstanceStopped() override {}
+    bool IsHoMinigame() const override { return true; }
     bool CanFinishHoInstance() const override { return true; }
     void EndWithHoRun() override { ++ended; }
 
@@ -1518,6 +1519,47 @@ INSTANTIATE_TEST_SUITE_P(Runs, FinishHiddenObjectAchievementTest,
                                          SCleanRunCase{"OneMissWithinTheLimit", 1, 1, true},
                                          SCleanRunCase{"TwoMissesOverTheLimit", 1, 2, false}),
                          [](const testing::TestParamInfo<SCleanRunCase>& info) { return std::string(info.param.label); });
+
+// An HO minigame achievement without "Allow Continue" takes the start of a
+// board whose run is still new and refuses it once the run has found an item;
+// with "Allow Continue" it takes both.
+TEST_F(FinishAchievementFixture, WithoutAllowContinueOnlyABoardOfANewRunStartsTheHoMinigameAchievement)
+{
+    const LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Judge(0));
+    const std::shared_ptr<CAchievementContainer> container = m_project->container.lock();
+    ASSERT_NE(container, nullptr);
+    const auto newOnly = Make<CFinishHOMiniGameAchievement>("NewOnly", "CFinishHOMiniGameAchievement", container);
+    const auto any = Make<CFinishHOMiniGameAchievement>("AnyRun", "CFinishHOMiniGameAchievement", container);
+    ASSERT_NE(newOnly, nullptr);
+    ASSERT_NE(any, nullptr);
+    Set(*newOnly, "Allow Continue", "", "0");
+    BuildStudy();
+    const auto board = Make<CHoMinigameBase>("Board", "CHoMinigameBase", m_study);
+    ASSERT_NE(board, nullptr);
+    board->SetHoInstance(m_i1);
+    const auto send = [&](int event, int attribute)
+    {
+        container->NotifyAchievements(
+            SAchievementEvent(SAchievementEvent(event, attribute, EAchievementCategory::Minigame, board), 1.0f));
+    };
+    const std::string refused = "NewOnly: Only new HO instances are accepted.";
+
+    m_i1->StartHoGame();
+    send(EAchievementEvent::Start, 0);
+    EXPECT_EQ(newOnly->GetLastState(), EAchievementState::Possible) << "a new run";
+    EXPECT_EQ(any->GetLastState(), EAchievementState::Possible);
+    send(EAchievementEvent::Finish, EAchievementEventAttribute::Cancel);
+    EXPECT_EQ(newOnly->GetLastState(), EAchievementState::Pending);
+
+    m_vase->Click(ClickLeft, vec2());
+    Frames(64);
+    ASSERT_NE(m_i1->GetItemsLeftToFind(), m_i1->GetItemsToFindCount()) << "the run has found an item";
+    send(EAchievementEvent::Start, 0);
+    EXPECT_EQ(newOnly->GetLastState(), EAchievementState::Pending);
+    EXPECT_EQ(log.Count(refused), 1u);
+    EXPECT_EQ(any->GetLastState(), EAchievementState::Possible);
+}
 
 // Leaving the study in the middle of a run cancels the achievement's judging.
 TEST_F(FinishAchievementFixture, LeavingARunUnfinishedCompletesNoFinishAchievement)

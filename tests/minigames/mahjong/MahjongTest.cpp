@@ -960,6 +960,72 @@ TEST_F(MahjongTest, TheHiddenObjectBasePausesResumesAndReportsEachPeriodOnce)
     EXPECT_EQ(m_project->events, end);
 }
 
+// Which transition scenario a resume and a pause play: the transition pair
+// only when both are set, the start scenario on every resume while none was
+// missing at the start, else the board simply shows and hides.
+TEST_F(MahjongTest, ResumesAndPausesPlayTheStartOrTheTransitionScenarios)
+{
+    struct SCase
+    {
+        const char* name;
+        bool start, activate, deactivate;
+        bool startPlayed;               // "start_scenario_played" after the launch
+        const char* firstResume;        // the scenario playing after the first resume, or ""
+        const char* pause;              // after the pause
+        bool visibleWhilePaused;
+        const char* secondResume;       // after the next resume
+    };
+    const SCase cases[] = {
+        {"no scenarios", false, false, false, true, "", "", false, ""},
+        {"only the activate scenario", false, true, false, true, "", "", false, ""},
+        {"only the deactivate scenario", false, false, true, true, "", "", false, ""},
+        {"the pair without a start scenario", false, true, true, true, "Activate", "Deactivate", true, "Activate"},
+        {"a start scenario and the pair", true, true, true, false, "Start", "Deactivate", true, "Start"},
+        {"a start scenario alone", true, false, false, false, "Start", "", false, "Start"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string description = kBoardD[0] + "|" + kBoardD[1];
+        // Scenario ids below 256 (the test ids wrap above).
+        const std::string scenarios = (c.start ? MinigameScenario("Start", 200, 1.0f) : "") +
+                                      (c.activate ? MinigameScenario("Activate", 210, 1.0f) : "") +
+                                      (c.deactivate ? MinigameScenario("Deactivate", 220, 1.0f) : "");
+        Load(PuzzleScene("CMahjongMinigame",
+                         {{"Level description", description},
+                          {"Piece parent", MinigameGuid(300)},
+                          {"Start game scenario", c.start ? MinigameGuid(200) : ""},
+                          {"Activate scenario", c.activate ? MinigameGuid(210) : ""},
+                          {"Deactivate scenario", c.deactivate ? MinigameGuid(220) : ""}},
+                         PuzzleObject("Board", "CWidget", 300) + Types(2, false) + scenarios));
+        m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        const auto playing = [&]
+        {
+            std::string names;
+            for (const char* name : {"Start", "Activate", "Deactivate"})
+                if (const auto scenario = Find<CScenario>(std::string("Puzzle.Lock.") + name);
+                    scenario && scenario->IsPlaying())
+                    names += name;
+            return names;
+        };
+        m_board->SetPaused(false);
+        EXPECT_EQ(m_board->IsStartScenarioPlayed(), c.startPlayed);
+        EXPECT_TRUE(m_board->IsVisible());
+        EXPECT_EQ(playing(), c.firstResume);
+        Step(70);
+        m_board->SetPaused(true);
+        EXPECT_EQ(playing(), c.pause);
+        EXPECT_EQ(m_board->IsVisible(), c.visibleWhilePaused);
+        Step(70);
+        m_board->SetPaused(false);
+        EXPECT_EQ(playing(), c.secondResume);
+        EXPECT_EQ(m_board->IsStartScenarioPlayed(), c.startPlayed) << "playing the start scenario does not set it";
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
 TEST_F(MahjongTest, TheLastFindEndsTheRunAfterTheWinScenario)
 {
     struct SCase
@@ -980,7 +1046,7 @@ TEST_F(MahjongTest, TheLastFindEndsTheRunAfterTheWinScenario)
                          PuzzleObject("Board", "CWidget", 300) + Types(2, false) + win));
         m_board = Find<CMahjongMinigame>("Puzzle.Lock");
         Resume();
-        m_board->OnHoSceneCompleted();
+        m_board->OnHoItemsFound();
         EXPECT_EQ(m_board->CanFinishHoInstance(), c.finishesItself);
         Step(1);
         EXPECT_EQ(m_ho->skips, c.skipsAtOnce);
@@ -990,6 +1056,36 @@ TEST_F(MahjongTest, TheLastFindEndsTheRunAfterTheWinScenario)
         m_scene->Finalize();
         m_hudScene->Finalize();
     }
+}
+
+// A pause while the win scenario plays holds the run's end back until the
+// board is in front again with the scenario over; the pause reports nothing,
+// the last find has reported the period's end already.
+TEST_F(MahjongTest, APauseDuringTheWinScenarioHoldsTheRunsEndUntilTheResume)
+{
+    m_ho->skips = 0;
+    const std::string description = kBoardD[0] + "|" + kBoardD[1];
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", description},
+                      {"Piece parent", MinigameGuid(300)},
+                      {"Win game scenario", MinigameGuid(200)}},
+                     PuzzleObject("Board", "CWidget", 300) + Types(2, false) + MinigameScenario("Win", 200, 1.0f)));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    Resume();
+    m_board->OnHoItemsFound();
+    EXPECT_TRUE(m_board->IsWinning());
+    m_project->events.clear();
+    m_board->SetPaused(true);
+    EXPECT_TRUE(m_project->events.empty());
+    Step(70);
+    EXPECT_EQ(m_ho->skips, 0) << "paused, the run is not ended";
+    EXPECT_FALSE(m_board->IsWon());
+    m_board->SetPaused(false);
+    Step(1);
+    EXPECT_EQ(m_ho->skips, 1);
+    EXPECT_TRUE(m_board->IsWon());
+    EXPECT_FALSE(m_board->IsWinning());
 }
 
 TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
