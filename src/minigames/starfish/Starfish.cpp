@@ -208,10 +208,17 @@ bool CStarfishNotifier::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 CStarfishNotifier::CStarfishNotifier() = default;
 CStarfishNotifier::~CStarfishNotifier() = default;
 
+const std::string& CStarfishNotifier::GemShown(const CStarfishObject& starfish, bool target) const
+{
+    if (m_connection == 0)
+        return target ? starfish.GetFirstConnectionTargetGem() : starfish.GetFirstConnectionGem();
+    return target ? starfish.GetSecondConnectionTargetGem() : starfish.GetSecondConnectionGem();
+}
+
 void CStarfishNotifier::ShowCurrentGem()
 {
     if (const std::shared_ptr<CStarfishObject> starfish = m_starfish.lock())
-        SetTextureName(std::string(starfish->GetConnectionGem(m_connection)));
+        SetTextureName(std::string(GemShown(*starfish, false)));
 }
 
 void CStarfishNotifier::FadeStart()
@@ -239,7 +246,7 @@ void CStarfishNotifier::EndFade()
     if (const std::shared_ptr<CStarfishObject> starfish = m_starfish.lock())
     {
         m_fadeTime = starfish->GetRotationTime();
-        SetTextureName(std::string(starfish->GetConnectionTargetGem(m_connection)));
+        SetTextureName(std::string(GemShown(*starfish, true)));
     }
     SetAlpha(1.0f);
 }
@@ -291,7 +298,7 @@ void CStarfishNotifier::Update(float timeStep)
         }
         if (!m_gemSwapped && starfish)
         {
-            SetTextureName(std::string(starfish->GetConnectionTargetGem(m_connection)));
+            SetTextureName(std::string(GemShown(*starfish, true)));
             m_gemSwapped = true;
         }
         // No time to fade in (0 / 0): the arriving gem shows at once.

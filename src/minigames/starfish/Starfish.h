@@ -51,9 +51,12 @@ public:
     int GetCurrentStep() const { return m_current; }
     int GetTargetStep() const { return m_target; }
     float GetRotationTime() const { return m_rotationTime; }
-    // The gem file at the connection now, and once the running turn ends.
-    const std::string& GetConnectionGem(int connection) const { return GemAt(Connection(connection), m_current); }
-    const std::string& GetConnectionTargetGem(int connection) const { return GemAt(Connection(connection), m_target); }
+    // The gem file at "First connection" or "Second connection" now, and
+    // once the running turn ends.
+    const std::string& GetFirstConnectionGem() const { return GemAt(m_firstConnection, m_current); }
+    const std::string& GetSecondConnectionGem() const { return GemAt(m_secondConnection, m_current); }
+    const std::string& GetFirstConnectionTargetGem() const { return GemAt(m_firstConnection, m_target); }
+    const std::string& GetSecondConnectionTargetGem() const { return GemAt(m_secondConnection, m_target); }
     // At the target step at once.
     void ApplyRotation();
     // Ends a turn under way as its last frame would (its actions run).
@@ -75,7 +78,6 @@ public:
 private:
     // The arm position of connection 0 ("First connection") or any other
     // ("Second connection").
-    int Connection(int connection) const { return connection == 0 ? m_firstConnection : m_secondConnection; }
     const std::string& GemAt(int arm, int step) const;
     float StepAngle(float step) const;
     void CheckMatches();
@@ -120,6 +122,10 @@ public:
     void OnLoad() override;
 
 private:
+    // The gem the starfish shows at this notifier's connection ("Starfish
+    // connection" 0: the first, else the second), now or once its turn ends.
+    const std::string& GemShown(const CStarfishObject& starfish, bool target) const;
+
     reference_ptr<CStarfishObject> m_starfish;
     int m_connection = 0;
     bool m_matched = false;

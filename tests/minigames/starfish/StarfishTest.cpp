@@ -110,8 +110,41 @@ TEST_F(StarfishTest, ATurnRunsItsTimeAndItsNotifiersFadeThroughTheSwap)
 TEST_F(StarfishTest, AtStepOneTheFirstConnectionShowsTheFifthGem)
 {
     ASSERT_EQ(Star("B")->GetCurrentStep(), 1);
-    EXPECT_EQ(Star("B")->GetConnectionGem(0), "b4.png");
+    EXPECT_EQ(Star("B")->GetFirstConnectionGem(), "b4.png");
     EXPECT_EQ(Notifier("1b")->GetTextureName(), "b4.png");
+}
+
+// B at step 1 turning to step 0, its connections on arms 2 and 3: at step s
+// arm k holds gem (k - s) mod 5, so the gems now are the second and the third
+// (q, b2) and those arriving the third and the fourth (b2, b3); a
+// connection's own field decides its arm.
+TEST_F(StarfishTest, EachConnectionGemReadsItsOwnArmAtTheCurrentAndTheTargetStep)
+{
+    Launch();
+    const std::shared_ptr<CStarfishObject> b = Star("B");
+    ASSERT_TRUE(b->FindProperty("First connection", "")->SetValue(2));
+    ASSERT_TRUE(b->FindProperty("Second connection", "")->SetValue(3));
+    b->Click(ClickLeft, vec2());
+    ASSERT_TRUE(b->IsRotating());
+    ASSERT_EQ(b->GetTargetStep(), 0);
+    struct SCase
+    {
+        const char* what;
+        const std::string& (CStarfishObject::*gem)() const;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"first now", &CStarfishObject::GetFirstConnectionGem, "q.png"},
+        {"second now", &CStarfishObject::GetSecondConnectionGem, "b2.png"},
+        {"first at the end", &CStarfishObject::GetFirstConnectionTargetGem, "b2.png"},
+        {"second at the end", &CStarfishObject::GetSecondConnectionTargetGem, "b3.png"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(((*b).*c.gem)(), c.expected) << c.what;
+    // Notifier 2a watches B's second connection: it takes the gem arriving there.
+    Seconds(1.1f);
+    EXPECT_EQ(Notifier("2a")->GetTextureName(), "b3.png");
+    EXPECT_EQ(Notifier("1b")->GetTextureName(), "b2.png") << "1b watches the first";
 }
 
 TEST_F(StarfishTest, AClickDuringATurnOrBeforeTheLaunchTurnsNothing)
@@ -219,7 +252,7 @@ TEST_F(StarfishTest, ASkipSolvesEveryStarfishAndFinishesWithoutANotifier)
     EXPECT_EQ(Finishes(), 1);
     for (const char* name : {"A", "B", "C"})
         EXPECT_EQ(Star(name)->GetCurrentStep(), 0) << name;
-    EXPECT_EQ(Notifier("1b")->GetTextureName(), Star("B")->GetConnectionGem(0));
+    EXPECT_EQ(Notifier("1b")->GetTextureName(), Star("B")->GetFirstConnectionGem());
     EXPECT_EQ(Count("tag", "gained 1a"), 0) << "no check runs without all six notifiers";
 }
 
