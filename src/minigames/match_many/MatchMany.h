@@ -448,6 +448,8 @@ private:
     // the board object nearest to the release point: its y, or its x.
     void AlignUseScenarioHeight();
     void AlignUseScenarioX();
+    // The step both share: along y (height) or along x.
+    void AlignUseScenarioAlong(bool height);
     void FireExplosion();
     void ShowCharge();
     void ConnectDialogHook();

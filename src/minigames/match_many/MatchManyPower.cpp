@@ -422,20 +422,21 @@ bool CMMPowerExplosion::Drop(const vec2& point)
 
 void CMMPowerExplosion::AlignUseScenarioHeight()
 {
-    const std::shared_ptr<CScenario> use = PowerLock(m_onUseScenario);
-    const std::shared_ptr<CMatchManyMinigame> minigame = use ? GetMinigame() : nullptr;
-    vec2 target;
-    if (minigame && minigame->FindNearestObjectPosition(m_dropPoint, target))
-        PowerAlignTracks(*use, target, true);
+    AlignUseScenarioAlong(true);
 }
 
 void CMMPowerExplosion::AlignUseScenarioX()
+{
+    AlignUseScenarioAlong(false);
+}
+
+void CMMPowerExplosion::AlignUseScenarioAlong(bool height)
 {
     const std::shared_ptr<CScenario> use = PowerLock(m_onUseScenario);
     const std::shared_ptr<CMatchManyMinigame> minigame = use ? GetMinigame() : nullptr;
     vec2 target;
     if (minigame && minigame->FindNearestObjectPosition(m_dropPoint, target))
-        PowerAlignTracks(*use, target, false);
+        PowerAlignTracks(*use, target, height);
 }
 
 void CMMPowerExplosion::FireExplosion()
