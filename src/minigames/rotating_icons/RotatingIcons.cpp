@@ -86,7 +86,8 @@ CRotateButton::~CRotateButton() = default;
 void CRotateButton::Click(int /*kind*/, const vec2& /*position*/)
 {
     const std::shared_ptr<CRotatingIconsMinigame> owner = m_minigame.lock();
-    if (!owner || owner->IsAnyIconFlying())
+    // A board not in play (before its launch, after its finish) takes no turn.
+    if (!owner || !owner->IsMinigameActive() || owner->IsAnyIconFlying())
         return;
     const std::shared_ptr<CRotationStopPoint> points[4] = {m_stop0.lock(), m_stop1.lock(), m_stop2.lock(),
                                                            m_stop3.lock()};

@@ -13,9 +13,8 @@
 // its click (which replaces the button's own) passes the icon of each stop
 // point on to the next, the last one's to the first; the icons fly to their
 // new places in 1 s. Nothing moves while any icon of its minigame flies, nor
-// when one of the four stop points is missing; a button turns from the set-up
-// of its minigame on (its entry into the location), launched or not. It holds
-// its minigame weakly.
+// when one of the four stop points is missing, nor while its minigame is not
+// in play (before its launch, after its finish). It holds its minigame weakly.
 //
 // CRotatingIconsMinigame: collects the stop points, icons and buttons of its
 // subtree (of its whole scene when it holds none of them) when set up and

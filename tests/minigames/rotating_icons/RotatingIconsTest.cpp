@@ -164,15 +164,15 @@ TEST_F(RotatingIconsTest, ASkipDuringTheFlightsPlacesEveryCorrectIconAndFinishes
         EXPECT_EQ(Icon(name)->GetTextureName(), std::string(1, char(name[0] + 32)) + "_good.png") << name;
 }
 
-// The buttons are bound when the scene is entered (the panel's set-up): a
-// click before the launch passes the icons on already.
-TEST_F(RotatingIconsTest, AClickBeforeTheLaunchPassesTheIconsOn)
+// A board not yet launched is not in play: a click on its button turns nothing.
+TEST_F(RotatingIconsTest, AClickBeforeTheLaunchTurnsNothing)
 {
     Frames(2);
     ASSERT_FALSE(Find<CRotatingIconsMinigame>(kPanel)->IsMinigameActive());
+    const std::string before = Held();
     Find<CRotateButton>(kPanel + ".Turn")->Click(0, vec2());
-    EXPECT_EQ(Held(), "DABC");
-    EXPECT_TRUE(Icon("A")->IsFlying());
+    EXPECT_EQ(Held(), before);
+    EXPECT_FALSE(Icon("A")->IsFlying());
 }
 
 // Every stop point emptied of both icons: the board stands solved before its
