@@ -598,36 +598,50 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
 }
 
 // In an editor's hierarchy "Pinch Type" is shown only while "Gesture Names"
-// lists a pinch, from the load on and after each edit of the list; an object
-// of a game's hierarchy leaves the field's flag alone.
+// lists a pinch, from the load on and after each edit of the list, for each
+// tutorial on its own; an object of a game's hierarchy hides nothing.
 TEST_F(HighlightObjectsTest, PinchTypeIsShownOnlyWhileAPinchIsListed)
 {
     const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
     const std::string xml = "<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" "
                             "GUID=\"4096:901:0:0:0:0:0:0:0:1:0\"><OBJECT NAME=\"Spread\" "
                             "CLASSNAME=\"CGestureTutorialObject\" GUID=\"4096:901:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
-                            "<PROPERTY NAME=\"Gesture Names\">1|3</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+                            "<PROPERTY NAME=\"Gesture Names\">1|3</PROPERTY></SCHEMA></OBJECT><OBJECT "
+                            "NAME=\"Swipe\" CLASSNAME=\"CGestureTutorialObject\" "
+                            "GUID=\"4096:901:0:0:0:0:0:0:0:3:0\"><SCHEMA><PROPERTY NAME=\"Gesture "
+                            "Names\">1</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>";
     std::vector<uint8_t> bytes(xml.begin(), xml.end());
     ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "editor"), true));
-    const auto tutorial = std::dynamic_pointer_cast<CGestureTutorialObject>(editor->GetRoot()->FindChildByName("Spread"));
-    ASSERT_NE(tutorial, nullptr);
-    const auto hidden = [&tutorial]
+    const auto find = [&editor](const char* name)
+    { return std::dynamic_pointer_cast<CGestureTutorialObject>(editor->GetRoot()->FindChildByName(name)); };
+    const std::shared_ptr<CGestureTutorialObject> spread = find("Spread");
+    const std::shared_ptr<CGestureTutorialObject> swipe = find("Swipe");
+    ASSERT_TRUE(spread && swipe);
+    const auto hidden = [](const std::shared_ptr<CGestureTutorialObject>& tutorial)
     {
         const std::shared_ptr<IProperty> pinchType = tutorial->FindProperty("Pinch Type", "");
-        return pinchType && pinchType->HasFieldFlags(kFieldHidden);
+        return pinchType && pinchType->IsHiddenInEditor();
     };
-    EXPECT_FALSE(hidden()) << "the load lists a pinch";
-    SetText(*tutorial, "Gesture Names", "0");
-    EXPECT_TRUE(hidden());
-    SetText(*tutorial, "Gesture Names", "0|3");
-    EXPECT_FALSE(hidden());
-    SetText(*tutorial, "Gesture Names", "6");
-    EXPECT_TRUE(hidden());
+    EXPECT_FALSE(hidden(spread)) << "its load lists a pinch";
+    EXPECT_TRUE(hidden(swipe)) << "its load lists none";
+    SetText(*spread, "Gesture Names", "0");
+    EXPECT_TRUE(hidden(spread));
+    SetText(*spread, "Gesture Names", "0|3");
+    EXPECT_FALSE(hidden(spread));
+    EXPECT_TRUE(hidden(swipe)) << "each tutorial on its own";
+    SetText(*spread, "Gesture Names", "6");
+    EXPECT_TRUE(hidden(spread));
+    SetText(*swipe, "Gesture Names", "3");
+    EXPECT_FALSE(hidden(swipe));
+    EXPECT_TRUE(hidden(spread)) << "each tutorial on its own";
     const auto played = Make<CGestureTutorialObject>("Played", "CGestureTutorialObject");
     SetText(*played, "Gesture Names", "3");
-    EXPECT_TRUE(hidden()) << "a game's tutorial changes nothing";
-    SetText(*tutorial, "Gesture Names", "3");
-    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(hidden(spread)) << "a game's tutorial changes nothing";
+    SetText(*played, "Gesture Names", "0");
+    EXPECT_FALSE(hidden(played)) << "a game's tutorial hides nothing";
+    EXPECT_FALSE(hidden(swipe));
+    SetText(*spread, "Gesture Names", "3");
+    EXPECT_FALSE(hidden(spread));
     editor->Finalize();
 }
 
