@@ -15,9 +15,9 @@
 // CTextureOverlay shows "Texture Name" stretched over its width and height,
 // cut by the texture coordinates (left, top, right, bottom as given: left
 // above right mirrors the picture) and blended by "Alpha Blend Mode"
-// (EBlendMode). An empty texture name shows nothing. "Color texture" is kept,
-// loaded and saved, but draws nothing: an edit of it only logs
-// "SetColorTexture is deprecated!". "FadeTest" pulses the own colour.
+// (EBlendMode). Without a texture name it shows its plain quad in its colour.
+// "Color texture" is kept, loaded and saved, but draws nothing: an edit of it
+// only logs "SetColorTexture is deprecated!". "FadeTest" pulses the own colour.
 //
 // Both make their drawable in Initialize, fill it on creation (new objects)
 // or on load (loaded ones), and drop it in Destroy; every operation that
@@ -94,7 +94,7 @@ public:
     void OnCreate(bool loading) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-    // The drawable shows when the object is effectively visible and names a texture.
+    // The drawable shows exactly while the object is visible, with or without a texture.
     void UpdateVisibility() override;
     void ApplyColorToGfx() override;
 

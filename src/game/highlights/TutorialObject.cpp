@@ -480,9 +480,9 @@ void CGestureTutorialObject::UpdatePinchTypeVisibility()
 {
     if (!InEditor())
         return;
-    const std::shared_ptr<IProperty> pinchType = FindProperty("Pinch Type", "");
-    if (const std::shared_ptr<CClassField> field = pinchType ? pinchType->GetField() : nullptr)
-        field->SetHidden(!Names(EGestureType::Pinch));
+    // This tutorial's own property: the class's field is every tutorial's.
+    if (const std::shared_ptr<IProperty> pinchType = FindProperty("Pinch Type", ""))
+        pinchType->SetHiddenInEditor(!Names(EGestureType::Pinch));
 }
 
 void CGestureTutorialObject::OnLoad()

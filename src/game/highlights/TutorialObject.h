@@ -133,8 +133,9 @@ public:
     bool IsDialogOpen() const;
     const std::vector<int>& GetGestureNames() const { return m_gestureNames; }
 
-    // In an editor's hierarchy, "Pinch Type" is shown only while "Gesture
-    // Names" lists a pinch (the field's hidden flag); elsewhere nothing.
+    // In an editor's hierarchy, this tutorial's "Pinch Type" is shown only
+    // while its "Gesture Names" lists a pinch (a hide-from-editor request for
+    // its own property); elsewhere nothing.
     void UpdatePinchTypeVisibility();
 
     bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value) override;

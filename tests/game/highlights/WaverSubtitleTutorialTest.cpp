@@ -9,6 +9,8 @@
 #include "game/highlights/TutorialObject.h"
 #include "game/highlights/Waver.h"
 #include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/NullWidgetsInputManager.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "reflection/ClassField.h"
@@ -597,37 +599,142 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
     }
 }
 
+// A widgets input manager that records the global listeners and their gesture
+// kinds, with a real input filter, behind an input that hands both out.
+class CListenerRecorder final : public NullWidgetsInputManager
+{
+public:
+    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object, const std::set<int>& kinds) override
+    {
+        listeners.emplace_back(object.get(), kinds);
+    }
+    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        std::erase_if(listeners, [&](const auto& entry) { return entry.first == object.get(); });
+    }
+    std::vector<std::pair<const IHierarchyObject*, std::set<int>>> listeners;
+};
+
+class CRecordingInput final : public IInput
+{
+public:
+    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
+    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
+    void SetEmulationMode(uint8_t) override {}
+    uint8_t GetEmulationMode() override { return 0; }
+    std::string GetKeyName(int, unsigned) override { return {}; }
+    IActiveWidgetsFilter* GetActiveWidgetsFilter() override { return &widgets->filter; }
+    std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return widgets; }
+    std::shared_ptr<CListenerRecorder> widgets = std::make_shared<CListenerRecorder>();
+};
+
+// While a gesture tutorial is shown it listens everywhere for its kinds but Grab
+// (for none when it has targets), every widget may expect only the named kinds
+// (Grab too), and an excluded object takes input and keeps all its gestures;
+// its end lets all of that go.
+TEST_F(HighlightObjectsTest, AGestureTutorialListensAndNarrowsTheGesturesWhileItIsShown)
+{
+    const auto input = std::make_shared<CRecordingInput>();
+    CKelm::GetServiceSlots().input = input;
+    IActiveWidgetsFilter& filter = input->widgets->filter;
+    const std::set<int> everyKind = {0, 1, 2, 3, 4, 6};
+    struct Case
+    {
+        const char* what;
+        const char* names;
+        bool withTargets;
+        std::set<int> listened;
+        std::set<int> expected; // of every kind, by a widget that is no exception
+    };
+    const Case cases[] = {
+        {"no targets, Grab named", "2|1", false, {1}, {1, 2}},
+        {"no targets, a tap", "0", false, {0}, {0}},
+        {"targets", "1|3", true, {}, {1, 3}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string tag = std::to_string(++n);
+        const auto tutorial = Make<CGestureTutorialObject>("G" + tag, "CGestureTutorialObject");
+        const auto target = Make<CPanel>("Target" + tag, "CPanel");
+        const auto excluded = Make<CPanel>("Excluded" + tag, "CPanel");
+        const auto other = Make<CPanel>("Other" + tag, "CPanel");
+        SetText(*tutorial, "Gesture Names", c.names);
+        if (c.withTargets)
+            SetText(*tutorial, "Targets", GuidToString(target->GetGUID()));
+        SetText(*tutorial, "Excluded Objects", GuidToString(excluded->GetGUID()));
+
+        tutorial->BeginTutorial();
+        ASSERT_EQ(input->widgets->listeners.size(), 1u);
+        EXPECT_EQ(input->widgets->listeners[0].first, tutorial.get());
+        EXPECT_EQ(input->widgets->listeners[0].second, c.listened);
+        std::set<int> kinds = everyKind;
+        filter.FilterGestures(other, kinds);
+        EXPECT_EQ(kinds, c.expected);
+        EXPECT_FALSE(filter.IsWidgetAllowed(other));
+        EXPECT_EQ(filter.IsWidgetAllowed(target), c.withTargets);
+        EXPECT_TRUE(filter.IsWidgetAllowed(excluded));
+        kinds = everyKind;
+        filter.FilterGestures(excluded, kinds);
+        EXPECT_EQ(kinds, everyKind) << "an excluded object keeps every gesture";
+
+        tutorial->EndTutorial();
+        EXPECT_TRUE(input->widgets->listeners.empty());
+        kinds = everyKind;
+        filter.FilterGestures(other, kinds);
+        EXPECT_EQ(kinds, everyKind);
+        EXPECT_TRUE(filter.IsWidgetAllowed(other));
+        EXPECT_FALSE(CTutorialObject::HasCurrentTutorial());
+    }
+    CKelm::GetServiceSlots().input.reset();
+}
+
 // In an editor's hierarchy "Pinch Type" is shown only while "Gesture Names"
-// lists a pinch, from the load on and after each edit of the list; an object
-// of a game's hierarchy leaves the field's flag alone.
+// lists a pinch, from the load on and after each edit of the list, for each
+// tutorial on its own; an object of a game's hierarchy hides nothing.
 TEST_F(HighlightObjectsTest, PinchTypeIsShownOnlyWhileAPinchIsListed)
 {
     const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
     const std::string xml = "<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" "
                             "GUID=\"4096:901:0:0:0:0:0:0:0:1:0\"><OBJECT NAME=\"Spread\" "
                             "CLASSNAME=\"CGestureTutorialObject\" GUID=\"4096:901:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
-                            "<PROPERTY NAME=\"Gesture Names\">1|3</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+                            "<PROPERTY NAME=\"Gesture Names\">1|3</PROPERTY></SCHEMA></OBJECT><OBJECT "
+                            "NAME=\"Swipe\" CLASSNAME=\"CGestureTutorialObject\" "
+                            "GUID=\"4096:901:0:0:0:0:0:0:0:3:0\"><SCHEMA><PROPERTY NAME=\"Gesture "
+                            "Names\">1</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>";
     std::vector<uint8_t> bytes(xml.begin(), xml.end());
     ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "editor"), true));
-    const auto tutorial = std::dynamic_pointer_cast<CGestureTutorialObject>(editor->GetRoot()->FindChildByName("Spread"));
-    ASSERT_NE(tutorial, nullptr);
-    const auto hidden = [&tutorial]
+    const auto find = [&editor](const char* name)
+    { return std::dynamic_pointer_cast<CGestureTutorialObject>(editor->GetRoot()->FindChildByName(name)); };
+    const std::shared_ptr<CGestureTutorialObject> spread = find("Spread");
+    const std::shared_ptr<CGestureTutorialObject> swipe = find("Swipe");
+    ASSERT_TRUE(spread && swipe);
+    const auto hidden = [](const std::shared_ptr<CGestureTutorialObject>& tutorial)
     {
         const std::shared_ptr<IProperty> pinchType = tutorial->FindProperty("Pinch Type", "");
-        return pinchType && pinchType->HasFieldFlags(kFieldHidden);
+        return pinchType && pinchType->IsHiddenInEditor();
     };
-    EXPECT_FALSE(hidden()) << "the load lists a pinch";
-    SetText(*tutorial, "Gesture Names", "0");
-    EXPECT_TRUE(hidden());
-    SetText(*tutorial, "Gesture Names", "0|3");
-    EXPECT_FALSE(hidden());
-    SetText(*tutorial, "Gesture Names", "6");
-    EXPECT_TRUE(hidden());
+    EXPECT_FALSE(hidden(spread)) << "its load lists a pinch";
+    EXPECT_TRUE(hidden(swipe)) << "its load lists none";
+    SetText(*spread, "Gesture Names", "0");
+    EXPECT_TRUE(hidden(spread));
+    SetText(*spread, "Gesture Names", "0|3");
+    EXPECT_FALSE(hidden(spread));
+    EXPECT_TRUE(hidden(swipe)) << "each tutorial on its own";
+    SetText(*spread, "Gesture Names", "6");
+    EXPECT_TRUE(hidden(spread));
+    SetText(*swipe, "Gesture Names", "3");
+    EXPECT_FALSE(hidden(swipe));
+    EXPECT_TRUE(hidden(spread)) << "each tutorial on its own";
     const auto played = Make<CGestureTutorialObject>("Played", "CGestureTutorialObject");
     SetText(*played, "Gesture Names", "3");
-    EXPECT_TRUE(hidden()) << "a game's tutorial changes nothing";
-    SetText(*tutorial, "Gesture Names", "3");
-    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(hidden(spread)) << "a game's tutorial changes nothing";
+    SetText(*played, "Gesture Names", "0");
+    EXPECT_FALSE(hidden(played)) << "a game's tutorial hides nothing";
+    EXPECT_FALSE(hidden(swipe));
+    SetText(*spread, "Gesture Names", "3");
+    EXPECT_FALSE(hidden(spread));
     editor->Finalize();
 }
 
