@@ -674,7 +674,9 @@ void CTelescopeMinigame::FinishGame()
 
 void CTelescopeMinigame::Deactivate()
 {
-    if (m_moving)
+    // Only a stop that takes effect lets go: a telescope that is not playing
+    // (not active, or finished) keeps a move content started on it.
+    if (m_moving && IsActive() && !IsFinished())
         StopMove();
     CBaseMinigame::Deactivate();
 }

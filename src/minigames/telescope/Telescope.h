@@ -97,7 +97,7 @@ public:
     void Update(float timeStep) override;
     void Destroy() override;
     void FinishGame() override;
-    // A stop or a departure lets go of the telescope first.
+    // A stop of a playing telescope or a departure lets go of it first.
     void Deactivate() override;
     void LeaveLocation() override;
     void InitializeGame() override;

@@ -621,6 +621,21 @@ TEST_F(CloseZoomTest, AShownZoomIsTheRootAndWithNothingInItTheHintIsToCloseIt)
     EXPECT_TRUE(log.Contains("Found Hint On Close zoom: Closeup"));
 }
 
+// The hint system's quiet probe never answers with closing the close-up: with
+// nothing else to do a shown close-up leaves the probe empty-handed.
+TEST_F(CloseZoomTest, AProbeNeverTakesClosingTheShownZoomForAHint)
+{
+    Probe(m_start, "Inside", Kind::Nothing, m_content);
+    Open();
+    HintList results;
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0]->Type, int32_t(EHintType::CloseZoom));
+    EXPECT_FALSE(m_hints->HasHintIn(m_start));
+    Probe(m_start, "Outside", Kind::Usable);
+    EXPECT_TRUE(m_hints->HasHintIn(m_start)) << "a use in the location is a hint to the probe";
+}
+
 // Closing the close-up is a hint only where the player sees where to click:
 // without a close control none is given (and it costs nothing); with the
 // content's own close button it is.

@@ -1394,16 +1394,18 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
     {
         const char* what;
         bool run;        // a hidden-object run is played
+        bool itemLeft;   // the run has an item left to show
         bool minigame;   // a playable minigame
         bool usable;     // something to use
         bool collectable; // something to pick up
         EHintType expected;
     };
     const Case cases[] = {
-        {"a hidden-object run first", true, true, true, true, EHintType::HoInstance},
-        {"a minigame before a use", false, true, true, true, EHintType::Minigame},
-        {"a use before picking up", false, false, true, true, EHintType::UseObject},
-        {"picking up last", false, false, false, true, EHintType::CollectObject},
+        {"a hidden-object run first", true, true, true, true, true, EHintType::HoInstance},
+        {"a run with nothing left to show gives way", true, false, true, true, true, EHintType::Minigame},
+        {"a minigame before a use", false, true, true, true, true, EHintType::Minigame},
+        {"a use before picking up", false, true, false, true, true, EHintType::UseObject},
+        {"picking up last", false, true, false, false, true, EHintType::CollectObject},
     };
     for (const Case& c : cases)
     {
@@ -1412,7 +1414,7 @@ TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
         auto run = Make<CHierarchyObject>("Run", "CHierarchyObject", group);
         auto item = Make<CHierarchyObject>("Item", "CHierarchyObject", run);
         m_runs->played = c.run ? run : nullptr;
-        m_runs->item = item;
+        m_runs->item = c.itemLeft ? item : nullptr;
         Probe("Pick", group)->collectable = c.collectable;
         Probe("Use", group)->usable = c.usable;
         Probe("Game", group)->minigame = c.minigame;

@@ -8,6 +8,8 @@
 #include <stb_image_write.h>
 
 #include "game/PictureSceneFixture.h"
+#include "game/items/ItemServices.h"
+#include "game/services/HintInventory.h"
 #include "reflection/Property.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,70 @@ TEST_F(InventoryHint, AHintWithoutAnItemDoesNothing)
     Step(8);
     EXPECT_EQ(Inventory()->GetOpenProgress(), 0.0f);
     EXPECT_EQ(TakeEvents(*m_log), Strings{});
+}
+
+// What the hint search learns of the carried items: the slots' items in slot
+// order, then the held item unless it is collectable (one out of a slot is
+// listed already); a collectable item is tried on objects only in "Object
+// state" 1, any other item always.
+TEST_F(InventoryHint, TheHintSearchTriesTheSlotsItemsThenTheHeldOneAndCollectablesOnlyInState1)
+{
+    InstallItemServices();
+    const std::shared_ptr<IHintInventory> hint = GetHintInventory();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->Exists());
+    for (const char* name : {"Thing1", "Key", "Thing2"})
+        CollectNow(name);
+    Settle();
+    const auto names = [](const std::vector<std::shared_ptr<CItem>>& items)
+    {
+        Strings out;
+        for (const std::shared_ptr<CItem>& item : items)
+            out.push_back(item ? item->GetName() : "-");
+        return out;
+    };
+    struct HeldCase
+    {
+        const char* held; // "" for none
+        bool collectable;
+        Strings listed;
+    };
+    for (const HeldCase& c : {HeldCase{"", false, {"Thing1", "Key", "Thing2"}},
+                              HeldCase{"Thing3", false, {"Thing1", "Key", "Thing2", "Thing3"}},
+                              HeldCase{"Thing3", true, {"Thing1", "Key", "Thing2"}}})
+    {
+        SCOPED_TRACE(std::string(c.held) + (c.collectable ? " collectable" : ""));
+        const std::shared_ptr<CItem> held = *c.held ? Item(c.held) : nullptr;
+        if (*c.held)
+        {
+            ASSERT_NE(held, nullptr);
+            held->SetCollectable(c.collectable);
+        }
+        hint->SetPickedItem(held);
+        std::vector<std::shared_ptr<CItem>> items;
+        hint->CollectItems(items);
+        EXPECT_EQ(names(items), c.listed);
+    }
+    hint->SetPickedItem(nullptr);
+
+    struct TriedCase
+    {
+        bool collectable;
+        int state;
+        bool tried;
+    };
+    const std::shared_ptr<CItem> other = Item("Thing3");
+    ASSERT_NE(other, nullptr);
+    for (const TriedCase& c : {TriedCase{true, 1, true}, TriedCase{true, 2, false}, TriedCase{true, 0, false},
+                               TriedCase{true, -1, false}, TriedCase{false, 2, true}, TriedCase{false, 0, true}})
+    {
+        SCOPED_TRACE(std::string(c.collectable ? "collectable" : "plain") + " in state " + std::to_string(c.state));
+        other->SetCollectable(c.collectable);
+        other->SetObjectState(c.state);
+        EXPECT_EQ(hint->IsTriedOnObjects(other), c.tried);
+    }
+    EXPECT_FALSE(hint->IsTriedOnObjects(nullptr));
+    SetHintInventory(nullptr);
 }
 
 // ---- The item's scale in a slot

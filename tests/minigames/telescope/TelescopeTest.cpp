@@ -297,6 +297,30 @@ TEST_F(TelescopeTest, PauseStopsAndResumeRestartsThePlay)
     EXPECT_EQ(Count("tag", "lighthouse found"), 1);
 }
 
+// A pause of a telescope that is not playing changes nothing: a move content
+// started on it goes on, and no second stop is reported.
+TEST_F(TelescopeTest, APauseOutOfPlayLeavesAMoveContentStarted)
+{
+    const auto pauseWhileMoving = [this](const char* what)
+    {
+        SCOPED_TRACE(what);
+        const int stops = Count("trigger", "Minigame stopped Scope");
+        ASSERT_TRUE(Call(kScope, "StartMove"));
+        ASSERT_TRUE(Call(kScope, "PauseGame"));
+        EXPECT_TRUE(Scope()->IsMoving());
+        EXPECT_FALSE(Scope()->IsActive());
+        EXPECT_EQ(Count("trigger", "Minigame stopped Scope"), stops);
+        ASSERT_TRUE(Call(kScope, "StopMove"));
+    };
+    ASSERT_TRUE(Call(kScope, "PauseGame"));
+    pauseWhileMoving("paused");
+    ASSERT_TRUE(Call(kScope, "ResumeGame"));
+    Scope()->SkipToControlPoint(2);
+    Frames(2);
+    ASSERT_EQ(Finishes(), 1) << "the ship is wired to finish";
+    pauseWhileMoving("finished");
+}
+
 // Out of play (paused here) a moving telescope still follows the pointer;
 // only the control points wait until it plays again.
 TEST_F(TelescopeTest, OutOfPlayTheViewMovesButFindsNothing)
