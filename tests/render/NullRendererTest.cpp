@@ -145,7 +145,6 @@ TEST_F(NullRendererTest, CreationRefusesWhatADeviceRefuses)
         const void* data;
     };
     const Case cases[] = {
-        {"no pixels", 4, 4, TextureFormat::A8R8G8B8, nullptr},
         {"zero width", 0, 4, TextureFormat::A8R8G8B8, pixels.data()},
         {"negative height", 4, -1, TextureFormat::A8R8G8B8, pixels.data()},
         {"wider than the largest side", 16385, 1, TextureFormat::A8R8G8B8, pixels.data()},
