@@ -3,6 +3,9 @@
 // mouth pictures, plain pictures; and the sound file a song plays per device.
 #include "resources/ResourcesCoreFixture.h"
 
+#include "effects/Curve.h"
+#include "effects/EffectManager.h"
+#include "effects/ParticleEffectFiles.h"
 #include "io/DurableWrite.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
@@ -11,6 +14,9 @@
 #include "resources/resourceinfo/ResourceInfo.h"
 #include "resources/resourceinfo/ResourceState.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
+#include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
+#include "values/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +108,44 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
     const auto mouth = textures.GetTextureDescriptor("mouth_a.png");
     ASSERT_NE(mouth, nullptr);
     EXPECT_EQ(mouth->users, std::vector<std::string>{"Intro.Screen.Keeper.lipchar"});
+}
+
+// A particle effect named in capitals stands for its emitters' textures, each
+// owned by a group named like its file without the extension; a DDS texture
+// is refused with its line and stays unused.
+TEST_F(TextureScan, AnEffectGroupsItsTexturesByTheirOwnNamesAndRefusesDdsOnes)
+{
+    Write("smoke.png", "picture");
+    Write("glow.dds", "picture");
+    Mount();
+    const std::shared_ptr<CHierarchy> effect = CreateHierarchy(true);
+    ASSERT_NE(effect, nullptr);
+    const auto root = effect->CreateObject("fx", "CParticleSystem", nullptr);
+    for (const char* texture : {"Smoke.png", "Glow.dds"})
+    {
+        const auto emitter = effect->CreateObject(Util::RemoveExtension(texture), "CEmitter2D", root);
+        ASSERT_NE(emitter, nullptr);
+        emitter->FindProperty("Texture", "")->SetValue(std::string(texture));
+    }
+    ASSERT_TRUE(ParticleEffectFiles::Save(effect, (m_dir.Path() / "Game").string(), "spark.kelm_effect"));
+    effect->Finalize();
+    CKelm::GetServiceSlots().curveManager = std::make_shared<CCurveManager>();
+    CEffectManager::CreateInstance();
+
+    CTextureInformationManager textures;
+    {
+        LogCapture log;
+        ScanReferences(textures, {"Spark.KELM_EFFECT"});
+        EXPECT_TRUE(log.Contains("Effect texture shoud not be in dds format Glow.dds"));
+    }
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), std::vector<std::string>{"smoke.png"});
+    EXPECT_EQ(TextureKeys(textures.GetUnusedTextures()), std::vector<std::string>{"glow.dds"});
+    EXPECT_TRUE(textures.GetMissingTextures().empty());
+    const auto smoke = textures.GetTextureDescriptor("smoke.png");
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->groups, std::vector<std::string>{"Smoke"});
+    EXPECT_EQ(smoke->users, std::vector<std::string>{"Intro.Screen.Spark.KELM_EFFECT"});
+    CEffectManager::ReleaseInstance();
 }
 
 // The group a use puts a texture in: the node's own name, a zoom its
