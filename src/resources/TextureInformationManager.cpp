@@ -48,6 +48,17 @@ bool IsTextureFileName(const std::string& name)
     return false;
 }
 
+// A name the scan records for a use: the bare name of a texture or movie
+// file, one or more characters none of \ / : * ? " < > | followed by '.' and
+// one of the extensions. A value with a folder, a drive or a data-folder
+// prefix names no file of the game's data and is passed over.
+bool IsRecordableTextureName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot != 0 && name.find_first_of("\\/:*?\"<>|") == std::string::npos &&
+           IsTextureFileName(name);
+}
+
 // The node's own name: the last piece of its dotted full name.
 std::string LastNamePiece(const std::string& fullName)
 {
@@ -349,7 +360,7 @@ void CTextureInformationManager::RecordReferences(const SResourceScan& scan, boo
         const SResourceUsage& usage = reference.usage;
         for (const auto& expanded : names)
         {
-            if (!IsTextureFileName(expanded.name))
+            if (!IsRecordableTextureName(expanded.name))
                 continue;
             const std::string key = FoldName(expanded.name);
             const bool flagged = expanded.plain && usage.hasProperty &&

@@ -110,6 +110,27 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
     EXPECT_EQ(mouth->users, std::vector<std::string>{"Intro.Screen.Keeper.lipchar"});
 }
 
+// Only a bare file name of a texture or movie is recorded: a value with a
+// folder, a drive or a data-folder prefix, or with a character no file name
+// holds, is passed over without a word (no missing-texture line).
+TEST_F(TextureScan, OnlyBareFileNamesAreRecorded)
+{
+    Write("walk.png", "picture");
+    Mount();
+    CTextureInformationManager textures;
+    {
+        LogCapture log;
+        ScanReferences(textures, {"Walk.PNG", "my.poster.jpg", "rooms/walk.png", "rooms\\hall.png", "c:hall.png",
+                                  "program_data:shot.png", "what?.png", "a|b.dds", "<x>.bmp", "\"q\".webm",
+                                  "star*.ogv", ".png", "walk.png.bak"});
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), std::vector<std::string>{"walk.png"});
+    EXPECT_EQ(TextureKeys(textures.GetMissingTextures()), std::vector<std::string>{"my.poster.jpg"});
+    EXPECT_EQ(textures.GetReportLines(), std::vector<std::string>{"Missing texture: \"my.poster.jpg\"!"});
+    EXPECT_EQ(TextureKeys(textures.GetAllTextures()), (std::vector<std::string>{"my.poster.jpg", "walk.png"}));
+}
+
 // A particle effect named in capitals stands for its emitters' textures, each
 // owned by a group named like its file without the extension; a DDS texture
 // is refused with its line and stays unused.
