@@ -59,6 +59,15 @@ bool IsRecordableTextureName(const std::string& name)
            IsTextureFileName(name);
 }
 
+// Who a use belongs to, for a line about it: the object, else the project
+// node, else the project.
+std::string UserName(const SResourceUsage& usage)
+{
+    if (usage.hasObject)
+        return usage.objectFullName;
+    return usage.hasNode ? usage.nodeFullName : std::string("the project");
+}
+
 // The node's own name: the last piece of its dotted full name.
 std::string LastNamePiece(const std::string& fullName)
 {
@@ -361,7 +370,14 @@ void CTextureInformationManager::RecordReferences(const SResourceScan& scan, boo
         for (const auto& expanded : names)
         {
             if (!IsRecordableTextureName(expanded.name))
+            {
+                // A texture's name with a folder, a drive or a data-folder
+                // part stands for no file the data maps: it is not listed.
+                if (IsTextureFileName(expanded.name))
+                    TARVO_LOG_WARNING(1, "Texture scan: \"%s\" used by %s is not a bare file name; it is not listed",
+                                      expanded.name.c_str(), UserName(usage).c_str());
                 continue;
+            }
             const std::string key = FoldName(expanded.name);
             const bool flagged = expanded.plain && usage.hasProperty &&
                                  (usage.propertyFieldFlags & kFlaggedTextureFieldFlag) != 0;

@@ -112,18 +112,26 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
 
 // Only a bare file name of a texture or movie is recorded: a value with a
 // folder, a drive or a data-folder prefix, or with a character no file name
-// holds, is passed over without a word (no missing-texture line).
+// holds, is passed over with a warning naming it and its user (no
+// missing-texture line); a value of another kind is no texture at all.
 TEST_F(TextureScan, OnlyBareFileNamesAreRecorded)
 {
     Write("walk.png", "picture");
     Mount();
+    const std::vector<std::string> passedOver = {"rooms/walk.png", "rooms\\hall.png", "c:hall.png",
+                                                 "program_data:shot.png", "what?.png", "a|b.dds", "<x>.bmp",
+                                                 "\"q\".webm", "star*.ogv", ".png"};
+    std::vector<std::string> referenced = {"Walk.PNG", "my.poster.jpg", "walk.png.bak"};
+    referenced.insert(referenced.end(), passedOver.begin(), passedOver.end());
     CTextureInformationManager textures;
     {
         LogCapture log;
-        ScanReferences(textures, {"Walk.PNG", "my.poster.jpg", "rooms/walk.png", "rooms\\hall.png", "c:hall.png",
-                                  "program_data:shot.png", "what?.png", "a|b.dds", "<x>.bmp", "\"q\".webm",
-                                  "star*.ogv", ".png", "walk.png.bak"});
-        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+        ScanReferences(textures, referenced);
+        EXPECT_EQ(log.Lines().size(), passedOver.size());
+        for (const std::string& name : passedOver)
+            EXPECT_TRUE(log.Contains("Texture scan: \"" + name + "\" used by Intro.Screen." + name +
+                                     " is not a bare file name; it is not listed"))
+                << name;
     }
     EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), std::vector<std::string>{"walk.png"});
     EXPECT_EQ(TextureKeys(textures.GetMissingTextures()), std::vector<std::string>{"my.poster.jpg"});
