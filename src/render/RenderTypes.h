@@ -174,8 +174,8 @@ enum Value : int
 {
     A8R8G8B8 = 0, // 32-bit pixels, bytes blue, green, red, alpha in memory; the only lockable kind
     A8 = 2,       // 8-bit alpha only
-    DXT1 = 3,
-    DXT3 = 5, // also DXT2
+    DXT1 = 5,
+    DXT3 = 6, // also DXT2
     DXT5 = 7,
     YCbCrA = 11, // 32-bit packed Y'CbCr with alpha (bytes Y', Cb, Cr, A); not made by every device
 };

@@ -48,6 +48,26 @@ bool IsTextureFileName(const std::string& name)
     return false;
 }
 
+// A name the scan records for a use: the bare name of a texture or movie
+// file, one or more characters none of \ / : * ? " < > | followed by '.' and
+// one of the extensions. A value with a folder, a drive or a data-folder
+// prefix names no file of the game's data and is passed over.
+bool IsRecordableTextureName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot != 0 && name.find_first_of("\\/:*?\"<>|") == std::string::npos &&
+           IsTextureFileName(name);
+}
+
+// Who a use belongs to, for a line about it: the object, else the project
+// node, else the project.
+std::string UserName(const SResourceUsage& usage)
+{
+    if (usage.hasObject)
+        return usage.objectFullName;
+    return usage.hasNode ? usage.nodeFullName : std::string("the project");
+}
+
 // The node's own name: the last piece of its dotted full name.
 std::string LastNamePiece(const std::string& fullName)
 {
@@ -349,8 +369,15 @@ void CTextureInformationManager::RecordReferences(const SResourceScan& scan, boo
         const SResourceUsage& usage = reference.usage;
         for (const auto& expanded : names)
         {
-            if (!IsTextureFileName(expanded.name))
+            if (!IsRecordableTextureName(expanded.name))
+            {
+                // A texture's name with a folder, a drive or a data-folder
+                // part stands for no file the data maps: it is not listed.
+                if (IsTextureFileName(expanded.name))
+                    TARVO_LOG_WARNING(1, "Texture scan: \"%s\" used by %s is not a bare file name; it is not listed",
+                                      expanded.name.c_str(), UserName(usage).c_str());
                 continue;
+            }
             const std::string key = FoldName(expanded.name);
             const bool flagged = expanded.plain && usage.hasProperty &&
                                  (usage.propertyFieldFlags & kFlaggedTextureFieldFlag) != 0;

@@ -41,7 +41,11 @@
 // one is refused with the logged error "Effect texture shoud not be in dds
 // format <file>"), a movie (".ogv", ".webm") for its description
 // ("<name>.tarvomovie") when the data maps one, a lip character (".lipchar")
-// for its mouth pictures; any other value for itself. Each missing texture
+// for its mouth pictures; any other value for itself. Only bare file names of
+// texture and movie files are recorded: a name with a folder, a drive or a
+// data-folder prefix, or with one of * ? " < > |, is passed over (the data
+// maps files by bare name) with the warning "Texture scan: "<name>" used by
+// <object> is not a bare file name; it is not listed". Each missing texture
 // adds the report line
 //   Missing texture: "<name>"!
 // The used list can be saved as a used-texture list (see

@@ -145,7 +145,6 @@ TEST_F(NullRendererTest, CreationRefusesWhatADeviceRefuses)
         const void* data;
     };
     const Case cases[] = {
-        {"no pixels", 4, 4, TextureFormat::A8R8G8B8, nullptr},
         {"zero width", 0, 4, TextureFormat::A8R8G8B8, pixels.data()},
         {"negative height", 4, -1, TextureFormat::A8R8G8B8, pixels.data()},
         {"wider than the largest side", 16385, 1, TextureFormat::A8R8G8B8, pixels.data()},
@@ -442,6 +441,30 @@ TEST_F(NullRendererTest, DdsHeadersGiveSizesAndBytes)
         cNullTexture probe;
         EXPECT_EQ(probe.TryLoadDXT(name, false), c.loads) << c.what;
         EXPECT_EQ(probe.GetMemorySize(), c.bytes) << c.what;
+    }
+}
+
+// The format codes a texture reports for the block formats of a DDS file:
+// DXT1 5, DXT3 6, DXT5 7 (0 is 32-bit pixels, 2 alpha only).
+TEST_F(NullRendererTest, DdsBlocksReportTheirFormatCodes)
+{
+    struct Case
+    {
+        const char* fourCC;
+        size_t blockBytes;
+        int code;
+    };
+    const Case cases[] = {{"DXT1", 8, 5}, {"DXT3", 16, 6}, {"DXT5", 16, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fourCC);
+        std::vector<uint8_t> file = DdsHeader(c.fourCC, 0, 4, 4, 0, 0);
+        file.resize(file.size() + c.blockBytes, 0);
+        const std::string name = std::string(c.fourCC) + ".dds";
+        AddFile(name, file);
+        cNullTexture texture;
+        ASSERT_TRUE(texture.Load(name));
+        EXPECT_EQ(texture.GetFormat(), c.code);
     }
 }
 

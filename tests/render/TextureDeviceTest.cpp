@@ -505,6 +505,70 @@ TEST_F(TextureFilesOnDevices, ContainersComeFirstAndMipmapsFollowTheDevice)
     renderer.Shutdown();
 }
 
+// Creation from pixels on both back ends: without pixels a texture of the size
+// is made all the same (the movie panels fill theirs frame by frame); a device
+// that needs powers of two gets both sides rounded up, and the bytes counted
+// are the rows' own bytes times the created height.
+TEST_F(TextureFilesOnDevices, CreationFromPixelsGivesTheSameTexturesOnBothBackEnds)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height, format;
+        bool withPixels, powersOfTwo;
+        int createdWidth, createdHeight, memory;
+    };
+    const Case cases[] = {
+        {"colour without pixels", 4, 4, TextureFormat::A8R8G8B8, false, false, 4, 4, 64},
+        {"alpha without pixels", 6, 3, TextureFormat::A8, false, false, 6, 3, 18},
+        {"colour of any size", 100, 60, TextureFormat::A8R8G8B8, true, false, 100, 60, 24000},
+        {"colour rounded up", 100, 60, TextureFormat::A8R8G8B8, true, true, 128, 64, 100 * 4 * 64},
+        {"alpha rounded up without pixels", 100, 60, TextureFormat::A8, false, true, 128, 64, 100 * 64},
+    };
+    const Bytes pixels = Pattern(100 * 60 * 4, 3);
+    const auto check = [&](cRendererCommon& renderer, const Case& c, auto makeTexture)
+    {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = renderer.GetStats().liveTextureBytes;
+        auto texture = makeTexture();
+        ASSERT_TRUE(texture->CreateFromPixels(c.width, c.height, c.withPixels ? pixels.data() : nullptr, c.format));
+        EXPECT_TRUE(texture->IsLoaded());
+        EXPECT_TRUE(texture->IsManaged());
+        EXPECT_EQ(texture->GetFormat(), c.format);
+        EXPECT_EQ(texture->GetWidth(), c.createdWidth);
+        EXPECT_EQ(texture->GetHeight(), c.createdHeight);
+        EXPECT_EQ(texture->GetMemorySize(), c.memory);
+        EXPECT_EQ(renderer.GetStats().liveTextureBytes, before + uint32_t(c.memory));
+    };
+    {
+        struct PowersOfTwoNull : cNullRenderer
+        {
+            void NeedPowersOfTwo(bool need) { m_supportsNonPow2 = !need; }
+        } null;
+        ASSERT_TRUE(null.Init(nullptr, 64, 64));
+        for (const Case& c : cases)
+        {
+            null.NeedPowersOfTwo(c.powersOfTwo);
+            check(null, c, [] { return std::make_unique<cNullTexture>(); });
+        }
+        null.Shutdown();
+    }
+    for (const bool powersOfTwo : {false, true})
+    {
+        D3d9::TestControl::SetPowerOfTwoOnly(powersOfTwo);
+        auto renderer = StartD3D9();
+        if (!renderer)
+            GTEST_SKIP() << "no virtual display with OpenGL";
+        ASSERT_EQ(renderer->SupportsNonPow2Textures(), !powersOfTwo);
+        for (const Case& c : cases)
+        {
+            if (c.powersOfTwo == powersOfTwo)
+                check(*renderer, c, [] { return std::make_unique<cD3D9Texture>(); });
+        }
+        renderer->Shutdown();
+    }
+}
+
 // Each fixture drawn texel for texel over a grey background with alpha
 // blending, read back from the window and compared with its hand-worked
 // texels blended the same way (within 2 per channel).

@@ -4,6 +4,7 @@
 // file system over the temporary folder's "Game" root. The core goes after
 // each test.
 #include "core/Kelm.h"
+#include "effects/EffectsClasses.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
@@ -35,6 +36,7 @@ inline void RegisterBuildSettingsClassesOnce()
         RegisterBuildSettingsClasses();
         RegisterResourceSettingsClasses();
         RegisterProjectClasses();
+        RegisterEffectsClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(registered);

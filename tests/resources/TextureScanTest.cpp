@@ -3,6 +3,9 @@
 // mouth pictures, plain pictures; and the sound file a song plays per device.
 #include "resources/ResourcesCoreFixture.h"
 
+#include "effects/Curve.h"
+#include "effects/EffectManager.h"
+#include "effects/ParticleEffectFiles.h"
 #include "io/DurableWrite.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
@@ -11,6 +14,9 @@
 #include "resources/resourceinfo/ResourceInfo.h"
 #include "resources/resourceinfo/ResourceState.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
+#include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
+#include "values/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +108,73 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
     const auto mouth = textures.GetTextureDescriptor("mouth_a.png");
     ASSERT_NE(mouth, nullptr);
     EXPECT_EQ(mouth->users, std::vector<std::string>{"Intro.Screen.Keeper.lipchar"});
+}
+
+// Only a bare file name of a texture or movie is recorded: a value with a
+// folder, a drive or a data-folder prefix, or with a character no file name
+// holds, is passed over with a warning naming it and its user (no
+// missing-texture line); a value of another kind is no texture at all.
+TEST_F(TextureScan, OnlyBareFileNamesAreRecorded)
+{
+    Write("walk.png", "picture");
+    Mount();
+    const std::vector<std::string> passedOver = {"rooms/walk.png", "rooms\\hall.png", "c:hall.png",
+                                                 "program_data:shot.png", "what?.png", "a|b.dds", "<x>.bmp",
+                                                 "\"q\".webm", "star*.ogv", ".png"};
+    std::vector<std::string> referenced = {"Walk.PNG", "my.poster.jpg", "walk.png.bak"};
+    referenced.insert(referenced.end(), passedOver.begin(), passedOver.end());
+    CTextureInformationManager textures;
+    {
+        LogCapture log;
+        ScanReferences(textures, referenced);
+        EXPECT_EQ(log.Lines().size(), passedOver.size());
+        for (const std::string& name : passedOver)
+            EXPECT_TRUE(log.Contains("Texture scan: \"" + name + "\" used by Intro.Screen." + name +
+                                     " is not a bare file name; it is not listed"))
+                << name;
+    }
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), std::vector<std::string>{"walk.png"});
+    EXPECT_EQ(TextureKeys(textures.GetMissingTextures()), std::vector<std::string>{"my.poster.jpg"});
+    EXPECT_EQ(textures.GetReportLines(), std::vector<std::string>{"Missing texture: \"my.poster.jpg\"!"});
+    EXPECT_EQ(TextureKeys(textures.GetAllTextures()), (std::vector<std::string>{"my.poster.jpg", "walk.png"}));
+}
+
+// A particle effect named in capitals stands for its emitters' textures, each
+// owned by a group named like its file without the extension; a DDS texture
+// is refused with its line and stays unused.
+TEST_F(TextureScan, AnEffectGroupsItsTexturesByTheirOwnNamesAndRefusesDdsOnes)
+{
+    Write("smoke.png", "picture");
+    Write("glow.dds", "picture");
+    Mount();
+    const std::shared_ptr<CHierarchy> effect = CreateHierarchy(true);
+    ASSERT_NE(effect, nullptr);
+    const auto root = effect->CreateObject("fx", "CParticleSystem", nullptr);
+    for (const char* texture : {"Smoke.png", "Glow.dds"})
+    {
+        const auto emitter = effect->CreateObject(Util::RemoveExtension(texture), "CEmitter2D", root);
+        ASSERT_NE(emitter, nullptr);
+        emitter->FindProperty("Texture", "")->SetValue(std::string(texture));
+    }
+    ASSERT_TRUE(ParticleEffectFiles::Save(effect, (m_dir.Path() / "Game").string(), "spark.kelm_effect"));
+    effect->Finalize();
+    CKelm::GetServiceSlots().curveManager = std::make_shared<CCurveManager>();
+    CEffectManager::CreateInstance();
+
+    CTextureInformationManager textures;
+    {
+        LogCapture log;
+        ScanReferences(textures, {"Spark.KELM_EFFECT"});
+        EXPECT_TRUE(log.Contains("Effect texture shoud not be in dds format Glow.dds"));
+    }
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), std::vector<std::string>{"smoke.png"});
+    EXPECT_EQ(TextureKeys(textures.GetUnusedTextures()), std::vector<std::string>{"glow.dds"});
+    EXPECT_TRUE(textures.GetMissingTextures().empty());
+    const auto smoke = textures.GetTextureDescriptor("smoke.png");
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->groups, std::vector<std::string>{"Smoke"});
+    EXPECT_EQ(smoke->users, std::vector<std::string>{"Intro.Screen.Spark.KELM_EFFECT"});
+    CEffectManager::ReleaseInstance();
 }
 
 // The group a use puts a texture in: the node's own name, a zoom its

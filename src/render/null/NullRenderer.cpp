@@ -77,20 +77,24 @@ bool cNullTexture::GetSurface(void** surface)
     return false;
 }
 
-bool cNullTexture::CreateFromPixels(int width, int height, const void* pixels, int format)
+bool cNullTexture::CreateFromPixels(int width, int height, const void* /*pixels*/, int format)
 {
     cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer || !pixels || !SideFits(width, renderer->GetMaxTextureSize()) || !SideFits(height, renderer->GetMaxTextureSize()))
+    if (!renderer || !SideFits(width, renderer->GetMaxTextureSize()) || !SideFits(height, renderer->GetMaxTextureSize()))
         return false;
     if (format != TextureFormat::A8R8G8B8 && format != TextureFormat::A8)
         return false;
     Release();
     const int bytesPerPixel = format == TextureFormat::A8 ? 1 : 4;
-    m_width = uint16_t(width);
-    m_height = uint16_t(height);
+    int deviceWidth = width;
+    int deviceHeight = height;
+    DeviceTextureSize(renderer->SupportsNonPow2Textures(), width, height, deviceWidth, deviceHeight);
+    m_width = uint16_t(deviceWidth);
+    m_height = uint16_t(deviceHeight);
     m_levelCount = 1;
     m_format = format;
-    m_memorySize = width * bytesPerPixel * height;
+    // The rows' own bytes times the created height, as on a device.
+    m_memorySize = width * bytesPerPixel * deviceHeight;
     m_managed = true;
     m_loaded = true;
     Account();

@@ -68,9 +68,11 @@ public:
     // the same lines; the size is rounded up to powers of two when the
     // renderer needs it (memory size stays the image's width * height * 4).
     bool Load(const std::string& name) override;
-    // Needs the renderer, pixels, sides of 1 to the largest texture side and
-    // format 0 or 2: stores the size and format, memory size
-    // width * bytes per pixel * height, counted.
+    // Needs the renderer, sides of 1 to the largest texture side and format 0
+    // or 2; the pixels may be null (an empty texture). Stores the size as a
+    // device creates it (both sides rounded up to powers of two when the
+    // renderer needs it) and the format, memory size width * bytes per pixel
+    // * created height, counted.
     bool CreateFromPixels(int width, int height, const void* pixels, int format) override;
     using cTexture::CreateFromPixels;
     // Needs the renderer: not managed, render target, memory size
