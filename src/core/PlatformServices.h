@@ -123,6 +123,10 @@ public:
     // The game goes to its main menu (the location switch towards the
     // main-menu node). Default: nothing.
     virtual void NotifyMainMenu() {}
+    // Escape or the device's Back key (the engine key code) pressed outside a
+    // game, before the game's own answer (the quit question in the main
+    // menu); true when the platform took the key. Default: never.
+    virtual bool HandleBackKey(int32_t /*key*/) { return false; }
 };
 
 // The progress reporter of the platform services installed in the current

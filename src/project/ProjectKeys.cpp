@@ -3,6 +3,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
@@ -301,8 +302,12 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
         return;
     }
 
-    // 9. Outside a game: the platform's back-key handler (none here), then
-    // the quit question in the main menu.
+    // 9. Outside a game: the platform's own back-key handling, then the quit
+    // question in the main menu.
+    IKelm* const kelm = CKelm::Kelm();
+    if (const std::shared_ptr<IPlatformServices> platform = kelm != nullptr ? kelm->GetPlatformServices() : nullptr;
+        platform && platform->HandleBackKey(key))
+        return;
     if (GetCurrentHierarchyKind() != 6 || !scene)
         return;
     if (const std::shared_ptr<CDialog> quit = FindDialog(kQuitDialogClass))

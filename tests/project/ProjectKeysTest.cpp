@@ -8,6 +8,7 @@
 // stops the world are small classes of this test. Time is the step given to
 // UpdateProject; nothing sleeps.
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "core/StartupParams.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
@@ -1004,6 +1005,60 @@ TEST_F(ProjectKeysTest, EscapeWhereNoMenuOpens)
         {
             EXPECT_TRUE(log.Contains(c.logged));
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A platform whose own back-key handling notes each key it is offered and
+// takes it or not.
+class CBackKeyPlatform final : public IPlatformServices
+{
+public:
+    std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t) override { return nullptr; }
+    bool HandleBackKey(int32_t key) override
+    {
+        offered.push_back(key);
+        return takes;
+    }
+    bool takes = false;
+    std::vector<int32_t> offered;
+};
+
+// Outside a game the platform is offered Escape and the device's Back key
+// before the quit question: when it takes the key the question stays closed,
+// when it declines the question opens in the main menu (and nothing opens in
+// the start-up scene). In a game the platform is never asked: the in-game
+// menu opens.
+TEST_F(ProjectKeysTest, OutsideAGameThePlatformIsOfferedTheBackKeyBeforeTheQuitQuestion)
+{
+    const struct
+    {
+        const char* node;
+        bool back;
+        bool takes;
+        std::vector<int32_t> offered;
+        const char* top;
+    } cases[] = {
+        {"MainMenu", false, true, {23}, ""},
+        {"MainMenu", true, true, {132}, ""},
+        {"MainMenu", false, false, {23}, "Quit"},
+        {"MainMenu", true, false, {132}, "Quit"},
+        {"start", false, false, {23}, ""},
+        {"room1", false, true, {}, "Menu"},
+        {"room1", true, true, {}, "Menu"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.node) + (c.back ? " Back" : " Escape") + (c.takes ? " taken" : " declined"));
+        Start(c.node, false);
+        const auto platform = std::make_shared<CBackKeyPlatform>();
+        platform->takes = c.takes;
+        CKelm::GetCurrent()->SetPlatformServices(platform);
+        c.back ? Back() : Key(SDLK_ESCAPE);
+        EXPECT_EQ(platform->offered, c.offered);
+        EXPECT_EQ(TopDialog(), c.top);
+        CKelm::GetCurrent()->SetPlatformServices(nullptr);
         TearDown();
         SetUp();
     }
