@@ -1022,6 +1022,55 @@ TEST_F(HiddenObjectTest, TheSwitchersMiniZoomGathersItsRunsAndOpensOnAnyClick)
     EXPECT_TRUE(log.Contains("\"Mini Ho Zoom\" is no close-up"));
 }
 
+// A particle whose emission stopped while the switcher stays on (the player
+// left difficulty 3) is left to fade: it plays again once its run has ended,
+// not in the middle of the fade.
+TEST_F(HiddenObjectTest, TheSwitchersFadingParticlePlaysAgainOnlyAfterItsRunEnds)
+{
+    m_scene->EnterLocation();
+    const auto run = Make<CHOInstance>("Due", "CHOInstance");
+    Set(*run, "LaunchOnEnter", "Launch on enter location", "true");
+    const auto switcher = Make<CHOSwitcher>("ToStudy", "CHOSwitcher");
+    const auto particle = Make<CParticleEffect2D>("Sparkle", "CParticleEffect2D");
+    Refer(*switcher, "Particle", particle);
+    switcher->AddHoInstance(run);
+    switcher->Update(kFrame);
+    ASSERT_TRUE(switcher->AcceptsInput());
+    ASSERT_TRUE(particle->IsEmitting());
+
+    m_player->SetDifficulty(3);
+    switcher->Update(kFrame);
+    ASSERT_FALSE(particle->IsEmitting());
+    ASSERT_TRUE(particle->IsPlaying()) << "its last particles fade";
+
+    m_player->SetDifficulty(1);
+    switcher->Update(kFrame);
+    EXPECT_TRUE(switcher->AcceptsInput());
+    EXPECT_FALSE(particle->IsEmitting()) << "the fading run is left alone";
+    particle->Stop(); // the fade is over
+    switcher->Update(kFrame);
+    EXPECT_TRUE(particle->IsEmitting()) << "a new run once the old one has ended";
+}
+
+// A "Mini Ho Zoom" that is no close-up leads nowhere: the runs under it are
+// not gathered, and the switcher names it in a warning.
+TEST_F(HiddenObjectTest, ASwitchersMiniZoomOfAnotherKindGathersNoRuns)
+{
+    m_scene->EnterLocation();
+    const auto panel = Make<CWidget>("Panel", "CWidget");
+    const auto drawer = Make<CWidget>("Drawer", "CWidget", panel);
+    Item("Key", 0, drawer);
+    const auto mini = Make<CHOInstance>("Mini", "CHOInstance", panel);
+    Refer(*mini, "HO Scene Root", drawer);
+    Set(*mini, "Mini HO Instance", "", "true");
+    const auto switcher = Make<CHOSwitcher>("ToPanel", "CHOSwitcher");
+    Refer(*switcher, "Mini Ho Zoom", panel);
+    LogCapture log;
+    switcher->Update(kFrame);
+    EXPECT_EQ(switcher->GetInstanceCount(), 0u);
+    EXPECT_TRUE(log.Contains("ToPanel: \"Mini Ho Zoom\" is no close-up: "));
+}
+
 // A fast-forward hidden-object step finds the next item of the run, or the
 // named item; with every item found it reports that nothing is left.
 TEST_F(HiddenObjectTest, AFastForwardStepFindsTheNextItem)
