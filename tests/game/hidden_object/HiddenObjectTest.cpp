@@ -1004,7 +1004,7 @@ TEST_F(HiddenObjectTest, TheSwitchersMiniZoomGathersItsRunsAndOpensOnAnyClick)
     const auto mini = Make<CHOInstance>("Mini", "CHOInstance", zoom);
     Refer(*mini, "HO Scene Root", drawer);
     Set(*mini, "Mini HO Instance", "", "true");
-    Set(*mini, "LaunchOnEnter", "Launch on enter location", "true");
+    Set(*mini, "LaunchOnEnter", "", "true");
     const auto outside = Make<CHOInstance>("Elsewhere", "CHOInstance");
 
     const auto switcher = Make<CHOSwitcher>("ToDesk", "CHOSwitcher");
@@ -1029,7 +1029,7 @@ TEST_F(HiddenObjectTest, TheSwitchersFadingParticlePlaysAgainOnlyAfterItsRunEnds
 {
     m_scene->EnterLocation();
     const auto run = Make<CHOInstance>("Due", "CHOInstance");
-    Set(*run, "LaunchOnEnter", "Launch on enter location", "true");
+    Set(*run, "LaunchOnEnter", "", "true");
     const auto switcher = Make<CHOSwitcher>("ToStudy", "CHOSwitcher");
     const auto particle = Make<CParticleEffect2D>("Sparkle", "CParticleEffect2D");
     Refer(*switcher, "Particle", particle);
@@ -1069,6 +1069,47 @@ TEST_F(HiddenObjectTest, ASwitchersMiniZoomOfAnotherKindGathersNoRuns)
     switcher->Update(kFrame);
     EXPECT_EQ(switcher->GetInstanceCount(), 0u);
     EXPECT_TRUE(log.Contains("ToPanel: \"Mini Ho Zoom\" is no close-up: "));
+}
+
+// The run's auto-launch flag is stored as "LaunchOnEnter" ("Launch on enter
+// location" is its description). A file that holds it under the key
+// "Launch on enter location.LaunchOnEnter" loads into the same flag; the
+// scene is written under the flag's own name only and keeps the flag through
+// its XML and binary forms.
+TEST_F(HiddenObjectTest, TheLaunchOnEnterFlagIsStoredUnderItsOwnName)
+{
+    const auto probe = Make<CHOInstance>("Probe", "CHOInstance");
+    ASSERT_NE(probe, nullptr);
+    const std::shared_ptr<IProperty> own = probe->FindProperty("LaunchOnEnter", "");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetDescription(), "Launch on enter location");
+    for (const std::string key : {"LaunchOnEnter", "Launch on enter location.LaunchOnEnter"})
+    {
+        SCOPED_TRACE(key);
+        const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                                 "  <OBJECT NAME=\"Study\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:9:0:0:0:0:0:0:0:1:0\">\n"
+                                 "    <OBJECT NAME=\"Run\" CLASSNAME=\"CHOInstance\" GUID=\"4096:9:0:0:0:0:0:0:0:2:0\">\n"
+                                 "      <SCHEMA>\n"
+                                 "        <PROPERTY NAME=\"" + key + "\">1</PROPERTY>\n"
+                                 "      </SCHEMA>\n    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "stored"), true));
+        const auto run = [&] { return std::dynamic_pointer_cast<CHOInstance>(m_scene->FindObjectByPath("Study.Run")); };
+        ASSERT_NE(run(), nullptr);
+        EXPECT_TRUE(run()->IsLaunchOnEnter());
+        const std::string written = SceneXml();
+        EXPECT_NE(written.find("<PROPERTY NAME=\"LaunchOnEnter\">"), std::string::npos) << written;
+        EXPECT_EQ(written.find("Launch on enter location"), std::string::npos) << written;
+        for (const bool binary : {true, false})
+        {
+            ReloadScene(binary);
+            ASSERT_NE(run(), nullptr) << (binary ? "binary" : "XML");
+            EXPECT_TRUE(run()->IsLaunchOnEnter()) << (binary ? "binary" : "XML");
+        }
+    }
 }
 
 // A fast-forward hidden-object step finds the next item of the run, or the
