@@ -388,6 +388,91 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
     EXPECT_EQ(punish->firings, 1) << "difficulty 0 is never punished";
 }
 
+// The pair of the player's difficulty counts the misses: "Advanced mode" at
+// 1, "Expert mode" at 2 and 3. A find while misses are being counted sets the
+// count back to 0 without "OnHoPunishEnd"; a "Punishment Time" of 0 punishes
+// and ends the punishment in one update.
+TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
+{
+    BuildStudy();
+    Set(*m_inventory, "Click count to punish", "Expert mode", "2");
+    Set(*m_inventory, "Click time to punish", "Expert mode", "1");
+    const auto punish = Recorder("OnHoPunish_Record", m_inventory);
+    const auto punishEnd = Recorder("OnHoPunishEnd_Record", m_inventory);
+    m_i1->StartHoGame();
+    struct SRow
+    {
+        int difficulty;
+        int missesToPunish;
+    };
+    for (const SRow row : {SRow{1, 3}, SRow{2, 2}, SRow{3, 2}})
+    {
+        SCOPED_TRACE(row.difficulty);
+        m_player->SetDifficulty(row.difficulty);
+        m_inventory->EndPunishment();
+        punish->firings = 0;
+        for (int miss = 1; miss <= row.missesToPunish; ++miss)
+        {
+            Miss();
+            m_inventory->Update(kFrame);
+            EXPECT_EQ(punish->firings, miss == row.missesToPunish ? 1 : 0) << "miss " << miss;
+        }
+    }
+
+    m_player->SetDifficulty(1);
+    m_inventory->EndPunishment();
+    punishEnd->firings = 0;
+    for (int miss = 0; miss < 2; ++miss)
+    {
+        Miss();
+        m_inventory->Update(kFrame);
+    }
+    ASSERT_EQ(m_inventory->GetSuccessiveMissTaps(), 2);
+    m_vase->PickItem();
+    EXPECT_EQ(m_i1->GetPendingItems() + m_i1->GetFoundItems(), 1) << "the find counts";
+    EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 0);
+    EXPECT_EQ(punishEnd->firings, 0) << "the count was below the limit";
+
+    Set(*m_inventory, "Punishment Time", "", "0");
+    punish->firings = 0;
+    for (int miss = 0; miss < 3; ++miss)
+    {
+        Miss();
+        m_inventory->Update(kFrame);
+    }
+    EXPECT_EQ(punish->firings, 1);
+    EXPECT_EQ(punishEnd->firings, 1) << "ended in the update that began it";
+    EXPECT_FALSE(m_inventory->IsPunishLimitReached());
+}
+
+// A random find asked of an inventory that plays no run answers nothing and
+// finds nothing; while the run plays each one finds an item, until the run
+// is won and the inventory plays nothing again.
+TEST_F(HiddenObjectTest, ARandomFindNeedsARunningRun)
+{
+    BuildStudy();
+    const std::vector<std::shared_ptr<CHOItem>> items{m_vase, m_coin1, m_coin2, m_cup, m_lamp, m_book, m_mask};
+    const auto foundCount = [&]
+    { return std::count_if(items.begin(), items.end(), [](const auto& item) { return item->IsFound(); }); };
+    EXPECT_EQ(m_inventory->PickRandomItemToFind(), nullptr);
+    EXPECT_EQ(foundCount(), 0);
+
+    m_i1->StartHoGame();
+    const int wanted = m_i1->GetItemsToFindCount();
+    ASSERT_GE(wanted, 3) << "three names, one of them on two coins";
+    int picks = 0;
+    while (const std::shared_ptr<CHOItemBase> item = m_inventory->PickRandomItemToFind())
+    {
+        EXPECT_TRUE(item->IsFound());
+        ASSERT_LT(++picks, 8);
+    }
+    EXPECT_EQ(picks, wanted);
+    EXPECT_EQ(foundCount(), wanted);
+    EXPECT_TRUE(m_i1->IsFinished(false));
+    EXPECT_EQ(m_inventory->PickRandomItemToFind(), nullptr);
+    EXPECT_EQ(foundCount(), wanted);
+}
+
 // The main inventory as the hidden-object game meets it: one item carried
 // on the pointer until it is given back.
 class CarriedItemInventory final : public IInventoryService
