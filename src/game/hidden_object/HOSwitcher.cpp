@@ -79,7 +79,12 @@ void CHOSwitcher::GatherInstances()
         if (const auto root = std::dynamic_pointer_cast<CHierarchyObject>(target->GetRoot()))
             CollectInstances(root->FindObjectsOfType(CHOInstance::GetStaticTypeInfo()));
     if (const std::shared_ptr<CHierarchyObject> zoom = m_miniHoZoom.lock())
-        CollectInstances(zoom->FindObjectsOfType(CHOInstance::GetStaticTypeInfo()));
+    {
+        if (IsZoomContent(*zoom))
+            CollectInstances(zoom->FindObjectsOfType(CHOInstance::GetStaticTypeInfo()));
+        else
+            WarnMiniHoZoomKind(*zoom);
+    }
     std::vector<std::shared_ptr<CHOInstance>> gathered;
     for (const std::weak_ptr<CHOInstance>& entry : m_instances)
         if (std::shared_ptr<CHOInstance> instance = entry.lock())
@@ -106,8 +111,13 @@ void CHOSwitcher::ShowMiniHoZoom()
     if (!zoom)
         return;
     if (!ShowZoomContent(*zoom, std::dynamic_pointer_cast<IHierarchyObject>(GetSelf())))
-        TARVO_LOG_WARNING(1, "%s: \"Mini Ho Zoom\" is no close-up: %s", GetFullName().c_str(),
-                          zoom->GetFullName().c_str());
+        WarnMiniHoZoomKind(*zoom);
+}
+
+void CHOSwitcher::WarnMiniHoZoomKind(const CHierarchyObject& zoom) const
+{
+    TARVO_LOG_WARNING(1, "%s: \"Mini Ho Zoom\" is no close-up: %s", GetFullName().c_str(),
+                      zoom.GetFullName().c_str());
 }
 
 void CHOSwitcher::Click(int kind, const vec2& position)
@@ -159,7 +169,9 @@ void CHOSwitcher::RefreshState()
         return;
     }
     const std::shared_ptr<CParticleEffect2D> particle = m_particle.lock();
-    if (particle && particleAllowed && (particle->IsPlaying() && particle->IsEmitting()) != anyActive)
+    // A run that is fading out (its emitters stopped) still plays: it is
+    // left to end before a new one starts.
+    if (particle && particleAllowed && particle->IsPlaying() != anyActive)
         SetParticleActive(anyActive);
 }
 

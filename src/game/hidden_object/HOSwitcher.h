@@ -52,9 +52,11 @@ public:
 private:
     // Appends the current content's runs among the objects.
     void CollectInstances(const std::shared_ptr<IHierarchyObjectCollection>& found);
+    void WarnMiniHoZoomKind(const CHierarchyObject& zoom) const;
 
     reference_ptr<CParticleEffect2D> m_particle;
-    // A close-up ("CZoomContent"; another class is ignored with a warning).
+    // A close-up ("CZoomContent"; another object leads nowhere: its runs are
+    // not gathered and it opens nothing, with a warning).
     reference_ptr<CHierarchyObject> m_miniHoZoom;
     std::vector<std::weak_ptr<CHOInstance>> m_instances;
     // The interactive searches of the target scene.

@@ -388,6 +388,91 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
     EXPECT_EQ(punish->firings, 1) << "difficulty 0 is never punished";
 }
 
+// The pair of the player's difficulty counts the misses: "Advanced mode" at
+// 1, "Expert mode" at 2 and 3. A find while misses are being counted sets the
+// count back to 0 without "OnHoPunishEnd"; a "Punishment Time" of 0 punishes
+// and ends the punishment in one update.
+TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
+{
+    BuildStudy();
+    Set(*m_inventory, "Click count to punish", "Expert mode", "2");
+    Set(*m_inventory, "Click time to punish", "Expert mode", "1");
+    const auto punish = Recorder("OnHoPunish_Record", m_inventory);
+    const auto punishEnd = Recorder("OnHoPunishEnd_Record", m_inventory);
+    m_i1->StartHoGame();
+    struct SRow
+    {
+        int difficulty;
+        int missesToPunish;
+    };
+    for (const SRow row : {SRow{1, 3}, SRow{2, 2}, SRow{3, 2}})
+    {
+        SCOPED_TRACE(row.difficulty);
+        m_player->SetDifficulty(row.difficulty);
+        m_inventory->EndPunishment();
+        punish->firings = 0;
+        for (int miss = 1; miss <= row.missesToPunish; ++miss)
+        {
+            Miss();
+            m_inventory->Update(kFrame);
+            EXPECT_EQ(punish->firings, miss == row.missesToPunish ? 1 : 0) << "miss " << miss;
+        }
+    }
+
+    m_player->SetDifficulty(1);
+    m_inventory->EndPunishment();
+    punishEnd->firings = 0;
+    for (int miss = 0; miss < 2; ++miss)
+    {
+        Miss();
+        m_inventory->Update(kFrame);
+    }
+    ASSERT_EQ(m_inventory->GetSuccessiveMissTaps(), 2);
+    m_vase->PickItem();
+    EXPECT_EQ(m_i1->GetPendingItems() + m_i1->GetFoundItems(), 1) << "the find counts";
+    EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 0);
+    EXPECT_EQ(punishEnd->firings, 0) << "the count was below the limit";
+
+    Set(*m_inventory, "Punishment Time", "", "0");
+    punish->firings = 0;
+    for (int miss = 0; miss < 3; ++miss)
+    {
+        Miss();
+        m_inventory->Update(kFrame);
+    }
+    EXPECT_EQ(punish->firings, 1);
+    EXPECT_EQ(punishEnd->firings, 1) << "ended in the update that began it";
+    EXPECT_FALSE(m_inventory->IsPunishLimitReached());
+}
+
+// A random find asked of an inventory that plays no run answers nothing and
+// finds nothing; while the run plays each one finds an item, until the run
+// is won and the inventory plays nothing again.
+TEST_F(HiddenObjectTest, ARandomFindNeedsARunningRun)
+{
+    BuildStudy();
+    const std::vector<std::shared_ptr<CHOItem>> items{m_vase, m_coin1, m_coin2, m_cup, m_lamp, m_book, m_mask};
+    const auto foundCount = [&]
+    { return std::count_if(items.begin(), items.end(), [](const auto& item) { return item->IsFound(); }); };
+    EXPECT_EQ(m_inventory->PickRandomItemToFind(), nullptr);
+    EXPECT_EQ(foundCount(), 0);
+
+    m_i1->StartHoGame();
+    const int wanted = m_i1->GetItemsToFindCount();
+    ASSERT_GE(wanted, 3) << "three names, one of them on two coins";
+    int picks = 0;
+    while (const std::shared_ptr<CHOItemBase> item = m_inventory->PickRandomItemToFind())
+    {
+        EXPECT_TRUE(item->IsFound());
+        ASSERT_LT(++picks, 8);
+    }
+    EXPECT_EQ(picks, wanted);
+    EXPECT_EQ(foundCount(), wanted);
+    EXPECT_TRUE(m_i1->IsFinished(false));
+    EXPECT_EQ(m_inventory->PickRandomItemToFind(), nullptr);
+    EXPECT_EQ(foundCount(), wanted);
+}
+
 // The main inventory as the hidden-object game meets it: one item carried
 // on the pointer until it is given back.
 class CarriedItemInventory final : public IInventoryService
@@ -1004,7 +1089,7 @@ TEST_F(HiddenObjectTest, TheSwitchersMiniZoomGathersItsRunsAndOpensOnAnyClick)
     const auto mini = Make<CHOInstance>("Mini", "CHOInstance", zoom);
     Refer(*mini, "HO Scene Root", drawer);
     Set(*mini, "Mini HO Instance", "", "true");
-    Set(*mini, "LaunchOnEnter", "Launch on enter location", "true");
+    Set(*mini, "LaunchOnEnter", "", "true");
     const auto outside = Make<CHOInstance>("Elsewhere", "CHOInstance");
 
     const auto switcher = Make<CHOSwitcher>("ToDesk", "CHOSwitcher");
@@ -1020,6 +1105,96 @@ TEST_F(HiddenObjectTest, TheSwitchersMiniZoomGathersItsRunsAndOpensOnAnyClick)
     LogCapture log;
     other->ShowMiniHoZoom();
     EXPECT_TRUE(log.Contains("\"Mini Ho Zoom\" is no close-up"));
+}
+
+// A particle whose emission stopped while the switcher stays on (the player
+// left difficulty 3) is left to fade: it plays again once its run has ended,
+// not in the middle of the fade.
+TEST_F(HiddenObjectTest, TheSwitchersFadingParticlePlaysAgainOnlyAfterItsRunEnds)
+{
+    m_scene->EnterLocation();
+    const auto run = Make<CHOInstance>("Due", "CHOInstance");
+    Set(*run, "LaunchOnEnter", "", "true");
+    const auto switcher = Make<CHOSwitcher>("ToStudy", "CHOSwitcher");
+    const auto particle = Make<CParticleEffect2D>("Sparkle", "CParticleEffect2D");
+    Refer(*switcher, "Particle", particle);
+    switcher->AddHoInstance(run);
+    switcher->Update(kFrame);
+    ASSERT_TRUE(switcher->AcceptsInput());
+    ASSERT_TRUE(particle->IsEmitting());
+
+    m_player->SetDifficulty(3);
+    switcher->Update(kFrame);
+    ASSERT_FALSE(particle->IsEmitting());
+    ASSERT_TRUE(particle->IsPlaying()) << "its last particles fade";
+
+    m_player->SetDifficulty(1);
+    switcher->Update(kFrame);
+    EXPECT_TRUE(switcher->AcceptsInput());
+    EXPECT_FALSE(particle->IsEmitting()) << "the fading run is left alone";
+    particle->Stop(); // the fade is over
+    switcher->Update(kFrame);
+    EXPECT_TRUE(particle->IsEmitting()) << "a new run once the old one has ended";
+}
+
+// A "Mini Ho Zoom" that is no close-up leads nowhere: the runs under it are
+// not gathered, and the switcher names it in a warning.
+TEST_F(HiddenObjectTest, ASwitchersMiniZoomOfAnotherKindGathersNoRuns)
+{
+    m_scene->EnterLocation();
+    const auto panel = Make<CWidget>("Panel", "CWidget");
+    const auto drawer = Make<CWidget>("Drawer", "CWidget", panel);
+    Item("Key", 0, drawer);
+    const auto mini = Make<CHOInstance>("Mini", "CHOInstance", panel);
+    Refer(*mini, "HO Scene Root", drawer);
+    Set(*mini, "Mini HO Instance", "", "true");
+    const auto switcher = Make<CHOSwitcher>("ToPanel", "CHOSwitcher");
+    Refer(*switcher, "Mini Ho Zoom", panel);
+    LogCapture log;
+    switcher->Update(kFrame);
+    EXPECT_EQ(switcher->GetInstanceCount(), 0u);
+    EXPECT_TRUE(log.Contains("ToPanel: \"Mini Ho Zoom\" is no close-up: "));
+}
+
+// The run's auto-launch flag is stored as "LaunchOnEnter" ("Launch on enter
+// location" is its description). A file that holds it under the key
+// "Launch on enter location.LaunchOnEnter" loads into the same flag; the
+// scene is written under the flag's own name only and keeps the flag through
+// its XML and binary forms.
+TEST_F(HiddenObjectTest, TheLaunchOnEnterFlagIsStoredUnderItsOwnName)
+{
+    const auto probe = Make<CHOInstance>("Probe", "CHOInstance");
+    ASSERT_NE(probe, nullptr);
+    const std::shared_ptr<IProperty> own = probe->FindProperty("LaunchOnEnter", "");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetDescription(), "Launch on enter location");
+    for (const std::string key : {"LaunchOnEnter", "Launch on enter location.LaunchOnEnter"})
+    {
+        SCOPED_TRACE(key);
+        const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                                 "  <OBJECT NAME=\"Study\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:9:0:0:0:0:0:0:0:1:0\">\n"
+                                 "    <OBJECT NAME=\"Run\" CLASSNAME=\"CHOInstance\" GUID=\"4096:9:0:0:0:0:0:0:0:2:0\">\n"
+                                 "      <SCHEMA>\n"
+                                 "        <PROPERTY NAME=\"" + key + "\">1</PROPERTY>\n"
+                                 "      </SCHEMA>\n    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "stored"), true));
+        const auto run = [&] { return std::dynamic_pointer_cast<CHOInstance>(m_scene->FindObjectByPath("Study.Run")); };
+        ASSERT_NE(run(), nullptr);
+        EXPECT_TRUE(run()->IsLaunchOnEnter());
+        const std::string written = SceneXml();
+        EXPECT_NE(written.find("<PROPERTY NAME=\"LaunchOnEnter\">"), std::string::npos) << written;
+        EXPECT_EQ(written.find("Launch on enter location"), std::string::npos) << written;
+        for (const bool binary : {true, false})
+        {
+            ReloadScene(binary);
+            ASSERT_NE(run(), nullptr) << (binary ? "binary" : "XML");
+            EXPECT_TRUE(run()->IsLaunchOnEnter()) << (binary ? "binary" : "XML");
+        }
+    }
 }
 
 // A fast-forward hidden-object step finds the next item of the run, or the
