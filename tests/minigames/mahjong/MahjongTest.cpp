@@ -16,8 +16,10 @@
 #include "minigames/mahjong/MahjongPieceType.h"
 #include "minigames/mahjong/MahjongShuffleButton.h"
 #include "objects/HitmapImage.h"
+#include "objects/Track.h"
 #include "reflection/Property.h"
 #include "resources/ImageDecoders.h"
+#include "scene2d/BaseScene2D.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -751,6 +753,106 @@ TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlo
         EXPECT_TRUE(EffectsOn(piece).empty()) << piece->GetName();
     EXPECT_NE(Find<CParticleEffect2D>("Puzzle.Lock.Sparkle"), nullptr) << "the scene's own effect stays";
 }
+
+// The copy of the collection scenario a flying piece plays: its first track
+// has the keys at the given positions; its inner keys are points of the
+// reference screen, given at (300, 200).
+struct SFlightKeysCase
+{
+    const char* name;
+    bool inScene; // the board lies inside a 2D scene shown at twice the reference size
+    int keys;
+};
+
+class MahjongFlightKeysTest : public MahjongTest, public testing::WithParamInterface<SFlightKeysCase>
+{
+};
+
+TEST_P(MahjongFlightKeysTest, TheEndsBecomeThePieceAndTheItemAndInnerKeysFollowTheScreen)
+{
+    const SFlightKeysCase& c = GetParam();
+    std::string keys;
+    for (int i = 0; i < c.keys; ++i)
+        keys += PuzzleObject("K" + std::to_string(i), "CKeyVec2", 802 + i,
+                             {{"Time Offset", std::to_string(c.keys > 1 ? float(i) / float(c.keys - 1) : 0.0f)},
+                              {"Blend Mode", "1"},
+                              {"Position", "300:200"}});
+    const std::string flight = PuzzleObject(
+        "Flight", "CScenario", 800, {},
+        PuzzleObject("Path", "CTrack", 801, {{"Object", MinigameGuid(300)}, {"Property", "Transformation.Position"}},
+                     keys));
+    // Off a scene the board lies 100 to the right of and 50 below the origin.
+    const std::string puzzle =
+        PuzzleObject("Puzzle", c.inScene ? "CBaseScene2D" : "CWidget", 60,
+                     c.inScene ? PuzzleProperties{} : PuzzleProperties{{"Transformation.Position", "100:50"}},
+                     PuzzleObject("Lock", "CMahjongMinigame", 70,
+                                  {{"Level description", "XX"}, {"Piece parent", MinigameGuid(300)}},
+                                  PuzzleObject("Board", "CWidget", 300) + Types(1, true)));
+    SeedRandom(1);
+    Load("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
+         PuzzleObject("Root", "CHierarchyRoot", 51, {}, puzzle + flight) + "</HIERARCHY>\n");
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    if (c.inScene)
+    {
+        m_project->SetScreenSize(vec2(2048.0f, 1536.0f));
+        const auto scene = Find<CBaseScene2D>("Puzzle");
+        ASSERT_NE(scene, nullptr);
+        scene->InvalidateTransform();
+    }
+    m_board->EnterLocation();
+    m_ho->itemsLeft = 1;
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece b = m_board->GetPieceAt(0, 0, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->SetHOPicker(true);
+    b->SetHOPicker(true);
+    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    const auto original = Find<CScenario>("Flight");
+    ASSERT_NE(original, nullptr);
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    ASSERT_EQ(m_ho->picks, 1);
+
+    int copies = 0;
+    for (const std::shared_ptr<CHierarchyObject>& child :
+         std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->GetChildren())
+    {
+        const auto copy = std::dynamic_pointer_cast<CScenario>(child);
+        if (!copy || copy == original)
+            continue;
+        ++copies;
+        const std::shared_ptr<CTrack> path = copy->GetTrack(0);
+        ASSERT_NE(path, nullptr);
+        const auto piece = std::dynamic_pointer_cast<CMahjongPiece>(path->GetTarget());
+        ASSERT_TRUE(piece == a || piece == b) << c.name;
+        ASSERT_EQ(path->GetKeyCount(), unsigned(c.keys));
+        // The item's place in the list is (10, 700) on the screen.
+        vec2 item, inner;
+        piece->ParentToLocal(item, vec2(10.0f, 700.0f), true);
+        if (c.inScene)
+            piece->ParentToLocal(inner, vec2(600.0f, 400.0f), true);
+        else
+            inner = vec2(300.0f, 200.0f);
+        for (int i = 0; i < c.keys; ++i)
+        {
+            vec2 value;
+            ASSERT_TRUE(path->GetKeyValue(unsigned(i), value));
+            const vec2 expected = i == 0 ? piece->GetPosition() : i + 1 == c.keys ? item : inner;
+            EXPECT_NEAR(value.x, expected.x, 1e-3f) << c.name << " key " << i;
+            EXPECT_NEAR(value.y, expected.y, 1e-3f) << c.name << " key " << i;
+        }
+    }
+    EXPECT_EQ(copies, 2) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MahjongFlightKeysTest,
+                         testing::Values(SFlightKeysCase{"OneKey", false, 1}, SFlightKeysCase{"TwoKeys", false, 2},
+                                         SFlightKeysCase{"InnerKeyOffAScene", false, 3},
+                                         SFlightKeysCase{"InnerKeyInAScene", true, 3}),
+                         [](const testing::TestParamInfo<SFlightKeysCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MahjongTest, APiecesClickReachesTheBoardOnlyWhileItPlays)
 {
