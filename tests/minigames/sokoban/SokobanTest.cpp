@@ -396,6 +396,30 @@ TEST_F(SokobanTest, SkipOnAnUnsolvedBoardLocksItWithoutSolvingAndResetOpensIt)
     EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1) << testing::PrintToString(Journal());
 }
 
+// Content switches a piece on and off through its "Activate" and "Deactivate"
+// functions: an inactive piece leaves its cell, a call that changes nothing
+// fires nothing.
+TEST_F(SokobanTest, TheActivateAndDeactivateFunctionsSwitchAPieceOffItsCellAndBack)
+{
+    const std::shared_ptr<CSokobanCell> cell = Board()->FindCell({1, 3});
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->Occupant(), Piece("Block"));
+    const LogCapture log;
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Deactivate"));
+    EXPECT_FALSE(Piece("Block")->IsSokobanActive());
+    EXPECT_FALSE(cell->HasOccupant());
+    EXPECT_EQ(log.Count("Sokoban event: OnDeactivate"), 1u);
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Deactivate"));
+    EXPECT_EQ(log.Count("Sokoban event: OnDeactivate"), 1u) << "already inactive";
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Activate"));
+    EXPECT_TRUE(Piece("Block")->IsSokobanActive());
+    EXPECT_EQ(cell->Occupant(), Piece("Block"));
+    EXPECT_EQ(log.Count("Sokoban event: OnActivate"), 1u);
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Activate"));
+    EXPECT_EQ(log.Count("Sokoban event: OnActivate"), 1u) << "already active";
+    EXPECT_EQ(Piece("Block")->GetNoInput(), true) << "the functions leave the input flag alone";
+}
+
 } // namespace SokobanTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the figure walks
