@@ -931,6 +931,79 @@ TEST_F(MahjongTest, TheLastTwoStackedPiecesArePulledApart)
     EXPECT_TRUE(m_board->IsPieceFree(Find<CMahjongPiece>("Puzzle.Lock.Board.p0")));
 }
 
+// The upper of the last two stacked pieces goes to layer 0 beside the stack:
+// the column to the left, else the right one; on a board of one column the
+// row below from the first row, else the row above; on a board of one cell it
+// stays on its cell.
+struct SStackCase
+{
+    const char* name;
+    const char* level;
+    int row, column;             // the stack
+    int toRow, toColumn;         // where the upper piece goes
+};
+
+class MahjongStackTest : public MahjongTest, public testing::WithParamInterface<SStackCase>
+{
+};
+
+TEST_P(MahjongStackTest, TheUpperPieceGoesBesideTheStack)
+{
+    const SStackCase& c = GetParam();
+    std::string pieces;
+    for (int l = 0; l < 2; ++l)
+        pieces += PuzzleObject("p" + std::to_string(l), "CMahjongPiece", 500 + l,
+                               {{"Texture Name", "A.png"},
+                                {"mahjong_layer", std::to_string(l)},
+                                {"mahjong_row", std::to_string(c.row)},
+                                {"mahjong_column", std::to_string(c.column)}});
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", c.level}, {"Piece parent", MinigameGuid(300)}, {"loaded_from_save", "1"}},
+                     PuzzleObject("Board", "CWidget", 300, {}, pieces) +
+                         PuzzleObject("TA", "CMahjongPieceType", 400, {{"Textures", "A.png"}})));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    ASSERT_EQ(m_board->GridPieces().size(), 2u) << c.name;
+    ASSERT_TRUE(m_board->SeparateStackedRemainder()) << c.name;
+    const Piece upper = Find<CMahjongPiece>("Puzzle.Lock.Board.p1");
+    const Piece lower = Find<CMahjongPiece>("Puzzle.Lock.Board.p0");
+    EXPECT_EQ(upper->GetLayer(), 0) << c.name;
+    EXPECT_EQ(upper->GetRow(), c.toRow) << c.name;
+    EXPECT_EQ(upper->GetColumn(), c.toColumn) << c.name;
+    EXPECT_EQ(lower->GetLayer(), 0) << c.name;
+    EXPECT_EQ(lower->GetRow(), c.row) << c.name;
+    EXPECT_EQ(lower->GetColumn(), c.column) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MahjongStackTest,
+                         testing::Values(SStackCase{"LeftOfTheStack", "XXX|.X.", 0, 1, 0, 0},
+                                         SStackCase{"RightOfTheFirstColumn", "XX|XX", 0, 0, 0, 1},
+                                         SStackCase{"BelowTheFirstRow", "X\\nX|X\\nX", 0, 0, 1, 0},
+                                         SStackCase{"AboveALowerRow", "X\\nX|X\\nX", 1, 0, 0, 0},
+                                         SStackCase{"OneCell", "X|X", 0, 0, 0, 0}),
+                         [](const testing::TestParamInfo<SStackCase>& info) { return std::string(info.param.name); });
+
+// Two item pieces taken while no hidden-object list is active find nothing
+// and leave the board by the fade, not along the collection scenario.
+TEST_F(MahjongTest, AnItemPairWithoutAnActiveListFadesOut)
+{
+    Piece a, b;
+    LoadFlyingItemPair(SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f), false, a, b);
+    ASSERT_FALSE(HasFatalFailure());
+    m_ho->active = false;
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    EXPECT_EQ(m_ho->picks, 0);
+    ASSERT_EQ(a->GetState(), CMahjongPiece::kCollecting);
+    ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+    Step(10);
+    EXPECT_LT(b->GetColor().a, 1.0f) << "fading";
+    Step(10);
+    for (const Piece& piece : {a, b})
+        EXPECT_FALSE(piece->GetVisibleFlag()) << piece->GetName();
+}
+
 // Set up before any hidden-object run is active, the board deals on its
 // first launch by any road, not only on the run's resume.
 TEST_F(MahjongTest, ABoardSetUpWithoutARunDealsWhenItIsLaunched)
