@@ -436,6 +436,24 @@ TEST_F(SokobanTest, TheActivateAndDeactivateFunctionsSwitchAPieceOffItsCellAndBa
     EXPECT_EQ(Piece("Block")->GetNoInput(), true) << "the functions leave the input flag alone";
 }
 
+// A piece moved under another board leaves the first board's cell and stands
+// on the second board.
+TEST_F(SokobanTest, APieceMovedUnderAnotherBoardLeavesTheFirstForTheSecond)
+{
+    const auto other = std::dynamic_pointer_cast<CSokobanBoard>(
+        Find<CHierarchyObject>(kSokobanGame)->CreateChild("Other", "CSokobanBoard"));
+    ASSERT_NE(other, nullptr);
+    other->SetWidth(700.0f);
+    other->SetHeight(800.0f);
+    Frames(1); // its first frame lays out its default layout
+    ASSERT_NE(other->FindCell({1, 3}), nullptr);
+    ASSERT_EQ(Board()->FindCell({1, 3})->Occupant(), Piece("Block"));
+    const std::shared_ptr<CSokobanObject> block = Piece("Block");
+    ASSERT_TRUE(block->MoveTo(other, false));
+    EXPECT_FALSE(Board()->FindCell({1, 3})->HasOccupant());
+    EXPECT_EQ(other->FindCell({1, 3})->Occupant(), block);
+}
+
 // A block made fresh (as the editor makes one) starts not movable; the block
 // read from the scene keeps its stored (default) value.
 TEST_F(SokobanTest, AFreshBlockStartsNotMovableAndALoadedOneKeepsItsValue)
