@@ -22,6 +22,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "scene/ObjectCollection.h"
+#include "scene2d/BaseScene2D.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetSupport.h"
 
@@ -408,10 +409,19 @@ std::shared_ptr<CScenario> CMahjongMinigame::BuildFlight(const PiecePtr& piece, 
                 piece->ParentToLocal(value, itemPosition, true);
             else
             {
-                // Inner keys are screen points of the scene.
-                vec2 stored;
+                // Inner keys are points of the scene's reference screen: scaled
+                // to the project's screen and brought under the piece's parent.
+                // Off a scene they stay as stored.
+                vec2 stored(0.0f, 0.0f);
                 path->GetKeyValue(i, stored);
-                piece->ParentToLocal(value, stored, true);
+                value = stored;
+                if (const std::shared_ptr<CBaseScene2D> scene = piece->GetParentScene())
+                {
+                    const vec2 screen = scene->GetScreenSize();
+                    const vec2 reference = scene->GetLogicalScreenSize();
+                    piece->ParentToLocal(
+                        value, vec2(stored.x * screen.x / reference.x, stored.y * screen.y / reference.y), true);
+                }
             }
             path->SetKeyValue(i, value);
         }

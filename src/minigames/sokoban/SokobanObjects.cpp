@@ -68,6 +68,9 @@ bool CSokobanObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         AddActionListField(type, name);
         type->AddTrigger(CreateTriggerDef<void()>(name));
     }
+    // Content switches the piece on and off the board.
+    type->AddFunction(CreateFunctionDef("Activate", &C::Activate, 0));
+    type->AddFunction(CreateFunctionDef("Deactivate", &C::Deactivate, 0));
     return true;
 }
 

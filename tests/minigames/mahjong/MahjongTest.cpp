@@ -16,8 +16,10 @@
 #include "minigames/mahjong/MahjongPieceType.h"
 #include "minigames/mahjong/MahjongShuffleButton.h"
 #include "objects/HitmapImage.h"
+#include "objects/Track.h"
 #include "reflection/Property.h"
 #include "resources/ImageDecoders.h"
+#include "scene2d/BaseScene2D.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -752,6 +754,106 @@ TEST_F(MahjongTest, EachPieceOfAFlyingItemPairTakesACopyOfTheCollectionEffectAlo
     EXPECT_NE(Find<CParticleEffect2D>("Puzzle.Lock.Sparkle"), nullptr) << "the scene's own effect stays";
 }
 
+// The copy of the collection scenario a flying piece plays: its first track
+// has the keys at the given positions; its inner keys are points of the
+// reference screen, given at (300, 200).
+struct SFlightKeysCase
+{
+    const char* name;
+    bool inScene; // the board lies inside a 2D scene shown at twice the reference size
+    int keys;
+};
+
+class MahjongFlightKeysTest : public MahjongTest, public testing::WithParamInterface<SFlightKeysCase>
+{
+};
+
+TEST_P(MahjongFlightKeysTest, TheEndsBecomeThePieceAndTheItemAndInnerKeysFollowTheScreen)
+{
+    const SFlightKeysCase& c = GetParam();
+    std::string keys;
+    for (int i = 0; i < c.keys; ++i)
+        keys += PuzzleObject("K" + std::to_string(i), "CKeyVec2", 802 + i,
+                             {{"Time Offset", std::to_string(c.keys > 1 ? float(i) / float(c.keys - 1) : 0.0f)},
+                              {"Blend Mode", "1"},
+                              {"Position", "300:200"}});
+    const std::string flight = PuzzleObject(
+        "Flight", "CScenario", 800, {},
+        PuzzleObject("Path", "CTrack", 801, {{"Object", MinigameGuid(300)}, {"Property", "Transformation.Position"}},
+                     keys));
+    // Off a scene the board lies 100 to the right of and 50 below the origin.
+    const std::string puzzle =
+        PuzzleObject("Puzzle", c.inScene ? "CBaseScene2D" : "CWidget", 60,
+                     c.inScene ? PuzzleProperties{} : PuzzleProperties{{"Transformation.Position", "100:50"}},
+                     PuzzleObject("Lock", "CMahjongMinigame", 70,
+                                  {{"Level description", "XX"}, {"Piece parent", MinigameGuid(300)}},
+                                  PuzzleObject("Board", "CWidget", 300) + Types(1, true)));
+    SeedRandom(1);
+    Load("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
+         PuzzleObject("Root", "CHierarchyRoot", 51, {}, puzzle + flight) + "</HIERARCHY>\n");
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    if (c.inScene)
+    {
+        m_project->SetScreenSize(vec2(2048.0f, 1536.0f));
+        const auto scene = Find<CBaseScene2D>("Puzzle");
+        ASSERT_NE(scene, nullptr);
+        scene->InvalidateTransform();
+    }
+    m_board->EnterLocation();
+    m_ho->itemsLeft = 1;
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece b = m_board->GetPieceAt(0, 0, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->SetHOPicker(true);
+    b->SetHOPicker(true);
+    ASSERT_TRUE(m_board->FindProperty("Collection scenario", "")->SetValue(MinigameGuid(800)));
+    const auto original = Find<CScenario>("Flight");
+    ASSERT_NE(original, nullptr);
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    ASSERT_EQ(m_ho->picks, 1);
+
+    int copies = 0;
+    for (const std::shared_ptr<CHierarchyObject>& child :
+         std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->GetChildren())
+    {
+        const auto copy = std::dynamic_pointer_cast<CScenario>(child);
+        if (!copy || copy == original)
+            continue;
+        ++copies;
+        const std::shared_ptr<CTrack> path = copy->GetTrack(0);
+        ASSERT_NE(path, nullptr);
+        const auto piece = std::dynamic_pointer_cast<CMahjongPiece>(path->GetTarget());
+        ASSERT_TRUE(piece == a || piece == b) << c.name;
+        ASSERT_EQ(path->GetKeyCount(), unsigned(c.keys));
+        // The item's place in the list is (10, 700) on the screen.
+        vec2 item, inner;
+        piece->ParentToLocal(item, vec2(10.0f, 700.0f), true);
+        if (c.inScene)
+            piece->ParentToLocal(inner, vec2(600.0f, 400.0f), true);
+        else
+            inner = vec2(300.0f, 200.0f);
+        for (int i = 0; i < c.keys; ++i)
+        {
+            vec2 value;
+            ASSERT_TRUE(path->GetKeyValue(unsigned(i), value));
+            const vec2 expected = i == 0 ? piece->GetPosition() : i + 1 == c.keys ? item : inner;
+            EXPECT_NEAR(value.x, expected.x, 1e-3f) << c.name << " key " << i;
+            EXPECT_NEAR(value.y, expected.y, 1e-3f) << c.name << " key " << i;
+        }
+    }
+    EXPECT_EQ(copies, 2) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MahjongFlightKeysTest,
+                         testing::Values(SFlightKeysCase{"OneKey", false, 1}, SFlightKeysCase{"TwoKeys", false, 2},
+                                         SFlightKeysCase{"InnerKeyOffAScene", false, 3},
+                                         SFlightKeysCase{"InnerKeyInAScene", true, 3}),
+                         [](const testing::TestParamInfo<SFlightKeysCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MahjongTest, APiecesClickReachesTheBoardOnlyWhileItPlays)
 {
     LoadBoard({"XXXX"}, Types(1, false));
@@ -827,6 +929,79 @@ TEST_F(MahjongTest, TheLastTwoStackedPiecesArePulledApart)
     Step(70);
     EXPECT_TRUE(m_board->IsPieceFree(upper));
     EXPECT_TRUE(m_board->IsPieceFree(Find<CMahjongPiece>("Puzzle.Lock.Board.p0")));
+}
+
+// The upper of the last two stacked pieces goes to layer 0 beside the stack:
+// the column to the left, else the right one; on a board of one column the
+// row below from the first row, else the row above; on a board of one cell it
+// stays on its cell.
+struct SStackCase
+{
+    const char* name;
+    const char* level;
+    int row, column;             // the stack
+    int toRow, toColumn;         // where the upper piece goes
+};
+
+class MahjongStackTest : public MahjongTest, public testing::WithParamInterface<SStackCase>
+{
+};
+
+TEST_P(MahjongStackTest, TheUpperPieceGoesBesideTheStack)
+{
+    const SStackCase& c = GetParam();
+    std::string pieces;
+    for (int l = 0; l < 2; ++l)
+        pieces += PuzzleObject("p" + std::to_string(l), "CMahjongPiece", 500 + l,
+                               {{"Texture Name", "A.png"},
+                                {"mahjong_layer", std::to_string(l)},
+                                {"mahjong_row", std::to_string(c.row)},
+                                {"mahjong_column", std::to_string(c.column)}});
+    Load(PuzzleScene("CMahjongMinigame",
+                     {{"Level description", c.level}, {"Piece parent", MinigameGuid(300)}, {"loaded_from_save", "1"}},
+                     PuzzleObject("Board", "CWidget", 300, {}, pieces) +
+                         PuzzleObject("TA", "CMahjongPieceType", 400, {{"Textures", "A.png"}})));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    ASSERT_EQ(m_board->GridPieces().size(), 2u) << c.name;
+    ASSERT_TRUE(m_board->SeparateStackedRemainder()) << c.name;
+    const Piece upper = Find<CMahjongPiece>("Puzzle.Lock.Board.p1");
+    const Piece lower = Find<CMahjongPiece>("Puzzle.Lock.Board.p0");
+    EXPECT_EQ(upper->GetLayer(), 0) << c.name;
+    EXPECT_EQ(upper->GetRow(), c.toRow) << c.name;
+    EXPECT_EQ(upper->GetColumn(), c.toColumn) << c.name;
+    EXPECT_EQ(lower->GetLayer(), 0) << c.name;
+    EXPECT_EQ(lower->GetRow(), c.row) << c.name;
+    EXPECT_EQ(lower->GetColumn(), c.column) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MahjongStackTest,
+                         testing::Values(SStackCase{"LeftOfTheStack", "XXX|.X.", 0, 1, 0, 0},
+                                         SStackCase{"RightOfTheFirstColumn", "XX|XX", 0, 0, 0, 1},
+                                         SStackCase{"BelowTheFirstRow", "X\\nX|X\\nX", 0, 0, 1, 0},
+                                         SStackCase{"AboveALowerRow", "X\\nX|X\\nX", 1, 0, 0, 0},
+                                         SStackCase{"OneCell", "X|X", 0, 0, 0, 0}),
+                         [](const testing::TestParamInfo<SStackCase>& info) { return std::string(info.param.name); });
+
+// Two item pieces taken while no hidden-object list is active find nothing
+// and leave the board by the fade, not along the collection scenario.
+TEST_F(MahjongTest, AnItemPairWithoutAnActiveListFadesOut)
+{
+    Piece a, b;
+    LoadFlyingItemPair(SlidingScenarioXml("Flight", MinigameGuid, 800, 300, 1.0f), false, a, b);
+    ASSERT_FALSE(HasFatalFailure());
+    m_ho->active = false;
+    Resume();
+    m_board->OnPieceClicked(a);
+    m_board->OnPieceClicked(b);
+    EXPECT_EQ(m_ho->picks, 0);
+    ASSERT_EQ(a->GetState(), CMahjongPiece::kCollecting);
+    ASSERT_EQ(b->GetState(), CMahjongPiece::kCollecting);
+    Step(10);
+    EXPECT_LT(b->GetColor().a, 1.0f) << "fading";
+    Step(10);
+    for (const Piece& piece : {a, b})
+        EXPECT_FALSE(piece->GetVisibleFlag()) << piece->GetName();
 }
 
 // Set up before any hidden-object run is active, the board deals on its

@@ -1399,6 +1399,37 @@ TEST_F(MatchManyGhostTest, ADestroyedObjectsGhostFliesStraightToItsTargetAndCome
     EXPECT_EQ(ghost->GetTextureName(), "ghost_b.png");
 }
 
+// An object without a "Ghost texture" still sends a ghost, with no picture,
+// for the whole flight; a time step of 0 holds a flying ghost where it is.
+TEST_F(MatchManyGhostTest, AGhostWithoutPictureFliesItsWholeWayAndAStepOfZeroHoldsIt)
+{
+    LoadGhostBoard("AAB|BCB");
+    const std::shared_ptr<CMMObject> gem = Obj(0, 0);
+    AimAtTarget(gem, "");
+    const std::shared_ptr<CMMGhost> ghost = Ghost(5);
+    ASSERT_NE(ghost, nullptr);
+    ghost->SetTextureName("earlier.png");
+    gem->DestroyNow();
+    EXPECT_TRUE(ghost->IsFlying());
+    EXPECT_EQ(ghost->GetTextureName(), "");
+    EXPECT_EQ(m_board->GetGhostPoolSize(), 5u);
+    Step(3);
+    const vec2 at = ghost->GetGlobalPosition();
+    const float alpha = ghost->GetColor().a;
+    ASSERT_GT(alpha, 0.0f);
+    ASSERT_LT(alpha, 1.0f);
+    ghost->Update(0.0f);
+    EXPECT_EQ(ghost->GetGlobalPosition().x, at.x);
+    EXPECT_EQ(ghost->GetGlobalPosition().y, at.y);
+    EXPECT_EQ(ghost->GetColor().a, alpha);
+    EXPECT_TRUE(ghost->IsFlying());
+    Step(38);
+    EXPECT_TRUE(ghost->IsVisible()) << "41 frames: still on its way";
+    Step(1);
+    EXPECT_FALSE(ghost->IsFlying());
+    EXPECT_EQ(m_board->GetGhostPoolSize(), 6u);
+}
+
 TEST_F(MatchManyGhostTest, NoGhostWithoutTargetWhileTheWinPlaysOrWithAnEmptyPool)
 {
     struct Case

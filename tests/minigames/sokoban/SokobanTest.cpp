@@ -8,6 +8,7 @@
 #include "io/IHierarchy.h"
 #include "minigames/core/DescriptionLimits.h"
 #include "minigames/sokoban/Sokoban.h"
+#include "reflection/Property.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -133,8 +134,22 @@ INSTANTIATE_TEST_SUITE_P(
         SSokobanShapeCase{"PivotInCommentIgnored", "; O\\nO", true, {{0, 0}}, ""},
         SSokobanShapeCase{"TwoPivots", "O\\nO", false, {}, "Two or more pivots are defined."},
         SSokobanShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."},
-        SSokobanShapeCase{"LowerCase", "Ox", false, {}, "'x' is not valid cell type."}),
+        SSokobanShapeCase{"LowerCase", "Ox", false, {}, "'x' is not valid cell type."},
+        SSokobanShapeCase{"Hash", "O #", false, {}, "'#' is not valid cell type."},
+        SSokobanShapeCase{"Digit", "1\\nO", false, {}, "'1' is not valid cell type."}),
     [](const testing::TestParamInfo<SSokobanShapeCase>& info) { return std::string(info.param.name); });
+
+TEST(SokobanObjectShapeDefaultTest, TheDefaultLayoutIsOnePivotCell)
+{
+    auto block = std::make_shared<CSokobanBlock>();
+    std::string layout;
+    const std::shared_ptr<IProperty> property = block->FindProperty("Object Layout", "");
+    ASSERT_NE(property, nullptr);
+    ASSERT_TRUE(property->GetValue(layout));
+    std::vector<SokobanGridPoint> shape;
+    ASSERT_TRUE(block->ParseShape(layout, shape));
+    EXPECT_EQ(shape, (std::vector<SokobanGridPoint>{{0, 0}}));
+}
 
 // ---- Play
 
@@ -394,6 +409,62 @@ TEST_F(SokobanTest, SkipOnAnUnsolvedBoardLocksItWithoutSolvingAndResetOpensIt)
     Seconds(0.5f);
     EXPECT_EQ(Count("tag", "board solved"), 1);
     EXPECT_EQ(Count("trigger", "Minigame finished Sokoban"), 1) << testing::PrintToString(Journal());
+}
+
+// Content switches a piece on and off through its "Activate" and "Deactivate"
+// functions: an inactive piece leaves its cell, a call that changes nothing
+// fires nothing.
+TEST_F(SokobanTest, TheActivateAndDeactivateFunctionsSwitchAPieceOffItsCellAndBack)
+{
+    const std::shared_ptr<CSokobanCell> cell = Board()->FindCell({1, 3});
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->Occupant(), Piece("Block"));
+    const LogCapture log;
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Deactivate"));
+    EXPECT_FALSE(Piece("Block")->IsSokobanActive());
+    EXPECT_FALSE(cell->HasOccupant());
+    EXPECT_TRUE(Piece("Block")->GetVisibleFlag()) << "without \"Hide While Deactivating\" it stays shown";
+    EXPECT_EQ(log.Count("Sokoban event: OnDeactivate"), 1u);
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Deactivate"));
+    EXPECT_EQ(log.Count("Sokoban event: OnDeactivate"), 1u) << "already inactive";
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Activate"));
+    EXPECT_TRUE(Piece("Block")->IsSokobanActive());
+    EXPECT_EQ(cell->Occupant(), Piece("Block"));
+    EXPECT_EQ(log.Count("Sokoban event: OnActivate"), 1u);
+    ASSERT_TRUE(Call(kSokobanBoard + ".Block", "Activate"));
+    EXPECT_EQ(log.Count("Sokoban event: OnActivate"), 1u) << "already active";
+    EXPECT_EQ(Piece("Block")->GetNoInput(), true) << "the functions leave the input flag alone";
+}
+
+// A piece moved under another board leaves the first board's cell and stands
+// on the second board.
+TEST_F(SokobanTest, APieceMovedUnderAnotherBoardLeavesTheFirstForTheSecond)
+{
+    const auto other = std::dynamic_pointer_cast<CSokobanBoard>(
+        Find<CHierarchyObject>(kSokobanGame)->CreateChild("Other", "CSokobanBoard"));
+    ASSERT_NE(other, nullptr);
+    other->SetWidth(700.0f);
+    other->SetHeight(800.0f);
+    Frames(1); // its first frame lays out its default layout
+    ASSERT_NE(other->FindCell({1, 3}), nullptr);
+    ASSERT_EQ(Board()->FindCell({1, 3})->Occupant(), Piece("Block"));
+    const std::shared_ptr<CSokobanObject> block = Piece("Block");
+    ASSERT_TRUE(block->MoveTo(other, false));
+    EXPECT_FALSE(Board()->FindCell({1, 3})->HasOccupant());
+    EXPECT_EQ(other->FindCell({1, 3})->Occupant(), block);
+}
+
+// A block made fresh (as the editor makes one) starts not movable; the block
+// read from the scene keeps its stored (default) value.
+TEST_F(SokobanTest, AFreshBlockStartsNotMovableAndALoadedOneKeepsItsValue)
+{
+    EXPECT_TRUE(Piece("Block")->IsMovable());
+    const auto fresh = std::dynamic_pointer_cast<CSokobanBlock>(Board()->CreateChild("Fresh", "CSokobanBlock"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->IsMovable());
+    const auto figure = std::dynamic_pointer_cast<CSokobanPlayer>(Board()->CreateChild("Figure", "CSokobanPlayer"));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->IsMovable()) << "only blocks and cells start not movable";
 }
 
 } // namespace SokobanTests
