@@ -198,6 +198,63 @@ TEST_F(HarbourTest, EditedLinksStayTwoWayAndWithoutRepeats)
     EXPECT_EQ(guids(h2->GetLinks()), (std::vector<KELM_GUID>{h1->GetGUID(), h3->GetGUID()}));
     EXPECT_EQ(guids(h3->GetLinks()), (std::vector<KELM_GUID>{h2->GetGUID(), h1->GetGUID()}));
 }
+
+// A ship that counts the changes of "Current Harbor" it is told of.
+class CCountingHarborShip : public CHarborMGShip
+{
+    TARVO_DECLARE_CLASS(CCountingHarborShip, CHarborMGShip)
+
+public:
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        CHarborMGShip::OnPropertyChange(field);
+        if (field && field->GetName() == "Current Harbor")
+            ++harbourChanges;
+    }
+    int harbourChanges = 0;
+};
+TARVO_IMPLEMENT_CLASS(CCountingHarborShip, 0)
+bool CCountingHarborShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// S1 is a counting ship: the fixture gives it no "Current Harbor".
+class HarbourShipReportTest : public HarbourTest
+{
+protected:
+    void SetUp() override
+    {
+        CCountingHarborShip::GetStaticTypeInfo();
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string plain = "NAME=\"S1\" CLASSNAME=\"CHarborMGShip\"";
+                const size_t at = text.find(plain);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, plain.size(), "NAME=\"S1\" CLASSNAME=\"CCountingHarborShip\"");
+            });
+        HarbourTest::SetUp();
+    }
+    int Reports() const { return std::dynamic_pointer_cast<CCountingHarborShip>(Ship("S1"))->harbourChanges; }
+};
+
+// Entering the location gives the ship the harbour that holds it and reports
+// that change of "Current Harbor"; a docking sets it without a report, and an
+// entry where the ship already belongs reports nothing.
+TEST_F(HarbourShipReportTest, TheEntryReportsANewCurrentHarbourAndTheDockingDoesNot)
+{
+    ASSERT_NE(std::dynamic_pointer_cast<CCountingHarborShip>(Ship("S1")), nullptr);
+    ExpectDocked("S1", "H1");
+    EXPECT_EQ(Reports(), 1);
+    LaunchPort(*this);
+    Sail(*this, "S2");
+    Sail(*this, "S1");
+    ExpectDocked("S1", "H2");
+    EXPECT_EQ(Reports(), 1) << "the docking assigns the harbour without a report";
+    Harbour("H2")->EnterLocation();
+    EXPECT_EQ(Reports(), 1) << "already its harbour";
+}
 } // namespace HarbourTests
 
 Tarvo::Test::SMinigameRow HarbourRow()
