@@ -121,6 +121,41 @@ TEST_F(HarbourTest, ADragReleasedBeforeHalfWayTurnsBackAndDocksAgain)
     ExpectDocked("S2", "H3");
 }
 
+// A departure takes the target harbour at once, so no other ship can be sent
+// there; the ship keeps its own harbour until it docks and offers no gesture
+// in flight. H1 is emptied first, so that S2 sails there and H2 keeps a free
+// neighbour (H3): a click (any button) or a drag reaching the ship in flight
+// still changes nothing.
+TEST_F(HarbourTest, AShipInFlightHoldsItsTargetAndIgnoresClicksAndDrags)
+{
+    Harbour("H1")->ClearPiece();
+    LaunchPort(*this);
+    Click(kPort + ".S2");
+    Frames(4);
+    const auto s2 = Ship("S2");
+    ASSERT_TRUE(s2->IsMoving());
+    EXPECT_EQ(Harbour("H1")->GetCurShip(), s2);
+    EXPECT_EQ(Harbour("H2")->GetCurShip(), nullptr);
+    EXPECT_EQ(s2->GetCurrentHarbor(), Harbour("H2"));
+    ASSERT_EQ(Harbour("H2")->GetFreeNeighbour(), Harbour("H3"));
+    EXPECT_TRUE(Gestures(s2).empty());
+    const size_t before = Journal().size();
+    const vec2 at = s2->GetGlobalPosition();
+    for (int button : {0, 1})
+        s2->Click(button, at);
+    SDragGestureEventInfo drag;
+    drag.position = at + vec2(80.0f, 0.0f);
+    s2->DragStart(&drag);
+    s2->DragUpdate(&drag);
+    s2->DragEnd(&drag);
+    EXPECT_EQ(s2->GetTargetPlace(), Harbour("H1"));
+    EXPECT_EQ(Harbour("H3")->GetCurShip(), nullptr);
+    EXPECT_TRUE(s2->GetGlobalPosition().Equals(at, 0.01f));
+    EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+    Seconds(0.5f);
+    ExpectDocked("S2", "H1");
+}
+
 // Saved while the winning ship sails: it comes back docked where it was
 // going, with no docking event, and the game finishes.
 TEST_F(HarbourTest, AGameSavedWhileTheWinningShipSailsFinishesAfterTheLoad)
