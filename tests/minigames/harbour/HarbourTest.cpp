@@ -197,6 +197,28 @@ TEST_F(HarbourTest, ASkipDuringAVoyageEndsItAndDocksTheSolution)
     EXPECT_EQ(Harbour("H1")->GetCurShip(), nullptr);
 }
 
+// Before its launch the minigame is not active: the skip, the finish and
+// the reset change nothing, and nothing is logged.
+TEST_F(HarbourTest, AnInactiveMinigameIgnoresTheSkipTheFinishAndTheReset)
+{
+    const auto port = Find<CHarborMinigame>(kPort);
+    ASSERT_FALSE(port->IsActive());
+    LogCapture log;
+    port->AutoSolve();
+    port->FinishGame();
+    port->ResetGame();
+    Frames(2);
+    EXPECT_FALSE(port->IsFinished());
+    EXPECT_EQ(Finishes(), 0);
+    ExpectDocked("S1", "H1");
+    ExpectDocked("S2", "H2");
+    EXPECT_EQ(Harbour("H3")->GetCurShip(), nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    LaunchPort(*this);
+    Sail(*this, "S2");
+    ExpectDocked("S2", "H3");
+}
+
 TEST_F(HarbourTest, AShipSpeedOfZeroDocksAtOnceWithOneError)
 {
     LaunchPort(*this);
