@@ -516,11 +516,13 @@ bool CGraph::FindPath(const std::shared_ptr<CGraphNode>& start, const std::share
             step.animation = connection->GetForwardAnimation();
             step.reverseAnimation = connection->GetBackwardAnimation();
             step.customAnimation = connection->GetCustomAnimation();
+            step.reverseCustomAnimation = connection->GetReverseCustomAnimation();
         }
         else
         {
             step.animation = connection->GetBackwardAnimation();
             step.reverseAnimation = connection->GetForwardAnimation();
+            step.customAnimation = connection->GetReverseCustomAnimation();
             step.reverseCustomAnimation = connection->GetCustomAnimation();
         }
         steps.push_back(std::move(step));

@@ -10,7 +10,9 @@
 // "Bidirectional" (false: walked only from start to end), "Custom Distance"
 // (0: the cost comes from the node positions and scales), "Animation" (the
 // walking direction from start to end; "Auto" derives it from the positions)
-// and "Custom Animation" (the image of the "Custom" direction).
+// and "Custom Animation" (the image of the "Custom" direction, walked from
+// start to end; the way back shows the end-to-start image, which no field
+// sets: it is empty).
 //
 // CGraph: gathers every connection below it into an edge table when it is
 // loaded and finds the cheapest route between two nodes (FindPath): a
@@ -92,6 +94,9 @@ public:
     bool IsBidirectional() const { return m_bidirectional; }
     uint32_t GetCustomDistance() const { return m_customDistance; }
     const std::string& GetCustomAnimation() const { return m_customAnimation; }
+    // The image of the "Custom" direction from end to start: no field, and
+    // nothing sets it, so it stays empty.
+    const std::string& GetReverseCustomAnimation() const { return m_reverseCustomAnimation; }
 
     // The cost of walking the connection: "Custom Distance" when set;
     // 0xFFFFFFFF when a node is missing or the cost cannot be computed;
@@ -118,6 +123,7 @@ private:
     uint32_t m_customDistance = 0;
     uint32_t m_animation = 10;
     std::string m_customAnimation;
+    std::string m_reverseCustomAnimation;
     bool m_costWarned = false;
 };
 

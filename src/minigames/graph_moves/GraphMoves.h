@@ -235,7 +235,8 @@ private:
 // piece made fresh in the editor has its pivot at its centre. Self, the
 // piece's class, answers OnArrived(place) after the frame in which the piece
 // came to rest on the place it travelled to (then its current place), and
-// registers the fields of m_currentPlace and m_overCursor; it registers
+// registers the fields of m_currentPlace and m_overCursor (setting
+// s_currentPlaceField when an entry's new place is reported); it registers
 // itself as a CPanel.
 template <class Self, class Place> class TPiece : public CPanel
 {
@@ -260,6 +261,16 @@ public:
     }
     // Ends a move under way where the piece stands, without an arrival.
     void Halt() { m_motion.Halt(); }
+    // The location entered with the piece on the place: it belongs there (a
+    // new place reported as in AssignCurrentPlace), stands on its position
+    // and is at rest.
+    void EnterPlace(const std::shared_ptr<Place>& place)
+    {
+        AssignCurrentPlace(place);
+        if (place)
+            SetGlobalPosition(place->GetGlobalPosition());
+        m_motion.Halt();
+    }
 
     // ---- Overrides
     void Update(float timeStep) override
@@ -302,6 +313,16 @@ public:
     }
 
 protected:
+    // The place when it is not the one the piece has, that change reported
+    // as a property change of the field whose handle Self keeps in
+    // s_currentPlaceField (no report when Self keeps none).
+    void AssignCurrentPlace(const std::shared_ptr<Place>& place)
+    {
+        if (m_currentPlace.lock() == place)
+            return;
+        SetCurrentPlace(place);
+        PropertyChanged(s_currentPlaceField.Get());
+    }
     void SetCurrentPlace(const std::shared_ptr<Place>& place)
     {
         if (!place)
@@ -312,6 +333,8 @@ protected:
         if (m_currentPlace.lock() != place)
             m_currentPlace = reference_ptr<Place>(place->GetGUID());
     }
+
+    static inline CStaticFieldRef s_currentPlaceField;
 
     reference_ptr<Place> m_currentPlace;
     int32_t m_overCursor = 0;
@@ -349,7 +372,7 @@ public:
     {
         CPanel::EnterLocation();
         if (const std::shared_ptr<Piece> piece = GetPiece())
-            piece->StandOn(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
+            piece->EnterPlace(std::dynamic_pointer_cast<Self>(GetSharedSelf()));
     }
     void OnCreate(bool loading) override
     {

@@ -112,7 +112,9 @@ void CHarbor::PlaceSkipPiece()
 bool CHarborMGShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHarborMGShip;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)), kFieldReadOnly);
+    SetStaticFieldRef(s_currentPlaceField,
+                      ApplyFieldFlags(type->AddField(CreateClassField("", "Current Harbor", &C::m_currentPlace)),
+                                      kFieldReadOnly));
     MarkCursorKindField(type->AddField(CreateClassField("", "Over cursor", &C::m_overCursor)));
     return true;
 }

@@ -12,7 +12,9 @@
 // "HarborLocked" no ship leaves. Entering the location puts the harbour's
 // ship on it, docked.
 //
-// CHarborMGShip: a ship. It takes a click or a drag only while docked with
+// CHarborMGShip: a ship. Entering the location gives it the harbour that
+// holds it as "Current Harbor" (a change reported like an edit); a docking
+// sets it without a report. It takes a click or a drag only while docked with
 // a free linked harbour. A left click sends it to the first free harbour in
 // "Links"; a drag heads for the same one along the segment between the two
 // harbours and, released with at most half of the way left, goes on, else
@@ -79,6 +81,9 @@ public:
 
     bool CanMove();
     std::shared_ptr<CHarbor> GetCurrentHarbor() { return GetCurrentPlace(); }
+    // "Current Harbor" becomes the harbour when it is another one, reported
+    // as a property change of that field.
+    void SetCurrentHarbor(const std::shared_ptr<CHarbor>& harbour) { AssignCurrentPlace(harbour); }
     // The docking: the harbour's docking events and the minigame's test.
     void OnArrived(const std::shared_ptr<CHarbor>& harbour);
 

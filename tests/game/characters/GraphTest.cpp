@@ -230,6 +230,43 @@ TEST_F(GraphTest, LargeCustomDistancesAddUpWithoutWrapping)
     EXPECT_EQ(path[0].cost, 200u);
 }
 
+// A "Custom" connection's image is for the way from its start to its end; the
+// way back takes the connection's end-to-start image, which nothing sets, so
+// it is empty.
+TEST_F(GraphTest, ACustomImageGoesWithTheWayFromStartToEnd)
+{
+    const auto graph = Make<CGraph>("Hop", "CGraph");
+    const auto p = NewNode("P", 0, 600);
+    const auto q = NewNode("Q", 100, 600);
+    const auto connection = NewConnection(graph, p, q);
+    SetText(*connection, "Animation", "11");
+    SetText(*connection, "Custom Animation", "hop.png");
+    graph->Rebuild();
+    EXPECT_EQ(connection->GetCustomAnimation(), "hop.png");
+    EXPECT_EQ(connection->GetReverseCustomAnimation(), "");
+
+    struct SCase
+    {
+        const char* label;
+        std::shared_ptr<CGraphNode> from, to;
+        const char* custom;
+        const char* reverseCustom;
+    };
+    const SCase cases[] = {
+        {"start to end", p, q, "hop.png", ""},
+        {"end to start", q, p, "", "hop.png"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<SGraphPathStep> path;
+        ASSERT_TRUE(graph->FindPath(c.from, c.to, path)) << c.label;
+        ASSERT_EQ(path.size(), 1u) << c.label;
+        EXPECT_EQ(path[0].animation, uint32_t(EGraphCharacterAnimation::Custom)) << c.label;
+        EXPECT_EQ(path[0].customAnimation, c.custom) << c.label;
+        EXPECT_EQ(path[0].reverseCustomAnimation, c.reverseCustom) << c.label;
+    }
+}
+
 // Mean scale 0: the cost cannot be computed; the connection is the dearest,
 // named once in a warning, and still walked (linearly) when nothing else leads there.
 TEST_F(GraphTest, AConnectionWhoseCostCannotBeComputedIsTheLastResortAndWalkedLinearly)

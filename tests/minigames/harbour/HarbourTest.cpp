@@ -121,6 +121,41 @@ TEST_F(HarbourTest, ADragReleasedBeforeHalfWayTurnsBackAndDocksAgain)
     ExpectDocked("S2", "H3");
 }
 
+// A departure takes the target harbour at once, so no other ship can be sent
+// there; the ship keeps its own harbour until it docks and offers no gesture
+// in flight. H1 is emptied first, so that S2 sails there and H2 keeps a free
+// neighbour (H3): a click (any button) or a drag reaching the ship in flight
+// still changes nothing.
+TEST_F(HarbourTest, AShipInFlightHoldsItsTargetAndIgnoresClicksAndDrags)
+{
+    Harbour("H1")->ClearPiece();
+    LaunchPort(*this);
+    Click(kPort + ".S2");
+    Frames(4);
+    const auto s2 = Ship("S2");
+    ASSERT_TRUE(s2->IsMoving());
+    EXPECT_EQ(Harbour("H1")->GetCurShip(), s2);
+    EXPECT_EQ(Harbour("H2")->GetCurShip(), nullptr);
+    EXPECT_EQ(s2->GetCurrentHarbor(), Harbour("H2"));
+    ASSERT_EQ(Harbour("H2")->GetFreeNeighbour(), Harbour("H3"));
+    EXPECT_TRUE(Gestures(s2).empty());
+    const size_t before = Journal().size();
+    const vec2 at = s2->GetGlobalPosition();
+    for (int button : {0, 1})
+        s2->Click(button, at);
+    SDragGestureEventInfo drag;
+    drag.position = at + vec2(80.0f, 0.0f);
+    s2->DragStart(&drag);
+    s2->DragUpdate(&drag);
+    s2->DragEnd(&drag);
+    EXPECT_EQ(s2->GetTargetPlace(), Harbour("H1"));
+    EXPECT_EQ(Harbour("H3")->GetCurShip(), nullptr);
+    EXPECT_TRUE(s2->GetGlobalPosition().Equals(at, 0.01f));
+    EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
+    Seconds(0.5f);
+    ExpectDocked("S2", "H1");
+}
+
 // Saved while the winning ship sails: it comes back docked where it was
 // going, with no docking event, and the game finishes.
 TEST_F(HarbourTest, AGameSavedWhileTheWinningShipSailsFinishesAfterTheLoad)
@@ -162,6 +197,28 @@ TEST_F(HarbourTest, ASkipDuringAVoyageEndsItAndDocksTheSolution)
     EXPECT_EQ(Harbour("H1")->GetCurShip(), nullptr);
 }
 
+// Before its launch the minigame is not active: the skip, the finish and
+// the reset change nothing, and nothing is logged.
+TEST_F(HarbourTest, AnInactiveMinigameIgnoresTheSkipTheFinishAndTheReset)
+{
+    const auto port = Find<CHarborMinigame>(kPort);
+    ASSERT_FALSE(port->IsActive());
+    LogCapture log;
+    port->AutoSolve();
+    port->FinishGame();
+    port->ResetGame();
+    Frames(2);
+    EXPECT_FALSE(port->IsFinished());
+    EXPECT_EQ(Finishes(), 0);
+    ExpectDocked("S1", "H1");
+    ExpectDocked("S2", "H2");
+    EXPECT_EQ(Harbour("H3")->GetCurShip(), nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    LaunchPort(*this);
+    Sail(*this, "S2");
+    ExpectDocked("S2", "H3");
+}
+
 TEST_F(HarbourTest, AShipSpeedOfZeroDocksAtOnceWithOneError)
 {
     LaunchPort(*this);
@@ -197,6 +254,63 @@ TEST_F(HarbourTest, EditedLinksStayTwoWayAndWithoutRepeats)
     EXPECT_EQ(guids(h1->GetLinks()), (std::vector<KELM_GUID>{h2->GetGUID(), h3->GetGUID()}));
     EXPECT_EQ(guids(h2->GetLinks()), (std::vector<KELM_GUID>{h1->GetGUID(), h3->GetGUID()}));
     EXPECT_EQ(guids(h3->GetLinks()), (std::vector<KELM_GUID>{h2->GetGUID(), h1->GetGUID()}));
+}
+
+// A ship that counts the changes of "Current Harbor" it is told of.
+class CCountingHarborShip : public CHarborMGShip
+{
+    TARVO_DECLARE_CLASS(CCountingHarborShip, CHarborMGShip)
+
+public:
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        CHarborMGShip::OnPropertyChange(field);
+        if (field && field->GetName() == "Current Harbor")
+            ++harbourChanges;
+    }
+    int harbourChanges = 0;
+};
+TARVO_IMPLEMENT_CLASS(CCountingHarborShip, 0)
+bool CCountingHarborShip::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// S1 is a counting ship: the fixture gives it no "Current Harbor".
+class HarbourShipReportTest : public HarbourTest
+{
+protected:
+    void SetUp() override
+    {
+        CCountingHarborShip::GetStaticTypeInfo();
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string plain = "NAME=\"S1\" CLASSNAME=\"CHarborMGShip\"";
+                const size_t at = text.find(plain);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, plain.size(), "NAME=\"S1\" CLASSNAME=\"CCountingHarborShip\"");
+            });
+        HarbourTest::SetUp();
+    }
+    int Reports() const { return std::dynamic_pointer_cast<CCountingHarborShip>(Ship("S1"))->harbourChanges; }
+};
+
+// Entering the location gives the ship the harbour that holds it and reports
+// that change of "Current Harbor"; a docking sets it without a report, and an
+// entry where the ship already belongs reports nothing.
+TEST_F(HarbourShipReportTest, TheEntryReportsANewCurrentHarbourAndTheDockingDoesNot)
+{
+    ASSERT_NE(std::dynamic_pointer_cast<CCountingHarborShip>(Ship("S1")), nullptr);
+    ExpectDocked("S1", "H1");
+    EXPECT_EQ(Reports(), 1);
+    LaunchPort(*this);
+    Sail(*this, "S2");
+    Sail(*this, "S1");
+    ExpectDocked("S1", "H2");
+    EXPECT_EQ(Reports(), 1) << "the docking assigns the harbour without a report";
+    Harbour("H2")->EnterLocation();
+    EXPECT_EQ(Reports(), 1) << "already its harbour";
 }
 } // namespace HarbourTests
 
