@@ -199,10 +199,13 @@ TEST_F(HoMinigameTest, ACancelEndsThePuzzleAsFinished)
     const auto cancelled = Recorder("OnCancel_Record", m_puzzle);
     const auto heard = Make<CFlowValueReceiver>("Heard", "CFlowValueReceiver", m_room);
     ASSERT_TRUE(m_puzzle->ConnectTriggerTo("OnCancel", heard, "Ping"));
+    m_puzzle->SetHoInstance(m_run);
     m_puzzle->StartMinigame();
     m_puzzle->PauseMinigame();
     m_project->Take();
     m_puzzle->CancelMinigame();
+    EXPECT_TRUE(m_root->IsVisible()) << "the scene shows again after the cancel";
+    EXPECT_TRUE(m_run->IsVisible());
     EXPECT_TRUE(m_puzzle->IsMinigameFinished());
     EXPECT_FALSE(m_puzzle->IsMinigameActive());
     EXPECT_EQ(m_project->Take(), (Events{"Enter", "Start", "Finish/Cancel", "Leave"}));
