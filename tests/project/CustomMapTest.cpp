@@ -451,6 +451,10 @@ TEST_F(CustomMapTest, TheDashboardNodeRegistersWhileItLivesAndLeadsToTheMainMenu
     const std::shared_ptr<IHierarchyObject> node = m_project->CreateChild("Dashboard", "CProject_Dashboard");
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(platform->dashboard->callback);
+    // A node read from the project's file registers when its load ends.
+    platform->dashboard->callback = nullptr;
+    std::dynamic_pointer_cast<CProject_Dashboard>(node)->OnLoad();
+    ASSERT_TRUE(platform->dashboard->callback);
 
     platform->dashboard->callback();
     EXPECT_FALSE(m_project->IsMainMenuRequested()) << "outside a game content there is nothing to leave";

@@ -178,6 +178,74 @@ TEST_F(AtlasInstancesTest, GroupsAndThePackageDescription)
     EXPECT_FALSE(plain->GetChild(0)->HasAttribute("localized"));
 }
 
+// Folding a merged instance into its unmerged equal: the equal takes the
+// merged DPIs (over its own) and textures, the merged one leaves the list and
+// its textures keep their membership of it; a merged instance without an
+// equal only loses its merged flag.
+TEST_F(AtlasInstancesTest, MergedInstancesFoldIntoTheirEquals)
+{
+    auto merged = std::make_shared<SAtlasInstanceInfo>();
+    merged->merged = true;
+    merged->resourcesSets = {"a", "b"};
+    merged->dpi = {{1, 100.0f}, {2, 50.0f}};
+    auto equal = std::make_shared<SAtlasInstanceInfo>();
+    equal->resourcesSets = {"a", "b"};
+    equal->dpi = {{1, 90.0f}, {3, 70.0f}};
+    auto otherPrefix = std::make_shared<SAtlasInstanceInfo>(*equal);
+    otherPrefix->prefix = "de";
+    auto lone = std::make_shared<SAtlasInstanceInfo>();
+    lone->merged = true;
+    lone->resourcesSets = {"c"};
+    lone->dpi = {{1, 100.0f}};
+    const auto held = Texture("held.png", 2, 40.0f);
+    equal->textures = {Texture("own.png", 3, 70.0f)};
+    ASSERT_TRUE(merged->AddTexture(held));
+
+    AtlasInstances instances = {lone, otherPrefix, merged, equal};
+    ASSERT_TRUE(FoldMergedAtlasInstances(instances));
+    EXPECT_EQ(instances, (AtlasInstances{lone, otherPrefix, equal}));
+    EXPECT_FALSE(lone->merged) << "looked at first, it has no equal";
+    EXPECT_EQ(equal->dpi, (std::map<int32_t, float>{{1, 100.0f}, {2, 50.0f}, {3, 70.0f}}));
+    ASSERT_EQ(equal->textures.size(), 2u);
+    EXPECT_EQ(equal->textures[1], held);
+    EXPECT_EQ(otherPrefix->textures.size(), 0u) << "another prefix is no equal";
+    ASSERT_EQ(held->memberships.size(), 1u);
+    EXPECT_EQ(held->memberships[0].instance.lock(), merged);
+    EXPECT_FALSE(FoldMergedAtlasInstances(instances));
+}
+
+// A texture's membership of an instance goes with its first occurrence in
+// the instance; an expired membership never matches and the others keep
+// their order.
+TEST_F(AtlasInstancesTest, RemovingATextureDropsItsFirstMembershipThere)
+{
+    auto first = std::make_shared<SAtlasInstanceInfo>();
+    first->dpi[1] = 100.0f;
+    auto second = std::make_shared<SAtlasInstanceInfo>(*first);
+    const auto texture = Texture("hall.png", 1, 80.0f);
+    {
+        auto gone = std::make_shared<SAtlasInstanceInfo>(*first);
+        ASSERT_TRUE(gone->AddTexture(texture));
+    }
+    ASSERT_TRUE(first->AddTexture(texture));
+    ASSERT_TRUE(second->AddTexture(texture));
+    ASSERT_TRUE(first->AddTexture(texture));
+    ASSERT_EQ(texture->memberships.size(), 4u);
+    first->RemoveTexture(texture);
+    ASSERT_EQ(first->textures.size(), 1u);
+    ASSERT_EQ(texture->memberships.size(), 3u);
+    EXPECT_TRUE(texture->memberships[0].instance.expired());
+    EXPECT_EQ(texture->memberships[1].instance.lock(), second);
+    EXPECT_EQ(texture->memberships[2].instance.lock(), first);
+    EXPECT_FLOAT_EQ(texture->memberships[2].dpi, 80.0f);
+    second->RemoveTexture(Texture("other.png", 1, 80.0f));
+    EXPECT_EQ(texture->memberships.size(), 3u) << "a texture the instance does not hold changes nothing";
+    second->RemoveTexture(texture);
+    ASSERT_EQ(texture->memberships.size(), 2u);
+    EXPECT_EQ(texture->memberships[1].instance.lock(), first);
+    EXPECT_TRUE(second->textures.empty());
+}
+
 // ---- Font atlas instances
 
 #include "resources/buildsettings/FontAtlasInstances.h"

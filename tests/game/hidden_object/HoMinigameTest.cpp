@@ -197,13 +197,19 @@ TEST_F(HoMinigameTest, ACancelEndsThePuzzleAsFinished)
 {
     Build();
     const auto cancelled = Recorder("OnCancel_Record", m_puzzle);
+    const auto heard = Make<CFlowValueReceiver>("Heard", "CFlowValueReceiver", m_room);
+    ASSERT_TRUE(m_puzzle->ConnectTriggerTo("OnCancel", heard, "Ping"));
+    m_puzzle->SetHoInstance(m_run);
     m_puzzle->StartMinigame();
     m_puzzle->PauseMinigame();
     m_project->Take();
     m_puzzle->CancelMinigame();
+    EXPECT_TRUE(m_root->IsVisible()) << "the scene shows again after the cancel";
+    EXPECT_TRUE(m_run->IsVisible());
     EXPECT_TRUE(m_puzzle->IsMinigameFinished());
     EXPECT_FALSE(m_puzzle->IsMinigameActive());
     EXPECT_EQ(m_project->Take(), (Events{"Enter", "Start", "Finish/Cancel", "Leave"}));
+    EXPECT_EQ(heard->pings, 1) << "OnCancel";
 }
 
 // The background takes the puzzle hidden; shown, it resumes a paused
@@ -461,5 +467,108 @@ TEST_F(HoMinigameTest, ARunWhoseItemsAreInWaitsForItsLoadingPuzzle)
         if (arrives)
             m_scene->DestroyObject(map);
     }
+}
+} // namespace
+
+namespace
+{
+// Where the configuration lies decides whether the preparation copies it:
+// one inside the background comes with the background's copy, one elsewhere
+// is copied under the background's copy with its references into the
+// background moved to the copies. A background away from the puzzle's parent
+// is copied beside the puzzle under its own name.
+TEST_F(HoMinigameTest, ThePreparationCopiesAConfigurationOutsideTheBackground)
+{
+    struct Case
+    {
+        const char* label;
+        bool configInBackground;
+        bool backgroundBesidePuzzle;
+        const char* copyName;
+    };
+    for (const Case& c : {Case{"config inside", true, true, "Board_cloned"},
+                          Case{"config outside", false, true, "Board_cloned"},
+                          Case{"background elsewhere", false, false, "Board"}})
+    {
+        SCOPED_TRACE(c.label);
+        const auto room = Make<CWidget>("Room", "CWidget");
+        const auto shelf = Make<CWidget>("Shelf", "CWidget");
+        const auto run = Make<CHOInstance>("Run", "CHOInstance", room);
+        const auto background =
+            Make<CHoMinigameBackground>("Board", "CHoMinigameBackground", c.backgroundBesidePuzzle ? room : shelf);
+        const auto label = Make<CWidget>("Counter", "CLabel", background);
+        const auto config = Make<CHierarchyObject>(
+            "Settings", "CHOReliefMinigameConfig",
+            c.configInBackground ? std::static_pointer_cast<IHierarchyObject>(background) : room);
+        ASSERT_TRUE(label && config);
+        Refer(*config, "Debug Label", label);
+        const auto puzzle = Make<CTestPuzzle>("Puzzle", "CTestPuzzle", room);
+        Refer(*puzzle, "Background Object", background);
+        Refer(*puzzle, "Config Object", config);
+        const std::string authoredLabel = Text(*config, "Debug Label");
+
+        LogCapture log;
+        ASSERT_TRUE(puzzle->PrepareHoMinigame(run));
+        const std::shared_ptr<CHoMinigameBackground> copy = puzzle->GetBackground();
+        ASSERT_TRUE(copy && copy != background);
+        EXPECT_EQ(copy->GetName(), c.copyName);
+        EXPECT_EQ(copy->GetParent(), room);
+        const std::shared_ptr<CHoMinigameConfig> used = puzzle->GetConfig();
+        ASSERT_TRUE(used && used != config);
+        EXPECT_EQ(used->GetParent(), copy) << "the copy of the configuration lies in the background's copy";
+        const auto copiedLabel = copy->FindChildByName("Counter");
+        ASSERT_NE(copiedLabel, nullptr);
+        Refer(*config, "Debug Label", copiedLabel);
+        const std::string toCopiedLabel = Text(*config, "Debug Label");
+        Refer(*config, "Debug Label", label);
+        EXPECT_EQ(Text(*used, "Debug Label"), toCopiedLabel) << "the copy reads the copied label";
+        EXPECT_EQ(Text(*config, "Debug Label"), authoredLabel) << "the authored configuration is untouched";
+        EXPECT_EQ(config->GetParent(), c.configInBackground ? std::static_pointer_cast<IHierarchyObject>(background)
+                                                            : std::static_pointer_cast<IHierarchyObject>(room));
+        EXPECT_EQ(log.Contains("HO MG 1 Config references updated"), !c.configInBackground);
+        // The background, and the configuration when it lies inside it.
+        EXPECT_TRUE(log.Contains(c.configInBackground ? "HO MG 2 References updated" : "HO MG 1 References updated"));
+        m_scene->DestroyObject(room);
+        m_scene->DestroyObject(shelf);
+    }
+}
+
+// A cancel that the puzzle's own cancel step ends as finished is logged and
+// goes no further: no "OnCancel", no report of a cancelled period.
+class CFinishingOnCancelPuzzle : public CTestPuzzle
+{
+    TARVO_DECLARE_CLASS(CFinishingOnCancelPuzzle, CTestPuzzle)
+
+public:
+    bool DoCancelMinigame() override
+    {
+        WinMinigame();
+        return true;
+    }
+};
+
+TARVO_IMPLEMENT_CLASS(CFinishingOnCancelPuzzle, 0)
+
+bool CFinishingOnCancelPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
+TEST_F(HoMinigameTest, ACancelThatThePuzzleFinishesItselfStopsThere)
+{
+    CFinishingOnCancelPuzzle::GetStaticTypeInfo();
+    ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
+    const auto puzzle = Make<CFinishingOnCancelPuzzle>("Puzzle", "CFinishingOnCancelPuzzle");
+    ASSERT_NE(puzzle, nullptr);
+    const auto heard = Make<CFlowValueReceiver>("Heard", "CFlowValueReceiver");
+    ASSERT_TRUE(puzzle->ConnectTriggerTo("OnCancel", heard, "Ping"));
+    puzzle->StartMinigame();
+    m_project->Take();
+    LogCapture log;
+    puzzle->CancelMinigame();
+    EXPECT_TRUE(log.Contains("Ho Minigame finished during cancel !!"));
+    EXPECT_TRUE(puzzle->IsMinigameFinished());
+    EXPECT_EQ(m_project->Take(), (Events{"Finish", "Leave"})) << "only the win's report";
+    EXPECT_EQ(heard->pings, 0) << "no OnCancel";
 }
 } // namespace
