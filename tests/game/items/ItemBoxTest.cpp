@@ -375,6 +375,30 @@ TEST_F(ItemBoxTest, TheInsertActionPutsAnItemInShowsItAndMovesTheBoxOnTop)
     EXPECT_EQ(related, (std::vector<std::shared_ptr<CItem>>{red}));
 }
 
+// A box recoloured while it holds an item tints its display panel anew (box
+// times item) once its colour is next applied, in the next frame; an empty
+// box leaves the panel's colour alone.
+TEST_F(ItemBoxTest, ARecolouredBoxTintsTheDisplayedItemAnew)
+{
+    const std::shared_ptr<CItemBox> socket = Box("Socket");
+    const std::shared_ptr<CPanel> panel = socket->GetDisplayPanel();
+    ASSERT_NE(panel, nullptr);
+    const color untouched = panel->GetColor();
+    socket->SetColor(color(0.5f, 0.5f, 0.5f, 0.5f));
+    Frames(1);
+    EXPECT_EQ(panel->GetColor(), untouched) << "no item to tint";
+
+    ASSERT_TRUE(FireInsertAction(BoxItem("GemRed"), socket));
+    socket->SetColor(color(0.5f, 0.25f, 1.0f, 1.0f));
+    Frames(1);
+    // Box (0.5, 0.25, 1, 1) times item (1, 0.5, 1, 0.5).
+    const color tint = panel->GetColor();
+    EXPECT_FLOAT_EQ(tint.r, 0.5f);
+    EXPECT_FLOAT_EQ(tint.g, 0.125f);
+    EXPECT_FLOAT_EQ(tint.b, 1.0f);
+    EXPECT_FLOAT_EQ(tint.a, 0.5f);
+}
+
 TEST_F(ItemBoxTest, AnItemInAnotherBoxIsRefusedAndStaysWhereItIs)
 {
     const std::shared_ptr<CItemBox> socket = Box("Socket");
