@@ -525,16 +525,17 @@ std::set<int32_t> CProfileManager::SlotsNamedInFolder()
         return slots;
     // The text is searched, not parsed: a file torn after its slot, or with
     // a byte flipped elsewhere, still names it (a name cannot hold the tag:
-    // the writer escapes its "<").
+    // the writer escapes its "<"). Of a file grown past the largest profile
+    // file its first part is searched, where the player's values are.
     static const std::string kTag = "<Save_data_index>";
     for (const std::string& name : names)
     {
         if (name.rfind("Profile_", 0) != 0 || name.find(".prf") == std::string::npos)
             continue;
         CStreamReader reader(Platform::ResolvePath(folder + name));
-        if (!reader.Initialize(false) || reader.GetSize() > CProfile::kMaxFileSize)
+        if (!reader.Initialize(false))
             continue;
-        std::string text(reader.GetSize(), '\0');
+        std::string text(std::min<uint32_t>(reader.GetSize(), CProfile::kMaxFileSize), '\0');
         if (text.empty() || reader.Read(text.data(), uint32_t(text.size())) != int(text.size()))
             continue;
         for (size_t at = text.find(kTag); at != std::string::npos; at = text.find(kTag, at + 1))

@@ -1311,7 +1311,8 @@ TEST(ProfileManager, AnAwayPlayerKeepsTheirSlotAndFileNumberAcrossStarts)
 // A damaged profile set aside keeps its save slot while its file lies in the
 // folder (a mended copy may come back), at the start that set it aside and at
 // the next; without save files the slot would look free. A file torn after
-// its slot, or one that is no longer a document, names it all the same.
+// its slot, one that is no longer a document, or one grown past the largest
+// profile file, names it all the same.
 TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
 {
     const struct
@@ -1333,6 +1334,9 @@ TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
          }},
         {"its first tag broken",
          [](std::string b) { return b.empty() ? b : b.replace(0, 1, "{"); }},
+        // Larger than any profile file is read whole.
+        {"grown past the largest profile file",
+         [](std::string b) { return b.empty() ? b : b + std::string(CProfile::kMaxFileSize, '\0'); }},
     };
     for (const auto& damage : damages)
     {
