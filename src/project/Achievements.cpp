@@ -441,6 +441,22 @@ bool CProject_Achievements::SaveAchievements()
     if (!profiles)
         return false;
     const std::string path = profiles->GetProfilesPath() + GetAchievementsFileName(m_profileKey);
+    // A file there that the take-up did not read goes aside first: what it
+    // holds is never written over.
+    if (!m_unreadPath.empty() && m_unreadPath == path)
+    {
+        const std::string resolved = Platform::ResolvePath(path);
+        if (!resolved.empty() && profiles->GetFileOps().Exists(resolved) &&
+            !profiles->MoveAside(path, m_unreadSuffix))
+        {
+            TARVO_LOG_ERROR(1, "Saving achievements failed: %s was not read and cannot be moved aside; it is kept "
+                               "and this player's achievements are not written",
+                            path.c_str());
+            return false;
+        }
+        m_unreadPath.clear();
+        m_unreadSuffix.clear();
+    }
 
     const std::shared_ptr<IXMLNode> document = CreateXMLNode();
     if (!m_scene->SaveRootToNode(document))
@@ -493,6 +509,8 @@ void CProject_Achievements::LearnDefinitions()
 void CProject_Achievements::LoadAchievements()
 {
     m_keptEntries.clear();
+    m_unreadPath.clear();
+    m_unreadSuffix.clear();
     if (m_profileKey.empty() || !m_scene)
         return;
     const auto profiles = Profiles();
@@ -502,6 +520,15 @@ void CProject_Achievements::LoadAchievements()
     auto reader = resolved.empty() ? nullptr : std::make_shared<CStreamReader>(resolved);
     if (!reader || !reader->Initialize(false))
     {
+        // A file that is there but cannot be read is kept as it is; the next
+        // save moves it aside before it writes (SaveAchievements).
+        if (!resolved.empty() && profiles->GetFileOps().Exists(resolved))
+        {
+            TARVO_LOG_ERROR(1, "Achievements file %s cannot be read; it is kept and the defaults are loaded",
+                            path.c_str());
+            m_unreadPath = path;
+            m_unreadSuffix = ".unloaded";
+        }
         LoadDefaults();
         return;
     }
@@ -544,7 +571,11 @@ void CProject_Achievements::LoadAchievements()
     // The file stays whole for inspection, and the player starts anew.
     TARVO_LOG_ERROR(1, "Achievements file %s is not read: %s; it is moved aside and the defaults are loaded",
                     path.c_str(), fault.c_str());
-    profiles->MoveAside(path, ".corrupt");
+    if (!profiles->MoveAside(path, ".corrupt"))
+    {
+        m_unreadPath = path;
+        m_unreadSuffix = ".corrupt";
+    }
     LoadDefaults();
 }
 
@@ -555,6 +586,8 @@ void CProject_Achievements::ClearAchievements()
     LearnDefinitions();
     m_profileKey.clear();
     m_keptEntries.clear();
+    m_unreadPath.clear();
+    m_unreadSuffix.clear();
     if (m_scene)
         m_scene->Clear();
 }

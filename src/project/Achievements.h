@@ -24,8 +24,11 @@
 // Achievements files are written through the durable writer, verified by
 // parsing them back; a failed write keeps the previous file. A file that does
 // not load whole (see LoadAchievements) is moved aside ("<file>.corrupt") and
-// the player starts from the defaults; nothing a file held is dropped by the
-// next save. Main thread only.
+// the player starts from the defaults; one that cannot be opened, or cannot
+// be moved aside then, is moved aside ("<file>.unloaded", "<file>.corrupt")
+// by the next save before it writes, and the save writes nothing when that
+// fails: a file is never written over unread. Nothing a file held is dropped
+// by the next save. Main thread only.
 #include "core/AchievementEvents.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectNodes.h"
@@ -170,6 +173,11 @@ private:
     std::shared_ptr<IAchievementContainer> m_container;
     // The records of the current player's file whose class this build lacks.
     std::vector<SKeptEntry> m_keptEntries;
+    // The current player's file when it is there but was not read (it cannot
+    // be opened, or it is damaged and could not be moved aside), and the
+    // suffix it is moved aside with before the next write; empty otherwise.
+    std::string m_unreadPath;
+    std::string m_unreadSuffix;
     std::set<std::string> m_definedClasses;
     bool m_definesContainer = false;
     bool m_definitionsKnown = false;

@@ -340,6 +340,8 @@ bool CProfileManager::LoadProfiles()
     int32_t activeIndex = -1;
     int32_t tried = kMaxProfileFiles;
     int32_t listed = 0; // the files the global file says are there
+    m_globalKnown = true;
+    m_globalAside = ".unloaded";
     if (read == EDocumentRead::Read)
     {
         m_fullscreen = ReadSubnodeBool(global, "Fullscreen", true);
@@ -358,7 +360,16 @@ bool CProfileManager::LoadProfiles()
         if (read == EDocumentRead::Unreadable)
         {
             TARVO_LOG_ERROR(1, "%s%s is damaged", folder.c_str(), kGlobalFileName);
-            MoveAside(folder + kGlobalFileName, ".corrupt");
+            m_globalAside = ".corrupt";
+            m_globalKnown = MoveAside(folder + kGlobalFileName, m_globalAside);
+        }
+        else
+        {
+            // Not read, and yet there: kept as it is until its write moves it aside.
+            const std::string resolved = Platform::ResolvePath(folder + kGlobalFileName);
+            m_globalKnown = resolved.empty() || !GetFileOps().Exists(resolved);
+            if (!m_globalKnown)
+                TARVO_LOG_ERROR(1, "%s%s cannot be read; it is kept", folder.c_str(), kGlobalFileName);
         }
         TARVO_LOG_WARNING(1, "No readable %s; looking for every profile file in %s", kGlobalFileName,
                           folder.c_str());
@@ -514,16 +525,17 @@ std::set<int32_t> CProfileManager::SlotsNamedInFolder()
         return slots;
     // The text is searched, not parsed: a file torn after its slot, or with
     // a byte flipped elsewhere, still names it (a name cannot hold the tag:
-    // the writer escapes its "<").
+    // the writer escapes its "<"). Of a file grown past the largest profile
+    // file its first part is searched, where the player's values are.
     static const std::string kTag = "<Save_data_index>";
     for (const std::string& name : names)
     {
         if (name.rfind("Profile_", 0) != 0 || name.find(".prf") == std::string::npos)
             continue;
         CStreamReader reader(Platform::ResolvePath(folder + name));
-        if (!reader.Initialize(false) || reader.GetSize() > CProfile::kMaxFileSize)
+        if (!reader.Initialize(false))
             continue;
-        std::string text(reader.GetSize(), '\0');
+        std::string text(std::min<uint32_t>(reader.GetSize(), CProfile::kMaxFileSize), '\0');
         if (text.empty() || reader.Read(text.data(), uint32_t(text.size())) != int(text.size()))
             continue;
         for (size_t at = text.find(kTag); at != std::string::npos; at = text.find(kTag, at + 1))
@@ -721,6 +733,18 @@ bool CProfileManager::WriteGlobalFile()
         slots += std::to_string(number) + ":" + std::to_string(slot) + "|";
     AddSubnodeString(root, kSlotsKey, slots);
     const std::string path = GetProfilesPath() + kGlobalFileName;
+    if (!m_globalKnown)
+    {
+        const std::string resolved = Platform::ResolvePath(path);
+        if (!resolved.empty() && GetFileOps().Exists(resolved) && !MoveAside(path, m_globalAside))
+        {
+            TARVO_LOG_ERROR(1, "Saving profiles failed: %s was not read in this run and cannot be moved aside; it "
+                               "is kept as it is",
+                            path.c_str());
+            return false;
+        }
+        m_globalKnown = true;
+    }
     if (!WriteDocument(root, path))
     {
         TARVO_LOG_ERROR(1, "Saving profiles failed: %s could not be written", path.c_str());

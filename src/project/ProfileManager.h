@@ -31,7 +31,10 @@
 //   hash, is moved aside ("<file>.corrupt") and its player is listed as a
 //   corrupted profile;
 // - a missing or unreadable global file is recovered by reading every profile
-//   file from Profile_01.prf to Profile_100.prf.
+//   file from Profile_01.prf to Profile_100.prf; a global file there that
+//   this run did not read (no load, it cannot be opened, or it is damaged and
+//   could not be moved aside at the load) is moved aside ("<file>.unloaded",
+//   "<file>.corrupt") before it is written, and never written over.
 // - "GlobalProfile.prf" records the file number and save slot of every
 //   player ("Profile_slots", "n:slot|" each); a player whose file is away at
 //   a start (missing, or there but unreadable) stays recorded, with their
@@ -339,6 +342,13 @@ private:
     // numbers are never written and their slots never given while they are
     // away; the load finds them again in the global file's record.
     std::map<int32_t, int32_t> m_awayPlayers;
+    // Whether "GlobalProfile.prf" may be written over: this run read it, found
+    // none, moved it aside or wrote it. Otherwise (no load yet, a file there
+    // that cannot be opened, a damaged one that could not be moved aside)
+    // its write first moves it aside with m_globalAside, and is refused when
+    // that fails.
+    bool m_globalKnown = false;
+    std::string m_globalAside = ".unloaded";
 };
 
 // Tells every monitor still alive, in the order they were added; a monitor

@@ -91,11 +91,14 @@ public:
     {
         if (failReplace && to.size() >= 4 && to.compare(to.size() - 4, 4, ".ach") == 0)
             return false;
+        if (failAside && (to.find(".ach.corrupt") != std::string::npos || to.find(".ach.unloaded") != std::string::npos))
+            return false;
         return CDurableFileOps::Rename(from, to);
     }
 
     int achievementWrites = 0;
     bool failReplace = false;
+    bool failAside = false; // moving an achievements file aside fails
 };
 
 const std::string kProject = Tarvo::Test::ThreeContentsProject("achTest", 4300, true);
@@ -677,6 +680,75 @@ TEST_F(AchievementsTest, ATornFileIsMovedAsideAndThePlayerStartsFromTheDefaults)
     EXPECT_TRUE(HasProgress("First"));
     EXPECT_TRUE(FileExists("616C696365.ach.corrupt"));
     EXPECT_FALSE(FileExists("616C696365.ach"));
+}
+
+// A player's file that the take-up did not read (it cannot be opened, or it
+// is damaged and moving it aside failed) is never written over: the next
+// save moves it aside first, and writes nothing while that fails.
+TEST_F(AchievementsTest, AFileThatWasNotReadIsMovedAsideBeforeTheNextSaveWritesAndKeptWhileItCannotBe)
+{
+    const std::string torn = "<HIERARCHY>\n  <OBJECT NAME=\"Set\" CLASSNAME=\"CHierarch";
+    struct SCase
+    {
+        const char* what;
+        std::function<void(const std::string& file)> plant;
+        const char* aside;
+    };
+    const SCase cases[] = {
+        {"damaged, and moving it aside fails", [&](const std::string& file) { WriteText(file, torn); }, ".corrupt"},
+        // Larger than any stream the engine opens (a sparse file: no room taken).
+        {"too large to be opened",
+         [](const std::string& file)
+         {
+             WriteText(file, "");
+             std::filesystem::resize_file(file, (uintmax_t(1) << 32) + 1);
+         },
+         ".unloaded"},
+    };
+    Start("room");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_folder + "616C696365.ach";
+        c.plant(file);
+        const uintmax_t size = std::filesystem::file_size(file);
+        m_ops.failAside = true;
+        Become("alice");
+        Frame();
+        ASSERT_EQ(m_achievements->GetLoadedProfileKey(), "alice");
+        EXPECT_TRUE(HasProgress("First")); // the defaults
+        AddProgress("Won");
+
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(m_achievements->SaveAchievements());
+        EXPECT_TRUE(log.Contains("cannot be moved aside")) << "the refusal says why";
+        Profiles()->SaveProfiles();
+        ASSERT_TRUE(FileExists("616C696365.ach"));
+        EXPECT_EQ(std::filesystem::file_size(file), size) << "the file is not written over";
+        if (size < 1024)
+        {
+            EXPECT_EQ(ReadText(file), torn);
+        }
+
+        m_ops.failAside = false;
+        ASSERT_TRUE(m_achievements->SaveAchievements());
+        const std::string aside = file + c.aside;
+        ASSERT_TRUE(std::filesystem::exists(aside));
+        EXPECT_EQ(std::filesystem::file_size(aside), size) << "the file moved aside whole";
+        EXPECT_NE(ReadText(file).find("\"Won\""), std::string::npos);
+
+        // The next save writes the player's own file as ever.
+        AddProgress("Later");
+        ASSERT_TRUE(m_achievements->SaveAchievements());
+        EXPECT_NE(ReadText(file).find("\"Later\""), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(aside));
+
+        // A clean folder for the next case: the player goes with her file.
+        std::filesystem::remove(aside);
+        ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("alice")));
+        Frame();
+        ASSERT_TRUE(AchievementFiles().empty());
+    }
 }
 
 TEST_F(AchievementsTest, ProfileEventsReachTheNodeThroughItsMonitor)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -1124,6 +1125,88 @@ TEST(ProfileManager, ALoadThatReadsFewerPlayersThanTheFilesHoldRenumbersAndDelet
     }
 }
 
+// Fails moving the global file aside while failAside is set.
+class GlobalAsideOps final : public CDurableFileOps
+{
+public:
+    bool failAside = false;
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        if (failAside && to.find("GlobalProfile.prf.") != std::string::npos)
+            return false;
+        return CDurableFileOps::Rename(from, to);
+    }
+};
+
+// A global file there that this run has not read is never written over: the
+// save moves it aside first, and while that fails it writes no global file
+// and says so; the players' own files are written all the same.
+TEST(ProfileManager, AGlobalFileThisRunDidNotReadIsMovedAsideBeforeItIsWritten)
+{
+    struct SRow
+    {
+        const char* label;
+        // Puts the global file in place.
+        std::function<void(const ProfileHome&)> plant;
+        bool load;
+        const char* aside;
+    };
+    const SRow rows[] = {
+        {"a manager that has not loaded", [](const ProfileHome&) {}, false, ".unloaded"},
+        // Larger than any stream the engine opens (a sparse file: no room taken).
+        {"a file there too large to be opened",
+         [](const ProfileHome& home)
+         {
+             std::filesystem::resize_file(home.File("GlobalProfile.prf"), (uintmax_t(1) << 32) + 1);
+         },
+         true, ".unloaded"},
+        {"a damaged file that could not be moved aside at the load",
+         [](const ProfileHome& home)
+         {
+             const std::string whole = home.Read("GlobalProfile.prf");
+             home.Write("GlobalProfile.prf", whole.substr(0, whole.size() / 2));
+         },
+         true, ".corrupt"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ProfileHome home;
+        SetUpPlayers(home); // C, B, alice in Profile_01..03
+        row.plant(home);
+        const uintmax_t size = std::filesystem::file_size(home.File("GlobalProfile.prf"));
+        const std::string planted = size < 4096 ? home.Read("GlobalProfile.prf") : std::string();
+        const auto stillThere = [&](const std::string& name)
+        {
+            return home.Exists(name) && std::filesystem::file_size(home.File(name)) == size &&
+                   (size >= 4096 || home.Read(name) == planted);
+        };
+        GlobalAsideOps ops;
+        ops.failAside = true;
+        std::shared_ptr<CProfileManager> manager = home.Start(&ops);
+        if (row.load)
+        {
+            ASSERT_TRUE(manager->LoadProfiles());
+        }
+        ASSERT_NE(manager->CreateNewProfile("D"), nullptr);
+        {
+            LogCapture log;
+            EXPECT_FALSE(manager->SaveProfiles());
+            EXPECT_TRUE(log.Contains("was not read in this run and cannot be moved aside"));
+        }
+        EXPECT_TRUE(stillThere("GlobalProfile.prf")) << "the global file was written over";
+        EXPECT_NE(home.Read("Profile_01.prf").find(">D<"), std::string::npos) << "the players' files are written";
+
+        ops.failAside = false;
+        ASSERT_TRUE(manager->SaveProfiles());
+        EXPECT_TRUE(stillThere(std::string("GlobalProfile.prf") + row.aside)) << "moved aside whole";
+        EXPECT_NE(home.Read("GlobalProfile.prf").find("<Profiles_count>"), std::string::npos);
+        const std::vector<std::string> restarted = ProfileNames(*home.Restart());
+        for (const std::string& name : ProfileNames(*manager))
+            EXPECT_NE(std::find(restarted.begin(), restarted.end(), name), restarted.end()) << name;
+    }
+}
+
 // Three players in save slots 1 to 3 (C, B, A in Profile_01..03) and one
 // player's file away for one to three starts, each of which saves: at the last
 // a new player takes neither the away player's slot nor their file number, and
@@ -1228,7 +1311,8 @@ TEST(ProfileManager, AnAwayPlayerKeepsTheirSlotAndFileNumberAcrossStarts)
 // A damaged profile set aside keeps its save slot while its file lies in the
 // folder (a mended copy may come back), at the start that set it aside and at
 // the next; without save files the slot would look free. A file torn after
-// its slot, or one that is no longer a document, names it all the same.
+// its slot, one that is no longer a document, or one grown past the largest
+// profile file, names it all the same.
 TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
 {
     const struct
@@ -1250,6 +1334,9 @@ TEST(ProfileManager, ASlotThatAProfileFileSetAsideNamesIsNotGiven)
          }},
         {"its first tag broken",
          [](std::string b) { return b.empty() ? b : b.replace(0, 1, "{"); }},
+        // Larger than any profile file is read whole.
+        {"grown past the largest profile file",
+         [](std::string b) { return b.empty() ? b : b + std::string(CProfile::kMaxFileSize, '\0'); }},
     };
     for (const auto& damage : damages)
     {
