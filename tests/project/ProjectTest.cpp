@@ -852,6 +852,18 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     EXPECT_NE(Find(entered, "Scene.CCursorObject"), nullptr);
     EXPECT_FALSE(log.Contains("Loading map: "));
     EXPECT_TRUE(log.Contains("Start-up scene: start (start.kelmmap)"));
+    // Outside the contents the main menu's resources are read once and let go
+    // again, so that going there later is quick; the start-up scene keeps its own.
+    EXPECT_EQ(log.Count("Resources unloaded"), 1u);
+    const auto menu = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLoadedHierarchy(Node("MainMenu")));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->AreResourcesLoaded());
+    const auto start = std::dynamic_pointer_cast<CHierarchy>(entered);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->AreResourcesLoaded());
+    // A start-up map gets no HUD: no content is loaded to give one.
+    ASSERT_NE(Content("Standard"), nullptr);
+    EXPECT_EQ(Content("Standard")->GetHUDScene(), nullptr);
 
     m_project->WaitForLoading();
     // Seven scenes of the project's own; the contents cache their maps (the
@@ -911,6 +923,12 @@ TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContent
     EXPECT_EQ(m_project->GetCurrentContentType(), 0);
     EXPECT_TRUE(m_project->IsGameStarted());
     EXPECT_EQ(Content("Bonus")->GetLoadedHierarchy(Node("bonus1")), nullptr) << "another content stays unloaded";
+    // A game location carries its content's HUD.
+    const std::shared_ptr<IHierarchyObject> hud = standard->GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetHierarchy(), entered);
+    // The main menu's resources are read ahead only when starting outside the contents.
+    EXPECT_EQ(stream->IndexOf("Resources unloaded"), -1);
 
     const int done = stream->IndexOf("Project: Async loading done");
     const int map = stream->IndexOf("Loading map: room1.kelmmap");
