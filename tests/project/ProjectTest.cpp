@@ -459,6 +459,33 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
     EXPECT_TRUE(entered->IsInLocation());
 }
 
+// A node flagged "Is Main Menu" is a main menu whatever its name: it loads at
+// once and becomes the project's main-menu node; a name with "MainMenu" alone
+// loads at once without becoming it.
+TEST_F(ProjectTest, ANodeFlaggedAsMainMenuLoadsAtOnceAndBecomesTheMainMenuNode)
+{
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+    const std::shared_ptr<IProperty> flag = Node("Tower")->FindProperty("Is Main Menu", "");
+    ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(flag->SetValue(true));
+    auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
+    ScopedStream attached(stream);
+    m_project->LoadProject();
+    ASSERT_TRUE(stream->WaitUntilHeld());
+
+    // Held before the task read anything.
+    for (const char* name : {"Hall", "MainMenu", "Tower"})
+        EXPECT_TRUE(SceneLoaded(name)) << name;
+    for (const char* name : {"Intro", "Cellar"})
+        EXPECT_FALSE(SceneLoaded(name)) << name;
+    EXPECT_EQ(m_project->GetMainMenuNode(), Node("Tower"));
+    stream->Release();
+    m_project->WaitForLoading();
+    for (const char* name : kSceneNodes)
+        EXPECT_TRUE(SceneLoaded(name)) << name;
+}
+
 TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)
 {
     ASSERT_NE(Load(), nullptr);
