@@ -152,13 +152,22 @@ private:
     bool m_set = false;
 };
 
+// What the I/O manager's tasks do wrong on purpose.
+enum class ETaskFault
+{
+    None,
+    NoTask,     // none can be made
+    NotStarted, // one is made but does not start
+};
+
 // A task that sets an event when someone starts waiting for it, then waits;
 // and, when given one, another event once its function has returned.
 class WaitWatchedTask final : public IAsyncTask
 {
 public:
-    WaitWatchedTask(std::shared_ptr<IAsyncTask> task, OneShotEvent& waiting, OneShotEvent* finished)
-        : m_task(std::move(task)), m_waiting(waiting), m_finished(finished)
+    WaitWatchedTask(std::shared_ptr<IAsyncTask> task, OneShotEvent& waiting, OneShotEvent* finished,
+                    bool refuseStart = false)
+        : m_task(std::move(task)), m_waiting(waiting), m_finished(finished), m_refuseStart(refuseStart)
     {
     }
 
@@ -178,7 +187,7 @@ public:
             cancellable);
     }
     void SetOnFinished(AsyncTaskFunction function) override { m_task->SetOnFinished(std::move(function)); }
-    bool RunAsync(int32_t result) override { return m_task->RunAsync(result); }
+    bool RunAsync(int32_t result) override { return !m_refuseStart && m_task->RunAsync(result); }
     void Cancel() override { m_task->Cancel(); }
     bool IsExecuting() override { return m_task->IsExecuting(); }
     void Wait() override
@@ -194,14 +203,16 @@ private:
     std::shared_ptr<IAsyncTask> m_task;
     OneShotEvent& m_waiting;
     OneShotEvent* m_finished;
+    bool m_refuseStart;
 };
 
 // The core's I/O manager with every task it makes watched for waiters.
 class WaitWatchingIOManager final : public IIOManager
 {
 public:
-    WaitWatchingIOManager(std::shared_ptr<IIOManager> io, OneShotEvent& waiting, OneShotEvent* finished = nullptr)
-        : m_io(std::move(io)), m_waiting(waiting), m_finished(finished)
+    WaitWatchingIOManager(std::shared_ptr<IIOManager> io, OneShotEvent& waiting, OneShotEvent* finished = nullptr,
+                          ETaskFault fault = ETaskFault::None)
+        : m_io(std::move(io)), m_waiting(waiting), m_finished(finished), m_fault(fault)
     {
     }
 
@@ -244,14 +255,17 @@ public:
     void ClearListeners() override { m_io->ClearListeners(); }
     std::shared_ptr<IAsyncTask> CreateAsyncTask() override
     {
-        const std::shared_ptr<IAsyncTask> task = m_io->CreateAsyncTask();
-        return task ? std::make_shared<WaitWatchedTask>(task, m_waiting, m_finished) : nullptr;
+        const std::shared_ptr<IAsyncTask> task = m_fault == ETaskFault::NoTask ? nullptr : m_io->CreateAsyncTask();
+        return task ? std::make_shared<WaitWatchedTask>(task, m_waiting, m_finished,
+                                                        m_fault == ETaskFault::NotStarted)
+                    : nullptr;
     }
 
 private:
     std::shared_ptr<IIOManager> m_io;
     OneShotEvent& m_waiting;
     OneShotEvent* m_finished;
+    ETaskFault m_fault;
 };
 
 // Adds the stream to the logger for the life of the object.
@@ -457,6 +471,79 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
     EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("Hall")));
     EXPECT_EQ(m_project->GetLocationHierarchy(), entered);
     EXPECT_TRUE(entered->IsInLocation());
+}
+
+// Without a loading task that runs, the project loads every scene itself
+// before LoadProject returns, and says so.
+TEST_F(ProjectTest, WithoutALoadingTaskEverySceneLoadsBeforeLoadProjectReturns)
+{
+    for (const ETaskFault fault : {ETaskFault::NoTask, ETaskFault::NotStarted})
+    {
+        SCOPED_TRACE(fault == ETaskFault::NoTask ? "no task" : "task not started");
+        ASSERT_NE(Load(), nullptr);
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+        OneShotEvent unusedWaiting;
+        std::shared_ptr<IIOManager>& ioSlot = CKelm::GetServiceSlots().ioManager;
+        ASSERT_NE(ioSlot, nullptr);
+        const std::shared_ptr<IIOManager> io = ioSlot;
+        ioSlot = std::make_shared<WaitWatchingIOManager>(io, unusedWaiting, nullptr, fault);
+        auto stream = std::make_shared<HoldingLogStream>("");
+        {
+            ScopedStream attached(stream);
+            m_project->LoadProject();
+        }
+        ioSlot = io;
+
+        EXPECT_FALSE(m_project->IsLoading());
+        for (const char* name : kSceneNodes)
+            EXPECT_TRUE(SceneLoaded(name)) << name;
+        const char* const inOrder[] = {"Project: loading sync: hall.kelmmap",
+                                       "Project: Failed to create async loading task!",
+                                       "Project: Sync loading executed", "Cached maps 5",
+                                       "Project: Sync loading done"};
+        int previous = -1;
+        for (const char* text : inOrder)
+        {
+            const int line = stream->IndexOf(text);
+            EXPECT_GT(line, previous) << text;
+            previous = line;
+        }
+        EXPECT_EQ(stream->IndexOf("Project: Async loading"), -1);
+
+        const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
+        ASSERT_NE(entered, nullptr);
+        EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("Hall")));
+        m_project->Close(0);
+        m_project->GetHierarchy()->Finalize();
+        m_project.reset();
+    }
+}
+
+// A node flagged "Is Main Menu" is a main menu whatever its name: it loads at
+// once and becomes the project's main-menu node; a name with "MainMenu" alone
+// loads at once without becoming it.
+TEST_F(ProjectTest, ANodeFlaggedAsMainMenuLoadsAtOnceAndBecomesTheMainMenuNode)
+{
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+    const std::shared_ptr<IProperty> flag = Node("Tower")->FindProperty("Is Main Menu", "");
+    ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(flag->SetValue(true));
+    auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
+    ScopedStream attached(stream);
+    m_project->LoadProject();
+    ASSERT_TRUE(stream->WaitUntilHeld());
+
+    // Held before the task read anything.
+    for (const char* name : {"Hall", "MainMenu", "Tower"})
+        EXPECT_TRUE(SceneLoaded(name)) << name;
+    for (const char* name : {"Intro", "Cellar"})
+        EXPECT_FALSE(SceneLoaded(name)) << name;
+    EXPECT_EQ(m_project->GetMainMenuNode(), Node("Tower"));
+    stream->Release();
+    m_project->WaitForLoading();
+    for (const char* name : kSceneNodes)
+        EXPECT_TRUE(SceneLoaded(name)) << name;
 }
 
 TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)
@@ -852,6 +939,18 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     EXPECT_NE(Find(entered, "Scene.CCursorObject"), nullptr);
     EXPECT_FALSE(log.Contains("Loading map: "));
     EXPECT_TRUE(log.Contains("Start-up scene: start (start.kelmmap)"));
+    // Outside the contents the main menu's resources are read once and let go
+    // again, so that going there later is quick; the start-up scene keeps its own.
+    EXPECT_EQ(log.Count("Resources unloaded"), 1u);
+    const auto menu = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLoadedHierarchy(Node("MainMenu")));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->AreResourcesLoaded());
+    const auto start = std::dynamic_pointer_cast<CHierarchy>(entered);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->AreResourcesLoaded());
+    // A start-up map gets no HUD: no content is loaded to give one.
+    ASSERT_NE(Content("Standard"), nullptr);
+    EXPECT_EQ(Content("Standard")->GetHUDScene(), nullptr);
 
     m_project->WaitForLoading();
     // Seven scenes of the project's own; the contents cache their maps (the
@@ -911,6 +1010,12 @@ TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContent
     EXPECT_EQ(m_project->GetCurrentContentType(), 0);
     EXPECT_TRUE(m_project->IsGameStarted());
     EXPECT_EQ(Content("Bonus")->GetLoadedHierarchy(Node("bonus1")), nullptr) << "another content stays unloaded";
+    // A game location carries its content's HUD.
+    const std::shared_ptr<IHierarchyObject> hud = standard->GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetHierarchy(), entered);
+    // The main menu's resources are read ahead only when starting outside the contents.
+    EXPECT_EQ(stream->IndexOf("Resources unloaded"), -1);
 
     const int done = stream->IndexOf("Project: Async loading done");
     const int map = stream->IndexOf("Loading map: room1.kelmmap");
