@@ -599,22 +599,8 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
     }
 }
 
-// A widgets input manager that records the global listeners and their gesture
-// kinds, with a real input filter, behind an input that hands both out.
-class CListenerRecorder final : public NullWidgetsInputManager
-{
-public:
-    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object, const std::set<int>& kinds) override
-    {
-        listeners.emplace_back(object.get(), kinds);
-    }
-    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object) override
-    {
-        std::erase_if(listeners, [&](const auto& entry) { return entry.first == object.get(); });
-    }
-    std::vector<std::pair<const IHierarchyObject*, std::set<int>>> listeners;
-};
-
+// An input that hands out a widgets input manager recording the global
+// listeners, with its real input filter.
 class CRecordingInput final : public IInput
 {
 public:
@@ -625,7 +611,8 @@ public:
     std::string GetKeyName(int, unsigned) override { return {}; }
     IActiveWidgetsFilter* GetActiveWidgetsFilter() override { return &widgets->filter; }
     std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return widgets; }
-    std::shared_ptr<CListenerRecorder> widgets = std::make_shared<CListenerRecorder>();
+    std::shared_ptr<ListenerRecordingWidgetsInputManager> widgets =
+        std::make_shared<ListenerRecordingWidgetsInputManager>();
 };
 
 // While a gesture tutorial is shown it listens everywhere for its kinds but Grab

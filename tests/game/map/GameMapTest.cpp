@@ -980,21 +980,6 @@ TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
     SetHUDService(nullptr);
 }
 
-// The global listeners the map registers.
-class CMapProbeListeners final : public NullWidgetsInputManager
-{
-public:
-    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object, const std::set<int>& kinds) override
-    {
-        listeners.emplace_back(object.get(), kinds);
-    }
-    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object) override
-    {
-        std::erase_if(listeners, [&](const auto& entry) { return entry.first == object.get(); });
-    }
-    std::vector<std::pair<const IHierarchyObject*, std::set<int>>> listeners;
-};
-
 // The same fixture with a renderer (so that spots own their drawables) and an
 // input whose global listeners are recorded.
 class GameMapDrawablesTest : public GameMapTest
@@ -1090,7 +1075,9 @@ public:
 
     std::shared_ptr<IGfxRenderer> m_renderer;
     std::shared_ptr<SettablePointerInput> m_input = std::make_shared<SettablePointerInput>();
-    std::shared_ptr<CMapProbeListeners> m_listeners = std::make_shared<CMapProbeListeners>();
+    // The global listeners the map registers.
+    std::shared_ptr<ListenerRecordingWidgetsInputManager> m_listeners =
+        std::make_shared<ListenerRecordingWidgetsInputManager>();
     std::shared_ptr<CMapProbeHUD> m_hud = std::make_shared<CMapProbeHUD>();
 };
 
