@@ -90,5 +90,55 @@ TEST_F(SceneScrollerTest, WithoutExtentNothingDividesByZero)
         EXPECT_TRUE(std::isfinite(scroller->GetGlobalPosition().y)) << c.label;
     }
 }
+// A "Target Scroller" that is empty, of another kind or gone: the action
+// answers false and touches nothing; its finished actions never run.
+TEST_F(SceneScrollerTest, TheCentringActionWithoutAScrollerAnswersFalse)
+{
+    const auto scroller = Make<CSceneScroller>("Loose", "CSceneScroller");
+    SetText(*scroller, "Width", "2048");
+    SetText(*scroller, "Height", "768");
+    const auto action = Centring(scroller);
+    const auto other = Make<CWidget>("Other", "CWidget");
+    const auto gone = Make<CSceneScroller>("Gone", "CSceneScroller");
+    const struct
+    {
+        const char* label;
+        std::shared_ptr<IHierarchyObject> target;
+        bool destroy;
+    } rows[] = {
+        {"empty", nullptr, false},
+        {"a widget", other, false},
+        {"a scroller since destroyed", gone, true},
+    };
+    for (const auto& row : rows)
+    {
+        Refer(*action, "Target Scroller", row.target);
+        if (row.destroy)
+            m_scene->DestroyObject(row.target);
+        EXPECT_FALSE(action->FireAction()) << row.label;
+        m_scene->Update(1.0f / 64.0f);
+        scroller->CenterOnTarget(true);
+        m_scene->Update(1.0f / 64.0f);
+        EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, 0.0f) << row.label;
+        EXPECT_EQ(TakeFlowJournal(), Strings{}) << row.label;
+    }
+}
+
+// A "Target Widget" that is not a widget counts as none: the action glides
+// to the scroller's own point instead, and reports the arrival.
+TEST_F(SceneScrollerTest, ACentringTargetOfAnotherKindCountsAsNone)
+{
+    const auto scroller = Make<CSceneScroller>("Loose", "CSceneScroller");
+    SetText(*scroller, "Width", "2048");
+    SetText(*scroller, "Height", "768");
+    const auto action = Centring(scroller);
+    const auto overlay = Make<CHierarchyObject2D>("Overlay", "CTextOverlay");
+    SetText(*overlay, "Transformation.Position", "1500:384");
+    Refer(*action, "Target Widget", overlay);
+    ASSERT_TRUE(action->FireAction());
+    m_scene->Update(1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, 0.0f);
+    EXPECT_EQ(TakeFlowJournal(), Strings{"fire On Finished Actions_Done"});
+}
 } // namespace
 } // namespace Tarvo

@@ -10,6 +10,8 @@
 #include "game/services/InventoryService.h"
 #include "input/GestureEvents.h"
 #include "input/WidgetsInput.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"
 #include "scene/GuidText.h"
 #include "support/WindowedProject.h"
@@ -229,6 +231,13 @@ protected:
         Gesture(EGestureState::Ended, vec2(600 + dx, 300));
         return x;
     }
+    // The scroller's field as text.
+    std::string Field(const std::string& name) const
+    {
+        const std::shared_ptr<CClassField> field = m_scroller->GetClassTypeInfo()->FindField(name, "");
+        std::string text;
+        return field && field->ToString(m_scroller.get(), text) ? text : "<missing>";
+    }
     std::shared_ptr<CSceneScroller> m_scroller;
     std::shared_ptr<CHierarchyObject> m_menu;
 };
@@ -370,6 +379,108 @@ TEST_F(ScrollerLoop, TheCentringActionFinishesOnceAndADragDefersIt)
     m_scroller->CenterOnTarget(true);
     Frames(10);
     EXPECT_EQ(TakeFlowJournal(), Strings{"fire On Finished Actions_Done"});
+}
+// With a "Duration" of 1.3 or more the glide's first steps have a factor of
+// zero or less: the scroller stands still or moves further away while the
+// time left is 1.3 or more, then comes back.
+TEST_F(ScrollerLoop, ALongDurationHoldsOrPushesTheFirstStepsOfTheGlide)
+{
+    const struct
+    {
+        float duration;
+        float afterOneFrame;
+        int awaySteps; // the steps with a time left of 1.3 or more (1/64 s each)
+    } rows[] = {
+        {1.3f, -300.0f, 1},  // (1.3 - 1.3) / 5 = 0
+        {1.5f, -312.0f, 13}, // 300 * (1.3 - 1.5) / 5 = -12
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(SetPropertyValue(*m_scroller, "Duration", row.duration));
+        EXPECT_FLOAT_EQ(DragBy(-300.0f), -300.0f) << row.duration;
+        Frames(1);
+        EXPECT_FLOAT_EQ(X(), row.afterOneFrame) << row.duration;
+        float last = X();
+        for (int step = 2; step <= row.awaySteps; ++step)
+        {
+            Frames(1);
+            EXPECT_LT(X(), last) << row.duration << ", step " << step << ": further away";
+            last = X();
+        }
+        Frames(1);
+        EXPECT_GT(X(), last) << row.duration << ": back towards its point";
+        Frames(400);
+        EXPECT_FLOAT_EQ(X(), 0.0f) << row.duration;
+    }
+    EXPECT_EQ(Pings(), 0);
+}
+
+// With "Constant Autocenter" the scroller keeps its "Autocenter Target" in
+// the middle of the screen, also when the target moves; a drag holds it off
+// only while it lasts.
+TEST_F(ScrollerLoop, AConstantAutocentreFollowsTheTargetAgainWhenADragEnds)
+{
+    const auto target = Get<CHierarchyObject2D>("4802:0:0:0:0:0:0:0:0:4:0");
+    ASSERT_TRUE(SetPropertyValue(*m_scroller, "Autocenter Target", std::string("4802:0:0:0:0:0:0:0:0:4:0")));
+    ASSERT_TRUE(SetPropertyValue(*m_scroller, "Constant Autocenter", true));
+    Frames(300);
+    EXPECT_FLOAT_EQ(X(), -988.0f);
+    target->SetPosition(vec2(1400, 384));
+    Frames(300);
+    EXPECT_FLOAT_EQ(X(), -888.0f) << "the target moved";
+
+    Gesture(EGestureState::Began, vec2(600, 300));
+    Gesture(EGestureState::Updated, vec2(750, 300));
+    EXPECT_FLOAT_EQ(X(), -738.0f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(X(), -738.0f) << "held off while dragging";
+    Gesture(EGestureState::Ended, vec2(750, 300));
+    Frames(300);
+    EXPECT_FLOAT_EQ(X(), -888.0f);
+    EXPECT_EQ(Pings(), 0);
+}
+
+// The centring action switches the scroller's input by "Disable Scrolling"
+// and its constant autocentring by "AutoScrolling": 1 on, 2 off, any other
+// value leaves it as it was.
+TEST_F(ScrollerLoop, TheCentringActionSetsTheScrollersSwitches)
+{
+    const auto center = Get<CActionLogic>("4802:0:0:0:0:0:0:0:0:8:0");
+    // The field's texts for on and off.
+    ASSERT_TRUE(SetPropertyValue(*m_scroller, "Constant Autocenter", true));
+    const std::string on = Field("Constant Autocenter");
+    ASSERT_TRUE(SetPropertyValue(*m_scroller, "Constant Autocenter", false));
+    const std::string off = Field("Constant Autocenter");
+    ASSERT_NE(on, off);
+    const struct
+    {
+        bool disable;
+        int autoScrolling;
+        bool constantBefore;
+        bool registered;
+        bool constantAfter;
+    } rows[] = {
+        {false, 0, false, true, false}, {false, 0, true, true, true},   {true, 0, false, false, false},
+        {false, 1, false, true, true},  {false, 2, true, true, false},  {true, 2, false, false, false},
+        {false, 3, true, true, true},   {false, -1, false, true, false},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string label = std::to_string(row.disable) + ", " + std::to_string(row.autoScrolling) + ", " +
+                                  std::to_string(row.constantBefore);
+        m_scroller->EnableInput();
+        ASSERT_TRUE(SetPropertyValue(*m_scroller, "Constant Autocenter", row.constantBefore));
+        ASSERT_TRUE(SetPropertyValue(*center, "Disable Scrolling", row.disable));
+        ASSERT_TRUE(SetPropertyValue(*center, "AutoScrolling", row.autoScrolling));
+        ASSERT_TRUE(center->FireAction()) << label;
+        EXPECT_EQ(m_scroller->IsInputRegistered(), row.registered) << label;
+        EXPECT_EQ(Field("Constant Autocenter"), row.constantAfter ? on : off) << label;
+        Frames(300);
+        EXPECT_FLOAT_EQ(X(), -988.0f) << label;
+        m_scroller->CenterOn(false, vec2(-476, 384));
+        Frames(300);
+        ASSERT_FLOAT_EQ(X(), 0.0f) << label;
+    }
 }
 } // namespace
 } // namespace Tarvo
