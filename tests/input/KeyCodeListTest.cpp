@@ -4,6 +4,7 @@
 #include "input/Input.h"
 #include "reflection/DropDownList.h"
 #include "support/LogCapture.h"
+#include "support/NullInput.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,9 @@ std::vector<int> OfferedCodes()
 }
 
 // An input service whose names tell which code they were asked for.
-class NumberingInput : public IInput
+class NumberingInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
     std::string GetKeyName(int code, unsigned) override { return "key #" + std::to_string(code); }
 };
 } // namespace

@@ -15,6 +15,7 @@
 #include "scene2d/CursorObject.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/NullInput.h"
 #include "support/TempDir.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -28,14 +29,9 @@ namespace Tarvo::Test
 namespace
 {
 // An input whose pointer and positions transformer the test sets.
-class PointerInput : public IInput
+class PointerInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     vec2 GetPointerPosition() override { return pointer; }
 

@@ -19,6 +19,7 @@
 #include "scene2d/Scene2DGameState.h"
 #include "scene2d/ZoomingRectangle.h"
 #include "support/FakeScreenProject.h"
+#include "support/NullInput.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetsInputManager.h"
 
@@ -124,14 +125,11 @@ private:
 };
 
 // An input service that only has a low-level source (or none).
-class WindowInput : public IInput
+class WindowInput : public Tarvo::Test::NullInput
 {
 public:
     void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& source) override { m_source = source; }
     std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return m_source; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
 
 private:
     std::shared_ptr<ILowLevelInputSource> m_source;

@@ -4,10 +4,11 @@
 // widgets input manager is the one the test gives (none by default).
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
+#include "support/NullInput.h"
 
 namespace Tarvo::Test
 {
-class SettablePointerInput final : public IInput
+class SettablePointerInput final : public Tarvo::Test::NullInput
 {
 public:
     SettablePointerInput()
@@ -15,11 +16,7 @@ public:
         transformer.SetValidRect(vec2(0.0f, 0.0f), vec2(4096.0f, 4096.0f));
         transformer.Transform(vec2(1.0f, 1.0f));
     }
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
     std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return source; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     vec2 GetPointerPosition() override { return pointer; }
     std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return widgets; }

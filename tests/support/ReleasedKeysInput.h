@@ -1,6 +1,7 @@
 #pragma once
 // An input whose keys released in this frame the test names.
 #include "input/Input.h"
+#include "support/NullInput.h"
 
 #include <memory>
 #include <set>
@@ -8,13 +9,11 @@
 
 namespace Tarvo::Test
 {
-class CReleasedKeysInput final : public IInput
+class CReleasedKeysInput final : public Tarvo::Test::NullInput
 {
 public:
     void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& /*source*/) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
     void SetEmulationMode(uint8_t /*mode*/) override {}
-    uint8_t GetEmulationMode() override { return 0; }
     std::string GetKeyName(int /*code*/, unsigned /*reserved*/) override { return std::string(); }
     bool WasKeyReleased(int code) override { return released.count(code) != 0; }
     std::set<int> released;

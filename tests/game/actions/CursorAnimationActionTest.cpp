@@ -19,6 +19,7 @@
 #include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "support/NullInput.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 #include "widgets/WidgetsInputManager.h"
@@ -39,14 +40,9 @@ const vec2 kOnButton(150.0f, 150.0f);
 
 // An input whose pointer the test sets (always inside the window); the
 // filter is the manager's.
-class PointerInput : public IInput
+class PointerInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     // No transformer: the pointer counts as inside the window.
     IInputPositionsTransformer* GetPositionsTransformer() override { return nullptr; }
     vec2 GetPointerPosition() override { return pointer; }

@@ -21,6 +21,7 @@
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "support/NullInput.h"
 #include "support/QuietSoundManager.h"
 #include "values/ValueText.h"
 #include "widgets/Widget.h"
@@ -601,14 +602,9 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
 
 // An input that hands out a widgets input manager recording the global
 // listeners, with its real input filter.
-class CRecordingInput final : public IInput
+class CRecordingInput final : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IActiveWidgetsFilter* GetActiveWidgetsFilter() override { return &widgets->filter; }
     std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return widgets; }
     std::shared_ptr<ListenerRecordingWidgetsInputManager> widgets =

@@ -23,6 +23,7 @@
 #include "scene2d/Scene2DClasses.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/NullInput.h"
 #include "support/TempDir.h"
 #include "widgets/HUDLink.h"
 #include "widgets/Label.h"
@@ -96,14 +97,9 @@ std::string HUDScene(int scope, const std::string& labelClass, bool withLabel = 
 }
 
 // An input whose pointer and window state the test sets.
-class PointerInput : public IInput
+class PointerInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     vec2 GetPointerPosition() override { return pointer; }
     bool IsCursorOverWindow() override { return overWindow; }

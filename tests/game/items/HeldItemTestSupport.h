@@ -25,6 +25,7 @@
 #include "io/FileSystemImpl.h"
 #include "io/IHierarchy.h"
 #include "scene2d/BaseScene2D.h"
+#include "support/NullInput.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetsInputManager.h"
 
@@ -50,14 +51,9 @@ bool RegisterHeldItemTestClasses();
 void WriteHeldItemPictures(const std::filesystem::path& folder);
 
 // An input whose pointer and touch capability the test sets.
-class HeldItemInput : public IInput
+class HeldItemInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return nullptr; }
     vec2 GetPointerPosition() override { return pointer; }
     bool HasTouch() override { return touch; }

@@ -10,6 +10,7 @@
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
 #include "input/WidgetsInput.h"
+#include "support/NullInput.h"
 
 #include <memory>
 #include <set>
@@ -85,15 +86,10 @@ public:
 };
 
 // An input whose pointer, window state and touch the test sets.
-class PointerInput final : public IInput
+class PointerInput final : public Tarvo::Test::NullInput
 {
 public:
     PointerInput() : manager(std::make_shared<ListenerNotes>()) {}
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     std::shared_ptr<IWidgetsInputManager> GetWidgetsInputManager() override { return manager; }
     IActiveWidgetsFilter* GetActiveWidgetsFilter() override { return &manager->filter; }

@@ -11,6 +11,7 @@
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/support/MinigameRig.h"
 #include "support/LogCapture.h"
+#include "support/NullInput.h"
 #include "widgets/Widget.h"
 
 #include <cmath>
@@ -21,14 +22,9 @@ namespace GearPathTests
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
-class CPointerInput : public IInput
+class CPointerInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     vec2 GetPointerPosition() override { return pointer; }
 
