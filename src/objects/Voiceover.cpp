@@ -32,7 +32,7 @@ void PlayVoiceover(const std::string& textKey)
     const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance();
     if (sounds && !textKey.empty())
     {
-        if (const std::shared_ptr<ISoundInstance> started = sounds->PlayAsVoiceover(textKey + ".snd", true).lock())
+        if (const std::shared_ptr<ISoundInstance> started = sounds->PlayAsVoiceover(textKey + ".snd", false).lock())
         {
             if (current && current->IsPlaying())
                 current->Stop();

@@ -150,6 +150,18 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
 }
 
+// Most lines have no spoken voice: a text key without its sound script shows
+// its comment, becomes the current key and logs nothing.
+TEST_F(CommentTest, ALineWithoutItsVoiceoverIsShownSilently)
+{
+    LogCapture log;
+    ASSERT_TRUE(Say("Unvoiced")->FireAction());
+    EXPECT_TRUE(m_a->IsShowing());
+    EXPECT_EQ(GetCurrentVoiceover(), nullptr);
+    EXPECT_EQ(GetCurrentVoiceoverKey(), "Unvoiced");
+    EXPECT_THAT(log.With("Unvoiced"), IsEmpty());
+}
+
 struct SDifficultyCase
 {
     int difficulty;
