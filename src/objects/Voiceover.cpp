@@ -68,13 +68,13 @@ void StopVoiceover(bool force)
         sound->Stop();
 }
 
-void SetVoiceoversSwitchedOn(bool on)
+void SetVoiceoversEnabled(bool on)
 {
     g_voiceoversOn = on;
     ApplySwitches();
 }
 
-bool AreVoiceoversSwitchedOn()
+bool AreVoiceoversEnabled()
 {
     return g_voiceoversOn;
 }

@@ -32,8 +32,8 @@ const std::string& GetCurrentVoiceoverKey();
 // The player's voice-over switch (on at start; the current profile sets it).
 // Unless the switch and the gate are both on afterwards, the current
 // voice-over stops and is forgotten.
-void SetVoiceoversSwitchedOn(bool on);
-bool AreVoiceoversSwitchedOn();
+void SetVoiceoversEnabled(bool on);
+bool AreVoiceoversEnabled();
 // Stores the gate; unless it is opened while voice-overs are switched on, the
 // current voice-over stops and is forgotten.
 void SetVoiceoverCutsceneGate(bool open);

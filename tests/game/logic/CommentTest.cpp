@@ -107,7 +107,7 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
 {
     PlayVoiceover("K2");
     StopVoiceover(true);
-    SetVoiceoversSwitchedOn(false);
+    SetVoiceoversEnabled(false);
     const size_t playing = m_sounds->GetPlayingCount();
     ASSERT_TRUE(Say("K1")->FireAction()) << "shown without its voice-over";
     EXPECT_TRUE(m_a->IsShowing());
@@ -115,7 +115,7 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     EXPECT_EQ(m_sounds->GetPlayingCount(), playing);
     EXPECT_EQ(GetCurrentVoiceoverKey(), "K2") << "the key of the last line that passed";
 
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
     ASSERT_TRUE(Say("K1")->FireAction());
     const std::shared_ptr<ISoundInstance> first = GetCurrentVoiceover();
     ASSERT_NE(first, nullptr);
@@ -131,10 +131,10 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     EXPECT_FALSE(first->IsPlaying());
 
     // Switching voice-overs off stops the playing one; stopped lines play again.
-    SetVoiceoversSwitchedOn(false);
+    SetVoiceoversEnabled(false);
     EXPECT_FALSE(second->IsPlaying());
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
     PlayVoiceover("K2");
     ASSERT_NE(GetCurrentVoiceover(), nullptr);
     StopVoiceover(true);
@@ -183,7 +183,7 @@ TEST_P(CommentDifficulty, TheHarderLevelsShowTheExpertComment)
     ASSERT_NE(profile, nullptr);
     profile->SetDifficulty(c.difficulty);
     profiles->SetCurrentProfile(profile);
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
 
     const auto say = Say("K1");
     SetText(*say, "Expert Comment", c.expert);
