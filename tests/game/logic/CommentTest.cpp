@@ -298,6 +298,31 @@ TEST_F(CommentTest, DeadEntriesAreDroppedWhenACommentJoinsAndTheLiveOrderStays)
         << "the second entry finds C hidden";
 }
 
+// Once every comment is destroyed only dead entries are left: the walks pass
+// over them, nothing is shown or spoken, and an empty minor line still counts
+// as done.
+TEST_F(CommentTest, ARegistryOfDeadEntriesFindsNothing)
+{
+    for (std::shared_ptr<CComment>* comment : {&m_a, &m_b})
+    {
+        m_scene->DestroyObject((*comment)->GetGUID());
+        comment->reset();
+    }
+    ASSERT_EQ(CComment::GetRegistrySize(), 2u);
+    LogCapture log;
+    CComment::HideAllComments();
+    EXPECT_FALSE(CComment::InvokeComment("Minor", "Default", "K1", 3.0f, nullptr));
+    EXPECT_FALSE(CComment::ShowMinorComment("K1", 3.0f, nullptr));
+    EXPECT_TRUE(CComment::ShowMinorComment("", 3.0f, nullptr));
+    std::string font = "unchanged";
+    EXPECT_FALSE(CComment::FindFontOfType("Minor", "Default", font));
+    EXPECT_FALSE(CComment::GetHintFontName(font));
+    EXPECT_EQ(font, "unchanged");
+    EXPECT_EQ(GetCurrentVoiceover(), nullptr);
+    EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
+    EXPECT_THAT(log.Lines(), IsEmpty());
+}
+
 TEST_F(CommentTest, TheFontOfATypeComesFromItsFirstComment)
 {
     std::string font = "unchanged";
