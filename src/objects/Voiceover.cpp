@@ -32,7 +32,7 @@ void PlayVoiceover(const std::string& textKey)
     const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance();
     if (sounds && !textKey.empty())
     {
-        if (const std::shared_ptr<ISoundInstance> started = sounds->PlayAsVoiceover(textKey + ".snd", true).lock())
+        if (const std::shared_ptr<ISoundInstance> started = sounds->PlayAsVoiceover(textKey + ".snd", false).lock())
         {
             if (current && current->IsPlaying())
                 current->Stop();
@@ -68,13 +68,13 @@ void StopVoiceover(bool force)
         sound->Stop();
 }
 
-void SetVoiceoversSwitchedOn(bool on)
+void SetVoiceoversEnabled(bool on)
 {
     g_voiceoversOn = on;
     ApplySwitches();
 }
 
-bool AreVoiceoversSwitchedOn()
+bool AreVoiceoversEnabled()
 {
     return g_voiceoversOn;
 }

@@ -23,15 +23,17 @@ void StopVoiceover(bool force);
 // played as a voice-over, while the switch and the gate are both on. The key
 // that still plays is not restarted; a playing voice-over gives way only when
 // the new sound could be started. The key becomes the current one also when
-// no sound started (not while the switch or the gate is off).
+// no sound started (not while the switch or the gate is off). A key without
+// its sound script is no fault (most lines have no spoken voice): nothing is
+// logged.
 void PlayVoiceover(const std::string& textKey);
 // The key of the last request that passed the switch and the gate.
 const std::string& GetCurrentVoiceoverKey();
 // The player's voice-over switch (on at start; the current profile sets it).
 // Unless the switch and the gate are both on afterwards, the current
 // voice-over stops and is forgotten.
-void SetVoiceoversSwitchedOn(bool on);
-bool AreVoiceoversSwitchedOn();
+void SetVoiceoversEnabled(bool on);
+bool AreVoiceoversEnabled();
 // Stores the gate; unless it is opened while voice-overs are switched on, the
 // current voice-over stops and is forgotten.
 void SetVoiceoverCutsceneGate(bool open);

@@ -45,12 +45,12 @@ bool IsCheatProfileActive()
 
 void SetVoiceoverSwitch(bool enabled)
 {
-    SetVoiceoversSwitchedOn(enabled);
+    SetVoiceoversEnabled(enabled);
 }
 
 bool IsVoiceoverSwitchOn()
 {
-    return AreVoiceoversSwitchedOn();
+    return AreVoiceoversEnabled();
 }
 
 // ---- Settings

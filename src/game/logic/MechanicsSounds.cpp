@@ -95,7 +95,7 @@ void CProject_MechanicsSounds::Initialize(const std::shared_ptr<IHierarchy>& hie
     GameSoundTable::Install(std::static_pointer_cast<IGameSoundTable>(self));
 }
 
-void CProject_MechanicsSounds::DeclareEntry(const std::string& name)
+void CProject_MechanicsSounds::_RegisterGameSound(const std::string& name)
 {
     if (!FindProperty(kGroupName, kGroupName))
         return;
@@ -110,7 +110,7 @@ void CProject_MechanicsSounds::DeclareEntry(const std::string& name)
         hierarchy->CreateObject(name, "CMechanicsSound", group);
 }
 
-bool CProject_MechanicsSounds::PlayEntry(const std::string& name)
+bool CProject_MechanicsSounds::_PlayGameSound(const std::string& name)
 {
     const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(kGroupName, kGroupName);
     if (!field)

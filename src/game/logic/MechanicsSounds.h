@@ -65,18 +65,18 @@ public:
     // Creates the group "Mechanics Sounds" (a marked CGroup) when missing and
     // in it an empty entry of the name when the group has no child of that
     // name. Nothing when the table belongs to no hierarchy.
-    void DeclareEntry(const std::string& name);
+    void _RegisterGameSound(const std::string& name);
     // Plays the first entry of the group named exactly so and logs "Playing
     // mechanics sound <name>": true whatever the entry's play gave; false
     // without a matching entry.
-    bool PlayEntry(const std::string& name);
+    bool _PlayGameSound(const std::string& name);
 
     // Becomes the project's table unless one lives (then the error line).
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
 
 private:
     // IGameSoundTable
-    void RegisterSoundName(const std::string& name) override { DeclareEntry(name); }
-    bool PlaySoundName(const std::string& name) override { return PlayEntry(name); }
+    void RegisterSoundName(const std::string& name) override { _RegisterGameSound(name); }
+    bool PlaySoundName(const std::string& name) override { return _PlayGameSound(name); }
 };
 } // namespace Tarvo

@@ -83,14 +83,14 @@ protected:
         m_scene->SetProject(m_project);
         m_inventory = std::make_shared<LockRecordingInventory>();
         SetInventoryService(m_inventory);
-        SetVoiceoversSwitchedOn(true);
+        SetVoiceoversEnabled(true);
         SetVoiceoverCutsceneGate(true);
         m_scene->EnterLocation();
     }
     void TearDown() override
     {
         SetInventoryService(nullptr);
-        SetVoiceoversSwitchedOn(true);
+        SetVoiceoversEnabled(true);
         ActionFixture::TearDown();
         if (const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
             renderer->Finalize();
@@ -145,7 +145,7 @@ TEST_F(ScreenHighlightTest, TypedSpokenHighlightRunsItsTimelineFrameByFrame)
     for (const bool voiceovers : {true, false})
     {
         SCOPED_TRACE(voiceovers ? "voice-overs on" : "voice-overs off");
-        SetVoiceoversSwitchedOn(voiceovers);
+        SetVoiceoversEnabled(voiceovers);
         const std::string suffix = voiceovers ? "1" : "2";
         auto label = Make<CLabel>("Label" + suffix, "CLabel");
         label->SetTranslatedText("K1");

@@ -107,7 +107,7 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
 {
     PlayVoiceover("K2");
     StopVoiceover(true);
-    SetVoiceoversSwitchedOn(false);
+    SetVoiceoversEnabled(false);
     const size_t playing = m_sounds->GetPlayingCount();
     ASSERT_TRUE(Say("K1")->FireAction()) << "shown without its voice-over";
     EXPECT_TRUE(m_a->IsShowing());
@@ -115,7 +115,7 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     EXPECT_EQ(m_sounds->GetPlayingCount(), playing);
     EXPECT_EQ(GetCurrentVoiceoverKey(), "K2") << "the key of the last line that passed";
 
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
     ASSERT_TRUE(Say("K1")->FireAction());
     const std::shared_ptr<ISoundInstance> first = GetCurrentVoiceover();
     ASSERT_NE(first, nullptr);
@@ -131,10 +131,10 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     EXPECT_FALSE(first->IsPlaying());
 
     // Switching voice-overs off stops the playing one; stopped lines play again.
-    SetVoiceoversSwitchedOn(false);
+    SetVoiceoversEnabled(false);
     EXPECT_FALSE(second->IsPlaying());
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
     PlayVoiceover("K2");
     ASSERT_NE(GetCurrentVoiceover(), nullptr);
     StopVoiceover(true);
@@ -148,6 +148,18 @@ TEST_F(CommentTest, VoiceoversFollowTheSwitches)
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
     SetVoiceoverCutsceneGate(true);
     EXPECT_EQ(GetCurrentVoiceover(), nullptr);
+}
+
+// Most lines have no spoken voice: a text key without its sound script shows
+// its comment, becomes the current key and logs nothing.
+TEST_F(CommentTest, ALineWithoutItsVoiceoverIsShownSilently)
+{
+    LogCapture log;
+    ASSERT_TRUE(Say("Unvoiced")->FireAction());
+    EXPECT_TRUE(m_a->IsShowing());
+    EXPECT_EQ(GetCurrentVoiceover(), nullptr);
+    EXPECT_EQ(GetCurrentVoiceoverKey(), "Unvoiced");
+    EXPECT_THAT(log.With("Unvoiced"), IsEmpty());
 }
 
 struct SDifficultyCase
@@ -171,7 +183,7 @@ TEST_P(CommentDifficulty, TheHarderLevelsShowTheExpertComment)
     ASSERT_NE(profile, nullptr);
     profile->SetDifficulty(c.difficulty);
     profiles->SetCurrentProfile(profile);
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
 
     const auto say = Say("K1");
     SetText(*say, "Expert Comment", c.expert);
@@ -284,6 +296,31 @@ TEST_F(CommentTest, DeadEntriesAreDroppedWhenACommentJoinsAndTheLiveOrderStays)
     EXPECT_FALSE(c->IsShowing());
     EXPECT_THAT(TakeJournal(), ElementsAre("trigger hide C", "event OnHideComment C"))
         << "the second entry finds C hidden";
+}
+
+// Once every comment is destroyed only dead entries are left: the walks pass
+// over them, nothing is shown or spoken, and an empty minor line still counts
+// as done.
+TEST_F(CommentTest, ARegistryOfDeadEntriesFindsNothing)
+{
+    for (std::shared_ptr<CComment>* comment : {&m_a, &m_b})
+    {
+        m_scene->DestroyObject((*comment)->GetGUID());
+        comment->reset();
+    }
+    ASSERT_EQ(CComment::GetRegistrySize(), 2u);
+    LogCapture log;
+    CComment::HideAllComments();
+    EXPECT_FALSE(CComment::InvokeComment("Minor", "Default", "K1", 3.0f, nullptr));
+    EXPECT_FALSE(CComment::ShowMinorComment("K1", 3.0f, nullptr));
+    EXPECT_TRUE(CComment::ShowMinorComment("", 3.0f, nullptr));
+    std::string font = "unchanged";
+    EXPECT_FALSE(CComment::FindFontOfType("Minor", "Default", font));
+    EXPECT_FALSE(CComment::GetHintFontName(font));
+    EXPECT_EQ(font, "unchanged");
+    EXPECT_EQ(GetCurrentVoiceover(), nullptr);
+    EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
+    EXPECT_THAT(log.Lines(), IsEmpty());
 }
 
 TEST_F(CommentTest, TheFontOfATypeComesFromItsFirstComment)

@@ -75,7 +75,7 @@ void CommentFixture::SetUp()
     ASSERT_NE(locale, nullptr);
     locale->GetLocaleEditor()->SetDictionary({{"K1", "Hello"}, {"K2", "Bye"}, {"EK", "Expert"}});
     CKelm::GetServiceSlots().localeSystem = locale;
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
     SetVoiceoverCutsceneGate(true);
     CommentJournal().clear();
     for (const char* key : {"K1", "K2"})
@@ -99,7 +99,7 @@ void CommentFixture::SetUp()
 
 void CommentFixture::TearDown()
 {
-    SetVoiceoversSwitchedOn(true);
+    SetVoiceoversEnabled(true);
     SetVoiceoverCutsceneGate(true);
     SetCurrentVoiceover(nullptr);
     m_a.reset();

@@ -196,6 +196,43 @@ TEST_F(MechanicsSoundsTest, LaterPlaysCopyTheFirstInstance)
     EXPECT_NEAR(LastLevel(1500.0), 0.5 * HeardGain(0.7f), 0.01);
 }
 
+// Members go in group order and only entries count: a member of another
+// class under the name is passed over, and of two entries of one name only
+// the first ever plays.
+TEST_F(MechanicsSoundsTest, OnlyTheFirstEntryOfANamePlays)
+{
+    WriteBeep("click.snd", 1000.0);
+    WriteBeep("clack.snd", 1500.0);
+    const std::shared_ptr<IHierarchyObject> group = m_tree->CreateObject("Mechanics Sounds", "CGroup", m_table);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(m_tree->CreateObject("Button_Click", "CGroup", group), nullptr);
+    // (Content may hold two children of one name; creation would number them.)
+    std::shared_ptr<CMechanicsSound> entries[2];
+    const char* const files[2] = {"click.snd", "clack.snd"};
+    for (int i = 0; i < 2; ++i)
+    {
+        entries[i] =
+            std::dynamic_pointer_cast<CMechanicsSound>(m_tree->CreateObject("Button_Click", "CMechanicsSound", group));
+        ASSERT_NE(entries[i], nullptr);
+        entries[i]->SetName("Button_Click");
+        ASSERT_TRUE(SetPropertyValue(*entries[i], "Sound File", std::string(files[i])));
+    }
+    ASSERT_THAT(EntryNames(), ElementsAre("Button_Click:CGroup", "Button_Click:CMechanicsSound",
+                                          "Button_Click:CMechanicsSound"));
+
+    for (int play = 0; play < 3; ++play)
+    {
+        SCOPED_TRACE(play);
+        EXPECT_TRUE(m_object->PlayGameSound(std::string("Button_Click")));
+        Frames(2);
+        EXPECT_NEAR(LastLevel(1000.0), 0.5 * HeardGain(0.7f), 0.01);
+        EXPECT_LT(LastLevel(1500.0), 0.001);
+        Frames(40);
+    }
+    EXPECT_NE(entries[0]->GetInstance(), nullptr);
+    EXPECT_EQ(entries[1]->GetInstance(), nullptr) << "the second entry never played";
+}
+
 // While the table lives a second one logs the error and is never asked; once
 // the table is gone, declarations make nothing and plays answer false, and
 // the next table initialised takes over.
