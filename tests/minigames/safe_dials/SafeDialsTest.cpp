@@ -404,6 +404,22 @@ TEST_F(NewSafeLockTest, AResetNearAFullTurnTurnsForwardToZero)
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
 }
 
+// A dial set to an angle of countless turns (or none) resets to zero within
+// a second: its wrapping into one turn used to take a turn a step, and past
+// 2^27 radians a step changed nothing, so the reset never ended.
+TEST_F(NewSafeLockTest, AResetFromAnAngleOfCountlessTurnsEndsAtZero)
+{
+    for (const float angle : {1e30f, -1e30f, 3e8f, std::nanf("")})
+    {
+        SCOPED_TRACE(angle);
+        Dial()->SetRotation(angle);
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.25f);
+        EXPECT_FALSE(Dial()->IsResetting());
+        EXPECT_EQ(Dial()->GetRotation(), 0.0f);
+    }
+}
+
 TEST_F(NewSafeLockTest, AWrongFirstStopMakesTheSecondTurnIncorrectAndTheSequenceWrong)
 {
     // Left to 4 instead of 3; then the code's turns: right to 7, left round to 7, right to 0, left to 5.
