@@ -195,7 +195,9 @@ bool CJigsawMinigame::HomeTest(const Piece& piece, bool exact, bool checkOthers,
                 return false;
     if (distance(home, piece->GetGlobalPosition()) > tolerance)
         return false;
-    float angle = ReduceTurns(std::fabs(piece->GetRotation()), kJigsawTwoPi);
+    // A rotation that is no finite number is never upright.
+    float angle = std::fabs(piece->GetRotation());
+    angle = std::isfinite(angle) ? ReduceTurns(angle, kJigsawTwoPi) : std::nanf("");
     while (angle >= kJigsawTwoPi - kJigsawEighthTurn)
         angle -= kJigsawTwoPi;
     if (angle <= kUprightTolerance)
