@@ -8,12 +8,15 @@
 // allocation failure) or took seconds a move.
 #include "minigames/support/LaunchedPuzzleRig.h"
 
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/intersecting_circles/IntersectingCircles.h"
 #include "minigames/jumping_blocks/JumpingBlocks.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "minigames/mahjong/MahjongMinigame.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace DescriptionLimitsTests
 {
@@ -280,5 +283,34 @@ TEST_F(MahjongLimitsTest, AnOversizeLayoutIsRefusedWithALine)
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(board->IsMinigameActive());
     EXPECT_EQ(board->GetLayerCount(), 0);
+}
+
+// An angle of countless turns keeps only its part of a turn (2^30 degrees is
+// 2,982,616 turns and 64 degrees), so the loops that wrap it take a few steps;
+// one within 64 turns is kept as it is, bit for bit, and one that is no
+// finite number is 0.
+struct STurnsCase
+{
+    float angle;
+    float turn;
+    float reduced;
+};
+
+TEST(ReduceTurnsTest, KeepsThePartOfATurnOfAnAngleOfCountlessTurns)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const STurnsCase cases[] = {
+        {1073741824.0f, 360.0f, 64.0f},   {-1073741824.0f, 360.0f, -64.0f}, {10.0f, 360.0f, 10.0f},
+        {-23039.5f, 360.0f, -23039.5f},   {23040.5f, 360.0f, 0.5f},         {0.1f, 6.2831855f, 0.1f},
+        {std::nanf(""), 6.2831855f, 0.0f}, {inf, 6.2831855f, 0.0f},         {-inf, 360.0f, 0.0f},
+        {1e30f, 0.0f, 1e30f},
+    };
+    for (const STurnsCase& row : cases)
+        EXPECT_EQ(Tarvo::ReduceTurns(row.angle, row.turn), row.reduced) << row.angle << " in turns of " << row.turn;
+    for (const float angle : {1e30f, -1e30f, 3e8f, std::numeric_limits<float>::max()})
+    {
+        const float reduced = Tarvo::ReduceTurns(angle, 6.2831855f);
+        EXPECT_LT(std::fabs(reduced), 6.2831855f) << angle;
+    }
 }
 } // namespace DescriptionLimitsTests

@@ -239,6 +239,14 @@ void CBasicAchievement::OnLoad()
                           m_runState);
         m_runState = EAchievementState::Pending;
     }
+    // The repetitions of a run lie between 0 and the Count: one below 0 read
+    // an event object before the list, and one past the Count never ended.
+    if (m_repetitionCount < 0 || m_repetitionCount > m_count)
+    {
+        TARVO_LOG_WARNING(0, "Achievement %s: its Repetition Count %d lies outside 0 to its Count %d; the run starts over",
+                          GetName().c_str(), m_repetitionCount, m_count);
+        m_repetitionCount = 0;
+    }
     CAchievement::OnLoad();
 }
 

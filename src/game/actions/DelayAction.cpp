@@ -98,9 +98,15 @@ void CDelayAction::FastForward()
     // Firings from its own group meanwhile are dropped: a delay that restarts
     // itself runs once more and ends, as a loop without end does.
     m_fastForwarding = true;
+    int runs = 0;
     do
         OnDelayElapsed();
-    while (IsCounting() && m_replaysLeft > 0);
+    while (IsCounting() && m_replaysLeft > 0 && ++runs < kMaxFastForwardRuns);
+    if (IsCounting() && m_replaysLeft > 0)
+        TARVO_LOG_ERROR(1,
+                        "Delay '%s': its \"Replay number\" is %d, more than the %d runs a fast-forward may take at "
+                        "once; it ends after %d",
+                        GetFullName().c_str(), m_replayNumber, kMaxFastForwardRuns, kMaxFastForwardRuns);
     m_fastForwarding = false;
     m_objectFlags &= ~kCountingFlag;
 }

@@ -29,6 +29,10 @@ public:
     // Fake firings of one delay within one dry run beyond the first that run
     // its group; the next one is refused as an endless loop.
     static constexpr int kMaxDryRunRepeats = 10;
+    // Runs of its group a fast-forward takes at once: the replays left past
+    // them are dropped with an error naming the delay (a "Replay number" of
+    // 2147483647 ran the group as many times within one frame).
+    static constexpr int kMaxFastForwardRuns = 4096;
 
     CDelayAction();
     ~CDelayAction() override;

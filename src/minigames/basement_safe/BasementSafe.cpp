@@ -5,6 +5,7 @@
 #include "kernel/Log.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSlideField.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/Tasks.h"
 #include "reflection/ClassField.h"
@@ -193,7 +194,7 @@ void CBasementSafeMinigame::ResetGame()
         field->FadeOut(field->GetFadeTime());
     }
     const std::shared_ptr<CWidget> wheel = m_wheel.lock();
-    float rotation = wheel ? wheel->GetRotation() : 0.0f;
+    float rotation = wheel ? ReduceTurns(wheel->GetRotation(), kSafeTwoPi) : 0.0f;
     while (rotation > kSafePi)
         rotation -= kSafeTwoPi;
     while (rotation <= -kSafePi)

@@ -4,6 +4,7 @@
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "reflection/ClassField.h"
@@ -373,7 +374,7 @@ void CBlocksRotator::Update(float timeStep)
         return;
     if (BlocksTurnStep(*this, m_angleToRotate, timeStep, m_counterclockwise) > 0.0f)
         return;
-    m_angle = int32_t(std::floor(GetRotation() / kBlocksDegree + 0.5f));
+    m_angle = int32_t(std::floor(ReduceTurns(GetRotation(), 360.0f * kBlocksDegree) / kBlocksDegree + 0.5f));
     while (m_angle < 0)
         m_angle += 360;
     if (m_stepsToChange != 0)

@@ -10,6 +10,7 @@
 #include "kernel/Log.h"
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/cipher/CipherSymbols.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -153,6 +154,11 @@ void CCipherSlideField2::RefreshImagesAppearance()
 
 void CCipherSlideField2::RebuildImages()
 {
+    // Each visible symbol is an image: past the count limit a side shows none.
+    if (!CheckContentCount(*this, "Visible Symbols Before", double(m_before)))
+        m_before = 0;
+    if (!CheckContentCount(*this, "Visible Symbols After", double(m_after)))
+        m_after = 0;
     const size_t n = size_t(GetVisibleImageCount());
     while (m_images.size() > n)
     {

@@ -4,6 +4,7 @@
 #include "scene/HierarchyObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvo
 {
@@ -120,5 +121,14 @@ unsigned BoundContentSteps(const CHierarchyObject& owner, const char* property, 
     TARVO_LOG_ERROR(1, "%s: its \"%s\" is %u, more than the %u steps it may take at once; it takes %u",
                     owner.GetFullName().c_str(), property, steps, limit, limit);
     return limit;
+}
+
+float ReduceTurns(float angle, float turn)
+{
+    if (!std::isfinite(angle))
+        return 0.0f;
+    if (!(turn > 0.0f) || std::fabs(angle) <= kMaxWrappedTurns * turn)
+        return angle;
+    return std::fmod(angle, turn);
 }
 } // namespace Tarvo

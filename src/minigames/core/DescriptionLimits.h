@@ -67,4 +67,14 @@ bool CheckLaidOutGrid(const CHierarchyObject& owner, const char* board, const ch
 inline constexpr unsigned kMaxContentSteps = 65536;
 unsigned BoundContentSteps(const CHierarchyObject& owner, const char* property, unsigned steps,
                            unsigned limit = kMaxContentSteps);
+
+// An angle a scene sets (a dial's or a piece's rotation) may be any number,
+// while the loops that bring an angle into one turn take a turn a step: past
+// about 2^27 a turn is lost in the float's rounding and such a loop never
+// ends. The angle less its whole turns when it lies more than
+// kMaxWrappedTurns turns either way (the same angle, within one turn), 0 for
+// an angle that is no finite number, the angle itself otherwise; a wrapping
+// loop then takes at most kMaxWrappedTurns steps.
+inline constexpr float kMaxWrappedTurns = 64.0f;
+float ReduceTurns(float angle, float turn);
 } // namespace Tarvo

@@ -3,6 +3,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/DropPoint.h"
 #include "minigames/core/MinigameLookup.h"
 #include "minigames/core/MinigameObject.h"
@@ -194,7 +195,9 @@ bool CJigsawMinigame::HomeTest(const Piece& piece, bool exact, bool checkOthers,
                 return false;
     if (distance(home, piece->GetGlobalPosition()) > tolerance)
         return false;
+    // A rotation that is no finite number is never upright.
     float angle = std::fabs(piece->GetRotation());
+    angle = std::isfinite(angle) ? ReduceTurns(angle, kJigsawTwoPi) : std::nanf("");
     while (angle >= kJigsawTwoPi - kJigsawEighthTurn)
         angle -= kJigsawTwoPi;
     if (angle <= kUprightTolerance)

@@ -1,6 +1,7 @@
 #include "minigames/padlock/Padlock.h"
 
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -129,8 +130,9 @@ void CPadlockObject::Turn(bool left, int steps)
     if (IsTurning() || AreAllPiecesOn())
         return;
     m_targetPiece = left ? m_currentPiece + steps : m_currentPiece - steps;
-    m_startRotation = GetRotation();
-    m_endRotation = m_baseRotation - kPadlockFullTurn / float(m_piecesCount) * float(m_targetPiece);
+    m_startRotation = ReduceTurns(GetRotation(), kPadlockFullTurn);
+    m_endRotation =
+        ReduceTurns(m_baseRotation - kPadlockFullTurn / float(m_piecesCount) * float(m_targetPiece), kPadlockFullTurn);
     if (left)
         while (m_endRotation > m_startRotation)
             m_endRotation -= kPadlockFullTurn;
@@ -164,7 +166,7 @@ void CPadlockObject::Update(float timeStep)
     if (position < 0)
         position += m_piecesCount;
     m_currentPiece = m_targetPiece = position;
-    float angle = GetRotation();
+    float angle = ReduceTurns(GetRotation(), kPadlockFullTurn);
     while (angle > kPadlockFullTurn)
         angle -= kPadlockFullTurn;
     while (angle < 0.0f)

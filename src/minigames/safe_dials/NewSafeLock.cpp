@@ -3,6 +3,7 @@
 #include "input/GestureEvents.h"
 #include "kernel/Log.h"
 #include "minigames/core/ArrayFields.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -378,7 +379,7 @@ void CNewSafeLockMinigame::Reset()
         TARVO_LOG_INFO(1, "#### RESET SOUND");
         PlaySound(m_resetSound);
     }
-    float r = GetRotation();
+    float r = ReduceTurns(GetRotation(), kDialTwoPi);
     while (r < 0.0f)
         r += kDialTwoPi;
     while (r > kDialTwoPi)

@@ -5,6 +5,7 @@
 #include "minigames/MinigamesLibrary.h"
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/ArrayFields.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -164,6 +165,7 @@ void CSafeLock::TurnTowards(const vec2& pointer)
 
 void CSafeLock::SnapToSymbol()
 {
+    m_dialAngle = ReduceTurns(m_dialAngle, kSafeLockTwoPi);
     while (m_dialAngle > kSafeLockTwoPi)
         m_dialAngle -= kSafeLockTwoPi;
     while (m_dialAngle < 0.0f)

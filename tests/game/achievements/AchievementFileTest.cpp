@@ -171,6 +171,40 @@ TEST_F(AchievementFileTest, ARecordOfAnUnknownClassIsKeptAndWrittenBackByEverySa
     }
 }
 
+// A run's repetitions of a file outside 0 to the Count start the run over
+// with a line naming the achievement (below 0 an ordered run read an event
+// object before its list; past the Count a run never completed); the Count
+// itself is kept.
+TEST_F(AchievementFileTest, ARepetitionCountOutsideTheRunStartsItOver)
+{
+    const struct
+    {
+        const char* repetitions;
+        int kept;
+        bool line;
+    } cases[] = {
+        {"-5", 0, true}, {"-2147483648", 0, true}, {"2147483647", 0, true}, {"4", 0, true}, {"3", 3, false},
+        {"2", 2, false}, {"0", 0, false},
+    };
+    Start("alice");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.repetitions);
+        LogCapture log;
+        ReloadAliceFrom(PlayerFile(ContainerRecord(
+            Basic("A", 61,
+                  std::string("          <PROPERTY NAME=\"Count\">3</PROPERTY><PROPERTY NAME=\"Repetition Count\">") +
+                      c.repetitions + "</PROPERTY>\n"))));
+        const auto a = Achievement("A");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetRepetitionCount(), c.kept);
+        EXPECT_EQ(log.Count(std::string("Achievement A: its Repetition Count ") + c.repetitions +
+                            " lies outside 0 to its Count 3; the run starts over"),
+                  c.line ? 1u : 0u)
+            << testing::PrintToString(log.Lines());
+    }
+}
+
 // Values of a file that would keep an achievement from ever completing are
 // corrected, each with a line naming the achievement.
 TEST_F(AchievementFileTest, ACountBelowOneAndALastStateThatNamesNoStateAreCorrected)

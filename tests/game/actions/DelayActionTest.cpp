@@ -254,6 +254,44 @@ TEST_F(DelayActionTest, RunsTheGroupInTheUpdatesOfItsTimingTable)
     }
 }
 
+// A fast-forward runs the replays left at once, at most kMaxFastForwardRuns
+// of them: a "Replay number" past them ends there with an error naming the
+// delay (2147483647 ran the group for minutes within one frame); one of
+// exactly that many runs them all without a line.
+TEST_F(DelayActionTest, AFastForwardTakesAtMostItsLimitOfRunsAtOnce)
+{
+    struct Case
+    {
+        int replays;
+        size_t runs;
+        size_t errors;
+    } const cases[] = {
+        {2147483647, size_t(CDelayAction::kMaxFastForwardRuns), 1},
+        {CDelayAction::kMaxFastForwardRuns + 1, size_t(CDelayAction::kMaxFastForwardRuns), 1},
+        {CDelayAction::kMaxFastForwardRuns, size_t(CDelayAction::kMaxFastForwardRuns), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.replays);
+        s_journal.clear();
+        const std::string name = "Many" + std::to_string(&c - cases);
+        auto delay = MakeDelay(name, {1.0f, true, c.replays, 1.0f});
+        ASSERT_NE(delay, nullptr);
+        LogCapture log;
+        EXPECT_TRUE(delay->FireAction());
+        m_scene->FastForward(0);
+        EXPECT_FALSE(delay->IsCounting());
+        EXPECT_EQ(RunsOf("Run" + name).size(), c.runs);
+        EXPECT_EQ(log.Count("Delay '" + delay->GetFullName() + "': its \"Replay number\" is " +
+                            std::to_string(c.replays) + ", more than the 4096 runs a fast-forward may take at once"),
+                  c.errors)
+            << testing::PrintToString(log.Lines());
+        Step(200);
+        EXPECT_EQ(RunsOf("Run" + name).size(), c.runs) << "nothing runs after the fast-forward";
+        m_scene->DestroyObject(delay);
+    }
+}
+
 // While counting a delay reports the time left, to the scene's fast-forward
 // too; once idle it leaves the caller's value alone.
 TEST_F(DelayActionTest, ReportsTheTimeLeftOnlyWhileCounting)

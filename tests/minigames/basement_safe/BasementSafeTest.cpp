@@ -123,6 +123,24 @@ TEST_F(BasementSafeTest, ResetTurnsTheWheelBackTheShortWayAndSlidesNothingAtTheE
     EXPECT_EQ(Count("tag", "good") + Count("tag", "bad"), 0);
 }
 
+// A wheel left at an angle of countless turns resets by its part of a turn:
+// the wrap into half a turn either way took a turn a step, and past 2^27
+// radians a step changed nothing, so the reset never ended.
+TEST_F(BasementSafeTest, AResetFromAnAngleOfCountlessTurnsEndsAndClearsTheLetters)
+{
+    for (const float angle : {1e30f, -1e30f, 3e8f})
+    {
+        SCOPED_TRACE(angle);
+        Turn(*this, "Rotate3Right");
+        Wheel()->SetRotation(angle);
+        Safe()->ResetGame();
+        EXPECT_EQ(Safe()->GetCurrentDigitIndex(), 0u);
+        Seconds(3.0f);
+        EXPECT_EQ(Letters(), (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_TRUE(std::isfinite(Wheel()->GetRotation()));
+    }
+}
+
 TEST_F(BasementSafeTest, AWheelSpeedNotAboveZeroTurnsAtOnce)
 {
     for (float speed : {0.0f, -10.0f})

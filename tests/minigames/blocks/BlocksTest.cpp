@@ -245,6 +245,23 @@ TEST_F(BlocksTest, ATableWithoutStopsTurnsAWholeTurn)
     ExpectAt("Z", "B", 0.0f);
 }
 
+// A table left at an angle of countless whole turns ends its turn at a whole
+// turn: the angle in degrees is taken from its part of a turn (the whole
+// angle in degrees did not fit the count and came out as 232).
+TEST_F(BlocksTest, ATableAtCountlessWholeTurnsEndsItsTurnAtAWholeTurn)
+{
+    const auto odd = Find<CBlocksRotator>(kBlocks + ".Odd");
+    const float turn = 360.0f * (kHalfTurn / 180.0f);
+    for (const float rotation : {turn * 33554432.0f, -turn * 33554432.0f})
+    {
+        odd->SetRotation(rotation);
+        Click(kBlocks + ".Odd");
+        Seconds(2.1f);
+        ASSERT_FALSE(odd->IsTurning());
+        EXPECT_EQ(odd->GetRotatorAngle() % 360, 0) << rotation;
+    }
+}
+
 TEST_F(BlocksTest, AStartAngleThatIsNoQuarterTurnLoadsAsZero)
 {
     const auto odd = Find<CBlocksRotator>(kBlocks + ".Odd");

@@ -488,6 +488,27 @@ TEST_F(CipherTest, TheVisibleSymbolsAroundTheCurrentOne)
     EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
 }
 
+// Each visible symbol is an image: a side of more than 2,048 (2147483647
+// overflowed the count and asked for images without end) is logged naming
+// the wheel and shows none, as one below 0 does.
+TEST_F(CipherTest, AVisibleSymbolCountPastTheLimitShowsNoneOnItsSide)
+{
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", 0));
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Visible Symbols After", 1));
+    for (const int before : {2147483647, 2049})
+    {
+        LogCapture log;
+        ASSERT_TRUE(SetPropertyValue(*Wheel(), "Visible Symbols Before", before));
+        EXPECT_EQ(WheelTextures(), (std::vector<std::string>{"sigil_0.png", "sigil_1.png"}));
+        EXPECT_EQ(log.Count(Wheel()->GetFullName() + ": its \"Visible Symbols Before\" is " + std::to_string(before) +
+                            ", more than the 2048 it may make; it makes none"),
+                  1u)
+            << testing::PrintToString(log.Lines());
+    }
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Visible Symbols Before", 2048));
+    EXPECT_EQ(Wheel()->GetImages().size(), 2050u) << "the limit itself is shown";
+}
+
 // An edited "Initial Position" at or past the symbol count is taken modulo
 // it and moves the wheel at once; one below 0 is kept as written, and the
 // wheel settles on the symbol it stands for round the cycle.

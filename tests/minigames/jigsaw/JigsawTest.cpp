@@ -12,6 +12,7 @@
 #include "reflection/Trigger.h"
 
 #include <cmath>
+#include <limits>
 
 namespace JigsawTests
 {
@@ -275,6 +276,31 @@ TEST_F(JigsawRigTest, ADecoyLaidHomeIsNotLocked)
     EXPECT_EQ(Piece("C")->GetGlobalPosition(), vec2(300.0f, 100.0f)) << "it snaps home all the same";
     EXPECT_TRUE(Piece("C")->IsDragEnabled());
     EXPECT_FALSE(Piece("C")->GetNoInput());
+}
+
+// A piece at home turned by countless whole turns lies upright, one turned
+// by no finite angle does not: the upright test took a turn a step, and past
+// 2^27 radians a step changed nothing, so the test never ended.
+TEST_F(JigsawRigTest, APieceTurnedByCountlessTurnsIsUprightByItsPartOfATurn)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto a = Piece("A");
+    ASSERT_TRUE(a);
+    a->SetPosition(a->GetSavedPosition());
+    struct SCase
+    {
+        float rotation;
+        bool home;
+    };
+    const float turn = 2.0f * kPi;
+    for (const SCase& row : {SCase{turn * 33554432.0f, true}, SCase{-turn * 33554432.0f, true},
+                             SCase{1e30f, false},
+                             SCase{std::numeric_limits<float>::infinity(), false}, SCase{std::nanf(""), false}})
+    {
+        a->SetRotation(row.rotation);
+        EXPECT_EQ(Game()->IsBlockHome(a, false), row.home) << row.rotation;
+    }
 }
 
 // A piece lies home only while no other piece lies home on the same place:

@@ -125,6 +125,27 @@ TEST_F(PadlockTest, ARightTurnWrapsBelowZeroAndOnlyTheArrivalLampFlips)
     EXPECT_NEAR(Dial()->GetRotation(), 3.0f * kPi / 2.0f, 1e-5f);
 }
 
+// A dial set to an angle of many turns (or none) turns and rests as one set
+// to that angle within a turn: the wrapping into one turn used to take a turn
+// a step, and past 2^27 radians a step changed nothing, so the frame never
+// ended.
+TEST_F(PadlockTest, ADialAtAnAngleOfCountlessTurnsTurnsAndRestsWithinOneTurn)
+{
+    Launch();
+    for (const float angle : {1e30f, -1e30f, 3e8f, std::nanf("")})
+    {
+        SCOPED_TRACE(angle);
+        Dial()->SetRotation(angle);
+        const int from = Dial()->GetCurrentPiece();
+        Dial()->Turn(true, 1);
+        ASSERT_TRUE(Dial()->IsTurning());
+        EXPECT_EQ(UntilRested(Dial()), 13);
+        EXPECT_EQ(Dial()->GetCurrentPiece(), (from + 1) % 8);
+        EXPECT_GE(Dial()->GetRotation(), 0.0f);
+        EXPECT_LE(Dial()->GetRotation(), 2.0f * kPi);
+    }
+}
+
 TEST_F(PadlockTest, ALampAppliesItsInitialStateOnceAndASaveKeepsTheDial)
 {
     EXPECT_EQ(Lamp(0)->GetInitialState(), -1);

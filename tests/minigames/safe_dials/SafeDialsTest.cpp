@@ -176,6 +176,29 @@ TEST_F(SafeLockTest, AClickWithoutMovingEntersALeftSymbolAndResetClearsTheLabels
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
 }
 
+// A dial left at an angle of countless turns turns on from its
+// part of a turn and rests on a position: the wrap into one turn took a turn
+// a step, and past 2^27 radians a step changed nothing, so the turn never
+// ended.
+TEST_F(SafeLockTest, ADialAtAnAngleOfCountlessTurnsTurnsOnAndRestsOnAPosition)
+{
+    for (const float angle : {1e30f, -1e30f, 3e8f})
+    {
+        SCOPED_TRACE(angle);
+        ASSERT_TRUE(Call("Screen.Wall.Dial", "Reset"));
+        Dial()->SetRotation(angle);
+        Click("Screen.Wall.Dial");
+        Frames(1);
+        EXPECT_EQ(Labels("Wall")[0], "L0");
+        TurnDial(*this, "Wall", 1.0f);
+        EXPECT_EQ(Labels("Wall")[1].substr(0, 1), "R");
+        const float rotation = Dial()->GetRotation();
+        EXPECT_GE(rotation, 0.0f);
+        EXPECT_LT(rotation, 2.0f * kPi);
+        EXPECT_NEAR(std::remainder(rotation, kStep), 0.0f, 1e-4f) << "on a position";
+    }
+}
+
 TEST_F(SafeLockTest, ATurnAgainstItsDirectionDoesNotMoveTheDial)
 {
     // Right by two positions, then back left by one within the same press.
@@ -402,6 +425,22 @@ TEST_F(NewSafeLockTest, AResetNearAFullTurnTurnsForwardToZero)
     Seconds(0.25f);
     EXPECT_FALSE(Dial()->IsResetting());
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
+}
+
+// A dial set to an angle of countless turns (or none) resets to zero within
+// a second: its wrapping into one turn used to take a turn a step, and past
+// 2^27 radians a step changed nothing, so the reset never ended.
+TEST_F(NewSafeLockTest, AResetFromAnAngleOfCountlessTurnsEndsAtZero)
+{
+    for (const float angle : {1e30f, -1e30f, 3e8f, std::nanf("")})
+    {
+        SCOPED_TRACE(angle);
+        Dial()->SetRotation(angle);
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.25f);
+        EXPECT_FALSE(Dial()->IsResetting());
+        EXPECT_EQ(Dial()->GetRotation(), 0.0f);
+    }
 }
 
 TEST_F(NewSafeLockTest, AWrongFirstStopMakesTheSecondTurnIncorrectAndTheSequenceWrong)
