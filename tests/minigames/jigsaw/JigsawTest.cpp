@@ -5,6 +5,10 @@
 // jigsaw_scatter.kelmmap (a first set-up of four pieces on two home strips).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
+#include "core/Kelm.h"
+#include "io/Config.h"
+#include "minigames/MinigamesLibrary.h"
+#include "minigames/core/DropPoint.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/jigsaw/Jigsaw.h"
 #include "reflection/ClassField.h"
@@ -140,6 +144,34 @@ TEST_F(JigsawRigTest, ADroppedPieceRestsOutOfTheClosedAreaAndAboveTheBottomBand)
     EXPECT_EQ(Piece("A")->GetGlobalPosition(), vec2(240.0f, 412.5f));
     DragPieceTo(*this, "B", vec2(150.0f, 720.0f));
     EXPECT_EQ(Piece("B")->GetGlobalPosition(), vec2(150.0f, 693.0f)) << "768 less 100/1024 of it";
+}
+
+// A jigsaw outside any project keeps its drops to the configured default
+// screen: 1280 wide when the settings say widescreen, else 1024; 768 high.
+TEST(JigsawScreenTest, WithoutAProjectTheScreenIsTheConfiguredDefaultSize)
+{
+    ASSERT_NE(CKelm::CreateCore(), nullptr);
+    CKelm::RegisterEngineClasses();
+    RegisterMinigameClasses();
+    const auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    CKelm::GetServiceSlots().config = config;
+    {
+        const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+        const auto jigsaw =
+            std::dynamic_pointer_cast<CJigsawMinigame>(scene->CreateObject("Jigsaw", "CJigsawMinigame", nullptr));
+        ASSERT_NE(jigsaw, nullptr);
+        ASSERT_EQ(jigsaw->GetProject(), nullptr);
+        for (const int widescreen : {1, 0})
+        {
+            config->SetInt("WIDESCREEN", widescreen);
+            CConfig::ResetCachedFlags();
+            EXPECT_EQ(MinigameDisplaySize(*jigsaw), vec2(widescreen ? 1280.0f : 1024.0f, 768.0f)) << widescreen;
+        }
+        scene->Finalize();
+    }
+    CConfig::ResetCachedFlags();
+    CKelm::DestroyCore();
+    CKelm::GetServiceSlots() = SKelmServiceSlots();
 }
 
 TEST_F(JigsawRigTest, ARotationGestureSnapsTheHeldPieceToTheNearestQuarterTurn)
