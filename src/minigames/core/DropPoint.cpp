@@ -1,5 +1,7 @@
 #include "minigames/core/DropPoint.h"
 
+#include "core/Kelm.h"
+#include "io/Config.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "project/Project.h"
@@ -56,6 +58,11 @@ vec2 MinigameDisplaySize(const CHierarchyObject& object)
 {
     if (const auto project = std::dynamic_pointer_cast<CProject>(object.GetProject()))
         return project->GetDisplaySize();
+    // Outside a project: the settings' default screen (1280 wide when they
+    // say widescreen).
+    if (CKelm* const core = CKelm::GetCurrent())
+        if (const std::shared_ptr<IConfig> config = core->GetConfig())
+            return vec2(float(config->GetDefaultWidth()), float(config->GetDefaultHeight()));
     return vec2(1024.0f, 768.0f);
 }
 

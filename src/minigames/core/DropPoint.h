@@ -33,7 +33,8 @@ vec2 FindDropPointOutside(const vec2& pickUp, const vec2& drop, const vec2& disp
 // The global point lies in the widget's rectangle, its bounds included.
 bool IsPointInWidgetArea(const vec2& global, const std::shared_ptr<CWidget>& area);
 
-// The display size of the object's project; 1024 x 768 without one.
+// The display size of the object's project; without one the settings'
+// default size (1024 or 1280 by 768), 1024 x 768 without settings.
 vec2 MinigameDisplaySize(const CHierarchyObject& object);
 
 // A hold scenario: with play and a piece, every track aims at the piece and

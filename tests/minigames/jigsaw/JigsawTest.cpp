@@ -5,12 +5,17 @@
 // jigsaw_scatter.kelmmap (a first set-up of four pieces on two home strips).
 #include "minigames/support/LaunchedPuzzleRig.h"
 
+#include "core/Kelm.h"
+#include "io/Config.h"
+#include "minigames/MinigamesLibrary.h"
+#include "minigames/core/DropPoint.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/jigsaw/Jigsaw.h"
 #include "reflection/ClassField.h"
 #include "reflection/Property.h"
 #include "reflection/Trigger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -143,6 +148,34 @@ TEST_F(JigsawRigTest, ADroppedPieceRestsOutOfTheClosedAreaAndAboveTheBottomBand)
     EXPECT_EQ(Piece("B")->GetGlobalPosition(), vec2(150.0f, 693.0f)) << "768 less 100/1024 of it";
 }
 
+// A jigsaw outside any project keeps its drops to the configured default
+// screen: 1280 wide when the settings say widescreen, else 1024; 768 high.
+TEST(JigsawScreenTest, WithoutAProjectTheScreenIsTheConfiguredDefaultSize)
+{
+    ASSERT_NE(CKelm::CreateCore(), nullptr);
+    CKelm::RegisterEngineClasses();
+    RegisterMinigameClasses();
+    const auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    CKelm::GetServiceSlots().config = config;
+    {
+        const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+        const auto jigsaw =
+            std::dynamic_pointer_cast<CJigsawMinigame>(scene->CreateObject("Jigsaw", "CJigsawMinigame", nullptr));
+        ASSERT_NE(jigsaw, nullptr);
+        ASSERT_EQ(jigsaw->GetProject(), nullptr);
+        for (const int widescreen : {1, 0})
+        {
+            config->SetInt("WIDESCREEN", widescreen);
+            CConfig::ResetCachedFlags();
+            EXPECT_EQ(MinigameDisplaySize(*jigsaw), vec2(widescreen ? 1280.0f : 1024.0f, 768.0f)) << widescreen;
+        }
+        scene->Finalize();
+    }
+    CConfig::ResetCachedFlags();
+    CKelm::DestroyCore();
+    CKelm::GetServiceSlots() = SKelmServiceSlots();
+}
+
 TEST_F(JigsawRigTest, ARotationGestureSnapsTheHeldPieceToTheNearestQuarterTurn)
 {
     Start("jigsaw.kelmmap");
@@ -252,6 +285,77 @@ INSTANTIATE_TEST_SUITE_P(
                                "4960:312:0:0:0:0:0:0:2:2:0",
                                {"Pieces", "Pieces.A", "Pieces.B", "Pieces.C", "Pieces.D"}}),
     [](const testing::TestParamInfo<SHomesCase>& info) { return std::string(info.param.name); });
+
+// The home test: within "Final position tolerance" (15) of the home, or
+// within 1 unit for the exact test, and upright within five degrees of a
+// whole turn; a piece at its home but turned is logged with its angle.
+TEST_F(JigsawRigTest, TheHomeTestTakesTheToleranceAndAnUprightAngle)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto a = Piece("A");
+    ASSERT_EQ(Game()->GetHeldBlock(), nullptr);
+    struct SCase
+    {
+        float away;
+        float rotation;
+        bool exact;
+        bool home;
+        const char* logged;
+    };
+    for (const SCase& row : {SCase{15.0f, 0.0f, false, true, nullptr}, SCase{15.5f, 0.0f, false, false, nullptr},
+                             SCase{0.9f, 2.0f * kPi - 0.5f, true, true, nullptr},
+                             SCase{1.5f, 0.0f, true, false, nullptr},
+                             SCase{0.9f, kPi / 2, true, false, "Position is ok, angle is wrong 1.570796"}})
+    {
+        const size_t lines = m_log->Lines().size();
+        a->SetRotation(row.rotation);
+        a->SetGlobalPosition(Game()->GetHomePoint(a) + vec2(row.away, 0.0f));
+        EXPECT_EQ(Game()->IsBlockHome(a, row.exact), row.home) << row.away << " away at " << row.rotation;
+        const std::vector<std::string> all = m_log->Lines();
+        const std::vector<std::string> after(all.begin() + std::ptrdiff_t(lines), all.end());
+        const bool logged = std::any_of(after.begin(), after.end(), [](const std::string& line)
+                                        { return line.find("angle is wrong") != std::string::npos; });
+        EXPECT_EQ(logged, row.logged != nullptr) << row.away << " away at " << row.rotation;
+        if (row.logged)
+        {
+            EXPECT_EQ(m_log->Count(row.logged), 1u);
+        }
+    }
+}
+
+// The skip lets go of the held piece, flies every real piece that is not
+// home there upright in one second and locks it, moves a decoy lying on a
+// home 100 units right and down out of the way and leaves the other decoys
+// alone; then the board is finished.
+TEST_F(JigsawRigTest, TheSkipFliesTheRealPiecesHomeAndMovesADecoyOffAHome)
+{
+    Start("jigsaw_scatter.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto c = Piece("C");
+    const auto d = Piece("D");
+    c->SetRotation(0.0f);
+    c->SetGlobalPosition(Game()->GetHomePoint(c));
+    const vec2 cHome = c->GetGlobalPosition();
+    const vec2 dAt = d->GetGlobalPosition();
+    const float dTurn = d->GetRotation();
+    Game()->BlockPressed(SEventCallInfo{Piece("A")});
+    ASSERT_EQ(Game()->GetHeldBlock(), Piece("A"));
+    Skip();
+    EXPECT_EQ(Game()->GetHeldBlock(), nullptr);
+    Seconds(1.5f);
+    for (const char* name : {"A", "B"})
+    {
+        const auto piece = Piece(name);
+        EXPECT_TRUE(piece->GetGlobalPosition().Equals(Game()->GetHomePoint(piece), 0.01f)) << name;
+        EXPECT_EQ(piece->GetRotation(), 0.0f) << name;
+        EXPECT_FALSE(piece->IsDragEnabled()) << name;
+    }
+    EXPECT_TRUE(c->GetGlobalPosition().Equals(cHome + vec2(100.0f, 100.0f), 0.01f));
+    EXPECT_EQ(d->GetGlobalPosition(), dAt);
+    EXPECT_EQ(d->GetRotation(), dTurn);
+    EXPECT_EQ(Finishes(), 1);
+}
 
 TEST_F(JigsawRigTest, OnlyTheRealPiecesMustBeHome)
 {

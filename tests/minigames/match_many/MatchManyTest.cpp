@@ -969,6 +969,55 @@ TEST_F(MatchManyTest, BarricadesWallInThePickItemAndKeepTheObstacles)
     EXPECT_EQ(Obj(3, 2)->GetClassName(), "CMMGem") << "outside the block";
 }
 
+// On a running board a standing pick item walls itself in on its first
+// update that takes time, then again only once its next interval (5 to 6 s
+// with the default 5) has run out; the pick item template, copied by no
+// one, never does.
+TEST_F(MatchManyTest, APickItemWallsItselfInOnItsFirstTimedUpdateAndThenEveryInterval)
+{
+    LoadBoard("ABC.|BPA.|CAOB|ABCA", 1, 1, false, kWalls);
+    ASSERT_TRUE(m_board->IsBoardRunning());
+    const auto pick = std::dynamic_pointer_cast<CMMHOPickItem>(Obj(1, 1));
+    ASSERT_NE(pick, nullptr);
+    ASSERT_EQ(pick->GetBarricadeTimer(), 0.0f);
+    pick->Update(0.0f);
+    EXPECT_EQ(Obj(0, 0)->GetClassName(), "CMMGem") << "an update without time places nothing";
+    pick->Update(0.25f);
+    EXPECT_EQ(Obj(0, 0)->GetClassName(), "CMMObstacle");
+    const float interval = pick->GetBarricadeTimer();
+    EXPECT_GE(interval, 5.0f);
+    EXPECT_LE(interval, 6.0f);
+    pick->Update(interval - 0.5f);
+    EXPECT_NEAR(pick->GetBarricadeTimer(), 0.5f, 1e-4f) << "counting down to the next walls";
+    pick->Update(1.0f);
+    EXPECT_GE(pick->GetBarricadeTimer(), 5.0f) << "walled in again: a new interval";
+    EXPECT_LE(pick->GetBarricadeTimer(), 6.0f);
+
+    const auto source = Find<CMMHOPickItem>("Puzzle.Lock.Specials.P");
+    ASSERT_NE(source, nullptr);
+    source->Update(1.0f);
+    EXPECT_EQ(source->GetBarricadeTimer(), 0.0f) << "the template counts no time";
+}
+
+// "Max HO pick items" below 1 sets no limit; otherwise a pick item is added
+// only while fewer than that stand on the generation points.
+TEST_F(MatchManyTest, TheMostPickItemsLimitOnlyFromOne)
+{
+    struct Case
+    {
+        int most;
+        bool adds;
+    };
+    for (const Case& c : {Case{0, true}, Case{-1, true}, Case{1, false}, Case{2, true}})
+    {
+        LoadBoard("HGG|BCB");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Obj(0, 0)->GetClassName(), "CMMHOPickItem");
+        ASSERT_TRUE(m_board->FindProperty("Max HO pick items", "")->SetFromString(std::to_string(c.most)));
+        EXPECT_EQ(m_board->CanAddHoPickItem(), c.adds) << c.most;
+    }
+}
+
 TEST_F(MatchManyTest, TheGeneratorFillsWithBoardTimeAndWaitsFullWithoutRoom)
 {
     const std::string generator = PuzzleObject("Generator", "CMMHOItemGenerator", 230);
