@@ -2,6 +2,8 @@
 
 #include "kernel/Threads.h"
 
+#include <limits>
+
 namespace Tarvo
 {
 namespace
@@ -49,7 +51,14 @@ int64_t CHighResTimer::GetElapsedMicroseconds()
     m_source.counter(now);
     const int64_t delta = now - m_lastReading;
     m_lastReading = now;
-    return delta * 1000000 / m_frequency;
+    // The product is formed wider, so readings far apart stay exact; a result
+    // beyond 64 bits stops at the bound instead of wrapping.
+    const __int128 micros = static_cast<__int128>(delta) * 1000000 / m_frequency;
+    if (micros > std::numeric_limits<int64_t>::max())
+        return std::numeric_limits<int64_t>::max();
+    if (micros < std::numeric_limits<int64_t>::min())
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(micros);
 }
 
 CHighResTimer& GetProcessTimer()

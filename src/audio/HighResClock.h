@@ -35,6 +35,7 @@ public:
     // restart), which becomes now; the dropped fraction is not carried over.
     // 0, and no new reading, when the machine has no counter (frequency 0). A
     // counter value earlier than the last reading gives a negative result.
+    // Exact for any two readings; a result beyond 64 bits stops at the bound.
     int64_t GetElapsedMicroseconds();
 
 private:

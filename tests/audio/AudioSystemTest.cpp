@@ -423,6 +423,39 @@ TEST(HighResClock, StopwatchReadsWholeMicroseconds)
     EXPECT_EQ(none.GetElapsedMicroseconds(), 0);
 }
 
+// Readings far apart (more ticks than a 64-bit product of a million holds)
+// stay exact while the microseconds fit, and stop at the 64-bit bounds when
+// they do not: never a wrapped value.
+TEST(HighResClock, StopwatchReadingsFarApartNeitherWrapNorOverflow)
+{
+    SCounterSource fake;
+    fake.counter = &FakeCounter;
+    fake.frequency = &FakeFrequency;
+    constexpr int64_t kFar = int64_t(1) << 62;
+    const struct
+    {
+        int64_t frequency;
+        int64_t delta;
+        int64_t expected;
+    } cases[] = {
+        {10000000, kFar, kFar / 10},
+        {10000000, -kFar, -(kFar / 10)},
+        {3000000, kFar, int64_t(static_cast<__int128>(kFar) * 1000000 / 3000000)},
+        {1, kFar, std::numeric_limits<int64_t>::max()},
+        {1, -kFar, std::numeric_limits<int64_t>::min()},
+    };
+    for (const auto& c : cases)
+    {
+        g_frequency = c.frequency;
+        g_counter = c.delta < 0 ? kFar : 0;
+        CHighResTimer timer(fake);
+        g_counter += c.delta;
+        EXPECT_EQ(timer.GetElapsedMicroseconds(), c.expected) << c.delta << " ticks at " << c.frequency;
+        g_counter += 10 * c.frequency;
+        EXPECT_EQ(timer.GetElapsedMicroseconds(), 10000000) << "measured from the far reading";
+    }
+}
+
 // Clock values are the counter in whole units, exact for every counter rate.
 TEST(HighResClock, CountersBecomeWholeUnits)
 {
