@@ -238,6 +238,100 @@ TEST_F(CircuitTest, OnlyTheLeftButtonOrATouchTurnsAConnector)
     EXPECT_EQ(Connector("K3")->GetRotationState(), 0);
 }
 
+// A left click or a touch turns the connector; the right and the middle
+// button do not.
+TEST_F(CircuitTest, TheClickKindDecidesWhetherAConnectorTurns)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    const struct
+    {
+        int kind;
+        bool turns;
+    } cases[] = {{ClickRight, false}, {ClickMiddle, false}, {ClickLeft, true}, {ClickTouch, true}};
+    int state = 0;
+    for (const auto& c : cases)
+    {
+        k3->Click(c.kind, k3->GetGlobalPosition());
+        EXPECT_EQ(k3->IsRotating(), c.turns) << c.kind;
+        Seconds(0.6f);
+        state += c.turns ? 1 : 0;
+        EXPECT_EQ(k3->GetRotationState(), state) << c.kind;
+        EXPECT_FLOAT_EQ(k3->GetRotation(), float(state) * kQuarter) << c.kind;
+    }
+}
+
+// A connector left below state 0 (a negative "Rotations to solve" after a
+// skip) counts up to state 0 a click at a time, each turn towards growing
+// angle; the states below 0 conduct nothing.
+TEST_F(CircuitTest, AConnectorBelowStateZeroCountsUpToItOnItsClicks)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    ASSERT_TRUE(SetField(*k3, "rotation_state", "-3"));
+    const int states[] = {-2, -1, 0};
+    const float angles[] = {2.0f * kQuarter, 3.0f * kQuarter, 0.0f};
+    for (int click = 0; click < 3; ++click)
+    {
+        TurnConnector(*this, "K3");
+        EXPECT_EQ(k3->GetRotationState(), states[click]) << "click " << click;
+        EXPECT_NEAR(k3->GetRotation(), angles[click], 1e-5f) << "click " << click;
+        EXPECT_EQ(k3->ConductsFrom(*Fragment("S")), states[click] == 0) << "click " << click;
+    }
+}
+
+// RotateToSolution goes straight to "Rotations to solve": backwards or by
+// more than a quarter, and a value outside 0 to 3 leaves a state that
+// conducts nothing (its angle still that many quarters on).
+TEST_F(CircuitTest, RotateToSolutionTurnsStraightToTheSolvedState)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    const struct
+    {
+        int solve;
+        float angle;
+        bool conducts;
+    } cases[] = {{2, 2.0f * kQuarter, true}, {0, 0.0f, true}, {5, kQuarter, false}, {-1, -kQuarter, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(SetField(*k3, "rotation_state", "3"));
+        k3->SetRotation(3.0f * kQuarter);
+        ASSERT_TRUE(SetField(*k3, "Rotations to solve", std::to_string(c.solve)));
+        k3->RotateToSolution();
+        ASSERT_TRUE(k3->IsRotating()) << c.solve;
+        Frames(8);
+        EXPECT_EQ(k3->GetRotation() < 3.0f * kQuarter, c.solve < 3) << c.solve << ": straight towards its angle";
+        Seconds(0.6f);
+        EXPECT_FALSE(k3->IsRotating()) << c.solve;
+        EXPECT_EQ(k3->GetRotationState(), c.solve);
+        EXPECT_NEAR(k3->GetRotation(), c.angle, 1e-5f) << c.solve;
+        EXPECT_EQ(k3->ConductsFrom(*Fragment("S")), c.conducts) << c.solve;
+    }
+}
+
+// A connector standing off its state's angle (placed turned in the scene)
+// turns on its next click from where it stands to the next state's angle,
+// towards growing angle, whether that is less or more than a quarter.
+TEST_F(CircuitTest, AConnectorPlacedTurnedTurnsForwardOntoTheNextStatesAngle)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    for (const float placed : {1.0f, 2.0f})
+    {
+        ASSERT_TRUE(SetField(*k3, "rotation_state", "0"));
+        k3->SetRotation(placed);
+        Click(kBoard + ".K3");
+        Frames(8);
+        EXPECT_GT(k3->GetRotation(), placed) << placed;
+        Seconds(0.6f);
+        EXPECT_EQ(k3->GetRotationState(), 1) << placed;
+        EXPECT_NEAR(k3->GetRotation(), kQuarter, 1e-5f) << placed;
+        TurnConnector(*this, "K3");
+        EXPECT_NEAR(k3->GetRotation(), 2.0f * kQuarter, 1e-5f) << placed << ": angle and state agree again";
+    }
+}
+
 // A fast-forwarded turn ends on the same state and angle as one that runs
 // out, with the same single power pass.
 TEST_F(CircuitTest, AFastForwardedTurnEndsLikeOneThatRunsOut)
