@@ -340,6 +340,40 @@ TEST_F(MosaicTest, AResetRestoresEveryCellsStartTypeAndPicture)
         EXPECT_EQ(piece->GetTextureName(), "mosaic_" + std::to_string(piece->GetType()) + ".png");
     EXPECT_EQ(Finishes(), 0);
 }
+// A small piece shows its type's "Small Piece Textures" picture where that
+// list holds the type, else its "Piece Textures" one; a big piece always the
+// "Piece Textures" one; so do the ghosts that stand for them. The moved row
+// and column are drawn anew (the rest keep their saved pictures). Gathered
+// again (as a load does), every piece reads back the type it had.
+TEST_F(MosaicTest, SmallPiecesShowTheSmallPicturesAndReadTheirTypesBack)
+{
+    const auto mosaic = Mosaic(*this);
+    const auto field = mosaic->GetClassTypeInfo()->FindField("Small Piece Textures", "");
+    ASSERT_TRUE(field && field->SetFromString(mosaic.get(), "small_0.png|small_1.png|small_2.png", 0));
+    const auto picture = [](int type, bool big)
+    { return (!big && type < 3 ? "small_" : "mosaic_") + std::to_string(type) + ".png"; };
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Frames(1);
+    const auto& ghosts = mosaic->GetGhosts();
+    ASSERT_EQ(ghosts.size(), 6u);
+    for (size_t i = 0; i < ghosts.size(); ++i)
+        EXPECT_EQ(ghosts[i]->GetTextureName(), picture(ghosts[i]->GetType(), i == 2 || i == 3)) << "ghost " << i;
+    Settle();
+    int small = 0;
+    for (const auto& piece : mosaic->GetPieces())
+    {
+        if (piece->GetGridX() != 5 && piece->GetGridY() != 5)
+            continue;
+        const bool big = mosaic->IsInActiveArea(piece->GetGridX(), piece->GetGridY());
+        small += !big && piece->GetType() < 3 ? 1 : 0;
+        EXPECT_EQ(piece->GetTextureName(), picture(piece->GetType(), big))
+            << piece->GetGridX() << " " << piece->GetGridY();
+    }
+    EXPECT_GT(small, 0);
+    const Cells before = Types(*this);
+    mosaic->CollectPieces();
+    EXPECT_EQ(Types(*this), before);
+}
 } // namespace MosaicTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): launched at the
