@@ -3,11 +3,17 @@
 // behind the open tee K2, and B joined to S by the open K3.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/circuit/Circuit.h"
 #include "reflection/Property.h"
+#include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace CircuitTests
 {
@@ -330,6 +336,52 @@ TEST_F(CircuitTest, AConnectorPlacedTurnedTurnsForwardOntoTheNextStatesAngle)
         TurnConnector(*this, "K3");
         EXPECT_NEAR(k3->GetRotation(), 2.0f * kQuarter, 1e-5f) << placed << ": angle and state agree again";
     }
+}
+
+// Loaded for inspection, a visible connector draws a white line to each
+// fragment it names, in the order up, right, down, left (K3 names its right
+// and its left neighbour); hidden, or in play, it draws none.
+TEST_F(CircuitTest, AnInspectedConnectorDrawsALineToEachNeighbour)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Connector("K3")->Update(0.0f);
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "nothing in play";
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/circuit.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto k3 = std::dynamic_pointer_cast<CCircuitConnector>(editor->FindObjectByPath(kBoard + ".K3"));
+    const auto s = std::dynamic_pointer_cast<CCircuitFragment>(editor->FindObjectByPath(kBoard + ".S"));
+    const auto b = std::dynamic_pointer_cast<CCircuitFragment>(editor->FindObjectByPath(kBoard + ".B"));
+    ASSERT_NE(k3, nullptr);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(b, nullptr);
+    renderer->ClearDebugLines();
+    k3->Update(0.0f);
+    const auto& lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const vec2 from = k3->GetGlobalPosition();
+    const vec2 ends[] = {b->GetGlobalPosition(), s->GetGlobalPosition()};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(from, 1e-3f)) << i;
+        EXPECT_TRUE(lines[i].to.Equals(ends[i], 1e-3f)) << i;
+        EXPECT_EQ(lines[i].tint.r, 1.0f);
+        EXPECT_EQ(lines[i].tint.g, 1.0f);
+        EXPECT_EQ(lines[i].tint.b, 1.0f);
+        EXPECT_EQ(lines[i].tint.a, 1.0f);
+    }
+    EXPECT_FALSE(ends[0].Equals(ends[1], 1e-3f));
+    renderer->ClearDebugLines();
+    k3->SetVisible(false);
+    k3->Update(0.0f);
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "hidden";
 }
 
 // A fast-forwarded turn ends on the same state and angle as one that runs
