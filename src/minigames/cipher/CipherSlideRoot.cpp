@@ -14,6 +14,8 @@
 #include "reflection/FunctionImpl.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CCipherSlideRoot, 0)
@@ -95,6 +97,14 @@ void CCipherSlideRoot::OnLoad()
                      { field.ConnectUniqueTriggerTo(kCipherFieldSolved, self, kCipherSolvedFunction); });
     if (GetFieldCount() == 0)
         TARVO_LOG_ERROR(1, "Cipher root '%s' holds no cipher fields; it can never be solved", GetFullName().c_str());
+}
+
+bool CCipherSlideRoot::HasLiveField() const
+{
+    const auto live = [](const auto& entry) { return !entry.expired(); };
+    return std::any_of(m_slideFields.begin(), m_slideFields.end(), live) ||
+           std::any_of(m_rotateFields.begin(), m_rotateFields.end(), live) ||
+           std::any_of(m_wheels.begin(), m_wheels.end(), live);
 }
 
 bool CCipherSlideRoot::IsSolved() const

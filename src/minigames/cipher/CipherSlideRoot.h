@@ -7,10 +7,10 @@
 // state is announced while the minigame plays: one solved while it waited
 // for its start (never started, or put aside), or loaded solved while it
 // plays, is announced at its first frame in play. A root without fields is
-// malformed content: it logs an error at load and is never solved. "Solve"
-// puts every field on its solution. Towards the hint system it offers its
-// "Hint text" from "SetCanShowHint" on while the cipher is unsolved, and its
-// fast-forward action solves it.
+// malformed content: it logs an error at load, is never solved and offers
+// no hint. "Solve" puts every field on its solution. Towards the hint system
+// it offers its "Hint text" from "SetCanShowHint" on while the cipher is
+// unsolved, and its fast-forward action solves it.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -38,7 +38,8 @@ public:
     bool IsSolved() const;
     void CiphersHasBeenSolved();
     void SetCanShowHint() { m_canShowHint = true; }
-    bool IsHintAvailable() const { return m_canShowHint && !IsSolved(); }
+    // A root without live fields has nothing to point the hint at.
+    bool IsHintAvailable() const { return m_canShowHint && HasLiveField() && !IsSolved(); }
     size_t GetFieldCount() const;
 
     // ---- Overrides
@@ -56,6 +57,8 @@ public:
     void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
 
 private:
+    bool HasLiveField() const;
+
     std::string m_hintText;
     bool m_canShowHint = false;
     // "OnSolve" has fired for the cipher's present solved state.

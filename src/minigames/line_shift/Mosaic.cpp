@@ -223,13 +223,23 @@ void CSwitchableMosaicMinigame::LayoutPieces()
 
 // ---- Pictures and lookups
 
-int CSwitchableMosaicMinigame::GetTextureIndex(const std::string& name) const
+int CSwitchableMosaicMinigame::GetTextureIndex(const std::string& name, bool big) const
 {
+    // The inverse of GetPieceTexture: a small piece's picture is looked up
+    // among the small pictures first.
+    if (!big)
+    {
+        const auto at = std::find(m_smallTextures.begin(), m_smallTextures.end(), name);
+        if (at != m_smallTextures.end())
+            return int(at - m_smallTextures.begin());
+    }
     return FindPictureIndex(m_textures, name);
 }
 
-std::string CSwitchableMosaicMinigame::GetPieceTexture(int type) const
+std::string CSwitchableMosaicMinigame::GetPieceTexture(int type, bool big) const
 {
+    if (!big && type >= 0 && size_t(type) < m_smallTextures.size())
+        return m_smallTextures[size_t(type)];
     return PictureOfType(m_textures, type);
 }
 
@@ -289,7 +299,7 @@ CSwitchableMosaicMinigame::PiecePtr CSwitchableMosaicMinigame::CreatePiece(int x
     piece->SetTwoPictures(false);
     piece->SetPieceSize(big ? m_bigSize : m_smallSize);
     piece->SetType(type);
-    piece->SetTextureName(GetPieceTexture(type));
+    piece->SetTextureName(GetPieceTexture(type, big));
     piece->SetNoInput(true);
     piece->SetColor(GetGlobalColor());
     piece->SetVisible(IsVisible());
@@ -334,7 +344,8 @@ void CSwitchableMosaicMinigame::CollectPieces()
     CollectOfClass<CMosaicMGPiece>(*this, found);
     for (const PiecePtr& piece : found)
     {
-        piece->SetType(GetTextureIndex(piece->GetTextureName()));
+        piece->SetType(GetTextureIndex(piece->GetTextureName(),
+                                       !piece->IsFake() && IsInActiveArea(piece->GetGridX(), piece->GetGridY())));
         (piece->IsFake() ? m_ghosts : m_pieces).push_back(piece);
         piece->SetTwoPictures(false);
     }
@@ -406,7 +417,7 @@ void CSwitchableMosaicMinigame::PlaceGhosts(const std::vector<PiecePtr>& entries
     {
         const PiecePtr& ghost = m_ghosts[i];
         ghost->SetType(entries[i]->GetType());
-        ghost->SetTextureName(GetPieceTexture(entries[i]->GetType()));
+        ghost->SetTextureName(GetPieceTexture(entries[i]->GetType(), i == 2 || i == 3));
         vec2 at = vertical ? GetCellPosition(line, cells[i]) : GetCellPosition(cells[i], line);
         (vertical ? at.y : at.x) += shifts[i];
         ghost->PlaceAt(at.x, at.y);
@@ -439,7 +450,8 @@ void CSwitchableMosaicMinigame::LayoutMovingLine()
         const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
         piece->PlaceAt(at.x, at.y);
         piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
-        piece->SetTextureName(GetPieceTexture(piece->GetType()));
+        piece->SetTextureName(
+            GetPieceTexture(piece->GetType(), IsInActiveArea(piece->GetGridX(), piece->GetGridY())));
     }
 }
 
@@ -593,7 +605,8 @@ void CSwitchableMosaicMinigame::HoldPiecesOnCells()
         const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
         piece->PlaceAt(at.x, at.y);
         piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
-        piece->SetTextureName(GetPieceTexture(piece->GetType()));
+        piece->SetTextureName(
+            GetPieceTexture(piece->GetType(), IsInActiveArea(piece->GetGridX(), piece->GetGridY())));
     }
 }
 
@@ -765,7 +778,8 @@ void CSwitchableMosaicMinigame::TakeDragBack()
             const vec2 at = GetCellPosition(piece->GetGridX(), piece->GetGridY());
             piece->PlaceAt(at.x, at.y);
             piece->SetPieceSize(PieceSize(piece->GetGridX(), piece->GetGridY()));
-            piece->SetTextureName(GetPieceTexture(piece->GetType()));
+            piece->SetTextureName(
+                GetPieceTexture(piece->GetType(), IsInActiveArea(piece->GetGridX(), piece->GetGridY())));
         }
     }
     else
@@ -891,7 +905,7 @@ void CSwitchableMosaicMinigame::ResetGame()
             if (const PiecePtr& piece = cells[size_t(y) * size_t(m_piecesInRow) + size_t(x)])
             {
                 piece->SetType(m_startTypes[k]);
-                piece->SetTextureName(GetPieceTexture(m_startTypes[k]));
+                piece->SetTextureName(GetPieceTexture(m_startTypes[k], IsInActiveArea(x, y)));
             }
             ++k;
         }

@@ -7,11 +7,12 @@
 // ("Columns" x "Rows" cells from "First active cell"). Area cells hold big
 // pieces ("Size of big piece"), the arms small ones; "Margin Left/Right/Top/
 // Bottom" part the arms from the area and "Space" parts neighbours. Every
-// piece shows the "Piece Textures" picture of its "Type" (an edit of "Small
-// Piece Textures" rebuilds the pieces; no picture is taken from it). A board
-// that does not hold one piece per band cell at load is rebuilt and
-// shuffled; otherwise its saved arrangement is kept, the types read from
-// the pictures.
+// piece shows the "Piece Textures" picture of its "Type", a small piece the
+// "Small Piece Textures" one where that list holds the type (an edit of
+// either rebuilds the pieces). A board that does not hold one piece per band
+// cell at load is rebuilt and shuffled; otherwise its saved arrangement is
+// kept, the types read from the pictures (a small piece's among the small
+// pictures first).
 //
 // The player grabs a big piece and drags: after 5 pixels the axis is chosen
 // (a tie is vertical) and the whole row or column follows the pointer,
@@ -97,8 +98,13 @@ public:
     void GeneratePieces();
     void CollectPieces();
     void DestroyPieces();
-    int GetTextureIndex(const std::string& name) const;
-    std::string GetPieceTexture(int type) const;
+    // The type whose picture the name is (0 for none); a small piece's
+    // picture is sought among "Small Piece Textures" first.
+    int GetTextureIndex(const std::string& name, bool big) const;
+    // A big piece shows its type's "Piece Textures" picture; a small one its
+    // "Small Piece Textures" picture when that list holds the type, else
+    // the "Piece Textures" one (empty outside the lists).
+    std::string GetPieceTexture(int type, bool big) const;
     bool IsInBand(int x, int y) const;
     bool IsInActiveArea(int x, int y) const;
     size_t GetBandCellCount() const;

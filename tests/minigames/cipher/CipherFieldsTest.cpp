@@ -6,6 +6,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "gfx/GfxImage2D.h"
+#include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
@@ -20,8 +21,10 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 
 namespace CipherTests
 {
@@ -717,6 +720,55 @@ TEST_F(CipherLoadTest, ARootWithoutFieldsLogsAnErrorAndIsNeverSolved)
     EXPECT_FALSE(lonely->IsSolved());
     ASSERT_TRUE(Call("Screen.Lonely", "Solve"));
     EXPECT_FALSE(lonely->IsSolved());
+}
+
+// A root with nothing to solve offers no hint, whether it never had fields
+// or its fields are gone.
+TEST_F(CipherLoadTest, ARootWithoutLiveFieldsOffersNoHint)
+{
+    Boot("cipher.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto lonely = Find<CCipherSlideRoot>("Screen.Lonely");
+    const auto root = Find<CCipherSlideRoot>(kRoot);
+    ASSERT_NE(lonely, nullptr);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(Call("Screen.Lonely", "SetCanShowHint"));
+    ASSERT_TRUE(Call(kRoot, "SetCanShowHint"));
+    EXPECT_FALSE(lonely->IsHintAvailable());
+    EXPECT_FALSE(lonely->OffersUseHint());
+    ASSERT_TRUE(root->IsHintAvailable());
+    for (const std::string& path : {kSlide, kRotate, kWheel})
+    {
+        const auto field = Find<CHierarchyObject>(path);
+        ASSERT_NE(field, nullptr) << path;
+        root->GetHierarchy()->DestroyObject(field->GetGUID());
+    }
+    Frames(1);
+    ASSERT_EQ(Find<CHierarchyObject>(kSlide), nullptr);
+    EXPECT_FALSE(root->IsSolved());
+    EXPECT_FALSE(root->IsHintAvailable());
+}
+
+// Loaded for inspection only, a root gathers no fields, so it logs nothing
+// about missing ones.
+TEST_F(CipherLoadTest, AnEditorHierarchysRootGathersAndConnectsNothing)
+{
+    Boot("cipher.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/cipher.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const LogCapture log;
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto root = std::dynamic_pointer_cast<CCipherSlideRoot>(editor->FindObjectByPath(kRoot));
+    const auto rotate = std::dynamic_pointer_cast<CCipherRotateField>(editor->FindObjectByPath(kRotate));
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_EQ(root->GetFieldCount(), 0u);
+    EXPECT_EQ(log.Count("holds no cipher fields"), 0u);
 }
 } // namespace CipherTests
 

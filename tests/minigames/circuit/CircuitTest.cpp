@@ -3,11 +3,17 @@
 // behind the open tee K2, and B joined to S by the open K3.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/MemoryStream.h"
 #include "minigames/circuit/Circuit.h"
 #include "reflection/Property.h"
+#include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace CircuitTests
 {
@@ -236,6 +242,146 @@ TEST_F(CircuitTest, OnlyTheLeftButtonOrATouchTurnsAConnector)
     Frames(1);
     EXPECT_FALSE(Connector("K3")->IsRotating());
     EXPECT_EQ(Connector("K3")->GetRotationState(), 0);
+}
+
+// A left click or a touch turns the connector; the right and the middle
+// button do not.
+TEST_F(CircuitTest, TheClickKindDecidesWhetherAConnectorTurns)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    const struct
+    {
+        int kind;
+        bool turns;
+    } cases[] = {{ClickRight, false}, {ClickMiddle, false}, {ClickLeft, true}, {ClickTouch, true}};
+    int state = 0;
+    for (const auto& c : cases)
+    {
+        k3->Click(c.kind, k3->GetGlobalPosition());
+        EXPECT_EQ(k3->IsRotating(), c.turns) << c.kind;
+        Seconds(0.6f);
+        state += c.turns ? 1 : 0;
+        EXPECT_EQ(k3->GetRotationState(), state) << c.kind;
+        EXPECT_FLOAT_EQ(k3->GetRotation(), float(state) * kQuarter) << c.kind;
+    }
+}
+
+// A connector left below state 0 (a negative "Rotations to solve" after a
+// skip) counts up to state 0 a click at a time, each turn towards growing
+// angle; the states below 0 conduct nothing.
+TEST_F(CircuitTest, AConnectorBelowStateZeroCountsUpToItOnItsClicks)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    ASSERT_TRUE(SetField(*k3, "rotation_state", "-3"));
+    const int states[] = {-2, -1, 0};
+    const float angles[] = {2.0f * kQuarter, 3.0f * kQuarter, 0.0f};
+    for (int click = 0; click < 3; ++click)
+    {
+        TurnConnector(*this, "K3");
+        EXPECT_EQ(k3->GetRotationState(), states[click]) << "click " << click;
+        EXPECT_NEAR(k3->GetRotation(), angles[click], 1e-5f) << "click " << click;
+        EXPECT_EQ(k3->ConductsFrom(*Fragment("S")), states[click] == 0) << "click " << click;
+    }
+}
+
+// RotateToSolution goes straight to "Rotations to solve": backwards or by
+// more than a quarter, and a value outside 0 to 3 leaves a state that
+// conducts nothing (its angle still that many quarters on).
+TEST_F(CircuitTest, RotateToSolutionTurnsStraightToTheSolvedState)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    const struct
+    {
+        int solve;
+        float angle;
+        bool conducts;
+    } cases[] = {{2, 2.0f * kQuarter, true}, {0, 0.0f, true}, {5, kQuarter, false}, {-1, -kQuarter, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(SetField(*k3, "rotation_state", "3"));
+        k3->SetRotation(3.0f * kQuarter);
+        ASSERT_TRUE(SetField(*k3, "Rotations to solve", std::to_string(c.solve)));
+        k3->RotateToSolution();
+        ASSERT_TRUE(k3->IsRotating()) << c.solve;
+        Frames(8);
+        EXPECT_EQ(k3->GetRotation() < 3.0f * kQuarter, c.solve < 3) << c.solve << ": straight towards its angle";
+        Seconds(0.6f);
+        EXPECT_FALSE(k3->IsRotating()) << c.solve;
+        EXPECT_EQ(k3->GetRotationState(), c.solve);
+        EXPECT_NEAR(k3->GetRotation(), c.angle, 1e-5f) << c.solve;
+        EXPECT_EQ(k3->ConductsFrom(*Fragment("S")), c.conducts) << c.solve;
+    }
+}
+
+// A connector standing off its state's angle (placed turned in the scene)
+// turns on its next click from where it stands to the next state's angle,
+// towards growing angle, whether that is less or more than a quarter.
+TEST_F(CircuitTest, AConnectorPlacedTurnedTurnsForwardOntoTheNextStatesAngle)
+{
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    for (const float placed : {1.0f, 2.0f})
+    {
+        ASSERT_TRUE(SetField(*k3, "rotation_state", "0"));
+        k3->SetRotation(placed);
+        Click(kBoard + ".K3");
+        Frames(8);
+        EXPECT_GT(k3->GetRotation(), placed) << placed;
+        Seconds(0.6f);
+        EXPECT_EQ(k3->GetRotationState(), 1) << placed;
+        EXPECT_NEAR(k3->GetRotation(), kQuarter, 1e-5f) << placed;
+        TurnConnector(*this, "K3");
+        EXPECT_NEAR(k3->GetRotation(), 2.0f * kQuarter, 1e-5f) << placed << ": angle and state agree again";
+    }
+}
+
+// Loaded for inspection, a visible connector draws a white line to each
+// fragment it names, in the order up, right, down, left (K3 names its right
+// and its left neighbour); hidden, or in play, it draws none.
+TEST_F(CircuitTest, AnInspectedConnectorDrawsALineToEachNeighbour)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Connector("K3")->Update(0.0f);
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "nothing in play";
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/circuit.kelmmap", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto k3 = std::dynamic_pointer_cast<CCircuitConnector>(editor->FindObjectByPath(kBoard + ".K3"));
+    const auto s = std::dynamic_pointer_cast<CCircuitFragment>(editor->FindObjectByPath(kBoard + ".S"));
+    const auto b = std::dynamic_pointer_cast<CCircuitFragment>(editor->FindObjectByPath(kBoard + ".B"));
+    ASSERT_NE(k3, nullptr);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(b, nullptr);
+    renderer->ClearDebugLines();
+    k3->Update(0.0f);
+    const auto& lines = renderer->GetDebugLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const vec2 from = k3->GetGlobalPosition();
+    const vec2 ends[] = {b->GetGlobalPosition(), s->GetGlobalPosition()};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(from, 1e-3f)) << i;
+        EXPECT_TRUE(lines[i].to.Equals(ends[i], 1e-3f)) << i;
+        EXPECT_EQ(lines[i].tint.r, 1.0f);
+        EXPECT_EQ(lines[i].tint.g, 1.0f);
+        EXPECT_EQ(lines[i].tint.b, 1.0f);
+        EXPECT_EQ(lines[i].tint.a, 1.0f);
+    }
+    EXPECT_FALSE(ends[0].Equals(ends[1], 1e-3f));
+    renderer->ClearDebugLines();
+    k3->SetVisible(false);
+    k3->Update(0.0f);
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "hidden";
 }
 
 // A fast-forwarded turn ends on the same state and angle as one that runs

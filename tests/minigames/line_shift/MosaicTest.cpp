@@ -7,11 +7,13 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "input/GestureEvents.h"
+#include "kernel/Random.h"
 #include "minigames/line_shift/Mosaic.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
 
 #include <map>
+#include <set>
 
 namespace MosaicTests
 {
@@ -339,6 +341,89 @@ TEST_F(MosaicTest, AResetRestoresEveryCellsStartTypeAndPicture)
     for (const auto& piece : Mosaic(*this)->GetPieces())
         EXPECT_EQ(piece->GetTextureName(), "mosaic_" + std::to_string(piece->GetType()) + ".png");
     EXPECT_EQ(Finishes(), 0);
+}
+// A small piece shows its type's "Small Piece Textures" picture where that
+// list holds the type, else its "Piece Textures" one; a big piece always the
+// "Piece Textures" one; so do the ghosts that stand for them. The moved row
+// and column are drawn anew (the rest keep their saved pictures). Gathered
+// again (as a load does), every piece reads back the type it had.
+TEST_F(MosaicTest, SmallPiecesShowTheSmallPicturesAndReadTheirTypesBack)
+{
+    const auto mosaic = Mosaic(*this);
+    const auto field = mosaic->GetClassTypeInfo()->FindField("Small Piece Textures", "");
+    ASSERT_TRUE(field && field->SetFromString(mosaic.get(), "small_0.png|small_1.png|small_2.png", 0));
+    const auto picture = [](int type, bool big)
+    { return (!big && type < 3 ? "small_" : "mosaic_") + std::to_string(type) + ".png"; };
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Frames(1);
+    const auto& ghosts = mosaic->GetGhosts();
+    ASSERT_EQ(ghosts.size(), 6u);
+    for (size_t i = 0; i < ghosts.size(); ++i)
+        EXPECT_EQ(ghosts[i]->GetTextureName(), picture(ghosts[i]->GetType(), i == 2 || i == 3)) << "ghost " << i;
+    Settle();
+    int small = 0;
+    for (const auto& piece : mosaic->GetPieces())
+    {
+        if (piece->GetGridX() != 5 && piece->GetGridY() != 5)
+            continue;
+        const bool big = mosaic->IsInActiveArea(piece->GetGridX(), piece->GetGridY());
+        small += !big && piece->GetType() < 3 ? 1 : 0;
+        EXPECT_EQ(piece->GetTextureName(), picture(piece->GetType(), big))
+            << piece->GetGridX() << " " << piece->GetGridY();
+    }
+    EXPECT_GT(small, 0);
+    const Cells before = Types(*this);
+    mosaic->CollectPieces();
+    EXPECT_EQ(Types(*this), before);
+}
+// A rebuilt board (a new "Pieces in row") holds one piece per band cell, of
+// which every type of the four pictures is one at least and none is outside
+// them, each showing its type's picture, with the six hidden ghosts.
+TEST_F(MosaicTest, ARebuiltBoardHoldsEveryPictureOnEveryBandCell)
+{
+    SeedRandom(5);
+    const auto mosaic = Mosaic(*this);
+    ASSERT_TRUE(mosaic->FindProperty("Pieces in row", "")->SetValue(7));
+    EXPECT_EQ(mosaic->GetBandCellCount(), 7u * 3u + 6u * 3u);
+    ASSERT_EQ(mosaic->GetPieces().size(), mosaic->GetBandCellCount());
+    std::map<int, int> counts;
+    std::set<std::pair<int, int>> cells;
+    for (const auto& piece : mosaic->GetPieces())
+    {
+        ++counts[piece->GetType()];
+        EXPECT_TRUE(mosaic->IsInBand(piece->GetGridX(), piece->GetGridY()));
+        EXPECT_TRUE(cells.insert({piece->GetGridX(), piece->GetGridY()}).second) << "one piece per cell";
+        EXPECT_EQ(piece->GetTextureName(), "mosaic_" + std::to_string(piece->GetType()) + ".png");
+        EXPECT_FALSE(piece->IsFake());
+    }
+    EXPECT_EQ(counts.size(), 4u);
+    for (const auto& entry : counts)
+    {
+        EXPECT_GE(entry.first, 0);
+        EXPECT_LT(entry.first, 4);
+    }
+    ASSERT_EQ(mosaic->GetGhosts().size(), 6u);
+    for (const auto& ghost : mosaic->GetGhosts())
+    {
+        EXPECT_TRUE(ghost->IsFake());
+        EXPECT_FALSE(ghost->IsVisible());
+    }
+}
+
+// "Required Positions" entries of another count of parts are skipped: with
+// "One Type" off, "4:4" alone leaves nothing to solve (cell 4:4 holds type 0),
+// while "4:4:0" solves the board at rest.
+TEST_F(MosaicTest, ARequiredPositionOfTwoPartsIsSkipped)
+{
+    const auto mosaic = Mosaic(*this);
+    ASSERT_TRUE(mosaic->FindProperty("One Type", "")->SetValue(false));
+    ASSERT_TRUE(mosaic->FindProperty("Required Positions", "")->SetFromString("4:4|4:4:0:1"));
+    Frames(3);
+    EXPECT_FALSE(mosaic->CheckRequiredPositions());
+    EXPECT_EQ(Finishes(), 0);
+    ASSERT_TRUE(mosaic->FindProperty("Required Positions", "")->SetFromString("4:4:0"));
+    Frames(3);
+    EXPECT_EQ(Finishes(), 1);
 }
 } // namespace MosaicTests
 
