@@ -35,8 +35,9 @@ std::shared_ptr<CRttiClass> FindRegisteredObject(const KELM_GUID& guid)
 
 void ReportInvalidReference(const char* className)
 {
+    // Filed under the handle's own source name, whatever file the code sits in.
     const std::string function = std::string("Tarvo::reference_ptr<class Tarvo::") + className + ">::lock";
-    LogError(__FILE__, __LINE__, function.c_str(), 1,
+    LogError("Include/Reference", __LINE__, function.c_str(), 1,
              "Object pointed by weak_ptr in reference_ptr invalid! This may be a leak!");
 }
 

@@ -8,6 +8,7 @@
 #include "SwitcherTestSupport.h"
 
 #include "input/ActiveWidgetsFilter.h"
+#include "input/CursorPreset.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "reflection/Trigger.h"
@@ -310,6 +311,42 @@ TEST_F(HierarchySwitcherTest, HoverSetsTheCursorAndShowsTheContextTextInTheHUD)
         EXPECT_EQ(hud->calls, c.hudCalls);
         EXPECT_EQ(hud->label, "TXT_OLD");
 
+        scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(door));
+    }
+}
+
+// The hint picture: "Hint Image" when given, else the file of the cursor the
+// switcher shows ("Custom Cursor" before "Cursor"), as the cursor preset names it.
+TEST_F(HierarchySwitcherTest, HintImageFallsBackToTheShownCursorsFile)
+{
+    auto preset = std::make_shared<CCursorPreset>();
+    preset->GetEntry(GetCursorTypeIndex("Default")).file = "arrow.png";
+    preset->GetEntry(GetCursorTypeIndex("Hand")).file = "hand.png";
+    cursor->UseCustomPreset(false);
+    cursor->SetCursorPreset(preset);
+    struct Case
+    {
+        const char* hintImage;
+        const char* customCursor;
+        const char* cursorName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"hint.png", "Hand", "Default", "hint.png"},
+        {"", "", "Hand", "hand.png"},
+        {"", "", "Default", "arrow.png"},
+        {"", "Hand", "Default", "hand.png"},
+        {"", "door.png", "Hand", "door.png"},
+    };
+    for (const Case& c : cases)
+    {
+        auto door = MakeSwitcher("CLocationSwitcher");
+        ASSERT_NE(door, nullptr);
+        ASSERT_TRUE(SetPropertyValue(*door, "Hint Image", std::string(c.hintImage)));
+        ASSERT_TRUE(SetPropertyValue(*door, "Custom Cursor", std::string(c.customCursor)));
+        ASSERT_TRUE(SetPropertyValue(*door, "Cursor", std::string(c.cursorName)));
+        EXPECT_EQ(door->GetHintImage(), c.expected)
+            << "'" << c.hintImage << "' '" << c.customCursor << "' '" << c.cursorName << "'";
         scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(door));
     }
 }

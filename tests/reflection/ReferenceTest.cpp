@@ -76,6 +76,31 @@ TEST_F(References, ATargetOutsideAHierarchyIsReportedAtEveryLock)
     EXPECT_EQ(capture.Count(kInvalid), 3u);
 }
 
+// The message of a target outside a hierarchy is filed as an error of level 1
+// under the handle's own source and its lock, named with the handle's class.
+TEST_F(References, TheInvalidTargetMessageIsFiledUnderTheHandleAndItsClass)
+{
+    const auto target = CreateLive("CSampleBase", "t");
+    reference_ptr<CSampleBase> typed(target->GetGUID());
+    reference_ptr<IHierarchyObject> any(target->GetGUID());
+    ASSERT_TRUE(typed.lock());
+    ASSERT_TRUE(any.lock());
+    target->SetInstanceFlag(kInstanceInitialized, false);
+    const LogCapture log{LogCapture::WithPrefix{}};
+    typed.lock();
+    any.lock();
+    const std::vector<std::string> lines = log.With(kInvalid);
+    ASSERT_EQ(lines.size(), 2u);
+    const char* const functions[] = {"[Tarvo::reference_ptr<class Tarvo::CSampleBase>::lock",
+                                     "[Tarvo::reference_ptr<class Tarvo::IHierarchyObject>::lock"};
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(lines[i].rfind("[Reference ", 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find(functions[i]), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(":E:1: Object pointed"), std::string::npos) << lines[i];
+    }
+}
+
 TEST_F(References, AnObjectOfAnotherClassIsNotATarget)
 {
     const auto widget = CreateLive("CSampleWidget", "w");

@@ -24,6 +24,9 @@
 #include "objects/HintSearch.h"
 #include "io/IHierarchy.h"
 #include "objects/HierarchySwitcher.h"
+#include "objects/Key.h"
+#include "objects/Scenario.h"
+#include "objects/Track.h"
 #include "project/BackKeyChain.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
@@ -45,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -529,6 +533,95 @@ TEST_F(GameMapTest, TheColourControllerBlendsTheClampedProgressAndIgnoresTargets
     controller->ApplyProgress(0.5f, nullptr);
     EXPECT_EQ(CProgressControler().GetDuration(), 1.0f);
     EXPECT_EQ(CScenarioProgressControler().GetDuration(), 0.0f) << "without a scenario";
+}
+
+// The scenario controller seeks its scenario to the clamped progress times
+// the scenario's length and shows the keys of that moment; past the end the
+// scenario has ended, and every call seeks again.
+TEST_F(GameMapTest, TheScenarioControllerSeeksToTheClampedProgress)
+{
+    auto panel = Make<CPanel>(m_scene["M"], "Slider", "CPanel");
+    auto scenario = Make<CScenario>(m_scene["M"], "Slide", "CScenario");
+    ASSERT_TRUE(panel && scenario);
+    auto track = Make<CTrack>(m_scene["M"], "Track", "CTrack", scenario);
+    ASSERT_NE(track, nullptr);
+    track->SetTargetObject(panel);
+    track->SetPropertyName("Transformation.Position");
+    for (const auto& [time, x] : {std::pair{0.0f, 0.0f}, {2.0f, 100.0f}})
+    {
+        auto key = Make<CKeyVec2>(m_scene["M"], "K" + std::to_string(int(time)), "CKeyVec2", track);
+        ASSERT_NE(key, nullptr);
+        key->SetTimeOffset(time);
+        key->SetBlendMode(kBlendLinear);
+        key->SetPosition(vec2(x, 0.0f));
+    }
+    auto controller = Make<CScenarioProgressControler>(m_scene["M"], "Seek", "CScenarioProgressControler");
+    ASSERT_NE(controller, nullptr);
+    SetRef(*controller, "Scenario", scenario);
+    EXPECT_EQ(controller->GetDuration(), 2.0f);
+
+    struct SCase
+    {
+        float progress;
+        float time;
+        float x;
+    };
+    const SCase cases[] = {
+        {0.25f, 0.5f, 25.0f}, {-0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 50.0f}, {1.7f, 2.0f, 100.0f}, {0.0f, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        controller->ApplyProgress(c.progress, nullptr);
+        EXPECT_FLOAT_EQ(scenario->GetTime(), c.time) << c.progress;
+        EXPECT_FLOAT_EQ(panel->GetPosition().x, c.x) << c.progress;
+        EXPECT_FALSE(scenario->IsPlaying()) << "seeking never plays: " << c.progress;
+    }
+}
+
+// The switch controller switches at the two ends only, each through its own
+// switcher: never through the other one when its own is unset.
+TEST_F(GameMapTest, TheSwitchControllerSwitchesAtTheEndsThroughTheirOwnSwitcher)
+{
+    auto toMap = Make<CLocationSwitcher>(m_scene["A"], "ToMap", "CLocationSwitcher");
+    auto back = Make<CLocationSwitcher>(m_scene["M"], "Back", "CLocationSwitcher");
+    ASSERT_TRUE(toMap && back);
+    toMap->SetTarget(m_node["M"]);
+    back->SetTarget(m_node["A"]);
+    auto both = Make<CHierarchySwitchController>(m_scene["M"], "Both", "CHierarchySwitchController");
+    auto mapOnly = Make<CHierarchySwitchController>(m_scene["M"], "MapOnly", "CHierarchySwitchController");
+    auto backOnly = Make<CHierarchySwitchController>(m_scene["M"], "BackOnly", "CHierarchySwitchController");
+    ASSERT_TRUE(both && mapOnly && backOnly);
+    SetRef(*both, "Map Switcher", toMap);
+    SetRef(*both, "Back Switcher", back);
+    SetRef(*mapOnly, "Map Switcher", toMap);
+    SetRef(*backOnly, "Back Switcher", back);
+    EXPECT_EQ(both->GetDuration(), 0.0f);
+
+    struct SCase
+    {
+        CHierarchySwitchController* controller;
+        float progress;
+        bool map;
+        bool back;
+    };
+    const SCase cases[] = {
+        {both.get(), 0.5f, false, false},
+        {both.get(), std::nanf(""), false, false},
+        {both.get(), 0.0f, false, true},
+        {both.get(), -1.0f, false, true},
+        {both.get(), 1.0f, true, false},
+        {both.get(), 2.0f, true, false},
+        {mapOnly.get(), 0.0f, false, false},
+        {backOnly.get(), 1.0f, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        Set(*toMap, "Active", false);
+        Set(*back, "Active", false);
+        c.controller->ApplyProgress(c.progress, nullptr);
+        EXPECT_EQ(toMap->IsActiveRequest(), c.map) << c.controller->GetName() << " " << c.progress;
+        EXPECT_EQ(back->IsActiveRequest(), c.back) << c.controller->GetName() << " " << c.progress;
+    }
 }
 
 TEST_F(GameMapTest, EnablingMapElementsRevealsHidesAndMarksAsAsked)
