@@ -179,6 +179,40 @@ TEST_F(SoundScriptTest, ZeroForcedEndTimeStopsWithoutNaN)
     EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
 }
 
+// A forced end of a paused file stops it at once, without a fade, whichever
+// clock the files play on.
+TEST_F(SoundScriptTest, ForceEndOfAPausedFileStopsAtOnce)
+{
+    WriteTone("a.wav", 440.0, 1.0);
+    WriteFile("held.snd", R"(<Sound><CSample><CSampleFile FileName="a.wav" Looped="1"/></CSample></Sound>)");
+    for (const bool gameClock : {false, true})
+    {
+        SCOPED_TRACE(gameClock ? "game clock" : "device clock");
+        m_sounds->SetFollowsGameClock(gameClock);
+        const std::weak_ptr<ISoundInstance> handle = m_sounds->Play("held.snd");
+        ASSERT_FALSE(handle.expired());
+        Frames(2);
+        const auto copy = std::dynamic_pointer_cast<CSoundInstance>(handle.lock());
+        ASSERT_NE(copy, nullptr);
+        std::vector<std::shared_ptr<ISoundLow>> sounds;
+        copy->GetLowLevelSounds(sounds);
+        ASSERT_EQ(sounds.size(), 1u);
+        const auto sample = std::dynamic_pointer_cast<CSample>(copy->GetChild(0));
+        ASSERT_NE(sample, nullptr);
+        ASSERT_EQ(sample->GetFiles().size(), 1u);
+        const std::shared_ptr<CSampleFile>& file = sample->GetFiles().front();
+        copy->Pause(true);
+        ASSERT_TRUE(file->IsPlaying());
+        copy->ForceEnd();
+        EXPECT_FALSE(file->IsPlaying());
+        EXPECT_FALSE(file->IsFading());
+        EXPECT_FALSE(sounds[0]->IsPlaying());
+        EXPECT_FALSE(sounds[0]->IsPaused());
+        m_sounds->Update(0.0f);
+        EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
+    }
+}
+
 // Malformed and hostile scripts: each gives its error line, nothing crashes,
 // and what can be read of them still loads.
 TEST_F(SoundScriptTest, MalformedScriptsGiveTheirErrors)
