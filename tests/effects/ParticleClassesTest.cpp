@@ -331,6 +331,33 @@ TEST_F(EffectManagerTest, EditsChangeTheRecordAtTheChildIndex)
     tree->Finalize();
 }
 
+// An edit copies the one member it changed (a whole parameter for a
+// parameter's property): what the record got from elsewhere meanwhile stays.
+TEST_F(EffectManagerTest, AnEditCopiesOnlyTheChangedMember)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/member");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    const std::shared_ptr<IHierarchyObject> emitter = tree->GetRoot()->GetChild(1);
+    SEmitterDescriptor& record = instance->GetEmitter(1);
+    record.texture = "elsewhere.png";
+    record.maxParticles = 7;
+    record.initialSpeed.value = 5.0f;
+
+    EXPECT_TRUE(emitter->FindProperty("Particle Frequency", "")->SetValue(20.0f));
+    EXPECT_EQ(record.particleFrequency, 20.0f);
+    EXPECT_EQ(record.texture, "elsewhere.png");
+    EXPECT_EQ(record.maxParticles, 7);
+    EXPECT_EQ(record.initialSpeed.value, 5.0f);
+
+    EXPECT_TRUE(emitter->FindProperty("Max", "Initial Speed")->SetValue(3.0f));
+    EXPECT_EQ(record.initialSpeed.value, 1.0f); // the object's whole parameter
+    EXPECT_EQ(record.initialSpeed.max, 3.0f);
+    EXPECT_EQ(record.texture, "elsewhere.png");
+    EXPECT_EQ(record.maxParticles, 7);
+    tree->Finalize();
+}
+
 TEST_F(EffectManagerTest, CurvesAreSharedWithTheRecord)
 {
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
