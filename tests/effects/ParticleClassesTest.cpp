@@ -400,6 +400,60 @@ TEST_F(ParticleClassesTest, EditsOfAnUnboundTreeAreErrors)
     EXPECT_FLOAT_EQ(m_emitter->GetValues().duration, 3.0f); // the object itself changed
 }
 
+// An unbound root still changes its children: adding one is silent, a move
+// that happens and a removal each log their error, a move that cannot happen
+// logs nothing; a change of the root's own property has no record to feed.
+TEST_F(ParticleClassesTest, StructuralChangesOfAnUnboundRootAreMadeAndLogged)
+{
+    const auto root = std::dynamic_pointer_cast<CParticleSystem>(m_root);
+    ASSERT_NE(root, nullptr);
+    {
+        Tarvo::Test::LogCapture log;
+        ASSERT_NE(m_hierarchy->CreateObject("F", "CEmitter2D", m_root), nullptr);
+        ASSERT_NE(m_hierarchy->CreateObject("G", "CEmitter2D", m_root), nullptr);
+        EXPECT_EQ(log.Count("Failed to get effect instance!"), 0u);
+    }
+    const auto names = [&]
+    {
+        std::string list;
+        for (int i = 0; i < root->GetChildCount(); ++i)
+            list += root->GetChild(i)->GetName();
+        return list;
+    };
+    ASSERT_EQ(names(), "EFG");
+    struct SMove
+    {
+        bool up;
+        int child;
+        bool moved;
+        const char* after;
+    };
+    for (const SMove& move : {SMove{true, 1, true, "FEG"}, SMove{true, 0, false, "FEG"}, SMove{false, 2, false, "FEG"},
+                              SMove{false, 0, true, "EFG"}})
+    {
+        SCOPED_TRACE(std::string(move.up ? "up " : "down ") + std::to_string(move.child));
+        Tarvo::Test::LogCapture log;
+        const std::shared_ptr<IHierarchyObject> child = root->GetChild(move.child);
+        EXPECT_EQ(move.up ? root->MoveChildUp(child) : root->MoveChildDown(child), move.moved);
+        EXPECT_EQ(names(), move.after);
+        EXPECT_EQ(log.Count("Failed to get effect instance!"), move.moved ? 1u : 0u);
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        m_hierarchy->DestroyObject(root->GetChild(1));
+        EXPECT_EQ(names(), "EG");
+        EXPECT_EQ(log.Count("Failed to get effect instance!"), 1u);
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_TRUE(root->FindProperty("Offset Start Time", "")->SetValue(0.5f));
+        EXPECT_EQ(log.Count("Failed to get emitter descritptor!"), 1u);
+        EXPECT_EQ(root->GetBoundInstance(), nullptr);
+        EXPECT_EQ(root->GetEffectDescriptor(), nullptr);
+        EXPECT_EQ(root->GetEmitterDescriptor(0), nullptr);
+    }
+}
+
 // ---- Editing rules, visibility and marks
 
 namespace
