@@ -518,7 +518,9 @@ void CSampleFile::Pause(bool pause)
 
 void CSampleFile::ForceEnd()
 {
-    if (IsPlaying() && (!m_sound || SoundGoesOn()))
+    // A paused file stops at once: its device sound does not play, whichever
+    // clock tells how long it lasts.
+    if (IsPlaying() && (!m_sound || (!m_paused && SoundGoesOn())))
     {
         LogD("CSampleFile::ForceEnd()");
         SetLooped(false);

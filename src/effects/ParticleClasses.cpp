@@ -125,6 +125,37 @@ void CopyEmitterFields(SEmitterDescriptor& to, const SEmitterDescriptor& from)
     to.fieldSize = from.fieldSize;
 }
 
+// The one emitter member that the property of that name (no prefix) holds.
+void CopyEmitterMember(SEmitterDescriptor& to, const SEmitterDescriptor& from, const std::string& name)
+{
+    if (name == "Texture")
+        to.texture = from.texture;
+    else if (name == "Position")
+        to.position = from.position;
+    else if (name == "Rotation")
+        to.rotation = from.rotation;
+    else if (name == "World Space")
+        to.worldSpace = from.worldSpace;
+    else if (name == "Alpha Blend Mode")
+        to.alphaBlendMode = from.alphaBlendMode;
+    else if (name == "Initial Direction Type")
+        to.initialDirectionType = from.initialDirectionType;
+    else if (name == "Shape")
+        to.shape = from.shape;
+    else if (name == "Max Particles")
+        to.maxParticles = from.maxParticles;
+    else if (name == "Particle Frequency")
+        to.particleFrequency = from.particleFrequency;
+    else if (name == "Start Offset")
+        to.startOffset = from.startOffset;
+    else if (name == "Duration")
+        to.duration = from.duration;
+    else if (name == "Emit On Edge")
+        to.emitOnEdge = from.emitOnEdge;
+    else if (name == "Field Size")
+        to.fieldSize = from.fieldSize;
+}
+
 // Values, flags and curve references (shared, not duplicated).
 void CopyParticleFields(SEmitterDescriptor& to, const SEmitterDescriptor& from)
 {
@@ -498,18 +529,28 @@ void CEmitter2D::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         LogNoDescriptor("Tarvo::CEmitter2D::OnPropertyChange");
         return;
     }
-    // The changed member (a whole parameter for a parameter's property).
-    CopyEmitterFields(*record, m_values);
+    // Only the changed member (a whole parameter for a parameter's property):
+    // what the record got from elsewhere meanwhile stays.
     if (field)
     {
         const std::string& name = field->GetName();
         const std::string& prefix = field->GetPrefix();
+        if (prefix.empty())
+            CopyEmitterMember(*record, m_values, name);
         if (prefix.empty() && (name == "Initial Direction Type" || name == "Shape"))
             UpdatePropertyStates();
-        else if (name == "Use Random" && prefix == "Initial Speed")
-            ApplyParameterRule(*this, "Initial Speed", m_values.initialSpeed.useRandom, true);
-        else if (name == "Use Random" && prefix == "Initial Direction")
-            ApplyParameterRule(*this, "Initial Direction", m_values.initialDirection.useRandom, true);
+        if (prefix == "Initial Speed")
+        {
+            record->initialSpeed = m_values.initialSpeed;
+            if (name == "Use Random")
+                ApplyParameterRule(*this, "Initial Speed", m_values.initialSpeed.useRandom, true);
+        }
+        else if (prefix == "Initial Direction")
+        {
+            record->initialDirection = m_values.initialDirection;
+            if (name == "Use Random")
+                ApplyParameterRule(*this, "Initial Direction", m_values.initialDirection.useRandom, true);
+        }
     }
     if (const std::shared_ptr<CEffectInstance2D> instance = GetBoundInstance())
         instance->IncrementVersion();

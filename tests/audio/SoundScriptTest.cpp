@@ -179,6 +179,93 @@ TEST_F(SoundScriptTest, ZeroForcedEndTimeStopsWithoutNaN)
     EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
 }
 
+// A forced end of a paused file stops it at once, without a fade, whichever
+// clock the files play on.
+TEST_F(SoundScriptTest, ForceEndOfAPausedFileStopsAtOnce)
+{
+    WriteTone("a.wav", 440.0, 1.0);
+    WriteFile("held.snd", R"(<Sound><CSample><CSampleFile FileName="a.wav" Looped="1"/></CSample></Sound>)");
+    for (const bool gameClock : {false, true})
+    {
+        SCOPED_TRACE(gameClock ? "game clock" : "device clock");
+        m_sounds->SetFollowsGameClock(gameClock);
+        const std::weak_ptr<ISoundInstance> handle = m_sounds->Play("held.snd");
+        ASSERT_FALSE(handle.expired());
+        Frames(2);
+        const auto copy = std::dynamic_pointer_cast<CSoundInstance>(handle.lock());
+        ASSERT_NE(copy, nullptr);
+        std::vector<std::shared_ptr<ISoundLow>> sounds;
+        copy->GetLowLevelSounds(sounds);
+        ASSERT_EQ(sounds.size(), 1u);
+        const auto sample = std::dynamic_pointer_cast<CSample>(copy->GetChild(0));
+        ASSERT_NE(sample, nullptr);
+        ASSERT_EQ(sample->GetFiles().size(), 1u);
+        const std::shared_ptr<CSampleFile>& file = sample->GetFiles().front();
+        copy->Pause(true);
+        ASSERT_TRUE(file->IsPlaying());
+        copy->ForceEnd();
+        EXPECT_FALSE(file->IsPlaying());
+        EXPECT_FALSE(file->IsFading());
+        EXPECT_FALSE(sounds[0]->IsPlaying());
+        EXPECT_FALSE(sounds[0]->IsPaused());
+        m_sounds->Update(0.0f);
+        EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
+    }
+}
+
+// A sample plays its first file only and loads both; the file's level is its
+// volume times the tree's product (at most 1) times the master volume, reached
+// by a linear fade-in; a pitch beyond 2 is kept at 2; pausing twice pauses the
+// device sound once, and a file that does not play does not pause.
+TEST_F(SoundScriptTest, SampleFileLevelsFadeInAndTheFirstFileOnly)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    WriteTone("b.wav", 880.0, 3.0);
+    WriteFile("pair.snd", R"(<Sound Volume="0.8"><CSequenceContainer Volume="2"><CSample>
+        <CSampleFile FileName="a.wav" Volume="0.8" Pitch="3" FadeInTime="1"/>
+        <CSampleFile FileName="b.wav"/></CSample></CSequenceContainer></Sound>)");
+    const std::weak_ptr<ISoundInstance> handle = m_sounds->Play("pair.snd");
+    const auto copy = std::dynamic_pointer_cast<CSoundInstance>(handle.lock());
+    ASSERT_NE(copy, nullptr);
+    const auto sequence = std::dynamic_pointer_cast<CContainerContent>(copy->GetChild(0));
+    ASSERT_NE(sequence, nullptr);
+    const auto sample = std::dynamic_pointer_cast<CSample>(sequence->GetChild(0));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->GetFiles().size(), 2u);
+    const std::shared_ptr<CSampleFile> first = sample->GetFiles()[0];
+    const std::shared_ptr<CSampleFile> second = sample->GetFiles()[1];
+    for (int i = 0; i < 10 && !first->IsPlaying(); ++i)
+        m_sounds->Update(0.0f);
+    ASSERT_TRUE(first->IsPlaying());
+    EXPECT_FALSE(second->IsPlaying());
+    const std::shared_ptr<ISoundLow>& sound = first->GetLowLevelSound();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(second->GetLowLevelSound(), nullptr);
+    EXPECT_TRUE(sound->IsLoaded());
+    EXPECT_TRUE(second->GetLowLevelSound()->IsLoaded());
+    EXPECT_FALSE(second->GetLowLevelSound()->IsPlaying());
+    EXPECT_FLOAT_EQ(sound->GetPitch(), 2.0f);
+
+    const float master = m_sounds->GetMasterVolume();
+    EXPECT_EQ(sound->GetVolume(), 0.0f);
+    m_sounds->Update(0.5f);
+    EXPECT_TRUE(first->IsFading());
+    EXPECT_NEAR(sound->GetVolume(), 0.4f * master, 1e-5f);
+    m_sounds->Update(0.5f);
+    EXPECT_FALSE(first->IsFading());
+    EXPECT_NEAR(sound->GetVolume(), 0.8f * master, 1e-5f);
+
+    first->Pause(true);
+    first->Pause(true);
+    EXPECT_TRUE(sound->IsPaused());
+    first->Pause(false);
+    EXPECT_FALSE(sound->IsPaused());
+    EXPECT_TRUE(sound->IsPlaying());
+    second->Pause(true);
+    EXPECT_FALSE(second->IsPlaying());
+    EXPECT_FALSE(second->GetLowLevelSound()->IsPaused());
+}
+
 // Malformed and hostile scripts: each gives its error line, nothing crashes,
 // and what can be read of them still loads.
 TEST_F(SoundScriptTest, MalformedScriptsGiveTheirErrors)

@@ -331,6 +331,33 @@ TEST_F(EffectManagerTest, EditsChangeTheRecordAtTheChildIndex)
     tree->Finalize();
 }
 
+// An edit copies the one member it changed (a whole parameter for a
+// parameter's property): what the record got from elsewhere meanwhile stays.
+TEST_F(EffectManagerTest, AnEditCopiesOnlyTheChangedMember)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/member");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    const std::shared_ptr<IHierarchyObject> emitter = tree->GetRoot()->GetChild(1);
+    SEmitterDescriptor& record = instance->GetEmitter(1);
+    record.texture = "elsewhere.png";
+    record.maxParticles = 7;
+    record.initialSpeed.value = 5.0f;
+
+    EXPECT_TRUE(emitter->FindProperty("Particle Frequency", "")->SetValue(20.0f));
+    EXPECT_EQ(record.particleFrequency, 20.0f);
+    EXPECT_EQ(record.texture, "elsewhere.png");
+    EXPECT_EQ(record.maxParticles, 7);
+    EXPECT_EQ(record.initialSpeed.value, 5.0f);
+
+    EXPECT_TRUE(emitter->FindProperty("Max", "Initial Speed")->SetValue(3.0f));
+    EXPECT_EQ(record.initialSpeed.value, 1.0f); // the object's whole parameter
+    EXPECT_EQ(record.initialSpeed.max, 3.0f);
+    EXPECT_EQ(record.texture, "elsewhere.png");
+    EXPECT_EQ(record.maxParticles, 7);
+    tree->Finalize();
+}
+
 TEST_F(EffectManagerTest, CurvesAreSharedWithTheRecord)
 {
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
@@ -371,6 +398,60 @@ TEST_F(ParticleClassesTest, EditsOfAnUnboundTreeAreErrors)
     EXPECT_TRUE(log.Contains("Failed to get emitter descritptor!"));
     EXPECT_EQ(m_emitter->GetEmitterDescriptor(), nullptr);
     EXPECT_FLOAT_EQ(m_emitter->GetValues().duration, 3.0f); // the object itself changed
+}
+
+// An unbound root still changes its children: adding one is silent, a move
+// that happens and a removal each log their error, a move that cannot happen
+// logs nothing; a change of the root's own property has no record to feed.
+TEST_F(ParticleClassesTest, StructuralChangesOfAnUnboundRootAreMadeAndLogged)
+{
+    const auto root = std::dynamic_pointer_cast<CParticleSystem>(m_root);
+    ASSERT_NE(root, nullptr);
+    {
+        Tarvo::Test::LogCapture log;
+        ASSERT_NE(m_hierarchy->CreateObject("F", "CEmitter2D", m_root), nullptr);
+        ASSERT_NE(m_hierarchy->CreateObject("G", "CEmitter2D", m_root), nullptr);
+        EXPECT_EQ(log.Count("Failed to get effect instance!"), 0u);
+    }
+    const auto names = [&]
+    {
+        std::string list;
+        for (int i = 0; i < root->GetChildCount(); ++i)
+            list += root->GetChild(i)->GetName();
+        return list;
+    };
+    ASSERT_EQ(names(), "EFG");
+    struct SMove
+    {
+        bool up;
+        int child;
+        bool moved;
+        const char* after;
+    };
+    for (const SMove& move : {SMove{true, 1, true, "FEG"}, SMove{true, 0, false, "FEG"}, SMove{false, 2, false, "FEG"},
+                              SMove{false, 0, true, "EFG"}})
+    {
+        SCOPED_TRACE(std::string(move.up ? "up " : "down ") + std::to_string(move.child));
+        Tarvo::Test::LogCapture log;
+        const std::shared_ptr<IHierarchyObject> child = root->GetChild(move.child);
+        EXPECT_EQ(move.up ? root->MoveChildUp(child) : root->MoveChildDown(child), move.moved);
+        EXPECT_EQ(names(), move.after);
+        EXPECT_EQ(log.Count("Failed to get effect instance!"), move.moved ? 1u : 0u);
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        m_hierarchy->DestroyObject(root->GetChild(1));
+        EXPECT_EQ(names(), "EG");
+        EXPECT_EQ(log.Count("Failed to get effect instance!"), 1u);
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_TRUE(root->FindProperty("Offset Start Time", "")->SetValue(0.5f));
+        EXPECT_EQ(log.Count("Failed to get emitter descritptor!"), 1u);
+        EXPECT_EQ(root->GetBoundInstance(), nullptr);
+        EXPECT_EQ(root->GetEffectDescriptor(), nullptr);
+        EXPECT_EQ(root->GetEmitterDescriptor(0), nullptr);
+    }
 }
 
 // ---- Editing rules, visibility and marks
