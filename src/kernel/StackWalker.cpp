@@ -169,7 +169,7 @@ bool StackWalker::Walk(void* callerReturnAddress, uint32_t otherThreadId, void* 
     }
     // Leave out the walker's own frames: start at the caller of ShowCallstack.
     size_t first = 0;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; callerReturnAddress != nullptr && i < count; ++i)
     {
         if (frames[i] == callerReturnAddress)
         {
@@ -177,6 +177,11 @@ bool StackWalker::Walk(void* callerReturnAddress, uint32_t otherThreadId, void* 
             break;
         }
     }
+    // The walk ends at the frame that returns to address 0: what follows it
+    // belongs to no caller.
+    count = size_t(std::find(frames + first, frames + count, nullptr) - frames);
+    if (count == first)
+        return false;
 
     OnHeader();
     auto entry = std::make_unique<CallstackEntry>();

@@ -418,6 +418,31 @@ TEST(StackWalkerTest, CaptureSkipsRequestedFrames)
     EXPECT_EQ(Os::CaptureCallStack(two, 2), 2u);
 }
 
+TEST(StackWalkerTest, ACapturedWalkEndsAtTheFirstFrameReturningToZero)
+{
+    // Return addresses inside two probes: the frames after the first null
+    // belong to no caller and are not shown.
+    void* const outer = reinterpret_cast<char*>(&Testing::TarvoWalkerOuterFrameQ8) + 4;
+    void* const probe = reinterpret_cast<char*>(&Testing::TarvoCaptureProbeFrameM5) + 4;
+    void* const frames[] = {outer, probe, nullptr, outer, probe};
+    RecordingWalker walker;
+    ASSERT_TRUE(walker.ShowCapturedCallstack(frames, 5));
+    ASSERT_EQ(walker.frames.size(), 3u);
+    EXPECT_EQ(walker.frames[0].kind, StackWalker::FirstFrame);
+    EXPECT_EQ(walker.frames[0].address, uint64_t(reinterpret_cast<uintptr_t>(outer)));
+    EXPECT_EQ(walker.frames[1].kind, StackWalker::NextFrame);
+    EXPECT_EQ(walker.frames[1].address, uint64_t(reinterpret_cast<uintptr_t>(probe)));
+    EXPECT_EQ(walker.frames[2].kind, StackWalker::LastFrame);
+
+    // A capture that starts at address 0 has nothing to show: no header.
+    const ::Tarvo::Test::LogCapture log;
+    void* const none[] = {nullptr, outer};
+    RecordingWalker empty;
+    EXPECT_FALSE(empty.ShowCapturedCallstack(none, 2));
+    EXPECT_TRUE(empty.frames.empty());
+    EXPECT_FALSE(log.Contains("Tarvo crash, callstack:"));
+}
+
 TEST(StackWalkerTest, CrashWriterPutsFramesOnDescriptor)
 {
     ASSERT_TRUE(Os::PrepareCallStackCapture());

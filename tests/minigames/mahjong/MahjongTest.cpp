@@ -32,6 +32,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace MahjongTests
 {
@@ -1061,6 +1062,29 @@ TEST_F(MahjongTest, ASavedPieceOutsideTheGridIsLeftOutWithAnError)
     m_board = Find<CMahjongMinigame>("Puzzle.Lock");
     EXPECT_EQ(m_board->GridPieces().size(), 1u);
     EXPECT_EQ(log.Count("far lies outside the board"), 1u) << testing::PrintToString(log.Lines());
+}
+
+TEST_F(MahjongTest, AShuffledBoardPutsThePiecesUnderTheirParentLayerByLayer)
+{
+    LoadBoard(kBoardD, Types(4, false));
+    // The two pieces of the upper layer go first among the board's children.
+    for (const Piece& top : {m_board->GetPieceAt(1, 1, 1), m_board->GetPieceAt(1, 1, 2)})
+    {
+        ASSERT_NE(top, nullptr);
+        while (top->MoveUp())
+        {
+        }
+    }
+    ASSERT_EQ(Pieces().front()->GetLayer(), 1);
+    m_board->DoShuffle(0, false);
+    const std::vector<Piece> order = Pieces();
+    ASSERT_EQ(order.size(), 12u);
+    // Layer by layer, row by row, column by column.
+    for (size_t i = 1; i < order.size(); ++i)
+    {
+        const auto key = [](const Piece& p) { return std::make_tuple(p->GetLayer(), p->GetRow(), p->GetColumn()); };
+        EXPECT_LT(key(order[i - 1]), key(order[i])) << i;
+    }
 }
 
 TEST_F(MahjongTest, SqueezeGathersThePiecesAtHalfTheClientSize)
