@@ -12,7 +12,9 @@
 #include "minigames/support/MinigameRig.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
+#include "support/ReleasedKeysInput.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -70,7 +72,8 @@ std::string GrogBoard(const SGrogSetup& setup)
         NoteEvent("OnFinished", 174, "finished");
     if (setup.ladle)
         pieces += PuzzleObject("Ladle", "CGrogLadleObject", kLadleGuid,
-                               {{"Transformation.Position", "500:300"}, {"Width", "40"}, {"Height", "40"}});
+                               {{"Transformation.Position", "500:300"}, {"Width", "40"}, {"Height", "40"}},
+                               NoteEvent("OnLadleTaken", 180, "taken") + NoteEvent("OnLadlePutDown", 182, "put down"));
     const std::string toGenerate = std::to_string(setup.symbolsToGenerate);
     const std::string ladle = setup.ladle ? MinigameGuid(kLadleGuid) : "";
     return PuzzleScene("CGrogMinigame",
@@ -480,6 +483,75 @@ TEST_F(GrogLadleTest, ASkipPutsATakenLadleDown)
     EXPECT_TRUE(m_base->IsFinished());
     EXPECT_FALSE(Ladle()->IsTaken());
 }
+
+// What a taken ladle meets while the player has traced two pieces with it
+// (the drag still held): the right button released, the location left, or
+// the ladle carried off every focus object.
+enum class ELadleMeets
+{
+    RightButtonReleased,
+    LocationLeft,
+    CarriedOffEveryFocusObject,
+};
+
+struct SLadleCase
+{
+    const char* name;
+    ELadleMeets meets;
+    bool overrideClick;
+    bool cancelOutOfBounds;
+    bool staysTaken;
+    const char* lit;
+};
+
+class GrogLadleMeetsTest : public GrogLadleTest, public testing::WithParamInterface<SLadleCase>
+{
+};
+
+TEST_P(GrogLadleMeetsTest, TheTakenLadleAndTheAttempt)
+{
+    const SLadleCase& c = GetParam();
+    Start({.pieces = 4, .symbolsToGenerate = 1, .ladle = true});
+    const auto input = std::make_shared<CReleasedKeysInput>();
+    CKelm::GetServiceSlots().input = input;
+    ASSERT_TRUE(Ladle()->FindProperty("Override OnClick behavior", "")->SetFromString(c.overrideClick ? "1" : "0"));
+    ASSERT_TRUE(Ladle()->FindProperty("Cancel when out of bounds", "")->SetFromString(c.cancelOutOfBounds ? "1" : "0"));
+    if (c.meets == ELadleMeets::LocationLeft)
+        m_scene->EnterLocation();
+    const LogCapture log;
+    Ladle()->TakeUp();
+    ASSERT_EQ(log.Count("note: taken"), 1u);
+    Carry({0, 1}, false);
+    ASSERT_EQ(Lit(4), "1100");
+    switch (c.meets)
+    {
+    case ELadleMeets::RightButtonReleased:
+        input->released = {CBaseMinigame::kRightButton};
+        Step(1);
+        input->released.clear();
+        break;
+    case ELadleMeets::LocationLeft:
+        m_scene->LeaveLocation();
+        break;
+    case ELadleMeets::CarriedOffEveryFocusObject:
+        Carry({kOffAll}, false);
+        break;
+    }
+    EXPECT_EQ(Ladle()->IsTaken(), c.staysTaken);
+    EXPECT_EQ(log.Count("note: put down"), c.staysTaken ? 0u : 1u);
+    EXPECT_EQ(Lit(4), c.lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GrogLadleMeetsTest,
+    testing::Values(SLadleCase{"TheRightButtonPutsItDown", ELadleMeets::RightButtonReleased, false, true, false,
+                               "0000"},
+                    SLadleCase{"NotWithClicksOverridden", ELadleMeets::RightButtonReleased, true, true, true, "1100"},
+                    SLadleCase{"LeavingResetsAndKeepsItTaken", ELadleMeets::LocationLeft, false, false, true, "0000"},
+                    SLadleCase{"OffThePathResets", ELadleMeets::CarriedOffEveryFocusObject, false, true, true, "0000"},
+                    SLadleCase{"OffThePathKeepsThePiecesWithoutCancel", ELadleMeets::CarriedOffEveryFocusObject, false,
+                               false, true, "1100"}),
+    [](const testing::TestParamInfo<SLadleCase>& info) { return info.param.name; });
 
 TEST_F(GrogLadleTest, ALadleOutsideAGrogMinigameCannotCancelAndSaysSo)
 {
