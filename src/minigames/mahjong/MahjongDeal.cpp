@@ -131,11 +131,16 @@ void CMahjongDeal::BuildTypePool(int hoPairs, int pieceTotal)
 {
     m_typePool.clear();
     const bool hasFinal = m_finalType.lock() != nullptr;
+    // The special final pair counts as one of the HO pairs; with no item
+    // left the pool thus holds one ordinary pair more than the board deals.
+    const int h = hasFinal ? hoPairs - 1 : hoPairs;
     // Without HO item types the HO pairs are dealt as ordinary pairs.
-    const int h = m_hoTypes.empty() ? 0 : (hasFinal ? hoPairs - 1 : hoPairs);
-    for (int i = 0; i < h; ++i)
+    const int hoEntries = m_hoTypes.empty() ? 0 : std::max(h, 0);
+    for (int i = 0; i < hoEntries; ++i)
         m_typePool.push_back(m_hoTypes[size_t(MahjongNextIndex(int(m_hoTypes.size())))]);
-    int p = (hasFinal ? pieceTotal - 2 : pieceTotal) / 2 - std::max(h, 0);
+    int p = (hasFinal ? pieceTotal - 2 : pieceTotal) / 2 - (m_hoTypes.empty() ? std::min(h, 0) : h);
+    // Without ordinary types nothing more can be drawn: the deal refuses a
+    // pool short of the pairs it deals.
     if (m_ordinaryTypes.empty())
         return;
     while (p > 0)
@@ -155,14 +160,22 @@ void CMahjongDeal::BuildTypePool(int hoPairs, int pieceTotal)
 
 bool CMahjongDeal::Deal(CMahjongMinigame& board, const std::shared_ptr<CHierarchyObject>& parent)
 {
-    if (!parent || m_ordinaryTypes.empty())
+    if (!parent)
     {
-        TARVO_LOG_ERROR(1, "%s: no board is built: %s", board.GetFullName().c_str(),
-                        !parent ? "\"Piece parent\" is not set" : "it has no ordinary piece type");
+        TARVO_LOG_ERROR(1, "%s: no board is built: \"Piece parent\" is not set", board.GetFullName().c_str());
+        return false;
+    }
+    BuildTypePool(GetHiddenObjectService().GetItemsLeftToFind(), board.GetPieceTotal());
+    // The pairs the pool gives: all but the special final one. The pool
+    // falls short only when it needs an ordinary type and there is none.
+    const int dealt = (m_finalType.lock() ? board.GetPieceTotal() - 2 : board.GetPieceTotal()) / 2;
+    if (int(m_typePool.size()) < dealt)
+    {
+        TARVO_LOG_ERROR(1, "%s: no board is built: it has no ordinary piece type", board.GetFullName().c_str());
+        m_typePool.clear();
         return false;
     }
     board.SizeGrid();
-    BuildTypePool(GetHiddenObjectService().GetItemsLeftToFind(), board.GetPieceTotal());
     std::vector<PiecePtr> undealt;
     int made = 0;
     for (int l = 0; l < board.GetLayerCount(); ++l)

@@ -33,13 +33,13 @@ public:
     // The types of the pairs to deal for a board of pieceTotal pieces: as
     // many HO pairs as given (the special final pair counting as one; none
     // without HO item types), the rest ordinary (a type of four textures
-    // deals two pairs at a draw).
+    // deals two pairs at a draw; none without ordinary types).
     void BuildTypePool(int hoPairs, int pieceTotal);
     const TypeList& GetTypePool() const { return m_typePool; }
     // Makes the board's pieces under the parent ("piece0", "piece1", ...)
     // on the cells of its parsed level and gives them their types. Without
-    // a parent or ordinary types, or when a piece cannot be made, nothing is
-    // left built and an error names the board.
+    // a parent, without an ordinary type where the pool needs one, or when a
+    // piece cannot be made, nothing is left built and an error names the board.
     bool Deal(CMahjongMinigame& board, const std::shared_ptr<CHierarchyObject>& parent);
     // Gives every remaining piece a pending cell: the pairs, the locked one
     // last, over cells taken free in turn; the pieces then glide there.

@@ -558,6 +558,85 @@ TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
         EXPECT_FALSE(piece->IsLocked());
 }
 
+// The pool holds one pair per HO item left (the special final pair counting
+// as one) and ordinary pairs for the rest of the board; with the special
+// final type and no item left that is one ordinary pair more than the board
+// deals, and with more items than pairs only HO pairs, more than it deals.
+// What the draws leave of the pool shows how many entries it held.
+TEST_F(MahjongTest, ThePoolHoldsAPairPerItemLeftAndOrdinaryPairsForTheRest)
+{
+    struct SCase
+    {
+        int itemsLeft;
+        int finalTextures;
+        // Entries of the pool left after the draws of the pairs (without the
+        // special final type the last pair takes the first of them).
+        size_t rest;
+        int pickers;    // pieces that find an item
+    };
+    for (const SCase& c : {SCase{0, 1, 1, 2}, SCase{1, 1, 0, 2}, SCase{3, 1, 0, 6}, SCase{0, 0, 1, 0},
+                           SCase{2, 0, 1, 4}, SCase{9, 0, 4, 12}})
+    {
+        m_ho->itemsLeft = c.itemsLeft;
+        LoadBoard(kBoardD, Types(4, true, c.finalTextures));
+        ASSERT_EQ(Pieces().size(), 12u);
+        EXPECT_EQ(m_board->GetDeal().GetTypePool().size(), c.rest)
+            << c.itemsLeft << " items left, final " << c.finalTextures;
+        int pickers = 0;
+        for (const Piece& piece : Pieces())
+            pickers += piece->IsHOPicker() ? 1 : 0;
+        EXPECT_EQ(pickers, c.pickers) << c.itemsLeft << " items left, final " << c.finalTextures;
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+// A board whose pairs all come from the HO item and special final types
+// needs no ordinary type: with two pieces both take the special final type
+// (unlocked with one texture), and with the items left covering every pair
+// they are all HO pairs. Only a board that must deal an ordinary pair
+// without one is refused.
+TEST_F(MahjongTest, ABoardWhosePairsNeedNoOrdinaryTypeIsBuiltWithoutOne)
+{
+    struct SCase
+    {
+        std::vector<std::string> layers;
+        bool hoType;
+        int finalTextures;
+        int itemsLeft;
+        size_t pieces;
+        const char* texture; // of every piece
+    };
+    const SCase cases[] = {
+        {{"XX"}, false, 1, 1, 2, "Tiles/Final.png"},
+        {{"XX"}, false, 1, 0, 2, "Tiles/Final.png"},
+        {{"XXXX"}, true, 0, 2, 4, "Tiles/Ho.png"},
+        {{"XXXX"}, true, 1, 2, 4, ""},
+        {{"XXXX"}, true, 0, 1, 0, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        m_ho->itemsLeft = c.itemsLeft;
+        const LogCapture log;
+        LoadBoard(c.layers, Types(0, c.hoType, c.finalTextures));
+        const std::vector<Piece> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), c.pieces) << c.layers[0] << ", " << c.itemsLeft << " items left";
+        EXPECT_EQ(log.Count("no board is built"), c.pieces == 0 ? 1u : 0u) << testing::PrintToString(log.Lines());
+        for (const Piece& piece : pieces)
+        {
+            EXPECT_TRUE(piece->IsHOPicker()) << piece->GetName();
+            EXPECT_FALSE(piece->IsLocked()) << piece->GetName();
+            EXPECT_FALSE(piece->GetTextureName().empty()) << piece->GetName();
+            if (*c.texture)
+            {
+                EXPECT_EQ(piece->GetTextureName(), c.texture) << piece->GetName();
+            }
+        }
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
 TEST_F(MahjongTest, WithoutOrdinaryTypesOrPieceParentNoBoardIsBuilt)
 {
     {

@@ -341,6 +341,50 @@ TEST_F(MatchManyTest, AShieldedGemIgnoresClicksButGoesWithItsGroupAndItsShield)
     EXPECT_NEAR(shield->GetDestroyDelay(), Obj(1, 0)->GetDestroyDelay(), 1e-6f);
 }
 
+// Only gems take clicks, and only of the left button or a touch: a click on
+// a shield, an obstacle or an explosive item changes nothing on the board.
+TEST_F(MatchManyTest, OnlyALeftClickOrATouchOnAGemTakesItsGroup)
+{
+    struct SCase
+    {
+        const char* what;
+        int column, row;
+        bool shield;
+        int kind;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"gem, right button", 0, 0, false, 1, false}, {"gem, left button", 0, 0, false, ClickLeft, true},
+        {"gem, touch", 0, 0, false, ClickTouch, true}, {"obstacle", 3, 0, false, ClickLeft, false},
+        {"explosive item", 2, 1, false, ClickLeft, false}, {"shield", 1, 0, true, ClickLeft, false},
+    };
+    for (const SCase& c : cases)
+    {
+        LoadBoard("ASAO|BCXC");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CMMObject> target =
+            c.shield ? std::shared_ptr<CMMObject>(Tile(c.column, c.row)->GetCurrentShield()) : Obj(c.column, c.row);
+        ASSERT_NE(target, nullptr) << c.what;
+        target->Click(c.kind, vec2());
+        const auto item = std::dynamic_pointer_cast<CMMExplosiveItem>(Obj(2, 1));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Obj(0, 0)->GetState() == CMMObject::kDestroyPending, c.taken) << c.what;
+        EXPECT_EQ(Obj(3, 0)->GetCurrentTextureStage(), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(item->HasExploded(), c.taken) << c.what;
+    }
+}
+
+// An obstacle with only its first stage goes at the first hit.
+TEST_F(MatchManyTest, AnObstacleOfOneStageGoesAtTheFirstHit)
+{
+    LoadBoard("AB", 1, 1, false, PuzzleObject("Rock", "CMMObstacle", 230, {{"Texture stage 0", "r.png"}}));
+    const auto rock = Find<CMMObstacle>("Puzzle.Lock.Rock");
+    ASSERT_NE(rock, nullptr);
+    rock->Destroy(0.0f);
+    EXPECT_EQ(rock->GetState(), CMMObject::kDestroyPending);
+    EXPECT_EQ(rock->GetCurrentTextureStage(), 0);
+}
+
 TEST_F(MatchManyTest, HoverEnlargesAGroupOfThreeOnly)
 {
     LoadBoard("AAAB|BBCC");
@@ -576,6 +620,50 @@ TEST_F(MatchManyTest, TransformationTurnsAThirdOfTheSettledGemsIntoOneKind)
 
 namespace MatchManyTests
 {
+// A gem fast-forwarded before the middle of its transformation still becomes
+// a gem of its target's kind, at full size and upright, as one that turns to
+// the end does.
+TEST_F(MatchManyTest, AGemFastForwardedEarlyInItsTransformationStillTakesItsTargetsKind)
+{
+    const auto turn = [this](int steps, bool fastForward)
+    {
+        LoadBoard("AABB|CCAB");
+        std::vector<std::shared_ptr<CMMObject>> kinds;
+        if (HasFatalFailure())
+            return kinds;
+        m_board->PerformTransformation();
+        std::vector<std::shared_ptr<CMMGem>> turning;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (Obj(column, row)->GetState() == CMMObject::kTransforming)
+                    turning.push_back(std::dynamic_pointer_cast<CMMGem>(Obj(column, row)));
+        Step(steps);
+        for (const std::shared_ptr<CMMGem>& gem : turning)
+        {
+            EXPECT_LT(gem->GetTransformProgress(), fastForward ? 0.5f : 2.0f);
+            if (fastForward)
+                gem->FastForward();
+            EXPECT_EQ(gem->GetState(), CMMObject::kIdle);
+            EXPECT_EQ(gem->GetScale(), vec2(1.0f, 1.0f));
+            EXPECT_EQ(gem->GetRotation(), 0.0f);
+            kinds.push_back(gem->GetTemplateObject());
+        }
+        return kinds;
+    };
+    const std::vector<std::shared_ptr<CMMObject>> turned = turn(68, false);
+    ASSERT_EQ(turned.size(), 2u);
+    std::vector<std::string> expected;
+    for (const std::shared_ptr<CMMObject>& kind : turned)
+        expected.push_back(kind ? kind->GetName() : "");
+    const std::vector<std::shared_ptr<CMMObject>> early = turn(8, true);
+    ASSERT_EQ(early.size(), 2u);
+    for (size_t i = 0; i < early.size(); ++i)
+    {
+        ASSERT_NE(early[i], nullptr);
+        EXPECT_EQ(early[i]->GetName(), expected[i]);
+    }
+}
+
 TEST_F(MatchManyTest, ANewGemDropsInFromOneTileAboveAndLandsInItsThirtyThirdUpdate)
 {
     LoadBoard("A|B", 1, 1, true);
