@@ -872,6 +872,41 @@ TEST_F(HighlightObjectsTest, TheActivateConditionsCombineByTheirSwitch)
     }
 }
 
+// A shown tutorial fades in from the alpha it stands at: from 0 or 0.5 it
+// takes its whole "Fade Time" (16 frames of 0.25 s) to become opaque; an
+// opaque one is shown at once and its fade ends at the first update.
+TEST_F(HighlightObjectsTest, AShownTutorialFadesInFromItsOwnAlpha)
+{
+    const struct
+    {
+        float authored;
+        int frames;
+    } cases[] = {{0.0f, 16}, {0.5f, 16}, {1.0f, 1}};
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.authored);
+        const auto tutorial = Make<CTutorialObject>("Shown" + std::to_string(n++), "CTutorialObject");
+        tutorial->Hide();
+        SetText(*tutorial, "Compulsory", "1");
+        color colour = tutorial->GetColor();
+        colour.a = c.authored;
+        tutorial->SetColor(colour);
+        tutorial->ShowTutorial();
+        ASSERT_TRUE(tutorial->IsVisible());
+        EXPECT_FLOAT_EQ(tutorial->GetColor().a, c.authored);
+        int frames = 0;
+        while (tutorial->IsFading() && frames < 40)
+        {
+            tutorial->Update(kFrame);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_FLOAT_EQ(tutorial->GetColor().a, 1.0f);
+        tutorial->Destroy();
+    }
+}
+
 TEST_F(HighlightObjectsTest, TheTutorialActionAndConditions)
 {
     const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
