@@ -531,6 +531,10 @@ void CWidget::FadeOut(float seconds)
 void CWidget::StartFade(float seconds, bool fadeIn)
 {
     StopFade();
+    // A fade that the stopped fade's end events started ends where it
+    // stands: the new fade must not take its held-off input for the state to
+    // give back.
+    DropFade();
     // Zero, negative and not-a-number times end on the first update.
     const float duration = seconds > 0.0001f ? seconds : 0.0001f;
     const float alpha = GetColor().a;

@@ -132,7 +132,8 @@ public:
     // is not a number counts as 0.0001); the widget is hidden at its end and
     // "OnFadeOutFinished" fires. A panel whose "Alpha Blend Mode" is None
     // blends as Transparent while it fades and has None again when the end
-    // events fire.
+    // events fire. A running fade is finished first (StopFade); a fade that
+    // its end events start is dropped (DropFade).
     virtual void FadeOut(float seconds);
 
     // ---- Pointer (called by the widgets input manager; positions are global)

@@ -246,6 +246,35 @@ TEST_F(WidgetTest, StoppingAFadeEndsItWhateverItsLength)
     EXPECT_TRUE(widget->IsEnabled());
 }
 
+// A new fade first completes the running one; a fade that the end event of
+// that one starts is ended where it stands, so that the new fade still
+// leaves the widget enabled and at its own target.
+TEST_F(WidgetTest, AFadeStartedByTheEndOfTheFadeANewFadeCompletesLeavesTheWidgetEnabled)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    CTestWidget* const raw = widget.get();
+    int chained = 0;
+    widget->onTrigger = [raw, &chained](const std::string& name)
+    {
+        if (name == "OnFadeOutFinished" && chained++ == 0)
+            raw->FadeIn(1.0f);
+    };
+    widget->FadeOut(1.0f);
+    widget->Update(0.25f);
+    CTestWidget::journal.clear();
+    widget->FadeOut(0.5f);
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished"}));
+    EXPECT_EQ(chained, 1);
+    EXPECT_TRUE(widget->IsFading());
+    EXPECT_FALSE(widget->IsEnabled()) << "held disabled while the new fade runs";
+    widget->Update(1.0f / 64.0f);
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 0.0f);
+    EXPECT_FALSE(widget->GetVisibleFlag());
+    EXPECT_TRUE(widget->IsEnabled());
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished", "OnFadeOutFinished"}));
+}
+
 TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter)
 {
     auto widget = MakeWidget("w", 0, 0, 10, 10);

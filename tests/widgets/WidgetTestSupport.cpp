@@ -26,7 +26,10 @@ bool CTestWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 int CTestWidget::FireTrigger(const std::string& name)
 {
     journal.push_back(GetName() + ":" + name);
-    return CWidget::FireTrigger(name);
+    const int fired = CWidget::FireTrigger(name);
+    if (onTrigger)
+        onTrigger(name);
+    return fired;
 }
 
 void CTestWidget::NoteClick(vec2 position)

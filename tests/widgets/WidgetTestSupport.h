@@ -48,6 +48,8 @@ public:
     std::set<int> extraGestures;
     // Run after a key down is written, when set.
     std::function<void(int)> onKeyDown;
+    // Run after a trigger is written and fired, when set.
+    std::function<void(const std::string&)> onTrigger;
     static std::vector<std::string> journal;
 
 protected:

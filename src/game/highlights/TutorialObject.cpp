@@ -223,10 +223,6 @@ void CTutorialObject::ShowTutorial()
         MarkFinished();
         return;
     }
-    // A hidden tutorial comes in from transparent.
-    color colour = GetColor();
-    colour.a = 0.0f;
-    SetColor(colour);
     FadeIn(m_fadeTime);
     BeginTutorial();
     FireActionsOfProperty("OnShow");

@@ -1,7 +1,8 @@
 #pragma once
 // The tutorials: widgets that teach the player one step.
 //
-// CTutorialObject shows itself (a fade-in over "Fade Time") at the first
+// CTutorialObject shows itself (a fade-in over "Fade Time" from the alpha it
+// stands at) at the first
 // update outside the editor when it is not finished, not shown, no other
 // tutorial is current and its "Activate Conditions" hold (all of them, or
 // any with "All conditions must be true" clear); content may show or close

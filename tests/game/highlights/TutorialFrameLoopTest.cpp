@@ -91,6 +91,7 @@ std::string Tutorial(const std::string& name, int id, const SRoom& room, int& n,
         targets += (i ? "|" : "") + Guid(10 + i);
     std::string text = "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + room.tutorialClass + "\" GUID=\"" + Guid(id) +
                        "\"><SCHEMA><PROPERTY NAME=\"Visible\">0</PROPERTY>"
+                       "<PROPERTY NAME=\"Color\">1:1:1:0</PROPERTY>"
                        "<PROPERTY NAME=\"Width\">1024</PROPERTY><PROPERTY NAME=\"Height\">768</PROPERTY>"
                        "<PROPERTY NAME=\"Fade Time\">0.25</PROPERTY>";
     if (room.legacyTargets)

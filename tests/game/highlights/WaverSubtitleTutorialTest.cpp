@@ -361,6 +361,77 @@ TEST_F(HighlightObjectsTest, AnEditedRotationAmplitudeKeepsItsDegreesAtEveryLoad
     }
 }
 
+// An element adds the value to the properties of the affect word, about the
+// resting state it captured: a rotation value counts as degrees, turned by
+// 3.14 / 180; a coordinate or scale component not chosen keeps what it has.
+TEST_F(HighlightObjectsTest, AnElementAddsTheValueToTheChosenPropertiesAboutItsRest)
+{
+    struct SLook
+    {
+        vec2 position;
+        float rotation;
+        vec2 size;
+        vec2 scale;
+        float alpha;
+    };
+    const SLook rest{{100.0f, 50.0f}, 0.5f, {40.0f, 30.0f}, {1.0f, 2.0f}, 0.25f};
+    // Moved away from the rest after the capture: what an unchosen part keeps.
+    const SLook moved{{7.0f, 8.0f}, 0.0f, {1.0f, 1.0f}, {3.0f, 4.0f}, 0.9f};
+    const float v = 0.5f;
+    const struct
+    {
+        const char* what;
+        uint32_t affect;
+        SLook expected;
+    } cases[] = {
+        {"x", SWaveMotion::kAffectX, {{100.5f, 8.0f}, 0.0f, {1.0f, 1.0f}, {3.0f, 4.0f}, 0.9f}},
+        {"y", SWaveMotion::kAffectY, {{7.0f, 50.5f}, 0.0f, {1.0f, 1.0f}, {3.0f, 4.0f}, 0.9f}},
+        {"x and y", SWaveMotion::kAffectX | SWaveMotion::kAffectY,
+         {{100.5f, 50.5f}, 0.0f, {1.0f, 1.0f}, {3.0f, 4.0f}, 0.9f}},
+        {"rotation", SWaveMotion::kAffectRotation,
+         {{7.0f, 8.0f}, 0.5f + 0.5f * 0.017444445f, {1.0f, 1.0f}, {3.0f, 4.0f}, 0.9f}},
+        {"width", SWaveMotion::kAffectWidth, {{7.0f, 8.0f}, 0.0f, {40.5f, 1.0f}, {3.0f, 4.0f}, 0.9f}},
+        {"height", SWaveMotion::kAffectHeight, {{7.0f, 8.0f}, 0.0f, {1.0f, 30.5f}, {3.0f, 4.0f}, 0.9f}},
+        {"scale x", SWaveMotion::kAffectScaleX, {{7.0f, 8.0f}, 0.0f, {1.0f, 1.0f}, {1.5f, 4.0f}, 0.9f}},
+        {"scale y", SWaveMotion::kAffectScaleY, {{7.0f, 8.0f}, 0.0f, {1.0f, 1.0f}, {3.0f, 2.5f}, 0.9f}},
+        {"both scales", SWaveMotion::kAffectScaleX | SWaveMotion::kAffectScaleY,
+         {{7.0f, 8.0f}, 0.0f, {1.0f, 1.0f}, {1.5f, 2.5f}, 0.9f}},
+        {"alpha", SWaveMotion::kAffectAlpha, {{7.0f, 8.0f}, 0.0f, {1.0f, 1.0f}, {3.0f, 4.0f}, 0.75f}},
+        {"nothing", 0, moved},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto object = Make<CPanel>("Swayed" + std::to_string(n), "CPanel");
+        const auto look = [&object](const SLook& l)
+        {
+            object->SetPosition(l.position);
+            object->SetRotation(l.rotation);
+            object->SetWidth(l.size.x);
+            object->SetHeight(l.size.y);
+            object->SetScale(l.scale);
+            object->SetColor(color{0.2f, 0.4f, 0.6f, l.alpha});
+        };
+        look(rest);
+        const auto element = Make<CWaverElement>("Element" + std::to_string(n++), "CWaverElement");
+        Refer(*element, "Object", object);
+        element->OnLoad();
+        ASSERT_TRUE(element->IsTargetSaved());
+        look(moved);
+        element->ApplyWave(v, c.affect);
+        EXPECT_FLOAT_EQ(object->GetPosition().x, c.expected.position.x);
+        EXPECT_FLOAT_EQ(object->GetPosition().y, c.expected.position.y);
+        EXPECT_FLOAT_EQ(object->GetRotation(), c.expected.rotation);
+        EXPECT_FLOAT_EQ(object->GetWidth(), c.expected.size.x);
+        EXPECT_FLOAT_EQ(object->GetHeight(), c.expected.size.y);
+        EXPECT_FLOAT_EQ(object->GetScale().x, c.expected.scale.x);
+        EXPECT_FLOAT_EQ(object->GetScale().y, c.expected.scale.y);
+        EXPECT_FLOAT_EQ(object->GetColor().a, c.expected.alpha);
+        EXPECT_FLOAT_EQ(object->GetColor().g, 0.4f) << "only the alpha follows the wave";
+    }
+}
+
 TEST_F(HighlightObjectsTest, RandomizeIsKeptWithinZeroAndOne)
 {
     const auto waver = Make<CWaver>("Waver", "CWaver");
@@ -797,6 +868,41 @@ TEST_F(HighlightObjectsTest, TheActivateConditionsCombineByTheirSwitch)
         tutorial->Update(kFrame);
         EXPECT_EQ(tutorial->IsVisible(), !all);
         EXPECT_EQ(CTutorialObject::HasCurrentTutorial(), !all);
+        tutorial->Destroy();
+    }
+}
+
+// A shown tutorial fades in from the alpha it stands at: from 0 or 0.5 it
+// takes its whole "Fade Time" (16 frames of 0.25 s) to become opaque; an
+// opaque one is shown at once and its fade ends at the first update.
+TEST_F(HighlightObjectsTest, AShownTutorialFadesInFromItsOwnAlpha)
+{
+    const struct
+    {
+        float authored;
+        int frames;
+    } cases[] = {{0.0f, 16}, {0.5f, 16}, {1.0f, 1}};
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.authored);
+        const auto tutorial = Make<CTutorialObject>("Shown" + std::to_string(n++), "CTutorialObject");
+        tutorial->Hide();
+        SetText(*tutorial, "Compulsory", "1");
+        color colour = tutorial->GetColor();
+        colour.a = c.authored;
+        tutorial->SetColor(colour);
+        tutorial->ShowTutorial();
+        ASSERT_TRUE(tutorial->IsVisible());
+        EXPECT_FLOAT_EQ(tutorial->GetColor().a, c.authored);
+        int frames = 0;
+        while (tutorial->IsFading() && frames < 40)
+        {
+            tutorial->Update(kFrame);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_FLOAT_EQ(tutorial->GetColor().a, 1.0f);
         tutorial->Destroy();
     }
 }
