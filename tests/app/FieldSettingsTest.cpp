@@ -316,6 +316,15 @@ const std::vector<FieldSettingsRow>& Rows()
          .field = "Render Texture Downscale",
          .listNames = {"1", "2", "3", "4", "8", "16"}},
         {.className = "CGameContentFilter", .field = "Content Type", .listNames = {"Standard", "CE", "Extras"}},
+        // The hit-map maker under a widget: a read-only request, a button, a choice and a file.
+        {.className = "CWidgetHitmapComponent", .field = "Generate hitmap", .flags = 0x1u, .group = "", .description = ""},
+        {.className = "CWidgetHitmapComponent", .field = "Generate hitmap now", .flags = 0x80000u,
+         .description = "When this button is clicked hitmap will be generated."},
+        {.className = "CWidgetHitmapComponent", .field = "Generation quality", .flags = 0x40u,
+         .description = "Select the desired hitmap generation quality from the drop-down list.",
+         .listNames = {"Normal", "High"}},
+        {.className = "CWidgetHitmapComponent", .field = "Hitmap generation base", .flags = 0x4u, .fileFilter = "",
+         .description = "An image file name to use as a base for hitmap generation."},
         {.className = "CObjectiveStateCondition",
          .field = "Target",
          .flags = 0u,
@@ -522,6 +531,13 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CLocationGroupResolvedIndicator", .field = "Events.OnActionsFound", .group = "Events"},
 
         // --- the minigames ---
+        {.className = "CDigitMask", .field = "Alpha Blend Mode", .flags = 0u, .intOption = 64, .group = "",
+         .description = "The texture will blend with the background using the selected method.",
+         .listNames = {"None", "Additive", "Transparent", "Subtract", "ReplaceColor"}},
+        {.className = "CDigitMask", .field = "Anim time", .flags = 0u},
+        {.className = "CDigitMask", .field = "Rows count", .flags = 0u},
+        {.className = "CDigitMask", .field = "Columns count", .flags = 0u},
+        {.className = "CDigitMask", .field = "Texture Name", .flags = 0u},
         {.className = "CDiceObject",
          .field = "Dice Textures",
          .fileFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats "

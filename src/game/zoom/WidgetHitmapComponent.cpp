@@ -1,6 +1,7 @@
 #include "game/zoom/WidgetHitmapComponent.h"
 
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "io/FileSystem.h"
 #include "kernel/Log.h"
 #include "objects/HitmapImage.h"
@@ -85,9 +86,12 @@ bool CWidgetHitmapComponent::RegisterFields(const std::shared_ptr<CClassTypeInfo
     SetFieldDescription(ApplyFieldFlags(type->AddField(CreateClassField("", kGenerateNowField, &C::m_generateNow)),
                                         kFieldButton),
                         "When this button is clicked hitmap will be generated.");
-    SetFieldDescription(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "Generation quality", &C::m_quality)), 0x40),
-        "Select the desired hitmap generation quality from the drop-down list.");
+    // Chosen from Normal (0, half resolution) and High (1, full resolution).
+    SetFieldListProvider(
+        SetFieldDescription(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Generation quality", &C::m_quality)), kFieldEnumerated),
+            "Select the desired hitmap generation quality from the drop-down list."),
+        &EnumListProvider<EEnumList::NormalHigh>);
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Hitmap generation base", &C::m_baseFileName)),
                         kFieldFileName),

@@ -1,6 +1,9 @@
 // Hit-map generation from a widget's picture in a running game folder: the
 // pictures are written with stb_image_write, the expected BMP bytes by hand.
 #include "game/zoom/WidgetHitmapComponent.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "support/WindowedProject.h"
 
@@ -121,7 +124,10 @@ TEST_F(WidgetHitmapComponentTest, GeneratingWritesTheHitmapBesideThePictureAndGi
     // Other fields generate nothing by themselves.
     ASSERT_TRUE(maker->FindProperty("Generation quality", "")->SetValue(1));
     ASSERT_TRUE(maker->FindProperty("Hitmap generation base", "")->SetValue(std::string()));
+    // Nor does clearing the request.
+    ASSERT_TRUE(maker->FindProperty("Generate hitmap", "")->SetValue(false));
     EXPECT_FALSE(GameFileExists("door_hitmap.bmp"));
+    EXPECT_EQ(Text(*door, "Hitmap file"), "");
 
     ASSERT_TRUE(maker->FindProperty("Generate hitmap", "")->SetValue(true));
     EXPECT_FALSE(Flag(*maker, "Generate hitmap"));
@@ -164,6 +170,25 @@ TEST_F(WidgetHitmapComponentTest, HalfQualityDropsTheLastColumnAndRowOfAnOddPict
     EXPECT_EQ(at(18), 511);
     EXPECT_EQ(at(22), -383);
     EXPECT_EQ(Text(*Object("Screen.Door"), "Hitmap file"), "big_hitmap.bmp");
+}
+
+// The quality is chosen in the editor from a list: 0 halves the resolution,
+// 1 keeps it.
+TEST_F(WidgetHitmapComponentTest, TheQualityIsOfferedAsAChoiceOfHalfOrFullResolution)
+{
+    const auto maker = Object("Screen.Door.Maker");
+    ASSERT_NE(maker, nullptr);
+    const std::shared_ptr<CClassField> field = maker->GetClassTypeInfo()->FindField("Generation quality", "");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetFlags(), uint32_t(kFieldEnumerated));
+    const DropDownListProvider provider = field->GetListProvider();
+    ASSERT_NE(provider, nullptr) << "an enumerated field without choices cannot be edited";
+    const std::shared_ptr<CDropDownList> list = provider();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemIntValue(0), 0);
+    EXPECT_EQ(list->GetItemIntValue(1), 1);
+    EXPECT_NE(list->GetItemName(0), list->GetItemName(1));
 }
 
 // A name with a folder, another picture kind, and a component without a

@@ -62,6 +62,30 @@ TEST_F(DigitMaskTest, TheWipeHidesTheCellsBehindItsDiagonalFrontAndThenTheMask)
     EXPECT_FALSE(mask->IsBusy());
 }
 
+// One step longer than the time left ends the wipe in that update, and the
+// timer stops at 0; with "Anim time" 0 a start leaves the mask as it is.
+TEST_F(DigitMaskTest, AStepBeyondTheTimeLeftEndsTheWipeAndAZeroTimeStartsNone)
+{
+    const auto mask = Mask();
+    mask->StartAnimation();
+    mask->Update(0.5f);
+    EXPECT_EQ(mask->HiddenCellCount(), CellsBehind(200.0f));
+    mask->Update(5.0f);
+    EXPECT_FLOAT_EQ(mask->GetTimer(), 0.0f);
+    EXPECT_FALSE(mask->IsAnimating());
+    EXPECT_EQ(mask->HiddenCellCount(), 100u);
+    EXPECT_FALSE(mask->GetVisibleFlag());
+
+    const auto odd = Mask("Odd");
+    ASSERT_TRUE(odd->FindProperty("Anim time", "")->SetFromString("0"));
+    odd->StartAnimation();
+    EXPECT_FALSE(odd->IsAnimating());
+    EXPECT_FALSE(odd->IsBusy());
+    odd->Update(0.5f);
+    EXPECT_TRUE(odd->GetVisibleFlag());
+    EXPECT_EQ(odd->HiddenCellCount(), 0u);
+}
+
 TEST_F(DigitMaskTest, AFastForwardEndsTheWipeAtOnce)
 {
     const auto mask = Mask();
