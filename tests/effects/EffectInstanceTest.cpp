@@ -730,6 +730,46 @@ TEST(EffectSimulationTest, HalfAParticlePerStepAndAnEmitterThatNeverStops)
     EXPECT_FALSE(run.active);
 }
 
+TEST(EffectSimulationTest, ParticlesThatRunOutLeaveTheRestInCreationOrder)
+{
+    // Life times random between 0.05 and 1 s: particles run out in another
+    // order than they were made; the live ones stay oldest first, each with
+    // its own vertex beside it.
+    CEffectInstance2D instance;
+    instance.AddEmitter();
+    SEmitterDescriptor& e = instance.GetEmitter(0);
+    e.particleFrequency = 200.0f;
+    e.duration = 0.0f;
+    e.maxParticles = 1000;
+    e.initialSpeed.value = 0.0f;
+    e.lifeTime = SFloatParam{0.0f, 0.05f, 1.0f, true, false};
+    e.size.useRandom = true;
+    e.size.proportionalRandom = true;
+    e.size.max = vec2(100, 100);
+    e.size.min = vec2(0, 0);
+    SeedRandom(5);
+    SEffectRunState run;
+    instance.StartRunState(run, matrix4());
+    size_t most = 0;
+    for (int step = 0; step < 40; ++step)
+    {
+        instance.Advance(run, matrix4(), 0.05f);
+        const SEmitterRunState& r = run.emitters[0];
+        ASSERT_EQ(r.vertices.size(), r.states.size());
+        most = std::max(most, r.states.size());
+        for (size_t i = 0; i < r.states.size(); ++i)
+        {
+            EXPECT_LT(r.states[i].age, r.states[i].lifeTime) << "step " << step;
+            EXPECT_EQ(r.vertices[i].width, r.states[i].baseWidth) << "step " << step;
+            if (i > 0)
+            {
+                EXPECT_GE(r.states[i - 1].age, r.states[i].age) << "step " << step << ", particle " << i;
+            }
+        }
+    }
+    EXPECT_GT(most, 50u);
+}
+
 TEST(EffectSimulationTest, RectangleOutlineAndDampingNeverReverses)
 {
     CEffectInstance2D instance;
