@@ -652,6 +652,124 @@ TEST(EffectSimulationTest, WindowOpeningEmitsOnceAndTheCapHolds)
     EXPECT_NEAR(run.time, CEffectInstance2D::kMaxAdvance, 1.0f);
 }
 
+TEST(EffectSimulationTest, ParticlesOfOneStepSpreadAlongTheLocalMove)
+{
+    // Five particles in one step (frequency 100, a 0.05 s step), at rest: the
+    // k-th lies k / 5 of the step's move, taken in the object's own frame,
+    // away from the point emitter (the first at the emitter itself).
+    struct SCase
+    {
+        const char* name;
+        matrix4 from;
+        matrix4 to;
+    };
+    // Turned a quarter: the object's +x points along the world's +y.
+    const matrix4 turned(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    matrix4 turnedMoved = turned;
+    turnedMoved.GetTranslation() = vec3(0, 10, 0);
+    const SCase cases[] = {
+        {"moved along x", matrix4(), matrix4().SetTranslation(vec3(10, 0, 0))},
+        {"turned, moved along the world's y", turned, turnedMoved},
+    };
+    for (const SCase& c : cases)
+    {
+        CEffectInstance2D instance;
+        instance.AddEmitter();
+        SEmitterDescriptor& e = instance.GetEmitter(0);
+        e.particleFrequency = 100.0f;
+        e.initialSpeed.value = 0.0f;
+        e.lifeTime.value = 10.0f;
+        SEffectRunState run;
+        instance.StartRunState(run, c.from);
+        instance.Advance(run, c.to, 0.05f);
+        const std::vector<SParticleVertex>& v = run.emitters[0].vertices;
+        ASSERT_EQ(v.size(), 5u) << c.name;
+        for (size_t k = 0; k < v.size(); ++k)
+        {
+            EXPECT_NEAR(v[k].x, 2.0f * float(k), 1e-4f) << c.name << ", particle " << k;
+            EXPECT_NEAR(v[k].y, 0.0f, 1e-4f) << c.name << ", particle " << k;
+        }
+        // A step without a move spreads nothing: the next particles sit at the emitter.
+        instance.Advance(run, c.to, 0.05f);
+        ASSERT_EQ(v.size(), 10u) << c.name;
+        EXPECT_NEAR(v[9].x, 0.0f, 1e-4f) << c.name;
+    }
+}
+
+TEST(EffectSimulationTest, HalfAParticlePerStepAndAnEmitterThatNeverStops)
+{
+    // Frequency 10 in steps of 0.05 s: the step that opens the window emits
+    // one, then one follows every second step.
+    CEffectInstance2D instance;
+    instance.AddEmitter();
+    SEmitterDescriptor& e = instance.GetEmitter(0);
+    e.particleFrequency = 10.0f;
+    e.lifeTime.value = 100.0f;
+    e.duration = 0.0f; // never stops by itself
+    SEffectRunState run;
+    instance.StartRunState(run, matrix4());
+    std::vector<size_t> counts;
+    for (int step = 0; step < 6; ++step)
+    {
+        instance.Advance(run, matrix4(), 0.05f);
+        counts.push_back(run.emitters[0].states.size());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 2, 3, 3, 4}));
+
+    // Long after, with every particle gone, the run is still active.
+    e.lifeTime.value = 0.5f;
+    instance.StartRunState(run, matrix4());
+    instance.Advance(run, matrix4(), 200.0f);
+    EXPECT_TRUE(run.active);
+    // Stopped, its live particles run out and the run ends.
+    run.stopping = true;
+    instance.Advance(run, matrix4(), 0.3f);
+    EXPECT_TRUE(run.active);
+    instance.Advance(run, matrix4(), 0.3f);
+    EXPECT_TRUE(run.emitters[0].states.empty());
+    EXPECT_FALSE(run.active);
+}
+
+TEST(EffectSimulationTest, ParticlesThatRunOutLeaveTheRestInCreationOrder)
+{
+    // Life times random between 0.05 and 1 s: particles run out in another
+    // order than they were made; the live ones stay oldest first, each with
+    // its own vertex beside it.
+    CEffectInstance2D instance;
+    instance.AddEmitter();
+    SEmitterDescriptor& e = instance.GetEmitter(0);
+    e.particleFrequency = 200.0f;
+    e.duration = 0.0f;
+    e.maxParticles = 1000;
+    e.initialSpeed.value = 0.0f;
+    e.lifeTime = SFloatParam{0.0f, 0.05f, 1.0f, true, false};
+    e.size.useRandom = true;
+    e.size.proportionalRandom = true;
+    e.size.max = vec2(100, 100);
+    e.size.min = vec2(0, 0);
+    SeedRandom(5);
+    SEffectRunState run;
+    instance.StartRunState(run, matrix4());
+    size_t most = 0;
+    for (int step = 0; step < 40; ++step)
+    {
+        instance.Advance(run, matrix4(), 0.05f);
+        const SEmitterRunState& r = run.emitters[0];
+        ASSERT_EQ(r.vertices.size(), r.states.size());
+        most = std::max(most, r.states.size());
+        for (size_t i = 0; i < r.states.size(); ++i)
+        {
+            EXPECT_LT(r.states[i].age, r.states[i].lifeTime) << "step " << step;
+            EXPECT_EQ(r.vertices[i].width, r.states[i].baseWidth) << "step " << step;
+            if (i > 0)
+            {
+                EXPECT_GE(r.states[i - 1].age, r.states[i].age) << "step " << step << ", particle " << i;
+            }
+        }
+    }
+    EXPECT_GT(most, 50u);
+}
+
 TEST(EffectSimulationTest, RectangleOutlineAndDampingNeverReverses)
 {
     CEffectInstance2D instance;
