@@ -550,4 +550,39 @@ TEST_F(LabelTest, ADestroyedLabelLeavesNoEntryInTheLocaleRegistry)
     CHierarchyObject2D::RefreshLocalizedObjects();
     EXPECT_EQ(CHierarchyObject2D::GetLocaleRefreshCount(), before + 1);
 }
+TEST_F(LabelTest, FittingTheWidthTakesTheWidestParagraph)
+{
+    struct SCase
+    {
+        const char* text;
+        const char* widest;
+        unsigned lines; // at the fitted width
+    } cases[] = {
+        {"aa\\naaaa", "aaaa", 2},
+        {"aaaa\nb", "aaaa", 2},
+        {"one two three", "one two three", 1},
+        {"", "", 0},
+    };
+    for (const SCase& c : cases)
+    {
+        auto label = MakeLabel(c.text, 5.0f);
+        label->FitWidthToText();
+        EXPECT_FLOAT_EQ(label->GetWidth(), Width(c.widest)) << c.text;
+        EXPECT_EQ(label->GetLineCount(), c.lines) << c.text;
+    }
+}
+
+TEST_F(LabelTest, ClearLeavesAnEmptyKeyToTranslate)
+{
+    auto label = MakeLabel("two lines\nhere", 500.0f);
+    ASSERT_EQ(label->GetLineCount(), 2u);
+    ASSERT_FALSE(label->IsTranslated());
+    label->Clear();
+    EXPECT_TRUE(label->IsTranslated());
+    EXPECT_EQ(label->GetText(), "");
+    label->Update(0.0f);
+    EXPECT_EQ(label->GetLineCount(), 0u);
+    EXPECT_EQ(label->GetGfxCount(), 0u);
+}
+
 } // namespace
