@@ -5,6 +5,8 @@
 // whose "Light On" scenario "Glow" slides the panel "Slider".
 #include "../PuzzleSceneXml.h"
 
+#include "core/Kelm.h"
+#include "core/PortingManager.h"
 #include "input/GestureEvents.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "objects/Scenario.h"
@@ -29,28 +31,28 @@ std::string LampsScene(const SLampsBoard& board = SLampsBoard())
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             tiles +=
-                PuzzleObject("T" + std::to_string(column) + std::to_string(row), "CLampsTile", 300 + row * 3 + column,
+                PuzzleObject("T" + std::to_string(column) + std::to_string(row), "CLampsTile", 100 + row * 3 + column,
                              {{"Transformation.Position", At(column * 64.0f, row * 64.0f)},
                               {"Width", "64"},
                               {"Height", "64"},
                               {"Is disabled", row == 1 && column == 1 ? "1" : "0"},
                               {"Is solution", row == column && row != 1 ? "1" : "0"}});
     const std::string shelf = PuzzleObject(
-        "Shelf", "CHierarchyObject", 320, {},
-        PuzzleObject("C0", "CPanel", 321, {{"Transformation.Position", "300:0"}, {"Width", "64"}, {"Height", "64"}}) +
-            PuzzleObject("C1", "CPanel", 322,
+        "Shelf", "CHierarchyObject", 120, {},
+        PuzzleObject("C0", "CPanel", 121, {{"Transformation.Position", "300:0"}, {"Width", "64"}, {"Height", "64"}}) +
+            PuzzleObject("C1", "CPanel", 122,
                          {{"Transformation.Position", "300:100"}, {"Width", "64"}, {"Height", "64"}}));
     const std::string pieces =
-        PuzzleObject("Tiles", "CWidget", 310, {}, tiles) + PuzzleObject("Lanterns", "CWidget", 311) + shelf;
+        PuzzleObject("Tiles", "CWidget", 110, {}, tiles) + PuzzleObject("Lanterns", "CWidget", 111) + shelf;
     const std::string outside =
-        PuzzleObject("Lantern", board.templateClass, 330,
-                     {{"Width", "64"}, {"Height", "64"}, {"Visible", "0"}, {"Light On", MinigameGuid(340)}}) +
-        PuzzleObject("Slider", "CPanel", 339) + SlidingScenarioXml("Glow", MinigameGuid, 340, 339, 0.25f);
+        PuzzleObject("Lantern", board.templateClass, 130,
+                     {{"Width", "64"}, {"Height", "64"}, {"Visible", "0"}, {"Light On", MinigameGuid(140)}}) +
+        PuzzleObject("Slider", "CPanel", 139) + SlidingScenarioXml("Glow", MinigameGuid, 140, 139, 0.25f);
     return PuzzleScene("CLampsMinigame",
-                       {{"Tiles Parent", MinigameGuid(310)},
-                        {"Lanterns Parent", MinigameGuid(311)},
-                        {"Lanterns Template", MinigameGuid(330)},
-                        {"Lantern Compartment", board.compartments ? MinigameGuid(320) : ""},
+                       {{"Tiles Parent", MinigameGuid(110)},
+                        {"Lanterns Parent", MinigameGuid(111)},
+                        {"Lanterns Template", MinigameGuid(130)},
+                        {"Lantern Compartment", board.compartments ? MinigameGuid(120) : ""},
                         {"Tile Width", board.tileWidth},
                         {"Use grab", board.useGrab},
                         {"Tile Height", "64"}},
@@ -295,5 +297,47 @@ TEST_F(LampsMinigameTest, ABoardWithoutItsCompartmentsSaysSoAndMakesNoLantern)
     EXPECT_TRUE(log.Contains("Puzzle.Lock")) << "the line names the minigame";
     EXPECT_EQ(Find<CHierarchyObject>("Puzzle.Lock.Lanterns")->GetChildCount(), 0);
     EXPECT_EQ(Lamps()->GetTableSize(), 0u);
+}
+// The template lies outside the minigame, so it has an owner only when one is set.
+TEST_F(LampsMinigameTest, ALanternPlaysItsScenarioWithoutAnOwnerButNotForAMinigameThatIsNotActive)
+{
+    Load(LampsScene());
+    const auto lantern = Find<CLampsLantern>("Lantern");
+    ASSERT_NE(lantern, nullptr);
+    ASSERT_FALSE(Lamps()->IsActive()) << "not launched yet";
+    lantern->SetMinigame(Lamps());
+    EXPECT_EQ(lantern->GetMinigame(), Lamps());
+    lantern->SetLight(true);
+    EXPECT_FALSE(Find<CScenario>("Glow")->IsPlaying()) << "the owner is not active";
+    lantern->SetMinigame(nullptr);
+    EXPECT_EQ(lantern->GetMinigame(), nullptr) << "its parent is no lamps minigame";
+    lantern->SetLight(true);
+    EXPECT_TRUE(Find<CScenario>("Glow")->IsPlaying()) << "a lantern without an owner plays";
+}
+
+TEST_F(LampsMinigameTest, ATileTakingLightFromZeroGoesBelowZero)
+{
+    const auto tile = std::make_shared<CLampsTile>();
+    EXPECT_EQ(tile->RemoveLight(), -1);
+    tile->AddLight();
+    tile->AddLight();
+    EXPECT_EQ(tile->GetLightCount(), 1);
+}
+
+// A drag carries the lantern at the device's drag offset from the pointer.
+TEST_F(LampsMinigameTest, ADragStartTakesTheDevicesDragOffset)
+{
+    Start();
+    const std::shared_ptr<IDeviceTypeInfo> desktop = CKelm::GetCurrent()->GetDeviceTypeInfo();
+    CKelm::GetCurrent()->SetDeviceTypeInfo(CPortingManager().FindDeviceTypeInfo("iphone4"));
+    const vec2 offset = CKelm::GetCurrent()->GetPortingManager()->GetDragOffset();
+    EXPECT_FALSE(offset == vec2(0.0f, 0.0f)) << "a touch device has an offset";
+    SDragGestureEventInfo info;
+    info.position = Lantern(0)->GetGlobalPosition();
+    info.offset = vec2(-12.0f, -9.0f);
+    Lantern(0)->DragStart(&info);
+    EXPECT_EQ(info.offset, offset);
+    Lantern(0)->DragCancel(&info);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);
 }
 } // namespace LampsMinigameTests
