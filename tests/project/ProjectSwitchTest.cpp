@@ -515,6 +515,8 @@ TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStil
     lost->SwitchToTarget();
     ASSERT_TRUE(RunSwitch(log, 64, kAbandoned));
     EXPECT_TRUE(log.Contains("Next map not found"));
+    // The author learns which door's target lacks its scene, and which file.
+    EXPECT_TRUE(log.Contains(Node("lost")->GetFullName() + " (lost.kelmmap)"));
     EXPECT_FALSE(log.Contains("Switch done!")) << "a switch that did not happen is not called done";
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_EQ(m_project->GetLocationHierarchy(), room1);
