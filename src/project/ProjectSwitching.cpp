@@ -326,6 +326,10 @@ void CProject::DoSwitchMap()
     if (!CanEnter(target))
     {
         TARVO_LOG_ERROR(1, "Next map not found");
+        // The door's target and its file, so that the author can mend them.
+        if (target)
+            TARVO_LOG_ERROR(1, "  %s (%s) has no scene to enter", target->GetFullName().c_str(),
+                            target->GetFileName().c_str());
         if (!toMainMenu && returningToMainMenu && !GetMainMenuNode())
             m_mainMenuRequested = false;
         if (!noFade())

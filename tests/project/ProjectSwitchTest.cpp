@@ -515,6 +515,8 @@ TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStil
     lost->SwitchToTarget();
     ASSERT_TRUE(RunSwitch(log, 64, kAbandoned));
     EXPECT_TRUE(log.Contains("Next map not found"));
+    // The author learns which door's target lacks its scene, and which file.
+    EXPECT_TRUE(log.Contains(Node("lost")->GetFullName() + " (lost.kelmmap)"));
     EXPECT_FALSE(log.Contains("Switch done!")) << "a switch that did not happen is not called done";
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_EQ(m_project->GetLocationHierarchy(), room1);
@@ -603,6 +605,28 @@ TEST_F(ProjectSwitchTest, SavesAreReadAndWrittenAtContentBordersOnlyWhenSavesAre
         EXPECT_TRUE(m_project->IsMainMenuActive());
         fs::remove_all(Folder());
     }
+}
+
+// The main-menu request leaves the game without saving it (a door to the
+// main menu saves first, above) and unloads the content.
+TEST_F(ProjectSwitchTest, TheMainMenuRequestLeavesTheContentWithoutSavingIt)
+{
+    Stop();
+    Start(true);
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(m_project->IsGameStarted());
+    Tarvo::Test::LogCapture log;
+    m_project->GoToMainMenu();
+    ASSERT_TRUE(RunSwitch(log));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("MainMenu"));
+    EXPECT_FALSE(fs::exists(Folder() / "Save_01.kls")) << "the request writes no save";
+    EXPECT_EQ(m_project->GetCurrentGameContent(), nullptr) << "the content's game is unloaded";
+    EXPECT_FALSE(m_project->IsGameStarted());
+    // The request is used up: the next door out of the main menu is an
+    // ordinary switch again.
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(SwitchTo("MainMenu"));
+    EXPECT_TRUE(fs::exists(Folder() / "Save_01.kls"));
 }
 
 // Closing the game in a location writes its save only while saves are on,

@@ -176,6 +176,28 @@ TEST_F(BatteryTest, AWrongSumKeepsTheLinkOff)
     EXPECT_EQ(Count("trigger", "Minigame finished Rack"), 0);
 }
 
+// The circuit made up before the puzzle is launched: the board does not
+// finish while it is not active, and finishes in its first active update.
+class BatteryUnlaunchedTest : public MinigameRig
+{
+};
+
+TEST_F(BatteryUnlaunchedTest, ACircuitMadeUpBeforeTheLaunchFinishesOnTheFirstActiveUpdate)
+{
+    Boot("battery.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [cell, box] : {std::pair{"CellRed3", "Box1"}, std::pair{"CellGreen4", "Box2"}})
+        ASSERT_TRUE(Find<CItemBox>(RackPath(box))->InsertItemToBox(Find<CItem>(std::string("Screen.Items.") + cell)))
+            << cell;
+    Frames(3);
+    ASSERT_EQ(Count("trigger", "Minigame started Rack"), 0);
+    EXPECT_TRUE(Find<CBatteryLink>(RackPath("Link"))->IsOn()) << "a link follows its boxes in any state";
+    EXPECT_EQ(Count("trigger", "Minigame finished Rack"), 0) << "an inactive board never finishes";
+    Click("Screen.Plaque");
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Rack"), 1) << testing::PrintToString(Journal());
+}
+
 struct STagCase
 {
     const char* tag;
