@@ -19,6 +19,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
+#include "support/NullInput.h"
 #include "support/TempDir.h"
 #include "widgets/Label.h"
 
@@ -40,14 +41,9 @@ constexpr float kStep = 1.0f / 64.0f;
 const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // An input whose pointer the benchmark moves.
-class PointerInput : public IInput
+class PointerInput : public Tarvo::Test::NullInput
 {
 public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
     IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
     vec2 GetPointerPosition() override { return pointer; }
     bool IsCursorOverWindow() override { return true; }

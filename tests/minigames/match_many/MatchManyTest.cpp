@@ -159,6 +159,16 @@ protected:
         const std::shared_ptr<CMMTile> tile = Tile(column, row);
         return tile ? tile->GetCurrentGem() : nullptr;
     }
+    // The gems of the first rows and columns that are turning into another kind.
+    std::vector<std::shared_ptr<CMMGem>> TransformingGems(int columns, int rows) const
+    {
+        std::vector<std::shared_ptr<CMMGem>> turning;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                if (Obj(column, row)->GetState() == CMMObject::kTransforming)
+                    turning.push_back(std::dynamic_pointer_cast<CMMGem>(Obj(column, row)));
+        return turning;
+    }
 
     std::shared_ptr<CCountedPicks> m_ho = std::make_shared<CCountedPicks>();
     std::shared_ptr<CMatchManyMinigame> m_board;
@@ -602,11 +612,7 @@ TEST_F(MatchManyTest, TransformationTurnsAThirdOfTheSettledGemsIntoOneKind)
 {
     LoadBoard("AABB|CCAB");
     m_board->PerformTransformation();
-    std::vector<std::shared_ptr<CMMGem>> turning;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column)
-            if (Obj(column, row)->GetState() == CMMObject::kTransforming)
-                turning.push_back(std::dynamic_pointer_cast<CMMGem>(Obj(column, row)));
+    const std::vector<std::shared_ptr<CMMGem>> turning = TransformingGems(4, 2);
     ASSERT_EQ(turning.size(), 2u);
     Step(16);
     EXPECT_NEAR(turning[0]->GetTransformProgress(), 0.25f, 1e-4f);
@@ -632,11 +638,7 @@ TEST_F(MatchManyTest, AGemFastForwardedEarlyInItsTransformationStillTakesItsTarg
         if (HasFatalFailure())
             return kinds;
         m_board->PerformTransformation();
-        std::vector<std::shared_ptr<CMMGem>> turning;
-        for (int row = 0; row < 2; ++row)
-            for (int column = 0; column < 4; ++column)
-                if (Obj(column, row)->GetState() == CMMObject::kTransforming)
-                    turning.push_back(std::dynamic_pointer_cast<CMMGem>(Obj(column, row)));
+        const std::vector<std::shared_ptr<CMMGem>> turning = TransformingGems(4, 2);
         Step(steps);
         for (const std::shared_ptr<CMMGem>& gem : turning)
         {
