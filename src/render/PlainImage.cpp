@@ -2,10 +2,12 @@
 // layer's own decoders, which refuse a picture above the decodable size
 // before taking its memory; binary PNM pictures (P5 grey, P6 colour, 8-bit
 // samples) are read here, their header's numbers with a bounded reader; the
-// formats left (TGA, GIF, PSD, PIC) go through stb_image, compiled here with
-// internal linkage (STB_IMAGE_STATIC) and without its PNG, JPEG, BMP and PNM
-// decoders, and only after their header's size was checked against the same
-// limits. stb_image's PNM reader is not used: it reads a header number with no
+// formats left (TGA, GIF, PIC) go through stb_image, compiled here with
+// internal linkage (STB_IMAGE_STATIC) and without its PNG, JPEG, BMP, PNM and
+// PSD decoders, and only after their header's size was checked against the
+// same limits. stb_image's PSD reader is not used: taking the white matte off
+// a picture of four or more channels converts a negative number to a byte
+// (undefined) for any pixel darker than its matte allows. stb_image's PNM reader is not used: it reads a header number with no
 // bound (a long one overflows a signed integer) and reads past its buffer when
 // a 16-bit picture is converted to four channels.
 #include "render/PlainImage.h"
@@ -28,6 +30,7 @@
 #define STBI_NO_PNG
 #define STBI_NO_BMP
 #define STBI_NO_PNM
+#define STBI_NO_PSD
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR

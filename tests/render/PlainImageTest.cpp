@@ -197,6 +197,15 @@ TEST(PlainImageTest, EachFormatReachesItsDecoder)
          "the PNM header's largest sample value is not between 1 and 65535"},
         {"short PNM", Text("P6 2 2 255\n\x01\x02\x03"), false, {},
          "Failed to decode texture short PNM: the PNM file is shorter than its 12 bytes of samples"},
+        // Seven 8-bit channels of 2 x 2 pixels, raw, darker than their white
+        // matte allows: not read at all (the library's reader would convert a
+        // negative number to a byte).
+        {"PSD", std::vector<uint8_t>{'8',  'B',  'P',  'S',  0,    1,    0,    0,    0,    0,    0,    0,
+                                     0,    7,    0,    0,    0,    2,    0,    0,    0,    2,    0,    8,
+                                     0,    3,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                     0,    0,    0,    0,    0,    0x3d, 1,    2,    3,    4,    5,    6,
+                                     7,    8,    9,    0xa,  0xb},
+         false, {}, "Texture file PSD is not an image that can be read"},
     };
     for (const Case& c : cases)
     {
