@@ -325,6 +325,39 @@ TEST_F(NewObjectPanel, AFastForwardDropsTheQueueAndHidesThePanel)
     EXPECT_FLOAT_EQ(Panel()->GetColor().a, 0.0f);
     EXPECT_FALSE(Panel()->IsBusy());
 }
+// Every scene fast forward but one that only skips waits (reason 4 without 1)
+// takes the queue to the inventory.
+class NewObjectPanelFastForward : public NewObjectPanel, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NewObjectPanelFastForward, TakesTheQueueToTheInventory)
+{
+    LoadRoom();
+    CollectForPanel("Amulet");
+    ASSERT_EQ(Panel()->GetPendingCount(), 1u);
+    scene->FastForward(GetParam());
+    EXPECT_EQ(Panel()->GetPendingCount(), 0u);
+    EXPECT_EQ(SlotItems(), (Strings{"Amulet"}));
+    EXPECT_FALSE(Panel()->GetVisibleFlag());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, NewObjectPanelFastForward, ::testing::Values(0x1, 0x2, 0x3, 0x5, 0x8));
+
+// With nothing queued a fast forward leaves the panel as it stands.
+TEST_F(NewObjectPanel, AFastForwardWithAnEmptyQueueLeavesThePanelAsItIs)
+{
+    LoadRoom();
+    Panel()->SetVisible(true);
+    color half = Panel()->GetColor();
+    half.a = 0.5f;
+    Panel()->SetColor(half);
+    Panel()->FastForward();
+    EXPECT_TRUE(Panel()->GetVisibleFlag());
+    EXPECT_FLOAT_EQ(Panel()->GetColor().a, 0.5f);
+    EXPECT_EQ(Panel()->GetPendingCount(), 0u);
+}
+
 TEST_F(NewObjectPanel, AFindShownOnThePanelSendsTheHeldItemBack)
 {
     LoadRoom();
