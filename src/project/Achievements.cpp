@@ -445,9 +445,7 @@ bool CProject_Achievements::SaveAchievements()
     // holds is never written over.
     if (!m_unreadPath.empty() && m_unreadPath == path)
     {
-        const std::string resolved = Platform::ResolvePath(path);
-        if (!resolved.empty() && profiles->GetFileOps().Exists(resolved) &&
-            !profiles->MoveAside(path, m_unreadSuffix))
+        if (!profiles->MoveAsideIfThere(path, m_unreadSuffix))
         {
             TARVO_LOG_ERROR(1, "Saving achievements failed: %s was not read and cannot be moved aside; it is kept "
                                "and this player's achievements are not written",
@@ -522,7 +520,7 @@ void CProject_Achievements::LoadAchievements()
     {
         // A file that is there but cannot be read is kept as it is; the next
         // save moves it aside before it writes (SaveAchievements).
-        if (!resolved.empty() && profiles->GetFileOps().Exists(resolved))
+        if (profiles->IsFileThere(path))
         {
             TARVO_LOG_ERROR(1, "Achievements file %s cannot be read; it is kept and the defaults are loaded",
                             path.c_str());

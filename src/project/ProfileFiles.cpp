@@ -195,6 +195,17 @@ bool CProfileManager::MoveAside(const std::string& path, const std::string& suff
     return true;
 }
 
+bool CProfileManager::IsFileThere(const std::string& path) const
+{
+    const std::string resolved = Platform::ResolvePath(path);
+    return !resolved.empty() && GetFileOps().Exists(resolved);
+}
+
+bool CProfileManager::MoveAsideIfThere(const std::string& path, const std::string& suffix) const
+{
+    return !IsFileThere(path) || MoveAside(path, suffix);
+}
+
 // ---- File values
 
 bool CProfileManager::GetSubnodeValue(const std::shared_ptr<IXMLNode>& node, const std::string& key, std::string& out)
@@ -366,8 +377,7 @@ bool CProfileManager::LoadProfiles()
         else
         {
             // Not read, and yet there: kept as it is until its write moves it aside.
-            const std::string resolved = Platform::ResolvePath(folder + kGlobalFileName);
-            m_globalKnown = resolved.empty() || !GetFileOps().Exists(resolved);
+            m_globalKnown = !IsFileThere(folder + kGlobalFileName);
             if (!m_globalKnown)
                 TARVO_LOG_ERROR(1, "%s%s cannot be read; it is kept", folder.c_str(), kGlobalFileName);
         }
@@ -735,8 +745,7 @@ bool CProfileManager::WriteGlobalFile()
     const std::string path = GetProfilesPath() + kGlobalFileName;
     if (!m_globalKnown)
     {
-        const std::string resolved = Platform::ResolvePath(path);
-        if (!resolved.empty() && GetFileOps().Exists(resolved) && !MoveAside(path, m_globalAside))
+        if (!MoveAsideIfThere(path, m_globalAside))
         {
             TARVO_LOG_ERROR(1, "Saving profiles failed: %s was not read in this run and cannot be moved aside; it "
                                "is kept as it is",

@@ -259,6 +259,12 @@ public:
     // Moves the file at path (an engine path) aside to path + suffix (or a
     // numbered variant when that exists). False when it could not be moved.
     bool MoveAside(const std::string& path, const std::string& suffix) const;
+    // Whether a file stands at path (an engine path).
+    bool IsFileThere(const std::string& path) const;
+    // Makes way for a write over a file this run did not read: moves it aside
+    // as MoveAside does when it is there. False only when it is there and
+    // could not be moved.
+    bool MoveAsideIfThere(const std::string& path, const std::string& suffix) const;
 
     // ---- Values of the profile and global files (children of node named key)
     static bool GetSubnodeValue(const std::shared_ptr<IXMLNode>& node, const std::string& key, std::string& out);
