@@ -4,11 +4,6 @@
 #include "input/ActiveWidgetsFilter.h"
 #include "input/WidgetsInput.h"
 
-#include <memory>
-#include <set>
-#include <utility>
-#include <vector>
-
 namespace Tarvo::Test
 {
 class NullWidgetsInputManager : public IWidgetsInputManager
@@ -46,21 +41,5 @@ public:
     void PrintDebugInfo(std::vector<SInputDebugLine>&) override {}
 
     CActiveWidgetsFilter filter;
-};
-
-// Records the global input listeners and their gesture kinds, in the order
-// they were added; a removed listener leaves the list.
-class ListenerRecordingWidgetsInputManager : public NullWidgetsInputManager
-{
-public:
-    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object, const std::set<int>& kinds) override
-    {
-        listeners.emplace_back(object.get(), kinds);
-    }
-    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object) override
-    {
-        std::erase_if(listeners, [&](const auto& entry) { return entry.first == object.get(); });
-    }
-    std::vector<std::pair<const IHierarchyObject*, std::set<int>>> listeners;
 };
 } // namespace Tarvo::Test

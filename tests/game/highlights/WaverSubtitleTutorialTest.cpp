@@ -10,6 +10,7 @@
 #include "game/highlights/Waver.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
+#include "input/ListenerRecordingWidgetsInputManager.h"
 #include "input/NullWidgetsInputManager.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"

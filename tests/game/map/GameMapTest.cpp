@@ -17,6 +17,7 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
+#include "input/ListenerRecordingWidgetsInputManager.h"
 #include "input/NullWidgetsInputManager.h"
 #include "io/MemoryStream.h"
 #include "kernel/Matrix4.h"
