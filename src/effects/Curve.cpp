@@ -333,7 +333,7 @@ std::shared_ptr<ICurveManager> CCurveManager::GetInstance()
 size_t CCurveManager::FindOrAddPackage(const std::string& name)
 {
     for (size_t i = 0; i < m_packages.size(); ++i)
-        if (m_packages[i].name == name)
+        if (Util::EqualsNoCase(m_packages[i].name, name))
             return i;
     m_packages.push_back(SCurvePackage{name, {}});
     return m_packages.size() - 1;

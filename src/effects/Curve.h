@@ -239,6 +239,9 @@ private:
         std::string name;
         std::vector<std::shared_ptr<ICurve>> curves;
     };
+    // A package is a file and the file map ignores case, so names that differ
+    // only in ASCII case are one package (else a save under another spelling
+    // would write an empty package over the file's curves).
     size_t FindOrAddPackage(const std::string& name);
 
     std::vector<SCurvePackage> m_packages;

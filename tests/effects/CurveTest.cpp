@@ -682,3 +682,25 @@ TEST_F(CurvePackagesTest, ForceSaveWritesThePackageBackIntoItsDataRoot)
     EXPECT_TRUE(manager.ForceSave("empty.curves"));
     EXPECT_EQ(fs::file_size(m_dir.Path() / "Game" / "empty.curves"), 0u);
 }
+
+TEST_F(CurvePackagesTest, APackageNameOfOtherCaseIsTheSameFile)
+{
+    // The file map ignores case, so "FIRE.curves" is the file "fire.curves":
+    // its curves are one package, and saving under any spelling keeps them all.
+    WritePackage("fire.curves", Package({"Flame", "Spark"}));
+    m_config->SetString("CurvePacks", "fire.curves");
+    StartFileSystem();
+    CCurveManager manager;
+    manager.Load();
+    ASSERT_EQ(manager.GetCurveCount(), 2u);
+    manager.CreateCurve("Fire.curves", "Ember", 1)->AddKnot({0, 2});
+    EXPECT_TRUE(manager.ForceSave("FIRE.curves"));
+
+    CKelm::GetServiceSlots().fileSystem.reset();
+    StartFileSystem();
+    CCurveManager again;
+    again.Load();
+    ASSERT_EQ(again.GetCurveCount(), 3u);
+    for (const char* name : {"Flame", "Spark", "Ember"})
+        EXPECT_NE(again.GetCurve(name), nullptr) << name;
+}
