@@ -987,6 +987,53 @@ TEST_F(ScreenHighlightTest, ClipWindowShowsThePartOfThePanelInsideIt)
     EXPECT_FALSE(image->IsVisible());
 }
 
+// The window cuts in its own rectangle whatever its pivot: a pivot moves the
+// window, not the cut within it. Unset panels keep their images hidden, and a
+// resize reaches both images at once.
+TEST_F(ScreenHighlightTest, ClipWindowCutsInItsRectangleWhateverItsPivot)
+{
+    auto panel = Make<CPanel>("Panel", "CPanel");
+    panel->SetGlobalPosition(vec2(150.0f, 50.0f));
+    panel->SetWidth(100.0f);
+    panel->SetHeight(100.0f);
+    auto window = Make<CClipWindow>("Window", "CClipWindow");
+    window->SetWidth(200.0f);
+    window->SetHeight(200.0f);
+    window->SetPivot(vec2(50.0f, 40.0f));
+    window->SetGlobalPosition(vec2(150.0f, 140.0f)); // its rectangle from (100, 100)
+    window->OnLoad();
+    Frame();
+    for (size_t slot = 0; slot < 2; ++slot)
+    {
+        ASSERT_NE(window->GetPanelImage(slot), nullptr) << slot;
+        EXPECT_FALSE(window->GetPanelImage(slot)->IsVisible()) << slot;
+    }
+
+    Refer(*window, "Panel 1", panel);
+    window->OnLoad();
+    Frame();
+    const auto image = std::dynamic_pointer_cast<CGfxImage2D>(window->GetPanelImage(0));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->IsVisible());
+    EXPECT_FLOAT_EQ(image->GetTransform().GetTranslation().x, 50.0f);
+    EXPECT_FLOAT_EQ(image->GetTransform().GetTranslation().y, 0.0f);
+    EXPECT_FLOAT_EQ(image->GetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(image->GetHeight(), 50.0f);
+    const vec2* coords = image->GetTextureCoords();
+    EXPECT_FLOAT_EQ(coords[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(coords[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(coords[3].x, 1.0f);
+    EXPECT_FLOAT_EQ(coords[3].y, 1.0f);
+    EXPECT_FALSE(window->GetPanelImage(1)->IsVisible());
+
+    window->SetWidth(120.0f);
+    EXPECT_FLOAT_EQ(image->GetWidth(), 120.0f);
+    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<CGfxImage2D>(window->GetPanelImage(1))->GetWidth(), 120.0f);
+    Frame(); // cut again: the window now ends at x = 120
+    EXPECT_FLOAT_EQ(image->GetWidth(), 70.0f);
+    EXPECT_FLOAT_EQ(coords[3].x, 0.7f);
+}
+
 // The cut-out keeps the colour of the panel it shows, also when the window's
 // own colour is pushed to its drawables.
 TEST_F(ScreenHighlightTest, ClipWindowShowsThePanelInThePanelsColour)
