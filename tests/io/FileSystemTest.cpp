@@ -433,6 +433,64 @@ TEST_F(FileSystemFixture, WriteStreamRules)
     EXPECT_NE(writer, nullptr);
 }
 
+// A write that moves a mapped file (ForceNewPath) takes the old file away only
+// once the new one is in place: a writer that is discarded, dropped unclosed
+// (the game killed mid-write) or never opens leaves the old file where it was,
+// and one that never opens leaves the name mapped to it.
+TEST_F(FileSystemFixture, MovingWriteKeepsTheOldFileUntilTheNewOneIsWritten)
+{
+    const std::string old = Root() + "/menu.xml";
+    const std::string before = ReadText(old);
+    std::ofstream(Root() + "/blocked") << "a file where a folder is asked for";
+    enum class End
+    {
+        Discard,
+        Drop,
+        NotOpened,
+    };
+    const struct
+    {
+        const char* what;
+        std::string folder;
+        End end;
+    } cases[] = {
+        {"discarded", Root() + "/ui", End::Discard},
+        {"dropped unclosed", Root() + "/ui", End::Drop},
+        {"never opened", Root() + "/blocked", End::NotOpened},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(old) << before;
+        auto system = Make();
+        {
+            auto writer = system->WriteStream("menu.xml", c.folder, WriteStreamFlags::ForceNewPath);
+            ASSERT_EQ(writer == nullptr, c.end == End::NotOpened);
+            if (writer)
+            {
+                writer->WriteText("<half");
+                EXPECT_EQ(ReadText(old), before) << "the old file stays while the new one is written";
+                if (c.end == End::Discard)
+                    writer->Discard();
+            }
+        }
+        EXPECT_EQ(ReadText(old), before);
+        EXPECT_FALSE(fs::exists(c.folder + "/menu.xml"));
+        if (c.end == End::NotOpened)
+        {
+            EXPECT_EQ(system->GetFullPath("menu.xml"), old) << "the name stays mapped to it";
+        }
+    }
+
+    // The same file spelt another way is rewritten, never taken away.
+    auto system = Make();
+    auto writer = system->WriteStream("menu.xml", Root() + "/.", WriteStreamFlags::ForceNewPath);
+    ASSERT_NE(writer, nullptr);
+    writer->WriteText("<same/>");
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ(ReadText(old), "<same/>");
+}
+
 // A name mapped to a package entry never names a place on disk for writing.
 TEST_F(FileSystemFixture, PackageEntryNamesAreNotWrittenAsPaths)
 {
