@@ -580,6 +580,61 @@ TEST_F(FileSystemFixture, CopiesRenamesAndDeletions)
     EXPECT_EQ(ReadText(Path("kept/precious.txt")), "p");
 }
 
+// Packages handled as whole files, the folder text joined to a name as it is,
+// an empty copy, and the folder operations.
+TEST_F(FileSystemFixture, PackageFilesAndFoldersAsWholes)
+{
+    auto system = Make();
+    CPackageCreator creator("slot", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(
+        std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>("abc"), 3, "slot.xml")));
+    ASSERT_TRUE(creator.SavePackage());
+    const std::string bytes = ReadText(Path("slot.kls"));
+    ASSERT_TRUE(system->LoadPackage(Path("slot"), true));
+
+    EXPECT_TRUE(system->CopyPackage(Path("slot"), Path("copy")));
+    EXPECT_EQ(ReadText(Path("copy.kls")), bytes);
+    // A rename lets the package go first: its name is no longer registered.
+    EXPECT_TRUE(system->RenamePackage(Path("slot"), Path("moved")));
+    EXPECT_FALSE(fs::exists(Path("slot.kls")));
+    EXPECT_EQ(ReadText(Path("moved.kls")), bytes);
+    EXPECT_FALSE(system->UnloadPackage(Path("slot")));
+    EXPECT_FALSE(system->FileExists("slot.xml"));
+    // A package that is not registered: its file goes, the answer is false.
+    EXPECT_FALSE(system->DeletePackage(Path("copy")));
+    EXPECT_FALSE(fs::exists(Path("copy.kls")));
+
+    // No separator is put between the folder and the name.
+    fs::create_directories(Path("saves"));
+    std::ofstream(Path("saves/a.kls")) << "kept";
+    std::ofstream(Path("savesa.kls")) << "gone";
+    EXPECT_TRUE(system->DeleteFileInDir(Path("saves"), "a.kls"));
+    EXPECT_FALSE(fs::exists(Path("savesa.kls")));
+    EXPECT_EQ(ReadText(Path("saves/a.kls")), "kept");
+    EXPECT_FALSE(system->DeleteFileInDir(Path("saves"), "a.kls")) << "nothing left to delete";
+
+    // An empty source gives an empty destination.
+    std::ofstream(Path("empty.bin")).close();
+    EXPECT_TRUE(system->CopyFile(Path("empty.bin"), Path("empty-copy.bin")));
+    ASSERT_TRUE(fs::exists(Path("empty-copy.bin")));
+    EXPECT_EQ(fs::file_size(Path("empty-copy.bin")), 0u);
+
+    // Folders: parents are made, a folder already there is success, and the
+    // root-only form refuses a folder outside the data folders.
+    EXPECT_TRUE(system->CreateDirectory(Path("deep/er/still")));
+    EXPECT_TRUE(system->CreateDirectory(Path("deep/er/still")));
+    EXPECT_FALSE(system->CreateDirectoryInRoot(Path("outside")));
+    EXPECT_FALSE(fs::exists(Path("outside")));
+    EXPECT_TRUE(system->CreateDirectoryInRoot(Root() + "/made"));
+    EXPECT_TRUE(fs::is_directory(Root() + "/made"));
+    std::ofstream(Path("deep/er/file.txt")) << "f";
+    EXPECT_TRUE(system->ClearDirectory(Path("deep")));
+    EXPECT_TRUE(fs::is_directory(Path("deep")));
+    EXPECT_TRUE(fs::is_empty(Path("deep")));
+    EXPECT_TRUE(system->DeleteDirectoryTree(Path("deep")));
+    EXPECT_FALSE(fs::exists(Path("deep")));
+}
+
 TEST_F(FileSystemFixture, WalkDoesNotFollowLinks)
 {
     fs::create_directory_symlink(Root(), Path("Game/ui/loop"));
