@@ -45,9 +45,10 @@
 // Writing: the document below, preceded by an XML declaration and the
 // spreadsheet processing instruction; the XML writer escapes markup
 // characters in texts, which read back byte for byte through the decoding
-// above. A key must read back as written, so a key holding one of < > & " '
-// or a NUL byte, or made of blanks only, is refused with an error, as is a
-// text holding a NUL byte; nothing is written then.
+// above. A key must read back as written, so a key holding one of < > & or
+// a NUL byte, or made of blanks only, is refused with an error, as is a text
+// holding a NUL byte; nothing is written then. Quotes stand in element text as
+// they are, so keys with quotes read back byte for byte.
 #include <cstdint>
 #include <map>
 #include <memory>

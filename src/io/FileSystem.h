@@ -54,7 +54,8 @@ enum Value : uint32_t
     // Append to the target instead of replacing it.
     Append = 2,
     // Inside only: write at the given folder even when the name is mapped
-    // elsewhere; the old file is deleted.
+    // elsewhere; the old file is deleted once the writer has closed the new one
+    // whole (a failed, discarded or unclosed write leaves it).
     ForceNewPath = 4,
     // The folder lies outside the search folders; the map is not changed.
     OutsideRootdirs = 8,

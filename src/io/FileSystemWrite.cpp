@@ -24,6 +24,61 @@ using FileSystemNames::LooksLikePath;
 namespace
 {
 constexpr uint32_t kCopyChunk = 1024 * 1024;
+
+// True when both engine paths name one file that is there, however they are spelt.
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    const std::string a = Platform::ResolvePath(first);
+    const std::string b = Platform::ResolvePath(second);
+    Os::FileIdentity one;
+    Os::FileIdentity other;
+    return !a.empty() && !b.empty() && Os::GetFileIdentity(a, one) && Os::GetFileIdentity(b, other) &&
+           one == other;
+}
+
+// The writer of a file that takes the place of another one (a mapped name
+// written at a new folder): the old file goes only once the new one has been
+// closed whole. A writer that fails, is discarded or is dropped unclosed
+// leaves the old file where it was.
+class CReplacingWriter final : public IStreamWriter
+{
+public:
+    CReplacingWriter(std::shared_ptr<IStreamWriter> writer, std::string replaced)
+        : m_writer(std::move(writer)), m_replaced(std::move(replaced))
+    {
+    }
+
+    int Write(const void* data, uint32_t count) override { return m_writer->Write(data, count); }
+    uint32_t GetPosition() override { return m_writer->GetPosition(); }
+    int WriteAt(const void* data, uint32_t count, uint32_t position) override
+    {
+        return m_writer->WriteAt(data, count, position);
+    }
+
+    bool Close() override
+    {
+        const bool written = m_writer->Close();
+        if (written && !m_settled)
+        {
+            m_settled = true;
+            if (!Platform::DeleteFile(m_replaced))
+                TARVO_LOG_ERROR(1, "WriteStream: the new file is written, but the old file %s could not be deleted.",
+                                m_replaced.c_str());
+        }
+        return written;
+    }
+
+    void Discard() override
+    {
+        m_settled = true;
+        m_writer->Discard();
+    }
+
+private:
+    std::shared_ptr<IStreamWriter> m_writer;
+    std::string m_replaced;
+    bool m_settled = false;
+};
 } // namespace
 
 // ---- Writing
@@ -111,6 +166,7 @@ CFileSystem::WriteStreamInsideRootDirs(const std::string& name, const std::strin
                         name.c_str(), folder.c_str());
         return nullptr;
     }
+    std::string replaced;
     if (!mapped)
     {
         if (folder.empty())
@@ -132,11 +188,10 @@ CFileSystem::WriteStreamInsideRootDirs(const std::string& name, const std::strin
         {
             if (old != target)
             {
-                DeleteFile(old);
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_fileMap->Erase(name);
-                }
+                // The old file goes once the new one is written (see
+                // CReplacingWriter); until then both it and its entry stay.
+                if (!IsSameFile(old, target))
+                    replaced = old;
                 CreateDirectory(folder);
             }
         }
@@ -154,6 +209,8 @@ CFileSystem::WriteStreamInsideRootDirs(const std::string& name, const std::strin
     entry.size = 0;
     entry.package.reset();
     entry.offset = 0;
+    if (!replaced.empty())
+        return std::make_shared<CReplacingWriter>(std::move(writer), std::move(replaced));
     return writer;
 }
 

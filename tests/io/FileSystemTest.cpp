@@ -433,6 +433,64 @@ TEST_F(FileSystemFixture, WriteStreamRules)
     EXPECT_NE(writer, nullptr);
 }
 
+// A write that moves a mapped file (ForceNewPath) takes the old file away only
+// once the new one is in place: a writer that is discarded, dropped unclosed
+// (the game killed mid-write) or never opens leaves the old file where it was,
+// and one that never opens leaves the name mapped to it.
+TEST_F(FileSystemFixture, MovingWriteKeepsTheOldFileUntilTheNewOneIsWritten)
+{
+    const std::string old = Root() + "/menu.xml";
+    const std::string before = ReadText(old);
+    std::ofstream(Root() + "/blocked") << "a file where a folder is asked for";
+    enum class End
+    {
+        Discard,
+        Drop,
+        NotOpened,
+    };
+    const struct
+    {
+        const char* what;
+        std::string folder;
+        End end;
+    } cases[] = {
+        {"discarded", Root() + "/ui", End::Discard},
+        {"dropped unclosed", Root() + "/ui", End::Drop},
+        {"never opened", Root() + "/blocked", End::NotOpened},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(old) << before;
+        auto system = Make();
+        {
+            auto writer = system->WriteStream("menu.xml", c.folder, WriteStreamFlags::ForceNewPath);
+            ASSERT_EQ(writer == nullptr, c.end == End::NotOpened);
+            if (writer)
+            {
+                writer->WriteText("<half");
+                EXPECT_EQ(ReadText(old), before) << "the old file stays while the new one is written";
+                if (c.end == End::Discard)
+                    writer->Discard();
+            }
+        }
+        EXPECT_EQ(ReadText(old), before);
+        EXPECT_FALSE(fs::exists(c.folder + "/menu.xml"));
+        if (c.end == End::NotOpened)
+        {
+            EXPECT_EQ(system->GetFullPath("menu.xml"), old) << "the name stays mapped to it";
+        }
+    }
+
+    // The same file spelt another way is rewritten, never taken away.
+    auto system = Make();
+    auto writer = system->WriteStream("menu.xml", Root() + "/.", WriteStreamFlags::ForceNewPath);
+    ASSERT_NE(writer, nullptr);
+    writer->WriteText("<same/>");
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ(ReadText(old), "<same/>");
+}
+
 // A name mapped to a package entry never names a place on disk for writing.
 TEST_F(FileSystemFixture, PackageEntryNamesAreNotWrittenAsPaths)
 {
@@ -520,6 +578,61 @@ TEST_F(FileSystemFixture, CopiesRenamesAndDeletions)
     EXPECT_TRUE(system->DeleteDirectoryTree(Path("tree")));
     EXPECT_FALSE(fs::exists(Path("tree")));
     EXPECT_EQ(ReadText(Path("kept/precious.txt")), "p");
+}
+
+// Packages handled as whole files, the folder text joined to a name as it is,
+// an empty copy, and the folder operations.
+TEST_F(FileSystemFixture, PackageFilesAndFoldersAsWholes)
+{
+    auto system = Make();
+    CPackageCreator creator("slot", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(
+        std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>("abc"), 3, "slot.xml")));
+    ASSERT_TRUE(creator.SavePackage());
+    const std::string bytes = ReadText(Path("slot.kls"));
+    ASSERT_TRUE(system->LoadPackage(Path("slot"), true));
+
+    EXPECT_TRUE(system->CopyPackage(Path("slot"), Path("copy")));
+    EXPECT_EQ(ReadText(Path("copy.kls")), bytes);
+    // A rename lets the package go first: its name is no longer registered.
+    EXPECT_TRUE(system->RenamePackage(Path("slot"), Path("moved")));
+    EXPECT_FALSE(fs::exists(Path("slot.kls")));
+    EXPECT_EQ(ReadText(Path("moved.kls")), bytes);
+    EXPECT_FALSE(system->UnloadPackage(Path("slot")));
+    EXPECT_FALSE(system->FileExists("slot.xml"));
+    // A package that is not registered: its file goes, the answer is false.
+    EXPECT_FALSE(system->DeletePackage(Path("copy")));
+    EXPECT_FALSE(fs::exists(Path("copy.kls")));
+
+    // No separator is put between the folder and the name.
+    fs::create_directories(Path("saves"));
+    std::ofstream(Path("saves/a.kls")) << "kept";
+    std::ofstream(Path("savesa.kls")) << "gone";
+    EXPECT_TRUE(system->DeleteFileInDir(Path("saves"), "a.kls"));
+    EXPECT_FALSE(fs::exists(Path("savesa.kls")));
+    EXPECT_EQ(ReadText(Path("saves/a.kls")), "kept");
+    EXPECT_FALSE(system->DeleteFileInDir(Path("saves"), "a.kls")) << "nothing left to delete";
+
+    // An empty source gives an empty destination.
+    std::ofstream(Path("empty.bin")).close();
+    EXPECT_TRUE(system->CopyFile(Path("empty.bin"), Path("empty-copy.bin")));
+    ASSERT_TRUE(fs::exists(Path("empty-copy.bin")));
+    EXPECT_EQ(fs::file_size(Path("empty-copy.bin")), 0u);
+
+    // Folders: parents are made, a folder already there is success, and the
+    // root-only form refuses a folder outside the data folders.
+    EXPECT_TRUE(system->CreateDirectory(Path("deep/er/still")));
+    EXPECT_TRUE(system->CreateDirectory(Path("deep/er/still")));
+    EXPECT_FALSE(system->CreateDirectoryInRoot(Path("outside")));
+    EXPECT_FALSE(fs::exists(Path("outside")));
+    EXPECT_TRUE(system->CreateDirectoryInRoot(Root() + "/made"));
+    EXPECT_TRUE(fs::is_directory(Root() + "/made"));
+    std::ofstream(Path("deep/er/file.txt")) << "f";
+    EXPECT_TRUE(system->ClearDirectory(Path("deep")));
+    EXPECT_TRUE(fs::is_directory(Path("deep")));
+    EXPECT_TRUE(fs::is_empty(Path("deep")));
+    EXPECT_TRUE(system->DeleteDirectoryTree(Path("deep")));
+    EXPECT_FALSE(fs::exists(Path("deep")));
 }
 
 TEST_F(FileSystemFixture, WalkDoesNotFollowLinks)
