@@ -15,6 +15,7 @@
 #include "minigames/safe_dials/SafeLock.h"
 #include "support/LogCapture.h"
 #include "reflection/Property.h"
+#include "scene2d/HierarchyObject2D.h"
 #include "widgets/Label.h"
 
 #include <cmath>
@@ -412,6 +413,38 @@ TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWays)
         // Whole positions from the turn: the rest snaps to the nearest.
         const int positions = int(std::lround(c.degrees / 36.0f));
         EXPECT_EQ(Dial()->GetCurrentPosition(), ((-positions) % 10 + 10) % 10);
+    }
+}
+
+// A dial in a turned group counts a turn in its own rotation: turned by
+// whole positions with the rotation gesture, it enters the position reached
+// whatever the group's rotation.
+TEST_F(NewSafeLockTest, ATurnInATurnedGroupEntersThePositionReached)
+{
+    const struct
+    {
+        float groupRotation;
+        float positions; // positive: right
+        int position;
+    } cases[] = {{0.0f, 1.0f, 9}, {0.3f, 1.0f, 9}, {0.3f, -2.0f, 2}, {-2.0f, 3.0f, 7}};
+    const auto group = Find<CHierarchyObject2D>("Screen.Vault");
+    ASSERT_NE(group, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.groupRotation) + " " + testing::PrintToString(c.positions));
+        group->SetRotation(0.0f);
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.0f);
+        group->SetRotation(c.groupRotation);
+        SRotationGestureEventInfo gesture;
+        Dial()->RotateStart(gesture);
+        gesture.rotationChange = c.positions * kStep;
+        Dial()->RotateUpdate(gesture);
+        Dial()->RotateEnd(gesture);
+        Seconds(0.5f);
+        EXPECT_FALSE(Dial()->IsSnapping());
+        EXPECT_EQ(Dial()->GetEnteredCount(), 1);
+        EXPECT_EQ(Dial()->GetCurrentPosition(), c.position);
     }
 }
 
