@@ -104,6 +104,41 @@ TEST_F(TasksTest, LinePathsAndAWalkerAcrossTwoPaths)
     EXPECT_NEAR(walker.GetLocalDestination().y, 10.0f, 1e-4f);
 }
 
+// The destinations a walker answers are where its walk ends, in global terms
+// and in its parent's, also under a turned and scaled parent.
+TEST_F(TasksTest, AWalkersDestinationsAreWhereItsWalkEnds)
+{
+    const auto group = Find<CWidget>("Puzzle");
+    const auto piece = Find<CHierarchyObject2D>("Puzzle.Lock.B1");
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(piece, nullptr);
+    const struct
+    {
+        float rotation;
+        vec2 scale;
+    } parents[] = {{0.0f, vec2(1.0f, 1.0f)}, {0.5f, vec2(2.0f, 2.0f)}, {-1.2f, vec2(0.5f, 3.0f)}};
+    for (const auto& parent : parents)
+    {
+        SCOPED_TRACE(testing::PrintToString(parent.rotation));
+        group->SetRotation(parent.rotation);
+        group->SetScale(parent.scale);
+        piece->SetPosition(vec2(10.0f, 20.0f));
+        CPathWalker walker(piece);
+        walker.AddPath(CLinePath(1.0f, vec2(30.0f, -10.0f))).AddPath(CLinePath(0.5f, vec2(5.0f, 5.0f)));
+        walker.Advance(0.25f);
+        const vec2 global = walker.GetGlobalDestination();
+        const vec2 local = walker.GetLocalDestination();
+        walker.Finish();
+        ASSERT_TRUE(walker.IsFinished());
+        EXPECT_NEAR(piece->GetGlobalPosition().x, global.x, 1e-3f);
+        EXPECT_NEAR(piece->GetGlobalPosition().y, global.y, 1e-3f);
+        EXPECT_NEAR(piece->GetPosition().x, local.x, 1e-3f);
+        EXPECT_NEAR(piece->GetPosition().y, local.y, 1e-3f);
+        EXPECT_NEAR(local.x, 45.0f, 1e-3f);
+        EXPECT_NEAR(local.y, 15.0f, 1e-3f);
+    }
+}
+
 TEST_F(TasksTest, APathOfNoTimeOrNoLengthIsRefused)
 {
     for (const CLinePath& path : {CLinePath(0.0f, vec2(10.0f, 0.0f)), CLinePath(-1.0f, vec2(10.0f, 0.0f)),

@@ -205,7 +205,13 @@ vec2 CPathWalker::RemainingDelta() const
 vec2 CPathWalker::GetGlobalDestination() const
 {
     const std::shared_ptr<CHierarchyObject2D> object = m_target.lock();
-    return object ? object->GetGlobalPosition() + RemainingDelta() : vec2();
+    if (!object)
+        return vec2();
+    // The walk moves the target in its parent's frame; the global answer
+    // takes that displacement through the parent's transform.
+    vec2 delta;
+    object->LocalToParentVector(delta, RemainingDelta());
+    return object->GetGlobalPosition() + delta;
 }
 
 vec2 CPathWalker::GetLocalDestination() const

@@ -176,7 +176,9 @@ void CNewSafeLockMinigame::GetExpectedGestures(std::set<int>& kinds)
 
 void CNewSafeLockMinigame::BeginTurn()
 {
-    m_turnStartRotation = GetGlobalRotation();
+    // The turn is measured in the dial's own rotation, the one it snaps and
+    // ends in: a dial in a turned group counts its positions the same.
+    m_turnStartRotation = GetRotation();
     m_turnTotal = 0.0f;
     m_lastClickTotal = 0.0f;
 }

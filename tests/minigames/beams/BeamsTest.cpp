@@ -294,6 +294,50 @@ TEST_F(BeamsTest, AReloadedRunningGameDrawsOnlyItsCurrentBeams)
     EXPECT_EQ(Finishes(), 1);
 }
 
+// A reset leaves the board and the minigame as they were: the mirror keeps
+// its turn, the beams stay drawn, the minigame stays active and unfinished.
+TEST_F(BeamsTest, AResetChangesNeitherTheBoardNorTheMinigame)
+{
+    const auto game = Find<CBeamsMinigame>(kBeams);
+    ASSERT_NE(game, nullptr);
+    game->ResetGame();
+    Frames(2);
+    EXPECT_EQ(Find<CBeamsMGMirror>(kBeams + ".Box.M")->GetRotation(), 0.0f);
+    ExpectSegments({{{50, 195}, {190, 195}}, {{190, 195}, {55, 195}}});
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_FALSE(game->IsFinished());
+    TurnMirror(*this);
+    EXPECT_EQ(Finishes(), 1) << "the board still plays";
+}
+
+// A board without targets has nothing left to ask: its start finishes it.
+class BeamsStartTest : public MinigameRig
+{
+};
+
+TEST_F(BeamsStartTest, ABoardWithoutTargetsFinishesAsItStarts)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const size_t from = text.find("<OBJECT NAME=\"T\" CLASSNAME=\"CBeamsMGTarget\" "
+                                          "GUID=\"4930:309:0:0:0:0:0:0:2:14:0\">");
+            ASSERT_NE(from, std::string::npos);
+            const std::string last = "Beams T left</PROPERTY></SCHEMA></OBJECT></OBJECT>\n</OBJECT>\n";
+            const size_t to = text.find(last, from);
+            ASSERT_NE(to, std::string::npos);
+            text.erase(from, to + last.size() - from);
+        });
+    Boot("beams.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Find<CBeamsMGTarget>(kBeams + ".Box.T"), nullptr);
+    EXPECT_EQ(Count("trigger", "Minigame finished Beams"), 0);
+    Launch(*this);
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame started Beams"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Beams"), 1);
+}
+
 const char* const kLongChain = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:3:1:0">
 <OBJECT NAME="Box" CLASSNAME="CBeamsMGBoundingBox" GUID="4930:309:0:0:0:0:0:0:3:2:0"><SCHEMA>

@@ -347,6 +347,67 @@ TEST_F(PositionsTest, CheckWithEffectWaitsForEachStop)
     EXPECT_FALSE(minigame->IsChecking());
 }
 
+// Binding the elements happens once: a second start or editor pass neither
+// puts a moved element back on its slot nor wires the effect a second time
+// (one stop of the effect still moves the check on by one element).
+TEST_F(PositionsTest, TheElementsAreBoundOnce)
+{
+    Boot("positions.kelmmap", 1);
+    Click("Screen.GlowPlaque");
+    const auto minigame = Find<CPositionsMinigame>(kGlow);
+    const auto spark = Find<CParticleEffect2D>(kGlow + ".Spark");
+    const auto g1 = Find<CPositionsMinigameElement>(kGlow + ".G1");
+    ASSERT_TRUE(minigame && spark && g1);
+    ASSERT_FLOAT_EQ(g1->GetPosition().x, 800.0f);
+    g1->SetPosition(vec2(810.0f, 100.0f));
+    minigame->StartGame();
+    minigame->UpdateDrawOrder();
+    EXPECT_FLOAT_EQ(g1->GetPosition().x, 810.0f) << "not put back on its slot";
+    Click("Screen.GlowLever");
+    Frames(2);
+    ASSERT_TRUE(minigame->IsChecking());
+    spark->Stop();
+    Frames(1);
+    EXPECT_TRUE(minigame->IsChecking()) << "one stop, one element";
+    EXPECT_EQ(Count("trigger", "Minigame finished Glow"), 0);
+    spark->Stop();
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Glow"), 1);
+}
+
+// With the starting positions kept the elements start on their "Starting
+// position"; a drawn solution differs from it wherever the track allows. With
+// no draws an element already on its "Final position" is correct at once.
+TEST_F(PositionsTest, TheStartIsKeptAndTheDrawnSolutionDiffersFromIt)
+{
+    for (const bool drawSolution : {false, true})
+    {
+        SCOPED_TRACE(drawSolution);
+        Shutdown();
+        if (drawSolution)
+            EditFixture(
+                [](std::string& text)
+                {
+                    const std::string off = "<PROPERTY NAME=\"Randomize Solution\">0</PROPERTY>";
+                    const size_t at = text.find(off);
+                    ASSERT_NE(at, std::string::npos);
+                    text.replace(at, off.size(), "<PROPERTY NAME=\"Randomize Solution\">1</PROPERTY>");
+                });
+        Boot("positions.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        LaunchDial(*this);
+        EXPECT_EQ(Element("E1")->GetCurrentSlot(), 0);
+        EXPECT_EQ(Element("E2")->GetCurrentSlot(), 1);
+        EXPECT_FLOAT_EQ(Element("E2")->GetPosition().x, 600.0f);
+        EXPECT_EQ(Element("E1")->GetFinalSlot(), 1);
+        EXPECT_EQ(Element("E3")->GetFinalSlot(), 0) << "a single slot is its own solution";
+        if (drawSolution)
+            EXPECT_NE(Element("E2")->GetFinalSlot(), 1);
+        else
+            EXPECT_TRUE(Element("E2")->CheckState(false));
+    }
+}
+
 // The random draws: no slots give -1, one slot keeps it (the draw ends),
 // more never give the start slot as the solution.
 TEST(PositionsElementTest, RandomDrawsEndAndAvoidTheStart)

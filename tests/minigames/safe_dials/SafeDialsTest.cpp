@@ -15,7 +15,11 @@
 #include "minigames/safe_dials/SafeLock.h"
 #include "support/LogCapture.h"
 #include "reflection/Property.h"
+#include "scene2d/HierarchyObject2D.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
+
+#include "../../widgets/RecordingSoundManager.h"
 
 #include <cmath>
 
@@ -415,6 +419,38 @@ TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWays)
     }
 }
 
+// A dial in a turned group counts a turn in its own rotation: turned by
+// whole positions with the rotation gesture, it enters the position reached
+// whatever the group's rotation.
+TEST_F(NewSafeLockTest, ATurnInATurnedGroupEntersThePositionReached)
+{
+    const struct
+    {
+        float groupRotation;
+        float positions; // positive: right
+        int position;
+    } cases[] = {{0.0f, 1.0f, 9}, {0.3f, 1.0f, 9}, {0.3f, -2.0f, 2}, {-2.0f, 3.0f, 7}};
+    const auto group = Find<CHierarchyObject2D>("Screen.Vault");
+    ASSERT_NE(group, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.groupRotation) + " " + testing::PrintToString(c.positions));
+        group->SetRotation(0.0f);
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.0f);
+        group->SetRotation(c.groupRotation);
+        SRotationGestureEventInfo gesture;
+        Dial()->RotateStart(gesture);
+        gesture.rotationChange = c.positions * kStep;
+        Dial()->RotateUpdate(gesture);
+        Dial()->RotateEnd(gesture);
+        Seconds(0.5f);
+        EXPECT_FALSE(Dial()->IsSnapping());
+        EXPECT_EQ(Dial()->GetEnteredCount(), 1);
+        EXPECT_EQ(Dial()->GetCurrentPosition(), c.position);
+    }
+}
+
 TEST_F(NewSafeLockTest, AResetNearAFullTurnTurnsForwardToZero)
 {
     Dial()->SetRotation(0.9f * 2.0f * kPi);
@@ -425,6 +461,117 @@ TEST_F(NewSafeLockTest, AResetNearAFullTurnTurnsForwardToZero)
     Seconds(0.25f);
     EXPECT_FALSE(Dial()->IsResetting());
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), 0.0f);
+}
+
+// One turn with the rotation gesture by the changes given (in positions,
+// positive: right), then the snap's time.
+void GestureTurn(MinigameRig& rig, CNewSafeLockMinigame& dial, const std::vector<float>& changes)
+{
+    SRotationGestureEventInfo gesture;
+    dial.RotateStart(gesture);
+    for (const float change : changes)
+    {
+        gesture.rotationChange = change * kStep;
+        dial.RotateUpdate(gesture);
+    }
+    dial.RotateEnd(gesture);
+    rig.Seconds(0.5f);
+}
+
+// A turn is entered by its net direction and the whole positions it ends on;
+// less than half a position snaps back and enters nothing.
+TEST_F(NewSafeLockTest, ATurnIsEnteredByItsNetDirection)
+{
+    const struct
+    {
+        std::vector<float> changes;
+        int entered;
+        int position;
+        const char* label;
+    } cases[] = {{{0.5f, -2.2f}, 1, 2, "L2"}, {{-0.5f, 1.8f}, 1, 9, "R9"}, {{0.4f}, 0, 0, ""}, {{-0.3f}, 0, 0, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.changes));
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(1.0f);
+        GestureTurn(*this, *Dial(), c.changes);
+        EXPECT_FALSE(Dial()->IsSnapping());
+        EXPECT_EQ(Dial()->GetEnteredCount(), c.entered);
+        EXPECT_EQ(Dial()->GetCurrentPosition(), c.position);
+        EXPECT_EQ(Labels("Vault")[0], c.label);
+        EXPECT_NEAR(std::remainder(Dial()->GetRotation() + float(c.position) * kStep, 2.0f * kPi), 0.0f, 1e-4f);
+    }
+}
+
+// A reset turns the dial back to zero the shorter way; fast forward ends a
+// reset turn at zero at once, and ends a snap by entering its symbol at once.
+TEST_F(NewSafeLockTest, AResetTurnsTheShorterWayAndFastForwardEndsMotionsAtOnce)
+{
+    for (const float turns : {0.3f, 0.9f})
+    {
+        SCOPED_TRACE(turns);
+        Dial()->SetRotation(turns * 2.0f * kPi);
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Frames(1);
+        ASSERT_TRUE(Dial()->IsResetting());
+        if (turns < 0.5f)
+            EXPECT_LT(Dial()->GetRotation(), turns * 2.0f * kPi) << "back";
+        else
+            EXPECT_GT(Dial()->GetRotation(), turns * 2.0f * kPi) << "forward";
+        Dial()->FastForward();
+        EXPECT_FALSE(Dial()->IsResetting());
+        EXPECT_EQ(Dial()->GetRotation(), 0.0f);
+    }
+
+    SRotationGestureEventInfo gesture;
+    Dial()->RotateStart(gesture);
+    gesture.rotationChange = -2.3f * kStep;
+    Dial()->RotateUpdate(gesture);
+    Dial()->RotateEnd(gesture);
+    ASSERT_TRUE(Dial()->IsSnapping());
+    ASSERT_TRUE(Dial()->IsBusy());
+    Dial()->FastForward();
+    EXPECT_FALSE(Dial()->IsSnapping());
+    EXPECT_FALSE(Dial()->IsBusy());
+    EXPECT_EQ(Dial()->GetEnteredCount(), 1) << "the symbol from the rotation reached";
+    EXPECT_EQ(Dial()->GetCurrentPosition(), 2);
+    EXPECT_EQ(Labels("Vault")[0], "L2");
+}
+
+// The step sound clicks while the dial turns, snaps and resets; the reset
+// sound (noted in the log) plays for a reset away from zero. Without sounds
+// every motion is silent and a reset logs nothing.
+TEST_F(NewSafeLockTest, TheDialsSoundsPlayOnlyWhenGiven)
+{
+    const auto sounds = std::make_shared<RecordingSoundManager>();
+    std::shared_ptr<ISoundManager>& slot = CKelm::GetServiceSlots().soundManager;
+    struct SRestore
+    {
+        std::shared_ptr<ISoundManager>& slot;
+        std::shared_ptr<ISoundManager> real;
+        ~SRestore() { slot = real; }
+    } restore{slot, slot};
+    slot = sounds;
+    for (const bool given : {false, true})
+    {
+        SCOPED_TRACE(given);
+        ASSERT_TRUE(SetPropertyValue(*Dial(), "Step sound", std::string(given ? "step.wav" : "")));
+        ASSERT_TRUE(SetPropertyValue(*Dial(), "Reset sound", std::string(given ? "reset.wav" : "")));
+        sounds->played.clear();
+        const LogCapture log;
+        for (int i = 0; i < 4; ++i) // four symbols: the dial stays unlocked
+            GestureTurn(*this, *Dial(), {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.4f});
+        ASSERT_NE(Dial()->GetCurrentPosition(), 0);
+        ASSERT_TRUE(Call("Screen.Vault.Dial", "Reset"));
+        Seconds(2.0f);
+        ASSERT_EQ(Dial()->GetRotation(), 0.0f);
+        const size_t steps = size_t(std::count(sounds->played.begin(), sounds->played.end(), "step.wav"));
+        const size_t resets = size_t(std::count(sounds->played.begin(), sounds->played.end(), "reset.wav"));
+        EXPECT_EQ(steps + resets, sounds->played.size());
+        EXPECT_EQ(steps > 0, given);
+        EXPECT_EQ(resets, given ? 1u : 0u);
+        EXPECT_EQ(log.Count("#### RESET SOUND"), given ? 1u : 0u);
+    }
 }
 
 // A dial set to an angle of countless turns (or none) resets to zero within
