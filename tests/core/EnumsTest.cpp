@@ -94,7 +94,12 @@ TEST(EnumTexts, CheckedConversionsGiveTheTextOrLogAndGiveEmpty)
             EXPECT_EQ(line.substr(line.size() - std::min(line.size(), message.size())), message);
         }
     }
-    EXPECT_EQ(EGraphCharacterAnimation::ToString(7), "Backward Right");
+    // The diagonal directions are written with a blank (the list above only
+    // compares them with the blanks taken out).
+    const Items diagonals = {
+        {4, "Forward Left"}, {5, "Forward Right"}, {6, "Backward Left"}, {7, "Backward Right"}};
+    for (const auto& [value, text] : diagonals)
+        EXPECT_EQ(EGraphCharacterAnimation::ToString(value), text) << value;
 
     // The achievement states have no list of their own.
     const Items states = {{0, "Accepted"},  {1, "Possible"},  {2, "Rejected"}, {3, "Pending"},
@@ -282,6 +287,7 @@ TEST(EnumTexts, TextToValueIsCaseSensitive)
     EXPECT_EQ(StringToSampleRate("44100 "), 8);
     EXPECT_EQ(StringToResourceKind("ImageContainer"), 11);
     EXPECT_EQ(StringToResourceKind("used"), 11);
+    EXPECT_EQ(StringToResourceKind("unused"), 11);
     EXPECT_EQ(StringToUsageState("Used"), 4);
     // Each conversion looks only at its own table.
     EXPECT_EQ(StringToSoundContainer("WEBM"), 5);
