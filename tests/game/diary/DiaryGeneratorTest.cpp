@@ -3,8 +3,10 @@
 // area after area, page after page; completing one restyles its entry; a
 // click on a title opens the objective's page; the entries survive a binary
 // reload (also at scope 1) in a chunk of their own, and a damaged chunk is
-// skipped with an error line while the rest loads.
+// skipped with an error line while the rest loads. Then the entries and
+// their placement on their own, without a font.
 #include "game/actions/ActionTestSupport.h"
+#include "game/ClassTables.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "game/diary/Diary.h"
@@ -22,6 +24,9 @@
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
@@ -399,6 +404,48 @@ TEST_F(DiaryGeneratorTest, CompletingAnObjectiveRestylesItsEntryInPlace)
     EXPECT_TRUE(TakeFlowJournal().empty());
 }
 
+// The objective-state condition through the generator: 0 before the
+// objective is added, 1 from just before "OnObjectiveAdded" fires, and
+// still 1 while "OnObjectiveCompleted" runs (the objective is marked
+// completed after it), 2 from then on. Each event's action carries a
+// condition on state 1, so it fires only when it sees that state.
+TEST_F(DiaryGeneratorTest, TheObjectiveStateChangesAroundTheGeneratorsEvents)
+{
+    const auto state = [&](int asked, const std::shared_ptr<IHierarchyObject>& parent, const std::string& name)
+    {
+        auto condition = Make<CCondition>(name, "CObjectiveStateCondition", parent);
+        Refer(*condition, "Target", O(1));
+        SetText(*condition, "Objective state", std::to_string(asked));
+        return condition;
+    };
+    state(1, At("Diary.T.G.OnObjectiveAdded_G"), "Conditions_Added");
+    state(1, At("Diary.T.G.OnObjectiveCompleted_G"), "Conditions_Completed");
+    // The plain answers for the states 0, 1 and 2.
+    const auto answers = [&]
+    {
+        std::string text;
+        for (int asked = 0; asked < 3; ++asked)
+        {
+            const auto condition = state(asked, nullptr, "Ask" + std::to_string(m_made++));
+            text += condition->Evaluate() ? "T" : "F";
+            m_scene->DestroyObject(condition);
+        }
+        return text;
+    };
+    EXPECT_EQ(answers(), "TFF") << "not in the diary yet";
+    ASSERT_TRUE(Unlock(1));
+    const auto fired = [](const std::string& entry)
+    {
+        const std::vector<std::string> journal = TakeFlowJournal();
+        return std::count(journal.begin(), journal.end(), "fire " + entry);
+    };
+    EXPECT_EQ(fired("OnObjectiveAdded_G"), 1) << "the event sees state 1";
+    EXPECT_EQ(answers(), "FTF");
+    ASSERT_TRUE(Complete(1));
+    EXPECT_EQ(fired("OnObjectiveCompleted_G"), 1) << "the event still sees state 1";
+    EXPECT_EQ(answers(), "FFT");
+}
+
 // A click on a title opens the objective's page in its tab and runs the
 // notes control's click; a title whose objective is gone does nothing.
 TEST_F(DiaryGeneratorTest, AClickOnATitleOpensItsPage)
@@ -571,4 +618,341 @@ TEST_F(DiaryGeneratorTest, TheMapButtonFadesItsOverImageAndGrows)
     button->Update(0.001f);
     EXPECT_FLOAT_EQ(button->GetHoverFade(), 1.0f);
 }
+// ---- Entries and their placement, without a font: each entry's labels are
+// given their heights by hand, so the lengths are exact. An area takes
+// entries top to bottom while their heights fit; a page tries its last
+// opened area, then opens the next; an entry stands for its objective by
+// identity and saves five identities.
+namespace
+{
+using EntryFill = CDiaryPageGenerator::area_fill;
+using EntryPage = CDiaryPageGenerator::single_page;
+
+class DiaryEntryLayoutTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        RegisterDiaryClasses();
+        m_generator = Make<CDiaryPageGenerator>("G", "CDiaryPageGenerator");
+        ASSERT_NE(m_generator, nullptr);
+    }
+    std::shared_ptr<CDiaryPageGenerationArea> Area(const std::string& name, float width, float height)
+    {
+        auto area = Make<CDiaryPageGenerationArea>(name, "CDiaryPageGenerationArea", m_generator);
+        area->SetWidth(width);
+        area->SetHeight(height);
+        m_areas.push_back(area);
+        return area;
+    }
+    std::shared_ptr<CDiaryObjective> Objective(const std::string& name)
+    {
+        auto objective = Make<CDiaryObjective>(name, "CDiaryObjective", m_generator);
+        SetText(*objective, "Title", "T_" + name);
+        SetText(*objective, "Description", "D_" + name);
+        return objective;
+    }
+    // An entry of the generator whose title and description are that high.
+    std::shared_ptr<CObjective> Entry(const std::string& name, float titleHeight, float descriptionHeight,
+                                      bool icon = false)
+    {
+        auto entry = std::make_shared<CObjective>(Objective(name), m_generator, icon);
+        EXPECT_TRUE(entry->GetTitleLabel() && entry->GetDescriptionLabel()) << name;
+        if (entry->GetTitleLabel() && entry->GetDescriptionLabel())
+        {
+            entry->GetTitleLabel()->SetHeight(titleHeight);
+            entry->GetDescriptionLabel()->SetHeight(descriptionHeight);
+        }
+        return entry;
+    }
+    static std::string ParentName(const std::shared_ptr<CLabel>& label)
+    {
+        return label && label->GetParent() ? label->GetParent()->GetName() : "<none>";
+    }
+
+    std::shared_ptr<CDiaryPageGenerator> m_generator;
+    std::vector<std::weak_ptr<CDiaryPageGenerationArea>> m_areas;
+};
+
+TEST_F(DiaryEntryLayoutTest, TheDiaryWidgetsRegisterTheirFields)
+{
+    const std::vector<RegisteredClass> family = {
+        {"CDiaryPageGenerationArea", "CWidget", 0, {}},
+        {"CDiaryMapObjective", "CPanel", 0, {{"Hierarchies", "[-> CProject_Hierarchy]", kFieldExtended, ""}}},
+        {"CQuorvaneMapButton",
+         "CButton",
+         0,
+         {{"Fade time", "float", 0, "0.3"}, {"Scale (over)", "float", 0, "1"}}},
+    };
+    ExpectRegistered(family, [&](const std::string& className) { return Make<CRttiClass>("Fresh" + className, className); });
+    const auto type = CRTTISystem::Get().FindType("CDiaryMapObjective");
+    ASSERT_NE(type, nullptr);
+    const auto field = type->FindField("Hierarchies", "");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetDescription(), "A reference to Hierarchies, about which the information is provided.");
+}
+
+// An area 100 high holding entries 30 and 40 high refuses one 30.5 high and
+// takes one exactly 30 high at y 70, right below the others; each entry's
+// description sits below its title, and its height is the sum of both.
+TEST_F(DiaryEntryLayoutTest, AnAreaTakesEntriesWhileTheirHeightFitsWhatIsLeft)
+{
+    const auto area = Area("A", 250.0f, 100.0f);
+    area->SetPivot(vec2(5.0f, 5.0f));
+    EntryFill fill{area, {}};
+    const auto first = Entry("O1", 12.0f, 18.0f);
+    const auto second = Entry("O2", 25.0f, 15.0f);
+    const auto tooTall = Entry("O3", 15.0f, 15.5f);
+    const auto last = Entry("O4", 10.0f, 20.0f);
+    EXPECT_FLOAT_EQ(second->GetHeight(), 40.0f);
+    ASSERT_TRUE(fill.TryPlace(first));
+    ASSERT_TRUE(fill.TryPlace(second));
+    EXPECT_FALSE(fill.TryPlace(tooTall));
+    EXPECT_EQ(ParentName(tooTall->GetTitleLabel()), "G") << "a refused entry is not moved";
+    EXPECT_FLOAT_EQ(tooTall->GetTitleLabel()->GetWidth(), 250.0f) << "it keeps the width it was measured at";
+    ASSERT_TRUE(fill.TryPlace(last));
+    ASSERT_EQ(fill.objectives.size(), 3u);
+    EXPECT_EQ(fill.objectives[2], last);
+    EXPECT_EQ(area->GetPivot(), vec2(0.0f, 0.0f));
+
+    struct Placed
+    {
+        std::shared_ptr<CObjective> entry;
+        float y;
+    };
+    for (const Placed& p : {Placed{first, 0.0f}, Placed{second, 30.0f}, Placed{last, 70.0f}})
+    {
+        SCOPED_TRACE(p.y);
+        const auto title = p.entry->GetTitleLabel();
+        const auto description = p.entry->GetDescriptionLabel();
+        EXPECT_EQ(ParentName(title), "A");
+        EXPECT_EQ(ParentName(description), "A");
+        EXPECT_EQ(title->GetPosition(), vec2(0.0f, p.y));
+        EXPECT_EQ(description->GetPosition(), vec2(0.0f, p.y + title->GetHeight()));
+        EXPECT_FLOAT_EQ(title->GetWidth(), 250.0f);
+        EXPECT_FLOAT_EQ(description->GetWidth(), 250.0f);
+    }
+    EXPECT_FALSE(fill.TryPlace(Entry("O5", 0.5f, 0.0f))) << "nothing is left";
+    EXPECT_TRUE(fill.TryPlace(Entry("O6", 0.0f, 0.0f))) << "an empty entry still fits";
+}
+
+// A page tries its last opened area and then the next one: entries go into
+// area 0 until one does not fit, then into area 1; when area 1 refuses too,
+// the page is full although area 0 would still take that entry.
+TEST_F(DiaryEntryLayoutTest, APageFillsItsAreasInOrderAndNeverGoesBack)
+{
+    Area("A0", 200.0f, 100.0f);
+    Area("A1", 200.0f, 100.0f);
+    EntryPage page;
+    const auto first = Entry("O1", 20.0f, 30.0f);
+    const auto second = Entry("O2", 30.0f, 30.0f);
+    const auto third = Entry("O3", 20.0f, 25.0f);
+    ASSERT_TRUE(page.TryPlace(first, m_areas));
+    ASSERT_TRUE(page.TryPlace(second, m_areas)) << "50 left in area 0, 60 asked";
+    EXPECT_EQ(ParentName(second->GetTitleLabel()), "A1");
+    EXPECT_EQ(second->GetTitleLabel()->GetPosition().y, 0.0f);
+    EXPECT_FALSE(page.TryPlace(third, m_areas)) << "45 asked: 40 left in area 1";
+    EXPECT_EQ(ParentName(third->GetTitleLabel()), "G");
+    ASSERT_EQ(page.fills.size(), 2u);
+    EXPECT_EQ(page.fills[0].objectives, std::vector<std::shared_ptr<CObjective>>{first});
+    EXPECT_EQ(page.fills[1].objectives, std::vector<std::shared_ptr<CObjective>>{second});
+
+    // Hiding the page hides every entry's labels.
+    page.SetVisible(false);
+    for (const auto& entry : {first, second})
+    {
+        EXPECT_FALSE(entry->GetTitleLabel()->GetVisibleFlag());
+        EXPECT_FALSE(entry->GetDescriptionLabel()->GetVisibleFlag());
+    }
+    EXPECT_TRUE(third->GetTitleLabel()->GetVisibleFlag()) << "not on the page";
+}
+
+// A fresh page tries only area 0 for its first entry, and keeps that fill
+// open when the entry does not fit; the next try opens area 1. A page of a
+// generator without areas takes nothing, and a fill whose area is gone takes
+// nothing either.
+TEST_F(DiaryEntryLayoutTest, AFreshPageTriesOnlyItsFirstArea)
+{
+    {
+        EntryPage bare;
+        EXPECT_FALSE(bare.TryPlace(Entry("O0", 1.0f, 1.0f), m_areas));
+        EXPECT_TRUE(bare.fills.empty());
+    }
+    Area("Low", 200.0f, 20.0f);
+    Area("High", 200.0f, 100.0f);
+    EntryPage page;
+    const auto entry = Entry("O1", 25.0f, 25.0f);
+    EXPECT_FALSE(page.TryPlace(entry, m_areas));
+    ASSERT_EQ(page.fills.size(), 1u) << "the opened fill stays";
+    EXPECT_TRUE(page.fills[0].objectives.empty());
+    EXPECT_EQ(ParentName(entry->GetTitleLabel()), "G");
+    EXPECT_TRUE(page.TryPlace(entry, m_areas));
+    ASSERT_EQ(page.fills.size(), 2u);
+    EXPECT_EQ(ParentName(entry->GetTitleLabel()), "High");
+
+    EntryFill fill;
+    {
+        const auto lost = Area("Lost", 200.0f, 100.0f);
+        fill.area = lost;
+        m_scene->DestroyObject(lost);
+    }
+    ASSERT_TRUE(fill.area.expired());
+    const auto another = Entry("O2", 1.0f, 1.0f);
+    EXPECT_FALSE(fill.TryPlace(another));
+    EXPECT_TRUE(fill.objectives.empty());
+}
+
+// The labels of an entry: "title_" and "desc_" with the objective's name in
+// the generator, the icon "state_" in the title. Showing and hiding touch
+// the labels only. Without both labels (no generator, or one label gone) an
+// entry measures 0 and ignores width, position and visibility.
+TEST_F(DiaryEntryLayoutTest, AnEntryWithoutBothLabelsIgnoresWhatNeedsThem)
+{
+    const auto entry = Entry("O1", 10.0f, 20.0f, true);
+    const auto title = entry->GetTitleLabel();
+    const auto description = entry->GetDescriptionLabel();
+    const auto icon = entry->GetStatePanel();
+    ASSERT_TRUE(title && description && icon);
+    EXPECT_EQ(title->GetName(), "title_O1");
+    EXPECT_EQ(description->GetName(), "desc_O1");
+    EXPECT_EQ(ParentName(description), "G");
+    EXPECT_EQ(icon->GetName(), "state_O1");
+    EXPECT_EQ(icon->GetParent(), title);
+    EXPECT_TRUE(entry->Represents(entry->GetObjective()));
+    EXPECT_FALSE(entry->Represents(Objective("Other")));
+    EXPECT_FALSE(entry->Represents(nullptr));
+
+    icon->SetVisible(false);
+    entry->Show();
+    EXPECT_TRUE(title->GetVisibleFlag());
+    EXPECT_FALSE(icon->GetVisibleFlag()) << "the icon is not touched";
+    icon->SetVisible(true);
+    entry->Hide();
+    EXPECT_FALSE(title->GetVisibleFlag());
+    EXPECT_FALSE(description->GetVisibleFlag());
+    EXPECT_TRUE(icon->GetVisibleFlag());
+    entry->Show();
+    entry->SetPosition(vec2(7.0f, 9.0f));
+    EXPECT_EQ(description->GetPosition(), vec2(7.0f, 19.0f));
+
+    // The description goes: nothing that needs both labels happens.
+    m_scene->DestroyObject(description);
+    ASSERT_EQ(entry->GetDescriptionLabel(), nullptr);
+    EXPECT_EQ(entry->GetHeight(), 0.0f);
+    entry->SetWidth(123.0f);
+    entry->SetPosition(vec2(50.0f, 60.0f));
+    entry->Hide();
+    EXPECT_NE(title->GetWidth(), 123.0f);
+    EXPECT_EQ(title->GetPosition(), vec2(7.0f, 9.0f));
+    EXPECT_TRUE(title->GetVisibleFlag());
+
+    // No generator: no labels, no icon, nothing made.
+    const size_t children = m_generator->GetChildren().size();
+    const auto objective = Objective("O2");
+    CObjective loose(objective, nullptr, true);
+    EXPECT_EQ(m_generator->GetChildren().size(), children + 1) << "only the objective itself";
+    EXPECT_EQ(loose.GetTitleLabel(), nullptr);
+    EXPECT_EQ(loose.GetDescriptionLabel(), nullptr);
+    EXPECT_EQ(loose.GetStatePanel(), nullptr);
+    EXPECT_EQ(loose.GetObjective(), objective);
+    EXPECT_EQ(loose.GetHeight(), 0.0f);
+    EXPECT_EQ(loose.GetTitleText(), "");
+    loose.SetWidth(10.0f);
+    loose.SetPosition(vec2(1.0f, 1.0f));
+    loose.Show();
+    loose.Hide();
+    loose.MoveToArea(Area("A", 10.0f, 10.0f));
+}
+
+// A style gives the label its font, the objective's key and its colour. An
+// entry whose generator names no style still shows the objective's key, in
+// the label's own font and colour.
+TEST_F(DiaryEntryLayoutTest, AStyleGivesFontKeyAndColourAndNoStyleStillGivesTheKey)
+{
+    const auto style = Make<CDiaryObjectiveStyle>("Style", "CDiaryObjectiveStyle");
+    ASSERT_NE(style, nullptr);
+    style->SetFontName("Text24");
+    style->SetColor(color(1.0f, 0.5f, 0.25f, 1.0f));
+    const auto entry = Entry("O1", 10.0f, 10.0f);
+    const std::string defaultFont = entry->GetDescriptionLabel()->GetFontName();
+    const color defaultColour = entry->GetDescriptionLabel()->GetColor();
+    ASSERT_NE(defaultFont, "Text24");
+
+    entry->ApplyTitleStyle(style);
+    entry->ApplyDescriptionStyle(nullptr);
+    const auto title = entry->GetTitleLabel();
+    EXPECT_EQ(title->GetFontName(), "Text24");
+    EXPECT_EQ(title->GetText(), "T_O1");
+    EXPECT_EQ(entry->GetTitleText(), "T_O1");
+    EXPECT_FLOAT_EQ(title->GetColor().g, 0.5f);
+    const auto description = entry->GetDescriptionLabel();
+    EXPECT_EQ(description->GetText(), "D_O1");
+    EXPECT_EQ(description->GetFontName(), defaultFont);
+    EXPECT_FLOAT_EQ(description->GetColor().g, defaultColour.g);
+
+    // A style without its objective: font and colour, the text stays.
+    m_scene->DestroyObject(entry->GetObjective());
+    entry->ApplyDescriptionStyle(style);
+    EXPECT_EQ(description->GetFontName(), "Text24");
+    EXPECT_EQ(description->GetText(), "D_O1");
+    EXPECT_FLOAT_EQ(description->GetColor().b, 0.25f);
+}
+
+// The first 16 bytes of the object's identity.
+std::vector<uint8_t> EntryIdentity(const KELM_GUID& guid)
+{
+    uint8_t bytes[KELM_GUID::kBinarySize];
+    guid.ToBytes(bytes);
+    return std::vector<uint8_t>(bytes, bytes + 16);
+}
+
+// The saved form: 80 bytes, the identities of title, description,
+// objective, generator and icon. A label that is gone keeps its stored
+// identity; an icon that is gone gives 16 zero bytes. Read back, the entry
+// finds the objects that are still there.
+TEST_F(DiaryEntryLayoutTest, TheSavedFormKeepsTheStoredIdentitiesAndZeroesAGoneIcon)
+{
+    const auto entry = Entry("O1", 10.0f, 10.0f, true);
+    const auto title = entry->GetTitleLabel();
+    const auto description = entry->GetDescriptionLabel();
+    const auto objective = entry->GetObjective();
+    const auto icon = entry->GetStatePanel();
+    ASSERT_TRUE(title && description && objective && icon);
+    const std::vector<std::vector<uint8_t>> identities = {EntryIdentity(title->GetGUID()), EntryIdentity(description->GetGUID()),
+                                                          EntryIdentity(objective->GetGUID()),
+                                                          EntryIdentity(m_generator->GetGUID()), EntryIdentity(icon->GetGUID())};
+    const auto saved = [&]
+    {
+        std::vector<uint8_t> bytes;
+        CMemoryStreamWriter writer(bytes);
+        EXPECT_EQ(entry->Save(writer), 80);
+        return bytes;
+    };
+    const auto field = [](const std::vector<uint8_t>& bytes, size_t i)
+    { return std::vector<uint8_t>(bytes.begin() + 16 * i, bytes.begin() + 16 * (i + 1)); };
+    std::vector<uint8_t> bytes = saved();
+    ASSERT_EQ(bytes.size(), 80u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(field(bytes, i), identities[i]) << "field " << i;
+
+    m_scene->DestroyObject(icon);
+    m_scene->DestroyObject(title);
+    bytes = saved();
+    ASSERT_EQ(bytes.size(), 80u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(field(bytes, i), identities[i]) << "field " << i << " keeps the stored identity";
+    EXPECT_EQ(field(bytes, 4), std::vector<uint8_t>(16, 0)) << "the icon is gone";
+
+    uint8_t record[CObjective::kSavedSize];
+    std::memcpy(record, bytes.data(), sizeof record);
+    const std::shared_ptr<CObjective> loaded = CObjective::Load(record, 0, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetTitleLabel(), nullptr);
+    EXPECT_EQ(loaded->GetDescriptionLabel(), description);
+    EXPECT_EQ(loaded->GetObjective(), objective);
+    EXPECT_EQ(loaded->GetStatePanel(), nullptr);
+    EXPECT_TRUE(loaded->Represents(objective));
+}
+} // namespace
 } // namespace Tarvo::Test

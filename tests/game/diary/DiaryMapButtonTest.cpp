@@ -7,6 +7,7 @@
 #include "game/diary/DiaryClasses.h"
 #include "game/diary/DiaryMapButton.h"
 #include "gfx/GfxImage2D.h"
+#include "gfx/GfxText2D.h"
 #include "gfx/GfxRenderer.h"
 #include "widgets/WidgetSupport.h"
 
@@ -136,6 +137,21 @@ TEST_F(DiaryMapButtonTest, ThePicturesTakeTheirColoursAndStandWithTheButton)
     m_button->SetVisible(true);
     EXPECT_TRUE(Up()->IsVisible());
     EXPECT_TRUE(Over()->IsVisible());
+}
+
+// The draw order: the over picture above the up and down pictures, the
+// caption above everything.
+TEST_F(DiaryMapButtonTest, TheOverPictureDrawsAboveTheOthersAndTheCaptionOnTop)
+{
+    ASSERT_TRUE(SetPropertyValue(*m_button, "Texture Name (down)", std::string("map_down.png")));
+    const std::shared_ptr<IGfxImage2D> down = m_button->GetStateImage(CButton::kDownImage);
+    const std::shared_ptr<IGfxText2D> caption = m_button->GetCaptionDrawable();
+    ASSERT_TRUE(down && caption);
+    m_button->ApplyDrawOrder(true);
+    const uint32_t over = Over()->GetDrawOrder();
+    EXPECT_GT(over, Up()->GetDrawOrder());
+    EXPECT_GT(over, down->GetDrawOrder());
+    EXPECT_GT(caption->GetDrawOrder(), over);
 }
 } // namespace
 } // namespace Tarvo::Test

@@ -8,6 +8,8 @@
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "project/ProfileTestSupport.h"
 #include "support/ProjectTree.h"
 #include "support/WindowedProject.h"
@@ -147,6 +149,41 @@ TEST_F(DiaryMapObjectiveTest, MarkersAskTheHintsOnceEachTimeTheMapIsShown)
     EXPECT_EQ(m_hints->questions, 4);
     EXPECT_TRUE(Shown("Hall"));
     EXPECT_FALSE(Shown("Yard"));
+}
+
+// A marker of two loaded scenes asks about each in list order, and the last
+// one decides: hall (with a hint) then yard (without) hides it, yard then
+// hall shows it.
+TEST_F(DiaryMapObjectiveTest, OfTwoLoadedScenesTheLastInTheListDecides)
+{
+    m_hints->withHint = Scene("hall");
+    struct Row
+    {
+        const char* first;
+        const char* second;
+        bool shown;
+    };
+    for (const Row& row : {Row{"11", "12", false}, Row{"12", "11", true}})
+    {
+        SCOPED_TRACE(std::string(row.first) + " then " + row.second);
+        auto marker = std::dynamic_pointer_cast<CDiaryMapObjective>(
+            m_scene->CreateObject(std::string("Both") + row.first, "CDiaryMapObjective", Widget("Map")));
+        ASSERT_NE(marker, nullptr);
+        const auto field = marker->GetClassTypeInfo()->FindField("Hierarchies", "");
+        ASSERT_NE(field, nullptr);
+        for (const char* id : {row.first, row.second})
+            ASSERT_TRUE(field->PushBackFromString(marker.get(), std::string("4851:0:0:0:0:0:0:0:0:") + id + ":0"));
+        ASSERT_EQ(marker->GetHierarchyCount(), 2u);
+        marker->SetVisible(!row.shown);
+        Widget("Map")->SetVisible(false);
+        Frames(1);
+        const int before = m_hints->questions;
+        Widget("Map")->SetVisible(true);
+        Frames(1);
+        EXPECT_EQ(m_hints->questions - before, 2 + 2) << "the two scenes of the marker, one each of Hall and Yard";
+        EXPECT_EQ(marker->GetVisibleFlag(), row.shown);
+        m_scene->DestroyObject(marker);
+    }
 }
 
 // A game without a hint system leaves the markers as the content shows them.

@@ -497,6 +497,48 @@ TEST_F(ZoomFrameLoopTest, AHideDuringATransitionIsRefusedAndALocationSwitchClose
     EXPECT_EQ(m_project->GetCurrentNode(), hall);
 }
 
+// Desk opened by a click and closed again: the shown condition holds from
+// the opening on and still after the closing, the open condition only while
+// Desk is open; once the scene is hidden, Desk's own visible flag does not
+// hold the open condition, its forced visibility does. Desk's counter (2)
+// is not touched, so it never counts as finished.
+TEST_F(ZoomFrameLoopTest, TheShownAndOpenConditionsFollowDeskThroughAnOpeningAndAClosing)
+{
+    const std::shared_ptr<CZoomContent> desk = Content(20);
+    ASSERT_NE(desk, nullptr);
+    const auto answers = [&](const char* className)
+    {
+        auto condition = std::dynamic_pointer_cast<CCondition>(m_scene->CreateObject("Ask", className, ById(2)));
+        if (!condition || !condition->FindProperty("Zoom", "")->SetValue(desk->GetGUID()))
+            return std::string("no ") + className;
+        const bool plain = condition->Evaluate();
+        condition->SetReversed(true);
+        const bool reversed = condition->Evaluate();
+        m_scene->DestroyObject(condition);
+        return std::string(plain ? "T" : "F") + (reversed ? "T" : "F");
+    };
+    // Shown, open and finished, each plain and reversed.
+    const auto all = [&]
+    {
+        return answers("CZoomShownCondition") + " " + answers("CZoomCurrentlyOpenCondition") + " " +
+               answers("CZoomFinishedCondition");
+    };
+    EXPECT_EQ(all(), "FT FT FT") << "before the first opening";
+    OpenDesk();
+    EXPECT_EQ(all(), "TF TF FT") << "open";
+    desk->Hide();
+    FramesUntilRest();
+    ASSERT_FALSE(Scene()->GetVisibleFlag());
+    EXPECT_EQ(all(), "TF FT FT") << "closed again";
+
+    desk->SetVisible(true);
+    EXPECT_EQ(answers("CZoomCurrentlyOpenCondition"), "FT") << "visible itself, under the hidden scene";
+    desk->SetForceVisible(true);
+    EXPECT_EQ(answers("CZoomCurrentlyOpenCondition"), "TF") << "forced";
+    desk->SetForceVisible(false);
+    desk->SetVisible(false);
+}
+
 // The location-visited condition: the room the player is in holds; the
 // hall, loaded with its content but not entered, does not (its reverse
 // does); a location of a content not loaded is undecided (neither plain nor
