@@ -194,9 +194,24 @@ std::string FromBase16(const char* text, size_t length)
     return out;
 }
 
+std::string ToBase16(const std::string& bytes)
+{
+    return ToBase16(bytes.data(), bytes.size());
+}
+
+std::string ToBase16(const char* text)
+{
+    return text == nullptr ? std::string() : ToBase16(text, std::strlen(text));
+}
+
 std::string FromBase16(const std::string& text)
 {
     return FromBase16(text.data(), text.size());
+}
+
+std::string FromBase16(const char* text)
+{
+    return text == nullptr ? std::string() : FromBase16(text, std::strlen(text));
 }
 
 // ---------------------------------------------------------------- Base64
@@ -268,9 +283,24 @@ std::string FromBase64(const char* text, size_t length)
     return out;
 }
 
+std::string ToBase64(const std::string& bytes)
+{
+    return ToBase64(bytes.data(), bytes.size());
+}
+
+std::string ToBase64(const char* text)
+{
+    return text == nullptr ? std::string() : ToBase64(text, std::strlen(text));
+}
+
 std::string FromBase64(const std::string& text)
 {
     return FromBase64(text.data(), text.size());
+}
+
+std::string FromBase64(const char* text)
+{
+    return text == nullptr ? std::string() : FromBase64(text, std::strlen(text));
 }
 
 // ---------------------------------------------------------------- SHA-1 and the string hash

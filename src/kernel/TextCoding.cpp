@@ -96,19 +96,21 @@ void LogInvalidUtf8(const char* function, const std::string& quoted, const char*
 }
 
 // UTF-8 text with only ASCII letters mapped; stops (logging) at the first invalid sequence.
-template <bool Upper> std::string MapCase(const std::string& utf8, const char* function)
+template <bool Upper> std::string MapCase(const char* utf8, size_t length, const char* function)
 {
     std::string out;
-    out.reserve(utf8.size());
+    if (utf8 == nullptr)
+        return out;
+    out.reserve(length);
     size_t pos = 0;
-    while (pos < utf8.size())
+    while (pos < length)
     {
         const size_t start = pos;
         uint32_t codePoint = 0;
-        const Utf8Status status = DecodeNext(utf8.data(), utf8.size(), pos, codePoint);
+        const Utf8Status status = DecodeNext(utf8, length, pos, codePoint);
         if (status != utf8::internal::UTF8_OK)
         {
-            LogInvalidUtf8(function, utf8, Describe(status));
+            LogInvalidUtf8(function, std::string(utf8, length), Describe(status));
             break;
         }
         if (pos - start == 1)
@@ -122,15 +124,17 @@ template <bool Upper> std::string MapCase(const std::string& utf8, const char* f
         }
         else
         {
-            out.append(utf8, start, pos - start);
+            out.append(utf8 + start, pos - start);
         }
     }
     return out;
 }
 
-template <bool Upper> std::wstring MapCase(const std::wstring& text)
+template <bool Upper> std::wstring MapCase(const wchar_t* text, size_t length)
 {
-    std::wstring out(text);
+    if (text == nullptr)
+        return std::wstring();
+    std::wstring out(text, length);
     for (wchar_t& c : out)
     {
         if (Upper && c >= L'a' && c <= L'z')
@@ -268,22 +272,62 @@ std::string UrlEscapeImpl(const char* text, size_t length)
 
 std::string ToUpper(const std::string& utf8)
 {
-    return MapCase<true>(utf8, "Util::ToUpper");
+    return MapCase<true>(utf8.data(), utf8.size(), "Util::ToUpper");
+}
+
+std::string ToUpper(const char* utf8)
+{
+    return MapCase<true>(utf8, utf8 != nullptr ? std::strlen(utf8) : 0, "Util::ToUpper");
+}
+
+std::string ToUpper(const char* utf8, size_t length)
+{
+    return MapCase<true>(utf8, length, "Util::ToUpper");
 }
 
 std::string ToLower(const std::string& utf8)
 {
-    return MapCase<false>(utf8, "Util::ToLower");
+    return MapCase<false>(utf8.data(), utf8.size(), "Util::ToLower");
+}
+
+std::string ToLower(const char* utf8)
+{
+    return MapCase<false>(utf8, utf8 != nullptr ? std::strlen(utf8) : 0, "Util::ToLower");
+}
+
+std::string ToLower(const char* utf8, size_t length)
+{
+    return MapCase<false>(utf8, length, "Util::ToLower");
 }
 
 std::wstring ToUpper(const std::wstring& text)
 {
-    return MapCase<true>(text);
+    return MapCase<true>(text.data(), text.size());
+}
+
+std::wstring ToUpper(const wchar_t* text)
+{
+    return MapCase<true>(text, text != nullptr ? std::wcslen(text) : 0);
+}
+
+std::wstring ToUpper(const wchar_t* text, size_t length)
+{
+    return MapCase<true>(text, length);
 }
 
 std::wstring ToLower(const std::wstring& text)
 {
-    return MapCase<false>(text);
+    return MapCase<false>(text.data(), text.size());
+}
+
+std::wstring ToLower(const wchar_t* text)
+{
+    return MapCase<false>(text, text != nullptr ? std::wcslen(text) : 0);
+}
+
+std::wstring ToLower(const wchar_t* text, size_t length)
+{
+    return MapCase<false>(text, length);
 }
 
 // ---------------------------------------------------------------- UTF-8 and wide strings
@@ -344,8 +388,20 @@ bool ToString(const std::wstring& wide, std::string& out)
 
 std::string TruncateToNarrow(const std::wstring& wide)
 {
-    std::string out(wide.size(), '\0');
-    for (size_t i = 0; i < wide.size(); ++i)
+    return TruncateToNarrow(wide.data(), wide.size());
+}
+
+std::string TruncateToNarrow(const wchar_t* wide)
+{
+    return wide == nullptr ? std::string() : TruncateToNarrow(wide, std::wcslen(wide));
+}
+
+std::string TruncateToNarrow(const wchar_t* wide, size_t length)
+{
+    if (wide == nullptr)
+        return std::string();
+    std::string out(length, '\0');
+    for (size_t i = 0; i < length; ++i)
         out[i] = char(static_cast<uint32_t>(wide[i]) & 0xFFu);
     return out;
 }

@@ -68,9 +68,17 @@ bool StringToInt(const char* text, size_t length, int32_t& out);
 // Case mapping changes only the letters A-Z / a-z, whatever the C locale.
 // Invalid UTF-8 logs an error and gives the text converted before it.
 std::string ToUpper(const std::string& utf8);
+std::string ToUpper(const char* utf8);
+std::string ToUpper(const char* utf8, size_t length);
 std::string ToLower(const std::string& utf8);
+std::string ToLower(const char* utf8);
+std::string ToLower(const char* utf8, size_t length);
 std::wstring ToUpper(const std::wstring& text);
+std::wstring ToUpper(const wchar_t* text);
+std::wstring ToUpper(const wchar_t* text, size_t length);
 std::wstring ToLower(const std::wstring& text);
+std::wstring ToLower(const wchar_t* text);
+std::wstring ToLower(const wchar_t* text, size_t length);
 std::wstring ToWideString(const std::string& utf8);
 std::wstring ToWideString(const char* utf8);
 std::wstring ToWideString(const char* utf8, size_t length);
@@ -83,7 +91,10 @@ std::string ToString(const wchar_t* wide, size_t length);
 // refused (logged), and the text converted before them is returned.
 // The bool form writes what was converted into out; false on a refused value.
 bool ToString(const std::wstring& wide, std::string& out);
-std::string TruncateToNarrow(const std::wstring& wide); // keeps the low byte of each character
+// Keeps the low byte of each character.
+std::string TruncateToNarrow(const std::wstring& wide);
+std::string TruncateToNarrow(const wchar_t* wide);
+std::string TruncateToNarrow(const wchar_t* wide, size_t length);
 std::string Cp1250ToUtf8(const std::string& text);
 std::string Cp1250ToUtf8(const char* text);
 std::string Cp1250ToUtf8(const char* text, size_t length);
@@ -106,14 +117,20 @@ std::string UrlEscape(const std::string& text);
 std::string UrlEscape(const char* text);
 std::string UrlEscape(const char* text, size_t length);
 std::string ToBase16(const void* bytes, size_t length);
+std::string ToBase16(const std::string& bytes);
+std::string ToBase16(const char* text); // the bytes up to the terminator
 // length / 2 bytes (an odd last digit is ignored); a character that is no hexadecimal
 // digit logs an error, and the bytes from its pair on stay zero.
 std::string FromBase16(const char* text, size_t length);
 std::string FromBase16(const std::string& text);
+std::string FromBase16(const char* text);
 std::string ToBase64(const void* bytes, size_t length);
+std::string ToBase64(const std::string& bytes);
+std::string ToBase64(const char* text); // the bytes up to the terminator
 // Standard alphabet; decoding stops at the first "=" or character outside it.
 std::string FromBase64(const char* text, size_t length);
 std::string FromBase64(const std::string& text);
+std::string FromBase64(const char* text);
 std::array<uint8_t, 20> Sha1(const void* bytes, size_t length);
 // The hash of reflected field names. Without caseSensitive, a-z count as A-Z.
 // The (text, length) and (bytes, length) forms are always case-sensitive.

@@ -54,6 +54,24 @@ TEST(UtilBase16, DecodeCases)
     }
 }
 
+// The std::string and (bytes, length) forms code every byte, a zero among them;
+// the zero-terminated form stops at the first zero.
+TEST(UtilBase16, EveryFormCodesAlike)
+{
+    const std::string bytes("\x4A\x00\x6B", 3);
+    EXPECT_EQ(Util::ToBase16(bytes), "4A006B");
+    EXPECT_EQ(Util::ToBase16(bytes.data(), bytes.size()), "4A006B");
+    EXPECT_EQ(Util::ToBase16(bytes.c_str()), "4A");
+    EXPECT_EQ(Util::ToBase16(static_cast<const char*>(nullptr)), "");
+
+    EXPECT_EQ(Util::FromBase16("4a6B"), "\x4A\x6B");
+    EXPECT_EQ(Util::FromBase16(static_cast<const char*>(nullptr)), "");
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(Util::FromBase16("4G"), std::string(1, '\0'));
+    EXPECT_EQ(Util::FromBase16(std::string("4a\0" "6B", 5)), std::string("\x4A\x00", 2)) << "the zero is no digit";
+    EXPECT_EQ(log.Count("Failed to decode base-16 string."), 2u);
+}
+
 TEST(UtilBase16, RoundTripOfEveryByte)
 {
     std::string all;
@@ -86,6 +104,19 @@ TEST(UtilBase64, Rfc4648Vectors)
         EXPECT_EQ(Util::ToBase64(data.data(), data.size()), c.encoded) << c.data;
         EXPECT_EQ(Util::FromBase64(std::string(c.encoded)), data) << c.encoded;
     }
+}
+
+TEST(UtilBase64, EveryFormCodesAlike)
+{
+    const std::string bytes("fo\0o", 4);
+    EXPECT_EQ(Util::ToBase64(bytes), "Zm8Abw==");
+    EXPECT_EQ(Util::ToBase64(bytes.data(), bytes.size()), "Zm8Abw==");
+    EXPECT_EQ(Util::ToBase64(bytes.c_str()), "Zm8=");
+    EXPECT_EQ(Util::ToBase64(static_cast<const char*>(nullptr)), "");
+
+    EXPECT_EQ(Util::FromBase64("Zm8Abw=="), bytes);
+    EXPECT_EQ(Util::FromBase64(std::string("Zm8=")), "fo");
+    EXPECT_EQ(Util::FromBase64(static_cast<const char*>(nullptr)), "");
 }
 
 TEST(UtilBase64, DecodingStopsAtPaddingOrForeignCharacters)

@@ -141,6 +141,11 @@ TEST(UtilWide, RoundTripOverTheCodeSpace)
 TEST(UtilWide, TruncateToNarrowKeepsTheLowByte)
 {
     EXPECT_EQ(Util::TruncateToNarrow(std::wstring{L'A', 0x0141, 0x1F600, 0xFF}), std::string("A\x41\x00\xFF", 4));
+    const std::wstring text{L'A', 0x0142, 0, 0x01FF};
+    EXPECT_EQ(Util::TruncateToNarrow(text.data(), text.size()), std::string("A\x42\x00\xFF", 4));
+    EXPECT_EQ(Util::TruncateToNarrow(text.c_str()), "A\x42");
+    EXPECT_EQ(Util::TruncateToNarrow(L"xyz", 2), "xy");
+    EXPECT_EQ(Util::TruncateToNarrow(static_cast<const wchar_t*>(nullptr)), "");
 }
 
 // ---------------------------------------------------------------- case
@@ -154,6 +159,40 @@ TEST(UtilCase, OnlyAsciiLettersChange)
     EXPECT_EQ(Util::ToUpper(std::string("\xC3\xA4" "bc\xF0\x9F\x98\x80")), "\xC3\xA4" "BC\xF0\x9F\x98\x80");
     EXPECT_EQ(Util::ToUpper(std::wstring{0xE4, L'b', 0x1F600}), (std::wstring{0xE4, L'B', 0x1F600}));
     EXPECT_EQ(Util::ToLower(std::wstring{0xC4, L'B'}), (std::wstring{0xC4, L'b'}));
+}
+
+// The std::string, zero-terminated and (text, length) forms agree: the first and
+// the last keep an embedded zero and what follows it, the second stops there,
+// and the last reads no further than its length.
+TEST(UtilCase, EveryFormMapsAlike)
+{
+    const std::string narrow("aB\0\xC3\xA9z", 6);
+    EXPECT_EQ(Util::ToUpper(narrow), std::string("AB\0\xC3\xA9Z", 6));
+    EXPECT_EQ(Util::ToUpper(narrow.data(), narrow.size()), std::string("AB\0\xC3\xA9Z", 6));
+    EXPECT_EQ(Util::ToUpper(narrow.c_str()), "AB");
+    EXPECT_EQ(Util::ToUpper("abcd", 2), "AB");
+    EXPECT_EQ(Util::ToLower(narrow), std::string("ab\0\xC3\xA9z", 6));
+    EXPECT_EQ(Util::ToLower(narrow.data(), narrow.size()), std::string("ab\0\xC3\xA9z", 6));
+    EXPECT_EQ(Util::ToLower(narrow.c_str()), "ab");
+    EXPECT_EQ(Util::ToLower("ABCD", 3), "abc");
+    EXPECT_EQ(Util::ToUpper(static_cast<const char*>(nullptr)), "");
+
+    const std::wstring wide{L'a', L'B', 0, 0xE9, L'z'};
+    EXPECT_EQ(Util::ToUpper(wide), (std::wstring{L'A', L'B', 0, 0xE9, L'Z'}));
+    EXPECT_EQ(Util::ToUpper(wide.data(), wide.size()), (std::wstring{L'A', L'B', 0, 0xE9, L'Z'}));
+    EXPECT_EQ(Util::ToUpper(wide.c_str()), L"AB");
+    EXPECT_EQ(Util::ToUpper(L"abcd", 2), L"AB");
+    EXPECT_EQ(Util::ToLower(wide), (std::wstring{L'a', L'b', 0, 0xE9, L'z'}));
+    EXPECT_EQ(Util::ToLower(wide.data(), wide.size()), (std::wstring{L'a', L'b', 0, 0xE9, L'z'}));
+    EXPECT_EQ(Util::ToLower(wide.c_str()), L"ab");
+    EXPECT_EQ(Util::ToLower(L"ABCD", 3), L"abc");
+    EXPECT_EQ(Util::ToLower(static_cast<const wchar_t*>(nullptr)), L"");
+
+    // Invalid UTF-8 in a pointer form is logged and cut as in the string form.
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(Util::ToUpper("ab\xFF" "cd"), "AB");
+    EXPECT_EQ(Util::ToLower("AB\xFF" "CD", 5), "ab");
+    EXPECT_EQ(log.Count("is not valid UTF-8 string. Error: Invalid UTF-8"), 2u);
 }
 
 TEST(UtilCase, DoesNotFollowTheCLocale)
