@@ -121,8 +121,8 @@ public:
     virtual void FadeOut(float seconds) = 0;
     // The same towards 1; 0 seconds or less restores at once.
     virtual void FadeIn(float seconds) = 0;
-    // True only for the silent device, whose sounds never advance (a movie that
-    // follows a music clock must not wait for it).
+    // False; no device answers otherwise (the silent device too), so a movie
+    // may follow the music clock on any device that exists.
     virtual bool IsNullDevice();
 };
 

@@ -156,7 +156,8 @@ public:
     explicit CAVSyncTimer(float offset) : m_offset(offset) {}
     // The song position plus the offset, never below 0; 0 without a music manager.
     float GetTime() override;
-    // True while the engine core has an audio device that is not the silent one.
+    // True while the engine core has an audio device that does not answer
+    // IsNullDevice true (no device does).
     bool IsValid() override;
 
 private:

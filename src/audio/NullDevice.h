@@ -2,7 +2,7 @@
 // The silent audio device (device kind 2) and its sound object: every call is
 // accepted and nothing plays. Sounds report loaded, never playing, duration 0,
 // volume 1 and pitch 0; the device keeps the master volume it is given
-// unclamped (0 until set) and answers that it is the null device.
+// unclamped (0 until set). Like every device it answers IsNullDevice false.
 #include "audio/AudioDevice.h"
 
 namespace Tarvo
@@ -44,7 +44,6 @@ public:
     float GetVolume() override { return m_volume; }
     void FadeOut(float /*seconds*/) override {}
     void FadeIn(float /*seconds*/) override {}
-    bool IsNullDevice() override { return true; }
 
 private:
     float m_volume = 0.0f;

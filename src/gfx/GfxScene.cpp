@@ -95,7 +95,14 @@ void CGfxScene2D::Collect(CGfxRenderQueue& queue)
 
 void CGfxScene2D::CollectRecursive(CGfxRenderQueue& queue)
 {
+    std::vector<const CGfxScene2D*> path;
+    CollectAlong(queue, path);
+}
+
+void CGfxScene2D::CollectAlong(CGfxRenderQueue& queue, std::vector<const CGfxScene2D*>& path)
+{
     Collect(queue);
+    path.push_back(this);
     for (auto it = m_scenes.begin(); it != m_scenes.end();)
     {
         const std::shared_ptr<CGfxScene> child = it->lock();
@@ -104,10 +111,12 @@ void CGfxScene2D::CollectRecursive(CGfxRenderQueue& queue)
             it = m_scenes.erase(it);
             continue;
         }
-        if (auto* child2D = dynamic_cast<CGfxScene2D*>(child.get()))
-            child2D->CollectRecursive(queue);
+        auto* const child2D = dynamic_cast<CGfxScene2D*>(child.get());
+        if (child2D && std::find(path.begin(), path.end(), child2D) == path.end())
+            child2D->CollectAlong(queue, path);
         ++it;
     }
+    path.pop_back();
 }
 
 // ---- Viewport

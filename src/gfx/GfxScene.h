@@ -9,8 +9,9 @@
 //
 // A 2D scene's cut-off flag (true by default) sends its drawables to the
 // main queue of a pass, where the frame's draw cut-off key applies; the
-// renderer clears it for its own debug scene, whose drawables then go to the
-// overlay queue, drawn after the main queue and never cut off.
+// renderer clears it for its own debug scene and its full-screen scene, whose
+// drawables then go to the overlay queue, drawn after the main queue and never
+// cut off.
 //
 // A viewport is the rectangle of a render target a pass draws into, as
 // fractions of the target's size (0, 0, 1, 1 by default), with its clear
@@ -89,7 +90,9 @@ public:
     ~CGfxScene2D() override;
 
     // Own drawables, then those of each live 2D child scene (dropping expired
-    // child entries on the way).
+    // child entries on the way). A child that is already on the path from the
+    // scene the walk began at (a scene listing itself, or a loop of scenes) is
+    // skipped, so the walk always ends.
     virtual void CollectRecursive(CGfxRenderQueue& queue);
     // Own drawables only (what frame rendering uses).
     virtual void Collect(CGfxRenderQueue& queue);
@@ -98,6 +101,8 @@ public:
     void SetCutOff(bool cutOff) { m_cutOff = cutOff; }
 
 private:
+    void CollectAlong(CGfxRenderQueue& queue, std::vector<const CGfxScene2D*>& path);
+
     bool m_cutOff = true;
 };
 

@@ -17,7 +17,8 @@ namespace Tarvo
 {
 namespace
 {
-// A real audio device plays and the music manager is enabled.
+// An audio device exists (none answers IsNullDevice true) and the music
+// manager is enabled.
 bool MusicClockRuns()
 {
     const std::shared_ptr<IAudioDevice> device = GetEngineAudioDevice();

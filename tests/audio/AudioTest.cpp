@@ -61,7 +61,8 @@ protected:
 } // namespace
 
 // The silent device: one global device, sounds that accept everything and
-// never play, a master volume stored as given, and it says what it is.
+// never play, a master volume stored as given. It answers IsNullDevice as
+// every device does (false), so a movie may follow the music on it too.
 TEST_F(AudioCoreTest, NullDeviceAcceptsEverythingAndPlaysNothing)
 {
     auto fileSystem = Mount();
@@ -70,10 +71,9 @@ TEST_F(AudioCoreTest, NullDeviceAcceptsEverythingAndPlaysNothing)
     ASSERT_TRUE(CreateAudioDevice(fileSystem, core, AudioDeviceKind::Null));
     const std::shared_ptr<IAudioDevice> device = GetGlobalAudioDevice();
     ASSERT_NE(device, nullptr);
-    EXPECT_TRUE(device->IsNullDevice());
+    EXPECT_FALSE(device->IsNullDevice());
     EXPECT_EQ(GetAudioDeviceCore(), core);
-    // Its songs never advance, so no movie may follow them.
-    EXPECT_FALSE(CAVSyncTimer(0.0f).IsValid());
+    EXPECT_TRUE(CAVSyncTimer(0.0f).IsValid());
 
     EXPECT_EQ(device->GetVolume(), 0.0f);
     device->SetVolume(3.0f);

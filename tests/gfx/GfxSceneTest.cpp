@@ -87,6 +87,38 @@ TEST(GfxSceneTest, ChildScenesAreListedOnceAndCollectedRecursively)
     EXPECT_FALSE(parent->RemoveScene(child));
 }
 
+// A scene that lists itself, or two scenes that list each other, are gathered
+// once along each path: the walk ends instead of recursing for ever. A scene
+// reached along two paths is still gathered along both.
+TEST(GfxSceneTest, RecursiveCollectionEndsOnScenesThatListThemselves)
+{
+    auto self = std::make_shared<CGfxScene2D>();
+    auto a = std::make_shared<CGfxScene2D>();
+    auto b = std::make_shared<CGfxScene2D>();
+    auto shared = std::make_shared<CGfxScene2D>();
+    EXPECT_TRUE(self->AddScene(self));
+    EXPECT_TRUE(a->AddScene(b));
+    EXPECT_TRUE(b->AddScene(a));
+    EXPECT_TRUE(a->AddScene(shared));
+    EXPECT_TRUE(b->AddScene(shared));
+    auto inSelf = Loaded();
+    auto inA = Loaded();
+    auto inB = Loaded();
+    auto inShared = Loaded();
+    self->AddObject(inSelf);
+    a->AddObject(inA);
+    b->AddObject(inB);
+    shared->AddObject(inShared);
+
+    CGfxRenderQueue own;
+    self->CollectRecursive(own);
+    EXPECT_EQ(own.GetObjects(), (std::vector<std::shared_ptr<CGfxObject>>{inSelf}));
+
+    CGfxRenderQueue loop;
+    a->CollectRecursive(loop);
+    EXPECT_EQ(loop.GetObjects(), (std::vector<std::shared_ptr<CGfxObject>>{inA, inB, inShared, inShared}));
+}
+
 TEST(GfxSceneTest, TheQueueTakesRenderableDrawablesFromTheCutOffAndSortsThem)
 {
     CGfxScene2D scene;
