@@ -126,6 +126,8 @@ public:
     bool IsGrabPending() const { return m_grabPending; }
     void SetGrabPending() { m_grabPending = true; }
     std::shared_ptr<CMoveMirrorsMinigame> GetMinigame() const;
+    // This mirror, from its weak self pointer.
+    std::shared_ptr<CMoveMirrorsMGMirror> GetSelf();
 
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
@@ -151,7 +153,6 @@ private:
     // Not held any more: the beams traced again, "OnDropped".
     void Release();
     void Cancel();
-    std::shared_ptr<CMoveMirrorsMGMirror> SelfMirror();
 
     vec2 m_startPosition;
     bool m_top = false;
