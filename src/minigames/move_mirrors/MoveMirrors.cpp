@@ -274,7 +274,12 @@ void CMoveMirrorsMGMirror::HandOver(const std::shared_ptr<CMoveMirrorsMGBox>& so
 {
     const std::shared_ptr<CMoveMirrorsMGBox> otherBox = GetMinigame()->FindBoxOfMirror(other);
     if (!sourceBox || !otherBox)
-        return; // stays where it was released
+    {
+        // Nothing to change boxes with: back, as a drag put down there goes,
+        // so that the mirror is shown at the box it still belongs to.
+        SetPosition(m_startPosition);
+        return;
+    }
     otherBox->RemoveMirror();
     otherBox->InsertMirror(GetSelf());
     sourceBox->RemoveMirror();

@@ -148,7 +148,7 @@ private:
     void MoveInto(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox, const std::shared_ptr<CMoveMirrorsMGBox>& targetBox);
     // A grab put down on another mirror: this one takes the other's box, the
     // other belongs to this one's former box, keeps its place on screen and
-    // is the next mirror the player holds.
+    // is the next mirror the player holds. Without both boxes: back.
     void HandOver(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox, const std::shared_ptr<CMoveMirrorsMGMirror>& other);
     // Not held any more: the beams traced again, "OnDropped".
     void Release();

@@ -397,6 +397,42 @@ TEST_F(MoveMirrorsTest, AHandedOverMirrorCancelledGoesToItsNewBox)
     ExpectBeam({{0, 0}, {3, 0}});
 }
 
+// A mirror dropped on a mirror that no box holds cannot change boxes with it:
+// it goes back to the box it still belongs to, by drag and by grab alike,
+// and the other mirror is left alone.
+TEST_F(MoveMirrorsTest, ADropOnAMirrorOfNoBoxPutsTheMirrorBack)
+{
+    for (const bool grab : {false, true})
+    {
+        SCOPED_TRACE(grab ? "grab" : "drag");
+        if (grab)
+        {
+            Shutdown();
+            SetUp();
+            if (HasFatalFailure())
+                return;
+        }
+        Box(1, 3)->RemoveMirror();
+        const vec2 pz1 = Mirror("PZ1")->GetPosition();
+        if (grab)
+        {
+            Grab(kMirrors + ".PZ2", ScreenCentre(kMirrors + ".PZ1"));
+            Frames(2);
+        }
+        else
+        {
+            DragBy(*this, "PZ2", -2, 0);
+        }
+        ExpectIn("PZ2", 3, 3);
+        EXPECT_EQ(Box(1, 3)->GetMirror(), nullptr);
+        EXPECT_EQ(Mirror("PZ1")->GetPosition(), pz1);
+        EXPECT_FALSE(Mirror("PZ1")->IsPicked());
+        EXPECT_FALSE(Mirror("PZ1")->IsGrabPending());
+        EXPECT_FALSE(Mirror("PZ2")->IsPicked());
+        EXPECT_EQ(Count("tag", "PZ2 dropped"), 1);
+    }
+}
+
 // Under its active mirror box a mirror offers the drag, and the grab too
 // unless the device is a mobile one; under an inactive box, under a
 // minigame of another kind or under none it offers nothing and refuses
