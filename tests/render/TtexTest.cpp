@@ -215,6 +215,53 @@ TEST(TtexContainer, RawLevelsAreCopiedRowByRowIntoWiderPitches)
     EXPECT_EQ(Bytes(device.begin() + 32, device.begin() + 56), Bytes(pixels.begin() + 24, pixels.end()));
 }
 
+// Stored levels keep their rows as the source has them: DXT levels in rows of
+// 4x4 blocks, "ARGB" in rows of width x 4 bytes. Each reaches a device level
+// row by row under a wider pitch and at once under an equal one.
+TEST(TtexContainer, StoredLevelsAreCopiedInRowsOfBlocksOrPixels)
+{
+    const struct
+    {
+        const char* what;
+        uint16_t width, height;
+        uint32_t format;
+        uint32_t rowBytes, rows;
+    } cases[] = {
+        {"16x16 DXT1", 16, 16, FourCC('D', 'X', 'T', '1'), 32, 4},
+        {"16x8 DXT5", 16, 8, FourCC('D', 'X', 'T', '5'), 64, 2},
+        {"8x4 ARGB", 8, 4, FourCC('A', 'R', 'G', 'B'), 32, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes raw = Pattern(size_t(c.rowBytes) * c.rows, c.rowBytes);
+        const Bytes ttex = MakeTtex(c.width, c.height, TtexKind::Dds, c.format, raw, uint32_t(raw.size()));
+        STextureImage image;
+        ASSERT_TRUE(ReadTtexTexture("t", ttex.data(), ttex.size(), STextureCaps(), false, true, image));
+        ASSERT_EQ(image.levels.size(), 1u);
+        EXPECT_EQ(image.levels[0].rowBytes, c.rowBytes);
+        EXPECT_EQ(image.levels[0].rows, c.rows);
+        EXPECT_EQ(image.memorySize, raw.size());
+        for (const uint32_t pitch : {c.rowBytes, c.rowBytes + 16})
+        {
+            Bytes device(size_t(pitch) * c.rows, 0xEE);
+            CopyLevelRows(image.levels[0], device.data(), pitch, c.rows);
+            for (uint32_t row = 0; row < c.rows; ++row)
+            {
+                const auto at = device.begin() + long(row) * long(pitch);
+                EXPECT_EQ(Bytes(at, at + long(c.rowBytes)),
+                          Bytes(raw.begin() + long(row) * long(c.rowBytes),
+                                raw.begin() + long(row + 1) * long(c.rowBytes)))
+                    << "pitch " << pitch << ", row " << row;
+                if (pitch > c.rowBytes)
+                {
+                    EXPECT_EQ(at[long(c.rowBytes)], 0xEE) << "the pitch's padding is left alone";
+                }
+            }
+        }
+    }
+}
+
 TEST(TtexContainer, PowerOfTwoDevicesRefuseOtherSizesAndSayWhyForStoredFormats)
 {
     STextureCaps pow2;

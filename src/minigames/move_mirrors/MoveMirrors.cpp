@@ -204,7 +204,7 @@ std::shared_ptr<CMoveMirrorsMinigame> CMoveMirrorsMGMirror::GetMinigame() const
     return std::dynamic_pointer_cast<CMoveMirrorsMinigame>(GetParentMinigame());
 }
 
-std::shared_ptr<CMoveMirrorsMGMirror> CMoveMirrorsMGMirror::SelfMirror()
+std::shared_ptr<CMoveMirrorsMGMirror> CMoveMirrorsMGMirror::GetSelf()
 {
     return std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(GetSharedSelf());
 }
@@ -236,7 +236,7 @@ void CMoveMirrorsMGMirror::PickUp(const vec2& startPosition)
 void CMoveMirrorsMGMirror::MoveInto(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox,
                                     const std::shared_ptr<CMoveMirrorsMGBox>& targetBox)
 {
-    if (sourceBox && targetBox && sourceBox != targetBox && targetBox->InsertMirror(SelfMirror()))
+    if (sourceBox && targetBox && sourceBox != targetBox && targetBox->InsertMirror(GetSelf()))
         sourceBox->RemoveMirror();
     else
         SetPosition(m_startPosition);
@@ -245,7 +245,7 @@ void CMoveMirrorsMGMirror::MoveInto(const std::shared_ptr<CMoveMirrorsMGBox>& so
 void CMoveMirrorsMGMirror::PutDown(const std::shared_ptr<IHierarchyObject>& dropTarget)
 {
     const std::shared_ptr<CMoveMirrorsMinigame> minigame = GetMinigame();
-    const std::shared_ptr<CMoveMirrorsMGMirror> self = SelfMirror();
+    const std::shared_ptr<CMoveMirrorsMGMirror> self = GetSelf();
     const auto targetBox = std::dynamic_pointer_cast<CMoveMirrorsMGBox>(dropTarget);
     const auto targetMirror = std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(dropTarget);
     const std::shared_ptr<CMoveMirrorsMGBox> sourceBox = minigame->FindBoxOfMirror(self);
@@ -274,9 +274,14 @@ void CMoveMirrorsMGMirror::HandOver(const std::shared_ptr<CMoveMirrorsMGBox>& so
 {
     const std::shared_ptr<CMoveMirrorsMGBox> otherBox = GetMinigame()->FindBoxOfMirror(other);
     if (!sourceBox || !otherBox)
-        return; // stays where it was released
+    {
+        // Nothing to change boxes with: back, as a drag put down there goes,
+        // so that the mirror is shown at the box it still belongs to.
+        SetPosition(m_startPosition);
+        return;
+    }
     otherBox->RemoveMirror();
-    otherBox->InsertMirror(SelfMirror());
+    otherBox->InsertMirror(GetSelf());
     sourceBox->RemoveMirror();
     const vec2 kept = other->GetPosition();
     sourceBox->InsertMirror(other);
@@ -347,7 +352,7 @@ void CMoveMirrorsMGMirror::GrabStart(SGrabGestureEventInfo* info)
     if (!GateOpen())
         return;
     SetChangeCursorOnGrab(true);
-    const std::shared_ptr<CMoveMirrorsMGBox> box = GetMinigame()->FindBoxOfMirror(SelfMirror());
+    const std::shared_ptr<CMoveMirrorsMGBox> box = GetMinigame()->FindBoxOfMirror(GetSelf());
     const vec2 start = box ? box->GetPosition() : GetPosition();
     CMinigameObject::GrabStart(info);
     PickUp(start);
@@ -367,7 +372,7 @@ void CMoveMirrorsMGMirror::GrabEnd(SGrabGestureEventInfo* info)
         return;
     CMinigameObject::GrabEnd(info);
     const std::shared_ptr<IHierarchyObject> dropTarget = info ? info->dropTarget : nullptr;
-    const std::shared_ptr<CMoveMirrorsMGMirror> self = SelfMirror();
+    const std::shared_ptr<CMoveMirrorsMGMirror> self = GetSelf();
     const auto targetMirror = std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(dropTarget);
     const std::shared_ptr<CMoveMirrorsMGBox> sourceBox = GetMinigame()->FindBoxOfMirror(self);
     if (info && info->button != ClickLeft && info->button != ClickTouch)

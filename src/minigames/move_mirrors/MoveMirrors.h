@@ -126,6 +126,8 @@ public:
     bool IsGrabPending() const { return m_grabPending; }
     void SetGrabPending() { m_grabPending = true; }
     std::shared_ptr<CMoveMirrorsMinigame> GetMinigame() const;
+    // This mirror, from its weak self pointer.
+    std::shared_ptr<CMoveMirrorsMGMirror> GetSelf();
 
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
@@ -146,12 +148,11 @@ private:
     void MoveInto(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox, const std::shared_ptr<CMoveMirrorsMGBox>& targetBox);
     // A grab put down on another mirror: this one takes the other's box, the
     // other belongs to this one's former box, keeps its place on screen and
-    // is the next mirror the player holds.
+    // is the next mirror the player holds. Without both boxes: back.
     void HandOver(const std::shared_ptr<CMoveMirrorsMGBox>& sourceBox, const std::shared_ptr<CMoveMirrorsMGMirror>& other);
     // Not held any more: the beams traced again, "OnDropped".
     void Release();
     void Cancel();
-    std::shared_ptr<CMoveMirrorsMGMirror> SelfMirror();
 
     vec2 m_startPosition;
     bool m_top = false;

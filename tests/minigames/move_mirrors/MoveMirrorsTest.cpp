@@ -6,6 +6,7 @@
 
 #include "minigames/move_mirrors/MoveMirrors.h"
 #include "core/Kelm.h"
+#include "core/PortingManager.h"
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <cmath>
 
@@ -376,6 +378,169 @@ TEST_F(MoveMirrorsTest, AGrabLetGoOnAnotherMirrorHandsThatMirrorOver)
         EXPECT_FALSE(Mirror("PZ1")->IsPicked());
         EXPECT_EQ(Count("tag", "PZ1 dropped"), 1);
         ExpectBeam(release.beam);
+    }
+}
+
+// The mirror the player holds after a hand-over, cancelled: it goes to the
+// box it now belongs to (PZ2's former one).
+TEST_F(MoveMirrorsTest, AHandedOverMirrorCancelledGoesToItsNewBox)
+{
+    Grab(kMirrors + ".PZ2", ScreenCentre(kMirrors + ".PZ1"));
+    Frames(1);
+    ASSERT_TRUE(Mirror("PZ1")->IsPicked());
+    SGrabGestureEventInfo info;
+    Mirror("PZ1")->GrabCancel(&info);
+    ExpectIn("PZ1", 3, 3);
+    ExpectIn("PZ2", 1, 3);
+    EXPECT_FALSE(Mirror("PZ1")->IsPicked());
+    EXPECT_EQ(Count("tag", "PZ1 dropped"), 1);
+    ExpectBeam({{0, 0}, {3, 0}});
+}
+
+// A mirror dropped on a mirror that no box holds cannot change boxes with it:
+// it goes back to the box it still belongs to, by drag and by grab alike,
+// and the other mirror is left alone.
+TEST_F(MoveMirrorsTest, ADropOnAMirrorOfNoBoxPutsTheMirrorBack)
+{
+    for (const bool grab : {false, true})
+    {
+        SCOPED_TRACE(grab ? "grab" : "drag");
+        if (grab)
+        {
+            Shutdown();
+            SetUp();
+            if (HasFatalFailure())
+                return;
+        }
+        Box(1, 3)->RemoveMirror();
+        const vec2 pz1 = Mirror("PZ1")->GetPosition();
+        if (grab)
+        {
+            Grab(kMirrors + ".PZ2", ScreenCentre(kMirrors + ".PZ1"));
+            Frames(2);
+        }
+        else
+        {
+            DragBy(*this, "PZ2", -2, 0);
+        }
+        ExpectIn("PZ2", 3, 3);
+        EXPECT_EQ(Box(1, 3)->GetMirror(), nullptr);
+        EXPECT_EQ(Mirror("PZ1")->GetPosition(), pz1);
+        EXPECT_FALSE(Mirror("PZ1")->IsPicked());
+        EXPECT_FALSE(Mirror("PZ1")->IsGrabPending());
+        EXPECT_FALSE(Mirror("PZ2")->IsPicked());
+        EXPECT_EQ(Count("tag", "PZ2 dropped"), 1);
+    }
+}
+
+// Under its active mirror box a mirror offers the drag, and the grab too
+// unless the device is a mobile one; under an inactive box, under a
+// minigame of another kind or under none it offers nothing and refuses
+// every pick-up (a drag's offset is zeroed all the same).
+TEST_F(MoveMirrorsTest, AMirrorOffersItsGesturesOnlyUnderAnActiveMirrorBox)
+{
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+    const auto other = scene->CreateObject("Other", "CBaseMinigame", nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto underOther =
+        std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(scene->CreateObject("M", "CMoveMirrorsMGMirror", other));
+    const auto alone =
+        std::dynamic_pointer_cast<CMoveMirrorsMGMirror>(scene->CreateObject("Alone", "CMoveMirrorsMGMirror", nullptr));
+    ASSERT_NE(underOther, nullptr);
+    ASSERT_NE(alone, nullptr);
+    const std::shared_ptr<IDeviceTypeInfo> desktop = CKelm::GetCurrent()->GetDeviceTypeInfo();
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<CMoveMirrorsMGMirror> mirror;
+        const char* device; // null: the desktop
+        bool active;
+        std::set<int> gestures;
+    } cases[] = {
+        {"active board", Mirror("PZ1"), nullptr, true, {1, 2}},
+        {"active board on a phone", Mirror("PZ1"), "iphone4", true, {1}},
+        {"inactive board", Mirror("PZ1"), nullptr, false, {}},
+        {"minigame of another kind", underOther, nullptr, true, {}},
+        {"no minigame", alone, nullptr, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CKelm::GetCurrent()->SetDeviceTypeInfo(c.device ? CPortingManager().FindDeviceTypeInfo(c.device) : desktop);
+        Game()->SetActive(c.active);
+        std::set<int> gestures{7};
+        c.mirror->GetExpectedGestures(gestures);
+        gestures.erase(7);
+        EXPECT_EQ(gestures, c.gestures);
+        if (!c.gestures.empty())
+            continue;
+        SDragGestureEventInfo drag;
+        drag.position = c.mirror->GetGlobalPosition();
+        drag.offset = vec2(5.0f, 5.0f);
+        c.mirror->DragStart(&drag);
+        EXPECT_EQ(drag.offset, vec2(0.0f, 0.0f));
+        EXPECT_FALSE(c.mirror->IsPicked());
+        SGrabGestureEventInfo grab;
+        grab.position = c.mirror->GetGlobalPosition();
+        c.mirror->GrabStart(&grab);
+        EXPECT_FALSE(c.mirror->IsPicked());
+    }
+    CKelm::GetCurrent()->SetDeviceTypeInfo(desktop);
+    Game()->SetActive(true);
+    EXPECT_EQ(Count("tag", "PZ1 dropped"), 0);
+    ExpectBeam({{0, 0}, {3, 0}});
+    scene->Finalize();
+}
+
+// A put-down that arrives while the board is inactive is ignored: the mirror
+// stays held where it is carried, no box changes and "OnDropped" waits. A
+// cancel then puts it back and fires "OnDropped", without tracing the beams
+// (they stay as traced while it was held).
+TEST_F(MoveMirrorsTest, AnInactiveBoardIgnoresAPutDownButNotACancel)
+{
+    DragBy(*this, "PZ1", 1, -3);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 3}});
+    for (const bool grab : {false, true})
+    {
+        SCOPED_TRACE(grab ? "grab" : "drag");
+        const int dropped = Count("tag", "PZ1 dropped");
+        SDragGestureEventInfo drag;
+        drag.position = Mirror("PZ1")->GetGlobalPosition();
+        SGrabGestureEventInfo grabInfo;
+        grabInfo.position = drag.position;
+        grabInfo.button = 0;
+        if (grab)
+            Mirror("PZ1")->GrabStart(&grabInfo);
+        else
+            Mirror("PZ1")->DragStart(&drag);
+        ASSERT_TRUE(Mirror("PZ1")->IsPicked());
+        ExpectBeam({{0, 0}, {3, 0}});
+        const vec2 carried = Box(2, 2)->GetPosition();
+        Mirror("PZ1")->SetPosition(carried);
+        Game()->SetActive(false);
+        drag.dropTarget = Box(2, 2);
+        grabInfo.dropTarget = Box(2, 2);
+        if (grab)
+            Mirror("PZ1")->GrabEnd(&grabInfo);
+        else
+            Mirror("PZ1")->DragEnd(&drag);
+        EXPECT_TRUE(Mirror("PZ1")->IsPicked());
+        EXPECT_EQ(Mirror("PZ1")->GetPosition(), carried);
+        EXPECT_EQ(Box(2, 0)->GetMirror(), Mirror("PZ1"));
+        EXPECT_EQ(Box(2, 2)->GetMirror(), nullptr);
+        EXPECT_EQ(Count("tag", "PZ1 dropped"), dropped);
+
+        if (grab)
+            Mirror("PZ1")->GrabCancel(&grabInfo);
+        else
+            Mirror("PZ1")->DragCancel(&drag);
+        ExpectIn("PZ1", 2, 0);
+        EXPECT_FALSE(Mirror("PZ1")->IsPicked());
+        EXPECT_EQ(Count("tag", "PZ1 dropped"), dropped + 1);
+        ExpectBeam({{0, 0}, {3, 0}});
+        Game()->SetActive(true);
+        Game()->UpdateLasers();
+        ExpectBeam({{0, 0}, {2, 0}, {2, 3}});
     }
 }
 
