@@ -277,5 +277,36 @@ TEST_F(CursorAnimationActionTest, ADryRunOnlyPassesOnToTheScenariosActions)
     EXPECT_FALSE(m_action->FireAction());
     EXPECT_FALSE(LayerExists());
 }
+
+// A dry run fires the play event of the direction the firing would play
+// ("OnPlayBackward" with "Reverse Animation"), whichever way the scenario
+// last played, and leaves the scenario's direction as it was.
+TEST_F(CursorAnimationActionTest, ADryRunFiresThePlayEventOfTheDirectionTheFiringWouldPlay)
+{
+    Recorder("OnPlay_1", m_turn);
+    Recorder("OnPlayBackward_1", m_turn);
+    Recorder("OnEnd_1", m_turn);
+    struct Case
+    {
+        bool reverse;
+        bool scenarioForward;
+        const char* playEvent;
+    };
+    for (const Case& c : {Case{true, true, "fake OnPlayBackward_1"}, Case{false, false, "fake OnPlay_1"},
+                          Case{true, false, "fake OnPlayBackward_1"}, Case{false, true, "fake OnPlay_1"}})
+    {
+        SCOPED_TRACE(std::string(c.reverse ? "reverse" : "forward") + ", scenario " +
+                     (c.scenarioForward ? "forward" : "backward"));
+        SetText(*m_action, "Reverse Animation", c.reverse ? "1" : "0");
+        m_turn->SetForwardDirection(c.scenarioForward);
+        TakeFlowJournal();
+        CActionLogic::SetDryRunMode(true);
+        EXPECT_TRUE(m_action->FireAction());
+        CActionLogic::SetDryRunMode(false);
+        EXPECT_THAT(TakeFlowJournal(), testing::ElementsAre(c.playEvent, "fake OnEnd_1"));
+        EXPECT_EQ(m_turn->IsForwardDirection(), c.scenarioForward);
+        EXPECT_FALSE(m_turn->IsPlaying());
+    }
+}
 } // namespace
 } // namespace CursorAnimationActionTests
