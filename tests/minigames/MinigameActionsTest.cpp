@@ -4,8 +4,46 @@
 #include "MinigameTestScene.h"
 
 #include "minigames/core/MinigameActions.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "values/ValueText.h"
+
+namespace Tarvo
+{
+// Objects with a "Solve" function: of the signature the solve action binds
+// (the caller given first), and of another one (a number).
+class CSolveProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSolveProbe, CHierarchyObject)
+
+public:
+    void Solve(const SEventCallInfo& info) { callers.push_back(info.sender); }
+    std::vector<std::shared_ptr<CRttiClass>> callers;
+};
+TARVO_IMPLEMENT_CLASS(CSolveProbe, 0)
+bool CSolveProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Solve", &CSolveProbe::Solve, 0));
+    return true;
+}
+
+class CSolveCountProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSolveCountProbe, CHierarchyObject)
+
+public:
+    void Solve(int32_t count) { solved += count; }
+    int32_t solved = 0;
+};
+TARVO_IMPLEMENT_CLASS(CSolveCountProbe, 0)
+bool CSolveCountProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Solve", &CSolveCountProbe::Solve, 0));
+    return true;
+}
+} // namespace Tarvo
 
 namespace MinigameActionsTests
 {
@@ -146,6 +184,54 @@ TEST_F(MinigameSceneTest, AMinigameReferenceFallsBackToTheOwningMinigame)
         EXPECT_EQ(result, c.givesTheLock ? m_base : nullptr);
         m_scene->DestroyObject(action);
     }
+}
+
+// The solve action calls its target's "Solve" with itself as the caller; a
+// "Solve" of another signature is not called, and the action still answers
+// true.
+TEST_F(MinigameSceneTest, TheSolveActionCallsTheTargetsSolveAsItsCaller)
+{
+    static const bool registered = []
+    {
+        CSolveProbe::GetStaticTypeInfo();
+        CSolveCountProbe::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    Load();
+    const auto puzzle = Find<IHierarchyObject>("Puzzle");
+    const auto probe = std::dynamic_pointer_cast<CSolveProbe>(m_scene->CreateObject("Probe", "CSolveProbe", puzzle));
+    const auto counted =
+        std::dynamic_pointer_cast<CSolveCountProbe>(m_scene->CreateObject("Counted", "CSolveCountProbe", puzzle));
+    const auto solve = std::dynamic_pointer_cast<CActionLogic>(m_scene->CreateObject("Solve", "CSolveAction", puzzle));
+    ASSERT_TRUE(probe && counted && solve);
+
+    ASSERT_TRUE(solve->FindProperty("Target", "")->SetFromString(GuidToString(probe->GetGUID())));
+    EXPECT_TRUE(solve->FireAction());
+    ASSERT_EQ(probe->callers.size(), 1u);
+    EXPECT_EQ(probe->callers[0], solve);
+
+    ASSERT_TRUE(solve->FindProperty("Target", "")->SetFromString(GuidToString(counted->GetGUID())));
+    EXPECT_TRUE(solve->FireAction());
+    EXPECT_EQ(counted->solved, 0);
+    EXPECT_EQ(probe->callers.size(), 1u);
+}
+
+// The next-stage action counts as game play while its stage minigame lives.
+TEST_F(MinigameSceneTest, TheNextStageActionCountsAsPlayOnlyWithALiveStageMinigame)
+{
+    Load();
+    const auto puzzle = Find<IHierarchyObject>("Puzzle");
+    const auto stages = m_scene->CreateObject("Stages", "CStageMinigame", puzzle);
+    const auto action =
+        std::dynamic_pointer_cast<CActionLogic>(m_scene->CreateObject("Next", "CStartNextMgStageAction", puzzle));
+    ASSERT_TRUE(stages && action);
+    EXPECT_FALSE(action->IsGamePlayAction());
+    ASSERT_TRUE(action->FindProperty("Stage minigame", "")->SetFromString(GuidToString(stages->GetGUID())));
+    EXPECT_TRUE(action->IsGamePlayAction());
+    m_scene->DestroyObject(stages);
+    EXPECT_FALSE(action->IsGamePlayAction());
+    EXPECT_FALSE(action->FireAction());
 }
 
 TEST_F(MinigameSceneTest, TheFinishActionCountsAsPlayOnlyWithALiveTarget)
