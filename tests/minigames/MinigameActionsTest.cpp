@@ -4,7 +4,9 @@
 #include "MinigameTestScene.h"
 
 #include "minigames/core/MinigameActions.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -183,6 +185,44 @@ TEST_F(MinigameSceneTest, AMinigameReferenceFallsBackToTheOwningMinigame)
         const std::shared_ptr<CBaseMinigame> result = action->GetMinigameTargetOrOwner(reference);
         EXPECT_EQ(result, c.givesTheLock ? m_base : nullptr);
         m_scene->DestroyObject(action);
+    }
+}
+
+// Each action registers one reference field, as content names it, with its
+// description; none declares functions or events of its own.
+TEST_F(MinigameSceneTest, EachMinigameActionRegistersItsOneReference)
+{
+    struct Row
+    {
+        const char* className;
+        const char* field;
+        const char* referenced;
+        const char* description;
+    };
+    for (const Row& row : {Row{"CStartMGAction", "Minigame", "CBaseMinigame",
+                               "Select a Minigame to be started by this action."},
+                           Row{"CResetMGAction", "Minigame", "CBaseMinigame", ""},
+                           Row{"CStartNextMgStageAction", "Stage minigame", "CStageMinigame", ""},
+                           Row{"CFinishMinigameAction", "Target", "CBaseMinigame", ""},
+                           Row{"CSolveAction", "Target", "CHierarchyObject", ""}})
+    {
+        SCOPED_TRACE(row.className);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.className);
+        ASSERT_NE(type, nullptr);
+        ASSERT_NE(type->GetBaseClass(), nullptr);
+        EXPECT_EQ(type->GetBaseClass()->GetName(), "CActionLogic");
+        ASSERT_EQ(type->GetOwnFields().size(), 1u);
+        const std::shared_ptr<CClassField>& field = type->GetOwnFields()[0];
+        EXPECT_EQ(field->GetName(), row.field);
+        EXPECT_EQ(field->GetPrefix(), "");
+        EXPECT_EQ(field->GetGroup(), "");
+        EXPECT_TRUE(field->IsReference());
+        ASSERT_NE(field->GetTypeRef().Get(), nullptr);
+        EXPECT_EQ(field->GetTypeRef().Get()->GetName(), row.referenced);
+        EXPECT_EQ(field->GetDescription(), row.description);
+        EXPECT_EQ(field->GetFlags() & 0xFFu, 0u);
+        EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount());
+        EXPECT_EQ(type->GetTriggerCount(), type->GetBaseClass()->GetTriggerCount());
     }
 }
 
