@@ -257,6 +257,30 @@ TEST_F(CursorAnimationActionTest, ShowCursorRestoresOnlyWhatItRaised)
     EXPECT_EQ(Priorities(), (std::vector<int>{3, 10}));
 }
 
+// A looping scenario never ends: the animation holds the pointer, the input
+// and the priorities until "ShowCursor" is called some other way.
+TEST_F(CursorAnimationActionTest, ALoopingScenarioHoldsEverythingUntilShowCursorIsCalled)
+{
+    SetText(*m_turn, "Auto loop", "1");
+    EXPECT_TRUE(m_action->FireAction());
+    Step(64);
+    EXPECT_TRUE(m_turn->IsPlaying());
+    EXPECT_TRUE(Playing());
+    EXPECT_FALSE(m_cursor->IsLayerVisible(kLayer));
+    EXPECT_TRUE(m_key->IsVisible());
+    EXPECT_EQ(Priorities(), (std::vector<int>{12, 12}));
+    ClickAt(kOnButton);
+    EXPECT_EQ(m_clicks->firings, 0);
+
+    std::static_pointer_cast<CPlayCursorAnimationAction>(m_action)->ShowCursor();
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(LayerExists());
+    EXPECT_FALSE(m_key->IsVisible());
+    EXPECT_EQ(Priorities(), (std::vector<int>{3, 9}));
+    ClickAt(kOnButton);
+    EXPECT_EQ(m_clicks->firings, 1);
+}
+
 // In a dry run: the scenario's play and end actions fire; nothing else changes.
 TEST_F(CursorAnimationActionTest, ADryRunOnlyPassesOnToTheScenariosActions)
 {
