@@ -271,6 +271,29 @@ TEST_F(CompoundMinigamesTest, TheNextStageActionFailsWhileAStageIsActive)
     EXPECT_EQ(States(2), "FA");
 }
 
+// Stages S1, an empty stage and S3: with S1 finished the next stage is S3,
+// announced as the third.
+TEST_F(CompoundMinigamesTest, TheNextStageActionPassesOverAnEmptyStage)
+{
+    Load(CompoundScene("CStageMinigame",
+                       "          <PROPERTY NAME=\"Minigames\">" + MinigameGuid(kFirstChildGuid + 1) + "||" +
+                           MinigameGuid(kFirstChildGuid + 3) +
+                           "</PROPERTY>\n          <PROPERTY NAME=\"Autostart next stage\">0</PROPERTY>\n",
+                       3, Events("OnStageStarted_", 5, 100)));
+    const auto action = std::dynamic_pointer_cast<CActionLogic>(
+        m_scene->CreateObject("Next", "CStartNextMgStageAction", Find<IHierarchyObject>("Puzzle")));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->FindProperty("Stage minigame", "")->SetFromString(GuidToString(m_base->GetGUID())));
+    m_base->LaunchGame();
+    ASSERT_EQ(States(3), "A--");
+    Child(1)->FinishGame();
+    ASSERT_EQ(States(3), "F--");
+    const LogCapture log;
+    EXPECT_TRUE(action->FireAction());
+    EXPECT_EQ(States(3), "F-A");
+    EXPECT_THAT(Notes(log), testing::ElementsAre("OnStageStarted_3"));
+}
+
 std::string MultiScene()
 {
     return CompoundScene("CMultiMinigame",

@@ -4,8 +4,48 @@
 #include "MinigameTestScene.h"
 
 #include "minigames/core/MinigameActions.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "values/ValueText.h"
+
+namespace Tarvo
+{
+// Objects with a "Solve" function: of the signature the solve action binds
+// (the caller given first), and of another one (a number).
+class CSolveProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSolveProbe, CHierarchyObject)
+
+public:
+    void Solve(const SEventCallInfo& info) { callers.push_back(info.sender); }
+    std::vector<std::shared_ptr<CRttiClass>> callers;
+};
+TARVO_IMPLEMENT_CLASS(CSolveProbe, 0)
+bool CSolveProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Solve", &CSolveProbe::Solve, 0));
+    return true;
+}
+
+class CSolveCountProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSolveCountProbe, CHierarchyObject)
+
+public:
+    void Solve(int32_t count) { solved += count; }
+    int32_t solved = 0;
+};
+TARVO_IMPLEMENT_CLASS(CSolveCountProbe, 0)
+bool CSolveCountProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Solve", &CSolveCountProbe::Solve, 0));
+    return true;
+}
+} // namespace Tarvo
 
 namespace MinigameActionsTests
 {
@@ -146,6 +186,92 @@ TEST_F(MinigameSceneTest, AMinigameReferenceFallsBackToTheOwningMinigame)
         EXPECT_EQ(result, c.givesTheLock ? m_base : nullptr);
         m_scene->DestroyObject(action);
     }
+}
+
+// Each action registers one reference field, as content names it, with its
+// description; none declares functions or events of its own.
+TEST_F(MinigameSceneTest, EachMinigameActionRegistersItsOneReference)
+{
+    struct Row
+    {
+        const char* className;
+        const char* field;
+        const char* referenced;
+        const char* description;
+    };
+    for (const Row& row : {Row{"CStartMGAction", "Minigame", "CBaseMinigame",
+                               "Select a Minigame to be started by this action."},
+                           Row{"CResetMGAction", "Minigame", "CBaseMinigame", ""},
+                           Row{"CStartNextMgStageAction", "Stage minigame", "CStageMinigame", ""},
+                           Row{"CFinishMinigameAction", "Target", "CBaseMinigame", ""},
+                           Row{"CSolveAction", "Target", "CHierarchyObject", ""}})
+    {
+        SCOPED_TRACE(row.className);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.className);
+        ASSERT_NE(type, nullptr);
+        ASSERT_NE(type->GetBaseClass(), nullptr);
+        EXPECT_EQ(type->GetBaseClass()->GetName(), "CActionLogic");
+        ASSERT_EQ(type->GetOwnFields().size(), 1u);
+        const std::shared_ptr<CClassField>& field = type->GetOwnFields()[0];
+        EXPECT_EQ(field->GetName(), row.field);
+        EXPECT_EQ(field->GetPrefix(), "");
+        EXPECT_EQ(field->GetGroup(), "");
+        EXPECT_TRUE(field->IsReference());
+        ASSERT_NE(field->GetTypeRef().Get(), nullptr);
+        EXPECT_EQ(field->GetTypeRef().Get()->GetName(), row.referenced);
+        EXPECT_EQ(field->GetDescription(), row.description);
+        EXPECT_EQ(field->GetFlags() & 0xFFu, 0u);
+        EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount());
+        EXPECT_EQ(type->GetTriggerCount(), type->GetBaseClass()->GetTriggerCount());
+    }
+}
+
+// The solve action calls its target's "Solve" with itself as the caller; a
+// "Solve" of another signature is not called, and the action still answers
+// true.
+TEST_F(MinigameSceneTest, TheSolveActionCallsTheTargetsSolveAsItsCaller)
+{
+    static const bool registered = []
+    {
+        CSolveProbe::GetStaticTypeInfo();
+        CSolveCountProbe::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    Load();
+    const auto puzzle = Find<IHierarchyObject>("Puzzle");
+    const auto probe = std::dynamic_pointer_cast<CSolveProbe>(m_scene->CreateObject("Probe", "CSolveProbe", puzzle));
+    const auto counted =
+        std::dynamic_pointer_cast<CSolveCountProbe>(m_scene->CreateObject("Counted", "CSolveCountProbe", puzzle));
+    const auto solve = std::dynamic_pointer_cast<CActionLogic>(m_scene->CreateObject("Solve", "CSolveAction", puzzle));
+    ASSERT_TRUE(probe && counted && solve);
+
+    ASSERT_TRUE(solve->FindProperty("Target", "")->SetFromString(GuidToString(probe->GetGUID())));
+    EXPECT_TRUE(solve->FireAction());
+    ASSERT_EQ(probe->callers.size(), 1u);
+    EXPECT_EQ(probe->callers[0], solve);
+
+    ASSERT_TRUE(solve->FindProperty("Target", "")->SetFromString(GuidToString(counted->GetGUID())));
+    EXPECT_TRUE(solve->FireAction());
+    EXPECT_EQ(counted->solved, 0);
+    EXPECT_EQ(probe->callers.size(), 1u);
+}
+
+// The next-stage action counts as game play while its stage minigame lives.
+TEST_F(MinigameSceneTest, TheNextStageActionCountsAsPlayOnlyWithALiveStageMinigame)
+{
+    Load();
+    const auto puzzle = Find<IHierarchyObject>("Puzzle");
+    const auto stages = m_scene->CreateObject("Stages", "CStageMinigame", puzzle);
+    const auto action =
+        std::dynamic_pointer_cast<CActionLogic>(m_scene->CreateObject("Next", "CStartNextMgStageAction", puzzle));
+    ASSERT_TRUE(stages && action);
+    EXPECT_FALSE(action->IsGamePlayAction());
+    ASSERT_TRUE(action->FindProperty("Stage minigame", "")->SetFromString(GuidToString(stages->GetGUID())));
+    EXPECT_TRUE(action->IsGamePlayAction());
+    m_scene->DestroyObject(stages);
+    EXPECT_FALSE(action->IsGamePlayAction());
+    EXPECT_FALSE(action->FireAction());
 }
 
 TEST_F(MinigameSceneTest, TheFinishActionCountsAsPlayOnlyWithALiveTarget)

@@ -112,7 +112,12 @@ bool CPlayCursorAnimationAction::DoFakeFireAction()
     const std::shared_ptr<CScenario> scenario = m_target.lock();
     if (!scenario)
         return false;
+    // The play event of the direction the firing would play; the scenario
+    // keeps the direction it has.
+    const bool forward = scenario->IsForwardDirection();
+    scenario->SetForwardDirection((m_objectFlags & kReverseAnimationFlag) == 0);
     scenario->FireEventActions();
+    scenario->SetForwardDirection(forward);
     return true;
 }
 

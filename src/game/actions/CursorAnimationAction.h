@@ -23,8 +23,9 @@
 // priority. Without an inventory the widget always follows and "Block Item
 // Drop" does nothing.
 //
-// In a dry run it fires the actions of the scenario's play and end events
-// (as the scenario's own dry run does) and changes nothing else.
+// In a dry run it fires the actions of the scenario's play event of the
+// direction a firing would play ("OnPlay", or "OnPlayBackward" with "Reverse
+// Animation") and of its end event, and changes nothing else.
 //
 // Main thread only.
 #include "reflection/Reference.h"

@@ -257,6 +257,30 @@ TEST_F(CursorAnimationActionTest, ShowCursorRestoresOnlyWhatItRaised)
     EXPECT_EQ(Priorities(), (std::vector<int>{3, 10}));
 }
 
+// A looping scenario never ends: the animation holds the pointer, the input
+// and the priorities until "ShowCursor" is called some other way.
+TEST_F(CursorAnimationActionTest, ALoopingScenarioHoldsEverythingUntilShowCursorIsCalled)
+{
+    SetText(*m_turn, "Auto loop", "1");
+    EXPECT_TRUE(m_action->FireAction());
+    Step(64);
+    EXPECT_TRUE(m_turn->IsPlaying());
+    EXPECT_TRUE(Playing());
+    EXPECT_FALSE(m_cursor->IsLayerVisible(kLayer));
+    EXPECT_TRUE(m_key->IsVisible());
+    EXPECT_EQ(Priorities(), (std::vector<int>{12, 12}));
+    ClickAt(kOnButton);
+    EXPECT_EQ(m_clicks->firings, 0);
+
+    std::static_pointer_cast<CPlayCursorAnimationAction>(m_action)->ShowCursor();
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(LayerExists());
+    EXPECT_FALSE(m_key->IsVisible());
+    EXPECT_EQ(Priorities(), (std::vector<int>{3, 9}));
+    ClickAt(kOnButton);
+    EXPECT_EQ(m_clicks->firings, 1);
+}
+
 // In a dry run: the scenario's play and end actions fire; nothing else changes.
 TEST_F(CursorAnimationActionTest, ADryRunOnlyPassesOnToTheScenariosActions)
 {
@@ -276,6 +300,37 @@ TEST_F(CursorAnimationActionTest, ADryRunOnlyPassesOnToTheScenariosActions)
     Refer(*m_action, "Target", nullptr);
     EXPECT_FALSE(m_action->FireAction());
     EXPECT_FALSE(LayerExists());
+}
+
+// A dry run fires the play event of the direction the firing would play
+// ("OnPlayBackward" with "Reverse Animation"), whichever way the scenario
+// last played, and leaves the scenario's direction as it was.
+TEST_F(CursorAnimationActionTest, ADryRunFiresThePlayEventOfTheDirectionTheFiringWouldPlay)
+{
+    Recorder("OnPlay_1", m_turn);
+    Recorder("OnPlayBackward_1", m_turn);
+    Recorder("OnEnd_1", m_turn);
+    struct Case
+    {
+        bool reverse;
+        bool scenarioForward;
+        const char* playEvent;
+    };
+    for (const Case& c : {Case{true, true, "fake OnPlayBackward_1"}, Case{false, false, "fake OnPlay_1"},
+                          Case{true, false, "fake OnPlayBackward_1"}, Case{false, true, "fake OnPlay_1"}})
+    {
+        SCOPED_TRACE(std::string(c.reverse ? "reverse" : "forward") + ", scenario " +
+                     (c.scenarioForward ? "forward" : "backward"));
+        SetText(*m_action, "Reverse Animation", c.reverse ? "1" : "0");
+        m_turn->SetForwardDirection(c.scenarioForward);
+        TakeFlowJournal();
+        CActionLogic::SetDryRunMode(true);
+        EXPECT_TRUE(m_action->FireAction());
+        CActionLogic::SetDryRunMode(false);
+        EXPECT_THAT(TakeFlowJournal(), testing::ElementsAre(c.playEvent, "fake OnEnd_1"));
+        EXPECT_EQ(m_turn->IsForwardDirection(), c.scenarioForward);
+        EXPECT_FALSE(m_turn->IsPlaying());
+    }
 }
 } // namespace
 } // namespace CursorAnimationActionTests

@@ -402,9 +402,9 @@ TEST_P(MediaActionFormsTest, EveryClassKeepsItsValuesThroughTheFileForm)
 INSTANTIATE_TEST_SUITE_P(Forms, MediaActionFormsTest, testing::Values("xml", "binary"));
 
 // In a dry run no class changes the scene or reaches the sound and music
-// managers; the play-animation action alone passes the run on, to the
-// actions of its scenario's play and end events (in the direction it would
-// set), without animating, turning or stretching it.
+// managers; the play-animation and cursor-animation actions alone pass the
+// run on, to the actions of their scenario's play and end events (in the
+// direction each would play), without animating, turning or stretching it.
 TEST_F(MediaActionSceneTest, ADryRunChangesNothingAndSoundsNothing)
 {
     Populate();
@@ -436,10 +436,12 @@ TEST_F(MediaActionSceneTest, ADryRunChangesNothingAndSoundsNothing)
     EXPECT_FLOAT_EQ(music->GetVolumeMultiplier(), 1.0f);
     EXPECT_TRUE(waver->GetPendingChanges().empty());
     EXPECT_FALSE(scenario->IsPlaying());
-    // The play-animation action: backward, as it asks, though the scenario
-    // was not turned; then the cursor animation in the scenario's own direction.
-    EXPECT_THAT(TakeFlowJournal(), testing::ElementsAre("fake OnPlayBackward_1", "fake OnEnd_1", "fake OnPlay_1",
-                                                        "fake OnEnd_1"));
+    // The play-animation action and then the cursor animation ("Reverse
+    // Animation"): each backward, as its firing would play, though the
+    // scenario was not turned.
+    EXPECT_THAT(TakeFlowJournal(), testing::ElementsAre("fake OnPlayBackward_1", "fake OnEnd_1",
+                                                        "fake OnPlayBackward_1", "fake OnEnd_1"));
+    EXPECT_TRUE(scenario->IsForwardDirection());
     EXPECT_FALSE(std::dynamic_pointer_cast<CSuddenZoom>(Find("Zoom"))->IsRunning());
     EXPECT_FALSE(std::dynamic_pointer_cast<CBaseScene2D>(Find("Snapshot"))->IsRenderToTextureRequested());
 }

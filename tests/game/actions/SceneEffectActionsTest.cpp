@@ -3,6 +3,7 @@
 // sudden zoom of an object's scale in frames of 1/64 s, and a scene rendered
 // into its texture on the null renderer.
 #include "ActionTestSupport.h"
+#include "game/actions/SceneEffectActions.h"
 
 #include "effects/Cloth.h"
 #include "effects/Physics2D.h"
@@ -282,6 +283,28 @@ TEST_F(SceneEffectActionsTest, ASuddenZoomScalesItsTargetFrameByFrame)
     }
     Refer(*zoom, "Zoom target", nullptr);
     EXPECT_FALSE(zoom->FireAction());
+}
+
+// A zoom whose target goes while it runs runs on to its end, touching nothing.
+TEST_F(SceneEffectActionsTest, ASuddenZoomWhoseTargetGoesRunsToItsEnd)
+{
+    auto sprite = Make<CHierarchyObject2D>("Sprite", "CHierarchyObject2D");
+    const auto other = Make<CHierarchyObject2D>("Other", "CHierarchyObject2D");
+    const auto zoom = std::dynamic_pointer_cast<CSuddenZoomAction>(Action("CSuddenZoomAction"));
+    ASSERT_TRUE(sprite && other && zoom);
+    Refer(*zoom, "Zoom target", sprite);
+    SetText(*zoom, "Zoom time", "0.25");
+    EXPECT_TRUE(zoom->FireAction());
+    for (int i = 0; i < 4; ++i)
+        m_scene->Update(kSceneEffectActionsFrame);
+    m_scene->DestroyObject(sprite);
+    sprite.reset();
+    for (int i = 0; i < 11; ++i)
+        m_scene->Update(kSceneEffectActionsFrame);
+    EXPECT_TRUE(zoom->IsRunning());
+    m_scene->Update(kSceneEffectActionsFrame);
+    EXPECT_FALSE(zoom->IsRunning()) << "ended after 0.25 s";
+    EXPECT_EQ(other->GetScale(), vec2(1.0f, 1.0f));
 }
 
 // A 1024 x 768 scene rendered into its texture at the downscale asked for

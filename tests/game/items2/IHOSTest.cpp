@@ -7,6 +7,7 @@
 // the item in use, and a back switcher. The HUD lives in a scene of its own.
 #include "../actions/ActionTestSupport.h"
 #include "ItemV2TestSupport.h"
+#include "game/ClassTables.h"
 #include "core/Kelm.h"
 #include "game/hidden_object/HOInstanceWrapper.h"
 #include "game/hud/HUD.h"
@@ -471,6 +472,14 @@ TEST_F(IHOSTest, PlacingTheFinalItemEndsTheSearchAndOnFinishedFiresOnceWhenThePa
     const auto finishPanel = Make<CFinishIHOSInstanceAction>("FinishPanel", "CFinishIHOSInstanceAction");
     Refer(*finishPanel, "Instance", Make<CPanel>("Plain", "CPanel"));
     EXPECT_FALSE(finishPanel->DoFireAction());
+}
+
+// The two instance actions as content names them: one reference each.
+TEST_F(IHOSTest, TheInstanceActionsRegisterTheirReference)
+{
+    ExpectRegistered({{"CStartIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CIHOSInstance", 0, ""}}},
+                      {"CFinishIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CHierarchyObject", 0, ""}}}},
+                     [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
 }
 
 // Without a back switcher the end fires "OnFinished" at once, and only once.

@@ -558,3 +558,76 @@ TEST_F(CommentTest, MinorCommentsReportTheirFonts)
     EXPECT_THAT(fonts, ElementsAre("F1", "BlackBar_CE"));
 }
 } // namespace
+
+namespace
+{
+// The font operations of actions that cannot find where their text is shown
+// log an error naming the action and report nothing.
+TEST_F(CommentTest, FontQueriesWithoutTheirLabelOrCommentLogAndReportNothing)
+{
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const auto major = Make<CActionLogic>("Major", "CInvokeMajorCommentAction");
+    SetText(*major, "Comment", "K1");
+    const auto minor = Say("K1", "Nobody");
+    ASSERT_TRUE(major && minor);
+    LogCapture log;
+    std::vector<std::string> fonts;
+    std::string characters;
+    EXPECT_FALSE(major->GetTextFontName("Comment", 1, fonts, characters));
+    EXPECT_TRUE(fonts.empty());
+    EXPECT_EQ(log.Count("[GetFont] Unable to lock label in " + major->GetFullName() + " to check font name!"), 1u);
+
+    Pairs pairs;
+    major->GatherFontTexts(pairs);
+    EXPECT_EQ(log.Count("[GatherFontTexts] Unable to get font name for MajorComment in " + major->GetFullName() + "!"),
+              1u);
+    minor->GatherFontTexts(pairs);
+    EXPECT_EQ(log.Count("[GatherFontTexts] Unable to get font name for Comment from CComment in " +
+                        minor->GetFullName() + "!"),
+              1u);
+    EXPECT_TRUE(pairs.empty());
+}
+
+// Only "DEFAULT" itself stands for the minor type.
+TEST_F(CommentTest, OnlyTheUpperCaseDefaultTypeBecomesMinor)
+{
+    for (const char* type : {"Default", "default"})
+    {
+        SCOPED_TRACE(type);
+        const auto say = Say("K1", type);
+        EXPECT_FALSE(say->FireAction());
+        EXPECT_EQ(Text(*say, "type"), type);
+        EXPECT_FALSE(m_a->IsShowing());
+    }
+    const auto say = Say("K1", "DEFAULT");
+    EXPECT_TRUE(say->FireAction());
+    EXPECT_EQ(Text(*say, "type"), "Minor");
+    EXPECT_TRUE(m_a->IsShowing());
+}
+
+// On a harder level the comment shows the expert text; the mouth still moves
+// to the "Comment" line.
+TEST_F(CommentTest, TheLipsyncFollowsTheCommentLineAlsoWhenTheExpertTextShows)
+{
+    WriteFile("K1.liptext", "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn></lipsync>");
+    WriteFile("EK.liptext", "<lipsync><phn msStart=\"0\" msSEnd=\"300\">B</phn></lipsync>");
+    CProfileManager::CreateInstance();
+    const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance();
+    ASSERT_NE(profiles, nullptr);
+    const std::shared_ptr<IProfile> profile = profiles->CreateNewProfile("Tester");
+    ASSERT_NE(profile, nullptr);
+    profile->SetDifficulty(1);
+    profiles->SetCurrentProfile(profile);
+
+    const auto mouth = Make<CLipsync>("Mouth", "CLipsync");
+    const auto say = Say("K1", "Minor", "CInvokeLipsyncCommentAction");
+    SetText(*say, "Expert Comment", "EK");
+    Refer(*say, "Lipsync", mouth);
+    ASSERT_TRUE(say->FireAction());
+    EXPECT_EQ(Shown(*LabelOf("A")), "Expert");
+    EXPECT_TRUE(mouth->IsActive());
+    ASSERT_FALSE(mouth->GetTimeline().empty());
+    EXPECT_EQ(mouth->GetTimeline().rbegin()->first, 100) << "the track of K1";
+    CProfileManager::ReleaseInstance();
+}
+} // namespace

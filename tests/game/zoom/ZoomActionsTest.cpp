@@ -1,7 +1,10 @@
 // The scene-zoom actions on a 2D scene: the zoom-blocked flag each leaves,
 // set at once when the zoom starts, and an unset target failing.
 #include "core/Kelm.h"
+#include "game/ClassTables.h"
 #include "game/zoom/ZoomActions.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
@@ -14,6 +17,30 @@
 
 namespace Tarvo::Test
 {
+// A scene over the area (0, 0)-(1024, 768) with a manual maximum zoom of 4.
+class CZoomActionStage : public CBaseScene2D
+{
+    TARVO_DECLARE_CLASS(CZoomActionStage, CBaseScene2D)
+
+public:
+    CZoomActionStage()
+    {
+        area.MaxZoom = kMaxZoomManual;
+        area.MaxZoomFactor = 4.0f;
+    }
+    vec2 GetLogicalScreenSize() const override { return vec2(1024.0f, 768.0f); }
+    const SZoomArea& GetDefaultZoomArea() const override { return area; }
+
+    SZoomArea area;
+};
+
+TARVO_IMPLEMENT_CLASS(CZoomActionStage, 0)
+
+bool CZoomActionStage::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
 namespace
 {
 class ZoomActionsTest : public ::testing::Test
@@ -24,6 +51,7 @@ protected:
         static const bool registered = []
         {
             CKelm::RegisterEngineClasses();
+            CZoomActionStage::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -65,6 +93,59 @@ protected:
     int m_count = 0;
 };
 
+// The classes as content names them: fields in order with type, kinds and
+// default, and the editor's descriptions (none for the counter's target).
+TEST_F(ZoomActionsTest, EachClassRegistersItsFieldsInOrderWithTheirDefaultsAndDescriptions)
+{
+    const std::vector<RegisteredField> sceneOnly = {{"Target", "-> CBaseScene2D", 0, ""}};
+    const std::vector<RegisteredClass> family = {
+        {"CBlockZoomingAction", "CActionLogic", 0, sceneOnly},
+        {"CUnblockZoomingAction", "CActionLogic", 0, sceneOnly},
+        {"CUnzoomAction",
+         "CActionLogic",
+         0,
+         {{"Target", "-> CBaseScene2D", 0, ""}, {"Time", "float", 0, "1"}, {"Block zooming", "bool", 0, "0"}}},
+        {"CZoomToPointAction",
+         "CActionLogic",
+         0,
+         {{"Target", "-> CBaseScene2D", 0, ""},
+          {"Position", "vec2", 0, "0:0"},
+          {"Time", "float", 0, "1"},
+          {"Block zooming", "bool", 0, "0"}}},
+        {"CDecZoomCounterAction", "CActionLogic", 0, {{"Target", "-> CZoomContent", 0, ""}}},
+    };
+    ExpectRegistered(family, [this](const std::string& name)
+                     { return std::dynamic_pointer_cast<CRttiClass>(m_scene->CreateObject("Fresh" + name, name, nullptr)); });
+
+    const std::string scene = "The scene to apply the zoom to.";
+    const std::string time = "Duration of the zooming effect.";
+    const std::string block = "When selected, zooming will be disabled after the animation ends.";
+    struct Description
+    {
+        const char* className;
+        const char* field;
+        std::string text;
+    };
+    for (const Description& d : {Description{"CBlockZoomingAction", "Target", scene},
+                                 Description{"CUnblockZoomingAction", "Target", scene},
+                                 Description{"CUnzoomAction", "Target", scene}, Description{"CUnzoomAction", "Time", time},
+                                 Description{"CUnzoomAction", "Block zooming", block},
+                                 Description{"CZoomToPointAction", "Target", scene},
+                                 Description{"CZoomToPointAction", "Position",
+                                             "Select a position on the screen that should be in the center after zooming."},
+                                 Description{"CZoomToPointAction", "Time", time},
+                                 Description{"CZoomToPointAction", "Block zooming", block},
+                                 Description{"CDecZoomCounterAction", "Target", ""}})
+    {
+        SCOPED_TRACE(std::string(d.className) + "." + d.field);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(d.className);
+        ASSERT_NE(type, nullptr);
+        const std::shared_ptr<CClassField> field = type->FindField(d.field, "");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetDescription(), d.text);
+    }
+}
+
 TEST_F(ZoomActionsTest, EachActionLeavesTheZoomBlockedFlagAsItSays)
 {
     struct Case
@@ -99,6 +180,52 @@ TEST_F(ZoomActionsTest, EachActionLeavesTheZoomBlockedFlagAsItSays)
     EXPECT_TRUE(Action("CBlockZoomingAction", true, false)->FireAction());
     EXPECT_TRUE(Action("CUnblockZoomingAction", true, false)->FireAction());
     EXPECT_FALSE(m_stage->IsZoomBlocked());
+}
+
+// Zooming onto a point glides the view over "Time" to "Position" in the
+// middle at the scene's largest zoom; unzooming glides it back out over its
+// own "Time" to the whole area.
+TEST_F(ZoomActionsTest, TheZoomActionsGlideTheViewOverTheirTime)
+{
+    const auto stage =
+        std::dynamic_pointer_cast<CZoomActionStage>(m_scene->CreateObject("Narrow", "CZoomActionStage", nullptr));
+    ASSERT_NE(stage, nullptr);
+    stage->ZoomToAnchor(0.0f);
+    const auto expectView = [&](const rect& expected, const char* what)
+    {
+        const rect view = stage->GetViewRect();
+        EXPECT_NEAR(view.left, expected.left, 0.01f) << what;
+        EXPECT_NEAR(view.top, expected.top, 0.01f) << what;
+        EXPECT_NEAR(view.right, expected.right, 0.01f) << what;
+        EXPECT_NEAR(view.bottom, expected.bottom, 0.01f) << what;
+    };
+    const auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_scene->Update(1.0f / 64.0f);
+    };
+
+    const auto in = Action("CZoomToPointAction", false, false);
+    const auto out = Action("CUnzoomAction", false, false);
+    ASSERT_TRUE(in && out);
+    ASSERT_TRUE(in->FindProperty("Target", "")->SetValue(stage->GetGUID()));
+    ASSERT_TRUE(out->FindProperty("Target", "")->SetValue(stage->GetGUID()));
+    ASSERT_TRUE(in->FindProperty("Position", "")->SetValue(vec2(300.0f, 200.0f)));
+    ASSERT_TRUE(in->FindProperty("Time", "")->SetValue(0.5f));
+    ASSERT_TRUE(out->FindProperty("Time", "")->SetValue(0.25f));
+
+    EXPECT_TRUE(in->FireAction());
+    expectView(rect(0, 0, 1024, 768), "nothing moved at the firing");
+    frames(16);
+    expectView(rect(86, 52, 726, 532), "half way after 0.25 s");
+    frames(16);
+    expectView(rect(172, 104, 428, 296), "(300, 200) in the middle at zoom 4");
+
+    EXPECT_TRUE(out->FireAction());
+    frames(8);
+    expectView(rect(86, 52, 726, 532), "half way back after 0.125 s");
+    frames(8);
+    expectView(rect(0, 0, 1024, 768), "the whole area");
 }
 } // namespace
 } // namespace Tarvo::Test
