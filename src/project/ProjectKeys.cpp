@@ -384,10 +384,22 @@ bool CProject::UpdateInGameMenu(float dt)
     if (!open.empty())
     {
         // The menu and the dialogs opened above it (help, options, the
-        // back-to-menu question) get the time the world does not.
+        // back-to-menu question) get the time the world does not; so does a
+        // dialog beneath the menu that still fades (one whose close opened
+        // the menu again), else it would never leave the stack.
         if (dt != 0.0f && inContent)
+        {
+            for (size_t i = 0; i < scene->GetDialogCount(); ++i)
+            {
+                const std::shared_ptr<CHierarchyObject> below = scene->GetDialog(i);
+                if (below == open.front())
+                    break;
+                if (const auto dialog = std::dynamic_pointer_cast<CDialog>(below); dialog && dialog->IsFading())
+                    dialog->Update(dt);
+            }
             for (const std::shared_ptr<CHierarchyObject>& dialog : open)
                 dialog->Update(dt);
+        }
         return inContent;
     }
     scene->GetDialogsFrom("CDialog", false, open);

@@ -198,7 +198,9 @@ void CDialog::HideDialog(bool cancel, float fadeTime)
     TARVO_LOG_INFO(1, "HideDialog: %s", GetName().c_str());
     // The shared pointer keeps the dialog alive through its own events.
     const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
-    if (const std::shared_ptr<CHierarchy> scene = GetStackScene())
+    const std::shared_ptr<CHierarchy> scene = GetStackScene();
+    m_closedIn = scene;
+    if (scene)
         scene->HideDialog(self, cancel, fadeTime);
     FireTrigger("OnDialogHide");
 }

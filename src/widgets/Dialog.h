@@ -126,6 +126,11 @@ public:
 
     // The document whose stack holds the dialog (its own when none does).
     std::shared_ptr<CHierarchy> GetStackScene() const;
+    // The document where the last HideDialog closed it (its stack scene at
+    // that moment): what an "OnDialogHide" handler asks, since a dialog
+    // closed at once is home again before the trigger fires. Empty before
+    // the first HideDialog or when that document is gone.
+    std::shared_ptr<CHierarchy> GetClosedInScene() const { return m_closedIn.lock(); }
 
 private:
     std::shared_ptr<CHierarchy> GetScene() const;
@@ -152,6 +157,7 @@ private:
     // Set while the dialog is open: Hide restores the saved place only then.
     bool m_open = false;
     std::weak_ptr<CHierarchy> m_stack;
+    std::weak_ptr<CHierarchy> m_closedIn;
 };
 
 void RegisterDialogClasses();

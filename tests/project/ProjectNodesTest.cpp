@@ -393,6 +393,81 @@ TEST_F(ProjectNodes, EveryKindStartsAtTheDefaultsAndAnswersItsOwnQueries)
     }
 }
 
+// The editor's view of the scene nodes: each class's own fields in their
+// order, with their descriptions, groups and descriptor flags; the kinds
+// without fields of their own add none.
+TEST_F(ProjectNodes, TheNodesRegisterTheirFieldsInOrderWithTheEditorsTexts)
+{
+    struct SField
+    {
+        const char* name;
+        const char* description;
+        const char* group;
+        uint32_t flags;
+    };
+    const std::string defaultGroup =
+        CProject_Hierarchy::GetStaticTypeInfo()->FindField("Target", "")->GetGroup();
+    const struct
+    {
+        const char* className;
+        std::vector<SField> fields;
+    } cases[] = {
+        {"CProject_Hierarchy",
+         {{"Filename", "Hierarchy filename.", "", kFieldFileName},
+          {"Target", "Unused.", "", 0},
+          {"Custom ZoomScene", "Select a ZoomScene object to use as a custom Zoom template.", "", 0},
+          {"Cheat", "Provide an optional Cheat to forcefully switch to this location during the game.", "", 0},
+          {"Force No Back", "Select this flag if the player can switch back to this location using the BackSwitcher.",
+           "", 0},
+          {"Is Main Menu",
+           "Select this flag if this location should be identified as the Main Menu. Only one Main Menu location in "
+           "the project is currently supported.",
+           "", 0},
+          {"No Res Group",
+           "Select this flag to skip resurce generation for this location. This is recommended for copies of "
+           "locations, e.g. HO Scenes or Minigames in Extras.",
+           "", 0}}},
+        {"CProject_Location",
+         {{"Zoom Root", "Select a node to attach zooms to.", "", 0},
+          {"Disable InGameMenu", "Select this flag to disable opening In Game Menu in this location.", "Customize",
+           0}}},
+        {"CProject_Zoom", {{"Use Own Res Group", "", "", 0}}},
+        {"CProject_Dialogs", {{"Content Type", "", "", kFieldEnumerated}}},
+        {"CProject_Group", {}},
+        {"CProject_HOGame", {}},
+        {"CProject_Items", {}},
+        {"CProject_MiniGame", {}},
+        {"CProject_Diary", {}},
+        {"CProject_InGameMenu", {}},
+        {"CProject_HUD", {}},
+        {"CProject_Templates", {}},
+        {"CProject_StartupMap", {}},
+        {"CProject_CutScene", {}},
+        {"CProject_Dashboard", {}},
+        {"CProject_StrategyGuide", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        const std::vector<std::shared_ptr<CClassField>>& own = type->GetOwnFields();
+        ASSERT_EQ(own.size(), c.fields.size());
+        for (size_t i = 0; i < own.size(); ++i)
+        {
+            const SField& expected = c.fields[i];
+            SCOPED_TRACE(expected.name);
+            EXPECT_EQ(own[i]->GetName(), expected.name);
+            EXPECT_EQ(own[i]->GetDescription(), expected.description);
+            EXPECT_EQ(own[i]->GetGroup(), *expected.group ? std::string(expected.group) : defaultGroup);
+            if (expected.flags != 0)
+            {
+                EXPECT_TRUE(own[i]->HasFlags(expected.flags));
+            }
+        }
+    }
+}
+
 // ---- The hand-written project
 
 TEST_F(ProjectNodes, AProjectWithEveryNodeClassIsWrittenBackByteForByte)

@@ -758,6 +758,47 @@ TEST_F(ProjectSwitchTest, ASaveInAPlainCutScenePlaysItOutAndRecordsTheLocationAf
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
 }
 
+// Only a save that may prepare plays the cut scene out: an auto save writes
+// the scene as it stands, its switcher's request untouched; a prepared save
+// that no switcher leads on from still leaves the scene and records it.
+TEST_F(ProjectSwitchTest, AnAutoSaveNeverPlaysForwardAndAPreparedSaveAlwaysLeavesTheScene)
+{
+    const struct
+    {
+        const char* what;
+        bool skipPreparation;
+        bool onwardUsed;
+        bool sceneLeft;
+    } cases[] = {
+        {"an auto save with the onward switcher used", true, true, false},
+        {"a prepared save with no switcher used", false, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each case starts without a save (closing saved the last one's).
+        const fs::path folder = Folder();
+        Stop();
+        fs::remove_all(folder);
+        Start(true);
+        ASSERT_TRUE(SwitchTo("room1"));
+        ASSERT_TRUE(SwitchTo("cut"));
+        ASSERT_TRUE(m_project->IsSceneEntered());
+        const auto onward = AddSwitcher("CLocationSwitcher", "Onward", Node("room2"));
+        ASSERT_NE(onward, nullptr);
+        onward->FindProperty("Active", "")->SetValue(c.onwardUsed);
+
+        Tarvo::Test::LogCapture log;
+        EXPECT_TRUE(m_project->SaveGame(c.skipPreparation, false));
+        EXPECT_FALSE(log.Contains("Save: next time game will start from"));
+        EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
+        EXPECT_EQ(m_project->IsSceneEntered(), !c.sceneLeft);
+        EXPECT_EQ(onward->IsActiveRequest(), c.onwardUsed);
+        EXPECT_FALSE(m_project->IsAutoSaveRequested());
+        EXPECT_TRUE(fs::exists(Folder() / "Save_01.kls"));
+    }
+}
+
 TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
 {
     Tarvo::Test::LogCapture log;

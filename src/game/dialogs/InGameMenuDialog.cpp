@@ -84,9 +84,13 @@ void CInGameMenuDialog::OnChildHide(const SEventCallInfo& info)
     if (!child)
         return;
     child->DisconnectTriggerFrom("OnDialogHide", GetSharedSelf(), kChildHide);
-    if (const auto dialog = std::dynamic_pointer_cast<CDialog>(child))
-        if (const std::shared_ptr<CHierarchy> scene = dialog->GetStackScene())
-            ShowDialog(scene, kDialogButtonFade);
+    // Over the scene where the child was closed: one closed at once is
+    // already home again.
+    const auto dialog = std::dynamic_pointer_cast<CDialog>(child);
+    std::shared_ptr<IHierarchy> scene = dialog ? dialog->GetClosedInScene() : nullptr;
+    if (!scene)
+        scene = dialog ? dialog->GetStackScene() : child->GetHierarchy();
+    ShowDialog(scene, kDialogButtonFade);
 }
 
 void CInGameMenuDialog::OnQuitToMenu(const SEventCallInfo& info)

@@ -28,7 +28,8 @@ public:
     // however often the player asks) to "OnQuitToMenu".
     void OnQuitClick();
     // For content: a child's "OnDialogHide" connected here opens the menu
-    // again over the child's scene (the connection is removed).
+    // again over the scene where the child was closed (the connection is
+    // removed); the child finishes its fade-out beneath the menu.
     void OnChildHide(const SEventCallInfo& info);
     // The question was answered yes: removes that connection and closes the
     // menu, accepted.

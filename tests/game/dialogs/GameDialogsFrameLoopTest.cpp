@@ -304,6 +304,40 @@ TEST_F(GameDialogsFrameLoop, HelpOpensTheHelpDialogAboveTheMenu)
     EXPECT_TRUE(m_project->IsInGameMenuActive());
 }
 
+// Content that connects a dialog's "OnDialogHide" to the menu's "OnChildHide"
+// gets the menu back over the scene where that dialog was open once it
+// closes, faded or at once; the connection is used up.
+TEST_F(GameDialogsFrameLoop, AChildsHideOpensTheMenuAgainOverTheChildsScene)
+{
+    const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
+    const std::shared_ptr<CDialog> help = Dialog("CHelpDialog");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(help, nullptr);
+    const struct
+    {
+        const char* how;
+        float fade;
+    } cases[] = {{"faded out", 0.125f}, {"at once", 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        Open("Help");
+        ASSERT_TRUE(help->ConnectTriggerTo("OnDialogHide", menu, "OnChildHide"));
+        help->HideDialog(true, c.fade);
+        Frames(kFadeFrames);
+        EXPECT_EQ(Stack(), Strings{"Menu"});
+        EXPECT_EQ(menu->GetStackScene(), m_scene);
+        EXPECT_TRUE(menu->IsVisible());
+        const std::shared_ptr<CTrigger> onHide = help->FindTrigger("OnDialogHide");
+        EXPECT_TRUE(!onHide || onHide->FindConnection(menu, "OnChildHide") < 0);
+
+        menu->HideDialog(true, 0.0f);
+        Frames(kFadeFrames);
+        ASSERT_EQ(Stack(), Strings{});
+        Events();
+    }
+}
+
 // Quit, Cancel, Quit, OK: each Quit opens the back-to-menu question; the
 // first answer closes only the question; asking again adds no second
 // connection; yes closes the question and then the menu, accepted, once, and
