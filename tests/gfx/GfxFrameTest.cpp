@@ -8,6 +8,7 @@
 #include "gfx/GfxScreenshot.h"
 #include "support/LogCapture.h"
 
+#include <array>
 #include <fstream>
 
 using namespace Tarvo;
@@ -133,6 +134,33 @@ TEST_F(FrontEndTest, PassesSharingAViewportAreDrawnOnceAndEachViewportClearsItsR
     const auto window = renderer.GetDefaultRenderWindow();
     EXPECT_EQ(x, int(window->GetWidth() / 2));
     EXPECT_EQ(w, int(window->GetWidth() / 2));
+}
+
+// A pass whose scenes are none of them 2D scenes draws nothing, and its
+// viewport is neither set nor cleared.
+TEST_F(FrontEndTest, APassWithoutA2DSceneIsSkippedWhole)
+{
+    CGfxRenderer& renderer = Start();
+    std::vector<TestQuad*> drawn;
+    auto scene = renderer.CreateScene2D();
+    auto shown = Quad(&drawn, 7, 1);
+    scene->AddObject(shown);
+    auto plain = std::make_shared<CGfxScene>();
+    auto unseen = Quad(&drawn, 7, 2);
+    plain->AddObject(unseen);
+    auto corner = renderer.CreateViewport();
+    corner->SetRect(0.5f, 0.5f, 0.5f, 0.5f);
+
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.RenderToTarget(nullptr, corner, plain);
+    renderer.Render();
+    EXPECT_EQ(drawn, (std::vector<TestQuad*>{shown.get()}));
+    EXPECT_EQ(Device().GetFrameCounters().clears, 1u);
+    int x, y, w, h;
+    Device().GetViewport(x, y, w, h);
+    const auto window = renderer.GetDefaultRenderWindow();
+    EXPECT_EQ((std::array{x, y, w, h}), (std::array{0, 0, int(window->GetWidth()), int(window->GetHeight())}))
+        << "the main viewport's rectangle, set by the only pass drawn";
 }
 
 TEST_F(FrontEndTest, RenderTexturesDrawTheirPassesBeforeTheWindow)
