@@ -413,6 +413,12 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     EXPECT_EQ(frame.textures, 3u);
     EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 0.5f); // drawn at half size
     EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.5f);
+    // A new size touches no vertex: it takes effect through the world matrix.
+    EXPECT_TRUE(wide->SetSize(796.0f, 20.0f));
+    EXPECT_FALSE(wide->GetVertexRange().IsDirty());
+    Draw(*wide);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.25f);
 
     // An atlas that lists a wide picture's centre but not its sides cannot
     // give its layout: an error, and nothing is taken or allocated.
