@@ -108,6 +108,32 @@ TEST_F(FrontEndTest, TheCutOffHidesWhatLiesUnderAndTheDebugSceneStaysOnTop)
     EXPECT_EQ(drawn, (std::vector<TestQuad*>{covered.get(), dialog.get(), debugText.get()}));
 }
 
+// The overlay is never cut off, so what it draws under the frame's cut-off
+// (the debug lines lie low) is prepared like the rest before it is drawn;
+// what the cut-off hides in the game's scenes is neither prepared nor drawn.
+TEST_F(FrontEndTest, TheOverlayUnderTheCutOffIsPreparedBeforeItIsDrawn)
+{
+    CGfxRenderer& renderer = Start();
+    std::vector<TestQuad*> drawn;
+    auto scene = renderer.CreateScene2D();
+    auto covered = Quad(&drawn, 7, 3);
+    auto dialog = Quad(&drawn, 7, 500);
+    scene->AddObject(covered);
+    scene->AddObject(dialog);
+    auto debugLines = Quad(&drawn, 7, 100);
+    renderer.GetDebugScene()->AddObject(debugLines);
+
+    renderer.TrackMaxValue(7, 500);
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.Render();
+    EXPECT_EQ(drawn, (std::vector<TestQuad*>{dialog.get(), debugLines.get()}));
+    EXPECT_EQ(debugLines->rebuilds, 1);
+    EXPECT_EQ(debugLines->drawsWithStaleData, 0);
+    EXPECT_EQ(dialog->drawsWithStaleData, 0);
+    EXPECT_EQ(covered->rebuilds, 0);
+    EXPECT_EQ(covered->draws, 0);
+}
+
 TEST_F(FrontEndTest, PassesSharingAViewportAreDrawnOnceAndEachViewportClearsItsRectangle)
 {
     CGfxRenderer& renderer = Start();
