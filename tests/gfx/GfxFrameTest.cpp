@@ -6,6 +6,7 @@
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
 #include "gfx/GfxScreenshot.h"
+#include "render/RendererCommon.h"
 #include "support/LogCapture.h"
 
 #include <array>
@@ -215,6 +216,36 @@ TEST_F(FrontEndTest, RenderTexturesDrawTheirPassesBeforeTheWindow)
     renderer.RenderToTarget(mirror, nullptr, mirrorScene);
     renderer.Render();
     EXPECT_TRUE(drawn.empty());
+}
+
+// A render texture enqueued without a pass of its own is neither begun,
+// cleared nor presented; the frame goes on and its time is stored.
+TEST_F(FrontEndTest, AQueuedTargetWithoutAPassIsNotDrawn)
+{
+    CGfxRenderer& renderer = Start();
+    auto scene = renderer.CreateScene2D();
+    auto quad = Quad(nullptr, 7, 1);
+    scene->AddObject(quad);
+    auto mirror = renderer.CreateRenderTexture("mirror", 32, 32, false);
+    ASSERT_TRUE(mirror->LoadResources());
+    auto& device = dynamic_cast<cRendererCommon&>(Device());
+
+    const int frames = device.GetFrameNumber();
+    const uint32_t index = renderer.GetFrameTimeIndex();
+    EXPECT_TRUE(mirror->Enqueue());
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    EXPECT_TRUE(renderer.Render());
+    EXPECT_EQ(device.GetFrameNumber(), frames + 1) << "the window's device scene only";
+    EXPECT_EQ(device.GetFrameCounters().clears, 1u);
+    EXPECT_EQ(quad->draws, 1);
+    EXPECT_EQ(renderer.GetFrameTimeIndex(), (index + 1) % 200);
+
+    // With a pass it is drawn in the same way as the window.
+    EXPECT_TRUE(mirror->Enqueue());
+    renderer.RenderToTarget(mirror, nullptr, scene);
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.Render();
+    EXPECT_EQ(device.GetFrameNumber(), frames + 3);
 }
 
 TEST_F(FrontEndTest, AfterADeviceResetDrawablesRebuildTheirRangesBeforeTheyDraw)
