@@ -664,8 +664,11 @@ bool CGfxRenderer::Render()
     if (!windowHasPass && m_defaultWindow && m_debugScene)
         RenderToTarget(m_defaultWindow, m_mainViewport, m_debugScene);
 
-    // Preparation: every distinct 2D scene of the passes, then the debug scene.
+    // Preparation: every distinct 2D scene of the passes, then the debug
+    // scene, each as it is drawn: the cut-off applies to the main queue only,
+    // so the overlay scenes (debug, full screen) are prepared whole.
     CGfxRenderQueue prepare(m_cutOff);
+    CGfxRenderQueue prepareOverlay(0);
     std::vector<CGfxScene2D*> seen;
     const auto collect = [&](const std::shared_ptr<IGfxScene>& scene)
     {
@@ -673,14 +676,16 @@ bool CGfxRenderer::Render()
         if (scene2D == nullptr || std::find(seen.begin(), seen.end(), scene2D) != seen.end())
             return;
         seen.push_back(scene2D);
-        scene2D->Collect(prepare);
+        scene2D->Collect(scene2D->GetCutOff() ? prepare : prepareOverlay);
     };
     for (const SGfxRenderPass& pass : m_passes)
         for (const auto& scene : pass.scenes)
             collect(scene);
     collect(m_debugScene);
     prepare.PreRenderAll(m_device);
+    prepareOverlay.PreRenderAll(m_device);
     prepare.Clear();
+    prepareOverlay.Clear();
 
     const std::vector<std::weak_ptr<CGfxRenderTarget>> queued = m_targetQueue;
     for (const auto& entry : queued)

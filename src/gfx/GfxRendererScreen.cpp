@@ -181,9 +181,11 @@ void CGfxRenderer::PrepareFullScreenFrame()
     int width = 0;
     int height = 0;
     FitPicture(m_backWidth, m_backHeight, displayWidth, displayHeight, m_keepAspect, width, height);
+    // Centred: what is left over is shared equally (half a pixel when odd).
+    const float left = float(displayWidth - width) * 0.5f;
+    const float top = float(displayHeight - height) * 0.5f;
     m_fullScreenImage->SetSize(float(width), float(height));
-    m_fullScreenImage->SetAbsoluteTransform(Translation(float((displayWidth - width) / 2),
-                                                        float((displayHeight - height) / 2)));
+    m_fullScreenImage->SetAbsoluteTransform(Translation(left, top));
 
     // The software cursor is drawn at its own size, its hot spot (the cursor
     // offset) where the scaled picture shows the game's cursor position.
@@ -199,8 +201,6 @@ void CGfxRenderer::PrepareFullScreenFrame()
     const matrix4 placed = global != nullptr ? *global : matrix4();
     const float hotX = placed.m[3][0] + m_cursorOffset.x;
     const float hotY = placed.m[3][1] + m_cursorOffset.y;
-    const float left = float((displayWidth - width) / 2);
-    const float top = float((displayHeight - height) / 2);
     m_fullScreenCursor->SetAbsoluteTransform(placed * Translation(left + hotX * sx - hotX, top + hotY * sy - hotY));
     m_fullScreenCursor->SetBlendMode(1);
     m_fullScreenCursor->SetColor(cursor->GetColor());

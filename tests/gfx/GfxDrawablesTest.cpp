@@ -18,6 +18,7 @@
 #include "io/Config.h"
 #include "io/MemoryStream.h"
 #include "render/IRenderer.h"
+#include "render/null/NullRenderer.h"
 #include "resources/KelmAtlasManager.h"
 #include "support/AtlasBytes.h"
 #include "support/FileSystem.h"
@@ -412,6 +413,12 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     EXPECT_EQ(frame.textures, 3u);
     EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 0.5f); // drawn at half size
     EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.5f);
+    // A new size touches no vertex: it takes effect through the world matrix.
+    EXPECT_TRUE(wide->SetSize(796.0f, 20.0f));
+    EXPECT_FALSE(wide->GetVertexRange().IsDirty());
+    Draw(*wide);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.25f);
 
     // An atlas that lists a wide picture's centre but not its sides cannot
     // give its layout: an error, and nothing is taken or allocated.
@@ -686,5 +693,78 @@ TEST_F(GfxDrawablesTest, AnAnimatedMeshShowsAStillImageWhenNoAnimationCanBeMade)
     EXPECT_EQ(frame.drawCalls, 1u);
     EXPECT_EQ(frame.primitives, 2u);
     EXPECT_NE(mesh->GetStillImage(), nullptr);
+}
+
+TEST_F(GfxDrawablesTest, AnAnimatedMeshWithColoursThatDoNotMatchItsVerticesIsEmptied)
+{
+    auto mesh = std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(m_renderer->CreateAnimatedCustom2D());
+    mesh->Begin(1);
+    for (int i = 0; i < 3; ++i)
+        mesh->AddVertex(float(i), 0.0f);
+    mesh->AddColor(color{1, 0, 0, 1});
+    mesh->AddColor(color{1, 0, 0, 1});
+    mesh->AddTriangle(0, 1, 2);
+    EXPECT_FALSE(mesh->End());
+    EXPECT_TRUE(mesh->GetMesh().positions.empty());
+    EXPECT_TRUE(mesh->GetMesh().colors.empty());
+    EXPECT_TRUE(mesh->GetMesh().indices.empty());
+    EXPECT_EQ(mesh->GetPrimitiveCount(), 0u);
+}
+
+// The device states in force at each indexed draw.
+class DrawStateRecorder final : public cNullRenderer
+{
+public:
+    using cNullRenderer::RenderIndexed;
+    void RenderIndexed(int, int, int, int, int) override
+    {
+        colorSources.push_back(GetColorArg(0, 0));
+        constantColors.push_back(GetStageConstColor(0));
+    }
+    std::vector<int> colorSources;
+    std::vector<color> constantColors;
+};
+
+// ReplaceColor paints the animated mesh in the drawable's colour (stage 0
+// reads its constant colour); the custom mesh keeps its texture's colour.
+TEST_F(GfxDrawablesTest, ReplaceColorPaintsAnAnimatedMeshInItsColourButNotACustomMesh)
+{
+    const color tint{0.25f, 0.5f, 0.75f, 1.0f};
+    const auto build = [&](auto& mesh) {
+        mesh.Begin(1);
+        for (auto [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}})
+            mesh.AddVertex(x, y);
+        mesh.AddTriangle(0, 1, 2);
+        ASSERT_TRUE(mesh.End());
+        mesh.SetBlendMode(AlphaBlend::ReplaceColor);
+        mesh.SetColor(tint);
+        mesh.LoadResources();
+        mesh.PreRender(m_device);
+    };
+    auto animated = std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(m_renderer->CreateAnimatedCustom2D());
+    auto custom = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
+    build(*animated);
+    build(*custom);
+    const struct
+    {
+        CGfxObject* mesh;
+        bool replaces;
+    } cases[] = {{animated.get(), true}, {custom.get(), false}};
+    for (const auto& c : cases)
+    {
+        auto device = std::make_shared<DrawStateRecorder>();
+        const int before = device->GetColorArg(0, 0);
+        ASSERT_NE(before, StageArg::Constant);
+        EXPECT_TRUE(c.mesh->Render(device));
+        ASSERT_EQ(device->colorSources.size(), 1u);
+        if (c.replaces)
+        {
+            EXPECT_EQ(device->colorSources[0], StageArg::Constant);
+            EXPECT_EQ(device->constantColors[0], tint);
+        }
+        else
+            EXPECT_EQ(device->colorSources[0], before);
+        EXPECT_EQ(device->GetColorArg(0, 0), before) << "put back after the draw";
+    }
 }
 } // namespace

@@ -6,8 +6,10 @@
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
 #include "gfx/GfxScreenshot.h"
+#include "render/RendererCommon.h"
 #include "support/LogCapture.h"
 
+#include <array>
 #include <fstream>
 
 using namespace Tarvo;
@@ -107,6 +109,32 @@ TEST_F(FrontEndTest, TheCutOffHidesWhatLiesUnderAndTheDebugSceneStaysOnTop)
     EXPECT_EQ(drawn, (std::vector<TestQuad*>{covered.get(), dialog.get(), debugText.get()}));
 }
 
+// The overlay is never cut off, so what it draws under the frame's cut-off
+// (the debug lines lie low) is prepared like the rest before it is drawn;
+// what the cut-off hides in the game's scenes is neither prepared nor drawn.
+TEST_F(FrontEndTest, TheOverlayUnderTheCutOffIsPreparedBeforeItIsDrawn)
+{
+    CGfxRenderer& renderer = Start();
+    std::vector<TestQuad*> drawn;
+    auto scene = renderer.CreateScene2D();
+    auto covered = Quad(&drawn, 7, 3);
+    auto dialog = Quad(&drawn, 7, 500);
+    scene->AddObject(covered);
+    scene->AddObject(dialog);
+    auto debugLines = Quad(&drawn, 7, 100);
+    renderer.GetDebugScene()->AddObject(debugLines);
+
+    renderer.TrackMaxValue(7, 500);
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.Render();
+    EXPECT_EQ(drawn, (std::vector<TestQuad*>{dialog.get(), debugLines.get()}));
+    EXPECT_EQ(debugLines->rebuilds, 1);
+    EXPECT_EQ(debugLines->drawsWithStaleData, 0);
+    EXPECT_EQ(dialog->drawsWithStaleData, 0);
+    EXPECT_EQ(covered->rebuilds, 0);
+    EXPECT_EQ(covered->draws, 0);
+}
+
 TEST_F(FrontEndTest, PassesSharingAViewportAreDrawnOnceAndEachViewportClearsItsRectangle)
 {
     CGfxRenderer& renderer = Start();
@@ -135,6 +163,33 @@ TEST_F(FrontEndTest, PassesSharingAViewportAreDrawnOnceAndEachViewportClearsItsR
     EXPECT_EQ(w, int(window->GetWidth() / 2));
 }
 
+// A pass whose scenes are none of them 2D scenes draws nothing, and its
+// viewport is neither set nor cleared.
+TEST_F(FrontEndTest, APassWithoutA2DSceneIsSkippedWhole)
+{
+    CGfxRenderer& renderer = Start();
+    std::vector<TestQuad*> drawn;
+    auto scene = renderer.CreateScene2D();
+    auto shown = Quad(&drawn, 7, 1);
+    scene->AddObject(shown);
+    auto plain = std::make_shared<CGfxScene>();
+    auto unseen = Quad(&drawn, 7, 2);
+    plain->AddObject(unseen);
+    auto corner = renderer.CreateViewport();
+    corner->SetRect(0.5f, 0.5f, 0.5f, 0.5f);
+
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.RenderToTarget(nullptr, corner, plain);
+    renderer.Render();
+    EXPECT_EQ(drawn, (std::vector<TestQuad*>{shown.get()}));
+    EXPECT_EQ(Device().GetFrameCounters().clears, 1u);
+    int x, y, w, h;
+    Device().GetViewport(x, y, w, h);
+    const auto window = renderer.GetDefaultRenderWindow();
+    EXPECT_EQ((std::array{x, y, w, h}), (std::array{0, 0, int(window->GetWidth()), int(window->GetHeight())}))
+        << "the main viewport's rectangle, set by the only pass drawn";
+}
+
 TEST_F(FrontEndTest, RenderTexturesDrawTheirPassesBeforeTheWindow)
 {
     CGfxRenderer& renderer = Start();
@@ -161,6 +216,36 @@ TEST_F(FrontEndTest, RenderTexturesDrawTheirPassesBeforeTheWindow)
     renderer.RenderToTarget(mirror, nullptr, mirrorScene);
     renderer.Render();
     EXPECT_TRUE(drawn.empty());
+}
+
+// A render texture enqueued without a pass of its own is neither begun,
+// cleared nor presented; the frame goes on and its time is stored.
+TEST_F(FrontEndTest, AQueuedTargetWithoutAPassIsNotDrawn)
+{
+    CGfxRenderer& renderer = Start();
+    auto scene = renderer.CreateScene2D();
+    auto quad = Quad(nullptr, 7, 1);
+    scene->AddObject(quad);
+    auto mirror = renderer.CreateRenderTexture("mirror", 32, 32, false);
+    ASSERT_TRUE(mirror->LoadResources());
+    auto& device = dynamic_cast<cRendererCommon&>(Device());
+
+    const int frames = device.GetFrameNumber();
+    const uint32_t index = renderer.GetFrameTimeIndex();
+    EXPECT_TRUE(mirror->Enqueue());
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    EXPECT_TRUE(renderer.Render());
+    EXPECT_EQ(device.GetFrameNumber(), frames + 1) << "the window's device scene only";
+    EXPECT_EQ(device.GetFrameCounters().clears, 1u);
+    EXPECT_EQ(quad->draws, 1);
+    EXPECT_EQ(renderer.GetFrameTimeIndex(), (index + 1) % 200);
+
+    // With a pass it is drawn in the same way as the window.
+    EXPECT_TRUE(mirror->Enqueue());
+    renderer.RenderToTarget(mirror, nullptr, scene);
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.Render();
+    EXPECT_EQ(device.GetFrameNumber(), frames + 3);
 }
 
 TEST_F(FrontEndTest, AfterADeviceResetDrawablesRebuildTheirRangesBeforeTheyDraw)

@@ -488,6 +488,43 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     EXPECT_EQ(switches.Count("DirectX error"), 0u) << testing::PrintToString(switches.Lines());
 }
 
+// An 800x600 back buffer on a 1000x700 display is shown 933x700: the 67
+// pixels left over are shared equally, so the picture starts at x = 33.5,
+// and the cursor's hot spot lands where the picture shows the game's.
+TEST_F(DeviceTrouble, FullScreenCentresThePictureByHalfTheDifference)
+{
+    D3d9::TestControl::SetFakeDisplayModes(
+        {{1024, 768, 60, D3d9::D3DFMT_X8R8G8B8}, {1000, 700, 60, D3d9::D3DFMT_X8R8G8B8}});
+    StartScene();
+    m_cursor = m_renderer->CreateImage2D();
+    m_cursor->SetTextureName("cursor.png");
+    m_cursor->SetSize(16, 16);
+    m_cursor->SetTransform(At(400, 300));
+    ASSERT_TRUE(m_cursor->LoadResources());
+    m_scene->AddObject(std::dynamic_pointer_cast<CGfxObject>(m_cursor));
+    m_renderer->SetCursorImage(m_cursor);
+    ASSERT_TRUE(m_renderer->SetFullScreenMode(1000, 700, 800, 600));
+    ASSERT_TRUE(m_renderer->SetFullScreen(true));
+    int width = 0, height = 0;
+    ASSERT_TRUE(m_renderer->GetDisplaySize(width, height));
+    ASSERT_EQ(width, 1000);
+    ASSERT_EQ(height, 700);
+    Frame(false);
+
+    auto* picture = dynamic_cast<CGfxObject*>(m_renderer->GetFullScreenImage().get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(m_renderer->GetFullScreenImage()->GetWidth(), 933.0f);
+    EXPECT_EQ(m_renderer->GetFullScreenImage()->GetHeight(), 700.0f);
+    EXPECT_FLOAT_EQ(picture->GetGlobalTransform()->m[3][0], 33.5f);
+    EXPECT_FLOAT_EQ(picture->GetGlobalTransform()->m[3][1], 0.0f);
+    // The game's (400, 300) is shown at 33.5 + 400 * 933 / 800 = 500 across.
+    auto* cursor = dynamic_cast<CGfxObject*>(m_renderer->GetFullScreenCursor().get());
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FLOAT_EQ(cursor->GetGlobalTransform()->m[3][0], 500.0f);
+    EXPECT_FLOAT_EQ(cursor->GetGlobalTransform()->m[3][1], 350.0f);
+    ASSERT_TRUE(m_renderer->SetFullScreen(false));
+}
+
 // A device that cannot go full screen and asks for a reset is replaced by a
 // new Direct3D 9 device once, and the switch is tried again on it. When that
 // device cannot be made the game keeps a windowed device (of its type, else
