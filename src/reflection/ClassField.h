@@ -153,7 +153,8 @@ public:
 
     // Resolves the attributes that follow from the value type (run by AddField).
     virtual bool InitField();
-    // Address of the member itself (for an indirect field: of its record pointer).
+    // Address of the member itself (for an indirect field: of its record
+    // pointer; null when that pointer is null).
     virtual void* GetDataPointer(CRttiClass* object) const;
 
     const std::string& GetName() const { return m_name; }

@@ -416,9 +416,10 @@ public:
             return member ? std::make_shared<CSimpleValue<T>>(*member) : nullptr;
         }
     }
+    // Null for an indirect field without record, as every other access.
     void* GetDataPointer(CRttiClass* object) const override
     {
-        return object ? m_access->Data(object) : nullptr;
+        return object && m_access->Value(object) ? m_access->Data(object) : nullptr;
     }
 
     int WriteBinary(const CRttiClass* object, IStreamWriter& writer) const override

@@ -107,7 +107,8 @@ public:
         return list && CVectorValue<E>(*list).ToString(out);
     }
     std::shared_ptr<IValue> CreateValue() const override { return std::make_shared<CVectorValue<E>>(); }
-    bool StoreDefault(const CRttiClass* object) override { return object != nullptr; }
+    // Nothing to store (the default is the empty list); false without a member.
+    bool StoreDefault(const CRttiClass* object) override { return Get(object) != nullptr; }
 
     bool InsertElement(CRttiClass* object, unsigned index) override
     {
@@ -308,9 +309,10 @@ public:
             return false;
         }
     }
+    // Null for an indirect field without record, as every other access.
     void* GetDataPointer(CRttiClass* object) const override
     {
-        return object ? m_access->Data(object) : nullptr;
+        return Get(object) ? m_access->Data(object) : nullptr;
     }
 
 private:

@@ -11,6 +11,8 @@
 #include "reflection/FieldProperty.h"
 #include "reflection/RttiSystem.h"
 #include "io/IHierarchy.h"
+#include "io/MemoryStream.h"
+#include "reflection/FieldBinary.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -270,13 +272,53 @@ TEST_F(Fields, IndirectFieldsWithoutRecord)
     EXPECT_EQ(text, "untouched");
     EXPECT_FALSE(size->CreateVariant(object.get()));
     EXPECT_FALSE(size->GetMemberPointer(object.get()));
-    EXPECT_TRUE(size->GetDataPointer(object.get())) << "the record pointer itself is still there";
+    EXPECT_EQ(size->GetDataPointer(object.get()), nullptr) << "no record: no member to point at";
     EXPECT_FALSE(size->EqualsMember(object.get(), size.get(), object.get()));
     vec2 out(9, 9);
     EXPECT_FALSE(object->FindProperty("Size", "Record")->GetValue(out));
     EXPECT_EQ(out, vec2(9, 9));
     EXPECT_EQ(object->FindProperty("Steps", "Record")->GetElementCount(), 0);
     EXPECT_FALSE(object->FindProperty("Steps", "Record")->InsertElement(0));
+    const auto steps = Field(CSampleFields::GetStaticTypeInfo(), "Steps", "Record");
+    EXPECT_EQ(steps->GetDataPointer(object.get()), nullptr);
+    EXPECT_FALSE(steps->StoreDefault(object.get()));
+    EXPECT_FALSE(size->StoreDefault(object.get()));
+    object->m_record = &object->m_ownRecord;
+    EXPECT_EQ(size->GetDataPointer(object.get()), &object->m_record) << "with a record: the member, its pointer";
+    EXPECT_TRUE(steps->StoreDefault(object.get()));
+}
+
+// Without a record the binary form keeps its width: the stored default is
+// written, and reading takes the value's bytes and drops them.
+TEST_F(Fields, AnIndirectFieldWithoutRecordKeepsItsBinaryWidth)
+{
+    const auto object = CreateLiveAs<CSampleFields>("CSampleFields", "f");
+    const auto size = Field(CSampleFields::GetStaticTypeInfo(), "Size", "Record");
+    object->m_ownRecord.size = vec2(7, 8);
+    object->m_record = nullptr;
+    std::vector<uint8_t> bytes;
+    {
+        CMemoryStreamWriter writer(bytes);
+        EXPECT_EQ(size->WriteBinary(object.get(), writer), 8);
+    }
+    std::vector<uint8_t> expected;
+    {
+        CMemoryStreamWriter writer(expected);
+        FieldBinary::Write(writer, vec2(3, 4)); // the class's default
+    }
+    EXPECT_EQ(bytes, expected);
+
+    bytes.clear();
+    {
+        CMemoryStreamWriter writer(bytes);
+        FieldBinary::Write(writer, vec2(5, 6));
+        FieldBinary::Write(writer, 42);
+    }
+    CMemoryStreamReader reader(&bytes, "fields");
+    EXPECT_TRUE(size->ReadBinary(object.get(), reader, 0));
+    EXPECT_EQ(reader.GetPosition(), 8u);
+    EXPECT_EQ(object->m_record, nullptr);
+    EXPECT_EQ(object->m_ownRecord.size, vec2(7, 8));
 }
 
 TEST_F(Fields, ReferenceFieldsHoldGuidsWithTheScope)

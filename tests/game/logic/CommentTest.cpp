@@ -253,6 +253,108 @@ TEST_F(CommentTest, NoCommentOfTheTypeAnswersFalseAndSpeaksNothing)
     EXPECT_EQ(Shown(*LabelOf("A")), "Bye");
 }
 
+TEST_F(CommentTest, AHiddenCommentHidesQuietlyAndFastForwardEndsAShowingOneAtOnce)
+{
+    Watch(m_a);
+    m_a->HideComment();
+    m_a->DoHideComment(false);
+    m_a->FastForward();
+    EXPECT_THAT(TakeJournal(), IsEmpty()) << "a comment that does not show fires nothing";
+    EXPECT_FALSE(m_a->GetVisibleFlag());
+
+    m_a->ShowComment(3.0f);
+    EXPECT_THAT(TakeJournal(), ElementsAre("trigger show A", "event OnShowComment A"));
+    EXPECT_EQ(m_a->GetColor().a, 1.0f);
+    Step(64);
+    float left = -1.0f;
+    EXPECT_TRUE(m_a->IsBusy(&left));
+    EXPECT_EQ(left, 2.0f) << "the time left";
+
+    m_a->FastForward();
+    EXPECT_THAT(TakeJournal(), ElementsAre("trigger hide A", "event OnHideComment A"));
+    EXPECT_FALSE(m_a->IsShowing());
+    EXPECT_FALSE(m_a->GetVisibleFlag()) << "gone at once, no fade";
+    EXPECT_EQ(m_a->GetRemainingTime(), 0.0f);
+    left = -1.0f;
+    EXPECT_FALSE(m_a->IsBusy(&left));
+    EXPECT_EQ(left, -1.0f);
+    m_a->FastForward();
+    Step(256);
+    EXPECT_THAT(TakeJournal(), IsEmpty());
+}
+
+TEST_F(CommentTest, LeavingTheLocationMakesAShowingCommentTransparentAndStopsItsCountdown)
+{
+    Watch(m_a);
+    m_a->ShowComment(3.0f);
+    Step(64);
+    TakeJournal();
+    m_a->LeaveLocation();
+    EXPECT_FALSE(m_a->IsShowing());
+    EXPECT_EQ(m_a->GetColor().a, 0.0f);
+    EXPECT_EQ(m_a->GetRemainingTime(), 2.0f) << "the time left stays";
+    Step(256);
+    EXPECT_EQ(m_a->GetRemainingTime(), 2.0f);
+    EXPECT_THAT(TakeJournal(), IsEmpty()) << "no event at leaving nor later";
+}
+
+TEST_F(CommentTest, TheLookAndTheBackgroundMarginAreCapturedAtTheFirstText)
+{
+    const auto label = LabelOf("A");
+    label->SetHeight(20.0f);
+    const auto background = Make<CWidget>("ABack", "CPanel");
+    background->SetHeight(50.0f);
+    Refer(*m_a, "Comment Background", background);
+
+    m_a->ShowText("K1", "Default");
+    EXPECT_EQ(Text(*m_a, "First Load"), "0");
+    EXPECT_EQ(Text(*m_a, "Default Font"), "F0");
+    EXPECT_EQ(Text(*m_a, "Background Size Add"), "30");
+    EXPECT_EQ(label->GetFontName(), "F1");
+    EXPECT_EQ(background->GetHeight(), label->GetHeight() + 30.0f);
+    EXPECT_FALSE(m_a->GetVisibleFlag()) << "the text alone does not show the comment";
+
+    // Later texts start from the captured look and margin.
+    label->SetHeight(40.0f);
+    background->SetHeight(100.0f);
+    m_a->ShowText("K2", "Blue");
+    EXPECT_EQ(label->GetFontName(), "F0") << "the first preset's font does not stay";
+    EXPECT_EQ(label->GetColor(), kBlue);
+    EXPECT_EQ(background->GetHeight(), label->GetHeight() + 30.0f);
+    m_a->SetText("K1");
+    EXPECT_EQ(label->GetFontName(), "F1");
+    EXPECT_EQ(label->GetColor(), kRed);
+    EXPECT_EQ(Shown(*label), "Hello");
+}
+
+TEST_F(CommentTest, TheTextLabelFollowsALabelMovedInAndIsDroppedWithItsOwn)
+{
+    const auto own = LabelOf("A");
+    const auto other = Make<CLabel>("Other", "CLabel");
+    const auto panel = Make<CWidget>("Panel", "CPanel");
+    ASSERT_TRUE(panel->MoveTo(m_a, false));
+    m_a->ShowText("K1", "");
+    EXPECT_EQ(Shown(*own), "Hello") << "a child that is no label changes nothing";
+
+    ASSERT_TRUE(other->MoveTo(m_a, false));
+    m_a->ShowText("K2", "");
+    EXPECT_EQ(Shown(*other), "Bye") << "a label moved in becomes the text label";
+    EXPECT_EQ(Shown(*own), "Hello");
+
+    ASSERT_TRUE(own->MoveTo(m_scene->GetRoot(), false));
+    m_a->ShowText("K1", "");
+    EXPECT_EQ(Shown(*other), "Hello") << "moving out another child keeps the label";
+
+    ASSERT_TRUE(other->MoveTo(m_scene->GetRoot(), false));
+    std::string font = "unchanged";
+    EXPECT_FALSE(m_a->GetPresetFontName("Default", font)) << "the label moved out is dropped";
+    EXPECT_EQ(font, "unchanged");
+    ASSERT_TRUE(own->MoveTo(m_a, false));
+    EXPECT_FALSE(m_a->GetPresetFontName("Default", font)) << "without a label none is adopted";
+    m_a->ShowText("K2", "");
+    EXPECT_EQ(Shown(*own), "Hello");
+}
+
 TEST(CommentEditScene, AShownCommentNeverTimesOutWhileEditing)
 {
     ASSERT_NE(CKelm::CreateCore(), nullptr);
