@@ -195,10 +195,6 @@ void CCheatProfileFilter::RefreshVisibilityBelow()
 
 TARVO_IMPLEMENT_CLASS(CGameContentFilter, 0)
 
-namespace
-{
-} // namespace
-
 bool CGameContentFilter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
