@@ -19,8 +19,11 @@
 #include "kernel/Random.h"
 #include "objects/HintSearch.h"
 #include "project/Project.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyHost.h"
+#include "widgets/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -352,24 +355,143 @@ TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
     }
 }
 
-// A board with a count below 1, or above the 128 a side may have (every
-// piece is a picture of its own), has no pieces and does not start.
-TEST_F(HOReliefTest, ABoardWithoutColumnsDoesNotStart)
+// A board with a count below 1, or above the 128 a side it may have (every
+// piece is a picture of its own), has no pieces: its start names it in an
+// error, and the board, solved, wins in its first update and ends the run.
+TEST_F(HOReliefTest, ABoardWithoutPiecesStartsAndWinsAtOnce)
 {
     for (const int columns : {0, 100000})
     {
         SCOPED_TRACE(columns);
         Build(columns, 2, 200.0f, 200.0f, "");
         EXPECT_TRUE(m_relief->GetPieces().empty());
+        const auto won = Make<CFlowValueReceiver>("Won", "CFlowValueReceiver", m_room);
+        ASSERT_TRUE(m_relief->ConnectTriggerTo("OnWin", won, "Ping"));
         LogCapture log;
         Start();
-        EXPECT_TRUE(log.Contains("Relief 'Relief' has " + std::to_string(columns) + " x 2 pieces; it does not start"));
-        EXPECT_FALSE(m_relief->IsMinigameActive());
-        Frames(2);
-        EXPECT_FALSE(m_relief->IsMinigameFinished());
+        EXPECT_TRUE(log.Contains("Relief 'Relief' has " + std::to_string(columns) +
+                                 " x 2 pieces; it has none and counts as solved"));
+        EXPECT_TRUE(m_relief->IsMinigameActive());
+        Frames(1);
+        EXPECT_TRUE(m_relief->IsMinigameFinished());
+        EXPECT_EQ(won->pings, 1);
+        EXPECT_FALSE(m_run->IsRunning()) << "the run goes on past its puzzle";
         m_scene->DestroyObject(m_room);
         m_scene->DestroyObject(m_inventory);
     }
+}
+
+// In a document made for editing the board shows its pieces at home: the
+// load neither restores the stored arrangement nor shuffles, and an update
+// neither moves, ticks the debug label nor wins.
+TEST_F(HOReliefTest, AnEditedBoardShowsItsPiecesAtHomeAndNeverPlays)
+{
+    for (const bool randomize : {false, true})
+    {
+        SCOPED_TRACE(randomize ? "randomized" : "stored");
+        const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+        const auto make = [&](const std::string& name, const std::string& className,
+                              const std::shared_ptr<IHierarchyObject>& parent)
+        {
+            const std::shared_ptr<IHierarchyObject> object = editor->CreateObject(name, className, parent);
+            EXPECT_NE(object, nullptr) << name;
+            return object;
+        };
+        const auto config = std::dynamic_pointer_cast<CHOReliefMinigameConfig>(
+            make("Relief settings", "CHOReliefMinigameConfig", nullptr));
+        const auto label = std::dynamic_pointer_cast<CLabel>(make("Ticks", "CLabel", nullptr));
+        const auto relief = std::dynamic_pointer_cast<CHOReliefMinigame>(make("Relief", "CHOReliefMinigame", nullptr));
+        ASSERT_TRUE(config && label && relief);
+        Refer(*relief, "Config Object", config);
+        Refer(*config, "Debug Label", label);
+        SetText(*relief, "Horizontal Pieces", "2");
+        SetText(*relief, "Vertical Pieces", "2");
+        SetText(*relief, "Randomize On Create", randomize ? "true" : "false");
+        SetText(*relief, "Save String", randomize ? "" : "1:0:256:257");
+        relief->SetWidth(200.0f);
+        relief->SetHeight(200.0f);
+        relief->OnLoad();
+        std::vector<vec2> positions;
+        for (const auto& piece : relief->GetPieces())
+            positions.push_back(piece->GetPosition());
+        EXPECT_EQ(positions, (std::vector<vec2>{vec2(1, 1), vec2(101, 1), vec2(1, 101), vec2(101, 101)}));
+        SetText(*relief, "Minigame Active", "true");
+        ASSERT_TRUE(relief->IsMinigameActive());
+        relief->Update(kReliefFrame);
+        EXPECT_EQ(label->GetText(), "");
+        EXPECT_FALSE(relief->IsMinigameFinished()) << "a board at home is no win in the editor";
+        editor->Finalize();
+    }
+}
+
+// What content and the editor rely on: each class's own fields in
+// registration order with their file-name and read-only flags (only the
+// board's pick is read-only: an arrangement may be written in), the events
+// in their group, and the defaults.
+TEST_F(HOReliefTest, TheClassesRegisterTheirFieldsWithTheirFlags)
+{
+    struct SField
+    {
+        std::string name;
+        uint32_t flags;
+    };
+    struct SCase
+    {
+        std::shared_ptr<CClassTypeInfo> type;
+        std::vector<SField> fields;
+    };
+    const std::vector<SCase> cases = {
+        {CHOReliefMinigame::GetStaticTypeInfo(),
+         {{"Relief Image", kFieldFileName},
+          {"Horizontal Pieces", 0},
+          {"Vertical Pieces", 0},
+          {"Space", 0},
+          {"Randomize On Create", 0},
+          {"Save String", 0},
+          {"Selected Piece", kFieldReadOnly},
+          {"OnSelect", 0},
+          {"OnDeselect", 0},
+          {"OnSwap", 0}}},
+        {CHOReliefMinigameConfig::GetStaticTypeInfo(),
+         {{"Select Image", kFieldFileName},
+          {"Additive Select Image", 0},
+          {"Piece Move Speed", 0},
+          {"Max Move Time", 0},
+          {"Swap Sound", kFieldFileName},
+          {"Select Color", 0},
+          {"Debug Label", 0},
+          {"OnSelect", 0},
+          {"OnDeselect", 0},
+          {"OnSwap", 0}}},
+    };
+    for (const SCase& row : cases)
+    {
+        ASSERT_NE(row.type, nullptr);
+        const auto& fields = row.type->GetOwnFields();
+        ASSERT_EQ(fields.size(), row.fields.size()) << row.type->GetName();
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            SCOPED_TRACE(row.type->GetName() + " " + row.fields[i].name);
+            EXPECT_EQ(fields[i]->GetName(), row.fields[i].name);
+            EXPECT_EQ(fields[i]->GetFlags() & (kFieldFileName | kFieldReadOnly), row.fields[i].flags);
+            if (row.fields[i].name.rfind("On", 0) == 0)
+            {
+                EXPECT_EQ(fields[i]->GetGroup(), "Events");
+            }
+        }
+    }
+    const auto board = Make<CHOReliefMinigame>("Fresh", "CHOReliefMinigame");
+    EXPECT_EQ(Text(*board, "Horizontal Pieces"), "4");
+    EXPECT_EQ(Text(*board, "Vertical Pieces"), "3");
+    EXPECT_EQ(Text(*board, "Space"), "2");
+    EXPECT_EQ(Text(*board, "Randomize On Create"), "0");
+    EXPECT_EQ(Text(*board, "Save String"), "");
+    const auto config = std::make_shared<CHOReliefMinigameConfig>();
+    EXPECT_FALSE(config->m_additiveSelectImage);
+    EXPECT_EQ(config->m_pieceMoveSpeed, 200.0f);
+    EXPECT_EQ(config->m_maxMoveTime, 1.5f);
+    EXPECT_EQ(config->m_selectColor, (color{1.0f, 1.0f, 1.0f, 1.0f}));
+    m_scene->DestroyObject(board);
 }
 
 // A tap on the selected piece drops it; a drop on its own cell glides the
