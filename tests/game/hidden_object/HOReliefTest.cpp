@@ -494,6 +494,125 @@ TEST_F(HOReliefTest, TheClassesRegisterTheirFieldsWithTheirFlags)
     m_scene->DestroyObject(board);
 }
 
+// Two pieces exchange places only when both rest and they are two: each
+// then glides to where the other stood.
+TEST_F(HOReliefTest, APairSwapsOnlyWhenBothPiecesRest)
+{
+    enum class EPartner
+    {
+        Other,
+        Itself,
+        None
+    };
+    struct SCase
+    {
+        const char* name;
+        EPartner partner;
+        bool firstMoving, secondMoving;
+        bool swaps;
+    };
+    for (const SCase& c : {SCase{"both resting", EPartner::Other, false, false, true},
+                           SCase{"this one gliding", EPartner::Other, true, false, false},
+                           SCase{"the other gliding", EPartner::Other, false, true, false},
+                           SCase{"itself", EPartner::Itself, false, false, false},
+                           SCase{"no partner", EPartner::None, false, false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        CHOReliefPiece::SetMoveSettings(200.0f, 1.5f);
+        const auto first = std::make_shared<CHOReliefPiece>();
+        const auto second = std::make_shared<CHOReliefPiece>();
+        for (const auto& piece : {first, second})
+        {
+            piece->width = 100.0f;
+            piece->height = 100.0f;
+        }
+        first->PlaceAt(vec2(0.0f, 0.0f));
+        second->PlaceAt(vec2(100.0f, 0.0f));
+        if (c.firstMoving)
+            first->StartMove(vec2(0.0f, 100.0f));
+        if (c.secondMoving)
+            second->StartMove(vec2(100.0f, 100.0f));
+        const vec2 firstTarget = first->GetTarget();
+        const vec2 secondTarget = second->GetTarget();
+        first->SwapWith(c.partner == EPartner::Other ? second : c.partner == EPartner::Itself ? first : nullptr);
+        if (c.swaps)
+        {
+            EXPECT_EQ(first->GetTarget(), vec2(100.0f, 0.0f));
+            EXPECT_EQ(second->GetTarget(), vec2(0.0f, 0.0f));
+            EXPECT_TRUE(first->IsMoving() && second->IsMoving());
+        }
+        else
+        {
+            EXPECT_EQ(first->GetTarget(), firstTarget);
+            EXPECT_EQ(second->GetTarget(), secondTarget);
+            EXPECT_EQ(first->IsMoving(), c.firstMoving);
+            EXPECT_EQ(second->IsMoving(), c.secondMoving);
+        }
+    }
+}
+
+// A fast forward with nothing gliding leaves the stored text as it was
+// written; a skip is refused with the base's warning and the puzzle plays on.
+TEST_F(HOReliefTest, AFastForwardAtRestKeepsTheTextAndASkipIsRefused)
+{
+    Build(2, 2, 200.0f, 200.0f, "0x1:0:0x100:0x101");
+    Start();
+    ASSERT_TRUE(m_relief->IsMinigameActive());
+    ASSERT_FALSE(m_relief->IsBusy());
+    m_relief->FastForward();
+    EXPECT_EQ(m_relief->GetSaveString(), "0x1:0:0x100:0x101");
+    LogCapture log;
+    m_relief->SkipMinigame();
+    EXPECT_TRUE(log.Contains("DoSkipMinigame not implemented in 'CHOReliefMinigame' minigame class !"))
+        << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(m_relief->IsMinigameActive());
+    EXPECT_FALSE(m_relief->IsMinigameFinished());
+    EXPECT_TRUE(m_run->IsRunning());
+}
+
+// The assembly glides every piece home and refuses input until the board is
+// won; the pick turns white and stays the pick.
+TEST_F(HOReliefTest, TheAssemblyGlidesEveryPieceHomeAndTakesNoInput)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    Start();
+    m_relief->Click(ClickLeft, Cell(0, 0));
+    const auto pick = m_relief->GetSelection();
+    ASSERT_EQ(pick, m_relief->GetPieces()[1]);
+    const auto swap = Recorder("OnSwap_Record", m_relief);
+    m_relief->AutoSolve();
+    for (const auto& piece : m_relief->GetPieces())
+        EXPECT_EQ(piece->GetTarget(), vec2(1.0f + 100.0f * static_cast<float>(piece->column),
+                                           1.0f + 100.0f * static_cast<float>(piece->row)));
+    EXPECT_EQ(m_relief->GetSelection(), pick);
+    EXPECT_EQ(pick->image->GetColor(), (color{1.0f, 1.0f, 1.0f, 1.0f}));
+    std::set<int> gestures;
+    m_relief->GetExpectedGestures(gestures);
+    EXPECT_TRUE(gestures.empty());
+    m_relief->Click(ClickLeft, Cell(0, 1));
+    EXPECT_EQ(swap->firings, 0) << "no exchange while the pieces assemble";
+    Frames(64);
+    EXPECT_TRUE(m_relief->IsMinigameFinished());
+    EXPECT_FALSE(m_run->IsRunning());
+}
+
+// The settings' "Debug Label" shows a counter that steps once per frame of
+// the playing board, and not before it starts.
+TEST_F(HOReliefTest, TheDebugLabelCountsThePlayedFrames)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    const auto label = Make<CLabel>("Ticks", "CLabel", m_room);
+    Refer(*m_config, "Debug Label", label);
+    Frames(1);
+    EXPECT_EQ(label->GetText(), "") << "not started";
+    Start();
+    Frames(1);
+    const std::string first = label->GetText();
+    ASSERT_EQ(first.rfind("Tick ", 0), 0u) << first;
+    Frames(1);
+    EXPECT_EQ(label->GetText(), "Tick " + std::to_string(std::stoi(first.substr(5)) + 1));
+}
+
 // A tap on the selected piece drops it; a drop on its own cell glides the
 // piece back to where it was picked up; neither exchanges or saves.
 TEST_F(HOReliefTest, ATapOnTheSelectionOrADropWithoutPartnerDeselects)
