@@ -4,6 +4,7 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -77,7 +78,8 @@ bool CHOReliefMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     type->AddField(CreateClassField("", "Space", &C::m_space));
     type->AddField(CreateClassField("", "Randomize On Create", &C::m_randomizeOnCreate));
     // The solved state is the base's "Finished".
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Save String", &C::m_saveString)), kFieldReadOnly);
+    // Writable in the editor too: a board loaded with an arrangement starts from it.
+    type->AddField(CreateClassField("", "Save String", &C::m_saveString));
     ApplyFieldFlags(type->AddField(CreateClassField("", "Selected Piece", &C::m_selectedPiece)), kFieldReadOnly);
     AddReliefEvents(type);
     return true;
@@ -114,6 +116,12 @@ vec2 CHOReliefMinigame::ToLocal(const vec2& global) const
     vec2 local;
     GlobalToLocal(local, global, true);
     return local;
+}
+
+bool CHOReliefMinigame::IsEdited() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
 bool CHOReliefMinigame::IsPlayable() const
@@ -266,11 +274,11 @@ bool CHOReliefMinigame::LoadFromSaveString()
 
 bool CHOReliefMinigame::DoStartMinigame()
 {
+    // A board without pieces starts all the same and, solved, wins in its
+    // first update, so that the run it ends goes on.
     if (!ReliefGridFits(m_columns, m_rows))
-    {
-        TARVO_LOG_ERROR(0, "Relief '%s' has %d x %d pieces; it does not start", GetName().c_str(), m_columns, m_rows);
-        return false;
-    }
+        TARVO_LOG_ERROR(0, "Relief '%s' has %d x %d pieces; it has none and counts as solved", GetName().c_str(),
+                        m_columns, m_rows);
     if (!IsMinigameActive() && !m_randomizeOnCreate && !m_arranged)
     {
         ShufflePieces();
@@ -346,7 +354,7 @@ bool CHOReliefMinigame::PlayFastForwardMoves()
 void CHOReliefMinigame::Update(float timeStep)
 {
     CHoMinigameBase::Update(timeStep);
-    if (!IsMinigameActive() || IsFinishedBoard())
+    if (IsEdited() || !IsMinigameActive() || IsFinishedBoard())
         return;
     const std::shared_ptr<CHOReliefMinigameConfig> config = GetReliefConfig();
     if (const std::shared_ptr<CLabel> label = config->m_debugLabel.lock())
@@ -382,6 +390,9 @@ void CHOReliefMinigame::OnLoad()
         m_selectionFrame->SetTransform(kHidden);
     }
     CreatePieces();
+    // An edited board shows its pieces at home: it neither restores nor shuffles.
+    if (IsEdited())
+        return;
     if (LoadFromSaveString())
         m_arranged = true;
     else if (m_randomizeOnCreate || !m_saveString.empty())

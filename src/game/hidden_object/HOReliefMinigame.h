@@ -21,9 +21,12 @@
 //    (kernel/Random.h, so a seeded run repeats) and each pair exchanges
 //    places; with "Randomize On Create" at once when loaded, otherwise
 //    gliding when the puzzle starts (not when an arrangement was restored).
-//  - A board with a count below 1 has no pieces and refuses to start (the
-//    error names it). The settings come from "Config Object" when that is a
+//  - A board with a count below 1 (or too many pieces) has no pieces: the
+//    start logs an error naming it, and the board, solved, wins in its first
+//    update. The settings come from "Config Object" when that is a
 //    CHOReliefMinigameConfig, else from a default configuration.
+//  - In a document made for editing the board shows its pieces at home: its
+//    load neither restores "Save String" nor shuffles, and it never updates.
 //  - Fast forward lands every gliding piece at once; the puzzle cannot be
 //    skipped (the base's warning). The automatic play-through's step plays
 //    it instead: each misplaced piece is tapped and then its own cell, the
@@ -116,6 +119,8 @@ public:
 
 private:
     bool IsPlayable() const;
+    // The board stands in a document made for editing.
+    bool IsEdited() const;
     bool IsFinishedBoard() const { return m_solved || IsMinigameFinished(); }
     vec2 CellSize() const;
     vec2 HomePosition(const CHOReliefPiece& piece) const;

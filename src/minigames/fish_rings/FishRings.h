@@ -7,8 +7,9 @@
 // ("Rotates clockwise"). "RotateOutmost" .. "RotateInmost" (content-wired)
 // turn one ring one position onward at "Rotation speed" full turns per
 // second (a speed not above 0 turns at once), while the game plays. A ring's position is read back
-// from its rotation. Every launch puts every ring at a random position other
-// than the solved one; the puzzle is solved when every ring stands at a whole
+// from its rotation. The first launch puts every ring at a random position
+// other than the solved one (a board put aside and taken up again keeps its
+// rings); the puzzle is solved when every ring stands at a whole
 // number of turns, judged once after each burst of turns, when the longest
 // has ended. A skip turns every ring on to its next whole turn; the game
 // finishes when they arrive. A ring reference that does not resolve is

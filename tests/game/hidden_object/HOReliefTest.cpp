@@ -19,8 +19,11 @@
 #include "kernel/Random.h"
 #include "objects/HintSearch.h"
 #include "project/Project.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyHost.h"
+#include "widgets/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -352,24 +355,262 @@ TEST_F(HOReliefTest, TheStartShufflesThePiecesInPairs)
     }
 }
 
-// A board with a count below 1, or above the 128 a side may have (every
-// piece is a picture of its own), has no pieces and does not start.
-TEST_F(HOReliefTest, ABoardWithoutColumnsDoesNotStart)
+// A board with a count below 1, or above the 128 a side it may have (every
+// piece is a picture of its own), has no pieces: its start names it in an
+// error, and the board, solved, wins in its first update and ends the run.
+TEST_F(HOReliefTest, ABoardWithoutPiecesStartsAndWinsAtOnce)
 {
     for (const int columns : {0, 100000})
     {
         SCOPED_TRACE(columns);
         Build(columns, 2, 200.0f, 200.0f, "");
         EXPECT_TRUE(m_relief->GetPieces().empty());
+        const auto won = Make<CFlowValueReceiver>("Won", "CFlowValueReceiver", m_room);
+        ASSERT_TRUE(m_relief->ConnectTriggerTo("OnWin", won, "Ping"));
         LogCapture log;
         Start();
-        EXPECT_TRUE(log.Contains("Relief 'Relief' has " + std::to_string(columns) + " x 2 pieces; it does not start"));
-        EXPECT_FALSE(m_relief->IsMinigameActive());
-        Frames(2);
-        EXPECT_FALSE(m_relief->IsMinigameFinished());
+        EXPECT_TRUE(log.Contains("Relief 'Relief' has " + std::to_string(columns) +
+                                 " x 2 pieces; it has none and counts as solved"));
+        EXPECT_TRUE(m_relief->IsMinigameActive());
+        Frames(1);
+        EXPECT_TRUE(m_relief->IsMinigameFinished());
+        EXPECT_EQ(won->pings, 1);
+        EXPECT_FALSE(m_run->IsRunning()) << "the run goes on past its puzzle";
         m_scene->DestroyObject(m_room);
         m_scene->DestroyObject(m_inventory);
     }
+}
+
+// In a document made for editing the board shows its pieces at home: the
+// load neither restores the stored arrangement nor shuffles, and an update
+// neither moves, ticks the debug label nor wins.
+TEST_F(HOReliefTest, AnEditedBoardShowsItsPiecesAtHomeAndNeverPlays)
+{
+    for (const bool randomize : {false, true})
+    {
+        SCOPED_TRACE(randomize ? "randomized" : "stored");
+        const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+        const auto make = [&](const std::string& name, const std::string& className,
+                              const std::shared_ptr<IHierarchyObject>& parent)
+        {
+            const std::shared_ptr<IHierarchyObject> object = editor->CreateObject(name, className, parent);
+            EXPECT_NE(object, nullptr) << name;
+            return object;
+        };
+        const auto config = std::dynamic_pointer_cast<CHOReliefMinigameConfig>(
+            make("Relief settings", "CHOReliefMinigameConfig", nullptr));
+        const auto label = std::dynamic_pointer_cast<CLabel>(make("Ticks", "CLabel", nullptr));
+        const auto relief = std::dynamic_pointer_cast<CHOReliefMinigame>(make("Relief", "CHOReliefMinigame", nullptr));
+        ASSERT_TRUE(config && label && relief);
+        Refer(*relief, "Config Object", config);
+        Refer(*config, "Debug Label", label);
+        SetText(*relief, "Horizontal Pieces", "2");
+        SetText(*relief, "Vertical Pieces", "2");
+        SetText(*relief, "Randomize On Create", randomize ? "true" : "false");
+        SetText(*relief, "Save String", randomize ? "" : "1:0:256:257");
+        relief->SetWidth(200.0f);
+        relief->SetHeight(200.0f);
+        relief->OnLoad();
+        std::vector<vec2> positions;
+        for (const auto& piece : relief->GetPieces())
+            positions.push_back(piece->GetPosition());
+        EXPECT_EQ(positions, (std::vector<vec2>{vec2(1, 1), vec2(101, 1), vec2(1, 101), vec2(101, 101)}));
+        SetText(*relief, "Minigame Active", "true");
+        ASSERT_TRUE(relief->IsMinigameActive());
+        relief->Update(kReliefFrame);
+        EXPECT_EQ(label->GetText(), "");
+        EXPECT_FALSE(relief->IsMinigameFinished()) << "a board at home is no win in the editor";
+        editor->Finalize();
+    }
+}
+
+// What content and the editor rely on: each class's own fields in
+// registration order with their file-name and read-only flags (only the
+// board's pick is read-only: an arrangement may be written in), the events
+// in their group, and the defaults.
+TEST_F(HOReliefTest, TheClassesRegisterTheirFieldsWithTheirFlags)
+{
+    struct SField
+    {
+        std::string name;
+        uint32_t flags;
+    };
+    struct SCase
+    {
+        std::shared_ptr<CClassTypeInfo> type;
+        std::vector<SField> fields;
+    };
+    const std::vector<SCase> cases = {
+        {CHOReliefMinigame::GetStaticTypeInfo(),
+         {{"Relief Image", kFieldFileName},
+          {"Horizontal Pieces", 0},
+          {"Vertical Pieces", 0},
+          {"Space", 0},
+          {"Randomize On Create", 0},
+          {"Save String", 0},
+          {"Selected Piece", kFieldReadOnly},
+          {"OnSelect", 0},
+          {"OnDeselect", 0},
+          {"OnSwap", 0}}},
+        {CHOReliefMinigameConfig::GetStaticTypeInfo(),
+         {{"Select Image", kFieldFileName},
+          {"Additive Select Image", 0},
+          {"Piece Move Speed", 0},
+          {"Max Move Time", 0},
+          {"Swap Sound", kFieldFileName},
+          {"Select Color", 0},
+          {"Debug Label", 0},
+          {"OnSelect", 0},
+          {"OnDeselect", 0},
+          {"OnSwap", 0}}},
+    };
+    for (const SCase& row : cases)
+    {
+        ASSERT_NE(row.type, nullptr);
+        const auto& fields = row.type->GetOwnFields();
+        ASSERT_EQ(fields.size(), row.fields.size()) << row.type->GetName();
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            SCOPED_TRACE(row.type->GetName() + " " + row.fields[i].name);
+            EXPECT_EQ(fields[i]->GetName(), row.fields[i].name);
+            EXPECT_EQ(fields[i]->GetFlags() & (kFieldFileName | kFieldReadOnly), row.fields[i].flags);
+            if (row.fields[i].name.rfind("On", 0) == 0)
+            {
+                EXPECT_EQ(fields[i]->GetGroup(), "Events");
+            }
+        }
+    }
+    const auto board = Make<CHOReliefMinigame>("Fresh", "CHOReliefMinigame");
+    EXPECT_EQ(Text(*board, "Horizontal Pieces"), "4");
+    EXPECT_EQ(Text(*board, "Vertical Pieces"), "3");
+    EXPECT_EQ(Text(*board, "Space"), "2");
+    EXPECT_EQ(Text(*board, "Randomize On Create"), "0");
+    EXPECT_EQ(Text(*board, "Save String"), "");
+    const auto config = std::make_shared<CHOReliefMinigameConfig>();
+    EXPECT_FALSE(config->m_additiveSelectImage);
+    EXPECT_EQ(config->m_pieceMoveSpeed, 200.0f);
+    EXPECT_EQ(config->m_maxMoveTime, 1.5f);
+    EXPECT_EQ(config->m_selectColor, (color{1.0f, 1.0f, 1.0f, 1.0f}));
+    m_scene->DestroyObject(board);
+}
+
+// Two pieces exchange places only when both rest and they are two: each
+// then glides to where the other stood.
+TEST_F(HOReliefTest, APairSwapsOnlyWhenBothPiecesRest)
+{
+    enum class EPartner
+    {
+        Other,
+        Itself,
+        None
+    };
+    struct SCase
+    {
+        const char* name;
+        EPartner partner;
+        bool firstMoving, secondMoving;
+        bool swaps;
+    };
+    for (const SCase& c : {SCase{"both resting", EPartner::Other, false, false, true},
+                           SCase{"this one gliding", EPartner::Other, true, false, false},
+                           SCase{"the other gliding", EPartner::Other, false, true, false},
+                           SCase{"itself", EPartner::Itself, false, false, false},
+                           SCase{"no partner", EPartner::None, false, false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        CHOReliefPiece::SetMoveSettings(200.0f, 1.5f);
+        const auto first = std::make_shared<CHOReliefPiece>();
+        const auto second = std::make_shared<CHOReliefPiece>();
+        for (const auto& piece : {first, second})
+        {
+            piece->width = 100.0f;
+            piece->height = 100.0f;
+        }
+        first->PlaceAt(vec2(0.0f, 0.0f));
+        second->PlaceAt(vec2(100.0f, 0.0f));
+        if (c.firstMoving)
+            first->StartMove(vec2(0.0f, 100.0f));
+        if (c.secondMoving)
+            second->StartMove(vec2(100.0f, 100.0f));
+        const vec2 firstTarget = first->GetTarget();
+        const vec2 secondTarget = second->GetTarget();
+        first->SwapWith(c.partner == EPartner::Other ? second : c.partner == EPartner::Itself ? first : nullptr);
+        if (c.swaps)
+        {
+            EXPECT_EQ(first->GetTarget(), vec2(100.0f, 0.0f));
+            EXPECT_EQ(second->GetTarget(), vec2(0.0f, 0.0f));
+            EXPECT_TRUE(first->IsMoving() && second->IsMoving());
+        }
+        else
+        {
+            EXPECT_EQ(first->GetTarget(), firstTarget);
+            EXPECT_EQ(second->GetTarget(), secondTarget);
+            EXPECT_EQ(first->IsMoving(), c.firstMoving);
+            EXPECT_EQ(second->IsMoving(), c.secondMoving);
+        }
+    }
+}
+
+// A fast forward with nothing gliding leaves the stored text as it was
+// written; a skip is refused with the base's warning and the puzzle plays on.
+TEST_F(HOReliefTest, AFastForwardAtRestKeepsTheTextAndASkipIsRefused)
+{
+    Build(2, 2, 200.0f, 200.0f, "0x1:0:0x100:0x101");
+    Start();
+    ASSERT_TRUE(m_relief->IsMinigameActive());
+    ASSERT_FALSE(m_relief->IsBusy());
+    m_relief->FastForward();
+    EXPECT_EQ(m_relief->GetSaveString(), "0x1:0:0x100:0x101");
+    LogCapture log;
+    m_relief->SkipMinigame();
+    EXPECT_TRUE(log.Contains("DoSkipMinigame not implemented in 'CHOReliefMinigame' minigame class !"))
+        << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(m_relief->IsMinigameActive());
+    EXPECT_FALSE(m_relief->IsMinigameFinished());
+    EXPECT_TRUE(m_run->IsRunning());
+}
+
+// The assembly glides every piece home and refuses input until the board is
+// won; the pick turns white and stays the pick.
+TEST_F(HOReliefTest, TheAssemblyGlidesEveryPieceHomeAndTakesNoInput)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    Start();
+    m_relief->Click(ClickLeft, Cell(0, 0));
+    const auto pick = m_relief->GetSelection();
+    ASSERT_EQ(pick, m_relief->GetPieces()[1]);
+    const auto swap = Recorder("OnSwap_Record", m_relief);
+    m_relief->AutoSolve();
+    for (const auto& piece : m_relief->GetPieces())
+        EXPECT_EQ(piece->GetTarget(), vec2(1.0f + 100.0f * static_cast<float>(piece->column),
+                                           1.0f + 100.0f * static_cast<float>(piece->row)));
+    EXPECT_EQ(m_relief->GetSelection(), pick);
+    EXPECT_EQ(pick->image->GetColor(), (color{1.0f, 1.0f, 1.0f, 1.0f}));
+    std::set<int> gestures;
+    m_relief->GetExpectedGestures(gestures);
+    EXPECT_TRUE(gestures.empty());
+    m_relief->Click(ClickLeft, Cell(0, 1));
+    EXPECT_EQ(swap->firings, 0) << "no exchange while the pieces assemble";
+    Frames(64);
+    EXPECT_TRUE(m_relief->IsMinigameFinished());
+    EXPECT_FALSE(m_run->IsRunning());
+}
+
+// The settings' "Debug Label" shows a counter that steps once per frame of
+// the playing board, and not before it starts.
+TEST_F(HOReliefTest, TheDebugLabelCountsThePlayedFrames)
+{
+    Build(2, 2, 200.0f, 200.0f, "1:0:256:257");
+    const auto label = Make<CLabel>("Ticks", "CLabel", m_room);
+    Refer(*m_config, "Debug Label", label);
+    Frames(1);
+    EXPECT_EQ(label->GetText(), "") << "not started";
+    Start();
+    Frames(1);
+    const std::string first = label->GetText();
+    ASSERT_EQ(first.rfind("Tick ", 0), 0u) << first;
+    Frames(1);
+    EXPECT_EQ(label->GetText(), "Tick " + std::to_string(std::stoi(first.substr(5)) + 1));
 }
 
 // A tap on the selected piece drops it; a drop on its own cell glides the

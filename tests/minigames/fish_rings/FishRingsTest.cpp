@@ -140,6 +140,88 @@ TEST_F(FishRingsTest, TheWinTestRunsOnceAfterTheLongestTurn)
     EXPECT_EQ(Count("tag", "fish finished"), 1);
 }
 
+// A press while the ring still turns is not refused: the new turn runs from
+// the ring's angle then, its position read toward zero, to the next position
+// (the one the first turn is bound for), beside the first turn; the ring
+// comes to rest there, and the next press turns it on from there.
+TEST_F(FishRingsTest, APressWhileTheRingTurnsAimsFromItsAngleThen)
+{
+    Launch();
+    Place(0, 2);
+    const float step = kTwoPi / 8.0f;
+    ASSERT_TRUE(Call(kMinigame, "RotateOutmost"));
+    Frames(20);
+    const float between = Ring(0)->GetRotation() / step;
+    ASSERT_GT(between, 2.0f);
+    ASSERT_LT(between, 3.0f);
+    EXPECT_EQ(Fish(*this)->GetRingPosition(0), 2);
+    ASSERT_TRUE(Call(kMinigame, "RotateOutmost"));
+    EXPECT_TRUE(Fish(*this)->IsRotating());
+    Seconds(1.0f);
+    EXPECT_FALSE(Fish(*this)->IsRotating());
+    EXPECT_NEAR(Ring(0)->GetRotation() / step, 3.0f, 1e-4f);
+    ASSERT_TRUE(Call(kMinigame, "RotateOutmost"));
+    Seconds(1.0f);
+    EXPECT_NEAR(Ring(0)->GetRotation() / step, 4.0f, 1e-4f);
+}
+
+// A ring's position is its rotation in positions, read toward zero; an angle
+// a hair short of a whole position (as a turn's float sums can leave it)
+// reads as that position, so a ring turned home is solved.
+TEST_F(FishRingsTest, ARingsPositionIsReadFromItsRotation)
+{
+    Launch();
+    struct SCase
+    {
+        int ring;
+        float positions;
+        int reads;
+        bool solved;
+    };
+    for (const SCase& c : {SCase{0, 3.0f, 3, false}, SCase{0, 3.6f, 3, false}, SCase{0, 8.0f - 1e-5f, 8, true},
+                           SCase{0, 7.99f, 7, false}, SCase{1, -2.5f, -2, false}, SCase{1, -6.0f + 1e-5f, -6, true},
+                           SCase{3, 4.0f, 4, true}, SCase{3, -8.0f, -8, true}})
+    {
+        SCOPED_TRACE(testing::Message() << kRings[c.ring] << " at " << c.positions);
+        Ring(c.ring)->SetRotation(kTwoPi / float(Fish(*this)->GetSteps(c.ring)) * c.positions);
+        EXPECT_EQ(Fish(*this)->GetRingPosition(c.ring), c.reads);
+        EXPECT_EQ(Fish(*this)->IsRingSolved(c.ring), c.solved);
+    }
+}
+
+// A ring that stands at a whole turn already is turned by one more full turn
+// in its own direction when the board is solved for the player.
+TEST_F(FishRingsTest, SolvingARingAtAWholeTurnTurnsItOnceMore)
+{
+    Launch();
+    for (const int ring : {0, 1})
+    {
+        SCOPED_TRACE(kRings[ring]);
+        Place(ring, 0);
+        Fish(*this)->SolveRing(ring);
+        EXPECT_TRUE(Fish(*this)->IsRotating());
+        Seconds(6.0f);
+        EXPECT_NEAR(Ring(ring)->GetRotation(), ring == 0 ? kTwoPi : -kTwoPi, 1e-4f);
+    }
+}
+
+// With no ring named, nothing can turn: no win test runs, and the board,
+// though every ring counts as solved, does not finish by itself.
+TEST_F(FishRingsTest, ABoardWithoutRingsDoesNotFinishByItself)
+{
+    for (const char* field :
+         {"Outmost Ring.Outmost Ring", "Outer Ring.Outer Ring", "Inner Ring.Inner Ring", "Inmost Ring.Inmost Ring"})
+        ASSERT_TRUE(SetPropertyValue(*Fish(*this), field, std::string("")));
+    Launch();
+    for (const char* function : {"RotateOutmost", "RotateOuter", "RotateInner", "RotateInmost"})
+        ASSERT_TRUE(Call(kMinigame, function));
+    EXPECT_FALSE(Fish(*this)->IsRotating());
+    Seconds(2.0f);
+    EXPECT_TRUE(Fish(*this)->IsSolved());
+    EXPECT_EQ(Finishes(), 0);
+    EXPECT_TRUE(Fish(*this)->IsMinigameActive());
+}
+
 TEST_F(FishRingsTest, AFastForwardEndsTheTurnsAndJudgesThem)
 {
     Launch();

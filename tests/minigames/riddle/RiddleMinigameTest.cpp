@@ -13,6 +13,8 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/Property.h"
+#include "scene/HierarchyHost.h"
+#include "support/SoundRecordingHost.h"
 
 #include <string>
 #include <utility>
@@ -191,6 +193,33 @@ TEST_F(RiddleMinigameTest, FromASavedBoardTheSeventhClickSolvesAndTakesInputFrom
     EXPECT_EQ(Letter(2)->GetText(), "O");
     EXPECT_EQ(Letter(3)->GetText(), "O");
     EXPECT_EQ(Letter(4)->GetText(), "N");
+}
+
+// "Letter Click Sound" plays for each click a free letter takes while the
+// riddle plays: not for the locked letter (it takes no click), and no more
+// once the riddle is solved.
+TEST_F(RiddleMinigameTest, EveryClickOfAFreeLetterPlaysTheClickSound)
+{
+    SoundRecordingHost host;
+    struct SHostSwap
+    {
+        explicit SHostSwap(IHierarchyHost* host) : previous(HierarchyHost::Get()) { HierarchyHost::Set(host); }
+        ~SHostSwap() { HierarchyHost::Set(previous); }
+        IHierarchyHost* previous;
+    } swap(&host);
+    ClickLetter(1);
+    EXPECT_TRUE(host.sounds.empty()) << "the locked letter";
+    Arrange(Letter(2), {"O", "M", "N", "O"}, 1);
+    Arrange(Letter(3), {"O", "O", "M", "N"}, 2);
+    Arrange(Letter(4), {"N", "O", "M", "O"}, 1);
+    ClickLetter(2, 2);
+    EXPECT_EQ(host.sounds, std::vector<std::string>(2, "click.snd"));
+    ClickLetter(3, 2);
+    ClickLetter(4, 3);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(host.sounds.size(), 7u);
+    Game()->GetLetters()[2]->Click(ClickLeft, vec2(0.0f, 0.0f));
+    EXPECT_EQ(host.sounds.size(), 7u) << "a finished riddle";
 }
 
 TEST_F(RiddleMinigameTest, TheRevealedShareStaysBelowTheWholeAnswer)
