@@ -313,15 +313,37 @@ TEST_F(LabelTest, TheTypingEffectHidesOnlyAfterAPositiveDelay)
     }
 }
 
+// One entry, "GREETING"; any other key is missing and gives the key.
+class CGreetingDictionary final : public ILocaleSystem
+{
+public:
+    void Reload(const std::vector<std::string>&) override {}
+    void LoadDictionaries(const std::string&) override {}
+    bool TryGetText(const char* key, std::string& out) override
+    {
+        out = std::string(key) == "GREETING" ? "good day" : key;
+        return out != key;
+    }
+    std::string GetText(const char* key) override
+    {
+        std::string text;
+        TryGetText(key, text);
+        return text;
+    }
+    std::string ExpandString(const std::string& text) override { return text; }
+    bool ContainsKey(const std::string& key) override { return key == "GREETING"; }
+    void GetUsedCharacters(std::set<uint32_t>&) override {}
+    std::shared_ptr<ILocaleEditor> GetLocaleEditor() override { return nullptr; }
+    void SetFlag(bool) override {}
+    bool GetFlag() override { return false; }
+};
+
 // The typed text is the dictionary's entry for the key (a missing entry types
 // the key itself); a second effect first completes the one that runs, so that
 // it captures its own text's lines.
 TEST_F(LabelTest, TheTypingEffectTypesTheLookedUpTextAndASecondEffectReplacesTheFirst)
 {
-    const std::shared_ptr<ILocaleSystem> locale = CLocaleSystem::Create(SLocaleServices());
-    ASSERT_NE(locale, nullptr);
-    std::static_pointer_cast<CLocaleSystem>(locale)->ReplaceDictionary({{"GREETING", "good day"}});
-    CKelm::GetServiceSlots().localeSystem = locale;
+    CKelm::GetServiceSlots().localeSystem = std::make_shared<CGreetingDictionary>();
 
     auto label = MakeLabel("", 1000.0f);
     label->StartTypingEffect("GREETING", 1.0f, 0.0f);
