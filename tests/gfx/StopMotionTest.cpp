@@ -8,6 +8,7 @@
 #include "gfx/GfxScene.h"
 #include "gfx/GfxStopMotionPanel.h"
 #include "kernel/Random.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,26 @@ TEST_F(StopMotionTest, WindowMapsAndClipsTheFrameQuad)
         EXPECT_NEAR(v[0].v, c.v0, 1e-5f);
         EXPECT_NEAR(v[4].v, c.v1, 1e-5f);
     }
+}
+
+// A vertex buffer that cannot take the vertices (here released under the
+// element) is reported once per vertex update, and the element does not keep
+// rewriting them every frame.
+TEST_F(StopMotionTest, AVertexBufferThatRefusesTheVerticesIsReported)
+{
+    WriteFour();
+    Start();
+    auto panel = Make("four.kelmimage");
+    panel->LoadResources();
+    const std::shared_ptr<IVertexBuffer> buffer = panel->GetVertexRange().GetBuffer();
+    ASSERT_NE(buffer, nullptr);
+    buffer->Release();
+    LogCapture log;
+    const std::shared_ptr<IRenderer> device = m_renderer->GetDeviceRenderer();
+    EXPECT_TRUE(panel->PrepareRender(device));
+    EXPECT_EQ(log.Count("Renderer: Loading vertices to buffer failed!"), 1u);
+    EXPECT_TRUE(panel->PrepareRender(device));
+    EXPECT_EQ(log.Count("Renderer: Loading vertices to buffer failed!"), 1u) << "written again only when changed";
 }
 
 namespace
