@@ -147,8 +147,11 @@ bool CGfxStopMotionPanel::Load(const std::string& name)
     m_FrameCount = int(m_Frames.size());
     if (parser->IsRandomStart())
     {
-        const double draw = double(NextRandom()) / (double(kRandomMax) + 1.0) * double(m_FrameCount);
-        const int start = std::clamp(int(draw + 0.5), 0, m_FrameCount - 1);
+        // The engine's random range over [0, count): ten thousand steps of
+        // the draw (the same draw as the scenario timers' RandomRange).
+        const double fraction = double(NextRandom() % 10000u) / 10000.0;
+        const float draw = float(fraction * double(m_FrameCount));
+        const int start = std::clamp(int(draw + 0.5f), 0, m_FrameCount - 1);
         std::rotate(m_Frames.begin(), m_Frames.begin() + start, m_Frames.end());
     }
     return true;

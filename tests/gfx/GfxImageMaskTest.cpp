@@ -3,6 +3,8 @@
 // alpha by the mask's alpha at the same texture coordinates; a plain image
 // file has no mask, whatever files lie beside it. Pixels are compared with
 // source-alpha blending over the black window worked out from the pictures.
+// A texture rectangle wider than the texture repeats it when the image does
+// not clamp its texture, and stretches the edge texels when it does.
 #include "AnimatedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@ using namespace Tarvo::Test;
 namespace
 {
 class ImageMaskTest : public ImageD3d9Test
+{
+};
+class ImageTilingTest : public ImageD3d9Test
 {
 };
 
@@ -63,6 +68,30 @@ TEST_F(ImageMaskTest, AtlasMasksCutAtTheImageRectangleAndPlainFilesHaveNone)
         EXPECT_TRUE(Shows(150, 200, c.left));
         EXPECT_TRUE(Shows(250, 200, c.right));
         EXPECT_TRUE(Shows(50, 50, kBlack)) << "outside the drawable";
+    }
+}
+TEST_F(ImageTilingTest, ARectangleThreeTexturesWideRepeatsOnlyWithoutClamping)
+{
+    // Blue on the left half, red on the right; the rectangle runs from 0 to 3
+    // across, so the 200 pixels wide drawable spans three widths of the texture.
+    Write("tile.png", PatternPng(16, 16, [](int x, int) { return x < 8 ? 0x2828C8FFu : 0xC82828FFu; }));
+    if (!StartD3d9())
+        return;
+    for (const bool repeat : {true, false})
+    {
+        SCOPED_TRACE(repeat ? "repeated" : "clamped");
+        auto image = Show("tile.png");
+        image->SetTextureRect(0.0f, 0.0f, 3.0f, 1.0f);
+        image->SetNoTextureClamp(repeat);
+        ASSERT_TRUE(DrawAndRead(m_scene));
+        // A quarter and three quarters into each width of the texture.
+        for (int width = 0; width < 3; ++width)
+        {
+            SCOPED_TRACE(width);
+            const int x = 100 + int((float(width) + 0.25f) * 200.0f / 3.0f);
+            EXPECT_TRUE(Shows(x, 200, repeat || width == 0 ? kBlue : kRed));
+            EXPECT_TRUE(Shows(x + 33, 200, kRed));
+        }
     }
 }
 } // namespace GfxImageMaskTests

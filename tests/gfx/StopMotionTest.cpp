@@ -8,9 +8,11 @@
 #include "gfx/GfxScene.h"
 #include "gfx/GfxStopMotionPanel.h"
 #include "kernel/Random.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace StopMotionTests
@@ -82,13 +84,19 @@ TEST_F(StopMotionTest, RandomStartRotatesTheSequence)
     WriteFour("randomstart=\"1\"");
     Start();
     bool rotated = false;
-    for (uint32_t seed = 1; seed < 6; ++seed)
+    for (uint32_t seed = 1; seed < 9; ++seed)
     {
+        // The start is the engine's random range over [0, 4) (ten thousand
+        // steps of the draw), rounded to the nearest frame and kept below 4.
+        SeedRandom(seed);
+        const double fraction = double(NextRandom() % 10000u) / 10000.0;
+        const int expected = std::min(int(float(fraction * 4.0) + 0.5f), 3);
         SeedRandom(seed);
         auto panel = Make("four.kelmimage");
         const auto& frames = panel->GetFrames();
         ASSERT_EQ(frames.size(), 4u);
         const int start = int(std::lround(frames[0].left / 0.25f));
+        EXPECT_EQ(start, expected) << "seed " << seed;
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(frames[size_t(i)].left, float((i + start) % 4) * 0.25f) << "seed " << seed;
         rotated = rotated || start != 0;
@@ -261,6 +269,26 @@ TEST_F(StopMotionTest, WindowMapsAndClipsTheFrameQuad)
         EXPECT_NEAR(v[0].v, c.v0, 1e-5f);
         EXPECT_NEAR(v[4].v, c.v1, 1e-5f);
     }
+}
+
+// A vertex buffer that cannot take the vertices (here released under the
+// element) is reported once per vertex update, and the element does not keep
+// rewriting them every frame.
+TEST_F(StopMotionTest, AVertexBufferThatRefusesTheVerticesIsReported)
+{
+    WriteFour();
+    Start();
+    auto panel = Make("four.kelmimage");
+    panel->LoadResources();
+    const std::shared_ptr<IVertexBuffer> buffer = panel->GetVertexRange().GetBuffer();
+    ASSERT_NE(buffer, nullptr);
+    buffer->Release();
+    LogCapture log;
+    const std::shared_ptr<IRenderer> device = m_renderer->GetDeviceRenderer();
+    EXPECT_TRUE(panel->PrepareRender(device));
+    EXPECT_EQ(log.Count("Renderer: Loading vertices to buffer failed!"), 1u);
+    EXPECT_TRUE(panel->PrepareRender(device));
+    EXPECT_EQ(log.Count("Renderer: Loading vertices to buffer failed!"), 1u) << "written again only when changed";
 }
 
 namespace

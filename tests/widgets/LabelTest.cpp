@@ -7,6 +7,7 @@
 #include "core/DeviceTypes.h"
 #include "gfx/GfxText2D.h"
 #include "io/IHierarchy.h"
+#include "io/LocaleSystem.h"
 #include "io/Json.h"
 #include "kernel/Matrix4.h"
 #include "support/LogCapture.h"
@@ -268,6 +269,102 @@ TEST_F(LabelTest, TheTypingEffectHidesAfterItsDelayAndFastForwardCompletesIt)
     EXPECT_EQ(label->GetLineText(0), "first line ");
     EXPECT_EQ(label->GetLineText(1), "second");
     EXPECT_TRUE(label->IsVisible());
+}
+
+// The hide delay counts from the start, alongside the typing: a typing time
+// of 0 shows the whole text at once and the label hides when the delay has
+// passed; a delay of 0 or below never hides it, and the effect ends as soon
+// as the text is complete.
+TEST_F(LabelTest, TheTypingEffectHidesOnlyAfterAPositiveDelay)
+{
+    const struct
+    {
+        float typingTime, hideDelay;
+        int updatesTyping;    // updates of 0.5 s before the text is complete
+        int updatesToHide;    // updates of 0.5 s before the label hides, -1 never
+    } cases[] = {
+        {0.0f, 3.0f, 0, 6},
+        {1.0f, 3.0f, 2, 6},
+        {1.0f, 0.0f, 2, -1},
+        {1.0f, -2.0f, 2, -1},
+        {0.0f, -1.0f, 0, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "typing " << c.typingTime << " hide " << c.hideDelay);
+        auto label = MakeLabel("", 1000.0f);
+        label->StartTypingEffect("typed", c.typingTime, c.hideDelay);
+        EXPECT_EQ(label->GetLineText(0), c.updatesTyping == 0 ? "typed" : "") << "at the start";
+        const int last = std::max(c.updatesToHide, c.updatesTyping) + 2;
+        for (int update = 1; update <= last; ++update)
+        {
+            SCOPED_TRACE(update);
+            label->Update(0.5f);
+            const bool hidden = c.updatesToHide >= 0 && update >= c.updatesToHide;
+            EXPECT_EQ(label->IsVisible(), !hidden);
+            const bool running = c.updatesToHide >= 0 ? update < c.updatesToHide : update < c.updatesTyping;
+            EXPECT_EQ(label->HasEffect(), running);
+            EXPECT_EQ(label->IsBusy(), running);
+            if (update >= c.updatesTyping)
+            {
+                EXPECT_EQ(label->GetLineText(0), "typed");
+            }
+        }
+    }
+}
+
+// One entry, "GREETING"; any other key is missing and gives the key.
+class CGreetingDictionary final : public ILocaleSystem
+{
+public:
+    void Reload(const std::vector<std::string>&) override {}
+    void LoadDictionaries(const std::string&) override {}
+    bool TryGetText(const char* key, std::string& out) override
+    {
+        out = std::string(key) == "GREETING" ? "good day" : key;
+        return out != key;
+    }
+    std::string GetText(const char* key) override
+    {
+        std::string text;
+        TryGetText(key, text);
+        return text;
+    }
+    std::string ExpandString(const std::string& text) override { return text; }
+    bool ContainsKey(const std::string& key) override { return key == "GREETING"; }
+    void GetUsedCharacters(std::set<uint32_t>&) override {}
+    std::shared_ptr<ILocaleEditor> GetLocaleEditor() override { return nullptr; }
+    void SetFlag(bool) override {}
+    bool GetFlag() override { return false; }
+};
+
+// The typed text is the dictionary's entry for the key (a missing entry types
+// the key itself); a second effect first completes the one that runs, so that
+// it captures its own text's lines.
+TEST_F(LabelTest, TheTypingEffectTypesTheLookedUpTextAndASecondEffectReplacesTheFirst)
+{
+    CKelm::GetServiceSlots().localeSystem = std::make_shared<CGreetingDictionary>();
+
+    auto label = MakeLabel("", 1000.0f);
+    label->StartTypingEffect("GREETING", 1.0f, 0.0f);
+    label->Update(0.5f);
+    EXPECT_EQ(label->GetLineText(0), "good") << "four of the entry's eight code points";
+    label->Update(0.5f);
+    EXPECT_EQ(label->GetLineText(0), "good day");
+    EXPECT_FALSE(label->HasEffect());
+
+    label->StartTypingEffect("NO_SUCH_KEY", 1.0f, 0.0f);
+    label->Update(0.5f);
+    EXPECT_EQ(label->GetLineText(0), "NO_SU") << "the key itself, five of its eleven code points";
+
+    label->StartTypingEffect("GREETING", 1.0f, 0.0f);
+    EXPECT_TRUE(label->HasEffect());
+    EXPECT_EQ(label->GetLineText(0), "") << "the new effect starts blank";
+    label->Update(0.25f);
+    EXPECT_EQ(label->GetLineText(0), "go");
+    label->Update(0.75f);
+    EXPECT_EQ(label->GetLineText(0), "good day") << "the new text's own line, not the key's";
+    EXPECT_FALSE(label->HasEffect());
 }
 
 TEST_F(LabelTest, TheLoadingLabelAppendsWholeCharactersAndStartsOver)

@@ -239,6 +239,58 @@ TEST_F(PanelTest, ATextureCoordinatePanelHandsItsRectangleToTheImage)
     wide->SetTextureName("");
     EXPECT_EQ(wide->GetImage(), nullptr);
 }
+// The texture-coordinate panel's vocabulary: four coordinates in this order
+// (left, top, right and bottom of a rectangle, the whole texture by default)
+// and the tiling switch, with their descriptions and editor steps; with its
+// defaults the panel's image is set up exactly as a plain panel's.
+TEST_F(PanelTest, ATextureCoordinatePanelNamesItsFieldsAndStartsWithTheWholeTexture)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CUVPanel::GetStaticTypeInfo();
+    std::vector<std::string> names;
+    for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+        names.push_back(field->GetName());
+    EXPECT_THAT(names, ElementsAre("Coords (Top)", "Coords (Bottom)", "Coords (Left)", "Coords (Right)",
+                                   "No Texture Clamp"));
+    const std::pair<const char*, const char*> sides[] = {
+        {"Coords (Top)", "top"}, {"Coords (Bottom)", "bottom"}, {"Coords (Left)", "left"}, {"Coords (Right)", "right"}};
+    for (const auto& [name, side] : sides)
+    {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<CClassField> field = type->FindField(name, "");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetDescription(), std::string("The coordinates of the texture on the ") + side +
+                                               " of the frame.");
+        EXPECT_EQ(int(field->GetPrecision()), 4);
+        EXPECT_EQ(field->GetStep(), 0.05f);
+        EXPECT_EQ(field->GetGroup(), "");
+    }
+    const std::shared_ptr<CClassField> clamp = type->FindField("No Texture Clamp", "");
+    ASSERT_NE(clamp, nullptr);
+    EXPECT_EQ(clamp->GetDescription(), "When this flag is set, the texture will be tiled if the coordinates "
+                                       "difference in a pair is greater than 1.");
+
+    auto uv = Make<CUVPanel>("CUVPanel", "uv");
+    auto plain = Make<CPanel>("CPanel", "plain");
+    ASSERT_NE(uv, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(uv->GetTextureCoords(), (std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(uv->GetNoTextureClamp());
+    for (CPanel* panel : {static_cast<CPanel*>(uv.get()), static_cast<CPanel*>(plain.get())})
+    {
+        panel->SetWidth(40.0f);
+        panel->SetHeight(20.0f);
+        panel->SetTextureName("tile.png");
+    }
+    auto uvImage = std::dynamic_pointer_cast<CGfxImage2D>(uv->GetImage());
+    auto plainImage = std::dynamic_pointer_cast<CGfxImage2D>(plain->GetImage());
+    ASSERT_NE(uvImage, nullptr);
+    ASSERT_NE(plainImage, nullptr);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(uvImage->GetTextureCoords()[corner], plainImage->GetTextureCoords()[corner]) << corner;
+    EXPECT_EQ(uvImage->GetNoTextureClamp(), plainImage->GetNoTextureClamp());
+    EXPECT_EQ(uvImage->GetWidth(), plainImage->GetWidth());
+    EXPECT_EQ(uvImage->GetHeight(), plainImage->GetHeight());
+}
 // Each field the panel reacts to reaches its image when written by name,
 // after moves (whose field the panel's reactions pass over) as before them;
 // a move leaves the image as it was and takes the panel's matrix with it.
