@@ -3,10 +3,13 @@
 // registration order with their key prefix, editor group, type, kinds, file
 // filter and default; then every class written to XML and to the binary form
 // with values other than the defaults and read back. Then the inventory: its
-// registration and the one instance of a game.
+// registration, the one instance of a game, and the objects it reads through
+// its references.
 #include "../actions/ActionTestSupport.h"
 #include "game/ClassTables.h"
+#include "effects/ParticleEffect2D.h"
 #include "game/items/Inventory.h"
+#include "game/items/NewObjectPanel.h"
 
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
@@ -243,6 +246,40 @@ TEST_F(ItemFamilyClassesTest, TheFirstInventoryIsTheGamesOneUntilItIsDestroyed)
                                                        "Item_Putting_in_Inventory", "Hint_New_Evidence_Available"}));
     resources->Finalize();
     GameSoundTable::Install(std::weak_ptr<IGameSoundTable>());
+}
+
+// "Item panel" gives the new-object panel and "Flight end Particle" the
+// particle effect only when they name an object of that class.
+TEST_F(ItemFamilyClassesTest, TheInventoryReadsItsPanelAndParticleOnlyOfTheirClasses)
+{
+    const auto inventory = Make<CInventory>("Bar", "CInventory");
+    ASSERT_NE(inventory, nullptr);
+    const struct
+    {
+        const char* field;
+        const char* targetClass; // nullptr: the reference is left empty
+        bool given;
+    } rows[] = {
+        {"Item panel", nullptr, false},
+        {"Item panel", "CPanel", false},
+        {"Item panel", "CNewObjectPanel", true},
+        {"Flight end Particle", nullptr, false},
+        {"Flight end Particle", "CPanel", false},
+        {"Flight end Particle", "CParticleEffect2D", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.field) + " -> " + (row.targetClass ? row.targetClass : "nothing"));
+        const std::shared_ptr<CHierarchyObject> target =
+            row.targetClass ? Make("Target", row.targetClass) : nullptr;
+        Refer(*inventory, row.field, target);
+        const std::shared_ptr<CHierarchyObject> read =
+            std::string(row.field) == "Item panel" ? std::shared_ptr<CHierarchyObject>(inventory->GetNewObjectPanel())
+                                                   : std::shared_ptr<CHierarchyObject>(inventory->GetFlightEndParticle());
+        EXPECT_EQ(read, row.given ? target : nullptr);
+        if (target)
+            m_scene->DestroyObject(target);
+    }
 }
 
 // Values other than the defaults for every field that holds one.
