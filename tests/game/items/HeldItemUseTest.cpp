@@ -287,6 +287,29 @@ TEST_F(HeldItemTest, AHeldItemThroughAnotherEntryAFastForwardAndTheInventorysEnd
     EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
 }
 
+// The inventory may close by itself only while nothing is taken from a
+// slot, nothing flies into one and no hinted slot is kept up.
+TEST_F(HeldItemTest, TheInventoryClosesByItselfOnlyWithNothingHeldFlyingOrHinted)
+{
+    Collect("Key");
+    Step(100);
+    ASSERT_TRUE(Inventory()->CanCloseNow());
+
+    TakeFromSlot(0);
+    EXPECT_FALSE(Inventory()->CanCloseNow()) << "taken from its slot";
+    ASSERT_TRUE(Inventory()->DropSelected(false));
+    ASSERT_NE(Flight(0), nullptr);
+    EXPECT_FALSE(Inventory()->CanCloseNow()) << "flying back into its slot";
+    Step(100);
+    ASSERT_EQ(Flight(0), nullptr);
+    EXPECT_TRUE(Inventory()->CanCloseNow());
+
+    Inventory()->ShowItemSlotForHint(Item("Key"));
+    EXPECT_FALSE(Inventory()->CanCloseNow()) << "the hinted slot is kept up";
+    Step(int(3.0f / kStep) + 2);
+    EXPECT_TRUE(Inventory()->CanCloseNow());
+}
+
 // An item object picks its item up on a left or a touch click; a right or a
 // middle click reaches it (its click events) and leaves it lying, active.
 TEST_F(HeldItemTest, AnItemObjectIsPickedUpByALeftOrTouchClickOnly)
