@@ -288,15 +288,18 @@ TEST_F(HeldItemTest, AHeldItemThroughAnotherEntryAFastForwardAndTheInventorysEnd
 }
 
 // The inventory may close by itself only while nothing is taken from a
-// slot, nothing flies into one and no hinted slot is kept up.
+// slot, nothing flies into one and no hinted slot is kept up; an item in
+// hand keeps it busy.
 TEST_F(HeldItemTest, TheInventoryClosesByItselfOnlyWithNothingHeldFlyingOrHinted)
 {
     Collect("Key");
     Step(100);
     ASSERT_TRUE(Inventory()->CanCloseNow());
+    ASSERT_FALSE(Inventory()->IsBusy());
 
     TakeFromSlot(0);
     EXPECT_FALSE(Inventory()->CanCloseNow()) << "taken from its slot";
+    EXPECT_TRUE(Inventory()->IsBusy()) << "an item in hand keeps the inventory busy";
     ASSERT_TRUE(Inventory()->DropSelected(false));
     ASSERT_NE(Flight(0), nullptr);
     EXPECT_FALSE(Inventory()->CanCloseNow()) << "flying back into its slot";
