@@ -343,6 +343,23 @@ TEST_F(PropertyGroupsTest, TheClassListsOfferTheConditionAndTheActionClasses)
     EXPECT_EQ(CActionLogic::s_conditionsField.Get(), field);
 }
 
+// What an editor shows of an action's two fields: the flag's description,
+// and the condition anchor without description or group, chosen from a list.
+TEST_F(PropertyGroupsTest, TheActionsFieldsCarryTheirEditorDetails)
+{
+    const auto type = CActionLogic::GetStaticTypeInfo();
+    const auto all = type->FindField("All conditions must be true", "");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->GetDescription(), "Indicates that all of the conditions must be true to fire the action.");
+    EXPECT_EQ(all->GetGroup(), "");
+    const auto conditions = type->FindField("Conditions", "");
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(conditions->GetDescription(), "");
+    EXPECT_EQ(conditions->GetGroup(), "");
+    EXPECT_EQ(conditions->GetFlags() & kFieldDropDown, uint32_t(kFieldDropDown));
+    EXPECT_TRUE(CActionLogic().GetAllConditionsMustBeTrue()) << "set by the constructor";
+}
+
 TEST_F(PropertyGroupsTest, AnActionFiresOnlyWhenItsConditionsHold)
 {
     struct Case

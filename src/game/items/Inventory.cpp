@@ -6,6 +6,7 @@
 #include "game/items/Item.h"
 #include "game/items/ItemCalls.h"
 #include "game/items/ItemFlight.h"
+#include "game/items/NewObjectPanel.h"
 #include "game/services/HUDService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -394,9 +395,9 @@ std::shared_ptr<CParticleEffect2D> CInventory::GetFlightEndParticle() const
     return std::dynamic_pointer_cast<CParticleEffect2D>(Resolved(m_flightEndParticle));
 }
 
-std::shared_ptr<CHierarchyObject> CInventory::GetNewObjectPanel() const
+std::shared_ptr<CNewObjectPanel> CInventory::GetNewObjectPanel() const
 {
-    return Resolved(m_itemPanel);
+    return std::dynamic_pointer_cast<CNewObjectPanel>(Resolved(m_itemPanel));
 }
 
 std::shared_ptr<CItemFlight> CInventory::CreateItemFlight(const std::shared_ptr<CItem>& item)

@@ -27,6 +27,7 @@ class CHierarchyObject2D;
 class CInventorySlot;
 class CItem;
 class CItemFlight;
+class CNewObjectPanel;
 class CPanel;
 class CParticleEffect2D;
 class CWidget;
@@ -78,9 +79,11 @@ public:
     virtual void PlayDropAnimation(const std::shared_ptr<CItem>& item, const SItemCollectRequest& request);
     vec2 GetPausePosition() const;
     vec2 GetPanelStartPosition() const;
+    // "Particle", "Flight end Particle" and "Item panel": each empty when
+    // unset, gone or of another class.
     std::shared_ptr<CParticleEffect2D> GetFlightParticle() const;
     std::shared_ptr<CParticleEffect2D> GetFlightEndParticle() const;
-    std::shared_ptr<CHierarchyObject> GetNewObjectPanel() const;
+    std::shared_ptr<CNewObjectPanel> GetNewObjectPanel() const;
     const std::string& GetLabelFont() const { return m_labelFont; }
     const color& GetLabelColor() const { return m_labelColor; }
     const color& GetCompletedLabelColor() const { return m_completedLabelColor; }

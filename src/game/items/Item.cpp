@@ -249,7 +249,7 @@ bool CItem::Collect(const SItemCollectRequest& request)
     // A request for the new-object panel goes to the panel; without a panel,
     // or when the panel refuses it, it is an ordinary collect.
     const auto panel = (request.flags & SItemCollectRequest::kNewObjectPanel) && m_collectable
-                           ? std::dynamic_pointer_cast<CNewObjectPanel>(inventory->GetNewObjectPanel())
+                           ? inventory->GetNewObjectPanel()
                            : nullptr;
     if (panel && panel->ShowNewObject(self, &request))
     {

@@ -248,6 +248,71 @@ TEST_F(HeldItemTest, AnItemHeldWhenSavedIsBackInItsSlotAfterTheLoad)
     EXPECT_EQ(HeldCursor(), "key.png");
 }
 
+// The held item through the inventory's own steps: entering the location
+// again finds it held in its slot (that slot is the source again); a fast
+// forward gives it back with its drop flight; the end of the inventory takes
+// the cursor and the input restriction with it.
+TEST_F(HeldItemTest, AHeldItemThroughAnotherEntryAFastForwardAndTheInventorysEnd)
+{
+    Collect("Key");
+    Collect("Gem");
+    SetPropertyValue(*Item("Gem"), "Icon Image", std::string("ladder.png"));
+    const std::shared_ptr<CItem> gem = Item("Gem");
+    TakeFromSlot(1);
+    ASSERT_EQ(Inventory()->GetPickedItem(), gem);
+
+    scene->EnterLocation();
+    EXPECT_EQ(Inventory()->GetPickedItem(), gem);
+    EXPECT_EQ(Inventory()->GetSourceSlot(), Slot(1));
+    EXPECT_EQ(gem->GetObjectState(), 2);
+    Events();
+
+    Inventory()->FastForward();
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+    EXPECT_EQ(Inventory()->GetSourceSlot(), nullptr);
+    EXPECT_EQ(gem->GetObjectState(), 1);
+    EXPECT_TRUE(HasLine(Events(), "Inventory OnItemDropToInv"));
+    const std::shared_ptr<CItemFlight> flight = Flight(0);
+    ASSERT_NE(flight, nullptr) << "given back with its drop flight";
+    EXPECT_EQ(flight->GetFlightObject(), gem);
+    Step(100);
+    EXPECT_EQ(SlotItems(), (Strings{"Key", "Gem"}));
+
+    TakeFromSlot(0);
+    ASSERT_EQ(HeldCursor(), "key.png");
+    ASSERT_FALSE(Allowed("Screen.HUD.LeftButton"));
+    scene->DestroyObject(Inventory());
+    EXPECT_EQ(CInventory::GetInstance(), nullptr);
+    EXPECT_EQ(HeldCursor(), "<none>");
+    EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
+}
+
+// The inventory may close by itself only while nothing is taken from a
+// slot, nothing flies into one and no hinted slot is kept up; an item in
+// hand keeps it busy.
+TEST_F(HeldItemTest, TheInventoryClosesByItselfOnlyWithNothingHeldFlyingOrHinted)
+{
+    Collect("Key");
+    Step(100);
+    ASSERT_TRUE(Inventory()->CanCloseNow());
+    ASSERT_FALSE(Inventory()->IsBusy());
+
+    TakeFromSlot(0);
+    EXPECT_FALSE(Inventory()->CanCloseNow()) << "taken from its slot";
+    EXPECT_TRUE(Inventory()->IsBusy()) << "an item in hand keeps the inventory busy";
+    ASSERT_TRUE(Inventory()->DropSelected(false));
+    ASSERT_NE(Flight(0), nullptr);
+    EXPECT_FALSE(Inventory()->CanCloseNow()) << "flying back into its slot";
+    Step(100);
+    ASSERT_EQ(Flight(0), nullptr);
+    EXPECT_TRUE(Inventory()->CanCloseNow());
+
+    Inventory()->ShowItemSlotForHint(Item("Key"));
+    EXPECT_FALSE(Inventory()->CanCloseNow()) << "the hinted slot is kept up";
+    Step(int(3.0f / kStep) + 2);
+    EXPECT_TRUE(Inventory()->CanCloseNow());
+}
+
 // An item object picks its item up on a left or a touch click; a right or a
 // middle click reaches it (its click events) and leaves it lying, active.
 TEST_F(HeldItemTest, AnItemObjectIsPickedUpByALeftOrTouchClickOnly)

@@ -162,4 +162,29 @@ TEST_F(InventoryCheatsTest, F2CollectsTheRequiredItemsOnceWithTheDeveloperSettin
     EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
     EXPECT_EQ(FlightRoot()->GetChildCount(), 0) << "no flight";
 }
+
+// F2 gives nothing to a resource-collecting scene's inventory, even with the
+// developer setting; the same scene played gets what its condition asks for.
+TEST_F(InventoryCheatsTest, F2GivesNothingInAResourceCollectingScene)
+{
+    m_project->SetCheatsEnabled(true);
+    for (const bool collecting : {false, true})
+    {
+        SCOPED_TRACE(collecting ? "resource-collecting" : "played");
+        const std::shared_ptr<CHierarchy> other = CreateHierarchy(collecting);
+        ASSERT_NE(other, nullptr);
+        other->SetProject(m_project);
+        const auto bar = std::dynamic_pointer_cast<CInventory>(other->CreateObject("Bar", "CInventory", nullptr));
+        ASSERT_NE(bar, nullptr);
+        const auto thing = std::dynamic_pointer_cast<CItem>(other->CreateObject("Thing", "CItem", nullptr));
+        ASSERT_NE(thing, nullptr);
+        const auto needs = other->CreateObject("Needs", "CItemPickedCondition", nullptr);
+        ASSERT_TRUE(needs->FindProperty("Item", "")->SetValue(thing->GetGUID()));
+        PushKey(SDLK_F2, true);
+        PushKey(SDLK_F2, false);
+        bar->Update(1.0f / 64.0f);
+        EXPECT_EQ(thing->GetInstancesCollected(), collecting ? 0 : 1);
+        other->Finalize();
+    }
+}
 } // namespace InventoryCheatsTests

@@ -589,7 +589,8 @@ TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionButAddIsFalseAndNothingChan
 namespace ItemActionsTests
 {
 // The name of a given item is prepared in the font of the new-object panel's
-// label; nothing is added without a panel, or for an item object target.
+// label; nothing is added without a panel, when "Item panel" names an object
+// of another class, or for an item object target.
 TEST_F(ItemActionsTest, AddItemPreparesTheItemNameInTheNewObjectPanelFont)
 {
     const auto add = Make("Add", "CAddItemAction");
@@ -602,7 +603,12 @@ TEST_F(ItemActionsTest, AddItemPreparesTheItemNameInTheNewObjectPanelFont)
     };
     EXPECT_FALSE(hasPair({"PanelFont", "Key name"})) << "no panel";
 
-    const auto panel = Make<CHierarchyObject>("NewObjectPanel", "CWidget");
+    const auto widget = Make<CHierarchyObject>("PlainWidget", "CWidget");
+    Set(*Make<CHierarchyObject>("Caption", "CLabel", widget), "Font Name", "PanelFont");
+    Refer(*Inventory(), "Item panel", widget);
+    EXPECT_FALSE(hasPair({"PanelFont", "Key name"})) << "a plain widget is no new-object panel";
+
+    const auto panel = Make<CHierarchyObject>("NewObjectPanel", "CNewObjectPanel");
     const auto label = Make<CHierarchyObject>("Caption", "CLabel", panel);
     Set(*label, "Font Name", "PanelFont");
     Refer(*Inventory(), "Item panel", panel);

@@ -2,14 +2,21 @@
 // them: each class's registered name, base and class flags, its own fields in
 // registration order with their key prefix, editor group, type, kinds, file
 // filter and default; then every class written to XML and to the binary form
-// with values other than the defaults and read back.
+// with values other than the defaults and read back. Then the inventory: its
+// registration, the one instance of a game, and the objects it reads through
+// its references.
 #include "../actions/ActionTestSupport.h"
 #include "game/ClassTables.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/items/Inventory.h"
+#include "game/items/NewObjectPanel.h"
 
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "scene/GameSoundTable.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -148,6 +155,131 @@ TEST_F(ItemFamilyClassesTest, TheItemObjectAndTheSlotOfferTheirScriptFunctionsIn
               (std::vector<std::string>{"ItemFlightEnd", "InsertItem", "UseOnObject", "UseObject", "ShowDraggedItem",
                                         "HideDraggedItem"}));
     EXPECT_EQ(lastFunctions("CInventorySlot", 2), (std::vector<std::string>{"UseOnObject", "UseObject"}));
+}
+
+// The inventory's own fields as content sees them (none carries a
+// description), then the functions and triggers it offers to scripts.
+TEST_F(ItemFamilyClassesTest, TheInventoryRegistersItsFieldsFunctionsAndTriggers)
+{
+    const RegisteredClass inventory = {
+        "CInventory",
+        "CInventoryBase",
+        0,
+        {{"Item panel", "-> CHierarchyObject", 0, "", "", "", kNoFilter},
+         {"Averange Speed", "float", 0, "200", "", "Item Flight", kNoFilter},
+         {"Speed sin multipler", "float", 0, "1.5", "", "Item Flight", kNoFilter},
+         {"Pause time", "float", 0, "0.25", "", "Item Flight", kNoFilter},
+         {"Min flight time", "float", 0, "0.5", "", "Item Flight", kNoFilter},
+         {"Start Scale", "float", 0, "0.4", "", "Item Flight", kNoFilter},
+         {"Pause position", "-> CHierarchyObject2D", 0, "", "", "Item Flight", kNoFilter},
+         {"Panel start position", "-> CHierarchyObject2D", 0, "", "", "Item Flight", kNoFilter},
+         {"Particle", "-> CHierarchyObject", 0, "", "", "Item Flight", kNoFilter},
+         {"Flight end Particle", "-> CHierarchyObject", 0, "", "", "Item Flight", kNoFilter},
+         {"Font", "string", 0, "Default", "", "Item Label", kNoFilter},
+         {"Color", "color", 0, "1:1:1:1", "", "Item Label", kNoFilter},
+         {"Completed Color", "color", 0, "0:0:1:1", "", "Item Label", kNoFilter},
+         {"Item Count Charset", "string", 8, "", "", "Item Label", kNoFilter},
+         {"Show on object collect", "bool", 0, "1", "", "", kNoFilter},
+         {"Inv Up Time After Hint", "float", 0, "3", "", "", kNoFilter},
+         {"Property Player Can Drop Item", "bool", 1, "1", "", "", kNoFilter},
+         {"OnItemPickFromInv", "", kList, "", "Events", "Events", kNoFilter},
+         {"OnItemDropToInv", "", kList, "", "Events", "Events", kNoFilter},
+         {"OnHint", "", kList, "", "Events", "Events", kNoFilter},
+         // Where a scene item let go for a dialog is taken up again from (saved with the game).
+         {"Take Up Again From", "-> CHierarchyObject2D", 1, "", "", "", kNoFilter}}};
+    const auto fresh = Make<CRttiClass>("Bar", "CInventory");
+    ASSERT_NE(fresh, nullptr);
+    ExpectRegistered(inventory, *fresh);
+
+    const auto type = CRTTISystem::Get().FindType("CInventory");
+    ASSERT_NE(type, nullptr);
+    for (const auto& field : type->GetOwnFields())
+    {
+        EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+    }
+    for (const char* function : {"DropSelected", "OnDropAnimEnded"})
+    {
+        EXPECT_NE(type->FindFunction(function), nullptr) << function;
+    }
+    for (const char* trigger : {"OnItemPickFromInv", "OnItemDrop"})
+    {
+        EXPECT_NE(type->FindTriggerDef(trigger), nullptr) << trigger;
+    }
+}
+
+// The first inventory of a played scene is the game's one: a second is
+// refused with an error and never answers, not even once the first is gone;
+// the next one made then takes its place. An inventory of a resource-collecting
+// scene never registers and only declares the game sounds it plays.
+TEST_F(ItemFamilyClassesTest, TheFirstInventoryIsTheGamesOneUntilItIsDestroyed)
+{
+    struct Declared final : IGameSoundTable
+    {
+        void RegisterSoundName(const std::string& name) override { names.push_back(name); }
+        bool PlaySoundName(const std::string&) override { return true; }
+        std::vector<std::string> names;
+    };
+    const auto sounds = std::make_shared<Declared>();
+    GameSoundTable::Install(sounds);
+    LogCapture log;
+    const auto first = Make<CInventory>("First", "CInventory");
+    EXPECT_EQ(CInventory::GetInstance(), first);
+    const auto second = Make<CInventory>("Second", "CInventory");
+    EXPECT_EQ(log.Count("Attempt to register second singleton of CInventory"), 1u);
+    EXPECT_EQ(CInventory::GetInstance(), first);
+
+    m_scene->DestroyObject(first);
+    EXPECT_EQ(CInventory::GetInstance(), nullptr) << "the refused one does not step in";
+    const auto third = Make<CInventory>("Third", "CInventory");
+    EXPECT_EQ(CInventory::GetInstance(), third);
+    m_scene->DestroyObject(second);
+    EXPECT_EQ(CInventory::GetInstance(), third) << "a refused one's end leaves the instance alone";
+    EXPECT_EQ(log.Count("Attempt to register second singleton of CInventory"), 1u);
+    EXPECT_EQ(sounds->names, std::vector<std::string>{}) << "a played scene declares no sounds";
+
+    const std::shared_ptr<CHierarchy> resources = CreateHierarchy(true);
+    ASSERT_NE(resources, nullptr);
+    EXPECT_NE(resources->CreateObject("Bar", "CInventory", nullptr), nullptr);
+    EXPECT_EQ(CInventory::GetInstance(), third);
+    EXPECT_EQ(log.Count("Attempt to register second singleton of CInventory"), 1u);
+    EXPECT_EQ(sounds->names, (std::vector<std::string>{"Inventory_up", "Inventory_down", "Item_Pick_from_Inventory",
+                                                       "Item_Putting_in_Inventory", "Hint_New_Evidence_Available"}));
+    resources->Finalize();
+    GameSoundTable::Install(std::weak_ptr<IGameSoundTable>());
+}
+
+// "Item panel" gives the new-object panel and "Flight end Particle" the
+// particle effect only when they name an object of that class.
+TEST_F(ItemFamilyClassesTest, TheInventoryReadsItsPanelAndParticleOnlyOfTheirClasses)
+{
+    const auto inventory = Make<CInventory>("Bar", "CInventory");
+    ASSERT_NE(inventory, nullptr);
+    const struct
+    {
+        const char* field;
+        const char* targetClass; // nullptr: the reference is left empty
+        bool given;
+    } rows[] = {
+        {"Item panel", nullptr, false},
+        {"Item panel", "CPanel", false},
+        {"Item panel", "CNewObjectPanel", true},
+        {"Flight end Particle", nullptr, false},
+        {"Flight end Particle", "CPanel", false},
+        {"Flight end Particle", "CParticleEffect2D", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.field) + " -> " + (row.targetClass ? row.targetClass : "nothing"));
+        const std::shared_ptr<CHierarchyObject> target =
+            row.targetClass ? Make("Target", row.targetClass) : nullptr;
+        Refer(*inventory, row.field, target);
+        const std::shared_ptr<CHierarchyObject> read =
+            std::string(row.field) == "Item panel" ? std::shared_ptr<CHierarchyObject>(inventory->GetNewObjectPanel())
+                                                   : std::shared_ptr<CHierarchyObject>(inventory->GetFlightEndParticle());
+        EXPECT_EQ(read, row.given ? target : nullptr);
+        if (target)
+            m_scene->DestroyObject(target);
+    }
 }
 
 // Values other than the defaults for every field that holds one.
