@@ -256,6 +256,29 @@ TEST_F(UntangleTest, ASkipGlidesEveryKnotOntoItsSolutionInOneSecondAndFinishesOn
     EXPECT_EQ(log.Count("note: untangled"), 1u);
 }
 
+// Steps of a quarter second: K2 (250, 250) glides towards (150, 250) by a
+// quarter each step, and the step that reaches one second ends the skip.
+TEST_F(UntangleTest, TheSkipEndsInTheStepThatReachesOneSecond)
+{
+    Start();
+    m_base->InvokeSkip();
+    ASSERT_TRUE(Board()->IsSolving());
+    const float expected[] = {225.0f, 200.0f, 175.0f};
+    for (const float x : expected)
+    {
+        Board()->Update(0.25f);
+        EXPECT_FLOAT_EQ(Knot("K2")->GetPosition().x, x);
+        EXPECT_FLOAT_EQ(Knot("K2")->GetPosition().y, 250.0f);
+        EXPECT_FALSE(Finished()) << x;
+    }
+    Board()->Update(0.25f);
+    EXPECT_TRUE(Finished());
+    EXPECT_FALSE(Board()->IsSolving());
+    EXPECT_FLOAT_EQ(Board()->GetSolveProgress(), 1.0f);
+    EXPECT_EQ(Knot("K2")->GetPosition(), vec2(150.0f, 250.0f));
+    EXPECT_FALSE(Thread("T1")->IsColliding());
+}
+
 TEST_F(UntangleTest, AFastForwardDuringTheSkipEndsItOnTheSolution)
 {
     Start();
