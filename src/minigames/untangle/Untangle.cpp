@@ -42,7 +42,7 @@ bool CUntangledKnot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CUntangledKnot::CUntangledKnot() = default;
 CUntangledKnot::~CUntangledKnot() = default;
 
-void CUntangledKnot::MoveTowardsSolution(float t)
+void CUntangledKnot::MoveTowardSolution(float t)
 {
     const float dx = m_solution.x - m_solveStart.x;
     const float dy = m_solution.y - m_solveStart.y;
@@ -89,7 +89,7 @@ CUntangledThread::~CUntangledThread()
     m_knotB.Reset();
 }
 
-void CUntangledThread::SetCrossed(bool crossed)
+void CUntangledThread::SetColliding(bool crossed)
 {
     if (crossed == m_crossed)
         return;
@@ -97,12 +97,14 @@ void CUntangledThread::SetCrossed(bool crossed)
     m_textureDirty = true;
 }
 
-bool CUntangledThread::Crosses(const CUntangledThread& other) const
+bool CUntangledThread::IntersectsThread(const std::shared_ptr<CUntangledThread>& other) const
 {
+    if (!other)
+        return false;
     const std::shared_ptr<CHierarchyObject2D> a = GetKnotA();
     const std::shared_ptr<CHierarchyObject2D> b = GetKnotB();
-    const std::shared_ptr<CHierarchyObject2D> c = other.GetKnotA();
-    const std::shared_ptr<CHierarchyObject2D> d = other.GetKnotB();
+    const std::shared_ptr<CHierarchyObject2D> c = other->GetKnotA();
+    const std::shared_ptr<CHierarchyObject2D> d = other->GetKnotB();
     if (!a || !b || !c || !d)
         return false;
     if (a == c || a == d || b == c || b == d)
@@ -236,16 +238,16 @@ void CUntangleMinigame::KnotDragEnd(const SEventCallInfo& /*info*/, SDragGesture
 {
     if (m_solving || !IsMinigameActive())
         return;
-    if (!IsSolved())
+    if (!IsUntangled())
         return;
     DisableKnots();
     FinishGame();
 }
 
-bool CUntangleMinigame::IsSolved() const
+bool CUntangleMinigame::IsUntangled() const
 {
     for (const std::shared_ptr<CUntangledThread>& thread : m_threads)
-        if (thread->IsCrossed())
+        if (thread->IsColliding())
             return false;
     return true;
 }
@@ -259,18 +261,18 @@ void CUntangleMinigame::DisableKnots()
 void CUntangleMinigame::UpdateCrossings()
 {
     for (const std::shared_ptr<CUntangledThread>& thread : m_threads)
-        thread->SetCrossed(false);
+        thread->SetColliding(false);
     for (size_t i = 0; i < m_threads.size(); ++i)
         for (size_t j = i + 1; j < m_threads.size(); ++j)
         {
             CUntangledThread& first = *m_threads[i];
             CUntangledThread& second = *m_threads[j];
-            if (first.IsCrossed() && second.IsCrossed())
+            if (first.IsColliding() && second.IsColliding())
                 continue;
-            if (first.Crosses(second))
+            if (first.IntersectsThread(m_threads[j]))
             {
-                first.SetCrossed(true);
-                second.SetCrossed(true);
+                first.SetColliding(true);
+                second.SetColliding(true);
             }
         }
 }
@@ -281,13 +283,13 @@ void CUntangleMinigame::AutoSolve()
     m_solveProgress = 0.0f;
     m_solving = true;
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots)
-        knot->SaveSolveStart();
+        knot->StoreStartPosition();
 }
 
 void CUntangleMinigame::CompleteSolve()
 {
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots)
-        knot->MoveTowardsSolution(1.0f);
+        knot->MoveTowardSolution(1.0f);
     m_solveProgress = 1.0f;
     m_solving = false;
     FinishGame();
@@ -306,7 +308,7 @@ void CUntangleMinigame::Update(float timeStep)
         return;
     }
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots)
-        knot->MoveTowardsSolution(m_solveProgress);
+        knot->MoveTowardSolution(m_solveProgress);
     UpdateCrossings();
 }
 

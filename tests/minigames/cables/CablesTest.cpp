@@ -8,7 +8,9 @@
 
 #include "minigames/cables/CableCord.h"
 #include "minigames/cables/Cables.h"
+#include "core/Kelm.h"
 #include "gfx/GfxCustomMesh2D.h"
+#include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "reflection/ClassField.h"
 #include "reflection/Property.h"
@@ -18,6 +20,8 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace CablesTests
 {
@@ -398,6 +402,175 @@ TEST_F(CablesRigTest, AGrabOntoAnotherPlugTakesItsCellAndHandsThatPlugOver)
     EXPECT_EQ(q->GetCellX(), px);
     EXPECT_EQ(q->GetCellY(), py);
     EXPECT_EQ(PlugAt(*this, px, py), q);
+}
+
+// Each way of letting a plug go, driven through the plug's own gesture
+// entries: a drag or grab let go shows the hover cursor's layer again and
+// leaves the plug on the cell; a cancel, and a grab whose report ended
+// cancelled, send it back to the cell it came from and remove the layer.
+TEST_F(CablesRigTest, LettingAPlugGoShowsTheHandLayerAgainWhileACancelRemovesIt)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<ICursor> cursor = CKelm::GetCurrent() ? CKelm::GetCurrent()->GetCursor() : nullptr;
+    ASSERT_NE(cursor, nullptr);
+    const int layer = CCableConnector::kCursorLayer;
+    const Plug p = Plugs()[0];
+    enum EEnd
+    {
+        kDragEnd,
+        kGrabEnd,
+        kGrabEndedCancelled,
+        kDragCancel,
+        kGrabCancel,
+    };
+    const struct
+    {
+        EEnd end;
+        const char* name;
+        bool placed;
+    } cases[] = {{kDragEnd, "drag end", true},
+                 {kGrabEnd, "grab end", true},
+                 {kGrabEndedCancelled, "grab ended cancelled", false},
+                 {kDragCancel, "drag cancel", false},
+                 {kGrabCancel, "grab cancel", false}};
+    for (const auto& c : cases)
+    {
+        const int px = p->GetCellX(), py = p->GetCellY();
+        int fx = 0, fy = 0;
+        ASSERT_TRUE(FreeCell(fx, fy));
+        p->MouseEnter(nullptr, CellScreen(px, py));
+        ASSERT_EQ(cursor->GetLayerCursor(layer).name, "Hand") << c.name;
+        const size_t start = Journal().size();
+        const bool drag = c.end == kDragEnd || c.end == kDragCancel;
+        SDragGestureEventInfo dragInfo;
+        SGrabGestureEventInfo grabInfo;
+        if (drag)
+            p->DragStart(&dragInfo);
+        else
+            p->GrabStart(&grabInfo);
+        EXPECT_TRUE(p->IsInHand()) << c.name;
+        EXPECT_FALSE(cursor->IsLayerVisible(layer)) << c.name << ": hidden while carried";
+        // Carried over the free cell, as the gesture's updates put it.
+        dragInfo.offset = grabInfo.offset = vec2();
+        dragInfo.position = grabInfo.position = CellScreen(fx, fy);
+        p->SetGlobalPosition(CellScreen(fx, fy));
+        switch (c.end)
+        {
+        case kDragEnd: p->DragEnd(&dragInfo); break;
+        case kGrabEnd: p->GrabEnd(&grabInfo); break;
+        case kGrabEndedCancelled:
+            grabInfo.grabPhase = 1;
+            p->GrabEnd(&grabInfo);
+            break;
+        case kDragCancel: p->DragCancel(&dragInfo); break;
+        case kGrabCancel: p->GrabCancel(&grabInfo); break;
+        }
+        EXPECT_FALSE(p->IsInHand()) << c.name;
+        EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "drop"})) << c.name;
+        const int cx = c.placed ? fx : px, cy = c.placed ? fy : py;
+        EXPECT_EQ(p->GetCellX(), cx) << c.name;
+        EXPECT_EQ(p->GetCellY(), cy) << c.name;
+        EXPECT_EQ(PlugAt(*this, cx, cy), p) << c.name;
+        EXPECT_EQ(ScreenCentreOf(p), CellScreen(cx, cy)) << c.name;
+        if (c.placed)
+        {
+            EXPECT_TRUE(cursor->IsLayerVisible(layer)) << c.name << ": shown again";
+            EXPECT_EQ(cursor->GetLayerCursor(layer).name, "Hand") << c.name;
+        }
+        else
+            EXPECT_EQ(cursor->GetLayerCursor(layer).layer, -1) << c.name << ": the layer is removed";
+        cursor->RemoveLayer(layer);
+    }
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// A second start while the plug is carried (a drag start during a grab)
+// lifts nothing again and runs no second "OnCablePick"; a pending last cell
+// (held as its complement) is decoded at the pick-up.
+TEST_F(CablesRigTest, APickUpDecodesAPendingLastCellAndASecondStartPicksNothingUp)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Plug p = Plugs()[1];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    const size_t start = Journal().size();
+    p->SetLastCell(-3, -1);
+    SGrabGestureEventInfo grab;
+    p->GrabStart(&grab);
+    EXPECT_EQ(p->GetLastX(), 2);
+    EXPECT_EQ(p->GetLastY(), 0);
+    EXPECT_EQ(grab.drawPriority, p->GetDrawPriority());
+    // Lifted above its neighbours, its cord (beside it) after it.
+    const std::shared_ptr<IHierarchyObject> parent = p->GetParent();
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(p->GetLink(), nullptr);
+    const std::shared_ptr<CPhysicsCableObject> cord = p->GetLink()->GetCord();
+    ASSERT_NE(cord, nullptr);
+    ASSERT_EQ(cord->GetParent(), parent);
+    const int last = parent->GetChildCount() - 1;
+    EXPECT_EQ(parent->GetChild(last), std::shared_ptr<IHierarchyObject>(cord));
+    EXPECT_EQ(parent->GetChild(last - 1), std::shared_ptr<IHierarchyObject>(p));
+    SDragGestureEventInfo drag;
+    drag.drawPriority = -5;
+    p->DragStart(&drag);
+    EXPECT_EQ(drag.drawPriority, p->GetDrawPriority());
+    EXPECT_EQ(p->GetLastX(), px) << "the cell it stands on";
+    EXPECT_EQ(p->GetLastY(), py);
+    EXPECT_TRUE(p->IsInHand());
+    EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick"})) << "one pick-up";
+    p->GrabCancel(&grab);
+    EXPECT_EQ(PlugAt(*this, px, py), p);
+    EXPECT_FALSE(p->IsInHand());
+    EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "drop"}));
+}
+
+// A plug of no board offers no gesture and never sets the "Hand" cursor, yet
+// its mouse leave removes the layer; a board's plug is dragged, and grabbed
+// with a mouse, only while the board plays. Either end cell of its link
+// counts as the plug's link end.
+TEST_F(CablesRigTest, APlugOffersGesturesAndTheHandOnlyForAPlayingBoard)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const std::shared_ptr<ICursor> cursor = CKelm::GetCurrent() ? CKelm::GetCurrent()->GetCursor() : nullptr;
+    ASSERT_NE(cursor, nullptr);
+    const int layer = CCableConnector::kCursorLayer;
+    const auto loose = std::dynamic_pointer_cast<CCableConnector>(
+        game->GetHierarchy()->CreateObject("Loose", "CCableConnector", game->GetParent()));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_TRUE(loose->IsCenterPivot()) << "a new plug is centred";
+    EXPECT_EQ(loose->GetTextureName(), "_whitetex.png");
+    EXPECT_FALSE(loose->IsOnLinkEnd()) << "no link";
+    std::set<int> kinds;
+    loose->GetExpectedGestures(kinds);
+    EXPECT_TRUE(kinds.empty());
+    cursor->SetLayerCursor(layer, "Nav Back");
+    loose->MouseEnter(nullptr, vec2());
+    EXPECT_EQ(cursor->GetLayerCursor(layer).name, "Nav Back");
+    loose->MouseLeave(nullptr, vec2());
+    EXPECT_EQ(cursor->GetLayerCursor(layer).layer, -1);
+
+    const std::shared_ptr<CCableLink> link = game->GetLinks()[0];
+    const Plug a = link->GetConnectorA();
+    kinds.clear();
+    a->GetExpectedGestures(kinds);
+    EXPECT_EQ(kinds, (std::set<int>{1, 2})) << "a drag and, with a mouse, a grab";
+    game->StopGame();
+    kinds.clear();
+    a->GetExpectedGestures(kinds);
+    EXPECT_TRUE(kinds.empty()) << "a stopped board's plug";
+    a->MouseEnter(nullptr, vec2());
+    EXPECT_EQ(cursor->GetLayerCursor(layer).layer, -1) << "no hand over a stopped board";
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    link->GetStart(sx, sy);
+    link->GetEnd(ex, ey);
+    for (const auto& [column, row] : {std::pair{sx, sy}, std::pair{ex, ey}})
+    {
+        a->SetCell(column, row);
+        EXPECT_TRUE(a->IsOnLinkEnd()) << column << ", " << row;
+    }
 }
 
 TEST_F(CablesRigTest, ADropLessThanACellLeftOfTheBoardCountsAsColumnZero)

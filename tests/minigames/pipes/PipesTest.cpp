@@ -124,6 +124,77 @@ TEST_F(PipesTest, ATurnEndingDuringTheCountdownNeitherSolvesAgainNorRestartsIt)
     EXPECT_FALSE(Tile(kBoard, "B")->IsRotating()) << "a finished board turns nothing";
 }
 
+// The win whitens the board unless "Keep colors on finish" keeps the good
+// tints; a fast-forward during the countdown finishes at once.
+class PipesKeepColorsTest : public PipesTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PipesKeepColorsTest, TheWinKeepsTheTintsOnlyWhenAskedAndAFastForwardEndsTheCountdown)
+{
+    const color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const color good{0.85f, 1.0f, 0.85f, 1.0f};
+    const bool keep = GetParam();
+    {
+        const auto board = Find<CPipesMinigame>(kBoard);
+        ASSERT_TRUE(SetPropertyValue(*board, "Keep colors on finish", keep));
+        Launch();
+        Click(kBoard + ".A");
+        UntilRested(Tile(kBoard, "A"));
+        ASSERT_EQ(Count("tag", "pipes solved"), 1) << keep;
+        for (const char* name : {"Origin", "A", "B", "Outflow"})
+            ExpectColor(Tile(kBoard, name)->GetColor(), keep ? good : white,
+                        std::string(name) + (keep ? " keeps its tint" : " is white"));
+        ExpectColor(Tile(kBoard, "C")->GetColor(), white, "C is off the path");
+        EXPECT_TRUE(board->IsBusy(nullptr)) << "the countdown runs";
+        EXPECT_EQ(Finishes("Pipes"), 0);
+        board->FastForward();
+        EXPECT_EQ(Finishes("Pipes"), 1) << keep;
+        EXPECT_FALSE(board->IsWaitingToFinish());
+        Seconds(2.5f);
+        EXPECT_EQ(Finishes("Pipes"), 1) << "no second finish";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keep, PipesKeepColorsTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Kept" : "Whitened"; });
+
+// A reset deals the movable tiles anew at once, keeps the fixed ones and
+// reports one change.
+TEST_F(PipesTest, AResetReportsOneChangeAndKeepsTheFixedTiles)
+{
+    Launch();
+    const auto board = Find<CPipesMinigame>(kBoard);
+    const float origin = Tile(kBoard, "Origin")->GetRotation();
+    const int changes = Count("tag", "pipes changed");
+    board->ResetGame();
+    EXPECT_EQ(Count("tag", "pipes changed"), changes + 1);
+    EXPECT_FLOAT_EQ(Tile(kBoard, "Origin")->GetRotation(), origin);
+    for (const char* name : {"A", "B", "C"})
+    {
+        EXPECT_FALSE(Tile(kBoard, name)->IsRotating()) << name;
+        EXPECT_NEAR(Tile(kBoard, name)->GetRotation(), kQuarter * float(Tile(kBoard, name)->GetRotationState()), 1e-5f)
+            << name;
+    }
+}
+
+// C moved within the tolerance of A's place shares A's cell and, later in
+// the tree, keeps it: A is in no cell, and C's row is gone.
+TEST_F(PipesTest, TwoTilesOnOneGridPointShareACellThatTheLaterKeeps)
+{
+    ASSERT_TRUE(SetPropertyValue(*Tile(kBoard, "C"), "Transformation.Position", std::string("306:95")));
+    Launch();
+    const auto board = Find<CPipesMinigame>(kBoard);
+    ASSERT_EQ(board->GetGrid().size(), 1u);
+    EXPECT_EQ(board->GetGrid()[0].size(), 4u);
+    const vec2 c = board->FindElementCell(*Tile(kBoard, "C"));
+    EXPECT_FLOAT_EQ(c.x, 1.0f);
+    EXPECT_FLOAT_EQ(c.y, 0.0f);
+    const vec2 a = board->FindElementCell(*Tile(kBoard, "A"));
+    EXPECT_FLOAT_EQ(a.x, -1.0f);
+    EXPECT_FLOAT_EQ(a.y, -1.0f);
+}
+
 TEST_F(PipesTest, FourClicksTurnATileClockwiseRoundToWhereItStarted)
 {
     Launch();

@@ -95,11 +95,11 @@ protected:
 TEST_F(UntangleTest, BothThreadsOfTheStartingBoardShowTheCollisionPicture)
 {
     Start();
-    EXPECT_TRUE(Thread("T1")->IsCrossed());
-    EXPECT_TRUE(Thread("T2")->IsCrossed());
+    EXPECT_TRUE(Thread("T1")->IsColliding());
+    EXPECT_TRUE(Thread("T2")->IsColliding());
     EXPECT_EQ(Thread("T1")->GetTextureName(), "red.png");
     EXPECT_EQ(Thread("T2")->GetTextureName(), "red.png");
-    EXPECT_FALSE(Board()->IsSolved());
+    EXPECT_FALSE(Board()->IsUntangled());
 }
 
 struct SDragCase
@@ -121,7 +121,7 @@ TEST_P(UntangleDragTest, TheDragEndFinishesOnlyAnUntangledBoard)
     const vec2 to = vec2(150.0f, 150.0f) + GetParam().to;
     DragKnot("K2", to, 4, false);
     EXPECT_EQ(Knot("K2")->GetGlobalPosition(), to);
-    EXPECT_EQ(Thread("T1")->IsCrossed(), !GetParam().finishes);
+    EXPECT_EQ(Thread("T1")->IsColliding(), !GetParam().finishes);
     EXPECT_FALSE(Finished()) << "no finish before the drag ends";
     SDragGestureEventInfo drag;
     drag.position = to;
@@ -161,9 +161,10 @@ TEST_P(UntangleCrossingTest, TheSegmentTestCountsTouchingAndCollinearThreads)
     Knot("K3")->SetGlobalPosition(c.k3);
     Knot("K4")->SetGlobalPosition(c.k4);
     Board()->UpdateCrossings();
-    EXPECT_EQ(Thread("T1")->IsCrossed(), c.crosses);
-    EXPECT_EQ(Thread("T2")->IsCrossed(), c.crosses);
-    EXPECT_EQ(Thread("T1")->Crosses(*Thread("T2")), Thread("T2")->Crosses(*Thread("T1")));
+    EXPECT_EQ(Thread("T1")->IsColliding(), c.crosses);
+    EXPECT_EQ(Thread("T2")->IsColliding(), c.crosses);
+    EXPECT_EQ(Thread("T1")->IntersectsThread(Thread("T2")), Thread("T2")->IntersectsThread(Thread("T1")));
+    EXPECT_FALSE(Thread("T1")->IntersectsThread(nullptr)) << "no other thread";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +190,7 @@ TEST_F(UntangleTest, ThreadsSharingAKnotOrMissingOneNeverCross)
     Step(1);
     for (const char* name : {"T1", "T2", "T3"})
     {
-        EXPECT_FALSE(Thread(name)->IsCrossed()) << name;
+        EXPECT_FALSE(Thread(name)->IsColliding()) << name;
         EXPECT_EQ(Thread(name)->GetTextureName(), "green.png") << name;
     }
     EXPECT_FALSE(Finished()) << "an untangled start finishes at the first drag end, not at the launch";
@@ -250,9 +251,32 @@ TEST_F(UntangleTest, ASkipGlidesEveryKnotOntoItsSolutionInOneSecondAndFinishesOn
     EXPECT_FALSE(m_base->IsBusy(nullptr));
     for (const char* name : {"K1", "K2", "K3", "K4"})
         EXPECT_EQ(Knot(name)->GetPosition(), Knot(name)->GetSolution()) << name;
-    EXPECT_FALSE(Thread("T1")->IsCrossed());
+    EXPECT_FALSE(Thread("T1")->IsColliding());
     Step(64);
     EXPECT_EQ(log.Count("note: untangled"), 1u);
+}
+
+// Steps of a quarter second: K2 (250, 250) glides towards (150, 250) by a
+// quarter each step, and the step that reaches one second ends the skip.
+TEST_F(UntangleTest, TheSkipEndsInTheStepThatReachesOneSecond)
+{
+    Start();
+    m_base->InvokeSkip();
+    ASSERT_TRUE(Board()->IsSolving());
+    const float expected[] = {225.0f, 200.0f, 175.0f};
+    for (const float x : expected)
+    {
+        Board()->Update(0.25f);
+        EXPECT_FLOAT_EQ(Knot("K2")->GetPosition().x, x);
+        EXPECT_FLOAT_EQ(Knot("K2")->GetPosition().y, 250.0f);
+        EXPECT_FALSE(Finished()) << x;
+    }
+    Board()->Update(0.25f);
+    EXPECT_TRUE(Finished());
+    EXPECT_FALSE(Board()->IsSolving());
+    EXPECT_FLOAT_EQ(Board()->GetSolveProgress(), 1.0f);
+    EXPECT_EQ(Knot("K2")->GetPosition(), vec2(150.0f, 250.0f));
+    EXPECT_FALSE(Thread("T1")->IsColliding());
 }
 
 TEST_F(UntangleTest, AFastForwardDuringTheSkipEndsItOnTheSolution)
@@ -290,9 +314,9 @@ TEST_F(UntangleTest, SettingTheCrossedStateItAlreadyHasLeavesThePictureAlone)
     Start();
     const std::shared_ptr<CUntangledThread> t1 = Thread("T1");
     ASSERT_FALSE(t1->IsTextureDirty());
-    t1->SetCrossed(true);
+    t1->SetColliding(true);
     EXPECT_FALSE(t1->IsTextureDirty());
-    t1->SetCrossed(false);
+    t1->SetColliding(false);
     EXPECT_TRUE(t1->IsTextureDirty());
 }
 } // namespace UntangleTests
