@@ -423,11 +423,11 @@ bool CHOInventory::IsActive()
     return m_sizeMechanics && m_sizeMechanics->IsInventoryActive();
 }
 
-std::shared_ptr<CWidget> CHOInventory::GetLabelsArea()
+std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelsArea()
 {
-    if (std::shared_ptr<CWidget> area = m_labelsArea.lock())
+    if (std::shared_ptr<CHierarchyObject2D> area = m_labelsArea.lock())
         return area;
-    return std::dynamic_pointer_cast<CWidget>(GetSelf());
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf());
 }
 
 std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
@@ -437,13 +437,13 @@ std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
 
 float CHOInventory::GetLabelsAreaWidth()
 {
-    const std::shared_ptr<CWidget> area = GetLabelsArea();
+    const std::shared_ptr<CHierarchyObject2D> area = GetLabelsArea();
     return area ? area->GetWidth() : 0.0f;
 }
 
 float CHOInventory::GetLabelsAreaHeight()
 {
-    const std::shared_ptr<CWidget> area = GetLabelsArea();
+    const std::shared_ptr<CHierarchyObject2D> area = GetLabelsArea();
     return area ? area->GetHeight() : 0.0f;
 }
 

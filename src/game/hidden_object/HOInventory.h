@@ -153,8 +153,9 @@ public:
     const color& GetFoundColour() const { return m_foundColour; }
     const color& GetNotFoundColour() const { return m_notFoundColour; }
     float GetLabelHeight() const { return m_labelHeight; }
-    // The widget the labels go under: "Labels area", or the inventory.
-    std::shared_ptr<CWidget> GetLabelsArea();
+    // The 2D object the labels go under: "Labels area" (any 2D object), or
+    // the inventory.
+    std::shared_ptr<CHierarchyObject2D> GetLabelsArea();
     float GetLabelsAreaWidth();
     float GetLabelsAreaHeight();
     // The object the labels live under: "Labels area", or the inventory.
@@ -241,7 +242,7 @@ private:
     bool m_changeFoundColour = true;
     color m_notFoundColour{1.0f, 1.0f, 1.0f, 1.0f};
     color m_foundColour{1.0f, 0.0f, 0.0f, 1.0f};
-    reference_ptr<CWidget> m_labelsArea;
+    reference_ptr<CHierarchyObject2D> m_labelsArea;
     float m_labelHeight = 30.0f;
     int m_advancedCount = 20;
     float m_advancedTime = 0.0f;
