@@ -36,6 +36,7 @@
 #include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "scene2d/BaseScene2D.h"
+#include "values/Rect.h"
 
 #include <algorithm>
 
@@ -828,12 +829,25 @@ void CHOInventory::EndPunishment()
 
 // ---- Input and the frame
 
+vec2 CHOInventory::GetLogicalScreenSize() const
+{
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+        return vec2(float(project->GetBaseWidth()), float(project->GetBaseHeight()));
+    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
+        return scene->GetLogicalScreenSize();
+    return vec2(1024.0f, 768.0f);
+}
+
 void CHOInventory::GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position,
                                             int button, int /*modifiers*/)
 {
     if (button != 1)
         return;
-    m_tapped = widget;
+    // The positions are the logical screen's, which the input manager picks
+    // with; a click off the screen touches nothing new.
+    const vec2 screen = GetLogicalScreenSize();
+    if (rect(0.0f, 0.0f, screen.x, screen.y).Contains(position))
+        m_tapped = widget;
     m_tapPosition = position;
     m_tapPending = true;
     m_touchTap = false;

@@ -142,6 +142,9 @@ public:
     bool IsJustEntered() const { return m_justEntered; }
 
     // ---- Settings and state
+    // The screen the clicks are reported on: the project's base size, else
+    // the parent scene's logical screen, else 1024 x 768.
+    vec2 GetLogicalScreenSize() const;
     bool IsMiniInventory() const { return m_mini; }
     bool IsFrogInventory() const { return m_frog; }
     bool UsesOldLogic() const { return m_useOldLogic; }
@@ -220,6 +223,9 @@ public:
     // Besides the base's pairs, the "Font" with the digits and signs of the
     // item counters.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
+    // A left click (button value 1) or a tap, evaluated by the next update. A
+    // click outside the logical screen (GetLogicalScreenSize) keeps the object
+    // touched before; its position still counts.
     void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
                                   int modifiers) override;
     void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;

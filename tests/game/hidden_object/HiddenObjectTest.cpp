@@ -652,6 +652,35 @@ TEST_F(HiddenObjectTest, OnlyTapsOnNonItemsOfTheRunningSceneAreMisses)
     EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 1);
 }
 
+// A click counts only where it lies on the logical screen (1024 x 768 here,
+// edges included); one outside it leaves the object touched before in the
+// frame as it was.
+TEST_F(HiddenObjectTest, AClickOutsideTheScreenTouchesNothing)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    const struct
+    {
+        vec2 at;
+        bool tappedBefore;
+        int misses;
+    } cases[] = {
+        {vec2(1.0f, 1.0f), false, 1},       {vec2(1024.0f, 768.0f), false, 1}, {vec2(0.0f, 0.0f), false, 1},
+        {vec2(1500.0f, 10.0f), false, 0},   {vec2(-1.0f, 10.0f), false, 0},    {vec2(10.0f, 769.0f), false, 0},
+        {vec2(10.0f, -0.5f), false, 0},     {vec2(1500.0f, 10.0f), true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y << (c.tappedBefore ? " after a tap" : ""));
+        m_inventory->EndPunishment();
+        if (c.tappedBefore)
+            m_inventory->GlobalInputOnTap(m_wall, vec2(5.0f, 5.0f));
+        m_inventory->GlobalInputOnObjectClick(m_wall, c.at, 1, 0);
+        m_inventory->Update(kFrame);
+        EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), c.misses);
+    }
+}
+
 // A tap on a piece of a board the run hosts in its scene is the board's, no
 // miss, while the board plays; put aside, or done, a tap there is a miss
 // again.
