@@ -875,6 +875,48 @@ TEST_F(ZoomSceneTest, APopUpsEventsTellWhatLiesUnderneath)
     }
 }
 
+// Closing a zoom that covers another brings the covered one back through
+// "Show Next Node" ("OnShowPrev" with "OnHide"); "AfterHide" puts it under
+// "Content Node", whose holder takes the scale and position of the node it
+// came through, hides that node's holder and gives "Anim Group" its scale
+// back.
+TEST_F(ZoomSceneTest, AZoomBroughtBackTakesTheTransformationOfTheNodeItCameThrough)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene", true);
+    SceneEvents events(*m_scene, nodes.scene);
+    auto group = Make<CWidget>("Group", "CWidget", nodes.scene);
+    group->SetScale(vec2(0.25f, 0.25f));
+    Refer(*nodes.scene, "Anim Group", group);
+    auto first = Make<CZoomContent>("First", "CZoomContent", nodes.content);
+    auto second = Make<CZoomContent>("Second", "CZoomContent", nodes.content);
+    first->SetVisible(false);
+    second->SetVisible(false);
+    Open(nodes, first);
+    Open(nodes, second);
+    nodes.scene->AfterShowNext();
+    const auto nextHolder = std::dynamic_pointer_cast<CWidget>(nodes.next->GetParentObject());
+    const auto contentHolder = std::dynamic_pointer_cast<CWidget>(nodes.content->GetParentObject());
+    ASSERT_TRUE(nextHolder && contentHolder);
+    nextHolder->SetPosition(vec2(30.0f, 40.0f));
+    nextHolder->SetScale(vec2(0.5f, 0.75f));
+    events.Take();
+
+    nodes.scene->Hide();
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnShowPrev", "OnHide"}));
+    EXPECT_TRUE(IsUnder(first, nodes.next));
+    EXPECT_TRUE(HolderVisible(nodes.next));
+    EXPECT_FALSE(HolderVisible(nodes.prev)) << "nothing is left under it";
+    nodes.scene->AfterHide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), first);
+    EXPECT_TRUE(IsUnder(first, nodes.content));
+    EXPECT_EQ(contentHolder->GetPosition(), vec2(30.0f, 40.0f));
+    EXPECT_EQ(contentHolder->GetScale(), vec2(0.5f, 0.75f));
+    EXPECT_FALSE(HolderVisible(nodes.next));
+    EXPECT_EQ(group->GetScale(), vec2(1.0f, 1.0f));
+    EXPECT_TRUE(first->IsEnabled());
+    EXPECT_TRUE(nodes.scene->IsEnabled());
+}
+
 // A mini-zoom on an empty scene opens first and its closing is the last; over
 // a zoom it opens and closes "over".
 TEST_F(ZoomSceneTest, AMiniZoomsEventsTellWhetherAZoomLiesUnderneath)
