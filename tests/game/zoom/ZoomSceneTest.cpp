@@ -917,6 +917,41 @@ TEST_F(ZoomSceneTest, AZoomBroughtBackTakesTheTransformationOfTheNodeItCameThrou
     EXPECT_TRUE(nodes.scene->IsEnabled());
 }
 
+// A zoom that expired under a pop-up closes as soon as the pop-up's closing
+// ends, unless that closing was a location switch's closing of pop-ups only.
+TEST_F(ZoomSceneTest, AnExpiredZoomUnderAPopUpClosesWithItUnlessOnlyPopUpsClose)
+{
+    for (const bool popUpsOnly : {false, true})
+    {
+        SCOPED_TRACE(popUpsOnly ? "pop-ups only" : "a plain closing");
+        const std::string name = popUpsOnly ? "SwitchScene" : "PlainScene";
+        const SceneNodes nodes = MakeZoomScene(name);
+        auto zoom = Make<CZoomContent>(name + "Zoom", "CZoomContent", nodes.content);
+        auto popUp = Make<CZoomContent>(name + "PopUp", "CPopUpContent", nodes.popUps);
+        zoom->SetVisible(false);
+        popUp->SetVisible(false);
+        Open(nodes, zoom);
+        Open(nodes, popUp);
+        ASSERT_TRUE(zoom->FindProperty("Expired Counter", "")->SetValue(0));
+        ASSERT_TRUE(zoom->IsExpired());
+
+        if (popUpsOnly)
+            ASSERT_TRUE(nodes.scene->HideOnSwitch(true));
+        else
+            nodes.scene->Hide();
+        LogCapture log;
+        nodes.scene->AfterHide();
+        ASSERT_EQ(nodes.scene->GetCurrentContent(), zoom);
+        EXPECT_EQ(nodes.scene->IsInTransition(), !popUpsOnly);
+        EXPECT_EQ(log.Count("ZoomSceneHide"), popUpsOnly ? 0u : 1u);
+        if (popUpsOnly)
+            continue;
+        nodes.scene->AfterHide();
+        EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+        EXPECT_FALSE(nodes.scene->GetVisibleFlag());
+    }
+}
+
 // A mini-zoom on an empty scene opens first and its closing is the last; over
 // a zoom it opens and closes "over".
 TEST_F(ZoomSceneTest, AMiniZoomsEventsTellWhetherAZoomLiesUnderneath)
