@@ -36,6 +36,7 @@
 #include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "scene2d/BaseScene2D.h"
+#include "values/Rect.h"
 
 #include <algorithm>
 
@@ -423,11 +424,11 @@ bool CHOInventory::IsActive()
     return m_sizeMechanics && m_sizeMechanics->IsInventoryActive();
 }
 
-std::shared_ptr<CWidget> CHOInventory::GetLabelsArea()
+std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelsArea()
 {
-    if (std::shared_ptr<CWidget> area = m_labelsArea.lock())
+    if (std::shared_ptr<CHierarchyObject2D> area = m_labelsArea.lock())
         return area;
-    return std::dynamic_pointer_cast<CWidget>(GetSelf());
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf());
 }
 
 std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
@@ -437,13 +438,13 @@ std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
 
 float CHOInventory::GetLabelsAreaWidth()
 {
-    const std::shared_ptr<CWidget> area = GetLabelsArea();
+    const std::shared_ptr<CHierarchyObject2D> area = GetLabelsArea();
     return area ? area->GetWidth() : 0.0f;
 }
 
 float CHOInventory::GetLabelsAreaHeight()
 {
-    const std::shared_ptr<CWidget> area = GetLabelsArea();
+    const std::shared_ptr<CHierarchyObject2D> area = GetLabelsArea();
     return area ? area->GetHeight() : 0.0f;
 }
 
@@ -828,12 +829,25 @@ void CHOInventory::EndPunishment()
 
 // ---- Input and the frame
 
+vec2 CHOInventory::GetLogicalScreenSize() const
+{
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+        return vec2(float(project->GetBaseWidth()), float(project->GetBaseHeight()));
+    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
+        return scene->GetLogicalScreenSize();
+    return vec2(1024.0f, 768.0f);
+}
+
 void CHOInventory::GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position,
                                             int button, int /*modifiers*/)
 {
     if (button != 1)
         return;
-    m_tapped = widget;
+    // The positions are the logical screen's, which the input manager picks
+    // with; a click off the screen touches nothing new.
+    const vec2 screen = GetLogicalScreenSize();
+    if (rect(0.0f, 0.0f, screen.x, screen.y).Contains(position))
+        m_tapped = widget;
     m_tapPosition = position;
     m_tapPending = true;
     m_touchTap = false;

@@ -142,6 +142,9 @@ public:
     bool IsJustEntered() const { return m_justEntered; }
 
     // ---- Settings and state
+    // The screen the clicks are reported on: the project's base size, else
+    // the parent scene's logical screen, else 1024 x 768.
+    vec2 GetLogicalScreenSize() const;
     bool IsMiniInventory() const { return m_mini; }
     bool IsFrogInventory() const { return m_frog; }
     bool UsesOldLogic() const { return m_useOldLogic; }
@@ -153,8 +156,9 @@ public:
     const color& GetFoundColour() const { return m_foundColour; }
     const color& GetNotFoundColour() const { return m_notFoundColour; }
     float GetLabelHeight() const { return m_labelHeight; }
-    // The widget the labels go under: "Labels area", or the inventory.
-    std::shared_ptr<CWidget> GetLabelsArea();
+    // The 2D object the labels go under: "Labels area" (any 2D object), or
+    // the inventory.
+    std::shared_ptr<CHierarchyObject2D> GetLabelsArea();
     float GetLabelsAreaWidth();
     float GetLabelsAreaHeight();
     // The object the labels live under: "Labels area", or the inventory.
@@ -219,6 +223,9 @@ public:
     // Besides the base's pairs, the "Font" with the digits and signs of the
     // item counters.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
+    // A left click (button value 1) or a tap, evaluated by the next update. A
+    // click outside the logical screen (GetLogicalScreenSize) keeps the object
+    // touched before; its position still counts.
     void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
                                   int modifiers) override;
     void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;
@@ -241,7 +248,7 @@ private:
     bool m_changeFoundColour = true;
     color m_notFoundColour{1.0f, 1.0f, 1.0f, 1.0f};
     color m_foundColour{1.0f, 0.0f, 0.0f, 1.0f};
-    reference_ptr<CWidget> m_labelsArea;
+    reference_ptr<CHierarchyObject2D> m_labelsArea;
     float m_labelHeight = 30.0f;
     int m_advancedCount = 20;
     float m_advancedTime = 0.0f;

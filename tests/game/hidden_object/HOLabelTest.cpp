@@ -249,6 +249,25 @@ TEST_F(HOLabelTest, TheAreasLabelsAreReusedAndTheSurplusDestroyed)
     EXPECT_FALSE(fourth->GetParent()) << "destroyed";
     EXPECT_EQ(m_coins[2]->GetLabel(), first) << "every Coin points at its label";
 }
+
+// "Labels area" takes any 2D object, not only a widget: the labels go under
+// a plain 2D group and the layout measures the group.
+TEST_F(HOLabelTest, APlainTwoDimensionalObjectHoldsTheLabels)
+{
+    Build();
+    const auto group = Make<CHierarchyObject2D>("Group", "CHierarchyObject2D", m_inventory);
+    group->SetWidth(300.0f);
+    group->SetHeight(80.0f);
+    Refer(*m_inventory, "Labels area", group);
+    EXPECT_EQ(m_inventory->GetLabelContainer(), group);
+    EXPECT_FLOAT_EQ(m_inventory->GetLabelsAreaWidth(), 300.0f);
+    EXPECT_FLOAT_EQ(m_inventory->GetLabelsAreaHeight(), 80.0f);
+    m_run->StartHoGame();
+    const auto found = group->FindObjectsOfType(CLabel::GetStaticTypeInfo());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetCount(), 3);
+    EXPECT_TRUE(Labels().empty()) << "none under the old area";
+}
 // The inventory places labels of set widths in its area's grid; centred,
 // each takes its column's width; without a fitting grid it logs the error
 // and (old logic) leaves them where they are.

@@ -99,6 +99,32 @@ bool CTestSceneMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /
 {
     return true;
 }
+
+// Busy until the scene fast-forwards it, which runs its call once.
+class CTestFastForwardCall : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestFastForwardCall, CHierarchyObject)
+
+public:
+    bool IsBusy() const override { return !done; }
+    using CHierarchyObject::IsBusy;
+    void FastForward() override
+    {
+        done = true;
+        if (call)
+            call();
+    }
+
+    std::function<void()> call;
+    bool done = false;
+};
+
+TARVO_IMPLEMENT_CLASS(CTestFastForwardCall, 0)
+
+bool CTestFastForwardCall::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
 } // namespace Tarvo
 
 namespace
@@ -650,6 +676,35 @@ TEST_F(HiddenObjectTest, OnlyTapsOnNonItemsOfTheRunningSceneAreMisses)
     m_inventory->GlobalInputOnTap(m_wall, vec2());
     m_inventory->Update(kFrame);
     EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 1);
+}
+
+// A click counts only where it lies on the logical screen (1024 x 768 here,
+// edges included); one outside it leaves the object touched before in the
+// frame as it was.
+TEST_F(HiddenObjectTest, AClickOutsideTheScreenTouchesNothing)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    const struct
+    {
+        vec2 at;
+        bool tappedBefore;
+        int misses;
+    } cases[] = {
+        {vec2(1.0f, 1.0f), false, 1},       {vec2(1024.0f, 768.0f), false, 1}, {vec2(0.0f, 0.0f), false, 1},
+        {vec2(1500.0f, 10.0f), false, 0},   {vec2(-1.0f, 10.0f), false, 0},    {vec2(10.0f, 769.0f), false, 0},
+        {vec2(10.0f, -0.5f), false, 0},     {vec2(1500.0f, 10.0f), true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y << (c.tappedBefore ? " after a tap" : ""));
+        m_inventory->EndPunishment();
+        if (c.tappedBefore)
+            m_inventory->GlobalInputOnTap(m_wall, vec2(5.0f, 5.0f));
+        m_inventory->GlobalInputOnObjectClick(m_wall, c.at, 1, 0);
+        m_inventory->Update(kFrame);
+        EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), c.misses);
+    }
 }
 
 // A tap on a piece of a board the run hosts in its scene is the board's, no
@@ -2029,6 +2084,39 @@ TEST_F(HiddenObjectTest, TheListMovesWithItsOpenBehavioursAroundABoard)
     EXPECT_FALSE(m_inventory->IsOpening());
     EXPECT_EQ(m_inventory->GetPosition(), vec2(0.0f, 0.0f));
     EXPECT_FLOAT_EQ(m_inventory->GetColor().a, 1.0f);
+}
+
+// Asked while the scene fast-forwards, either movement starts nothing and a
+// running one stops where it is; out of it, a second close keeps the first.
+TEST_F(HiddenObjectTest, AMovementAskedDuringAFastForwardStartsNothingAndStopsARunningOne)
+{
+    static const bool registered = []
+    {
+        CTestFastForwardCall::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    BuildStudy();
+    m_inventory->CloseInventory();
+    ASSERT_TRUE(m_inventory->IsOpening());
+    m_inventory->CloseInventory();
+    EXPECT_FLOAT_EQ(m_inventory->GetProgressSpeed(), -1.0f) << "one closing movement";
+    Frames(32);
+    ASSERT_FLOAT_EQ(m_inventory->GetOpenProgress(), 0.5f);
+    for (const bool open : {false, true})
+    {
+        SCOPED_TRACE(open ? "open" : "close");
+        m_inventory->CloseInventory();
+        ASSERT_TRUE(m_inventory->IsOpening());
+        const auto caller = Make<CTestFastForwardCall>(open ? "Opener" : "Closer", "CTestFastForwardCall");
+        caller->call = [&, open] { open ? m_inventory->OpenInventory() : m_inventory->CloseInventory(); };
+        m_scene->FastForward(1);
+        ASSERT_TRUE(caller->done);
+        EXPECT_FALSE(m_inventory->IsOpening());
+        const float progress = m_inventory->GetOpenProgress();
+        Frames(8);
+        EXPECT_FLOAT_EQ(m_inventory->GetOpenProgress(), progress) << "stopped";
+    }
 }
 
 // The editor keeps both line spacings within [0, 1] and the minimum never

@@ -6,6 +6,7 @@
 #include "game/zoom/ZoomClasses.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "game/zoom/ZoomSwitcher.h"
 #include "io/MemoryStream.h"
 #include "objects/Key.h"
 #include "objects/Track.h"
@@ -761,6 +762,287 @@ TEST_F(ZoomSceneTest, TheOpeningKeysAndARefusedSecondHide)
     nodes.scene->AfterHide();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
     EXPECT_FALSE(mini->GetVisibleFlag());
+}
+
+// Every event of the scene's sequences hides a marker of its own: the events
+// fired since the last call, in this list's order, and the markers shown again.
+class SceneEvents
+{
+public:
+    SceneEvents(CHierarchy& hierarchy, const std::shared_ptr<CZoomScene>& scene)
+    {
+        for (const char* event :
+             {"OnShowFirst", "OnShowNext", "OnShow", "OnShowPopUp", "OnShowNextPopUp", "OnShowPopUpOverMiniZoom",
+              "OnShowPopUpOnlyOverMiniZoom", "OnShowMiniZoom", "OnShowMiniZoomOver", "OnShowPrev", "OnHideLast",
+              "OnHide", "OnHidePopUp", "OnHideNextPopUp", "OnHidePopUpOverMiniZoom", "OnHidePopUpOnlyOverMiniZoom",
+              "OnHideMiniZoom", "OnHideMiniZoomOver"})
+        {
+            auto marker = std::dynamic_pointer_cast<CWidget>(
+                hierarchy.CreateObject(scene->GetName() + " " + event, "CWidget", nullptr));
+            EXPECT_TRUE(marker && scene->ConnectTriggerTo(event, marker, "Hide")) << event;
+            m_markers.emplace_back(event, marker);
+        }
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> fired;
+        for (const auto& [event, marker] : m_markers)
+            if (marker && !marker->GetVisibleFlag())
+            {
+                fired.push_back(event);
+                marker->SetVisible(true);
+            }
+        return fired;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::shared_ptr<CWidget>>> m_markers;
+};
+
+std::vector<std::string> CallLines(const LogCapture& log)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : log.Lines())
+        if (const size_t at = line.find("Call: "); at != std::string::npos)
+            calls.push_back(line.substr(at));
+    return calls;
+}
+
+// A pop-up's opening and closing tell what lies underneath: nothing (first,
+// and the closing leaves an empty "Prev Content Node": last), a zoom, a
+// mini-zoom alone or a mini-zoom over a zoom; each event's log line comes
+// with it.
+TEST_F(ZoomSceneTest, APopUpsEventsTellWhatLiesUnderneath)
+{
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        const char* label;
+        bool zoom, mini;
+        Names shown, showCalls, hidden, hideCalls;
+    } cases[] = {
+        {"nothing", false, false, {"OnShowFirst", "OnShowPopUp"}, {"Call: OnShowPopUp"},
+         {"OnHideLast", "OnHidePopUp"}, {"Call: OnHidePopUp"}},
+        {"a zoom", true, false, {"OnShowPopUp", "OnShowNextPopUp"}, {"Call: OnShowPopUp", "Call: OnShowNextPopUp"},
+         {"OnHidePopUp", "OnHideNextPopUp"}, {"Call: OnHidePopUp", "Call: OnHideNextPopUp"}},
+        {"a mini-zoom", false, true, {"OnShowPopUp", "OnShowPopUpOnlyOverMiniZoom"},
+         {"Call: OnShowPopUp", "Call: OnShowPopUpOnlyOverMiniZoom"}, {"OnHidePopUp", "OnHidePopUpOnlyOverMiniZoom"},
+         {"Call: OnHidePopUp", "Call: OnHidePopUpOnlyOverMiniZoom"}},
+        {"a mini-zoom over a zoom", true, true, {"OnShowPopUp", "OnShowPopUpOverMiniZoom"},
+         {"Call: OnShowPopUp", "Call: OnShowPopUpOverMiniZoom"}, {"OnHidePopUp", "OnHidePopUpOverMiniZoom"},
+         {"Call: OnHidePopUp", "Call: OnHidePopUpOverMiniZoom"}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string name = "ZoomScene" + std::to_string(++n);
+        const SceneNodes nodes = MakeZoomScene(name, true);
+        SceneEvents events(*m_scene, nodes.scene);
+        auto zoom = Make<CZoomContent>(name + "Zoom", "CZoomContent", nodes.content);
+        auto mini = Make<CZoomContent>(name + "Mini", "CMiniZoomContent", nodes.minis);
+        auto popUp = Make<CZoomContent>(name + "PopUp", "CPopUpContent", nodes.popUps);
+        for (const auto& content : {zoom, mini, popUp})
+            content->SetVisible(false);
+        if (c.zoom)
+            Open(nodes, zoom);
+        if (c.mini)
+            Open(nodes, mini);
+        // The zoom is named as the content underneath before a mini-zoom; the
+        // mini-zoom comes back to the front before the zoom.
+        const std::shared_ptr<CZoomContent> named = c.zoom ? zoom : c.mini ? mini : nullptr;
+        const std::shared_ptr<CZoomContent> under = c.mini ? mini : named;
+        events.Take();
+
+        LogCapture log;
+        nodes.scene->SetZoomContent(popUp);
+        nodes.scene->Show();
+        EXPECT_EQ(events.Take(), c.shown);
+        EXPECT_EQ(CallLines(log), c.showCalls);
+        if (named)
+            EXPECT_EQ(log.Count("Old " + named->GetFullName()), 1u);
+        else
+            EXPECT_EQ(log.Count("ShowFirstZoom!"), 1u);
+        EXPECT_TRUE(HolderVisible(nodes.popUps));
+        nodes.scene->AfterShow();
+
+        LogCapture hiding;
+        nodes.scene->Hide();
+        EXPECT_EQ(events.Take(), c.hidden);
+        EXPECT_EQ(CallLines(hiding), c.hideCalls);
+        nodes.scene->AfterHide();
+        EXPECT_EQ(nodes.scene->GetCurrentContent(), under);
+    }
+}
+
+// Closing a zoom that covers another brings the covered one back through
+// "Show Next Node" ("OnShowPrev" with "OnHide"); "AfterHide" puts it under
+// "Content Node", whose holder takes the scale and position of the node it
+// came through, hides that node's holder and gives "Anim Group" its scale
+// back.
+TEST_F(ZoomSceneTest, AZoomBroughtBackTakesTheTransformationOfTheNodeItCameThrough)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene", true);
+    SceneEvents events(*m_scene, nodes.scene);
+    auto group = Make<CWidget>("Group", "CWidget", nodes.scene);
+    group->SetScale(vec2(0.25f, 0.25f));
+    Refer(*nodes.scene, "Anim Group", group);
+    auto first = Make<CZoomContent>("First", "CZoomContent", nodes.content);
+    auto second = Make<CZoomContent>("Second", "CZoomContent", nodes.content);
+    first->SetVisible(false);
+    second->SetVisible(false);
+    Open(nodes, first);
+    Open(nodes, second);
+    nodes.scene->AfterShowNext();
+    const auto nextHolder = std::dynamic_pointer_cast<CWidget>(nodes.next->GetParentObject());
+    const auto contentHolder = std::dynamic_pointer_cast<CWidget>(nodes.content->GetParentObject());
+    ASSERT_TRUE(nextHolder && contentHolder);
+    nextHolder->SetPosition(vec2(30.0f, 40.0f));
+    nextHolder->SetScale(vec2(0.5f, 0.75f));
+    events.Take();
+
+    nodes.scene->Hide();
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"OnShowPrev", "OnHide"}));
+    EXPECT_TRUE(IsUnder(first, nodes.next));
+    EXPECT_TRUE(HolderVisible(nodes.next));
+    EXPECT_FALSE(HolderVisible(nodes.prev)) << "nothing is left under it";
+    nodes.scene->AfterHide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), first);
+    EXPECT_TRUE(IsUnder(first, nodes.content));
+    EXPECT_EQ(contentHolder->GetPosition(), vec2(30.0f, 40.0f));
+    EXPECT_EQ(contentHolder->GetScale(), vec2(0.5f, 0.75f));
+    EXPECT_FALSE(HolderVisible(nodes.next));
+    EXPECT_EQ(group->GetScale(), vec2(1.0f, 1.0f));
+    EXPECT_TRUE(first->IsEnabled());
+    EXPECT_TRUE(nodes.scene->IsEnabled());
+}
+
+// A zoom that expired under a pop-up closes as soon as the pop-up's closing
+// ends, unless that closing was a location switch's closing of pop-ups only.
+TEST_F(ZoomSceneTest, AnExpiredZoomUnderAPopUpClosesWithItUnlessOnlyPopUpsClose)
+{
+    for (const bool popUpsOnly : {false, true})
+    {
+        SCOPED_TRACE(popUpsOnly ? "pop-ups only" : "a plain closing");
+        const std::string name = popUpsOnly ? "SwitchScene" : "PlainScene";
+        const SceneNodes nodes = MakeZoomScene(name);
+        auto zoom = Make<CZoomContent>(name + "Zoom", "CZoomContent", nodes.content);
+        auto popUp = Make<CZoomContent>(name + "PopUp", "CPopUpContent", nodes.popUps);
+        zoom->SetVisible(false);
+        popUp->SetVisible(false);
+        Open(nodes, zoom);
+        Open(nodes, popUp);
+        ASSERT_TRUE(zoom->FindProperty("Expired Counter", "")->SetValue(0));
+        ASSERT_TRUE(zoom->IsExpired());
+
+        if (popUpsOnly)
+            ASSERT_TRUE(nodes.scene->HideOnSwitch(true));
+        else
+            nodes.scene->Hide();
+        LogCapture log;
+        nodes.scene->AfterHide();
+        ASSERT_EQ(nodes.scene->GetCurrentContent(), zoom);
+        EXPECT_EQ(nodes.scene->IsInTransition(), !popUpsOnly);
+        EXPECT_EQ(log.Count("ZoomSceneHide"), popUpsOnly ? 0u : 1u);
+        if (popUpsOnly)
+            continue;
+        nodes.scene->AfterHide();
+        EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+        EXPECT_FALSE(nodes.scene->GetVisibleFlag());
+    }
+}
+
+// A mini-zoom on an empty scene opens first and its closing is the last; over
+// a zoom it opens and closes "over".
+TEST_F(ZoomSceneTest, AMiniZoomsEventsTellWhetherAZoomLiesUnderneath)
+{
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        bool zoom;
+        Names shown, hidden;
+    } cases[] = {
+        {false, {"OnShowFirst", "OnShowMiniZoom"}, {"OnHideLast", "OnHideMiniZoom"}},
+        {true, {"OnShowMiniZoom", "OnShowMiniZoomOver"}, {"OnHideMiniZoom", "OnHideMiniZoomOver"}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.zoom ? "over a zoom" : "on its own");
+        const std::string name = "ZoomScene" + std::to_string(++n);
+        const SceneNodes nodes = MakeZoomScene(name);
+        SceneEvents events(*m_scene, nodes.scene);
+        auto zoom = Make<CZoomContent>(name + "Zoom", "CZoomContent", nodes.content);
+        auto mini = Make<CZoomContent>(name + "Mini", "CMiniZoomContent", nodes.minis);
+        zoom->SetVisible(false);
+        mini->SetVisible(false);
+        if (c.zoom)
+            Open(nodes, zoom);
+        events.Take();
+        nodes.scene->SetZoomContent(mini);
+        nodes.scene->Show();
+        EXPECT_EQ(events.Take(), c.shown);
+        EXPECT_TRUE(HolderVisible(nodes.minis));
+        nodes.scene->AfterShow();
+        nodes.scene->Hide();
+        EXPECT_EQ(events.Take(), c.hidden);
+        nodes.scene->AfterHide();
+        EXPECT_EQ(nodes.scene->GetCurrentContent(), c.zoom ? zoom : nullptr);
+        EXPECT_EQ(nodes.scene->GetVisibleFlag(), c.zoom);
+    }
+}
+
+// A pop-up's rotation keys and particle node follow its opener: a plain
+// widget gives no rotation and no particles; a pop-up switcher its "Start
+// Rotation" first and the default rotation (0.5) last, or its own rotation
+// last again when the scene does not use the default.
+TEST_F(ZoomSceneTest, APopUpsRotationKeysAndParticleNodeFollowItsOpener)
+{
+    const struct
+    {
+        const char* label;
+        bool switcher, useDefault;
+        float first, last;
+        bool particles;
+    } cases[] = {
+        {"a plain widget", false, true, 0.0f, 0.0f, false},
+        {"a pop-up switcher", true, true, 0.25f, 0.5f, true},
+        {"a pop-up switcher, no default", true, false, 0.25f, 0.25f, true},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string name = "ZoomScene" + std::to_string(++n);
+        const SceneNodes nodes = MakeZoomScene(name);
+        auto particles = Make<CWidget>(name + "Particles", "CWidget", nodes.scene);
+        particles->SetVisible(!c.particles);
+        Refer(*nodes.scene, "PopUp Particle Node", particles);
+        ASSERT_TRUE(nodes.scene->FindProperty("Use Default PopUp Rotation", "")->SetValue(c.useDefault));
+        std::vector<std::shared_ptr<CKeyFloat>> keys;
+        for (const char* field : {"Rotation First Key", "Rotation Last Key"})
+        {
+            keys.push_back(Make<CKeyFloat>(name + field, "CKeyFloat", nodes.scene));
+            keys.back()->SetValue(7.0f);
+            Refer(*nodes.scene, field, keys.back(), "PopUp");
+        }
+        std::shared_ptr<CWidget> source;
+        if (c.switcher)
+        {
+            source = Make<CWidget>(name + "Switcher", "CPopupSwitcher");
+            ASSERT_TRUE(source->FindProperty("Start Rotation", "")->SetValue(0.25f));
+        }
+        else
+            source = Make<CWidget>(name + "Source", "CWidget");
+        auto popUp = Make<CZoomContent>(name + "PopUp", "CPopUpContent", nodes.popUps);
+        popUp->SetVisible(false);
+        popUp->Show(source);
+        ASSERT_EQ(nodes.scene->GetCurrentContent(), popUp);
+        EXPECT_FLOAT_EQ(keys[0]->Value(), c.first);
+        EXPECT_FLOAT_EQ(keys[1]->Value(), c.last);
+        EXPECT_EQ(particles->GetVisibleFlag(), c.particles);
+        Close(nodes);
+    }
 }
 
 // A scene whose zoom scene holds the keys of a plain scenario (one that keeps
