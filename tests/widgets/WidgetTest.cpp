@@ -460,8 +460,27 @@ TEST_F(WidgetTest, LoadingFitsWidescreenOnHandheldsButNotOnDesktopsOrMetro)
         EXPECT_FLOAT_EQ(widget->GetScale().x, s) << "device type " << c.deviceType;
         EXPECT_FLOAT_EQ(widget->GetScale().y, 2.0f * s) << "device type " << c.deviceType;
     }
-    m_core->SetDeviceTypeInfo(nullptr);
+
+    // A handheld, but a hierarchy made only to inspect content: the authored scale stays.
+    m_core->SetDeviceTypeInfo(CreateDeviceTypeInfo(1, "dev", "Device", {}, 3));
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    auto inspected = std::dynamic_pointer_cast<CWidget>(editor->CreateObject("e", "CTestWidget", nullptr));
+    ASSERT_NE(inspected, nullptr);
+    inspected->SetScale(vec2(1.0f, 2.0f));
+    ASSERT_TRUE(inspected->FindProperty("FitWidescreen", "")->SetValue(true));
+    inspected->OnLoad();
+    EXPECT_EQ(inspected->GetScale(), vec2(1.0f, 2.0f));
+    editor->Finalize();
+
+    // Without an input source the screen counts as 1024 x 768: x becomes 1, y keeps its proportion.
     m_input->SetLowLevelInputSource(nullptr);
+    auto unsourced = MakeWidget("unsourced", 0, 0, 10, 10);
+    unsourced->SetScale(vec2(2.0f, 4.0f));
+    ASSERT_TRUE(unsourced->FindProperty("FitWidescreen", "")->SetValue(true));
+    unsourced->OnLoad();
+    EXPECT_FLOAT_EQ(unsourced->GetScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(unsourced->GetScale().y, 2.0f);
+    m_core->SetDeviceTypeInfo(nullptr);
 }
 
 TEST_F(WidgetTest, TheObjectDumpOfAWidgetTellsItsInputStateAndScreenPosition)
