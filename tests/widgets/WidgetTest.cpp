@@ -192,6 +192,19 @@ TEST_F(WidgetTest, TheHitTestIsStrictWidenedByTheOffsetAndNarrowedByTheHitMap)
     EXPECT_TRUE(widget->HitTestWithOffset(vec2(95, 125), vec2(10, 0), true));
     EXPECT_FALSE(widget->HitTestWithOffset(vec2(205, 125), vec2(10, 0), true));
 
+    // The rectangle is the widget's, wherever its pivot: a pivot at the centre
+    // with the position moved along leaves the same area, hit map included.
+    widget->SetPivot(vec2(50, 25));
+    widget->SetPosition(vec2(150, 125));
+    EXPECT_EQ(widget->GetGlobalPosition(), vec2(150, 125));
+    EXPECT_TRUE(widget->HitTest(120, 110));
+    EXPECT_FALSE(widget->HitTest(180, 110)) << "the empty half of the hit map";
+    EXPECT_FALSE(widget->HitTest(205, 125));
+    widget->SetHitmapFile("");
+    widget->LoadHitmap();
+    EXPECT_TRUE(widget->HitTest(190, 140));
+    EXPECT_FALSE(widget->HitTest(140, 95));
+
     // "No Input" makes the point inside without a test, so picking passes over it.
     widget->SetNoInput(true);
     EXPECT_TRUE(widget->IsPointInside(vec2(0, 0)));
