@@ -243,5 +243,14 @@ TEST_F(InputSourceTest, PointerEnteringAndLeavingIsPolled)
     m_source->NotifyFocusLost();
     m_source->NotifyFocusGained();
     EXPECT_EQ(m_sink->calls, (Strings{"Enter", "Leave", "FocusLost", "FocusGained"}));
+
+    // Without a sink the flag stays as it was: the sink given later hears the entry.
+    m_source->SetSink(nullptr);
+    m_window.cursorOver = true;
+    m_source->UpdateMouseInside();
+    m_source->SetSink(m_sink);
+    m_sink->calls.clear();
+    m_source->UpdateMouseInside();
+    EXPECT_EQ(m_sink->calls, (Strings{"Enter"}));
 }
 } // namespace Tarvo

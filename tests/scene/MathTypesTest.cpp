@@ -75,6 +75,20 @@ TEST(MathTypes, InverseOfGeneralTransformUndoesIt)
     for (int row = 0; row < 4; ++row)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(product.m[row][c], row == c ? 1.0f : 0.0f, 1e-4f) << row << "," << c;
+
+    // Every element non-zero, so each cofactor of the adjugate counts.
+    const matrix4 full(2, 3, -1, 4, 0.5f, 1, 7, -2, 3, -4, 2, 1, 1, 2, 3, 5);
+    float det = 0;
+    inverse.Inverse(&det, full);
+    EXPECT_NEAR(det, 536.5f, 1e-3f);
+    const matrix4 left = inverse * full;
+    const matrix4 right = full * inverse;
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c)
+        {
+            EXPECT_NEAR(left.m[row][c], row == c ? 1.0f : 0.0f, 1e-5f) << row << "," << c;
+            EXPECT_NEAR(right.m[row][c], row == c ? 1.0f : 0.0f, 1e-5f) << row << "," << c;
+        }
 }
 
 TEST(MathTypes, PointAndVectorTransformsDifferByTranslation)

@@ -5,14 +5,21 @@
 
 #include "WidgetTestSupport.h"
 #include "core/DeviceTypes.h"
+#include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Function.h"
+#include "reflection/TriggerImpl.h"
 #include "support/ClientSizeSource.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -24,6 +31,124 @@ class WidgetTest : public WidgetFixture
 {
 };
 } // namespace
+
+// What content files and an editor see of every widget: the fields in their
+// order with their editor settings, the events with their arguments, the
+// functions connections call, and the defaults of a new widget.
+TEST_F(WidgetTest, TheWidgetVocabularyIsWhatContentAndTheEditorMeet)
+{
+    const struct
+    {
+        const char* name;
+        const char* prefix;
+        const char* group;
+        uint32_t flags;    // descriptor flags the field must carry
+        uint32_t flagMask; // the bit of the object flags; 0: not a bit field
+        int decimals;      // -1: not checked
+        float step;        // 0: not checked
+        const char* description;
+    } rows[] = {
+        {"No Input", "", "", kFieldFlagBit, CWidget::kNoInputFlag, -1, 0,
+         "When true, the object is transparent to input, regardless of other properties. Read the "
+         "documentation for more information."},
+        {"Enabled", "", "", kFieldFlagBit, CWidget::kEnabledFlag, -1, 0,
+         "When true, the object will receive input events. Read the documentation for more information."},
+        {"FitWidescreen", "", "", kFieldFlagBit, CWidget::kFitWidescreenFlag, -1, 0, ""},
+        {"Tag", "", "", 0, 0, -1, 0, "Tag"},
+        {"Active Area Offset", "", "", 0, 0, 1, 0.5f, ""},
+        {"Hitmap file", "", "", kFieldFileName, 0, -1, 0, "Provide a filename of a hitmap file."},
+        {"WidgetComponents", "", "", kFieldDropDown, 0, -1, 0, ""},
+        {"OnClick", "Events", "Events", kFieldDropDown, 0, -1, 0, ""},
+    };
+    const std::shared_ptr<CClassTypeInfo> type = CWidget::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetName(), "CWidget");
+    EXPECT_EQ(type->GetBaseClass()->GetName(), "CHierarchyObject2D");
+    const std::vector<std::shared_ptr<CClassField>>& own = type->GetOwnFields();
+    ASSERT_EQ(own.size(), std::size(rows));
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const CClassField& field = *own[i];
+        EXPECT_EQ(field.GetName(), row.name);
+        EXPECT_EQ(field.GetPrefix(), row.prefix);
+        EXPECT_EQ(field.GetGroup(), row.group);
+        EXPECT_EQ(field.GetFlags() & row.flags, row.flags);
+        EXPECT_EQ(field.GetFileFilter(), "");
+        EXPECT_EQ(field.GetDescription(), row.description);
+        if (row.flagMask != 0)
+        {
+            EXPECT_EQ(field.GetFlagMask(), row.flagMask);
+        }
+        if (row.decimals >= 0)
+        {
+            EXPECT_EQ(int(field.GetPrecision()), row.decimals);
+        }
+        if (row.step != 0)
+        {
+            EXPECT_FLOAT_EQ(field.GetStep(), row.step);
+        }
+        if ((row.flags & kFieldDropDown) != 0)
+        {
+            ASSERT_TRUE(field.GetListProvider());
+            const std::shared_ptr<CDropDownList> list = field.GetListProvider()();
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(list->GetItemCount(), 0);
+            EXPECT_EQ(list->GetItemName(0), "...") << "the choice of none comes first";
+        }
+    }
+
+    // The events, in registration order, after those of the bases.
+    const Strings plain = {
+        "OnMouseEnter",          "OnMouseLeave",           "OnMouseMoveOver",         "OnMouseButtonDown",
+        "OnMouseLeftButtonDown", "OnMouseRightButtonDown", "OnMouseMiddleButtonDown", "OnMouseButtonUp",
+        "OnMouseLeftButtonUp",   "OnMouseRightButtonUp",   "OnMouseMiddleButtonUp"};
+    const Strings afterClick = {"OnTouchClick",       "OnMouseClick",     "OnMouseLeftClick", "OnMouseRightClick",
+                                "OnMouseMiddleClick", "OnRotateStart",    "OnRotateUpdate",   "OnRotateEnd",
+                                "OnRotateCancel",     "OnZoomStart",      "OnZoomUpdate",     "OnZoomEnd",
+                                "OnZoomCancel",       "OnFadeInFinished", "OnFadeOutFinished"};
+    const Strings drags = {"OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel"};
+    const Strings grabs = {"OnGrabStart", "OnGrabUpdate", "OnGrabEnd", "OnGrabCancel"};
+    std::vector<std::pair<std::string, std::shared_ptr<CFunctionType>>> events;
+    for (const std::string& name : plain)
+        events.emplace_back(name, GetSignatureFunctionType<void()>());
+    events.emplace_back("OnClick", GetSignatureFunctionType<void(vec2)>());
+    for (const std::string& name : afterClick)
+        events.emplace_back(name, GetSignatureFunctionType<void()>());
+    for (const std::string& name : drags)
+        events.emplace_back(name, GetSignatureFunctionType<void(SDragGestureEventInfo*)>());
+    for (const std::string& name : grabs)
+        events.emplace_back(name, GetSignatureFunctionType<void(SGrabGestureEventInfo*)>());
+    const size_t baseTriggers = type->GetBaseClass()->GetTriggerCount();
+    ASSERT_EQ(type->GetTriggerCount(), baseTriggers + events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const std::shared_ptr<CTriggerDef> trigger = type->GetTrigger(baseTriggers + i);
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->GetName(), events[i].first);
+        EXPECT_TRUE(trigger->GetSignatureType()->IsSame(events[i].second.get())) << events[i].first;
+    }
+
+    // Connections show and hide a widget (the event's information that Show
+    // takes is not counted as an argument).
+    const std::shared_ptr<CFunctionDef> show = type->FindFunction("Show", nullptr);
+    const std::shared_ptr<CFunctionDef> hide = type->FindFunction("Hide", nullptr);
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(show->GetFunctionType()->GetArgumentCount(), 0);
+    EXPECT_EQ(hide->GetFunctionType()->GetArgumentCount(), 0);
+
+    // A new widget: enabled, taking input, not fitted to wide screens, no tag, offset or hit map.
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    EXPECT_TRUE(widget->IsEnabled());
+    EXPECT_TRUE(widget->AcceptsInput());
+    EXPECT_EQ(widget->GetObjectFlags() & CWidget::kFitWidescreenFlag, 0u);
+    EXPECT_TRUE(widget->IsTagEmpty());
+    EXPECT_EQ(widget->GetActiveAreaOffset(), vec2(0, 0));
+    EXPECT_EQ(widget->GetHitmapFile(), "");
+    EXPECT_FALSE(widget->IsFading());
+}
 
 TEST_F(WidgetTest, TheHitTestIsStrictWidenedByTheOffsetAndNarrowedByTheHitMap)
 {
@@ -67,10 +192,43 @@ TEST_F(WidgetTest, TheHitTestIsStrictWidenedByTheOffsetAndNarrowedByTheHitMap)
     EXPECT_TRUE(widget->HitTestWithOffset(vec2(95, 125), vec2(10, 0), true));
     EXPECT_FALSE(widget->HitTestWithOffset(vec2(205, 125), vec2(10, 0), true));
 
+    // The rectangle is the widget's, wherever its pivot: a pivot at the centre
+    // with the position moved along leaves the same area, hit map included.
+    widget->SetPivot(vec2(50, 25));
+    widget->SetPosition(vec2(150, 125));
+    EXPECT_EQ(widget->GetGlobalPosition(), vec2(150, 125));
+    EXPECT_TRUE(widget->HitTest(120, 110));
+    EXPECT_FALSE(widget->HitTest(180, 110)) << "the empty half of the hit map";
+    EXPECT_FALSE(widget->HitTest(205, 125));
+    widget->SetHitmapFile("");
+    widget->LoadHitmap();
+    EXPECT_TRUE(widget->HitTest(190, 140));
+    EXPECT_FALSE(widget->HitTest(140, 95));
+
     // "No Input" makes the point inside without a test, so picking passes over it.
     widget->SetNoInput(true);
     EXPECT_TRUE(widget->IsPointInside(vec2(0, 0)));
     EXPECT_FALSE(widget->AcceptsInput());
+
+    // In a hierarchy made only to inspect content the offset counts as (0, 0),
+    // so the hit map decides, and "No Input" leaves the point to the hit test.
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    auto inspected = std::dynamic_pointer_cast<CWidget>(editor->CreateObject("e", "CTestWidget", nullptr));
+    ASSERT_NE(inspected, nullptr);
+    inspected->SetPosition(vec2(100, 100));
+    inspected->SetWidth(100);
+    inspected->SetHeight(50);
+    inspected->SetActiveAreaOffset(vec2(10, 10));
+    EXPECT_FALSE(inspected->HitTest(95, 125)) << "outside the rectangle";
+    EXPECT_TRUE(inspected->HitTest(180, 125));
+    inspected->SetHitmapFile("left.hit");
+    inspected->LoadHitmap();
+    EXPECT_TRUE(inspected->HitTest(120, 125));
+    EXPECT_FALSE(inspected->HitTest(180, 125)) << "the hit map is asked";
+    inspected->SetNoInput(true);
+    EXPECT_FALSE(inspected->IsPointInside(vec2(0, 0)));
+    EXPECT_TRUE(inspected->IsPointInside(vec2(120, 125)));
+    editor->Finalize();
 }
 
 TEST_F(WidgetTest, ClickKindsFireTheirEventsInOrder)
@@ -315,8 +473,27 @@ TEST_F(WidgetTest, LoadingFitsWidescreenOnHandheldsButNotOnDesktopsOrMetro)
         EXPECT_FLOAT_EQ(widget->GetScale().x, s) << "device type " << c.deviceType;
         EXPECT_FLOAT_EQ(widget->GetScale().y, 2.0f * s) << "device type " << c.deviceType;
     }
-    m_core->SetDeviceTypeInfo(nullptr);
+
+    // A handheld, but a hierarchy made only to inspect content: the authored scale stays.
+    m_core->SetDeviceTypeInfo(CreateDeviceTypeInfo(1, "dev", "Device", {}, 3));
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    auto inspected = std::dynamic_pointer_cast<CWidget>(editor->CreateObject("e", "CTestWidget", nullptr));
+    ASSERT_NE(inspected, nullptr);
+    inspected->SetScale(vec2(1.0f, 2.0f));
+    ASSERT_TRUE(inspected->FindProperty("FitWidescreen", "")->SetValue(true));
+    inspected->OnLoad();
+    EXPECT_EQ(inspected->GetScale(), vec2(1.0f, 2.0f));
+    editor->Finalize();
+
+    // Without an input source the screen counts as 1024 x 768: x becomes 1, y keeps its proportion.
     m_input->SetLowLevelInputSource(nullptr);
+    auto unsourced = MakeWidget("unsourced", 0, 0, 10, 10);
+    unsourced->SetScale(vec2(2.0f, 4.0f));
+    ASSERT_TRUE(unsourced->FindProperty("FitWidescreen", "")->SetValue(true));
+    unsourced->OnLoad();
+    EXPECT_FLOAT_EQ(unsourced->GetScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(unsourced->GetScale().y, 2.0f);
+    m_core->SetDeviceTypeInfo(nullptr);
 }
 
 TEST_F(WidgetTest, TheObjectDumpOfAWidgetTellsItsInputStateAndScreenPosition)
