@@ -233,6 +233,39 @@ TEST_F(GfxFontTest, MissingPunctuationTakesItsReplacementsGlyph)
     EXPECT_EQ(alone.GetGlyph(0x201F).advance, alone.GetDefaultGlyph().advance);
 }
 
+// A bitmap font whose glyphs have two bits a pixel: FreeType hands them over
+// in a pixel format the pages do not take, so the cell stays empty and the
+// font is named in a warning by the time its page textures exist.
+TEST_F(GfxFontTest, AGlyphInAnUnsupportedBitmapFormatIsLoggedAndLeftEmpty)
+{
+    std::string bdf = "STARTFONT 2.3\nFONT -test-gray-medium-r-normal--16-120-96-96-p-80-iso10646-1\n"
+                      "SIZE 12 96 96 2\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 5\nPIXEL_SIZE 16\n"
+                      "FONT_ASCENT 12\nFONT_DESCENT 4\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                      "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\n"
+                      "BBX 8 16 0 -4\nBITMAP\n";
+    for (int row = 0; row < 16; ++row)
+        bdf += "FFFF\n";
+    bdf += "ENDCHAR\nENDFONT\n";
+    AddFile("gray.bdf", std::vector<uint8_t>(bdf.begin(), bdf.end()));
+    SFontDesc desc = Desc(12, 12);
+    desc.source = "gray.bdf";
+
+    LogCapture log;
+    auto instance = std::make_shared<CGfxFontInstance>();
+    ASSERT_TRUE(instance->Generate(desc, Characters(U"A"), m_device));
+    const SGlyph& glyph = instance->GetGlyph('A');
+    ASSERT_EQ(glyph.state, GlyphState::Complete);
+    ASSERT_EQ(std::pair(int(glyph.width), int(glyph.height)), std::pair(8, 16));
+    auto handle = instance->GetTextureHandle(m_device);
+    EXPECT_NE(instance->GetPageTexture(0), nullptr);
+    EXPECT_EQ(log.Count("Unsupported glyph bitmap format for char 41 in font gray.bdf"), 1u);
+    handle.reset();
+    for (uint32_t pixel : instance->BuildPagePixels(0))
+        ASSERT_EQ(pixel >> 24, 0u);
+    EXPECT_EQ(log.Count("Unsupported glyph bitmap format for char 41 in font gray.bdf"), 2u)
+        << "drawn again, the page names the glyph again";
+}
+
 TEST_F(GfxFontTest, GenerationFailsWithoutCharactersSizeFileOrDevice)
 {
     CGfxFontInstance instance;
