@@ -111,7 +111,12 @@ bool CGfxFont::HasDescriptionChanged()
     SFontDesc desc;
     if (!manager || !manager->GetDesc(m_name, desc))
         return false;
-    const bool sourceChanged = m_instance && desc.source != m_instance->GetSource();
+    // A prepared instance's source is its texture, not the font file: its
+    // key (file and generation size) tells whether the file changed.
+    bool sourceChanged = false;
+    if (m_instance)
+        sourceChanged = m_instance->IsFixed() ? CFontRegistry::MakeFontKey(desc) != m_instance->GetKey()
+                                              : desc.source != m_instance->GetSource();
     return desc.size != m_metrics.size || desc.genSize != m_metrics.genSize || sourceChanged ||
            desc.shadowColor.r != m_shadowColor.r || desc.shadowColor.g != m_shadowColor.g ||
            desc.shadowColor.b != m_shadowColor.b || desc.shadowColor.a != m_shadowColor.a ||

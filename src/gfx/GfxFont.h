@@ -102,8 +102,8 @@ public:
     // Refreshes the metrics from the font's current description (nothing
     // when it has none).
     virtual void UpdateMetrics();
-    // The description differs in size, generation size, source, shadow colour
-    // or shadow offset; false when it cannot be found.
+    // The description differs in size, generation size, font file, shadow
+    // colour or shadow offset; false when it cannot be found.
     bool HasDescriptionChanged();
 
     const SGlyph& GetGlyph(uint32_t code) const;

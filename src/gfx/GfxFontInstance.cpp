@@ -327,8 +327,12 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
                 m.advance = int16_t(slot->advance.x >> 6);
                 if (width > 0 && height > 0)
                 {
+                    // The page is first drawn from this coverage, so the
+                    // glyph's cell stays empty and is named here.
                     m.coverage.assign(size_t(width) * size_t(height), 0);
-                    CopyBitmap(bitmap, m.coverage.data(), width, height, 0, 0, width, height);
+                    if (!CopyBitmap(bitmap, m.coverage.data(), width, height, 0, 0, width, height))
+                        TARVO_RENDERER_LOG(2, "Unsupported glyph bitmap format for char %x in font %s",
+                                           unsigned(code), m_source.c_str());
                 }
                 totalWidth += width;
                 greatestWidth = std::max(greatestWidth, width);

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -562,6 +563,88 @@ TEST_F(GfxDrawablesTest, ParticlesAreRotatedColouredQuadsInOneCall)
     const SFrame empty = Draw(*emitter);
     EXPECT_TRUE(empty.rendered);
     EXPECT_EQ(empty.drawCalls, 0u);
+}
+
+// The ranges follow the particle count in steps of 30 and are rebuilt in the
+// same frame; the drawable colour reaches the vertices without new particles;
+// every state the draw changes comes back, and stage 1 ends switched off.
+TEST_F(GfxDrawablesTest, ParticleRangesFollowTheCountAndTheDrawLeavesTheStatesAsFound)
+{
+    auto emitter = std::dynamic_pointer_cast<CGfxParticleEmitter2D>(m_renderer->CreateParticleEmitter2D());
+    ASSERT_NE(emitter, nullptr);
+    SGfxParticle2D p;
+    p.width = p.height = 2.0f;
+    p.r = 1.0f;
+    p.g = 0.5f;
+    p.b = 0.0f;
+    emitter->SetTextureName("spark");
+    EXPECT_EQ(emitter->GetTextureName(), "spark");
+    EXPECT_EQ(emitter->GetImage(), nullptr) << "an unloaded emitter looks its image up at load";
+    emitter->SetParticles(std::vector<SGfxParticle2D>(29, p));
+    emitter->LoadResources();
+    EXPECT_NE(emitter->GetImage(), nullptr);
+
+    const std::vector<uint16_t> firstQuads = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    for (auto [count, vertices, indices] : {std::tuple{29, 120, 180}, {30, 240, 360}, {29, 120, 180}})
+    {
+        SCOPED_TRACE(count);
+        emitter->SetParticles(std::vector<SGfxParticle2D>(size_t(count), p));
+        const SFrame frame = Draw(*emitter);
+        EXPECT_EQ(frame.primitives, 2u * uint32_t(count));
+        EXPECT_FALSE(emitter->GetVertexRange().IsDirty());
+        EXPECT_FALSE(emitter->GetIndexRange().IsDirty());
+        ASSERT_EQ(emitter->GetVertexRange().GetCount(), vertices);
+        ASSERT_EQ(emitter->GetIndexRange().GetCount(), indices);
+        const uint16_t* written = emitter->GetIndexRange().Lock16(0, indices);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(std::vector<uint16_t>(written, written + 12), firstQuads);
+        const uint16_t last = uint16_t(vertices - 4);
+        EXPECT_EQ(std::vector<uint16_t>(written + indices - 6, written + indices),
+                  (std::vector<uint16_t>{last, uint16_t(last + 1), uint16_t(last + 2), uint16_t(last + 1),
+                                         uint16_t(last + 3), uint16_t(last + 2)}));
+        emitter->GetIndexRange().Unlock();
+    }
+
+    struct SV
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    auto firstColor = [&]
+    {
+        auto* v = static_cast<const SV*>(emitter->GetVertexRange().Lock(0, 4));
+        const uint32_t value = v ? v[3].color : 0;
+        emitter->GetVertexRange().Unlock();
+        return value;
+    };
+    EXPECT_EQ(firstColor(), 0xFFFF7F00u);
+    emitter->SetColor(color{1.0f, 1.0f, 1.0f, 0.5f});
+    Draw(*emitter);
+    EXPECT_EQ(firstColor(), 0x7FFF7F00u);
+
+    for (AlphaBlendMode mode : std::initializer_list<AlphaBlendMode>{AlphaBlend::Subtract, AlphaBlend::Additive,
+                                                                     AlphaBlend::None, AlphaBlend::ReplaceColor, 5})
+    {
+        SCOPED_TRACE(mode);
+        emitter->SetBlendMode(mode);
+        m_device->SetSrcBlend(BlendFactor::SrcAlpha);
+        m_device->SetDstBlend(BlendFactor::InvSrcAlpha);
+        m_device->SetBlendOp(BlendOp::Add);
+        m_device->EnableAlphaTest(false);
+        m_device->SetColorArg(0, 0, StageArg::Texture);
+        m_device->EnableZBuffer(true);
+        m_device->EnableStage(1, true);
+        EXPECT_TRUE(Draw(*emitter).rendered);
+        EXPECT_EQ(m_device->GetSrcBlend(), BlendFactor::SrcAlpha);
+        EXPECT_EQ(m_device->GetDstBlend(), BlendFactor::InvSrcAlpha);
+        EXPECT_EQ(m_device->GetBlendOp(), BlendOp::Add);
+        EXPECT_FALSE(m_device->IsAlphaTestEnabled());
+        EXPECT_EQ(m_device->GetColorArg(0, 0), StageArg::Texture);
+        EXPECT_TRUE(m_device->IsZBufferEnabled());
+        EXPECT_FALSE(m_device->IsStageEnabled(1));
+    }
+    m_device->EnableZBuffer(false);
 }
 
 TEST_F(GfxDrawablesTest, ParticlesBeyondSixteenBitIndicesAreNotDrawnNorWrapped)

@@ -10,8 +10,11 @@
 
 #include "GfxFontTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <tuple>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -180,6 +183,89 @@ TEST_F(GfxFontTest, MissingCharactersFallBackToTheDefaultGlyphAndNoBreakSpaceIsA
     EXPECT_EQ(instance->GetGlyph(0xA0).advance, instance->GetGlyph(0x20).advance);
 }
 
+// DejaVu Math TeX Gyre has no U+201F, U+201B and U+2011, but has '"', '\''
+// and '-': each missing one takes its replacement's glyph, and without the
+// replacement in the character set it draws as the default glyph.
+TEST_F(GfxFontTest, MissingPunctuationTakesItsReplacementsGlyph)
+{
+    const char* kMathPath = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+    if (!std::filesystem::exists(kMathPath))
+        GTEST_SKIP() << "fonts-dejavu-extra is not installed";
+    std::filesystem::copy_file(kMathPath, m_dir.Path() / "data" / "Math.ttf");
+    m_fileSystem->RefreshFileMap(nullptr);
+    const FreeTypeOracle oracle(kMathPath, 24);
+    ASSERT_TRUE(oracle.Ok());
+    const std::pair<uint32_t, uint32_t> pairs[] = {{0x201F, '"'}, {0x201B, '\''}, {0x2011, '-'}};
+    for (const auto& [missing, replacement] : pairs)
+    {
+        ASSERT_FALSE(oracle.Has(missing)) << std::hex << missing;
+        ASSERT_TRUE(oracle.Has(replacement)) << std::hex << replacement;
+    }
+    SFontDesc desc = Desc(24, 24);
+    desc.source = "Math.ttf";
+
+    LogCapture log;
+    CGfxFontInstance instance;
+    ASSERT_TRUE(instance.Generate(desc, Characters(U"A\"'-\u201F\u201B\u2011"), m_device));
+    for (const auto& [missing, replacement] : pairs)
+    {
+        SCOPED_TRACE(missing);
+        const SGlyph& glyph = instance.GetGlyph(missing);
+        const SGlyph& used = instance.GetGlyph(replacement);
+        ASSERT_EQ(used.state, GlyphState::Complete);
+        EXPECT_EQ(glyph.state, GlyphState::Replaced);
+        EXPECT_EQ(std::tie(glyph.width, glyph.height, glyph.top, glyph.left, glyph.advance, glyph.x, glyph.y),
+                  std::tie(used.width, used.height, used.top, used.left, used.advance, used.x, used.y));
+        EXPECT_EQ(glyph.page, used.page);
+        EXPECT_EQ(std::tie(glyph.u0, glyph.v0, glyph.u1, glyph.v1), std::tie(used.u0, used.v0, used.u1, used.v1));
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "Glyph for character %x doesn't exist in font file Math.ttf! Replacing with %x \n",
+                      unsigned(missing), unsigned(replacement));
+        EXPECT_EQ(log.Count(line), 1u);
+    }
+
+    // Without the replacement the character is dropped: the default box glyph.
+    CGfxFontInstance alone;
+    ASSERT_TRUE(alone.Generate(desc, Characters(U"A\u201F"), m_device));
+    EXPECT_EQ(alone.GetGlyphs().count(0x201F), 0u);
+    EXPECT_EQ(alone.GetGlyph(0x201F).page, int32_t(alone.GetPageCount()));
+    EXPECT_EQ(alone.GetGlyph(0x201F).advance, alone.GetDefaultGlyph().advance);
+}
+
+// A bitmap font whose glyphs have two bits a pixel: FreeType hands them over
+// in a pixel format the pages do not take, so the cell stays empty and the
+// font is named in a warning by the time its page textures exist.
+TEST_F(GfxFontTest, AGlyphInAnUnsupportedBitmapFormatIsLoggedAndLeftEmpty)
+{
+    std::string bdf = "STARTFONT 2.3\nFONT -test-gray-medium-r-normal--16-120-96-96-p-80-iso10646-1\n"
+                      "SIZE 12 96 96 2\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 5\nPIXEL_SIZE 16\n"
+                      "FONT_ASCENT 12\nFONT_DESCENT 4\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                      "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\n"
+                      "BBX 8 16 0 -4\nBITMAP\n";
+    for (int row = 0; row < 16; ++row)
+        bdf += "FFFF\n";
+    bdf += "ENDCHAR\nENDFONT\n";
+    AddFile("gray.bdf", std::vector<uint8_t>(bdf.begin(), bdf.end()));
+    SFontDesc desc = Desc(12, 12);
+    desc.source = "gray.bdf";
+
+    LogCapture log;
+    auto instance = std::make_shared<CGfxFontInstance>();
+    ASSERT_TRUE(instance->Generate(desc, Characters(U"A"), m_device));
+    const SGlyph& glyph = instance->GetGlyph('A');
+    ASSERT_EQ(glyph.state, GlyphState::Complete);
+    ASSERT_EQ(std::pair(int(glyph.width), int(glyph.height)), std::pair(8, 16));
+    auto handle = instance->GetTextureHandle(m_device);
+    EXPECT_NE(instance->GetPageTexture(0), nullptr);
+    EXPECT_EQ(log.Count("Unsupported glyph bitmap format for char 41 in font gray.bdf"), 1u);
+    handle.reset();
+    for (uint32_t pixel : instance->BuildPagePixels(0))
+        ASSERT_EQ(pixel >> 24, 0u);
+    EXPECT_EQ(log.Count("Unsupported glyph bitmap format for char 41 in font gray.bdf"), 2u)
+        << "drawn again, the page names the glyph again";
+}
+
 TEST_F(GfxFontTest, GenerationFailsWithoutCharactersSizeFileOrDevice)
 {
     CGfxFontInstance instance;
@@ -296,7 +382,8 @@ protected:
         // Finalize leaves the process-wide flag set until the next one starts).
         CGfxResource::SetRendererFinalizing(false);
     }
-    std::shared_ptr<CGfxFontManager> MakeManager(bool fixedData)
+    // The font index gives the printable ASCII characters, or none.
+    std::shared_ptr<CGfxFontManager> MakeManager(bool fixedData, bool indexed = true)
     {
         CGfxFontManager::SSources sources;
         sources.getDesc = [this](const std::string& name, SFontDesc& out)
@@ -307,11 +394,11 @@ protected:
             out = found->second;
             return true;
         };
-        sources.getCharacters = [](const std::string&, int, std::set<int>& out)
+        sources.getCharacters = [indexed](const std::string&, int, std::set<int>& out)
         {
-            for (int c = 0x20; c < 0x7F; ++c)
+            for (int c = 0x20; c < 0x7F && indexed; ++c)
                 out.insert(c);
-            return true;
+            return indexed;
         };
         sources.useFixedData = [fixedData] { return fixedData; };
         sources.getDevice = [this] { return m_device; };
@@ -362,6 +449,29 @@ TEST_F(GfxFontManagerTest, AStaticFontWithoutPreparedDataFailsAndADynamicOneIsGe
     EXPECT_EQ(log.Count("Failed to load fixed data"), 1u);
 }
 
+TEST_F(GfxFontManagerTest, AFontThatCannotBeGeneratedIsLoggedByNameAndKey)
+{
+    const struct
+    {
+        const char* what;
+        SFontDesc desc;
+        bool indexed;
+        const char* message;
+    } cases[] = {
+        {"no characters", Desc(24, 24), false, "Failed to load data for font broken (DEJAVUSANS_TTF_24)."},
+        {"generation size 0", Desc(12, 0), true, "Failed to load data for font broken (DEJAVUSANS_TTF_0)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_descs["broken"] = c.desc;
+        auto manager = MakeManager(false, c.indexed);
+        LogCapture log;
+        EXPECT_EQ(manager->Get("broken"), nullptr);
+        EXPECT_EQ(log.Count(c.message), 1u);
+    }
+}
+
 TEST_F(GfxFontManagerTest, ARebuildAfterADescriptionChangeTakesTheNewSize)
 {
     m_descs["title"] = Desc(24, 24);
@@ -380,5 +490,42 @@ TEST_F(GfxFontManagerTest, ARebuildAfterADescriptionChangeTakesTheNewSize)
     EXPECT_NE(title->GetInstance(), shared);
     EXPECT_EQ(body->GetInstance(), shared); // the other font keeps the old instance
     EXPECT_EQ(manager->FindInstance("DEJAVUSANS_TTF_24"), nullptr);
+}
+
+// A prepared font's instance names its texture, not the font file: the
+// description is unchanged until its font file, size, generation size or
+// shadow changes, and a refresh keeps the instance.
+TEST_F(GfxFontManagerTest, APreparedFontIsUnchangedUntilItsDescriptionChanges)
+{
+    AddFile("DEJAVUSANS_TTF_24.desc", MakeDesc(2, 2, "dejavu_24.png"));
+    m_descs["prepared"] = Desc(24, 24);
+    auto manager = MakeManager(true);
+    auto font = manager->Get("prepared");
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->GetInstance()->IsFixed());
+    const auto instance = font->GetInstance();
+    EXPECT_FALSE(font->HasDescriptionChanged());
+    font->OnRefresh();
+    EXPECT_EQ(font->GetInstance(), instance);
+    EXPECT_EQ(manager->FindInstance("DEJAVUSANS_TTF_24"), instance);
+
+    const struct
+    {
+        const char* what;
+        std::function<void(SFontDesc&)> change;
+    } changes[] = {
+        {"font file", [](SFontDesc& d) { d.source = "Other.ttf"; }},
+        {"size", [](SFontDesc& d) { d.size = 30; }},
+        {"generation size", [](SFontDesc& d) { d.genSize = 30; }},
+        {"shadow offset", [](SFontDesc& d) { d.shadowOffset = vec2(1.0f, 1.0f); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        SFontDesc changed = Desc(24, 24);
+        c.change(changed);
+        m_descs["prepared"] = changed;
+        EXPECT_TRUE(font->HasDescriptionChanged());
+    }
 }
 } // namespace
