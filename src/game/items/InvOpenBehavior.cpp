@@ -1,6 +1,6 @@
 #include "game/items/InvOpenBehavior.h"
 
-#include "game/items/InventoryBase.h"
+#include "game/items/Inventory.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -162,7 +162,8 @@ CInvOpenBehaviorItemsBlock::~CInvOpenBehaviorItemsBlock() = default;
 void CInvOpenBehaviorItemsBlock::ApplyProgress(float progress,
                                                const std::shared_ptr<CHierarchyObject2D>& target)
 {
-    const auto inventory = std::dynamic_pointer_cast<CInventoryBase>(target);
+    // Only the game inventory: any other bar keeps its own rule.
+    const auto inventory = std::dynamic_pointer_cast<CInventory>(target);
     if (!inventory)
         return;
     inventory->SetShown(m_blockThreshold < InvOpenBehaviorFile::Clamp01(progress));

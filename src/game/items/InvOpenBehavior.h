@@ -14,8 +14,9 @@
 //   frame) runs from "Start" to "End", eased by a half sine unless "Linear".
 //   GetProgressAt is its inverse: the progress at which the target would
 //   stand where a global point projects onto the Start-End line.
-// - CInvOpenBehaviorItemsBlock: "Time"; an inventory target counts as shown
-//   (its items take input) only while the progress is above "Block Threshold".
+// - CInvOpenBehaviorItemsBlock: "Time"; a target that is the game inventory
+//   (CInventory) counts as shown (its items take input) only while the
+//   progress is above "Block Threshold"; any other target is left alone.
 //
 // Nothing is logged. Main thread only.
 #include "game/services/OpenBehavior.h"

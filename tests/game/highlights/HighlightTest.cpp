@@ -361,7 +361,11 @@ TEST_F(ScreenHighlightTest, ActionsRefuseADanglingTargetAndPassAForeignOne)
         EXPECT_FALSE(empty->DoFireAction());
         auto foreign = Make<CActionLogic>(std::string(className) + "Foreign", className);
         Refer(*foreign, "Highlight", stranger);
-        EXPECT_TRUE(foreign->DoFireAction());
+        {
+            LogCapture log;
+            EXPECT_TRUE(foreign->DoFireAction());
+            EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "nothing is logged";
+        }
         auto dangling = Make<CActionLogic>(std::string(className) + "Dangling", className);
         Refer(*dangling, "Highlight", gone);
         m_scene->DestroyObject(gone);

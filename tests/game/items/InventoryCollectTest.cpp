@@ -687,6 +687,148 @@ TEST_F(ObjectFlight, AnItemFlightWhoseItemDiesVanishesSilently)
     EXPECT_EQ(TakeEvents(*m_log), Strings{});
 }
 
+// An item flight made by hand, carrying a plain panel: a rest at a point,
+// then a leg to a target that moves away while it is flown.
+class HandMadeFlight : public InventoryBar
+{
+protected:
+    void SetUp() override
+    {
+        InventoryBar::SetUp();
+        carrier = std::dynamic_pointer_cast<CPanel>(scene->CreateObject("Carrier", "CPanel", scene->GetRoot()));
+        goal = std::dynamic_pointer_cast<CHierarchyObject2D>(
+            scene->CreateObject("Goal", "CHierarchyObject2D", scene->GetRoot()));
+        flight = std::dynamic_pointer_cast<CItemFlight>(scene->CreateObject("Hand", "CItemFlight", FlightRoot()));
+        probe = Probe("Finished");
+        ASSERT_TRUE(carrier && goal && flight && probe);
+        goal->SetGlobalPosition(vec2(700.0f, 600.0f));
+        flight->SetStartPosition(100.0f, 200.0f);
+        flight->SetSpeed(300.0f);
+        flight->SetFlightObject(carrier, false);
+        flight->AddTargetPoint(vec2(512.0f, 300.0f), 1.0f, 1.0f, 0.5f);
+        flight->AddTarget(goal, 0.5f, 0.5f, 0.0f);
+        ASSERT_TRUE(flight->ConnectTriggerTo("OnFinished", probe, "Note"));
+    }
+    std::shared_ptr<CPanel> carrier;
+    std::shared_ptr<CHierarchyObject2D> goal;
+    std::shared_ptr<CItemFlight> flight;
+    std::shared_ptr<CInventoryNoteProbe> probe;
+};
+
+// The speed modulation above 1 is only the default's; a set value is kept
+// within 0..1.
+TEST_F(HandMadeFlight, TheSpeedModulationIsKeptWithinZeroAndOne)
+{
+    EXPECT_FLOAT_EQ(flight->GetSpeedModulation(), 1.5f);
+    const struct
+    {
+        float set;
+        float kept;
+    } rows[] = {{1.5f, 1.0f}, {0.25f, 0.25f}, {-2.0f, 0.0f}};
+    for (const auto& row : rows)
+    {
+        flight->SetSpeedSinMultiplier(row.set);
+        EXPECT_FLOAT_EQ(flight->GetSpeedModulation(), row.kept) << row.set;
+    }
+}
+
+// A fast-forward ends the leg being flown at once, rest and all, and the
+// next leg starts from there; the moving target is followed while the outer
+// control points stay where the planning put them.
+TEST_F(HandMadeFlight, AFastForwardEndsTheFirstLegAndTheSecondFollowsItsTarget)
+{
+    flight->StartFlight();
+    EXPECT_EQ(flight->GetGlobalPosition(), vec2(100.0f, 200.0f));
+    Step(2);
+    ASSERT_TRUE(flight->IsActive());
+    ASSERT_EQ(flight->GetLegs().size(), 2u);
+    flight->FastForward();
+    EXPECT_EQ(flight->GetLegs().size(), 1u) << "the first leg and its rest are over";
+    EXPECT_FALSE(flight->IsWaiting());
+    EXPECT_TRUE(flight->IsActive());
+    EXPECT_EQ(flight->GetGlobalPosition(), vec2(512.0f, 300.0f));
+    EXPECT_EQ(flight->GetControlPoint(1), vec2(512.0f, 300.0f));
+    EXPECT_EQ(flight->GetControlPoint(2), vec2(700.0f, 600.0f));
+    EXPECT_EQ(probe->notes, 0);
+
+    const vec2 outer0 = flight->GetControlPoint(0);
+    const vec2 outer3 = flight->GetControlPoint(3);
+    goal->SetGlobalPosition(vec2(650.0f, 650.0f));
+    Step(1);
+    EXPECT_EQ(flight->GetControlPoint(2), vec2(650.0f, 650.0f));
+    EXPECT_EQ(flight->GetControlPoint(0), outer0);
+    EXPECT_EQ(flight->GetControlPoint(3), outer3);
+    const std::weak_ptr<CItemFlight> watched = flight;
+    flight.reset();
+    for (int i = 0; i < 640 && !watched.expired(); ++i)
+        Step(1);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(probe->notes, 1);
+    EXPECT_EQ(carrier->GetParentObject(), scene->GetRoot()) << "the carried object stays where it was";
+}
+
+// The trail of an ended flight stays under the flight's parent, named after
+// the flight, and no longer emits.
+TEST_F(HandMadeFlight, TheTrailOutlivesTheFlightUnderItsParent)
+{
+    flight->SetParticleTemplate(Find<CParticleEffect2D>("Screen.HUD.Trail"));
+    flight->SetParticleEnabled(true);
+    flight->StartFlight();
+    const std::shared_ptr<CParticleEffect2D> trail = flight->GetTrailParticle();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->GetParentObject(), flight);
+    EXPECT_TRUE(trail->IsEmitting());
+    flight->FastForward();
+    flight->FastForward();
+    EXPECT_EQ(probe->notes, 1);
+    EXPECT_EQ(trail->GetName(), "Hand__particle");
+    EXPECT_EQ(trail->GetParentObject(), FlightRoot());
+    EXPECT_FALSE(trail->IsEmitting());
+}
+
+// The zoom that holds the last target closing fades the flight out over a
+// quarter of a second; the flight flies on and lands all the same, and the
+// zoom's hook goes with the fade.
+TEST_F(HandMadeFlight, AClosingZoomFadesTheFlightThatStillLands)
+{
+    const auto zoom = scene->CreateObject("Zoom", "CZoomContent", scene->GetRoot());
+    ASSERT_NE(zoom, nullptr);
+    const auto inZoom = std::dynamic_pointer_cast<CHierarchyObject2D>(
+        scene->CreateObject("Spot", "CHierarchyObject2D", zoom));
+    ASSERT_NE(inZoom, nullptr);
+    inZoom->SetGlobalPosition(vec2(400.0f, 400.0f));
+    flight->AddTarget(inZoom, 1.0f, 1.0f, 0.0f);
+    flight->StartFlight();
+    // The hook is there (taken off and put back as it was).
+    ASSERT_TRUE(zoom->DisconnectTriggerFrom("OnHiding", flight, "OnZoomClosed"));
+    ASSERT_TRUE(zoom->ConnectTriggerTo("OnHiding", flight, "OnZoomClosed"));
+    Step(2);
+    const float before = flight->GetColor().a;
+    zoom->FireTrigger("OnHiding");
+    Step(8);
+    EXPECT_LT(flight->GetColor().a, before);
+    EXPECT_GT(flight->GetColor().a, 0.0f);
+    Step(8);
+    EXPECT_FLOAT_EQ(flight->GetColor().a, 0.0f) << "faded out in 16 updates of 1/64 s";
+    EXPECT_FALSE(zoom->DisconnectTriggerFrom("OnHiding", flight, "OnZoomClosed")) << "the hook went";
+    const std::weak_ptr<CItemFlight> watched = flight;
+    flight.reset();
+    for (int i = 0; i < 640 && !watched.expired(); ++i)
+        Step(1);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(probe->notes, 1) << "it landed";
+}
+
+// A carried item's "Hotspot Offset" is taken off the start position.
+TEST_F(HandMadeFlight, AnItemStartsAtTheStartPositionLessItsHotspotOffset)
+{
+    const std::shared_ptr<CItem> key = Item("Key");
+    ASSERT_TRUE(SetPropertyValue(*key, "Hotspot Offset", std::string("10:5")));
+    flight->SetFlightObject(key, true);
+    flight->StartFlight();
+    EXPECT_EQ(flight->GetGlobalPosition(), vec2(90.0f, 195.0f));
+}
+
 // ---- 7. Saves
 
 TEST_F(InventoryBar, ASaveWhileAnItemFliesKeepsItLanded)
