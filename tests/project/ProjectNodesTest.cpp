@@ -445,6 +445,18 @@ TEST_F(ProjectNodes, TheNodesRegisterTheirFieldsInOrderWithTheEditorsTexts)
         {"CProject_CutScene", {}},
         {"CProject_Dashboard", {}},
         {"CProject_StrategyGuide", {}},
+        {"CPlatformGroupBinding", {{"Platform", "", "", kFieldEnumerated}, {"Groups", "", "", 0}}},
+        {"CProject_PortingSettings", {{"Platform Groups Map", "", "", kFieldDropDown}}},
+        {"CProject_TapSettings",
+         {{"Tap In Menu", "", "", 0},
+          {"Tap In Game", "", "", 0},
+          {"Miss Tap In Menu", "", "", 0},
+          {"Miss Tap In Game", "", "", 0},
+          {"Miss Tap In HO", "", "", 0},
+          {"Enable Touch Effects On Switchers", "", "", 0},
+          {"Miss Tap Count In Game", "", "", 0},
+          {"Minimal HOItem size in cm", "", "", 0}}},
+        {"CProject_Settings", {}},
     };
     for (const auto& c : cases)
     {
@@ -466,6 +478,20 @@ TEST_F(ProjectNodes, TheNodesRegisterTheirFieldsInOrderWithTheEditorsTexts)
             }
         }
     }
+
+    // New members of "Platform Groups Map" are chosen among the binding classes.
+    const auto map = CProject_PortingSettings::GetStaticTypeInfo()->FindField("Platform Groups Map", "");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->GetListProvider());
+    const std::shared_ptr<CDropDownList> classes = map->GetListProvider()();
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(classes->GetType(), kTypeIdString);
+    std::vector<std::string> names;
+    for (int i = 0; i < classes->GetItemCount(); ++i)
+        names.push_back(classes->GetItemName(i));
+    EXPECT_NE(std::find(names.begin(), names.end(), "CPlatformGroupBinding"), names.end())
+        << ::testing::PrintToString(names);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "CProject_TapSettings"), names.end());
 }
 
 // ---- The hand-written project

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace Tarvo::Test
 {
 TARVO_IMPLEMENT_CLASS(CScanPicture, 0)
@@ -98,9 +100,13 @@ TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
     EXPECT_NE(std::find(names.begin(), names.end(), "creak.ogg by " + door->GetFullName()), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "lamp.png by " + lamp->GetFullName()), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "SIGN_TEXT by " + sign->GetFullName()), names.end());
-    ASSERT_EQ(scan.fontTexts.size(), 1u);
-    EXPECT_EQ(scan.fontTexts[0].fontName, "Title");
-    EXPECT_EQ(scan.fontTexts[0].text, "SIGN_TEXT");
+    // Every object with a font name property pairs it with each of its texts,
+    // empty ones included.
+    std::vector<std::string> fontTexts;
+    for (const auto& use : scan.fontTexts)
+        fontTexts.push_back(use.fontName + "|" + use.text + "|" + use.usage.objectFullName);
+    EXPECT_EQ(fontTexts, (std::vector<std::string>{"||" + door->GetFullName(), "||" + lamp->GetFullName(),
+                                                   "Title|SIGN_TEXT|" + sign->GetFullName()}));
 
     CNewResourceInformationManager records;
     records.SetProjectFileName((m_dir.Path() / "demo.kelmproject").string());
@@ -115,6 +121,9 @@ TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
     EXPECT_EQ(records.FindResourceInfo("creak.ogg")->GetKind(), kResourceKindSound);
     ASSERT_NE(records.FindResourceInfo("title"), nullptr);
     EXPECT_EQ(records.FindResourceInfo("title")->GetKind(), kResourceKindFont);
+    ASSERT_NE(records.FindResourceInfo("empty_font_name"), nullptr);
+    EXPECT_EQ(records.FindResourceInfo("empty_font_name")->GetUserNames(),
+              (std::vector<std::string>{door->GetFullName(), lamp->GetFullName()}));
 
     CTextureInformationManager textures;
     textures.Scan(scan);
@@ -161,5 +170,38 @@ TEST_F(HierarchyScan, TheLastUseOfASoundInTheWalkDecidesItsCategory)
         EXPECT_EQ(sound->GetUserNames().size(), 2u);
         scene->Finalize();
     }
+}
+
+// A text left empty in the scene (set while the game runs) still needs its
+// font: the font gets a record with the object as its user, and the texts
+// that other objects draw with it join the same record.
+TEST_F(HierarchyScan, AnEmptyTextStillRecordsItsFont)
+{
+    auto scene = CreateHierarchy(false);
+    ASSERT_NE(scene, nullptr);
+    scene->EnsureRoot();
+    auto score = Picture(scene, "Score", "");
+    auto title = Picture(scene, "Title", "");
+    auto blank = Picture(scene, "Blank", "");
+    ASSERT_TRUE(score && title && blank);
+    score->font = "Digits";
+    title->font = "DIGITS";
+    title->caption = "TITLE_TEXT";
+
+    SResourceScan scan;
+    CollectHierarchyReferences(*scene, SResourceUsage(), scan);
+    CNewResourceInformationManager records;
+    records.SetProjectFileName((m_dir.Path() / "demo.kelmproject").string());
+    records.Refresh(scan);
+
+    const auto digits = std::dynamic_pointer_cast<CFontResourceInfo>(records.FindResourceInfo("digits"));
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(digits->GetUserNames(), (std::vector<std::string>{score->GetFullName(), title->GetFullName()}));
+    EXPECT_EQ(digits->GetTexts(), (std::set<std::string>{"", "TITLE_TEXT"}));
+    EXPECT_EQ(digits->GetState(), kResourceUsed);
+    const auto none = std::dynamic_pointer_cast<CFontResourceInfo>(records.FindResourceInfo("empty_font_name"));
+    ASSERT_NE(none, nullptr) << "an object that draws with no font name";
+    EXPECT_EQ(none->GetUserNames(), std::vector<std::string>{blank->GetFullName()});
+    scene->Finalize();
 }
 } // namespace Tarvo::Test

@@ -415,6 +415,25 @@ TEST_F(HierarchyBuildTest, AMemberThatCannotMoveKeepsItsGroupAndEndsThePass)
               (std::vector<KELM_GUID>{b->GetGUID(), c->GetGUID(), taken->GetGUID(), a->GetGUID()}));
 }
 
+// The statistics line counts the root: a document of its root alone gathers
+// one object and keeps it; an empty marked group goes even when its parent's
+// anchor names it.
+TEST_F(HierarchyBuildTest, TheRootIsGatheredAndAnEmptyNamedGroupGoes)
+{
+    auto bare = MakeHierarchy("Bare");
+    LogCapture log;
+    bare->BuildHierarchy(nullptr);
+    EXPECT_EQ(log.Count(" Removed objects: 0 form 1, [TOTAL: "), 1u);
+    EXPECT_TRUE(bare->HasRoot());
+
+    auto scene = MakeHierarchy("Town");
+    const auto holder = Make(scene, "Holder", nullptr, "CBuildHolder");
+    Marked(Make(scene, "Group", holder, "CGroup"));
+    scene->BuildHierarchy(nullptr);
+    EXPECT_EQ(holder->GetChildCount(), 0);
+    EXPECT_EQ(log.Count(" Removed objects: 1 form 2, [TOTAL: "), 1u);
+}
+
 TEST_F(HierarchyBuildTest, LipsyncCommentActionsPrepareOnceEach)
 {
     auto scene = MakeHierarchy("Town");

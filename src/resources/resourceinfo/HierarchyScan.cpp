@@ -73,11 +73,10 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
                     scan.namedStrings.push_back({std::move(value), usage, ++scan.steps});
             std::vector<std::pair<std::string, std::string>> pairs;
             sceneObject->GatherFontTexts(pairs);
+            // Every pair, an empty text included: a label whose text is set
+            // while the game runs still needs its font.
             for (auto& [font, text] : pairs)
-            {
-                if (!text.empty())
-                    scan.fontTexts.push_back({font, text, usage, ++scan.steps});
-            }
+                scan.fontTexts.push_back({std::move(font), std::move(text), usage, ++scan.steps});
         }
 
         const int count = object->GetPropertyCount();

@@ -5,8 +5,8 @@
 //   - one reference per non-empty value of its file-name and display-text
 //     properties (each element of a list property), with the object and the
 //     property's field flags as the use;
-//   - one font text per pair of font name and non-empty text that it draws
-//     (an empty text draws nothing and needs no font).
+//   - one font text per pair of font name and text that it gathers, an empty
+//     text included (a text set while the game runs still needs the font).
 // An object whose "Lipsync" refers to an object of the hierarchy gives that
 // object's "Character File" as the lip character of its uses.
 // Each use also names the scene that holds the object (its scene type and
