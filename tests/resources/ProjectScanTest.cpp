@@ -358,6 +358,38 @@ TEST_F(ProjectScan, RefreshOverTheProjectAndTheFileSystemKeepsTheAutomaticRefres
     EXPECT_TRUE(CKelm::GetServiceSlots().fileSystem->FileExists("new.png"));
 }
 
+// The start-up project named as the data folders know it: its settings file
+// is made beside the project (not in the working folder), and the next
+// manager reads that file.
+TEST_F(ProjectScan, TheSettingsFileOfTheStartupProjectLiesBesideTheProject)
+{
+    Write("demo.kelmproject", "<HIERARCHY/>");
+    Mount();
+    m_config->SetString("STARTUP_PROJECT", "demo.kelmproject");
+    const std::filesystem::path file = m_dir.Path() / "Game" / "demo.kelmresources";
+    {
+        CNewResourceInformationManager records;
+        ASSERT_NE(records.GetResourcesSettings(), nullptr);
+        EXPECT_EQ(records.GetSettingsName(), "demo.kelmresources");
+        ASSERT_TRUE(std::filesystem::exists(file));
+    }
+    CResourcesSettings edited;
+    ASSERT_TRUE(edited.Load(file.string()));
+    EXPECT_EQ(edited.GetAllObjects().size(), 5u);
+    ASSERT_NE(edited.GetRoot()->CreateChild("notes", "CProject_Resources"), nullptr);
+    ASSERT_TRUE(edited.Save(file.string()));
+
+    CNewResourceInformationManager next;
+    ASSERT_NE(next.GetResourcesSettings(), nullptr);
+    ASSERT_NE(next.GetResourcesSettings()->GetRoot(), nullptr);
+    EXPECT_NE(next.GetResourcesSettings()->GetRoot()->FindChildByName("notes"), nullptr)
+        << "the next manager reads the file beside the project";
+    next.SaveResourcesSettingsHierarchy();
+    CResourcesSettings saved;
+    ASSERT_TRUE(saved.Load(file.string()));
+    EXPECT_NE(saved.GetRoot()->FindChildByName("notes"), nullptr) << "and saves it there";
+}
+
 // A new resources file is made by the whole run over the project: it scans
 // (between one start and one finish for the listeners), fills a fresh tree's
 // state folders from the lists and saves it.

@@ -29,6 +29,29 @@ std::string FoldFileName(const std::string& name)
     Util::ToLowerAscii(folded);
     return folded;
 }
+
+// The file the settings are read from and written to. A project that the
+// data folders map as a plain file has its settings beside it: where the data
+// folders map the settings file, else in the project's own folder. Any other
+// name is taken as a path of its own.
+std::string SettingsFilePath(const std::shared_ptr<IFileSystem>& fileSystem, const std::string& project,
+                             const std::string& settingsName)
+{
+    if (!fileSystem)
+        return settingsName;
+    if (fileSystem->FileExists(settingsName) && !fileSystem->GetRootOfFile(settingsName).empty())
+    {
+        const std::string mapped = fileSystem->GetFullPath(settingsName);
+        if (!mapped.empty())
+            return mapped;
+    }
+    if (fileSystem->GetRootOfFile(project).empty())
+        return settingsName;
+    const std::string projectPath = fileSystem->GetFullPath(project);
+    if (projectPath.size() <= 7)
+        return settingsName;
+    return projectPath.substr(0, projectPath.size() - 7) + "resources";
+}
 } // namespace
 
 // ---- CDataFolderView
@@ -104,17 +127,19 @@ void CNewResourceInformationManager::LoadResourcesSettingsHierarchy()
         return;
     }
     m_settingsName = project.substr(0, project.size() - 7) + "resources";
+    IEngineHost* host = EngineHost::Get();
+    m_settingsPath = SettingsFilePath(host != nullptr ? host->GetFileSystem() : nullptr, project, m_settingsName);
     auto settings = std::make_unique<CResourcesSettings>();
-    if (GetDefaultDurableFileOps().Exists(Platform::ResolvePath(m_settingsName)))
+    if (GetDefaultDurableFileOps().Exists(Platform::ResolvePath(m_settingsPath)))
     {
         // A file that exists but cannot be read stays as it is: it is never
         // replaced by the default tree, which would lose the authors' options.
-        settings->Load(m_settingsName);
+        settings->Load(m_settingsPath);
         m_settings = std::move(settings);
         return;
     }
     settings->BuildDefault();
-    settings->Save(m_settingsName);
+    settings->Save(m_settingsPath);
     m_settings = std::move(settings);
 }
 
@@ -138,7 +163,7 @@ void CNewResourceInformationManager::SaveResourcesSettingsHierarchy()
         TARVO_LOG_ERROR(1, "Resources settings %s were not loaded; not saved", m_settingsName.c_str());
         return;
     }
-    m_settings->Save(m_settingsName);
+    m_settings->Save(m_settingsPath);
 }
 
 std::shared_ptr<CResourceInfo> CNewResourceInformationManager::FindResourceInfo(const std::string& name) const

@@ -6,6 +6,9 @@
 //
 // The settings file of the project "x.kelmproject" is "x.kelmresources": the
 // project file name with its last seven characters replaced by "resources".
+// It lies beside the project: for a project that the engine's data folders
+// map, the settings file they map, or else the one in the project's folder
+// (made there when there is none); any other name is a path of its own.
 // The project file name comes from SetProjectFileName or, when none was set,
 // from the setting "STARTUP_PROJECT" of the running engine. A name of seven
 // characters or fewer logs "STARTUP_PROJECT not set" and leaves the manager
@@ -186,6 +189,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<CResourceInfo>> m_fileRecordsByFoldedName;
     std::unique_ptr<CResourcesSettings> m_settings;
     std::string m_settingsName;
+    std::string m_settingsPath; // the file on disk, beside the project (see the top of this file)
     std::string m_projectFileName;
     CResourceProgressReporter m_reporter;
     int m_ownerTag = 0;
