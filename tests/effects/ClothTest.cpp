@@ -8,6 +8,8 @@
 #include "effects/VertexImage.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
@@ -432,6 +434,67 @@ TEST_F(ClothTest, NothingMovesInAnEditorHierarchy)
     ASSERT_NE(cloth->GetDrawable(), nullptr);
     m_loaded->Update(0.5f);
     EXPECT_EQ(MeshOf(cloth->GetDrawable()).positions[1].x, 30.0f);
+}
+
+// What content names: each cloth's fields in order with their editor group,
+// default and description (the blend modes and the cloth type are lists of
+// editor option 64); only the texture of the CCloth2D sits in "|Graphics".
+TEST_F(ClothTest, TheClothsRegisterTheirFieldsInOrderWithGroupsAndDefaults)
+{
+    struct SField
+    {
+        const char* name;
+        const char* value;
+        const char* group;
+        const char* description;
+        uint32_t intOption;
+    };
+    const char* const blend = "The texture will blend with the background using the selected method.";
+    const std::vector<SField> simple = {
+        {"Alpha Blend Mode", "0", "", blend, 64}, {"Texture Name", "", "", "", 0},
+        {"Columns Count", "3", "", "", 0},        {"Rows Count", "1", "", "", 0},
+        {"Column Amplitude", "0.1", "", "", 0},   {"Column Speed", "1", "", "", 0},
+        {"Column Phase shift", "137", "", "", 0}, {"Column Start Phase", "0", "", "", 0},
+        {"Row Amplitude", "0.1", "", "", 0},      {"Row Speed", "1", "", "", 0},
+        {"Row Phase shift", "137", "", "", 0},    {"Row Start Phase", "0", "", "", 0}};
+    const std::vector<SField> cloth2D = {
+        {"Alpha Blend Mode", "0", "", blend, 64},
+        {"Texture Name", "", "|Graphics", "", 0},
+        {"Cloth type", "0", "", "Select the type of the animation effect.", 64},
+        {"Points Description", CCloth2D::kDefaultPointsDescription, "", "", 0},
+        {"Points DescriptionRelative", CCloth2D::kDefaultRelativePointsDescription, "", "", 0},
+        {"Time multiplier", "1", "", "", 0},
+        {"X const amplitude", "0", "", "", 0},
+        {"X incremental amplitude", "-20", "", "", 0},
+        {"X speed", "10", "", "", 0},
+        {"X density", "10", "", "", 0},
+        {"Y const amplitude", "5", "", "", 0},
+        {"Y incremental amplitude", "0", "", "", 0},
+        {"Y speed", "10", "", "", 0},
+        {"Y density", "10", "", "", 0},
+        {"X global phase shift", "0", "", "", 0},
+        {"Y global phase shift", "0", "", "", 0}};
+    const std::shared_ptr<CRttiClass> objects[] = {Make<CSimpleCloth>("CSimpleCloth", "curtain"),
+                                                   Make<CCloth2D>("CCloth2D", "flag")};
+    const std::vector<SField>* tables[] = {&simple, &cloth2D};
+    for (size_t k = 0; k < 2; ++k)
+    {
+        ASSERT_NE(objects[k], nullptr);
+        const auto& fields = objects[k]->GetClassTypeInfo()->GetOwnFields();
+        const std::vector<SField>& table = *tables[k];
+        ASSERT_EQ(fields.size(), table.size()) << k;
+        for (size_t i = 0; i < table.size(); ++i)
+        {
+            const CClassField& field = *fields[i];
+            EXPECT_EQ(field.GetName(), table[i].name);
+            std::string value;
+            EXPECT_TRUE(field.ToString(objects[k].get(), value)) << table[i].name;
+            EXPECT_EQ(value, table[i].value) << table[i].name;
+            EXPECT_EQ(field.GetGroup(), table[i].group) << table[i].name;
+            EXPECT_EQ(field.GetDescription(), table[i].description) << table[i].name;
+            EXPECT_EQ(field.GetIntOption(), table[i].intOption) << table[i].name;
+        }
+    }
 }
 
 TEST_F(ClothTest, TheClothTypeListNamesTheFourTypes)
