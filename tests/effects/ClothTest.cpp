@@ -8,6 +8,8 @@
 #include "effects/VertexImage.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
@@ -116,6 +118,93 @@ TEST_F(ClothTest, TheDefaultSimpleClothSwaysItsInnerColumnsWithTheirPhases)
     EXPECT_EQ(mesh.positions[5 + 0].y, 0.0f);
     EXPECT_EQ(mesh.positions[4 + 1].x, mesh.positions[5].x);
     EXPECT_EQ(mesh.positions[9].x, 90.0f) << "quad 2 starts at (60, 0), (90, 0)";
+}
+
+// Inner rows of a simple cloth sway up and down, each row by its own phase
+// (start phase and speed in radians, phase shift in degrees per row); with
+// one column nothing moves sideways.
+TEST_F(ClothTest, TheInnerRowsOfASimpleClothSwayWithTheirPhases)
+{
+    auto cloth = Load<CSimpleCloth>("CSimpleCloth", {{"Width", "40"},
+                                                     {"Height", "90"},
+                                                     {"Columns Count", "1"},
+                                                     {"Rows Count", "3"},
+                                                     {"Row Amplitude", "0.2"},
+                                                     {"Row Speed", "2"},
+                                                     {"Row Start Phase", "0.5"},
+                                                     {"Row Phase shift", "90"},
+                                                     {"Column Amplitude", "0.5"}});
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_NE(cloth->GetDrawable(), nullptr);
+    m_loaded->Update(0.25f);
+    // Row 1: sin(0.25 x 2 + 0.5 + 90 deg) x 0.2 x 30 = 6 cos(1); row 2: sin(1 + 180 deg) x 6 = -6 sin(1).
+    const float row1 = 30.0f + 6.0f * 0.540302f;
+    const float row2 = 60.0f - 6.0f * 0.841471f;
+    // Quad k spans rows k and k + 1: upper left, upper right, lower right, lower left.
+    const vec2 expected[12] = {{0, 0},     {40, 0},    {40, row1}, {0, row1}, {0, row1}, {40, row1},
+                               {40, row2}, {0, row2},  {0, row2},  {40, row2}, {40, 90}, {0, 90}};
+    const SGfxMeshArrays& mesh = MeshOf(cloth->GetDrawable());
+    ASSERT_EQ(mesh.positions.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(mesh.positions[i].x, expected[i].x) << "vertex " << i << ": one column does not sway";
+        EXPECT_NEAR(mesh.positions[i].y, expected[i].y, 1e-4f) << "vertex " << i;
+    }
+}
+
+// The generated cloths: a column of point pairs waving sideways ("Wave Y
+// cloth") and a grid waving both ways ("Wave XY cloth"); each point carries
+// one wave whose amplitude runs across the widget and whose phase turns once.
+TEST_F(ClothTest, GeneratedClothsGiveEachPointOneWaveAcrossTheWidget)
+{
+    const float pi = 3.1415927f, twoPi = 6.2831855f;
+    struct SCase
+    {
+        std::vector<std::pair<std::string, std::string>> properties;
+        std::vector<std::vector<float>> points;
+    };
+    const SCase cases[] = {
+        {{{"Cloth type", "2"},
+          {"Y density", "3"},
+          {"Y const amplitude", "5"},
+          {"Y incremental amplitude", "-10"},
+          {"Y speed", "4"}},
+         // A falls from 5 + 10 at the top to 5 at the bottom.
+         {{0, 0, 15, 4, 0, 0, 0, 0},
+          {100, 0, 15, 4, 0, 0, 0, 0},
+          {0, 30, 10, 4, pi, 0, 0, 0},
+          {100, 30, 10, 4, pi, 0, 0, 0},
+          {0, 60, 5, 4, twoPi, 0, 0, 0},
+          {100, 60, 5, 4, twoPi, 0, 0, 0}}},
+        {{{"Cloth type", "3"},
+          {"X density", "2"},
+          {"Y density", "3"},
+          {"X const amplitude", "1"},
+          {"X incremental amplitude", "4"},
+          {"X speed", "3"},
+          {"Y const amplitude", "2"},
+          {"Y incremental amplitude", "0"},
+          {"Y speed", "7"}},
+         // x waves from the Y values by row, y waves from the X values by column.
+         {{0, 0, 2, 7, 0, 1, 3, 0},
+          {100, 0, 2, 7, 0, 5, 3, twoPi},
+          {0, 30, 2, 7, pi, 1, 3, 0},
+          {100, 30, 2, 7, pi, 5, 3, twoPi},
+          {0, 60, 2, 7, twoPi, 1, 3, 0},
+          {100, 60, 2, 7, twoPi, 5, 3, twoPi}}},
+    };
+    for (const SCase& test : cases)
+    {
+        std::vector<std::pair<std::string, std::string>> properties = {{"Width", "100"}, {"Height", "60"}};
+        properties.insert(properties.end(), test.properties.begin(), test.properties.end());
+        auto cloth = Load<CCloth2D>("CCloth2D", properties);
+        ASSERT_NE(cloth, nullptr);
+        const std::vector<SClothPoint>& points = cloth->GetControlPoints();
+        ASSERT_EQ(points.size(), test.points.size()) << test.properties.front().second;
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(points[i].values, test.points[i]) << "type " << test.properties.front().second << " point " << i;
+        EXPECT_NE(cloth->GetImage(), nullptr) << "the points form a grid";
+    }
 }
 
 TEST_F(ClothTest, CountsAndDensitiesOutsideTheirRangesAreClampedOnLoadAndOnEdit)
@@ -345,6 +434,67 @@ TEST_F(ClothTest, NothingMovesInAnEditorHierarchy)
     ASSERT_NE(cloth->GetDrawable(), nullptr);
     m_loaded->Update(0.5f);
     EXPECT_EQ(MeshOf(cloth->GetDrawable()).positions[1].x, 30.0f);
+}
+
+// What content names: each cloth's fields in order with their editor group,
+// default and description (the blend modes and the cloth type are lists of
+// editor option 64); only the texture of the CCloth2D sits in "|Graphics".
+TEST_F(ClothTest, TheClothsRegisterTheirFieldsInOrderWithGroupsAndDefaults)
+{
+    struct SField
+    {
+        const char* name;
+        const char* value;
+        const char* group;
+        const char* description;
+        uint32_t intOption;
+    };
+    const char* const blend = "The texture will blend with the background using the selected method.";
+    const std::vector<SField> simple = {
+        {"Alpha Blend Mode", "0", "", blend, 64}, {"Texture Name", "", "", "", 0},
+        {"Columns Count", "3", "", "", 0},        {"Rows Count", "1", "", "", 0},
+        {"Column Amplitude", "0.1", "", "", 0},   {"Column Speed", "1", "", "", 0},
+        {"Column Phase shift", "137", "", "", 0}, {"Column Start Phase", "0", "", "", 0},
+        {"Row Amplitude", "0.1", "", "", 0},      {"Row Speed", "1", "", "", 0},
+        {"Row Phase shift", "137", "", "", 0},    {"Row Start Phase", "0", "", "", 0}};
+    const std::vector<SField> cloth2D = {
+        {"Alpha Blend Mode", "0", "", blend, 64},
+        {"Texture Name", "", "|Graphics", "", 0},
+        {"Cloth type", "0", "", "Select the type of the animation effect.", 64},
+        {"Points Description", CCloth2D::kDefaultPointsDescription, "", "", 0},
+        {"Points DescriptionRelative", CCloth2D::kDefaultRelativePointsDescription, "", "", 0},
+        {"Time multiplier", "1", "", "", 0},
+        {"X const amplitude", "0", "", "", 0},
+        {"X incremental amplitude", "-20", "", "", 0},
+        {"X speed", "10", "", "", 0},
+        {"X density", "10", "", "", 0},
+        {"Y const amplitude", "5", "", "", 0},
+        {"Y incremental amplitude", "0", "", "", 0},
+        {"Y speed", "10", "", "", 0},
+        {"Y density", "10", "", "", 0},
+        {"X global phase shift", "0", "", "", 0},
+        {"Y global phase shift", "0", "", "", 0}};
+    const std::shared_ptr<CRttiClass> objects[] = {Make<CSimpleCloth>("CSimpleCloth", "curtain"),
+                                                   Make<CCloth2D>("CCloth2D", "flag")};
+    const std::vector<SField>* tables[] = {&simple, &cloth2D};
+    for (size_t k = 0; k < 2; ++k)
+    {
+        ASSERT_NE(objects[k], nullptr);
+        const auto& fields = objects[k]->GetClassTypeInfo()->GetOwnFields();
+        const std::vector<SField>& table = *tables[k];
+        ASSERT_EQ(fields.size(), table.size()) << k;
+        for (size_t i = 0; i < table.size(); ++i)
+        {
+            const CClassField& field = *fields[i];
+            EXPECT_EQ(field.GetName(), table[i].name);
+            std::string value;
+            EXPECT_TRUE(field.ToString(objects[k].get(), value)) << table[i].name;
+            EXPECT_EQ(value, table[i].value) << table[i].name;
+            EXPECT_EQ(field.GetGroup(), table[i].group) << table[i].name;
+            EXPECT_EQ(field.GetDescription(), table[i].description) << table[i].name;
+            EXPECT_EQ(field.GetIntOption(), table[i].intOption) << table[i].name;
+        }
+    }
 }
 
 TEST_F(ClothTest, TheClothTypeListNamesTheFourTypes)

@@ -8,6 +8,7 @@
 #include "game/cutscene/CutsceneInvoker.h"
 #include "audio/SoundComponents.h"
 #include "core/Kelm.h"
+#include "game/ClassTables.h"
 #include "game/hud/HUD.h"
 #include "game/services/HintService.h"
 #include "gfx/GfxRenderer.h"
@@ -18,12 +19,16 @@
 #include "objects/Scenario.h"
 #include "objects/Voiceover.h"
 #include "project/Project.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyHost.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/ZoomingRectangle.h"
 #include "support/LogCapture.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
@@ -141,6 +146,10 @@ struct SContent
     bool movieFullScreen = false;
     // "OnFinished" starts the cutscene again (content that chains cutscenes).
     bool restartOnFinished = false;
+    // The stage is a scene holding a zoom rectangle ("Stage.Frame"), the
+    // invoker's "Cutscene zoom rectangle"; "Perform Unzoom" as given.
+    bool stageScene = false;
+    bool performUnzoom = true;
 };
 
 std::string Guid(int n)
@@ -208,8 +217,16 @@ std::string SceneXml(const SContent& content)
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
         << "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" << Guid(1) << "\">\n"
-        << "  <OBJECT NAME=\"Stage\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(2) << "\">\n"
-        << "    <SCHEMA><PROPERTY NAME=\"No Input\">1</PROPERTY></SCHEMA>\n"
+        << "  <OBJECT NAME=\"Stage\" CLASSNAME=\"" << (content.stageScene ? "CBaseScene2D" : "CWidget")
+        << "\" GUID=\"" << Guid(2) << "\">\n";
+    if (content.stageScene)
+        xml << "    <OBJECT NAME=\"Frame\" CLASSNAME=\"CZoomingRectangle\" GUID=\"" << Guid(97) << "\">\n"
+            << "      <SCHEMA><PROPERTY NAME=\"Transformation.Position\">100:50</PROPERTY><PROPERTY "
+               "NAME=\"Width\">400</PROPERTY><PROPERTY NAME=\"Height\">300</PROPERTY></SCHEMA>\n"
+            << "    </OBJECT>\n";
+    else
+        xml << "    <SCHEMA><PROPERTY NAME=\"No Input\">1</PROPERTY></SCHEMA>\n";
+    xml
         // The action content fires to start the cutscene.
         << "    <OBJECT NAME=\"Starter\" CLASSNAME=\"CInvokeCutsceneAction\" GUID=\"" << Guid(3) << "\">\n"
         << "      <SCHEMA><PROPERTY NAME=\"Target\">" << Guid(4) << "</PROPERTY></SCHEMA>\n"
@@ -226,6 +243,9 @@ std::string SceneXml(const SContent& content)
         << "</PROPERTY>\n"
         << "        <PROPERTY NAME=\"Skip Auto Save\">" << flag(content.skipAutoSave) << "</PROPERTY>\n"
         << "        <PROPERTY NAME=\"Show blackbars\">" << flag(content.showBlackbars) << "</PROPERTY>\n"
+        << "        <PROPERTY NAME=\"Perform Unzoom\">" << flag(content.performUnzoom) << "</PROPERTY>\n"
+        << (content.stageScene ? "        <PROPERTY NAME=\"Cutscene zoom rectangle\">" + Guid(97) + "</PROPERTY>\n"
+                               : std::string())
         << "      </SCHEMA>\n";
     if (content.movieStep)
         xml << "      <OBJECT NAME=\"Scenarios_Movie\" CLASSNAME=\"CInvokeCutsceneAction\" GUID=\""
@@ -366,7 +386,7 @@ protected:
         hud = std::dynamic_pointer_cast<CHUD>(m_scene->FindObjectByPath("HUD"));
         ASSERT_NE(hud, nullptr);
         ASSERT_EQ(CHUD::GetInstance(), hud);
-        stage = Find<CWidget>("Stage");
+        stage = content.stageScene ? nullptr : Find<CWidget>("Stage");
         layer = Find<CWidget>("CutsceneLayer");
         skip = Find<CWidget>("SkipButton");
         bars = Find<CWidget>("HUD.Bars");
@@ -956,6 +976,91 @@ TEST_F(CutsceneInvokerTest, TheScenesFastForwardSkipsTheCutscene)
     EXPECT_FALSE(invoker->IsRunning());
     ExpectAt(actors[1], EndOf(1));
     EXPECT_EQ(Count("OnSkip"), 1);
+}
+
+// Before it starts the cutscene resets the player's zoom at once (unless
+// "Perform Unzoom" is cleared) and puts the scene on its zoom rectangle; when
+// it has stopped, back under the scene, the scene leaves the rectangle.
+TEST_F(CutsceneInvokerTest, TheSceneUnzoomsAndHoldsTheZoomRectangleWhileTheCutsceneRuns)
+{
+    for (const bool unzoom : {true, false})
+    {
+        SContent content;
+        content.stageScene = true;
+        content.performUnzoom = unzoom;
+        Load(content);
+        const auto scene = Find<CBaseScene2D>("Stage");
+        const auto frame = Find<CZoomingRectangle>("Stage.Frame");
+        ASSERT_TRUE(scene && frame);
+        ASSERT_EQ(scene->GetZoomingRectangle(), nullptr);
+        const rect whole = scene->GetViewRect();
+        const rect zoomed(200.0f, 100.0f, 712.0f, 484.0f);
+        ASSERT_TRUE(scene->AnimateViewToRect(zoomed, 0.0f));
+
+        Start();
+        const rect view = scene->GetViewRect();
+        const rect& expected = unzoom ? whole : zoomed;
+        EXPECT_NEAR(view.left, expected.left, 1e-3f) << "unzoom " << unzoom;
+        EXPECT_NEAR(view.top, expected.top, 1e-3f) << "unzoom " << unzoom;
+        EXPECT_NEAR(view.right, expected.right, 1e-3f) << "unzoom " << unzoom;
+        EXPECT_NEAR(view.bottom, expected.bottom, 1e-3f) << "unzoom " << unzoom;
+        EXPECT_EQ(scene->GetZoomingRectangle(), frame);
+
+        invoker->SkipCutscene();
+        StepUntil([&] { return invoker->GetParent() == scene; }, 2 * kFramesPerSecond);
+        ASSERT_TRUE(invoker->GetParent() == scene) << "the stop came";
+        EXPECT_EQ(scene->GetZoomingRectangle(), nullptr);
+    }
+}
+
+// What content and saves name: the fields in order with their kinds and
+// defaults (the steps group and the events are member lists, the parent kept
+// for the stop and the played flag read-only), the unzoom's description and
+// the script functions; the looped invoker adds nothing.
+TEST_F(CutsceneInvokerTest, TheInvokersRegisterTheirFieldsEventsAndFunctions)
+{
+    Load();
+    constexpr uint32_t kList = 0xA0; // member lists: 0x80, with the 0x20 the reflection layer adds
+    const RegisteredClass invokerRow = {"CCutsceneInvoker",
+                                        "CWidget",
+                                        0,
+                                        {{"Scenarios", "", kList, ""},
+                                         {"Steps count", "uint32", 0, "1"},
+                                         {"Step Forward On Scenario End", "bool", 0, "1"},
+                                         {"Step Forward On Click", "bool", 0, "1"},
+                                         {"Show blackbars", "bool", 0, "1"},
+                                         {"Show skip", "bool", 0, "1"},
+                                         {"Custom skip button", "-> CWidget", 0, ""},
+                                         {"Skip Auto Save", "bool", 0, "0"},
+                                         {"Perform Unzoom", "bool", 0, "1"},
+                                         {"Cutscene zoom rectangle", "-> CZoomingRectangle", 0, ""},
+                                         // A reference to any hierarchy object.
+                                         {"Original Parent", "-> CRttiClass", 1, ""},
+                                         {"Already played", "bool", 1, "0"},
+                                         {"OnStepForward", "", kList, "", "Events", "Events"},
+                                         {"OnSkip", "", kList, "", "Events", "Events"},
+                                         {"OnFinished", "", kList, "", "Events", "Events"},
+                                         {"OnScenarioPlay", "", kList, "", "Events", "Events"},
+                                         {"OnScenarioEnd", "", kList, "", "Events", "Events"},
+                                         {"OnCutscenePlay", "", kList, "", "Events", "Events"}}};
+    const RegisteredClass loopedRow = {"CCutsceneInvokerLooped", "CCutsceneInvoker", 0, {}};
+    for (const RegisteredClass* row : {&invokerRow, &loopedRow})
+    {
+        const auto fresh =
+            std::dynamic_pointer_cast<CRttiClass>(m_scene->CreateObject("Fresh", row->name, nullptr));
+        ASSERT_NE(fresh, nullptr) << row->name;
+        ExpectRegistered(*row, *fresh);
+    }
+
+    const std::shared_ptr<CClassTypeInfo> type = CCutsceneInvoker::GetStaticTypeInfo();
+    for (const auto& field : type->GetOwnFields())
+        if (field->GetName() == "Perform Unzoom")
+            EXPECT_EQ(field->GetDescription(), "If set to true, any zoom (e.g. pinch) will be reseted before start of "
+                                               "cutscene. This zoom is not restored after end.");
+        else
+            EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+    for (const char* function : {"ScenarioFinished", "SkipCutscene", "DoStop"})
+        EXPECT_NE(type->FindFunction(function), nullptr) << function;
 }
 
 // The HUD's hide operation calls back only a function the target has; the
