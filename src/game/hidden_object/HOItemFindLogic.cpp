@@ -174,14 +174,10 @@ void CHOItemFindLogic::AssignRandomItems(const std::shared_ptr<CHOInstance>& ins
             items.push_back(item);
             item->SetInstanceOwner(instance);
         }
+    // Nothing else is stored in the run: the drawn items keep it as their
+    // owner (saved with them), so a later start deals the same items again,
+    // and after a reset (which frees them) it deals afresh.
     instance->SetItemsToFindCount(static_cast<int>(items.size()));
-    // The dealt list is the run's (saved with it): a later start, also after
-    // a load, shows the names in the order they were dealt.
-    std::vector<std::shared_ptr<CHOItemBase>> dealt;
-    for (const std::weak_ptr<CHOItemBase>& entry : items)
-        dealt.push_back(entry.lock());
-    instance->SetItemsToCollect(dealt);
-    instance->MarkItemsAssigned();
 }
 
 std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::FindRandomNotAssignedHoItems(

@@ -7,9 +7,10 @@
 // medium and 10 % hard of the whole list, easy for the rest; a drawn item
 // takes every other free item of the same name along. Items of a difficulty
 // outside 0..2 count as hard. Each draw is (NextRandom() mod 10000) / 10000
-// times the list's length, so one seed repeats the deal. The dealt list is
-// stored in the run as the new logic's is, so a start after a load shows
-// the names in their dealt order.
+// times the list's length, so one seed repeats the deal. The drawn items
+// keep the run as their owner, so its next start (also after a load) deals
+// the same items again, its own items first in scene order; a reset frees
+// them and the next start draws afresh.
 //
 // The new logic (AssignItemsToAllInstances) deals the free names over every
 // run of the scene at once with a seeded genetic search (HOItemFindGenetic.h)
