@@ -93,12 +93,17 @@ std::shared_ptr<IGfxFont> CHOItemFindLogic::GetFont(const std::string& name)
 
 void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy)
 {
-    const std::shared_ptr<CHOInventory> inventory = m_inventory.lock();
-    AssignItemsToAllInstances(hierarchy, inventory ? GetFont(inventory->GetFont()) : nullptr);
+    AssignToAll(hierarchy, nullptr);
 }
 
 void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy,
                                                  const std::shared_ptr<IGfxFont>& font)
+{
+    AssignToAll(hierarchy, &font);
+}
+
+void CHOItemFindLogic::AssignToAll(const std::shared_ptr<IHierarchy>& hierarchy,
+                                   const std::shared_ptr<IGfxFont>* givenFont)
 {
     std::vector<std::shared_ptr<CHOInstance>> instances = CollectInstances(hierarchy);
     if (instances.empty())
@@ -115,6 +120,9 @@ void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarch
                                     instances.front()->GetHierarchy());
     if (!inventory)
         inventory = m_inventory.lock();
+    // The labels are measured in the font of the inventory that lays them out.
+    const std::shared_ptr<IGfxFont> font =
+        givenFont ? *givenFont : (inventory ? GetFont(inventory->GetFont()) : nullptr);
     CHOItemFindGeneticLogic search(kGenerations, kPopulation, free, instances, font, inventory);
     search.FindSolution(false);
     const ItemList all = ObjectsOfType<CHOItemBase>(hierarchy, "CHOItemBase");

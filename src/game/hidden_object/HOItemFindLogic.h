@@ -49,7 +49,8 @@ public:
     std::vector<std::shared_ptr<CHOItemBase>> CollectAvailableItems(const std::shared_ptr<CHOInstance>& instance);
 
     // The new logic over every instance of the hierarchy, its labels measured
-    // in the inventory's font (or the given one).
+    // in the "Font" of the inventory that fits the instance of the lowest
+    // "Order Number" (or in the given font).
     void AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy);
     void AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IGfxFont>& font);
     // The instances of the hierarchy that belong to the current content, in tree order.
@@ -63,6 +64,9 @@ public:
     static float DrawFraction();
 
 private:
+    // font: the font to measure in, or null for the fitting inventory's.
+    void AssignToAll(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IGfxFont>* font);
+
     std::weak_ptr<CHOInventory> m_inventory;
 };
 } // namespace Tarvo

@@ -5,7 +5,10 @@
 #include "../../support/LogCapture.h"
 #include "../../support/RecordingProgress.h"
 #include "FixedFont.h"
+#include "support/FileSystem.h"
+#include "support/TempDir.h"
 #include "../actions/ActionTestSupport.h"
+#include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "game/achievements/AchievementContainer.h"
 #include "game/achievements/FinishAchievements.h"
@@ -27,6 +30,8 @@
 #include "game/services/MinigameService.h"
 #include "input/Cursor.h"
 #include "input/RecordingCursorDevice.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
 #include "io/MemoryStream.h"
 #include "kernel/ProfilerDetails.h"
 #include "minigames/core/BaseMinigame.h"
@@ -1782,6 +1787,70 @@ TEST_F(ItemSearchTest, ATinyLabelsAreaIsLoggedAndTheBestDealIsUsed)
     EXPECT_EQ(m_first->GetItemsToFindCount(), 4);
     EXPECT_EQ(m_second->GetItemsToFindCount(), 4);
     EXPECT_LT(Layout(m_first), 0.0f);
+}
+
+// The search with a font of the engine (DejaVu Sans, Debian package
+// fonts-dejavu-core) named "Labels".
+class ItemSearchFontTest : public ItemSearchTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemSearchTest::SetUp();
+        namespace fs = std::filesystem;
+        const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        if (!fs::exists(fontPath))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        fs::create_directories(m_dir.Path() / "Game");
+        fs::copy_file(fontPath, m_dir.Path() / "Game" / "DejaVuSans.ttf");
+        m_fileSystem = Tarvo::Test::MakeFileSystem((m_dir.Path() / "Game").string(),
+                                                   std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
+        ASSERT_NE(m_fileSystem, nullptr);
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+        SFontDesc font;
+        font.source = "DejaVuSans.ttf";
+        font.size = 16;
+        font.dynamic = true;
+        ASSERT_TRUE(CKelm::GetCurrent()->AddFont("Labels", font));
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        ASSERT_NE(m_renderer->FindFont("Labels"), nullptr);
+        ASSERT_EQ(m_renderer->FindFont("Nowhere"), nullptr);
+    }
+    void TearDown() override
+    {
+        if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+        m_fileSystem.reset();
+        ItemSearchTest::TearDown();
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+    std::shared_ptr<IGfxRenderer> m_renderer;
+};
+
+// The labels are measured in the "Font" of the inventory that lays them out
+// (the one that fits the first run), whichever inventory's search deals them:
+// here the hall's first inventory, not the later one whose "Font" names no
+// font.
+TEST_F(ItemSearchFontTest, TheLabelsAreMeasuredInTheFontOfTheInventoryThatLaysThemOut)
+{
+    BuildHall(1000.0f, 1000.0f);
+    Set(*m_inventory, "Font", "", "Labels");
+    const auto tray = Make<CHOInventory>("Tray", "CHOInventory");
+    ASSERT_NE(tray, nullptr);
+    Set(*tray, "Use old logic", "", "false");
+    Set(*tray, "Font", "", "Nowhere");
+    ASSERT_EQ(CHOInventory::FindInventory(false, false, m_first->GetHierarchy()), m_inventory);
+    LogCapture log;
+    SeedRandom(7);
+    tray->GetItemFindLogic()->AssignItemsToAllInstances(m_scene);
+    EXPECT_FALSE(log.Contains("Couldn't find good item order")) << "measured in Labels, which fit";
+    EXPECT_EQ(m_first->GetItemsToFindCount(), 4);
+    EXPECT_EQ(m_second->GetItemsToFindCount(), 4);
 }
 
 // Started with the new logic, the run is dealt by the search and keeps its
