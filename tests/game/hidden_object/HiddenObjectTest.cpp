@@ -1776,6 +1776,45 @@ TEST_F(ItemSearchTest, OwnItemsOfOneNameStandOnceEach)
     EXPECT_EQ(m_first->GetItemsToFindCount(), 6);
 }
 
+// Breeding: every member of every generation is an order of all the free
+// names, each once; a child that is neither crossed nor mutated is its
+// parent itself, and a mutation makes a new member, never changing the one
+// it starts from.
+TEST_F(ItemSearchTest, BreedingKeepsEveryNameOnceAndNeverChangesAMemberInPlace)
+{
+    BuildHall(300.0f, 50.0f);
+    const std::vector<std::shared_ptr<CHOItemBase>> free =
+        m_inventory->GetItemFindLogic()->CollectAvailableItems(m_first);
+    ASSERT_EQ(free.size(), 12u);
+    SeedRandom(7);
+    // One generation a call: each call breeds from the population the last one left.
+    CHOItemFindGeneticLogic search(1, 20, free, {m_first, m_second}, m_font, m_inventory);
+    const FindOrder names = search.GetPopulation().front()->GetOrder();
+    ASSERT_EQ(names.size(), 12u);
+    const auto isPermutation = [&](const FindOrder& order)
+    { return std::is_permutation(order.begin(), order.end(), names.begin(), names.end()); };
+    size_t kept = 0, made = 0;
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::vector<std::shared_ptr<CHOItemFindSolution>> parents = search.GetPopulation();
+        ASSERT_EQ(parents.size(), 20u);
+        std::vector<FindOrder> orders;
+        for (const auto& member : parents)
+        {
+            EXPECT_TRUE(isPermutation(member->GetOrder()));
+            orders.push_back(member->GetOrder());
+        }
+        search.FindSolution(false);
+        for (const auto& member : search.GetPopulation())
+            (std::count(parents.begin(), parents.end(), member) > 0 ? kept : made) += 1;
+        for (size_t i = 0; i < parents.size(); ++i)
+            EXPECT_TRUE(parents[i]->GetOrder() == orders[i]) << "member " << i << " changed in place";
+    }
+    EXPECT_GT(kept, 0u) << "children copied unchanged are their parents";
+    EXPECT_GT(made, 0u) << "crossed or mutated children are new members";
+}
+
 // When no deal lets the labels fit, the search says so and uses its best.
 TEST_F(ItemSearchTest, ATinyLabelsAreaIsLoggedAndTheBestDealIsUsed)
 {
