@@ -93,12 +93,17 @@ std::shared_ptr<IGfxFont> CHOItemFindLogic::GetFont(const std::string& name)
 
 void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy)
 {
-    const std::shared_ptr<CHOInventory> inventory = m_inventory.lock();
-    AssignItemsToAllInstances(hierarchy, inventory ? GetFont(inventory->GetFont()) : nullptr);
+    AssignToAll(hierarchy, nullptr);
 }
 
 void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy,
                                                  const std::shared_ptr<IGfxFont>& font)
+{
+    AssignToAll(hierarchy, &font);
+}
+
+void CHOItemFindLogic::AssignToAll(const std::shared_ptr<IHierarchy>& hierarchy,
+                                   const std::shared_ptr<IGfxFont>* givenFont)
 {
     std::vector<std::shared_ptr<CHOInstance>> instances = CollectInstances(hierarchy);
     if (instances.empty())
@@ -115,6 +120,9 @@ void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarch
                                     instances.front()->GetHierarchy());
     if (!inventory)
         inventory = m_inventory.lock();
+    // The labels are measured in the font of the inventory that lays them out.
+    const std::shared_ptr<IGfxFont> font =
+        givenFont ? *givenFont : (inventory ? GetFont(inventory->GetFont()) : nullptr);
     CHOItemFindGeneticLogic search(kGenerations, kPopulation, free, instances, font, inventory);
     search.FindSolution(false);
     const ItemList all = ObjectsOfType<CHOItemBase>(hierarchy, "CHOItemBase");
@@ -174,14 +182,10 @@ void CHOItemFindLogic::AssignRandomItems(const std::shared_ptr<CHOInstance>& ins
             items.push_back(item);
             item->SetInstanceOwner(instance);
         }
+    // Nothing else is stored in the run: the drawn items keep it as their
+    // owner (saved with them), so a later start deals the same items again,
+    // and after a reset (which frees them) it deals afresh.
     instance->SetItemsToFindCount(static_cast<int>(items.size()));
-    // The dealt list is the run's (saved with it): a later start, also after
-    // a load, shows the names in the order they were dealt.
-    std::vector<std::shared_ptr<CHOItemBase>> dealt;
-    for (const std::weak_ptr<CHOItemBase>& entry : items)
-        dealt.push_back(entry.lock());
-    instance->SetItemsToCollect(dealt);
-    instance->MarkItemsAssigned();
 }
 
 std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::FindRandomNotAssignedHoItems(

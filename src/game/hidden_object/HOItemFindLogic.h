@@ -7,9 +7,10 @@
 // medium and 10 % hard of the whole list, easy for the rest; a drawn item
 // takes every other free item of the same name along. Items of a difficulty
 // outside 0..2 count as hard. Each draw is (NextRandom() mod 10000) / 10000
-// times the list's length, so one seed repeats the deal. The dealt list is
-// stored in the run as the new logic's is, so a start after a load shows
-// the names in their dealt order.
+// times the list's length, so one seed repeats the deal. The drawn items
+// keep the run as their owner, so its next start (also after a load) deals
+// the same items again, its own items first in scene order; a reset frees
+// them and the next start draws afresh.
 //
 // The new logic (AssignItemsToAllInstances) deals the free names over every
 // run of the scene at once with a seeded genetic search (HOItemFindGenetic.h)
@@ -48,7 +49,8 @@ public:
     std::vector<std::shared_ptr<CHOItemBase>> CollectAvailableItems(const std::shared_ptr<CHOInstance>& instance);
 
     // The new logic over every instance of the hierarchy, its labels measured
-    // in the inventory's font (or the given one).
+    // in the "Font" of the inventory that fits the instance of the lowest
+    // "Order Number" (or in the given font).
     void AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy);
     void AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IGfxFont>& font);
     // The instances of the hierarchy that belong to the current content, in tree order.
@@ -62,6 +64,9 @@ public:
     static float DrawFraction();
 
 private:
+    // font: the font to measure in, or null for the fitting inventory's.
+    void AssignToAll(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IGfxFont>* font);
+
     std::weak_ptr<CHOInventory> m_inventory;
 };
 } // namespace Tarvo

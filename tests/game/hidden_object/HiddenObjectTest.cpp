@@ -5,7 +5,10 @@
 #include "../../support/LogCapture.h"
 #include "../../support/RecordingProgress.h"
 #include "FixedFont.h"
+#include "support/FileSystem.h"
+#include "support/TempDir.h"
 #include "../actions/ActionTestSupport.h"
+#include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "game/achievements/AchievementContainer.h"
 #include "game/achievements/FinishAchievements.h"
@@ -27,6 +30,8 @@
 #include "game/services/MinigameService.h"
 #include "input/Cursor.h"
 #include "input/RecordingCursorDevice.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
 #include "io/MemoryStream.h"
 #include "kernel/ProfilerDetails.h"
 #include "minigames/core/BaseMinigame.h"
@@ -976,9 +981,10 @@ TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
     EXPECT_TRUE(lamp->AcceptsInput()) << "prepared for the game again";
 }
 
-// The random deal keeps its order through a save: the name list comes back
-// as it was dealt (own items, then the draws), not in the scene's order.
-TEST_F(HiddenObjectTest, AReloadedRandomDealKeepsItsDealtOrder)
+// The random deal comes back after a save: the drawn items keep the run as
+// their owner, so the start after the load deals the same items again (now
+// all the run's own, in scene order) and draws nothing new; the finds stay.
+TEST_F(HiddenObjectTest, AReloadedRandomDealDealsTheSameItemsAgain)
 {
     BuildStudy();
     // The drawn Lamp stands first in the scene, before the run's own items.
@@ -987,7 +993,7 @@ TEST_F(HiddenObjectTest, AReloadedRandomDealKeepsItsDealtOrder)
     ASSERT_EQ(m_study->GetChildObject(0), m_lamp);
     m_i1->StartHoGame();
     ASSERT_TRUE(m_i1->IsRunning());
-    const std::vector<std::string> dealt = Dealt();
+    std::vector<std::string> dealt = Dealt();
     ASSERT_EQ(dealt.size(), 4u);
     ASSERT_EQ(m_inventory->GetInventoryItems()[3].lock(), m_lamp) << "the draw comes after the own items";
     const std::vector<std::string> labels = LabelTexts();
@@ -998,8 +1004,11 @@ TEST_F(HiddenObjectTest, AReloadedRandomDealKeepsItsDealtOrder)
     SeedRandom(99);
     GetHiddenObjectService().CheckAutoStartAll();
     ASSERT_TRUE(m_i1->IsRunning());
-    EXPECT_EQ(Dealt(), dealt);
-    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
+    std::vector<std::string> again = Dealt();
+    std::sort(dealt.begin(), dealt.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, dealt) << "the same items";
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Lamp", "Vase", "Coin 1/2"})) << "in scene order";
     EXPECT_EQ(m_i1->GetItemsToFindCount(), 4);
     EXPECT_EQ(m_i1->GetFoundItems(), 1);
 }
@@ -1442,6 +1451,80 @@ TEST_F(HiddenObjectTest, TooFewItemsAreLoggedAndAllAreDealt)
     EXPECT_EQ(instance->GetItemsToFindCount(), 3);
 }
 
+// A run's own items lower its number of names to draw by their distinct
+// names: when they give the whole number, nothing is drawn (no other item is
+// listed or owned, not even a free namesake of an own item); one name short,
+// one name is drawn.
+TEST_F(HiddenObjectTest, ARunDrawsOnlyTheNamesItsOwnItemsLack)
+{
+    struct Row
+    {
+        const char* name;
+        int required;
+        bool secondCoinOwned;
+        size_t drawn;
+    };
+    // The rows run in turn on one study: each but the last draws nothing.
+    const Row rows[] = {
+        {"two own names of two", 2, false, 0},
+        {"three own items of two names, two asked", 2, true, 0},
+        {"three own items of two names, three asked", 3, true, 1},
+    };
+    BuildStudy();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_i1->SetRequiredItemsCount(row.required);
+        if (row.secondCoinOwned)
+            m_coin2->SetInstanceOwner(m_i1);
+        std::vector<std::weak_ptr<CHOItemBase>> dealt;
+        m_inventory->GetItemFindLogic()->AssignRandomItems(m_i1, dealt);
+        std::vector<std::string> names;
+        for (const auto& entry : dealt)
+            names.push_back(entry.lock()->GetItemName());
+        std::vector<std::string> own{"Vase", "Coin"};
+        if (row.secondCoinOwned)
+            own.push_back("Coin");
+        ASSERT_EQ(names.size(), own.size() + row.drawn);
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own.size())),
+                  own);
+        EXPECT_EQ(m_i1->GetItemsToFindCount(), static_cast<int>(names.size()));
+        size_t owned = 0;
+        for (const auto& item : {m_cup, m_lamp, m_book, m_mask})
+            owned += item->GetInstanceOwner() == m_i1 ? 1u : 0u;
+        EXPECT_EQ(owned, row.drawn);
+        EXPECT_EQ(m_coin2->GetInstanceOwner() != nullptr, row.secondCoinOwned);
+    }
+}
+
+// A reset frees the run's drawn items; its next start with the old logic
+// deals again and owns every item it lists, so a later run never draws an
+// item that the first one lists.
+TEST_F(HiddenObjectTest, ARunStartedAfterAResetOwnsEveryItemItLists)
+{
+    BuildStudy();
+    SeedRandom(5);
+    std::vector<std::weak_ptr<CHOItemBase>> first;
+    m_inventory->GetItemFindLogic()->AssignRandomItems(m_i1, first);
+    ASSERT_EQ(first.size(), 4u) << "the Vase, both Coins and one draw";
+    m_i1->ResetHoInstance();
+    ASSERT_EQ(first[3].lock()->GetInstanceOwner(), nullptr) << "the reset freed the draw";
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    std::vector<std::shared_ptr<CHOItemBase>> listed;
+    for (const auto& entry : m_inventory->GetInventoryItems())
+        listed.push_back(entry.lock());
+    ASSERT_EQ(listed.size(), 4u);
+    for (const auto& item : listed)
+        EXPECT_EQ(item->GetInstanceOwner(), m_i1) << item->GetFullName();
+    const auto later = Instance("Later", 4, 2);
+    std::vector<std::weak_ptr<CHOItemBase>> dealt;
+    m_inventory->GetItemFindLogic()->AssignRandomItems(later, dealt);
+    for (const auto& entry : dealt)
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), entry.lock()), 0)
+            << entry.lock()->GetFullName() << " is listed by both runs";
+}
+
 // ---- The searched assignment ("Use old logic" off)
 
 class ItemSearchTest : public HiddenObjectTest
@@ -1619,6 +1702,119 @@ TEST_F(ItemSearchTest, OwnItemsHeadTheListAndAnAssignedRunKeepsItsList)
     EXPECT_EQ(NamesOf(m_second).size(), 4u);
 }
 
+// One entry per distinct name, for its first item; the label measured is the
+// name with " N/N" for N items of the name, and "HO NO NAME" for an empty
+// name; without a font every label is 0 wide and 0 high.
+TEST_F(ItemSearchTest, ALabelIsMeasuredWithTheCountOfItsName)
+{
+    m_study = Make<CWidget>("Study", "CWidget");
+    const auto shelf = Make<CWidget>("Shelf", "CWidget", m_study);
+    const auto coin = Item("Coin", 0, m_study);
+    const auto vase = Item("Vase", 0, m_study);
+    const auto twin = Item("Coin", 0, shelf);
+    const auto blank = Make<CHOItemBase>("Blank", "CHOItemBase", m_study);
+    ASSERT_NE(blank, nullptr);
+    blank->SetName("");
+    ASSERT_EQ(blank->GetItemName(), "");
+    const std::vector<std::shared_ptr<CHOItemBase>> items{coin, vase, twin, blank};
+    struct Row
+    {
+        const char* name;
+        std::shared_ptr<IGfxFont> font;
+        std::vector<float> widths;
+        int height;
+    };
+    // FixedFont: 10 pixels a character, lines of 20: "Coin 2/2", "Vase", "HO NO NAME".
+    const Row rows[] = {
+        {"in the font", m_font, {80.0f, 40.0f, 100.0f}, 20},
+        {"without a font", nullptr, {0.0f, 0.0f, 0.0f}, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const FindOrder built = CHOItemFindItem::Build(items, row.font);
+        ASSERT_EQ(built.size(), 3u);
+        EXPECT_EQ(built[0]->GetItem(), coin);
+        EXPECT_EQ(built[1]->GetItem(), vase);
+        EXPECT_EQ(built[2]->GetItem(), blank);
+        for (size_t i = 0; i < built.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(built[i]->GetLabelWidth(), row.widths[i]) << i;
+            EXPECT_EQ(built[i]->GetLabelHeight(), row.height) << i;
+        }
+    }
+}
+
+// Two own items of one name stand once each in the run's list, with every
+// other item of the name, and the count of items to find counts each once.
+TEST_F(ItemSearchTest, OwnItemsOfOneNameStandOnceEach)
+{
+    BuildHall(300.0f, 50.0f);
+    const auto shelf = Make<CWidget>("Shelf", "CWidget", m_study);
+    const auto twin = Item("S0x", 0, shelf);
+    const auto third = Item("S0x", 0, Make<CWidget>("Drawer", "CWidget", m_study));
+    ASSERT_EQ(third->GetItemName(), "S0x");
+    Refer(*m_first, "Required item 1", m_made[4]);
+    Refer(*m_first, "Required item 2", twin);
+    m_first->LinkItems();
+    ASSERT_EQ(twin->GetInstanceOwner(), m_first);
+    SeedRandom(5);
+    Assign();
+    std::vector<std::weak_ptr<CHOItemBase>> items;
+    m_first->GetItemsToCollect(items);
+    for (const auto& item : {std::shared_ptr<CHOItemBase>(m_made[4]), std::shared_ptr<CHOItemBase>(twin),
+                             std::shared_ptr<CHOItemBase>(third)})
+    {
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [&](const auto& entry) { return entry.lock() == item; }),
+                  1)
+            << item->GetFullName();
+        EXPECT_EQ(item->GetInstanceOwner(), m_first);
+    }
+    const std::vector<std::string> names = NamesOf(m_first);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "S0x"), 3);
+    EXPECT_EQ(names.size(), 6u) << "three dealt names and the own name's three items";
+    EXPECT_EQ(m_first->GetItemsToFindCount(), 6);
+}
+
+// Breeding: every member of every generation is an order of all the free
+// names, each once; a child that is neither crossed nor mutated is its
+// parent itself, and a mutation makes a new member, never changing the one
+// it starts from.
+TEST_F(ItemSearchTest, BreedingKeepsEveryNameOnceAndNeverChangesAMemberInPlace)
+{
+    BuildHall(300.0f, 50.0f);
+    const std::vector<std::shared_ptr<CHOItemBase>> free =
+        m_inventory->GetItemFindLogic()->CollectAvailableItems(m_first);
+    ASSERT_EQ(free.size(), 12u);
+    SeedRandom(7);
+    // One generation a call: each call breeds from the population the last one left.
+    CHOItemFindGeneticLogic search(1, 20, free, {m_first, m_second}, m_font, m_inventory);
+    const FindOrder names = search.GetPopulation().front()->GetOrder();
+    ASSERT_EQ(names.size(), 12u);
+    const auto isPermutation = [&](const FindOrder& order)
+    { return std::is_permutation(order.begin(), order.end(), names.begin(), names.end()); };
+    size_t kept = 0, made = 0;
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::vector<std::shared_ptr<CHOItemFindSolution>> parents = search.GetPopulation();
+        ASSERT_EQ(parents.size(), 20u);
+        std::vector<FindOrder> orders;
+        for (const auto& member : parents)
+        {
+            EXPECT_TRUE(isPermutation(member->GetOrder()));
+            orders.push_back(member->GetOrder());
+        }
+        search.FindSolution(false);
+        for (const auto& member : search.GetPopulation())
+            (std::count(parents.begin(), parents.end(), member) > 0 ? kept : made) += 1;
+        for (size_t i = 0; i < parents.size(); ++i)
+            EXPECT_TRUE(parents[i]->GetOrder() == orders[i]) << "member " << i << " changed in place";
+    }
+    EXPECT_GT(kept, 0u) << "children copied unchanged are their parents";
+    EXPECT_GT(made, 0u) << "crossed or mutated children are new members";
+}
+
 // When no deal lets the labels fit, the search says so and uses its best.
 TEST_F(ItemSearchTest, ATinyLabelsAreaIsLoggedAndTheBestDealIsUsed)
 {
@@ -1630,6 +1826,70 @@ TEST_F(ItemSearchTest, ATinyLabelsAreaIsLoggedAndTheBestDealIsUsed)
     EXPECT_EQ(m_first->GetItemsToFindCount(), 4);
     EXPECT_EQ(m_second->GetItemsToFindCount(), 4);
     EXPECT_LT(Layout(m_first), 0.0f);
+}
+
+// The search with a font of the engine (DejaVu Sans, Debian package
+// fonts-dejavu-core) named "Labels".
+class ItemSearchFontTest : public ItemSearchTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemSearchTest::SetUp();
+        namespace fs = std::filesystem;
+        const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        if (!fs::exists(fontPath))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        fs::create_directories(m_dir.Path() / "Game");
+        fs::copy_file(fontPath, m_dir.Path() / "Game" / "DejaVuSans.ttf");
+        m_fileSystem = Tarvo::Test::MakeFileSystem((m_dir.Path() / "Game").string(),
+                                                   std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
+        ASSERT_NE(m_fileSystem, nullptr);
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+        SFontDesc font;
+        font.source = "DejaVuSans.ttf";
+        font.size = 16;
+        font.dynamic = true;
+        ASSERT_TRUE(CKelm::GetCurrent()->AddFont("Labels", font));
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        ASSERT_NE(m_renderer->FindFont("Labels"), nullptr);
+        ASSERT_EQ(m_renderer->FindFont("Nowhere"), nullptr);
+    }
+    void TearDown() override
+    {
+        if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+        m_fileSystem.reset();
+        ItemSearchTest::TearDown();
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+    std::shared_ptr<IGfxRenderer> m_renderer;
+};
+
+// The labels are measured in the "Font" of the inventory that lays them out
+// (the one that fits the first run), whichever inventory's search deals them:
+// here the hall's first inventory, not the later one whose "Font" names no
+// font.
+TEST_F(ItemSearchFontTest, TheLabelsAreMeasuredInTheFontOfTheInventoryThatLaysThemOut)
+{
+    BuildHall(1000.0f, 1000.0f);
+    Set(*m_inventory, "Font", "", "Labels");
+    const auto tray = Make<CHOInventory>("Tray", "CHOInventory");
+    ASSERT_NE(tray, nullptr);
+    Set(*tray, "Use old logic", "", "false");
+    Set(*tray, "Font", "", "Nowhere");
+    ASSERT_EQ(CHOInventory::FindInventory(false, false, m_first->GetHierarchy()), m_inventory);
+    LogCapture log;
+    SeedRandom(7);
+    tray->GetItemFindLogic()->AssignItemsToAllInstances(m_scene);
+    EXPECT_FALSE(log.Contains("Couldn't find good item order")) << "measured in Labels, which fit";
+    EXPECT_EQ(m_first->GetItemsToFindCount(), 4);
+    EXPECT_EQ(m_second->GetItemsToFindCount(), 4);
 }
 
 // Started with the new logic, the run is dealt by the search and keeps its

@@ -224,6 +224,43 @@ TEST_F(NewObjectPanel, TheSameItemIsQueuedOnceAndRefusalsChangeNothing)
     EXPECT_TRUE(Sounds().empty());
 }
 
+// An item the inventory refuses stays queued and listed; the panel still
+// closes with its scenario and sound.
+TEST_F(NewObjectPanel, ARefusedItemStaysQueuedAndListedWhileThePanelCloses)
+{
+    LoadRoom({.slots = false});
+    CollectForPanel("Amulet");
+    ASSERT_EQ(Panel()->GetPendingCount(), 1u);
+    Sounds();
+    Panel()->DropToInventory();
+    EXPECT_EQ(Panel()->GetPendingCount(), 1u);
+    EXPECT_EQ(Uncollected(), (Strings{"Amulet"}));
+    EXPECT_EQ(PanelFlight("Amulet"), nullptr);
+    EXPECT_TRUE(Panel()->IsBusy());
+    EXPECT_FALSE(Panel()->IsOpen());
+    EXPECT_TRUE(Scenario("FadeOut")->IsPlaying());
+    EXPECT_TRUE(Has(Sounds(), "Item_Finding_Window_Closing"));
+}
+
+// With nothing queued a drop only ends the restriction of input level 4:
+// the slot keeps its picture, the cursor its layer, and nothing plays.
+TEST_F(NewObjectPanel, ADropWithNothingQueuedOnlyEndsTheInputRestriction)
+{
+    LoadRoom();
+    ItemSlot()->SetTextureName("keep.png");
+    IActiveWidgetsFilter& filter = m_input->manager->filter;
+    filter.AddBlockedClass("CWidget", CNewObjectPanel::kInputFilterLevel);
+    ASSERT_FALSE(filter.IsWidgetAllowed(Panel()));
+    CKelm::GetCurrent()->GetCursor()->SetLayerCursor(CNewObjectPanel::kCursorLayer, "Hand");
+    Sounds();
+    Panel()->DropToInventory();
+    EXPECT_TRUE(filter.IsWidgetAllowed(Panel()));
+    EXPECT_EQ(ItemSlot()->GetTextureName(), "keep.png");
+    EXPECT_EQ(CursorLayer(), "Hand");
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_FALSE(Scenario("FadeOut")->IsPlaying());
+}
+
 TEST_F(NewObjectPanel, WhileShownEnteringTheLocationLetsOnlySlotsTakeInput)
 {
     LoadRoom();
