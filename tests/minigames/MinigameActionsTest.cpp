@@ -283,6 +283,12 @@ TEST_F(MinigameSceneTest, TheFinishActionCountsAsPlayOnlyWithALiveTarget)
     EXPECT_FALSE(action->IsGamePlayAction());
     ASSERT_TRUE(action->FindProperty("Target", "")->SetFromString(GuidToString(m_base->GetGUID())));
     EXPECT_TRUE(action->IsGamePlayAction());
+    const auto gone = m_scene->CreateObject("Gone", "CBaseMinigame", Find<IHierarchyObject>("Puzzle"));
+    ASSERT_NE(gone, nullptr);
+    ASSERT_TRUE(action->FindProperty("Target", "")->SetFromString(GuidToString(gone->GetGUID())));
+    EXPECT_TRUE(action->IsGamePlayAction());
+    m_scene->DestroyObject(gone);
+    EXPECT_FALSE(action->IsGamePlayAction()) << "a deleted target is no play";
 }
 
 TEST_F(MinigameSceneTest, ThePassedConditionHoldsOnceTheMinigameFinished)

@@ -1051,13 +1051,18 @@ TEST_F(HiddenObjectTest, RunsOfOneRootStartInOrderAndAResetWaitsForTheLeave)
 }
 
 // A reset of the hidden-object instances of a scene that holds none finds
-// nothing and answers false; once the scene holds one it answers true.
+// nothing and answers false, also while another scene holds one; once the
+// scene holds one it answers true.
 TEST_F(HiddenObjectTest, AResetOfTheInstancesOfASceneWithoutAnyAnswersFalse)
 {
+    const auto other = CreateHierarchy(false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other->CreateObject("Elsewhere", "CHOInstance", nullptr), nullptr);
     const auto reset = Make<CResetHoInstancesAction>("Reset", "CResetHoInstancesAction");
-    EXPECT_FALSE(reset->DoFireAction());
+    EXPECT_FALSE(reset->DoFireAction()) << "the other scene's instance is not this scene's";
     BuildStudy();
     EXPECT_TRUE(reset->DoFireAction());
+    other->Finalize();
 }
 
 // Passed: true after the run, false while it plays, undecided without one.

@@ -353,6 +353,141 @@ TEST_F(ItemV2Test, APickupWhoseDefinitionIsAtItsLimitStaysEmptyQuietly)
     EXPECT_FALSE(pickup->Pick());
 }
 
+// Three to hand out: each pick reaches the inventory and the next spawns;
+// after the third leaves the pickup fades out and takes no more input.
+TEST_F(ItemV2Test, APickupOfThreeHandsOutThreeAndFadesOutAfterTheThird)
+{
+    Start(true);
+    const auto pickup = std::dynamic_pointer_cast<CItemV2Pickup>(
+        m_scene->CreateObject("Three", "CItemV2Pickup", m_scene->FindObjectByPath("Screen")));
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_TRUE(pickup->FindProperty("Definition", "")->SetValue(Gem()->GetGUID()));
+    ASSERT_TRUE(pickup->FindProperty("Pickups Count", "")->SetFromString("3"));
+    pickup->EnterLocation();
+    for (int n = 1; n <= 3; ++n)
+    {
+        SCOPED_TRACE(n);
+        if (const std::shared_ptr<CItemV2Instance> held = Slot(1)->GetItemInstance())
+            CItemV2Instance::DestroyInstance(held);
+        const std::shared_ptr<CItemV2Instance> item = pickup->GetItemInstance();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(pickup->GetPickupsCount(), 3 - n);
+        EXPECT_FALSE(pickup->IsFading());
+        pickup->Pick();
+        EXPECT_EQ(Slot(1)->GetItemInstance(), item);
+        EXPECT_EQ(pickup->HasItemInstance(), n < 3);
+    }
+    EXPECT_EQ(Gem()->GetCreatedInstances(), 3);
+    EXPECT_EQ(pickup->GetPickupsCount(), 0);
+    EXPECT_TRUE(pickup->IsFading());
+    EXPECT_FALSE(pickup->IsEnabled());
+}
+
+// The "OnPick" actions run when the item is picked, not when it is clicked,
+// and not when the pickup cannot be picked.
+TEST_F(ItemV2Test, ThePickupsOnPickActionsRunOnAPickButNotOnAClick)
+{
+    Start(true);
+    const auto pickup = Pickup();
+    const auto log = m_scene->CreateObject("OnPick_log", "CLogDebugInfoAction", pickup);
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->FindProperty("Log text", "")->SetFromString("event picked"));
+    const std::shared_ptr<CItemV2Instance> first = pickup->GetItemInstance();
+    ASSERT_NE(first, nullptr);
+
+    pickup->SetActive(false);
+    EXPECT_FALSE(pickup->Pick());
+    EXPECT_EQ(m_log->Count("event picked"), 0u);
+    EXPECT_EQ(pickup->GetItemInstance(), first);
+    pickup->SetActive(true);
+
+    PushMove(650, 150);
+    Frames(1);
+    PushButton(true, SDL_BUTTON_LEFT, 650, 150);
+    Frames(1);
+    PushButton(false, SDL_BUTTON_LEFT, 650, 150);
+    Frames(1);
+    EXPECT_EQ(Slot(1)->GetItemInstance(), first);
+    EXPECT_EQ(m_log->Count("event picked"), 0u) << "a click does not run them";
+
+    const std::shared_ptr<CItemV2Instance> second = pickup->GetItemInstance();
+    ASSERT_NE(second, nullptr);
+    pickup->Pick();
+    EXPECT_EQ(Slot(2)->GetItemInstance(), second);
+    EXPECT_EQ(m_log->Count("event picked"), 1u);
+}
+
+// The pickup as content names it: its own fields in registration order, the
+// picture's file name with the image filter, and "OnPick" as a group of
+// actions in the editor group "Events".
+TEST_F(ItemV2Test, ThePickupRegistersItsFieldsInOrder)
+{
+    Start(false);
+    constexpr const char* kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
+                                         "All image formats (*.dds *.jpg *.jpeg *.png)";
+    constexpr uint32_t kGroup = 0xA0; // a group of child objects: 0x80, with the 0x20 the reflection layer adds
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    ExpectRegistered({{"CItemV2Pickup",
+                       "CItemV2Owner",
+                       0,
+                       {{"Texture Name", "string", kFieldFileName, "", "", "", kImageFilter},
+                        {"Definition", "-> CItemV2Def", 0, ""},
+                        {"Pickups Count", "int32", 0, "1"},
+                        {"Show Item", "bool", 0, "0"},
+                        {"Auto Fade Out", "bool", 0, "1"},
+                        {"OnPick", "", kGroup, "", "Events", "Events"}}}},
+                     [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(
+                           m_scene->CreateObject("Fresh" + className, className, screen)); });
+    const std::shared_ptr<CClassField> group = CRTTISystem::Get().FindType("CItemV2Pickup")->FindField("OnPick", "Events");
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> classes = group->GetListProvider()();
+    ASSERT_NE(classes, nullptr);
+    ASSERT_GT(classes->GetItemCount(), 1);
+    EXPECT_EQ(classes->GetItemName(1), "CActionLogic");
+}
+
+// The pickup's own picture: made 100 x 100 with blend mode 1 and the pickup's
+// colour; shown only while the pickup is visible and names a texture; a new
+// width or height resizes it.
+TEST_F(ItemV2Test, ThePickupsPictureFollowsItsTextureNameVisibilityAndSize)
+{
+    Start(false);
+    const auto pickup = std::dynamic_pointer_cast<CItemV2Pickup>(
+        m_scene->CreateObject("Pictured", "CItemV2Pickup", m_scene->FindObjectByPath("Screen")));
+    ASSERT_NE(pickup, nullptr);
+    const std::shared_ptr<IGfxImage2D> picture = pickup->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    const auto size = [&] { return vec2(picture->GetWidth(), picture->GetHeight()); };
+    EXPECT_TRUE(size().Equals(vec2(100.0f, 100.0f), 0.001f)) << picture->GetWidth() << " x " << picture->GetHeight();
+    EXPECT_EQ(picture->GetBlendMode(), 1);
+    EXPECT_TRUE(picture->GetColor() == pickup->GetColor());
+    EXPECT_EQ(picture->GetTextureName(), "");
+
+    pickup->UpdateVisibility();
+    EXPECT_FALSE(picture->IsVisible()) << "no texture named";
+    ASSERT_TRUE(pickup->FindProperty("Texture Name", "")->SetFromString("shelf.png"));
+    EXPECT_EQ(picture->GetTextureName(), "shelf.png");
+    EXPECT_TRUE(picture->IsVisible()) << "naming a texture shows it at once";
+    pickup->Hide();
+    EXPECT_FALSE(picture->IsVisible());
+    pickup->Show();
+    EXPECT_TRUE(picture->IsVisible());
+    ASSERT_TRUE(pickup->FindProperty("Texture Name", "")->SetFromString(""));
+    EXPECT_FALSE(picture->IsVisible());
+    pickup->UpdateVisibility();
+    EXPECT_FALSE(picture->IsVisible());
+
+    pickup->SetWidth(64.0f);
+    EXPECT_TRUE(size().Equals(vec2(64.0f, pickup->GetHeight()), 0.001f))
+        << picture->GetWidth() << " x " << picture->GetHeight();
+    pickup->SetHeight(30.0f);
+    EXPECT_TRUE(size().Equals(vec2(64.0f, 30.0f), 0.001f)) << picture->GetWidth() << " x " << picture->GetHeight();
+    pickup->SetColor(color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(size().Equals(vec2(64.0f, 30.0f), 0.001f)) << "another field leaves the size";
+}
+
 // ---- Owners
 
 TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)
