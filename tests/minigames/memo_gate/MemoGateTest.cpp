@@ -151,15 +151,8 @@ TEST_F(MemoGateTest, AFallingGemSoundsItsHitsAtMostEveryThirdOfASecond)
     Launch();
     ASSERT_NE(Gate(), nullptr);
     // The recorder stands in for the game's sound manager from here on.
-    const auto sounds = std::make_shared<RecordingSoundManager>();
-    std::shared_ptr<ISoundManager>& slot = CKelm::GetServiceSlots().soundManager;
-    struct SRestore
-    {
-        std::shared_ptr<ISoundManager>& slot;
-        std::shared_ptr<ISoundManager> real;
-        ~SRestore() { slot = real; }
-    } restore{slot, slot};
-    slot = sounds;
+    const ScopedRecordingSounds recording;
+    const std::shared_ptr<RecordingSoundManager>& sounds = recording.recorder;
     const auto gems = Gate()->GetGems();
     ASSERT_FALSE(gems.empty());
     for (size_t i = 0; i < gems.size(); ++i)

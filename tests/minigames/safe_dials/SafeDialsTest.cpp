@@ -543,15 +543,8 @@ TEST_F(NewSafeLockTest, AResetTurnsTheShorterWayAndFastForwardEndsMotionsAtOnce)
 // every motion is silent and a reset logs nothing.
 TEST_F(NewSafeLockTest, TheDialsSoundsPlayOnlyWhenGiven)
 {
-    const auto sounds = std::make_shared<RecordingSoundManager>();
-    std::shared_ptr<ISoundManager>& slot = CKelm::GetServiceSlots().soundManager;
-    struct SRestore
-    {
-        std::shared_ptr<ISoundManager>& slot;
-        std::shared_ptr<ISoundManager> real;
-        ~SRestore() { slot = real; }
-    } restore{slot, slot};
-    slot = sounds;
+    const ScopedRecordingSounds recording;
+    const std::shared_ptr<RecordingSoundManager>& sounds = recording.recorder;
     for (const bool given : {false, true})
     {
         SCOPED_TRACE(given);
