@@ -396,9 +396,13 @@ bool CLoadInfo::ParseLoadInfoFile(const std::shared_ptr<IXMLNode>& document, con
                 if (!lang || !lang->IsName("lang"))
                     continue;
                 const std::string language = lang->GetAttribute("name");
-                // An empty code names no language the file system could pick.
+                // Kept under the empty code, as the binary form keeps it: the
+                // load information counts as loaded, and the file system
+                // offers no language of no name.
                 if (language.empty())
-                    continue;
+                    TARVO_LOG_WARNING(1, "Load info: a \"lang\" element without a \"name\" (packs \"%s\"); "
+                                         "it names no language",
+                                      lang->GetAttribute("packs"));
                 m_languagePacks[language] = SplitList(lang->GetAttribute("packs"), ", ");
             }
         }

@@ -435,7 +435,10 @@ void CProfileManager::RemoveProfileMonitor(const std::shared_ptr<IProfileMonitor
 {
     m_monitors.erase(std::remove_if(m_monitors.begin(), m_monitors.end(),
                                     [&monitor](const std::weak_ptr<IProfileMonitor>& entry)
-                                    { return !entry.owner_before(monitor) && !monitor.owner_before(entry); }),
+                                    {
+                                        // The same object: another monitor may share its owner.
+                                        return monitor && entry.lock().get() == monitor.get();
+                                    }),
                      m_monitors.end());
 }
 

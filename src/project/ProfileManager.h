@@ -148,6 +148,7 @@ public:
     // Starts the player authentication of the installed platform services.
     virtual void HandleCredentials() = 0;
     virtual void AddProfileMonitor(const std::shared_ptr<IProfileMonitor>& monitor) = 0;
+    // Removes every entry of that monitor object (one added twice has two).
     virtual void RemoveProfileMonitor(const std::shared_ptr<IProfileMonitor>& monitor) = 0;
     virtual bool AreProfileBackupsEnabled() = 0;
     // The folder names below the user's data folder (set before LoadProfiles).

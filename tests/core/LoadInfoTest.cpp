@@ -324,6 +324,37 @@ TEST(LoadInfoXmlTest, DocumentWithoutDeviceOrLanguages)
     EXPECT_EQ(info.GetMaxZoomFactor(8), 3.0f); // an unknown scene selects Unspecified
 }
 
+// A "lang" without a "name" is read as the language of the empty code, as
+// the binary form reads one: the load information counts as loaded and its
+// device data is used (the file system offers no language of no name).
+TEST(LoadInfoXmlTest, ALanguageWithoutANameIsReadUnderTheEmptyCode)
+{
+    auto root = DevicesDocument({{"windows", "fonts.kelmfont"}});
+    auto languages = root->GetChild(0);
+    languages->RemoveChild(0);
+    auto lang = languages->AddChild();
+    lang->SetName("lang");
+    lang->SetAttribute("packs", "base");
+    root->GetChild(1)->SetAttribute("packages", "Game");
+    CLoadInfo info;
+    LogCapture log;
+    EXPECT_TRUE(info.ParseLoadInfoFile(root, "windows"));
+    EXPECT_TRUE(info.IsLoaded());
+    EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"", {"base"}}}));
+    EXPECT_EQ(info.GetPackages(), (Strings{"Game"}));
+    EXPECT_TRUE(log.Contains("\"lang\" element without a \"name\""));
+
+    // The binary form written from it reads back the same.
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    SLoadInfoDevice device;
+    device.packages = {"Game"};
+    ASSERT_TRUE(SaveLoadInfoBinary(info.GetLanguagePacks(), {{"windows", device}}, writer));
+    std::vector<uint8_t> bytes = writer->GetBytes();
+    CLoadInfo binary;
+    EXPECT_TRUE(binary.Load(BinaryReader(bytes), "windows"));
+    EXPECT_EQ(binary.GetLanguagePacks(), info.GetLanguagePacks());
+}
+
 TEST(LoadInfoTest, FreshObjectIsEmpty)
 {
     CLoadInfo info;

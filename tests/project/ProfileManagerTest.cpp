@@ -278,6 +278,30 @@ TEST(ProfileManager, CurrentProfileAndMonitors)
     EXPECT_FALSE(IsCheatProfileActive());
 }
 
+// Removing a monitor removes that monitor's entries only, also when another
+// monitor lives in the same object (both handed out from one owner).
+TEST(ProfileManager, RemovingAMonitorKeepsAnotherOfTheSameOwner)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    std::vector<std::string> events;
+    struct SPair
+    {
+        explicit SPair(std::vector<std::string>& events) : first(events, "1:"), second(events, "2:") {}
+        RecordingMonitor first;
+        RecordingMonitor second;
+    };
+    auto owner = std::make_shared<SPair>(events);
+    const std::shared_ptr<IProfileMonitor> first(owner, &owner->first);
+    const std::shared_ptr<IProfileMonitor> second(owner, &owner->second);
+    manager->AddProfileMonitor(first);
+    manager->AddProfileMonitor(second);
+    manager->AddProfileMonitor(first);
+    manager->RemoveProfileMonitor(first);
+    ASSERT_NE(manager->CreateNewProfile("A"), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"2:saved", "2:current A"}));
+}
+
 TEST(ProfileManager, Folder)
 {
     ProfileHome home;
