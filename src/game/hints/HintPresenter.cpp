@@ -96,12 +96,16 @@ std::shared_ptr<CHierarchyObject> CHintPresenter::GetTempObjectsParent()
     if (std::shared_ptr<CHierarchyObject> cached = m_tempObjectsParent.lock())
         return cached;
     const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
-    const std::shared_ptr<IHierarchyObject> parent = hud ? hud->GetParent() : nullptr;
-    if (!parent)
+    if (!hud)
         return nullptr;
+    // Next to the HUD; a HUD that is the root of its scene holds it itself.
+    std::shared_ptr<IHierarchyObject> parent = hud->GetParent();
+    if (!parent)
+        parent = hud;
     auto container = std::dynamic_pointer_cast<CHierarchyObject>(parent->FindChildByName(kTempObjectsParent));
     if (!container)
-        container = std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild(kTempObjectsParent, "CWidget"));
+        container =
+            std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild(kTempObjectsParent, "CHierarchyObject2D"));
     m_tempObjectsParent = container;
     return container;
 }
@@ -351,8 +355,8 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         break;
     case EHintType::LocationSwitcher:
     {
+        // The way out moves no highlight: what to do lies behind it.
         main = hint.Switcher;
-        Highlight(main);
         ShowLocationSwitcherHint(start, hint.Switcher);
         // The comment tells what waits behind the switcher: the nearest
         // hint before the switcher's own that names something to do.
@@ -375,15 +379,11 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         main = As<CHierarchyObject2D>(hint.Minigame);
         break;
     case EHintType::GameMap:
-        // The hidden map's show-map button gets the chained flight.
-        GetHintMapSource().ProvideTravelHint(hint.GameMap,
-                                             [this, &main](const std::shared_ptr<CHierarchyObject>& object)
-                                             {
-                                                 main = As<CHierarchyObject2D>(object);
-                                                 Highlight(main);
-                                                 PlayChainedHint({main});
-                                             });
-        break;
+        // The hidden map's show-map button gets the chained flight; the map
+        // names no object of a scene, so the highlight and the zoom stay.
+        GetHintMapSource().ProvideTravelHint(hint.GameMap, [this](const std::shared_ptr<CHierarchyObject>& object)
+                                             { PlayChainedHint({As<CHierarchyObject2D>(object)}); });
+        return;
     case EHintType::CloseZoom:
         if (const auto content = std::dynamic_pointer_cast<IZoomContent>(GetGameObjectServices().GetShownZoomContent()))
             PlayFlyingHint(m_zoomSwitcherHintScenario, As<CHierarchyObject2D>(content->GetHintFrameObject()), start,

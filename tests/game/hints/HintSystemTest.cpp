@@ -1086,6 +1086,91 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
     SetHintHiddenObjects(nullptr);
 }
 
+// The container of the hint effects is made once next to the HUD, as a 2D
+// object; a HUD that is the root of its scene holds it itself.
+TEST_F(HintFlightTest, TheEffectsContainerLiesNextToTheHUDOrInAHUDWithoutParent)
+{
+    const auto layer = Make<CHierarchyObject2D>("HUDLayer", "CHierarchyObject2D");
+    const auto hud = Make<CHierarchyObject2D>("LayeredHUD", "CHierarchyObject2D", layer);
+    ASSERT_TRUE(layer && hud);
+    const std::shared_ptr<CHierarchyObject> root = m_scene->GetRootObject();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetParent(), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<CHierarchyObject> hud;
+        std::shared_ptr<CHierarchyObject> holder;
+    };
+    const Case cases[] = {
+        {"a HUD with a parent", hud, layer},
+        {"a HUD that is its scene's root", root, root},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The container of the case before goes, so that a new one is made.
+        if (const std::shared_ptr<CHierarchyObject> old = m_hints->GetTempObjectsParent())
+            m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(old));
+        const auto service = std::make_shared<CHintTestHUD>();
+        service->hud = c.hud;
+        SetHUDService(service);
+        const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->GetName(), "HintTempObjectsParent");
+        EXPECT_EQ(container->GetClassName(), "CHierarchyObject2D");
+        EXPECT_EQ(container->GetParent(), c.holder);
+        EXPECT_EQ(m_hints->GetTempObjectsParent(), container) << "made once";
+        m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+        m_hints->PlayFlyingHint(m_hints->m_aeHintScenario, m_target, m_marker, 0.0f);
+        EXPECT_EQ(ClonesNamed(*container, "Fly").size(), 1u) << "the flight is shown";
+        m_hints->CancelHint();
+    }
+    SetHUDService(nullptr);
+}
+
+// The highlight moves to the object a hint points at; a hint to leave by a
+// location switcher or to travel by the map points it nowhere.
+TEST_F(HintFlightTest, OnlyHintsAtAnObjectOfTheSceneMoveTheHighlight)
+{
+    m_hints->m_floating = false;
+    const auto source = std::make_shared<CButtonMapSource>();
+    source->button = m_target;
+    SetHintMapSource(source);
+    const auto door = Make<CHintRouteSwitcher>("Door", "CHintRouteSwitcher");
+    const auto gate = Make<CHintRouteSwitcher>("Gate", "CHintRouteSwitcher");
+    ASSERT_TRUE(door && gate);
+    door->SetGlobalPosition(vec2(600.0f, 100.0f));
+    gate->SetGlobalPosition(vec2(30.0f, 70.0f));
+    struct Case
+    {
+        EHintType type;
+        std::vector<vec2> positions;
+    };
+    const Case cases[] = {
+        {EHintType::LocationSwitcher, {}},
+        {EHintType::GameMap, {}},
+        {EHintType::ZoomSwitcher, {vec2(400.0f, 500.0f)}},
+        {EHintType::MinigameSwitcher, {vec2(30.0f, 70.0f)}},
+        {EHintType::UseObject, {vec2(400.0f, 500.0f)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("kind " + std::to_string(int(c.type)));
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(c.type);
+        hint->Switcher = c.type == EHintType::MinigameSwitcher ? gate : door;
+        hint->ZoomSwitcher = m_target;
+        hint->Object = m_target;
+        hint->GameMap = m_marker;
+        m_highlight->positions.clear();
+        m_hints->PresentHint({hint}, m_marker);
+        EXPECT_EQ(m_highlight->positions, c.positions);
+        m_hints->CancelHint();
+    }
+    SetHintMapSource(nullptr);
+}
+
 // The close-up in view, with its frame (where a hint to close it points).
 class CHintTestZoom final : public CHierarchyObject, public IZoomContent
 {
