@@ -51,6 +51,24 @@ std::shared_ptr<CHierarchyObject2D> HUDObject()
 {
     return std::dynamic_pointer_cast<CHierarchyObject2D>(GetHUDService().GetHUD());
 }
+
+// The 2D object a track moves, or empty.
+std::shared_ptr<CHierarchyObject2D> Animated(CTrack& track)
+{
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(track.GetTarget());
+}
+
+// A global point as a position key of the track holds it: in the frame of
+// the parent of the object the track moves (the point itself when the
+// track moves no 2D object).
+vec2 KeyPoint(CTrack& track, const vec2& global)
+{
+    const std::shared_ptr<CHierarchyObject2D> animated = Animated(track);
+    if (!animated)
+        return global;
+    vec2 local;
+    return animated->ParentToLocal(local, global, false);
+}
 // The switcher text of a hint that names something to do behind a
 // switcher (false for the other kinds): the object's, or the run's own.
 bool TextBehindSwitcher(const SHintData& hint, std::string& text)
@@ -181,7 +199,7 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
             {
                 if (start)
                 {
-                    startPoint = start->GetGlobalPosition();
+                    startPoint = KeyPoint(*track, start->GetGlobalPosition());
                     m_followKeys.push_back({track, i, start, hudOffset});
                 }
                 else
@@ -191,7 +209,7 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
             }
             if (target)
             {
-                endPoint = target->GetGlobalPosition();
+                endPoint = KeyPoint(*track, target->GetGlobalPosition());
                 m_followKeys.push_back({track, i, target, vec2(0.0f, 0.0f)});
             }
             track->SetKeyValue(i, endPoint);
@@ -447,13 +465,16 @@ void CHintPresenter::UpdateFollowers()
         const std::shared_ptr<CTrack> track = entry.track.lock();
         const std::shared_ptr<CHierarchyObject2D> followed = entry.followed.lock();
         // A track that left its scene (its clone ended) keeps no follower.
-        if (!track || !followed || !track->GetHierarchy() ||
-            !track->SetKeyValue(entry.index, vec2(followed->GetGlobalPosition().x + entry.offset.x,
-                                                  followed->GetGlobalPosition().y + entry.offset.y)))
+        if (!track || !followed || !track->GetHierarchy())
         {
             m_followKeys.erase(m_followKeys.begin() + std::ptrdiff_t(i));
             continue;
         }
+        if (!Animated(*track))
+            continue;
+        const vec2 point = KeyPoint(*track, followed->GetGlobalPosition());
+        if (!track->SetKeyValue(entry.index, vec2(point.x + entry.offset.x, point.y + entry.offset.y)))
+            m_followKeys.erase(m_followKeys.begin() + std::ptrdiff_t(i));
     }
     for (size_t i = m_followers.size(); i-- > 0;)
     {

@@ -79,7 +79,9 @@ private:
         std::weak_ptr<CTrack> track;
         unsigned index = 0;
         std::weak_ptr<CHierarchyObject2D> followed;
-        vec2 offset; // added to the followed position (the HUD's, for a start key)
+        // Added to the followed position, taken in the frame of the parent
+        // of the object the track moves (the HUD's position, for a start key).
+        vec2 offset;
     };
     struct SFollowObject
     {

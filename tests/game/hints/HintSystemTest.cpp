@@ -1129,6 +1129,45 @@ TEST_F(HintFlightTest, TheEffectsContainerLiesNextToTheHUDOrInAHUDWithoutParent)
     SetHUDService(nullptr);
 }
 
+// The keys of a flight hold points in the frame of the flown object's
+// parent: with the HUD's layer (and so the container) moved away from the
+// origin, the spark still flies from the marker to the target and follows
+// the target as it moves.
+TEST_F(HintFlightTest, AFlightInAMovedContainerFliesBetweenTheGlobalPositions)
+{
+    const auto layer = Make<CHierarchyObject2D>("HUDLayer", "CHierarchyObject2D");
+    const auto hud = Make<CHierarchyObject2D>("LayeredHUD", "CHierarchyObject2D", layer);
+    ASSERT_TRUE(layer && hud);
+    layer->SetPosition(vec2(100.0f, 50.0f));
+    const auto service = std::make_shared<CHintTestHUD>();
+    service->hud = hud;
+    SetHUDService(service);
+    const auto glide = Scenario("Glide", nullptr, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    const auto spark = Make<CHierarchyObject2D>("GlideSpark", "CHierarchyObject2D", glide);
+    ASSERT_TRUE(glide && spark);
+    glide->GetTrack(0)->SetTargetObject(spark);
+    m_hints->m_aeHintScenario.SetGuid(glide->GetGUID());
+    // 500 units from the marker at (100, 100) to the target at (400, 500).
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(m_hints->m_aeHintScenario, m_target, m_marker, 0.0f), 5.0f);
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->GetParent(), layer);
+    const std::vector<std::shared_ptr<CScenario>> clones = ClonesNamed(*container, "Glide");
+    ASSERT_EQ(clones.size(), 1u);
+    const auto flown = std::dynamic_pointer_cast<CHierarchyObject2D>(clones[0]->GetTrack(0)->GetTarget());
+    ASSERT_NE(flown, nullptr);
+    ASSERT_NE(flown, spark);
+    Step(160);
+    EXPECT_NEAR(flown->GetGlobalPosition().x, 250.0f, 0.01f) << "half way";
+    EXPECT_NEAR(flown->GetGlobalPosition().y, 300.0f, 0.01f);
+    m_target->SetGlobalPosition(vec2(420.0f, 540.0f));
+    Step(170);
+    EXPECT_NEAR(flown->GetGlobalPosition().x, 420.0f, 0.01f) << "on the moved target";
+    EXPECT_NEAR(flown->GetGlobalPosition().y, 540.0f, 0.01f);
+    m_hints->CancelHint();
+    SetHUDService(nullptr);
+}
+
 // The highlight moves to the object a hint points at; a hint to leave by a
 // location switcher or to travel by the map points it nowhere.
 TEST_F(HintFlightTest, OnlyHintsAtAnObjectOfTheSceneMoveTheHighlight)
