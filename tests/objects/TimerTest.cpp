@@ -389,11 +389,17 @@ TEST_F(TimerTest, ActionsWhoseTimerDoesNotResolveReportFalse)
     {
         SCOPED_TRACE(className);
         auto empty = Make<CActionLogic>(std::string("Empty") + className, className);
+        auto foreign = Make<CActionLogic>(std::string("Foreign") + className, className);
         auto dangling = Make<CActionLogic>(std::string("Dangling") + className, className);
-        ASSERT_TRUE(empty && dangling);
-        Refer(*dangling, "Target Timer", *dangling);
+        auto gone = Make<CTimer>(std::string("Gone") + className, "CTimer");
+        ASSERT_TRUE(empty && foreign && dangling && gone);
+        Refer(*foreign, "Target Timer", *foreign);
+        Refer(*dangling, "Target Timer", *gone);
+        m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(gone));
+        gone.reset();
         EXPECT_FALSE(empty->FireAction());
-        EXPECT_FALSE(dangling->FireAction()) << "a reference to an object that is no timer";
+        EXPECT_FALSE(foreign->FireAction()) << "a reference to an object that is no timer";
+        EXPECT_FALSE(dangling->FireAction()) << "a reference to a timer that is gone";
     }
     EXPECT_FALSE(timer->IsActive());
     EXPECT_TRUE(journal.empty());

@@ -51,6 +51,24 @@ std::shared_ptr<CHierarchyObject2D> HUDObject()
 {
     return std::dynamic_pointer_cast<CHierarchyObject2D>(GetHUDService().GetHUD());
 }
+
+// The 2D object a track moves, or empty.
+std::shared_ptr<CHierarchyObject2D> Animated(CTrack& track)
+{
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(track.GetTarget());
+}
+
+// A global point as a position key of the track holds it: in the frame of
+// the parent of the object the track moves (the point itself when the
+// track moves no 2D object).
+vec2 KeyPoint(CTrack& track, const vec2& global)
+{
+    const std::shared_ptr<CHierarchyObject2D> animated = Animated(track);
+    if (!animated)
+        return global;
+    vec2 local;
+    return animated->ParentToLocal(local, global, false);
+}
 // The switcher text of a hint that names something to do behind a
 // switcher (false for the other kinds): the object's, or the run's own.
 bool TextBehindSwitcher(const SHintData& hint, std::string& text)
@@ -96,12 +114,16 @@ std::shared_ptr<CHierarchyObject> CHintPresenter::GetTempObjectsParent()
     if (std::shared_ptr<CHierarchyObject> cached = m_tempObjectsParent.lock())
         return cached;
     const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
-    const std::shared_ptr<IHierarchyObject> parent = hud ? hud->GetParent() : nullptr;
-    if (!parent)
+    if (!hud)
         return nullptr;
+    // Next to the HUD; a HUD that is the root of its scene holds it itself.
+    std::shared_ptr<IHierarchyObject> parent = hud->GetParent();
+    if (!parent)
+        parent = hud;
     auto container = std::dynamic_pointer_cast<CHierarchyObject>(parent->FindChildByName(kTempObjectsParent));
     if (!container)
-        container = std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild(kTempObjectsParent, "CWidget"));
+        container =
+            std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild(kTempObjectsParent, "CHierarchyObject2D"));
     m_tempObjectsParent = container;
     return container;
 }
@@ -177,7 +199,7 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
             {
                 if (start)
                 {
-                    startPoint = start->GetGlobalPosition();
+                    startPoint = KeyPoint(*track, start->GetGlobalPosition());
                     m_followKeys.push_back({track, i, start, hudOffset});
                 }
                 else
@@ -187,7 +209,7 @@ float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
             }
             if (target)
             {
-                endPoint = target->GetGlobalPosition();
+                endPoint = KeyPoint(*track, target->GetGlobalPosition());
                 m_followKeys.push_back({track, i, target, vec2(0.0f, 0.0f)});
             }
             track->SetKeyValue(i, endPoint);
@@ -351,8 +373,8 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         break;
     case EHintType::LocationSwitcher:
     {
+        // The way out moves no highlight: what to do lies behind it.
         main = hint.Switcher;
-        Highlight(main);
         ShowLocationSwitcherHint(start, hint.Switcher);
         // The comment tells what waits behind the switcher: the nearest
         // hint before the switcher's own that names something to do.
@@ -375,15 +397,11 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         main = As<CHierarchyObject2D>(hint.Minigame);
         break;
     case EHintType::GameMap:
-        // The hidden map's show-map button gets the chained flight.
-        GetHintMapSource().ProvideTravelHint(hint.GameMap,
-                                             [this, &main](const std::shared_ptr<CHierarchyObject>& object)
-                                             {
-                                                 main = As<CHierarchyObject2D>(object);
-                                                 Highlight(main);
-                                                 PlayChainedHint({main});
-                                             });
-        break;
+        // The hidden map's show-map button gets the chained flight; the map
+        // names no object of a scene, so the highlight and the zoom stay.
+        GetHintMapSource().ProvideTravelHint(hint.GameMap, [this](const std::shared_ptr<CHierarchyObject>& object)
+                                             { PlayChainedHint({As<CHierarchyObject2D>(object)}); });
+        return;
     case EHintType::CloseZoom:
         if (const auto content = std::dynamic_pointer_cast<IZoomContent>(GetGameObjectServices().GetShownZoomContent()))
             PlayFlyingHint(m_zoomSwitcherHintScenario, As<CHierarchyObject2D>(content->GetHintFrameObject()), start,
@@ -447,13 +465,16 @@ void CHintPresenter::UpdateFollowers()
         const std::shared_ptr<CTrack> track = entry.track.lock();
         const std::shared_ptr<CHierarchyObject2D> followed = entry.followed.lock();
         // A track that left its scene (its clone ended) keeps no follower.
-        if (!track || !followed || !track->GetHierarchy() ||
-            !track->SetKeyValue(entry.index, vec2(followed->GetGlobalPosition().x + entry.offset.x,
-                                                  followed->GetGlobalPosition().y + entry.offset.y)))
+        if (!track || !followed || !track->GetHierarchy())
         {
             m_followKeys.erase(m_followKeys.begin() + std::ptrdiff_t(i));
             continue;
         }
+        if (!Animated(*track))
+            continue;
+        const vec2 point = KeyPoint(*track, followed->GetGlobalPosition());
+        if (!track->SetKeyValue(entry.index, vec2(point.x + entry.offset.x, point.y + entry.offset.y)))
+            m_followKeys.erase(m_followKeys.begin() + std::ptrdiff_t(i));
     }
     for (size_t i = m_followers.size(); i-- > 0;)
     {

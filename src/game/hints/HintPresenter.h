@@ -2,7 +2,8 @@
 // CHintPresenter: shows a found hint on screen for the hint system (its
 // base; the settings below are the hint system's properties). It
 // clones the hint-effect template of the hint's kind into the container
-// "HintTempObjectsParent" (made once under the HUD's parent) and plays the
+// "HintTempObjectsParent" (made once under the HUD's parent, or under a HUD
+// that has none) and plays the
 // clone, either on the target (the clone's animated object follows it) or,
 // with "Floating Hint Effect", as a flight from the start marker to the
 // target: the first track's first key starts at the marker, the later keys
@@ -78,7 +79,9 @@ private:
         std::weak_ptr<CTrack> track;
         unsigned index = 0;
         std::weak_ptr<CHierarchyObject2D> followed;
-        vec2 offset; // added to the followed position (the HUD's, for a start key)
+        // Added to the followed position, taken in the frame of the parent
+        // of the object the track moves (the HUD's position, for a start key).
+        vec2 offset;
     };
     struct SFollowObject
     {

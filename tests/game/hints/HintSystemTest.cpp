@@ -906,6 +906,98 @@ TEST_F(HintFlightTest, AClosedMapsHintFliesTheObjectsHintToItsButton)
     EXPECT_NEAR(m_spark->GetGlobalPosition().y, 500.0f, 0.01f);
 }
 
+// A template of a single key gets only its start: the flight is measured
+// from the marker to the zero point and arrives at once (no key 1).
+TEST_F(HintFlightTest, ASingleKeyFlightStartsAtTheMarkerAndIsMeasuredToTheZeroPoint)
+{
+    const auto single = Scenario("Single", m_spark, {{2.0f, vec2(7.0f, 9.0f)}});
+    ASSERT_NE(single, nullptr);
+    m_hints->m_aeHintScenario.SetGuid(single->GetGUID());
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(m_hints->m_aeHintScenario, m_target, m_marker, 0.5f), 0.5f);
+    const std::vector<std::shared_ptr<CScenario>> clones = ClonesNamed(*m_hints->GetTempObjectsParent(), "Single");
+    ASSERT_EQ(clones.size(), 1u);
+    vec2 start;
+    ASSERT_TRUE(clones[0]->GetTrack(0)->GetKeyValue(0, start));
+    EXPECT_EQ(start, vec2(100.0f, 100.0f));
+    // 141.4 units at 100 a second.
+    EXPECT_NEAR(clones[0]->CalculateDuration(), std::sqrt(2.0f) * 1.0f, 0.001f);
+    m_hints->CancelHint();
+}
+
+// Without flights every effect is placed on its target and plays at once:
+// the second leg of an item hint does not wait for the first.
+TEST_F(HintFlightTest, WithoutFlightsBothLegsOfAnItemHintPlayAtOnceOnTheirTargets)
+{
+    m_hints->m_floating = false;
+    const auto slot = Make<CHierarchyObject2D>("Slot", "CHierarchyObject2D");
+    ASSERT_NE(slot, nullptr);
+    slot->SetGlobalPosition(vec2(300.0f, 100.0f));
+    const auto bar = std::make_shared<CHintTestBar>();
+    bar->slot = slot;
+    SetHintInventory(bar);
+    // Placed effects pulse their glow's scale: the position is the target's.
+    const auto inBar = Scenario("InBar", nullptr, {{0.0f, vec2(1.0f, 1.0f)}, {1.0f, vec2(2.0f, 2.0f)}});
+    const auto onObject = Scenario("OnObject", nullptr, {{0.0f, vec2(1.0f, 1.0f)}, {1.0f, vec2(2.0f, 2.0f)}});
+    ASSERT_TRUE(inBar && onObject);
+    for (const auto& [scenario, name] : {std::pair{inBar, "InBarGlow"}, std::pair{onObject, "OnObjectGlow"}})
+    {
+        const auto glow = Make<CHierarchyObject2D>(name, "CHierarchyObject2D", scenario);
+        ASSERT_NE(glow, nullptr);
+        scenario->GetTrack(0)->SetTargetObject(glow);
+        scenario->GetTrack(0)->SetPropertyName("Transformation.Scale");
+    }
+    m_hints->m_itemInInvHintScenario.SetGuid(inBar->GetGUID());
+    m_hints->m_aeHintScenario.SetGuid(onObject->GetGUID());
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::UseItemOnObject);
+    hint->Object = m_target;
+    m_hints->PresentHint({hint}, m_marker);
+    EXPECT_FALSE(m_hints->HasPending()) << "nothing waits";
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    struct Leg
+    {
+        const char* name;
+        vec2 on;
+    } const legs[] = {{"InBar", vec2(300.0f, 100.0f)}, {"OnObject", vec2(400.0f, 500.0f)}};
+    for (const Leg& leg : legs)
+    {
+        SCOPED_TRACE(leg.name);
+        const std::vector<std::shared_ptr<CScenario>> clones = ClonesNamed(*container, leg.name);
+        ASSERT_EQ(clones.size(), 1u);
+        EXPECT_TRUE(clones[0]->IsPlaying());
+        const auto glow = std::dynamic_pointer_cast<CHierarchyObject2D>(clones[0]->GetTrack(0)->GetTarget());
+        ASSERT_NE(glow, nullptr);
+        EXPECT_EQ(glow->GetGlobalPosition(), leg.on) << "placed on its target";
+        Step(1);
+        EXPECT_EQ(glow->GetGlobalPosition(), leg.on) << "and kept there";
+    }
+    m_hints->CancelHint();
+    SetHintInventory(nullptr);
+}
+
+// A cancel while a flight waits for its delay drops the wait: the waiting
+// clone is played to its end at once and goes (it deletes itself).
+TEST_F(HintFlightTest, ACancelPlaysAWaitingFlightToItsEndAndItGoes)
+{
+    m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(m_hints->m_aeHintScenario, m_target, m_marker, 2.0f), 7.0f);
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    std::vector<std::shared_ptr<CScenario>> clones = ClonesNamed(*container, "Fly");
+    ASSERT_EQ(clones.size(), 1u);
+    const std::weak_ptr<CScenario> waiting = clones[0];
+    clones.clear();
+    EXPECT_FALSE(waiting.lock()->IsPlaying());
+    m_hints->CancelHint();
+    EXPECT_FALSE(m_hints->HasPending());
+    Step(2);
+    EXPECT_TRUE(ClonesNamed(*container, "Fly").empty()) << "the clone is gone";
+    EXPECT_EQ(waiting.lock(), nullptr);
+    EXPECT_NEAR(m_spark->GetGlobalPosition().x, 400.0f, 0.01f) << "played to its end, on the target";
+    EXPECT_NEAR(m_spark->GetGlobalPosition().y, 500.0f, 0.01f);
+}
+
 // A chain flies to each set object in turn, from the one before; the later
 // flight waits while the earlier one is under way.
 TEST_F(HintFlightTest, AChainedHintFliesFromEachObjectToTheNext)
@@ -1084,6 +1176,135 @@ TEST_F(HintFlightTest, ALocationSwitcherHintShowsTheSwitchersHintImageOnIt)
         EXPECT_FALSE(clone->IsPlaying());
     }
     SetHintHiddenObjects(nullptr);
+}
+
+// The container of the hint effects is made once next to the HUD, as a 2D
+// object; a HUD that is the root of its scene holds it itself.
+TEST_F(HintFlightTest, TheEffectsContainerLiesNextToTheHUDOrInAHUDWithoutParent)
+{
+    const auto layer = Make<CHierarchyObject2D>("HUDLayer", "CHierarchyObject2D");
+    const auto hud = Make<CHierarchyObject2D>("LayeredHUD", "CHierarchyObject2D", layer);
+    ASSERT_TRUE(layer && hud);
+    const std::shared_ptr<CHierarchyObject> root = m_scene->GetRootObject();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetParent(), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<CHierarchyObject> hud;
+        std::shared_ptr<CHierarchyObject> holder;
+    };
+    const Case cases[] = {
+        {"a HUD with a parent", hud, layer},
+        {"a HUD that is its scene's root", root, root},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The container of the case before goes, so that a new one is made.
+        if (const std::shared_ptr<CHierarchyObject> old = m_hints->GetTempObjectsParent())
+            m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(old));
+        const auto service = std::make_shared<CHintTestHUD>();
+        service->hud = c.hud;
+        SetHUDService(service);
+        const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->GetName(), "HintTempObjectsParent");
+        EXPECT_EQ(container->GetClassName(), "CHierarchyObject2D");
+        EXPECT_EQ(container->GetParent(), c.holder);
+        EXPECT_EQ(m_hints->GetTempObjectsParent(), container) << "made once";
+        m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+        m_hints->PlayFlyingHint(m_hints->m_aeHintScenario, m_target, m_marker, 0.0f);
+        EXPECT_EQ(ClonesNamed(*container, "Fly").size(), 1u) << "the flight is shown";
+        m_hints->CancelHint();
+    }
+    SetHUDService(nullptr);
+}
+
+// The keys of a flight hold points in the frame of the flown object's
+// parent: with the HUD's layer (and so the container) moved away from the
+// origin, the spark still flies from the marker to the target and follows
+// the target as it moves.
+TEST_F(HintFlightTest, AFlightInAMovedContainerFliesBetweenTheGlobalPositions)
+{
+    const auto layer = Make<CHierarchyObject2D>("HUDLayer", "CHierarchyObject2D");
+    const auto hud = Make<CHierarchyObject2D>("LayeredHUD", "CHierarchyObject2D", layer);
+    ASSERT_TRUE(layer && hud);
+    layer->SetPosition(vec2(100.0f, 50.0f));
+    const auto service = std::make_shared<CHintTestHUD>();
+    service->hud = hud;
+    SetHUDService(service);
+    const auto glide = Scenario("Glide", nullptr, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+    const auto spark = Make<CHierarchyObject2D>("GlideSpark", "CHierarchyObject2D", glide);
+    ASSERT_TRUE(glide && spark);
+    glide->GetTrack(0)->SetTargetObject(spark);
+    m_hints->m_aeHintScenario.SetGuid(glide->GetGUID());
+    // 500 units from the marker at (100, 100) to the target at (400, 500).
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(m_hints->m_aeHintScenario, m_target, m_marker, 0.0f), 5.0f);
+    const std::shared_ptr<CHierarchyObject> container = m_hints->GetTempObjectsParent();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->GetParent(), layer);
+    const std::vector<std::shared_ptr<CScenario>> clones = ClonesNamed(*container, "Glide");
+    ASSERT_EQ(clones.size(), 1u);
+    const auto flown = std::dynamic_pointer_cast<CHierarchyObject2D>(clones[0]->GetTrack(0)->GetTarget());
+    ASSERT_NE(flown, nullptr);
+    ASSERT_NE(flown, spark);
+    Step(160);
+    EXPECT_NEAR(flown->GetGlobalPosition().x, 250.0f, 0.01f) << "half way";
+    EXPECT_NEAR(flown->GetGlobalPosition().y, 300.0f, 0.01f);
+    m_target->SetGlobalPosition(vec2(420.0f, 540.0f));
+    m_marker->SetGlobalPosition(vec2(130.0f, 90.0f));
+    Step(1);
+    vec2 start;
+    ASSERT_TRUE(clones[0]->GetTrack(0)->GetKeyValue(0, start));
+    EXPECT_EQ(start, vec2(30.0f, 40.0f)) << "the moved marker drags the start, in the layer's frame";
+    Step(169);
+    EXPECT_NEAR(flown->GetGlobalPosition().x, 420.0f, 0.01f) << "on the moved target";
+    EXPECT_NEAR(flown->GetGlobalPosition().y, 540.0f, 0.01f);
+    m_hints->CancelHint();
+    SetHUDService(nullptr);
+}
+
+// The highlight moves to the object a hint points at; a hint to leave by a
+// location switcher or to travel by the map points it nowhere.
+TEST_F(HintFlightTest, OnlyHintsAtAnObjectOfTheSceneMoveTheHighlight)
+{
+    m_hints->m_floating = false;
+    const auto source = std::make_shared<CButtonMapSource>();
+    source->button = m_target;
+    SetHintMapSource(source);
+    const auto door = Make<CHintRouteSwitcher>("Door", "CHintRouteSwitcher");
+    const auto gate = Make<CHintRouteSwitcher>("Gate", "CHintRouteSwitcher");
+    ASSERT_TRUE(door && gate);
+    door->SetGlobalPosition(vec2(600.0f, 100.0f));
+    gate->SetGlobalPosition(vec2(30.0f, 70.0f));
+    struct Case
+    {
+        EHintType type;
+        std::vector<vec2> positions;
+    };
+    const Case cases[] = {
+        {EHintType::LocationSwitcher, {}},
+        {EHintType::GameMap, {}},
+        {EHintType::ZoomSwitcher, {vec2(400.0f, 500.0f)}},
+        {EHintType::MinigameSwitcher, {vec2(30.0f, 70.0f)}},
+        {EHintType::UseObject, {vec2(400.0f, 500.0f)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("kind " + std::to_string(int(c.type)));
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(c.type);
+        hint->Switcher = c.type == EHintType::MinigameSwitcher ? gate : door;
+        hint->ZoomSwitcher = m_target;
+        hint->Object = m_target;
+        hint->GameMap = m_marker;
+        m_highlight->positions.clear();
+        m_hints->PresentHint({hint}, m_marker);
+        EXPECT_EQ(m_highlight->positions, c.positions);
+        m_hints->CancelHint();
+    }
+    SetHintMapSource(nullptr);
 }
 
 // The close-up in view, with its frame (where a hint to close it points).
