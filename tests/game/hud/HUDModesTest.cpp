@@ -408,6 +408,24 @@ TEST_F(HUDModesTest, HidingTheBarsWithoutAHideScenarioHidesThemAndEmptiesTheirLa
     EXPECT_TRUE(m_hud->IsActive());
 }
 
+// Content hides the bars with the HUD's function "HideBlackbars", which takes
+// no arguments: here the end of a scenario calls it.
+TEST_F(HUDModesTest, AScenariosEndHidesTheBarsThroughTheHUDsFunction)
+{
+    Load();
+    const auto bars = Find<CWidget>("HUD.Bars");
+    m_hud->ShowBlackbars();
+    ASSERT_FALSE(m_hud->IsActive());
+    const auto scenario = Find<CScenario>("HUD.ShowSkip");
+    ASSERT_TRUE(scenario->ConnectUniqueTriggerTo("OnEnd", m_hud, "HideBlackbars"));
+    scenario->Play();
+    Step(40); // past its half second
+    EXPECT_FALSE(scenario->IsPlaying());
+    EXPECT_FALSE(bars->GetVisibleFlag());
+    EXPECT_EQ(Find<CLabel>("HUD.Bars.Line")->GetText(), "");
+    EXPECT_TRUE(m_hud->IsActive());
+}
+
 // The bars' scenarios play from their start with one "OnPlay" each time,
 // also when the show comes again while its scenario runs.
 TEST_F(HUDModesTest, TheBarsScenariosPlayFromTheirStartWithOneOnPlayEachTime)
