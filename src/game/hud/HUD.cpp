@@ -149,6 +149,16 @@ std::shared_ptr<CScenario> CHUD::GetShowSkipScenario()
     return m_showSkipScenario.lock();
 }
 
+std::shared_ptr<CHierarchyObject> CHUD::GetBadUseItemAction()
+{
+    return m_badUseItemAction.lock();
+}
+
+std::shared_ptr<CScenario> CHUD::GetNoteWriteScenario()
+{
+    return m_noteWriteScenario.lock();
+}
+
 std::shared_ptr<CHierarchyObject2D> CHUD::GetMgSkipParent()
 {
     return m_mgSkipParent.lock();

@@ -194,6 +194,8 @@ public:
     std::shared_ptr<IHierarchyObject> GetCutsceneParent() { return m_cutsceneParent.lock(); }
     std::shared_ptr<CWidget> GetMenuButton() { return m_menuButton.lock(); }
     std::shared_ptr<CWidget> GetCutsceneSkipButton() { return m_cutsceneSkipButton.lock(); }
+    std::shared_ptr<CHierarchyObject> GetBadUseItemAction();
+    std::shared_ptr<CScenario> GetNoteWriteScenario();
 
     // ---- Overrides
     void OnLoad() override;
