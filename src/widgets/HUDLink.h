@@ -19,11 +19,11 @@ class IHUDLink
 public:
     virtual ~IHUDLink() = default;
     // Shows the text key, translated, in the HUD's cursor-context label near
-    // the cursor, keeping the label's previous text for the hide; a label with
-    // a background takes the background image when one is named.
+    // the cursor; a label with a background takes the background image when
+    // one is named, until the hide.
     virtual void ShowCursorContextText(const std::string& textKey, const color& colour,
                                        const std::string& backgroundTexture) = 0;
-    // Hides the label and gives it back the text it had before the show.
+    // Hides the label and empties its text.
     virtual void HideCursorContextText() = 0;
     // The font of the cursor-context label; false when the HUD has no such
     // label or the label names no font.

@@ -68,7 +68,7 @@ bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("Activate", &C::Activate, 0));
     type->AddFunction(CreateFunctionDef("Deactivate", &C::Deactivate, 0));
     type->AddFunction(CreateFunctionDef("ShowBlackbars", &C::ShowBlackbars, 0));
-    type->AddFunction(CreateFunctionDef("HideBlackbars", &C::HideBlackbars, 0));
+    type->AddFunction(CreateFunctionDef("HideBlackbars", static_cast<void (C::*)()>(&C::HideBlackbars), 0));
     type->AddFunction(CreateFunctionDef("OnBlackbarsHidden", &C::OnBlackbarsHidden, 0));
     type->AddFunction(CreateFunctionDef("HideMgButtons", &C::HideMgButtons, 0));
     type->AddFunction(CreateFunctionDef("EnableSkipMinigameButton", &C::EnableSkipMinigameButton, 0));
@@ -109,15 +109,14 @@ void CHUD::OnLoad()
         return;
     if (const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel())
         label->Hide();
-    // A HUD without a skip button (one that plays no minigame) names none;
-    // a named one that is gone or cannot be connected is a fault.
+    SetInventoryMode(true);
+    // Without a skip button (none named, or the named one gone) or without
+    // its connection the HUD works on, with no skip.
     const std::shared_ptr<CWidget> skip = m_mgSkipButton.lock();
-    if (skip ? !skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton")
-             : !m_mgSkipButton.IsNull())
+    if (!skip || !skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton"))
         TARVO_LOG_ERROR(1, "Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event");
     if (const std::shared_ptr<CWidget> guidelines = m_mgGuidelinesButton.lock())
         guidelines->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedMgGuidelines");
-    SetInventoryMode(true);
 }
 
 // ---- HUD modes
@@ -148,6 +147,16 @@ std::shared_ptr<CScenario> CHUD::GetMgProgressBarScenario()
 std::shared_ptr<CScenario> CHUD::GetShowSkipScenario()
 {
     return m_showSkipScenario.lock();
+}
+
+std::shared_ptr<CHierarchyObject> CHUD::GetBadUseItemAction()
+{
+    return m_badUseItemAction.lock();
+}
+
+std::shared_ptr<CScenario> CHUD::GetNoteWriteScenario()
+{
+    return m_noteWriteScenario.lock();
 }
 
 std::shared_ptr<CHierarchyObject2D> CHUD::GetMgSkipParent()
@@ -307,17 +316,14 @@ void CHUD::Destroy()
 void CHUD::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    // The hidden-object runs that are due start here, once per frame.
-    if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy(); hierarchy && !hierarchy->IsEditorHierarchy())
-        GetHiddenObjectService().CheckAutoStartAll();
-    // Nothing to place while the label is not shown.
-    if (!m_contextShown)
-        return;
     if (!m_hierarchyFactsRead)
         RefreshHierarchyFacts();
     if (m_inEditorHierarchy)
         return;
+    // The shown label is placed first; then the hidden-object runs that are
+    // due start, once per frame.
     UpdateCursorContextPosition();
+    GetHiddenObjectService().CheckAutoStartAll();
 }
 
 void CHUD::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
@@ -505,14 +511,8 @@ void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour
         TARVO_LOG_ERROR(1, "Failed to get CursorContext Label!");
         return;
     }
-    // What the label held before the first show is what the hide gives back
-    // (a second show in a row does not overwrite it).
-    if (!m_savedText)
-    {
-        m_savedText = true;
-        m_previousText = label->GetText();
-        m_previousTranslated = label->IsTranslated();
-    }
+    // The background the label had before the first show is what the hide
+    // gives back (a second show in a row does not overwrite it).
     if (const auto withBackground = std::dynamic_pointer_cast<CLabelWithBackground>(label);
         withBackground && !backgroundTexture.empty())
     {
@@ -540,15 +540,7 @@ void CHUD::HideCursorContextText()
         return;
     m_contextShown = false;
     label->Hide();
-    if (m_savedText)
-    {
-        if (m_previousTranslated)
-            label->SetTranslatedText(m_previousText);
-        else
-            label->SetText(m_previousText);
-        m_savedText = false;
-        m_previousText.clear();
-    }
+    label->SetTranslatedText(std::string());
     if (m_savedBackground)
     {
         if (const auto withBackground = std::dynamic_pointer_cast<CLabelWithBackground>(label))

@@ -49,11 +49,12 @@ public:
     // error "Failed to get CursorContext Label!". Otherwise the label takes
     // the text (a key to translate), the colour and, when it has a background
     // and one is named, that background; it is fitted to the text, placed and
-    // shown. What the label held before the first show is kept for the hide.
+    // shown. The background the label had before the first show is kept for
+    // the hide.
     void ShowCursorContextText(const std::string& textKey, const color& colour,
                                const std::string& backgroundTexture) override;
-    // Hides the label and gives it back the text (and background) it had
-    // before the show; a second hide changes nothing more.
+    // Hides the label and empties it; a label whose background the show
+    // replaced gets its own back (a second hide gives back nothing more).
     void HideCursorContextText() override;
     bool GetCursorContextFontName(std::string& font) override;
     std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override;
@@ -137,6 +138,8 @@ public:
     // answer is whether that connection was made.
     virtual bool HideBlackbars(const std::shared_ptr<CHierarchyObject>& target,
                                const std::string& functionName);
+    // The script function "HideBlackbars": the same without a target.
+    void HideBlackbars() { HideBlackbars(nullptr, std::string()); }
     // Removes the "OnEnd" connections of the hide scenario.
     virtual void OnBlackbarsHidden();
     std::shared_ptr<CWidget> GetBlackbars() { return m_blackbars.lock(); }
@@ -191,6 +194,8 @@ public:
     std::shared_ptr<IHierarchyObject> GetCutsceneParent() { return m_cutsceneParent.lock(); }
     std::shared_ptr<CWidget> GetMenuButton() { return m_menuButton.lock(); }
     std::shared_ptr<CWidget> GetCutsceneSkipButton() { return m_cutsceneSkipButton.lock(); }
+    std::shared_ptr<CHierarchyObject> GetBadUseItemAction();
+    std::shared_ptr<CScenario> GetNoteWriteScenario();
 
     // ---- Overrides
     void OnLoad() override;
@@ -271,10 +276,7 @@ private:
     std::weak_ptr<IHierarchyProject> m_frameProjectLife;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
     std::weak_ptr<CHierarchyObject> m_contextOwner;
-    // What the label held before the first show.
-    bool m_savedText = false;
-    std::string m_previousText;
-    bool m_previousTranslated = false;
+    // The background the label had before the first show.
     bool m_savedBackground = false;
     std::string m_previousBackground;
 };

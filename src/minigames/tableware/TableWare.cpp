@@ -74,18 +74,19 @@ bool CTableWareMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassField("", "Bowls pile button", &C::m_bowlsPileButton));
     AddImageFileField(type, CreateClassField("", "Plate Cursor tex", &C::m_plateCursorTex));
     AddImageFileField(type, CreateClassField("", "Bowl Cursor tex", &C::m_bowlCursorTex));
-    // A plate or bowl put aside for a dialog ("Take Up Again") is in hand
-    // again after the load, once the game goes on; any other piece in hand at
-    // a save goes back onto its pile at the load.
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Plate held", &C::m_plateHeld)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Bowl held", &C::m_bowlHeld)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &C::m_takeUpAgain)), kFieldReadOnly);
     for (size_t index = 0; index < kSwitchedCutlery; ++index)
     {
         const std::string number = std::to_string(index + 1);
         type->AddField(CreateClassArrayElementField("", "Cutlery AE" + number, &C::m_cutleryActiveElements, index));
         type->AddField(CreateClassArrayElementField("", "Cutlery to turn on" + number, &C::m_cutleryToTurnOn, index));
     }
+    // A plate or bowl put aside for a dialog ("Take Up Again") is in hand
+    // again after the load, once the game goes on; any other piece in hand at
+    // a save goes back onto its pile at the load. The editor lists these after
+    // the fields content sets.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Plate held", &C::m_plateHeld)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Bowl held", &C::m_bowlHeld)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Take Up Again", &C::m_takeUpAgain)), kFieldReadOnly);
     for (int set = 0; set < kSetCount; ++set)
         AddActionListField(type, MakeSolvedSetEventName(set).c_str());
     AddActionListField(type, "OnPlateInserted");

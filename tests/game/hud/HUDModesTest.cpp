@@ -64,6 +64,9 @@ struct SSceneExtras
     bool inventoryHideScenarios = false;
     bool searchInventory = false;
     bool noInventory = false;
+    // "Show Help Scenario" (also the "Note write scenario") and the "Bad Use
+    // Item Action" named.
+    bool helpAndNotes = false;
 };
 
 std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios = false, bool withHints = false,
@@ -82,6 +85,10 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios 
         xml << "        <PROPERTY NAME=\"Show Skip Scenario\">" << Guid(20) << "</PROPERTY>\n";
     if (withGuidelines)
         xml << "        <PROPERTY NAME=\"MG guidelines button\">" << Guid(90) << "</PROPERTY>\n";
+    if (extras.helpAndNotes)
+        xml << "        <PROPERTY NAME=\"Show Help Scenario\">" << Guid(30) << "</PROPERTY>\n"
+            << "        <PROPERTY NAME=\"Note write scenario\">" << Guid(30) << "</PROPERTY>\n"
+            << "        <PROPERTY NAME=\"Bad Use Item Action\">" << Guid(60) << "</PROPERTY>\n";
     xml << "        <PROPERTY NAME=\"Blackbars widget\">" << Guid(40) << "</PROPERTY>\n"
         << "      </SCHEMA>\n"
         << "      <OBJECT NAME=\"SkipParent\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(3) << "\">\n"
@@ -89,6 +96,7 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios 
         << "        <OBJECT NAME=\"Skip\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(4) << "\"/>\n"
         << "      </OBJECT>\n"
         << Scenario("Bar", 10, 1.0f) << Scenario("ShowSkip", 20, 0.5f)
+        << (extras.helpAndNotes ? Scenario("Help", 30, 0.5f) : std::string())
         << "      <OBJECT NAME=\"Bars\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(40) << "\">\n"
         << "        <OBJECT NAME=\"Line\" CLASSNAME=\"CLabel\" GUID=\"" << Guid(41) << "\">\n"
         << "          <SCHEMA><PROPERTY NAME=\"Caption\">Years later</PROPERTY></SCHEMA>\n"
@@ -403,6 +411,88 @@ TEST_F(HUDModesTest, HidingTheBarsWithoutAHideScenarioHidesThemAndEmptiesTheirLa
     EXPECT_TRUE(bars->GetVisibleFlag());
     EXPECT_FALSE(m_hud->IsActive());
     EXPECT_FALSE(m_hud->HideBlackbars(Find<CHierarchyObject>("Puzzle"), "DoDeactivate"));
+    EXPECT_FALSE(bars->GetVisibleFlag());
+    EXPECT_EQ(Find<CLabel>("HUD.Bars.Line")->GetText(), "");
+    EXPECT_TRUE(m_hud->IsActive());
+}
+
+// The help scenario plays forward for the show and backward for the hide,
+// after a stop; without "Help Label" the show still plays and answers false.
+// Without the scenario both answer false.
+TEST_F(HUDModesTest, TheHelpScenarioPlaysAlsoWithoutAHelpLabel)
+{
+    for (const bool withScenario : {true, false})
+    {
+        SCOPED_TRACE(withScenario ? "with the scenario" : "without it");
+        SSceneExtras extras;
+        extras.helpAndNotes = withScenario;
+        Load(true, true, false, false, false, extras);
+        const auto help = Find<CScenario>("HUD.Help");
+        ASSERT_EQ(help != nullptr, withScenario);
+        EXPECT_FALSE(m_hud->SetMinigameHelp(true, "TXT_HELP"));
+        if (help)
+        {
+            EXPECT_TRUE(help->IsPlaying());
+            EXPECT_TRUE(help->IsForwardDirection());
+            Step(8);
+            EXPECT_FLOAT_EQ(help->GetTime(), 0.125f);
+        }
+        EXPECT_EQ(m_hud->SetMinigameHelp(false, ""), withScenario);
+        if (help)
+        {
+            EXPECT_FALSE(help->IsForwardDirection());
+        }
+        m_scene->Finalize();
+    }
+}
+
+// A minigame attached while minigame mode is current already replaces the
+// attached one with its skip time and progress, but the mode is not entered
+// again: the bar runs on.
+TEST_F(HUDModesTest, AttachingInMinigameModeKeepsTheBarRunning)
+{
+    Load();
+    Attach(60.0f, 0.0f);
+    Step(32);
+    const float barAt = BarTime();
+    ASSERT_GT(barAt, 0.0f);
+    const auto other = std::make_shared<CHierarchyObject>();
+    m_hud->AttachMinigame(30.0f, other, 10.0f);
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), other);
+    EXPECT_FLOAT_EQ(m_hud->GetSkipTime(), 30.0f);
+    EXPECT_FLOAT_EQ(m_hud->GetRestoredSkipProgress(), 10.0f);
+    EXPECT_FLOAT_EQ(BarTime(), barAt) << "not restarted";
+    EXPECT_TRUE(Find<CScenario>("HUD.Bar")->IsPlaying());
+}
+
+// The references other parts look up resolve to their objects, and are empty
+// when unset.
+TEST_F(HUDModesTest, TheNoteScenarioAndTheBadUseActionAreOffered)
+{
+    Load();
+    EXPECT_EQ(m_hud->GetNoteWriteScenario(), nullptr);
+    EXPECT_EQ(m_hud->GetBadUseItemAction(), nullptr);
+    m_scene->Finalize();
+    SSceneExtras extras;
+    extras.helpAndNotes = true;
+    Load(true, true, false, false, false, extras);
+    EXPECT_EQ(m_hud->GetNoteWriteScenario(), Find<CScenario>("HUD.Help"));
+    EXPECT_EQ(m_hud->GetBadUseItemAction(), Find<CHierarchyObject>("Puzzle"));
+}
+
+// Content hides the bars with the HUD's function "HideBlackbars", which takes
+// no arguments: here the end of a scenario calls it.
+TEST_F(HUDModesTest, AScenariosEndHidesTheBarsThroughTheHUDsFunction)
+{
+    Load();
+    const auto bars = Find<CWidget>("HUD.Bars");
+    m_hud->ShowBlackbars();
+    ASSERT_FALSE(m_hud->IsActive());
+    const auto scenario = Find<CScenario>("HUD.ShowSkip");
+    ASSERT_TRUE(scenario->ConnectUniqueTriggerTo("OnEnd", m_hud, "HideBlackbars"));
+    scenario->Play();
+    Step(40); // past its half second
+    EXPECT_FALSE(scenario->IsPlaying());
     EXPECT_FALSE(bars->GetVisibleFlag());
     EXPECT_EQ(Find<CLabel>("HUD.Bars.Line")->GetText(), "");
     EXPECT_TRUE(m_hud->IsActive());

@@ -8,6 +8,8 @@
 #include "core/Kelm.h"
 #include "game/hud/HUDClasses.h"
 #include "game/services/HUDService.h"
+#include "game/services/HiddenObjectService.h"
+#include "game/services/ServiceSlot.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Input.h"
@@ -179,24 +181,28 @@ TEST_F(HUDTest, TheHUDLoadedLastIsTheInstanceAndDestroyingOneLeavesTheOther)
 }
 
 // Loaded, the HUD hides its context label; in an editor's scene it still
-// registers but leaves the label as content made it.
+// registers but leaves the label as content made it. This HUD names no skip
+// button: the game's load says it cannot wire one, the editor's does not try.
 TEST_F(HUDTest, ALoadedHUDHidesItsContextLabelExceptInAnEditor)
 {
     for (const bool editor : {false, true})
     {
         SCOPED_TRACE(editor ? "editor" : "game");
+        Tarvo::Test::LogCapture log;
         const std::shared_ptr<CHierarchy> scene = Load(HUDScene(editor ? 64 : 63, "CLabel"), editor);
         ASSERT_NE(LabelOf(scene), nullptr);
         EXPECT_EQ(CHUD::GetInstance(), HUDOf(scene));
         EXPECT_EQ(LabelOf(scene)->GetVisibleFlag(), editor);
+        EXPECT_EQ(log.Count("Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event"),
+                  editor ? 0u : 1u);
         scene->Finalize();
     }
 }
 
 // Through the link, as a switcher or button does on hover: the label shows
-// the key, and the hide gives back what the label held; a background named
-// by the show replaces the label's own only for the show.
-TEST_F(HUDTest, TheContextTextShowsInTheLabelAndTheHideGivesBackWhatItHeld)
+// the key, and the hide empties it; a background named by the show replaces
+// the label's own only for the show.
+TEST_F(HUDTest, TheContextTextShowsInTheLabelAndTheHideEmptiesIt)
 {
     const struct
     {
@@ -245,8 +251,7 @@ TEST_F(HUDTest, TheContextTextShowsInTheLabelAndTheHideGivesBackWhatItHeld)
         link->HideCursorContextText();
         EXPECT_FALSE(label->GetVisibleFlag());
         EXPECT_FALSE(HUDOf(scene)->IsCursorContextShown());
-        EXPECT_EQ(label->GetText(), "Resting text");
-        EXPECT_FALSE(label->IsTranslated());
+        EXPECT_EQ(label->GetText(), "") << "the hidden label holds no text";
         if (withBackground)
         {
             EXPECT_EQ(withBackground->GetBackgroundTexture(), "own_bg.png");
@@ -254,7 +259,7 @@ TEST_F(HUDTest, TheContextTextShowsInTheLabelAndTheHideGivesBackWhatItHeld)
         }
         label->SetText("Changed meanwhile");
         link->HideCursorContextText();
-        EXPECT_EQ(label->GetText(), "Changed meanwhile") << "a second hide gives back nothing more";
+        EXPECT_EQ(label->GetText(), "") << "every hide empties the label";
         if (withBackground)
         {
             EXPECT_EQ(withBackground->GetBackgroundTexture(), "changed_bg.png");
@@ -420,6 +425,71 @@ TEST_F(HUDTest, TheShownLabelFollowsThePointerAndHidesOutsideTheWindow)
     hud->Update(1.0f / 64.0f);
     EXPECT_FALSE(label->GetVisibleFlag()) << "a hidden label stays hidden";
     EXPECT_FLOAT_EQ(where().x, moved.x);
+}
+
+// Records where the context label stood at each start check of the
+// hidden-object runs.
+class StartCheckRecorder : public IHiddenObjectService
+{
+public:
+    void CheckAutoStartAll() override
+    {
+        ++checks;
+        if (label)
+        {
+            EXPECT_TRUE(label->QueryGlobalPosition(labelAt));
+        }
+    }
+    std::shared_ptr<CBaseLabel> label;
+    int checks = 0;
+    vec2 labelAt;
+};
+
+// Each frame the HUD first places its shown context label, then starts the
+// hidden-object runs that are due: they find the label where this frame put
+// it. In an editor's scene the frame does neither.
+TEST_F(HUDTest, TheFramePlacesTheLabelBeforeTheDueRunsStart)
+{
+    const bool hadAnswers = ServiceSlotOf<IHiddenObjectService>().IsInstalled();
+    const auto recorder = std::make_shared<StartCheckRecorder>();
+    SetHiddenObjectService(recorder);
+    const auto input = std::make_shared<PointerInput>();
+    CKelm::GetServiceSlots().input = input;
+    for (const bool editor : {false, true})
+    {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        const std::shared_ptr<CHierarchy> scene = Load(HUDScene(editor ? 77 : 76, "CLabel"), editor);
+        const std::shared_ptr<CHUD> hud = HUDOf(scene);
+        const std::shared_ptr<CBaseLabel> label = LabelOf(scene);
+        ASSERT_TRUE(hud && label);
+        recorder->label = label;
+        recorder->checks = 0;
+        input->pointer = vec2(500.0f, 400.0f);
+        hud->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+        vec2 shown;
+        ASSERT_TRUE(label->QueryGlobalPosition(shown));
+        input->pointer = vec2(530.0f, 400.0f);
+        hud->Update(1.0f / 64.0f);
+        vec2 after;
+        ASSERT_TRUE(label->QueryGlobalPosition(after));
+        if (editor)
+        {
+            EXPECT_EQ(recorder->checks, 0);
+            EXPECT_FLOAT_EQ(after.x, shown.x) << "the editor's frame leaves the label";
+        }
+        else
+        {
+            EXPECT_EQ(recorder->checks, 1);
+            EXPECT_FLOAT_EQ(after.x - shown.x, 30.0f);
+            EXPECT_FLOAT_EQ(recorder->labelAt.x, after.x) << "the runs start after the label's placing";
+        }
+        recorder->label.reset();
+        scene->Finalize();
+    }
+    SetHiddenObjectService(nullptr);
+    // The game's own answers again for the tests that follow.
+    if (hadAnswers)
+        CKelm::RegisterEngineClasses();
 }
 
 // While the pointer rests, a change made by someone else to the label or the

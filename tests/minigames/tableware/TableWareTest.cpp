@@ -6,6 +6,8 @@
 
 #include "minigames/core/MinigameObject.h"
 #include "minigames/tableware/TableWare.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "widgets/WidgetSupport.h"
 
 #include "core/Kelm.h"
@@ -436,6 +438,26 @@ TEST(TableWareNames, KeyTheCutleryAndNameTheSet)
             EXPECT_EQ(CTableWareMinigame::IsPieceOfSet(set, piece), set == use.set) << use.texture << " " << set;
     }
     EXPECT_EQ(CTableWareMinigame::MakeSolvedSetEventName(4), "OnSolvedSet_5");
+}
+// The editor lists the table's fields in this order: the nodes, piles and
+// cursors, the eight cutlery pairs, the saved hand, then the events.
+TEST(TableWareNames, TheFieldsComeInTheEditorsOrder)
+{
+    std::vector<std::string> expected = {"Wrong cutlery", "Good cutlery",       "Plates",     "Plates pile",
+                                         "Plates pile button", "Bowls",         "Bowls pile", "Bowls pile button",
+                                         "Plate Cursor tex",   "Bowl Cursor tex"};
+    for (int k = 1; k <= 8; ++k)
+    {
+        expected.push_back("Cutlery AE" + std::to_string(k));
+        expected.push_back("Cutlery to turn on" + std::to_string(k));
+    }
+    for (const char* name : {"Plate held", "Bowl held", "Take Up Again", "OnSolvedSet_1", "OnSolvedSet_2",
+                             "OnSolvedSet_3", "OnSolvedSet_4", "OnSolvedSet_5", "OnPlateInserted"})
+        expected.push_back(name);
+    std::vector<std::string> names;
+    for (const std::shared_ptr<CClassField>& field : CTableWareMinigame::GetStaticTypeInfo()->GetOwnFields())
+        names.push_back(field->GetName());
+    EXPECT_EQ(names, expected);
 }
 } // namespace TableWareTests
 
