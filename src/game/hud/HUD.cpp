@@ -110,10 +110,12 @@ void CHUD::OnLoad()
     if (const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel())
         label->Hide();
     SetInventoryMode(true);
-    // Without a skip button (none named, or the named one gone) or without
-    // its connection the HUD works on, with no skip.
+    // A HUD without a skip button (one that plays no minigame) names none,
+    // which is no fault; a named one that is gone or cannot be connected is.
+    // Either way the HUD works on, with no skip.
     const std::shared_ptr<CWidget> skip = m_mgSkipButton.lock();
-    if (!skip || !skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton"))
+    if (skip ? !skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton")
+             : !m_mgSkipButton.IsNull())
         TARVO_LOG_ERROR(1, "Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event");
     if (const std::shared_ptr<CWidget> guidelines = m_mgGuidelinesButton.lock())
         guidelines->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedMgGuidelines");

@@ -182,7 +182,7 @@ TEST_F(HUDTest, TheHUDLoadedLastIsTheInstanceAndDestroyingOneLeavesTheOther)
 
 // Loaded, the HUD hides its context label; in an editor's scene it still
 // registers but leaves the label as content made it. This HUD names no skip
-// button: the game's load says it cannot wire one, the editor's does not try.
+// button (it plays no minigame), which is no fault: neither load logs one.
 TEST_F(HUDTest, ALoadedHUDHidesItsContextLabelExceptInAnEditor)
 {
     for (const bool editor : {false, true})
@@ -193,8 +193,7 @@ TEST_F(HUDTest, ALoadedHUDHidesItsContextLabelExceptInAnEditor)
         ASSERT_NE(LabelOf(scene), nullptr);
         EXPECT_EQ(CHUD::GetInstance(), HUDOf(scene));
         EXPECT_EQ(LabelOf(scene)->GetVisibleFlag(), editor);
-        EXPECT_EQ(log.Count("Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event"),
-                  editor ? 0u : 1u);
+        EXPECT_EQ(log.Count("Failed to connect trigger 'OnClick' to 'PlayerPushedSkipButton' event"), 0u);
         scene->Finalize();
     }
 }
