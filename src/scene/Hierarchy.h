@@ -558,7 +558,7 @@ private:
     bool SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object);
     bool LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
                                const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
-                               bool dropTopRecord);
+                               bool oneRecord);
     std::shared_ptr<CHierarchyObject>
     DoLoadFromMemory(IStreamReader& reader, const std::shared_ptr<CHierarchyObject>& parent,
                      SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto);
