@@ -723,6 +723,33 @@ TEST_F(CablesRigTest, ALinkIsCorrectEitherWayRoundAndItsCordLiesAlongARow)
     EXPECT_NEAR(cord->GetPivot().y, cord->GetHeight() * 0.5f, 1e-6f);
 }
 
+// A link whose two symbols are one symbol has one cell for both ends, which
+// holds one plug only: it is never correct, whichever plug stands there.
+TEST_F(CablesRigTest, ALinkOfOneSymbolTwiceIsNeverCorrect)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const std::shared_ptr<CCableLink> l1 = game->GetLinks()[0];
+    ASSERT_TRUE(l1->FindProperty("Symbol 2", "")->SetFromString("0"));
+    ASSERT_TRUE(l1->FindSymbolCells());
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    l1->GetStart(sx, sy);
+    l1->GetEnd(ex, ey);
+    ASSERT_EQ(std::make_pair(ex, ey), std::make_pair(sx, sy));
+    const Plug plugs[] = {l1->GetConnectorA(), l1->GetConnectorB()};
+    for (int home = 0; home < 2; ++home)
+        for (int k = 0; k < 6; ++k)
+        {
+            const int column = k % 3, row = k / 3;
+            if (column == sx && row == sy)
+                continue;
+            Arrange({{plugs[home], sx, sy}, {plugs[1 - home], column, row}});
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_FALSE(l1->IsConnectionOk()) << "plug " << home << " home, the other on " << column << "," << row;
+        }
+}
+
 TEST_F(CablesRigTest, EachCordHangsBetweenItsPlugsAndItsMeshIsRewrittenInPlace)
 {
     Start();
