@@ -320,8 +320,9 @@ public:
     bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear);
     // The largest binary scene a load takes.
     static constexpr uint32_t kMaxBinarySceneSize = 1u << 30;
-    // The same, with the stored top object placed under the parent (the top
-    // level when empty).
+    // The same under the parent: the stored root stands for it and is not
+    // made; its children are made under the parent (without a parent, or with
+    // clear set, the stored root is the top object).
     bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear,
                     const std::shared_ptr<IHierarchyObject>& parent);
 
@@ -558,7 +559,7 @@ private:
     bool SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object);
     bool LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
                                const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
-                               bool dropTopRecord);
+                               bool oneRecord);
     std::shared_ptr<CHierarchyObject>
     DoLoadFromMemory(IStreamReader& reader, const std::shared_ptr<CHierarchyObject>& parent,
                      SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto);

@@ -414,7 +414,10 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     Profiler::PopQuery();
 
     // One record at a time with an explicit stack of (parent, children left).
-    std::shared_ptr<CHierarchyObject> top;
+    // Under a parent the stored root stands for the parent: it is not made,
+    // and its children are made under the parent itself.
+    const bool rootIsParent = topParent && !clear;
+    std::vector<std::shared_ptr<CHierarchyObject>> tops;
     uint32_t rootFlag = 0;
     if (loader.ReadU32(rootFlag) && rootFlag == 1)
     {
@@ -427,6 +430,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         // Reads one record's head and fields; the children follow.
         auto readRecord = [&](const std::shared_ptr<CHierarchyObject>& parent) -> bool
         {
+            const bool topLevel = rootIsParent ? stack.size() == 1 : stack.empty();
             if (!loader.BeginChunk(kObjectTag, version))
                 return false;
             const std::shared_ptr<CTypeInfo> type = loader.ReadClass();
@@ -465,12 +469,37 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             object->Load(loader, replacer.get());
             if (!loader.ReadU16(children))
                 children = 0;
-            if (!top)
-                top = object;
+            if (topLevel)
+                tops.push_back(object);
             stack.push_back({object, children});
             return true;
         };
-        readRecord(clear ? nullptr : topParent);
+        // The stored root's head and fields are passed over; its children
+        // follow as those of the parent. (Its class was checked above.)
+        auto skipRoot = [&]() -> bool
+        {
+            if (!loader.BeginChunk(kObjectTag, version))
+                return false;
+            std::string name;
+            KELM_GUID guid;
+            uint16_t flags = 0;
+            uint16_t children = 0;
+            uint8_t classVersion = 0;
+            const std::shared_ptr<CTypeInfo> type = loader.ReadClass();
+            if (version != 1 || !type || !type->IsClass() || !loader.ReadString(name) || !loader.ReadGuid(guid) ||
+                !loader.ReadU16(flags) || !loader.BeginChunk(kClassTag, classVersion) || !loader.EndChunk() ||
+                !loader.ReadU16(children))
+            {
+                loader.EndChunk();
+                return false;
+            }
+            stack.push_back({topParent, children});
+            return true;
+        };
+        if (rootIsParent)
+            skipRoot();
+        else
+            readRecord(nullptr);
         while (!stack.empty() && loader.IsGood())
         {
             Level& level = stack.back();
@@ -486,23 +515,16 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         }
     }
     loader.EndChunk();
-    if (top)
+    if (!tops.empty())
     {
         Profiler::Scope onLoad("DoCallOnLoad");
-        DoCallOnLoad(top, *replacer);
+        for (const std::shared_ptr<CHierarchyObject>& top : tops)
+            DoCallOnLoad(top, *replacer);
     }
-    if (m_resourcesLoaded && top)
-        for (CHierarchyIterator walk(top); walk.Current(); walk.Advance())
-            walk.Current()->OnLoadResources();
-    // Under a parent, the stored root stands for the parent: its children
-    // join the parent and the root record itself goes.
-    if (topParent && !clear && top && top->GetParentObject() == topParent)
-    {
-        while (top->GetChildCount() > 0)
-            if (!MoveObject(top->GetChildObject(0), topParent))
-                break;
-        DestroyObject(std::static_pointer_cast<IHierarchyObject>(top));
-    }
+    if (m_resourcesLoaded)
+        for (const std::shared_ptr<CHierarchyObject>& top : tops)
+            for (CHierarchyIterator walk(top); walk.Current(); walk.Advance())
+                walk.Current()->OnLoadResources();
     // Reservations of records that made no object (skipped, failed) go again.
     ReleaseUnmade(listed);
     if (!loader.IsGood())

@@ -341,7 +341,7 @@ std::string_view TextAt(const uint8_t* data, uint32_t& position)
 bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
                                        const std::shared_ptr<IHierarchyObject>& parent)
 {
-    return LoadObjectsFromMemory(reader, parent, nullptr, parent != nullptr);
+    return LoadObjectsFromMemory(reader, parent, nullptr, true);
 }
 
 bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
@@ -352,7 +352,7 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
 
 bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
                                        const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
-                                       bool dropTopRecord)
+                                       bool oneRecord)
 {
     ScopedLock lock(GetGlobalLock());
     if (!reader)
@@ -364,6 +364,9 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
         if (!parentObject)
             return false;
     }
+    // The one-record form stands the record for the parent: only its
+    // children are made under it. Without a parent the record itself loads.
+    const bool dropTopRecord = oneRecord && parentObject;
     const uint32_t size = reader->GetRemaining();
     // A whole memory stream is read in place (the caller keeps its bytes
     // unchanged meanwhile, and the stream ends up at its end as after a
@@ -424,7 +427,7 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
         bool ok = check.U32(count, end) && count <= (end - check.Position()) / KELM_GUID::kBinarySize &&
                   check.Skip(count * KELM_GUID::kBinarySize, end) && check.U32(records, end) &&
                   records <= (end - check.Position()) / kChunkHeaderSize;
-        if (ok && dropTopRecord && records != 1)
+        if (ok && oneRecord && records != 1)
         {
             TARVO_LOG_ERROR(1, "Failed to load objects: %u records where one was expected", records);
             return false;

@@ -452,6 +452,42 @@ TEST_F(SceneFiles, TwinUnderAParentAndByStreamName)
     EXPECT_NE(direct->FindObjectByPath("town.Garden.Tree"), nullptr);
 }
 
+// Under a parent, a twin's stored root is never made: its children are made
+// under the parent and meet it as their parent in their on-load hook, as
+// those of the XML file do.
+TEST_F(SceneFiles, ATwinsTopObjectsAreMadeUnderTheParentItself)
+{
+    const auto source = MakeDocument(false);
+    const auto top = Make(source, "Top");
+    Make(source, "Leaf", top);
+    Make(source, "Side");
+    SaveTwin(*source, "nodes");
+    source->Finalize();
+
+    const auto holder = MakeDocument(false);
+    const auto parent = Make(holder, "Slot");
+    std::vector<std::shared_ptr<IHierarchyObject>> before;
+    holder->GetAllObjects(before);
+    CTestNode::journal.clear();
+    ASSERT_TRUE(holder->Load("nodes.kelmmap", parent));
+    ASSERT_EQ(ChildNames(*parent), (std::vector<std::string>{"Top", "Side"}));
+    EXPECT_EQ(CTestNode::journal, (std::vector<std::string>{"create Top loading", "create Leaf loading",
+                                                            "create Side loading"}));
+    const auto loadedTop = std::dynamic_pointer_cast<CTestNode>(parent->GetChildObject(0));
+    const auto side = std::dynamic_pointer_cast<CTestNode>(parent->GetChildObject(1));
+    ASSERT_NE(loadedTop, nullptr);
+    ASSERT_NE(side, nullptr);
+    ASSERT_EQ(loadedTop->GetChildCount(), 1);
+    const auto leaf = std::dynamic_pointer_cast<CTestNode>(loadedTop->GetChildObject(0));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(loadedTop->parentAtLoad, "Slot");
+    EXPECT_EQ(side->parentAtLoad, "Slot");
+    EXPECT_EQ(leaf->parentAtLoad, "Top");
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    holder->GetAllObjects(objects);
+    EXPECT_EQ(objects.size(), before.size() + 3u) << "the three loaded objects and nothing else";
+}
+
 TEST_F(SceneFiles, EditorDocumentIgnoresTheTwin)
 {
     const auto game = MakeDocument(false);

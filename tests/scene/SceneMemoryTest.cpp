@@ -259,6 +259,24 @@ TEST_F(SceneMemory, OneRecordFormPutsTheChildrenUnderTheParent)
     EXPECT_FALSE(scene->LoadObjectsFromMemory(Over(two), destination));
     EXPECT_EQ(log.Count("2 records where one was expected"), 1u);
     EXPECT_EQ(ObjectCount(), before);
+
+    // A sound stream of two whole records is refused too, with a parent and
+    // without one.
+    std::vector<uint8_t> pair = bytes;
+    pair.insert(pair.end(), bytes.begin() + 94, bytes.end());
+    PutU32(pair, 2, uint32_t(pair.size()));
+    PutU32(pair, 90, 2);
+    ASSERT_TRUE(scene->LoadObjectsFromMemory(Over(pair), destination, nullptr)) << "the stream itself is sound";
+    const size_t loadedPair = ObjectCount();
+    ASSERT_EQ(loadedPair, before + 8);
+    for (const std::shared_ptr<IHierarchyObject>& parent : {std::shared_ptr<IHierarchyObject>(destination),
+                                                            std::shared_ptr<IHierarchyObject>()})
+    {
+        log.Clear();
+        EXPECT_FALSE(scene->LoadObjectsFromMemory(Over(pair), parent)) << (parent ? "with" : "without") << " a parent";
+        EXPECT_EQ(log.Count("2 records where one was expected"), 1u);
+        EXPECT_EQ(ObjectCount(), loadedPair);
+    }
 }
 
 // Records of several classes, one after the other: each copy has the class of

@@ -111,6 +111,12 @@ void CTestNode::OnLoadResources()
     journal.push_back("onload " + GetName());
 }
 
+void CTestNode::OnLoad()
+{
+    const std::shared_ptr<CHierarchyObject> parent = GetParentObject();
+    parentAtLoad = parent ? parent->GetName() : "-";
+}
+
 void CTestNode::Update(float timeStep)
 {
     ++updates;

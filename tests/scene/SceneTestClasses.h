@@ -27,6 +27,7 @@ public:
     void OnCreate(bool loading) override;
     void LoadResources() override;
     void OnLoadResources() override;
+    void OnLoad() override;
     void Update(float timeStep) override;
 
     // Called from Update when set (once per update).
@@ -35,6 +36,8 @@ public:
     std::function<void(CTestNode&)> onLoadResources;
     int updates = 0;
     bool hadParentAtResources = true;
+    // The name of the parent the object had in its last on-load hook ("-": none).
+    std::string parentAtLoad;
     static std::vector<std::string> journal;
 };
 

@@ -677,6 +677,79 @@ TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)
     EXPECT_EQ(Finishes(), 0);
 }
 
+// Plug A on the link's end cell and plug B on its start cell make it correct;
+// a cord between plugs of one row with B to the right spans their distance
+// without a turn.
+TEST_F(CablesRigTest, ALinkIsCorrectEitherWayRoundAndItsCordLiesAlongARow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const std::shared_ptr<CCableLink> l1 = game->GetLinks()[0];
+    const std::shared_ptr<CCableLink> l2 = game->GetLinks()[1];
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    l1->GetStart(sx, sy);
+    l1->GetEnd(ex, ey);
+    // Two further cells of one row, the first to the left.
+    int row = -1, left = -1, right = -1;
+    for (int r = 0; r < 2 && right < 0; ++r)
+    {
+        left = -1;
+        for (int c = 0; c < 3 && right < 0; ++c)
+            if (!(c == sx && r == sy) && !(c == ex && r == ey))
+            {
+                if (left < 0)
+                    left = c;
+                else
+                {
+                    right = c;
+                    row = r;
+                }
+            }
+    }
+    ASSERT_GE(right, 0);
+    Arrange({{l1->GetConnectorA(), ex, ey}, {l1->GetConnectorB(), sx, sy}, {l2->GetConnectorA(), left, row},
+             {l2->GetConnectorB(), right, row}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(l1->IsConnectionOk());
+    EXPECT_TRUE(l1->IsLinkOk());
+
+    l2->UpdateCord();
+    const std::shared_ptr<CPhysicsCableObject> cord = l2->GetCord();
+    ASSERT_NE(cord, nullptr);
+    EXPECT_NEAR(cord->GetWidth(), 100.0f * float(right - left), 0.01f);
+    EXPECT_NEAR(cord->GetRotation(), 0.0f, 1e-6f);
+    EXPECT_NEAR(cord->GetPivot().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(cord->GetPivot().y, cord->GetHeight() * 0.5f, 1e-6f);
+}
+
+// A link whose two symbols are one symbol has one cell for both ends, which
+// holds one plug only: it is never correct, whichever plug stands there.
+TEST_F(CablesRigTest, ALinkOfOneSymbolTwiceIsNeverCorrect)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const std::shared_ptr<CCableLink> l1 = game->GetLinks()[0];
+    ASSERT_TRUE(l1->FindProperty("Symbol 2", "")->SetFromString("0"));
+    ASSERT_TRUE(l1->FindSymbolCells());
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    l1->GetStart(sx, sy);
+    l1->GetEnd(ex, ey);
+    ASSERT_EQ(std::make_pair(ex, ey), std::make_pair(sx, sy));
+    const Plug plugs[] = {l1->GetConnectorA(), l1->GetConnectorB()};
+    for (int home = 0; home < 2; ++home)
+        for (int k = 0; k < 6; ++k)
+        {
+            const int column = k % 3, row = k / 3;
+            if (column == sx && row == sy)
+                continue;
+            Arrange({{plugs[home], sx, sy}, {plugs[1 - home], column, row}});
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_FALSE(l1->IsConnectionOk()) << "plug " << home << " home, the other on " << column << "," << row;
+        }
+}
+
 TEST_F(CablesRigTest, EachCordHangsBetweenItsPlugsAndItsMeshIsRewrittenInPlace)
 {
     Start();
