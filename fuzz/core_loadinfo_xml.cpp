@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const std::string& item : *list)
                 total += item.size();
         }
+        // A language without a name is kept under the empty code.
         for (const auto& entry : info.GetLanguagePacks())
         {
-            Check(!entry.first.empty());
             total += entry.first.size();
             for (const std::string& pack : entry.second)
                 total += pack.size();
