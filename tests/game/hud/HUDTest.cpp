@@ -24,6 +24,7 @@
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
 #include "support/FileSystem.h"
+#include "support/TextServices.h"
 #include "support/LogCapture.h"
 #include "support/NullInput.h"
 #include "support/TempDir.h"
@@ -502,34 +503,16 @@ protected:
     void SetUp() override
     {
         HUDTest::SetUp();
-        namespace fs = std::filesystem;
-        const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        if (!fs::exists(fontPath))
+        if (!std::filesystem::exists(Tarvo::Test::kDejaVuSansFile))
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
-        fs::create_directories(m_dir.Path() / "Game");
-        fs::copy_file(fontPath, m_dir.Path() / "Game" / "DejaVuSans.ttf");
-        m_fileSystem = Tarvo::Test::MakeFileSystem((m_dir.Path() / "Game").string(),
-                                                   std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
-        ASSERT_NE(m_fileSystem, nullptr);
-        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
-        SFontDesc font;
-        font.source = "DejaVuSans.ttf";
-        font.size = 16;
-        font.dynamic = true;
-        ASSERT_TRUE(CKelm::GetCurrent()->AddFont("ContextFont", font));
-        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
-        ASSERT_NE(m_renderer, nullptr);
-        CKelm::GetServiceSlots().renderer = m_renderer;
+        Tarvo::Test::StartTextServices(m_dir.Path(), "ContextFont", 16, m_fileSystem, m_renderer);
     }
     void TearDown() override
     {
         for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
             if (scene->IsAlive())
                 scene->Finalize();
-        if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
-            renderer->Finalize();
-        m_renderer.reset();
-        m_fileSystem.reset();
+        Tarvo::Test::StopTextServices(m_fileSystem, m_renderer);
         HUDTest::TearDown();
     }
 
