@@ -3,6 +3,8 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "core/Kelm.h"
+#include "input/Input.h"
+#include "input/LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -20,9 +22,20 @@ namespace
 constexpr const char* kScreenBackgroundField = "Screen Background";
 constexpr const char* kScreenBackgroundColorField = "Screen Background Color";
 constexpr const char* kWhiteTexture = "_whiteTex.png";
-// The screen when nothing better is known: before showing, and without a project.
+// The screen when nothing better is known: before showing without a window,
+// and when showing without a project.
 const vec2 kLoadScreenSize(1024.0f, 768.0f);
 const vec2 kShowScreenSize(1280.0f, 768.0f);
+
+// The window's client size as the input's window source reports it; the
+// fallback without an input service or a window source.
+vec2 WindowClientSize(const vec2& fallback)
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    const std::shared_ptr<ILowLevelInputSource> source = input ? input->GetLowLevelInputSource() : nullptr;
+    return source ? source->GetClientSize() : fallback;
+}
 
 // Draw priority for every 2D object of the subtree below the object, in
 // pre-order; objects that have it already (and so their drawables) are left.
@@ -358,7 +371,9 @@ void CDialog::UpdateScreenBackground()
         m_backgroundImage->SetBlendMode(1);
         m_backgroundImage->SetTextureName(kWhiteTexture);
         m_backgroundImage->SetVisible(false);
-        const vec2 screen = GetProjectScreenSize(kLoadScreenSize);
+        // The window's size until the dialog is shown, which sizes it to the
+        // project's screen.
+        const vec2 screen = WindowClientSize(kLoadScreenSize);
         m_backgroundImage->SetSize(screen.x, screen.y);
         // In screen pixels whatever the dialog's place, so the tint covers
         // the screen for a dialog anywhere on it.

@@ -20,6 +20,7 @@
 #include "scene2d/ZoomingRectangle.h"
 #include "support/FakeScreenProject.h"
 #include "support/NullInput.h"
+#include "support/WindowInput.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetsInputManager.h"
 
@@ -99,40 +100,6 @@ public:
     bool hoHolding = false;
     bool diaryCatching = false;
     bool grabPans = false;
-};
-
-// A window of a given client size, as the platform reports it.
-class WindowSource : public ILowLevelInputSource
-{
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>& sink) override { m_sink = sink; }
-    uint32_t GetCapabilities() override { return CapabilityPointer; }
-    void UpdateMouseInside() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2(); }
-    bool ShowVirtualKeyboard() override { return false; }
-    void HideVirtualKeyboard() override {}
-    bool IsTouchDevice() override { return false; }
-    bool IsPointInside(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return client; }
-    float GetDPI() override { return 96.0f; }
-
-    vec2 client{1280.0f, 720.0f};
-
-private:
-    std::shared_ptr<ILowLevelInput> m_sink;
-};
-
-// An input service that only has a low-level source (or none).
-class WindowInput : public Tarvo::Test::NullInput
-{
-public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& source) override { m_source = source; }
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return m_source; }
-
-private:
-    std::shared_ptr<ILowLevelInputSource> m_source;
 };
 
 void RegisterZoomClasses()

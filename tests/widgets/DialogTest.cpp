@@ -10,6 +10,7 @@
 #include "scene2d/BaseScene2D.h"
 #include "gfx/GfxImage2D.h"
 #include "support/LogCapture.h"
+#include "support/WindowInput.h"
 #include "RecordingSoundManager.h"
 
 #include "WidgetTestClasses.h"
@@ -547,6 +548,34 @@ TEST_F(DialogTest, TheScreenBackgroundIsAWhiteImageTintedByTheDialogsColour)
     dialog->SetScreenBackground(false);
     EXPECT_EQ(dialog->GetBackgroundImage(), nullptr);
     EXPECT_EQ(dialog->GetGfxCount(), before);
+}
+
+// Until it is shown the tint has the window's size (1024 x 768 without a
+// window); showing sizes it to the screen.
+TEST_F(DialogTest, TheScreenBackgroundHasTheWindowsSizeUntilShown)
+{
+    struct SCase
+    {
+        bool window;
+        vec2 expected;
+    };
+    for (const SCase& c : {SCase{false, vec2(1024.0f, 768.0f)}, SCase{true, vec2(1600.0f, 900.0f)}})
+    {
+        const auto window = std::make_shared<WindowSource>();
+        window->client = vec2(1600.0f, 900.0f);
+        const auto input = std::make_shared<WindowInput>();
+        if (c.window)
+            input->SetLowLevelInputSource(window);
+        CKelm::GetServiceSlots().input = input;
+        const auto dialog = MakeDialog(c.window ? "Windowed" : "Bare");
+        dialog->Hide();
+        dialog->SetScreenBackground(true);
+        const std::shared_ptr<IGfxImage2D> image = dialog->GetBackgroundImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), c.expected.x) << c.window;
+        EXPECT_EQ(image->GetHeight(), c.expected.y) << c.window;
+        CKelm::GetServiceSlots().input.reset();
+    }
 }
 
 // A full-screen dialog gives the renderer its cut-off key only while it is
