@@ -748,6 +748,12 @@ bool TNamedValueView<View>::SetNamedValueText(const std::string& text, const std
 }
 
 template <class View>
+bool TNamedValueView<View>::SetFromStringForName(const std::string& name, const std::string& text)
+{
+    return SetNamedValueText(text, name);
+}
+
+template <class View>
 bool TNamedValueView<View>::GetNamedValue(int index, std::shared_ptr<IValue>& value, std::string& name) const
 {
     if (index < 0 || index >= GetNamedValueCount())

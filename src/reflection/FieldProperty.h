@@ -239,6 +239,8 @@ public:
     // current device's, the text also goes into the member and the owner is
     // told. False when the text does not parse or the owner or field is gone.
     bool SetNamedValueText(const std::string& text, const std::string& name) override;
+    // The text form of a write for one name: SetNamedValueText(text, name).
+    bool SetFromStringForName(const std::string& name, const std::string& text) override;
     int GetNamedValueCount() const override { return static_cast<int>(m_values.size()); }
     // The name and a copy of the value at the index; false past the end.
     bool GetNamedValue(int index, std::shared_ptr<IValue>& value, std::string& name) const override;

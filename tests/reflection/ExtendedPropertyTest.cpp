@@ -185,3 +185,34 @@ TEST_F(ExtendedViews, ListViewsEditTheNamedListAndLeaveTheMember)
     EXPECT_TRUE(view->SelectNamedValue("tablet"));
     EXPECT_EQ(object->m_words, (std::vector<std::string>{"b", "a", "d"}));
 }
+
+TEST_F(ExtendedViews, SettingFromTextForANameKeepsTheTextUnderThatName)
+{
+    const auto object = CreateLiveAs<CSampleBase>("CSampleBase", "a");
+    const auto tag = ViewOf<cFieldPropertyEx>(object, "Tag");
+    object->m_tag = 5;
+    SetCurrentDeviceNameSource(&RunningAsTablet);
+
+    EXPECT_TRUE(tag->SetFromStringForName("phone", "12"));
+    EXPECT_EQ(Text(*tag, "phone"), "12");
+    EXPECT_EQ(object->m_tag, 5) << "another device's value leaves the member";
+    EXPECT_EQ(object->propertyChanges, 0);
+    EXPECT_TRUE(tag->SetFromStringForName("tablet", "33"));
+    EXPECT_EQ(Text(*tag, "tablet"), "33");
+    EXPECT_EQ(object->m_tag, 33) << "the current device's value is the member's";
+    EXPECT_EQ(object->propertyChanges, 1);
+
+    const auto fields = CreateLiveAs<CSampleFields>("CSampleFields", "f");
+    fields->m_words = {"a", "b"};
+    const auto words = ViewOf<cVectorFieldPropertyEx>(fields, "Words");
+    EXPECT_TRUE(words->SetFromStringForName("phone", "x|y|z"));
+    std::string element;
+    ASSERT_TRUE(words->GetNamedElementAsString(2, element, "phone"));
+    EXPECT_EQ(element, "z");
+    EXPECT_EQ(fields->m_words, (std::vector<std::string>{"a", "b"}));
+
+    // The plain view keeps no value per name.
+    const auto plain = std::make_shared<cFieldProperty>(object, tag->GetField());
+    EXPECT_FALSE(plain->SetFromStringForName("tablet", "7"));
+    EXPECT_EQ(object->m_tag, 33);
+}
