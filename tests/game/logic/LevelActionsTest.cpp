@@ -44,6 +44,7 @@ TEST_F(LevelActionsTest, FiresOnTheFirstEntryOnly)
 {
     EXPECT_FALSE(m_level->WasInvoked());
     EXPECT_EQ(Enter(1), 1);
+    EXPECT_EQ(m_receiver->lastSender, m_level) << "the object itself sends the event";
     EXPECT_EQ(Text(*m_level, "OnEnterAlreadyInvoked"), "1");
     EXPECT_EQ(Enter(3), 0);
 }
