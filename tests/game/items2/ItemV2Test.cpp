@@ -132,6 +132,21 @@ TEST_F(ItemV2Test, TheDefinitionAndTheInstanceRegisterTheirFieldsInOrder)
     EXPECT_TRUE(offersPreset);
 }
 
+// The appearance base adds no field; the simple appearance one read-only
+// texture name without a file filter.
+TEST_F(ItemV2Test, TheAppearanceClassesRegisterTheirFields)
+{
+    Start(false);
+    const std::vector<RegisteredClass> family = {
+        {"CItemV2Appearance", "CWidget", 0, {}},
+        {"CItemV2SimpleAppearance", "CItemV2Appearance", 0, {{"Texture Name", "string", kFieldReadOnly, "", "", "", ""}}},
+    };
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    ExpectRegistered(family, [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(
+                           m_scene->CreateObject("Fresh" + className, className, screen)); });
+}
+
 TEST_F(ItemV2Test, AnInstanceIsNamedAfterTheFirstFourWordsOfItsGuid)
 {
     KELM_GUID guid;
