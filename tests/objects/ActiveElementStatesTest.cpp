@@ -392,7 +392,7 @@ struct SUseCase
     const char* name;
     bool collectable;
     // Per event: "" no action, "ok" an action that fires, "fails" an action
-    // whose condition fails.
+    // whose condition fails, "plain" an object that is not an action.
     const char* onUseItem;
     const char* onUseStaticItem;
     Strings fired;
@@ -443,6 +443,11 @@ protected:
     {
         if (kind.empty())
             return;
+        if (kind == "plain")
+        {
+            ASSERT_NE(scene->CreateObject(event + "_plain", "CHierarchyObject", door), nullptr);
+            return;
+        }
         auto action = scene->CreateObject(event + "_note", "CElementNoteAction", door);
         ASSERT_NE(action, nullptr);
         if (kind == "fails")
@@ -504,7 +509,10 @@ INSTANTIATE_TEST_SUITE_P(
         SUseCase{"StaticRefused", false, "ok", "fails", {"OnTrigger_note"}, {"Item_Wrong_Use"}},
         // No handler for this kind of item: no feedback at all.
         SUseCase{"CollectableWithoutHandlers", true, "", "ok", {}, {}},
-        SUseCase{"StaticWithoutHandlers", false, "fails", "", {}, {}}),
+        SUseCase{"StaticWithoutHandlers", false, "fails", "", {}, {}},
+        // An object grouped under the event that is not an action is no handler.
+        SUseCase{"StaticWithOnlyAPlainObject", false, "ok", "plain", {}, {}},
+        SUseCase{"CollectableWithOnlyAPlainObject", true, "plain", "fails", {}, {}}),
     [](const testing::TestParamInfo<SUseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActiveElementItemUses, WithoutAPickedItemNothingHappens)

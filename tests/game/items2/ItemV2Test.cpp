@@ -132,6 +132,21 @@ TEST_F(ItemV2Test, TheDefinitionAndTheInstanceRegisterTheirFieldsInOrder)
     EXPECT_TRUE(offersPreset);
 }
 
+// The appearance base adds no field; the simple appearance one read-only
+// texture name without a file filter.
+TEST_F(ItemV2Test, TheAppearanceClassesRegisterTheirFields)
+{
+    Start(false);
+    const std::vector<RegisteredClass> family = {
+        {"CItemV2Appearance", "CWidget", 0, {}},
+        {"CItemV2SimpleAppearance", "CItemV2Appearance", 0, {{"Texture Name", "string", kFieldReadOnly, "", "", "", ""}}},
+    };
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    ExpectRegistered(family, [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(
+                           m_scene->CreateObject("Fresh" + className, className, screen)); });
+}
+
 TEST_F(ItemV2Test, AnInstanceIsNamedAfterTheFirstFourWordsOfItsGuid)
 {
     KELM_GUID guid;
@@ -1039,6 +1054,35 @@ TEST_F(ItemV2Test, TheDefinitionChoosesTheAppearanceOfAStateByItsPresets)
     ASSERT_NE(inSlot, nullptr);
     ASSERT_TRUE(inSlot->FindProperty("TextureName", "")->SetFromString("coin_slot_2.png"));
     EXPECT_EQ(textureOf(Coin()->GetAppearance(2)), "coin_slot_2.png");
+}
+
+// A definition with no preset, no "Default Appearance" and no texture name
+// still answers every state with a hidden, input-transparent template of an
+// empty texture; once that default template is gone, the next request makes
+// it again from the texture name and keeps it.
+TEST_F(ItemV2Test, ADefinitionWithoutAnyLookStillAnswersAndRemakesALostDefault)
+{
+    Start(false);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    const auto bare = std::dynamic_pointer_cast<CItemV2Def>(m_scene->CreateObject("Bare", "CItemV2Def", screen));
+    ASSERT_NE(bare, nullptr);
+    const auto look = std::dynamic_pointer_cast<CItemV2SimpleAppearance>(bare->GetAppearance(kAppearanceOwner));
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->GetName(), "__DefAppearance");
+    EXPECT_EQ(look->GetParentObject(), bare);
+    EXPECT_EQ(look->GetTextureName(), "");
+    EXPECT_FALSE(look->GetVisibleFlag());
+    EXPECT_FALSE(look->AcceptsInput());
+    EXPECT_TRUE(look->IsCenterPivot());
+    EXPECT_EQ(bare->GetAppearance(kAppearanceInventorySlot), look) << "the default serves every state";
+
+    m_scene->DestroyObject(look);
+    bare->SetDefaultTextureName("bare.png");
+    const auto remade = std::dynamic_pointer_cast<CItemV2SimpleAppearance>(bare->GetDefaultAppearance());
+    ASSERT_NE(remade, nullptr);
+    EXPECT_NE(remade.get(), look.get());
+    EXPECT_EQ(remade->GetTextureName(), "bare.png");
+    EXPECT_EQ(bare->GetDefaultAppearance(), remade) << "kept once made again";
 }
 
 // A widget's first appearance is always the definition's default; a preset

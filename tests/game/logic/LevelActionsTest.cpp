@@ -4,6 +4,8 @@
 #include "../actions/ActionTestSupport.h"
 
 #include "game/logic/LevelActions.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +44,12 @@ protected:
 
 TEST_F(LevelActionsTest, FiresOnTheFirstEntryOnly)
 {
+    const std::shared_ptr<CClassField> onlyOnce = m_level->GetClassTypeInfo()->FindField("On enter only once", "");
+    ASSERT_NE(onlyOnce, nullptr);
+    EXPECT_EQ(onlyOnce->GetDescription(), "Call on enter trigger only once");
     EXPECT_FALSE(m_level->WasInvoked());
     EXPECT_EQ(Enter(1), 1);
+    EXPECT_EQ(m_receiver->lastSender, m_level) << "the object itself sends the event";
     EXPECT_EQ(Text(*m_level, "OnEnterAlreadyInvoked"), "1");
     EXPECT_EQ(Enter(3), 0);
 }

@@ -3,6 +3,7 @@
 // opening parameters, and the picture pop-up's texture name.
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
+#include "game/diary/StrategyGuide.h"
 #include "game/items/Item.h"
 #include "game/items/ItemCalls.h"
 #include "game/items2/ItemDef.h"
@@ -12,6 +13,7 @@
 #include "game/zoom/ZoomSwitcher.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
+#include "values/ValueText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,63 @@ TEST_F(ZoomSwitcherTest, APicturePopUpTakesItsThumbnailsNameWithoutTheLastThumbS
     EXPECT_EQ(picture->GetPopupTextureName(), "view.png");
     picture->OpenZoom();
     EXPECT_EQ(m_zoom->GetTextureName(), "view.png");
+}
+
+// A guide's picture slot puts the picture the guide gave it into its pop-up
+// just before the pop-up opens: a slot never filled puts an empty name, two
+// slots sharing the pop-up each show their own picture, a slot hidden by the
+// next page fill keeps its pictures, and a slot without a target sets
+// nothing, shows nothing and fades out only with "Fade On Pick".
+TEST_F(ZoomSwitcherTest, AGuidePictureSlotPutsItsOwnPictureIntoThePopUpJustBeforeItOpens)
+{
+    const auto first = Switcher<CStrategyGuidePopupSwitcher>("CStrategyGuidePopupSwitcher");
+    const auto second = Make<CStrategyGuidePopupSwitcher>("Second", "CStrategyGuidePopupSwitcher");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(second->FindProperty("Target", "")->SetValue(m_zoom->GetGUID()));
+    const auto openAndShow = [&](CStrategyGuidePopupSwitcher& slot)
+    {
+        slot.OpenZoom();
+        EXPECT_TRUE(m_zoom->IsVisible()) << slot.GetName();
+        const std::string shown = m_zoom->GetTextureName();
+        m_zooms->AfterShow();
+        m_zoom->Hide();
+        m_zooms->AfterHide();
+        return shown;
+    };
+    m_zoom->SetTextureName("authored.png");
+    EXPECT_EQ(openAndShow(*first), "") << "never filled: the empty name is set all the same";
+
+    first->SetImages("map_thumb.png", "map.png");
+    second->SetImages("well_thumb.png", "well.png");
+    EXPECT_EQ(first->GetTextureName(), "map_thumb.png");
+    EXPECT_EQ(second->GetTextureName(), "well_thumb.png");
+    EXPECT_EQ(openAndShow(*second), "well.png");
+    EXPECT_EQ(openAndShow(*first), "map.png");
+
+    const auto page = Make<CStrategyGuidePage>("Page", "CStrategyGuidePage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->FindProperty("Image Popup Switchers", "")->SetFromString(GuidToString(second->GetGUID())));
+    ASSERT_EQ(page->GetImagePopupCount(), 1u);
+    EXPECT_TRUE(page->SetImagePopup(0, "", "tower.png"));
+    EXPECT_FALSE(second->GetVisibleFlag());
+    EXPECT_EQ(second->GetPopupTextureName(), "well.png") << "hiding keeps the old picture";
+    EXPECT_EQ(second->GetTextureName(), "well_thumb.png");
+    EXPECT_FALSE(page->SetImagePopup(1, "tower_thumb.png", "tower.png")) << "no second slot";
+
+    for (const bool fade : {false, true})
+    {
+        SCOPED_TRACE(fade);
+        const auto lost = Make<CStrategyGuidePopupSwitcher>(fade ? "Fading" : "Staying", "CStrategyGuidePopupSwitcher");
+        ASSERT_NE(lost, nullptr);
+        ASSERT_TRUE(lost->FindProperty("Fade On Pick", "")->SetValue(fade));
+        lost->SetImages("lost_thumb.png", "lost.png");
+        const LogCapture log;
+        lost->OpenZoom();
+        EXPECT_EQ(m_zoom->GetTextureName(), "map.png") << "no target: no texture set";
+        EXPECT_FALSE(m_zoom->IsVisible());
+        EXPECT_EQ(lost->IsFading(), fade);
+        EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+    }
 }
 // Every switcher kind publishes "UseOnObject" taking an item, the function
 // through which content and the inventory use an item on an object: an item
