@@ -162,7 +162,7 @@ void CSceneScroller::CenterOnTarget(bool notify)
         if (const std::shared_ptr<CHierarchyObject2D> target = m_autocenterTarget.lock())
         {
             const vec2 screen = GetScreenSize();
-    const vec2 half(screen.x * 0.5f, screen.y * 0.5f);
+            const vec2 half(screen.x * 0.5f, screen.y * 0.5f);
             m_homePoint = GetGlobalPosition() - target->GetGlobalPosition() + half;
         }
     StartGlide(notify);
