@@ -91,6 +91,9 @@ protected:
     template <class T>
     std::shared_ptr<IProperty> PrepareWrite(T& start, bool& initialized, int typeId, int otherTypeId = 0) const;
     void SetPlaying(bool playing);
+    // Inside the window (from the offset, before the end): the progress of
+    // the playing time, written unless it is not a number.
+    void ApplyProgressInWindow(double timeStep, float time);
 
     float m_duration = 0.0f;
     float m_timeOffset = 0.0f;

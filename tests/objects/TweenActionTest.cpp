@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,6 +288,37 @@ TEST_F(TweenActionTest, ATimeOffsetDelaysTheStartAndTheStartValueIsTakenAtTheFir
     Frames(track, 16);
     EXPECT_EQ(m_widget->GetColor(), kTarget);
     EXPECT_EQ(CTweenProbe::log.size(), 1u);
+}
+
+// A time that is not a number (a duration, or an offset and a duration whose
+// end is none) writes nothing and never finishes, by update or by seeking.
+TEST_F(TweenActionTest, ATimeThatIsNotANumberWritesNothingAndNeverFinishes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float offset;
+        float duration;
+    } rows[] = {{0.0f, nan}, {-infinity, infinity}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.offset) + " + " + std::to_string(row.duration));
+        SetWidgetColor(kStart);
+        auto track = MakeTrack("Color");
+        auto action = MakeAction<CActionColor>("CActionColor", track, row.offset, row.duration);
+        ASSERT_NE(action, nullptr);
+        SetTarget(*action, "Color", kTarget);
+        track->Start(0.0f, true);
+        Frames(track, 16);
+        action->SetTime(0.5f);
+        Frames(track, 16);
+        EXPECT_EQ(m_widget->GetColor(), kStart);
+        EXPECT_FALSE(action->HasStartValue());
+        EXPECT_TRUE(action->IsPlaying());
+        EXPECT_TRUE(CTweenProbe::log.empty());
+        m_scene->DestroyObject(track);
+    }
 }
 
 // A paused track holds its actions; on resume they go on from where they were.
