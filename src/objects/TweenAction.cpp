@@ -278,6 +278,16 @@ void CActionVec2::SetTargetValue(const vec2& value)
     m_target = value;
 }
 
+void CActionVec2::OnLoad()
+{
+    CAction::OnLoad();
+    if (!m_relativeMove || !m_initialized || m_moveApplied)
+        return;
+    m_moveOffset = m_target - m_start;
+    m_moveEnd = m_target;
+    m_moveApplied = true;
+}
+
 // ---- CActionVec2Sin
 
 TARVO_IMPLEMENT_CLASS(CActionVec2Sin, 0)

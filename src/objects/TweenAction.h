@@ -128,6 +128,9 @@ public:
     void ResetInitState() override;
     // Stores "Position" directly, without notification.
     virtual void SetTargetValue(const vec2& value);
+    // A relative move that comes back with its start value (a saved game)
+    // holds its end point: its offset is the end point less the start.
+    void OnLoad() override;
     const vec2& GetTargetValue() const { return m_target; }
     const vec2& GetStartValue() const { return m_start; }
     bool HasStartValue() const { return m_initialized; }
