@@ -130,7 +130,16 @@ void CAction::SetTime(float time)
     if (end <= time)
         ApplyProgress(-(static_cast<double>(time) - end), 1.0);
     else if (m_timeOffset <= time)
-        ApplyProgress(0.0, (static_cast<double>(time) - m_timeOffset) / m_duration);
+        ApplyProgressInWindow(0.0, time);
+}
+
+void CAction::ApplyProgressInWindow(double timeStep, float time)
+{
+    // A duration that is not a number, or an end that is none (an offset and
+    // a duration of opposite infinities), has no progress: nothing is written.
+    const double progress = (static_cast<double>(time) - m_timeOffset) / m_duration;
+    if (!std::isnan(progress))
+        ApplyProgress(timeStep, progress);
 }
 
 void CAction::Update(float timeStep)
@@ -151,7 +160,7 @@ void CAction::Update(float timeStep)
         return;
     }
     if (m_timeOffset <= time)
-        ApplyProgress(timeStep, (static_cast<double>(time) - m_timeOffset) / m_duration);
+        ApplyProgressInWindow(timeStep, time);
 }
 
 void CAction::OnLoad()
@@ -267,6 +276,16 @@ void CActionVec2::ResetInitState()
 void CActionVec2::SetTargetValue(const vec2& value)
 {
     m_target = value;
+}
+
+void CActionVec2::OnLoad()
+{
+    CAction::OnLoad();
+    if (!m_relativeMove || !m_initialized || m_moveApplied)
+        return;
+    m_moveOffset = m_target - m_start;
+    m_moveEnd = m_target;
+    m_moveApplied = true;
 }
 
 // ---- CActionVec2Sin

@@ -91,6 +91,9 @@ protected:
     template <class T>
     std::shared_ptr<IProperty> PrepareWrite(T& start, bool& initialized, int typeId, int otherTypeId = 0) const;
     void SetPlaying(bool playing);
+    // Inside the window (from the offset, before the end): the progress of
+    // the playing time, written unless it is not a number.
+    void ApplyProgressInWindow(double timeStep, float time);
 
     float m_duration = 0.0f;
     float m_timeOffset = 0.0f;
@@ -125,6 +128,9 @@ public:
     void ResetInitState() override;
     // Stores "Position" directly, without notification.
     virtual void SetTargetValue(const vec2& value);
+    // A relative move that comes back with its start value (a saved game)
+    // holds its end point: its offset is the end point less the start.
+    void OnLoad() override;
     const vec2& GetTargetValue() const { return m_target; }
     const vec2& GetStartValue() const { return m_start; }
     bool HasStartValue() const { return m_initialized; }

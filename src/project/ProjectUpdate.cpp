@@ -268,7 +268,7 @@ void CProject::UpdateProject(double delta)
     FireTrigger(kSwitchMap);
     RemoveTrigger(kSwitchMap);
     if (const std::shared_ptr<CTrigger> left = FindTrigger(kSwitchMap); left && left->GetConnectionCount() > 0)
-        TARVO_LOG_WARNING(1, "Something is connected to SwitchMap");
+        TARVO_LOG_WARNING(2, "Something is connected to SwitchMap");
 
     // 15. The game world and the cursor: a zero step while the menu is open.
     const std::shared_ptr<IHierarchy> scene = m_activeScene;

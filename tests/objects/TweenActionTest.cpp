@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,18 @@ protected:
     {
         ASSERT_TRUE(m_widget->FindProperty("Position", "Transformation")->SetValue(value));
     }
+    // The scene saved in binary form (as a saved game keeps it) and loaded
+    // into a new scene; the old one is finalized.
+    std::shared_ptr<CHierarchy> SaveAndLoad()
+    {
+        auto writer = std::make_shared<CMemoryStreamWriter>();
+        EXPECT_TRUE(m_scene->SaveBinary(writer));
+        std::vector<uint8_t> bytes = writer->GetBytes();
+        m_scene->Finalize();
+        std::shared_ptr<CHierarchy> copy = NewScene(false);
+        EXPECT_TRUE(copy->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), true));
+        return copy;
+    }
 
     std::vector<std::shared_ptr<CHierarchy>> m_scenes;
     std::shared_ptr<CHierarchy> m_scene;
@@ -289,6 +302,37 @@ TEST_F(TweenActionTest, ATimeOffsetDelaysTheStartAndTheStartValueIsTakenAtTheFir
     EXPECT_EQ(CTweenProbe::log.size(), 1u);
 }
 
+// A time that is not a number (a duration, or an offset and a duration whose
+// end is none) writes nothing and never finishes, by update or by seeking.
+TEST_F(TweenActionTest, ATimeThatIsNotANumberWritesNothingAndNeverFinishes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float offset;
+        float duration;
+    } rows[] = {{0.0f, nan}, {-infinity, infinity}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.offset) + " + " + std::to_string(row.duration));
+        SetWidgetColor(kStart);
+        auto track = MakeTrack("Color");
+        auto action = MakeAction<CActionColor>("CActionColor", track, row.offset, row.duration);
+        ASSERT_NE(action, nullptr);
+        SetTarget(*action, "Color", kTarget);
+        track->Start(0.0f, true);
+        Frames(track, 16);
+        action->SetTime(0.5f);
+        Frames(track, 16);
+        EXPECT_EQ(m_widget->GetColor(), kStart);
+        EXPECT_FALSE(action->HasStartValue());
+        EXPECT_TRUE(action->IsPlaying());
+        EXPECT_TRUE(CTweenProbe::log.empty());
+        m_scene->DestroyObject(track);
+    }
+}
+
 // A paused track holds its actions; on resume they go on from where they were.
 TEST_F(TweenActionTest, PauseHoldsTheValue)
 {
@@ -398,6 +442,36 @@ TEST_F(TweenActionTest, ARelativeMoveAddsToTheStartAndResetTakesANewStart)
     Frames(track, 32);
     EXPECT_EQ(action->GetStartValue(), vec2(200.0f, 0.0f));
     EXPECT_EQ(m_widget->GetPosition(), vec2(210.0f, 0.0f));
+}
+
+// A relative move that ran before the game was saved moves by its offset
+// again after a reset in the loaded game, as it does without the save.
+TEST_F(TweenActionTest, ARelativeMoveResetAfterLoadingMovesByItsOffset)
+{
+    SetWidgetPosition(vec2(100.0f, 50.0f));
+    auto track = MakeTrack("Transformation.Position");
+    auto action = MakeAction<CActionVec2>("CActionVec2", track, 0.0f, 0.5f);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(SetValue(*action, "Relative Move", "1"));
+    action->SetTargetValue(vec2(10.0f, 0.0f));
+    track->Start(0.0f, true);
+    Frames(track, 32);
+    ASSERT_EQ(m_widget->GetPosition(), vec2(110.0f, 50.0f));
+
+    const std::shared_ptr<CHierarchy> copy = SaveAndLoad();
+    const auto widget = std::dynamic_pointer_cast<CWidget>(copy->FindObjectByPath("w"));
+    const auto loadedTrack = std::dynamic_pointer_cast<CTrack>(copy->FindObjectByPath("track"));
+    const auto loaded = std::dynamic_pointer_cast<CActionVec2>(copy->FindObjectByPath("track.tween"));
+    ASSERT_TRUE(widget && loadedTrack && loaded);
+    ASSERT_TRUE(loaded->HasStartValue());
+    EXPECT_EQ(loaded->GetTargetValue(), vec2(110.0f, 50.0f)) << "the end point of the saved run";
+
+    loaded->ResetInitState();
+    ASSERT_TRUE(widget->FindProperty("Position", "Transformation")->SetValue(vec2(200.0f, 0.0f)));
+    loadedTrack->Start(0.0f, true);
+    Frames(loadedTrack, 32);
+    EXPECT_EQ(loaded->GetStartValue(), vec2(200.0f, 0.0f));
+    EXPECT_EQ(widget->GetPosition(), vec2(210.0f, 0.0f));
 }
 
 // A plain move forgets its start value only when reset; a colour keeps the
@@ -607,12 +681,7 @@ TEST_F(TweenActionTest, ASavedPlayingActionGoesOnAfterLoading)
     track->Start(0.0f, true);
     Frames(track, 16);
 
-    auto writer = std::make_shared<CMemoryStreamWriter>();
-    ASSERT_TRUE(m_scene->SaveBinary(writer));
-    std::vector<uint8_t> bytes = writer->GetBytes();
-    m_scene->Finalize();
-    std::shared_ptr<CHierarchy> copy = NewScene(false);
-    ASSERT_TRUE(copy->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), true));
+    const std::shared_ptr<CHierarchy> copy = SaveAndLoad();
     const auto widget = std::dynamic_pointer_cast<CWidget>(copy->FindObjectByPath("w"));
     const auto loadedTrack = std::dynamic_pointer_cast<CTrack>(copy->FindObjectByPath("track"));
     const auto loaded = std::dynamic_pointer_cast<CActionColor>(copy->FindObjectByPath("track.tween"));

@@ -808,6 +808,8 @@ TEST_F(ProjectUpdateTest, AStuckSwitchMapConnectionIsReportedEveryFrame)
         LogCapture log;
         Frames(2);
         EXPECT_EQ(log.Count("Something is connected to SwitchMap"), 2u);
+        // A warning of level 2, as the other lines of the switch handshake.
+        EXPECT_EQ(log.Count("]:W:2: Something is connected to SwitchMap"), 2u);
     }
     EXPECT_EQ(m_sceneRecorder->switches, 2);
     project->keep = false;
