@@ -275,8 +275,8 @@ TEST_F(TextureScan, TheUsedGroupComesFromTheListOrElseFromTheTreesUsedFolder)
 // The listed names of the resource information: the file system's
 // "usedtextures.dump" (whatever its root is called) as written, else the
 // resources tree's "textures/used" folder in lower case. A list that is there
-// but unreadable ends the load; a tree without the folder adds nothing. Both
-// are logged with the file's name.
+// but unreadable ends the load; a tree without the folder, or no tree, adds
+// nothing. Each is logged with the file's name; what was listed stays.
 TEST_F(TextureScan, TheListedNamesComeFromTheFileSystemsListOrElseFromTheTreesUsedFolder)
 {
     CResourcesSettings settings;
@@ -310,6 +310,8 @@ TEST_F(TextureScan, TheListedNamesComeFromTheFileSystemsListOrElseFromTheTreesUs
          nullptr},
         {"an unreadable list", "<list><texture name=", file, {}, {"door.png", ""}, "usedtextures.dump"},
         {"a tree without the folder", nullptr, bare, {}, {"door.png", ""}, "bare.kelmres"},
+        {"neither source", nullptr, (m_dir.Path() / "absent.kelmres").string(), {}, {"door.png", ""},
+         "absent.kelmres"},
     };
     for (const Case& c : cases)
     {
@@ -320,8 +322,10 @@ TEST_F(TextureScan, TheListedNamesComeFromTheFileSystemsListOrElseFromTheTreesUs
         Mount();
         CResourceInformationManager listed;
         IResourceInformationManager& asked = listed; // as the engine core hands it out
+        ASSERT_TRUE(asked.AddResource("earlier.png"));
         LogCapture log;
         asked.LoadUsedTextures(c.resources);
+        EXPECT_EQ(asked.GetResourceState("earlier.png"), kResourceUsed) << "names are never removed";
         for (const std::string& name : c.listed)
             EXPECT_EQ(listed.GetResourceState(name), kResourceUsed) << name;
         for (const std::string& name : c.unlisted)
