@@ -6,6 +6,7 @@
 #include "io/LocaleSystem.h"
 #include "io/MemoryStream.h"
 #include "io/FileStream.h"
+#include "io/FileSystem.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
@@ -30,6 +31,9 @@ namespace
 {
 std::mutex g_instanceMutex;
 std::weak_ptr<CResourceInformationManager> g_instance;
+
+// The used-texture list the texture scan leaves in the data.
+const char* const kUsedTexturesList = "usedtextures.dump";
 
 // Files the reports read whole: the dictionary and the item pictures.
 constexpr uint32_t kMaxReportInput = 64u << 20;
@@ -70,11 +74,22 @@ bool ReadUsedTextureList(const std::string& path, std::vector<std::string>& name
     auto reader = std::make_shared<CStreamReader>(path);
     if (!reader->Initialize(true))
         return false;
+    return ReadUsedTextureList(reader, path, names);
+}
+
+bool ReadUsedTextureList(const std::shared_ptr<IStreamReader>& reader, const std::string& name,
+                         std::vector<std::string>& names)
+{
+    if (!reader)
+    {
+        TARVO_LOG_ERROR(1, "Used-texture list %s cannot be opened", name.c_str());
+        return false;
+    }
     bool ok = false;
     const auto document = LoadXML(reader, 0, &ok);
     if (!ok || !document)
     {
-        TARVO_LOG_ERROR(1, "Used-texture list %s is not a readable XML document", path.c_str());
+        TARVO_LOG_ERROR(1, "Used-texture list %s is not a readable XML document", name.c_str());
         return false;
     }
     for (uint32_t i = 0; i < document->GetChildCount(); ++i)
@@ -137,30 +152,59 @@ std::string CResourceInformationManager::ResolveFilename(const std::string& name
     return resolved;
 }
 
+void CResourceInformationManager::LoadUsedTextures(const std::string& resourcesFileName)
+{
+    IEngineHost* const host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+    if (fileSystem && fileSystem->FileExists(kUsedTexturesList))
+    {
+        std::vector<std::string> names;
+        if (ReadUsedTextureList(fileSystem->ReadStreamEx(kUsedTexturesList, false), kUsedTexturesList, names))
+            AddUsedNames(names);
+        return;
+    }
+    LoadUsedFolder(resourcesFileName);
+}
+
 void CResourceInformationManager::LoadUsedTextures(const std::string& resourcesFileName,
                                                    const std::string& dumpPath)
 {
     if (GetDefaultDurableFileOps().Exists(Platform::ResolvePath(dumpPath)))
     {
         std::vector<std::string> names;
-        if (!ReadUsedTextureList(dumpPath, names))
-            return;
-        for (const auto& name : names)
-        {
-            m_resources.insert(ResolveFilename(name));
-            m_resources.insert(name);
-        }
+        if (ReadUsedTextureList(dumpPath, names))
+            AddUsedNames(names);
         return;
     }
+    LoadUsedFolder(resourcesFileName);
+}
+
+void CResourceInformationManager::AddUsedNames(const std::vector<std::string>& names)
+{
+    for (const auto& name : names)
+    {
+        m_resources.insert(ResolveFilename(name));
+        m_resources.insert(name);
+    }
+}
+
+void CResourceInformationManager::LoadUsedFolder(const std::string& resourcesFileName)
+{
     CResourcesSettings settings;
     if (resourcesFileName.empty() || !settings.Load(resourcesFileName))
         return;
     const auto textures = settings.GetRoot()->FindChildByName("textures");
     const auto used = textures ? textures->FindChildByName("used") : nullptr;
     if (!used)
+    {
+        TARVO_LOG_WARNING(1, "Resources settings %s have no folder textures/used: no used textures listed from it",
+                          resourcesFileName.c_str());
         return;
+    }
     for (const auto& child : used->GetChildren())
     {
+        if (!child)
+            continue;
         const std::string name = Util::ToLower(child->GetName());
         m_resources.insert(ResolveFilename(name));
         m_resources.insert(name);

@@ -26,11 +26,15 @@
 namespace Tarvo
 {
 class IHierarchy;
+class IStreamReader;
 
 // Reads the names of a used-texture list (see above), in document order; an
 // element without "name" gives the empty name. False (logged) when the file
 // cannot be opened or parsed.
 bool ReadUsedTextureList(const std::string& path, std::vector<std::string>& names);
+// The same from an opened stream; name is the list's name in the messages.
+bool ReadUsedTextureList(const std::shared_ptr<IStreamReader>& reader, const std::string& name,
+                         std::vector<std::string>& names);
 
 // The sound file a song plays on a device of the type (2 is iOS): there a
 // name holding ".ogg" anywhere has its last three characters replaced by
@@ -46,11 +50,15 @@ public:
     virtual bool IsResourceListed(const std::string& name) = 0;
     // Lists the name; true when it was not listed yet. The empty name is refused.
     virtual bool AddResource(const std::string& name) = 0;
-    // Adds the used textures: from the list at dumpPath when that file exists
-    // (a list that cannot be parsed ends the load), otherwise from the folder
-    // resources/textures/used of the resources settings file.
-    virtual void LoadUsedTextures(const std::string& resourcesFileName,
-                                  const std::string& dumpPath = "usedtextures.dump") = 0;
+    // Adds the used textures: from the list "usedtextures.dump" when the
+    // engine's file system knows that file (a list that cannot be read ends
+    // the load, logged), otherwise from the folder textures/used of the
+    // resources settings file (a file without that folder adds nothing,
+    // logged).
+    virtual void LoadUsedTextures(const std::string& resourcesFileName) = 0;
+    // The same with the list at dumpPath on disk in place of the file
+    // system's (the package tool's --used-list).
+    virtual void LoadUsedTextures(const std::string& resourcesFileName, const std::string& dumpPath) = 0;
     // Lists every sound the refreshed records show in use and writes the
     // report "usedSoundsAndMusic.html" into the folder dumpsFolder:
     // "<h3>Used sounds and music</h3>" then each listed sound name, in name
@@ -77,6 +85,7 @@ public:
     int GetResourceState(const std::string& name) override;
     bool IsResourceListed(const std::string& name) override;
     bool AddResource(const std::string& name) override;
+    void LoadUsedTextures(const std::string& resourcesFileName) override;
     void LoadUsedTextures(const std::string& resourcesFileName, const std::string& dumpPath) override;
     bool GatherSoundsAndVoices(const CNewResourceInformationManager& records,
                                const std::string& dumpsFolder) override;
@@ -143,6 +152,10 @@ public:
 
 private:
     bool LookUpText(const std::string& key, std::string& text) const;
+    // Lists each name and the file it resolves to.
+    void AddUsedNames(const std::vector<std::string>& names);
+    // The lower-cased names of the folder textures/used of the resources settings file.
+    void LoadUsedFolder(const std::string& resourcesFileName);
     bool WriteSoundsReport(const std::string& dumpsFolder) const;
 
     std::set<std::string> m_resources;

@@ -523,6 +523,188 @@ TEST_F(BuildSettingsTest, ParametersFromTheCommandLineAndTheLanguages)
     EXPECT_EQ(fromFiles, Strings{"en"});
 }
 
+// The parameters' own fields, in order, in the editor group "Parameters"
+// with their descriptions and the settings flag; the build's own fields
+// after them are in no group.
+TEST_F(BuildSettingsTest, ParametersFieldsTheirGroupAndDescriptions)
+{
+    struct Case
+    {
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"Final quality", "Use best quality for compressed resources. If disabled preparing packages will be faster. "
+                          "Command line param: -FINAL_QUALITY 1 (-FINAL_PACKAGE 1)"},
+        {"Languages", "Languages prepared in this build. Set 'all' to prepare all avaliable languages"},
+        {"Publisher", ""},
+        {"Packages save path", "Location where prapared packages should be stored"},
+        {"Enable build cache", ""},
+    };
+    const auto type = CBuildSettings_Parameters::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetName(), "CBuildSettings_Parameters");
+    Strings own;
+    for (const auto& field : type->GetOwnFields())
+        own.push_back(field->GetName());
+    Strings names;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        names.push_back(c.name);
+        const auto field = type->FindField(c.name, "");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetPrefix(), "");
+        EXPECT_EQ(field->GetGroup(), "Parameters");
+        EXPECT_EQ(field->GetDescription(), c.description);
+        EXPECT_EQ(field->GetFlags(), 0x20u);
+    }
+    EXPECT_EQ(own, names);
+    const auto& buildFields = CBuildSettings_Build::GetStaticTypeInfo()->GetOwnFields();
+    ASSERT_FALSE(buildFields.empty());
+    EXPECT_NE(buildFields.front()->GetGroup(), "Parameters") << buildFields.front()->GetName();
+
+    // The values go through the fields: a copy through them carries every one.
+    auto hierarchy = NewHierarchy();
+    auto made = hierarchy->CreateObject("p", "CBuildSettings_Parameters", nullptr);
+    auto parameters = std::dynamic_pointer_cast<CBuildSettings_Parameters>(made);
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_TRUE(parameters->GetFinalQuality());
+    EXPECT_FALSE(parameters->GetEnableBuildCache());
+    EXPECT_EQ(parameters->GetLanguagesText(), "all");
+    EXPECT_EQ(parameters->GetPackagesSavePath(), "tarvobuild/packs/");
+    EXPECT_EQ(parameters->GetPublisher(), "TV");
+    ASSERT_NE(parameters->FindProperty("Final quality", ""), nullptr);
+    EXPECT_TRUE(parameters->FindProperty("Final quality", "")->SetValue(false));
+    EXPECT_TRUE(parameters->FindProperty("Enable build cache", "")->SetValue(true));
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Languages", "en;de"}, {"Publisher", "XY"}, {"Packages save path", "out/"}})
+    {
+        const auto property = parameters->FindProperty(name, "");
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_TRUE(property->SetValue(value)) << name;
+    }
+    EXPECT_FALSE(parameters->GetFinalQuality());
+    EXPECT_TRUE(parameters->GetEnableBuildCache());
+    EXPECT_EQ(parameters->GetLanguagesText(), "en;de");
+    EXPECT_EQ(parameters->GetPublisher(), "XY");
+    EXPECT_EQ(parameters->GetPackagesSavePath(), "out/");
+}
+
+namespace
+{
+// A file system whose data offers the languages given, in that order.
+class LanguagesFileSystem final : public CFileSystem
+{
+public:
+    explicit LanguagesFileSystem(Strings languages) : m_languages(std::move(languages)) {}
+    unsigned GetLanguageCount() override { return unsigned(m_languages.size()); }
+    std::string GetLanguageAt(unsigned index) override { return m_languages.at(index); }
+
+private:
+    Strings m_languages;
+};
+} // namespace
+
+// Each switch present overrides its parameter, read straight into it, and
+// logs the value it holds afterwards; switches are case-sensitive, bare or
+// dashed; FINAL_QUALITY is read after FINAL_PACKAGE.
+TEST_F(BuildSettingsTest, EverySwitchPresentOverridesItsParameterAndLogsTheValue)
+{
+    struct Case
+    {
+        std::vector<const char*> tokens;
+        bool cacheBefore; // "Enable build cache" set before
+        bool finalQuality;
+        bool buildCache;
+        const char* languages;
+        const char* path;
+        const char* publisher;
+        Strings logged;
+    };
+    const Case cases[] = {
+        {{"-FINAL_QUALITY", "0", "-LANGUAGES", "en;de"}, false, false, false, "en;de", "tarvobuild/packs/", "TV",
+         {"FINAL_QUALITY = 0", "LANGUAGES = en;de"}},
+        {{"FINAL_PACKAGE", "1", "FINAL_QUALITY", "0"}, false, false, false, "all", "tarvobuild/packs/", "TV",
+         {"FINAL_PACKAGE = 1", "FINAL_QUALITY = 0"}},
+        {{"FINAL_PACKAGE", "0"}, false, false, false, "all", "tarvobuild/packs/", "TV", {"FINAL_PACKAGE = 0"}},
+        {{"-BUILD_CACHE", "TRUE"}, false, true, true, "all", "tarvobuild/packs/", "TV", {"BUILD_CACHE = 1"}},
+        {{"-BUILD_CACHE", "yes", "-FINAL_QUALITY", "true"}, true, true, false, "all", "tarvobuild/packs/", "TV",
+         {"FINAL_QUALITY = 1", "BUILD_CACHE = 0"}},
+        {{"-BUILD_CACHE"}, true, true, true, "all", "tarvobuild/packs/", "TV", {"BUILD_CACHE = 1"}},
+        {{"-PUBLISHER"}, false, true, false, "all", "tarvobuild/packs/", "TV", {"PUBLISHER = TV"}},
+        {{"-PACKAGES_SAVE_PATH", " out/packs ", "PUBLISHER", "AB"}, false, true, false, "all", " out/packs ", "AB",
+         {"PACKAGES_SAVE_PATH =  out/packs ", "PUBLISHER = AB"}},
+        {{"-final_quality", "0", "languages", "de"}, false, true, false, "all", "tarvobuild/packs/", "TV", {}},
+        {{}, false, true, false, "all", "tarvobuild/packs/", "TV", {}},
+    };
+    auto hierarchy = NewHierarchy();
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tokens.empty() ? std::string("no tokens") : std::string(c.tokens.front()));
+        const auto parameters = std::dynamic_pointer_cast<CBuildSettings_Parameters>(
+            hierarchy->CreateObject("p" + std::to_string(made++), "CBuildSettings_Parameters", nullptr));
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_TRUE(parameters->FindProperty("Enable build cache", "")->SetValue(c.cacheBefore));
+        CCommandLineArgs arguments(c.tokens);
+        LogCapture log(LogCapture::WithPrefix{});
+        parameters->ApplCmdLn(&arguments);
+        EXPECT_EQ(parameters->GetFinalQuality(), c.finalQuality);
+        EXPECT_EQ(parameters->GetEnableBuildCache(), c.buildCache);
+        EXPECT_EQ(parameters->GetLanguagesText(), c.languages);
+        EXPECT_EQ(parameters->GetPackagesSavePath(), c.path);
+        EXPECT_EQ(parameters->GetPublisher(), c.publisher);
+        const Strings lines = log.With("Build parameter set from cmd line: ");
+        ASSERT_EQ(lines.size(), c.logged.size()) << testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            EXPECT_TRUE(lines[i].ends_with("Build parameter set from cmd line: " + c.logged[i])) << lines[i];
+            EXPECT_NE(lines[i].find("Tarvo::CBuildSettings_Parameters::ApplCmdLn"), std::string::npos) << lines[i];
+        }
+    }
+}
+
+// The languages to prepare: "Languages" cut at ",; " with trimming (what the
+// list held is dropped), or for "all" and the empty text the data's languages
+// in their order after what the list held; "en" when nothing results.
+TEST_F(BuildSettingsTest, TheLanguagesToPrepareAreTheTextsPiecesOrTheDatasLanguages)
+{
+    struct Case
+    {
+        const char* text;
+        Strings data;   // the file system's languages
+        Strings before; // what the list held
+        Strings result;
+    };
+    const Case cases[] = {
+        {"en;de", {"fr"}, {"xx"}, {"en", "de"}},
+        {"en, de", {}, {}, {"en", "de"}},
+        {"en,,de", {}, {}, {"en", "", "de"}},
+        {"en;", {}, {}, {"en", ""}},
+        {"All", {"fr", "de"}, {}, {"All"}},
+        {"all", {"fr", "de"}, {"xx"}, {"xx", "fr", "de"}},
+        {"", {"fr", "de"}, {}, {"fr", "de"}},
+        {"all", {}, {}, {"en"}},
+        {"all", {}, {"xx"}, {"xx"}},
+    };
+    auto hierarchy = NewHierarchy();
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.text + "\" with " + testing::PrintToString(c.data));
+        CKelm::GetServiceSlots().fileSystem = std::make_shared<LanguagesFileSystem>(c.data);
+        const auto parameters = std::dynamic_pointer_cast<CBuildSettings_Parameters>(
+            hierarchy->CreateObject("p" + std::to_string(made++), "CBuildSettings_Parameters", nullptr));
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_TRUE(parameters->FindProperty("Languages", "")->SetValue(std::string(c.text)));
+        Strings languages = c.before;
+        parameters->GetLanguages(languages);
+        EXPECT_EQ(languages, c.result);
+    }
+    CKelm::GetServiceSlots().fileSystem.reset();
+}
+
 // ---- The build system and the game's road
 
 TEST_F(BuildSettingsTest, WithoutAStartupProjectNothingIsMade)

@@ -272,6 +272,71 @@ TEST_F(TextureScan, TheUsedGroupComesFromTheListOrElseFromTheTreesUsedFolder)
               (std::vector<std::string>{"door.png", "lamp.png", "window.png"}));
 }
 
+// The listed names of the resource information: the file system's
+// "usedtextures.dump" (whatever its root is called) as written, else the
+// resources tree's "textures/used" folder in lower case. A list that is there
+// but unreadable ends the load; a tree without the folder, or no tree, adds
+// nothing. Each is logged with the file's name; what was listed stays.
+TEST_F(TextureScan, TheListedNamesComeFromTheFileSystemsListOrElseFromTheTreesUsedFolder)
+{
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    const auto textures = settings.GetRoot()->FindChildByName("textures");
+    ASSERT_NE(textures, nullptr);
+    ASSERT_NE(textures->FindChildByName("used"), nullptr);
+    textures->FindChildByName("used")->CreateChild("Door.PNG", "CProject_TextureResource");
+    const std::string file = (m_dir.Path() / "resources.kelmres").string();
+    ASSERT_TRUE(settings.Save(file));
+    settings.DestroyObject(textures->FindChildByName("used"));
+    const std::string bare = (m_dir.Path() / "bare.kelmres").string();
+    ASSERT_TRUE(settings.Save(bare));
+
+    struct Case
+    {
+        const char* what;
+        const char* list; // "usedtextures.dump" in the data; null: none
+        std::string resources;
+        std::vector<std::string> listed;
+        std::vector<std::string> unlisted;
+        const char* logged; // a line that names the file; null: nothing asked
+    };
+    const std::vector<Case> cases = {
+        {"the tree's folder", nullptr, file, {"door.png"}, {"Door.PNG", "window.png"}, nullptr},
+        {"the list, root named otherwise",
+         "<list><texture name=\"Window.png\"/><texture/></list>",
+         file,
+         {"Window.png", ""},
+         {"window.png", "door.png"},
+         nullptr},
+        {"an unreadable list", "<list><texture name=", file, {}, {"door.png", ""}, "usedtextures.dump"},
+        {"a tree without the folder", nullptr, bare, {}, {"door.png", ""}, "bare.kelmres"},
+        {"neither source", nullptr, (m_dir.Path() / "absent.kelmres").string(), {}, {"door.png", ""},
+         "absent.kelmres"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_dir.Path() / "Game" / "usedtextures.dump");
+        if (c.list != nullptr)
+            Write("usedtextures.dump", c.list);
+        Mount();
+        CResourceInformationManager listed;
+        IResourceInformationManager& asked = listed; // as the engine core hands it out
+        ASSERT_TRUE(asked.AddResource("earlier.png"));
+        LogCapture log;
+        asked.LoadUsedTextures(c.resources);
+        EXPECT_EQ(asked.GetResourceState("earlier.png"), kResourceUsed) << "names are never removed";
+        for (const std::string& name : c.listed)
+            EXPECT_EQ(listed.GetResourceState(name), kResourceUsed) << name;
+        for (const std::string& name : c.unlisted)
+            EXPECT_EQ(listed.GetResourceState(name), kResourceMissing) << name;
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.logged)) << testing::PrintToString(log.Lines());
+        }
+    }
+}
+
 // The resource records of an image descriptor take in the pictures it is
 // made of, with the descriptor's use.
 TEST_F(TextureScan, AnImageDescriptorsRecordBringsInItsPictures)

@@ -515,6 +515,11 @@ TEST_F(ItemBoxTest, AnItemFromTheBarGoesInThroughTheInventoryAndComesBackOnAClic
     EXPECT_TRUE(socket->AcceptsPickedItem());
     EXPECT_FALSE(Box("Socket2")->AcceptsPickedItem()) << "no good item there";
     EXPECT_TRUE(Inventory()->EvaluateItemUse(socket, red));
+    // A plain game object has no dry run of its own: never a hit, a wrong use.
+    const auto plain = std::dynamic_pointer_cast<CGameObject>(m_scene->CreateObject("Plain", "CGameObject", nullptr));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(Inventory()->EvaluateItemUse(plain, red));
+    EXPECT_FALSE(CActionLogic::IsDryRunMode()) << "dry-run mode is off again";
     Events();
 
     // Used on the box as the player's click does it.

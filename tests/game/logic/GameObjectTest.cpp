@@ -5,6 +5,7 @@
 // refused before anything happens; cancelling a hint reaches the hint system
 // through the installed services; a game object fades over its fade time.
 #include "core/Kelm.h"
+#include "game/items2/ItemDef.h"
 #include "game/zoom/ZoomContent.h"
 #include "objects/GameServices.h"
 #include "objects/LogicObject.h"
@@ -50,8 +51,17 @@ class ShowingServices final : public IGameObjectServices
 {
 public:
     std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return shown.lock(); }
-    void HideAllComments() override { ++commentsHidden; }
+    void HideAllComments() override
+    {
+        ++commentsHidden;
+        journal.push_back("comments hidden");
+    }
+    void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override
+    {
+        journal.push_back(item ? "selected " + item->GetName() : std::string("none selected"));
+    }
     void CancelHint() override { ++hintsCancelled; }
+    std::vector<std::string> journal;
     std::weak_ptr<CHierarchyObject> shown;
     int commentsHidden = 0;
     int hintsCancelled = 0;
@@ -171,6 +181,69 @@ TEST_F(GameObjectTest, PlainObjectsIgnoreUsesAndZoomNotices)
     EXPECT_EQ(services->hintsCancelled, 0);
     object->CancelHint();
     EXPECT_EQ(services->hintsCancelled, 1) << "the hint system above is reached through the services";
+}
+
+// An item of the second item system used on a plain game object: the
+// comments go, the item is selected while the object's "OnUseItem" would
+// fire and deselected before the answer, which is false (a plain object
+// declares no such event, so its child action there does not run).
+TEST_F(GameObjectTest, AnItemUsedOnAPlainObjectHidesCommentsAndLeavesNothingSelected)
+{
+    auto object = Make<CGameObject>("Statue", "CGameObject");
+    auto item = Make<CItemV2Instance>("Coin", "CItemV2Instance");
+    ASSERT_TRUE(object && item);
+    auto action = Make<CGameObjectTestAction>("OnUseItem_a", "CGameObjectTestAction", object);
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(object->UseItem(item));
+    EXPECT_EQ(services->journal, (std::vector<std::string>{"comments hidden", "selected Coin", "none selected"}));
+    EXPECT_EQ(action->fired, 0);
+
+    services->journal.clear();
+    object->ExecuteFastForwardUseItem(nullptr);
+    EXPECT_TRUE(services->journal.empty()) << "no item: nothing happens";
+    object->ExecuteFastForwardUseItem(item);
+    EXPECT_EQ(services->journal, (std::vector<std::string>{"comments hidden", "selected Coin", "none selected"}));
+}
+
+// The automatic play-through without an item clicks the object with the
+// left button: its click actions run, no use does.
+TEST_F(GameObjectTest, AFastForwardWithoutAnItemClicksTheObject)
+{
+    auto object = Make<CGameObject>("Statue", "CGameObject");
+    ASSERT_NE(object, nullptr);
+    auto click = Make<CGameObjectTestAction>("OnClick_a", "CGameObjectTestAction", object);
+    auto use = Make<CGameObjectTestAction>("OnUse_a", "CGameObjectTestAction", object);
+    ASSERT_TRUE(click && use);
+    object->ExecuteFastForwardAction(nullptr);
+    EXPECT_EQ(click->fired, 1);
+    EXPECT_EQ(use->fired, 0);
+    EXPECT_EQ(services->commentsHidden, 0);
+}
+
+// The glimmer switch is the reflected "No glimmering", the opposite of the
+// value given; an object that is disabled is not active, nor glimmering.
+TEST_F(GameObjectTest, TheGlimmerSwitchIsTheReflectedFlagAndADisabledObjectIsInactive)
+{
+    auto object = Make<CGameObject>("Lamp", "CGameObject");
+    ASSERT_NE(object, nullptr);
+    const auto field = object->FindProperty("No glimmering", "");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetGroup(), "");
+    bool noGlimmering = true;
+    ASSERT_TRUE(field->GetValue(noGlimmering));
+    EXPECT_FALSE(noGlimmering) << "clear by default";
+    for (const bool glimmering : {false, true, false})
+    {
+        object->SetGlimmering(glimmering);
+        ASSERT_TRUE(field->GetValue(noGlimmering));
+        EXPECT_EQ(noGlimmering, !glimmering);
+        EXPECT_EQ(object->CanGlimmer(), glimmering);
+    }
+    object->SetGlimmering(true);
+    ASSERT_TRUE(object->IsActive());
+    object->SetEnabled(false);
+    EXPECT_FALSE(object->IsActive());
+    EXPECT_FALSE(object->CanGlimmer());
 }
 
 // A fresh game object fades out over 0.35 s: still fading after 22 frames of
