@@ -58,14 +58,37 @@ void CCircuitFragment::ResetPowerMark()
 
 void CCircuitFragment::SpreadThroughConnectors(const CCircuitConnector* except)
 {
-    const auto self = std::dynamic_pointer_cast<CCircuitFragment>(GetSharedSelf());
-    // A copy: content run by an event may register more connectors.
-    const std::vector<std::weak_ptr<CCircuitConnector>> connectors = m_connectors;
-    for (const std::weak_ptr<CCircuitConnector>& entry : connectors)
+    // Walked with a list of its own, not by recursion: a long chain of pieces
+    // must not run the stack out. The fragments reached are the same: each
+    // spreads once, through every conducting connector but the one the power
+    // came by, whose other sides that connector has served already.
+    struct SStep
     {
-        const std::shared_ptr<CCircuitConnector> connector = entry.lock();
-        if (connector && connector.get() != except && connector->ConductsFrom(*this))
-            connector->PassPowerOn(self);
+        std::shared_ptr<CCircuitFragment> fragment;
+        const CCircuitConnector* through;
+    };
+    std::vector<SStep> pending{{std::dynamic_pointer_cast<CCircuitFragment>(GetSharedSelf()), except}};
+    std::vector<std::shared_ptr<CCircuitFragment>> receivers;
+    while (!pending.empty())
+    {
+        const SStep step = std::move(pending.back());
+        pending.pop_back();
+        if (!step.fragment)
+            continue;
+        for (const std::weak_ptr<CCircuitConnector>& entry : step.fragment->m_connectors)
+        {
+            const std::shared_ptr<CCircuitConnector> connector = entry.lock();
+            if (!connector || connector.get() == step.through || !connector->ConductsFrom(*step.fragment))
+                continue;
+            receivers.clear();
+            connector->CollectReceivers(step.fragment, receivers);
+            for (const std::shared_ptr<CCircuitFragment>& next : receivers)
+                if (!next->m_markedThisPass)
+                {
+                    next->m_markedThisPass = true;
+                    pending.push_back(SStep{next, connector.get()});
+                }
+        }
     }
 }
 
@@ -160,17 +183,26 @@ bool CCircuitConnector::ConductsFrom(const CCircuitFragment& fragment)
     return false;
 }
 
-void CCircuitConnector::PassPowerOn(const std::shared_ptr<CCircuitFragment>& from)
+void CCircuitConnector::CollectReceivers(const std::shared_ptr<CCircuitFragment>& from,
+                                         std::vector<std::shared_ptr<CCircuitFragment>>& out)
 {
-    const auto self = std::dynamic_pointer_cast<CCircuitConnector>(GetSharedSelf());
     for (const int side : kCircuitSpreadOrder)
     {
         if (!IsOpenToward(side))
             continue;
-        const std::shared_ptr<CCircuitFragment> next = Neighbour(side);
+        std::shared_ptr<CCircuitFragment> next = Neighbour(side);
         if (next && next != from)
-            next->ReceivePower(self);
+            out.push_back(std::move(next));
     }
+}
+
+void CCircuitConnector::PassPowerOn(const std::shared_ptr<CCircuitFragment>& from)
+{
+    const auto self = std::dynamic_pointer_cast<CCircuitConnector>(GetSharedSelf());
+    std::vector<std::shared_ptr<CCircuitFragment>> receivers;
+    CollectReceivers(from, receivers);
+    for (const std::shared_ptr<CCircuitFragment>& next : receivers)
+        next->ReceivePower(self);
 }
 
 std::shared_ptr<CCircuitMinigame> CCircuitConnector::GetMinigame()

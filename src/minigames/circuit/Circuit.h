@@ -93,6 +93,9 @@ public:
     bool IsOpenToward(int side) const;
     bool ConductsFrom(const CCircuitFragment& fragment);
     void PassPowerOn(const std::shared_ptr<CCircuitFragment>& from);
+    // The neighbours on the open sides, the fragment the power came from left out.
+    void CollectReceivers(const std::shared_ptr<CCircuitFragment>& from,
+                          std::vector<std::shared_ptr<CCircuitFragment>>& out);
 
     void StartRotation();
     void RotateToSolution();

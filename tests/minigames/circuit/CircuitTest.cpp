@@ -9,6 +9,7 @@
 #include "minigames/circuit/Circuit.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
+#include "values/ValueText.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -403,6 +404,40 @@ TEST_F(CircuitTest, AFastForwardedTurnEndsLikeOneThatRunsOut)
 }
 
 // A connector whose rotation state lies outside 0 to 3 conducts nothing.
+// A chain of many links is powered to its end: the spread keeps its own list
+// of fragments to visit and runs no deeper on the stack for a longer chain.
+TEST_F(CircuitTest, ALongChainIsPoweredToItsEnd)
+{
+    constexpr int kLinks = 20000;
+    const std::shared_ptr<CCircuitConnector> k0 = Connector("K0");
+    const std::shared_ptr<IHierarchy> hierarchy = k0->GetHierarchy();
+    const std::shared_ptr<IHierarchyObject> parent = k0->GetParent();
+    ASSERT_TRUE(hierarchy && parent);
+    const auto make = [&](const std::string& name, const char* className)
+    { return hierarchy->CreateObject(name, className, parent); };
+    const auto source = std::dynamic_pointer_cast<CCircuitFragment>(make("Chain0", "CCircuitFragment"));
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->FindProperty("Is Power Source", "")->SetFromString("1"));
+    std::shared_ptr<CCircuitFragment> last = source;
+    for (int i = 1; i <= kLinks; ++i)
+    {
+        const auto next =
+            std::dynamic_pointer_cast<CCircuitFragment>(make("Chain" + std::to_string(i), "CCircuitFragment"));
+        const auto link =
+            std::dynamic_pointer_cast<CCircuitConnector>(make("Link" + std::to_string(i), "CCircuitConnector"));
+        ASSERT_TRUE(next && link);
+        ASSERT_TRUE(SetField(*link, "Up Side", GuidToString(last->GetGUID())));
+        ASSERT_TRUE(SetField(*link, "Down Side", GuidToString(next->GetGUID())));
+        ASSERT_TRUE(SetField(*link, "Flow up", "1"));
+        ASSERT_TRUE(SetField(*link, "Flow down", "1"));
+        link->OnLoad();
+        last = next;
+    }
+    source->PropagateFromSource();
+    last->ApplyPowerState();
+    EXPECT_TRUE(last->IsPowered()) << "the far end of the chain";
+}
+
 TEST_F(CircuitTest, ARotationStateOutOfRangeClosesEverySide)
 {
     const std::shared_ptr<CCircuitConnector> k2 = Connector("K2");
