@@ -601,6 +601,114 @@ TEST_F(OptionsDialogs, ACustomInputWidgetTakesTheTogglesInput)
     EXPECT_TRUE(Toggled("ExpertBox"));
     EXPECT_FALSE(Toggled("CasualBox"));
 }
+
+// Handed the legacy level 2 in in-game mode, the dialog selects nothing and
+// plays nothing. Its Cancel widget closes it cancelled, leaves the profile
+// alone and ends in-game mode, so the next opening takes the profile's level.
+TEST_F(OptionsDialogs, TheDifficultyDialogCancelledEndsInGameModeAndLeavesTheProfile)
+{
+    StartWithPlayer({}, false, 1);
+    RecordSounds();
+    Difficulty()->SetInGameMode();
+    Difficulty()->SetSelectedLevel(2);
+    Open("Difficulty");
+    ASSERT_EQ(Stack(), Strings{"Difficulty"});
+    for (const char* toggle : {"CasualBox", "AdvancedBox", "ExpertBox"})
+        EXPECT_FALSE(Toggled(toggle)) << toggle;
+    for (const char* text : {"CasualText", "AdvancedText", "ExpertText"})
+        EXPECT_FALSE(Shown(text)) << text;
+    EXPECT_EQ(Played(), Strings{});
+
+    ClickAt(20, 140); // expert picked, then cancelled
+    Events();
+    ClickAt(160, 400);
+    EXPECT_EQ(Events(), Strings{"Difficulty OnCancel"});
+    EXPECT_FALSE(Difficulty()->IsInGameMode());
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+    EXPECT_EQ(Player()->GetDifficulty(), 1);
+
+    Open("Difficulty");
+    EXPECT_EQ(Difficulty()->GetSelectedLevel(), 1);
+    EXPECT_TRUE(Toggled("AdvancedBox"));
+    EXPECT_FALSE(Toggled("ExpertBox"));
+}
+
+// OK outside in-game mode while a game runs only closes the dialog accepted:
+// no event actions run and the profile is not written. Before a game but
+// without a current profile it fires "OnAcceptBeforeGameStart", warns that
+// the level was not stored and closes all the same.
+TEST_F(OptionsDialogs, TheDifficultyDialogsOkWithAGameRunningOnlyCloses)
+{
+    StartWithPlayer({}, true, 1);
+    ASSERT_NE(std::dynamic_pointer_cast<CProject>(m_project)->GetCurrentGameContent(), nullptr);
+    Open("Difficulty");
+    ClickAt(20, 140);
+    ASSERT_EQ(Difficulty()->GetSelectedLevel(), 3);
+    Events();
+    ClickAt(20, 400);
+    EXPECT_FALSE(m_log->Contains("Difficulty Level changed to"));
+    EXPECT_EQ(Events(), Strings{"Difficulty OnAccept"});
+    EXPECT_EQ(Player()->GetDifficulty(), 1);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+}
+
+TEST_F(OptionsDialogs, TheDifficultyDialogsOkWithoutAProfileWarnsAndCloses)
+{
+    Start();
+    ASSERT_EQ(Player(), nullptr);
+    Open("Difficulty");
+    ASSERT_EQ(Stack().back(), "Difficulty");
+    ClickAt(20, 80);
+    Events();
+    ClickAt(20, 400);
+    EXPECT_EQ(m_log->Count("Could not change difficulty level"), 1u);
+    EXPECT_FALSE(m_log->Contains("Difficulty Level changed to"));
+    EXPECT_EQ(Events(), (Strings{"Difficulty OnAcceptBeforeGameStart", "Difficulty OnAccept"}));
+    Frames(kFadeFrames);
+    const Strings stack = Stack();
+    EXPECT_EQ(std::find(stack.begin(), stack.end(), "Difficulty"), stack.end());
+}
+
+// With a change-difficulty button, a profile at 3 shows "Expert" without the
+// legacy warning and leaves the old expert check box clear; a level picked
+// in the difficulty dialog shows on the label, and the Cancel widget closes
+// the options without writing it or putting back the level at show.
+TEST_F(OptionsDialogs, CancelWithAChangeButtonLeavesTheProfilesLevel)
+{
+    StartWithPlayer({}, false, 3);
+    Open("Options");
+    const auto label = Below<CLabel>("Options", "Level");
+    EXPECT_EQ(label->GetText(), "Expert");
+    EXPECT_FALSE(Below<CCheckbox>("Options", "Expert")->IsChecked());
+    EXPECT_FALSE(m_log->Contains("You are using legacy expert mode"));
+
+    ClickAt(20, 200);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), (Strings{"Options", "Difficulty"}));
+    EXPECT_TRUE(Toggled("ExpertBox")) << "handed the level the options show";
+    ClickAt(20, 20);
+    ClickAt(20, 400);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), Strings{"Options"});
+    EXPECT_EQ(label->GetText(), "Casual");
+    EXPECT_EQ(Options()->GetChosenDifficulty(), 0);
+
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+    EXPECT_EQ(Player()->GetDifficulty(), 3);
+
+    // The old check box writes its level at once; with the button Cancel
+    // leaves the profile's level as it is then.
+    Open("Options");
+    ClickAt(200, 140, 40, 40);
+    ASSERT_EQ(Player()->GetDifficulty(), 2);
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Player()->GetDifficulty(), 2);
+}
 } // namespace
 } // namespace Tarvo::Test
 

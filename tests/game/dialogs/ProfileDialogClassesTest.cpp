@@ -8,8 +8,12 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
+#include "game/dialogs/OptionsDialog.h"
 #include "reflection/RttiSystem.h"
+#include "support/LogCapture.h"
+#include "widgets/Button.h"
 #include "widgets/Dialog.h"
+#include "widgets/ScrollBar.h"
 
 #include <algorithm>
 
@@ -172,6 +176,54 @@ TEST_F(ProfileDialogClassesTest, EachClassRegistersItsFieldsAndFunctionsInOrder)
     EXPECT_EQ(options->FindField("Expert mode checkbox", "")->GetDescription(), "DEPRECATED");
     for (const char* name : {"Music volume scrollbar", "Sound volume scrollbar", "Cursor checkbox", "OK Widget"})
         EXPECT_EQ(options->FindField(name, "")->GetDescription(), "") << name;
+    // The three level texts are all dictionary keys.
+    for (const char* name : {"Casual", "Advanced", "Expert"})
+        EXPECT_TRUE(options->FindField(name, "Difficulty level texts")->HasFlags(8)) << name;
+    // The difficulty dialog's custom inputs and description labels tell the
+    // editor what they do; its toggles and buttons carry no description.
+    const std::shared_ptr<CClassTypeInfo> difficulty = CRTTISystem::Get().FindType("CDifficultyLevelDialog");
+    for (const char* name : {" Casual ", "Advanced ", "Expert "})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(difficulty->FindField(name, "Custom Input Widgets")->GetDescription(),
+                  " Custom widget used to select given difficulty level instead of checkbox. \n"
+                  " Checkbox should ignore input if this object is set");
+        EXPECT_EQ(difficulty->FindField(name, "Description Labels")->GetDescription(),
+                  "Level description labels. If widget is connected to this field it will be shown/hidden "
+                  "automatically according to selected difficulty level.");
+    }
+    for (const char* name : {" Casual Checkbox", "Advanced Checkbox", "Expert Checkbox", "OK Widget", "Cancel Widget"})
+        EXPECT_EQ(difficulty->FindField(name, "")->GetDescription(), "") << name;
+}
+
+// In an editing document the options dialog wires nothing when it loads:
+// its volume bar keeps its own range and step, and a switch reaches no
+// handler. In a game document the same dialog sets the range and connects.
+TEST_F(ProfileDialogClassesTest, InAnEditingDocumentTheOptionsDialogWiresNothing)
+{
+    for (const bool editor : {true, false})
+    {
+        SCOPED_TRACE(editor ? "editing document" : "game document");
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(editor);
+        const auto dialog =
+            std::dynamic_pointer_cast<COptionsDialog>(scene->CreateObject("Options", "COptionsDialog", nullptr));
+        ASSERT_NE(dialog, nullptr);
+        const auto bar = std::dynamic_pointer_cast<CScrollBar>(scene->CreateObject("Music", "CScrollBar", dialog));
+        const auto box = std::dynamic_pointer_cast<CCheckbox>(scene->CreateObject("Tutorial", "CCheckbox", dialog));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(box, nullptr);
+        SetText(*bar, "Max Value", "5");
+        SetText(*bar, "Step", "1");
+        Refer(*dialog, "Music volume scrollbar", bar);
+        Refer(*dialog, "Tutorial enabled checkbox", box);
+        dialog->OnLoad();
+        EXPECT_FLOAT_EQ(bar->GetMaxValue(), editor ? 5.0f : 1.0f);
+        EXPECT_FLOAT_EQ(bar->GetStep(), editor ? 1.0f : 0.1f);
+        LogCapture log;
+        box->FireTrigger("OnCheckboxToggled", true);
+        EXPECT_EQ(log.Count("Tutorial enabled: 1"), editor ? 0u : 1u);
+        scene->Finalize();
+    }
 }
 } // namespace
 } // namespace ProfileDialogClassesTests
