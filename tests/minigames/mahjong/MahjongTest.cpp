@@ -308,17 +308,22 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         std::vector<std::string> layers;
         bool valid;
         int columns, rows, total;
+        // What the error of a refused level says, after the board's name.
+        const char* error;
     };
     const std::vector<SCase> cases = {
-        {"the two-layer board", kBoardD, true, 4, 3, 12},
-        {"an odd count of X", {"XXX\\nX.X"}, false, 3, 2, 0},
-        {"lower-case x is empty", {"XxX\\nX.X"}, true, 3, 2, 4},
-        {"carriage returns are empty cells", {"XX&#13;\\nXX&#13;"}, true, 3, 2, 4},
-        {"rows of unequal length", {"XX\\nXXXX\\nXX"}, false, 2, 3, 0},
-        {"layers of different row counts", {"XX\\nXX", "XX"}, false, 2, 2, 0},
-        {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6},
-        {"no X at all", {"..\\n.."}, true, 2, 2, 0},
-        {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2},
+        {"the two-layer board", kBoardD, true, 4, 3, 12, nullptr},
+        {"an odd count of X", {"XXX\\nX.X"}, false, 3, 2, 0, "holds 5 pieces, an odd number"},
+        {"lower-case x is empty", {"XxX\\nX.X"}, true, 3, 2, 4, nullptr},
+        {"carriage returns are empty cells", {"XX&#13;\\nXX&#13;"}, true, 3, 2, 4, nullptr},
+        {"rows of unequal length", {"XX\\nXXXX\\nXX"}, false, 2, 3, 0,
+         "has a row of 4 characters in layer 0 where the first row has 2"},
+        {"layers of different row counts", {"XX\\nXX", "XX"}, false, 2, 2, 0,
+         "has 1 rows in layer 1 where the first layer has 2"},
+        {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6, nullptr},
+        {"a longer last line is cut at the column count", {"XX\\nXXXX"}, true, 2, 2, 4, nullptr},
+        {"no X at all", {"..\\n.."}, true, 2, 2, 0, nullptr},
+        {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2, nullptr},
     };
     for (const SCase& c : cases)
     {
@@ -327,9 +332,34 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         EXPECT_EQ(m_board->GetColumnCount(), c.columns) << c.name;
         EXPECT_EQ(m_board->GetRowCount(), c.rows) << c.name;
         EXPECT_EQ(int(Pieces().size()), c.valid ? c.total : 0) << c.name;
+        // Measured at the load and again at the deal, a refused level is
+        // reported once, naming the board and its scene.
+        const std::vector<std::string> errors = log.With("no board is built");
+        if (c.error)
+        {
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_NE(errors[0].find(m_board->GetFullName() + ": no board is built: its \"Level description\" " +
+                                     c.error),
+                      std::string::npos)
+                << errors[0];
+        }
+        else
+            EXPECT_TRUE(errors.empty()) << c.name;
         m_scene->Finalize();
         m_hudScene->Finalize();
     }
+    // A scene with a name (the game names each by its file) is named too.
+    const LogCapture log;
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+    scene->SetName("tea_room.kelmmap");
+    const std::string xml = PuzzleScene("CMahjongMinigame", {{"Level description", "XXX"}}, "");
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "tea_room.kelmmap"), true));
+    EXPECT_EQ(log.Count("Puzzle.Lock (in tea_room.kelmmap): no board is built: its \"Level description\" holds 3 "
+                        "pieces, an odd number"),
+              1u)
+        << testing::PrintToString(log.Lines());
+    scene->Finalize();
 }
 
 // The typed "\n" pairs of the level become line feeds in the stored text
