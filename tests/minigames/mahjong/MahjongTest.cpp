@@ -464,6 +464,32 @@ TEST(MahjongLayout, WithoutAProjectTheBoardLiesAroundTheMiddleOfTheScreen)
     }
 }
 
+// A refused level leaves the layer count and the piece total of the last
+// level measured; the column and row counts are measured before any check,
+// and a level without texts changes nothing.
+TEST(MahjongLevel, ARefusedLevelKeepsTheLayersAndPiecesItHad)
+{
+    const auto board = std::make_shared<CMahjongMinigame>();
+    board->SetLevelDescription({"XX\\nXX", "XX\\nXX"});
+    ASSERT_TRUE(board->ParseLevelDescription());
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::string> layers;
+        int columns, rows;
+    };
+    for (const SCase& c : {SCase{"an odd count", {"XXX"}, 3, 1}, SCase{"unequal rows", {"X\\nXXX\\nX"}, 1, 3},
+                           SCase{"no texts", {}, 1, 3}})
+    {
+        board->SetLevelDescription(c.layers);
+        EXPECT_FALSE(board->ParseLevelDescription()) << c.name;
+        EXPECT_EQ(board->GetLayerCount(), 2) << c.name;
+        EXPECT_EQ(board->GetPieceTotal(), 8) << c.name;
+        EXPECT_EQ(board->GetColumnCount(), c.columns) << c.name;
+        EXPECT_EQ(board->GetRowCount(), c.rows) << c.name;
+    }
+}
+
 TEST_F(MahjongTest, PiecesLieByTheLayoutAndEightAreFreeOnTheTwoLayerBoard)
 {
     LoadBoard(kBoardD, Types(4, true));
@@ -1416,6 +1442,38 @@ TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
     EXPECT_FALSE(m_board->IsHintScreenVisible());
     a->Click(0, vec2());
     EXPECT_EQ(m_board->GetSelectedPiece(), a);
+}
+
+// A board read into an editor starts neither marked as loaded nor paused
+// (the game's first load does both); one made new in a scene leaves the HUD
+// alone, one read from a file keeps its stored "Dont touch HUD".
+TEST_F(MahjongTest, AnEditorsLoadLeavesTheBoardUnpausedAndANewBoardLeavesTheHudAlone)
+{
+    const std::string xml = PuzzleScene("CMahjongMinigame", {{"Level description", "XX"}}, "");
+    struct SCase
+    {
+        const char* name;
+        bool editor;
+        bool loadedAndPaused;
+    };
+    for (const SCase& c : {SCase{"the game", false, true}, SCase{"an editor", true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(c.editor);
+        scene->SetProject(m_project);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "board"), true));
+        const auto board = std::dynamic_pointer_cast<CMahjongMinigame>(scene->FindObjectByPath("Puzzle.Lock"));
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->IsLoadedFromSave(), c.loadedAndPaused);
+        EXPECT_EQ(board->IsPaused(), c.loadedAndPaused);
+        EXPECT_FALSE(board->IsDontTouchHUD()) << "read from a file";
+        const auto made =
+            std::dynamic_pointer_cast<CMahjongMinigame>(scene->CreateObject("Made", "CMahjongMinigame", nullptr));
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->IsDontTouchHUD()) << "made new";
+        scene->Finalize();
+    }
 }
 
 // ---- Hit maps made in the editor
