@@ -401,8 +401,9 @@ void CBlocksRotator::OnLoad()
 void CBlocksRotator::Click(int kind, const vec2& position)
 {
     CPanel::Click(kind, position);
+    // Only the left button and a touch turn the table.
     const std::shared_ptr<CBlocksMinigame> owner = m_owner.lock();
-    if (!owner || m_angleToRotate > 0.0f)
+    if ((kind != 0 && kind != 3) || !owner || m_angleToRotate > 0.0f)
         return;
     m_angleToRotate = GetTurnAngle(m_angle) * kBlocksDegree;
     const std::shared_ptr<CPathpoint> next = GetNextStopPathpoint(m_angle);

@@ -179,6 +179,19 @@ TEST_F(BlocksTest, AClickTurnsTheTableToItsNextStopCarryingItsBlocks)
     EXPECT_FALSE(Point("B")->GetNoInput()) << "the table faces the bottom";
 }
 
+// Only the left button (or a touch) turns the table: a right click (the
+// one that puts back an item on the pointer) leaves it and its block alone.
+TEST_F(BlocksTest, ARightClickDoesNotTurnTheTable)
+{
+    SlideAToTheTable(*this);
+    RightClick(kBlocks + ".Table");
+    EXPECT_FALSE(Table()->IsTurning());
+    EXPECT_FALSE(Block("A")->IsTurning());
+    Seconds(1.2f);
+    EXPECT_EQ(Table()->GetRotatorAngle(), 0);
+    ExpectAt("A", "T", 0.0f);
+}
+
 TEST_F(BlocksTest, NoDragStartsWhileTheTableTurns)
 {
     Click(kBlocks + ".Table");
