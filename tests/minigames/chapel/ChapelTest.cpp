@@ -2,7 +2,8 @@
 // chapel.kelmmap (heads A, B, C belonging at (0, 0), (100, 0), (200, 0) of
 // the minigame, a saved start with A and B exchanged), chapel_missing.kelmmap
 // (head D missing until its game object is used up), chapel_shuffle.kelmmap
-// (a first set-up with "Can Shuffle Key Element" clear) and chapel_item.kelmmap
+// (a first set-up with "Can Shuffle Key Element" clear), chapel_shuffle_all.kelmmap
+// (the same with it set) and chapel_item.kelmmap
 // (the same chapel with an inventory bar).
 #include "minigames/support/LaunchedPuzzleRig.h"
 #include "minigames/support/ElementClass.h"
@@ -230,6 +231,30 @@ TEST_P(ChapelShuffleTest, TheFirstSetUpNeverStartsSolved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ChapelShuffleTest, testing::Range(1u, 13u));
+
+// With "Can Shuffle Key Element" set every head takes part, the missing one
+// too (judged by its place alone), and the shuffle ends as soon as no head
+// stands on its place: over a dozen draws every head starts away from it.
+class ChapelShuffleAllTest : public LaunchedPuzzleRig, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(ChapelShuffleAllTest, TheShuffleEndsWithNoHeadOnItsPlace)
+{
+    BootAndLaunch("chapel_shuffle_all.kelmmap", "Chapel", GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const auto chapel = Find<CChapelMinigame>(kChapel);
+    ASSERT_NE(chapel, nullptr);
+    for (const char* name : {"A", "B", "C", "E"})
+    {
+        const auto piece = Find<CMinigameObject>(HeadPath(name));
+        ASSERT_NE(piece, nullptr) << name;
+        EXPECT_NE(piece->GetPosition(), piece->GetSavedPosition()) << name << ", seed " << GetParam();
+    }
+    EXPECT_TRUE(Find<CMinigameObject>(HeadPath("B"))->HasNoImage()) << "B is still missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChapelShuffleAllTest, testing::Range(1u, 13u));
 
 TEST_F(ChapelRigTest, AHeadHeldWhenTheGameWasSavedShowsItsImageAfterTheLoad)
 {
