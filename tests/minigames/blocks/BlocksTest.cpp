@@ -258,6 +258,23 @@ TEST_F(BlocksTest, ATableWithoutStopsTurnsAWholeTurn)
     ExpectAt("Z", "B", 0.0f);
 }
 
+// With its top stop alone the table turns a whole turn in two seconds, and
+// the block it carries comes back to the top, turned round once.
+TEST_F(BlocksTest, ATableWithOnlyItsTopStopCarriesItsBlockRoundToTheTop)
+{
+    ASSERT_TRUE(SetPropertyValue(*Table(), "Bottom Connected Pathpoint", std::string()));
+    SlideAToTheTable(*this);
+    ExpectAt("A", "T", 0.0f);
+    Click(kBlocks + ".Table");
+    Seconds(1.0f);
+    EXPECT_TRUE(Block("A")->IsTurning()) << "half way";
+    Seconds(1.1f);
+    EXPECT_FALSE(Table()->IsTurning());
+    EXPECT_EQ(Table()->GetRotatorAngle(), 360);
+    ExpectAt("A", "T", 360.0f);
+    ExpectAt("Z", "B", 0.0f);
+}
+
 // A table left at an angle of countless whole turns ends its turn at a whole
 // turn: the angle in degrees is taken from its part of a turn (the whole
 // angle in degrees did not fit the count and came out as 232).
