@@ -9,6 +9,7 @@
 #include "input/GestureEvents.h"
 #include "minigames/blocks/Blocks.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -341,6 +342,26 @@ TEST_F(BlocksTest, ABlockIsCorrectOnItsPointAtItsRotationInWholeDegrees)
     EXPECT_TRUE(a->IsCorrect());
     a->DragStart(nullptr);
     EXPECT_FALSE(a->IsCorrect()) << "a dragged block is not in place";
+}
+
+// A "Correct rotation" outside 0 to 359 is never matched: the set-up logs
+// it, naming the puzzle and the block.
+TEST_F(BlocksTest, ACorrectRotationNoTurnReachesIsLoggedAtTheSetUp)
+{
+    struct Case
+    {
+        int correct;
+        bool logged;
+    };
+    for (const Case c : {Case{360, true}, Case{-90, true}, Case{450, true}, Case{270, false}, Case{0, false}})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Block("A"), "Correct rotation", c.correct));
+        LogCapture log;
+        Puzzle()->InitializeGame();
+        const std::string text = "Blocks.A' has \"Correct rotation\" " + std::to_string(c.correct) + ", which no turn";
+        EXPECT_EQ(log.Count(text), c.logged ? 1u : 0u) << c.correct << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Count("Blocks minigame '"), c.logged ? 1u : 0u) << c.correct;
+    }
 }
 
 TEST(BlocksGeometry, TheClosestPointOfASegment)
