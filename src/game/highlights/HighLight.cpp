@@ -680,18 +680,17 @@ void CHighLight::Click(int kind, const vec2& position)
 void CHighLight::EnterLocation()
 {
     CLogicObject::EnterLocation();
-    if (!InCreationHierarchy() && !m_connected)
+    // Connected at every entry (once per inventory), so a bar replaced since
+    // the last entry is heard too.
+    if (!InCreationHierarchy())
         if (const std::shared_ptr<CHierarchyObject> inventory = GetInventoryService().GetInventoryObject())
-            m_connected = inventory->ConnectUniqueTriggerToSilent("OnItemPickFromInv", GetSharedSelf(),
-                                                                  "OnAnyItemSelected");
+            inventory->ConnectUniqueTriggerToSilent("OnItemPickFromInv", GetSharedSelf(), "OnAnyItemSelected");
     vec2 unit;
     GlobalToLocal(unit, vec2(100.0f, 1.0f), false);
     m_speedReference = unit.x != 0.0f ? unit.x : 100.0f;
+    // Invoke leaves a highlight that is fading in alone: that fade goes on.
     if (m_active)
-    {
-        m_fadingIn = false;
         Invoke();
-    }
     if (m_followCursor)
         if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
             scene->AddDragBlocker(std::static_pointer_cast<CHierarchyObject>(GetSelf()));

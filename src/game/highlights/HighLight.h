@@ -187,7 +187,6 @@ private:
     std::weak_ptr<IHierarchy> m_home; // the location hierarchy it was invoked in
     bool m_listening = false;
     Highlights::CInventoryLock m_inventoryLock;
-    bool m_connected = false;
 
     // Old content's message settings.
     std::string m_legacyText;

@@ -348,6 +348,30 @@ TEST_F(ScreenHighlightTest, AnItemTakenFromTheBarAsksAnActiveFlashlightToBeDropp
     EXPECT_EQ(plainDrop->firings, 0);
 }
 
+// Each entry of its location connects the flashlight to the inventory there
+// is then (still once per inventory): after the bar has been replaced, an item
+// taken from the new one asks for the drop, and the old one is heard once more
+// only because it was connected before.
+TEST_F(ScreenHighlightTest, EnteringItsLocationAFlashlightHearsTheInventoryThereIsNow)
+{
+    const auto first = Make<CHierarchyObject>("Inventory1", "CInventory");
+    const auto second = Make<CHierarchyObject>("Inventory2", "CInventory");
+    ASSERT_TRUE(first && second);
+    auto flashlight = MakeHighlight("Lantern");
+    Set(*flashlight, "Follow the cursor", "1");
+    const auto drop = OnEvent(flashlight, "DoFlashlightDrop");
+    m_inventory->object = first;
+    flashlight->EnterLocation();
+    m_inventory->object = second;
+    flashlight->EnterLocation();
+    flashlight->EnterLocation();
+    flashlight->Invoke();
+    second->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(drop->firings, 1) << "the inventory of the later entries";
+    first->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(drop->firings, 2) << "the first entry's connection stays";
+}
+
 // A target that is gone or was never set answers false; a found object of
 // neither highlight kind answers true, so the list goes on; none changes anything.
 TEST_F(ScreenHighlightTest, ActionsRefuseADanglingTargetAndPassAForeignOne)
@@ -706,6 +730,49 @@ TEST_F(ScreenHighlightTest, SavedActiveHighlightRunsAgainOnReEntry)
     EXPECT_EQ(onShow->firings, 1);
     EXPECT_TRUE(highlight->GetVisibleFlag());
     EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u);
+}
+
+// Entering its location again runs an active highlight anew, except while it
+// fades in: that fade goes on where it is, and "OnShow" is not fired again.
+TEST_F(ScreenHighlightTest, ReEnteringRestartsAnActiveHighlightUnlessItFadesIn)
+{
+    struct SCase
+    {
+        const char* name;
+        int framesBefore; // after the invocation; -1: stored active, never invoked
+        int showsAfter;
+        bool fadingInAfter;
+    };
+    // "Fade time" 1: fading in for 64 frames, then shown.
+    const SCase cases[] = {
+        {"stored active", -1, 1, true},
+        {"fading in", 16, 1, true},
+        {"shown", 80, 2, true},
+    };
+    int index = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto highlight = MakeHighlight("HL" + std::to_string(++index));
+        Set(*highlight, "Fade time", "1");
+        Set(*highlight, "Show time", "100");
+        const auto onShow = OnEvent(highlight, "OnShow");
+        if (c.framesBefore < 0)
+            Set(*highlight, "HL Active", "1");
+        else
+        {
+            highlight->Invoke();
+            Frame(c.framesBefore);
+        }
+        const float alphaBefore = highlight->GetCurrentAlpha();
+        highlight->EnterLocation();
+        EXPECT_EQ(onShow->firings, c.showsAfter);
+        EXPECT_TRUE(highlight->IsActive());
+        EXPECT_EQ(highlight->IsFadingIn(), c.fadingInAfter);
+        EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), alphaBefore) << "the alpha goes on from where it was";
+        highlight->FastForward();
+        EXPECT_FALSE(highlight->IsActive());
+    }
 }
 
 TEST_F(ScreenHighlightTest, FastForwardEndsATimedHighlight)
