@@ -19,6 +19,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/LowLevelInputSource.h"
 #include "io/LocaleEditor.h"
+#include "io/MemoryStream.h"
 #include "io/LocaleSystem.h"
 #include "objects/Voiceover.h"
 #include "objects/WideScene2D.h"
@@ -456,6 +457,70 @@ TEST_F(ScreenHighlightTest, BackgroundRectangleCoversTheDesignRectangleAndNoTarg
     EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 384.0f);
 }
 
+// The spot's square is laid out the same wherever it lies: past the screen's
+// edge it still makes 8 vertices and 5 quads (the bands on that side fold
+// over), and without a target it sits on (512, 384), "Offset" or not.
+TEST_F(ScreenHighlightTest, TheSpotKeepsItsShapePastTheEdgeAndWithoutATargetSitsMidScreen)
+{
+    struct SCase
+    {
+        const char* name;
+        bool target;
+        vec2 targetAt;
+        const char* offset;
+        float radius;
+        vec2 centre; // expected, in screen pixels
+    };
+    const SCase cases[] = {
+        {"past the bottom left corner", true, {30.0f, 700.0f}, "0:0", 100.0f, {30.0f, 700.0f}},
+        {"past the top right corner", true, {1000.0f, 10.0f}, "-40:0", 60.0f, {1040.0f, 10.0f}},
+        {"no target", false, {}, "20:10", 100.0f, {512.0f, 384.0f}},
+    };
+    const std::vector<uint16_t> quads = {0, 1, 3, 0, 3, 2, 3, 1, 7, 3, 7, 5, 4, 5, 7, 4, 7, 6,
+                                         0, 2, 4, 0, 4, 6, 2, 3, 5, 2, 5, 4};
+    int index = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string suffix = std::to_string(++index);
+        auto highlight = MakeHighlight("HL" + suffix);
+        if (c.target)
+        {
+            auto target = Make<CPanel>("Target" + suffix, "CPanel");
+            target->SetGlobalPosition(c.targetAt);
+            Refer(*highlight, "Target", target);
+        }
+        Set(*highlight, "Offset", c.offset);
+        Set(*highlight, "Radius", std::to_string(c.radius));
+        highlight->Invoke();
+        Frame();
+        const SGfxMeshArrays& mesh = MeshOf(highlight->GetSpotDrawable());
+        const float l = c.centre.x - c.radius, r = c.centre.x + c.radius;
+        const float t = c.centre.y - c.radius, b = c.centre.y + c.radius;
+        const vec2 positions[8] = {{0, 0}, {1024, 0}, {l, t}, {r, t}, {l, b}, {r, b}, {0, 768}, {1024, 768}};
+        // The background's coordinates: the screen is the unit square here.
+        const vec2 second[8] = {{0, 0},
+                                {1, 0},
+                                {l / 1024, t / 768},
+                                {r / 1024, t / 768},
+                                {l / 1024, b / 768},
+                                {r / 1024, b / 768},
+                                {0, 1},
+                                {1, 1}};
+        ASSERT_EQ(mesh.positions.size(), 8u);
+        ASSERT_EQ(mesh.coords[1].size(), 16u);
+        for (size_t i = 0; i < 8; ++i)
+        {
+            EXPECT_FLOAT_EQ(mesh.positions[i].x, positions[i].x) << i;
+            EXPECT_FLOAT_EQ(mesh.positions[i].y, positions[i].y) << i;
+            EXPECT_NEAR(mesh.coords[1][2 * i], second[i].x, 1e-6f) << i;
+            EXPECT_NEAR(mesh.coords[1][2 * i + 1], second[i].y, 1e-6f) << i;
+        }
+        EXPECT_EQ(mesh.indices, quads);
+        highlight->FastForward();
+    }
+}
+
 TEST_F(ScreenHighlightTest, OverlayAlphaIsTheMaximumFractionWhenShown)
 {
     auto highlight = MakeHighlight();
@@ -466,6 +531,74 @@ TEST_F(ScreenHighlightTest, OverlayAlphaIsTheMaximumFractionWhenShown)
     EXPECT_FLOAT_EQ(mesh->GetColor().a, 200.0f / 255.0f);
     Set(*highlight, "Background texture", "dark.png");
     EXPECT_FLOAT_EQ(highlight->GetMaxAlpha(), 1.0f);
+}
+
+// Loaded idle into an editor's hierarchy a highlight stays visible, its cover
+// drawn at the full alpha, and each edit of "Radius", "Offset", "Target" or a
+// texture reaches the overlay at once; loaded into a game it is hidden and
+// edits leave the overlay as it is.
+TEST_F(ScreenHighlightTest, InAnEditorAnIdleHighlightShowsAndItsOverlayFollowsEachEdit)
+{
+    const std::string xml =
+        "<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:902:0:0:0:0:0:0:0:1:0\">"
+        "<OBJECT NAME=\"Mark\" CLASSNAME=\"CPanel\" GUID=\"4096:902:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Transformation.Position\">300:200</PROPERTY></SCHEMA></OBJECT>"
+        "<OBJECT NAME=\"Other\" CLASSNAME=\"CPanel\" GUID=\"4096:902:0:0:0:0:0:0:0:3:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Transformation.Position\">600:500</PROPERTY></SCHEMA></OBJECT>"
+        "<OBJECT NAME=\"Lamp\" CLASSNAME=\"CHighLight\" GUID=\"4096:902:0:0:0:0:0:0:0:4:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Target\">4096:902:0:0:0:0:0:0:0:2:0</PROPERTY>"
+        "<PROPERTY NAME=\"Radius\">50</PROPERTY><PROPERTY NAME=\"Max alpha\">100</PROPERTY>"
+        "</SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+    for (const bool editing : {true, false})
+    {
+        SCOPED_TRACE(editing ? "editor" : "game");
+        const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(editing);
+        ASSERT_NE(hierarchy, nullptr);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(hierarchy->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "lamp"), true));
+        const auto root = hierarchy->GetRoot();
+        const auto lamp = std::dynamic_pointer_cast<CHighLight>(root->FindChildByName("Lamp"));
+        const auto other = root->FindChildByName("Other");
+        ASSERT_TRUE(lamp && other);
+        const auto drawable = std::dynamic_pointer_cast<CGfxCustom2D>(lamp->GetSpotDrawable());
+        ASSERT_NE(drawable, nullptr);
+        EXPECT_EQ(lamp->GetVisibleFlag(), editing);
+        EXPECT_FALSE(lamp->IsActive());
+        EXPECT_FLOAT_EQ(drawable->GetColor().a, editing ? 100.0f / 255.0f : 0.0f);
+        // The spot's top left corner (vertex 2): the target, less the offset and the radius.
+        const auto corner = [&]() { return MeshOf(drawable).positions.at(2); };
+        EXPECT_FLOAT_EQ(corner().x, 250.0f);
+        EXPECT_FLOAT_EQ(corner().y, 150.0f);
+
+        struct SEdit
+        {
+            const char* field;
+            const char* text; // nullptr: "Target" becomes "Other"
+            vec2 corner;      // in the editor
+        };
+        const SEdit edits[] = {
+            {"Radius", "80", {220.0f, 120.0f}},
+            {"Offset", "10:20", {210.0f, 100.0f}},
+            {"Target", nullptr, {510.0f, 400.0f}},
+        };
+        for (const SEdit& edit : edits)
+        {
+            SCOPED_TRACE(edit.field);
+            if (edit.text)
+                Set(*lamp, edit.field, edit.text);
+            else
+                Refer(*lamp, edit.field, other);
+            const vec2 expected = editing ? edit.corner : vec2(250.0f, 150.0f);
+            EXPECT_FLOAT_EQ(corner().x, expected.x);
+            EXPECT_FLOAT_EQ(corner().y, expected.y);
+        }
+        Set(*lamp, "Background texture", "dark.png");
+        EXPECT_EQ(drawable->IsImage2Enabled(), editing);
+        EXPECT_FLOAT_EQ(drawable->GetColor().a, editing ? 1.0f : 0.0f) << "with a background the full alpha is 1";
+        Set(*lamp, "Background texture", "");
+        EXPECT_FALSE(drawable->IsImage2Enabled());
+        hierarchy->Finalize();
+    }
 }
 
 // ---- The flashlight
