@@ -288,8 +288,14 @@ void CHighLight::FadeInStep(float dt)
     ApplyAlpha();
 }
 
-void CHighLight::FadeOutStep(float dt)
+void CHighLight::FadeOut(float dt)
 {
+    // Idle, it fades as any widget does: there is no run to end.
+    if (!m_active)
+    {
+        CLogicObject::FadeOut(dt);
+        return;
+    }
     if (Highlights::IsUsableFadeTime(m_fadeTime))
         m_alpha -= GetMaxAlpha() * dt / m_fadeTime;
     else
@@ -308,7 +314,7 @@ void CHighLight::BeginHide()
     m_fadingOut = true;
     if (!IsHomeInLocation())
         for (int i = 0; i < 100 && m_active; ++i)
-            FadeOutStep(1000.0f);
+            FadeOut(1000.0f);
 }
 
 void CHighLight::ReleaseInventory()
@@ -401,7 +407,7 @@ void CHighLight::UpdateHighlight(float dt)
     else if (m_fadingIn)
         FadeInStep(dt);
     else if (m_fadingOut)
-        FadeOutStep(dt);
+        FadeOut(dt);
     else if (!TypeText(dt) && !m_followCursor)
     {
         m_showCountdown -= dt;

@@ -257,6 +257,63 @@ TEST_F(ScreenHighlightTest, ClicksAndTheCloseActionEndTheHighlightAsTheTableSays
     EXPECT_TRUE(highlight->IsFadingOut());
 }
 
+// A fade-out asked from outside (a hiding action with a fade) is a step of a
+// running highlight's own fade: as long as its "Fade time" it ends the
+// highlight as its own fade does ("OnHLFinished", the inventory open again),
+// a shorter one dims it and its frames go on from there. An idle highlight
+// fades as any widget does, and finishes nothing.
+TEST_F(ScreenHighlightTest, AFadeOutFromOutsideIsAStepOfTheRunningHighlightsOwnFade)
+{
+    const auto shown = [&](const std::string& name)
+    {
+        auto highlight = MakeHighlight(name);
+        Set(*highlight, "Fade time", "0.25");
+        highlight->Invoke();
+        Frame(16); // faded in
+        EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
+        return highlight;
+    };
+
+    // The hiding action, faded over the highlight's own fade time.
+    auto ended = shown("Ended");
+    const auto endedFinished = OnEvent(ended, "OnHLFinished");
+    auto hide = Make<CActionLogic>("Hide", "CHideAction");
+    const std::shared_ptr<IProperty> targets = hide->FindProperty("Target", "");
+    ASSERT_NE(targets, nullptr);
+    ASSERT_TRUE(targets->ResizeElements(1));
+    ASSERT_TRUE(targets->SetElementFromReference(0, ended->GetGUID()));
+    Set(*hide, "Do fade", "1");
+    Set(*hide, "Fade time", "0.25");
+    ASSERT_TRUE(hide->DoFireAction());
+    EXPECT_FALSE(ended->IsActive());
+    EXPECT_EQ(endedFinished->firings, 1);
+    EXPECT_EQ(m_inventory->holders.count(ended.get()), 0u);
+    EXPECT_FALSE(ended->GetVisibleFlag());
+    Frame(32);
+    EXPECT_EQ(endedFinished->firings, 1);
+
+    // Half its fade time: half its alpha, still shown, and its show time goes on.
+    auto dimmed = shown("Dimmed");
+    const auto dimmedFinished = OnEvent(dimmed, "OnHLFinished");
+    static_cast<CWidget&>(*dimmed).FadeOut(0.125f);
+    EXPECT_TRUE(dimmed->IsActive());
+    EXPECT_FALSE(dimmed->IsFadingOut());
+    EXPECT_FLOAT_EQ(dimmed->GetCurrentAlpha(), 100.0f / 255.0f);
+    EXPECT_EQ(dimmedFinished->firings, 0);
+    dimmed->FastForward();
+    EXPECT_EQ(dimmedFinished->firings, 1);
+
+    // Idle: a widget's fade, no highlight's end.
+    auto idle = MakeHighlight("Idle");
+    const auto idleFinished = OnEvent(idle, "OnHLFinished");
+    idle->Show();
+    static_cast<CWidget&>(*idle).FadeOut(0.25f);
+    Frame(32);
+    EXPECT_FALSE(idle->GetVisibleFlag());
+    EXPECT_EQ(idleFinished->firings, 0);
+    EXPECT_FALSE(idle->IsActive());
+}
+
 TEST_F(ScreenHighlightTest, CatchInputDecidesWhetherTheHighlightTakesThePointer)
 {
     auto button = Make<CPanel>("Button", "CPanel");
