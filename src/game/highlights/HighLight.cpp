@@ -182,7 +182,9 @@ void CHighLight::Invoke()
         SetNoInput(!m_catchInput);
         m_inventoryLock.Take(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
     }
-    if (m_delayTime <= 0.0f)
+    // Only no delay starts it here; any other value (also a negative one)
+    // waits for the update.
+    if (m_delayTime == 0.0f)
         DelayedInvoke();
 }
 

@@ -203,6 +203,39 @@ TEST_F(ScreenHighlightTest, TypedSpokenHighlightRunsItsTimelineFrameByFrame)
     }
 }
 
+// "Delay time" 0 starts the highlight ("OnShow", the fade-in) within the
+// invocation; any other value waits for the update: 0.25 s for 16 frames, a
+// negative one for the first frame.
+TEST_F(ScreenHighlightTest, OnlyADelayOfZeroStartsTheHighlightWithinTheInvocation)
+{
+    struct SCase
+    {
+        const char* delay;
+        int startFrame; // 0: within Invoke
+    };
+    const SCase cases[] = {{"0", 0}, {"0.25", 16}, {"-1", 1}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.delay);
+        auto highlight = MakeHighlight(std::string("HL") + c.delay);
+        Set(*highlight, "Delay time", c.delay);
+        const auto onShow = OnEvent(highlight, "OnShow");
+        highlight->Invoke();
+        int started = onShow->firings > 0 ? 0 : -1;
+        EXPECT_EQ(highlight->IsWaiting(), started < 0);
+        for (int frame = 1; frame <= 20 && started < 0; ++frame)
+        {
+            Frame();
+            if (onShow->firings > 0)
+                started = frame;
+        }
+        EXPECT_EQ(started, c.startFrame);
+        EXPECT_EQ(onShow->firings, 1);
+        EXPECT_TRUE(highlight->IsFadingIn());
+        highlight->FastForward();
+    }
+}
+
 // ---- Clicks and the actions
 
 TEST_F(ScreenHighlightTest, ClicksAndTheCloseActionEndTheHighlightAsTheTableSays)
