@@ -175,11 +175,21 @@ bool CItemV2Owner::TransferItem(const std::shared_ptr<CItemV2Instance>& item,
     // both keep their items.
     if (occupant && !CanAcceptItem(occupant, true, true))
         return false;
+    const std::shared_ptr<CItemV2Widget> leaving = GetItemWidget();
     m_itemInstance.Reset();
     m_itemWidget.Reset();
     held->SetOwner(nullptr);
     if (occupant)
+    {
+        // Every item widget has one name, and an object holds one child of a
+        // name: the leaving widget steps out beside this owner, where it is on
+        // the screen, so that the target's widget can come in.
+        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        const std::shared_ptr<CHierarchyObject> parent = GetParentObject();
+        if (leaving && hierarchy && parent && leaving->GetParentObject().get() == this)
+            hierarchy->MoveObject(leaving, parent, true);
         target->TransferItem(occupant, GetSelfOwner(), animate, false);
+    }
     target->InsertItem(held, animate);
     return true;
 }

@@ -548,6 +548,52 @@ TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)
     EXPECT_EQ(x->GetOwner(), t);
     EXPECT_EQ(x->GetWidget(false)->GetSelectedAppearance(), kAppearanceOwner);
     EXPECT_EQ(y->GetWidget(false)->GetSelectedAppearance(), kAppearanceInventorySlot);
+    // Each widget goes with its item: both are named "__ItemV2Widget", so each
+    // owner holds one of them only.
+    EXPECT_EQ(s2->GetItemWidget(), wy);
+    EXPECT_EQ(t->GetItemWidget(), wx);
+    EXPECT_EQ(wy->GetParentObject(), s2);
+    EXPECT_EQ(wx->GetParentObject(), t);
+    EXPECT_EQ(y->GetParentObject(), s2);
+    EXPECT_EQ(x->GetParentObject(), t);
+    EXPECT_TRUE(Covers(*wy, *s2));
+    EXPECT_TRUE(Covers(*wx, *t));
+}
+
+// Animated, each widget of a swap sets off from where it was on the screen and
+// lands on its new owner.
+TEST_F(ItemV2Test, AnAnimatedSwapFliesEachWidgetFromItsOldOwnerToItsNewOne)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> y = Make(Gem());
+    ASSERT_TRUE(x && y);
+    ASSERT_TRUE(Slot(1)->InsertItem(x, false));
+    ASSERT_TRUE(SceneSlot()->InsertItem(y, false));
+    const std::shared_ptr<CItemV2Widget> wx = x->GetWidget(false);
+    const std::shared_ptr<CItemV2Widget> wy = y->GetWidget(false);
+    const vec2 fromX = wx->GetGlobalPosition();
+    const vec2 fromY = wy->GetGlobalPosition();
+    ASSERT_NE(fromX, fromY);
+
+    ASSERT_TRUE(Slot(1)->TransferItem(x, SceneSlot(), true, true));
+    EXPECT_EQ(wx->GetParentObject(), SceneSlot());
+    EXPECT_EQ(wy->GetParentObject(), Slot(1));
+    EXPECT_TRUE(wx->IsFlying());
+    EXPECT_TRUE(wy->IsFlying());
+    // Sized to its new owner first, a widget sets off a few pixels from its
+    // old place, never from its new owner.
+    const auto nearer = [](const vec2& at, const vec2& from, const vec2& to)
+    { return (at - from).LengthSquared() < (at - to).LengthSquared(); };
+    EXPECT_TRUE(nearer(wx->GetGlobalPosition(), fromX, fromY)) << "the coin sets off from the inventory slot";
+    EXPECT_TRUE(nearer(wy->GetGlobalPosition(), fromY, fromX)) << "the gem sets off from the scene slot";
+    EXPECT_GT(FlyHome(wx), 0);
+    FlyHome(wy);
+    EXPECT_FALSE(wy->IsFlying());
+    EXPECT_TRUE(Covers(*wx, *SceneSlot()));
+    EXPECT_TRUE(Covers(*wy, *Slot(1)));
+    EXPECT_EQ(Slot(1)->GetItemInstance(), y);
+    EXPECT_EQ(SceneSlot()->GetItemInstance(), x);
 }
 
 TEST_F(ItemV2Test, ASwapIsRefusedWhenEitherSideCannotTakeTheOthersItemAndNothingMoves)
