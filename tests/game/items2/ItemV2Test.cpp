@@ -448,6 +448,24 @@ TEST_F(ItemV2Test, ThePickupRegistersItsFieldsInOrder)
     EXPECT_EQ(classes->GetItemName(1), "CActionLogic");
 }
 
+// What saves and files name of an owner: "Active" first, then the two
+// read-only references to what it holds; a scene slot adds nothing.
+TEST_F(ItemV2Test, TheOwnerRegistersItsFieldsInOrder)
+{
+    Start(false);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    ExpectRegistered({{"CItemV2Owner",
+                       "CWidget",
+                       0,
+                       {{"Active", "bool", 0, "1"},
+                        {"Item Instance", "-> CItemV2Instance", kFieldReadOnly, ""},
+                        {"Item Widget", "-> CItemV2Widget", kFieldReadOnly, ""}}},
+                      {"CItemV2Slot", "CItemV2Owner", 0, {}}},
+                     [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(
+                           m_scene->CreateObject("Fresh" + className, className, screen)); });
+}
+
 // The pickup's own picture: made 100 x 100 with blend mode 1 and the pickup's
 // colour; shown only while the pickup is visible and names a texture; a new
 // width or height resizes it.
@@ -558,6 +576,66 @@ TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)
     EXPECT_EQ(x->GetParentObject(), t);
     EXPECT_TRUE(Covers(*wy, *s2));
     EXPECT_TRUE(Covers(*wx, *t));
+}
+
+// A plain scene slot: empty it has no definition and nothing to return; its
+// item is interactive only while the slot is active and shown; a click on its
+// own widget sends the item flying to the inventory, any other click does
+// nothing; a destroyed item leaves the slot at once, its widget at the next
+// update.
+TEST_F(ItemV2Test, APlainSlotsItemIsClickedToTheInventoryOnlyWhileTheSlotIsActive)
+{
+    Start(true);
+    const auto slot = SceneSlot();
+    EXPECT_EQ(slot->GetDefinition(), nullptr);
+    EXPECT_FALSE(slot->HasItemInstance());
+    EXPECT_FALSE(slot->ReturnToInventory(false)) << "nothing to return";
+    EXPECT_FALSE(slot->IsInActiveZoom()) << "outside every zoom";
+    const std::shared_ptr<CItemV2Instance> coin = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    ASSERT_TRUE(slot->InsertItem(coin, false));
+    ASSERT_TRUE(Slot(2)->InsertItem(gem, false));
+    EXPECT_EQ(slot->GetDefinition(), Coin());
+    const std::shared_ptr<CItemV2Widget> widget = slot->GetItemWidget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->GetName(), "__ItemV2Widget");
+
+    const struct
+    {
+        const char* what;
+        bool active;
+        bool visible;
+    } states[] = {{"active and shown", true, true}, {"hidden", true, false}, {"inactive", false, true}};
+    for (const auto& s : states)
+    {
+        SCOPED_TRACE(s.what);
+        slot->SetActive(s.active);
+        slot->SetVisible(s.visible);
+        EXPECT_EQ(slot->IsActive(), s.active);
+        EXPECT_EQ(slot->IsInteractive(), s.active && s.visible);
+    }
+    slot->SetVisible(true);
+
+    slot->SetActive(false);
+    slot->OnWidgetClicked(widget);
+    EXPECT_EQ(slot->GetItemInstance(), coin) << "an inactive slot keeps its item";
+    slot->SetActive(true);
+    slot->OnWidgetClicked(gem->GetWidget(false));
+    slot->OnWidgetClicked(nullptr);
+    EXPECT_EQ(slot->GetItemInstance(), coin) << "a widget that is not the slot's own";
+    slot->OnWidgetClicked(widget);
+    EXPECT_FALSE(slot->HasItemInstance());
+    EXPECT_EQ(Slot(1)->GetItemInstance(), coin);
+    EXPECT_TRUE(widget->IsFlying()) << "it flies into the inventory";
+    EXPECT_GT(FlyHome(widget), 0);
+
+    ASSERT_TRUE(Slot(2)->TransferItem(gem, slot, false, false));
+    const std::shared_ptr<CItemV2Widget> gemWidget = slot->GetItemWidget();
+    CItemV2Instance::DestroyInstance(gem);
+    EXPECT_FALSE(slot->HasItemInstance());
+    EXPECT_EQ(slot->GetItemWidget(), gemWidget) << "until the project's next update";
+    Frames(2);
+    EXPECT_EQ(slot->GetItemWidget(), nullptr);
 }
 
 // Animated, each widget of a swap sets off from where it was on the screen and
