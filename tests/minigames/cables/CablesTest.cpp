@@ -631,6 +631,10 @@ TEST_F(CablesRigTest, ABoardWithMoreLinksThanColumnsIsWonWhenItsPluggedLinksConn
     ASSERT_EQ(game->GetLinks().size(), 3u);
     EXPECT_EQ(game->PluggedLinkCount(), 2u);
     EXPECT_EQ(game->GetLinks()[2]->GetConnectorA(), nullptr) << "the third link has no plugs";
+    EXPECT_EQ(m_loadLog->Count("Cables 'puzzle.Screen.Board': 3 links for 2 columns; only the first 2 get plugs and "
+                               "count for the win"),
+              1u)
+        << testing::PrintToString(m_loadLog->Lines());
     SolveAllButLast(*this);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Finishes(), 0);
