@@ -286,6 +286,61 @@ TEST_F(CablesRigTest, CountsPastTheLimitsAreKeptWithinThemAtLoadWithAWarning)
     }
 }
 
+// What files and saves name of a board: its own fields in registration order
+// and a fresh board's values (no counts yet, 10 x 10 symbols, cords 20 thick,
+// still to be built; an empty reference reads as the null GUID).
+TEST(CablesBoardFieldsTest, TheBoardRegistersItsFieldsInOrderWithTheirDefaults)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CClassTypeInfo> type = CCablesMinigame::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Horizontal Count", "0"},
+        {"Vertical Count", "0"},
+        {"Images Width", "10"},
+        {"Images Height", "10"},
+        {"Images Shift", "0:0"},
+        {"Symbols Position Markers", ""},
+        {"Connectors Shift", "0:0"},
+        {"Symbols Textures", ""},
+        {"Displayed Symbols", ""},
+        {"Reference Connector", "0:0:0:0:0:0:0:0:0:0:0"},
+        {"Cord texture", ""},
+        {"Cord Width", "20"},
+        {"Hide First Cable", "0"},
+        {"Links", ""},
+        {"Need Init", "1"},
+        {"Connected Matrix", ""},
+        {"Textures Order", ""},
+        {"Symbols", ""},
+        {"Upper Symbols", ""},
+        {"Events.OnWrongMove", ""},
+        {"Events.OnGoodMove", ""},
+        {"Events.OnCablePick", ""},
+        {"Events.OnCableDrop", ""},
+    };
+    const auto fresh = std::make_shared<CCablesMinigame>();
+    std::vector<std::string> keys;
+    for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+    {
+        const std::string key = MakeFieldKey(field->GetPrefix(), field->GetName());
+        keys.push_back(key);
+        std::string text;
+        field->ToString(fresh.get(), text);
+        for (const auto& [name, value] : expected)
+        {
+            if (name == key)
+            {
+                EXPECT_EQ(text, value) << key;
+            }
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : expected)
+        names.push_back(entry.first);
+    EXPECT_EQ(keys, names);
+}
+
 TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
 {
     Start();
