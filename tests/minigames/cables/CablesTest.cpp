@@ -697,6 +697,111 @@ TEST_F(CablesRigTest, ABoardWithMoreLinksThanColumnsIsWonWhenItsPluggedLinksConn
     EXPECT_EQ(Finishes(), 1);
 }
 
+// The dressed board (tests/fixtures/minigames/cables_dressed.kelmmap): four
+// symbols for six cells, "Displayed Symbols" for the upper symbols, a marker
+// for the first pair, shifts for the symbols and the plugs, a reference plug
+// and the first cable hidden until the start.
+// The panel of a board's list (empty past its end or when gone).
+std::shared_ptr<CPanel> PanelAt(const std::vector<reference_ptr<CPanel>>& panels, size_t index)
+{
+    reference_ptr<CPanel> entry = index < panels.size() ? panels[index] : reference_ptr<CPanel>();
+    return entry.lock();
+}
+
+TEST_F(CablesRigTest, ADressedBoardBuildsItsSymbolsPlugsAndUpperSymbolsAsItsFieldsSay)
+{
+    Boot("cables_dressed.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->NeedsInit());
+    const auto symbolPanel = [&](size_t k) { return PanelAt(game->GetSymbolPanels(), k); };
+    const auto upperPanel = [&](size_t j) { return PanelAt(game->GetUpperSymbols(), j); };
+
+    // Panels for the first four cells only; the matrix has every cell.
+    const std::vector<std::string>& order = game->GetTexturesOrder();
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(game->GetSymbolPanels().size(), 4u);
+    EXPECT_EQ(game->GetMatrix().size(), 6u);
+    for (int k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        const std::shared_ptr<CPanel> panel = symbolPanel(size_t(k));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetName().rfind("Symbol", 0), 0u) << panel->GetName();
+        EXPECT_EQ(panel->GetParentObject(), game);
+        EXPECT_EQ(panel->GetTextureName(), order[size_t(k)]);
+        EXPECT_EQ(panel->GetWidth(), 60.0f);
+        EXPECT_EQ(panel->GetHeight(), 60.0f);
+        EXPECT_TRUE(panel->GetNoInput());
+        EXPECT_EQ(panel->GetPosition(),
+                  vec2((float(k % 3) + 0.5f) * 100.0f - 30.0f + 5.0f, (float(k / 3) + 0.5f) * 100.0f - 30.0f + 7.0f));
+        // Dealt in step with the symbols: the cell of "s<n>.png" shows "d<n>.png" above the board.
+        EXPECT_EQ(game->GetSymbolTexture(k % 3, k / 3), "d" + order[size_t(k)].substr(1));
+    }
+    EXPECT_EQ(game->GetSymbolTexture(1, 1), "") << "a cell without a symbol";
+    EXPECT_EQ(game->GetSymbolTexture(2, 1), "") << "a cell without a symbol";
+
+    // A pair of upper symbols per row: the first at the marker, the second a row above the board.
+    const auto marker = Find<CHierarchyObject2D>("Screen.Marker");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_EQ(game->GetUpperSymbols().size(), 4u);
+    for (size_t j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(j);
+        const std::shared_ptr<CPanel> panel = upperPanel(j);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetName().rfind("MainSymbol", 0), 0u) << panel->GetName();
+        EXPECT_EQ(panel->GetWidth(), 60.0f);
+        if (j < 2)
+            EXPECT_EQ(panel->GetGlobalPosition(), marker->GetGlobalPosition());
+        else
+            EXPECT_EQ(panel->GetPosition(), vec2(1.5f * 100.0f - 30.0f, 0.5f * 100.0f - 30.0f - 100.0f));
+    }
+
+    // Plugs: shown copies of the hidden reference plug, shifted off their cells' centres.
+    const std::vector<std::shared_ptr<CCableLink>> links = game->GetLinks();
+    ASSERT_EQ(links.size(), 2u);
+    for (const std::shared_ptr<CCableLink>& link : links)
+        for (const Plug& plug : {link->GetConnectorA(), link->GetConnectorB()})
+        {
+            ASSERT_NE(plug, nullptr);
+            EXPECT_EQ(plug->GetTextureName(), "plug.png");
+            EXPECT_EQ(plug->GetWidth(), 40.0f);
+            EXPECT_EQ(plug->GetParentObject()->GetName(), "CONNECTORS_ROOT");
+            EXPECT_EQ(ScreenCentreOf(plug), CellScreen(plug->GetCellX(), plug->GetCellY()) + vec2(3.0f, 4.0f));
+            EXPECT_FALSE(plug->IsOnLinkEnd());
+        }
+    // The first cable, plugs and cord, waits hidden for the start, and so do its upper symbols.
+    const auto shown = [&](size_t link)
+    {
+        return links[link]->GetConnectorA()->GetVisibleFlag() && links[link]->GetConnectorB()->GetVisibleFlag() &&
+               links[link]->GetCord()->GetVisibleFlag();
+    };
+    const auto upperShown = [&](size_t link)
+    { return upperPanel(2 * link)->GetVisibleFlag() &&
+             upperPanel(2 * link + 1)->GetVisibleFlag(); };
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(upperShown(0));
+    EXPECT_TRUE(upperShown(1));
+    EXPECT_EQ(upperPanel(2)->GetTextureName(),
+              game->GetSymbolTexture(links[1]->GetConnectorA()->GetCellX(), links[1]->GetConnectorA()->GetCellY()));
+    Click("Screen.Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Board"), 1);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(upperShown(0));
+    EXPECT_EQ(upperPanel(1)->GetTextureName(),
+              game->GetSymbolTexture(links[0]->GetConnectorB()->GetCellX(), links[0]->GetConnectorB()->GetCellY()));
+
+    // One displayed symbol too few: neither dealt nor shown; the upper symbols show the board's textures.
+    const auto shortBoard = Find<CCablesMinigame>("Screen.Short");
+    ASSERT_NE(shortBoard, nullptr);
+    EXPECT_EQ(shortBoard->FindProperty("Displayed Symbols", "")->GetValueAsString(), "d0.png|d1.png|d2.png");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(shortBoard->GetSymbolTexture(k % 3, k / 3), shortBoard->GetTexturesOrder()[size_t(k)]) << k;
+}
+
 TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)
 {
     Start();
