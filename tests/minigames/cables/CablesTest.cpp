@@ -10,8 +10,10 @@
 #include "minigames/cables/Cables.h"
 #include "core/Kelm.h"
 #include "gfx/GfxCustomMesh2D.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
@@ -20,6 +22,8 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -339,6 +343,65 @@ TEST(CablesBoardFieldsTest, TheBoardRegistersItsFieldsInOrderWithTheirDefaults)
     for (const auto& entry : expected)
         names.push_back(entry.first);
     EXPECT_EQ(keys, names);
+}
+
+// The rig's board loaded for editing builds nothing and draws its grid over
+// its 300 x 200 rectangle at (200, 100) in green, three lines across and four
+// down, then the outline of its first row in red. The running board draws
+// nothing.
+TEST_F(CablesRigTest, AnEditingHierarchyBuildsNothingAndDrawsTheGridAndTheFirstRow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Game()->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty());
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/cables.kelmmap", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto board = std::dynamic_pointer_cast<CCablesMinigame>(editor->FindObjectByPath(kBoard));
+    ASSERT_NE(board, nullptr);
+    board->EnterLocation();
+    EXPECT_TRUE(board->NeedsInit());
+    EXPECT_TRUE(board->GetMatrix().empty());
+    EXPECT_TRUE(board->GetSymbolPanels().empty());
+    EXPECT_TRUE(board->GetLinks().empty());
+    EXPECT_EQ(board->FindChildByName("CONNECTORS_ROOT"), nullptr);
+
+    renderer->ClearDebugLines();
+    board->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    renderer->ClearDebugLines();
+    const color green{0.0f, 1.0f, 0.0f, 1.0f};
+    const color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const struct
+    {
+        vec2 from;
+        vec2 to;
+        color tint;
+    } expected[] = {
+        {{200.0f, 100.0f}, {500.0f, 100.0f}, green}, {{200.0f, 200.0f}, {500.0f, 200.0f}, green},
+        {{200.0f, 300.0f}, {500.0f, 300.0f}, green}, {{200.0f, 100.0f}, {200.0f, 300.0f}, green},
+        {{300.0f, 100.0f}, {300.0f, 300.0f}, green}, {{400.0f, 100.0f}, {400.0f, 300.0f}, green},
+        {{500.0f, 100.0f}, {500.0f, 300.0f}, green}, {{200.0f, 100.0f}, {500.0f, 100.0f}, red},
+        {{200.0f, 200.0f}, {500.0f, 200.0f}, red},   {{200.0f, 100.0f}, {200.0f, 200.0f}, red},
+        {{500.0f, 100.0f}, {500.0f, 200.0f}, red},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(expected[i].from, 1e-3f)) << i;
+        EXPECT_TRUE(lines[i].to.Equals(expected[i].to, 1e-3f)) << i;
+        EXPECT_TRUE(lines[i].tint.r == expected[i].tint.r && lines[i].tint.g == expected[i].tint.g &&
+                    lines[i].tint.b == expected[i].tint.b && lines[i].tint.a == expected[i].tint.a)
+            << i;
+    }
+    editor->Finalize();
 }
 
 TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
