@@ -190,8 +190,16 @@ bool CItemV2Owner::TransferItem(const std::shared_ptr<CItemV2Instance>& item,
             hierarchy->MoveObject(leaving, parent, true);
         target->TransferItem(occupant, GetSelfOwner(), animate, false);
     }
-    target->InsertItem(held, animate);
-    return true;
+    if (target->InsertItem(held, animate))
+        return true;
+    // The target's insertion refused the item after all (an owner may refuse
+    // in its one-argument check alone): the target's item goes back to it,
+    // and this owner keeps its own, so that no item is left without an owner.
+    if (occupant && GetItemInstance() == occupant)
+        TransferItem(occupant, target, animate, false);
+    if (!GetItemInstance())
+        InsertItem(held, animate);
+    return false;
 }
 
 bool CItemV2Owner::ReturnToInventory(bool animate)

@@ -707,6 +707,57 @@ TEST_F(ItemV2Test, ASwapIsRefusedWhenEitherSideCannotTakeTheOthersItemAndNothing
     }
 }
 
+// A target whose insertion refuses the item after the transfer's own check
+// said yes (it overrides only the one-argument check): the item stays with
+// its owner, a swap is undone, and the transfer answers false.
+TEST_F(ItemV2Test, ATransferThatTheTargetsInsertionRefusesLeavesEveryItemWithItsOwner)
+{
+    Start(false);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    const auto refusing =
+        std::dynamic_pointer_cast<CItemV2Owner>(m_scene->CreateObject("R", "CGemRefusingSlot", screen));
+    ASSERT_NE(refusing, nullptr);
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    const std::shared_ptr<CItemV2Instance> coin = Make(Coin());
+    ASSERT_TRUE(Slot(1)->InsertItem(gem, false));
+    EXPECT_FALSE(refusing->InsertItem(gem, false)) << "it has an owner";
+    const struct
+    {
+        const char* what;
+        bool occupied;
+        bool animate;
+    } cases[] = {{"into the empty slot", false, false}, {"a swap", true, false}, {"a swap with flights", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.occupied && !refusing->HasItemInstance())
+        {
+            ASSERT_TRUE(refusing->InsertItem(coin, false));
+        }
+        EXPECT_FALSE(Slot(1)->TransferItem(gem, refusing, c.animate, c.occupied));
+        EXPECT_EQ(Slot(1)->GetItemInstance(), gem);
+        EXPECT_EQ(gem->GetOwner(), Slot(1));
+        EXPECT_EQ(gem->GetParentObject(), Slot(1));
+        EXPECT_EQ(Slot(1)->GetItemWidget(), gem->GetWidget(false));
+        EXPECT_EQ(gem->GetWidget(false)->GetParentObject(), Slot(1));
+        if (c.occupied)
+        {
+            EXPECT_EQ(refusing->GetItemInstance(), coin);
+            EXPECT_EQ(coin->GetOwner(), refusing);
+            EXPECT_EQ(coin->GetWidget(false)->GetParentObject(), refusing);
+        }
+        else
+            EXPECT_FALSE(refusing->HasItemInstance());
+        FlyHome(gem->GetWidget(false));
+        EXPECT_TRUE(Covers(*gem->GetWidget(false), *Slot(1)));
+        if (c.occupied)
+        {
+            FlyHome(coin->GetWidget(false));
+            EXPECT_TRUE(Covers(*coin->GetWidget(false), *refusing));
+        }
+    }
+}
+
 // ---- Drags, grabs and drops
 
 TEST_F(ItemV2Test, ADraggedItemIsTheActiveOneWhileHeldAndLandsInTheSlotItIsDroppedOn)
