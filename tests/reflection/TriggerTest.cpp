@@ -280,6 +280,51 @@ TEST_F(Triggers, AFiringCallsTheRememberedTargetOnlyWhileItIsAttached)
     EXPECT_EQ(replacement->shows, 1);
 }
 
+// The target of a call is the object registered under the GUID at that
+// call: an attached object whose entry another object took, or whose entry
+// was removed, is no longer called, whichever way the firing calls it (a
+// function taking nothing, one taking the sender, a caller called directly).
+TEST_F(Triggers, AFiringCallsTheObjectRegisteredUnderTheGuidAtThatCall)
+{
+    const KELM_GUID guidB = b->GetGUID();
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Hide"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    CConnection* direct = a->GetOrCreateTrigger("OnMove")->AddEmptyConnection();
+    ASSERT_TRUE(Fn("Move")->BindCaller(direct, guidB));
+    auto* mover = dynamic_cast<CallerTmp<void>*>(direct->GetCaller(false));
+    ASSERT_TRUE(mover);
+    const vec2 point(4, 5);
+    const void* moveArguments[2] = {nullptr, &point};
+
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    mover->Call(1, moveArguments);
+    EXPECT_EQ(b->hides, 1);
+    EXPECT_EQ(b->shows, 1);
+    EXPECT_EQ(b->moves, 1);
+
+    ObjectRegistry::Register(guidB, c); // c takes b's entry; b stays attached
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    mover->Call(1, moveArguments);
+    EXPECT_EQ(b->hides, 1);
+    EXPECT_EQ(b->shows, 1);
+    EXPECT_EQ(b->moves, 1);
+    EXPECT_EQ(c->hides, 1);
+    EXPECT_EQ(c->shows, 1);
+    EXPECT_EQ(c->moves, 1);
+
+    ObjectRegistry::Unregister(guidB);
+    EXPECT_FALSE(direct->IsValid());
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireNothingCalled);
+    mover->Call(1, moveArguments);
+    EXPECT_EQ(b->hides + c->hides, 2);
+    EXPECT_EQ(b->moves + c->moves, 2);
+
+    ObjectRegistry::Register(guidB, b);
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(b->hides, 2);
+    EXPECT_EQ(c->hides, 1);
+}
+
 TEST_F(Triggers, AFunctionOfAnotherSignatureIsRefusedWithAMessage)
 {
     Tarvo::Test::LogCapture capture;
