@@ -338,6 +338,44 @@ TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDiffere
     }
 }
 
+struct SSkipCase
+{
+    const char* what;
+    std::vector<const char*> commands; // played before the skip
+    int column;
+    int row;
+    bool picked;
+};
+
+// A skip finishes the machine where it stands: the claw is not carried to
+// "Drop Pos" and holds what it held.
+TEST_F(ClawMachineTest, ASkipFinishesWithTheClawWhereItStands)
+{
+    for (const SSkipCase& row : {
+             SSkipCase{"empty claw off the drop place", {"moveright", "movedown"}, 1, 1, false},
+             SSkipCase{"prize held over the target", {"moveright", "moveright", "movedown", "release"}, 2, 1, true},
+         })
+    {
+        Shutdown();
+        Boot("claw_machine.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure()) << row.what;
+        Click("Screen.Plaque");
+        for (const char* command : row.commands)
+            Command(*this, command);
+        ASSERT_EQ(Machine()->IsPicked(), row.picked) << row.what;
+        const vec2 before = ClawAt();
+        const vec2 scale = Find<CWidget>(kMachine + ".Claw")->GetScale();
+        Skip();
+        Seconds(1.0f);
+        EXPECT_EQ(Finishes(), 1) << row.what;
+        EXPECT_EQ(Machine()->GetClawColumn(), row.column) << row.what;
+        EXPECT_EQ(Machine()->GetClawRow(), row.row) << row.what;
+        EXPECT_EQ(Machine()->IsPicked(), row.picked) << row.what;
+        EXPECT_TRUE(ClawAt().Equals(before, 1e-3f)) << row.what << ": " << ClawAt().x << "," << ClawAt().y;
+        EXPECT_TRUE(Find<CWidget>(kMachine + ".Claw")->GetScale().Equals(scale, 1e-5f)) << row.what;
+    }
+}
+
 // A save taken while the claw is between two crossings: after the load the
 // claw goes on to the crossing it was heading for.
 TEST_F(ClawMachineTest, AClawSavedMidStepWalksOnToItsCrossingAfterTheLoad)
@@ -383,8 +421,9 @@ Tarvo::Test::SMinigameRow ClawMachineRow()
     row.minigame = kMachine;
     row.afterSkip = [](MinigameRig& rig)
     {
+        // Skipped at once: the empty claw stays on its start crossing.
         const auto machine = rig.Find<CAutomatMinigame>(kMachine);
-        EXPECT_TRUE(machine->IsPicked());
+        EXPECT_FALSE(machine->IsPicked());
         EXPECT_EQ(machine->GetClawColumn(), 0);
         EXPECT_EQ(machine->GetClawRow(), 0);
         const vec2 claw = rig.Find<CWidget>(kMachine + ".Claw")->GetGlobalPosition();
