@@ -5,6 +5,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/claw_machine/ClawMachine.h"
@@ -95,6 +96,65 @@ TEST_F(ClawMachineTest, TheKnobStaysInItsCircleAndReportsOneAxisDirection)
         EXPECT_NEAR(Stick()->GetKnobPosition().x, row.knob.x, 1e-3f) << row.what;
         EXPECT_NEAR(Stick()->GetKnobPosition().y, row.knob.y, 1e-3f) << row.what;
         EXPECT_EQ(Stick()->GetDirection(), row.direction) << row.what;
+    }
+}
+
+struct SStickSizeCase
+{
+    float width;
+    float height;
+    float reach;
+    vec2 pushedUp; // the knob after a push far above the centre
+    vec2 direction;
+};
+
+// The knob's circle is the smaller half-size less the knob's radius; a knob
+// as large as that half-size never leaves the centre and reports nothing.
+TEST(ClawJoystickSizeTest, TheReachFollowsTheSmallerHalfSize)
+{
+    for (const SStickSizeCase& row : {
+             SStickSizeCase{100.0f, 100.0f, 30.0f, {50.0f, 20.0f}, {0.0f, -1.0f}},
+             SStickSizeCase{100.0f, 60.0f, 10.0f, {50.0f, 20.0f}, {0.0f, -1.0f}},
+             SStickSizeCase{60.0f, 100.0f, 10.0f, {30.0f, 40.0f}, {0.0f, -1.0f}},
+             SStickSizeCase{30.0f, 100.0f, -5.0f, {15.0f, 50.0f}, {0.0f, 0.0f}},
+         })
+    {
+        auto stick = std::make_shared<CAutomatJoystick>();
+        stick->SetWidth(row.width);
+        stick->SetHeight(row.height);
+        EXPECT_FLOAT_EQ(stick->GetReach(), row.reach) << row.width << " x " << row.height;
+        ASSERT_TRUE(stick->StartKnobDrag(vec2(0.0f, 0.0f))) << "the knob starts at the corner before a load";
+        stick->MoveKnobTo(vec2(row.width / 2.0f, row.height / 2.0f - 200.0f));
+        stick->Update(0.0f);
+        EXPECT_TRUE(stick->GetKnobPosition().Equals(row.pushedUp, 1e-3f))
+            << row.width << " x " << row.height << ": " << stick->GetKnobPosition().x << ","
+            << stick->GetKnobPosition().y;
+        EXPECT_EQ(stick->GetDirection(), row.direction) << row.width << " x " << row.height;
+    }
+}
+
+// The stick's picture (16 x 64) runs from the centre to the knob, the knob's
+// picture (40 x 40) is centred on the knob, wherever the knob is pushed.
+TEST_F(ClawMachineTest, TheStickPictureReachesFromTheCentreToTheKnob)
+{
+    ASSERT_EQ(Stick()->GetGfxCount(), 2u);
+    const auto stickImage = std::dynamic_pointer_cast<IGfxImage2D>(Stick()->GetGfx(0));
+    const auto knobImage = std::dynamic_pointer_cast<IGfxImage2D>(Stick()->GetGfx(1));
+    ASSERT_TRUE(stickImage && knobImage);
+    const vec2 centre(50.0f, 50.0f);
+    for (const vec2 to : {vec2(0.0f, -30.0f), vec2(30.0f, 0.0f), vec2(-12.0f, 20.0f), vec2(21.0f, 21.0f)})
+    {
+        ASSERT_TRUE(Stick()->StartKnobDrag(kStick + Stick()->GetKnobPosition() - centre));
+        Stick()->MoveKnobTo(kStick + to);
+        Stick()->Update(0.0f);
+        const vec2 knob = Stick()->GetKnobPosition();
+        const matrix4& stick = stickImage->GetTransform();
+        EXPECT_TRUE(TransformPoint2D(vec2(8.0f, 0.0f), stick).Equals(centre, 1e-3f)) << to.x << "," << to.y;
+        const vec2 end = TransformPoint2D(vec2(8.0f, 64.0f), stick);
+        EXPECT_TRUE(end.Equals(knob, 1e-3f)) << to.x << "," << to.y << ": " << end.x << "," << end.y;
+        EXPECT_TRUE(TransformPoint2D(vec2(20.0f, 20.0f), knobImage->GetTransform()).Equals(knob, 1e-3f))
+            << to.x << "," << to.y;
+        Stick()->DragEnd(nullptr);
     }
 }
 
