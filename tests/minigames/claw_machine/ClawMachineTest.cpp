@@ -398,6 +398,61 @@ TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDiffere
     }
 }
 
+// A step under way keeps the machine busy (10000 s) until the claw arrives;
+// a fast forward puts the claw on its crossing at once, but a machine
+// without a claw stays moving.
+TEST_F(ClawMachineTest, AStepKeepsTheMachineBusyUntilItArrivesOrIsFastForwarded)
+{
+    ASSERT_TRUE(Send(kMachine, "moveright"));
+    float time = 0.0f;
+    EXPECT_TRUE(Machine()->IsBusy(&time));
+    EXPECT_EQ(time, 10000.0f);
+    Machine()->FastForward();
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 300.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
+    time = -1.0f;
+    EXPECT_FALSE(Machine()->IsBusy(&time));
+
+    Command(*this, "movedown");
+    EXPECT_FALSE(Machine()->IsBusy()) << "arrived by itself";
+
+    const auto bare = Find<CAutomatMinigame>("Screen.Broken");
+    Machine()->StopGame();
+    bare->LaunchGame();
+    ASSERT_TRUE(Send("Screen.Broken", "moveright"));
+    ASSERT_TRUE(bare->IsClawMoving());
+    bare->FastForward();
+    EXPECT_TRUE(bare->IsClawMoving()) << "no claw to put down";
+}
+
+// A reset of the playing machine puts the claw back on crossing (0, 0) and
+// clears its flags; a machine that is not playing ignores it.
+TEST_F(ClawMachineTest, AResetOfThePlayingMachinePutsTheClawBackOnTheFirstCrossing)
+{
+    Command(*this, "moveright");
+    Command(*this, "moveright");
+    Command(*this, "movedown");
+    ASSERT_TRUE(Send(kMachine, "release"));
+    Seconds(0.6f);
+    ASSERT_TRUE(Machine()->IsPicked());
+    ASSERT_TRUE(Machine()->IsClawAnimating());
+    Machine()->ResetGame();
+    EXPECT_EQ(Machine()->GetClawColumn(), 0);
+    EXPECT_EQ(Machine()->GetClawRow(), 0);
+    EXPECT_FALSE(Machine()->IsPicked());
+    EXPECT_FALSE(Machine()->IsClawAnimating());
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 200.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
+
+    Command(*this, "movedown");
+    Machine()->StopGame();
+    Machine()->ResetGame();
+    EXPECT_EQ(Machine()->GetClawRow(), 1) << "stopped: the reset is ignored";
+    EXPECT_NEAR(ClawAt().y, 200.0f, 1e-3f);
+}
+
 struct SSkipCase
 {
     const char* what;
